@@ -1,0 +1,407 @@
+#include "platform/core/CString.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "platform/core/Hooks.h"
+
+namespace {
+
+// Qt sets LC_NUMERIC from the environment; every number the program writes must use the point.
+locale_t LocaleC()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+class LocaleCAttivo
+{
+public:
+    LocaleCAttivo() : m_precedente(uselocale(LocaleC())) {}
+    ~LocaleCAttivo() { uselocale(m_precedente); }
+    LocaleCAttivo(const LocaleCAttivo&) = delete;
+    LocaleCAttivo& operator=(const LocaleCAttivo&) = delete;
+
+private:
+    locale_t m_precedente;
+};
+
+bool SpazioBianco(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+std::string FormattaCV(const char* format, va_list args)
+{
+    if (!format) return {};
+    LocaleCAttivo c;
+    char fisso[512];
+    va_list copia;
+    va_copy(copia, args);
+    const int n = std::vsnprintf(fisso, sizeof fisso, format, copia);
+    va_end(copia);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof fisso) return std::string(fisso, static_cast<size_t>(n));
+    std::string risultato(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(risultato.data(), risultato.size(), format, args);
+    risultato.resize(static_cast<size_t>(n));
+    return risultato;
+}
+
+std::string FormattaC(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string r = FormattaCV(format, args);
+    va_end(args);
+    return r;
+}
+
+double LeggiDoubleC(const char* text, char** end)
+{
+    if (!text) {
+        if (end) *end = nullptr;
+        return 0.0;
+    }
+    return strtod_l(text, end, LocaleC());
+}
+
+char MaiuscolaCP1252(char c) noexcept
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
+    switch (u) {
+    case 0x9A: return static_cast<char>(0x8A); // s caron
+    case 0x9C: return static_cast<char>(0x8C); // oe
+    case 0x9E: return static_cast<char>(0x8E); // z caron
+    case 0xFF: return static_cast<char>(0x9F); // y diaeresis
+    default: return c;
+    }
+}
+
+char MinuscolaCP1252(char c) noexcept
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
+    switch (u) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return c;
+    }
+}
+
+void CString::TroncaAlNul()
+{
+    const auto nul = m_testo.find('\0');
+    if (nul != std::string::npos) m_testo.resize(nul);
+}
+
+void CString::FormatV(const char* format, va_list args) { m_testo = FormattaCV(format, args); }
+
+void CString::AppendFormatV(const char* format, va_list args) { m_testo += FormattaCV(format, args); }
+
+void CString::Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void CString::AppendFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AppendFormatV(format, args);
+    va_end(args);
+}
+
+BOOL CString::LoadString(UINT id)
+{
+    CString testo;
+    if (!CaricaStringaRisorsa(id, testo)) return FALSE;
+    *this = testo;
+    return TRUE;
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const
+{
+    const int n = GetLength();
+    first = std::max(first, 0);
+    count = std::max(count, 0);
+    if (first >= n) return CString();
+    count = std::min(count, n - first);
+    return CString(m_testo.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+CString CString::Left(int count) const { return Mid(0, count); }
+
+CString CString::Right(int count) const
+{
+    count = std::clamp(count, 0, GetLength());
+    return Mid(GetLength() - count, count);
+}
+
+CString CString::SpanIncluding(const char* set) const
+{
+    return Left(static_cast<int>(std::strspn(m_testo.c_str(), set ? set : "")));
+}
+
+CString CString::SpanExcluding(const char* set) const
+{
+    return Left(static_cast<int>(std::strcspn(m_testo.c_str(), set ? set : "")));
+}
+
+CString CString::Tokenize(const char* tokens, int& start) const
+{
+    const int n = GetLength();
+    if (start < 0 || start >= n) {
+        start = -1;
+        return CString();
+    }
+    if (!tokens || !*tokens) {
+        CString resto = Mid(start);
+        start = n;
+        return resto;
+    }
+    const char* p = m_testo.c_str() + start;
+    const int saltati = static_cast<int>(std::strspn(p, tokens));
+    if (start + saltati >= n) {
+        start = -1;
+        return CString();
+    }
+    const int da = start + saltati;
+    const int lunghezza = static_cast<int>(std::strcspn(m_testo.c_str() + da, tokens));
+    start = da + lunghezza + 1;
+    return Mid(da, lunghezza);
+}
+
+int CString::Find(char c, int start) const noexcept
+{
+    if (start < 0 || start >= GetLength()) return -1;
+    const auto pos = m_testo.find(c, static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const char* sub, int start) const noexcept
+{
+    if (!sub || start < 0 || start > GetLength()) return -1;
+    const auto pos = m_testo.find(sub, static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char c) const noexcept
+{
+    const auto pos = m_testo.rfind(c);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::FindOneOf(const char* set) const noexcept
+{
+    if (!set) return -1;
+    const auto pos = m_testo.find_first_of(set);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Replace(char oldChar, char newChar)
+{
+    int n = 0;
+    for (auto& c : m_testo)
+        if (c == oldChar) {
+            c = newChar;
+            ++n;
+        }
+    return n;
+}
+
+int CString::Replace(const char* oldText, const char* newText)
+{
+    if (!oldText || !*oldText) return 0;
+    const std::string_view vecchio(oldText);
+    const std::string_view nuovo(newText ? newText : "");
+    std::string risultato;
+    int n = 0;
+    size_t da = 0;
+    for (;;) {
+        const auto pos = m_testo.find(vecchio, da);
+        if (pos == std::string::npos) break;
+        risultato.append(m_testo, da, pos - da);
+        risultato.append(nuovo);
+        da = pos + vecchio.size();
+        ++n;
+    }
+    if (n) {
+        risultato.append(m_testo, da, std::string::npos);
+        m_testo = std::move(risultato);
+    }
+    return n;
+}
+
+int CString::Remove(char c)
+{
+    const auto prima = m_testo.size();
+    m_testo.erase(std::remove(m_testo.begin(), m_testo.end(), c), m_testo.end());
+    return static_cast<int>(prima - m_testo.size());
+}
+
+int CString::Insert(int index, char c)
+{
+    index = std::clamp(index, 0, GetLength());
+    m_testo.insert(static_cast<size_t>(index), 1, c);
+    return GetLength();
+}
+
+int CString::Insert(int index, const char* s)
+{
+    index = std::clamp(index, 0, GetLength());
+    if (s) m_testo.insert(static_cast<size_t>(index), s);
+    return GetLength();
+}
+
+int CString::Delete(int index, int count)
+{
+    index = std::max(index, 0);
+    if (count > 0 && index < GetLength()) m_testo.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    return GetLength();
+}
+
+CString& CString::TrimLeft()
+{
+    size_t i = 0;
+    while (i < m_testo.size() && SpazioBianco(static_cast<unsigned char>(m_testo[i]))) ++i;
+    m_testo.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimRight()
+{
+    size_t n = m_testo.size();
+    while (n > 0 && SpazioBianco(static_cast<unsigned char>(m_testo[n - 1]))) --n;
+    m_testo.resize(n);
+    return *this;
+}
+
+CString& CString::TrimLeft(const char* set)
+{
+    if (!set) return *this;
+    const auto pos = m_testo.find_first_not_of(set);
+    m_testo.erase(0, pos == std::string::npos ? m_testo.size() : pos);
+    return *this;
+}
+
+CString& CString::TrimRight(const char* set)
+{
+    if (!set) return *this;
+    const auto pos = m_testo.find_last_not_of(set);
+    m_testo.resize(pos == std::string::npos ? 0 : pos + 1);
+    return *this;
+}
+
+CString& CString::TrimLeft(char c)
+{
+    const char set[2] = {c, '\0'};
+    return TrimLeft(set);
+}
+
+CString& CString::TrimRight(char c)
+{
+    const char set[2] = {c, '\0'};
+    return TrimRight(set);
+}
+
+CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim(char c) { return TrimRight(c).TrimLeft(c); }
+CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+
+CString& CString::MakeUpper()
+{
+    for (auto& c : m_testo) c = MaiuscolaCP1252(c);
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (auto& c : m_testo) c = MinuscolaCP1252(c);
+    return *this;
+}
+
+CString& CString::MakeReverse()
+{
+    std::reverse(m_testo.begin(), m_testo.end());
+    return *this;
+}
+
+int CString::Compare(const char* s) const noexcept { return std::strcmp(m_testo.c_str(), s ? s : ""); }
+
+int CString::CompareNoCase(const char* s) const noexcept
+{
+    const auto* a = reinterpret_cast<const unsigned char*>(m_testo.c_str());
+    const auto* b = reinterpret_cast<const unsigned char*>(s ? s : "");
+    for (;; ++a, ++b) {
+        const auto ca = static_cast<unsigned char>(MinuscolaCP1252(static_cast<char>(*a)));
+        const auto cb = static_cast<unsigned char>(MinuscolaCP1252(static_cast<char>(*b)));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
+    }
+}
+
+char* CString::GetBuffer(int minLength)
+{
+    if (minLength > GetLength()) m_testo.resize(static_cast<size_t>(minLength), '\0');
+    return m_testo.data();
+}
+
+char* CString::GetBufferSetLength(int length)
+{
+    m_testo.resize(static_cast<size_t>(std::max(length, 0)), '\0');
+    return m_testo.data();
+}
+
+void CString::ReleaseBuffer(int newLength)
+{
+    if (newLength < 0)
+        m_testo.resize(std::strlen(m_testo.c_str()));
+    else
+        m_testo.resize(std::min(static_cast<size_t>(newLength), m_testo.size()));
+}
+
+CString SostituisciSegnaposti(const char* format, const char* arg1, const char* arg2)
+{
+    CString risultato;
+    if (!format) return risultato;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+            const char* arg = p[1] == '1' ? arg1 : arg2;
+            if (arg) {
+                risultato += arg;
+                ++p;
+                continue;
+            }
+        }
+        risultato += *p;
+    }
+    return risultato;
+}
+
+void AfxFormatString1(CString& result, UINT idFormat, const char* arg1)
+{
+    CString formato;
+    formato.LoadString(idFormat);
+    result = SostituisciSegnaposti(formato, arg1);
+}
+
+void AfxFormatString2(CString& result, UINT idFormat, const char* arg1, const char* arg2)
+{
+    CString formato;
+    formato.LoadString(idFormat);
+    result = SostituisciSegnaposti(formato, arg1, arg2);
+}

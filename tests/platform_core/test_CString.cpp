@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "platform/core/CString.h"
+#include "platform/core/QtTesto.h"
+
+TEST(CString, FormatUsesThePointWhateverTheLocale)
+{
+    // A locale with the decimal comma, as Qt sets it from the environment.
+    const char* vecchio = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string salvato = vecchio ? vecchio : "C";
+    const bool virgola = std::setlocale(LC_NUMERIC, "it_IT.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    CString s;
+    s.Format("%.15g,%.8f,%i,%s", 0.1, 2.5, -3, "x");
+    EXPECT_STREQ(s, "0.1,2.50000000,-3,x");
+    s.AppendFormat("|%05.1f", 3.14159);
+    EXPECT_STREQ(s, "0.1,2.50000000,-3,x|003.1");
+    EXPECT_DOUBLE_EQ(LeggiDoubleC("12.75abc"), 12.75);
+    std::setlocale(LC_NUMERIC, salvato.c_str());
+    (void)virgola;
+}
+
+TEST(CString, FormatLongerThanTheStackBuffer)
+{
+    const std::string lungo(3000, 'a');
+    CString s;
+    s.Format("<%s>", lungo.c_str());
+    ASSERT_EQ(s.GetLength(), 3002);
+    EXPECT_EQ(s.Left(2), CString("<a"));
+    EXPECT_EQ(s.Right(2), CString("a>"));
+}
+
+TEST(CString, CaseMappingCoversWindows1252Letters)
+{
+    // àèéìòù ÿ š œ ž, and characters that have no other case.
+    CString s("\xE0\xE8\xE9\xEC\xF2\xF9 \xFF\x9A\x9C\x9E abc \xDF\xF7\xB5");
+    CString alto(s);
+    alto.MakeUpper();
+    EXPECT_STREQ(alto, "\xC0\xC8\xC9\xCC\xD2\xD9 \x9F\x8A\x8C\x8E ABC \xDF\xF7\xB5");
+    CString basso(alto);
+    basso.MakeLower();
+    EXPECT_STREQ(basso, "\xE0\xE8\xE9\xEC\xF2\xF9 \xFF\x9A\x9C\x9E abc \xDF\xF7\xB5");
+    EXPECT_EQ(CString("\xC0rea").CompareNoCase("\xE0REA"), 0);
+    EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+    EXPECT_GT(CString("abd").Compare("abc"), 0);
+}
+
+TEST(CString, ExtractionClampsLikeTheClassLibrary)
+{
+    const CString s("Vantrel");
+    struct Caso { CString risultato; const char* atteso; };
+    const Caso casi[] = {
+        {s.Mid(3), "trel"}, {s.Mid(3, 2), "tr"}, {s.Mid(-2, 3), "Van"}, {s.Mid(5, 99), "el"},
+        {s.Mid(99), ""}, {s.Mid(2, -1), ""}, {s.Left(3), "Van"}, {s.Left(-1), ""},
+        {s.Left(99), "Vantrel"}, {s.Right(3), "rel"}, {s.Right(99), "Vantrel"},
+        {s.SpanIncluding("VaN"), "Va"}, {s.SpanExcluding("rt"), "Van"},
+    };
+    for (const auto& c : casi) EXPECT_STREQ(c.risultato, c.atteso);
+}
+
+TEST(CString, FindAndReplace)
+{
+    CString s("a,b,,c");
+    EXPECT_EQ(s.Find(','), 1);
+    EXPECT_EQ(s.Find(',', 2), 3);
+    EXPECT_EQ(s.Find(",,"), 3);
+    EXPECT_EQ(s.Find('z'), -1);
+    EXPECT_EQ(s.Find(',', 99), -1);
+    EXPECT_EQ(s.ReverseFind(','), 4);
+    EXPECT_EQ(s.FindOneOf("cb"), 2);
+    EXPECT_EQ(s.Replace(",", ";;"), 3);
+    EXPECT_STREQ(s, "a;;b;;;;c");
+    EXPECT_EQ(s.Replace(";;;;", ""), 1);
+    EXPECT_EQ(s.Replace("", "x"), 0);
+    EXPECT_EQ(s.Remove(';'), 2);
+    EXPECT_STREQ(s, "abc");
+    EXPECT_EQ(s.Insert(1, "XY"), 5);
+    EXPECT_EQ(s.Insert(99, '!'), 6);
+    EXPECT_STREQ(s, "aXYbc!");
+    EXPECT_EQ(s.Delete(1, 2), 4);
+    EXPECT_EQ(s.Delete(3, 10), 3);
+    EXPECT_STREQ(s, "abc");
+}
+
+TEST(CString, Trim)
+{
+    CString s(" \t\r\n x y \n");
+    EXPECT_STREQ(CString(s).TrimLeft(), "x y \n");
+    EXPECT_STREQ(CString(s).TrimRight(), " \t\r\n x y");
+    EXPECT_STREQ(s.Trim(), "x y");
+    EXPECT_STREQ(CString("xxabxx").Trim('x'), "ab");
+    EXPECT_STREQ(CString("-+ab+-").TrimLeft("+-"), "ab+-");
+    EXPECT_STREQ(CString("-+ab+-").TrimRight("+-"), "-+ab");
+    EXPECT_STREQ(CString("----").Trim("-"), "");
+}
+
+TEST(CString, TokenizeSkipsEmptyTokensAndEndsWithMinusOne)
+{
+    const CString s(",,12, 3,,x,");
+    int pos = 0;
+    std::vector<std::string> pezzi;
+    for (CString t = s.Tokenize(",", pos); pos != -1; t = s.Tokenize(",", pos)) pezzi.push_back(t.str());
+    EXPECT_EQ(pezzi, (std::vector<std::string>{"12", " 3", "x"}));
+    EXPECT_EQ(pos, -1);
+}
+
+TEST(CString, BufferAccess)
+{
+    CString s("ab");
+    char* p = s.GetBuffer(10);
+    std::snprintf(p, 10, "%s", "hello");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s.GetLength(), 5);
+    p = s.GetBuffer();
+    p[2] = 'X';
+    s.ReleaseBuffer(3);
+    EXPECT_STREQ(s, "heX");
+    EXPECT_TRUE(CString(std::string("a\0b", 3)) == "a");
+}
+
+TEST(CString, ConcatenationAndComparison)
+{
+    CString a("ab");
+    EXPECT_TRUE(a + "c" == "abc");
+    EXPECT_TRUE("c" + a == "cab");
+    EXPECT_TRUE(a + 'z' == CString("abz"));
+    EXPECT_TRUE(CString('x', 3) == "xxx");
+    EXPECT_TRUE(a < CString("b"));
+    EXPECT_TRUE(a != "AB");
+}
+
+TEST(QtTesto, RoundTripThroughUtf16)
+{
+    const CString testo("Velocit\xE0 \x80 \x93x\x94 \x8A \x81");
+    const QString q = InQString(testo);
+    EXPECT_EQ(q, QString::fromUtf8("Velocità € “x” Š \xC2\x81"));
+    EXPECT_EQ(DaQString(q), testo);
+    EXPECT_STREQ(DaQString(QString::fromUtf8("ж✓")), "??");
+}
+
+TEST(FormatString, PlaceholdersOneAndTwo)
+{
+    EXPECT_STREQ(SostituisciSegnaposti("Recupero il documento '%1'", "a.qdx"), "Recupero il documento 'a.qdx'");
+    EXPECT_STREQ(SostituisciSegnaposti("%2-%1-%3", "A", "B"), "B-A-%3");
+}
