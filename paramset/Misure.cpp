@@ -1,0 +1,208 @@
+#include "paramset/Misure.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/Hooks.h"
+
+namespace {
+
+CString Quattro(CString simbolo)
+{
+    simbolo.Trim();
+    if (simbolo.GetLength() > 4) return simbolo.Left(4);
+    while (simbolo.GetLength() < 4) simbolo += ' ';
+    return simbolo;
+}
+
+CString Oggi()
+{
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    CString r;
+    r.Format("%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
+    return r;
+}
+
+const SistemaUnita kSistemi[3] = {
+    {{"m", "m\xB2", "kg"}, {"1000", "1000000", "1000000"}, "\x80   = EURO", "\x80"},
+    {{"ft", "ft\xB2", "lb"}, {"12", "144", "1728"}, "\xA3   = POUND", "\xA3"},
+    {{"ft", "ft\xB2", "lb"}, {"12", "144", "1728"}, "$   = USD", "$"},
+};
+
+} // namespace
+
+ValoreUnita LeggiValoreUnita(const CString& valore)
+{
+    ValoreUnita v;
+    v.simbolo = valore.Left(4);
+    v.simbolo.Trim();
+    v.resto = valore.Mid(4);
+    v.resto.Trim();
+    return v;
+}
+
+CString ComponiValoreUnita(const CString& simbolo, const CString& fattore)
+{
+    CString f = fattore;
+    f.Trim();
+    return Quattro(simbolo) + f;
+}
+
+const SistemaUnita& SistemaPredefinito(int indice)
+{
+    return kSistemi[indice == 0 ? 0 : indice == 1 ? 1 : 2];
+}
+
+CString VoceValuta(const CString& simbolo, const CString& descrizione)
+{
+    CString d = descrizione;
+    d.Trim();
+    CString r = Quattro(simbolo) + "= " + d;
+    return r.MakeUpper();
+}
+
+CString ValoreDaVoceValuta(const CString& voce) { return voce.Left(4) + voce.Mid(6); }
+
+void CaricaValuta(const std::vector<const CString*>& valori, std::vector<CString>& voci, std::vector<CString>& valutePerLingua)
+{
+    valutePerLingua.assign(16, CString());
+    for (size_t l = 0; l < valori.size() && l < 15; ++l) {
+        if (!valori[l]) continue;
+        CString voce = *valori[l];
+        voce.Trim();
+        voce.MakeUpper();
+        valutePerLingua[l] = voce;
+        bool presente = false;
+        for (const CString& v : voci)
+            if (ValoreDaVoceValuta(v) == voce) presente = true;
+        if (!presente) voci.push_back(voce.Left(4) + "= " + voce.Mid(4));
+    }
+}
+
+double LeggiFattoreZero(const CString& testo)
+{
+    CString t = testo;
+    t.Remove(' ');
+    char* fine = nullptr;
+    const double d = LeggiDoubleC(t, &fine);
+    if (fine == t.GetString() || !std::isfinite(d)) return 0;
+    return d;
+}
+
+int SistemaDaTesto(const CString& testo)
+{
+    const double d = std::nearbyint(LeggiFattoreZero(testo));
+    return d < 0 || d > 1000 ? 0 : static_cast<int>(d);
+}
+
+CString ControllaDati(const CString simboli[3], const CString fattori[3], const CString& valuta, const Traduttore& t)
+{
+    for (int i = 0; i < 3; ++i)
+        if (LeggiFattoreZero(fattori[i]) == 0) return t("Inserire") + "  ==>  " + t("Fattore di Conversione") + "!!";
+    for (int i = 0; i < 3; ++i) {
+        CString s = simboli[i];
+        if (s.Trim().IsEmpty()) return t("Inserire") + "  ==>  " + t("Simbolo") + "!!";
+    }
+    CString v = valuta;
+    if (v.Trim().IsEmpty()) return t("Inserire") + "  ==>  " + t("Valuta") + "!!";
+    return CString();
+}
+
+CString FormattaMaschera(double valore, const CString& specifica, const CString* riempimento)
+{
+    int parti[3] = {0, 0, 0};
+    int indice = 0;
+    for (int i = 0; i < specifica.GetLength() && indice < 3; ++i) {
+        const char c = specifica[i];
+        if (c == '.') ++indice;
+        else if (c >= '0' && c <= '9' && parti[indice] < 1000) parti[indice] = parti[indice] * 10 + (c - '0');
+    }
+    const int w = std::min(parti[0], 255);
+    const int d = std::min(parti[1], std::max(w - 1, 0));
+    int z = std::max(parti[2], d);
+    if (valore == 0) {
+        if (!riempimento) return CString(' ', w);
+        if (riempimento->GetLength() < w) return CString(' ', w - riempimento->GetLength()) + *riempimento;
+        return riempimento->Left(w);
+    }
+    // Forced integer digits: the zeros of the picture left of the point, the first one excepted.
+    const int posizioniIntere = d > 0 ? w - d - 1 : w;
+    const int interiForzati = std::max(0, std::min(z - d, posizioniIntere - 1));
+    const CString decimale = [] {
+        char s[4] = {};
+        return GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, s, sizeof s) > 0 ? CString(s) : CString(".");
+    }();
+    const CString migliaia = [] {
+        char s[4] = {};
+        return GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, s, sizeof s) > 0 ? CString(s) : CString(",");
+    }();
+    const std::string testo = FormattaC("%.*f", d, std::fabs(valore));
+    const size_t punto = testo.find('.');
+    std::string intera = testo.substr(0, punto);
+    const std::string frazione = punto == std::string::npos ? std::string() : testo.substr(punto + 1);
+    if (intera == "0") intera.clear();
+    while (static_cast<int>(intera.size()) < interiForzati) intera.insert(intera.begin(), '0');
+    CString raggruppata;
+    for (size_t i = 0; i < intera.size(); ++i) {
+        if (i > 0 && (intera.size() - i) % 3 == 0) raggruppata += migliaia;
+        raggruppata += intera[i];
+    }
+    CString r = (valore < 0 ? "-" : "") + raggruppata;
+    if (d > 0) r += decimale + CString(frazione.c_str());
+    r.TrimRight(' ');
+    r = CString(' ', w) + r;
+    return r.Right(w);
+}
+
+std::vector<CString> LeggiRigheUnita(CDatabaseTesti& db, int lingua)
+{
+    std::vector<CString> r;
+    const CString colonna = db.ColonnaLingua(lingua);
+    CIstruzione q(db.Handle(), "SELECT " + (colonna.IsEmpty() ? CString("NULL") : "\"" + colonna + "\"")
+                                   + " FROM Testi WHERE Programma = ?1 ORDER BY Progressivo");
+    q.Testo(1, "PARAM");
+    while (q.Passo()) r.push_back(q.Nulla(0) ? CString() : q.Colonna(0));
+    return r;
+}
+
+void ScriviRigheUnita(CDatabaseTesti& db, const std::vector<CString>& valori)
+{
+    std::vector<long long> righe;
+    {
+        CIstruzione q(db.Handle(), "SELECT rowid FROM Testi WHERE Programma = ?1 ORDER BY Progressivo");
+        q.Testo(1, "PARAM");
+        while (q.Passo()) righe.push_back(q.ColonnaIntera(0));
+    }
+    CString set;
+    std::vector<CString> lingue;
+    for (int l = 1; l <= 15; ++l) {
+        const CString c = db.ColonnaLingua(l);
+        if (!c.IsEmpty()) lingue.push_back(c);
+    }
+    for (size_t i = 0; i < lingue.size(); ++i) set += "\"" + lingue[i] + "\"=?1,";
+    set += "DataModifica=?2,Commento=' ',ChiaviRicerca=' '";
+    const CString oggi = Oggi();
+    db.Esegui("BEGIN");
+    try {
+        CIstruzione aggiorna(db.Handle(), "UPDATE Testi SET " + set + " WHERE rowid=?3");
+        for (size_t p = 0; p < righe.size() && p < valori.size(); ++p) {
+            aggiorna.Reimposta();
+            aggiorna.Testo(1, valori[p]).Testo(2, oggi).Intero(3, righe[p]).Esegui();
+        }
+        db.Esegui("COMMIT");
+    } catch (...) {
+        try { db.Esegui("ROLLBACK"); } catch (...) {}
+        throw;
+    }
+}
+
+void ScriviValuta(CDatabaseTesti& db, int lingua, const CString& simbolo, const CString& descrizione)
+{
+    const CString colonna = db.ColonnaLingua(lingua);
+    if (colonna.IsEmpty()) return;
+    CIstruzione q(db.Handle(), "UPDATE Testi SET \"" + colonna
+                                   + "\"=?1,DataModifica=?2,Commento=' ',ChiaviRicerca=' ' WHERE rowid = (SELECT rowid FROM Testi "
+                                     "WHERE Programma = ?3 AND Progressivo = ?4 ORDER BY rowid LIMIT 1)");
+    q.Testo(1, Quattro(simbolo) + descrizione).Testo(2, Oggi()).Testo(3, "PARAM").Testo(4, "02_VAL").Esegui();
+}

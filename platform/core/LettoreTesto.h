@@ -1,0 +1,33 @@
+// Reading text files written on Windows or Linux line by line into fixed buffers,
+// as code written for Windows text mode expects: "\r\n" arrives as "\n".
+#pragma once
+
+#include <cstdio>
+
+#include "platform/core/CString.h"
+
+// fgets that turns "\r\n" into "\n": at most dimensione-1 characters, the newline kept,
+// a longer line continued by the next call, a last line without newline returned as it is.
+// nullptr at the end of the file with nothing read.
+char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file);
+
+class CLettoreTesto
+{
+public:
+    CLettoreTesto() = default;
+    ~CLettoreTesto() { Chiudi(); }
+    CLettoreTesto(const CLettoreTesto&) = delete;
+    CLettoreTesto& operator=(const CLettoreTesto&) = delete;
+
+    bool Apri(const char* percorso);
+    bool Aperto() const { return m_file != nullptr; }
+    // As LeggiRigaTesto.
+    char* LeggiRiga(char* buffer, int dimensione);
+    // The whole line without its ending; false at the end of the file.
+    bool LeggiRiga(CString& riga);
+    void Chiudi();
+    std::FILE* File() const { return m_file; }
+
+private:
+    std::FILE* m_file = nullptr;
+};

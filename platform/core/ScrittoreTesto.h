@@ -1,0 +1,43 @@
+// The one way the program writes text files: printf rules in the C locale, "\n" written as
+// "\r\n", and the file replaced only when everything was written (temporary file in the
+// same folder, renamed over the old one on Chiudi). A failed or abandoned write leaves
+// the previous file as it was.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+
+#include "platform/core/CString.h"
+
+class CScrittoreTesto
+{
+public:
+    CScrittoreTesto();
+    ~CScrittoreTesto(); // without Chiudi the write is abandoned
+    CScrittoreTesto(const CScrittoreTesto&) = delete;
+    CScrittoreTesto& operator=(const CScrittoreTesto&) = delete;
+
+    // false when the temporary file cannot be made (missing folder, no permission).
+    bool Apri(const char* percorso);
+    bool Aperto() const;
+    // printf; false once any write has failed.
+    bool Scrivi(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    bool ScriviV(const char* formato, va_list argomenti);
+    // The text as it is (its "\n" still become "\r\n").
+    bool ScriviTesto(const char* testo);
+    // The text and a line ending.
+    bool ScriviRiga(const char* testo);
+    // Replaces the target with what was written; false (and the old file kept) on any failure.
+    bool Chiudi();
+    // Drops what was written; the target is untouched.
+    void Annulla();
+    bool Fallito() const { return m_fallito; }
+
+private:
+    bool ScriviGrezzo(const char* p, size_t n);
+
+    struct Dati;
+    std::unique_ptr<Dati> m_dati;
+    bool m_fallito = false;
+    char m_ultimo = '\0';
+};

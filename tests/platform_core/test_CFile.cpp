@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/CFile.h"
+#include "platform/core/CMemFile.h"
+#include "platform/core/CStdioFile.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/LettoreTesto.h"
+#include "platform/core/ScrittoreTesto.h"
+#include "support/Messaggi.h"
+
+namespace {
+
+std::string Contenuto(const CString& percorso)
+{
+    std::ifstream f(percorso.GetString(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void Crea(const CString& percorso, const std::string& testo)
+{
+    std::ofstream f(percorso.GetString(), std::ios::binary | std::ios::trunc);
+    f << testo;
+}
+
+} // namespace
+
+TEST(CFile, ReadWriteSeekLengthAndNames)
+{
+    const CString percorso = CartellaTest() + "dati.bin";
+    CFile f;
+    ASSERT_TRUE(f.Open(percorso, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary | CFile::shareExclusive));
+    f.Write("abcdef", 6);
+    EXPECT_EQ(f.GetLength(), 6u);
+    EXPECT_EQ(f.Seek(-2, CFile::end), 4u);
+    char b[8] = {};
+    EXPECT_EQ(f.Read(b, 8), 2u);
+    EXPECT_STREQ(b, "ef");
+    f.SeekToBegin();
+    EXPECT_EQ(f.GetPosition(), 0u);
+    f.SetLength(3);
+    EXPECT_EQ(f.SeekToEnd(), 3u);
+    EXPECT_STREQ(f.GetFileName(), "dati.bin");
+    EXPECT_STREQ(f.GetFileTitle(), "dati");
+    EXPECT_EQ(f.GetFilePath(), percorso);
+    try {
+        f.Seek(-10, CFile::current);
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::badSeek);
+        e->Delete();
+    }
+    f.Close();
+    CFileStatus stato;
+    ASSERT_TRUE(CFile::GetStatus(percorso, stato));
+    EXPECT_EQ(stato.m_size, 3u);
+    EXPECT_STREQ(stato.m_szFullName, percorso);
+    EXPECT_EQ(stato.m_attribute, CFile::normal);
+    // modeNoTruncate keeps the contents.
+    CFile g(percorso, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+    EXPECT_EQ(g.GetLength(), 3u);
+}
+
+TEST(CFile, OpenFailuresGiveTheCauseOrThrow)
+{
+    struct Caso { CString percorso; UINT modo; int causa; };
+    const Caso casi[] = {
+        {CartellaTest() + "manca.txt", CFile::modeRead, CFileException::fileNotFound},
+        {CartellaTest() + "cartella/che/manca.txt", CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
+        {CartellaTest(), CFile::modeRead, CFileException::accessDenied},
+    };
+    for (const auto& c : casi) {
+        CFile f;
+        CFileException e;
+        EXPECT_FALSE(f.Open(c.percorso, c.modo, &e));
+        EXPECT_EQ(e.m_cause, c.causa) << c.percorso.GetString();
+        EXPECT_EQ(e.m_strFileName, c.percorso);
+    }
+    try {
+        CFile f(CartellaTest() + "manca.txt", CFile::modeRead);
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(e->m_lOsError, ERROR_FILE_NOT_FOUND);
+        MessaggiRegistrati messaggi;
+        e->ReportError();
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("manca.txt"), -1);
+        e->Delete();
+    }
+    try {
+        CFile::Remove(CartellaTest() + "manca.txt");
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+        e->Delete();
+    }
+}
+
+TEST(CFile, RenameRefusesToReplace)
+{
+    const CString a = CartellaTest() + "a.txt", b = CartellaTest() + "b.txt", c = CartellaTest() + "c.txt";
+    Crea(a, "A");
+    Crea(b, "B");
+    try {
+        CFile::Rename(a, b);
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::accessDenied);
+        e->Delete();
+    }
+    CFile::Rename(a, c);
+    EXPECT_EQ(Contenuto(c), "A");
+    EXPECT_EQ(Contenuto(b), "B");
+    CFile::Remove(b);
+    CFile::Remove(c);
+}
+
+TEST(CMemFile, GrowsAttachesAndDetaches)
+{
+    CMemFile m(1);
+    std::string grande(100000, 'x');
+    for (int i = 0; i < 10; ++i) m.Write(grande.data(), static_cast<UINT>(grande.size()));
+    EXPECT_EQ(m.GetLength(), 1000000u);
+    m.Seek(1000010, CFile::begin);
+    m.Write("!", 1); // a gap is zero-filled
+    EXPECT_EQ(m.CopiaContenuto()[1000005], 0);
+    BYTE* dati = m.Detach();
+    std::free(dati);
+    EXPECT_EQ(m.GetLength(), 0u);
+
+    BYTE fisso[4] = {1, 2, 3, 4};
+    CMemFile f(fisso, 4);
+    BYTE letti[8];
+    EXPECT_EQ(f.Read(letti, 8), 4u);
+    f.SeekToBegin();
+    f.Write("\x09", 1);
+    EXPECT_EQ(fisso[0], 9);
+    f.SeekToEnd();
+    try {
+        f.Write("x", 1); // a fixed buffer cannot grow
+        ADD_FAILURE();
+    } catch (CMemoryException* e) {
+        e->Delete();
+    }
+}
+
+TEST(CStdioFile, TextModeWritesCrLfAndReadsEitherEnding)
+{
+    const CString percorso = CartellaTest() + "righe.txt";
+    {
+        CStdioFile f(percorso, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        f.WriteString("uno\n");
+        f.WriteString("due\r\n"); // already Windows
+        f.WriteString("tre");
+        f.WriteString("\nquattro");
+        f.Close();
+    }
+    EXPECT_EQ(Contenuto(percorso), "uno\r\ndue\r\ntre\r\nquattro");
+    Crea(percorso, "lf\ncrlf\r\nsolo\rcr\n\nultima");
+    CStdioFile f(percorso, CFile::modeRead);
+    CString r;
+    const char* attese[] = {"lf", "crlf", "solo\rcr", "", "ultima"};
+    for (const char* a : attese) {
+        ASSERT_TRUE(f.ReadString(r));
+        EXPECT_STREQ(r, a);
+    }
+    EXPECT_FALSE(f.ReadString(r));
+    f.SeekToBegin();
+    char buffer[4];
+    EXPECT_STREQ(f.ReadString(buffer, 4), "lf\n");
+    EXPECT_STREQ(f.ReadString(buffer, 4), "crl");
+    EXPECT_STREQ(f.ReadString(buffer, 4), "f\n");
+
+    CStdioFile binario(percorso, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    binario.WriteString("a\nb");
+    binario.Close();
+    EXPECT_EQ(Contenuto(percorso), "a\nb");
+}
+
+TEST(LettoreTesto, FixedBuffersNeverOverrunAndSplitLongLines)
+{
+    const CString percorso = CartellaTest() + "lettura.txt";
+    const std::string lunga(600, 'L');
+    Crea(percorso, "breve\r\n" + lunga + "\r\nfine");
+    CLettoreTesto l;
+    ASSERT_TRUE(l.Apri(percorso));
+    char buffer[256];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_NE(l.LeggiRiga(buffer, 255), nullptr);
+    EXPECT_STREQ(buffer, "breve\n");
+    std::string ricomposta;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(l.LeggiRiga(buffer, 255), nullptr);
+        EXPECT_LE(std::strlen(buffer), 254u);
+        EXPECT_EQ(buffer[255], '#'); // past the size given nothing is touched
+        ricomposta += buffer;
+    }
+    EXPECT_EQ(ricomposta, lunga + "\n");
+    ASSERT_NE(l.LeggiRiga(buffer, 255), nullptr);
+    EXPECT_STREQ(buffer, "fine");
+    EXPECT_EQ(l.LeggiRiga(buffer, 255), nullptr);
+    l.Chiudi();
+    CString riga;
+    ASSERT_TRUE(l.Apri(percorso));
+    ASSERT_TRUE(l.LeggiRiga(riga));
+    ASSERT_TRUE(l.LeggiRiga(riga));
+    EXPECT_EQ(riga.GetLength(), 600);
+    EXPECT_FALSE(l.Apri(CartellaTest() + "manca.txt"));
+}
+
+TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
+{
+    const CString percorso = CartellaTest() + "uscita.txt";
+    Crea(percorso, "vecchio");
+    ImpostaSeparatoriUtente(',', '.');
+    {
+        CScrittoreTesto s;
+        ASSERT_TRUE(s.Apri(percorso));
+        EXPECT_TRUE(s.Scrivi("%.15g %i\n", 0.5, 3));
+        EXPECT_TRUE(s.ScriviRiga("riga"));
+        EXPECT_EQ(Contenuto(percorso), "vecchio"); // nothing visible before the end
+        EXPECT_TRUE(s.Chiudi());
+    }
+    RipristinaSeparatoriUtente();
+    EXPECT_EQ(Contenuto(percorso), "0.5 3\r\nriga\r\n");
+    {
+        CScrittoreTesto s;
+        ASSERT_TRUE(s.Apri(percorso));
+        s.Scrivi("mezzo file\n");
+        s.Annulla();
+        EXPECT_FALSE(s.Chiudi());
+    }
+    {
+        CScrittoreTesto s; // abandoned without Chiudi, as after an error
+        ASSERT_TRUE(s.Apri(percorso));
+        s.Scrivi("%s", std::string(200000, 'x').c_str());
+    }
+    EXPECT_EQ(Contenuto(percorso), "0.5 3\r\nriga\r\n");
+    CScrittoreTesto s;
+    EXPECT_FALSE(s.Apri(CartellaTest() + "manca/uscita.txt"));
+    EXPECT_FALSE(s.Scrivi("x"));
+    EXPECT_FALSE(s.Chiudi());
+}
