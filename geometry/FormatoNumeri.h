@@ -1,0 +1,18 @@
+// Numbers shown to the user and read back, with the user's separators.
+#pragma once
+
+#include "platform/core/CString.h"
+
+void LeggiSeparatoriLocali();
+int LeggiNumDecimali();
+int LeggiNumDecimaliAngoli();
+// The value moved away from zero by a tenth of the last kept place, ready for printing.
+double ArrotondaDecimali(double valore, int decimali);
+CString FormattaNumeroDecimali(double valore, int decimali, bool togliZeri, bool migliaia);
+CString FormattaNumero(double valore, bool togliZeri);
+CString FormattaAngolo(double angolo, bool inRadianti);
+CString FormattaNumeroAllineato(double valore, int larghezza, int decimali);
+// Every decimal separator becomes "." and the text is read as a number; 0 when there is none.
+double TestoInNumero(const char* testo);
+// A decimal number in the C form (sign, digits, point, exponent) whatever the locale; 0 when none.
+double LeggiNumeroC(const char* testo, int* consumati = nullptr);

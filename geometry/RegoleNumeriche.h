@@ -1,0 +1,49 @@
+// Numeric rules shared by every computation on coordinates and angles.
+#pragma once
+
+#include "platform/core/CRect.h"
+#include "platform/core/WinTypes.h"
+
+constexpr double DUE_PI = 6.283185307179586;
+constexpr double PI_GRECO = 3.141592653589793;
+constexpr double MEZZO_PI = 1.5707963267948966;
+
+// Geometric comparisons and point equality.
+constexpr double TOLLERANZA_GEOMETRICA = 0.0002;
+constexpr double TOLLERANZA_PUNTI = 0.0001;
+// No distance; unbounded side of an extents box.
+constexpr double DISTANZA_NESSUNA = 1e300;
+// Length of an infinite line or half-line.
+constexpr double LUNGHEZZA_INFINITA = 1e30;
+
+// Rounds to a device integer: halves away from zero, slightly favouring positive values.
+// Values beyond the 32-bit range are clamped; not-a-number gives 0.
+int Arrotonda(double x);
+// Brings an angle into [0, 2π); a non-finite angle gives 0.
+double NormalizzaAngolo(double angolo);
+double DifferenzaAngoloAntiorario(double a, double b);
+double Ipotenusa(double dx, double dy);
+// −1, 0 or +1 with a dead band of 1e-8.
+int Segno(double x);
+inline double Massimo(double a, double b) { return a > b ? a : b; }
+inline double Minimo(double a, double b) { return a >= b ? b : a; }
+inline double MassimoTre(double a, double b, double c) { return Massimo(Massimo(a, b), c); }
+inline double MinimoDi3(double a, double b, double c) { return Minimo(Minimo(a, b), c); }
+inline double MinimoDi4(double a, double b, double c, double d) { return Minimo(MinimoDi3(a, b, c), d); }
+inline double MassimoDi4(double a, double b, double c, double d) { return Massimo(MassimoTre(a, b, c), d); }
+void ScambiaDouble(double* a, double* b);
+// Appends the rounded point unless it equals the last one stored.
+bool AggiungiPuntoArrotondato(POINT* punti, int* conta, double x, double y);
+// Whether an angle lies in the counter-clockwise sweep from inizio to fine, widened by tolleranza.
+bool AngoloInArco(double angolo, double inizio, double fine, double tolleranza);
+
+class CPuntoXYZ;
+double Distanza3D(CPuntoXYZ a, CPuntoXYZ b);
+
+// Status 0 done, 1 fewer than three points, 2 zero area.
+int AreaBaricentroPoligono(const POINT* punti, int n, double* cx, double* cy, double* area);
+
+// The user's separators, kept for every formatter.
+char SeparatoreDecimale();
+char SeparatoreMigliaia();
+void ImpostaSeparatori(char decimale, char migliaia);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "geometry/CQuadrotto.h"
+
+namespace {
+
+void AtteseBordi(const CQuadrotto& q, double x0, double y0, double x1, double y1)
+{
+    EXPECT_DOUBLE_EQ(q.xmin, x0);
+    EXPECT_DOUBLE_EQ(q.ymin, y0);
+    EXPECT_DOUBLE_EQ(q.xmax, x1);
+    EXPECT_DOUBLE_EQ(q.ymax, y1);
+}
+
+TEST(CQuadrotto, OrderingOfConstructorsCopyAndAssignment)
+{
+    AtteseBordi(CQuadrotto(5, 7, 1, 2), 1, 2, 5, 7);
+    CQuadrotto disordinato;
+    disordinato.xmin = 5;
+    disordinato.xmax = 1;
+    CQuadrotto assegnato;
+    assegnato = disordinato;
+    EXPECT_EQ(assegnato.xmin, 5) << "assignment copies as it is";
+    CQuadrotto copia(disordinato);
+    EXPECT_EQ(copia.xmin, 1) << "the copy constructor orders";
+    EXPECT_TRUE(CQuadrotto().Vuoto());
+    EXPECT_TRUE(CQuadrotto(0, 0, 0, 0).Vuoto());
+}
+
+TEST(CQuadrotto, UnionSkipsEmptyAndUnboundedRectangles)
+{
+    CQuadrotto q;
+    q.Unisci(CQuadrotto(1, 1, 2, 2));
+    AtteseBordi(q, 1, 1, 2, 2);
+    q.Unisci(CQuadrotto());
+    AtteseBordi(q, 1, 1, 2, 2);
+    q.Unisci(CQuadrotto(-1e300, 0, 1e300, 1), false);
+    AtteseBordi(q, 1, 1, 2, 2);
+    q.Unisci(CQuadrotto(-1e300, 0, 1e300, 1), true);
+    AtteseBordi(q, -1e300, 0, 1e300, 2);
+}
+
+TEST(CQuadrotto, ExtendingByPoints)
+{
+    CQuadrotto q;
+    q.EstendiPunto(CPuntoXYZ(3, 4));
+    AtteseBordi(q, 3, 4, 3, 4);
+    q.EstendiPunto(CPuntoXYZ(-1, 10));
+    AtteseBordi(q, -1, 4, 3, 10);
+    CQuadrotto vuoto;
+    vuoto.EstendiPunto(CPuntoXYZ(0, 0));
+    EXPECT_TRUE(vuoto.Vuoto()) << "the origin into an empty rectangle leaves it empty";
+}
+
+TEST(CQuadrotto, KeypadPositions)
+{
+    const CQuadrotto q(0, 0, 10, 20);
+    struct Caso { int n; double x, y; };
+    const Caso casi[] = {{7, 0, 20}, {8, 5, 20}, {9, 10, 20}, {4, 0, 10}, {6, 10, 10},
+                         {1, 0, 0}, {2, 5, 0}, {3, 10, 0}, {5, 5, 10}, {0, 5, 10}, {42, 5, 10}};
+    for (const auto& c : casi) {
+        const CPuntoXYZ p = q.PuntoTastierino(c.n);
+        EXPECT_EQ(p.x, c.x) << c.n;
+        EXPECT_EQ(p.y, c.y) << c.n;
+    }
+}
+
+TEST(CQuadrotto, GapBetweenRectangles)
+{
+    const CQuadrotto q(0, 0, 1, 1);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(4, 5, 6, 6)), 5);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(0.5, 0.5, 3, 3)), 0);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(1, 0, 2, 1)), 0);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(-3, 0, -2, 1)), 2);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(0, 3, 1, 4)), 2);
+    EXPECT_DOUBLE_EQ(q.DistanzaQuadrotto(CQuadrotto(-4, -5, -3, -4)), 5);
+}
+
+TEST(CQuadrotto, DistanceToTheBorderAndTouchedSides)
+{
+    const CQuadrotto q(0, 0, 10, 10);
+    struct Caso { double x, y, d; int k; };
+    const Caso casi[] = {{5, 5, -5, 0}, {0, 5, 0, 1}, {0, 0, 0, 2}, {13, 14, 5, 1}, {5, 12, 2, 0}, {-3, 5, 3, 0},
+                         {2, 1, -1, 0}};
+    for (const auto& c : casi) {
+        int k = -1;
+        EXPECT_DOUBLE_EQ(q.DistanzaPuntoBordo(CPuntoXYZ(c.x, c.y), &k), c.d) << c.x << "," << c.y;
+        EXPECT_EQ(k, c.k) << c.x << "," << c.y;
+    }
+    EXPECT_DOUBLE_EQ(q.DistanzaPuntoBordo(CPuntoXYZ(5, 12)), 2) << "outside above: the smaller difference, positive";
+}
+
+TEST(CQuadrotto, QueriesWithMarginsAndThresholds)
+{
+    CQuadrotto largo(0, 0, 1e36, 1);
+    EXPECT_FALSE(largo.Infinito());
+    largo.xmax = 1e37;
+    EXPECT_TRUE(largo.Infinito());
+    const CQuadrotto q(0, 0, 10, 10);
+    EXPECT_EQ(q.LatiAttraversati(CPuntoXYZ(0, 5), 1), 1);
+    EXPECT_EQ(q.LatiAttraversati(CPuntoXYZ(20, 5), 1), 0);
+    EXPECT_EQ(q.LatiAttraversati(CPuntoXYZ(5, 5), 6), 15);
+    EXPECT_TRUE(q.ContienePunto(CPuntoXYZ(0.5, 0.5), 0.5));
+    EXPECT_FALSE(q.ContienePunto(CPuntoXYZ(0.4, 0.5), 0.5));
+    EXPECT_TRUE(q.Interseca(CQuadrotto(10.1, 0, 12, 1), 0.2)) << "a positive margin enlarges both";
+    EXPECT_FALSE(q.Interseca(CQuadrotto(10.1, 0, 12, 1), 0));
+    EXPECT_TRUE(q.ContieneQuadrotto(CQuadrotto(1, 1, 9, 9), 1));
+    EXPECT_FALSE(q.ContieneQuadrotto(CQuadrotto(1, 1, 9, 9), 1.5));
+    EXPECT_TRUE(CQuadrotto(0, 0, 2, 2.0001).Quadrato(0.001));
+    EXPECT_DOUBLE_EQ(CQuadrotto(0, 0, 4, 2).Area(), 8);
+}
+
+TEST(CQuadrotto, TurningMovingAndWidening)
+{
+    CQuadrotto q(0, 0, 2, 1);
+    q.Ruota(MEZZO_PI, 0, 0);
+    EXPECT_NEAR(q.xmin, -1, 1e-12);
+    EXPECT_NEAR(q.xmax, 0, 1e-12);
+    EXPECT_NEAR(q.ymin, 0, 1e-12);
+    EXPECT_NEAR(q.ymax, 2, 1e-12);
+    CQuadrotto r(0, 0, 10, 10);
+    r.Trasla(1, -1);
+    r.Allarga(2, 4);
+    AtteseBordi(r, 0, -3, 12, 11);
+    CQuadrotto a(1, 1, 2, 2), b(3, 3, 4, 4);
+    ScambiaQuadrotti(&a, &b);
+    AtteseBordi(a, 3, 3, 4, 4);
+}
+
+} // namespace

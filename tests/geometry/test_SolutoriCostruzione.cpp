@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/DistanzaElementi.h"
+#include "geometry/SolutoriCostruzione.h"
+
+namespace {
+
+TEST(TangentiDueCerchi, OuterInnerAndImpossible)
+{
+    ElementoGeometrico r;
+    r.tipo = ELEMENTO_RETTA;
+    ASSERT_EQ(TangentiDueCerchi(&r, ElementoCerchio(0, 0, 5), ElementoCerchio(20, 0, 5)), 1);
+    EXPECT_NEAR(r.xc, 1, 1e-12);
+    EXPECT_NEAR(r.yc, 0, 1e-12);
+    EXPECT_NEAR(r.raggio, 5, 1e-12);
+    ASSERT_EQ(TangentiDueCerchi(&r, ElementoCerchio(0, 0, 5), ElementoCerchio(20, 0, -5)), 1);
+    // An inner tangent crosses the line of centres between the circles and touches both.
+    const double xAsse = -r.raggio / r.yc;
+    EXPECT_NEAR(xAsse, 10, 1e-9);
+    EXPECT_NEAR(std::fabs(r.yc * 20 + r.raggio), 5, 1e-9);
+    EXPECT_EQ(TangentiDueCerchi(&r, ElementoCerchio(0, 0, 5), ElementoCerchio(10, 0, -5)), 0);
+    EXPECT_EQ(TangentiDueCerchi(&r, ElementoCerchio(0, 0, 5), ElementoCerchio(0, 0, 3)), 0);
+    EXPECT_EQ(TangentiDueCerchi(&r, ElementoCerchio(0, 0, 5), ElementoSegmento(0, 0, 1, 1)), 0);
+}
+
+TEST(ArcoDaCentroEstremi, ShortArcAndItsSense)
+{
+    ElementoGeometrico a;
+    ASSERT_EQ(ArcoDaCentroEstremi(&a, ElementoPunto(0, 0), ElementoPunto(1, 0), ElementoPunto(0, 1)), 1);
+    EXPECT_NEAR(a.angolo1, 0, 1e-12);
+    EXPECT_NEAR(a.angolo2, MEZZO_PI, 1e-12);
+    EXPECT_EQ(a.raggio, 1);
+    ASSERT_EQ(ArcoDaCentroEstremi(&a, ElementoPunto(0, 0), ElementoPunto(0, 1), ElementoPunto(1, 0)), 1);
+    EXPECT_EQ(a.raggio, -1);
+    EXPECT_NEAR(a.angolo1, 0, 1e-12);
+    EXPECT_NEAR(a.angolo2, MEZZO_PI, 1e-12);
+    EXPECT_EQ(ArcoDaCentroEstremi(&a, ElementoPunto(0, 0), ElementoPunto(1, 0), ElementoPunto(0, 1.0003)), 0);
+    EXPECT_EQ(ArcoDaCentroEstremi(&a, ElementoPunto(0, 0), ElementoPunto(1, 0), ElementoSegmento(0, 1, 1, 1)), 0);
+}
+
+TEST(ArcoPerTrePunti, CircleThroughThreePoints)
+{
+    ElementoGeometrico a;
+    ASSERT_EQ(ArcoPerTrePunti(&a, ElementoPunto(1, 0), ElementoPunto(0, 1), ElementoPunto(-1, 0)), 1);
+    EXPECT_EQ(a.tipo, ELEMENTO_CERCHIO);
+    EXPECT_NEAR(a.xc, 0, 1e-12);
+    EXPECT_NEAR(a.yc, 0, 1e-12);
+    EXPECT_NEAR(a.raggio, 1, 1e-12);
+    EXPECT_NEAR(a.angolo1, 0, 1e-12);
+    EXPECT_NEAR(a.angolo2, PI_GRECO, 1e-12);
+    ASSERT_EQ(ArcoPerTrePunti(&a, ElementoPunto(-1, 0), ElementoPunto(0, 1), ElementoPunto(1, 0)), 1);
+    EXPECT_NEAR(a.raggio, -1, 1e-12);
+    EXPECT_NEAR(a.angolo1, 0, 1e-12);
+    EXPECT_NEAR(a.angolo2, PI_GRECO, 1e-12);
+    ASSERT_EQ(ArcoPerTrePunti(&a, ElementoPunto(1, 0), ElementoPunto(0, -1), ElementoPunto(-1, 0)), 1);
+    EXPECT_NEAR(a.angolo1, PI_GRECO, 1e-12) << "the lower half, clockwise";
+    EXPECT_EQ(ArcoPerTrePunti(&a, ElementoPunto(0, 0), ElementoPunto(1, 1), ElementoPunto(2, 2)), 0);
+}
+
+TEST(RettaNormale, ToLinesCirclesAndPoints)
+{
+    ElementoGeometrico r;
+    ASSERT_EQ(RettaNormale(&r, ElementoPunto(0, 5), ElementoRetta(0, 0, 0)), 1);
+    EXPECT_NEAR(r.xc, 0, 1e-12);
+    EXPECT_NEAR(r.yc, -1, 1e-12);
+    EXPECT_NEAR(r.raggio, 0, 1e-12);
+    EXPECT_NEAR(r.x2, 0, 1e-12);
+    EXPECT_NEAR(r.y2, 0, 1e-12);
+    ASSERT_EQ(RettaNormale(&r, ElementoPunto(3, 4), ElementoCerchio(0, 0, 1)), 1);
+    EXPECT_NEAR(r.x2, 0.6, 1e-12);
+    EXPECT_NEAR(r.y2, 0.8, 1e-12);
+    EXPECT_EQ(RettaNormale(&r, ElementoPunto(0, 0), ElementoCerchio(0, 0, 1)), 0);
+    ASSERT_EQ(RettaNormale(&r, ElementoPunto(0, 0), ElementoPunto(0, 3)), 1);
+    EXPECT_NEAR(r.yc, -1, 1e-12);
+    ElementoGeometrico prima = r;
+    EXPECT_EQ(RettaNormale(&r, ElementoPunto(-5, 5), ElementoSemiRetta(0, 0, 0)), 0)
+        << "a half-line the normal misses has no foot";
+    (void)prima;
+}
+
+TEST(CentroCerchioTangente, SignsChooseTheSolution)
+{
+    ElementoGeometrico c;
+    ASSERT_EQ(CentroCerchioTangente(ElementoRetta(0, 0, 0), ElementoRetta(0, 0, MEZZO_PI), &c, 1), 1);
+    EXPECT_NEAR(c.xc, -1, 1e-12);
+    EXPECT_NEAR(c.yc, 1, 1e-12);
+    EXPECT_EQ(c.raggio, 1);
+    EXPECT_EQ(CentroCerchioTangente(ElementoRetta(0, 0, 0), ElementoRetta(0, 3, 0), &c, 1), 0);
+    EXPECT_EQ(CentroCerchioTangente(ElementoCerchio(0, 0, 3), ElementoCerchio(0, 0, 5), &c, 1), 0) << "concentric";
+    // Segments are taken as their lines; the centre is 1 from both.
+    ASSERT_EQ(CentroCerchioTangente(ElementoSegmento(0, 0, 10, 0), ElementoSegmento(0, 0, 0, 10), &c, -1), 1);
+    EXPECT_NEAR(c.xc, 1, 1e-12);
+    EXPECT_NEAR(c.yc, -1, 1e-12);
+    // Two circles apart: the touching circle's centre is at the offsets' crossing.
+    // Radius 2 − (−1): the touching circle lies outside both.
+    ASSERT_EQ(CentroCerchioTangente(ElementoCerchio(0, 0, 2), ElementoCerchio(6, 0, 2), &c, -1), 1);
+    EXPECT_NEAR(Ipotenusa(c.xc, c.yc), 3, 1e-9);
+    EXPECT_NEAR(Ipotenusa(c.xc - 6, c.yc), 3, 1e-9);
+    EXPECT_EQ(CentroCerchioTangente(ElementoCerchio(0, 0, 2), ElementoCerchio(6, 0, 2), &c, 1), 0);
+    // A clockwise circle and a line: the circle of radius 1.5 touching both from outside.
+    ASSERT_EQ(CentroCerchioTangente(ElementoCerchio(0, 0, -2), ElementoRetta(0, -4, 0), &c, 1.5), 1);
+    EXPECT_NEAR(c.yc, -2.5, 1e-9);
+    EXPECT_NEAR(Ipotenusa(c.xc, c.yc), 3.5, 1e-9);
+    const double x816 = c.xc;
+    ASSERT_EQ(CentroCerchioTangente(ElementoRetta(0, -4, 0), ElementoCerchio(0, 0, -2), &c, 1.5), 1);
+    EXPECT_NEAR(c.yc, -2.5, 1e-9);
+    EXPECT_NEAR(c.xc, -x816, 1e-9) << "the order of the arguments chooses the other solution";
+    ASSERT_EQ(CentroCerchioTangente(ElementoPunto(0, 0), ElementoRetta(0, -1, 0), &c, 1), 1);
+    EXPECT_NEAR(Ipotenusa(c.xc, c.yc), 1, 1e-9);
+    EXPECT_NEAR(c.yc, 0, 1e-9);
+}
+
+TEST(LaccioTraElementi, LoopAroundACorner)
+{
+    ElementoGeometrico arco, p = ElementoPunto(1, 1);
+    ASSERT_EQ(LaccioTraElementi(&arco, &p, ElementoSegmento(0, 0, 10, 0), ElementoSegmento(0, 0, 0, 10), 2), 1);
+    EXPECT_EQ(arco.tipo, ELEMENTO_ARCO);
+    EXPECT_NEAR(arco.xc, -2, 1e-12);
+    EXPECT_NEAR(arco.yc, -2, 1e-12);
+    EXPECT_NEAR(p.xc, 0, 1e-12) << "the point becomes the corner";
+    EXPECT_NEAR(arco.lunghezza, 2 * 3 * MEZZO_PI, 1e-9) << "three quarters of a turn";
+    EXPECT_NEAR(arco.x1, -2, 1e-9) << "starting at the contact with the first element's line";
+    EXPECT_NEAR(arco.y1, 0, 1e-9);
+    ElementoGeometrico q = ElementoPunto(1, 1);
+    EXPECT_EQ(LaccioTraElementi(&arco, &q, ElementoSegmento(0, 0, 10, 0), ElementoSegmento(0, 1, 10, 1), 2), 0);
+}
+
+TEST(MisuraSpigolo, OpeningSeenFromAPoint)
+{
+    ElementoGeometrico p = ElementoPunto(1, 1);
+    double a1, a2, d;
+    ASSERT_EQ(MisuraSpigolo(&p, ElementoSegmento(0, 0, 10, 0), ElementoSegmento(0, 0, 0, 10), &a1, &a2, &d), 1);
+    EXPECT_NEAR(DifferenzaAngoloAntiorario(a1, a2), MEZZO_PI, 1e-9);
+    EXPECT_NEAR(d, std::sqrt(2.0), 1e-12);
+}
+
+} // namespace
