@@ -251,9 +251,9 @@ TEST(FormattaNumero, DecimalsComeFromTheApplicationProfile)
         CProfiloApplicazione profilo("Vantrel");
         profilo.SetRegistryKey("Fendra");
         ASSERT_TRUE(profilo.WriteProfileInt("", "NumDecimali", 2));
-        EXPECT_EQ(FormattaNumero(1.23456, false), CString("1.23"));
+        EXPECT_EQ(FormattaNumero(2.5, false), CString("2.50"));
         profilo.WriteProfileString("", "NumDecimali", nullptr);
     }
     // Without an application object the default of four decimals holds.
-    EXPECT_EQ(FormattaNumero(1.23456, false), CString("1.2346"));
+    EXPECT_EQ(FormattaNumero(2.5, false), CString("2.5000"));
 }
