@@ -105,9 +105,15 @@ double* CCurvaParametrica::ValutaParametri(const double* parametri, int n, doubl
     return punti;
 }
 
-double* CCurvaParametrica::TabulaCurva(double passo, CCurvaParametrica*, int* conta)
+double* CCurvaParametrica::TabulaCurva(double passo, CCurvaParametrica* accoppiato, int* conta)
 {
     *conta = 0;
+    if (CCurvaParametrica* altro = OggettoAccoppiato(accoppiato)) {
+        const double* rotture = nullptr;
+        const int numeroRotture = PuntiRottura(rotture);
+        if (numeroRotture >= 2) return TabulaInAccoppiata(passo, rotture, numeroRotture, altro, conta);
+        return TabulaInAccoppiata(passo, m_intervalloU, 2, altro, conta);
+    }
     std::vector<double> parametri;
     std::vector<double> span(kParametriPerSpan);
     const double* rotture = nullptr;
@@ -140,11 +146,105 @@ double* CCurvaParametrica::TabulaCurva(double passo, CCurvaParametrica*, int* co
 }
 
 double* CCurvaParametrica::TabulaBordo(double passo, double uInizio, double uFine, double vInizio, double,
-                                       CCurvaParametrica*, int* conta)
+                                       CCurvaParametrica* accoppiato, int* conta)
 {
     *conta = 0;
+    if (CCurvaParametrica* altro = OggettoAccoppiato(accoppiato)) {
+        const double limiti[2] = {uInizio, uFine};
+        return TabulaInAccoppiata(passo, limiti, 2, altro, conta);
+    }
     std::vector<double> parametri(kParametriPerSpan);
     int n = 0;
     TabulaIntervallo(passo, uInizio, uFine, 1, vInizio, &n, parametri.data());
     return ValutaParametri(parametri.data(), n, vInizio, conta);
+}
+
+CCurvaParametrica* CCurvaParametrica::OggettoAccoppiato(CCurvaParametrica* argomento) const
+{
+    if (m_accoppiato != 1) return nullptr;
+    CCurvaParametrica* altro = argomento ? argomento : m_oggettoAccoppiato;
+    // An object paired with itself would map its own points forever.
+    return altro == this ? nullptr : altro;
+}
+
+void CCurvaParametrica::ParametriAccoppiati(double t, double* uv)
+{
+    double p[3];
+    PuntoInParametro(t, 0.0, p);
+    uv[0] = p[0];
+    uv[1] = p[1];
+}
+
+void CCurvaParametrica::SuddividiAccoppiato(double t0, double t1, double passo, int profondita, int maxProfondita,
+                                            CCurvaParametrica* altro, int* conta, double* us, double* vs)
+{
+    double punti[3 * kCampioniScostamento];
+    double uv[2];
+    const double dt = (t1 - t0) / (kCampioniScostamento - 1);
+    double t = t0;
+    for (int i = 0; i < kCampioniScostamento; ++i) {
+        ParametriAccoppiati(t, uv);
+        altro->PuntoInParametro(uv[0], uv[1], punti + 3 * i);
+        t = i == kCampioniScostamento - 2 ? t1 : t + dt;
+    }
+    int piatto = 0;
+    VerificaScostamento(passo, kCampioniScostamento, punti, &piatto);
+    if (piatto || profondita >= maxProfondita || *conta >= kParametriPerSpan - 2) {
+        if (*conta < kParametriPerSpan - 1) {
+            ParametriAccoppiati(t0, uv);
+            us[*conta] = uv[0];
+            vs[(*conta)++] = uv[1];
+        }
+        return;
+    }
+    const double mezzo = t0 + (t1 - t0) / 2.0;
+    SuddividiAccoppiato(t0, mezzo, passo, profondita + 1, maxProfondita, altro, conta, us, vs);
+    SuddividiAccoppiato(mezzo, t1, passo, profondita + 1, maxProfondita, altro, conta, us, vs);
+}
+
+int CCurvaParametrica::TabulaAccoppiata(double passo, double t0, double t1, CCurvaParametrica* altro, int* conta,
+                                        double* us, double* vs)
+{
+    if (!altro || altro == this) return *conta;
+    // Each call gets a list of its own: its values start where the caller's end.
+    int locale = 0;
+    int massima = m_profonditaMassima;
+    if (massima > kProfonditaMassima) massima = kProfonditaMassima;
+    if (massima < 0) massima = 0;
+    std::vector<double> u(kParametriPerSpan), v(kParametriPerSpan);
+    SuddividiAccoppiato(t0, t1, passo, 0, massima, altro, &locale, u.data(), v.data());
+    double uv[2];
+    ParametriAccoppiati(t1, uv);
+    u[locale] = uv[0];
+    v[locale++] = uv[1];
+    const int inizio = *conta < 0 ? 0 : *conta;
+    const int n = locale < kParametriPerSpan - inizio ? locale : kParametriPerSpan - inizio;
+    for (int i = 0; i < n; ++i) {
+        us[inizio + i] = u[i];
+        vs[inizio + i] = v[i];
+    }
+    *conta = inizio + n;
+    return *conta;
+}
+
+double* CCurvaParametrica::TabulaInAccoppiata(double passo, const double* limiti, int numeroLimiti,
+                                              CCurvaParametrica* altro, int* conta)
+{
+    *conta = 0;
+    std::vector<double> us, vs;
+    std::vector<double> spanU(kParametriPerSpan), spanV(kParametriPerSpan);
+    for (int i = 0; i + 1 < numeroLimiti; ++i) {
+        int n = 0;
+        TabulaAccoppiata(passo, limiti[i], limiti[i + 1], altro, &n, spanU.data(), spanV.data());
+        const int da = i == 0 ? 0 : 1;
+        if (static_cast<int>(us.size()) + n - da > kParametriPerTabulazione) return nullptr;
+        us.insert(us.end(), spanU.begin() + da, spanU.begin() + n);
+        vs.insert(vs.end(), spanV.begin() + da, spanV.begin() + n);
+    }
+    const int n = static_cast<int>(us.size());
+    auto* punti = static_cast<double*>(std::malloc(static_cast<std::size_t>(n + kPuntiDiScorta) * 3 * sizeof(double)));
+    if (!punti) return nullptr;
+    for (int i = 0; i < n; ++i) altro->PuntoInParametro(us[i], vs[i], punti + 3 * i);
+    *conta = n;
+    return punti;
 }

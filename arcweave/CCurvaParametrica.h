@@ -23,6 +23,11 @@ public:
     virtual int PuntoEDerivate(double u, double v, double* punto, double* du, double* dv, double* duv);
     virtual int PuntoInParametro(double u, double v, double* punto);
     virtual void Trasforma(double** m);
+    // This object read as a curve in the parameter plane of altro: the (u, v) of the accepted
+    // intervals' starts from t0 to t1, then that of t1, appended to us and vs from *conta on (both
+    // with room for kParametriPerSpan values). Returns the new count, also left in *conta.
+    virtual int TabulaAccoppiata(double passo, double t0, double t1, CCurvaParametrica* altro, int* conta, double* us,
+                                 double* vs);
 
     // Points of three doubles from malloc (free with LiberaPunti), *conta of them; none when the
     // result cannot be allocated or the tabulation would exceed its scratch room.
@@ -57,4 +62,11 @@ protected:
 
 private:
     double* ValutaParametri(const double* parametri, int n, double v, int* conta);
+    // The second object of the paired mode, or none when the object is tabulated by itself.
+    CCurvaParametrica* OggettoAccoppiato(CCurvaParametrica* argomento) const;
+    double* TabulaInAccoppiata(double passo, const double* limiti, int numeroLimiti, CCurvaParametrica* altro,
+                               int* conta);
+    void SuddividiAccoppiato(double t0, double t1, double passo, int profondita, int maxProfondita,
+                             CCurvaParametrica* altro, int* conta, double* us, double* vs);
+    void ParametriAccoppiati(double t, double* uv);
 };

@@ -1,6 +1,8 @@
 #include "arcweave/CVettoreNodi.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -220,5 +222,187 @@ int CVettoreNodi::Verifica()
     if (!(m_dati[m_conta - 1] + kUguaglianza <= m_dati[0] + m_periodo)) return -1;
     if (m_conta > kMassimoNodi) return -1;
     m_ultimoIndice = m_conta - 1;
+    return 0;
+}
+
+CVettoreNodi::CVettoreNodi(int grado, double periodo) : m_grado(grado), m_periodo(periodo) {}
+
+namespace {
+
+// Two 32-bit integers, little-endian, in the bytes of one double.
+double ImpaccaInteri(int a, int b)
+{
+    unsigned char byte[8];
+    for (int i = 0; i < 4; ++i) {
+        byte[i] = static_cast<unsigned char>(static_cast<unsigned int>(a) >> (8 * i));
+        byte[4 + i] = static_cast<unsigned char>(static_cast<unsigned int>(b) >> (8 * i));
+    }
+    double d;
+    std::memcpy(&d, byte, sizeof d);
+    return d;
+}
+
+void SpacchettaInteri(double d, int& a, int& b)
+{
+    unsigned char byte[8];
+    std::memcpy(byte, &d, sizeof d);
+    unsigned int ua = 0, ub = 0;
+    for (int i = 0; i < 4; ++i) {
+        ua |= static_cast<unsigned int>(byte[i]) << (8 * i);
+        ub |= static_cast<unsigned int>(byte[4 + i]) << (8 * i);
+    }
+    a = static_cast<int>(ua);
+    b = static_cast<int>(ub);
+}
+
+} // namespace
+
+void CVettoreNodi::Serializza(double*& cursore) const
+{
+    *cursore++ = ImpaccaInteri(m_conta, m_grado);
+    *cursore++ = m_periodo;
+    if (m_conta > 0) std::memcpy(cursore, m_dati, static_cast<std::size_t>(m_conta) * sizeof(double));
+    cursore += m_conta;
+}
+
+CVettoreNodi::CVettoreNodi(const double*& cursore, int disponibili, int* stato)
+{
+    if (stato) *stato = -1;
+    if (!cursore || disponibili < 2) return;
+    int conta = 0, grado = 0;
+    SpacchettaInteri(cursore[0], conta, grado);
+    const double periodo = cursore[1];
+    if (conta < 0 || conta > kMassimoNodi || conta > disponibili - 2 || !GradoValido(grado) || !std::isfinite(periodo))
+        return;
+    for (int i = 0; i < conta; ++i)
+        if (!std::isfinite(cursore[2 + i])) return;
+    if (Allarga(0, conta) != 0) return;
+    if (conta > 0) std::memcpy(m_dati, cursore + 2, static_cast<std::size_t>(conta) * sizeof(double));
+    m_grado = grado;
+    m_periodo = periodo;
+    m_ultimoIndice = conta > 0 ? conta - 1 : 0;
+    cursore += 2 + conta;
+    if (stato) *stato = 0;
+}
+
+int CVettoreNodi::SostituisciConNodi(int primo)
+{
+    if (m_conta <= 0) return 0;
+    auto* nuovi = static_cast<double*>(std::malloc(static_cast<std::size_t>(m_conta) * sizeof(double)));
+    if (!nuovi) return -1;
+    for (int i = 0; i < m_conta; ++i) nuovi[i] = Nodo(primo + i);
+    std::memcpy(m_dati, nuovi, static_cast<std::size_t>(m_conta) * sizeof(double));
+    std::free(nuovi);
+    return 0;
+}
+
+void CVettoreNodi::Rifletti()
+{
+    if (m_conta <= 0) return;
+    auto* nuovi = static_cast<double*>(std::malloc(static_cast<std::size_t>(m_conta) * sizeof(double)));
+    if (!nuovi) return;
+    const int base = m_conta + m_grado;
+    const double ultimo = Nodo(base);
+    for (int i = 0; i < m_conta; ++i) nuovi[i] = ultimo - Nodo(base - i);
+    std::memcpy(m_dati, nuovi, static_cast<std::size_t>(m_conta) * sizeof(double));
+    std::free(nuovi);
+}
+
+int CVettoreNodi::Trasla(int k)
+{
+    return SostituisciConNodi(k);
+}
+
+int CVettoreNodi::AggiungiEstendendo(double v)
+{
+    if (m_conta == 0) return Aggiungi(v);
+    const double distanza = v - m_dati[0];
+    if (!(distanza >= m_periodo) || m_conta >= kMassimoNodi) return -1;
+    if (Aggiungi(m_dati[0] + m_periodo) != 0) return -1;
+    m_periodo = distanza;
+    return 0;
+}
+
+CVettoreNodi* CVettoreNodi::Estrai(const CVettoreNodi& sorgente, double a, double b, int grado, int* stato)
+{
+    if (stato) *stato = -1;
+    if (!GradoValido(grado)) {
+        if (stato) *stato = -2;
+        return nullptr;
+    }
+    if (!(b > a) || !std::isfinite(a) || !std::isfinite(b)) return nullptr;
+    CVettoreNodi copia(sorgente);
+    int span = 0;
+    if (copia.CercaSpan(a, span) != 0) return nullptr;
+    auto* nodi = new CVettoreNodi(grado, b - a);
+    if (nodi->InserisciRipetuto(a, 0, grado + 1) != 0) {
+        delete nodi;
+        return nullptr;
+    }
+    // A source without a period repeats its values, so the walk is bounded by the knot limit.
+    for (int i = span + 1, passi = 0; passi <= 2 * kMassimoNodi && nodi->m_conta <= kMassimoNodi; ++i, ++passi) {
+        const double u = sorgente.Nodo(i);
+        if (u >= b - kUguaglianza) break;
+        if (u <= a) continue;
+        if (nodi->Aggiungi(u) != 0) break;
+    }
+    if (nodi->Verifica() != 0) {
+        delete nodi;
+        return nullptr;
+    }
+    if (stato) *stato = 0;
+    return nodi;
+}
+
+CVettoreNodi* CVettoreNodi::Adatta(const CVettoreNodi& sorgente, int grado, int* stato)
+{
+    if (stato) *stato = -1;
+    if (!GradoValido(grado)) return nullptr;
+    const int cambio = grado - sorgente.m_grado;
+    auto* nodi = new CVettoreNodi(grado, sorgente.m_periodo);
+    for (int i = 0; i < sorgente.m_conta;) {
+        const double valore = sorgente.m_dati[i];
+        int j = i + 1;
+        while (j < sorgente.m_conta && std::fabs(sorgente.m_dati[j] - valore) <= kUguaglianza) ++j;
+        const int run = j - i;
+        int nuova = run + cambio;
+        if (nuova < 1) nuova = 1;
+        if ((i > 0 && run > sorgente.m_grado) || nodi->InserisciRipetuto(valore, nodi->m_conta, nuova) != 0) {
+            delete nodi;
+            return nullptr;
+        }
+        i = j;
+    }
+    nodi->m_ultimoIndice = nodi->m_conta > 0 ? nodi->m_conta - 1 : 0;
+    if (stato) *stato = 0;
+    return nodi;
+}
+
+int CVettoreNodi::NodiInterni(double a, double b, int r, CArrayValori*& out)
+{
+    out = new CArrayValori();
+    auto fallisci = [&] {
+        delete out;
+        out = nullptr;
+        return -1;
+    };
+    double inizio = 0.0, fine = 0.0;
+    Intervallo(inizio, fine);
+    int span = 0;
+    if (m_conta <= 0 || !(b > a) || CercaSpan(a, span) != 0) return fallisci();
+    if (inizio < a && out->Aggiungi(a) != 0) return fallisci();
+    const int soglia = m_grado - r;
+    // Runs whose value lies inside (a, b); a source without a period stops at the knot limit.
+    int i = span + 1;
+    for (int passi = 0; passi < kMassimoNodi;) {
+        const double u = Nodo(i);
+        if (u >= b) break;
+        int j = i + 1;
+        while (j - i <= kMassimoNodi && std::fabs(Nodo(j) - u) <= kUguaglianza) ++j;
+        if (u > a && j - i > soglia && out->Aggiungi(u) != 0) return fallisci();
+        passi += j - i;
+        i = j;
+    }
+    if (b < fine && out->Aggiungi(b) != 0) return fallisci();
     return 0;
 }

@@ -13,6 +13,14 @@ public:
     CVettoreNodi(int grado, int dimensione, int* stato);
     CVettoreNodi(const CArrayValori& valori, int grado, int* stato);
     CVettoreNodi(const CVettoreNodi& altro);
+    // Reads what Serializza wrote; disponibili is the number of doubles the cursor may read.
+    // The cursor moves past the record only on success.
+    CVettoreNodi(const double*& cursore, int disponibili, int* stato);
+    // The knots a (degree + 1 times) and those of sorgente inside (a, b), period b - a; status -2
+    // for a bad degree, -1 when the result does not validate.
+    static CVettoreNodi* Estrai(const CVettoreNodi& sorgente, double a, double b, int grado, int* stato);
+    // Each distinct knot of sorgente with its multiplicity raised or lowered by the change of degree.
+    static CVettoreNodi* Adatta(const CVettoreNodi& sorgente, int grado, int* stato);
 
     int Rimuovi(int i, int n) override;
 
@@ -31,7 +39,21 @@ public:
     int FunzioniBase(int span, double u, double* valori) const;
     int Verifica();
 
+    // Count and degree as two 32-bit integers in one slot, the period, then the values.
+    void Serializza(double*& cursore) const;
+    int DimensioneSerializzata() const { return m_conta * 8 + 16; }
+    void Rifletti();
+    int Trasla(int k);
+    int AggiungiEstendendo(double v);
+    // The breakpoints inside [a, b] where the continuity is below r: a and b when they cut the range,
+    // and the knots whose run is longer than degree - r. out is none on failure.
+    int NodiInterni(double a, double b, int r, CArrayValori*& out);
+
 private:
+    CVettoreNodi(int grado, double periodo);
+    // Replaces the values by Nodo(primo + i); -1 when memory runs out.
+    int SostituisciConNodi(int primo);
+
     int m_grado = 3;
     int m_ultimoIndice = 0;
     double m_periodo = 0.0;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include "paramset/Parametri.h"
 #include "platform/core/Hooks.h"
 
 namespace {
@@ -205,4 +207,88 @@ void ScriviValuta(CDatabaseTesti& db, int lingua, const CString& simbolo, const 
                                    + "\"=?1,DataModifica=?2,Commento=' ',ChiaviRicerca=' ' WHERE rowid = (SELECT rowid FROM Testi "
                                      "WHERE Programma = ?3 AND Progressivo = ?4 ORDER BY rowid LIMIT 1)");
     q.Testo(1, Quattro(simbolo) + descrizione).Testo(2, Oggi()).Testo(3, "PARAM").Testo(4, "02_VAL").Esegui();
+}
+
+int SelezionaValutaPredefinita(int indice, std::vector<CString>& voci)
+{
+    const SistemaUnita& sistema = SistemaPredefinito(indice);
+    for (size_t i = 0; i < voci.size(); ++i) {
+        CString simbolo = voci[i].Left(4);
+        if (simbolo.Trim() == sistema.simboloValuta) return static_cast<int>(i);
+    }
+    voci.insert(voci.begin(), CString(sistema.voceValuta));
+    return 0;
+}
+
+std::array<CString, 4> EsempiPredefiniti(int indice, const Traduttore& t)
+{
+    if (indice == 0) {
+        return {t("Digitazione misure") + "  --> " + t("millimetri"),
+                "    3.200 mm  ==>     3.200/1.000     = 3,20 m  ",
+                "6.500.000 mm\xB2 ==> 6.500.000/1.000.000 = 6,50 m\xB2 ",
+                "2.000.000 mm\xB3 ==> 2.000.000/1.000.000 = 2,00 dm\xB3 * " + t("Peso Specifico") + " = " + t("kg")};
+    }
+    const SistemaUnita& sistema = SistemaPredefinito(indice);
+    const CString pollici = t("pollici");
+    return {t("Digitazione misure") + "  --> " + pollici,
+            "   180 " + pollici + "   ==>      180/12      = 15  " + sistema.simboli[0],
+            " 1,440 " + pollici + "\xB2  ==>    1,440/144     = 10  " + sistema.simboli[1],
+            " 9,504 " + pollici + "\xB3  ==>    9,504/1,728   = 5.5 " + t("piedi") + "\xB3 * " + t("Peso Specifico") + " = "
+                + t("peso")};
+}
+
+bool LeggiNumeroRegionale(const CString& testo, double& valore)
+{
+    CString t = testo;
+    t.Trim();
+    const CString decimale = Rifilato(InfoLocale(LOCALE_SDECIMAL));
+    const char separatore = decimale.GetLength() == 1 ? decimale[0] : '.';
+    std::string numero;
+    int cifre = 0;
+    bool virgola = false;
+    for (int i = 0; i < t.GetLength(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            numero += c;
+            ++cifre;
+        } else if (c == separatore && !virgola) {
+            numero += '.';
+            virgola = true;
+        } else if ((c == '-' || c == '+') && i == 0) {
+            numero += c;
+        } else {
+            return false;
+        }
+    }
+    if (cifre == 0) return false;
+    const double d = LeggiDoubleC(numero.c_str());
+    if (!std::isfinite(d)) return false;
+    valore = d;
+    return true;
+}
+
+bool Ricalcola(int sistema, const CString simboli[3], const CString fattori[3], const Traduttore& t,
+               std::array<CString, 4>& righe)
+{
+    CString s[3], f[3];
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        s[i] = Rifilato(simboli[i]);
+        f[i] = Rifilato(fattori[i]);
+        // A factor the regional reading does not take, or one of 0, would show a wrong quotient.
+        if (!LeggiNumeroRegionale(f[i], v[i]) || v[i] == 0) return false;
+    }
+    auto q = [](double x) { return Rifilato(FormattaMaschera(x, "12.3.4")); };
+    const CString volume = " (" + t("volume") + ") * " + t("Peso Specifico") + "= ";
+    if (sistema == 0) {
+        righe[1] = "    3.200 mm  ==>     3.200/" + f[0] + "    = " + q(3200 / v[0]) + " " + s[0];
+        righe[2] = "6.500.000 mm\xB2 ==> 6.500.000/" + f[1] + " = " + q(6500000 / v[1]) + " " + s[1];
+        righe[3] = "2.000.000 mm\xB3 ==> 2.000.000/" + f[2] + " = " + q(2000000 / v[2]) + volume + s[2];
+    } else {
+        const CString pollici = t("pollici");
+        righe[1] = "   180 " + pollici + "   ==>       180/" + f[0] + "     = " + q(180 / v[0]) + " " + s[0];
+        righe[2] = " 1,440 " + pollici + "\xB2  ==>     1,440/" + f[1] + "    = " + q(1440 / v[1]) + " " + s[1];
+        righe[3] = " 9,504 " + pollici + "\xB3  ==>     9,504/" + f[2] + "   = " + q(9504 / v[2]) + volume + s[2];
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // window that edits them (symbols, factors, currency items, defaults, validation).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,20 @@ CString ControllaDati(const CString simboli[3], const CString fattori[3], const 
 
 // Number picture "W.D.Z" of the component's formatter; fill is used for a value of exactly 0.
 CString FormattaMaschera(double valore, const CString& specifica, const CString* riempimento = nullptr);
+
+// The selection a unit system's defaults make in the currency list: the first item with the
+// system's symbol, or its default item put at the top. Returns the index selected.
+int SelezionaValutaPredefinita(int indice, std::vector<CString>& voci);
+// The four example lines shown with a system's defaults.
+std::array<CString, 4> EsempiPredefiniti(int indice, const Traduttore& t);
+// A number as the user's regional settings write it: an optional sign, digits and at most one
+// regional decimal separator, blanks only around it. False when the text is not such a number.
+bool LeggiNumeroRegionale(const CString& testo, double& valore);
+// Example lines 1-3 computed from the fields (symbols and factors of linear, area and volume
+// units); line 0 is kept. False, and nothing changed, when a factor does not read as a number
+// other than 0 by the regional settings.
+bool Ricalcola(int sistema, const CString simboli[3], const CString fattori[3], const Traduttore& t,
+               std::array<CString, 4>& righe);
 
 // The PARAM rows of a language in Progressivo order.
 std::vector<CString> LeggiRigheUnita(CDatabaseTesti& db, int lingua);

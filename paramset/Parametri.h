@@ -126,6 +126,9 @@ public:
     bool CaricaPercorsi();
     bool AnalizzaRiga(const CString& riga, int numero);
     bool CaricaTesti();
+    // The folder of the shipped database and of the user copy: the declared "Testi" folder, or the
+    // user's own texts folder when the declared one is read-only (an installed program folder).
+    CString CartellaTesti();
     bool ControllaFileScrivibile(const CString& percorso, bool segnalaMancante);
     void ControllaSeparatori();
     CString CercaTraduzione(const CString& testo, const CString& caratteri, bool secondo);

@@ -209,7 +209,67 @@ bool CopiaFile(const CString& da, const CString& a, CString& errore)
     return true;
 }
 
+// A folder nobody may write in: no write permission for us, or no write bit at all (the way a
+// read-only installation is marked, which also holds for the administrator).
+bool CartellaSolaLettura(const CString& cartella)
+{
+    struct stat info{};
+    if (stat(cartella, &info) != 0 || !S_ISDIR(info.st_mode)) return true;
+    return access(cartella, W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool FileUguali(const CString& a, const CString& b)
+{
+    std::error_code ec;
+    if (fs::file_size(a.GetString(), ec) != fs::file_size(b.GetString(), ec) || ec) return false;
+    std::ifstream fa(a.GetString(), std::ios::binary), fb(b.GetString(), std::ios::binary);
+    if (!fa || !fb) return false;
+    char ba[65536], bb[65536];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || std::memcmp(ba, bb, static_cast<size_t>(fa.gcount())) != 0) return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+bool EsisteFile(const CString& percorso)
+{
+    std::error_code ec;
+    return fs::is_regular_file(percorso.GetString(), ec);
+}
+
+// A copy the user may write, whatever the permissions of the installed file.
+bool CopiaScrivibile(const CString& da, const CString& a)
+{
+    CString errore;
+    if (!CopiaFile(da, a, errore)) return false;
+    std::error_code ec;
+    fs::permissions(a.GetString(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    return true;
+}
+
 } // namespace
+
+CString Parametri::CartellaTesti()
+{
+    const CString dichiarata = Percorso("Testi");
+    if (!CartellaSolaLettura(dichiarata)) return dichiarata;
+    // An installed program folder cannot hold the user copy nor retire the shipped database: both
+    // live in the user's own texts folder, and the installed database is brought there whenever
+    // it differs from the one last taken over.
+    const CString utente = CartellaDiSistema(CartellaSistema::Dati) + "Testi/";
+    std::error_code ec;
+    fs::create_directories(utente.GetString(), ec);
+    if (CartellaSolaLettura(utente)) return dichiarata;
+    const CString spedita = dichiarata + "ZevTrad.mdb";
+    if (EsisteFile(spedita) && !EsisteFile(utente + "ZevTrad.mdb") && !FileUguali(spedita, utente + "ZevTrad.mdb.old"))
+        CopiaScrivibile(spedita, utente + "ZevTrad.mdb");
+    // An installation may also ship a ready user copy, taken once.
+    if (!EsisteFile(utente + "ZevTradU.mdb") && !EsisteFile(utente + "ZevTrad.mdb") && EsisteFile(dichiarata + "ZevTradU.mdb"))
+        CopiaScrivibile(dichiarata + "ZevTradU.mdb", utente + "ZevTradU.mdb");
+    return utente;
+}
 
 bool Parametri::ControllaFileScrivibile(const CString& percorso, bool segnalaMancante)
 {
@@ -273,7 +333,7 @@ void Parametri::ApriTesti(const CString& percorso)
 
 bool Parametri::CaricaTesti()
 {
-    const CString cartella = Percorso("Testi");
+    const CString cartella = CartellaTesti();
     const CString s = cartella + "ZevTrad.mdb";
     const CString u = cartella + "ZevTradU.mdb";
     bool copiaRiuscita = true;

@@ -350,7 +350,11 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv)
 
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv)
 {
-    if (!psa || !rgIndices || !pv) return E_INVALIDARG;
+    if (!psa || !rgIndices) return E_INVALIDARG;
+    // Strings and interfaces are passed as the value itself, where a null one is a valid element;
+    // every other type by a pointer to the element.
+    const bool perValore = (psa->fFeatures & (FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH)) != 0;
+    if (!pv && !perValore) return E_INVALIDARG;
     HRESULT hr = SafeArrayLock(psa);
     if (FAILED(hr)) return hr;
     void* elemento = nullptr;
@@ -360,7 +364,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* p
         if (g && g->Copia) {
             if (g->Libera) g->Libera(elemento);
             std::memset(elemento, 0, psa->cbElements);
-            hr = g->Copia(elemento, pv);
+            hr = g->Copia(elemento, perValore ? static_cast<const void*>(&pv) : pv);
         } else {
             std::memcpy(elemento, pv, psa->cbElements);
         }

@@ -100,4 +100,6 @@ HRESULT SafeArrayGetLBound(const SAFEARRAY* psa, UINT nDim, LONG* plLbound);
 HRESULT SafeArrayGetVartype(const SAFEARRAY* psa, VARTYPE* pvt);
 
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv);
+// pv is the element itself for VT_BSTR (the BSTR), VT_UNKNOWN and VT_DISPATCH (the interface
+// pointer; a null one is valid), and points at the element for every other type (a VARIANT*, ...).
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv);

@@ -478,3 +478,57 @@ TEST_F(Componente, CopiaSpeditaSenzaCopiaUtente)
     EXPECT_EQ(Testo(d, "TraduciChiave", {CVariant::Testo("PARAM"), CVariant::Testo("04_SUP")}), "m\xB2  1000000");
     EXPECT_TRUE(messaggi.Testi().empty());
 }
+
+// An installed, read-only texts folder keeps the shipped database; the user copy lives in the
+// user's data folder, which takes the shipped database over once per change of it.
+TEST_F(Componente, TestiDiUnaInstallazioneDiSolaLettura)
+{
+    MessaggiRegistrati messaggi;
+    const CString cartella = Prepara("installata", "FOLDERS=1\nFOLDER1=Testi,<PROGRAM>Testi/\n");
+    const CString installata = cartella + "Testi/";
+    const CString utente = CartellaDiSistema(CartellaSistema::Dati) + "Testi/";
+    fs::remove_all(utente.GetString());
+    fs::create_directories(installata.GetString());
+    CreaDatabase(installata + "ZevTrad.mdb", {{"P", "1", "uno", "one", "0", "20240101"}});
+    const auto solaLettura = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec;
+    fs::permissions((installata + "ZevTrad.mdb").GetString(), fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(installata.GetString(), solaLettura);
+    {
+        CDispatchDriver d;
+        ASSERT_EQ(Crea(d), S_OK);
+        EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+        d.ScriviProprieta("Lingua", CVariant::Intero(2));
+        EXPECT_EQ(Testo(d, "TraduciChiave", {CVariant::Testo("P"), CVariant::Testo("1")}), "one");
+        EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Testi")}), installata);
+    }
+    EXPECT_TRUE(fs::exists((installata + "ZevTrad.mdb").GetString())) << "the installed file stays";
+    EXPECT_TRUE(fs::exists((utente + "ZevTradU.mdb").GetString()));
+    EXPECT_TRUE(fs::exists((utente + "ZevTrad.mdb.old").GetString()));
+    EXPECT_FALSE(fs::exists((utente + "ZevTrad.mdb").GetString()));
+
+    // The same installed database is not taken over again: the user's corrections stay.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(utente + "ZevTradU.mdb", &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE Testi SET Testo_02='mine', ModificatoDalCliente=1 WHERE Progressivo='1'", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        CDispatchDriver d;
+        ASSERT_EQ(Crea(d), S_OK);
+        EXPECT_EQ(Testo(d, "TraduciChiave", {CVariant::Testo("P"), CVariant::Testo("1")}), "mine");
+    }
+    // An update of the installation is merged into the user copy once.
+    fs::permissions(installata.GetString(), fs::perms::owner_all);
+    fs::remove((installata + "ZevTrad.mdb").GetString());
+    CreaDatabase(installata + "ZevTrad.mdb", {{"P", "1", "uno", "one-new", "0", "20250101"}, {"P", "2", "due", "two", "0", "20250101"}});
+    fs::permissions(installata.GetString(), solaLettura);
+    {
+        CDispatchDriver d;
+        ASSERT_EQ(Crea(d), S_OK);
+        d.ScriviProprieta("Lingua", CVariant::Intero(2));
+        EXPECT_EQ(Testo(d, "TraduciChiave", {CVariant::Testo("P"), CVariant::Testo("1")}), "mine");
+        EXPECT_EQ(Testo(d, "TraduciChiave", {CVariant::Testo("P"), CVariant::Testo("2")}), "two");
+    }
+    EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+    fs::permissions(installata.GetString(), fs::perms::owner_all);
+}

@@ -1,0 +1,646 @@
+// CDC: creation, handles, objects, state, map modes and clipping; the window DCs.
+#include "platform/gdi/CDC.h"
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/gdi/detail/ContestoDC.h"
+
+using namespace gdi;
+
+namespace {
+
+int Complessita(const QRegion& r)
+{
+    if (r.isEmpty()) return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+std::mutex g_mutexFinestre;
+ApriDCFinestra g_apri;
+ChiudiDCFinestra g_chiudi;
+
+} // namespace
+
+CDC::CDC() = default;
+
+CDC::~CDC()
+{
+    if (m_possiede && m_contesto) DeleteDC();
+}
+
+void CDC::Collega(std::shared_ptr<ContestoDC> contesto, bool possiede)
+{
+    m_contesto = std::move(contesto);
+    m_hDC = m_hAttribDC = m_contesto ? m_contesto->handle : nullptr;
+    m_possiede = possiede;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* dc)
+{
+    if (m_contesto) return FALSE;
+    auto c = std::make_shared<ContestoDC>(TipoContesto::Memoria);
+    if (dc && dc->m_contesto) {
+        c->dpiX = dc->m_contesto->dpiX;
+        c->dpiY = dc->m_contesto->dpiY;
+    }
+    c->s.hBitmap = BitmapStock();
+    c->s.bitmap = TrovaDi<Bitmap>(c->s.hBitmap);
+    c->ImpostaSuperficie();
+    RegistraDC(c);
+    Collega(c, true);
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_contesto) return FALSE;
+    std::shared_ptr<ContestoDC> c = m_contesto;
+    if (m_hDC) EliminaDC(m_hDC);
+    c->ChiudiPittore();
+    if (c->s.bitmap && c->s.bitmap->selezionataIn == c.get()) c->s.bitmap->selezionataIn = nullptr;
+    c->s = StatoDC{};
+    c->salvati.clear();
+    c->immagine = nullptr;
+    c->bitsImmagine = nullptr;
+    c->dib = nullptr;
+    c->dispositivo = nullptr;
+    c->disegna = false;
+    c->StatoCambiato();
+    m_contesto.reset();
+    m_hDC = m_hAttribDC = nullptr;
+    m_possiede = false;
+    return TRUE;
+}
+
+BOOL CDC::Attach(HDC dc)
+{
+    if (m_contesto) return FALSE;
+    auto c = TrovaDC(dc);
+    if (!c) return FALSE;
+    Collega(c, true);
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_contesto.reset();
+    m_hDC = m_hAttribDC = nullptr;
+    m_possiede = false;
+    return h;
+}
+
+CDC* CDC::FromHandle(HDC dc) { return InvolucroDC(dc); }
+
+BOOL CDC::CreaSuImmagine(QImage* immagine, int dpi)
+{
+    if (m_contesto || !immagine || immagine->isNull()) return FALSE;
+    auto c = std::make_shared<ContestoDC>(TipoContesto::Immagine);
+    const QImage::Format f = immagine->format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
+        c->immagine = immagine;
+        c->bitsImmagine = immagine->bits();
+        c->bplImmagine = immagine->bytesPerLine();
+    } else {
+        c->dispositivo = immagine; // drawn through Qt, without raster operations
+    }
+    c->larghezza = immagine->width();
+    c->altezza = immagine->height();
+    c->dpiX = c->dpiY = dpi > 0 ? dpi : 96;
+    RegistraDC(c);
+    Collega(c, true);
+    return TRUE;
+}
+
+BOOL CDC::CreaSuDispositivo(QPaintDevice* dispositivo)
+{
+    if (m_contesto || !dispositivo) return FALSE;
+    auto c = std::make_shared<ContestoDC>(TipoContesto::Dispositivo);
+    c->dispositivo = dispositivo;
+    c->larghezza = dispositivo->width();
+    c->altezza = dispositivo->height();
+    c->dpiX = dispositivo->logicalDpiX() > 0 ? dispositivo->logicalDpiX() : 96;
+    c->dpiY = dispositivo->logicalDpiY() > 0 ? dispositivo->logicalDpiY() : 96;
+    RegistraDC(c);
+    Collega(c, true);
+    return TRUE;
+}
+
+BOOL CDC::CreaSchermo()
+{
+    if (m_contesto) return FALSE;
+    auto c = std::make_shared<ContestoDC>(TipoContesto::Schermo);
+    c->disegna = false;
+    c->larghezza = 1920;
+    c->altezza = 1080;
+    RegistraDC(c);
+    Collega(c, true);
+    return TRUE;
+}
+
+BOOL CDC::IsPrinting() const { return m_contesto && m_contesto->stampa; }
+
+void CDC::ImpostaRegistro(std::vector<RecordDC>* registro)
+{
+    if (m_contesto) m_contesto->registro = registro;
+}
+
+// ---- objects ----
+
+HGDIOBJ CDC::SelectObject(HGDIOBJ object)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || !object) return nullptr;
+    auto o = Trova(object);
+    if (!o) return nullptr;
+    StatoDC& s = c->s;
+    HGDIOBJ precedente = nullptr;
+    switch (o->tipo) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN:
+        precedente = s.hPenna;
+        s.hPenna = static_cast<HPEN>(object);
+        s.penna = std::static_pointer_cast<Penna>(o);
+        break;
+    case OBJ_BRUSH:
+        precedente = s.hPennello;
+        s.hPennello = static_cast<HBRUSH>(object);
+        s.pennello = std::static_pointer_cast<Pennello>(o);
+        break;
+    case OBJ_FONT:
+        precedente = s.hFont;
+        s.hFont = static_cast<HFONT>(object);
+        s.font = std::static_pointer_cast<Font>(o);
+        break;
+    case OBJ_BITMAP: {
+        if (c->tipo != TipoContesto::Memoria) return nullptr;
+        auto b = std::static_pointer_cast<Bitmap>(o);
+        // A bitmap sits in one memory DC at a time.
+        if (!b->condivisa && b->selezionataIn && b->selezionataIn != c) return nullptr;
+        precedente = s.hBitmap;
+        if (s.bitmap && s.bitmap->selezionataIn == c) s.bitmap->selezionataIn = nullptr;
+        s.hBitmap = static_cast<HBITMAP>(object);
+        s.bitmap = b;
+        if (!b->condivisa) b->selezionataIn = c;
+        c->ImpostaSuperficie();
+        break;
+    }
+    case OBJ_REGION: {
+        CRgn* r = CRgn::FromHandle(static_cast<HRGN>(object));
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(r)));
+    }
+    default: return nullptr;
+    }
+    c->StatoCambiato();
+    return precedente;
+}
+
+CPen* CDC::SelectObject(CPen* pen) { return pen ? CPen::FromHandle(static_cast<HPEN>(SelectObject(pen->m_hObject))) : nullptr; }
+CBrush* CDC::SelectObject(CBrush* brush) { return brush ? CBrush::FromHandle(static_cast<HBRUSH>(SelectObject(brush->m_hObject))) : nullptr; }
+CFont* CDC::SelectObject(CFont* font) { return font ? CFont::FromHandle(static_cast<HFONT>(SelectObject(font->m_hObject))) : nullptr; }
+CBitmap* CDC::SelectObject(CBitmap* bitmap) { return bitmap ? CBitmap::FromHandle(static_cast<HBITMAP>(SelectObject(bitmap->m_hObject))) : nullptr; }
+int CDC::SelectObject(CRgn* region) { return SelectClipRgn(region); }
+CGdiObject* CDC::SelectObject(CGdiObject* object) { return object ? CGdiObject::FromHandle(SelectObject(object->m_hObject)) : nullptr; }
+CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(SelectObject(::GetStockObject(index))); }
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || !palette) return nullptr;
+    auto p = TrovaDi<Palette>(palette->m_hObject);
+    if (!p) return nullptr;
+    HPALETTE precedente = c->s.hPalette;
+    c->s.hPalette = static_cast<HPALETTE>(palette->m_hObject);
+    c->s.palette = p;
+    c->StatoCambiato();
+    return CPalette::FromHandle(precedente);
+}
+
+UINT CDC::RealizePalette() { return m_contesto && m_contesto->s.palette ? static_cast<UINT>(m_contesto->s.palette->voci.size()) : 0; }
+
+CPen* CDC::GetCurrentPen() const { return m_contesto ? CPen::FromHandle(m_contesto->s.hPenna) : nullptr; }
+CBrush* CDC::GetCurrentBrush() const { return m_contesto ? CBrush::FromHandle(m_contesto->s.hPennello) : nullptr; }
+CFont* CDC::GetCurrentFont() const { return m_contesto ? CFont::FromHandle(m_contesto->s.hFont) : nullptr; }
+CBitmap* CDC::GetCurrentBitmap() const { return m_contesto ? CBitmap::FromHandle(m_contesto->s.hBitmap) : nullptr; }
+CPalette* CDC::GetCurrentPalette() const { return m_contesto ? CPalette::FromHandle(m_contesto->s.hPalette) : nullptr; }
+
+HGDIOBJ CDC::GetCurrentObject(UINT type) const
+{
+    if (!m_contesto) return nullptr;
+    const StatoDC& s = m_contesto->s;
+    switch (type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return s.hPenna;
+    case OBJ_BRUSH: return s.hPennello;
+    case OBJ_FONT: return s.hFont;
+    case OBJ_BITMAP: return s.hBitmap;
+    case OBJ_PAL: return s.hPalette;
+    default: return nullptr;
+    }
+}
+
+// ---- state ----
+
+int CDC::SaveDC()
+{
+    if (!m_contesto) return 0;
+    m_contesto->salvati.push_back(m_contesto->s);
+    return static_cast<int>(m_contesto->salvati.size());
+}
+
+BOOL CDC::RestoreDC(int saved)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || saved == 0) return FALSE;
+    const int n = static_cast<int>(c->salvati.size());
+    const int indice = saved < 0 ? n + saved : saved - 1;
+    if (indice < 0 || indice >= n) return FALSE;
+    std::shared_ptr<Bitmap> prima = c->s.bitmap;
+    c->s = c->salvati[static_cast<size_t>(indice)];
+    c->salvati.resize(static_cast<size_t>(indice));
+    if (c->s.bitmap != prima) {
+        if (prima && prima->selezionataIn == c) prima->selezionataIn = nullptr;
+        if (c->s.bitmap && !c->s.bitmap->condivisa) c->s.bitmap->selezionataIn = c;
+        c->ImpostaSuperficie();
+    }
+    c->StatoCambiato();
+    return TRUE;
+}
+
+int CDC::GetDeviceCaps(int index) const
+{
+    const ContestoDC* c = m_contesto.get();
+    if (!c) return 0;
+    const bool stampante = c->tipo == TipoContesto::Stampante;
+    const bool comeSchermo = c->tipo == TipoContesto::Memoria || c->tipo == TipoContesto::Schermo;
+    const int larghezza = comeSchermo ? 1920 : c->larghezza;
+    const int altezza = comeSchermo ? 1080 : c->altezza;
+    switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return stampante ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZSIZE: return static_cast<int>(std::lround(larghezza * 25.4 / c->dpiX));
+    case VERTSIZE: return static_cast<int>(std::lround(altezza * 25.4 / c->dpiY));
+    case HORZRES: return larghezza;
+    case VERTRES: return altezza;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case CURVECAPS: return 0x1FF;
+    case LINECAPS: return 0xFE;
+    case POLYGONALCAPS: return 0xFF;
+    case TEXTCAPS: return 0x7807;
+    case CLIPCAPS: return 1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case ASPECTX:
+    case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case LOGPIXELSX: return c->dpiX;
+    case LOGPIXELSY: return c->dpiY;
+    case SIZEPALETTE: return 0;
+    case NUMRESERVED: return 20;
+    case COLORRES: return 24;
+    case PHYSICALWIDTH: return stampante ? c->cartaL : 0;
+    case PHYSICALHEIGHT: return stampante ? c->cartaA : 0;
+    case PHYSICALOFFSETX: return stampante ? c->margineX : 0;
+    case PHYSICALOFFSETY: return stampante ? c->margineY : 0;
+    default: return 0;
+    }
+}
+
+#define VANTREL_IMPOSTA(campo, valore)              \
+    ContestoDC* c = m_contesto.get();               \
+    if (!c) return {};                              \
+    auto precedente = c->s.campo;                   \
+    c->s.campo = valore;                            \
+    c->StatoCambiato();                             \
+    return precedente
+
+COLORREF CDC::SetBkColor(COLORREF color) { VANTREL_IMPOSTA(coloreSfondo, color); }
+COLORREF CDC::GetBkColor() const { return m_contesto ? m_contesto->s.coloreSfondo : CLR_INVALID; }
+int CDC::SetBkMode(int mode)
+{
+    if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+    VANTREL_IMPOSTA(modoSfondo, mode);
+}
+int CDC::GetBkMode() const { return m_contesto ? m_contesto->s.modoSfondo : 0; }
+COLORREF CDC::SetTextColor(COLORREF color) { VANTREL_IMPOSTA(coloreTesto, color); }
+COLORREF CDC::GetTextColor() const { return m_contesto ? m_contesto->s.coloreTesto : CLR_INVALID; }
+UINT CDC::SetTextAlign(UINT flags)
+{
+    if (!m_contesto) return GDI_ERROR;
+    VANTREL_IMPOSTA(allineamento, flags & TA_MASK);
+}
+UINT CDC::GetTextAlign() const { return m_contesto ? m_contesto->s.allineamento : GDI_ERROR; }
+int CDC::SetROP2(int mode)
+{
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    VANTREL_IMPOSTA(rop2, mode);
+}
+int CDC::GetROP2() const { return m_contesto ? m_contesto->s.rop2 : 0; }
+int CDC::SetPolyFillMode(int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    VANTREL_IMPOSTA(riempimento, mode);
+}
+int CDC::GetPolyFillMode() const { return m_contesto ? m_contesto->s.riempimento : 0; }
+int CDC::SetStretchBltMode(int mode)
+{
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    VANTREL_IMPOSTA(stretch, mode);
+}
+int CDC::GetStretchBltMode() const { return m_contesto ? m_contesto->s.stretch : 0; }
+int CDC::SetArcDirection(int direction)
+{
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE) return 0;
+    VANTREL_IMPOSTA(direzioneArco, direction);
+}
+int CDC::GetArcDirection() const { return m_contesto ? m_contesto->s.direzioneArco : 0; }
+CPoint CDC::SetBrushOrg(int x, int y) { VANTREL_IMPOSTA(orgPennello, (POINT{x, y})); }
+CPoint CDC::GetBrushOrg() const { return m_contesto ? CPoint(m_contesto->s.orgPennello) : CPoint(); }
+int CDC::SetTextCharacterExtra(int extra) { VANTREL_IMPOSTA(spaziatura, extra); }
+int CDC::GetTextCharacterExtra() const { return m_contesto ? m_contesto->s.spaziatura : 0; }
+
+// ---- map modes ----
+
+int CDC::SetMapMode(int mode)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    const int precedente = c->s.modoMappa;
+    c->s.modoMappa = mode;
+    c->AggiornaMappa();
+    return precedente;
+}
+int CDC::GetMapMode() const { return m_contesto ? m_contesto->s.modoMappa : 0; }
+CPoint CDC::SetWindowOrg(int x, int y) { VANTREL_IMPOSTA(orgFinestra, (POINT{x, y})); }
+CPoint CDC::GetWindowOrg() const { return m_contesto ? CPoint(m_contesto->s.orgFinestra) : CPoint(); }
+CPoint CDC::SetViewportOrg(int x, int y) { VANTREL_IMPOSTA(orgViewport, (POINT{x, y})); }
+CPoint CDC::GetViewportOrg() const { return m_contesto ? CPoint(m_contesto->s.orgViewport) : CPoint(); }
+CSize CDC::GetWindowExt() const { return m_contesto ? CSize(m_contesto->s.estFinestra) : CSize(); }
+CSize CDC::GetViewportExt() const { return m_contesto ? CSize(m_contesto->s.estViewport) : CSize(); }
+
+CSize CDC::SetWindowExt(int cx, int cy)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return CSize();
+    const CSize precedente(c->s.estFinestra);
+    if (cx == 0 || cy == 0 || (c->s.modoMappa != MM_ISOTROPIC && c->s.modoMappa != MM_ANISOTROPIC)) return precedente;
+    c->s.estFinestra = SIZE{cx, cy};
+    c->AggiornaMappa();
+    return precedente;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return CSize();
+    const CSize precedente(c->s.estViewport);
+    if (cx == 0 || cy == 0 || (c->s.modoMappa != MM_ISOTROPIC && c->s.modoMappa != MM_ANISOTROPIC)) return precedente;
+    c->s.estViewport = SIZE{cx, cy};
+    c->AggiornaMappa();
+    return precedente;
+}
+
+CPoint CDC::OffsetViewportOrg(int dx, int dy)
+{
+    const CPoint o = GetViewportOrg();
+    return SetViewportOrg(o.x + dx, o.y + dy);
+}
+
+CPoint CDC::OffsetWindowOrg(int dx, int dy)
+{
+    const CPoint o = GetWindowOrg();
+    return SetWindowOrg(o.x + dx, o.y + dy);
+}
+
+namespace {
+LONG Scala(LONG v, int num, int den) { return static_cast<LONG>(std::llround(static_cast<double>(v) * num / den)); }
+} // namespace
+
+CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
+{
+    const CSize e = GetViewportExt();
+    if (xDenom == 0 || yDenom == 0 || xNum == 0 || yNum == 0) return e;
+    return SetViewportExt(Scala(e.cx, xNum, xDenom), Scala(e.cy, yNum, yDenom));
+}
+
+CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
+{
+    const CSize e = GetWindowExt();
+    if (xDenom == 0 || yDenom == 0 || xNum == 0 || yNum == 0) return e;
+    return SetWindowExt(Scala(e.cx, xNum, xDenom), Scala(e.cy, yNum, yDenom));
+}
+
+void CDC::LPtoDP(LPPOINT points, int count) const
+{
+    if (!m_contesto || !points) return;
+    for (int i = 0; i < count; ++i) points[i] = m_contesto->ADispositivo(points[i].x, points[i].y);
+}
+void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::LPtoDP(LPSIZE s) const
+{
+    if (!m_contesto || !s) return;
+    s->cx = m_contesto->LarghezzaDispositivo(s->cx) * (s->cx < 0 ? -1 : 1);
+    s->cy = m_contesto->AltezzaDispositivo(s->cy) * (s->cy < 0 ? -1 : 1);
+}
+void CDC::DPtoLP(LPPOINT points, int count) const
+{
+    if (!m_contesto || !points) return;
+    for (int i = 0; i < count; ++i) points[i] = m_contesto->ALogico(points[i].x, points[i].y);
+}
+void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::DPtoLP(LPSIZE s) const
+{
+    if (!m_contesto || !s) return;
+    const ContestoDC& c = *m_contesto;
+    if (c.s.modoMappa == MM_TEXT) return;
+    s->cx = static_cast<LONG>(std::lround(s->cx / std::fabs(c.ScalaX())));
+    s->cy = static_cast<LONG>(std::lround(s->cy / std::fabs(c.ScalaY())));
+}
+
+// ---- clipping ----
+
+namespace {
+QRect RettangoloDispositivo(const ContestoDC& c, int l, int t, int r, int b)
+{
+    const POINT a = c.ADispositivo(l, t), z = c.ADispositivo(r, b);
+    return QRect(QPoint(std::min(a.x, z.x), std::min(a.y, z.y)), QPoint(std::max(a.x, z.x) - 1, std::max(a.y, z.y) - 1));
+}
+QRegion ClipAttuale(const ContestoDC& c) { return c.s.conClip ? c.s.clip : QRegion(c.Superficie()); }
+} // namespace
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return ERROR;
+    c->s.clip = ClipAttuale(*c).intersected(RettangoloDispositivo(*c, left, top, right, bottom));
+    c->s.conClip = true;
+    c->StatoCambiato();
+    return Complessita(c->s.clip);
+}
+
+int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return ERROR;
+    c->s.clip = ClipAttuale(*c).subtracted(RettangoloDispositivo(*c, left, top, right, bottom));
+    c->s.conClip = true;
+    c->StatoCambiato();
+    return Complessita(c->s.clip);
+}
+
+int CDC::SelectClipRgn(CRgn* region) { return SelectClipRgn(region, RGN_COPY); }
+
+int CDC::SelectClipRgn(CRgn* region, int mode)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return ERROR;
+    auto r = region ? TrovaDi<Regione>(region->m_hObject) : nullptr;
+    if (!r) {
+        if (mode != RGN_COPY) return ERROR;
+        c->s.conClip = false;
+        c->s.clip = QRegion();
+        c->StatoCambiato();
+        return SIMPLEREGION;
+    }
+    const QRegion attuale = ClipAttuale(*c);
+    switch (mode) {
+    case RGN_COPY: c->s.clip = r->regione; break;
+    case RGN_AND: c->s.clip = attuale.intersected(r->regione); break;
+    case RGN_OR: c->s.clip = attuale.united(r->regione); break;
+    case RGN_XOR: c->s.clip = attuale.xored(r->regione); break;
+    case RGN_DIFF: c->s.clip = attuale.subtracted(r->regione); break;
+    default: return ERROR;
+    }
+    c->s.conClip = true;
+    c->StatoCambiato();
+    return Complessita(c->s.clip);
+}
+
+int CDC::GetClipBox(LPRECT r) const
+{
+    const ContestoDC* c = m_contesto.get();
+    if (!c || !r) return ERROR;
+    const QRegion effettiva = ClipAttuale(*c).intersected(c->Superficie());
+    const QRect b = effettiva.boundingRect();
+    if (effettiva.isEmpty()) {
+        *r = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    POINT p[2] = {c->ALogico(b.left(), b.top()), c->ALogico(b.right() + 1, b.bottom() + 1)};
+    *r = RECT{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)};
+    return Complessita(effettiva);
+}
+
+BOOL CDC::PtVisible(int x, int y) const
+{
+    if (!m_contesto) return FALSE;
+    const POINT p = m_contesto->ADispositivo(x, y);
+    return ClipAttuale(*m_contesto).intersected(m_contesto->Superficie()).contains(QPoint(p.x, p.y));
+}
+
+BOOL CDC::RectVisible(LPCRECT r) const
+{
+    if (!m_contesto || !r) return FALSE;
+    return ClipAttuale(*m_contesto).intersected(m_contesto->Superficie()).intersects(RettangoloDispositivo(*m_contesto, r->left, r->top, r->right, r->bottom));
+}
+
+CPoint CDC::GetCurrentPosition() const { return m_contesto ? CPoint(m_contesto->s.posizione) : CPoint(); }
+
+// ---- window DCs ----
+
+void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi)
+{
+    std::lock_guard lock(g_mutexFinestre);
+    g_apri = std::move(apri);
+    g_chiudi = std::move(chiudi);
+}
+
+namespace {
+
+bool ApriFinestra(CDC& dc, CWnd* finestra, bool perPaint, RECT* invalida, BOOL* cancella)
+{
+    ApriDCFinestra apri;
+    {
+        std::lock_guard lock(g_mutexFinestre);
+        apri = g_apri;
+    }
+    SuperficieFinestra sf;
+    if (finestra && apri && apri(finestra, perPaint, sf)) {
+        if (sf.immagine) dc.CreaSuImmagine(sf.immagine, sf.dpi);
+        else if (sf.dispositivo) dc.CreaSuDispositivo(sf.dispositivo);
+        if (invalida) *invalida = sf.invalida;
+        if (cancella) *cancella = sf.cancella;
+    }
+    if (!dc.GetSafeHdc()) dc.CreaSchermo();
+    return true;
+}
+
+void ChiudiFinestra(CWnd* finestra, bool perPaint)
+{
+    ChiudiDCFinestra chiudi;
+    {
+        std::lock_guard lock(g_mutexFinestre);
+        chiudi = g_chiudi;
+    }
+    if (finestra && chiudi) chiudi(finestra, perPaint);
+}
+
+} // namespace
+
+CPaintDC::CPaintDC(CWnd* finestra) : m_finestra(finestra)
+{
+    ApriFinestra(*this, finestra, true, &m_ps.rcPaint, &m_ps.fErase);
+    m_ps.hdc = m_hDC;
+    if (!IsRectEmpty(&m_ps.rcPaint)) IntersectClipRect(&m_ps.rcPaint);
+}
+
+CPaintDC::CPaintDC(QImage* immagine)
+{
+    CreaSuImmagine(immagine);
+    if (!m_hDC) CreaSchermo();
+    m_ps.hdc = m_hDC;
+    if (immagine) m_ps.rcPaint = RECT{0, 0, immagine->width(), immagine->height()};
+}
+
+CPaintDC::~CPaintDC()
+{
+    DeleteDC();
+    ChiudiFinestra(m_finestra, true);
+}
+
+CClientDC::CClientDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
+
+CClientDC::CClientDC(QImage* immagine)
+{
+    CreaSuImmagine(immagine);
+    if (!m_hDC) CreaSchermo();
+}
+
+CClientDC::~CClientDC()
+{
+    DeleteDC();
+    ChiudiFinestra(m_finestra, false);
+}
+
+CWindowDC::CWindowDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
+
+CWindowDC::CWindowDC(QImage* immagine)
+{
+    CreaSuImmagine(immagine);
+    if (!m_hDC) CreaSchermo();
+}
+
+CWindowDC::~CWindowDC()
+{
+    DeleteDC();
+    ChiudiFinestra(m_finestra, false);
+}

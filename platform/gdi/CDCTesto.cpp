@@ -1,0 +1,451 @@
+// Fonts resolved for the device, and text output: TextOut, ExtTextOut, DrawText, measures.
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStringList>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/core/QtTesto.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/detail/ContestoDC.h"
+
+using namespace gdi;
+
+namespace {
+
+void Sostituzioni()
+{
+    static std::once_flag fatto;
+    std::call_once(fatto, [] {
+        const QStringList sans{"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"};
+        const QStringList mono{"Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"};
+        const QStringList serif{"Liberation Serif", "Tinos", "Nimbus Roman", "DejaVu Serif"};
+        for (const char* n : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Arial", "Helvetica",
+                              "System", "Tahoma", "Segoe UI", "Verdana"})
+            QFont::insertSubstitutions(n, sans);
+        for (const char* n : {"Courier", "Courier New", "Lucida Console", "Terminal", "Fixedsys", "Consolas"})
+            QFont::insertSubstitutions(n, mono);
+        for (const char* n : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(n, serif);
+    });
+}
+
+QString Testo(LPCSTR text, int length)
+{
+    if (!text || length <= 0) return QString();
+    return InQString(CString(text, length));
+}
+
+LONG Intero(double v) { return static_cast<LONG>(std::lround(v)); }
+
+} // namespace
+
+const FontRisolto& ContestoDC::Font()
+{
+    if (fontValido) return fontRisolto;
+    Sostituzioni();
+    LOGFONT lf{};
+    if (s.font) lf = s.font->lf;
+    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+    QFont f;
+    const char* faccia = lf.lfFaceName[0] ? lf.lfFaceName : "MS Sans Serif";
+    f.setFamily(InQString(faccia));
+    switch (lf.lfPitchAndFamily & 0xF0) {
+    case FF_ROMAN: f.setStyleHint(QFont::Serif); break;
+    case FF_MODERN: f.setStyleHint(QFont::Monospace); break;
+    case FF_SWISS: f.setStyleHint(QFont::SansSerif); break;
+    default: break;
+    }
+    // GDI draws text without anti-aliasing unless asked; fixed pixels keep drawings repeatable.
+    f.setStyleStrategy(lf.lfQuality == ANTIALIASED_QUALITY ? QFont::PreferDefault : QFont::NoAntialias);
+    f.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight ? lf.lfWeight : FW_NORMAL, 1, 1000)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    const double scalaY = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaY());
+    const double scalaX = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaX());
+    double em;
+    if (lf.lfHeight == 0) {
+        em = 12.0 * dpiY / 96.0;
+    } else if (lf.lfHeight < 0) {
+        em = -static_cast<double>(lf.lfHeight) * scalaY; // character height
+    } else {
+        // Cell height: ascent plus descent.
+        const double cella = lf.lfHeight * scalaY;
+        QFont prova(f);
+        prova.setPixelSize(std::max(1, static_cast<int>(std::lround(cella))));
+        QFontMetricsF m(prova);
+        const double altezza = m.ascent() + m.descent();
+        em = altezza > 0 ? cella * cella / altezza : cella;
+    }
+    em = std::clamp(em, 1.0, 32767.0);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    if (lf.lfWidth > 0) {
+        QFontMetricsF m(f);
+        const double media = m.averageCharWidth();
+        if (media > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth * scalaX / media)), 1, 4000));
+    }
+    f.setKerning(false); // GDI adds whole advances, character by character
+    QFontMetrics m(f);
+    fontRisolto.spaziatura = s.spaziatura * scalaX;
+    fontRisolto.font = f;
+    fontRisolto.ascesa = m.ascent();
+    fontRisolto.discesa = m.descent();
+    fontRisolto.interlinea = std::max(0, m.leading());
+    fontRisolto.emPixel = f.pixelSize();
+    fontRisolto.mediaCarattere = m.averageCharWidth();
+    fontRisolto.massimoCarattere = m.maxWidth();
+    fontRisolto.inclinazione = lf.lfEscapement / 10.0;
+    fontValido = true;
+    return fontRisolto;
+}
+
+namespace {
+
+// Whole-pixel advance of each character, as GDI measures and places them.
+std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
+{
+    const QFontMetrics m(f.font);
+    std::vector<double> posizioni(static_cast<size_t>(t.size()) + 1, 0.0);
+    for (qsizetype i = 0; i < t.size(); ++i)
+        posizioni[static_cast<size_t>(i) + 1] = posizioni[static_cast<size_t>(i)] + m.horizontalAdvance(t[i]) + f.spaziatura;
+    return posizioni;
+}
+
+int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
+
+// Text at a device reference point under the DC's alignment; returns the advance in pixels.
+void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
+                 const std::vector<double>* posizioni, UINT a, bool ruota)
+{
+    if (!c.PuoDisegnare() || testo.isEmpty()) return;
+    const FontRisolto& f = c.Font();
+    const double dx = (a & TA_CENTER) == TA_CENTER ? -larghezza / 2 : (a & TA_RIGHT) ? -larghezza : 0.0;
+    const double base = (a & TA_BASELINE) == TA_BASELINE ? 0.0 : (a & TA_BOTTOM) ? -f.discesa : f.ascesa;
+    const double raggio = larghezza + f.ascesa + f.discesa + 4;
+    QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
+    if (ritaglio) ingombro &= *ritaglio;
+    const QColor coloreTesto = QColor::fromRgb(c.Colore(c.s.coloreTesto));
+    const QColor coloreSfondo = QColor::fromRgb(c.Colore(c.s.coloreSfondo));
+    const bool opaco = c.s.modoSfondo == OPAQUE;
+    c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
+        p.save();
+        if (ritaglio) p.setClipRect(*ritaglio, Qt::IntersectClip);
+        p.translate(rif);
+        if (ruota && f.inclinazione != 0) p.rotate(-f.inclinazione);
+        if (opaco) p.fillRect(QRectF(dx, base - f.ascesa, larghezza, f.ascesa + f.discesa), coloreSfondo);
+        p.setFont(f.font);
+        p.setPen(coloreTesto);
+        const std::vector<double> propri = posizioni ? std::vector<double>{} : Avanzamenti(f, testo);
+        const std::vector<double>& pos = posizioni ? *posizioni : propri;
+        for (int i = 0; i < testo.size(); ++i) p.drawText(QPointF(dx + pos[static_cast<size_t>(i)], base), QString(testo[i]));
+        p.restore();
+    });
+}
+
+void RegistraTesto(ContestoDC& c, QPointF rif, LPCSTR text, int length, UINT opzioni, const QRect* r)
+{
+    if (!c.registro) return;
+    RecordDC rec = c.NuovoRecord(TipoRecordDC::Testo);
+    rec.punti = {CPoint(Intero(rif.x()), Intero(rif.y()))};
+    rec.testo = CString(text, length);
+    rec.opzioni = opzioni;
+    if (r) rec.rettangolo = CRect(r->left(), r->top(), r->right() + 1, r->bottom() + 1);
+    c.Registra(std::move(rec));
+}
+
+QRect RettangoloDispositivo(const ContestoDC& c, const RECT& r)
+{
+    const POINT a = c.ADispositivo(r.left, r.top), z = c.ADispositivo(r.right, r.bottom);
+    return QRect(QPoint(std::min(a.x, z.x), std::min(a.y, z.y)), QPoint(std::max(a.x, z.x) - 1, std::max(a.y, z.y) - 1));
+}
+
+// Moves the current position past text drawn with TA_UPDATECP.
+void AvanzaPosizione(ContestoDC& c, QPointF rif, double larghezza)
+{
+    const UINT a = c.s.allineamento;
+    double avanzamento = (a & TA_CENTER) == TA_CENTER ? 0.0 : (a & TA_RIGHT) ? -larghezza : larghezza;
+    const double ang = c.Font().inclinazione * M_PI / 180.0;
+    const QPointF fine = rif + QPointF(avanzamento * std::cos(ang), -avanzamento * std::sin(ang));
+    c.s.posizione = c.ALogico(Intero(fine.x()), Intero(fine.y()));
+}
+
+} // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || length < 0 || (!text && length > 0)) return FALSE;
+    const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
+    const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
+    RegistraTesto(*c, rif, text, length, 0, nullptr);
+    const QString t = Testo(text, length);
+    if (t.isEmpty()) return TRUE;
+    const FontRisolto& f = c->Font();
+    const double larghezza = Larghezza(f, t);
+    DisegnaRiga(*c, rif, t, larghezza, nullptr, nullptr, c->s.allineamento, true);
+    if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
+    return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT length, const INT* dx)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || (!text && length > 0) || length > (1u << 24)) return FALSE;
+    const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
+    const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
+    QRect rd;
+    if (r) rd = RettangoloDispositivo(*c, *r);
+    RegistraTesto(*c, rif, text, static_cast<int>(length), options, r ? &rd : nullptr);
+    if (r && (options & ETO_OPAQUE) && c->PuoDisegnare() && rd.isValid()) {
+        const QColor sfondo = QColor::fromRgb(c->Colore(c->s.coloreSfondo));
+        c->EseguiQt(rd, R2_COPYPEN, [&](QPainter& p) { p.fillRect(rd, sfondo); });
+    }
+    const QString t = Testo(text, static_cast<int>(length));
+    if (t.isEmpty()) return TRUE;
+    const FontRisolto& f = c->Font();
+    double larghezza = Larghezza(f, t);
+    std::vector<double> posizioni;
+    // Advances given per byte; only kept when they match the characters one to one.
+    if (dx && static_cast<UINT>(t.size()) == length) {
+        double somma = 0;
+        for (UINT i = 0; i < length; ++i) {
+            posizioni.push_back(somma);
+            somma += dx[i] * (c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX()));
+        }
+        larghezza = somma;
+    }
+    DisegnaRiga(*c, rif, t, larghezza, (r && (options & ETO_CLIPPED)) ? &rd : nullptr, posizioni.empty() ? nullptr : &posizioni, c->s.allineamento, true);
+    if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
+    return TRUE;
+}
+
+namespace {
+
+QString TogliPrefissi(const QString& t)
+{
+    QString r;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&' && i + 1 < t.size()) {
+            r += t[++i];
+            continue;
+        }
+        if (t[i] != u'&') r += t[i];
+    }
+    return r;
+}
+
+QString EspandiTabulazioni(const QString& t)
+{
+    QString r;
+    for (QChar ch : t) {
+        if (ch == u'\t') {
+            do r += u' ';
+            while (r.size() % 8);
+        } else {
+            r += ch;
+        }
+    }
+    return r;
+}
+
+QString EllissiFinale(const FontRisolto& m, const QString& t, int larghezza)
+{
+    if (Larghezza(m, t) <= larghezza) return t;
+    const QString puntini = QStringLiteral("...");
+    for (int n = static_cast<int>(t.size()) - 1; n >= 0; --n) {
+        const QString prova = t.left(n) + puntini;
+        if (Larghezza(m, prova) <= larghezza) return prova;
+    }
+    return puntini;
+}
+
+QString EllissiPercorso(const FontRisolto& m, const QString& t, int larghezza)
+{
+    if (Larghezza(m, t) <= larghezza) return t;
+    const int sep = static_cast<int>(std::max(t.lastIndexOf(u'\\'), t.lastIndexOf(u'/')));
+    if (sep < 0) return EllissiFinale(m, t, larghezza);
+    const QString coda = t.mid(sep);
+    for (int n = sep - 1; n >= 0; --n) {
+        const QString prova = t.left(n) + QStringLiteral("...") + coda;
+        if (Larghezza(m, prova) <= larghezza) return prova;
+    }
+    return EllissiFinale(m, QStringLiteral("...") + coda, larghezza);
+}
+
+QStringList AndaACapo(const FontRisolto& m, const QString& riga, int larghezza)
+{
+    QStringList righe;
+    QString attuale;
+    int i = 0;
+    while (i < riga.size()) {
+        int j = i;
+        while (j < riga.size() && riga[j] != u' ') ++j;
+        while (j < riga.size() && riga[j] == u' ') ++j;
+        const QString parola = riga.mid(i, j - i);
+        if (!attuale.isEmpty() && Larghezza(m, (attuale + parola).trimmed()) > larghezza) {
+            righe << attuale.trimmed();
+            attuale = parola;
+        } else {
+            attuale += parola;
+        }
+        i = j;
+    }
+    righe << (righe.isEmpty() ? attuale : attuale.trimmed());
+    return righe;
+}
+
+} // namespace
+
+int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || !r || !text) return 0;
+    if (length < 0) length = static_cast<int>(std::strlen(text));
+    QString t = Testo(text, length);
+    if (!(format & DT_NOPREFIX)) t = TogliPrefissi(t);
+    if (format & DT_EXPANDTABS) t = EspandiTabulazioni(t);
+    const FontRisolto& f = c->Font();
+    const QFontMetrics metriche(f.font);
+    const FontRisolto& m = f;
+    const QRect rd = RettangoloDispositivo(*c, *r);
+    const int larghezza = rd.width();
+    QStringList righe;
+    if (format & DT_SINGLELINE) {
+        t.replace(u'\r', u' ').replace(u'\n', u' ');
+        righe << t;
+    } else {
+        t.remove(u'\r');
+        for (const QString& riga : t.split(u'\n')) {
+            if ((format & DT_WORDBREAK) && !(format & DT_CALCRECT && larghezza <= 0)) righe << AndaACapo(m, riga, larghezza);
+            else righe << riga;
+        }
+    }
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        for (QString& riga : righe)
+            riga = (format & DT_PATH_ELLIPSIS) ? EllissiPercorso(m, riga, larghezza) : EllissiFinale(m, riga, larghezza);
+    }
+    const int altezzaRiga = metriche.ascent() + metriche.descent() + ((format & DT_EXTERNALLEADING) ? std::max(0, metriche.leading()) : 0);
+    const int altezza = altezzaRiga * static_cast<int>(righe.size());
+    int piu = 0;
+    for (const QString& riga : righe) piu = std::max(piu, Larghezza(m, riga));
+    const double scalaY = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());
+    const int altezzaLogica = static_cast<int>(std::lround(altezza / scalaY));
+    if (format & DT_CALCRECT) {
+        const POINT alto = c->ADispositivo(r->left, r->top);
+        const POINT fine = c->ALogico(alto.x + piu, alto.y + altezza);
+        if (!(format & DT_WORDBREAK) || larghezza <= 0 || piu > larghezza) r->right = fine.x;
+        r->bottom = fine.y;
+        return altezzaLogica;
+    }
+    RegistraTesto(*c, QPointF(rd.topLeft()), text, length, format, &rd);
+    if (!c->PuoDisegnare()) return altezzaLogica;
+    int y = rd.top();
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER) y = rd.top() + (rd.height() - altezzaRiga) / 2;
+        else if (format & DT_BOTTOM) y = rd.bottom() + 1 - altezzaRiga;
+    }
+    for (const QString& riga : righe) {
+        const int w = Larghezza(m, riga);
+        int x = rd.left();
+        if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
+        else if (format & DT_RIGHT) x = rd.right() + 1 - w;
+        DisegnaRiga(*c, QPointF(x, y), riga, w, (format & DT_NOCLIP) ? nullptr : &rd, nullptr, TA_LEFT | TA_TOP, false);
+        y += altezzaRiga;
+    }
+    return altezzaLogica;
+}
+
+CSize CDC::GetTextExtent(LPCSTR text, int length) const
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return CSize();
+    const FontRisolto& f = c->Font();
+    const QString t = Testo(text, length);
+    const double w = t.isEmpty() ? 0 : Larghezza(f, t);
+    const double h = f.ascesa + f.discesa;
+    const double sx = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX());
+    const double sy = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());
+    return CSize(Intero(w / sx), Intero(h / sy));
+}
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c || !tm) return FALSE;
+    const FontRisolto& f = c->Font();
+    const double sx = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX());
+    const double sy = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());
+    LOGFONT lf{};
+    if (c->s.font) lf = c->s.font->lf;
+    *tm = TEXTMETRIC{};
+    tm->tmAscent = Intero(f.ascesa / sy);
+    tm->tmDescent = Intero(f.discesa / sy);
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = std::max<LONG>(0, tm->tmHeight - Intero(f.emPixel / sy));
+    tm->tmExternalLeading = Intero(f.interlinea / sy);
+    tm->tmAveCharWidth = Intero(f.mediaCarattere / sx);
+    tm->tmMaxCharWidth = Intero(f.massimoCarattere / sx);
+    tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+    tm->tmDigitizedAspectX = c->dpiX;
+    tm->tmDigitizedAspectY = c->dpiY;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFF;
+    tm->tmDefaultChar = 0x1F;
+    tm->tmBreakChar = 0x20;
+    tm->tmItalic = lf.lfItalic ? 0xFF : 0;
+    tm->tmUnderlined = lf.lfUnderline ? 0xFF : 0;
+    tm->tmStruckOut = lf.lfStrikeOut ? 0xFF : 0;
+    // TMPF_FIXED_PITCH set means a variable-pitch font.
+    const bool fissa = QFontInfo(f.font).fixedPitch();
+    tm->tmPitchAndFamily = static_cast<BYTE>((fissa ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | (lf.lfPitchAndFamily & 0xF0));
+    tm->tmCharSet = lf.lfCharSet;
+    return TRUE;
+}
+
+int CDC::GetTextFace(int count, LPSTR face) const
+{
+    ContestoDC* c = m_contesto.get();
+    if (!c) return 0;
+    // The face the program asked for, as it compares names it set itself.
+    CString nome = c->s.font && c->s.font->lf.lfFaceName[0] ? CString(c->s.font->lf.lfFaceName) : DaQString(QFontInfo(c->Font().font).family());
+    if (!face) return nome.GetLength() + 1;
+    if (count <= 0) return 0;
+    const int n = std::min(count - 1, nome.GetLength());
+    std::memcpy(face, nome.GetString(), static_cast<size_t>(n));
+    face[n] = '\0';
+    return n;
+}
+
+int CDC::GetTextFace(CString& face) const
+{
+    char buffer[LF_FACESIZE * 2] = {};
+    const int n = GetTextFace(static_cast<int>(sizeof buffer), buffer);
+    face = buffer;
+    return n;
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* font, CDC* dc)
+{
+    if (!font) return FALSE;
+    LOGFONT lf = *font;
+    const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    POINT p{0, static_cast<LONG>(std::lround(dpi * static_cast<double>(lf.lfHeight) / 720.0))};
+    POINT o{0, 0};
+    if (dc) {
+        dc->DPtoLP(&p);
+        dc->DPtoLP(&o);
+    }
+    lf.lfHeight = -std::abs(p.y - o.y);
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc)
+{
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfHeight = pointSize;
+    if (faceName) std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    return CreatePointFontIndirect(&lf, dc);
+}

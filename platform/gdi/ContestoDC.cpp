@@ -1,0 +1,560 @@
+// The state behind an HDC: surface and painter, map mode, pen and brush in Qt terms, one-pixel lines.
+#include "platform/gdi/detail/ContestoDC.h"
+
+#include <QPrinter>
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/gdi/detail/Raster.h"
+
+namespace gdi {
+
+namespace {
+
+struct VoceDC
+{
+    std::shared_ptr<ContestoDC> contesto;
+    std::unique_ptr<CDC> involucro;
+};
+
+struct TabellaDC
+{
+    std::recursive_mutex mutex;
+    std::unordered_map<uintptr_t, VoceDC> voci;
+    uintptr_t prossimo = 0x20000;
+    std::unordered_map<QPaintDevice*, ContestoDC*> pittoriAttivi;
+    std::vector<std::unique_ptr<CDC>> cimitero; // wrappers of deleted DCs, freed at the next deletion
+};
+
+TabellaDC& TD()
+{
+    static TabellaDC* t = new TabellaDC;
+    return *t;
+}
+
+QPainter::CompositionMode ModoQt(int rop)
+{
+    switch (rop) {
+    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+LONG Limita(double v)
+{
+    if (!(v > -2147483647.0)) return -2147483647;
+    if (v > 2147483647.0) return 2147483647;
+    return static_cast<LONG>(std::llround(v));
+}
+
+QImage Tratteggio8x8(int stile, QRgb colore, QRgb sfondo, bool opaco)
+{
+    QImage img(8, 8, QImage::Format_ARGB32_Premultiplied);
+    img.fill(opaco ? sfondo : 0u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool on = false;
+            switch (stile) {
+            case HS_HORIZONTAL: on = y == 7; break;
+            case HS_VERTICAL: on = x == 7; break;
+            case HS_FDIAGONAL: on = x == y; break;
+            case HS_BDIAGONAL: on = x + y == 7; break;
+            case HS_CROSS: on = x == 7 || y == 7; break;
+            case HS_DIAGCROSS: on = x == y || x + y == 7; break;
+            default: break;
+            }
+            if (on) img.setPixel(x, y, colore);
+        }
+    return img;
+}
+
+} // namespace
+
+HDC RegistraDC(std::shared_ptr<ContestoDC> contesto)
+{
+    TabellaDC& t = TD();
+    std::lock_guard lock(t.mutex);
+    const uintptr_t id = t.prossimo;
+    t.prossimo += 4;
+    HDC h = reinterpret_cast<HDC>(id);
+    contesto->handle = h;
+    t.voci.emplace(id, VoceDC{std::move(contesto), nullptr});
+    return h;
+}
+
+std::shared_ptr<ContestoDC> TrovaDC(HDC h)
+{
+    if (!h) return nullptr;
+    TabellaDC& t = TD();
+    std::lock_guard lock(t.mutex);
+    auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
+    return it == t.voci.end() ? nullptr : it->second.contesto;
+}
+
+void EliminaDC(HDC h)
+{
+    VoceDC v;
+    {
+        TabellaDC& t = TD();
+        std::lock_guard lock(t.mutex);
+        auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
+        if (it == t.voci.end()) return;
+        v = std::move(it->second);
+        t.voci.erase(it);
+        // The wrapper may be the very object running DeleteDC: it goes at the next deletion.
+        std::vector<std::unique_ptr<CDC>> vecchi;
+        vecchi.swap(t.cimitero);
+        if (v.involucro) t.cimitero.push_back(std::move(v.involucro));
+        v.involucro.reset();
+        // vecchi are released here, outside any DeleteDC of theirs
+    }
+    if (v.contesto) {
+        v.contesto->ChiudiPittore();
+        v.contesto->handle = nullptr;
+    }
+}
+
+CDC* InvolucroDC(HDC h)
+{
+    if (!h) return nullptr;
+    TabellaDC& t = TD();
+    std::lock_guard lock(t.mutex);
+    auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
+    if (it == t.voci.end()) return nullptr;
+    if (!it->second.involucro) {
+        it->second.involucro = std::make_unique<CDC>();
+        it->second.involucro->Collega(it->second.contesto, false);
+    }
+    return it->second.involucro.get();
+}
+
+void StatoIniziale(StatoDC& s)
+{
+    s.hPenna = static_cast<HPEN>(HandleStock(BLACK_PEN));
+    s.penna = TrovaDi<Penna>(s.hPenna);
+    s.hPennello = static_cast<HBRUSH>(HandleStock(WHITE_BRUSH));
+    s.pennello = TrovaDi<Pennello>(s.hPennello);
+    s.hFont = static_cast<HFONT>(HandleStock(SYSTEM_FONT));
+    s.font = TrovaDi<Font>(s.hFont);
+    s.hPalette = static_cast<HPALETTE>(HandleStock(DEFAULT_PALETTE));
+    s.palette = TrovaDi<Palette>(s.hPalette);
+}
+
+ContestoDC::ContestoDC(TipoContesto t) : tipo(t) { StatoIniziale(s); }
+
+ContestoDC::~ContestoDC()
+{
+    ChiudiPittore();
+    if (s.bitmap && s.bitmap->selezionataIn == this) s.bitmap->selezionataIn = nullptr;
+}
+
+void ContestoDC::ChiudiPittore()
+{
+    if (!pittore.isActive()) return;
+    QPaintDevice* dev = pittore.device();
+    pittore.end();
+    TabellaDC& t = TD();
+    std::lock_guard lock(t.mutex);
+    auto it = t.pittoriAttivi.find(dev);
+    if (it != t.pittoriAttivi.end() && it->second == this) t.pittoriAttivi.erase(it);
+}
+
+void ContestoDC::ImpostaSuperficie()
+{
+    if (tipo != TipoContesto::Memoria) return;
+    ChiudiPittore();
+    immagine = nullptr;
+    bitsImmagine = nullptr;
+    dib = nullptr;
+    Bitmap* b = s.bitmap.get();
+    if (!b) return;
+    larghezza = b->larghezza;
+    altezza = b->altezza;
+    if (b->dib) {
+        dib = b;
+    } else {
+        immagine = &b->immagine;
+        bitsImmagine = immagine->bits();
+        bplImmagine = immagine->bytesPerLine();
+    }
+    StatoCambiato();
+}
+
+QPainter* ContestoDC::Pittore(int rop)
+{
+    QPaintDevice* dev = immagine ? static_cast<QPaintDevice*>(immagine) : dispositivo;
+    if (!dev) return nullptr;
+    if (!pittore.isActive()) {
+        if (tipo == TipoContesto::Stampante) return nullptr;
+        {
+            TabellaDC& t = TD();
+            std::lock_guard lock(t.mutex);
+            auto it = t.pittoriAttivi.find(dev);
+            if (it != t.pittoriAttivi.end() && it->second != this) it->second->ChiudiPittore();
+        }
+        if (!pittore.begin(dev)) return nullptr;
+        {
+            TabellaDC& t = TD();
+            std::lock_guard lock(t.mutex);
+            t.pittoriAttivi[dev] = this;
+        }
+        pittore.setRenderHint(QPainter::Antialiasing, false);
+        pittore.setRenderHint(QPainter::TextAntialiasing, false);
+        versionePittore = 0;
+        ropPittore = -1;
+    }
+    if (versionePittore != versione) {
+        if (s.conClip) pittore.setClipRegion(s.clip);
+        else pittore.setClipping(false);
+        versionePittore = versione;
+    }
+    if (rop != ropPittore) {
+        // Raster operations need a picture; printers and other devices paint over.
+        pittore.setCompositionMode(immagine ? ModoQt(rop) : QPainter::CompositionMode_SourceOver);
+        ropPittore = rop;
+    }
+    return &pittore;
+}
+
+POINT ContestoDC::ADispositivo(LONG x, LONG y) const
+{
+    if (s.modoMappa == MM_TEXT) {
+        auto limita = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -2147483647, 2147483647)); };
+        return POINT{limita(int64_t(x) - s.orgFinestra.x + s.orgViewport.x), limita(int64_t(y) - s.orgFinestra.y + s.orgViewport.y)};
+    }
+    return POINT{Limita((double(x) - s.orgFinestra.x) * ScalaX() + s.orgViewport.x),
+                 Limita((double(y) - s.orgFinestra.y) * ScalaY() + s.orgViewport.y)};
+}
+
+QPointF ContestoDC::ADispositivoF(double x, double y) const
+{
+    if (s.modoMappa == MM_TEXT) return QPointF(x - s.orgFinestra.x + s.orgViewport.x, y - s.orgFinestra.y + s.orgViewport.y);
+    return QPointF((x - s.orgFinestra.x) * ScalaX() + s.orgViewport.x, (y - s.orgFinestra.y) * ScalaY() + s.orgViewport.y);
+}
+
+POINT ContestoDC::ALogico(LONG x, LONG y) const
+{
+    if (s.modoMappa == MM_TEXT)
+        return POINT{Limita(double(x) - s.orgViewport.x + s.orgFinestra.x), Limita(double(y) - s.orgViewport.y + s.orgFinestra.y)};
+    return POINT{Limita((double(x) - s.orgViewport.x) / ScalaX() + s.orgFinestra.x),
+                 Limita((double(y) - s.orgViewport.y) / ScalaY() + s.orgFinestra.y)};
+}
+
+LONG ContestoDC::LarghezzaDispositivo(LONG w) const { return s.modoMappa == MM_TEXT ? w : Limita(std::fabs(w * ScalaX())); }
+LONG ContestoDC::AltezzaDispositivo(LONG h) const { return s.modoMappa == MM_TEXT ? h : Limita(std::fabs(h * ScalaY())); }
+
+void ContestoDC::AggiornaMappa()
+{
+    auto fissa = [&](LONG unitaPerPollice) {
+        s.estFinestra = SIZE{unitaPerPollice, unitaPerPollice};
+        s.estViewport = SIZE{dpiX, -dpiY};
+    };
+    switch (s.modoMappa) {
+    case MM_TEXT: s.estFinestra = SIZE{1, 1}; s.estViewport = SIZE{1, 1}; break;
+    case MM_LOMETRIC: fissa(254); break;
+    case MM_HIMETRIC: fissa(2540); break;
+    case MM_LOENGLISH: fissa(100); break;
+    case MM_HIENGLISH: fissa(1000); break;
+    case MM_TWIPS: fissa(1440); break;
+    case MM_ISOTROPIC: {
+        const double sx = ScalaX(), sy = ScalaY();
+        const double m = std::min(std::fabs(sx), std::fabs(sy));
+        auto adatta = [&](LONG finestra, double segno) {
+            const LONG v = Limita(finestra * m * segno);
+            return v != 0 ? v : (segno < 0 ? -1 : 1);
+        };
+        s.estViewport.cx = adatta(s.estFinestra.cx, sx < 0 ? -1.0 : 1.0);
+        s.estViewport.cy = adatta(s.estFinestra.cy, sy < 0 ? -1.0 : 1.0);
+        break;
+    }
+    default: break;
+    }
+    StatoCambiato();
+}
+
+bool ContestoDC::PennaNulla() const
+{
+    return !s.penna || s.penna->Stile() == static_cast<int>(PS_NULL) || s.penna->pennello.lbStyle == BS_NULL;
+}
+
+int ContestoDC::LarghezzaPennaPixel() const
+{
+    if (!s.penna) return 1;
+    if (s.penna->tipo == OBJ_EXTPEN && !s.penna->Geometrica()) return 1;
+    if (s.penna->larghezza <= 0) return 1;
+    return std::max<LONG>(1, LarghezzaDispositivo(s.penna->larghezza));
+}
+
+bool ContestoDC::PennaCosmetica() const
+{
+    return LarghezzaPennaPixel() <= 1 && s.penna && s.penna->pennello.lbStyle == BS_SOLID;
+}
+
+const std::vector<uint8_t>& ContestoDC::MotivoTratteggio()
+{
+    if (versioneMotivo == versione) return motivo;
+    versioneMotivo = versione;
+    motivo.clear();
+    if (!s.penna) return motivo;
+    std::vector<int> lunghezze;
+    switch (s.penna->Stile()) {
+    case PS_DASH: lunghezze = {18, 6}; break;
+    case PS_DOT: lunghezze = {3, 3}; break;
+    case PS_DASHDOT: lunghezze = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: lunghezze = {9, 3, 3, 3, 3, 3}; break;
+    case PS_ALTERNATE: lunghezze = {1, 1}; break;
+    case PS_USERSTYLE:
+        for (DWORD l : s.penna->trattini) lunghezze.push_back(std::min<int>(4096, LarghezzaDispositivo(static_cast<LONG>(l))));
+        if (lunghezze.size() % 2) lunghezze.insert(lunghezze.end(), lunghezze.begin(), lunghezze.end());
+        break;
+    default: return motivo;
+    }
+    for (size_t i = 0; i < lunghezze.size(); ++i) motivo.insert(motivo.end(), static_cast<size_t>(lunghezze[i]), (i % 2) == 0);
+    if (motivo.empty()) motivo.push_back(1);
+    return motivo;
+}
+
+QPen ContestoDC::PennaQt()
+{
+    if (PennaNulla()) return QPen(Qt::NoPen);
+    const Penna& p = *s.penna;
+    QPen pen;
+    switch (p.pennello.lbStyle) {
+    case BS_PATTERN:
+    case BS_DIBPATTERNPT: pen.setBrush(QBrush(p.motivo)); break;
+    case BS_HATCHED:
+        pen.setBrush(QBrush(Tratteggio8x8(static_cast<int>(p.pennello.lbHatch), Colore(p.pennello.lbColor), Colore(s.coloreSfondo), s.modoSfondo == OPAQUE)));
+        break;
+    default: pen.setColor(QColor::fromRgb(Colore(p.pennello.lbColor))); break;
+    }
+    const int w = LarghezzaPennaPixel();
+    if (w <= 1 && !(p.Geometrica() && p.pennello.lbStyle != BS_SOLID)) {
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        const std::vector<uint8_t>& m = MotivoTratteggio();
+        if (!m.empty()) {
+            QList<qreal> trattini;
+            size_t i = 0;
+            while (i < m.size()) {
+                size_t j = i;
+                while (j < m.size() && m[j] == m[i]) ++j;
+                trattini << qreal(j - i);
+                i = j;
+            }
+            if (m[0] == 0) trattini.prepend(0.0001);
+            if (trattini.size() % 2) trattini << 0.0001;
+            pen.setDashPattern(trattini);
+        }
+        return pen;
+    }
+    pen.setWidth(w);
+    if (p.tipo == OBJ_EXTPEN) {
+        switch (p.stile & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+        case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+        default: pen.setCapStyle(Qt::RoundCap); break;
+        }
+        switch (p.stile & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); pen.setMiterLimit(10); break;
+        default: pen.setJoinStyle(Qt::RoundJoin); break;
+        }
+        QList<qreal> trattini;
+        switch (p.Stile()) {
+        case PS_DASH: trattini = {3, 1}; break;
+        case PS_DOT: trattini = {1, 1}; break;
+        case PS_DASHDOT: trattini = {3, 1, 1, 1}; break;
+        case PS_DASHDOTDOT: trattini = {3, 1, 1, 1, 1, 1}; break;
+        case PS_USERSTYLE:
+            // Lengths are logical units; Qt counts in pen widths.
+            for (DWORD l : p.trattini) trattini << std::max(0.0001, LarghezzaDispositivo(static_cast<LONG>(l)) / double(w));
+            if (trattini.size() % 2) trattini += trattini;
+            break;
+        default: break;
+        }
+        if (!trattini.isEmpty()) pen.setDashPattern(trattini);
+    } else {
+        // CreatePen: wide pens are solid with round ends and joins.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+QBrush ContestoDC::PennelloQt(const Pennello* p)
+{
+    if (!p || p->stile == BS_NULL) return QBrush(Qt::NoBrush);
+    switch (p->stile) {
+    case BS_HATCHED:
+        return QBrush(Tratteggio8x8(static_cast<int>(p->tratteggio), Colore(p->colore), Colore(s.coloreSfondo), s.modoSfondo == OPAQUE));
+    case BS_PATTERN:
+    case BS_DIBPATTERNPT: {
+        if (!p->motivoMono) return QBrush(p->motivo);
+        // Monochrome patterns: black pixels take the text colour, white ones the background colour.
+        QImage img = p->motivo.copy();
+        const QRgb t = Colore(s.coloreTesto), b = Colore(s.coloreSfondo);
+        for (int y = 0; y < img.height(); ++y) {
+            QRgb* r = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) r[x] = (r[x] & 0xFFFFFF) ? b : t;
+        }
+        return QBrush(img);
+    }
+    default: return QBrush(QColor::fromRgb(Colore(p->colore)));
+    }
+}
+
+void ContestoDC::AvanzaStile(int& indice, int64_t passi)
+{
+    const std::vector<uint8_t>& m = MotivoTratteggio();
+    indice = m.empty() ? 0 : static_cast<int>((indice + passi % static_cast<int64_t>(m.size())) % static_cast<int64_t>(m.size()));
+}
+
+void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
+{
+    const int64_t lunghezza = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
+    const int base = indiceStile;
+    AvanzaStile(indiceStile, lunghezza);
+    if (!PuoDisegnare() || PennaNulla() || s.rop2 == R2_NOP || lunghezza == 0) return;
+    if (!immagine && !dib) {
+        EseguiQt(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), s.rop2, [&](QPainter& p) {
+            p.setPen(PennaQt());
+            p.drawLine(a, b);
+        });
+        return;
+    }
+    const std::vector<uint8_t>& m = MotivoTratteggio();
+    const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
+    const QRgb sfondo = Colore(s.coloreSfondo) | 0xFF000000u;
+    const bool opaco = s.modoSfondo == OPAQUE;
+    const int rop = s.rop2;
+    const QRect sup = Superficie();
+
+    auto perRettangolo = [&](auto&& traccia) {
+        if (!s.conClip) {
+            traccia(sup);
+            return;
+        }
+        for (const QRect& r : s.clip) traccia(r & sup);
+    };
+
+    if (immagine) {
+        uint8_t* const bits = bitsImmagine;
+        const qsizetype bpl = bplImmagine;
+        if (m.empty() && rop == R2_COPYPEN) {
+            perRettangolo([&](const QRect& r) {
+                TracciaSegmento(a.x(), a.y(), b.x(), b.y(), r.left(), r.top(), r.right() + 1, r.bottom() + 1,
+                                [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
+            });
+            return;
+        }
+        const size_t n = m.size();
+        perRettangolo([&](const QRect& r) {
+            TracciaSegmento(a.x(), a.y(), b.x(), b.y(), r.left(), r.top(), r.right() + 1, r.bottom() + 1, [&](int x, int y, int i) {
+                const bool acceso = n == 0 || m[static_cast<size_t>(base + i) % n];
+                if (!acceso && !opaco) return;
+                QRgb& px = reinterpret_cast<QRgb*>(bits + y * bpl)[x];
+                px = 0xFF000000u | ApplicaRop2(rop, acceso ? colore : sfondo, px);
+            });
+        });
+        return;
+    }
+    const size_t n = m.size();
+    perRettangolo([&](const QRect& r) {
+        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), r.left(), r.top(), r.right() + 1, r.bottom() + 1, [&](int x, int y, int i) {
+            const bool acceso = n == 0 || m[static_cast<size_t>(base + i) % n];
+            if (!acceso && !opaco) return;
+            const QRgb c = acceso ? colore : sfondo;
+            dib->Scrivi(x, y, rop == R2_COPYPEN ? c : ApplicaRop2(rop, c, dib->Leggi(x, y)));
+        });
+    });
+}
+
+void ContestoDC::ScriviPixel(int x, int y, QRgb colore, int rop)
+{
+    if (!PuoDisegnare() || rop == R2_NOP) return;
+    if (x < 0 || y < 0 || x >= larghezza || y >= altezza) return;
+    if (s.conClip && !s.clip.contains(QPoint(x, y))) return;
+    if (immagine) {
+        QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + y * bplImmagine)[x];
+        px = 0xFF000000u | (rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, px));
+    } else if (dib) {
+        dib->Scrivi(x, y, rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, dib->Leggi(x, y)));
+    } else if (QPainter* p = Pittore(R2_COPYPEN)) {
+        p->fillRect(QRect(x, y, 1, 1), QColor::fromRgb(colore));
+    }
+}
+
+QRgb ContestoDC::LeggiPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= larghezza || y >= altezza) return 0;
+    if (immagine) return reinterpret_cast<const QRgb*>(bitsImmagine + y * bplImmagine)[x] | 0xFF000000u;
+    if (dib) return dib->Leggi(x, y);
+    return 0;
+}
+
+void ContestoDC::CombinaMaschera(const QImage& maschera, QPoint origine, int rop)
+{
+    for (int y = 0; y < maschera.height(); ++y) {
+        const QRgb* riga = reinterpret_cast<const QRgb*>(maschera.constScanLine(y));
+        for (int x = 0; x < maschera.width(); ++x) {
+            const QRgb sorgente = riga[x];
+            if (qAlpha(sorgente) < 128) continue;
+            const int X = origine.x() + x, Y = origine.y() + y;
+            const QRgb c = qUnpremultiply(sorgente) | 0xFF000000u;
+            if (immagine) {
+                QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + Y * bplImmagine)[X];
+                px = 0xFF000000u | (rop == R2_COPYPEN ? c : ApplicaRop2(rop, c, px));
+            } else {
+                dib->Scrivi(X, Y, rop == R2_COPYPEN ? c : ApplicaRop2(rop, c, dib->Leggi(X, Y)));
+            }
+        }
+    }
+}
+
+RecordDC ContestoDC::NuovoRecord(TipoRecordDC t) const
+{
+    RecordDC r;
+    r.tipo = t;
+    if (s.penna) {
+        r.stilePenna = s.penna->stile;
+        r.larghezzaPenna = LarghezzaPennaPixel();
+        r.colorePenna = s.penna->pennello.lbColor;
+        r.trattiniPenna = s.penna->trattini;
+    }
+    if (s.pennello) {
+        r.stilePennello = s.pennello->stile;
+        r.colorePennello = s.pennello->colore;
+        r.tratteggio = s.pennello->tratteggio;
+    }
+    if (s.font) {
+        r.faccia = s.font->lf.lfFaceName;
+        r.altezzaFont = s.font->lf.lfHeight;
+        r.inclinazione = s.font->lf.lfEscapement;
+        r.peso = s.font->lf.lfWeight;
+        r.corsivo = s.font->lf.lfItalic != 0;
+        r.sottolineato = s.font->lf.lfUnderline != 0;
+    }
+    r.allineamento = s.allineamento;
+    r.coloreTesto = s.coloreTesto;
+    r.coloreSfondo = s.coloreSfondo;
+    r.modoSfondo = s.modoSfondo;
+    r.rop2 = s.rop2;
+    r.stampa = stampa;
+    return r;
+}
+
+} // namespace gdi

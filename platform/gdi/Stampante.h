@@ -1,0 +1,25 @@
+// Printer DCs: pages through StartDoc/StartPage/EndPage/EndDoc onto a QPrinter, or a PDF file.
+#pragma once
+
+#include <memory>
+
+#include "platform/gdi/CDC.h"
+
+class QPrinter;
+
+class CDCStampante : public CDC
+{
+public:
+    CDCStampante();
+    ~CDCStampante() override;
+
+    // A PDF file of pages larghezzaMm x altezzaMm at dpi dots per inch.
+    BOOL CreaPdf(const char* percorso, double larghezzaMm = 210.0, double altezzaMm = 297.0, int dpi = 600);
+    // A printer the print dialog prepared; the caller keeps it alive while the DC lives.
+    BOOL CreaSuStampante(QPrinter* stampante);
+    QPrinter* Stampante() const { return m_stampante; }
+
+private:
+    std::unique_ptr<QPrinter> m_propria;
+    QPrinter* m_stampante = nullptr;
+};

@@ -1,0 +1,192 @@
+// The state behind an HDC, shared by every CDC that wraps the handle.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/DCRegistratore.h"
+#include "platform/gdi/detail/Oggetti.h"
+
+class QPrinter;
+
+namespace gdi {
+
+// What SaveDC keeps.
+struct StatoDC
+{
+    HPEN hPenna = nullptr;
+    std::shared_ptr<Penna> penna;
+    HBRUSH hPennello = nullptr;
+    std::shared_ptr<Pennello> pennello;
+    HFONT hFont = nullptr;
+    std::shared_ptr<Font> font;
+    HBITMAP hBitmap = nullptr;
+    std::shared_ptr<Bitmap> bitmap;
+    HPALETTE hPalette = nullptr;
+    std::shared_ptr<Palette> palette;
+
+    COLORREF coloreTesto = RGB(0, 0, 0);
+    COLORREF coloreSfondo = RGB(255, 255, 255);
+    int modoSfondo = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT allineamento = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    int riempimento = ALTERNATE;
+    int stretch = BLACKONWHITE;
+    int direzioneArco = AD_COUNTERCLOCKWISE;
+    int spaziatura = 0;
+
+    int modoMappa = MM_TEXT;
+    POINT orgFinestra{0, 0};
+    POINT orgViewport{0, 0};
+    SIZE estFinestra{1, 1};
+    SIZE estViewport{1, 1};
+
+    bool conClip = false;
+    QRegion clip; // device units
+
+    POINT posizione{0, 0};
+    POINT orgPennello{0, 0};
+};
+
+enum class TipoContesto { Memoria, Immagine, Dispositivo, Schermo, Stampante };
+
+// The font of the DC resolved for its device and map mode.
+struct FontRisolto
+{
+    QFont font;
+    double ascesa = 0;    // device pixels
+    double discesa = 0;
+    double interlinea = 0;
+    double emPixel = 0;
+    double mediaCarattere = 0;
+    double massimoCarattere = 0;
+    double inclinazione = 0; // degrees, counter-clockwise
+    double spaziatura = 0;   // extra pixels after each character
+};
+
+class ContestoDC
+{
+public:
+    explicit ContestoDC(TipoContesto t);
+    ~ContestoDC();
+    ContestoDC(const ContestoDC&) = delete;
+    ContestoDC& operator=(const ContestoDC&) = delete;
+
+    TipoContesto tipo;
+    HDC handle = nullptr;
+    StatoDC s;
+    std::vector<StatoDC> salvati;
+
+    // Surface: a picture (selected DDB or caller's), a DIB section, or another paint device.
+    QImage* immagine = nullptr;
+    uint8_t* bitsImmagine = nullptr;
+    qsizetype bplImmagine = 0;
+    Bitmap* dib = nullptr;
+    QPaintDevice* dispositivo = nullptr;
+    QPrinter* stampante = nullptr;
+    int larghezza = 1, altezza = 1;   // drawing surface, device pixels
+    int dpiX = 96, dpiY = 96;
+    bool disegna = true;
+    bool stampa = false;              // IsPrinting
+    bool inDocumento = false, inPagina = false;
+    int pagine = 0;
+    int cartaL = 0, cartaA = 0, margineX = 0, margineY = 0; // printers: paper and printable-area offset, pixels
+
+    std::vector<RecordDC>* registro = nullptr;
+    int indiceStile = 0; // position in the pen's dash pattern along LineTo chains
+
+    // Picks the surface after a bitmap is selected or the target changes.
+    void ImpostaSuperficie();
+    void ChiudiPittore();
+    // The painter on the picture or device, begun if needed, with clip and raster op set.
+    QPainter* Pittore(int rop);
+    bool PuoDisegnare() const { return disegna && (immagine || dib || (dispositivo && (tipo != TipoContesto::Stampante || inPagina))); }
+
+    // Map mode.
+    bool Identita() const { return s.modoMappa == MM_TEXT || (s.estFinestra.cx == s.estViewport.cx && s.estFinestra.cy == s.estViewport.cy); }
+    double ScalaX() const { return static_cast<double>(s.estViewport.cx) / s.estFinestra.cx; }
+    double ScalaY() const { return static_cast<double>(s.estViewport.cy) / s.estFinestra.cy; }
+    POINT ADispositivo(LONG x, LONG y) const;
+    QPointF ADispositivoF(double x, double y) const;
+    POINT ALogico(LONG x, LONG y) const;
+    LONG LarghezzaDispositivo(LONG w) const; // a logical length along x, in pixels
+    LONG AltezzaDispositivo(LONG h) const;
+    void AggiornaMappa();       // fixed modes and isotropic correction
+    void StatoCambiato() { ++versione; fontValido = false; }
+
+    // Colours and styles.
+    QRgb Colore(COLORREF c) const { return ColoreRgb(c, s.palette.get()); }
+    bool PennaNulla() const;
+    bool PennaCosmetica() const;  // drawn by the one-pixel rasteriser
+    int LarghezzaPennaPixel() const;
+    const std::vector<uint8_t>& MotivoTratteggio(); // on/off per pixel for one-pixel styled pens; empty = solid
+    QPen PennaQt();
+    QBrush PennelloQt(const Pennello* p);
+    bool PennelloNullo() const { return !s.pennello || s.pennello->stile == BS_NULL; }
+    const FontRisolto& Font();
+    QRect Superficie() const { return QRect(0, 0, larghezza, altezza); }
+    QRect LimiteClip() const { return s.conClip ? s.clip.boundingRect() & Superficie() : Superficie(); }
+
+    // Drawing: one-pixel lines by the rasteriser, the rest by Qt (through a mask for DIB sections).
+    void Segmento(QPoint a, QPoint b, int& indiceStile);
+    void AvanzaStile(int& indice, int64_t passi);
+    template <class F> void EseguiQt(QRect ingombro, int rop, F&& disegnaCon);
+    void ScriviPixel(int x, int y, QRgb colore, int rop);
+    QRgb LeggiPixel(int x, int y) const;
+
+    // Records.
+    RecordDC NuovoRecord(TipoRecordDC t) const;
+    void Registra(RecordDC&& r) { if (registro) registro->push_back(std::move(r)); }
+
+    unsigned versione = 1;
+private:
+    void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
+    unsigned versionePittore = 0;
+    int ropPittore = -1;
+    bool fontValido = false;
+    FontRisolto fontRisolto;
+    std::vector<uint8_t> motivo;
+    unsigned versioneMotivo = 0;
+    QPainter pittore;
+};
+
+template <class F> void ContestoDC::EseguiQt(QRect ingombro, int rop, F&& disegnaCon)
+{
+    if (!PuoDisegnare() || rop == R2_NOP) return;
+    // Qt's raster operations cover pictures only, and not the constant ones: the rest goes through a mask.
+    const bool maschera = dib || (immagine && (rop == R2_BLACK || rop == R2_WHITE));
+    if (!maschera) {
+        if (QPainter* p = Pittore(rop)) disegnaCon(*p);
+        return;
+    }
+    const QRect area = ingombro & LimiteClip();
+    if (area.isEmpty()) return;
+    QImage copertura(area.size(), QImage::Format_ARGB32_Premultiplied);
+    copertura.fill(0);
+    {
+        QPainter p(&copertura);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.translate(-area.topLeft());
+        if (s.conClip) p.setClipRegion(s.clip);
+        disegnaCon(p);
+    }
+    CombinaMaschera(copertura, area.topLeft(), rop);
+}
+
+// The DC table behind HDC values.
+HDC RegistraDC(std::shared_ptr<ContestoDC> contesto);
+std::shared_ptr<ContestoDC> TrovaDC(HDC h);
+void EliminaDC(HDC h);
+CDC* InvolucroDC(HDC h);
+
+// Stock objects selected into a new DC.
+void StatoIniziale(StatoDC& s);
+
+} // namespace gdi

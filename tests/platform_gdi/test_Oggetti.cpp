@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Tela.h"
+
+TEST(Selezione, SelectObjectRestituisceIlPrecedenteERipristina)
+{
+    Tela t;
+    HDC h = t.dc.GetSafeHdc();
+    const HGDIOBJ nera = GetStockObject(BLACK_PEN);
+    EXPECT_EQ(GetCurrentObject(h, OBJ_PEN), nera);
+    HPEN a = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HPEN b = CreatePen(PS_DOT, 1, RGB(4, 5, 6));
+    EXPECT_EQ(SelectObject(h, a), nera);
+    EXPECT_EQ(SelectObject(h, b), a);
+    EXPECT_EQ(GetCurrentObject(h, OBJ_PEN), b);
+    EXPECT_EQ(SelectObject(h, a), b);
+    EXPECT_EQ(SelectObject(h, nera), a);
+    EXPECT_TRUE(DeleteObject(a));
+    EXPECT_TRUE(DeleteObject(b));
+    EXPECT_EQ(SelectObject(h, a), nullptr); // a deleted handle is unknown
+
+    CBrush rosso(RGB(255, 0, 0));
+    CBrush* vecchio = t.dc.SelectObject(&rosso);
+    ASSERT_NE(vecchio, nullptr);
+    EXPECT_EQ(vecchio->m_hObject, GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(t.dc.GetCurrentBrush()->m_hObject, rosso.m_hObject);
+    EXPECT_EQ(t.dc.SelectObject(vecchio)->m_hObject, rosso.m_hObject);
+}
+
+TEST(Selezione, UnaPennaEliminataMentreESelezionataNonRompeIlDisegno)
+{
+    Tela t;
+    {
+        CPen p(PS_SOLID, 1, RGB(0, 0, 255));
+        t.dc.SelectObject(&p);
+    } // deleted while selected
+    t.dc.MoveTo(0, 0);
+    t.dc.LineTo(10, 0);
+    EXPECT_EQ(t.dc.GetPixel(5, 0), RGB(0, 0, 255));
+    t.dc.SelectStockObject(BLACK_PEN);
+}
+
+TEST(Selezione, UnaBitmapStaInUnSoloDCAllaVolta)
+{
+    Tela t;
+    CDC altro;
+    altro.CreateCompatibleDC(&t.dc);
+    EXPECT_EQ(altro.SelectObject(&t.bitmap), nullptr);
+    t.dc.SelectObject(t.vecchia);
+    EXPECT_NE(altro.SelectObject(&t.bitmap), nullptr);
+    altro.DeleteDC();
+    t.vecchia = t.dc.SelectObject(&t.bitmap);
+    EXPECT_NE(t.vecchia, nullptr);
+}
+
+TEST(GetObject, RilegeLaPennaGeometricaCorrente)
+{
+    Tela t;
+    LOGBRUSH lb{BS_SOLID, RGB(200, 0, 0), 0};
+    const DWORD stile[] = {30, 15, 5};
+    CPen p(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5, &lb, 3, stile);
+    t.dc.SelectObject(&p);
+    HGDIOBJ corrente = GetCurrentObject(t.dc, OBJ_PEN);
+    EXPECT_EQ(GetObjectType(corrente), OBJ_EXTPEN);
+    std::vector<DWORD> buffer(16);
+    auto* e = reinterpret_cast<EXTLOGPEN*>(buffer.data());
+    const int n = GetObject(corrente, static_cast<int>(buffer.size() * sizeof(DWORD)), e);
+    EXPECT_EQ(n, static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + 3 * sizeof(DWORD)));
+    EXPECT_EQ(e->elpPenStyle, PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER);
+    EXPECT_EQ(e->elpWidth, 5u);
+    EXPECT_EQ(e->elpColor, RGB(200, 0, 0));
+    ASSERT_EQ(e->elpNumEntries, 3u);
+    EXPECT_EQ(e->elpStyleEntry[2], 5u);
+    // A buffer of one EXTLOGPEN gets the fixed part and the entries that fit.
+    EXTLOGPEN corto{};
+    EXPECT_EQ(GetObject(corrente, sizeof corto, &corto), static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + sizeof(DWORD)));
+    EXPECT_EQ(corto.elpWidth, 5u);
+
+    CPen c(PS_DASH, 1, RGB(0, 0, 255));
+    LOGPEN lp{};
+    EXPECT_EQ(c.GetLogPen(&lp), static_cast<int>(sizeof(LOGPEN)));
+    EXPECT_EQ(lp.lopnStyle, PS_DASH);
+    EXPECT_EQ(lp.lopnWidth.x, 1);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 255));
+}
+
+TEST(GetObject, PennelliFontEBitmap)
+{
+    CBrush h(HS_DIAGCROSS, RGB(1, 2, 3));
+    LOGBRUSH lb{};
+    ASSERT_EQ(h.GetLogBrush(&lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+    EXPECT_EQ(lb.lbHatch, static_cast<ULONG_PTR>(HS_DIAGCROSS));
+    LOGFONT lf{};
+    lf.lfHeight = -13;
+    lf.lfEscapement = 900;
+    std::strcpy(lf.lfFaceName, "Arial");
+    CFont f;
+    f.CreateFontIndirect(&lf);
+    LOGFONT letto{};
+    ASSERT_EQ(f.GetLogFont(&letto), static_cast<int>(sizeof letto));
+    EXPECT_EQ(std::memcmp(&lf, &letto, sizeof lf), 0);
+    CBitmap b;
+    b.CreateBitmap(17, 3, 1, 1, nullptr);
+    BITMAP bm{};
+    ASSERT_EQ(b.GetBitmap(&bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 17);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(bm.bmWidthBytes, 4);
+    EXPECT_EQ(CreateHatchBrush(9, 0), nullptr);
+    EXPECT_EQ(CreatePen(PS_USERSTYLE, 1, 0), nullptr);
+}
+
+TEST(Stock, OggettiDiSistemaNonSiEliminano)
+{
+    HGDIOBJ b = GetStockObject(GRAY_BRUSH);
+    EXPECT_TRUE(DeleteObject(b));
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObject(b, sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbColor, RGB(128, 128, 128));
+    EXPECT_EQ(GetObjectType(GetStockObject(NULL_BRUSH)), OBJ_BRUSH);
+    EXPECT_EQ(GetStockObject(HOLLOW_BRUSH), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetObjectType(GetStockObject(DEFAULT_GUI_FONT)), OBJ_FONT);
+    EXPECT_EQ(GetStockObject(9), nullptr);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+    HBRUSH s = GetSysColorBrush(COLOR_WINDOW);
+    DeleteObject(s);
+    ASSERT_EQ(GetObject(s, sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_WINDOW));
+}
+
+TEST(Palette, GliIndiciPrendonoDallaPaletteSelezionata)
+{
+    Tela t(4, 4);
+    t.dc.SetPixel(0, 0, PALETTEINDEX(12));
+    EXPECT_EQ(t.dc.GetPixel(0, 0), RGB(0, 0, 255));
+    std::vector<BYTE> memoria(sizeof(LOGPALETTE) + 15 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(memoria.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 16;
+    for (int i = 0; i < 16; ++i) lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(i * 10), 7, 9, 0};
+    CPalette pal;
+    ASSERT_TRUE(pal.CreatePalette(lp));
+    CPalette* vecchia = t.dc.SelectPalette(&pal, FALSE);
+    EXPECT_EQ(t.dc.RealizePalette(), 16u);
+    t.dc.SetPixel(1, 1, PALETTEINDEX(12));
+    EXPECT_EQ(t.dc.GetPixel(1, 1), RGB(120, 7, 9));
+    // Beyond the palette: the VGA colour of the index.
+    t.dc.SetPixel(2, 2, PALETTEINDEX(17));
+    EXPECT_EQ(t.dc.GetPixel(2, 2), RGB(128, 0, 0));
+    EXPECT_EQ(pal.GetNearestPaletteIndex(RGB(118, 7, 9)), 12u);
+    t.dc.SelectPalette(vecchia, FALSE);
+}
+
+TEST(Regioni, RiempimentoAlternatoOAvvoltoECombinazioni)
+{
+    // A five-pointed star: its centre is inside for WINDING, outside for ALTERNATE.
+    const POINT stella[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+    CRgn alterna, avvolta;
+    alterna.CreatePolygonRgn(stella, 5, ALTERNATE);
+    avvolta.CreatePolygonRgn(stella, 5, WINDING);
+    EXPECT_FALSE(alterna.PtInRegion(50, 50));
+    EXPECT_TRUE(avvolta.PtInRegion(50, 50));
+    EXPECT_TRUE(alterna.PtInRegion(50, 10));
+
+    CRgn a, b, r;
+    a.CreateRectRgn(0, 0, 10, 10);
+    b.CreateRectRgn(5, 5, 20, 20);
+    r.CreateRectRgn(0, 0, 0, 0);
+    struct Caso { int modo; CRect box; int tipo; };
+    const Caso casi[] = {
+        {RGN_AND, CRect(5, 5, 10, 10), SIMPLEREGION},
+        {RGN_OR, CRect(0, 0, 20, 20), COMPLEXREGION},
+        {RGN_XOR, CRect(0, 0, 20, 20), COMPLEXREGION},
+        {RGN_DIFF, CRect(0, 0, 10, 10), COMPLEXREGION},
+        {RGN_COPY, CRect(0, 0, 10, 10), SIMPLEREGION},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(r.CombineRgn(&a, &b, c.modo), c.tipo) << c.modo;
+        CRect box;
+        EXPECT_EQ(r.GetRgnBox(&box), c.tipo);
+        EXPECT_EQ(box, c.box) << c.modo;
+    }
+    r.CombineRgn(&a, &b, RGN_XOR);
+    EXPECT_FALSE(r.PtInRegion(7, 7));
+    EXPECT_TRUE(r.PtInRegion(2, 2));
+    EXPECT_TRUE(r.PtInRegion(15, 15));
+    EXPECT_FALSE(r.PtInRegion(20, 20));
+}
+
+TEST(Bitmap, SezioneDibAOttoBitDalBassoConTavolozza)
+{
+    std::vector<BYTE> memoria(DimensioneBitmapInfo(256));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(memoria.data());
+    bi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 10, 5, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+    for (int i = 0; i < 256; ++i) bi->bmiColors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+    void* bits = nullptr;
+    CBitmap dib;
+    ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+    ASSERT_NE(bits, nullptr);
+    auto* b = static_cast<BYTE*>(bits);
+    std::memset(b, 200, 12 * 5); // rows padded to 12 bytes
+    b[0] = 10;                   // first row in memory is the bottom row
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* vecchia = dc.SelectObject(&dib);
+    EXPECT_EQ(dc.GetPixel(0, 4), RGB(10, 10, 10));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(200, 200, 200));
+    // Drawing maps colours to the nearest palette index.
+    CPen p(PS_SOLID, 1, RGB(51, 49, 50));
+    dc.SelectObject(&p);
+    dc.MoveTo(0, 0);
+    dc.LineTo(10, 0);
+    EXPECT_EQ(b[4 * 12 + 3], 50);
+    dc.SetROP2(R2_NOT);
+    dc.MoveTo(0, 2);
+    dc.LineTo(10, 2);
+    EXPECT_EQ(b[2 * 12 + 5], 55);
+    CBrush nero(RGB(0, 0, 0));
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(&nero);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(0, 3, 5, 5); // fills rows 3 (one pixel less without a pen)
+    EXPECT_EQ(b[1 * 12 + 0], 0);
+    EXPECT_EQ(b[1 * 12 + 4], 200);
+    BITMAP bm{};
+    dib.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmBits, bits);
+    EXPECT_EQ(bm.bmWidthBytes, 12);
+    dc.SelectObject(vecchia);
+}
+
+TEST(Bitmap, GetDIBitsESetDIBitsFannoIlGiroCompleto)
+{
+    Tela t(7, 3);
+    t.Sfondo();
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 7, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<BYTE> righe(24 * 3, 0xEE);
+    EXPECT_EQ(GetDIBits(t.dc, t.bitmap, 0, 3, righe.data(), &bi, DIB_RGB_COLORS), 3);
+    // Bottom row first, blue green red.
+    const COLORREF basso = t.dc.GetPixel(2, 2);
+    EXPECT_EQ(RGB(righe[8], righe[7], righe[6]), basso);
+    EXPECT_EQ(righe[21], 0); // padding
+    Tela copia(7, 3);
+    EXPECT_EQ(SetDIBits(copia.dc, copia.bitmap, 0, 3, righe.data(), &bi, DIB_RGB_COLORS), 3);
+    EXPECT_EQ(copia.Immagine(), t.Immagine());
+    std::vector<BYTE> ancora(24 * 3, 0xEE);
+    GetDIBits(copia.dc, copia.bitmap, 0, 3, ancora.data(), &bi, DIB_RGB_COLORS);
+    EXPECT_EQ(ancora, righe);
+    // A header we do not accept is refused, not read.
+    BITMAPINFO cattivo = bi;
+    cattivo.bmiHeader.biWidth = -4;
+    EXPECT_EQ(SetDIBits(copia.dc, copia.bitmap, 0, 3, righe.data(), &cattivo, DIB_RGB_COLORS), 0);
+    cattivo.bmiHeader = bi.bmiHeader;
+    cattivo.bmiHeader.biBitCount = 7;
+    EXPECT_EQ(CreateDIBSection(nullptr, &cattivo, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+}
+
+TEST(Pennelli, TratteggioEMotivo)
+{
+    Tela t(16, 16);
+    CBrush h(HS_CROSS, RGB(0, 0, 0));
+    RECT r{0, 0, 16, 16};
+    t.dc.SetBkMode(TRANSPARENT);
+    t.dc.FillRect(&r, &h);
+    const int neri = 16 * 16 - [&] { int n = 0; for (int y = 0; y < 16; ++y) for (int x = 0; x < 16; ++x) n += t.Bianco(x, y); return n; }();
+    EXPECT_EQ(neri, 2 * 2 * 8 + 2 * 2 * 8 - 4);
+
+    // A monochrome pattern paints its black pixels with the text colour and white with the background.
+    const WORD motivo[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    CBitmap m;
+    m.CreateBitmap(8, 8, 1, 1, motivo);
+    CBrush pm(&m);
+    Tela u(8, 8);
+    u.dc.SetTextColor(RGB(255, 0, 0));
+    u.dc.SetBkColor(RGB(0, 0, 255));
+    RECT q{0, 0, 8, 8};
+    u.dc.FillRect(&q, &pm);
+    EXPECT_EQ(u.dc.GetPixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(u.dc.GetPixel(1, 0), RGB(0, 0, 255));
+}
