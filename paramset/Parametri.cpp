@@ -89,13 +89,6 @@ constexpr Membro kMembri[] = {
 };
 constexpr size_t kNumeroMembri = sizeof kMembri / sizeof kMembri[0];
 
-// Folder names of the folder properties, by identifier 0x1A down to 0x03.
-constexpr const char* kCartelleProprieta[] = {
-    "CLF", "Commesse", "Saberline", "DBTornex", "DBGruppo", "DBLocale", "DEF", "DFF",
-    "DFFGruppo", "DFFLocale", "DWG", "DXF", "EPS", "ESSI", "IGES", "ISO",
-    "ISOSABERLINE", "Lastre", "MR", "PLT", "PostProc", "ProgettiBrolvik", "ProgettiGlimhaven", "QDX",
-};
-
 const std::vector<NomeDispatch>& TabellaNomi()
 {
     static const std::vector<NomeDispatch> t = [] {
@@ -107,20 +100,24 @@ const std::vector<NomeDispatch>& TabellaNomi()
     return t;
 }
 
-void RisultatoTesto(VARIANT* r, const CString& testo)
+// Results of the interface's functions into the caller's variant; a null one takes none.
+void RisultatoTesto(VARIANT* r, BSTR testo)
 {
-    if (!r) return;
+    if (!r) {
+        SysFreeString(testo);
+        return;
+    }
     VariantClear(r);
     r->vt = VT_BSTR;
-    r->bstrVal = AllocaBstr(testo);
+    r->bstrVal = testo;
 }
 
-void RisultatoBooleano(VARIANT* r, bool valore)
+void RisultatoBooleano(VARIANT* r, VARIANT_BOOL valore)
 {
     if (!r) return;
     VariantClear(r);
     r->vt = VT_BOOL;
-    r->boolVal = valore ? VARIANT_TRUE : VARIANT_FALSE;
+    r->boolVal = valore;
 }
 
 void RisultatoIntero(VARIANT* r, SHORT valore)
@@ -194,7 +191,7 @@ HRESULT Parametri::QueryInterface(REFIID iid, void** oggetto)
 {
     if (!oggetto) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__Parametri) {
-        *oggetto = static_cast<IDispatch*>(this);
+        *oggetto = static_cast<_Parametri*>(this);
         AddRef();
         return S_OK;
     }
@@ -239,7 +236,10 @@ HRESULT Parametri::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* p
     if (!parametri) parametri = &vuoti;
     if (risultato) VariantInit(risultato);
     try {
-        return Esegui(id, flags, parametri, risultato, argomentoErrato);
+        const HRESULT hr = Esegui(id, flags, parametri, risultato, argomentoErrato);
+        // The member's own failure: its pending error goes to the caller.
+        if (hr == E_FAIL) return RiempiEccezione(eccezione, kNomeComponente, m_errore);
+        return hr;
     } catch (const ErroreDatabase& e) {
         CString descrizione;
         descrizione.Format("%d %s", e.Numero(), e.what());
@@ -249,6 +249,8 @@ HRESULT Parametri::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* p
     }
 }
 
+// Calls by name: the arguments are checked and converted as the interface declares them, then
+// the interface's own function runs.
 HRESULT Parametri::Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT* r, UINT* argErr)
 {
     const bool proprieta = (id & 0xFFFF0000) == 0x68030000;
@@ -261,6 +263,24 @@ HRESULT Parametri::Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT*
     auto conteggio = [&](UINT minimo, UINT massimo) {
         return a.Conteggio() >= minimo && a.Conteggio() <= massimo;
     };
+    auto testo = [&](auto funzione) {
+        CBstr b;
+        const HRESULT esito = funzione(&b);
+        if (SUCCEEDED(esito)) RisultatoTesto(r, b.Stacca());
+        return esito;
+    };
+    auto booleano = [&](auto funzione) {
+        VARIANT_BOOL b = VARIANT_FALSE;
+        const HRESULT esito = funzione(&b);
+        if (SUCCEEDED(esito)) RisultatoBooleano(r, b);
+        return esito;
+    };
+    auto intero = [&](auto funzione) {
+        short i = 0;
+        const HRESULT esito = funzione(&i);
+        if (SUCCEEDED(esito)) RisultatoIntero(r, i);
+        return esito;
+    };
     HRESULT hr = S_OK;
 
     if (proprieta) {
@@ -268,66 +288,62 @@ HRESULT Parametri::Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT*
         if (get && !put && a.Conteggio() != 0) return DISP_E_BADPARAMCOUNT;
         if (put && a.Conteggio() != 0) return DISP_E_BADPARAMCOUNT;
         const VARIANT* valore = a.ValorePut();
-        auto valoreTesto = [&](CString& t) {
-            CVariant v;
-            if (FAILED(VariantChangeType(&v, valore, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
-            t = TestoDaBstr(v.bstrVal);
-            return S_OK;
+        CVariant t;
+        auto valoreTesto = [&] {
+            return FAILED(VariantChangeType(&t, valore, 0, VT_BSTR)) ? DISP_E_TYPEMISMATCH : S_OK;
         };
-        auto valoreBool = [&](bool& b) {
+        VARIANT_BOOL b = VARIANT_FALSE;
+        auto valoreBool = [&] {
             CVariant v;
             if (FAILED(VariantChangeType(&v, valore, 0, VT_BOOL))) return DISP_E_TYPEMISMATCH;
-            b = v.boolVal != 0;
+            b = v.boolVal != 0 ? VARIANT_TRUE : VARIANT_FALSE;
             return S_OK;
         };
-        CString t;
-        bool b = false;
+        using LetturaTesto = HRESULT (Parametri::*)(BSTR*);
+        using ScritturaTesto = HRESULT (Parametri::*)(BSTR);
+        auto versione = [&](LetturaTesto leggi, ScritturaTesto scrivi) {
+            if (!put) return testo([&](BSTR* v) { return (this->*leggi)(v); });
+            if (FAILED(hr = valoreTesto())) return hr;
+            return (this->*scrivi)(t.bstrVal);
+        };
         switch (n) {
         case 0x22:
-            if (!put) { RisultatoTesto(r, Programma()); return S_OK; }
-            if (FAILED(hr = valoreTesto(t))) return hr;
-            Programma(t);
-            return S_OK;
+            if (!put) return testo([&](BSTR* v) { return get_Programma(v); });
+            if (FAILED(hr = valoreTesto())) return hr;
+            return put_Programma(&t.bstrVal);
         case 0x21:
-            if (!put) { RisultatoTesto(r, Sezione()); return S_OK; }
-            if (FAILED(hr = valoreTesto(t))) return hr;
-            Sezione(t);
-            return S_OK;
+            if (!put) return testo([&](BSTR* v) { return get_Sezione(v); });
+            if (FAILED(hr = valoreTesto())) return hr;
+            return put_Sezione(&t.bstrVal);
         case 0x20:
-            if (!put) { RisultatoBooleano(r, Stato().modoDebug); return S_OK; }
-            if (FAILED(hr = valoreBool(b))) return hr;
-            Stato().modoDebug = b;
-            return S_OK;
+            if (!put) return booleano([&](VARIANT_BOOL* v) { return get_ModoDebug(v); });
+            if (FAILED(hr = valoreBool())) return hr;
+            return put_ModoDebug(&b);
         case 0x1F:
-            if (!put) { RisultatoIntero(r, Lingua()); return S_OK; }
+            if (!put) return intero([&](short* v) { return get_Lingua(v); });
             {
                 CVariant v;
                 if (FAILED(VariantChangeType(&v, valore, 0, VT_I2))) return DISP_E_TYPEMISMATCH;
-                Lingua(v.iVal);
+                return put_Lingua(v.iVal);
             }
-            return S_OK;
         case 0x1E:
-            if (!put) { RisultatoBooleano(r, DebugTraduzioni()); return S_OK; }
-            if (FAILED(hr = valoreBool(b))) return hr;
-            DebugTraduzioni(b);
-            return S_OK;
-        case 0x1D: case 0x1C: case 0x02: case 0x01: case 0x00: {
-            const int quale = n == 0x1D ? 0 : n == 0x1C ? 1 : n == 0x02 ? 2 : n == 0x01 ? 3 : 4;
-            if (!put) { RisultatoTesto(r, VersioneTesto(quale)); return S_OK; }
-            if (FAILED(hr = valoreTesto(t))) return hr;
-            VersioneTesto(quale, t);
-            return S_OK;
-        }
+            if (!put) return booleano([&](VARIANT_BOOL* v) { return get_DebugTraduzioni(v); });
+            if (FAILED(hr = valoreBool())) return hr;
+            return put_DebugTraduzioni(b);
+        case 0x1D: return versione(&Parametri::get_VersioneProdotto, &Parametri::put_VersioneProdotto);
+        case 0x1C: return versione(&Parametri::get_VersioneUpgrade, &Parametri::put_VersioneUpgrade);
+        case 0x02: return versione(&Parametri::get_VersioneProdottoMarmo, &Parametri::put_VersioneProdottoMarmo);
+        case 0x01: return versione(&Parametri::get_VersioneProdottoVetro, &Parametri::put_VersioneProdottoVetro);
+        case 0x00: return versione(&Parametri::get_VersioneProdottoVetroCam, &Parametri::put_VersioneProdottoVetroCam);
         case 0x1B:
-            if (!put) { RisultatoBooleano(r, DebugPercorsi()); return S_OK; }
-            if (FAILED(hr = valoreBool(b))) return hr;
-            DebugPercorsi(b);
-            return S_OK;
+            if (!put) return booleano([&](VARIANT_BOOL* v) { return get_DebugPercorsi(v); });
+            if (FAILED(hr = valoreBool())) return hr;
+            return put_DebugPercorsi(b);
         default:
             if (n >= 0x03 && n <= 0x1A) {
                 // Writing a folder property stores nothing.
-                if (!put) RisultatoTesto(r, Percorso(kCartelleProprieta[0x1A - n]));
-                return S_OK;
+                if (put) return S_OK;
+                return Protetto([&] { RisultatoTesto(r, AllocaBstr(CartellaProprieta(n))); });
             }
             return DISP_E_MEMBERNOTFOUND;
         }
@@ -335,122 +351,118 @@ HRESULT Parametri::Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT*
 
     if (!metodo) return DISP_E_MEMBERNOTFOUND;
     if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) || put) return DISP_E_MEMBERNOTFOUND;
-    CString t1, t2, t3;
+    CVariant t1, t2, t3;
     SHORT i1 = 0;
+    // An optional argument that is left out, as the interface receives it.
+    VARIANT mancante;
+    VariantInit(&mancante);
+    mancante.vt = VT_ERROR;
+    mancante.scode = DISP_E_PARAMNOTFOUND;
+    auto facoltativo = [&](UINT i) { return a.Presente(i) ? a.Argomento(i) : &mancante; };
     switch (n) {
-    case 0x28: // LeggiParametroStringa
+    case 0x28:
         if (!conteggio(1, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
-        RisultatoTesto(r, LeggiParametroStringa(t1, a.Presente(1) ? a.Argomento(1) : nullptr));
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
+        return testo([&](BSTR* v) { return LeggiParametroStringa(t1.bstrVal, *facoltativo(1), v); });
     case 0x29:
         if (!conteggio(2, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr)) || FAILED(hr = a.Testo(1, t2, argErr))) return hr;
-        ScriviParametroStringa(t1, t2);
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr)) || FAILED(hr = a.Bstr(1, t2, argErr))) return hr;
+        return ScriviParametroStringa(t1.bstrVal, t2.bstrVal);
     case 0x2A:
     case 0x2B:
         if (!conteggio(0, 1)) return DISP_E_BADPARAMCOUNT;
         {
-            const VARIANT* arg = a.Presente(0) ? a.Argomento(0) : nullptr;
+            VARIANT* arg = a.Presente(0) ? a.Argomento(0) : nullptr;
             if (arg && arg->vt == VT_NULL) arg = nullptr;
-            if (n == 0x2A) CurrentUser(arg);
-            else LocalMachine(arg);
+            return n == 0x2A ? CurrentUser(arg) : LocalMachine(arg);
         }
-        return S_OK;
     case 0x35: {
         if (!conteggio(2, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
         if (!a.Presente(1)) return DISP_E_PARAMNOTOPTIONAL;
         CVariant valore;
-        LeggiParametro(t1, *a.Argomento(1), &valore);
+        if (FAILED(hr = LeggiParametro(&t1.bstrVal, a.Argomento(1), &valore))) return hr;
         if (r) VariantCopy(r, &valore);
         return S_OK;
     }
     case 0x36:
         if (!conteggio(2, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
         if (!a.Presente(1)) return DISP_E_PARAMNOTOPTIONAL;
-        ScriviParametro(t1, *a.Argomento(1));
-        return S_OK;
+        return ScriviParametro(&t1.bstrVal, a.Argomento(1), r);
     case 0x37:
     case 0x38:
     case 0x40:
         if (!conteggio(0, 0)) return DISP_E_BADPARAMCOUNT;
-        if (n == 0x37) Push();
-        else if (n == 0x38) Pop();
-        else SvuotaErrori();
-        return S_OK;
+        return n == 0x37 ? Push() : n == 0x38 ? Pop() : SvuotaErrori();
     case 0x39:
         if (!conteggio(4, 4)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr)) || FAILED(hr = a.Testo(1, t2, argErr)) || FAILED(hr = a.Testo(2, t3, argErr))
+        if (FAILED(hr = a.Bstr(0, t1, argErr)) || FAILED(hr = a.Bstr(1, t2, argErr)) || FAILED(hr = a.Bstr(2, t3, argErr))
             || FAILED(hr = a.Intero(3, i1, argErr)))
             return hr;
-        RegistraDocumento(t1, t2, t3, i1);
-        return S_OK;
+        return RegistraDocumento(t1.bstrVal, t2.bstrVal, t3.bstrVal, i1);
     case 0x3A: case 0x3B: case 0x45: case 0x46: case 0x48:
         if (!conteggio(0, 0)) return DISP_E_BADPARAMCOUNT;
-        RisultatoTesto(r, n == 0x3A ? PercorsoTemp() : n == 0x3B ? PercorsoPellor() : n == 0x45 ? RadReg()
-                          : n == 0x46 ? CodCli() : PercorsoPrincipale());
-        return S_OK;
+        return testo([&](BSTR* v) {
+            switch (n) {
+            case 0x3A: return PercorsoTemp(v);
+            case 0x3B: return PercorsoPellor(v);
+            case 0x45: return RadReg(v);
+            case 0x46: return CodCli(v);
+            default: return PercorsoPrincipale(v);
+            }
+        });
     case 0x3C:
         if (!conteggio(1, 1)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
-        RisultatoTesto(r, FileTemporaneo(t1));
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
+        return testo([&](BSTR* v) { return FileTemporaneo(&t1.bstrVal, v); });
     case 0x3E: case 0x3F:
-        // The language window comes with the component's windows: nothing changed.
         if (!conteggio(0, 0)) return DISP_E_BADPARAMCOUNT;
-        RisultatoBooleano(r, false);
-        return S_OK;
-    case 0x4D: case 0x4E:
-        // The text and folder windows come with the component's windows: nothing changed.
+        return booleano([&](VARIANT_BOOL* v) { return n == 0x3E ? CambiaLingua(v) : GestionePercorsi(v); });
+    case 0x4D: case 0x4E: {
         if (!conteggio(0, 1)) return DISP_E_BADPARAMCOUNT;
-        RisultatoBooleano(r, false);
-        return S_OK;
+        // The text is optional and any value is taken: one that is not a text counts as left out.
+        BSTR* filtro = a.Presente(0) && SUCCEEDED(VariantChangeType(&t1, a.Argomento(0), 0, VT_BSTR)) ? &t1.bstrVal : nullptr;
+        return booleano([&](VARIANT_BOOL* v) { return n == 0x4D ? CambiaTesto(filtro, v) : CambiaPercorsi(filtro, v); });
+    }
     case 0x41:
         if (!conteggio(2, 3)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr)) || FAILED(hr = a.Testo(1, t2, argErr))) return hr;
-        RisultatoTesto(r, TraduciChiave(t1, t2, a.Presente(2) ? a.Argomento(2) : nullptr));
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr)) || FAILED(hr = a.Bstr(1, t2, argErr))) return hr;
+        return testo([&](BSTR* v) { return TraduciChiave(t1.bstrVal, t2.bstrVal, facoltativo(2), v); });
     case 0x43:
         if (!conteggio(1, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
-        RisultatoTesto(r, Traduci(t1, a.Presente(1) ? a.Argomento(1) : nullptr));
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
+        return testo([&](BSTR* v) { return Traduci(t1.bstrVal, facoltativo(1), v); });
     case 0x49:
         if (!conteggio(2, 2)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr)) || FAILED(hr = a.Testo(1, t2, argErr))) return hr;
-        ScriviPercorso(t1, t2);
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr)) || FAILED(hr = a.Bstr(1, t2, argErr))) return hr;
+        return ScriviPercorso(t1.bstrVal, t2.bstrVal);
     case 0x4B:
         if (!conteggio(1, 1)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
-        RisultatoTesto(r, Percorso(t1));
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
+        return testo([&](BSTR* v) { return Percorso(t1.bstrVal, v); });
     case 0x4F:
         if (!conteggio(0, 0)) return DISP_E_BADPARAMCOUNT;
-        RisultatoIntero(r, TotalePercorsi());
-        return S_OK;
+        return intero([&](short* v) { return TotalePercorsi(v); });
     case 0x50: {
         if (!conteggio(5, 5)) return DISP_E_BADPARAMCOUNT;
         if (FAILED(hr = a.Intero(0, i1, argErr))) return hr;
-        CString nome, predefinito, valore, filtro;
-        const bool ok = DatiPercorso(i1, nome, predefinito, valore, filtro);
+        CBstr nome, predefinito, valore, filtro;
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (FAILED(hr = DatiPercorso(i1, &nome, &predefinito, &valore, &filtro, &ok))) return hr;
         if (ok) {
-            a.RestituisciTesto(1, nome);
-            a.RestituisciTesto(2, predefinito);
-            a.RestituisciTesto(3, valore);
-            a.RestituisciTesto(4, filtro);
+            a.RestituisciTesto(1, nome.Testo());
+            a.RestituisciTesto(2, predefinito.Testo());
+            a.RestituisciTesto(3, valore.Testo());
+            a.RestituisciTesto(4, filtro.Testo());
         }
         RisultatoBooleano(r, ok);
         return S_OK;
     }
     case 0x52:
         if (!conteggio(1, 1)) return DISP_E_BADPARAMCOUNT;
-        if (FAILED(hr = a.Testo(0, t1, argErr))) return hr;
-        ControllaValori(t1);
-        return S_OK;
+        if (FAILED(hr = a.Bstr(0, t1, argErr))) return hr;
+        return ControllaValori(&t1.bstrVal);
     default:
         return DISP_E_MEMBERNOTFOUND;
     }

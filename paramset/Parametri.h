@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "paramset/DatabaseTesti.h"
-#include "platform/com/Unknown.h"
+#include "paramset/InterfacciaParametri.h"
 #include "platform/registry/Registry.h"
 
 extern const CLSID CLSID_Parametri;
-extern const IID IID__Parametri;
 constexpr const char* kProgIdParametri = "ZEVparamset.Parametri";
 constexpr const char* kNomeComponente = "ZEVparamset";
 constexpr const char* kTitoloKelpmont = "ZEVparamset - Kelpmont.txt";
@@ -57,7 +56,7 @@ struct StatoComponente
 };
 StatoComponente& Stato();
 
-class Parametri final : public IDispatch
+class Parametri final : public _Parametri
 {
 public:
     // Runs the start-up; a failure the component did not foresee makes the creation fail.
@@ -72,19 +71,116 @@ public:
     HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parametri, VARIANT* risultato,
                    EXCEPINFO* eccezione, UINT* argomentoErrato) override;
 
+    // The interface's functions, in its order; calls by name reach the same functions.
+    HRESULT get_Programma(BSTR* risultato) override;
+    HRESULT put_Programma(BSTR* valore) override;
+    HRESULT LeggiParametroStringa(BSTR Chiave, VARIANT Default, BSTR* risultato) override;
+    HRESULT ScriviParametroStringa(BSTR Variabile, BSTR Valore) override;
+    HRESULT CurrentUser(VARIANT* NoFendra) override;
+    HRESULT LocalMachine(VARIANT* NoFendra) override;
+    HRESULT get_Sezione(BSTR* risultato) override;
+    HRESULT put_Sezione(BSTR* valore) override;
+    HRESULT get_ModoDebug(VARIANT_BOOL* risultato) override;
+    HRESULT put_ModoDebug(VARIANT_BOOL* valore) override;
+    HRESULT LeggiParametro(BSTR* Variabile, VARIANT* Default, VARIANT* risultato) override;
+    HRESULT ScriviParametro(BSTR* Variabile, VARIANT* Valore, VARIANT* risultato) override;
+    HRESULT Push() override;
+    HRESULT Pop() override;
+    HRESULT RegistraDocumento(BSTR Estensione, BSTR Gruppo, BSTR Shell, short IdIcona) override;
+    HRESULT PercorsoTemp(BSTR* risultato) override;
+    HRESULT PercorsoPellor(BSTR* risultato) override;
+    HRESULT FileTemporaneo(BSTR* Prefisso, BSTR* risultato) override;
+    HRESULT get_Lingua(short* risultato) override;
+    HRESULT put_Lingua(short valore) override;
+    HRESULT CambiaLingua(VARIANT_BOOL* risultato) override;
+    HRESULT GestionePercorsi(VARIANT_BOOL* risultato) override;
+    HRESULT SvuotaErrori() override;
+    HRESULT TraduciChiave(BSTR Programma, BSTR Progressivo, VARIANT* Caratteri, BSTR* risultato) override;
+    HRESULT Traduci(BSTR Testo, VARIANT* Caratteri, BSTR* risultato) override;
+    HRESULT get_DebugTraduzioni(VARIANT_BOOL* risultato) override;
+    HRESULT put_DebugTraduzioni(VARIANT_BOOL valore) override;
+    HRESULT get_VersioneProdotto(BSTR* risultato) override;
+    HRESULT put_VersioneProdotto(BSTR valore) override;
+    HRESULT get_VersioneUpgrade(BSTR* risultato) override;
+    HRESULT put_VersioneUpgrade(BSTR valore) override;
+    HRESULT RadReg(BSTR* risultato) override;
+    HRESULT CodCli(BSTR* risultato) override;
+    HRESULT PercorsoPrincipale(BSTR* risultato) override;
+    HRESULT ScriviPercorso(BSTR NomePercorso, BSTR PercorsoDefault) override;
+    HRESULT Percorso(BSTR NomePercorso, BSTR* risultato) override;
+    HRESULT get_DebugPercorsi(VARIANT_BOOL* risultato) override;
+    HRESULT put_DebugPercorsi(VARIANT_BOOL valore) override;
+    HRESULT CambiaTesto(BSTR* Testo, VARIANT_BOOL* risultato) override;
+    HRESULT CambiaPercorsi(BSTR* Filtro, VARIANT_BOOL* risultato) override;
+    HRESULT TotalePercorsi(short* risultato) override;
+    HRESULT DatiPercorso(short Indice, BSTR* Nome, BSTR* Default, BSTR* Valore, BSTR* Filtro,
+                         VARIANT_BOOL* risultato) override;
+    HRESULT get_PercorsoCLF(VARIANT* risultato) override;
+    HRESULT put_PercorsoCLF(VARIANT valore) override;
+    HRESULT get_PercorsoCommesse(BSTR* risultato) override;
+    HRESULT put_PercorsoCommesse(BSTR* valore) override;
+    HRESULT get_PercorsoSaberline(VARIANT* risultato) override;
+    HRESULT put_PercorsoSaberline(VARIANT valore) override;
+    HRESULT get_PercorsoDBTornex(BSTR* risultato) override;
+    HRESULT put_PercorsoDBTornex(BSTR* valore) override;
+    HRESULT get_PercorsoDBGruppo(VARIANT* risultato) override;
+    HRESULT put_PercorsoDBGruppo(VARIANT valore) override;
+    HRESULT get_PercorsoDBLocale(VARIANT* risultato) override;
+    HRESULT put_PercorsoDBLocale(VARIANT valore) override;
+    HRESULT get_PercorsoDef(BSTR* risultato) override;
+    HRESULT put_PercorsoDef(BSTR* valore) override;
+    HRESULT get_PercorsoDff(BSTR* risultato) override;
+    HRESULT put_PercorsoDff(BSTR* valore) override;
+    HRESULT get_PercorsoDFFGruppo(VARIANT* risultato) override;
+    HRESULT put_PercorsoDFFGruppo(VARIANT valore) override;
+    HRESULT get_PercorsoDFFLocale(VARIANT* risultato) override;
+    HRESULT put_PercorsoDFFLocale(VARIANT valore) override;
+    HRESULT get_PercorsoDwg(BSTR* risultato) override;
+    HRESULT put_PercorsoDwg(BSTR* valore) override;
+    HRESULT get_PercorsoDxf(BSTR* risultato) override;
+    HRESULT put_PercorsoDxf(BSTR* valore) override;
+    HRESULT get_PercorsoEps(BSTR* risultato) override;
+    HRESULT put_PercorsoEps(BSTR* valore) override;
+    HRESULT get_PercorsoESSI(BSTR* risultato) override;
+    HRESULT put_PercorsoESSI(BSTR* valore) override;
+    HRESULT get_PercorsoIges(BSTR* risultato) override;
+    HRESULT put_PercorsoIges(BSTR* valore) override;
+    HRESULT get_PercorsoISO(BSTR* risultato) override;
+    HRESULT put_PercorsoISO(BSTR* valore) override;
+    HRESULT get_PercorsoISOSaberline(VARIANT* risultato) override;
+    HRESULT put_PercorsoISOSaberline(VARIANT valore) override;
+    HRESULT get_PercorsoLastre(BSTR* risultato) override;
+    HRESULT put_PercorsoLastre(BSTR* valore) override;
+    HRESULT get_PercorsoMR(BSTR* risultato) override;
+    HRESULT put_PercorsoMR(BSTR* valore) override;
+    HRESULT get_PercorsoPlt(BSTR* risultato) override;
+    HRESULT put_PercorsoPlt(BSTR* valore) override;
+    HRESULT get_PercorsoPostProc(VARIANT* risultato) override;
+    HRESULT put_PercorsoPostProc(VARIANT valore) override;
+    HRESULT get_PercorsoProgettiBrolvik(BSTR* risultato) override;
+    HRESULT put_PercorsoProgettiBrolvik(BSTR* valore) override;
+    HRESULT get_PercorsoProgettiGlimhaven(BSTR* risultato) override;
+    HRESULT put_PercorsoProgettiGlimhaven(BSTR* valore) override;
+    HRESULT get_PercorsoQDX(BSTR* risultato) override;
+    HRESULT put_PercorsoQDX(BSTR* valore) override;
+    HRESULT get_VersioneProdottoMarmo(BSTR* risultato) override;
+    HRESULT put_VersioneProdottoMarmo(BSTR valore) override;
+    HRESULT get_VersioneProdottoVetro(BSTR* risultato) override;
+    HRESULT put_VersioneProdottoVetro(BSTR valore) override;
+    HRESULT get_VersioneProdottoVetroCam(BSTR* risultato) override;
+    HRESULT put_VersioneProdottoVetroCam(BSTR valore) override;
+    HRESULT ControllaValori(BSTR* DB) override;
+
+
     // Registry store.
     CString Programma() const;
     void Programma(const CString& valore);
     CString Sezione() const;
     void Sezione(const CString& valore);
-    void CurrentUser(const VARIANT* noFendra);
-    void LocalMachine(const VARIANT* noFendra);
     CString LeggiParametroStringa(const CString& chiave, const VARIANT* predefinito);
     void ScriviParametroStringa(const CString& variabile, const CString& valore);
     void LeggiParametro(const CString& variabile, const VARIANT& predefinito, VARIANT* risultato);
     void ScriviParametro(const CString& variabile, const VARIANT& valore);
-    void Push();
-    void Pop();
     void RegistraDocumento(const CString& estensione, const CString& gruppo, const CString& shell, SHORT idIcona);
     CString PercorsoTemp() const { return m_percorsoTemp; }
     CString PercorsoPellor();
@@ -93,7 +189,6 @@ public:
     void Lingua(SHORT valore);
     CString VersioneTesto(int quale);
     void VersioneTesto(int quale, const CString& valore);
-    void SvuotaErrori() {}
 
     // Translation.
     CString TraduciChiave(const CString& programma, const CString& progressivo, const VARIANT* caratteri);
@@ -139,6 +234,14 @@ private:
     ~Parametri();
     void Avvia();
     HRESULT Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT* risultato, UINT* argErr);
+    // Runs a member's body; an error it does not foresee becomes the pending error and E_FAIL.
+    template <class Corpo>
+    HRESULT Protetto(Corpo&& corpo);
+    // Protetto for a member with a result.
+    template <class Tipo, class Corpo>
+    HRESULT Risultato(Tipo* risultato, Corpo&& corpo);
+    // The folder of a folder property by its identifier (0x1A down to 0x03).
+    CString CartellaProprieta(int id);
     void SelezionaHive(HKEY hive, const VARIANT* noFendra);
     bool LeggiValoreRegistro(const CString& nome, DWORD& tipo, std::vector<BYTE>& dati, bool& presente);
     void RileggiLingua();
@@ -146,6 +249,7 @@ private:
     void ApriTesti(const CString& percorso);
 
     std::atomic<ULONG> m_riferimenti{1};
+    CString m_errore; // description of the pending error; empty when none
     CString m_percorsoTemp;
     SHORT m_lingua = 0;
     CDatabaseTesti m_testi;
@@ -156,6 +260,20 @@ private:
     int m_programma = 0;  // P
     bool m_debugPercorsi = false;
 };
+
+template <class Corpo>
+HRESULT Parametri::Protetto(Corpo&& corpo)
+{
+    try {
+        corpo();
+        return S_OK;
+    } catch (const ErroreDatabase& e) {
+        m_errore.Format("%d %s", e.Numero(), e.what());
+    } catch (const std::exception& e) {
+        m_errore = e.what();
+    }
+    return E_FAIL;
+}
 
 // Messages of the component: one OK button and the given icon.
 void MostraMessaggio(const CString& testo, const char* titolo = kNomeComponente, UINT icona = 0);

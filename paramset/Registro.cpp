@@ -360,8 +360,15 @@ void Parametri::SelezionaHive(HKEY hive, const VARIANT* noFendra)
     s.noFendra = flag;
 }
 
-void Parametri::CurrentUser(const VARIANT* noFendra) { SelezionaHive(HKEY_CURRENT_USER, noFendra); }
-void Parametri::LocalMachine(const VARIANT* noFendra) { SelezionaHive(HKEY_LOCAL_MACHINE, noFendra); }
+HRESULT Parametri::CurrentUser(VARIANT* noFendra)
+{
+    return Protetto([&] { SelezionaHive(HKEY_CURRENT_USER, noFendra); });
+}
+
+HRESULT Parametri::LocalMachine(VARIANT* noFendra)
+{
+    return Protetto([&] { SelezionaHive(HKEY_LOCAL_MACHINE, noFendra); });
+}
 
 void Parametri::SelezionaClassi()
 {
@@ -384,29 +391,33 @@ void Parametri::LeggiParametro(const CString& variabile, const VARIANT& predefin
 }
 void Parametri::ScriviParametro(const CString& variabile, const VARIANT& valore) { ScriviValore(variabile, valore); }
 
-void Parametri::Push()
+HRESULT Parametri::Push()
 {
-    StatoComponente& s = Stato();
-    ++s.profondita;
-    if (s.profondita > StatoComponente::kPosti) {
-        MostraMessaggio("ERROR! Push without Pop somewhere", kNomeComponente, MB_ICONERROR);
-        return;
-    }
-    s.pila[s.profondita] = {s.hive, s.programma, s.sezione};
+    return Protetto([] {
+        StatoComponente& s = Stato();
+        ++s.profondita;
+        if (s.profondita > StatoComponente::kPosti) {
+            MostraMessaggio("ERROR! Push without Pop somewhere", kNomeComponente, MB_ICONERROR);
+            return;
+        }
+        s.pila[s.profondita] = {s.hive, s.programma, s.sezione};
+    });
 }
 
-void Parametri::Pop()
+HRESULT Parametri::Pop()
 {
-    StatoComponente& s = Stato();
-    if (s.profondita <= 0) return;
-    // A save refused by a full stack restores nothing; its depth is only given back.
-    if (s.profondita <= StatoComponente::kPosti) {
-        const StatoComponente::Posto& p = s.pila[s.profondita];
-        s.hive = p.hive;
-        s.programma = p.programma;
-        s.sezione = p.sezione;
-    }
-    --s.profondita;
+    return Protetto([] {
+        StatoComponente& s = Stato();
+        if (s.profondita <= 0) return;
+        // A save refused by a full stack restores nothing; its depth is only given back.
+        if (s.profondita <= StatoComponente::kPosti) {
+            const StatoComponente::Posto& p = s.pila[s.profondita];
+            s.hive = p.hive;
+            s.programma = p.programma;
+            s.sezione = p.sezione;
+        }
+        --s.profondita;
+    });
 }
 
 void Parametri::RegistraDocumento(const CString& estensione, const CString& gruppo, const CString& shell, SHORT idIcona)

@@ -236,20 +236,26 @@ VARIANT* CArgomentiDispatch::ValorePut() const
     return v;
 }
 
-HRESULT CArgomentiDispatch::Testo(UINT i, CString& valore, UINT* argErr) const
+HRESULT CArgomentiDispatch::Bstr(UINT i, CVariant& valore, UINT* argErr) const
 {
     if (!Presente(i)) {
         if (argErr) *argErr = i < m_conteggio ? IndiceRgvarg(i) : 0;
         return DISP_E_PARAMNOTOPTIONAL;
     }
-    CVariant t;
-    const HRESULT hr = VariantChangeType(&t, Argomento(i), 0, VT_BSTR);
+    const HRESULT hr = VariantChangeType(&valore, Argomento(i), 0, VT_BSTR);
     if (FAILED(hr)) {
         if (argErr) *argErr = IndiceRgvarg(i);
         return DISP_E_TYPEMISMATCH;
     }
-    valore = TestoDaBstr(t.bstrVal);
     return S_OK;
+}
+
+HRESULT CArgomentiDispatch::Testo(UINT i, CString& valore, UINT* argErr) const
+{
+    CVariant t;
+    const HRESULT hr = Bstr(i, t, argErr);
+    if (SUCCEEDED(hr)) valore = TestoDaBstr(t.bstrVal);
+    return hr;
 }
 
 HRESULT CArgomentiDispatch::Intero(UINT i, SHORT& valore, UINT* argErr) const

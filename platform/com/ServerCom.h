@@ -72,6 +72,8 @@ public:
     // Conversions of argument i; a missing argument gives DISP_E_PARAMNOTOPTIONAL,
     // one that does not convert DISP_E_TYPEMISMATCH; *argErr names it.
     HRESULT Testo(UINT i, CString& valore, UINT* argErr) const;
+    // The same conversion kept as an automation string (valore holds a VT_BSTR).
+    HRESULT Bstr(UINT i, CVariant& valore, UINT* argErr) const;
     HRESULT Intero(UINT i, SHORT& valore, UINT* argErr) const;
     HRESULT Booleano(UINT i, bool& valore, UINT* argErr) const;
     // Writes a text back into a by-reference argument (BSTR or VARIANT); ignored for values.
