@@ -1,0 +1,294 @@
+// The record dispatcher of the native file and the readers of the simple entity records.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CRetta.h"
+#include "entities/CSegmento.h"
+#include "entities/CTesto.h"
+#include "geometry/FormatoNumeri.h"
+#include "platform/core/LettoreTesto.h"
+
+namespace {
+constexpr int LUNGHEZZA_RIGA = 512;
+constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
+constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
+
+// The fields of a record line read in order, as sscanf would: reading stops at the first field
+// that is not a number.
+struct Campi
+{
+    std::vector<double> valori;
+    int virgole = 0;
+
+    explicit Campi(const CString& riga)
+    {
+        const char* p = riga;
+        for (const char* q = p; *q; ++q)
+            if (*q == ',') ++virgole;
+        while (*p) {
+            int usati = 0;
+            double v = LeggiNumeroC(p, &usati);
+            if (usati <= 0 || !std::isfinite(v)) break;
+            valori.push_back(v);
+            p += usati;
+            if (*p != ',') break;
+            ++p;
+        }
+    }
+    size_t Numero() const { return valori.size(); }
+    double Reale(size_t i) const { return valori[i]; }
+    // Integers as the C library reads them: the integer part, bounded to 32 bits.
+    int Intero(size_t i) const
+    {
+        double v = valori[i];
+        if (v >= 2147483647.0) return 2147483647;
+        if (v <= -2147483648.0) return -2147483647 - 1;
+        return static_cast<int>(v);
+    }
+};
+
+int StileMenoUno(int v)
+{
+    return v > 0 ? v - 1 : v;
+}
+
+void TogliFineRiga(CString& s)
+{
+    while (!s.IsEmpty() && (s[s.GetLength() - 1] == '\n' || s[s.GetLength() - 1] == '\r'))
+        s = s.Left(s.GetLength() - 1);
+}
+
+// "%i," at the start of a line; false when missing.
+bool LeggiCodice(const char*& p, int& codice)
+{
+    char* fine = nullptr;
+    errno = 0;
+    long v = std::strtol(p, &fine, 10);
+    while (fine && (*fine == ' ' || *fine == '\t')) ++fine;
+    if (fine == p || !fine || *fine != ',' || errno == ERANGE) return false;
+    codice = static_cast<int>(v);
+    p = fine + 1;
+    return true;
+}
+
+bool CodiceConTesti(int codice)
+{
+    switch (codice) {
+    case 7:
+    case 19:
+    case 20:
+    case 50:
+    case 1106:
+    case 1107:
+    case 1108:
+    case 1109:
+    case 1202: return true;
+    default: return false;
+    }
+}
+
+// Direction terms from a file made a unit vector; false when they give no direction.
+bool NormalizzaDirezione(double& coseno, double& menoSeno, double& costante)
+{
+    double l = std::hypot(coseno, menoSeno);
+    if (!(l > 1e-12) || !std::isfinite(l)) return false;
+    coseno /= l;
+    menoSeno /= l;
+    costante /= l;
+    return true;
+}
+} // namespace
+
+CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* resto, int& contatore, bool& errore,
+                                bool, bool aggiungi, bool prefissato)
+{
+    errore = false;
+    CString copia = resto ? resto : "";
+    TogliFineRiga(copia);
+    long numeroAttributi = 0;
+    bool conAttributi = false;
+    if (codice == 98) {
+        numeroAttributi = std::atol(copia);
+        char riga[LUNGHEZZA_RIGA];
+        if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) {
+            errore = true;
+            return nullptr;
+        }
+        ++contatore;
+        const char* p = riga;
+        int prefisso = 0;
+        if ((prefissato && !LeggiCodice(p, prefisso)) || !LeggiCodice(p, codice)) {
+            errore = true;
+            return nullptr;
+        }
+        copia = p;
+        TogliFineRiga(copia);
+        // A count past the bound cannot be honoured: the record is refused.
+        if (numeroAttributi < 0 || static_cast<unsigned long>(numeroAttributi) > MAX_ATTRIBUTI_FILE) {
+            errore = true;
+            return nullptr;
+        }
+        conAttributi = numeroAttributi > 0;
+    }
+    if (!CodiceConTesti(codice)) copia.Remove(' '), copia.Remove('\t');
+    if (codice != 7 && !copia.IsEmpty() && copia[0] == ',') copia = copia.Mid(1);
+    copia.Replace("D+", "E+");
+    copia.Replace("D-", "E-");
+
+    Campi c(copia);
+    CEnte* ente = nullptr;
+    int livello = 0;
+    // What each record sets after the entity has gone to its layer.
+    bool impostaColore = false, impostaStile = false, impostaSpessore = false;
+    COLORREF colore = 0;
+    int stile = 0, spessore = 1, flagDopo = -1;
+    int livelloAggiunta = 0;
+
+    switch (codice) {
+    case 1:
+    case 10: {
+        size_t richiesti = codice == 1 ? 4 : 6;
+        if (c.Numero() < richiesti) break;
+        double z = codice == 10 ? c.Reale(2) : 0;
+        ente = new CPunto(c.Reale(0), c.Reale(1), z);
+        impostaColore = true;
+        colore = ColoreDaCodice(c.Intero(codice == 1 ? 2 : 4));
+        livello = c.Intero(codice == 1 ? 3 : 5);
+        if (codice == 10) flagDopo = c.Intero(3);
+        break;
+    }
+    case 2: {
+        bool corto = c.virgole == 7;
+        if (c.Numero() < (corto ? 8u : 10u)) break;
+        double z1 = corto ? 0 : c.Reale(4), z2 = corto ? 0 : c.Reale(5);
+        size_t k = corto ? 4 : 6;
+        ente = new CSegmento(c.Reale(0), c.Reale(1), z1, c.Reale(2), c.Reale(3), z2);
+        impostaColore = impostaSpessore = true;
+        colore = ColoreDaCodice(c.Intero(k));
+        int v = c.Intero(k + 1);
+        if (v == 5 && (std::fabs(z1) > 0.0002 || std::fabs(z2) > 0.0002))
+            flagDopo = FLAG_AUSILIARIO;
+        else
+            impostaStile = true, stile = StileMenoUno(v);
+        spessore = c.Intero(k + 2);
+        livello = c.Intero(k + 3);
+        break;
+    }
+    case 3: {
+        if (c.Numero() < 9) break;
+        if (std::fabs(c.Reale(3)) > LIMITE_ANGOLO_GRADI || std::fabs(c.Reale(4)) > LIMITE_ANGOLO_GRADI) break;
+        ente = new CArco(c.Reale(0), c.Reale(1), 0, c.Reale(2), c.Reale(3) * RADIANTI_PER_GRADO,
+                         c.Reale(4) * RADIANTI_PER_GRADO);
+        int codiceColore = c.Intero(5);
+        impostaColore = impostaStile = impostaSpessore = true;
+        colore = ColoreDaCodice(codiceColore >= 1 && codiceColore <= 16 ? codiceColore : 16);
+        stile = StileMenoUno(c.Intero(6));
+        spessore = c.Intero(7);
+        livello = c.Intero(8);
+        if (livello == -2) ente->geometria.flag |= FLAG_GRUPPO;
+        break;
+    }
+    case 5: {
+        if (c.virgole != 10) return nullptr;
+        if (c.Numero() < 11) break;
+        if (std::fabs(c.Reale(3)) > LIMITE_ANGOLO_GRADI || std::fabs(c.Reale(4)) > LIMITE_ANGOLO_GRADI) break;
+        ente = new CArco(c.Reale(0), c.Reale(1), c.Reale(5), c.Reale(6), c.Reale(2), c.Reale(3) * RADIANTI_PER_GRADO,
+                         c.Reale(4) * RADIANTI_PER_GRADO);
+        impostaColore = impostaSpessore = true;
+        colore = static_cast<COLORREF>(c.Intero(7));
+        int v = c.Intero(8);
+        if (v == 5)
+            flagDopo = FLAG_AUSILIARIO;
+        else
+            impostaStile = true, stile = v;
+        spessore = c.Intero(9);
+        livello = c.Intero(10);
+        break;
+    }
+    case 4: {
+        if (c.Numero() < 7) break;
+        ente = new CCerchio(c.Reale(0), c.Reale(1), 0, c.Reale(2));
+        impostaColore = impostaStile = impostaSpessore = true;
+        colore = ColoreDaCodice(c.Intero(3));
+        stile = StileMenoUno(c.Intero(4));
+        spessore = c.Intero(5);
+        livello = c.Intero(6);
+        break;
+    }
+    case 6: {
+        if (c.Numero() < 7) break;
+        double t1 = c.Reale(0), t2 = c.Reale(1), t3 = c.Reale(2);
+        if (!NormalizzaDirezione(t2, t1, t3)) break;
+        ente = new CRetta(t1, t2, t3);
+        impostaColore = impostaStile = impostaSpessore = true;
+        colore = static_cast<COLORREF>(c.Intero(3));
+        stile = c.Intero(4);
+        spessore = c.Intero(5);
+        livello = c.Intero(6);
+        break;
+    }
+    case 9: {
+        if (c.Numero() < 9) break;
+        double coseno = c.Reale(3), menoSeno = c.Reale(2), costante = c.Reale(4);
+        if (!NormalizzaDirezione(coseno, menoSeno, costante)) break;
+        ente = new CSemiRetta(c.Reale(0), c.Reale(1), 0, coseno, menoSeno, costante);
+        impostaColore = impostaStile = impostaSpessore = true;
+        colore = static_cast<COLORREF>(c.Intero(5));
+        stile = c.Intero(6);
+        spessore = c.Intero(7);
+        livello = c.Intero(8);
+        break;
+    }
+    case 14: {
+        if (c.Numero() < 11) break;
+        char riga[LUNGHEZZA_RIGA];
+        if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) break;
+        ++contatore;
+        CString testo = riga;
+        TogliFineRiga(testo);
+        int n = c.Intero(10);
+        if (n >= 0 && n < testo.GetLength()) testo = testo.Left(n);
+        double h = c.Reale(2);
+        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, testo, "Arial", 400, 0, h * 4 / 3);
+        impostaColore = true;
+        colore = ColoreDaCodice(c.Intero(8));
+        livello = c.Intero(9);
+        livelloAggiunta = 13;
+        break;
+    }
+    default: break;
+    }
+    if (!ente) {
+        errore = true;
+        return nullptr;
+    }
+
+    if (aggiungi) {
+        if (!AggiungiEnteAlNumero(ente, livelloAggiunta ? livelloAggiunta : livello, true)) {
+            errore = true;
+            return nullptr;
+        }
+    } else {
+        ente->numeroLivello = livello;
+    }
+    if (conAttributi) {
+        int letti = ente->LeggiAttributi(file, contatore, static_cast<unsigned>(numeroAttributi), prefissato);
+        if (letti != numeroAttributi) errore = true;
+    }
+    if (flagDopo >= 0) ente->geometria.flag = flagDopo;
+    if (impostaColore) ente->ImpostaColore(colore);
+    if (impostaStile) ente->ImpostaStile(stile);
+    if (impostaSpessore) ente->ImpostaSpessore(spessore);
+    if (errore && !aggiungi) {
+        delete ente;
+        return nullptr;
+    }
+    return errore ? nullptr : ente;
+}

@@ -1,0 +1,378 @@
+// The typed attribute table of an entity, its lines in the native file and the 16-colour table.
+#include <cstdlib>
+#include <cstring>
+
+#include "entities/CEnte.h"
+#include "platform/core/LettoreTesto.h"
+#include "platform/core/ScrittoreTesto.h"
+
+const COLORREF TabellaColori16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                      0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+int IndiceColore16(COLORREF c)
+{
+    int migliore = 0, distanza = 1 << 30;
+    for (int i = 0; i < 16; ++i) {
+        COLORREF t = TabellaColori16[i];
+        int d = std::abs(int(GetRValue(c)) - int(GetRValue(t))) + std::abs(int(GetGValue(c)) - int(GetGValue(t))) +
+                std::abs(int(GetBValue(c)) - int(GetBValue(t)));
+        if (d < distanza) {
+            distanza = d;
+            migliore = i;
+        }
+    }
+    return migliore;
+}
+
+COLORREF ColoreDaCodice(int codice)
+{
+    if (codice >= 1 && codice <= 16) return TabellaColori16[16 - codice];
+    return static_cast<COLORREF>(codice);
+}
+
+void CopiaTestoLimitato(char* destinazione, const char* sorgente, int n)
+{
+    if (n <= 0) return;
+    size_t l = std::strlen(sorgente);
+    if (l >= static_cast<size_t>(n)) l = static_cast<size_t>(n - 1);
+    std::memcpy(destinazione, sorgente, l);
+    destinazione[l] = '\0';
+}
+
+namespace {
+constexpr int LUNGHEZZA_NOME = 256;
+constexpr int SLOT_PER_CRESCITA = 10;
+
+CString NomeLimitato(const char* nome)
+{
+    char buffer[LUNGHEZZA_NOME];
+    CopiaTestoLimitato(buffer, nome ? nome : "", LUNGHEZZA_NOME);
+    return CString(buffer);
+}
+
+void LiberaSlot(SlotAttributo& s)
+{
+    s = SlotAttributo();
+}
+
+unsigned CursoreAttributi = 0;
+} // namespace
+
+const SlotAttributo* CEnte::Slot(int indice) const
+{
+    if (indice < 0 || static_cast<unsigned>(indice) >= numeroAttributi) return nullptr;
+    return &attributi[indice];
+}
+
+int CEnte::TrovaAttributo(int id, int tipo) const
+{
+    if (id == 0) return -1;
+    for (unsigned i = 0; i < numeroAttributi; ++i) {
+        if (attributi[i].id != id) continue;
+        if (tipo != ATTRIBUTO_QUALSIASI && attributi[i].tipo != tipo) return -2;
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
+{
+    if (id == 0) return -1;
+    int trovato = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    if (trovato >= 0) return attributi[trovato].tipo == tipo ? trovato : -2;
+    unsigned slot = numeroAttributi;
+    for (unsigned i = 0; i < numeroAttributi; ++i)
+        if (attributi[i].tipo == ATTRIBUTO_LIBERO) {
+            slot = i;
+            break;
+        }
+    if (slot == numeroAttributi && slot >= attributi.size()) {
+        try {
+            attributi.resize(attributi.size() + SLOT_PER_CRESCITA);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    SlotAttributo& s = attributi[slot];
+    LiberaSlot(s);
+    s.id = id;
+    s.tipo = tipo;
+    s.haValore = tipo == ATTRIBUTO_INTERO || tipo == ATTRIBUTO_REALE;
+    if (slot == numeroAttributi) ++numeroAttributi;
+    return static_cast<int>(slot);
+}
+
+int CEnte::ImpostaAttributoIntero(int id, int valore, const char* nome)
+{
+    int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_INTERO);
+    if (i < 0) return i;
+    attributi[i].intero = valore;
+    if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
+    return i;
+}
+
+int CEnte::ImpostaAttributoInteroStringa(int id, int valore, const CString& nome)
+{
+    return ImpostaAttributoIntero(id, valore, nome);
+}
+
+int CEnte::ImpostaAttributoReale(int id, double valore, const char* nome)
+{
+    int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_REALE);
+    if (i < 0) return i;
+    attributi[i].reale = valore;
+    if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
+    return i;
+}
+
+int CEnte::ImpostaAttributoStringa(int id, const char* testo, const char* nome)
+{
+    int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_TESTO);
+    if (i < 0) return i;
+    attributi[i].testo = testo ? testo : "";
+    attributi[i].haValore = testo && *testo;
+    if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
+    return i;
+}
+
+int CEnte::ImpostaNomeAttributo(int id, const char* nome)
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    if (i < 0) return i;
+    attributi[i].nome = NomeLimitato(nome);
+    return i;
+}
+
+int CEnte::LeggiAttributoIntero(int id, int& valore) const
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_INTERO);
+    if (i >= 0) valore = attributi[i].intero;
+    return i;
+}
+
+int CEnte::LeggiAttributoReale(int id, double& valore) const
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_REALE);
+    if (i >= 0) valore = attributi[i].reale;
+    return i;
+}
+
+int CEnte::LeggiAttributoStringa(int id, CString& valore) const
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_TESTO);
+    if (i >= 0) valore = attributi[i].haValore ? attributi[i].testo : CString();
+    return i;
+}
+
+int CEnte::TipoAttributo(int id) const
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    return i >= 0 ? attributi[i].tipo : 0;
+}
+
+CString CEnte::NomeAttributo(int id) const
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    return i >= 0 ? attributi[i].nome : CString();
+}
+
+int CEnte::RimuoviAttributo(int id)
+{
+    int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    if (i >= 0) LiberaSlot(attributi[i]);
+    return i;
+}
+
+bool CEnte::ProssimoAttributo(int& id, bool ricomincia)
+{
+    if (ricomincia) CursoreAttributi = 0;
+    id = 0;
+    if (CursoreAttributi >= numeroAttributi) return false;
+    id = attributi[CursoreAttributi++].id;
+    return true;
+}
+
+void CEnte::SvuotaAttributi(bool tieniPropri)
+{
+    if (tieniPropri) {
+        for (unsigned i = 0; i < numeroAttributi; ++i)
+            if (attributi[i].id > 0) LiberaSlot(attributi[i]);
+        return;
+    }
+    std::vector<SlotAttributo>().swap(attributi);
+    numeroAttributi = 0;
+}
+
+void CEnte::CopiaTabellaAttributi(const CEnte* s, bool arrayNonPropri)
+{
+    if (arrayNonPropri)
+        std::vector<SlotAttributo>().swap(attributi), numeroAttributi = 0;
+    else
+        SvuotaAttributi(false);
+    if (!s || s == this || s->numeroAttributi == 0) return;
+    try {
+        attributi = s->attributi;
+    } catch (const std::bad_alloc&) {
+        SvuotaAttributi(false);
+        return;
+    }
+    for (unsigned i = 0; i < s->numeroAttributi; ++i)
+        if (attributi[i].tipo < ATTRIBUTO_LIBERO || attributi[i].tipo > ATTRIBUTO_TESTO) LiberaSlot(attributi[i]);
+    for (size_t i = s->numeroAttributi; i < attributi.size(); ++i) LiberaSlot(attributi[i]);
+    numeroAttributi = s->numeroAttributi;
+}
+
+int CEnte::ConfrontaTabellaAttributi(const CEnte* o, int id) const
+{
+    int a = TrovaAttributo(id, ATTRIBUTO_QUALSIASI), b = o->TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
+    int ta = a >= 0 ? attributi[a].tipo : 0, tb = b >= 0 ? o->attributi[b].tipo : 0;
+    if (ta != tb) return 0;
+    if (a < 0 || b < 0) return 1;
+    const SlotAttributo &x = attributi[a], &y = o->attributi[b];
+    bool uguali = false;
+    switch (ta) {
+    case ATTRIBUTO_INTERO: uguali = x.intero == y.intero; break;
+    case ATTRIBUTO_REALE: uguali = x.reale == y.reale; break;
+    case ATTRIBUTO_TESTO: uguali = (x.haValore ? x.testo : CString()) == (y.haValore ? y.testo : CString()); break;
+    default: uguali = true;
+    }
+    return uguali ? 2 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines of the native file.
+
+namespace {
+CString RaddoppiaVirgolette(const CString& t)
+{
+    CString r;
+    for (int i = 0; i < t.GetLength(); ++i) {
+        r += t[i];
+        if (t[i] == '"') r += '"';
+    }
+    return r;
+}
+
+// Text between quotes starting at p (which points at the opening quote); doubled quotes stand
+// for one. nullptr when the closing quote is missing; otherwise just past it.
+const char* LeggiTraVirgolette(const char* p, CString& testo)
+{
+    if (*p != '"') return nullptr;
+    ++p;
+    testo.Empty();
+    for (;;) {
+        if (*p == '\0' || *p == '\n' || *p == '\r') return nullptr;
+        if (*p == '"') {
+            if (p[1] == '"') {
+                testo += '"';
+                p += 2;
+                continue;
+            }
+            return p + 1;
+        }
+        testo += *p++;
+    }
+}
+
+// "%i," at p; nullptr when missing.
+const char* LeggiInteroVirgola(const char* p, long& valore)
+{
+    char* fine = nullptr;
+    valore = std::strtol(p, &fine, 0);
+    if (fine == p || *fine != ',') return nullptr;
+    return fine + 1;
+}
+} // namespace
+
+bool CEnte::ScriviIntestazioneAttributi(CScrittoreTesto* file, int prefisso)
+{
+    if (!file || numeroAttributi == 0) return false;
+    if (prefisso != -1) file->Scrivi("%d,", prefisso);
+    file->Scrivi("98,%d\n", static_cast<int>(numeroAttributi));
+    return true;
+}
+
+bool CEnte::ScriviAttributi(CScrittoreTesto* file, int prefisso)
+{
+    if (!file || numeroAttributi == 0) return false;
+    for (unsigned i = 0; i < numeroAttributi; ++i) {
+        const SlotAttributo& s = attributi[i];
+        // A reference to an entity in memory means nothing in a file: its slot is written free.
+        bool libero = s.id == ATTRIBUTO_RIFERIMENTO_ENTE;
+        int id = libero ? 0 : s.id, tipo = libero ? 0 : s.tipo;
+        if (prefisso != -1) file->Scrivi("%d,", prefisso);
+        if (!libero && !s.nome.IsEmpty())
+            file->Scrivi("97,%li,%i,\"%s\",", static_cast<long>(id), tipo,
+                         static_cast<const char*>(RaddoppiaVirgolette(s.nome)));
+        else
+            file->Scrivi("99,%li,%i,", static_cast<long>(id), tipo);
+        switch (tipo) {
+        case ATTRIBUTO_LIBERO: break;
+        case ATTRIBUTO_INTERO: file->Scrivi("%li", static_cast<long>(s.intero)); break;
+        case ATTRIBUTO_REALE: file->Scrivi("%.15g", s.reale); break;
+        case ATTRIBUTO_TESTO:
+            file->Scrivi("\"%s\"", static_cast<const char*>(RaddoppiaVirgolette(s.haValore ? s.testo : CString())));
+            break;
+        default: return false;
+        }
+        file->Scrivi("\n");
+    }
+    return true;
+}
+
+int CEnte::LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso)
+{
+    SvuotaAttributi(false);
+    if (!file || n == 0) return 0;
+    // The count comes from the file: past the bound nothing is allocated or read.
+    if (n > MAX_ATTRIBUTI_FILE) return 0;
+    try {
+        attributi.resize(n);
+    } catch (const std::bad_alloc&) {
+        SvuotaAttributi(false);
+        return 0;
+    }
+    numeroAttributi = n;
+    char riga[2048];
+    for (unsigned k = 0; k < n; ++k) {
+        if (!file->LeggiRiga(riga, 2047)) return static_cast<int>(k);
+        ++contatore;
+        const char* p = riga;
+        long codice = 0, valore = 0;
+        if (prefisso && !(p = LeggiInteroVirgola(p, valore))) return static_cast<int>(k);
+        if (!(p = LeggiInteroVirgola(p, codice)) || (codice != 97 && codice != 99)) return static_cast<int>(k);
+        long id = 0, tipo = 0;
+        if (!(p = LeggiInteroVirgola(p, id)) || !(p = LeggiInteroVirgola(p, tipo))) return static_cast<int>(k);
+        SlotAttributo s;
+        if (codice == 97) {
+            CString nome;
+            if (!(p = LeggiTraVirgolette(p, nome))) return static_cast<int>(k);
+            if (*p != ',') return static_cast<int>(k);
+            ++p;
+            s.nome = NomeLimitato(nome);
+        }
+        s.id = static_cast<int>(id);
+        s.tipo = static_cast<int>(tipo);
+        switch (s.tipo) {
+        case ATTRIBUTO_INTERO:
+            s.intero = static_cast<int>(std::atol(p));
+            s.haValore = true;
+            break;
+        case ATTRIBUTO_REALE:
+            s.reale = std::atof(p);
+            s.haValore = true;
+            break;
+        case ATTRIBUTO_TESTO:
+            if (!LeggiTraVirgolette(p, s.testo)) return static_cast<int>(k);
+            s.haValore = true;
+            break;
+        default: s.tipo = ATTRIBUTO_LIBERO;
+        }
+        // References to entities and repeated ids never come back from a file.
+        if (s.id == ATTRIBUTO_RIFERIMENTO_ENTE || (s.id != 0 && TrovaAttributo(s.id, ATTRIBUTO_QUALSIASI) >= 0))
+            s = SlotAttributo();
+        attributi[k] = s;
+    }
+    return static_cast<int>(n);
+}

@@ -1,0 +1,69 @@
+// The circular arc: counter-clockwise sweep from angolo1 to angolo2, the sign of the radius its sense.
+#pragma once
+
+#include "entities/CEnte.h"
+
+class CArco : public CEnte
+{
+    DECLARE_SERIAL(CArco)
+
+public:
+    CArco() = default;
+    CArco(const CPuntoXYZ& centro, double raggio, double a, double b);
+    CArco(double x, double y, double z, double raggio, double a, double b);
+    // The values of a native record: centre, start and end heights, radius, angles.
+    CArco(double x, double y, double z1, double z2, double raggio, double a, double b);
+    CArco(const CPuntoXYZ& centro, const CPuntoXYZ& p, double a, double b);
+    CArco(const CPuntoXYZ& centro, const CEnte* e, double a, double b);
+    // Flag clear: through P, Q and R; set: centre P from Q to R, the shorter way.
+    CArco(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r, bool centroEstremi);
+    // The complementary arc of S.
+    explicit CArco(const CArco* s);
+    // Starting at P with tangent direction theta, ending at Q.
+    CArco(double theta, const CPuntoXYZ& p, const CPuntoXYZ& q);
+
+    void Serialize(CArchive& ar) override;
+    void Ricalcola() override;
+    void ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio) override;
+    void Disegna(CDC* pDC, const CScala& scala) override;
+    void DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette) override;
+    void DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t) override;
+    bool HaPuntoIniziale() override { return true; }
+    bool PuntoIniziale(CPuntoXYZ& p) override;
+    bool HaPuntoMedio() override { return true; }
+    bool PuntoMedio(CPuntoXYZ& p) override;
+    bool HaCentro() override { return true; }
+    bool Centro(CPuntoXYZ& p) override;
+    bool HaPuntoFinale() override { return true; }
+    bool PuntoFinale(CPuntoXYZ& p) override;
+    bool PuntoSuEnte(CPuntoXYZ& p) override { return PuntoMedio(p); }
+    bool PuntoAParametro(double t, CPuntoXYZ& p) override;
+    bool DividiInSegmenti(CArrayEnti& enti, int n) override;
+    bool DividiInSegmentiPasso(CArrayEnti& enti, double tolleranza) override;
+    bool DividiInPartiPasso(CArrayEnti& enti, double passo, double angoloIniziale) override;
+    bool DividiInParti(CArrayEnti& enti, int n, double angoloIniziale) override;
+    int AggiungiPuntiPoligono(POINT* punti, int* conta, double scalaX, double scalaY, double offsetX, double offsetY,
+                              double tolleranza) override;
+    bool AngoloTangente(double t, double& angolo) override;
+    bool AngoloTangenteInPunto(double x, double y, double& angolo) override;
+    bool Allunga(double lunghezza, int estremi) override;
+    bool SpostaEstremo(int quale, double dx, double dy) override;
+    bool Coincide(CEnte* altro, double tolleranza) override;
+    int Sovrapposizione(CEnte* altro, double tolleranza) override;
+    bool EstremoVicino(CPuntoXYZ& p, double distanza) override;
+    double LunghezzaFinoA(CPuntoXYZ p) override;
+
+    double Ampiezza() const { return DifferenzaAngoloAntiorario(geometria.angolo1, geometria.angolo2); }
+
+private:
+    void ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b);
+    void ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ& q, double zInizio);
+    // Angle at parameter t along the arc from its start.
+    double AngoloAParametro(double t) const;
+    CPuntoXYZ PuntoAdAngolo(double a, double z) const;
+};
+
+// Most pieces a division makes; beyond this the step is widened.
+constexpr int MAX_PEZZI_DIVISIONE = 100000;
+// Pieces of the chords of an arc of radius r and sweep s within the tolerance e (the single chord gives 0).
+int PezziCorda(double r, double s, double e);

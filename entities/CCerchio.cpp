@@ -1,0 +1,178 @@
+#include "entities/CCerchio.h"
+
+#include <cmath>
+
+#include "entities/CArco.h"
+#include "entities/CSegmento.h"
+#include "geometry/SolutoriCostruzione.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/ScrittoreTesto.h"
+
+IMPLEMENT_SERIAL(CCerchio, CEnte, 2)
+
+void CCerchio::ImpostaCentroRaggio(double x, double y, double z, double raggio)
+{
+    geometria.xc = x;
+    geometria.yc = y;
+    geometria.zc = z;
+    geometria.raggio = raggio;
+    Ricalcola();
+}
+
+CCerchio::CCerchio(const CPuntoXYZ& c, double raggio)
+{
+    ImpostaCentroRaggio(c.x, c.y, c.z, raggio);
+}
+
+CCerchio::CCerchio(double x, double y, double z, double raggio)
+{
+    ImpostaCentroRaggio(x, y, z, raggio);
+}
+
+CCerchio::CCerchio(const CPuntoXYZ& c, const CEnte* e)
+{
+    ElementoGeometrico piede = ElementoPunto(c.x, c.y);
+    ProiettaPunto(&piede, e->geometria, false);
+    ImpostaCentroRaggio(c.x, c.y, c.z, Ipotenusa(piede.xc - c.x, piede.yc - c.y));
+}
+
+CCerchio::CCerchio(const CPuntoXYZ& c, const CPuntoXYZ& p)
+{
+    ImpostaCentroRaggio(c.x, c.y, c.z, Ipotenusa(p.x - c.x, p.y - c.y));
+}
+
+CCerchio::CCerchio(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r)
+{
+    ElementoGeometrico e;
+    if (!ArcoPerTrePunti(&e, ElementoPunto(p.x, p.y), ElementoPunto(q.x, q.y), ElementoPunto(r.x, r.y))) return;
+    ImpostaCentroRaggio(e.xc, e.yc, 0, e.raggio);
+}
+
+void CCerchio::Serialize(CArchive& ar)
+{
+    CEnte::Serialize(ar);
+    ElementoGeometrico& g = geometria;
+    if (ar.IsStoring()) {
+        ar << g.xc << g.yc << g.zc << g.raggio;
+    } else {
+        ar >> g.xc >> g.yc >> g.zc >> g.raggio;
+        Ricalcola();
+    }
+}
+
+void CCerchio::Ricalcola()
+{
+    ElementoGeometrico& g = geometria;
+    double r = std::fabs(g.raggio);
+    if (!(std::fabs(g.xc) <= 1e9 && std::fabs(g.yc) <= 1e9 && r <= 5e8 && r >= 0.0002)) {
+        g.tipo = 0;
+        return;
+    }
+    // The flag word is kept: its direction bits are read when drawing.
+    g.angolo1 = g.angolo2 = 0;
+    g.z1 = g.z2 = g.zc;
+    RicalcolaComeTipo(ENTE_CERCHIO);
+}
+
+void CCerchio::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
+{
+    if (!file) return;
+    const ElementoGeometrico& g = geometria;
+    ScriviIntestazioneAttributi(file, -1);
+    file->Scrivi("4,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.xc, g.yc, segnoRaggio ? g.raggio : std::fabs(g.raggio),
+                 CodiceColore16(colore), stile + 1, spessore, livello);
+    ScriviAttributi(file, -1);
+}
+
+bool CCerchio::Centro(CPuntoXYZ& p)
+{
+    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc);
+    return true;
+}
+
+bool CCerchio::PuntoSuEnte(CPuntoXYZ& p)
+{
+    p = CPuntoXYZ(geometria.xc + std::fabs(geometria.raggio), geometria.yc, geometria.zc);
+    return true;
+}
+
+bool CCerchio::PuntoAParametro(double t, CPuntoXYZ& p)
+{
+    double a = geometria.raggio > 0 ? t * DUE_PI : -t * DUE_PI;
+    double r = std::fabs(geometria.raggio);
+    p = CPuntoXYZ(geometria.xc + r * std::cos(a), geometria.yc + r * std::sin(a), geometria.zc);
+    return true;
+}
+
+bool CCerchio::DividiInSegmenti(CArrayEnti& enti, int n)
+{
+    if (n < 1) n = 1;
+    if (n > MAX_PEZZI_DIVISIONE) n = MAX_PEZZI_DIVISIONE;
+    CPuntoXYZ a, b;
+    PuntoAParametro(0, a);
+    for (int i = 1; i <= n; ++i) {
+        PuntoAParametro(i == n ? 0 : static_cast<double>(i) / n, b);
+        CSegmento* s = new CSegmento(a.x, a.y, a.z, b.x, b.y, b.z);
+        s->CopiaAttributi(this);
+        enti.Add(s);
+        a = b;
+    }
+    return true;
+}
+
+bool CCerchio::DividiInSegmentiPasso(CArrayEnti& enti, double e)
+{
+    int n = PezziCorda(geometria.raggio, DUE_PI, e);
+    if (n <= 1) return false;
+    return DividiInSegmenti(enti, n);
+}
+
+bool CCerchio::DividiInPartiPasso(CArrayEnti& enti, double passo, double angoloIniziale)
+{
+    double q = passo > 0 ? geometria.lunghezza / passo : 1;
+    int n = q > MAX_PEZZI_DIVISIONE ? MAX_PEZZI_DIVISIONE : Arrotonda(q);
+    return DividiInParti(enti, n < 1 ? 1 : n, angoloIniziale);
+}
+
+bool CCerchio::DividiInParti(CArrayEnti& enti, int n, double angoloIniziale)
+{
+    if (n < 1) n = 1;
+    if (n > MAX_PEZZI_DIVISIONE) n = MAX_PEZZI_DIVISIONE;
+    double passo = DUE_PI / n;
+    for (int i = 0; i < n; ++i) {
+        double a = angoloIniziale + i * passo, b = a + passo - 1e-7;
+        CArco* pezzo = geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, a, b)
+                                            : new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio,
+                                                        -b, -a);
+        pezzo->CopiaAttributi(this);
+        enti.Add(pezzo);
+    }
+    return true;
+}
+
+int CCerchio::AggiungiPuntiPoligono(POINT* punti, int* conta, double sx, double sy, double ox, double oy, double e)
+{
+    int n = PezziCorda(geometria.raggio, DUE_PI, e);
+    if (n < 3) n = 3;
+    double r = std::fabs(geometria.raggio);
+    for (int i = 0; i <= n; ++i) {
+        double a = PI_GRECO - DUE_PI * i / n;
+        AggiungiPuntoArrotondato(punti, conta, sx * (geometria.xc + r * std::cos(a) - ox),
+                                 sy * (geometria.yc + r * std::sin(a) - oy));
+    }
+    return 0;
+}
+
+bool CCerchio::AngoloTangente(double t, double& angolo)
+{
+    double a = geometria.raggio > 0 ? t * DUE_PI : -t * DUE_PI;
+    angolo = NormalizzaAngolo(geometria.raggio > 0 ? a + MEZZO_PI : a - MEZZO_PI);
+    return true;
+}
+
+bool CCerchio::AngoloTangenteInPunto(double x, double y, double& angolo)
+{
+    double a = std::atan2(y - geometria.yc, x - geometria.xc);
+    angolo = NormalizzaAngolo(geometria.raggio > 0 ? a + MEZZO_PI : a - MEZZO_PI);
+    return true;
+}

@@ -1,0 +1,239 @@
+// The base of every drawable object of a drawing, with the one virtual interface through which
+// the rest of the program draws, writes, measures, intersects, splits and transforms entities.
+#pragma once
+
+#include <vector>
+
+#include "geometry/CPuntoXYZ.h"
+#include "geometry/CQuadrotto.h"
+#include "geometry/ElementoGeometrico.h"
+#include "geometry/Trasformazione.h"
+#include "platform/core/CArray.h"
+#include "platform/core/CObject.h"
+#include "platform/core/CString.h"
+
+class CDC;
+class CScala;
+class CLivello;
+class CScrittoreTesto;
+class CLettoreTesto;
+class CEnte;
+
+// Kinds: the value of the element's tipo word.
+constexpr int ENTE_PUNTO = 1;
+constexpr int ENTE_SEGMENTO = 2;
+constexpr int ENTE_ARCO = 4;
+constexpr int ENTE_CERCHIO = 8;
+constexpr int ENTE_RETTA = 16;
+constexpr int ENTE_CURVA = 32;
+constexpr int ENTE_TESTO = 64;
+constexpr int ENTE_SEMIRETTA = 128;
+constexpr int ENTE_QUOTA = 256;
+constexpr int ENTE_BLOCCO = 512;
+constexpr int ENTE_CAMPITURA = 1024;
+constexpr int ENTE_TESTODWG = 2048;
+
+// Bits of the element's flag word.
+constexpr int FLAG_AUSILIARIO = 1;
+constexpr int FLAG_GRUPPO = 2;
+constexpr int FLAG_FRECCIA = 16;
+constexpr int FLAG_FASCIA = 128;
+
+// Program attributes fixed here.
+constexpr int ATTRIBUTO_INDICE_COLORE = -43;
+constexpr int ATTRIBUTO_GRUPPO = -17;
+// A reference to another entity in memory (a handle of RiferimentoEnte); never written to files.
+constexpr int ATTRIBUTO_RIFERIMENTO_ENTE = -97;
+
+// Attribute value types.
+constexpr int ATTRIBUTO_LIBERO = 0;
+constexpr int ATTRIBUTO_INTERO = 1;
+constexpr int ATTRIBUTO_REALE = 2;
+constexpr int ATTRIBUTO_TESTO = 3;
+constexpr int ATTRIBUTO_QUALSIASI = 4;
+
+// Most slots an attribute block read from a file may declare.
+constexpr unsigned MAX_ATTRIBUTI_FILE = 100000;
+
+using CArrayEnti = CTypedPtrArray<CObArray, CEnte*>;
+
+// One slot of the attribute table; id 0 marks a free slot.
+struct SlotAttributo
+{
+    int id = 0;
+    int tipo = ATTRIBUTO_LIBERO;
+    CString nome;
+    int intero = 0;
+    double reale = 0;
+    CString testo;
+    bool haValore = false;
+};
+
+class CEnte : public CObject
+{
+    DECLARE_SERIAL(CEnte)
+
+public:
+    CEnte();
+    CEnte(const CEnte& e);
+    CEnte& operator=(const CEnte& e);
+
+    // Virtual interface; kinds replace entries and never reorder them.
+    ~CEnte() override;
+    void Serialize(CArchive& ar) override;
+    void AssertValid() const override {}
+    void Dump(CDumpContext&) const override {}
+    virtual double DistanzaDaPunto(CPuntoXYZ p);
+    virtual void Ricalcola() {}
+    virtual void ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio) {}
+    virtual void Disegna(CDC* pDC, const CScala& scala) {}
+    virtual int DisegnaConAttributi(CDC* pDC, const CScala& scala, int stile, int spessore, COLORREF colore);
+    virtual int DisegnaConColore(CDC* pDC, const CScala& scala, COLORREF colore);
+    virtual int DisegnaConSpessore(CDC* pDC, const CScala& scala, int spessore);
+    virtual bool DisegnaSePiccolo(CDC* pDC, const CScala& scala);
+    virtual void DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette) {}
+    virtual void DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t) {}
+    virtual bool HaPuntoIniziale() { return false; }
+    virtual bool PuntoIniziale(CPuntoXYZ& p) { return false; }
+    virtual bool HaPuntoMedio() { return false; }
+    virtual bool PuntoMedio(CPuntoXYZ& p) { return false; }
+    virtual bool HaCentro() { return false; }
+    virtual bool Centro(CPuntoXYZ& p) { return false; }
+    virtual bool HaPuntoFinale() { return false; }
+    virtual bool PuntoFinale(CPuntoXYZ& p) { return false; }
+    virtual bool PuntoSuEnte(CPuntoXYZ& p) { return false; }
+    virtual bool PuntoAParametro(double t, CPuntoXYZ& p) { return false; }
+    virtual CEnte* Clona();
+    virtual CEnte* CopiaAttributi(const CEnte* altro);
+    virtual void Cancella(bool cancella);
+    virtual bool Evidenzia(bool acceso);
+    virtual bool DividiInSegmenti(CArrayEnti& enti, int n) { return false; }
+    virtual bool DividiInSegmentiPasso(CArrayEnti& enti, double precisione) { return false; }
+    virtual bool DividiInPartiPasso(CArrayEnti& enti, double lunghezza, double angoloIniziale) { return false; }
+    virtual bool DividiInParti(CArrayEnti& enti, int n, double angoloIniziale) { return false; }
+    virtual int AggiungiPuntiPoligono(POINT* punti, int* conta, double scalaX, double scalaY, double offsetX,
+                                      double offsetY, double tolleranza)
+    {
+        return 0;
+    }
+    virtual bool Inverti();
+    virtual bool Trasforma(Trasformazione t);
+    virtual bool AngoloTangente(double t, double& angolo) { return false; }
+    virtual bool AngoloTangenteInPunto(double x, double y, double& angolo) { return false; }
+    virtual bool Allunga(double lunghezza, int estremi) { return false; }
+    virtual bool SpostaEstremo(int quale, double dx, double dy) { return false; }
+    virtual int Stile() { return stile; }
+    virtual int ImpostaStile(int s);
+    virtual int Spessore() { return spessore; }
+    virtual int ImpostaSpessore(int s);
+    virtual COLORREF Colore() { return colore; }
+    virtual COLORREF ImpostaColoreRGB(int rosso, int verde, int blu);
+    virtual COLORREF ImpostaColore(COLORREF c);
+    virtual void RipristinaAttributi(bool ripristinaColore, bool ripristinaStile, bool ripristinaSpessore);
+    virtual double DistanzaDaEnte(CEnte* altro, CEnte** vicino = nullptr);
+    virtual bool Interseca(double* x, double* y, CEnte* altro, int flag);
+    virtual bool Coincide(CEnte* altro, double tolleranza) { return false; }
+    virtual int Sovrapposizione(CEnte* altro, double tolleranza) { return 0; }
+    virtual bool EstremoVicino(CPuntoXYZ& p, double distanza) { return false; }
+    virtual int ContaEnti() { return 1; }
+    virtual CArrayEnti* SottoEnti() { return nullptr; }
+    virtual double LunghezzaFinoA(CPuntoXYZ p) { return 0; }
+    virtual CQuadrotto Estensione() { return ingombro; }
+
+    // Non-virtual operations.
+    bool Cancellato() const { return cancellato; }
+    bool Evidenziato() const { return evidenziato && !cancellato; }
+    int Tipo() const { return geometria.tipo; }
+    // Copies the layer's number; defined with the layer.
+    void ImpostaLivello(CLivello* livello);
+    bool SpezzaInIntersezione(CEnte* altro, CEnte*& pezzo, int nonLetto, double x, double y, double tolleranza);
+    bool ConfrontaAttributi(CEnte* altro, double tolleranza, bool raggioInvertito, bool stessoColore,
+                            bool stessoLivello, bool stessaMarca);
+    double DistanzaDaRiferimento(double x, double y);
+    bool MembroGruppoPubblico() const { return MembroGruppo(); }
+
+    // Attribute table.
+    int TrovaOAggiungiAttributo(int id, int tipo);
+    int TrovaAttributo(int id, int tipo) const;
+    int ImpostaAttributoIntero(int id, int valore, const char* nome = "");
+    int ImpostaAttributoInteroStringa(int id, int valore, const CString& nome);
+    int ImpostaAttributoReale(int id, double valore, const char* nome = "");
+    int ImpostaAttributoStringa(int id, const char* testo, const char* nome = "");
+    int ImpostaNomeAttributo(int id, const char* nome);
+    int LeggiAttributoIntero(int id, int& valore) const;
+    int LeggiAttributoReale(int id, double& valore) const;
+    int LeggiAttributoStringa(int id, CString& valore) const;
+    int TipoAttributo(int id) const;
+    CString NomeAttributo(int id) const;
+    int RimuoviAttributo(int id);
+    bool ProssimoAttributo(int& id, bool ricomincia);
+    void SvuotaAttributi(bool tieniPropri);
+    void CopiaTabellaAttributi(const CEnte* sorgente, bool arrayNonPropri);
+    int ConfrontaTabellaAttributi(const CEnte* altro, int id) const;
+    unsigned NumeroAttributi() const { return numeroAttributi; }
+    int CapacitaAttributi() const { return static_cast<int>(attributi.size()); }
+    const SlotAttributo* Slot(int indice) const;
+
+    // Native file lines.
+    bool ScriviIntestazioneAttributi(CScrittoreTesto* file, int prefisso);
+    bool ScriviAttributi(CScrittoreTesto* file, int prefisso);
+    int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
+
+    // Shared fields.
+    ElementoGeometrico geometria;
+    bool cancellato = false;
+    bool evidenziato = false;
+    bool haSottoEnti = false;
+    int stile = 0;
+    int spessore = 1;
+    COLORREF colore = 0;
+    char testoX[20] = {};
+    char testoY[20] = {};
+    CQuadrotto ingombro;
+    int marca = 0;
+    int parolaPunto = 0;
+    CEnte* proprietario = nullptr;
+    COLORREF coloreSalvato = 0;
+    int spessoreSalvato = 1;
+    int stileSalvato = 0;
+    int numeroLivello = 0;
+
+protected:
+    // Sets the kind when valid geometry was recomputed, keeping the erased shift.
+    void ImpostaTipo(int tipo);
+    // Derived data of the element recomputed as that element kind, then the kind and the extents set.
+    void RicalcolaComeTipo(int tipo);
+    // Common tail of the kinds' record writers.
+    bool MembroGruppo() const { return (geometria.flag & FLAG_GRUPPO) != 0; }
+    // Group prefix or attribute header; true when the attribute lines are to follow.
+    bool ScriviPrefissoOIntestazione(CScrittoreTesto* file);
+
+private:
+    std::vector<SlotAttributo> attributi; // size = capacity
+    unsigned numeroAttributi = 0;
+    bool registrato = false;
+    friend int RiferimentoEnte(CEnte* ente);
+    friend CEnte* EnteDaRiferimento(int riferimento);
+};
+
+// The sixteen-colour table and the nearest entry of a colour.
+extern const COLORREF TabellaColori16[16];
+int IndiceColore16(COLORREF c);
+// Short-record colour code 1..16 of a colour, and the colour of a code read back
+// (1..16 a table entry, anything else a COLORREF).
+inline int CodiceColore16(COLORREF c) { return 16 - IndiceColore16(c); }
+COLORREF ColoreDaCodice(int codice);
+
+void CopiaTestoLimitato(char* destinazione, const char* sorgente, int n);
+
+// Handles for ATTRIBUTO_RIFERIMENTO_ENTE: a handle stays valid until the entity is destroyed;
+// a handle of a destroyed entity gives nullptr.
+int RiferimentoEnte(CEnte* ente);
+CEnte* EnteDaRiferimento(int riferimento);
+
+void DisegnaFreccia(CDC* pDC, const CScala& scala, CPuntoXYZ p, double angolo, int lato, double parametro,
+                    int conta);
+void EliminaTuttiEnti(CArrayEnti& enti);
+void EliminaTuttiOggetti(CObArray& oggetti);
+// Defined with the layer.
+bool ContieneLivelloSelezionabile(CTypedPtrArray<CObArray, CLivello*>& livelli, int numero);

@@ -1,0 +1,119 @@
+#include "entities/CPunto.h"
+
+#include <cmath>
+#include <new>
+
+#include "geometry/FormatoNumeri.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/ScrittoreTesto.h"
+
+IMPLEMENT_SERIAL(CPunto, CEnte, 2)
+
+CPunto::CPunto()
+{
+    Imposta(0, 0, 0);
+}
+
+CPunto::CPunto(const CPuntoXYZ& p)
+{
+    Imposta(p.x, p.y, p.z);
+}
+
+CPunto::CPunto(double x, double y)
+{
+    Imposta(x, y, 0);
+}
+
+CPunto::CPunto(double x, double y, double z)
+{
+    Imposta(x, y, z);
+}
+
+CPunto::CPunto(const CPunto& p) : CEnte(p), etichetta(p.etichetta) {}
+
+CPunto& CPunto::operator=(const CPunto& p)
+{
+    CEnte::operator=(p);
+    etichetta = p.etichetta;
+    return *this;
+}
+
+CPunto::~CPunto() = default;
+
+void CPunto::Imposta(double x, double y, double z)
+{
+    geometria.xc = geometria.x1 = geometria.x2 = x;
+    geometria.yc = geometria.y1 = geometria.y2 = y;
+    geometria.zc = z;
+    geometria.flag = 0;
+    Ricalcola();
+}
+
+void CPunto::ImpostaPunto(CPuntoXYZ p)
+{
+    Imposta(p.x, p.y, p.z);
+}
+
+void CPunto::Serialize(CArchive& ar)
+{
+    CEnte::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << geometria.xc << geometria.yc << geometria.zc << geometria.flag;
+    } else {
+        ar >> geometria.xc >> geometria.yc >> geometria.zc >> geometria.flag;
+        Ricalcola();
+    }
+}
+
+void CPunto::Ricalcola()
+{
+    if (!(std::fabs(geometria.xc) <= 1e9 && std::fabs(geometria.yc) <= 1e9)) {
+        geometria.tipo = 0;
+        return;
+    }
+    RicalcolaComeTipo(ENTE_PUNTO);
+    // The labels keep what fits their buffers, whatever the number of decimals asked.
+    CopiaTestoLimitato(testoX, FormattaNumero(geometria.xc, true), sizeof testoX);
+    CopiaTestoLimitato(testoY, FormattaNumero(geometria.yc, true), sizeof testoY);
+}
+
+void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)
+{
+    if (!file) return;
+    ScriviIntestazioneAttributi(file, -1);
+    if (geometria.flag != 0 || std::fabs(geometria.zc) > 0.0002)
+        file->Scrivi("10,%.15g,%.15g,%.15g,%i,%i,%i\n", geometria.xc, geometria.yc, geometria.zc, geometria.flag,
+                     static_cast<int>(colore), livello);
+    else
+        file->Scrivi("1,%.15g,%.15g,%i,%i\n", geometria.xc, geometria.yc, CodiceColore16(colore), livello);
+    ScriviAttributi(file, -1);
+}
+
+bool CPunto::PuntoMedio(CPuntoXYZ& p)
+{
+    p = Punto();
+    return true;
+}
+
+bool CPunto::Centro(CPuntoXYZ& p)
+{
+    p = Punto();
+    return true;
+}
+
+bool CPunto::PuntoSuEnte(CPuntoXYZ& p)
+{
+    p = Punto();
+    return true;
+}
+
+bool CPunto::PuntoAParametro(double, CPuntoXYZ& p)
+{
+    p = Punto();
+    return true;
+}
+
+CEnte* CPunto::Clona()
+{
+    return new (std::nothrow) CPunto(*this);
+}

@@ -1,0 +1,225 @@
+#include "entities/CRetta.h"
+
+#include <cmath>
+
+#include "geometry/DistanzaElementi.h"
+#include "geometry/SolutoriCostruzione.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/ScrittoreTesto.h"
+
+IMPLEMENT_SERIAL(CRetta, CEnte, 2)
+IMPLEMENT_SERIAL(CSemiRetta, CEnte, 2)
+
+namespace {
+constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
+
+double AngoloRetta(const ElementoGeometrico& g)
+{
+    return NormalizzaAngolo(std::atan2(-g.yc, g.xc));
+}
+} // namespace
+
+void CRetta::PerDuePunti(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    ElementoGeometrico s;
+    s.tipo = ELEMENTO_SEGMENTO;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.z1 = z1;
+    s.x2 = x2;
+    s.y2 = y2;
+    s.z2 = z2;
+    if (!SegmentoInRetta(&s)) return;
+    geometria = s;
+    geometria.tipo = 0;
+    Ricalcola();
+}
+
+CRetta::CRetta(const CPuntoXYZ& a, const CPuntoXYZ& b)
+{
+    PerDuePunti(a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
+CRetta::CRetta(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    PerDuePunti(x1, y1, z1, x2, y2, z2);
+}
+
+CRetta::CRetta(const CPuntoXYZ& p, const CEnte* e)
+{
+    ElementoGeometrico r;
+    if (!RettaNormale(&r, ElementoPunto(p.x, p.y, p.z), e->geometria)) return;
+    geometria = r;
+    geometria.tipo = 0;
+    Ricalcola();
+}
+
+CRetta::CRetta(double t1, double t2, double t3)
+{
+    geometria.yc = t1;
+    geometria.xc = t2;
+    geometria.raggio = t3;
+    Ricalcola();
+}
+
+CRetta::CRetta(const CEnte* e, double gradi)
+{
+    double phi = gradi * RADIANTI_PER_GRADO;
+    geometria.yc = -std::sin(phi);
+    geometria.xc = std::cos(phi);
+    geometria.raggio = e->geometria.raggio - (e->geometria.xc * geometria.yc + e->geometria.yc * geometria.xc);
+    Ricalcola();
+}
+
+CRetta::CRetta(const CEnte* l, const CPuntoXYZ& p, double d)
+{
+    ElementoGeometrico ep = ElementoPunto(p.x, p.y), v1, v2;
+    int sigma = Segno(DistanzaElementi(ep, l->geometria, &v1, &v2, TOLLERANZA_GEOMETRICA, TOLLERANZA_GEOMETRICA));
+    geometria.xc = l->geometria.xc;
+    geometria.yc = l->geometria.yc;
+    geometria.raggio = l->geometria.raggio - sigma * d;
+    Ricalcola();
+}
+
+CRetta::CRetta(const CPuntoXYZ& p, const CEnte* e, double gradi)
+{
+    ElementoGeometrico g = e->geometria;
+    if (g.tipo == ELEMENTO_SEGMENTO && !SegmentoInRetta(&g)) return;
+    double theta = std::atan2(-g.yc, g.xc);
+    if (theta < 0) theta += DUE_PI;
+    double phi = theta + gradi * RADIANTI_PER_GRADO;
+    geometria.yc = -std::sin(phi);
+    geometria.xc = std::cos(phi);
+    geometria.raggio = -(p.y * geometria.xc + p.x * geometria.yc);
+    Ricalcola();
+}
+
+CRetta::CRetta(const CEnte* s)
+{
+    const ElementoGeometrico& g = s->geometria;
+    double l = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);
+    if (g.tipo != ENTE_SEGMENTO || !(l > 0.0002)) return;
+    geometria.xc = (g.x2 - g.x1) / l;
+    geometria.yc = -(g.y2 - g.y1) / l;
+    geometria.raggio = -(g.y1 * geometria.xc + g.x1 * geometria.yc);
+    Ricalcola();
+}
+
+void CRetta::Serialize(CArchive& ar)
+{
+    CEnte::Serialize(ar);
+    ElementoGeometrico& g = geometria;
+    if (ar.IsStoring()) {
+        ar << g.raggio << g.xc << g.yc;
+    } else {
+        ar >> g.raggio >> g.xc >> g.yc;
+        Ricalcola();
+    }
+}
+
+void CRetta::Ricalcola()
+{
+    if (!(std::fabs(geometria.raggio) <= 1e9)) {
+        geometria.tipo = 0;
+        return;
+    }
+    geometria.flag = 0;
+    RicalcolaComeTipo(ENTE_RETTA);
+}
+
+void CRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
+{
+    if (!file) return;
+    ScriviIntestazioneAttributi(file, -1);
+    file->Scrivi("6,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", geometria.yc, geometria.xc, geometria.raggio,
+                 static_cast<int>(colore), stile, spessore, livello);
+    ScriviAttributi(file, -1);
+}
+
+bool CRetta::AngoloTangente(double, double& angolo)
+{
+    angolo = AngoloRetta(geometria);
+    return true;
+}
+
+bool CRetta::AngoloTangenteInPunto(double, double, double& angolo)
+{
+    angolo = AngoloRetta(geometria);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSemiRetta::CSemiRetta(const CPuntoXYZ& p, double theta)
+    : CSemiRetta(p.x, p.y, p.z, std::cos(theta), -std::sin(theta),
+                 -(p.y * std::cos(theta) + p.x * -std::sin(theta)))
+{
+}
+
+CSemiRetta::CSemiRetta(double x, double y, double z, double coseno, double menoSeno, double costante)
+{
+    geometria.x1 = x;
+    geometria.y1 = y;
+    geometria.z1 = z;
+    geometria.xc = coseno;
+    geometria.yc = menoSeno;
+    geometria.raggio = costante;
+    Ricalcola();
+}
+
+CSemiRetta::CSemiRetta(const CPuntoXYZ& p, double coseno, double menoSeno, double costante)
+    : CSemiRetta(p.x, p.y, p.z, coseno, menoSeno, costante)
+{
+}
+
+void CSemiRetta::Serialize(CArchive& ar)
+{
+    CEnte::Serialize(ar);
+    ElementoGeometrico& g = geometria;
+    if (ar.IsStoring()) {
+        ar << g.raggio << g.x1 << g.y1 << g.z1 << g.xc << g.yc;
+    } else {
+        ar >> g.raggio >> g.x1 >> g.y1 >> g.z1 >> g.xc >> g.yc;
+        Ricalcola();
+    }
+}
+
+void CSemiRetta::Ricalcola()
+{
+    ElementoGeometrico& g = geometria;
+    if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.raggio) <= 1e9)) {
+        g.tipo = 0;
+        return;
+    }
+    g.x2 = g.y2 = g.z2 = 0;
+    g.flag = 0;
+    RicalcolaComeTipo(ENTE_SEMIRETTA);
+}
+
+void CSemiRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
+{
+    if (!file) return;
+    const ElementoGeometrico& g = geometria;
+    ScriviIntestazioneAttributi(file, -1);
+    file->Scrivi("9,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.yc, g.xc, g.raggio,
+                 static_cast<int>(colore), stile, spessore, livello);
+    ScriviAttributi(file, -1);
+}
+
+bool CSemiRetta::PuntoIniziale(CPuntoXYZ& p)
+{
+    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.z1);
+    return true;
+}
+
+bool CSemiRetta::AngoloTangente(double, double& angolo)
+{
+    angolo = AngoloRetta(geometria);
+    return true;
+}
+
+bool CSemiRetta::AngoloTangenteInPunto(double, double, double& angolo)
+{
+    angolo = AngoloRetta(geometria);
+    return true;
+}

@@ -1,0 +1,136 @@
+#include "entities/CTesto.h"
+
+#include <cmath>
+#include <new>
+
+#include "entities/CSegmento.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/ScrittoreTesto.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
+
+IMPLEMENT_SERIAL(CTesto, CEnte, 2)
+
+namespace {
+bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* larghezza, int* discesa, int* cella)
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return false;
+    LOGFONT lf{};
+    lf.lfHeight = -96;
+    lf.lfWeight = 400;
+    lf.lfItalic = (stileFont & 1) != 0;
+    lf.lfUnderline = (stileFont & 2) != 0;
+    lf.lfStrikeOut = (stileFont & 4) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopiaTestoLimitato(lf.lfFaceName, font, LF_FACESIZE);
+    CFont f;
+    if (!f.CreateFontIndirect(&lf)) return false;
+    CFont* vecchio = dc.SelectObject(&f);
+    CSize s = dc.GetTextExtent(testo, static_cast<int>(std::strlen(testo)));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(vecchio);
+    *larghezza = s.cx;
+    *discesa = tm.tmDescent;
+    *cella = tm.tmHeight;
+    return true;
+}
+
+FunzioneMisuraTesto Misura = MisuraSuSchermo;
+} // namespace
+
+void ImpostaMisuraTesto(FunzioneMisuraTesto f)
+{
+    Misura = f ? f : MisuraSuSchermo;
+}
+
+CTesto::CTesto(double x, double y, const char* t, const char* font, int p, int s, double h)
+    : testo(t ? t : ""), nomeFont(font ? font : ""), peso(p), stileFont(s), allineamento(8), altezza(h)
+{
+    geometria.xc = x;
+    geometria.yc = y;
+    Ricalcola();
+}
+
+void CTesto::Serialize(CArchive& ar)
+{
+    CEnte::Serialize(ar);
+    ElementoGeometrico& g = geometria;
+    if (ar.IsStoring()) {
+        ar << g.xc << g.yc << g.angolo1 << g.angolo2 << altezza;
+        ar << nomeFont;
+        ar << peso << stileFont << allineamento;
+    } else {
+        ar >> g.xc >> g.yc >> g.angolo1 >> g.angolo2 >> altezza;
+        ar >> nomeFont;
+        ar >> peso >> stileFont >> allineamento;
+        Ricalcola();
+    }
+}
+
+void CTesto::Ricalcola()
+{
+    ElementoGeometrico& g = geometria;
+    int cx = 0, discesa = 0, cella = 0;
+    Misura(nomeFont, stileFont, testo, &cx, &discesa, &cella);
+    g.z1 = cella > 0 ? discesa * altezza / cella : 0;
+    g.xmin = g.xc;
+    g.xmax = g.xc + cx * altezza / 96;
+    g.ymin = g.yc;
+    g.ymax = g.yc + altezza;
+    if (!(std::fabs(g.xc) <= 1e9 && std::fabs(g.yc) <= 1e9)) {
+        g.tipo = 0;
+        return;
+    }
+    ImpostaTipo(ENTE_TESTO);
+    ingombro.Imposta(g.xmin, g.ymin, g.xmax, g.ymax);
+    g.lunghezza = Minimo(ingombro.Larghezza(), ingombro.Altezza());
+}
+
+void CTesto::ScriviRecord(CScrittoreTesto* file, int livello, int)
+{
+    if (!file) return;
+    ScriviIntestazioneAttributi(file, -1);
+    double h = altezza * 3 / 4;
+    int c = CodiceColore16(colore);
+    // The text is one line of the file: a line end inside it would start a record.
+    CString riga = testo;
+    for (int i = 0; i < riga.GetLength(); ++i)
+        if (riga[i] == '\n' || riga[i] == '\r') riga.SetAt(i, ' ');
+    file->Scrivi("14,%.15g,%.15g,%.15g,0,0,1,7,%i,%i,%i,%i\n", geometria.xc, geometria.yc + h / 10, h, c, c, livello,
+                 riga.GetLength());
+    file->Scrivi("%s\n", static_cast<const char*>(riga));
+    ScriviAttributi(file, -1);
+}
+
+CEnte* CTesto::Clona()
+{
+    CTesto* t = new (std::nothrow) CTesto(*this);
+    if (t) t->Ricalcola();
+    return t;
+}
+
+bool CTesto::Trasforma(Trasformazione t)
+{
+    geometria.tipo = ELEMENTO_PUNTO;
+    altezza *= t.scalaX;
+    ApplicaTrasformazione(t, &geometria);
+    Ricalcola();
+    return true;
+}
+
+double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
+{
+    if (vicino) *vicino = nullptr;
+    if (ingombro.ContieneQuadrotto(altro->ingombro, 0)) return 0;
+    const CQuadrotto& q = ingombro;
+    CSegmento lati[4] = {CSegmento(q.xmin, q.ymax, 0, q.xmax, q.ymax, 0), CSegmento(q.xmin, q.ymin, 0, q.xmax, q.ymin, 0),
+                         CSegmento(q.xmin, q.ymin, 0, q.xmin, q.ymax, 0), CSegmento(q.xmax, q.ymin, 0, q.xmax, q.ymax, 0)};
+    double migliore = 1e300;
+    for (CSegmento& s : lati) {
+        double d = std::fabs(s.DistanzaDaEnte(altro));
+        if (d < migliore) migliore = d;
+    }
+    return migliore;
+}

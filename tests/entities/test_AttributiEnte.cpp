@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Supporto.h"
+#include "entities/CSegmento.h"
+
+TEST(AttributiEnte, TabellaSlot)
+{
+    CSegmento e(0, 0, 0, 1, 0, 0);
+    EXPECT_GE(e.ImpostaAttributoIntero(5, 1), 0);
+    EXPECT_EQ(e.ImpostaAttributoIntero(5, 2), 0);
+    EXPECT_EQ(e.NumeroAttributi(), 1u);
+    int v = 0;
+    e.LeggiAttributoIntero(5, v);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(e.ImpostaAttributoReale(5, 1.5), -2);
+    EXPECT_EQ(e.TipoAttributo(5), ATTRIBUTO_INTERO);
+
+    e.ImpostaAttributoIntero(6, 1);
+    e.ImpostaAttributoIntero(7, 1);
+    e.RimuoviAttributo(5);
+    EXPECT_EQ(e.ImpostaAttributoReale(8, 2.5), 0);
+    EXPECT_EQ(e.NumeroAttributi(), 3u);
+    EXPECT_EQ(e.ImpostaAttributoIntero(7, 9), 2);
+    EXPECT_EQ(e.CapacitaAttributi(), 10);
+
+    CSegmento f(0, 0, 0, 1, 0, 0);
+    f.ImpostaAttributoIntero(3, 1);
+    f.ImpostaAttributoIntero(-43, 2);
+    f.ImpostaAttributoIntero(7, 3);
+    f.SvuotaAttributi(true);
+    EXPECT_EQ(f.NumeroAttributi(), 3u);
+    EXPECT_EQ(f.TipoAttributo(3), 0);
+    EXPECT_EQ(f.TipoAttributo(-43), ATTRIBUTO_INTERO);
+    EXPECT_EQ(f.TipoAttributo(7), 0);
+
+    CString lungo(' ', 300);
+    for (int i = 0; i < 300; ++i) lungo.SetAt(i, static_cast<char>('a' + i % 26));
+    f.ImpostaAttributoStringa(11, "x", lungo);
+    EXPECT_EQ(f.NomeAttributo(11).GetLength(), 255);
+}
+
+TEST(AttributiEnte, RigheScritteERilette)
+{
+    CSegmento e(0, 0, 0, 1, 0, 0);
+    e.ImpostaAttributoIntero(5, -12);
+    e.ImpostaAttributoReale(-17, 0.1);
+    e.ImpostaAttributoStringa(9, "dice \"ciao\"", "ti\"tolo");
+    e.ImpostaAttributoStringa(10, "");
+    e.ImpostaAttributoIntero(ATTRIBUTO_RIFERIMENTO_ENTE, RiferimentoEnte(&e));
+    CString testo = ScriviInFile([&](CScrittoreTesto* w) {
+        e.ScriviIntestazioneAttributi(w, -1);
+        e.ScriviAttributi(w, -1);
+    });
+    EXPECT_EQ(testo, CString("98,5\r\n"
+                             "99,5,1,-12\r\n"
+                             "99,-17,2,0.1\r\n"
+                             "97,9,3,\"ti\"\"tolo\",\"dice \"\"ciao\"\"\"\r\n"
+                             "99,10,3,\"\"\r\n"
+                             "99,0,0,\r\n"));
+    CLettoreTesto f;
+    ASSERT_TRUE(f.Apri(PercorsoTest("record.qdx")));
+    char riga[512];
+    f.LeggiRiga(riga, sizeof riga);
+    CSegmento r(0, 0, 0, 1, 0, 0);
+    int contatore = 0;
+    EXPECT_EQ(r.LeggiAttributi(&f, contatore, 5, false), 5);
+    EXPECT_EQ(contatore, 5);
+    CString t;
+    r.LeggiAttributoStringa(9, t);
+    EXPECT_EQ(t, CString("dice \"ciao\""));
+    EXPECT_EQ(r.NomeAttributo(9), CString("ti\"tolo"));
+    r.LeggiAttributoStringa(10, t);
+    EXPECT_EQ(t, CString(""));
+    EXPECT_EQ(r.TipoAttributo(ATTRIBUTO_RIFERIMENTO_ENTE), 0);
+    // Written again, the lines are the same.
+    CString ancora = ScriviInFile([&](CScrittoreTesto* w) {
+        r.ScriviIntestazioneAttributi(w, -1);
+        r.ScriviAttributi(w, -1);
+    }, "ancora.qdx");
+    EXPECT_EQ(ancora, testo);
+
+    CSegmento vuoto(0, 0, 0, 1, 0, 0);
+    EXPECT_EQ(ScriviInFile([&](CScrittoreTesto* w) {
+                  EXPECT_FALSE(vuoto.ScriviIntestazioneAttributi(w, -1));
+                  EXPECT_FALSE(vuoto.ScriviAttributi(w, -1));
+              }, "vuoto.qdx"),
+              CString(""));
+}
+
+TEST(AttributiEnte, RigheMalformate)
+{
+    struct Caso
+    {
+        const char* righe;
+        unsigned n;
+        bool prefisso;
+        int letti;
+    };
+    const Caso casi[] = {
+        {"99,1,1,5\n96,2,1,6\n99,3,1,7\n", 3, false, 1},
+        {"99,1,1,5\n99,2,3,\"aperto\n", 2, false, 1},
+        {"97,1,1,\"nome,5\n", 1, false, 0},
+        {"99,x,1,5\n", 1, false, 0},
+        {"4,99,1,1,5\n4,97,2,2,\"n\",2.5\n", 2, true, 2},
+        {"99,1,1,5\n", 3, false, 1},
+        {"99,1,1,5\n99,1,1,6\n", 2, false, 2},
+    };
+    for (const Caso& c : casi) {
+        ScriviTestoGrezzo(PercorsoTest("attr.txt"), c.righe);
+        CLettoreTesto f;
+        ASSERT_TRUE(f.Apri(PercorsoTest("attr.txt")));
+        CSegmento e(0, 0, 0, 1, 0, 0);
+        int contatore = 0;
+        EXPECT_EQ(e.LeggiAttributi(&f, contatore, c.n, c.prefisso), c.letti) << c.righe;
+        EXPECT_EQ(e.NumeroAttributi(), c.n) << c.righe;
+    }
+    // A repeated id keeps only its first slot.
+    ScriviTestoGrezzo(PercorsoTest("attr.txt"), "99,1,1,5\n99,1,1,6\n");
+    CLettoreTesto f;
+    f.Apri(PercorsoTest("attr.txt"));
+    CSegmento e(0, 0, 0, 1, 0, 0);
+    int contatore = 0, v = 0;
+    e.LeggiAttributi(&f, contatore, 2, false);
+    e.LeggiAttributoIntero(1, v);
+    EXPECT_EQ(v, 5);
+    // A huge declared count allocates nothing.
+    EXPECT_EQ(e.LeggiAttributi(&f, contatore, 4000000000u, false), 0);
+    EXPECT_EQ(e.NumeroAttributi(), 0u);
+}
+
+TEST(AttributiEnte, ColoriSedici)
+{
+    EXPECT_EQ(IndiceColore16(0x00FF0000), 9);
+    EXPECT_EQ(IndiceColore16(0x00C8C8C8), 7);
+    EXPECT_EQ(IndiceColore16(0x00000040), 0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(IndiceColore16(TabellaColori16[i]), i);
+        EXPECT_EQ(ColoreDaCodice(16 - i), TabellaColori16[i]);
+    }
+    EXPECT_EQ(ColoreDaCodice(255), 255u);
+}
+
+TEST(AttributiEnte, RiferimentoAEnteDistrutto)
+{
+    CSegmento* s = new CSegmento(0, 0, 0, 1, 0, 0);
+    int r = RiferimentoEnte(s);
+    EXPECT_EQ(EnteDaRiferimento(r), s);
+    EXPECT_EQ(RiferimentoEnte(s), r);
+    delete s;
+    EXPECT_EQ(EnteDaRiferimento(r), nullptr);
+}

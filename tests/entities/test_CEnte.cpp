@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Supporto.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/DCRegistratore.h"
+
+
+TEST(CEnte, StatoDiBase)
+{
+    CEnte e;
+    EXPECT_EQ(e.Tipo(), 0);
+    EXPECT_EQ(e.Spessore(), 1);
+    EXPECT_EQ(e.Colore(), 0u);
+    CScala s;
+    CDCRegistratore dc;
+    EXPECT_TRUE(e.DisegnaSePiccolo(&dc, s));
+    EXPECT_TRUE(dc.Record().empty());
+
+    CSegmento seg(0, 0, 0, 10, 0, 0);
+    seg.Cancella(true);
+    EXPECT_EQ(seg.Tipo(), 131072);
+    seg.Cancella(true);
+    EXPECT_EQ(seg.Tipo(), 131072);
+    // A recompute while erased keeps the entity erased.
+    seg.Ricalcola();
+    EXPECT_EQ(seg.Tipo(), 131072);
+    seg.Cancella(false);
+    EXPECT_EQ(seg.Tipo(), 2);
+
+    EXPECT_EQ(seg.ImpostaSpessore(5), 1);
+    EXPECT_EQ(seg.ImpostaSpessore(0), 5);
+    EXPECT_EQ(seg.Spessore(), 1);
+}
+
+TEST(CEnte, ColoreDaIndiceDelFile)
+{
+    CSegmento s(0, 0, 0, 10, 0, 0);
+    s.ImpostaAttributoIntero(ATTRIBUTO_INDICE_COLORE, 9);
+    s.ImpostaColore(0x0000FF);
+    EXPECT_EQ(s.Colore(), 0xFF0000u);
+    EXPECT_EQ(s.TipoAttributo(ATTRIBUTO_INDICE_COLORE), 0);
+    s.ImpostaColore(0x0000FF);
+    EXPECT_EQ(s.Colore(), 0x0000FFu);
+    // An index outside the table is dropped and the colour given is kept.
+    for (int indice : {-1, 16, 1000000}) {
+        s.ImpostaAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice);
+        s.ImpostaColore(0x123456);
+        EXPECT_EQ(s.Colore(), 0x123456u) << indice;
+        EXPECT_EQ(s.TipoAttributo(ATTRIBUTO_INDICE_COLORE), 0);
+    }
+}
+
+TEST(CEnte, RipristinaAttributiAlterna)
+{
+    CSegmento s(0, 0, 0, 10, 0, 0);
+    s.ImpostaColore(0x0000FF);
+    s.RipristinaAttributi(true, false, false);
+    EXPECT_EQ(s.Colore(), 0u);
+    s.RipristinaAttributi(true, false, false);
+    EXPECT_EQ(s.Colore(), 0x0000FFu);
+}
+
+TEST(CEnte, SpezzaInIntersezione)
+{
+    // Segment crossed at its middle: the second half stays, the first goes to the new piece.
+    CSegmento a(0, 0, 0, 10, 0, 0), b(5, -5, 0, 5, 5, 0);
+    a.ImpostaAttributoIntero(3, 7);
+    CEnte* pezzo = nullptr;
+    ASSERT_TRUE(a.SpezzaInIntersezione(&b, pezzo, 0, 0, 0, 0.0002));
+    ASSERT_NE(pezzo, nullptr);
+    EXPECT_NEAR(a.geometria.x1, 5, 1e-9);
+    EXPECT_NEAR(a.geometria.x2, 10, 1e-9);
+    EXPECT_NEAR(pezzo->geometria.x1, 0, 1e-9);
+    EXPECT_NEAR(pezzo->geometria.x2, 5, 1e-9);
+    int v = 0;
+    EXPECT_GE(pezzo->LeggiAttributoIntero(3, v), 0);
+    EXPECT_EQ(v, 7);
+    EXPECT_STREQ(pezzo->GetRuntimeClass()->m_lpszClassName, "CSegmento");
+    delete pezzo;
+
+    // Crossing at an end: nothing is split and nothing changes.
+    CSegmento c(0, 0, 0, 10, 0, 0), d(10, -5, 0, 10, 5, 0);
+    EXPECT_FALSE(c.SpezzaInIntersezione(&d, pezzo, 0, 0, 0, 0.0002));
+    EXPECT_EQ(pezzo, nullptr);
+    EXPECT_NEAR(c.geometria.x1, 0, 1e-12);
+    EXPECT_NEAR(c.geometria.x2, 10, 1e-12);
+
+    // A circle gives a full arc from the crossing and stays as it was.
+    CCerchio k(0, 0, 0, 5);
+    CSegmento e(0, 0, 0, 10, 0, 0);
+    ASSERT_TRUE(k.SpezzaInIntersezione(&e, pezzo, 0, 0, 0, 0.0002));
+    ASSERT_NE(pezzo, nullptr);
+    EXPECT_EQ(pezzo->Tipo(), ENTE_ARCO);
+    EXPECT_NEAR(pezzo->geometria.x1, 5, 1e-6);
+    EXPECT_NEAR(pezzo->geometria.y1, 0, 1e-6);
+    EXPECT_NEAR(pezzo->geometria.lunghezza, DUE_PI * 5, 1e-6);
+    EXPECT_EQ(k.Tipo(), ENTE_CERCHIO);
+    delete pezzo;
+}
+
+TEST(CEnte, ClonaMantieneLaClasseECopiaGliAttributi)
+{
+    CArco a(0, 0, 0, 2, 0, MEZZO_PI);
+    a.ImpostaAttributoStringa(1, "uno", "nome");
+    CEnte* c = a.Clona();
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->GetRuntimeClass()->m_lpszClassName, "CArco");
+    EXPECT_EQ(c->Tipo(), ENTE_ARCO);
+    a.ImpostaAttributoStringa(1, "cambiato");
+    CString t;
+    c->LeggiAttributoStringa(1, t);
+    EXPECT_EQ(t, CString("uno"));
+    delete c;
+}
+
+TEST(CEnte, TrasformazioniConservanoLunghezze)
+{
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaAngoloTrasformazione(&t, 0.7);
+    ImpostaDestinazioneTrasformazione(&t, 13, -4);
+    CSegmento s(1, 2, 0, 7, 5, 0);
+    CArco a(3, 3, 0, 2, 0.2, 2.5);
+    double ls = s.geometria.lunghezza, la = a.geometria.lunghezza;
+    ASSERT_TRUE(s.Trasforma(t));
+    ASSERT_TRUE(a.Trasforma(t));
+    EXPECT_NEAR(s.geometria.lunghezza, ls, 1e-9);
+    EXPECT_NEAR(a.geometria.lunghezza, la, 1e-9);
+    ImpostaSpecchioTrasformazione(&t, -1, 0);
+    ASSERT_TRUE(a.Trasforma(t));
+    EXPECT_NEAR(a.geometria.lunghezza, la, 1e-9);
+    // The extents follow the geometry.
+    EXPECT_NEAR(s.ingombro.xmin, Minimo(s.geometria.x1, s.geometria.x2), 1e-9);
+    EXPECT_NEAR(s.ingombro.ymax, Massimo(s.geometria.y1, s.geometria.y2), 1e-9);
+
+    Trasformazione sc;
+    InizializzaTrasformazione(&sc);
+    ImpostaScalaTrasformazione(&sc, 2, 2);
+    CSegmento s2(0, 0, 0, 3, 4, 0);
+    ASSERT_TRUE(s2.Trasforma(sc));
+    EXPECT_NEAR(s2.geometria.lunghezza, 10, 1e-9);
+}
+
+TEST(CEnte, FormaDArchivioDellaBase)
+{
+    CEnte e;
+    e.ingombro = CQuadrotto(1, 2, 3, 4);
+    e.colore = 0x00112233;
+    e.stile = 3;
+    e.spessore = 7;
+    std::vector<BYTE> b = ByteArchivio(e);
+    ASSERT_EQ(b.size(), 44u);
+    double d[4];
+    std::memcpy(d, b.data(), 32);
+    EXPECT_EQ(d[0], 1);
+    EXPECT_EQ(d[3], 4);
+    EXPECT_EQ(b[32], 0x33);
+    EXPECT_EQ(b[40], 7);
+    CEnte f;
+    CaricaDaByte(f, b);
+    EXPECT_EQ(ByteArchivio(f), b);
+}
+
+TEST(CEnte, FrecceInDueVersi)
+{
+    CDCRegistratore dc;
+    CScala s;
+    DisegnaFreccia(&dc, s, CPuntoXYZ(100, 100), 0, 0, 0.5, 2);
+    auto linee = dc.DiTipo(TipoRecordDC::Polilinea);
+    ASSERT_EQ(linee.size(), 2u);
+    // The tips lie on opposite sides of the point.
+    EXPECT_GT(linee[0]->punti[0].x, 100);
+    EXPECT_LT(linee[1]->punti[0].x, 100);
+    EXPECT_EQ(linee[0]->punti.size(), 4u);
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "Supporto.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CRetta.h"
+#include "entities/CSegmento.h"
+#include "entities/CTesto.h"
+
+#include <QGuiApplication>
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
+
+namespace {
+bool MisuraFissa(const char*, int, const char* testo, int* larghezza, int* discesa, int* cella)
+{
+    *larghezza = 48 * static_cast<int>(std::strlen(testo));
+    *discesa = 20;
+    *cella = 110;
+    return true;
+}
+
+template <class T>
+void VerificaArchivio(T& e, size_t byteAttesi)
+{
+    std::vector<BYTE> b = ByteArchivio(e);
+    EXPECT_EQ(b.size(), byteAttesi) << e.GetRuntimeClass()->m_lpszClassName;
+    T r;
+    CaricaDaByte(r, b);
+    EXPECT_EQ(ByteArchivio(r), b) << e.GetRuntimeClass()->m_lpszClassName;
+    EXPECT_EQ(r.Tipo(), e.Tipo());
+}
+} // namespace
+
+TEST(Entita, Validita)
+{
+    struct Caso
+    {
+        std::unique_ptr<CEnte> e;
+        int tipo;
+    };
+    Caso casi[] = {
+        {std::make_unique<CPunto>(1, 2), ENTE_PUNTO},
+        {std::make_unique<CPunto>(2e9, 0), 0},
+        {std::make_unique<CSegmento>(0, 0, 0, 10, 0, 0), ENTE_SEGMENTO},
+        {std::make_unique<CSegmento>(0, 0, 0, 0.000005, 0, 0), 0},
+        {std::make_unique<CSegmento>(0, 0, 0, 2e9, 0, 0), 0},
+        {std::make_unique<CSegmento>(0, 0, 2e9, 1, 0, 0), ENTE_SEGMENTO},
+        {std::make_unique<CArco>(0, 0, 0, 0.0001, 0, 1), 0},
+        {std::make_unique<CArco>(0, 0, 0, 6e8, 0, 1), 0},
+        {std::make_unique<CArco>(2e9, 0, 0, 1, 0, 1), 0},
+        {std::make_unique<CArco>(0, 0, 0, -3, 0, 1), ENTE_ARCO},
+        {std::make_unique<CCerchio>(0, 0, 0, 0.0001), 0},
+        {std::make_unique<CCerchio>(0, 0, 0, 5e8), ENTE_CERCHIO},
+        {std::make_unique<CCerchio>(0, 0, 0, 5.0000001e8), 0},
+        {std::make_unique<CCerchio>(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1), CPuntoXYZ(2, 2)), 0},
+        {std::make_unique<CRetta>(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)), ENTE_RETTA},
+        {std::make_unique<CRetta>(CPuntoXYZ(0, 0), CPuntoXYZ(0.0001, 0)), 0},
+        {std::make_unique<CSemiRetta>(CPuntoXYZ(2e9, 0), 0.0), 0},
+        {std::make_unique<CSemiRetta>(CPuntoXYZ(1, 2), MEZZO_PI), ENTE_SEMIRETTA},
+    };
+    for (size_t i = 0; i < std::size(casi); ++i) EXPECT_EQ(casi[i].e->Tipo(), casi[i].tipo) << i;
+    CCerchio orario(CPuntoXYZ(1, 0), CPuntoXYZ(0, -1), CPuntoXYZ(-1, 0));
+    EXPECT_LT(orario.geometria.raggio, 0);
+}
+
+TEST(Entita, PuntiEQuote)
+{
+    CSegmento s(0, 0, 0, 10, 0, 4);
+    CPuntoXYZ p;
+    s.PuntoAParametro(0.25, p);
+    EXPECT_NEAR(p.x, 2.5, 1e-12);
+    EXPECT_NEAR(p.z, 1, 1e-12);
+    EXPECT_NEAR(s.LunghezzaFinoA(CPuntoXYZ(-5, 3)), 0, 1e-12);
+    EXPECT_NEAR(s.LunghezzaFinoA(CPuntoXYZ(15, 3)), 10, 1e-12);
+
+    CArco orario(0, 0, 0, -2, 0, MEZZO_PI);
+    EXPECT_NEAR(orario.LunghezzaFinoA(CPuntoXYZ(2, 0)), PI_GRECO, 1e-9);
+    CArco antiorario(0, 0, 0, 2, 0, MEZZO_PI);
+    orario.PuntoIniziale(p);
+    EXPECT_NEAR(p.y, 2, 1e-9);
+    antiorario.PuntoIniziale(p);
+    EXPECT_NEAR(p.x, 2, 1e-9);
+    // The same points in either sense.
+    EXPECT_TRUE(orario.Coincide(&antiorario, 1e-6));
+    CEnte* inverso = orario.Clona();
+    inverso->Inverti();
+    EXPECT_TRUE(inverso->Coincide(&antiorario, 1e-6));
+    delete inverso;
+
+    // Tangent from (0, 10) to the circle of radius 5: the pick chooses the side.
+    CCerchio k(0, 0, 0, 5);
+    CSegmento t1(CPuntoXYZ(0, 10), &k, CPuntoXYZ(6, 3)), t2(CPuntoXYZ(0, 10), &k, CPuntoXYZ(-6, 3));
+    EXPECT_NEAR(t1.geometria.x2, 4.330127, 1e-6);
+    EXPECT_NEAR(t1.geometria.y2, 2.5, 1e-6);
+    EXPECT_NEAR(t2.geometria.x2, -4.330127, 1e-6);
+
+    CSegmento base(0, 0, 0, 10, 0, 0);
+    CSegmento parallelo(&base, CPuntoXYZ(5, -3), 2);
+    EXPECT_NEAR(parallelo.geometria.y1, -2, 1e-9);
+    EXPECT_NEAR(parallelo.geometria.x2, 10, 1e-9);
+
+    CRetta asse(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    CRetta r(&asse, CPuntoXYZ(3, -1), 5.0);
+    EXPECT_NEAR(r.DistanzaDaPunto(CPuntoXYZ(7, -5)), 0, 1e-9);
+    double a = 0;
+    CSemiRetta h(CPuntoXYZ(1, 2), PI_GRECO / 6);
+    h.AngoloTangente(0, a);
+    EXPECT_NEAR(a, 0.5235987755982988, 1e-12);
+}
+
+TEST(Entita, Divisioni)
+{
+    CArrayEnti pezzi;
+    CSegmento s(0, 0, 0, 10, 0, 0);
+    s.DividiInSegmentiPasso(pezzi, 3);
+    ASSERT_EQ(pezzi.GetSize(), 3);
+    EXPECT_NEAR(pezzi[1]->geometria.lunghezza, 10.0 / 3, 1e-9);
+    EliminaTuttiEnti(pezzi);
+    s.DividiInSegmentiPasso(pezzi, 25);
+    EXPECT_EQ(pezzi.GetSize(), 1);
+    EliminaTuttiEnti(pezzi);
+    // A step tiny against the length gives a bounded count.
+    s.DividiInSegmentiPasso(pezzi, 1e-300);
+    EXPECT_LE(pezzi.GetSize(), 1000000);
+    EliminaTuttiEnti(pezzi);
+
+    CArco a(0, 0, 0, 0, 5, 0, PI_GRECO);
+    a.geometria.z2 = 4;
+    a.Ricalcola();
+    a.DividiInSegmenti(pezzi, 4);
+    ASSERT_EQ(pezzi.GetSize(), 4);
+    EXPECT_NEAR(pezzi[0]->geometria.z2, 1, 1e-9);
+    EXPECT_NEAR(pezzi[2]->geometria.z2, 3, 1e-9);
+    EliminaTuttiEnti(pezzi);
+    a.DividiInSegmentiPasso(pezzi, 1e-12);
+    EXPECT_LE(pezzi.GetSize(), MAX_PEZZI_DIVISIONE);
+    EliminaTuttiEnti(pezzi);
+    a.DividiInParti(pezzi, 3, 0);
+    ASSERT_EQ(pezzi.GetSize(), 3);
+    double somma = 0;
+    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) somma += pezzi[i]->geometria.lunghezza;
+    EXPECT_NEAR(somma, a.geometria.lunghezza, 1e-9);
+    EliminaTuttiEnti(pezzi);
+
+    CCerchio c(0, 0, 0, 0.5);
+    EXPECT_FALSE(c.DividiInSegmentiPasso(pezzi, 2));
+    CCerchio k(0, 0, 0, 3);
+    k.DividiInParti(pezzi, 4, 0);
+    ASSERT_EQ(pezzi.GetSize(), 4);
+    EXPECT_NEAR(pezzi[0]->geometria.angolo2 - pezzi[0]->geometria.angolo1, MEZZO_PI - 1e-7, 1e-9);
+    EliminaTuttiEnti(pezzi);
+}
+
+TEST(Entita, Sovrapposizioni)
+{
+    CSegmento s(0, 0, 0, 10, 0, 0);
+    struct Caso
+    {
+        double x1, y1, x2, y2;
+        int atteso;
+    };
+    const Caso casi[] = {{2, 0, 5, 0, 4}, {5, 0, 15, 0, 1}, {10, 0, 20, 0, 0}, {0, 0, 10, 0, 2}, {0, 0, 10, 0.1, 0}};
+    for (const Caso& c : casi) {
+        CSegmento o(c.x1, c.y1, 0, c.x2, c.y2, 0);
+        EXPECT_EQ(s.Sovrapposizione(&o, 0.001), c.atteso) << c.x1 << "," << c.x2;
+    }
+    CArco a(0, 0, 0, 5, PI_GRECO / 4, 3 * PI_GRECO / 4), b(0, 0, 0, 5, 0, PI_GRECO), c(0, 0, 0, 5, 0, MEZZO_PI);
+    EXPECT_EQ(a.Sovrapposizione(&a, 0.001), 2);
+    EXPECT_EQ(a.Sovrapposizione(&b, 0.001), 3);
+    EXPECT_EQ(b.Sovrapposizione(&a, 0.001), 4);
+    EXPECT_EQ(c.Sovrapposizione(&b, 0.001), 1);
+}
+
+TEST(Entita, FormeDArchivio)
+{
+    CPunto p(1, 2, 3);
+    p.geometria.flag = 0x20000000;
+    VerificaArchivio(p, 44 + 28);
+    CSegmento s(1, 2, 3, 4, 5, 6);
+    s.geometria.flag = FLAG_AUSILIARIO;
+    VerificaArchivio(s, 44 + 52);
+    CSegmento sr;
+    CaricaDaByte(sr, ByteArchivio(s));
+    EXPECT_EQ(sr.geometria.flag, FLAG_AUSILIARIO);
+    CRetta r(CPuntoXYZ(0, 0), CPuntoXYZ(3, 4));
+    VerificaArchivio(r, 44 + 24);
+    CSemiRetta h(CPuntoXYZ(1, 2, 3), 0.5);
+    VerificaArchivio(h, 44 + 48);
+    CArco a(1, 2, 3, 4, -2, 0.5, 2);
+    VerificaArchivio(a, 44 + 64);
+    CCerchio k(1, 2, 3, -4);
+    VerificaArchivio(k, 44 + 32);
+    ImpostaMisuraTesto(MisuraFissa);
+    // The text itself has no archive form.
+    CTesto t(0, 0, "", "Arial", 400, 1, 10);
+    // 5 doubles, the font name (length byte and 5 characters), 3 ints.
+    VerificaArchivio(t, 44 + 40 + 6 + 12);
+    ImpostaMisuraTesto(nullptr);
+}
+
+TEST(Entita, TestoMisuratoETrasformato)
+{
+    ImpostaMisuraTesto(MisuraFissa);
+    CTesto t(0, 0, "0123456789", "Arial", 400, 0, 10);
+    EXPECT_NEAR(t.ingombro.xmax, 50, 1e-9);
+    EXPECT_NEAR(t.ingombro.ymax, 10, 1e-9);
+    EXPECT_NEAR(t.geometria.lunghezza, 10, 1e-9);
+    Trasformazione tr;
+    InizializzaTrasformazione(&tr);
+    ImpostaScalaTrasformazione(&tr, 2, 2);
+    EXPECT_TRUE(t.Trasforma(tr));
+    EXPECT_NEAR(t.altezza, 20, 1e-9);
+    EXPECT_EQ(t.Tipo(), ENTE_TESTO);
+    CTesto vuoto(0, 0, nullptr, "Arial", 400, 0, 10);
+    EXPECT_NEAR(vuoto.geometria.lunghezza, 0, 1e-12);
+    ImpostaMisuraTesto(nullptr);
+}
