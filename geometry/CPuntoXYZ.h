@@ -2,10 +2,13 @@
 #pragma once
 
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/CObject.h"
 
+class CArchive;
 struct Trasformazione;
 
-class CPuntoXYZ
+// Answers the library's CObject record: it has no run-time class of its own.
+class CPuntoXYZ : public CObject
 {
 public:
     double x = 0;
@@ -17,6 +20,7 @@ public:
     CPuntoXYZ(double px, double py, double pz) : x(px), y(py), z(pz) {}
     CPuntoXYZ(const CPuntoXYZ&) = default;
     CPuntoXYZ& operator=(const CPuntoXYZ&) = default;
+    ~CPuntoXYZ() override { x = y = z = 0; }
     CPuntoXYZ& operator=(const POINT& p)
     {
         x = p.x;
@@ -32,3 +36,7 @@ public:
     // Rotated, mirrored, scaled and moved as a point element; the height follows the x scale.
     void Trasforma(const Trasformazione& t);
 };
+
+// Three doubles x, y, z.
+CArchive& operator<<(CArchive& ar, const CPuntoXYZ& p);
+CArchive& operator>>(CArchive& ar, CPuntoXYZ& p);

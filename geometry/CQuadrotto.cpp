@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/CArchive.h"
+
+IMPLEMENT_DYNAMIC(CQuadrotto, CObject)
+
 void CQuadrotto::Normalizza()
 {
     if (xmin > xmax) ScambiaDouble(&xmin, &xmax);
@@ -168,4 +172,14 @@ void ScambiaQuadrotti(CQuadrotto* a, CQuadrotto* b)
     CQuadrotto t = *a;
     *a = *b;
     *b = t;
+}
+
+CArchive& operator<<(CArchive& ar, const CQuadrotto& q)
+{
+    return ar << q.xmin << q.ymin << q.xmax << q.ymax;
+}
+
+CArchive& operator>>(CArchive& ar, CQuadrotto& q)
+{
+    return ar >> q.xmin >> q.ymin >> q.xmax >> q.ymax;
 }

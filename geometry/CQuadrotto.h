@@ -3,10 +3,16 @@
 
 #include "geometry/CPuntoXYZ.h"
 
+class CArchive;
+class CDC;
+class CScala;
 struct Trasformazione;
 
-class CQuadrotto
+// A run-time class without schema: never written through the object archive.
+class CQuadrotto : public CObject
 {
+    DECLARE_DYNAMIC(CQuadrotto)
+
 public:
     double xmin = 0;
     double ymin = 0;
@@ -16,7 +22,7 @@ public:
     CQuadrotto() = default;
     CQuadrotto(const CPuntoXYZ& a, const CPuntoXYZ& b) { Imposta(a, b); }
     CQuadrotto(double x1, double y1, double x2, double y2) { Imposta(x1, y1, x2, y2); }
-    CQuadrotto(const CQuadrotto& q) : xmin(q.xmin), ymin(q.ymin), xmax(q.xmax), ymax(q.ymax) { Normalizza(); }
+    CQuadrotto(const CQuadrotto& q) : CObject(), xmin(q.xmin), ymin(q.ymin), xmax(q.xmax), ymax(q.ymax) { Normalizza(); }
     CQuadrotto& operator=(const CQuadrotto& q) = default;
 
     void Imposta(double x1, double y1, double x2, double y2)
@@ -65,6 +71,15 @@ public:
     void AllargaUniforme(double d) { Allarga(d, d); }
     void Ruota(double angolo, double cx, double cy);
     void Trasforma(const Trasformazione& t);
+
+    // The four sides, clipped to the view's client rectangle, with the pen currently selected.
+    void Disegna(CDC* dc, const CScala& scala) const;
+    // The same with a solid 1-pixel pen of the colour.
+    void DisegnaColore(CDC* dc, const CScala& scala, COLORREF colore) const;
 };
 
 void ScambiaQuadrotti(CQuadrotto* a, CQuadrotto* b);
+
+// Four doubles xmin, ymin, xmax, ymax.
+CArchive& operator<<(CArchive& ar, const CQuadrotto& q);
+CArchive& operator>>(CArchive& ar, CQuadrotto& q);

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "geometry/DisegnoClippato.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
+
+IMPLEMENT_DYNAMIC(CScala, CObject)
 
 namespace {
 void BeepLimite() { Beep(1500, 100); }
@@ -17,7 +21,7 @@ CScala::CScala(double ox, double oy, double s)
 }
 
 CScala::CScala(const CScala& s)
-    : m_origineX(s.m_origineX), m_origineY(s.m_origineY), m_scala(s.m_scala), m_fattorePenna(s.m_fattorePenna),
+    : CObject(), m_origineX(s.m_origineX), m_origineY(s.m_origineY), m_scala(s.m_scala), m_fattorePenna(s.m_fattorePenna),
       m_client(s.m_client), m_finestra(s.m_finestra), m_visibile(s.m_visibile)
 {
 }
@@ -280,4 +284,26 @@ void CScala::ScambiaVista()
     std::swap(m_client, m_salvataClient);
     std::swap(m_marcatore, m_salvatoMarcatore);
     AggiornaAreaVisibile();
+}
+
+void CQuadrotto::Disegna(CDC* dc, const CScala& scala) const
+{
+    double x1, y1, x2, y2;
+    scala.MondoASchermo(xmin, ymin, &x1, &y1);
+    scala.MondoASchermo(xmax, ymax, &x2, &y2);
+    const CRect* client = &scala.Client();
+    DisegnaLineaClippata(x1, y1, x1, y2, client, dc);
+    DisegnaLineaClippata(x2, y1, x2, y2, client, dc);
+    DisegnaLineaClippata(x1, y1, x2, y1, client, dc);
+    DisegnaLineaClippata(x1, y2, x2, y2, client, dc);
+}
+
+void CQuadrotto::DisegnaColore(CDC* dc, const CScala& scala, COLORREF colore) const
+{
+    if (!dc) return;
+    const HGDIOBJ penna = ::CreatePen(PS_SOLID, 1, colore);
+    const HGDIOBJ precedente = penna ? dc->SelectObject(penna) : nullptr;
+    Disegna(dc, scala);
+    if (precedente) dc->SelectObject(precedente);
+    if (penna) ::DeleteObject(penna);
 }

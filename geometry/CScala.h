@@ -7,14 +7,17 @@
 constexpr double SCALA_MASSIMA = 300000;
 constexpr double SCALA_MINIMA = 1e-6;
 
-class CScala
+// Dynamic, never archived.
+class CScala : public CObject
 {
+    DECLARE_DYNAMIC(CScala)
+
 public:
     CScala();
     CScala(double origineX, double origineY, double scala);
     CScala(const CScala& s);
     CScala& operator=(const CScala& s) = default;
-    virtual ~CScala() = default;
+    ~CScala() override = default;
 
     void CopiaVista(const CScala& s);
     void Reimposta();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/CPuntoXYZ.h"
+#include "platform/core/CArchive.h"
 
 namespace {
 char g_separatoreDecimale = '.';
@@ -119,4 +120,14 @@ void CPuntoXYZ::Scambia(CPuntoXYZ& p)
     CPuntoXYZ t = *this;
     *this = p;
     p = t;
+}
+
+CArchive& operator<<(CArchive& ar, const CPuntoXYZ& p)
+{
+    return ar << p.x << p.y << p.z;
+}
+
+CArchive& operator>>(CArchive& ar, CPuntoXYZ& p)
+{
+    return ar >> p.x >> p.y >> p.z;
 }

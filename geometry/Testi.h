@@ -34,6 +34,12 @@ int CifraEsadecimale(char c);
 char CifraInEsadecimale(int valore);
 int EsadecimaleInIntero(CString& testo);
 
+// Plain text (CF_TEXT) on the clipboard; false when the clipboard cannot be had.
+bool CopiaTestoNegliAppunti(const char* testo);
+bool CopiaNegliAppunti(const CString& testo);
+// The value as "%f".
+bool CopiaNumeroNegliAppunti(double valore);
+
 bool ScriviChiaveTesto(FILE* file, const char* chiave, const char* valore);
 bool ScriviChiaveDouble(FILE* file, const char* chiave, double valore);
 bool ScriviChiaveIntero(FILE* file, const char* chiave, int valore);

@@ -9,8 +9,10 @@
 #include "geometry/CQuadrotto.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/image/CxImage.h"
 
+class CDC;
 class CScrittoreTesto;
 
 // Kit format of an image type index (0 bmp, 1 jpg, 2 tif, 3 png, 4 tga, any other jpg);
@@ -53,4 +55,23 @@ public:
     void InterpolaColonna(int colonna, int canale, int distanza);
     void InterpolaRiga(int riga, int canale, int distanza);
     void RegolaColori(int offsetRosso, int offsetVerde, int offsetBlu, int fattore);
+    // Stretched drawing honouring the transparent colour, into (x, y, larghezza, altezza).
+    long Disegna(CDC* dc, int x, int y, int larghezza, int altezza);
+
+    // --- the kit's device-context side; a width or height below 0 takes the image's own ---
+    // Transparent colour and alpha plane applied; bSmooth samples bilinearly when stretched.
+    long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, RECT* pClipRect = nullptr, bool bSmooth = false);
+    long Draw(HDC hdc, const RECT& rect, RECT* pClipRect = nullptr, bool bSmooth = false);
+    // Transparent colour only: keyed pixels leave the destination, every other pixel is copied.
+    long Draw2(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1);
+    long Draw2(HDC hdc, const RECT& rect);
+    // Opaque copy with a raster operation.
+    long Stretch(HDC hdc, long x, long y, long cx, long cy, DWORD dwRop = SRCCOPY);
+    long Stretch(HDC hdc, const RECT& rect, DWORD dwRop = SRCCOPY);
+    // As Draw into the rectangle, every pixel's alpha scaled by opacita (0 invisible, 255 as Draw).
+    long DisegnaConOpacita(HDC hdc, const RECT& rect, BYTE opacita, bool bSmooth = false);
+    // A device bitmap for hdc, or without one a DIB section of the image's depth; the caller deletes it.
+    HBITMAP MakeBitmap(HDC hdc = nullptr) const;
+    // The pixels of a bitmap; the placement members are left as they are.
+    bool CreateFromHBITMAP(HBITMAP hbmp, HPALETTE hpal = nullptr);
 };

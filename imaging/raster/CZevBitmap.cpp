@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/core/Hooks.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/image/CxImage.h"
 
 VANTREL_IMPLEMENT_RUNTIMECLASS(CZevBitmap, CObject, 0, CZevBitmap::CreateObject)
@@ -38,25 +39,36 @@ bool CZevBitmap::Crea(int larghezza, int altezza)
 {
     Rilascia();
     if (larghezza <= 0 || altezza <= 0 || !CxImage::DimensioniAccettabili(larghezza, altezza, 8)) return Caricata();
-    const int riga = (larghezza + 3) & ~3;
-    try {
-        m_memoria.assign(static_cast<std::size_t>(riga) * altezza, 0);
-    } catch (const std::bad_alloc&) {
-        Rilascia();
-        return Caricata();
+    // 8-bit bottom-up section with the grey palette.
+    std::vector<BYTE> memoriaInfo(DimensioneBitmapInfo(256));
+    auto* info = reinterpret_cast<BITMAPINFO*>(memoriaInfo.data());
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = larghezza;
+    h.biHeight = altezza;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biCompression = BI_RGB;
+    h.biClrUsed = 256;
+    h.biClrImportant = 256;
+    for (int i = 0; i < 256; ++i) {
+        const BYTE g = static_cast<BYTE>(i);
+        const RGBQUAD c{g, g, g, 0};
+        std::memcpy(memoriaInfo.data() + sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(i) * sizeof(RGBQUAD), &c, sizeof c);
     }
-    m_larghezza = larghezza;
-    m_altezza = altezza;
-    m_riga = riga;
-    m_pixel = m_memoria.data();
-    if (!PreparaTabelle()) return false;
+    const HDC schermo = ::GetDC(nullptr);
+    void* bits = nullptr;
+    const HBITMAP sezione = ::CreateDIBSection(schermo, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, schermo);
+    if (sezione && !Assegna(sezione, true) && m_bitmap != sezione) ::DeleteObject(sezione);
     return Caricata();
 }
 
 void CZevBitmap::Rilascia()
 {
-    m_memoria.clear();
-    m_memoria.shrink_to_fit();
+    if (m_bitmap) ::DeleteObject(m_bitmap);
+    m_bitmap = nullptr;
+    m_record = BITMAP{};
     m_lavoro.clear();
     m_lavoro.shrink_to_fit();
     m_tabellaRighe.clear();
@@ -113,8 +125,7 @@ bool CZevBitmap::AssegnaDaDib(const void* dib, std::size_t dimensione)
     if (!dib) return false;
     CxImage immagine;
     if (!immagine.CreateFromDIB(static_cast<const BYTE*>(dib), dimensione)) return false;
-    Assegna(immagine, false);
-    return true;
+    return Assegna(immagine, false);
 }
 
 CZevBitmap& CZevBitmap::Copia(const CZevBitmap& altra)

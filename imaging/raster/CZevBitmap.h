@@ -1,6 +1,7 @@
-// The 8-bit working bitmap of black-and-white processing: one byte per pixel, rows bottom-up
-// and padded to 4 bytes as in a DIB, with neighbour offsets precomputed so that every
-// operation works on flat byte positions. A pixel is set when its byte is not 0.
+// The 8-bit working bitmap of black-and-white processing: a DIB section whose pixel memory is
+// worked on directly, one byte per pixel, rows bottom-up and padded to 4 bytes, with neighbour
+// offsets precomputed so that every operation works on flat byte positions. A pixel is set when
+// its byte is not 0.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,10 @@
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 #include "platform/core/WinBitmap.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CArchive;
+class CDC;
 class CxImage;
 
 class CZevBitmap : public CObject
@@ -33,6 +36,10 @@ public:
     bool Crea(int larghezza, int altezza);
     void Rilascia();
     bool PreparaTabelle();
+    // Takes the bitmap over. With controllo only 8-bit single-plane bitmaps are accepted; without it
+    // other depths are turned into grey levels in a section of its own and the handle is deleted.
+    // A refused handle stays the caller's.
+    bool Assegna(HBITMAP bitmap, bool controllo);
     // Takes a picture of the kit; with controllo only 8-bit pictures are accepted, otherwise
     // other depths become grey levels.
     bool Assegna(const CxImage& immagine, bool controllo);
@@ -43,6 +50,11 @@ public:
     bool Carica(const char* percorso, bool controllo);
     bool Salva(const char* percorso);
     void Serialize(CArchive& ar) override;
+    // Each pixel as one device pixel in green = its byte, at the largest whole scale that fits,
+    // centred in the rectangle.
+    bool Disegna(CDC* dc, int sinistra, int alto, int destra, int basso);
+    HBITMAP Bitmap() const { return m_bitmap; }
+    const BITMAP& RecordBitmap() const { return m_record; }
 
     // --- pixels ---
     int Larghezza() const { return m_larghezza; }
@@ -113,8 +125,8 @@ private:
     void CopiaInLavoro();
     void RecordSegmento(int primo, int ultimo, int& conta, POINT* punti) const;
 
-    // The pixel block stands for the bitmap's section memory.
-    std::vector<BYTE> m_memoria;
+    HBITMAP m_bitmap = nullptr;
+    BITMAP m_record{};
     int m_anello[9] = {};
     int m_dirette[8] = {};
     int m_larghezza = 0;

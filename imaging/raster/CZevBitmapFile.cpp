@@ -8,6 +8,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/QtTesto.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -81,9 +82,20 @@ bool CZevBitmap::Salva(const char* percorso)
     Scrivi32(b, 0);
     Scrivi32(b, 0);
     Scrivi32(b, 0);
+    // The section's own colour table (grey for those made by Crea).
+    std::vector<BYTE> info(DimensioneBitmapInfo(256));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = m_larghezza;
+    bi->bmiHeader.biHeight = m_altezza;
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = 8;
+    const bool tavolozza = m_bitmap && ::GetDIBits(nullptr, m_bitmap, 0, 0, nullptr, bi, DIB_RGB_COLORS) > 0;
     for (int i = 0; i < 256; ++i) {
+        const BYTE* c = info.data() + sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(i);
         const BYTE g = static_cast<BYTE>(i);
-        b.insert(b.end(), {g, g, g, 0});
+        if (tavolozza) b.insert(b.end(), {c[0], c[1], c[2], 0});
+        else b.insert(b.end(), {g, g, g, 0});
     }
     b.insert(b.end(), m_pixel, m_pixel + m_dimensione);
     QSaveFile file(InQString(percorso ? percorso : ""));

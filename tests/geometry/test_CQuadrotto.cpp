@@ -2,6 +2,14 @@
 
 #include "geometry/CQuadrotto.h"
 
+#include <cstring>
+#include <vector>
+
+#include "geometry/CScala.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+#include "platform/core/CMemFile.h"
+
 namespace {
 
 void AtteseBordi(const CQuadrotto& q, double x0, double y0, double x1, double y1)
@@ -125,6 +133,94 @@ TEST(CQuadrotto, TurningMovingAndWidening)
     CQuadrotto a(1, 1, 2, 2), b(3, 3, 4, 4);
     ScambiaQuadrotti(&a, &b);
     AtteseBordi(a, 3, 3, 4, 4);
+}
+
+} // namespace
+
+namespace {
+
+template <class T>
+std::vector<BYTE> Archivia(const T& valore)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << valore;
+        ar.Close();
+    }
+    return file.CopiaContenuto();
+}
+
+template <class T>
+T Ricarica(const std::vector<BYTE>& byte)
+{
+    CMemFile file;
+    file.Write(byte.data(), static_cast<UINT>(byte.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    T valore;
+    ar >> valore;
+    return valore;
+}
+
+std::vector<BYTE> Doppi(std::initializer_list<double> valori)
+{
+    std::vector<BYTE> r;
+    for (double v : valori) {
+        uint64_t bit;
+        std::memcpy(&bit, &v, 8);
+        for (int i = 0; i < 8; ++i) r.push_back(static_cast<BYTE>(bit >> (8 * i)));
+    }
+    return r;
+}
+
+TEST(ArchivioValori, PointAndRectangleAsPlainDoubles)
+{
+    const CPuntoXYZ p(1.5, -2, 1e300);
+    const auto bp = Archivia(p);
+    EXPECT_EQ(bp, Doppi({1.5, -2, 1e300}));
+    EXPECT_EQ(bp[0], 0x00);
+    EXPECT_EQ(bp[7], 0x3F) << "little-endian 1.5 ends in 0x3FF8";
+    EXPECT_EQ(bp[6], 0xF8);
+    const CPuntoXYZ q = Ricarica<CPuntoXYZ>(bp);
+    EXPECT_EQ(Archivia(q), bp);
+
+    // The bounds go as they are, unordered ones included.
+    CQuadrotto r(1, 2, 3, 4);
+    r.xmax = -7;
+    const auto br = Archivia(r);
+    EXPECT_EQ(br, Doppi({1, 2, -7, 4}));
+    const CQuadrotto s = Ricarica<CQuadrotto>(br);
+    EXPECT_EQ(s.xmax, -7);
+    EXPECT_EQ(Archivia(s), br);
+
+    // A record cut short is the archive's end-of-file error.
+    std::vector<BYTE> corto(br.begin(), br.begin() + 20);
+    EXPECT_THROW(
+        {
+            try {
+                Ricarica<CQuadrotto>(corto);
+            } catch (CArchiveException* e) {
+                e->Delete();
+                throw 1;
+            }
+        },
+        int);
+}
+
+TEST(ArchivioValori, RunTimeClasses)
+{
+    const CQuadrotto r;
+    EXPECT_STREQ(r.GetRuntimeClass()->m_lpszClassName, "CQuadrotto");
+    EXPECT_EQ(r.GetRuntimeClass()->m_pBaseClass, RUNTIME_CLASS(CObject));
+    EXPECT_FALSE(r.IsSerializable());
+    EXPECT_EQ(r.GetRuntimeClass()->CreateObject(), nullptr);
+    const CPuntoXYZ p;
+    EXPECT_EQ(p.GetRuntimeClass(), RUNTIME_CLASS(CObject)) << "the point has no class of its own";
+    const CScala s;
+    EXPECT_STREQ(s.GetRuntimeClass()->m_lpszClassName, "CScala");
+    EXPECT_TRUE(s.IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(s.IsSerializable());
 }
 
 } // namespace

@@ -1,0 +1,298 @@
+#include "geometry/CPenna.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "geometry/ProfiloApplicazione.h"
+#include "platform/gdi/CDC.h"
+
+namespace {
+
+// Widths beyond this come only from damaged settings; dash lengths of such pens would not fit.
+constexpr int SPESSORE_MASSIMO = 1000;
+
+struct Tratti
+{
+    std::array<DWORD, 6> lunghezze{};
+    DWORD conta = 0;
+};
+
+// Dash pattern of a style at width w (on, off, on, off … in device units); count 0 for solid.
+Tratti TrattiDiStile(int stile, DWORD w)
+{
+    Tratti t;
+    auto imposta = [&t](std::initializer_list<DWORD> l) {
+        std::copy(l.begin(), l.end(), t.lunghezze.begin());
+        t.conta = static_cast<DWORD>(l.size());
+    };
+    switch (stile) {
+    case STILE_TRATTEGGIATO: imposta({6 * w, 3 * w}); break;
+    case STILE_PUNTINATO: imposta({w, w + 3}); break;
+    case STILE_TRATTO_PUNTO: imposta({6 * w, 3 * w, w, 3 * w}); break;
+    case STILE_TRATTO_PUNTO_PUNTO: imposta({6 * w, 3 * w, w, 3 * w, w, 3 * w}); break;
+    case STILE_PUNTI_RADI: imposta({w, 3 * w + 10}); break;
+    default: break;
+    }
+    return t;
+}
+
+HPEN PennaGeometrica(int stile, int spessore, COLORREF colore, DWORD estremiContinua)
+{
+    const LOGBRUSH pennello{BS_SOLID, colore, 0};
+    const DWORD w = static_cast<DWORD>(spessore);
+    const Tratti t = TrattiDiStile(stile, w);
+    if (t.conta == 0) return ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | estremiContinua, w, &pennello, 0, nullptr);
+    return ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, w, &pennello, t.conta, t.lunghezze.data());
+}
+
+HPEN PennaNulla(COLORREF colore) { return ::CreatePen(PS_NULL, 0, colore); }
+
+// The pattern a style's bits choose, as the pens of the entities read them.
+int StileDaBit(int s)
+{
+    if ((s & 10) == 10) return STILE_PUNTI_RADI;
+    if (s & 4) return STILE_TRATTO_PUNTO_PUNTO;
+    if ((s & 3) == 3) return STILE_TRATTO_PUNTO;
+    if (s & 2) return STILE_PUNTINATO;
+    if (s & 1) return STILE_TRATTEGGIATO;
+    return STILE_CONTINUO;
+}
+
+// Cosmetic pens exist for the Win32 styles only; other styles draw solid.
+HPEN PennaCosmetica(int stile, COLORREF colore)
+{
+    const int s = stile >= 0 && stile <= static_cast<int>(PS_INSIDEFRAME) ? stile : static_cast<int>(PS_SOLID);
+    return ::CreatePen(s, 1, colore);
+}
+
+struct PennaConfigurata
+{
+    const char* sezione;
+    int stile;
+    int spessore;
+    COLORREF colore;
+    COLORREF sfondo;
+};
+
+constexpr PennaConfigurata PENNE_CONFIGURATE[] = {
+    {"Selezione", 2, 2, 0xFFFFFF, 0xFF0000},
+    {"Verifiche", 0, 2, 0x00FFFF, 0x00FFFF},
+    {"Composti", 2, 2, 0xFFFFFF, 0x0000FF},
+};
+
+} // namespace
+
+HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
+{
+    if (spessore <= 0) return PennaNulla(colore);
+    if (spessore == 1 && stile != STILE_PUNTI_RADI) return PennaCosmetica(stile, colore);
+    return PennaGeometrica(stile, std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_FLAT);
+}
+
+// --- CPenna ---
+
+CPenna::CPenna(int stile, int spessore, COLORREF colore) { CreaStile(stile, spessore, colore); }
+
+CPenna::CPenna(CDC* dc, int tipo) { CreaPredefinita(dc, tipo); }
+
+CPenna::CPenna(CDC* dc, int stile, int spessore, COLORREF colore) { CreaESeleziona(dc, stile, spessore, colore); }
+
+CPenna::CPenna(CDC* dc, int stile, int spessore, COLORREF colore, COLORREF sfondo)
+{
+    CreaESelezionaConSfondo(dc, stile, spessore, colore, sfondo);
+}
+
+CPenna::CPenna(CDC* dc, HPEN penna)
+{
+    if (!dc || !penna) return;
+    m_hDCSelezione = dc->GetSafeHdc();
+    m_precedente = ::SelectObject(m_hDCSelezione, penna);
+    if (!m_precedente || m_precedente == HGDI_ERROR) {
+        m_hDCSelezione = nullptr;
+        m_precedente = nullptr;
+    }
+}
+
+CPenna::~CPenna() { Rilascia(); }
+
+void CPenna::Rilascia()
+{
+    if (m_hDCSelezione && m_precedente) ::SelectObject(m_hDCSelezione, m_precedente);
+    if (m_hDCSelezione && m_ripristinaSfondo) {
+        ::SetBkMode(m_hDCSelezione, m_modoPrecedente);
+        ::SetBkColor(m_hDCSelezione, m_sfondoPrecedente);
+    }
+    m_hDCSelezione = nullptr;
+    m_precedente = nullptr;
+    m_ripristinaSfondo = false;
+    DeleteObject();
+}
+
+void CPenna::Seleziona(CDC* dc)
+{
+    if (!dc || !m_hObject) return;
+    const HDC h = dc->GetSafeHdc();
+    const HGDIOBJ precedente = ::SelectObject(h, m_hObject);
+    if (!precedente || precedente == HGDI_ERROR) return;
+    m_hDCSelezione = h;
+    m_precedente = precedente;
+}
+
+BOOL CPenna::CreaStile(int stile, int spessore, COLORREF colore)
+{
+    // A pen still selected somewhere is taken out before it goes.
+    Rilascia();
+    HPEN penna = nullptr;
+    if (spessore == 1 && stile != STILE_PUNTI_RADI)
+        penna = PennaCosmetica(stile, colore);
+    else if (spessore <= 0)
+        penna = PennaNulla(colore);
+    else
+        penna = PennaGeometrica(StileDaBit(stile), std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_ROUND);
+    return penna ? Attach(penna) : FALSE;
+}
+
+BOOL CPenna::CreaESeleziona(CDC* dc, int stile, int spessore, COLORREF colore)
+{
+    if (!CreaStile(stile, spessore, colore)) return FALSE;
+    Seleziona(dc);
+    return TRUE;
+}
+
+BOOL CPenna::CreaESelezionaConSfondo(CDC* dc, int stile, int spessore, COLORREF colore, COLORREF sfondo)
+{
+    if (!CreaESeleziona(dc, stile, spessore, colore)) return FALSE;
+    if (!dc || !m_hDCSelezione) return TRUE;
+    m_modoPrecedente = ::GetBkMode(m_hDCSelezione);
+    m_sfondoPrecedente = ::GetBkColor(m_hDCSelezione);
+    m_ripristinaSfondo = true;
+    if (colore == sfondo) {
+        ::SetBkMode(m_hDCSelezione, TRANSPARENT);
+    } else {
+        ::SetBkMode(m_hDCSelezione, OPAQUE);
+        ::SetBkColor(m_hDCSelezione, sfondo);
+    }
+    return TRUE;
+}
+
+BOOL CPenna::CreaPredefinita(CDC* dc, int tipo)
+{
+    if (tipo < PENNA_SELEZIONE || tipo > PENNA_COMPOSTI) return FALSE;
+    const PennaConfigurata& p = PENNE_CONFIGURATE[tipo];
+    const int stile = LeggiProfiloIntero(p.sezione, "Stile", p.stile);
+    const int spessore = std::clamp(LeggiProfiloIntero(p.sezione, "Spessore", p.spessore), 0, SPESSORE_MASSIMO);
+    const auto colore = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore1", static_cast<int>(p.colore)));
+    const auto sfondo = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore2", static_cast<int>(p.sfondo)));
+    return CreaESelezionaConSfondo(dc, stile, spessore, colore, sfondo);
+}
+
+BOOL CPenna::CreaTrattoBitmap(int larghezza, int altezza, COLORREF colore)
+{
+    Rilascia();
+    if (larghezza <= 0) return Attach(PennaNulla(colore));
+    // Patterns are small tiles; anything bigger is a caller's mistake, not a pen.
+    if (altezza <= 0 || larghezza > 4096 || altezza > 4096) return FALSE;
+
+    // An 8-bit grey-palette tile, rows bottom-up padded to 4 bytes, with its diagonal at 255.
+    const int riga = (larghezza + 3) & ~3;
+    const size_t testa = DimensioneBitmapInfo(256);
+    std::vector<BYTE> dib(testa + static_cast<size_t>(riga) * static_cast<size_t>(altezza), 0);
+    auto* info = reinterpret_cast<BITMAPINFO*>(dib.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = larghezza;
+    info->bmiHeader.biHeight = altezza;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 8;
+    info->bmiHeader.biCompression = BI_RGB;
+    info->bmiHeader.biClrUsed = 256;
+    auto* tavola = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < 256; ++i) {
+        const BYTE g = static_cast<BYTE>(i);
+        tavola[i] = RGBQUAD{g, g, g, 0};
+    }
+    // The set pixels take the pen's colour.
+    tavola[255] = RGBQUAD{GetBValue(colore), GetGValue(colore), GetRValue(colore), 0};
+    BYTE* pixel = dib.data() + testa;
+    // Line from (0, 0) to (larghezza, altezza); its points outside the tile are dropped.
+    const int passi = std::max(larghezza, altezza);
+    for (int k = 0; k <= passi; ++k) {
+        const int x = static_cast<int>((static_cast<long long>(larghezza) * k * 2 + passi) / (2LL * passi));
+        const int y = static_cast<int>((static_cast<long long>(altezza) * k * 2 + passi) / (2LL * passi));
+        if (x < larghezza && y < altezza) pixel[static_cast<size_t>(y) * static_cast<size_t>(riga) + static_cast<size_t>(x)] = 255;
+    }
+
+    const LOGBRUSH pennello{BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(dib.data())};
+    HPEN penna = ::ExtCreatePen(PS_COSMETIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, &pennello, 0, nullptr);
+    // Cosmetic pens take solid brushes only: the same pen as a geometric one of 1 pixel.
+    if (!penna) penna = ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, &pennello, 0, nullptr);
+    return penna ? Attach(penna) : FALSE;
+}
+
+BOOL CPenna::SelezionaTrattoBitmap(CDC* dc, int larghezza, int altezza, COLORREF colore)
+{
+    if (!CreaTrattoBitmap(larghezza, altezza, colore)) return FALSE;
+    Seleziona(dc);
+    return TRUE;
+}
+
+BOOL CPenna::CreaEstesa(DWORD stile, DWORD spessore, const LOGBRUSH* pennello, DWORD conta, const DWORD* tratti)
+{
+    Rilascia();
+    HPEN penna = ::ExtCreatePen(stile, spessore, pennello, conta, tratti);
+    return penna ? Attach(penna) : FALSE;
+}
+
+// --- CPennello ---
+
+CPennello::CPennello(CDC* dc, COLORREF colore) { CreaSolido(dc, colore); }
+
+CPennello::CPennello(CDC* dc, int rosso, int verde, int blu) { CreaSolidoRGB(dc, rosso, verde, blu); }
+
+CPennello::~CPennello() { Rilascia(); }
+
+void CPennello::Rilascia()
+{
+    if (m_hDCSelezione && m_precedente) ::SelectObject(m_hDCSelezione, m_precedente);
+    m_hDCSelezione = nullptr;
+    m_precedente = nullptr;
+    DeleteObject();
+}
+
+BOOL CPennello::Seleziona(CDC* dc, BOOL fatto)
+{
+    if (!fatto) return FALSE;
+    if (!dc) return TRUE;
+    const HDC h = dc->GetSafeHdc();
+    const HGDIOBJ precedente = ::SelectObject(h, m_hObject);
+    if (precedente && precedente != HGDI_ERROR) {
+        m_hDCSelezione = h;
+        m_precedente = precedente;
+    }
+    return TRUE;
+}
+
+BOOL CPennello::CreaSolido(CDC* dc, COLORREF colore)
+{
+    Rilascia();
+    return Seleziona(dc, CreateSolidBrush(colore));
+}
+
+BOOL CPennello::CreaSolidoRGB(CDC* dc, int rosso, int verde, int blu)
+{
+    return CreaSolido(dc, RGB(rosso & 0xFF, verde & 0xFF, blu & 0xFF));
+}
+
+BOOL CPennello::CreaTratteggio(CDC* dc, int tratteggio, COLORREF colore)
+{
+    Rilascia();
+    return Seleziona(dc, CreateHatchBrush(tratteggio, colore));
+}
+
+BOOL CPennello::CreaDaBitmap(CDC* dc, HBITMAP bitmap)
+{
+    Rilascia();
+    return Seleziona(dc, CreaPattern(CBitmap::FromHandle(bitmap)));
+}
+
+BOOL CPennello::CreaPattern(CBitmap* bitmap) { return CreatePatternBrush(bitmap); }
