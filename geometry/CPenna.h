@@ -65,6 +65,8 @@ public:
     ~CPennello() override;
 
     BOOL CreaSolido(CDC* dc, COLORREF colore);
+    // Binds a wrapper made unbound: the hatches learn the DC and colour only after declaring it.
+    int Crea(CDC* dc, COLORREF colore) { return CreaSolido(dc, colore) ? 1 : 0; }
     BOOL CreaSolidoRGB(CDC* dc, int rosso, int verde, int blu);
     BOOL CreaTratteggio(CDC* dc, int tratteggio, COLORREF colore);
     BOOL CreaDaBitmap(CDC* dc, HBITMAP bitmap);

@@ -18,7 +18,7 @@ TEST(PennelloSlegato, NonToccaIlDCFinoAlLegame)
     HGDIOBJ fatto = nullptr;
     {
         CPennello p;
-        ASSERT_TRUE(p.CreaSolido(nullptr, RGB(1, 2, 3)));
+        ASSERT_EQ(p.Crea(nullptr, RGB(1, 2, 3)), 1);
         fatto = p.GetSafeHandle();
         LOGBRUSH lb{};
         ASSERT_NE(p.GetLogBrush(&lb), 0);
@@ -30,7 +30,7 @@ TEST(PennelloSlegato, NonToccaIlDCFinoAlLegame)
     // Bound to a DC: selected there, and the previous brush is back afterwards.
     {
         CPennello p;
-        ASSERT_TRUE(p.CreaSolido(&dc, RGB(4, 5, 6)));
+        ASSERT_EQ(p.Crea(&dc, RGB(4, 5, 6)), 1);
         EXPECT_EQ(dc.GetCurrentObject(OBJ_BRUSH), p.GetSafeHandle());
     }
     EXPECT_EQ(dc.GetCurrentObject(OBJ_BRUSH), prima);
