@@ -1,0 +1,114 @@
+// What the window layer keeps of each window behind its handle, and the window classes.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/CWnd.h"
+
+class QTimer;
+
+namespace ui {
+
+class ClasseFinestra;
+
+}
+
+struct HWND__
+{
+    QPointer<QWidget> widget;
+    CWnd* oggetto = nullptr;             // the attached object
+    std::unique_ptr<CWnd> predefinito;   // made on demand for windows nobody attached
+    ui::ClasseFinestra* classe = nullptr;
+    WNDPROC procedura = nullptr;         // what SendMessage calls
+    CString nomeClasse;
+    CString testo;
+    int id = 0;
+    DWORD stile = 0;
+    DWORD stileEsteso = 0;
+    HWND genitore = nullptr;             // parent for children, owner for pop-ups
+    std::vector<HWND> figli;             // in creation (tab) order
+    std::map<UINT_PTR, QTimer*> timer;
+    LONG_PTR datiUtente = 0;
+    bool ridisegno = true;
+    int ultimaCx = -1, ultimaCy = -1;   // the size WM_SIZE last told
+    bool invalidata = true;             // WM_PAINT due at the next paint
+    std::shared_ptr<void> pittura;      // back-buffer
+    bool distruzione = false;
+    // Per-class state: each class keeps its own record here.
+    std::shared_ptr<void> dati;
+};
+
+namespace ui {
+
+// A Win32 window class: the Qt widget it builds, its default window procedure and the kind of
+// object FromHandle gives for it.
+class ClasseFinestra
+{
+public:
+    virtual ~ClasseFinestra() = default;
+    virtual QWidget* CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs);
+    virtual LRESULT Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual CWnd* CreaOggetto();
+    // Text shown by the widget.
+    virtual void ImpostaTesto(HWND h, const CString& testo);
+    virtual CString LeggiTesto(HWND h);
+    // What the dialog manager needs to know: DLGC_* bits.
+    virtual UINT CodiceDialogo(HWND h) { return 0; }
+};
+
+// The class of that name (case-insensitive); the generic one when none is registered.
+ClasseFinestra* TrovaClasse(const char* nome);
+void RegistraClasse(const char* nome, ClasseFinestra* classe);
+void RegistraClassiControlli();
+void RegistraClassiComuni();
+
+// Handle checks and lookups.
+bool Valida(HWND h);
+void RegistraViva(HWND h);
+HWND DaWidget(const QObject* w);
+// Other Qt objects whose events belong to the window (viewports, inner line edits).
+void AggiungiAlias(QObject* alias, HWND h);
+void InstallaFiltro(QWidget* w, HWND h);
+
+// Notifications to the parent.
+void NotificaComando(HWND h, UINT codice);
+LRESULT NotificaGenitore(HWND h, NMHDR& nm);
+// True while a change is made by the program rather than by the user.
+bool Silenzioso(HWND h);
+struct Silenzia
+{
+    explicit Silenzia(HWND h);
+    ~Silenzia();
+    HWND h;
+    bool prima;
+};
+
+// The procedure that hands messages to the attached object.
+LRESULT ProceduraOggetto(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// Marks the input message being handled as passed on to the Qt widget.
+void SegnaPredefinito(HWND h, UINT message);
+// Input from Qt: PreTranslateMessage walk, then the window. True when the event was consumed.
+bool ElaboraInput(MSG& msg);
+CString NomeClasse(HWND h);
+QWidget* WidgetDi(HWND h);
+// Creation with the object that receives WM_CREATE already attached.
+HWND CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                  int cx, int cy, HWND parent, HMENU menu, LPVOID param);
+HWND Cattura();
+void ImpostaCattura(HWND h);
+UINT_PTR AvviaTimer(HWND h, UINT_PTR id, UINT ms);
+BOOL FermaTimer(HWND h, UINT_PTR id);
+
+template <class T>
+T& Dati(HWND h)
+{
+    if (!h->dati) h->dati = std::make_shared<T>();
+    return *static_cast<T*>(h->dati.get());
+}
+
+} // namespace ui

@@ -1,0 +1,829 @@
+// The window layer: handles, classes, creation and destruction, sending and posting,
+// and the translation of Qt events into Win32 messages.
+#include "platform/ui/detail/Finestra.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "platform/core/Hooks.h"
+#include "platform/core/QtTesto.h"
+#include "platform/ui/detail/Pittura.h"
+
+namespace ui {
+namespace {
+
+std::unordered_set<HWND> g_vive;
+std::unordered_map<const QObject*, HWND> g_widget;
+std::vector<HWND__*> g_cimitero;
+int g_profondita = 0;
+HWND g_focus = nullptr;
+HWND g_cattura = nullptr;
+HWND g_principale = nullptr;
+
+struct InputCorrente
+{
+    HWND h;
+    UINT message;
+    bool passa;
+};
+std::vector<InputCorrente> g_input;
+std::unordered_set<HWND> g_silenziosi;
+
+std::map<CString, ClasseFinestra*>& Classi()
+{
+    static std::map<CString, ClasseFinestra*> classi;
+    return classi;
+}
+
+ClasseFinestra& ClasseGenerica()
+{
+    static ClasseFinestra generica;
+    return generica;
+}
+
+int TipoEventoMessaggio()
+{
+    static const int tipo = QEvent::registerEventType();
+    return tipo;
+}
+
+class EventoMessaggio : public QEvent
+{
+public:
+    EventoMessaggio(UINT m, WPARAM w, LPARAM l)
+        : QEvent(static_cast<QEvent::Type>(TipoEventoMessaggio())), message(m), wParam(w), lParam(l) {}
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Frees what destroyed windows left once no message is being handled any more.
+void SvuotaCimitero()
+{
+    if (g_profondita > 0) return;
+    std::vector<HWND__*> morti;
+    morti.swap(g_cimitero);
+    for (HWND__* h : morti) delete h;
+}
+
+struct Profondita
+{
+    Profondita() { ++g_profondita; }
+    ~Profondita()
+    {
+        if (--g_profondita == 0) SvuotaCimitero();
+    }
+};
+
+UINT FlagMouse(Qt::MouseButtons pulsanti, Qt::KeyboardModifiers mod)
+{
+    UINT f = 0;
+    if (pulsanti & Qt::LeftButton) f |= MK_LBUTTON;
+    if (pulsanti & Qt::RightButton) f |= MK_RBUTTON;
+    if (pulsanti & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (mod & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (mod & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+LPARAM PuntoLParam(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+class FiltroEventi : public QObject
+{
+public:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+};
+
+FiltroEventi& Filtro()
+{
+    static FiltroEventi* filtro = new FiltroEventi; // lives as long as the program's widgets
+    return *filtro;
+}
+
+// The generic window: paints through WM_ERASEBKGND and WM_PAINT.
+class FinestraQt : public QWidget
+{
+public:
+    FinestraQt(QWidget* genitore, Qt::WindowFlags flag) : QWidget(genitore, flag) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        HWND h = DaWidget(this);
+        if (!Valida(h)) return;
+        Profondita p;
+        DipingiFinestra(h, this, e->rect());
+    }
+};
+
+bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
+
+bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
+{
+    QWidget* w = WidgetDi(h);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(evento);
+        const QPoint p = w->mapFromGlobal(me->globalPosition().toPoint());
+        UINT msg = WM_MOUSEMOVE;
+        const bool giu = evento->type() == QEvent::MouseButtonPress;
+        const bool doppio = evento->type() == QEvent::MouseButtonDblClick;
+        if (evento->type() != QEvent::MouseMove) {
+            switch (me->button()) {
+            case Qt::LeftButton: msg = giu ? WM_LBUTTONDOWN : doppio ? WM_LBUTTONDBLCLK : WM_LBUTTONUP; break;
+            case Qt::RightButton: msg = giu ? WM_RBUTTONDOWN : doppio ? WM_RBUTTONDBLCLK : WM_RBUTTONUP; break;
+            case Qt::MiddleButton: msg = giu ? WM_MBUTTONDOWN : doppio ? WM_MBUTTONDBLCLK : WM_MBUTTONUP; break;
+            default: return false;
+            }
+            const int vk = me->button() == Qt::LeftButton ? VK_LBUTTON
+                           : me->button() == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON;
+            ImpostaStatoTasto(vk, evento->type() != QEvent::MouseButtonRelease);
+        }
+        if (evento->type() == QEvent::MouseMove)
+            ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, static_cast<WORD>(WM_MOUSEMOVE)));
+        if (!Valida(h)) return true;
+        // Double clicks reach only windows of classes that ask for them (CS_DBLCLKS): every class here.
+        MSG m{h, msg, FlagMouse(me->buttons(), me->modifiers()), PuntoLParam(p.x(), p.y()), GetTickCount(),
+              {static_cast<LONG>(me->globalPosition().x()), static_cast<LONG>(me->globalPosition().y())}};
+        return ElaboraInput(m);
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(evento);
+        const QPoint g = we->globalPosition().toPoint();
+        const int delta = we->angleDelta().y();
+        if (delta == 0) return false;
+        MSG m{h, WM_MOUSEWHEEL,
+              MAKEWPARAM(static_cast<WORD>(FlagMouse(we->buttons(), we->modifiers())),
+                         static_cast<WORD>(static_cast<SHORT>(delta))),
+              PuntoLParam(g.x(), g.y()), GetTickCount(), {g.x(), g.y()}};
+        return ElaboraInput(m);
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(evento);
+        const int vk = VirtualeDaTastoQt(ke->key(), TastoDalTastierino(ke));
+        const bool giu = evento->type() == QEvent::KeyPress;
+        const bool alt = (ke->modifiers() & Qt::AltModifier) != 0 && ke->key() != Qt::Key_Alt;
+        bool consumato = false;
+        if (vk != 0) {
+            LPARAM lp = 1;
+            if (ke->isAutoRepeat()) lp |= LPARAM(1) << 30;
+            if (!giu) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+            if (alt) lp |= LPARAM(1) << 29;
+            const UINT msg = giu ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            MSG m{h, msg, static_cast<WPARAM>(vk), lp, GetTickCount(), {0, 0}};
+            consumato = ElaboraInput(m);
+            if (consumato) return true;
+            if (giu && vk == VK_F1) {
+                HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(h), h, 0, {0, 0}};
+                ::SendMessage(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+                return true;
+            }
+        }
+        if (giu && !ke->text().isEmpty()) {
+            const CString testo = DaQString(ke->text());
+            if (testo.GetLength() == 1) {
+                MSG m{h, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(testo[0])), 1,
+                      GetTickCount(), {0, 0}};
+                consumato = ElaboraInput(m);
+            }
+        }
+        return consumato;
+    }
+    case QEvent::FocusIn:
+        if (g_focus != h) ::SetFocus(h);
+        return false;
+    case QEvent::Paint:
+        if (oggetto == w && !dynamic_cast<FinestraQt*>(w)) ChiediColori(h, w);
+        return false;
+    case QEvent::DragEnter: {
+        auto* de = static_cast<QDragEnterEvent*>(evento);
+        if ((h->stileEsteso & WS_EX_ACCEPTFILES) && de->mimeData()->hasUrls()) {
+            de->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(evento);
+        if (!(h->stileEsteso & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
+        auto* d = new HDROP__;
+        for (const QUrl& u : de->mimeData()->urls())
+            if (u.isLocalFile()) d->file.push_back(DaQString(u.toLocalFile()));
+        const QPoint p = w->mapFrom(static_cast<QWidget*>(oggetto), de->position().toPoint());
+        d->punto = POINT{p.x(), p.y()};
+        de->acceptProposedAction();
+        // The handler frees it with DragFinish; nobody handling it frees it here.
+        if (!::SendMessage(h, WM_DROPFILES, reinterpret_cast<WPARAM>(d), 0) && HDropVivo(d)) DragFinish(d);
+        return true;
+    }
+    case QEvent::Resize: {
+        if (oggetto != w) return false;
+        const QSize s = w->size();
+        if (s.width() == h->ultimaCx && s.height() == h->ultimaCy) return false;
+        h->invalidata = true;
+        h->ultimaCx = s.width();
+        h->ultimaCy = s.height();
+        ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+        return false;
+    }
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(evento);
+        const QPoint g = ce->globalPos();
+        ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), PuntoLParam(g.x(), g.y()));
+        return true;
+    }
+    case QEvent::Close:
+        if (oggetto != w) return false;
+        static_cast<QCloseEvent*>(evento)->ignore();
+        ::SendMessage(h, WM_CLOSE, 0, 0);
+        return true;
+    default:
+        if (evento->type() == TipoEventoMessaggio()) {
+            auto* em = static_cast<EventoMessaggio*>(evento);
+            ::SendMessage(h, em->message, em->wParam, em->lParam);
+            return true;
+        }
+        return false;
+    }
+}
+
+bool Ingresso(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt hands input a widget did not take on to its parent; a Win32 message goes to one window only.
+struct UltimoIngresso
+{
+    const QEvent* evento = nullptr;
+    int tipo = 0;
+    quint64 istante = 0;
+} g_ultimoIngresso;
+
+bool FiltroEventi::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    auto it = g_widget.find(oggetto);
+    if (it == g_widget.end()) return false;
+    HWND h = it->second;
+    if (!Valida(h) || h->distruzione) return false;
+    if (Ingresso(evento)) {
+        const quint64 istante = static_cast<const QInputEvent*>(evento)->timestamp();
+        if (g_ultimoIngresso.evento == evento && g_ultimoIngresso.tipo == evento->type() && g_ultimoIngresso.istante == istante)
+            return false;
+        g_ultimoIngresso = {evento, evento->type(), istante};
+    }
+    Profondita p;
+    if (!TraduciEvento(h, oggetto, evento)) return false;
+    evento->accept();
+    return true;
+}
+
+void RimuoviMappature(HWND h)
+{
+    for (auto it = g_widget.begin(); it != g_widget.end();) {
+        if (it->second == h)
+            it = g_widget.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DistruggiInterno(HWND h, bool radice)
+{
+    if (!Valida(h) || h->distruzione) return;
+    h->distruzione = true;
+    Profondita p;
+    if (g_cattura == h) g_cattura = nullptr;
+    ::SendMessage(h, WM_DESTROY, 0, 0);
+    const std::vector<HWND> figli = h->figli;
+    for (HWND f : figli) DistruggiInterno(f, false);
+    for (auto& [id, t] : h->timer) {
+        t->stop();
+        t->deleteLater();
+    }
+    h->timer.clear();
+    ::SendMessage(h, WM_NCDESTROY, 0, 0);
+    if (g_focus == h) g_focus = nullptr;
+    if (g_principale == h) g_principale = nullptr;
+    if (Valida(h->genitore)) {
+        auto& fr = h->genitore->figli;
+        fr.erase(std::remove(fr.begin(), fr.end(), h), fr.end());
+    }
+    RimuoviMappature(h);
+    g_vive.erase(h);
+    CWnd* oggetto = h->oggetto;
+    h->oggetto = nullptr;
+    if (oggetto) {
+        oggetto->m_hWnd = nullptr;
+        if (oggetto != h->predefinito.get()) oggetto->PostNcDestroy();
+    }
+    if (radice && h->widget) {
+        QWidget* w = h->widget;
+        w->hide();
+        if (g_profondita > 1)
+            w->deleteLater();
+        else
+            delete w;
+    }
+    g_cimitero.push_back(h);
+}
+
+} // namespace
+
+// ---- classes ----
+
+QWidget* ClasseFinestra::CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs)
+{
+    Qt::WindowFlags flag;
+    if (!(cs.style & WS_CHILD)) {
+        flag = (cs.style & WS_POPUP) || genitore ? Qt::Dialog : Qt::Window;
+        if (cs.dwExStyle & WS_EX_TOPMOST) flag |= Qt::WindowStaysOnTopHint;
+        if (cs.dwExStyle & WS_EX_TOOLWINDOW) flag |= Qt::Tool;
+        if ((cs.style & WS_POPUP) && !(cs.style & WS_CAPTION)) flag |= Qt::FramelessWindowHint;
+    }
+    auto* w = new FinestraQt(genitore, flag);
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    return w;
+}
+
+CWnd* ClasseFinestra::CreaOggetto() { return new CWnd; }
+
+void ClasseFinestra::ImpostaTesto(HWND h, const CString& testo)
+{
+    if (h->widget && h->widget->isWindow()) h->widget->setWindowTitle(InQString(testo));
+}
+
+CString ClasseFinestra::LeggiTesto(HWND h) { return h->testo; }
+
+LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT: {
+        const char* t = reinterpret_cast<const char*>(lParam);
+        h->testo = t ? t : "";
+        ImpostaTesto(h, h->testo);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        const CString t = LeggiTesto(h);
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        const size_t n = std::min<size_t>(wParam - 1, static_cast<size_t>(t.GetLength()));
+        std::memcpy(buffer, t.GetString(), n);
+        buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return LeggiTesto(h).GetLength();
+    case WM_CLOSE: ::DestroyWindow(h); return 0;
+    case WM_GETDLGCODE: return CodiceDialogo(h);
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+    case WM_SETCURSOR:
+        // Children hand these to their parent when they do not answer them.
+        if ((h->stile & WS_CHILD) && Valida(h->genitore)) return ::SendMessage(h->genitore, message, wParam, lParam);
+        return message == WM_HELP ? TRUE : FALSE;
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+        return 0;
+    case WM_ERASEBKGND: CancellaSfondoPredefinito(h, reinterpret_cast<HDC>(wParam)); return TRUE;
+    case WM_PAINT: PaintPredefinito(h); return 0;
+    case WM_MOUSEACTIVATE: return 1;
+    default:
+        if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+            (message >= WM_KEYFIRST && message <= WM_KEYLAST))
+            SegnaPredefinito(h, message);
+        return 0;
+    }
+}
+
+ClasseFinestra* TrovaClasse(const char* nome)
+{
+    static const bool registrate = [] {
+        RegistraClassiControlli();
+        RegistraClassiComuni();
+        return true;
+    }();
+    (void)registrate;
+    CString chiave(nome ? nome : "");
+    chiave.MakeLower();
+    auto it = Classi().find(chiave);
+    return it == Classi().end() ? &ClasseGenerica() : it->second;
+}
+
+void RegistraClasse(const char* nome, ClasseFinestra* classe)
+{
+    CString chiave(nome);
+    chiave.MakeLower();
+    Classi()[chiave] = classe;
+}
+
+// ---- handles ----
+
+bool Valida(HWND h) { return h && g_vive.count(h) != 0; }
+void RegistraViva(HWND h) { g_vive.insert(h); }
+
+HWND DaWidget(const QObject* w)
+{
+    auto it = g_widget.find(w);
+    return it == g_widget.end() ? nullptr : it->second;
+}
+
+QWidget* WidgetDi(HWND h) { return Valida(h) ? h->widget.data() : nullptr; }
+
+CString NomeClasse(HWND h) { return Valida(h) ? h->nomeClasse : CString(); }
+
+void AggiungiAlias(QObject* alias, HWND h)
+{
+    g_widget[alias] = h;
+    alias->installEventFilter(&Filtro());
+    QObject::connect(alias, &QObject::destroyed, [alias] { g_widget.erase(alias); });
+}
+
+void InstallaFiltro(QWidget* w, HWND h) { AggiungiAlias(w, h); }
+
+// ---- notifications ----
+
+bool Silenzioso(HWND h) { return g_silenziosi.count(h) != 0; }
+
+Silenzia::Silenzia(HWND hw) : h(hw), prima(Silenzioso(hw)) { g_silenziosi.insert(h); }
+Silenzia::~Silenzia()
+{
+    if (!prima) g_silenziosi.erase(h);
+}
+
+void NotificaComando(HWND h, UINT codice)
+{
+    if (!Valida(h) || Silenzioso(h) || !Valida(h->genitore) || h->distruzione) return;
+    ::SendMessage(h->genitore, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(h->id), static_cast<WORD>(codice)),
+                  reinterpret_cast<LPARAM>(h));
+}
+
+LRESULT NotificaGenitore(HWND h, NMHDR& nm)
+{
+    if (!Valida(h) || Silenzioso(h) || !Valida(h->genitore) || h->distruzione) return 0;
+    nm.hwndFrom = h;
+    nm.idFrom = static_cast<UINT_PTR>(h->id);
+    return ::SendMessage(h->genitore, WM_NOTIFY, static_cast<WPARAM>(h->id), reinterpret_cast<LPARAM>(&nm));
+}
+
+// ---- message flow ----
+
+LRESULT ProceduraOggetto(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Valida(h)) return 0;
+    CWnd* w = CWnd::FromHandle(h);
+    return w ? w->WindowProc(message, wParam, lParam) : 0;
+}
+
+void SegnaPredefinito(HWND h, UINT message)
+{
+    if (!g_input.empty() && g_input.back().h == h && g_input.back().message == message) g_input.back().passa = true;
+}
+
+bool ElaboraInput(MSG& msg)
+{
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+        ImpostaStatoTasto(static_cast<int>(msg.wParam), true);
+    else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
+        ImpostaStatoTasto(static_cast<int>(msg.wParam), false);
+    for (HWND h = msg.hwnd; Valida(h); h = h->genitore) {
+        CWnd* w = h->oggetto;
+        if (w && w->PreTranslateMessage(&msg)) return true;
+        if (h == g_principale) break;
+    }
+    if (!Valida(msg.hwnd)) return true;
+    g_input.push_back({msg.hwnd, msg.message, false});
+    ::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    const bool passa = g_input.back().passa;
+    g_input.pop_back();
+    return !passa;
+}
+
+} // namespace ui
+
+using namespace ui;
+
+// ---- Win32 functions ----
+
+BOOL IsWindow(HWND h) { return Valida(h) ? TRUE : FALSE; }
+
+LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Valida(h)) return 0;
+    Profondita p;
+    WNDPROC proc = h->procedura ? h->procedura : &ProceduraOggetto;
+    return proc(h, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Valida(h) || !h->widget) return FALSE;
+    QCoreApplication::postEvent(h->widget.data(), new EventoMessaggio(message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Valida(h)) return 0;
+    return h->classe->Procedura(h, message, wParam, lParam);
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!proc) return ProceduraOggetto(h, message, wParam, lParam);
+    return proc(h, message, wParam, lParam);
+}
+
+LONG_PTR GetWindowLongPtr(HWND h, int index)
+{
+    if (!Valida(h)) return 0;
+    switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(h->stile));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(h->stileEsteso));
+    case GWL_ID: return h->id;
+    case GWLP_USERDATA: return h->datiUtente;
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(h->procedura ? h->procedura : &ProceduraOggetto);
+    default: return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value)
+{
+    if (!Valida(h)) return 0;
+    const LONG_PTR prima = GetWindowLongPtr(h, index);
+    switch (index) {
+    case GWL_STYLE: h->stile = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE: h->stileEsteso = static_cast<DWORD>(value); break;
+    case GWL_ID: h->id = static_cast<int>(value); break;
+    case GWLP_USERDATA: h->datiUtente = value; break;
+    case GWLP_WNDPROC: h->procedura = reinterpret_cast<WNDPROC>(value); break;
+    default: return 0;
+    }
+    return prima;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menu, HINSTANCE, LPVOID param)
+{
+    return CreaFinestra(nullptr, exStyle, className, windowName, style, x, y, cx, cy, parent, menu, param);
+}
+
+HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                      int y, int cx, int cy, HWND parent, HMENU menu, LPVOID param)
+{
+    if ((style & WS_CHILD) && !Valida(parent)) return nullptr;
+    InstallaPittura();
+    Profondita p;
+    auto* h = new HWND__;
+    h->classe = TrovaClasse(className);
+    h->nomeClasse = className ? className : "";
+    h->stile = style;
+    h->stileEsteso = exStyle;
+    h->genitore = Valida(parent) ? parent : nullptr;
+    h->id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<INT_PTR>(menu)) : 0;
+    h->testo = windowName ? windowName : "";
+    CREATESTRUCT cs{param, nullptr, menu, parent, cy, cx, y, x, static_cast<LONG>(style), windowName, className, exStyle};
+    QWidget* pw = h->genitore ? h->genitore->widget.data() : nullptr;
+    QWidget* w = h->classe->CreaWidget(h, pw, cs);
+    h->widget = w;
+    g_vive.insert(h);
+    AggiungiAlias(w, h);
+    QObject::connect(w, &QObject::destroyed, [h] {
+        // A widget Qt deleted on its own (its parent went): the window goes with it.
+        if (Valida(h) && !h->distruzione) DistruggiInterno(h, false);
+    });
+    if (h->genitore) h->genitore->figli.push_back(h);
+    w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    w->setEnabled(!(style & WS_DISABLED));
+    if (oggetto) {
+        h->oggetto = oggetto;
+        oggetto->m_hWnd = h;
+    }
+    {
+        Silenzia s(h);
+        h->classe->ImpostaTesto(h, h->testo);
+    }
+    if (::SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DistruggiInterno(h, true);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE) w->show();
+    return h;
+}
+
+BOOL DestroyWindow(HWND h)
+{
+    if (!Valida(h)) return FALSE;
+    DistruggiInterno(h, true);
+    return TRUE;
+}
+
+HWND GetParent(HWND h) { return Valida(h) ? h->genitore : nullptr; }
+
+HWND GetDlgItem(HWND dlg, int id)
+{
+    if (!Valida(dlg)) return nullptr;
+    for (HWND f : dlg->figli)
+        if (f->id == id) return f;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND h) { return Valida(h) ? h->id : 0; }
+
+HWND GetFocus() { return Valida(g_focus) ? g_focus : nullptr; }
+
+HWND SetFocus(HWND h)
+{
+    HWND prima = GetFocus();
+    if (!Valida(h) || prima == h) return prima;
+    g_focus = h;
+    if (h->widget) h->widget->setFocus(Qt::OtherFocusReason);
+    if (Valida(prima)) ::SendMessage(prima, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+    if (g_focus == h) ::SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(prima), 0);
+    return prima;
+}
+
+BOOL EnableWindow(HWND h, BOOL abilita)
+{
+    if (!Valida(h) || !h->widget) return FALSE;
+    const BOOL eraDisabilitata = (h->stile & WS_DISABLED) ? TRUE : FALSE;
+    if (abilita)
+        h->stile &= ~WS_DISABLED;
+    else
+        h->stile |= WS_DISABLED;
+    h->widget->setEnabled(abilita != FALSE);
+    if (eraDisabilitata == (abilita ? TRUE : FALSE)) ::SendMessage(h, WM_ENABLE, abilita, 0);
+    return eraDisabilitata;
+}
+
+BOOL IsWindowEnabled(HWND h) { return Valida(h) && !(h->stile & WS_DISABLED) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND h)
+{
+    for (HWND p = h; Valida(p); p = (p->stile & WS_CHILD) ? p->genitore : nullptr) {
+        if (!(p->stile & WS_VISIBLE)) return FALSE;
+        if (!(p->stile & WS_CHILD)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL ShowWindow(HWND h, int cmd)
+{
+    if (!Valida(h) || !h->widget) return FALSE;
+    const BOOL prima = (h->stile & WS_VISIBLE) ? TRUE : FALSE;
+    const bool mostra = cmd != SW_HIDE;
+    if (mostra)
+        h->stile |= WS_VISIBLE;
+    else
+        h->stile &= ~WS_VISIBLE;
+    if (mostra != (prima != FALSE)) ::SendMessage(h, WM_SHOWWINDOW, mostra, 0);
+    if (!Valida(h) || !h->widget) return prima;
+    switch (cmd) {
+    case SW_HIDE: h->widget->hide(); break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: h->widget->showMinimized(); break;
+    case SW_MAXIMIZE: h->widget->showMaximized(); break;
+    case SW_RESTORE: h->widget->showNormal(); break;
+    default: h->widget->show(); break;
+    }
+    return prima;
+}
+
+int GetClassName(HWND h, LPSTR buffer, int max)
+{
+    if (!Valida(h) || !buffer || max <= 0) return 0;
+    const int n = std::min(max - 1, h->nomeClasse.GetLength());
+    std::memcpy(buffer, h->nomeClasse.GetString(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+UINT RegisterWindowMessage(LPCSTR nome)
+{
+    static std::map<CString, UINT> registrati;
+    const CString chiave = CString(nome ? nome : "").MakeUpper();
+    auto it = registrati.find(chiave);
+    if (it != registrati.end()) return it->second;
+    const UINT id = 0xC000 + static_cast<UINT>(registrati.size());
+    registrati[chiave] = id;
+    return id;
+}
+
+void ElaboraMessaggiInCoda()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    SvuotaCimitero();
+}
+
+void ImpostaFinestraPrincipale(CWnd* finestra) { g_principale = finestra ? finestra->m_hWnd : nullptr; }
+
+// ---- dropped files ----
+
+namespace {
+std::unordered_set<HDROP> g_drop;
+}
+
+bool HDropVivo(HDROP h) { return g_drop.count(h) != 0; }
+
+HDROP__::HDROP__() { g_drop.insert(this); }
+HDROP__::~HDROP__() { g_drop.erase(this); }
+
+UINT DragQueryFile(HDROP h, UINT indice, LPSTR buffer, UINT dimensione)
+{
+    if (!HDropVivo(h)) return 0;
+    if (indice == 0xFFFFFFFFu) return static_cast<UINT>(h->file.size());
+    if (indice >= h->file.size()) return 0;
+    const CString& f = h->file[indice];
+    if (!buffer) return static_cast<UINT>(f.GetLength());
+    if (dimensione == 0) return 0;
+    const size_t n = std::min<size_t>(dimensione - 1, static_cast<size_t>(f.GetLength()));
+    std::memcpy(buffer, f.GetString(), n);
+    buffer[n] = '\0';
+    return static_cast<UINT>(n);
+}
+
+BOOL DragQueryPoint(HDROP h, LPPOINT punto)
+{
+    if (!HDropVivo(h) || !punto) return FALSE;
+    *punto = h->punto;
+    return TRUE;
+}
+
+void DragFinish(HDROP h)
+{
+    if (HDropVivo(h)) delete h;
+}
+
+// ---- internals used by CWnd ----
+
+namespace ui {
+
+HWND Cattura() { return Valida(g_cattura) ? g_cattura : nullptr; }
+void ImpostaCattura(HWND h)
+{
+    g_cattura = Valida(h) ? h : nullptr;
+}
+
+UINT_PTR AvviaTimer(HWND h, UINT_PTR id, UINT ms)
+{
+    if (!Valida(h) || !h->widget) return 0;
+    if (id == 0) id = 1;
+    QTimer*& t = h->timer[id];
+    if (!t) {
+        t = new QTimer(h->widget.data());
+        QObject::connect(t, &QTimer::timeout, [h, id] {
+            if (Valida(h) && h->timer.count(id)) ::SendMessage(h, WM_TIMER, id, 0);
+        });
+    }
+    t->start(static_cast<int>(std::clamp<UINT>(ms, 1, 0x7FFFFFFF)));
+    return id;
+}
+
+BOOL FermaTimer(HWND h, UINT_PTR id)
+{
+    if (!Valida(h)) return FALSE;
+    auto it = h->timer.find(id);
+    if (it == h->timer.end()) return FALSE;
+    it->second->stop();
+    it->second->deleteLater();
+    h->timer.erase(it);
+    return TRUE;
+}
+
+} // namespace ui

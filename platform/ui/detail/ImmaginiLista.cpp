@@ -1,0 +1,202 @@
+// Image lists and the windows made over widgets of other windows.
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/ui/CImageList.h"
+#include "platform/ui/detail/Controlli.h"
+
+namespace {
+
+std::unordered_map<HIMAGELIST, CImageList*>& Liste()
+{
+    static std::unordered_map<HIMAGELIST, CImageList*> liste;
+    return liste;
+}
+
+int g_prossima = 1;
+
+QImage ConMaschera(const QImage& sorgente, COLORREF maschera)
+{
+    QImage img = sorgente.convertToFormat(QImage::Format_ARGB32);
+    if (maschera == CLR_NONE || maschera == CLR_DEFAULT) return img;
+    const QRgb chiave = qRgb(GetRValue(maschera), GetGValue(maschera), GetBValue(maschera));
+    for (int y = 0; y < img.height(); ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((riga[x] & 0xFFFFFF) == (chiave & 0xFFFFFF)) riga[x] = 0;
+    }
+    return img;
+}
+
+} // namespace
+
+CImageList* ListaDaHandle(HIMAGELIST h)
+{
+    auto it = Liste().find(h);
+    return it == Liste().end() ? nullptr : it->second;
+}
+
+CImageList* CImageList::FromHandle(HIMAGELIST h) { return ListaDaHandle(h); }
+
+CImageList::CImageList() = default;
+
+CImageList::~CImageList() { DeleteImageList(); }
+
+BOOL CImageList::Create(int cx, int cy, UINT, int nInitial, int)
+{
+    if (cx <= 0 || cy <= 0) return FALSE;
+    DeleteImageList();
+    m_cx = cx;
+    m_cy = cy;
+    m_immagini.reserve(static_cast<size_t>(std::max(nInitial, 0)));
+    m_hImageList = reinterpret_cast<HIMAGELIST>(static_cast<ULONG_PTR>(g_prossima++));
+    Liste()[m_hImageList] = this;
+    return TRUE;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_hImageList) return FALSE;
+    Liste().erase(m_hImageList);
+    m_hImageList = nullptr;
+    m_immagini.clear();
+    return TRUE;
+}
+
+int CImageList::GetImageCount() const { return static_cast<int>(m_immagini.size()); }
+
+BOOL CImageList::GetIconSize(int& cx, int& cy) const
+{
+    cx = m_cx;
+    cy = m_cy;
+    return m_hImageList != nullptr;
+}
+
+int CImageList::AggiungiImmagine(const QImage& immagine, COLORREF maschera)
+{
+    if (!m_hImageList || immagine.isNull()) return -1;
+    const int primo = static_cast<int>(m_immagini.size());
+    // A strip wider than one picture gives one picture per width.
+    const int n = std::max(1, immagine.width() / m_cx);
+    for (int i = 0; i < n; ++i)
+        m_immagini.push_back(ConMaschera(immagine.copy(i * m_cx, 0, m_cx, m_cy), maschera));
+    return primo;
+}
+
+QImage CImageList::Immagine(int indice) const
+{
+    if (indice < 0 || indice >= static_cast<int>(m_immagini.size())) return QImage();
+    return m_immagini[static_cast<size_t>(indice)];
+}
+
+BOOL CImageList::Remove(int nImage)
+{
+    if (nImage == -1) {
+        m_immagini.clear();
+        return TRUE;
+    }
+    if (nImage < 0 || nImage >= static_cast<int>(m_immagini.size())) return FALSE;
+    m_immagini.erase(m_immagini.begin() + nImage);
+    return TRUE;
+}
+
+COLORREF CImageList::SetBkColor(COLORREF cr)
+{
+    const COLORREF prima = m_sfondo;
+    m_sfondo = cr;
+    return prima;
+}
+
+int CImageList::Add(HICON) { return -1; }
+
+namespace ui {
+
+HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id)
+{
+    if (!w || !Valida(genitore)) return nullptr;
+    auto* h = new HWND__;
+    h->widget = w;
+    h->classe = TrovaClasse(classe);
+    h->nomeClasse = classe;
+    h->stile = WS_CHILD | WS_VISIBLE;
+    h->genitore = genitore;
+    h->id = id;
+    RegistraViva(h);
+    AggiungiAlias(w, h);
+    genitore->figli.push_back(h);
+    return h;
+}
+
+} // namespace ui
+
+// ---- with the drawing layer ----
+
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+
+#include <QPainter>
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
+{
+    if (!pbmImage) return -1;
+    return AggiungiImmagine(ImmagineDaBitmap(static_cast<HBITMAP>(*pbmImage)), crMask);
+}
+
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    if (!pbmImage) return -1;
+    QImage img = ImmagineDaBitmap(static_cast<HBITMAP>(*pbmImage)).convertToFormat(QImage::Format_ARGB32);
+    if (pbmMask) {
+        // White in the mask is transparent.
+        const QImage m = ImmagineDaBitmap(static_cast<HBITMAP>(*pbmMask)).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < std::min(img.height(), m.height()); ++y) {
+            auto* r = reinterpret_cast<QRgb*>(img.scanLine(y));
+            const auto* rm = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+            for (int x = 0; x < std::min(img.width(), m.width()); ++x)
+                if ((rm[x] & 0xFFFFFF) == 0xFFFFFF) r[x] = 0;
+        }
+    }
+    return AggiungiImmagine(img);
+}
+
+BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    CBitmap b;
+    if (!b.LoadBitmap(nBitmapID)) return FALSE;
+    const QImage img = ImmagineDaBitmap(static_cast<HBITMAP>(b));
+    if (img.isNull() || cx <= 0 || !Create(cx, img.height(), ILC_COLOR32 | ILC_MASK, img.width() / cx, nGrow)) return FALSE;
+    AggiungiImmagine(img, crMask);
+    return TRUE;
+}
+
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap*)
+{
+    if (!pbmImage || nImage < 0 || nImage >= static_cast<int>(m_immagini.size())) return FALSE;
+    const QImage img = ImmagineDaBitmap(static_cast<HBITMAP>(*pbmImage));
+    if (img.isNull()) return FALSE;
+    m_immagini[static_cast<size_t>(nImage)] = img.copy(0, 0, m_cx, m_cy).convertToFormat(QImage::Format_ARGB32);
+    return TRUE;
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT)
+{
+    if (!pDC || nImage < 0 || nImage >= static_cast<int>(m_immagini.size())) return FALSE;
+    // Through a memory DC so the drawing layer keeps its rules (and its records).
+    CBitmap b;
+    QImage composta(m_cx, m_cy, QImage::Format_RGB32);
+    composta.fill(m_sfondo == CLR_NONE || m_sfondo == CLR_DEFAULT ? QColor(Qt::white)
+                                                                   : QColor(GetRValue(m_sfondo), GetGValue(m_sfondo), GetBValue(m_sfondo)));
+    {
+        QPainter p(&composta);
+        p.drawImage(0, 0, m_immagini[static_cast<size_t>(nImage)]);
+    }
+    HBITMAP h = CreaBitmapDaImmagine(composta);
+    if (!h || !b.Attach(h)) return FALSE;
+    CDC memoria;
+    if (!memoria.CreateCompatibleDC(pDC)) return FALSE;
+    CBitmap* prima = memoria.SelectObject(&b);
+    // The masked pixels are copied with the background colour the list keeps (white by default).
+    const BOOL ok = pDC->BitBlt(pt.x, pt.y, m_cx, m_cy, &memoria, 0, 0, SRCCOPY);
+    memoria.SelectObject(prima);
+    return ok;
+}

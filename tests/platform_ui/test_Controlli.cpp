@@ -1,0 +1,256 @@
+// Common controls: list view notifications, tree view, up-down with buddy, tabs, tool tips.
+#include <gtest/gtest.h>
+
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/CTreeCtrl.h"
+#include "platform/ui/DataExchange.h"
+
+#include <QAbstractButton>
+#include <QTabBar>
+#include <cstdio>
+#include <cstring>
+#include "platform/ui/ProvaDialoghi.h"
+#include "ScriptProva.h"
+
+namespace {
+
+class CDialogoListe : public CDialog
+{
+public:
+    CDialogoListe() : CDialog(IDD_PROVA) {}
+    CListCtrl m_lista;
+    CTreeCtrl m_albero;
+    std::vector<NMLISTVIEW> cambi;
+    std::vector<UINT> codiciAlbero;
+    std::vector<int> delta;
+    BOOL rifiutaScheda = FALSE;
+    int cambiScheda = 0;
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_LISTVIEW, m_lista);
+        DDX_Control(pDX, IDC_ALBERO, m_albero);
+    }
+
+protected:
+    afx_msg void OnCambio(NMHDR* nm, LRESULT* r)
+    {
+        cambi.push_back(*reinterpret_cast<NMLISTVIEW*>(nm));
+        *r = 0;
+    }
+    afx_msg void OnAlbero(NMHDR* nm, LRESULT* r)
+    {
+        codiciAlbero.push_back(nm->code);
+        *r = 0;
+    }
+    afx_msg void OnDelta(NMHDR* nm, LRESULT* r)
+    {
+        auto* ud = reinterpret_cast<NMUPDOWN*>(nm);
+        delta.push_back(ud->iDelta);
+        *r = ud->iPos + ud->iDelta > 3; // refuses to go past 3
+    }
+    afx_msg void OnSchedaCambia(NMHDR*, LRESULT* r) { *r = rifiutaScheda; }
+    afx_msg BOOL OnTestoSuggerimento(UINT id, NMHDR* nm, LRESULT*)
+    {
+        if (id != IDC_LISTA) return FALSE;
+        auto* di = reinterpret_cast<NMTTDISPINFO*>(nm);
+        std::snprintf(di->szText, sizeof(di->szText), "Lista %u", id);
+        return TRUE;
+    }
+    afx_msg void OnScheda(NMHDR*, LRESULT*) { ++cambiScheda; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDialogoListe, CDialog)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_LISTVIEW, OnCambio)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_ALBERO, OnAlbero)
+    ON_NOTIFY(TVN_DELETEITEM, IDC_ALBERO, OnAlbero)
+    ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, OnDelta)
+    ON_NOTIFY(TCN_SELCHANGING, IDC_SCHEDE, OnSchedaCambia)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_SCHEDE, OnScheda)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnTestoSuggerimento)
+END_MESSAGE_MAP()
+
+int CALLBACK_Confronta(LPARAM a, LPARAM b, LPARAM verso) { return static_cast<int>(verso * (a - b)); }
+
+class Controlli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CaricaScriptProva();
+        ASSERT_TRUE(d.Create(IDD_PROVA));
+    }
+    CDialogoListe d;
+};
+
+} // namespace
+
+TEST_F(Controlli, ListaMandaLvnItemChanged)
+{
+    CListCtrl& l = d.m_lista;
+    l.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    EXPECT_EQ(l.InsertColumn(0, "Nome", LVCFMT_LEFT, 80), 0);
+    EXPECT_EQ(l.InsertColumn(1, "Valore", LVCFMT_RIGHT, 50), 1);
+    for (int i = 0; i < 3; ++i) {
+        CString t;
+        t.Format("voce %d", i);
+        EXPECT_EQ(l.InsertItem(i, t), i);
+        l.SetItemText(i, 1, "x");
+        l.SetItemData(i, static_cast<DWORD_PTR>(10 + i));
+    }
+    EXPECT_EQ(l.GetItemCount(), 3);
+    EXPECT_EQ(l.GetItemText(1, 0), "voce 1");
+    EXPECT_EQ(l.GetItemText(2, 1), "x");
+    EXPECT_EQ(l.GetHeaderCtrl()->GetItemCount(), 2);
+    EXPECT_EQ(l.GetHeaderCtrl()->GetClassName(), "SysHeader32");
+
+    d.cambi.clear();
+    EXPECT_TRUE(l.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED));
+    ASSERT_EQ(d.cambi.size(), 1u);
+    EXPECT_EQ(d.cambi[0].hdr.idFrom, static_cast<UINT_PTR>(IDC_LISTVIEW));
+    EXPECT_EQ(d.cambi[0].hdr.hwndFrom, l.m_hWnd);
+    EXPECT_EQ(d.cambi[0].iItem, 1);
+    EXPECT_EQ(d.cambi[0].uNewState & LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(d.cambi[0].uOldState & LVIS_SELECTED, 0u);
+    EXPECT_EQ(d.cambi[0].lParam, 11);
+    EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(l.GetSelectedCount(), 1u);
+
+    d.cambi.clear();
+    EXPECT_FALSE(l.GetCheck(2));
+    l.SetCheck(2);
+    EXPECT_TRUE(l.GetCheck(2));
+    ASSERT_EQ(d.cambi.size(), 1u);
+    EXPECT_EQ(d.cambi[0].uNewState & LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(2));
+
+    // Sort by item data, descending; the selection follows its item.
+    EXPECT_TRUE(l.SortItems(&CALLBACK_Confronta, static_cast<DWORD_PTR>(-1)));
+    EXPECT_EQ(l.GetItemData(0), 12u);
+    EXPECT_EQ(l.GetItemText(2, 0), "voce 0");
+    EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_TRUE(l.GetCheck(0));
+    // The user's click selects as Win32 does: the old item loses its state, the new one gains it.
+    d.cambi.clear();
+    CRect r;
+    ASSERT_TRUE(l.GetItemRect(0, &r, LVIR_BOUNDS));
+    l.ShowWindow(SW_SHOW);
+    d.ShowWindow(SW_SHOW);
+    ClicMouse(l, CPoint(r.left + 20, (r.top + r.bottom) / 2));
+    EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 0);
+    ASSERT_GE(d.cambi.size(), 2u);
+    EXPECT_EQ(d.cambi[0].iItem, 1);
+    EXPECT_EQ(d.cambi[0].uNewState & LVIS_SELECTED, 0u);
+    EXPECT_EQ(d.cambi.back().iItem, 0);
+    EXPECT_EQ(d.cambi.back().uNewState & LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(l.DeleteItem(0));
+    EXPECT_EQ(l.GetItemCount(), 2);
+    EXPECT_FALSE(l.DeleteItem(5));
+}
+
+TEST_F(Controlli, AlberoConDatiENotifiche)
+{
+    CTreeCtrl& t = d.m_albero;
+    HTREEITEM radice = t.InsertItem("Radice");
+    HTREEITEM b = t.InsertItem("b", radice);
+    HTREEITEM a = t.InsertItem("a", radice, TVI_SORT);
+    t.SetItemData(b, 7);
+    EXPECT_EQ(t.GetCount(), 3u);
+    EXPECT_EQ(t.GetRootItem(), radice);
+    EXPECT_EQ(t.GetChildItem(radice), a);
+    EXPECT_EQ(t.GetNextSiblingItem(a), b);
+    EXPECT_EQ(t.GetParentItem(b), radice);
+    EXPECT_EQ(t.GetItemData(b), 7u);
+    EXPECT_EQ(t.GetItemText(a), "a");
+    EXPECT_TRUE(t.Expand(radice, TVE_EXPAND));
+    EXPECT_TRUE(t.GetItemState(radice, TVIS_EXPANDED) & TVIS_EXPANDED);
+    t.SetCheck(b, TRUE);
+    EXPECT_TRUE(t.GetCheck(b));
+    EXPECT_FALSE(t.GetCheck(a));
+    d.codiciAlbero.clear();
+    EXPECT_TRUE(t.SelectItem(b));
+    EXPECT_EQ(t.GetSelectedItem(), b);
+    EXPECT_EQ(d.codiciAlbero, std::vector<UINT>{TVN_SELCHANGED});
+    d.codiciAlbero.clear();
+    EXPECT_TRUE(t.DeleteItem(radice));
+    EXPECT_EQ(d.codiciAlbero.size(), 3u);
+    EXPECT_EQ(t.GetCount(), 0u);
+    // A handle of a deleted item is refused, not followed.
+    EXPECT_EQ(t.GetItemText(b), "");
+    EXPECT_FALSE(t.SetItemData(b, 1));
+}
+
+TEST_F(Controlli, FrecceConCompagnoESchede)
+{
+    auto* spin = static_cast<CSpinButtonCtrl*>(d.GetDlgItem(IDC_SPIN));
+    EXPECT_EQ(spin->GetBuddy(), d.GetDlgItem(IDC_SPIN_EDIT));
+    spin->SetRange32(0, 10);
+    spin->SetPos32(2);
+    EXPECT_EQ(TestoControllo(d, IDC_SPIN_EDIT), "2");
+    // The user's arrows ask the parent first; it refuses to pass 3.
+    QWidget* w = spin->Widget();
+    ASSERT_NE(w, nullptr);
+    auto pulsanti = w->findChildren<QAbstractButton*>();
+    ASSERT_EQ(pulsanti.size(), 2);
+    pulsanti[0]->click();
+    pulsanti[0]->click();
+    EXPECT_EQ(d.delta, (std::vector<int>{1, 1}));
+    EXPECT_EQ(TestoControllo(d, IDC_SPIN_EDIT), "3");
+    ImpostaTestoControllo(d, IDC_SPIN_EDIT, "8");
+    EXPECT_EQ(spin->GetPos32(), 8);
+
+    auto* schede = static_cast<CTabCtrl*>(d.GetDlgItem(IDC_SCHEDE));
+    schede->InsertItem(0, "Prima");
+    schede->InsertItem(1, "Seconda");
+    EXPECT_EQ(schede->GetCurSel(), 0);
+    schede->SetCurSel(1);
+    EXPECT_EQ(d.cambiScheda, 0); // the program's change is not told
+    auto* barra = qobject_cast<QTabBar*>(schede->Widget());
+    ASSERT_NE(barra, nullptr);
+    d.rifiutaScheda = TRUE;
+    emit barra->tabBarClicked(0);
+    EXPECT_EQ(schede->GetCurSel(), 1);
+    d.rifiutaScheda = FALSE;
+    emit barra->tabBarClicked(0);
+    EXPECT_EQ(schede->GetCurSel(), 0);
+    EXPECT_EQ(d.cambiScheda, 1);
+
+    auto* p = static_cast<CProgressCtrl*>(d.GetDlgItem(IDC_PROGRESSO));
+    p->SetRange32(0, 100);
+    p->SetStep(40);
+    p->StepIt();
+    p->StepIt();
+    EXPECT_EQ(p->GetPos(), 80);
+    p->StepIt();
+    EXPECT_EQ(p->GetPos(), 20);
+}
+
+TEST_F(Controlli, SuggerimentiConRichiamo)
+{
+    CToolTipCtrl tt;
+    ASSERT_TRUE(tt.Create(&d));
+    CWnd* edit = d.GetDlgItem(IDC_INTERO);
+    CWnd* lista = d.GetDlgItem(IDC_LISTA);
+    CWnd* cursore = d.GetDlgItem(IDC_CURSORE);
+    EXPECT_TRUE(tt.AddTool(edit, "Un intero"));
+    EXPECT_TRUE(tt.AddTool(lista));
+    EXPECT_TRUE(tt.AddTool(cursore));
+    EXPECT_EQ(tt.GetToolCount(), 3);
+    MSG m{edit->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+    tt.RelayEvent(&m);
+    EXPECT_EQ(tt.TestoMostrato(), "Un intero");
+    // Texts asked of the parent (TTN_NEEDTEXT) by the tool's control id.
+    m.hwnd = lista->m_hWnd;
+    tt.RelayEvent(&m);
+    EXPECT_EQ(tt.TestoMostrato(), "Lista 1040");
+    m.hwnd = cursore->m_hWnd;
+    tt.RelayEvent(&m);
+    EXPECT_EQ(tt.TestoMostrato(), ""); // the parent declines this one
+    tt.UpdateTipText("Nuovo", edit);
+    m.hwnd = edit->m_hWnd;
+    tt.RelayEvent(&m);
+    EXPECT_EQ(tt.TestoMostrato(), "Nuovo");
+    tt.Activate(FALSE);
+    tt.RelayEvent(&m);
+    EXPECT_EQ(tt.TestoMostrato(), "");
+}

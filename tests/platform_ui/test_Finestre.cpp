@@ -1,0 +1,387 @@
+// Windows, message maps, input translation, PreTranslateMessage, timers and posted messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
+#include <QElapsedTimer>
+#include <QWheelEvent>
+
+#include "platform/core/Hooks.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CEdit.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
+
+namespace {
+
+const UINT kRegistrato = RegisterWindowMessage("VantrelProvaRegistrato");
+
+class CFinestraBase : public CWnd
+{
+public:
+    std::vector<CString> eventi;
+    std::vector<UINT_PTR> timer;
+    BOOL consumaClicFigli = FALSE;
+    CPoint ultimoPunto;
+    UINT ultimiFlag = 0;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (consumaClicFigli && pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd) {
+            eventi.push_back("pre-consumato");
+            return TRUE;
+        }
+        return CWnd::PreTranslateMessage(pMsg);
+    }
+
+protected:
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point)
+    {
+        ultimiFlag = nFlags;
+        ultimoPunto = point;
+        eventi.push_back("base-lbuttondown");
+    }
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { eventi.push_back(CString("base-keydown-") + static_cast<char>(nChar)); }
+    afx_msg void OnTimer(UINT_PTR id) { timer.push_back(id); }
+    afx_msg LRESULT OnUtente(WPARAM w, LPARAM l)
+    {
+        eventi.push_back("user");
+        return static_cast<LRESULT>(w + l);
+    }
+    afx_msg LRESULT OnRegistrato(WPARAM, LPARAM) { eventi.push_back("registrato"); return 42; }
+    afx_msg void OnComandi(UINT id)
+    {
+        CString t;
+        t.Format("comando-%u", id);
+        eventi.push_back(t);
+    }
+    afx_msg void OnPulsante() { eventi.push_back("bn-clicked"); }
+    afx_msg void OnAggiornaComando(CCmdUI* ui) { ui->Enable(FALSE); ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFinestraBase, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_USER + 5, OnUtente)
+    ON_REGISTERED_MESSAGE(kRegistrato, OnRegistrato)
+    ON_COMMAND_RANGE(200, 210, OnComandi)
+    ON_BN_CLICKED(300, OnPulsante)
+    ON_UPDATE_COMMAND_UI(301, OnAggiornaComando)
+END_MESSAGE_MAP()
+
+// Overrides one handler; the base map answers the rest.
+class CFinestraDerivata : public CFinestraBase
+{
+protected:
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { eventi.push_back(CString("derivata-keydown-") + static_cast<char>(nChar)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFinestraDerivata, CFinestraBase)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+// A button that takes its own clicks (reflection) before the parent hears of them.
+class CPulsanteRiflesso : public CButton
+{
+public:
+    int clic = 0;
+    int preSubclass = 0;
+
+protected:
+    void PreSubclassWindow() override { ++preSubclass; }
+    afx_msg void OnClic() { ++clic; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPulsanteRiflesso, CButton)
+    ON_CONTROL_REFLECT(BN_CLICKED, OnClic)
+END_MESSAGE_MAP()
+
+template <class Fin>
+struct Finestra
+{
+    Fin w;
+    Finestra()
+    {
+        EXPECT_TRUE(w.CreateEx(0, "VantrelProva", "Prova", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 50, 440, 350), nullptr, 0));
+    }
+};
+
+void Attendi(const std::function<bool()>& fatto, int ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!fatto() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+} // namespace
+
+TEST(Finestre, MappaConcatenataEMessaggiUtente)
+{
+    Finestra<CFinestraDerivata> f;
+    f.w.SendMessage(WM_KEYDOWN, 'A', 1);
+    f.w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(12, 34));
+    EXPECT_EQ(f.w.SendMessage(WM_USER + 5, 3, 4), 7);
+    EXPECT_EQ(f.w.SendMessage(kRegistrato), 42);
+    f.w.SendMessage(WM_COMMAND, MAKEWPARAM(205, 0), 0);
+    f.w.SendMessage(WM_COMMAND, MAKEWPARAM(211, 0), 0); // outside the range: nobody
+    const std::vector<CString> attesi{"derivata-keydown-A", "base-lbuttondown", "user", "registrato", "comando-205"};
+    EXPECT_EQ(f.w.eventi, attesi);
+    EXPECT_EQ(f.w.ultimoPunto, CPoint(12, 34));
+    EXPECT_EQ(f.w.ultimiFlag, MK_LBUTTON | MK_SHIFT);
+}
+
+TEST(Finestre, ClicDelMouseInCoordinateClienteConFlag)
+{
+    Finestra<CFinestraBase> f;
+    ClicMouse(f.w, CPoint(25, 17));
+    ASSERT_EQ(f.w.eventi.size(), 1u);
+    EXPECT_EQ(f.w.ultimoPunto, CPoint(25, 17));
+    EXPECT_TRUE(f.w.ultimiFlag & MK_LBUTTON);
+}
+
+TEST(Finestre, PreTranslateMessageConsumaUnClic)
+{
+    Finestra<CFinestraBase> f;
+    CButton pulsante;
+    ASSERT_TRUE(pulsante.Create("Premi", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), &f.w, 300));
+    // Without the filter, a click on the button reaches the parent as BN_CLICKED.
+    ClicMouse(pulsante, CPoint(20, 10));
+    EXPECT_EQ(f.w.eventi, std::vector<CString>{"bn-clicked"});
+    f.w.eventi.clear();
+    f.w.consumaClicFigli = TRUE;
+    EXPECT_TRUE(ClicMouse(pulsante, CPoint(20, 10)));
+    EXPECT_EQ(f.w.eventi, std::vector<CString>{"pre-consumato"});
+}
+
+TEST(Finestre, TimerConIdentificativi)
+{
+    Finestra<CFinestraBase> f;
+    EXPECT_EQ(f.w.SetTimer(7, 5), 7u);
+    EXPECT_EQ(f.w.SetTimer(9, 8), 9u);
+    Attendi([&] {
+        return std::count(f.w.timer.begin(), f.w.timer.end(), 7) >= 2 && std::count(f.w.timer.begin(), f.w.timer.end(), 9) >= 1;
+    });
+    EXPECT_GE(std::count(f.w.timer.begin(), f.w.timer.end(), 7), 2);
+    EXPECT_GE(std::count(f.w.timer.begin(), f.w.timer.end(), 9), 1);
+    EXPECT_TRUE(f.w.KillTimer(7));
+    EXPECT_TRUE(f.w.KillTimer(9));
+    EXPECT_FALSE(f.w.KillTimer(9));
+    f.w.timer.clear();
+    Attendi([] { return false; }, 40);
+    EXPECT_TRUE(f.w.timer.empty());
+}
+
+TEST(Finestre, PostMessageArrivaDalCiclo)
+{
+    Finestra<CFinestraBase> f;
+    EXPECT_TRUE(f.w.PostMessage(WM_USER + 5, 1, 2));
+    EXPECT_TRUE(f.w.eventi.empty());
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(f.w.eventi, std::vector<CString>{"user"});
+}
+
+TEST(Finestre, TastiRaggiungonoGetAsyncKeyState)
+{
+    Finestra<CFinestraBase> f;
+    AzzeraStatoTasti();
+    (void)GetAsyncKeyState(VK_ESCAPE);
+    PremiTasto(f.w, VK_ESCAPE);
+    // Released again, but pressed since the last question.
+    const SHORT stato = GetAsyncKeyState(VK_ESCAPE);
+    EXPECT_EQ(stato & 0x8000, 0);
+    EXPECT_NE(stato & 1, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE) & 1, 0);
+    AzzeraStatoTasti();
+    PremiTasto(f.w, 'Q');
+    EXPECT_NE(GetAsyncKeyState('Q') & 1, 0);
+    EXPECT_EQ(f.w.eventi.back(), "base-keydown-Q");
+}
+
+TEST(Finestre, NomiDelleClassiWin32)
+{
+    Finestra<CFinestraBase> f;
+    const char* classi[] = {"Edit", "Button", "ComboBox", "ListBox", "Static", "ScrollBar", "SysHeader32",
+                            "SysListView32", "SysTreeView32", "msctls_trackbar32", "msctls_updown32",
+                            "msctls_progress32", "SysTabControl32"};
+    int id = 1000;
+    for (const char* c : classi) {
+        HWND h = CreateWindowEx(0, c, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, f.w.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        ASSERT_NE(h, nullptr) << c;
+        char nome[64];
+        EXPECT_EQ(GetClassName(h, nome, sizeof(nome)), static_cast<int>(std::strlen(c)));
+        EXPECT_STREQ(nome, c);
+        EXPECT_EQ(f.w.GetDlgItem(id)->m_hWnd, h);
+        EXPECT_EQ(CWnd::FromHandle(h)->GetDlgCtrlID(), id);
+        EXPECT_EQ(CWnd::FromHandle(h)->GetParent(), &f.w);
+        ++id;
+    }
+    EXPECT_TRUE(f.w.GetDlgItem(1000)->IsKindOf(RUNTIME_CLASS(CEdit)));
+    EXPECT_TRUE(f.w.GetDlgItem(1001)->IsKindOf(RUNTIME_CLASS(CButton)));
+}
+
+TEST(Finestre, SottoclasseERiflessione)
+{
+    Finestra<CFinestraBase> f;
+    HWND h = CreateWindowEx(0, "Button", "Btn", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 20, f.w.m_hWnd,
+                            reinterpret_cast<HMENU>(300), nullptr, nullptr);
+    {
+        CPulsanteRiflesso p;
+        ASSERT_TRUE(p.SubclassDlgItem(300, &f.w));
+        EXPECT_EQ(p.preSubclass, 1);
+        EXPECT_EQ(CWnd::FromHandle(h), &p);
+        CliccaControllo(f.w, 300);
+        EXPECT_EQ(p.clic, 1);
+        EXPECT_TRUE(f.w.eventi.empty()); // the control took it
+        p.UnsubclassWindow();
+    }
+    ASSERT_TRUE(IsWindow(h));
+    CliccaControllo(f.w, 300);
+    EXPECT_EQ(f.w.eventi, std::vector<CString>{"bn-clicked"});
+}
+
+TEST(Finestre, TestoStatoGeometria)
+{
+    Finestra<CFinestraBase> f;
+    CEdit e;
+    ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 20, 110, 44), &f.w, 400));
+    const char accenti[] = "Perch\xE8 \xB0" "C \x80";
+    e.SetWindowText(accenti);
+    CString t;
+    e.GetWindowText(t);
+    EXPECT_EQ(t, accenti);
+    EXPECT_EQ(e.GetWindowTextLength(), static_cast<int>(std::strlen(accenti)));
+    char corto[5];
+    EXPECT_EQ(e.GetWindowText(corto, 5), 4);
+    EXPECT_STREQ(corto, "Perc");
+
+    f.w.SetDlgItemInt(400, static_cast<UINT>(-12));
+    BOOL ok = FALSE;
+    EXPECT_EQ(static_cast<int>(f.w.GetDlgItemInt(400, &ok)), -12);
+    EXPECT_TRUE(ok);
+    e.SetWindowText("12x");
+    f.w.GetDlgItemInt(400, &ok);
+    EXPECT_FALSE(ok);
+
+    EXPECT_TRUE(e.IsWindowEnabled());
+    e.EnableWindow(FALSE);
+    EXPECT_FALSE(e.IsWindowEnabled());
+    EXPECT_TRUE(e.GetStyle() & WS_DISABLED);
+    EXPECT_TRUE(e.IsWindowVisible());
+    e.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(e.IsWindowVisible());
+
+    CRect c;
+    e.GetClientRect(&c);
+    EXPECT_EQ(c, CRect(0, 0, 100, 24));
+    e.MoveWindow(30, 40, 80, 20);
+    CRect w;
+    e.GetWindowRect(&w);
+    f.w.ScreenToClient(&w);
+    EXPECT_EQ(w, CRect(30, 40, 110, 60));
+    CPoint p(5, 6);
+    e.ClientToScreen(&p);
+    f.w.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(35, 46));
+}
+
+TEST(Finestre, AggiornamentoComandiEStili)
+{
+    Finestra<CFinestraBase> f;
+    CButton b;
+    ASSERT_TRUE(b.Create("X", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 50, 20), &f.w, 301));
+    f.w.UpdateDialogControls(&f.w, FALSE);
+    EXPECT_FALSE(b.IsWindowEnabled());
+    EXPECT_EQ(b.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(b.ModifyStyle(0, WS_TABSTOP));
+    EXPECT_TRUE(b.GetStyle() & WS_TABSTOP);
+    EXPECT_FALSE(b.ModifyStyle(0, WS_TABSTOP));
+}
+
+TEST(Finestre, DistruzioneRendeInvalidoIlHandle)
+{
+    struct CConta : CWnd
+    {
+        int* fine;
+        explicit CConta(int* f) : fine(f) {}
+        void PostNcDestroy() override { ++*fine; }
+    };
+    int fine = 0;
+    HWND h = nullptr;
+    {
+        Finestra<CFinestraBase> f;
+        CConta figlio(&fine);
+        ASSERT_TRUE(figlio.Create(nullptr, "figlio", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.w, 5));
+        h = figlio.m_hWnd;
+        EXPECT_TRUE(f.w.DestroyWindow());
+        EXPECT_EQ(figlio.m_hWnd, nullptr);
+        EXPECT_EQ(f.w.m_hWnd, nullptr);
+    }
+    EXPECT_EQ(fine, 1);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(SendMessage(h, WM_USER, 0, 0), 0);
+    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+}
+
+namespace {
+
+class CAiuto : public CWnd
+{
+public:
+    std::vector<CString> eventi;
+
+protected:
+    afx_msg BOOL OnHelpInfo(HELPINFO* hi)
+    {
+        CString t;
+        t.Format("help-%d", hi->iCtrlId);
+        eventi.push_back(t);
+        return TRUE;
+    }
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint)
+    {
+        CString t;
+        t.Format("wheel-%d-%u", zDelta, nFlags);
+        eventi.push_back(t);
+        return TRUE;
+    }
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint)
+    {
+        eventi.push_back(CString("menu-") + (pWnd ? pWnd->GetClassName() : CString("?")));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAiuto, CWnd)
+    ON_WM_HELPINFO()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Finestre, AiutoRotellaEMenuContestualeRisalgonoAlGenitore)
+{
+    CAiuto g;
+    ASSERT_TRUE(g.CreateEx(0, "Genitore", "G", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    CEdit e;
+    ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 105, 25), &g, 321));
+    // F1 on a child: WM_HELP climbs to the parent with the child's id.
+    PremiTasto(e, VK_F1);
+    QWheelEvent rotella(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g.Widget(), &rotella);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), QPoint(3, 3));
+    QCoreApplication::sendEvent(e.Widget(), &menu);
+    EXPECT_EQ(g.eventi, (std::vector<CString>{"help-321", "wheel--120-8", "menu-Edit"}));
+    g.DestroyWindow();
+}

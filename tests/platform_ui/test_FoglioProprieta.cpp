@@ -1,0 +1,168 @@
+// Property sheets: the order of OK, Apply and Cancel over the pages, refusals, and the wizard buttons.
+#include <gtest/gtest.h>
+
+#include "platform/ui/CPropertySheet.h"
+#include "platform/ui/ControlliComuni.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
+#include "ScriptProva.h"
+
+namespace {
+
+std::vector<CString> g_registro;
+
+class CPaginaProva : public CPropertyPage
+{
+public:
+    CPaginaProva(UINT id, const char* nome) : CPropertyPage(id), m_nome(nome) {}
+    CString m_nome;
+    int m_valore = 5;
+    LRESULT m_prossima = 0;
+    DWORD m_pulsanti = PSWIZB_BACK | PSWIZB_NEXT;
+
+    void Scrivi(const char* cosa) { g_registro.push_back(m_nome + ":" + cosa); }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (IdModello() == IDD_PAGINA3) return;
+        DDX_Text(pDX, 1001, m_valore);
+        DDV_MinMaxInt(pDX, m_valore, 0, 10);
+    }
+    BOOL OnInitDialog() override
+    {
+        Scrivi("init");
+        return CPropertyPage::OnInitDialog();
+    }
+    BOOL OnSetActive() override
+    {
+        Scrivi("setactive");
+        if (Foglio()->IsWizard()) Foglio()->SetWizardButtons(m_pulsanti);
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        Scrivi("killactive");
+        return CPropertyPage::OnKillActive();
+    }
+    BOOL OnApply() override
+    {
+        Scrivi("apply");
+        return CPropertyPage::OnApply();
+    }
+    void OnReset() override { Scrivi("reset"); }
+    LRESULT OnWizardNext() override
+    {
+        Scrivi("next");
+        return m_prossima;
+    }
+    LRESULT OnWizardBack() override
+    {
+        Scrivi("back");
+        return 0;
+    }
+    BOOL OnWizardFinish() override
+    {
+        Scrivi("finish");
+        return TRUE;
+    }
+};
+
+class Fogli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CaricaScriptProva();
+        g_registro.clear();
+    }
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+};
+
+bool Abilitato(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
+bool Visibile(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowVisible(); }
+
+} // namespace
+
+TEST_F(Fogli, ApplicaOkEAnnullaNellOrdine)
+{
+    CPaginaProva p1(IDD_PAGINA1, "A"), p2(IDD_PAGINA2, "B");
+    CPropertySheet foglio("Parametri");
+    foglio.AddPage(&p1);
+    foglio.AddPage(&p2);
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        EXPECT_EQ(f.GetPageCount(), 2);
+        EXPECT_EQ(f.GetActivePage(), &p1);
+        EXPECT_EQ(f.GetTabControl()->GetItemCount(), 2);
+        EXPECT_FALSE(Abilitato(f, ID_APPLY_NOW));
+        p1.SetModified();
+        EXPECT_TRUE(Abilitato(f, ID_APPLY_NOW));
+        EXPECT_TRUE(f.SetActivePage(1));
+        EXPECT_EQ(f.GetActiveIndex(), 1);
+        g_registro.clear();
+        CliccaControllo(f, ID_APPLY_NOW);
+        EXPECT_FALSE(Abilitato(f, ID_APPLY_NOW));
+        EXPECT_EQ(g_registro, (std::vector<CString>{"B:killactive", "A:apply", "B:apply"}));
+        g_registro.clear();
+        // A refused value keeps the page and the sheet.
+        ImpostaTestoControllo(p2, 1001, "11");
+        CliccaControllo(f, IDOK);
+        EXPECT_FALSE(f.Terminato());
+        EXPECT_EQ(g_registro, std::vector<CString>{"B:killactive"});
+        ImpostaTestoControllo(p2, 1001, "9");
+        g_registro.clear();
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(foglio.DoModal(), IDOK);
+    EXPECT_EQ(g_registro, (std::vector<CString>{"B:killactive", "A:apply", "B:apply"}));
+    EXPECT_EQ(p2.m_valore, 9);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Please enter an integer between 0 and 10.");
+
+    // Cancel resets the pages that were made, and only those.
+    g_registro.clear();
+    dialoghi.RegistraProssimo([](CWnd& f) { CliccaControllo(f, IDCANCEL); });
+    EXPECT_EQ(foglio.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_registro, (std::vector<CString>{"A:init", "A:setactive", "A:reset"}));
+}
+
+TEST_F(Fogli, PulsantiDellaProceduraGuidata)
+{
+    CPaginaProva p1(IDD_PAGINA1, "A"), p2(IDD_PAGINA2, "B"), p3(IDD_PAGINA3, "C");
+    p1.m_pulsanti = PSWIZB_NEXT;
+    p3.m_pulsanti = PSWIZB_BACK | PSWIZB_FINISH;
+    p1.m_prossima = IDD_PAGINA3; // skips the second page
+    CPropertySheet foglio("Procedura");
+    foglio.AddPage(&p1);
+    foglio.AddPage(&p2);
+    foglio.AddPage(&p3);
+    foglio.SetWizardMode();
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        EXPECT_EQ(f.GetTabControl(), nullptr);
+        EXPECT_FALSE(Abilitato(f, ID_WIZBACK));
+        EXPECT_TRUE(Visibile(f, ID_WIZNEXT));
+        EXPECT_TRUE(Abilitato(f, ID_WIZNEXT));
+        EXPECT_FALSE(Visibile(f, ID_WIZFINISH));
+        g_registro.clear();
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &p3);
+        EXPECT_EQ(g_registro, (std::vector<CString>{"A:killactive", "A:next", "C:init", "C:setactive"}));
+        EXPECT_TRUE(Abilitato(f, ID_WIZBACK));
+        EXPECT_FALSE(Visibile(f, ID_WIZNEXT));
+        EXPECT_TRUE(Visibile(f, ID_WIZFINISH));
+        EXPECT_TRUE(Abilitato(f, ID_WIZFINISH));
+        f.SetWizardButtons(PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
+        EXPECT_TRUE(Visibile(f, ID_WIZFINISH));
+        EXPECT_FALSE(Abilitato(f, ID_WIZFINISH));
+        CliccaControllo(f, ID_WIZBACK);
+        EXPECT_EQ(f.GetActivePage(), &p2);
+        EXPECT_TRUE(Visibile(f, ID_WIZNEXT));
+        f.SetActivePage(&p3);
+        g_registro.clear();
+        EXPECT_TRUE(PremiTasto(*p3.GetDlgItem(1010), VK_RETURN));
+    });
+    EXPECT_EQ(foglio.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(g_registro, std::vector<CString>{"C:finish"});
+}
