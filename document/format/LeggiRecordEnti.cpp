@@ -8,6 +8,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
@@ -103,6 +104,72 @@ bool NormalizzaDirezione(double& coseno, double& menoSeno, double& costante)
     menoSeno /= l;
     costante /= l;
     return true;
+}
+
+// The node lines and the closing line of a curve record; nullptr with errore set when a line is
+// missing or malformed, nullptr without it when the curve has fewer than two nodes.
+CCurva* LeggiCurva(CLettoreTesto* file, const Campi& c, int& contatore, bool& errore)
+{
+    errore = true;
+    if (!file || c.Numero() < 5) return nullptr;
+    int n = c.Intero(4);
+    // The count bounds how many lines are taken from the file.
+    if (n < 0 || n >= MAX_NODI_FILE) return nullptr;
+    int tipo = c.Numero() > 5 ? c.Intero(5) : 1;
+    double tolleranza = c.Numero() > 6 ? c.Reale(6) : 0.01;
+    double tolleranzaAngolare = c.Numero() > 7 ? c.Reale(7) : 0.01;
+    int campioni = c.Numero() > 8 ? c.Intero(8) : 5;
+    struct NodoLetto
+    {
+        double x, y, coseno, seno, peso;
+        int fissata;
+    };
+    std::vector<NodoLetto> letti;
+    letti.reserve(static_cast<size_t>(n) + 1);
+    bool buoni = true;
+    char riga[LUNGHEZZA_RIGA];
+    for (int i = 0; i <= n; ++i) {
+        if (!file->LeggiRiga(riga, LUNGHEZZA_RIGA)) return nullptr;
+        ++contatore;
+        CString linea = riga;
+        TogliFineRiga(linea);
+        linea.Remove(' ');
+        linea.Remove('\t');
+        const char* p = linea;
+        int codice = 0;
+        if (!LeggiCodice(p, codice) || codice != 1) {
+            buoni = false;
+            continue;
+        }
+        Campi nodo{CString(p)};
+        if (nodo.Numero() < 5) {
+            buoni = false;
+            continue;
+        }
+        letti.push_back({nodo.Reale(0), nodo.Reale(1), nodo.Reale(3), nodo.Reale(4),
+                         nodo.virgole == 4 ? 100.0 : (nodo.Numero() > 5 ? nodo.Reale(5) : 100.0), nodo.Intero(2)});
+    }
+    if (!file->LeggiRiga(riga, LUNGHEZZA_RIGA)) return nullptr;
+    ++contatore;
+    if (!buoni) return nullptr;
+    errore = false;
+    int conta = static_cast<int>(letti.size());
+    if (conta < 2) return nullptr;
+    bool chiusa = (tipo & 4) != 0;
+    if (chiusa) --conta;
+    // The constructor takes the points from the last: they go in reversed so nodes keep the file's order.
+    std::vector<CPuntoXYZ> punti(static_cast<size_t>(conta));
+    for (int i = 0; i < conta; ++i) {
+        const NodoLetto& l = letti[static_cast<size_t>(i)];
+        punti[static_cast<size_t>(conta - 1 - i)] = CPuntoXYZ(l.x, l.y, 0);
+    }
+    CCurva* curva = new CCurva(punti.data(), conta, tipo & 3, chiusa, tolleranza, tolleranzaAngolare, campioni, false);
+    for (int i = 0; i < conta && i < curva->NumeroPoli(); ++i) {
+        const NodoLetto& l = letti[static_cast<size_t>(i)];
+        if (l.fissata == 1) curva->ImpostaPolo(i, NormalizzaAngolo(std::atan2(l.seno, l.coseno)), l.peso, false);
+    }
+    curva->Ricostruisci();
+    return curva;
 }
 } // namespace
 
@@ -261,6 +328,26 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         colore = ColoreDaCodice(c.Intero(8));
         livello = c.Intero(9);
         livelloAggiunta = 13;
+        break;
+    }
+    case 111: {
+        bool sbagliato = false;
+        CCurva* curva = LeggiCurva(file, c, contatore, sbagliato);
+        if (!curva) {
+            if (sbagliato) break;
+            // Too few nodes: skipped, but its attribute lines are still taken from the file.
+            if (conAttributi) {
+                CEnte scarto;
+                scarto.LeggiAttributi(file, contatore, static_cast<unsigned>(numeroAttributi), prefissato);
+            }
+            return nullptr;
+        }
+        ente = curva;
+        impostaColore = impostaStile = impostaSpessore = true;
+        colore = static_cast<COLORREF>(c.Intero(0));
+        stile = c.Intero(1);
+        spessore = c.Intero(2);
+        livello = c.Intero(3);
         break;
     }
     default: break;

@@ -1,0 +1,957 @@
+// How a curve turns its nodes into its chain: the rebuild, the chord-length cubic spline, its
+// curvature-adaptive sampling, the four chain builders and the conic constructor.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CRetta.h"
+#include "entities/CSegmento.h"
+#include "geometry/DistanzaElementi.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "platform/core/Hooks.h"
+
+namespace {
+constexpr int TASTO_ESC = 0x1B;
+constexpr double DISTANZA_NODI = 0.0002;
+constexpr double UN_GRADO = PI_GRECO / 180;
+// Pieces of one chain; a kind-2 build that would pass it gives up.
+constexpr INT_PTR MAX_PEZZI_CURVA = 2000000;
+
+bool EscPremuto()
+{
+    return (GetAsyncKeyState(TASTO_ESC) & 0x8001) != 0;
+}
+
+bool Valido(const CEnte* e, int tipo)
+{
+    return e && e->geometria.tipo == tipo;
+}
+
+// Deletes a piece that its constructor left invalid.
+CEnte* SeValido(CEnte* e, int tipo)
+{
+    if (Valido(e, tipo)) return e;
+    delete e;
+    return nullptr;
+}
+
+CPuntoXYZ Fine(CEnte* e)
+{
+    CPuntoXYZ p;
+    if (!e->PuntoFinale(p)) e->PuntoMedio(p);
+    return p;
+}
+
+double TangenteFinale(CEnte* e)
+{
+    double a = 0;
+    e->AngoloTangente(1, a);
+    return a;
+}
+
+double Direzione(double x1, double y1, double x2, double y2)
+{
+    return NormalizzaAngolo(std::atan2(y2 - y1, x2 - x1));
+}
+
+// Infinite line through two points; false when they coincide.
+bool RettaPerDuePunti(const CPuntoXYZ& a, const CPuntoXYZ& b, ElementoGeometrico& r)
+{
+    if (Ipotenusa(b.x - a.x, b.y - a.y) < DISTANZA_NODI) return false;
+    r = ElementoRetta(a.x, a.y, Direzione(a.x, a.y, b.x, b.y));
+    return true;
+}
+
+bool IncrocioRette(const CPuntoXYZ& a, const CPuntoXYZ& b, const CPuntoXYZ& c, const CPuntoXYZ& d, CPuntoXYZ& p)
+{
+    ElementoGeometrico r1, r2;
+    if (!RettaPerDuePunti(a, b, r1) || !RettaPerDuePunti(c, d, r2)) return false;
+    double x = 0, y = 0;
+    if (!IntersecaElementi(&x, &y, r1, r2, 1, DISTANZA_NODI)) return false;
+    p = CPuntoXYZ(x, y, 0);
+    return true;
+}
+
+// The circle of radius r tangent to both elements, its centre the one nearest h: the elements are
+// taken as their supporting lines and circles, each offset to both sides.
+bool CerchioRaccordo(ElementoGeometrico a, ElementoGeometrico b, double r, double hx, double hy, double& cx,
+                     double& cy)
+{
+    auto estendi = [](ElementoGeometrico& e) {
+        if (e.tipo == ELEMENTO_SEGMENTO) return SegmentoInRetta(&e);
+        if (e.tipo == ELEMENTO_ARCO) return ArcoInCerchio(&e);
+        return false;
+    };
+    if (!estendi(a) || !estendi(b)) return false;
+    bool trovato = false;
+    double dMin = 0;
+    for (double sa : {r, -r}) {
+        for (double sb : {r, -r}) {
+            ElementoGeometrico oa = a, ob = b;
+            if (!OffsetElemento(&oa, sa) || !OffsetElemento(&ob, sb)) continue;
+            double x = hx, y = hy;
+            if (!IntersecaElementi(&x, &y, oa, ob, 1, DISTANZA_NODI)) continue;
+            double d = Ipotenusa(x - hx, y - hy);
+            if (!trovato || d < dMin) {
+                trovato = true;
+                dMin = d;
+                cx = x;
+                cy = y;
+            }
+        }
+    }
+    return trovato;
+}
+
+void ImpostaAngoloFinale(CEnte* e, double x, double y)
+{
+    ElementoGeometrico& g = e->geometria;
+    double a = Direzione(g.xc, g.yc, x, y);
+    if (g.raggio >= 0)
+        g.angolo2 = a;
+    else
+        g.angolo1 = a;
+    e->Ricalcola();
+}
+
+void ImpostaAngoloIniziale(CEnte* e, double x, double y)
+{
+    ElementoGeometrico& g = e->geometria;
+    double a = Direzione(g.xc, g.yc, x, y);
+    if (g.raggio >= 0)
+        g.angolo1 = a;
+    else
+        g.angolo2 = a;
+    e->Ricalcola();
+}
+
+// Cuts a piece so that it ends (or starts) at the point.
+void TagliaPezzo(CEnte* e, double x, double y, bool allaFine)
+{
+    if (e->geometria.tipo == ENTE_ARCO) {
+        if (allaFine)
+            ImpostaAngoloFinale(e, x, y);
+        else
+            ImpostaAngoloIniziale(e, x, y);
+        return;
+    }
+    ElementoGeometrico& g = e->geometria;
+    if (allaFine)
+        g.x2 = x, g.y2 = y;
+    else
+        g.x1 = x, g.y1 = y;
+    e->Ricalcola();
+}
+
+double DistanzaAssolutaPezzo(CEnte* pezzo, const ElementoGeometrico& punto)
+{
+    ElementoGeometrico v1, v2;
+    return DistanzaElementi(pezzo->geometria, punto, &v1, &v2, 0, DISTANZA_NODI);
+}
+
+double Dimensione(CEnte* e)
+{
+    return e->geometria.tipo == ENTE_ARCO ? std::fabs(e->geometria.raggio) : e->geometria.lunghezza;
+}
+} // namespace
+
+double DifferenzaAngolareAssoluta(double a, double b)
+{
+    double d = std::fabs(NormalizzaAngolo(a) - NormalizzaAngolo(b));
+    return d > PI_GRECO ? DUE_PI - d : d;
+}
+
+CEnte* ArcoOSegmentoTangente(const CPuntoXYZ& p, double a, const CPuntoXYZ& q, double b, double g)
+{
+    double limite = g * PI_GRECO / 180;
+    CEnte* pezzo = nullptr;
+    if (DifferenzaAngolareAssoluta(a, b) > limite) {
+        pezzo = SeValido(new CArco(a, p, q), ENTE_ARCO);
+    } else {
+        pezzo = SeValido(new CSegmento(p.x, p.y, 0, q.x, q.y, 0), ENTE_SEGMENTO);
+        if (pezzo && DifferenzaAngolareAssoluta(Direzione(p.x, p.y, q.x, q.y), a) > limite) {
+            delete pezzo;
+            pezzo = nullptr;
+        }
+    }
+    if (pezzo && DifferenzaAngolareAssoluta(TangenteFinale(pezzo), b) > UN_GRADO) {
+        delete pezzo;
+        pezzo = nullptr;
+    }
+    return pezzo;
+}
+
+bool CentroPerPuntoETangente(double& x, double& y, const CPuntoXYZ& p, double theta, const CPuntoXYZ& q)
+{
+    if (Ipotenusa(q.x - p.x, q.y - p.y) < DISTANZA_NODI) return false;
+    ElementoGeometrico normale = ElementoRetta(p.x, p.y, NormalizzaAngolo(theta + MEZZO_PI));
+    ElementoGeometrico asse =
+        ElementoRetta((p.x + q.x) / 2, (p.y + q.y) / 2, NormalizzaAngolo(Direzione(p.x, p.y, q.x, q.y) + MEZZO_PI));
+    double cx = 0, cy = 0;
+    if (!IntersecaElementi(&cx, &cy, normale, asse, 0, DISTANZA_NODI)) return false;
+    x = cx;
+    y = cy;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rebuild.
+
+bool CCurva::Ricostruisci()
+{
+    GetAsyncKeyState(TASTO_ESC);
+    messaggioMostrato = false;
+    puntiTabulati.RemoveAll();
+    puntiTabulati.SetSize(0, 1000);
+    SvuotaPezzi();
+    if (!(tolleranza >= 1e-6)) return false;
+    // Nodes from files: anything not finite or out of the drawing's range builds nothing.
+    for (INT_PTR i = 0; i < nodi.GetSize(); ++i) {
+        const NodoCurva& n = nodi[i];
+        if (!(std::fabs(n.x) <= 1e9 && std::fabs(n.y) <= 1e9 && std::isfinite(n.angolo) && std::isfinite(n.peso) &&
+              std::fabs(n.peso) <= 1e9))
+            return false;
+    }
+    for (INT_PTR i = 0; i + 1 < nodi.GetSize();) {
+        nodi[i].tangenteAutomatica = false;
+        if (Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y) < DISTANZA_NODI)
+            nodi.RemoveAt(i + 1);
+        else
+            ++i;
+    }
+    int n = NumeroPoli();
+    if (n < 2 || n > MAX_NODI_CURVA) return false;
+    // A kind from a file that names no builder gives no curve rather than an empty one.
+    if (tipoCurva < CURVA_SEGMENTI || tipoCurva > CURVA_CSPLINE) return false;
+    if (chiusa && Ipotenusa(nodi[n - 1].x - nodi[0].x, nodi[n - 1].y - nodi[0].y) > tolleranza) {
+        NodoCurva copia = nodi[0];
+        nodi.Add(copia);
+        ++n;
+    }
+    bool completa = true;
+    if (tipoCurva != CURVA_CSPLINE) {
+        if (chiusa) ChiusuraTangenti();
+        CoefficientiX();
+        CoefficientiY();
+        if (!Campiona()) return false;
+    }
+    switch (tipoCurva) {
+    case CURVA_SEGMENTI: CostruisciSegmenti(); break;
+    case CURVA_ARCHI: CostruisciArchi(); break;
+    case CURVA_ARCHI_TANGENTI: completa = CostruisciArchiTangenti(); break;
+    default: CostruisciCSpline(); break;
+    }
+    n = NumeroPoli();
+    geometria.x1 = nodi[0].x;
+    geometria.y1 = nodi[0].y;
+    geometria.x2 = nodi[n - 1].x;
+    geometria.y2 = nodi[n - 1].y;
+    geometria.z1 = geometria.z2 = 0;
+    Ricalcola();
+    return completa;
+}
+
+void CCurva::ChiusuraTangenti()
+{
+    int n = NumeroPoli(), N = n - 1;
+    NodoCurva &p0 = nodi[0], &p1 = nodi[1];
+    if (n == 3) {
+        double theta = NormalizzaAngolo(std::atan2(p1.y - p0.y, p1.x - p0.x) + MEZZO_PI);
+        if (!nodi[0].tangenteFissata) {
+            for (int k : {0, 2}) {
+                nodi[k].tangenteAutomatica = true;
+                nodi[k].angolo = theta;
+                nodi[k].peso = 1;
+            }
+        }
+        if (!nodi[1].tangenteFissata) {
+            nodi[1].tangenteAutomatica = true;
+            nodi[1].angolo = NormalizzaAngolo(theta + PI_GRECO);
+            nodi[1].peso = 1;
+        }
+        return;
+    }
+    if (n < 3) return;
+    CCerchio c(PuntoPolo(n - 2), PuntoPolo(0), PuntoPolo(1));
+    double theta = 0;
+    if (!(Valido(&c, ENTE_CERCHIO) && c.AngoloTangenteInPunto(p0.x, p0.y, theta)))
+        theta = NormalizzaAngolo(std::atan2(p1.y - p0.y, p1.x - p0.x));
+    if (!nodi[0].tangenteFissata) {
+        for (int k : {0, N}) {
+            nodi[k].tangenteAutomatica = true;
+            nodi[k].angolo = theta;
+            nodi[k].peso = 1;
+        }
+    }
+}
+
+void CCurva::CoefficientiX()
+{
+    Coefficienti(true);
+}
+
+void CCurva::CoefficientiY()
+{
+    Coefficienti(false);
+}
+
+void CCurva::Coefficienti(bool asseX)
+{
+    const int n = NumeroPoli(), N = n - 1;
+    const size_t dim = static_cast<size_t>(n);
+    for (auto* v : {&lavoroMu, &lavoroZ, &bX, &cX, &dX, &bY, &cY, &dY, &cSinistro})
+        if (v->size() < dim) v->resize(dim);
+    std::vector<double>& b = asseX ? bX : bY;
+    std::vector<double>& c = asseX ? cX : cY;
+    std::vector<double>& d = asseX ? dX : dY;
+    std::vector<double>&mu = lavoroMu, &z = lavoroZ, &cm = cSinistro;
+    auto v = [&](int i) { return asseX ? nodi[i].x : nodi[i].y; };
+    auto der = [&](int i) { return nodi[i].peso * (asseX ? std::cos(nodi[i].angolo) : std::sin(nodi[i].angolo)); };
+    auto fisso = [&](int i) { return nodi[i].tangenteFissata || nodi[i].tangenteAutomatica; };
+    auto h = [&](int i) { return Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y); };
+
+    if (fisso(0)) {
+        double alfa = 3 * (v(1) - v(0)) / h(0) - 3 * der(0);
+        mu[0] = 0.5;
+        z[0] = alfa / (2 * h(0));
+    } else {
+        mu[0] = 0;
+        z[0] = 0;
+    }
+    for (int k = 1; k <= N - 1; ++k) {
+        double hp = h(k - 1), hk = h(k);
+        if (fisso(k)) {
+            double alfa = 3 * der(k) - 3 * (v(k) - v(k - 1)) / hp;
+            double l = (2 - mu[k - 1]) * hp;
+            cm[k] = (alfa - hp * z[k - 1]) / l;
+            alfa = 3 * (v(k + 1) - v(k)) / hk - 3 * der(k);
+            mu[k] = 0.5;
+            z[k] = alfa / (2 * hk);
+        } else {
+            double alfa = 3 * (v(k + 1) * hp - v(k) * (hp + hk) + v(k - 1) * hk) / (hp * hk);
+            double l = 2 * (hp + hk) - hp * mu[k - 1];
+            mu[k] = hk / l;
+            z[k] = (alfa - hp * z[k - 1]) / l;
+        }
+    }
+    if (fisso(N)) {
+        double hp = h(N - 1);
+        double alfa = 3 * der(N) - 3 * (v(N) - v(N - 1)) / hp;
+        double l = (2 - mu[N - 1]) * hp;
+        z[N] = (alfa - hp * z[N - 1]) / l;
+        cm[N] = z[N];
+        c[N] = z[N];
+    } else {
+        z[N] = 0;
+        c[N] = 0;
+    }
+    for (int k = N - 1; k >= 0; --k) {
+        double hk = h(k);
+        double cp = fisso(k + 1) ? cm[k + 1] : c[k + 1];
+        c[k] = z[k] - mu[k] * cp;
+        b[k] = (v(k + 1) - v(k)) / hk - hk * (cp + 2 * c[k]) / 3;
+        d[k] = (cp - c[k]) / (3 * hk);
+    }
+}
+
+void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const
+{
+    const size_t k = static_cast<size_t>(i);
+    x = nodi[i].x + bX[k] * t + cX[k] * t * t + dX[k] * t * t * t;
+    y = nodi[i].y + bY[k] * t + cY[k] * t * t + dY[k] * t * t * t;
+    double dx = bX[k] + 2 * cX[k] * t + 3 * dX[k] * t * t;
+    double dy = bY[k] + 2 * cY[k] * t + 3 * dY[k] * t * t;
+    angolo = NormalizzaAngolo(std::atan2(dy, dx));
+    velocita = std::sqrt(dx * dx + dy * dy);
+}
+
+bool CCurva::Campiona()
+{
+    const int n = NumeroPoli(), N = n - 1;
+    const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
+    std::vector<double> curvature(static_cast<size_t>(k));
+    auto curvatura = [&](int i, double t) {
+        const size_t s = static_cast<size_t>(i);
+        double dx = bX[s] + 2 * cX[s] * t + 3 * dX[s] * t * t, dy = bY[s] + 2 * cY[s] * t + 3 * dY[s] * t * t;
+        double ddx = 2 * cX[s] + 6 * dX[s] * t, ddy = 2 * cY[s] + 6 * dY[s] * t;
+        double q = dx * dx + dy * dy;
+        return q > 0 ? std::fabs(dx * ddy - dy * ddx) / std::pow(q, 1.5) : 0.0;
+    };
+    double angolo = 0, velocita = 0;
+    for (int i = 0; i < N; ++i) {
+        NodoCurva& nodo = nodi[i];
+        bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
+        nodo.primoPunto = i == 0 ? 0 : nodi[i - 1].ultimoPunto + 1;
+        nodo.ultimoPunto = -1;
+        double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
+        double delta = h / (k - 1);
+        for (int p = 0; p < k; ++p) curvature[static_cast<size_t>(p)] = curvatura(i, p * delta);
+        double t0 = 0;
+        for (int p = 0; p + 1 < k; ++p) {
+            double kmax = std::max(curvature[static_cast<size_t>(p)], curvature[static_cast<size_t>(p) + 1]);
+            double R = kmax > 0 ? 1 / kmax : std::numeric_limits<double>::infinity();
+            int m = 1;
+            double s = delta;
+            if (R >= tolleranza) {
+                double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
+                double q = delta / corda + 0.5;
+                m = q >= 5000 ? 5000 : static_cast<int>(q);
+                if (m < 1) m = 1;
+                s = delta / m;
+                if (s < tolleranza) {
+                    double r = delta / tolleranza;
+                    m = delta <= tolleranza ? 1 : (r >= 5000 ? 5000 : static_cast<int>(r));
+                    s = delta / m;
+                }
+                if (m > 5000) {
+                    m = 5000;
+                    s = delta / 5000;
+                }
+            }
+            if (EscPremuto()) return false;
+            if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
+            double u = t0;
+            for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
+                u = t0 + j * s;
+                PuntoTabulato pt;
+                ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
+                pt.angolo = angolo;
+                if (prendiTangente) {
+                    nodo.angolo = angolo;
+                    nodo.peso = velocita;
+                    prendiTangente = false;
+                }
+                nodo.ultimoPunto = static_cast<int>(puntiTabulati.Add(pt));
+            }
+            t0 = u;
+        }
+    }
+    NodoCurva& ultimo = nodi[N];
+    if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica)) {
+        ultimo.angolo = angolo;
+        ultimo.peso = velocita;
+    }
+    ultimo.primoPunto = 0;
+    ultimo.ultimoPunto = -1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curve kind 0: segments through the sampled points.
+
+void CCurva::CostruisciSegmenti()
+{
+    const int n = NumeroPoli();
+    for (int i = 0; i < n; ++i) {
+        NodoCurva& nodo = nodi[i];
+        nodo.primoPezzo = i == 0 ? 0 : nodi[i - 1].ultimoPezzo + 1;
+        nodo.ultimoPezzo = -1;
+        int b = nodo.primoPunto;
+        while (b < nodo.ultimoPunto) {
+            int trovato = -1;
+            CEnte* pezzo = nullptr;
+            for (int j = b + 1; j <= nodo.ultimoPunto; ++j) {
+                const PuntoTabulato &pb = puntiTabulati[b], &pj = puntiTabulati[j];
+                pezzo = SeValido(new CSegmento(pb.x, pb.y, 0, pj.x, pj.y, 0), ENTE_SEGMENTO);
+                if (pezzo) {
+                    trovato = j;
+                    break;
+                }
+            }
+            if (trovato < 0) break;
+            pezzi.Add(pezzo);
+            nodo.ultimoPezzo = static_cast<int>(pezzi.GetSize() - 1);
+            b = trovato;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curve kind 1: arcs through three sampled points while the samples stay within the tolerance.
+
+void CCurva::CostruisciArchi()
+{
+    const int n = NumeroPoli();
+    const int K = static_cast<int>(puntiTabulati.GetSize());
+    for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
+    auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
+    auto segmento = [&](int a, int b) {
+        return SeValido(new CSegmento(punto(a), punto(b)), ENTE_SEGMENTO);
+    };
+    auto candidato = [&](int j, int d) -> CEnte* {
+        if (j == K - 2) return segmento(j, d);
+        int m = j + (d - j) / 2;
+        CEnte* c = nullptr;
+        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
+            c = SeValido(new CArco(punto(j), punto(m), punto(d), false), ENTE_ARCO);
+        else
+            c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
+        return c ? c : segmento(j, d);
+    };
+    auto verifica = [&](CEnte* c, int j, int d) {
+        int passo = std::max(1, (d - j - 1) / 5);
+        for (int k = j + 1; k < d; k += passo) {
+            ElementoGeometrico p = ElementoPunto(puntiTabulati[k].x, puntiTabulati[k].y);
+            if (std::fabs(DistanzaAssolutaPezzo(c, p)) > tolleranza) return false;
+        }
+        return true;
+    };
+    // The nodes whose sampled range holds index q (at most two: ranges share their ends).
+    auto segnaNodi = [&](int q, int indice) {
+        int lo = 0, hi = n - 2;
+        int trovato = -1;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (nodi[mid].primoPunto <= q) {
+                trovato = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        for (int i = trovato; i >= 0 && i >= trovato - 1; --i) {
+            if (nodi[i].primoPunto <= q && q <= nodi[i].ultimoPunto) {
+                nodi[i].ultimoPezzo = indice;
+                if (nodi[i].primoPezzo == -1) nodi[i].primoPezzo = indice;
+            }
+        }
+    };
+    int j = 0;
+    while (j < K - 1) {
+        CEnte* migliore = nullptr;
+        int dMigliore = -1, dFermata = K;
+        for (int d = j + 1; d <= K - 1; ++d) {
+            CEnte* c = candidato(j, d);
+            if (!c) continue;
+            bool ok = verifica(c, j, d);
+            bool ultima = d == K - 1;
+            if (ok && !ultima) {
+                delete migliore;
+                migliore = c;
+                dMigliore = d;
+                continue;
+            }
+            // At the last end a candidate that fails the check gives way to the best one so far.
+            if (ultima && (ok || !migliore)) {
+                delete migliore;
+                migliore = c;
+                dMigliore = d;
+            } else {
+                delete c;
+            }
+            dFermata = d;
+            break;
+        }
+        if (!migliore) {
+            j = dFermata < K ? std::max(j + 1, dFermata - 1) : K - 1;
+            continue;
+        }
+        pezzi.Add(migliore);
+        int indice = static_cast<int>(pezzi.GetSize() - 1);
+        segnaNodi(j, indice);
+        segnaNodi(dMigliore, indice);
+        j = dMigliore;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curve kind 2: tangent arcs from node to node.
+
+bool CCurva::CostruisciArchiTangenti()
+{
+    const int n = NumeroPoli(), N = n - 1;
+    for (int i = 0; i < n; ++i) {
+        nodi[i].parametroRaggiunto = 0;
+        nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
+    }
+    auto distanzaPunto = [](CEnte* pezzo, double x, double y) {
+        CPunto p(x, y);
+        return std::fabs(p.DistanzaDaEnte(pezzo));
+    };
+    auto accoda = [&](CEnte* pezzo, int nodo) {
+        pezzi.Add(pezzo);
+        int indice = static_cast<int>(pezzi.GetSize() - 1);
+        nodi[nodo].ultimoPezzo = indice;
+        if (nodi[nodo].primoPezzo == -1) nodi[nodo].primoPezzo = indice;
+    };
+    int s = 0, e = N;
+    CPuntoXYZ C = PuntoPolo(0);
+    double alfa = nodi[0].angolo;
+    bool completa = true;
+    while (s != e) {
+        if (pezzi.GetSize() >= MAX_PEZZI_CURVA) return false;
+        CEnte* pezzo = ArcoOSegmentoTangente(C, alfa, PuntoPolo(e), nodi[e].angolo, tolleranzaAngolare);
+        if (pezzo) {
+            for (int k = s + 1; k < e; ++k) {
+                if (distanzaPunto(pezzo, nodi[k].x, nodi[k].y) > tolleranza) {
+                    delete pezzo;
+                    pezzo = nullptr;
+                    break;
+                }
+            }
+        }
+        if (pezzo) {
+            pezzi.Add(pezzo);
+            nodi[s].ultimoPezzo = static_cast<int>(pezzi.GetSize() - 1);
+            s = e;
+            e = N;
+            C = Fine(pezzo);
+            alfa = TangenteFinale(pezzo);
+            continue;
+        }
+        if (s + 1 < e) {
+            --e;
+            continue;
+        }
+        double lo = nodi[s].parametroRaggiunto;
+        double hi = Ipotenusa(nodi[s + 1].x - nodi[s].x, nodi[s + 1].y - nodi[s].y);
+        bool trovato = false;
+        while (lo + 0.001 < hi) {
+            hi = (lo + hi) / 2;
+            double qx = 0, qy = 0, beta = 0, v = 0;
+            ValutaSpline(s, hi, qx, qy, beta, v);
+            pezzo = ArcoOSegmentoTangente(C, alfa, CPuntoXYZ(qx, qy, 0), beta, tolleranzaAngolare);
+            if (pezzo) {
+                double mx = 0, my = 0, ma = 0;
+                ValutaSpline(s, (lo + hi) / 2, mx, my, ma, v);
+                if (distanzaPunto(pezzo, mx, my) > 10) {
+                    delete pezzo;
+                    pezzo = nullptr;
+                }
+            }
+            if (pezzo) {
+                accoda(pezzo, s);
+                e = N;
+                lo = hi;
+                nodi[s].parametroRaggiunto = hi;
+                alfa = TangenteFinale(pezzo);
+                C = Fine(pezzo);
+                trovato = true;
+                break;
+            }
+        }
+        if (!trovato) {
+            // No tangent piece fits: the chain ends with a point and the curve is reported unbuilt.
+            CPunto* p = new CPunto(nodi[e].x, nodi[e].y);
+            accoda(p, e);
+            completa = false;
+            break;
+        }
+    }
+    if (chiusa && pezzi.GetSize() > 1) RaccordaGiunzione();
+    return completa;
+}
+
+void CCurva::RaccordaGiunzione()
+{
+    CEnte* E = pezzi.GetAt(pezzi.GetSize() - 1);
+    CEnte* F = pezzi.GetAt(0);
+    auto tratto = [](CEnte* p) { return p->geometria.tipo == ENTE_SEGMENTO || p->geometria.tipo == ENTE_ARCO; };
+    if (!tratto(E) || !tratto(F)) return;
+    if (E->geometria.tipo == ENTE_ARCO && F->geometria.tipo == ENTE_ARCO) {
+        CPuntoXYZ fineE = Fine(E);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool t1 = IntersecaElementi(&x1, &y1, F->geometria, E->geometria, 0, DISTANZA_NODI) != 0;
+        bool t2 = IntersecaElementi(&x2, &y2, E->geometria, F->geometria, 0, DISTANZA_NODI) != 0;
+        bool conX = t1 || t2;
+        double X = x2, Y = y2;
+        if (t1 && (!t2 || Ipotenusa(x1 - fineE.x, y1 - fineE.y) < Ipotenusa(x2 - fineE.x, y2 - fineE.y)))
+            X = x1, Y = y1;
+        if (conX) {
+            ImpostaAngoloFinale(E, X, Y);
+            ImpostaAngoloIniziale(F, X, Y);
+        }
+    }
+    double aE = TangenteFinale(E), aF = 0;
+    F->AngoloTangente(0, aF);
+    if (DifferenzaAngolareAssoluta(aE, aF) <= tolleranzaAngolare * PI_GRECO / 180) return;
+    double cx = (std::cos(aE - PI_GRECO) + std::cos(aF)) / 2, sx = (std::sin(aE - PI_GRECO) + std::sin(aF)) / 2;
+    CPuntoXYZ J = Fine(E);
+    double r = std::min(Dimensione(E), Dimensione(F));
+    bool trovato = false;
+    while (r > 0.001 && !trovato) {
+        r *= 0.9;
+        double hx = J.x + r * cx, hy = J.y + r * sx;
+        double ccx = 0, ccy = 0;
+        if (!CerchioRaccordo(E->geometria, F->geometria, r, hx, hy, ccx, ccy)) continue;
+        ElementoGeometrico cerchio = ElementoCerchio(ccx, ccy, r);
+        double t1x = 0, t1y = 0, t2x = 0, t2y = 0;
+        if (!IntersecaElementi(&t1x, &t1y, cerchio, E->geometria, 0, DISTANZA_NODI) ||
+            !IntersecaElementi(&t2x, &t2y, cerchio, F->geometria, 0, DISTANZA_NODI))
+            continue;
+        double th1 = Direzione(ccx, ccy, t1x, t1y), th2 = Direzione(ccx, ccy, t2x, t2y);
+        CArco* raccordo = DifferenzaAngoloAntiorario(th1, th2) <= PI_GRECO ? new CArco(ccx, ccy, 0, r, th1, th2)
+                                                                          : new CArco(ccx, ccy, 0, -r, th2, th1);
+        trovato = true;
+        if (Valido(raccordo, ENTE_ARCO) && raccordo->geometria.lunghezza > 0.001) {
+            TagliaPezzo(E, t1x, t1y, true);
+            TagliaPezzo(F, t2x, t2y, false);
+            pezzi.Add(raccordo);
+            int indice = static_cast<int>(pezzi.GetSize() - 1);
+            NodoCurva& ultimo = nodi[NumeroPoli() - 1];
+            ultimo.ultimoPezzo = indice;
+            if (ultimo.primoPezzo == -1) ultimo.primoPezzo = indice;
+        } else {
+            delete raccordo;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curve kind 3: blended circles through the nodes.
+
+CEnte* CCurva::ArcoContinuazione(CEnte* u, double qx, double qy)
+{
+    if (!u) return nullptr;
+    return SeValido(new CArco(TangenteFinale(u), Fine(u), CPuntoXYZ(qx, qy, 0)), ENTE_ARCO);
+}
+
+void CCurva::CostruisciCSpline()
+{
+    const int n = NumeroPoli();
+    for (int i = 0; i < n; ++i) {
+        nodi[i].primoPunto = 0;
+        nodi[i].ultimoPunto = -1;
+        nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
+    }
+    auto tabula = [&](const CPuntoXYZ& p, double a) {
+        PuntoTabulato t;
+        t.x = p.x;
+        t.y = p.y;
+        t.angolo = a;
+        return static_cast<int>(puntiTabulati.Add(t));
+    };
+    auto unPezzo = [&](CEnte* pezzo, int nodo) {
+        if (!pezzo) return;
+        pezzi.Add(pezzo);
+        int indice = static_cast<int>(pezzi.GetSize() - 1);
+        nodi[nodo].ultimoPezzo = indice;
+        if (nodi[nodo].primoPezzo == -1) nodi[nodo].primoPezzo = indice;
+    };
+    auto segmento = [](const CPuntoXYZ& a, const CPuntoXYZ& b) {
+        return SeValido(new CSegmento(a.x, a.y, 0, b.x, b.y, 0), ENTE_SEGMENTO);
+    };
+    auto avvisa = [&]() {
+        // Once per rebuild: the message must not stack up while a file loads.
+        if (messaggioMostrato) return;
+        messaggioMostrato = true;
+        AfxMessageBox("Segmento non realizzabile!", MB_OK);
+    };
+
+    if (n == 2) {
+        double phi = Direzione(nodi[0].x, nodi[0].y, nodi[1].x, nodi[1].y);
+        nodi[0].primoPunto = tabula(PuntoPolo(0), phi);
+        nodi[0].ultimoPunto = tabula(PuntoPolo(1), phi);
+        unPezzo(segmento(PuntoPolo(0), PuntoPolo(1)), 0);
+        return;
+    }
+    if (n == 3 || (n == 4 && chiusa)) {
+        CCerchio c(PuntoPolo(0), PuntoPolo(1), PuntoPolo(2));
+        int ultimoNodo = chiusa ? 3 : 2;
+        if (!Valido(&c, ENTE_CERCHIO)) {
+            for (int i = 0; i < ultimoNodo; ++i) {
+                double phi = Direzione(nodi[i].x, nodi[i].y, nodi[i + 1].x, nodi[i + 1].y);
+                nodi[i].primoPunto = tabula(PuntoPolo(i), phi);
+                nodi[i].ultimoPunto = tabula(PuntoPolo(i + 1), phi);
+                unPezzo(segmento(PuntoPolo(i), PuntoPolo(i + 1)), i);
+            }
+            return;
+        }
+        auto tangente = [&](int i) {
+            double a = 0;
+            c.AngoloTangenteInPunto(nodi[i].x, nodi[i].y, a);
+            return a;
+        };
+        nodi[0].primoPunto = nodi[0].ultimoPunto = tabula(PuntoPolo(0), tangente(0));
+        nodi[1].primoPunto = nodi[1].ultimoPunto = tabula(PuntoPolo(1), tangente(1));
+        if (chiusa) {
+            nodi[2].primoPunto = tabula(PuntoPolo(2), tangente(2));
+            nodi[2].ultimoPunto = tabula(PuntoPolo(0), tangente(0));
+        } else {
+            nodi[2].primoPunto = nodi[2].ultimoPunto = tabula(PuntoPolo(2), tangente(2));
+        }
+        const ElementoGeometrico& g = c.geometria;
+        for (int i = 0; i < ultimoNodo; ++i) {
+            int k = (i + 1) % 3;
+            double a = Direzione(g.xc, g.yc, nodi[i].x, nodi[i].y), b = Direzione(g.xc, g.yc, nodi[k].x, nodi[k].y);
+            // The arc follows the circle's sense, so it is the one through the third node.
+            CArco* arco = g.raggio > 0 ? new CArco(g.xc, g.yc, 0, g.raggio, a, b) : new CArco(g.xc, g.yc, 0, g.raggio, b, a);
+            unPezzo(SeValido(arco, ENTE_ARCO), i);
+        }
+        return;
+    }
+
+    double lambda = 0;
+    int wInizio = chiusa ? -1 : 0, wFine = chiusa ? n - 3 : n - 4;
+    for (int w = wInizio; w <= wFine; ++w) {
+        const bool prima = w == wInizio;
+        int iO = w < 0 ? n - 2 : w, iA = w + 1, iB = w + 2, iZ = w + 3 == n ? 1 : w + 3;
+        CPuntoXYZ O = PuntoPolo(iO), A = PuntoPolo(iA), B = PuntoPolo(iB), Z = PuntoPolo(iZ);
+        nodi[iA].primoPezzo = -1;
+        CEnte* M = nullptr;
+        double phi1 = 0, phi2 = 0;
+        {
+            CArco arco(O, A, B, false);
+            if (Valido(&arco, ENTE_ARCO)) {
+                arco.AngoloTangenteInPunto(A.x, A.y, phi1);
+                if (prima) {
+                    const ElementoGeometrico& g = arco.geometria;
+                    double dA = Direzione(g.xc, g.yc, A.x, A.y);
+                    CArco* parte = g.raggio > 0 ? new CArco(g.xc, g.yc, 0, g.raggio, g.angolo1, dA)
+                                                : new CArco(g.xc, g.yc, 0, g.raggio, dA, g.angolo2);
+                    M = SeValido(parte, ENTE_ARCO);
+                    if (!M) M = segmento(O, A);
+                }
+            } else {
+                phi1 = Direzione(O.x, O.y, B.x, B.y);
+                if (prima) M = segmento(O, A);
+            }
+        }
+        bool mNellaCatena = false;
+        if (prima && !chiusa && M) {
+            unPezzo(M, iO);
+            mNellaCatena = true;
+        }
+        {
+            CArco arco(A, B, Z, false);
+            if (Valido(&arco, ENTE_ARCO))
+                arco.AngoloTangente(0, phi2);
+            else
+                phi2 = Direzione(A.x, A.y, Z.x, Z.y);
+        }
+        if (phi2 > phi1 + PI_GRECO) phi2 -= DUE_PI;
+        if (phi1 > phi2 + PI_GRECO) phi1 -= DUE_PI;
+        if (prima) lambda = phi1;
+        CPuntoXYZ p = A;
+        // The chain's last piece; on a closed curve's first window the chain may still be empty: M.
+        auto ultimoDellaCatena = [&]() -> CEnte* { return pezzi.IsEmpty() ? M : pezzi.GetAt(pezzi.GetSize() - 1); };
+        auto continuaFinoA = [&](CEnte* u, const CPuntoXYZ& da, const CPuntoXYZ& q, int nodo) {
+            CEnte* arco = ArcoContinuazione(u, q.x, q.y);
+            if (arco) {
+                unPezzo(arco, nodo);
+                lambda = TangenteFinale(arco);
+                return true;
+            }
+            CEnte* s = segmento(da, q);
+            if (!s) return false;
+            unPezzo(s, nodo);
+            lambda = TangenteFinale(s);
+            return true;
+        };
+        double delta = NormalizzaAngolo(phi2 - phi1);
+        if (delta < 1e-6 || delta > DUE_PI - 1e-6) {
+            continuaFinoA(prima ? M : ultimoDellaCatena(), A, B, iA);
+            p = B;
+        } else {
+            for (int k = 1; k <= 20; ++k) {
+                double omega = k * MEZZO_PI / 20;
+                double c2 = std::cos(omega) * std::cos(omega), s2 = std::sin(omega) * std::sin(omega);
+                double psi = phi1 * c2 + phi2 * s2;
+                CEnte* S = nullptr;
+                double cx = 0, cy = 0;
+                if (CentroPerPuntoETangente(cx, cy, A, psi, B)) {
+                    double r = Ipotenusa(A.x - cx, A.y - cy);
+                    double dA = Direzione(cx, cy, A.x, A.y), dB = Direzione(cx, cy, B.x, B.y);
+                    CArco* antiorario = new CArco(cx, cy, 0, r, dA, dB);
+                    CArco* orario = new CArco(cx, cy, 0, -r, dB, dA);
+                    auto concorda = [&](CArco* a) {
+                        if (!Valido(a, ENTE_ARCO)) return false;
+                        double t = 0;
+                        a->AngoloTangente(0, t);
+                        double d = NormalizzaAngolo(t - psi);
+                        return d < 1e-5 || d > DUE_PI - 1e-5;
+                    };
+                    if (concorda(orario)) {
+                        S = orario;
+                        delete antiorario;
+                    } else if (concorda(antiorario)) {
+                        S = antiorario;
+                        delete orario;
+                    } else {
+                        delete orario;
+                        delete antiorario;
+                    }
+                }
+                if (S) {
+                    CPuntoXYZ T;
+                    S->PuntoAParametro(k / 20.0, T);
+                    delete S;
+                    double ccx = 0, ccy = 0;
+                    if (CentroPerPuntoETangente(ccx, ccy, p, lambda, T)) {
+                        double r = Ipotenusa(p.x - ccx, p.y - ccy);
+                        double dp = Direzione(ccx, ccy, p.x, p.y), dT = Direzione(ccx, ccy, T.x, T.y);
+                        // Centre on the left of p→T: counter-clockwise.
+                        bool sinistra = (T.x - p.x) * (ccy - p.y) - (T.y - p.y) * (ccx - p.x) > 0;
+                        CArco* arco = sinistra ? new CArco(ccx, ccy, 0, r, dp, dT) : new CArco(ccx, ccy, 0, -r, dT, dp);
+                        if (Valido(arco, ENTE_ARCO)) {
+                            unPezzo(arco, iA);
+                            p = T;
+                            lambda = TangenteFinale(arco);
+                        } else {
+                            delete arco;
+                        }
+                    } else {
+                        CEnte* s = segmento(p, T);
+                        if (s) {
+                            unPezzo(s, iA);
+                            p = T;
+                            lambda = TangenteFinale(s);
+                        } else {
+                            avvisa();
+                        }
+                    }
+                } else if (k == 20) {
+                    continuaFinoA(ultimoDellaCatena(), p, B, iA);
+                }
+            }
+        }
+        if (!chiusa && w == wFine) {
+            continuaFinoA(ultimoDellaCatena(), B, Z, iB);
+        }
+        if (!mNellaCatena) delete M;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conic through W tangent to AV at A and to BV at B.
+
+CCurva::CCurva(ParametriConica c) : CCurva()
+{
+    CPuntoXYZ A = c.A, B = c.B, W = c.W, V = c.V;
+    double a1 = Direzione(A.x, A.y, V.x, V.y), a2 = Direzione(B.x, B.y, V.x, V.y);
+    if (NormalizzaAngolo(a1 - a2) > PI_GRECO) std::swap(A, B);
+    ElementoGeometrico av, bv;
+    if (!RettaPerDuePunti(A, V, av) || !RettaPerDuePunti(B, V, bv)) return;
+    ElementoGeometrico w = ElementoPunto(W.x, W.y), v1, v2;
+    double d1 = DistanzaElementi(av, w, &v1, &v2, 0, DISTANZA_NODI);
+    double d2 = DistanzaElementi(bv, w, &v1, &v2, 0, DISTANZA_NODI);
+    if (!(d1 > 0 && d2 < 0)) return;
+    int m = c.numeroNodi >= 0 ? c.numeroNodi : LeggiProfiloIntero("SPLine", "NodiConica", 100);
+    m = std::clamp(m, 1, MAX_NODI_CURVA - 2);
+    AggiungiNodo(A.x, A.y);
+    for (int i = 0; i <= m - 2; ++i) {
+        CPuntoXYZ F(A.x + (B.x - A.x) * i / m, A.y + (B.y - A.y) * i / m, 0);
+        CPuntoXYZ E, D, P;
+        if (!IncrocioRette(F, V, A, W, E) || !IncrocioRette(F, V, B, W, D) || !IncrocioRette(A, D, B, E, P)) continue;
+        AggiungiNodo(P.x, P.y);
+    }
+    AggiungiNodo(B.x, B.y);
+    if (NumeroPoli() <= 2) return;
+    tipoCurva = c.tipoCurva;
+    chiusa = c.chiusa;
+    tolleranza = c.tolleranza;
+    tolleranzaAngolare = c.tolleranzaAngolare;
+    campioni = c.campioni;
+    int j = PoloVicino(W);
+    if (j == 0) j = 1;
+    if (j == NumeroPoli() - 1) j = NumeroPoli() - 2;
+    nodi[j].x = W.x;
+    nodi[j].y = W.y;
+    Ricostruisci();
+}

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Supporto.h"
+#include "entities/CArco.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "geometry/CScala.h"
+#include "geometry/DistanzaElementi.h"
+#include "platform/gdi/DCRegistratore.h"
+#include "platform/core/CException.h"
+#include "platform/core/Hooks.h"
+
+namespace {
+constexpr int ESC = 0x1B;
+
+std::unique_ptr<CCurva> Curva(std::vector<CPuntoXYZ> nodi, int tipo, bool chiusa = false, double tol = 0.01,
+                              bool costruisci = true)
+{
+    // The constructor takes the points from the last: give them reversed to keep this order.
+    std::vector<CPuntoXYZ> r(nodi.rbegin(), nodi.rend());
+    return std::make_unique<CCurva>(r.data(), static_cast<int>(r.size()), tipo, chiusa, tol, 0.01, 5, costruisci);
+}
+
+const std::vector<CPuntoXYZ> ONDA = {{0, 0, 0}, {10, 5, 0}, {20, -3, 0}, {30, 4, 0}, {40, 0, 0}};
+const std::vector<CPuntoXYZ> ANELLO = {{0, 0, 0}, {10, 0, 0}, {12, 8, 0}, {3, 10, 0}};
+
+double DistanzaDallaCatena(CCurva& c, double x, double y)
+{
+    ElementoGeometrico p = ElementoPunto(x, y);
+    double migliore = 1e300;
+    for (INT_PTR i = 0; i < c.pezzi.GetSize(); ++i) {
+        ElementoGeometrico v1, v2;
+        migliore = std::min(migliore, std::fabs(DistanzaElementi(c.pezzi[i]->geometria, p, &v1, &v2, 0, 0.0002)));
+    }
+    return migliore;
+}
+
+// Chain pieces follow one another and every sampled point lies within the tolerance of the chain.
+void VerificaCatena(CCurva& c, bool campioniVicini)
+{
+    ASSERT_GT(c.pezzi.GetSize(), 0);
+    for (INT_PTR i = 1; i < c.pezzi.GetSize(); ++i) {
+        CPuntoXYZ a, b;
+        c.pezzi[i - 1]->PuntoFinale(a);
+        c.pezzi[i]->PuntoIniziale(b);
+        EXPECT_LT(Ipotenusa(a.x - b.x, a.y - b.y), 0.001) << "joint " << i;
+    }
+    if (campioniVicini) {
+        for (INT_PTR i = 0; i < c.PuntiTabulati().GetSize(); ++i)
+            EXPECT_LE(DistanzaDallaCatena(c, c.PuntiTabulati()[i].x, c.PuntiTabulati()[i].y), c.tolleranza + 1e-9);
+    }
+    for (int i = 0; i < c.NumeroPoli(); ++i)
+        EXPECT_LE(DistanzaDallaCatena(c, c.Nodo(i).x, c.Nodo(i).y), c.tolleranza + 1e-6) << "node " << i;
+}
+} // namespace
+
+TEST(CCurva, CostruzioneNodiETangenti)
+{
+    CPuntoXYZ p[] = {{1, 1, 0}, {5, 2, 0}, {9, 0, 0}};
+    CCurva c(p, 3, 0, false, 0.01, 0.01, 5, true);
+    ASSERT_EQ(c.Tipo(), ENTE_CURVA);
+    EXPECT_EQ(c.PuntoPolo(0).x, 9);
+    EXPECT_EQ(c.PuntoPolo(2).x, 1);
+    EXPECT_TRUE(c.ImpostaPolo(1, 0.3, 150, true));
+    EXPECT_DOUBLE_EQ(c.Nodo(1).peso, 1.5);
+    EXPECT_TRUE(c.ImpostaPolo(1, 0.5, -1, true));
+    EXPECT_DOUBLE_EQ(c.Nodo(1).peso, 1.5);
+    EXPECT_TRUE(c.HaPuntoIniziale());
+
+    std::vector<CPuntoXYZ> troppi(5000, CPuntoXYZ(0, 0, 0));
+    CCurva grande(troppi.data(), 5000, 0, false, 0.01, 0.01, 5, true);
+    EXPECT_EQ(grande.Tipo(), 0);
+    EXPECT_EQ(grande.NumeroPoli(), 0);
+
+    auto vicini = Curva({{0, 0, 0}, {0.0001, 0, 0}}, 0);
+    EXPECT_EQ(vicini->Tipo(), 0);
+    EXPECT_EQ(vicini->NumeroPoli(), 1);
+
+    auto strano = Curva(ONDA, 0);
+    strano->tipoCurva = 7;
+    EXPECT_FALSE(strano->Ricostruisci());
+    strano->tolleranza = 1e-7;
+    strano->tipoCurva = 0;
+    EXPECT_FALSE(strano->Ricostruisci());
+}
+
+TEST(CCurva, CatenaEntroLaTolleranzaPerTipo)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<CPuntoXYZ> nodi;
+        int tipo;
+        bool chiusa;
+    };
+    const Caso casi[] = {
+        {"onda segmenti", ONDA, 0, false}, {"onda archi", ONDA, 1, false}, {"onda tangenti", ONDA, 2, false},
+        {"anello segmenti", ANELLO, 0, true}, {"anello archi", ANELLO, 1, true}, {"anello tangenti", ANELLO, 2, true},
+        {"onda c-spline", ONDA, 3, false},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        auto c = Curva(k.nodi, k.tipo, k.chiusa, 0.01);
+        ASSERT_EQ(c->Tipo(), ENTE_CURVA);
+        VerificaCatena(*c, k.tipo <= 1);
+        if (k.chiusa) {
+            EXPECT_FALSE(c->HaPuntoIniziale());
+            CPuntoXYZ p;
+            EXPECT_FALSE(c->PuntoIniziale(p));
+            EXPECT_EQ(c->NumeroPoli(), static_cast<int>(k.nodi.size()) + 1);
+        }
+        for (int i = 0; i < c->NumeroPoli(); ++i) {
+            const CQuadrotto& q = c->ingombro;
+            EXPECT_TRUE(q.xmin <= c->Nodo(i).x && c->Nodo(i).x <= q.xmax && q.ymin <= c->Nodo(i).y &&
+                        c->Nodo(i).y <= q.ymax);
+        }
+        if (k.tipo == 2) {
+            for (INT_PTR i = 1; i < c->pezzi.GetSize(); ++i) {
+                double a = 0, b = 0;
+                c->pezzi[i - 1]->AngoloTangente(1, a);
+                c->pezzi[i]->AngoloTangente(0, b);
+                if (!k.chiusa) {
+                    EXPECT_LE(DifferenzaAngolareAssoluta(a, b), PI_GRECO / 180 + 1e-9);
+                }
+            }
+        }
+    }
+}
+
+TEST(CCurva, CampionamentoERettilineo)
+{
+    // A straight run of free nodes samples every curvature interval with one step.
+    auto c = Curva({{0, 0, 0}, {3, 0, 0}, {10, 0, 0}}, 0);
+    ASSERT_EQ(c->Tipo(), ENTE_CURVA);
+    EXPECT_EQ(c->PuntiTabulati().GetSize(), 2 * 5);
+    EXPECT_EQ(c->Nodo(0).primoPunto, 0);
+    EXPECT_EQ(c->Nodo(0).ultimoPunto, 4);
+    EXPECT_EQ(c->Nodo(1).primoPunto, 5);
+    EXPECT_EQ(c->Nodo(2).ultimoPunto, -1);
+
+    // A closed curve of two nodes gets tangents perpendicular to the chord, turned by pi at the second.
+    auto cerchio = Curva({{0, 0, 0}, {10, 0, 0}}, 0, true);
+    ASSERT_EQ(cerchio->NumeroPoli(), 3);
+    EXPECT_TRUE(cerchio->Nodo(0).tangenteAutomatica);
+    EXPECT_NEAR(cerchio->Nodo(0).angolo, MEZZO_PI, 1e-12);
+    EXPECT_NEAR(cerchio->Nodo(1).angolo, 3 * MEZZO_PI, 1e-12);
+
+    // The spline honours a fixed tangent: the first sample leaves the node along it.
+    auto fissa = Curva(ONDA, 0);
+    ASSERT_TRUE(fissa->ImpostaPolo(0, MEZZO_PI, 200, true));
+    EXPECT_NEAR(fissa->PuntiTabulati()[0].angolo, MEZZO_PI, 1e-9);
+
+    // Samples from a file are bounded: a huge count still finishes.
+    auto molti = Curva(ONDA, 0);
+    molti->campioni = 2000000000;
+    EXPECT_TRUE(molti->Ricostruisci());
+}
+
+TEST(CCurva, InvariantiDiTrasformazioneEInversione)
+{
+    for (int tipo : {0, 1, 2}) {
+        SCOPED_TRACE(tipo);
+        auto base = Curva(ONDA, tipo);
+        double lunghezza = base->geometria.lunghezza;
+
+        auto inversa = Curva(ONDA, tipo);
+        ASSERT_TRUE(inversa->Inverti());
+        EXPECT_NEAR(inversa->geometria.lunghezza, lunghezza, 0.05 * lunghezza);
+        CPuntoXYZ a, b;
+        inversa->PuntoIniziale(a);
+        EXPECT_EQ(a.x, 40);
+        ASSERT_TRUE(inversa->Inverti());
+        EXPECT_NEAR(inversa->geometria.lunghezza, lunghezza, 1e-6);
+
+        Trasformazione traslazione, rotazione, specchio;
+        InizializzaTrasformazione(&traslazione);
+        ImpostaDestinazioneTrasformazione(&traslazione, 100, -50);
+        InizializzaTrasformazione(&rotazione);
+        ImpostaAngoloTrasformazione(&rotazione, 0.7);
+        InizializzaTrasformazione(&specchio);
+        ImpostaSpecchioTrasformazione(&specchio, 1, 0);
+        for (Trasformazione* t : {&traslazione, &rotazione, &specchio}) {
+            auto c = Curva(ONDA, tipo);
+            ASSERT_TRUE(c->Trasforma(*t));
+            EXPECT_NEAR(c->geometria.lunghezza, lunghezza, 1e-3 * lunghezza);
+            for (int i = 0; i < c->NumeroPoli(); ++i) {
+                double x = ONDA[static_cast<size_t>(i)].x, y = ONDA[static_cast<size_t>(i)].y;
+                TrasformaXY(*t, &x, &y);
+                EXPECT_NEAR(c->Nodo(i).x, x, 1e-9);
+                EXPECT_NEAR(c->Nodo(i).y, y, 1e-9);
+            }
+            VerificaCatena(*c, tipo <= 1);
+        }
+    }
+}
+
+TEST(CCurva, ParametroSullaCatena)
+{
+    CCurva c;
+    c.pezzi.Add(new CSegmento(0, 0, 0, 1, 0, 0));
+    c.pezzi.Add(new CSegmento(1, 0, 0, 1, 3, 0));
+    c.Ricalcola();
+    CPuntoXYZ p;
+    ASSERT_TRUE(c.PuntoAParametro(0.5, p));
+    EXPECT_NEAR(p.x, 1, 1e-12);
+    EXPECT_NEAR(p.y, 1, 1e-12);
+    double a = 0;
+    ASSERT_TRUE(c.AngoloTangente(0.5, a));
+    EXPECT_NEAR(a, MEZZO_PI, 1e-12);
+    EXPECT_FALSE(c.PuntoAParametro(1.2, p));
+    ASSERT_TRUE(c.AngoloTangente(1.2, a));
+    EXPECT_NEAR(a, MEZZO_PI, 1e-12);
+}
+
+TEST(CCurva, CSplineEConica)
+{
+    auto arco = Curva({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}}, 3);
+    ASSERT_EQ(arco->pezzi.GetSize(), 2);
+    for (INT_PTR i = 0; i < 2; ++i) {
+        EXPECT_EQ(arco->pezzi[i]->geometria.tipo, ENTE_ARCO);
+        EXPECT_NEAR(std::fabs(arco->pezzi[i]->geometria.raggio), 10, 1e-9);
+    }
+    auto cerchio = Curva({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}}, 3, true);
+    ASSERT_EQ(cerchio->pezzi.GetSize(), 3);
+    EXPECT_NEAR(cerchio->geometria.lunghezza, 2 * PI_GRECO * 10, 1e-6);
+    auto onda = Curva(ONDA, 3);
+    ASSERT_EQ(onda->Tipo(), ENTE_CURVA);
+    VerificaCatena(*onda, false);
+    EXPECT_EQ(onda->ImpostaPolo(1, 0, 100, true), false);
+
+    ParametriConica k;
+    k.A = CPuntoXYZ(0, 0, 0);
+    k.B = CPuntoXYZ(20, 0, 0);
+    k.V = CPuntoXYZ(10, 10, 0);
+    k.W = CPuntoXYZ(10, 4, 0);
+    k.numeroNodi = 100;
+    CCurva conica(k);
+    ASSERT_EQ(conica.Tipo(), ENTE_CURVA);
+    EXPECT_EQ(conica.NumeroPoli(), 100);
+    bool suW = false;
+    for (int i = 0; i < conica.NumeroPoli(); ++i) suW |= conica.Nodo(i).x == 10 && conica.Nodo(i).y == 4;
+    EXPECT_TRUE(suW);
+    k.W = CPuntoXYZ(10, 20, 0);
+    EXPECT_EQ(CCurva(k).Tipo(), 0);
+}
+
+TEST(CCurva, PezzoTangente)
+{
+    // a = b: the segment PQ only when it runs along a.
+    std::unique_ptr<CEnte> s(ArcoOSegmentoTangente({0, 0, 0}, 0, {10, 0, 0}, 0, 0.01));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->geometria.tipo, ENTE_SEGMENTO);
+    EXPECT_EQ(ArcoOSegmentoTangente({0, 0, 0}, 0, {10, 1, 0}, 0, 0.01), nullptr);
+    // A quarter circle: end tangent within one degree is kept.
+    std::unique_ptr<CEnte> a(ArcoOSegmentoTangente({10, 0, 0}, MEZZO_PI, {0, 10, 0}, PI_GRECO + 0.01, 0.01));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->geometria.tipo, ENTE_ARCO);
+    EXPECT_EQ(ArcoOSegmentoTangente({10, 0, 0}, MEZZO_PI, {0, 10, 0}, PI_GRECO + 0.05, 0.01), nullptr);
+    EXPECT_NEAR(DifferenzaAngolareAssoluta(0.1, DUE_PI - 0.1), 0.2, 1e-12);
+}
+
+TEST(CCurva, EscFermaLaRicostruzione)
+{
+    auto c = Curva(ONDA, 1);
+    ImpostaStatoTasto(ESC, true);
+    EXPECT_FALSE(c->Ricostruisci());
+    EXPECT_EQ(c->pezzi.GetSize(), 0);
+    ImpostaStatoTasto(ESC, false);
+    // A press before the rebuild started does not stop it.
+    EXPECT_TRUE(c->Ricostruisci());
+    AzzeraStatoTasti();
+    EXPECT_GT(c->pezzi.GetSize(), 0);
+}
+
+TEST(CCurva, CancellaERipristina)
+{
+    auto c = Curva(ONDA, 1);
+    INT_PTR pezzi = c->pezzi.GetSize();
+    c->Cancella(true);
+    EXPECT_EQ(c->ContaEnti(), 0);
+    EXPECT_EQ(c->Tipo(), ENTE_CURVA << 16);
+    c->Cancella(false);
+    EXPECT_EQ(c->Tipo(), ENTE_CURVA);
+    EXPECT_EQ(c->pezzi.GetSize(), pezzi);
+}
+
+TEST(CCurva, DividiInPunto)
+{
+    auto c = Curva(ONDA, 0);
+    std::unique_ptr<CCurva> seconda(c->DividiInPunto(CPuntoXYZ(20, -3, 0)));
+    ASSERT_TRUE(seconda);
+    EXPECT_EQ(c->NumeroPoli(), 3);
+    EXPECT_EQ(seconda->NumeroPoli(), 3);
+    EXPECT_EQ(seconda->PuntoPolo(0).x, 20);
+
+    auto d = Curva(ONDA, 0);
+    EXPECT_EQ(d->DividiInPunto(CPuntoXYZ(0.001, 0, 0)), nullptr);
+    EXPECT_EQ(d->NumeroPoli(), 5);
+    EXPECT_EQ(d->Tipo(), ENTE_CURVA);
+
+    // The flag marks for drawing survive a rebuild.
+    d->geometria.flag = FLAG_FRECCIA | FLAG_GRUPPO;
+    ASSERT_TRUE(d->Ricostruisci());
+    EXPECT_EQ(d->geometria.flag, FLAG_FRECCIA);
+}
+
+TEST(CCurva, DisegnoDellaCatena)
+{
+    auto c = Curva({{0, 0, 0}, {50, 0, 0}}, 0);
+    ASSERT_EQ(c->pezzi.GetSize(), 4);
+    c->colore = RGB(0, 0, 255);
+    c->spessore = 2;
+    CScala scala(100, 200, 2);
+    scala.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
+    CDCRegistratore dc;
+    c->Disegna(&dc, scala);
+    auto linee = dc.DiTipo(TipoRecordDC::Linea);
+    ASSERT_EQ(linee.size(), 4u);
+    EXPECT_EQ(linee.front()->punti[0], CPoint(100, 200));
+    EXPECT_EQ(linee.back()->punti[1], CPoint(200, 200));
+    EXPECT_EQ(linee.front()->colorePenna, RGB(0, 0, 255));
+    EXPECT_EQ(linee.front()->larghezzaPenna, 2);
+
+    dc.Svuota();
+    c->DisegnaGiunzioni(&dc, scala);
+    EXPECT_EQ(dc.Conta(TipoRecordDC::Linea), 3 * 2);
+
+    dc.Svuota();
+    c->Cancella(true);
+    c->Disegna(&dc, scala);
+    EXPECT_EQ(dc.Record().size(), 0u);
+}
