@@ -412,3 +412,45 @@ double CArco::LunghezzaFinoA(CPuntoXYZ p)
     return geometria.raggio > 0 ? r * DifferenzaAngoloAntiorario(geometria.angolo1, a)
                                 : r * DifferenzaAngoloAntiorario(a, geometria.angolo2);
 }
+
+CArco::CArco(const CEnte* a, const CEnte* b, CPunto* c, double d)
+{
+    if (a && b && c) {
+        ElementoGeometrico arco, angolo = c->geometria;
+        if (LaccioTraElementi(&arco, &angolo, a->geometria, b->geometria, d)) {
+            geometria.xc = arco.xc;
+            geometria.yc = arco.yc;
+            geometria.raggio = arco.raggio;
+            geometria.angolo1 = NormalizzaAngolo(arco.angolo1);
+            geometria.angolo2 = NormalizzaAngolo(arco.angolo2);
+            c->ImpostaPunto(CPuntoXYZ(angolo.xc, angolo.yc, c->geometria.zc));
+        }
+    }
+    geometria.z1 = geometria.z2 = 0;
+    geometria.flag = 0;
+    Ricalcola();
+}
+
+CArco::CArco(const CEnte* s, const CPuntoXYZ& p, const CPuntoXYZ& q, bool tieniQuota, int segno)
+{
+    if (!s || (s->Tipo() != ENTE_SEGMENTO && s->Tipo() != ENTE_ARCO)) return;
+    CEnte* sorgente = const_cast<CEnte*>(s);
+    CPuntoXYZ inizio, fine;
+    sorgente->PuntoIniziale(inizio);
+    sorgente->PuntoFinale(fine);
+    double dInizio = Ipotenusa(p.x - inizio.x, p.y - inizio.y), dFine = Ipotenusa(p.x - fine.x, p.y - fine.y);
+    bool sullInizio = segno > 0 ? dInizio < dFine : dInizio > dFine;
+    const CPuntoXYZ& j = sullInizio ? inizio : fine;
+    const CPuntoXYZ& altro = sullInizio ? fine : inizio;
+    const ElementoGeometrico& g = s->geometria;
+    double theta;
+    if (s->Tipo() == ENTE_SEGMENTO) {
+        theta = std::atan2(j.y - altro.y, j.x - altro.x);
+        if (segno < 0) theta += PI_GRECO;
+    } else {
+        double quarto = segno * MEZZO_PI;
+        if (g.raggio > 0) theta = sullInizio ? g.angolo1 - quarto : g.angolo2 + quarto;
+        else theta = sullInizio ? g.angolo2 + quarto : g.angolo1 - quarto;
+    }
+    ContinuaTangente(j.x, j.y, theta, q, tieniQuota ? j.z : p.z);
+}

@@ -3,6 +3,8 @@
 
 #include "entities/CEnte.h"
 
+class CPunto;
+
 class CArco : public CEnte
 {
     DECLARE_SERIAL(CArco)
@@ -21,6 +23,16 @@ public:
     explicit CArco(const CArco* s);
     // Starting at P with tangent direction theta, ending at Q.
     CArco(double theta, const CPuntoXYZ& p, const CPuntoXYZ& q);
+    // The loop of radius d around the corner of A and B, away from C; C's point moves onto the corner.
+    CArco(const CEnte* a, const CEnte* b, CPunto* c, double d);
+    // Continuing the segment or arc S tangentially from its end nearer P (s > 0) or farther (s < 0) to Q.
+    CArco(const CEnte* s, const CPuntoXYZ& p, const CPuntoXYZ& q, bool tieniQuota, int segno);
+    // Radius r through two points (no entities) or tangent to two picked entities; angles a, b
+    // both 0 run the arc from the first contact to the second.
+    CArco(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPuntoXYZ& p2, double r, double a, double b);
+    // Tangent to three picked entities, from the first contact through the second to the third.
+    CArco(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPuntoXYZ& p2, const CEnte* e3,
+          const CPuntoXYZ& p3);
 
     void Serialize(CArchive& ar) override;
     void Ricalcola() override;

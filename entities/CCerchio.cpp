@@ -4,6 +4,7 @@
 
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "entities/detail/Tangenza.h"
 #include "geometry/SolutoriCostruzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -175,4 +176,87 @@ bool CCerchio::AngoloTangenteInPunto(double x, double y, double& angolo)
     double a = std::atan2(y - geometria.yc, x - geometria.xc);
     angolo = NormalizzaAngolo(geometria.raggio > 0 ? a + MEZZO_PI : a - MEZZO_PI);
     return true;
+}
+
+void ScambiaByte(BYTE& a, BYTE& b)
+{
+    BYTE c = a;
+    a = b;
+    b = c;
+}
+
+CCerchio::CCerchio(const CPuntoXYZ& t, CEnte* e, const CPuntoXYZ& s, double r)
+{
+    double direzione = 0;
+    if (e) {
+        ElementoGeometrico ps = ElementoPunto(s.x, s.y), v1, v2;
+        double d = DistanzaElementi(ps, e->geometria, &v1, &v2, TOLLERANZA_GEOMETRICA, TOLLERANZA_GEOMETRICA);
+        // A circle's distance is positive inside whatever its sense; its tangent follows the sense.
+        if (e->Tipo() == ENTE_CERCHIO && e->geometria.raggio < 0) d = -d;
+        double tangente = 0;
+        if (!e->AngoloTangenteInPunto(t.x, t.y, tangente)) return;
+        direzione = d >= 0 ? tangente + MEZZO_PI : tangente - MEZZO_PI;
+    } else {
+        if (std::fabs(s.x - t.x) < TOLLERANZA_GEOMETRICA && std::fabs(s.y - t.y) < TOLLERANZA_GEOMETRICA) return;
+        direzione = std::atan2(s.y - t.y, s.x - t.x);
+    }
+    geometria.xc = t.x + std::fabs(r) * std::cos(direzione);
+    geometria.yc = t.y + std::fabs(r) * std::sin(direzione);
+    geometria.zc = 0;
+    geometria.raggio = r;
+    Ricalcola();
+}
+
+CCerchio::CCerchio(const EntiCerchioOffset& dati)
+{
+    if (!dati.ente1 || !dati.ente2) return;
+    const double r = std::fabs(dati.raggio);
+    // The two curves at distance r from an entity's carrier.
+    auto paralleli = [r](const CEnte* e, ElementoGeometrico out[2]) {
+        ElementoGeometrico c = tangenza::ElementoDiLavoro(e);
+        out[0] = out[1] = c;
+        if (c.tipo == ELEMENTO_RETTA) {
+            out[0].raggio += r;
+            out[1].raggio -= r;
+            return 2;
+        }
+        if (c.tipo != ELEMENTO_CERCHIO) return 0;
+        double R = std::fabs(c.raggio);
+        out[0].raggio = R + r;
+        out[1].raggio = std::fabs(R - r);
+        return out[1].raggio > 0 ? 2 : 1;
+    };
+    ElementoGeometrico a[2], b[2];
+    int na = paralleli(dati.ente1, a), nb = paralleli(dati.ente2, b);
+    double xs[16], ys[16];
+    int n = 0;
+    auto raccogli = [&](const ElementoGeometrico& u, const ElementoGeometrico& v) {
+        double x = 0, y = 0;
+        if (!IntersecaElementi(&x, &y, u, v, 1, TOLLERANZA_GEOMETRICA)) return;
+        for (int i = 0; i < n; ++i)
+            if (Ipotenusa(xs[i] - x, ys[i] - y) < TOLLERANZA_GEOMETRICA) return;
+        xs[n] = x;
+        ys[n] = y;
+        ++n;
+    };
+    for (int i = 0; i < na; ++i) {
+        for (int j = 0; j < nb; ++j) {
+            raccogli(a[i], b[j]);
+            if (a[i].tipo == ELEMENTO_CERCHIO || b[j].tipo == ELEMENTO_CERCHIO) raccogli(b[j], a[i]);
+        }
+    }
+    int scelto = -1;
+    double migliore = 0;
+    for (int i = 0; i < n; ++i) {
+        double d = Distanza3D(CPuntoXYZ(xs[i], ys[i], 0), dati.punto);
+        if (scelto < 0 || d < migliore) {
+            scelto = i;
+            migliore = d;
+        }
+    }
+    if (scelto < 0) return;
+    geometria.xc = xs[scelto];
+    geometria.yc = ys[scelto];
+    geometria.raggio = dati.raggio;
+    Ricalcola();
 }

@@ -3,6 +3,15 @@
 
 #include "entities/CEnte.h"
 
+// The two entities, the pick point and the radius of the circle by offset carriers.
+struct EntiCerchioOffset
+{
+    CEnte* ente1 = nullptr;
+    CEnte* ente2 = nullptr;
+    CPuntoXYZ punto;
+    double raggio = 0;
+};
+
 class CCerchio : public CEnte
 {
     DECLARE_SERIAL(CCerchio)
@@ -14,6 +23,16 @@ public:
     CCerchio(const CPuntoXYZ& centro, const CEnte* e);
     CCerchio(const CPuntoXYZ& centro, const CPuntoXYZ& p);
     CCerchio(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r);
+    // Radius r touching E at T, on the side of S (without E: towards S).
+    CCerchio(const CPuntoXYZ& t, CEnte* e, const CPuntoXYZ& s, double r);
+    // Radius r tangent to both entities, the centre nearest the pick point.
+    explicit CCerchio(const EntiCerchioOffset& dati);
+    // Radius r through two points (no entities), touching the first entity and through the second
+    // point, or tangent to two entities; the fillet flag chooses by the corner nearer the first pick.
+    CCerchio(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPuntoXYZ& p2, double r, bool raccordo);
+    // Tangent to three picked entities.
+    CCerchio(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPuntoXYZ& p2, const CEnte* e3,
+             const CPuntoXYZ& p3);
 
     void Serialize(CArchive& ar) override;
     void Ricalcola() override;
@@ -37,3 +56,5 @@ public:
 private:
     void ImpostaCentroRaggio(double x, double y, double z, double raggio);
 };
+
+void ScambiaByte(BYTE& a, BYTE& b);

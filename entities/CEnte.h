@@ -233,6 +233,8 @@ CEnte* EnteDaRiferimento(int riferimento);
 
 void DisegnaFreccia(CDC* pDC, const CScala& scala, CPuntoXYZ p, double angolo, int lato, double parametro,
                     int conta);
+// The world coordinates "(x;y)" hanging below the device point, in the check colour and label font.
+void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy);
 void EliminaTuttiEnti(CArrayEnti& enti);
 void EliminaTuttiOggetti(CObArray& oggetti);
 // Defined with the layer.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/DistanzaElementi.h"
+#include "geometry/IntersecaElementi.h"
 #include "geometry/SolutoriCostruzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -16,6 +17,25 @@ constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
 double AngoloRetta(const ElementoGeometrico& g)
 {
     return NormalizzaAngolo(std::atan2(-g.yc, g.xc));
+}
+
+// The line of a segment or an infinite line; nothing else has one to offer.
+bool RettaDiEnte(const CEnte* e, ElementoGeometrico& l)
+{
+    l = e->geometria;
+    if (l.tipo == ELEMENTO_SEGMENTO) return SegmentoInRetta(&l);
+    return l.tipo == ELEMENTO_RETTA;
+}
+
+// Direction angle in [0, 2π) of a segment, line or half-line.
+bool DirezioneDiEnte(const CEnte* e, double& theta)
+{
+    ElementoGeometrico l = e->geometria;
+    if (l.tipo == ELEMENTO_SEGMENTO && !SegmentoInRetta(&l)) return false;
+    if (l.tipo != ELEMENTO_RETTA && l.tipo != ELEMENTO_SEMIRETTA) return false;
+    theta = std::atan2(-l.yc, l.xc);
+    if (theta < 0) theta += DUE_PI;
+    return true;
 }
 } // namespace
 
@@ -91,6 +111,72 @@ CRetta::CRetta(const CPuntoXYZ& p, const CEnte* e, double gradi)
     geometria.yc = -std::sin(phi);
     geometria.xc = std::cos(phi);
     geometria.raggio = -(p.y * geometria.xc + p.x * geometria.yc);
+    Ricalcola();
+}
+
+CRetta::CRetta(const CEnte* c, const CEnte* e, const CPuntoXYZ& q, double gradi)
+{
+    double theta = 0;
+    if (!c || !e || (c->Tipo() != ENTE_ARCO && c->Tipo() != ENTE_CERCHIO) || !DirezioneDiEnte(e, theta)) return;
+    const ElementoGeometrico& k = c->geometria;
+    double phi = theta + gradi * RADIANTI_PER_GRADO;
+    auto tangente = [&k](double a) {
+        ElementoGeometrico l;
+        l.tipo = ELEMENTO_RETTA;
+        l.yc = -std::sin(a);
+        l.xc = std::cos(a);
+        l.raggio = k.raggio - (l.yc * k.xc + l.xc * k.yc);
+        return l;
+    };
+    // Distance from Q to where the tangent of direction a touches; on an arc the touching point may
+    // lie outside its sweep, so the foot of the centre stands for it then.
+    auto distanza = [&](double a) {
+        ElementoGeometrico l = tangente(a);
+        double tx = 0, ty = 0;
+        if (!IntersecaElementi(&tx, &ty, l, k, 1, TOLLERANZA_GEOMETRICA)) {
+            double v = l.yc * k.xc + l.xc * k.yc + l.raggio;
+            tx = k.xc - l.yc * v;
+            ty = k.yc - l.xc * v;
+        }
+        return Ipotenusa(q.x - tx, q.y - ty);
+    };
+    double a = distanza(phi + PI_GRECO) >= distanza(phi) ? phi : phi + PI_GRECO;
+    ElementoGeometrico l = tangente(a);
+    geometria.xc = l.xc;
+    geometria.yc = l.yc;
+    geometria.raggio = l.raggio;
+    Ricalcola();
+}
+
+CRetta::CRetta(const CEnte* a, const CPuntoXYZ& qa, const CEnte* b, const CPuntoXYZ& qb)
+{
+    ElementoGeometrico la, lb;
+    if (!a || !b || !RettaDiEnte(a, la) || !RettaDiEnte(b, lb)) return;
+    double ix = 0, iy = 0;
+    if (IntersecaElementi(&ix, &iy, la, lb, 1, TOLLERANZA_GEOMETRICA)) {
+        ElementoGeometrico fa = ElementoPunto(qa.x, qa.y), fb = ElementoPunto(qb.x, qb.y);
+        ProiettaPunto(&fa, la, false);
+        ProiettaPunto(&fb, lb, false);
+        auto angolo = [ix, iy](const ElementoGeometrico& f) {
+            double v = std::atan2(f.yc - iy, f.xc - ix);
+            return v < 0 ? v + DUE_PI : v;
+        };
+        double aa = angolo(fa), delta = angolo(fb) - aa;
+        if (delta < 0) delta += DUE_PI;
+        double phi = aa + delta / 2;
+        geometria.yc = -std::sin(phi);
+        geometria.xc = std::cos(phi);
+        geometria.raggio = -(iy * geometria.xc + ix * geometria.yc);
+    } else {
+        if (Segno(la.xc) != Segno(lb.xc) || Segno(la.yc) != Segno(lb.yc)) {
+            la.xc = -la.xc;
+            la.yc = -la.yc;
+            la.raggio = -la.raggio;
+        }
+        geometria.xc = la.xc;
+        geometria.yc = la.yc;
+        geometria.raggio = (la.raggio + lb.raggio) / 2;
+    }
     Ricalcola();
 }
 

@@ -21,6 +21,10 @@ public:
     CRetta(const CEnte* l, const CPuntoXYZ& p, double d);
     // Through P inclined by a degrees to E's direction.
     CRetta(const CPuntoXYZ& p, const CEnte* e, double gradi);
+    // Tangent to the circle or arc C, inclined by a degrees to E's direction, touching nearer Q.
+    CRetta(const CEnte* c, const CEnte* e, const CPuntoXYZ& q, double gradi);
+    // Bisector of the angle swept counter-clockwise from A's picked side to B's (midway when parallel).
+    CRetta(const CEnte* a, const CPuntoXYZ& qa, const CEnte* b, const CPuntoXYZ& qb);
     // The supporting line of a segment.
     explicit CRetta(const CEnte* s);
 

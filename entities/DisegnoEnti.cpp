@@ -1,4 +1,6 @@
 // Drawing of the entities.
+#include <cmath>
+
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
@@ -6,7 +8,10 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "entities/ImpostazioniEnti.h"
+#include "geometry/CPenna.h"
 #include "geometry/CScala.h"
+#include "geometry/DisegnoClippato.h"
+#include "geometry/FormatoNumeri.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 
@@ -40,22 +45,443 @@ bool CEnte::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
     return true;
 }
 
-void CPunto::Disegna(CDC*, const CScala&) {}
-void CPunto::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
-void CSegmento::Disegna(CDC*, const CScala&) {}
-void CSegmento::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
-void CSegmento::DisegnaDirezione(CDC*, const CScala&, int, double) {}
-void CArco::Disegna(CDC*, const CScala&) {}
-void CArco::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
-void CArco::DisegnaDirezione(CDC*, const CScala&, int, double) {}
-void CCerchio::Disegna(CDC*, const CScala&) {}
-void CCerchio::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
-void CCerchio::DisegnaDirezione(CDC*, const CScala&, int, double) {}
-void CRetta::Disegna(CDC*, const CScala&) {}
-void CSemiRetta::Disegna(CDC*, const CScala&) {}
-void CSemiRetta::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
-void CTesto::Disegna(CDC*, const CScala&) {}
-void CTesto::DisegnaRiferimenti(CDC*, const CScala&, bool) {}
+namespace {
+
+bool DentroClient(const CRect& r, double x, double y)
+{
+    return x > r.left && x < r.right && y > r.top && y < r.bottom;
+}
+
+// The pen an entity draws with: the selection pen when highlighted (not while the file preview is
+// rendered), otherwise its own style, thickness × the view's pen-width factor and colour.
+void SelezionaPennaEnte(CPenna& penna, CDC* pDC, CEnte& e, const CScala& scala)
+{
+    if (e.Evidenziato() && !AnteprimaFileInCorso) penna.CreaPredefinita(pDC, PENNA_SELEZIONE);
+    else penna.CreaESeleziona(pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
+}
+
+// A cross of the view's marker half-size at a device point, with the world coordinates below it.
+void CroceRiferimento(CDC* pDC, const CScala& scala, double wx, double wy, bool etichette)
+{
+    CPuntoXYZ p = scala.MondoASchermoInPunto(wx, wy);
+    if (!DentroClient(scala.Client(), p.x, p.y)) return;
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y), m = scala.Marcatore();
+    pDC->MoveTo(x, y - m - 1);
+    pDC->LineTo(x, y + m);
+    pDC->MoveTo(x - m - 1, y);
+    pDC->LineTo(x + m, y);
+    if (etichette) DisegnaCoordinate(pDC, x, static_cast<int>(p.y + m), wx, wy);
+}
+
+// A plus of half-size s: the vertical stroke one pixel shorter above, as the line ends are exclusive.
+void Piu(CDC* pDC, double x, double y, int s)
+{
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    pDC->MoveTo(ix, iy - s + 1);
+    pDC->LineTo(ix, iy + s);
+    pDC->MoveTo(ix - s + 1, iy);
+    pDC->LineTo(ix + s, iy);
+}
+
+} // namespace
+
+void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy)
+{
+    UINT allineamento = pDC->SetTextAlign(TA_TOP | TA_CENTER);
+    CFont* font = Impostazioni().fontEtichette;
+    CFont* vecchioFont = font ? pDC->SelectObject(font) : nullptr;
+    CString testo;
+    testo.Format("(%s;%s)", static_cast<const char*>(FormattaNumero(wx, true)),
+                 static_cast<const char*>(FormattaNumero(wy, true)));
+    COLORREF colore = pDC->SetTextColor(Impostazioni().verifiche.colore1);
+    int modo = pDC->SetBkMode(TRANSPARENT);
+    pDC->TextOut(x, y, testo);
+    pDC->SetBkMode(modo);
+    pDC->SetTextAlign(allineamento);
+    pDC->SetTextColor(colore);
+    if (vecchioFont) pDC->SelectObject(vecchioFont);
+}
+
+void CPunto::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (cancellato || geometria.tipo == 0) return;
+    const ElementoGeometrico& g = geometria;
+    CPuntoXYZ d = scala.MondoASchermoInPunto(g.xc, g.yc);
+    const ImpostazioniEnti& imp = Impostazioni();
+    int h = scala.Marcatore(), dimensione = imp.dimensioniPunto;
+    unsigned f = static_cast<unsigned>(g.flag);
+    int marcatore = (f >> 24) & 15, modo = f >> 28;
+    if (evidenziato && !AnteprimaFileInCorso) {
+        CPenna penna;
+        penna.CreaPredefinita(pDC, PENNA_SELEZIONE);
+        if (dimensione == 1) pDC->SetPixel(static_cast<int>(d.x), static_cast<int>(d.y), imp.selezione.colore1);
+        else Piu(pDC, d.x, d.y, dimensione != 0 ? dimensione : h);
+        return;
+    }
+    if (marcatore >= 1 && marcatore <= 6) {
+        static const WORD pennelli[7] = {0, 12, 15, 10, 9, 14, 13};
+        static const WORD penne[7] = {0, 12, 0, 10, 9, 14, 13};
+        CBrush pennello(PALETTEINDEX(pennelli[marcatore]));
+        CPen penna(PS_SOLID, scala.FattorePenna(), PALETTEINDEX(penne[marcatore]));
+        CBrush* vecchioPennello = pDC->SelectObject(&pennello);
+        CPen* vecchiaPenna = pDC->SelectObject(&penna);
+        // Each marker point draws at least this large, whatever the view's own mark size.
+        int m = h < 4 ? 4 : h;
+        pDC->Ellipse(Arrotonda(d.x - m), Arrotonda(d.y - m), Arrotonda(d.x + m + 1), Arrotonda(d.y + m + 1));
+        if (marcatore == 6) {
+            pDC->MoveTo(Arrotonda(d.x), Arrotonda(d.y - m));
+            pDC->LineTo(Arrotonda(d.x), Arrotonda(d.y + m));
+            pDC->MoveTo(Arrotonda(d.x - m), Arrotonda(d.y));
+            pDC->LineTo(Arrotonda(d.x + m), Arrotonda(d.y));
+        }
+        pDC->SelectObject(vecchiaPenna);
+        pDC->SelectObject(vecchioPennello);
+        return;
+    }
+    if (marcatore >= 7 || modo == 0) {
+        HPEN hp = CreaPennaStile(stile, scala.FattorePenna() * spessore, colore);
+        HGDIOBJ vecchia = pDC->SelectObject(static_cast<HGDIOBJ>(hp));
+        if (dimensione == 1) {
+            pDC->SetPixel(static_cast<int>(d.x), static_cast<int>(d.y), colore);
+        } else if (marcatore == 0 && dimensione < 0) {
+            Piu(pDC, d.x, d.y, h);
+            int q = Arrotonda(0.707 * h), x = static_cast<int>(d.x), y = static_cast<int>(d.y);
+            pDC->MoveTo(x - q, y - q);
+            pDC->LineTo(x + q + 1, y + q + 1);
+            pDC->MoveTo(x + q, y - q);
+            pDC->LineTo(x - q - 1, y + q + 1);
+        } else {
+            Piu(pDC, d.x, d.y, dimensione != 0 ? dimensione : h);
+        }
+        if (std::fabs(g.zc) > 0.0002) {
+            for (int i = 1; i <= 5; ++i) {
+                double r = std::fabs(i * g.zc / 5) * scala.Scala();
+                if (r >= 1) DisegnaCerchioClippato(static_cast<int>(d.x), static_cast<int>(d.y), r, 0, 0,
+                                                   &scala.Client(), pDC);
+            }
+        }
+        pDC->SelectObject(vecchia);
+        ::DeleteObject(hp);
+        return;
+    }
+    if (modo > 10) return;
+    CPenna penna(pDC, PENNA_VERIFICHE);
+    int px = 0, py = 0;
+    scala.MondoASchermoIntero(g.xc, g.yc, &px, &py);
+    if (!DentroClient(scala.Client(), px, py)) return;
+    switch (modo) {
+    case 1: Piu(pDC, px, py, h); break;
+    case 4: DisegnaCerchioClippato(px, py, h, 0, DUE_PI, &scala.Client(), pDC); break;
+    case 7: {
+        POINT rombo[5] = {{px, py - h}, {px + h, py}, {px, py + h}, {px - h, py}, {px, py - h}};
+        pDC->Polyline(rombo, 5);
+        break;
+    }
+    case 6: {
+        pDC->MoveTo(px - h, py - h);
+        pDC->LineTo(px + h + 1, py + h + 1);
+        pDC->MoveTo(px + h, py - h);
+        pDC->LineTo(px - h - 1, py + h + 1);
+        break;
+    }
+    case 8: {
+        UINT allineamento = pDC->SetTextAlign(TA_BASELINE | TA_CENTER);
+        COLORREF vecchioColore = pDC->SetTextColor(imp.verifiche.colore1);
+        CFont* vecchioFont = imp.fontEtichette ? pDC->SelectObject(imp.fontEtichette) : nullptr;
+        int modoSfondo = pDC->IsPrinting() ? pDC->SetBkMode(TRANSPARENT) : 0;
+        CString y, x;
+        y.Format("Y%s", testoY);
+        x.Format("X%s", testoX);
+        pDC->TextOut(px, py - h, y);
+        pDC->TextOut(px, py - h - imp.dimensioneFont, x);
+        pDC->MoveTo(px, py - h);
+        pDC->LineTo(px, py + h);
+        pDC->MoveTo(px - h, py);
+        pDC->LineTo(px + h, py);
+        if (modoSfondo) pDC->SetBkMode(modoSfondo);
+        if (vecchioFont) pDC->SelectObject(vecchioFont);
+        pDC->SetTextColor(vecchioColore);
+        pDC->SetTextAlign(allineamento);
+        break;
+    }
+    default: Piu(pDC, px, py, h); break;
+    }
+}
+
+void CPunto::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
+{
+    if (cancellato) return;
+    CPuntoXYZ p = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
+    if (!DentroClient(scala.Client(), p.x, p.y)) return;
+    int h = scala.Marcatore();
+    pDC->MoveTo(static_cast<int>(p.x - h), static_cast<int>(p.y - h));
+    pDC->LineTo(static_cast<int>(p.x + h), static_cast<int>(p.y + h));
+    pDC->MoveTo(static_cast<int>(p.x + h), static_cast<int>(p.y - h));
+    pDC->LineTo(static_cast<int>(p.x - h), static_cast<int>(p.y + h));
+    if (etichette) DisegnaCoordinate(pDC, Arrotonda(p.x), Arrotonda(p.y + h), geometria.xc, geometria.yc);
+}
+
+void CSegmento::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (DisegnaSePiccolo(pDC, scala)) return;
+    const ElementoGeometrico& g = geometria;
+    CPenna penna;
+    SelezionaPennaEnte(penna, pDC, *this, scala);
+    int x1, y1, x2, y2;
+    scala.MondoASchermoIntero(g.x1, g.y1, &x1, &y1);
+    scala.MondoASchermoIntero(g.x2, g.y2, &x2, &y2);
+    const double s = scala.Scala();
+    int r1 = Arrotonda(g.z1 * s), r2 = Arrotonda(g.z2 * s);
+    int sx1 = x1, sy1 = y1, sx2 = x2, sy2 = y2;
+    DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
+    if (r1 == 0 && r2 == 0) return;
+    if (r1 == r2 && (g.flag & FLAG_FASCIA)) {
+        CPenna fascia(pDC, 0, 2 * r1, colore);
+        DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
+        return;
+    }
+    if (numeroLivello < 0) return;
+    const CRect* client = &scala.Client();
+    DisegnaCerchioClippato(sx1, sy1, r1, 0, 0, client, pDC);
+    if (sx1 == sx2 && sy1 == sy2 && r1 == r2) return;
+    if (g.lunghezza > 0) {
+        double ux = (g.x2 - g.x1) / g.lunghezza, uy = (g.y2 - g.y1) / g.lunghezza, uz = (g.z2 - g.z1) / g.lunghezza;
+        double passo = 3 / s;
+        // The walk advances at least three device units per circle.
+        for (double t = passo; g.lunghezza > passo && t < g.lunghezza - passo;) {
+            double quota = std::fabs(g.z1 + t * uz);
+            double cx, cy;
+            scala.MondoASchermo(g.x1 + t * ux, g.y1 + t * uy, &cx, &cy);
+            DisegnaCerchioClippato(cx, cy, quota * s, 0, 0, client, pDC);
+            t += quota >= passo ? quota / 4 : passo;
+        }
+    }
+    if (std::fabs(g.z2 * s) >= 1) DisegnaCerchioClippato(sx2, sy2, std::fabs(g.z2 * s), 0, 0, client, pDC);
+}
+
+void CSegmento::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
+{
+    if (cancellato) return;
+    CroceRiferimento(pDC, scala, geometria.x1, geometria.y1, etichette);
+    CroceRiferimento(pDC, scala, geometria.x2, geometria.y2, etichette);
+}
+
+void CSegmento::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
+{
+    if (cancellato) return;
+    CPuntoXYZ p;
+    PuntoAParametro(t, p);
+    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
+    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    const ElementoGeometrico& g = geometria;
+    DisegnaFreccia(pDC, scala, d, std::atan2(g.y2 - g.y1, g.x2 - g.x1), lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
+}
+
+void CArco::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (DisegnaSePiccolo(pDC, scala)) return;
+    const ElementoGeometrico& g = geometria;
+    CPenna penna;
+    SelezionaPennaEnte(penna, pDC, *this, scala);
+    double cx, cy;
+    const double s = scala.Scala();
+    scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
+    DisegnaCerchioClippato(cx, cy, std::fabs(g.raggio) * s, g.angolo1, g.angolo2, &scala.Client(), pDC);
+    if (g.flag & FLAG_FRECCIA) DisegnaDirezione(pDC, scala, 0, 0.5);
+    if ((g.z1 == 0 && g.z2 == 0) || numeroLivello < 0) return;
+    double D = std::fabs(2 * g.raggio * s), ampiezza = Ampiezza();
+    double fine = g.angolo2 < g.angolo1 ? g.angolo2 + DUE_PI : g.angolo2;
+    double h0 = g.raggio > 0 ? g.z1 : g.z2, dh = (g.raggio > 0 ? g.z2 : g.z1) - h0;
+    if (ampiezza > 0 && D >= 1) {
+        for (double theta = g.angolo1; theta < fine;) {
+            double px, py;
+            scala.MondoASchermo(g.xc + std::fabs(g.raggio) * std::cos(theta),
+                                g.yc + std::fabs(g.raggio) * std::sin(theta), &px, &py);
+            double rho = std::fabs((h0 + (theta - g.angolo1) * dh / ampiezza) * s);
+            DisegnaCerchioClippato(px, py, rho, 0, 0, &scala.Client(), pDC);
+            if (rho > D) break;
+            double passo = std::asin(Minimo(Massimo(rho, 3) / D, 1.0));
+            // A step that no longer moves the angle would never end the walk.
+            if (!(passo > 0) || theta + passo == theta) break;
+            theta += passo;
+        }
+    }
+    double rFine = std::fabs((h0 + dh) * s);
+    if (rFine >= 1) {
+        double px, py;
+        scala.MondoASchermo(g.xc + std::fabs(g.raggio) * std::cos(fine), g.yc + std::fabs(g.raggio) * std::sin(fine),
+                            &px, &py);
+        DisegnaCerchioClippato(px, py, rFine, 0, 0, &scala.Client(), pDC);
+    }
+}
+
+void CArco::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
+{
+    if (cancellato) return;
+    CroceRiferimento(pDC, scala, geometria.x1, geometria.y1, etichette);
+    CroceRiferimento(pDC, scala, geometria.x2, geometria.y2, etichette);
+}
+
+void CArco::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
+{
+    if (cancellato) return;
+    CPuntoXYZ p;
+    PuntoAParametro(t, p);
+    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
+    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    const ElementoGeometrico& g = geometria;
+    double a = std::atan2(p.y - g.yc, p.x - g.xc) + (g.raggio > 0 ? MEZZO_PI : -MEZZO_PI);
+    DisegnaFreccia(pDC, scala, d, a, lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
+}
+
+void CCerchio::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (DisegnaSePiccolo(pDC, scala)) return;
+    const ElementoGeometrico& g = geometria;
+    double cx, cy;
+    scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
+    double r = std::fabs(g.raggio) * scala.Scala();
+    CPenna penna(pDC, stile, spessore * scala.FattorePenna(), colore);
+    if (!DisegnaCerchioClippato(cx, cy, r, 0, 0, &scala.Client(), pDC)) return;
+    if (Evidenziato() && !AnteprimaFileInCorso) {
+        CPenna selezione(pDC, PENNA_SELEZIONE);
+        DisegnaCerchioClippato(cx, cy, r, 0, 0, &scala.Client(), pDC);
+    }
+    if (g.flag & FLAG_FRECCIA) DisegnaDirezione(pDC, scala, 0, 0.5);
+}
+
+void CCerchio::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
+{
+    if (cancellato || !etichette) return;
+    CroceRiferimento(pDC, scala, geometria.xc, geometria.yc, true);
+}
+
+void CCerchio::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
+{
+    if (cancellato) return;
+    CPuntoXYZ p;
+    PuntoAParametro(t, p);
+    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
+    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    double a = 0;
+    AngoloTangente(t, a);
+    DisegnaFreccia(pDC, scala, d, a, geometria.raggio < 0 ? -lato : lato, t,
+                   (geometria.flag & FLAG_AUSILIARIO) ? 2 : 1);
+}
+
+namespace {
+// The line drawn once more with the selection pen over a highlighted one.
+void DisegnaLineaEnte(CEnte& e, CDC* pDC, const CScala& scala, double x1, double y1, double x2, double y2)
+{
+    CPenna penna(pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
+    if (!DisegnaLineaClippata(x1, y1, x2, y2, &scala.Client(), pDC)) return;
+    if (e.Evidenziato() && !AnteprimaFileInCorso) {
+        CPenna selezione(pDC, PENNA_SELEZIONE);
+        DisegnaLineaClippata(x1, y1, x2, y2, &scala.Client(), pDC);
+    }
+}
+} // namespace
+
+void CRetta::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (cancellato || geometria.tipo == 0) return;
+    const ElementoGeometrico& g = geometria;
+    const CRect& c = scala.Client();
+    double x1, y1, x2, y2;
+    if (g.xc == 0) {
+        double y;
+        scala.MondoASchermoDaPunto(CPuntoXYZ(-g.raggio * g.yc, 0, 0), &x1, &y);
+        x2 = x1;
+        y1 = c.top;
+        y2 = c.bottom;
+    } else if (g.yc == 0) {
+        double x;
+        scala.MondoASchermoDaPunto(CPuntoXYZ(0, -g.raggio * g.xc, 0), &x, &y1);
+        y2 = y1;
+        x1 = c.left;
+        x2 = c.right;
+    } else if (std::fabs(g.yc) < std::sin(PI_GRECO / 4)) {
+        double m = g.yc / g.xc, q = g.raggio * g.xc * (m * m + 1);
+        double wx1, wx2, wy;
+        scala.SchermoAMondoXY(c.left, c.top, &wx1, &wy);
+        scala.SchermoAMondoXY(c.right, c.top, &wx2, &wy);
+        scala.MondoASchermo(wx1, -wx1 * m - q, &x1, &y1);
+        scala.MondoASchermo(wx2, -wx2 * m - q, &x2, &y2);
+    } else {
+        double m = g.xc / g.yc, q = g.raggio * g.yc * (m * m + 1);
+        double wy1, wy2, wx;
+        scala.SchermoAMondoXY(c.left, c.top, &wx, &wy1);
+        scala.SchermoAMondoXY(c.left, c.bottom, &wx, &wy2);
+        scala.MondoASchermo(-wy1 * m - q, wy1, &x1, &y1);
+        scala.MondoASchermo(-wy2 * m - q, wy2, &x2, &y2);
+    }
+    DisegnaLineaEnte(*this, pDC, scala, x1, y1, x2, y2);
+}
+
+void CSemiRetta::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (cancellato || geometria.tipo == 0) return;
+    double x1, y1, x2, y2;
+    scala.MondoASchermo(geometria.x1, geometria.y1, &x1, &y1);
+    scala.MondoASchermo(geometria.x2, geometria.y2, &x2, &y2);
+    DisegnaLineaEnte(*this, pDC, scala, x1, y1, x2, y2);
+}
+
+void CSemiRetta::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
+{
+    if (cancellato) return;
+    CPuntoXYZ p = scala.MondoASchermoInPunto(geometria.x1, geometria.y1);
+    if (!DentroClient(scala.Client(), p.x, p.y)) return;
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y), m = scala.Marcatore();
+    pDC->MoveTo(x, y - m - 1);
+    pDC->LineTo(x, y + m);
+    pDC->MoveTo(x - m - 1, y);
+    pDC->LineTo(x + m, y);
+    if (etichette) DisegnaCoordinate(pDC, Arrotonda(p.x), Arrotonda(p.y + m), geometria.x1, geometria.y1);
+}
+
+void CTesto::Disegna(CDC* pDC, const CScala& scala)
+{
+    if (cancellato || geometria.tipo == 0) return;
+    int p = Arrotonda(altezza * scala.Scala());
+    if (p < 1) return;
+    const CQuadrotto& v = scala.AreaVisibile();
+    if (!v.Vuoto() && (ingombro.xmax < v.xmin || ingombro.xmin > v.xmax || ingombro.ymax < v.ymin ||
+                       ingombro.ymin > v.ymax))
+        return;
+    LOGFONT lf{};
+    lf.lfHeight = p;
+    lf.lfWeight = 400;
+    lf.lfItalic = (stileFont & 1) != 0;
+    lf.lfUnderline = (stileFont & 2) != 0;
+    lf.lfStrikeOut = (stileFont & 4) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopiaTestoLimitato(lf.lfFaceName, nomeFont, LF_FACESIZE);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* vecchioFont = pDC->SelectObject(&font);
+    COLORREF vecchioColore = pDC->SetTextColor(colore);
+    UINT vecchioAllineamento = pDC->SetTextAlign(static_cast<UINT>(allineamento));
+    if (p < 3) {
+        ingombro.DisegnaColore(pDC, scala, colore);
+    } else {
+        CPuntoXYZ d = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
+        pDC->TextOut(Arrotonda(d.x), Arrotonda(d.y), testo);
+        if (Evidenziato() && !AnteprimaFileInCorso) {
+            CPenna selezione(pDC, PENNA_SELEZIONE);
+            ingombro.Disegna(pDC, scala);
+        }
+    }
+    pDC->SetTextAlign(vecchioAllineamento);
+    pDC->SetTextColor(vecchioColore);
+    pDC->SelectObject(vecchioFont);
+}
+
+void CTesto::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool)
+{
+    if (cancellato) return;
+    CroceRiferimento(pDC, scala, geometria.xc, geometria.yc, false);
+}
 
 void DisegnaFreccia(CDC* pDC, const CScala& scala, CPuntoXYZ p, double a, int lato, double u, int conta)
 {
