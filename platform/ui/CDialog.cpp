@@ -12,6 +12,7 @@
 #include "platform/resources/UnitaDialogo.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/detail/Controlli.h"
+#include "platform/ui/Icone.h"
 #include "platform/ui/detail/Pittura.h"
 
 using namespace ui;
@@ -235,6 +236,12 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
                                    r.left, r.top, r.Width(), r.Height(), h,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
         if (!hc) continue;
+        if (c.testoPerId && classe.CompareNoCase("Static") == 0) {
+            // ICON controls name their icon by id (a shared icon: nothing to free with the control).
+            if ((c.stile & SS_TYPEMASK) == SS_ICON)
+                if (HICON icona = ::LoadIcon(nullptr, MAKEINTRESOURCE(c.idTesto)))
+                    ::SendMessage(hc, STM_SETICON, reinterpret_cast<WPARAM>(icona), 0);
+        }
         QWidget* wc = WidgetDi(hc);
         if (wc && classe.CompareNoCase("ComboBox") == 0) {
             // The template gives the height with the list open; the window is the closed box.

@@ -263,7 +263,11 @@ TEST(Pittura, ListaImmaginiConMaschera)
 
     CDCRegistratore dc(64, 64, true);
     EXPECT_TRUE(lista.Draw(&dc, 1, CPoint(8, 8), ILD_TRANSPARENT));
-    EXPECT_EQ(dc.Conta(TipoRecordDC::Blt), 1);
+    // Drawn over what is there: the mask, then the colours.
+    const auto blt = dc.DiTipo(TipoRecordDC::Blt);
+    ASSERT_EQ(blt.size(), 2u);
+    EXPECT_EQ(blt[0]->rop3, SRCAND);
+    EXPECT_EQ(blt[1]->rop3, SRCPAINT);
     EXPECT_EQ(QColor(dc.Immagine()->pixel(9, 9)), QColor(20, 0, 0));
     EXPECT_FALSE(lista.Draw(&dc, 3, CPoint(0, 0), ILD_NORMAL));
     HIMAGELIST h = lista.GetSafeHandle();

@@ -519,6 +519,7 @@ public:
         case STM_SETICON: {
             HANDLE prima = s.icona;
             s.icona = reinterpret_cast<HANDLE>(wParam);
+            MostraImmagine(h, s.icona, IMAGE_ICON);
             return reinterpret_cast<LRESULT>(prima);
         }
         case STM_GETICON: return reinterpret_cast<LRESULT>(s.icona);
@@ -560,6 +561,16 @@ public:
         QComboBox::showPopup();
     }
 
+protected:
+    // The closed box of an owner-drawn list combo shows the selected item as its owner draws it.
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!Valida(m_h) || isEditable() || !(m_h->stile & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ||
+            !DipingiCampoCombo(m_h, this))
+            QComboBox::paintEvent(e);
+    }
+
+public:
     void hidePopup() override
     {
         QComboBox::hidePopup();

@@ -123,7 +123,8 @@ FiltroEventi& Filtro()
 class FinestraQt : public QWidget
 {
 public:
-    FinestraQt(QWidget* genitore, Qt::WindowFlags flag) : QWidget(genitore, flag) {}
+    // Moves without a button reach a window too, as WM_MOUSEMOVE does.
+    FinestraQt(QWidget* genitore, Qt::WindowFlags flag) : QWidget(genitore, flag) { setMouseTracking(true); }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -134,6 +135,100 @@ protected:
         DipingiFinestra(h, this, e->rect());
     }
 };
+
+// ---- mouse tracking (TrackMouseEvent) ----
+
+HWND g_sottoMouse = nullptr;   // the window the last mouse move went to
+
+struct Tracciamento
+{
+    DWORD flag = 0;                 // TME_HOVER | TME_LEAVE still to report
+    DWORD attesa = 400;             // hover time, ms
+    QPoint ancora;                  // where the hover wait started
+    QPoint ultimo;
+    UINT tasti = 0;
+    QTimer* timer = nullptr;
+};
+
+std::unordered_map<HWND, Tracciamento>& Tracciati()
+{
+    static std::unordered_map<HWND, Tracciamento> t;
+    return t;
+}
+
+void FineTracciamento(HWND h, DWORD flag)
+{
+    auto it = Tracciati().find(h);
+    if (it == Tracciati().end()) return;
+    it->second.flag &= ~flag;
+    if ((flag & TME_HOVER) && it->second.timer) it->second.timer->stop();
+    if (it->second.flag == 0) {
+        // Possibly called from the timer's own timeout.
+        if (it->second.timer) it->second.timer->deleteLater();
+        Tracciati().erase(it);
+    }
+}
+
+void AvviaAttesaHover(HWND h, Tracciamento& t)
+{
+    if (!t.timer) {
+        t.timer = new QTimer;
+        t.timer->setSingleShot(true);
+        QObject::connect(t.timer, &QTimer::timeout, [h] {
+            auto it = Tracciati().find(h);
+            if (it == Tracciati().end() || !Valida(h) || !(it->second.flag & TME_HOVER)) return;
+            const QPoint p = it->second.ultimo;
+            const UINT tasti = it->second.tasti;
+            FineTracciamento(h, TME_HOVER);
+            ::PostMessage(h, WM_MOUSEHOVER, tasti, PuntoLParam(p.x(), p.y()));
+        });
+    }
+    t.ancora = t.ultimo;
+    t.timer->start(static_cast<int>(std::min<DWORD>(t.attesa, 0x7FFFFFFF)));
+}
+
+// A move wider than the hover rectangle starts the hover wait again.
+void MovimentoTracciato(HWND h, const QPoint& p, UINT tasti)
+{
+    g_sottoMouse = h;
+    auto it = Tracciati().find(h);
+    if (it == Tracciati().end()) return;
+    Tracciamento& t = it->second;
+    t.ultimo = p;
+    t.tasti = tasti & ~static_cast<UINT>(MK_SHIFT | MK_CONTROL);
+    if ((t.flag & TME_HOVER) && ((p - t.ancora).manhattanLength() > 4 || !t.timer->isActive())) AvviaAttesaHover(h, t);
+}
+
+void UscitaTracciata(HWND h)
+{
+    if (g_sottoMouse == h) g_sottoMouse = nullptr;
+    auto it = Tracciati().find(h);
+    if (it == Tracciati().end() || !(it->second.flag & TME_LEAVE)) return;
+    // Leaving ends hover tracking too.
+    FineTracciamento(h, TME_HOVER | TME_LEAVE);
+    ::PostMessage(h, WM_MOUSELEAVE, 0, 0);
+}
+
+// The window's answer to WM_GETMINMAXINFO becomes the widget's size limits.
+void ApplicaMinMax(HWND h, QWidget* w)
+{
+    constexpr int kMassimo = QWIDGETSIZE_MAX;
+    MINMAXINFO mmi{};
+    const QSize minimo = w->minimumSize(), massimo = w->maximumSize();
+    mmi.ptMinTrackSize = POINT{minimo.width(), minimo.height()};
+    mmi.ptMaxTrackSize = POINT{std::min(massimo.width(), 32767), std::min(massimo.height(), 32767)};
+    mmi.ptMaxSize = mmi.ptMaxTrackSize;
+    ::SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!Valida(h) || WidgetDi(h) != w) return;
+    auto limita = [](LONG v, int alto) { return static_cast<int>(std::clamp<LONG>(v, 0, alto)); };
+    const QSize nuovoMinimo(limita(mmi.ptMinTrackSize.x, kMassimo), limita(mmi.ptMinTrackSize.y, kMassimo));
+    QSize nuovoMassimo(limita(mmi.ptMaxTrackSize.x, kMassimo), limita(mmi.ptMaxTrackSize.y, kMassimo));
+    if (nuovoMassimo.width() >= 32767) nuovoMassimo.setWidth(kMassimo);
+    if (nuovoMassimo.height() >= 32767) nuovoMassimo.setHeight(kMassimo);
+    if (nuovoMinimo != minimo) w->setMinimumSize(nuovoMinimo);
+    if (nuovoMassimo != massimo && nuovoMassimo.width() >= nuovoMinimo.width() && nuovoMassimo.height() >= nuovoMinimo.height())
+        w->setMaximumSize(nuovoMassimo);
+}
 
 bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
 
@@ -167,8 +262,15 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
         // Double clicks reach only windows of classes that ask for them (CS_DBLCLKS): every class here.
         MSG m{h, msg, FlagMouse(me->buttons(), me->modifiers()), PuntoLParam(p.x(), p.y()), GetTickCount(),
               {static_cast<LONG>(me->globalPosition().x()), static_cast<LONG>(me->globalPosition().y())}};
+        if (msg == WM_MOUSEMOVE) MovimentoTracciato(h, p, static_cast<UINT>(m.wParam));
         return ElaboraInput(m);
     }
+    case QEvent::Leave:
+        if (oggetto == w) UscitaTracciata(h);
+        return false;
+    case QEvent::Show:
+        if (oggetto == w && w->isWindow()) ApplicaMinMax(h, w);
+        return false;
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(evento);
         const QPoint g = we->globalPosition().toPoint();
@@ -247,6 +349,7 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
         h->ultimaCx = s.width();
         h->ultimaCy = s.height();
         ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+        if (Valida(h) && w->isWindow() && w->isVisible()) ApplicaMinMax(h, w);
         return false;
     }
     case QEvent::ContextMenu: {
@@ -328,6 +431,8 @@ void DistruggiInterno(HWND h, bool radice)
     h->distruzione = true;
     Profondita p;
     if (g_cattura == h) g_cattura = nullptr;
+    FineTracciamento(h, TME_HOVER | TME_LEAVE);
+    if (g_sottoMouse == h) g_sottoMouse = nullptr;
     ::SendMessage(h, WM_DESTROY, 0, 0);
     const std::vector<HWND> figli = h->figli;
     for (HWND f : figli) DistruggiInterno(f, false);
@@ -827,3 +932,40 @@ BOOL FermaTimer(HWND h, UINT_PTR id)
 }
 
 } // namespace ui
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack)
+{
+    using namespace ui;
+    if (!lpEventTrack || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
+    TRACKMOUSEEVENT& t = *lpEventTrack;
+    if (t.dwFlags & TME_QUERY) {
+        auto it = Tracciati().find(t.hwndTrack);
+        const bool c = it != Tracciati().end();
+        t.dwFlags = c ? it->second.flag : 0;
+        t.dwHoverTime = c ? it->second.attesa : 0;
+        if (!c) t.hwndTrack = nullptr;
+        return TRUE;
+    }
+    HWND h = t.hwndTrack;
+    if (!Valida(h) || (t.dwFlags & TME_NONCLIENT)) return FALSE;
+    const DWORD flag = t.dwFlags & (TME_HOVER | TME_LEAVE);
+    if (t.dwFlags & TME_CANCEL) {
+        FineTracciamento(h, flag);
+        return TRUE;
+    }
+    QWidget* w = WidgetDi(h);
+    if (!w || !flag) return w != nullptr;
+    w->setMouseTracking(true);
+    // Asked while the mouse is elsewhere: the leave report comes at once.
+    if (!w->underMouse() && g_sottoMouse != h) {
+        if (flag & TME_LEAVE) ::PostMessage(h, WM_MOUSELEAVE, 0, 0);
+        return TRUE;
+    }
+    Tracciamento& tr = Tracciati()[h];
+    tr.flag |= flag;
+    if (flag & TME_HOVER) {
+        tr.attesa = t.dwHoverTime == HOVER_DEFAULT || t.dwHoverTime == 0 ? 400 : t.dwHoverTime;
+        AvviaAttesaHover(h, tr);
+    }
+    return TRUE;
+}

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/ui/CImageList.h"
+#include "platform/ui/Icone.h"
 #include "platform/ui/detail/Controlli.h"
 
 namespace {
@@ -107,7 +108,13 @@ COLORREF CImageList::SetBkColor(COLORREF cr)
     return prima;
 }
 
-int CImageList::Add(HICON) { return -1; }
+int CImageList::Add(HICON hIcon)
+{
+    const QImage img = ImmagineDaIcona(hIcon);
+    if (img.isNull()) return -1;
+    // One picture, at the list's size whatever the icon's.
+    return AggiungiImmagine(img.size() == QSize(m_cx, m_cy) ? img : img.scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
 
 namespace ui {
 
@@ -178,25 +185,28 @@ BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap*)
     return TRUE;
 }
 
-BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT)
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
 {
     if (!pDC || nImage < 0 || nImage >= static_cast<int>(m_immagini.size())) return FALSE;
-    // Through a memory DC so the drawing layer keeps its rules (and its records).
-    CBitmap b;
+    const QImage& immagine = m_immagini[static_cast<size_t>(nImage)];
+    if (nStyle & ILD_MASK) {
+        // The mask alone: black where the picture is, white around it.
+        QImage maschera(immagine.size(), QImage::Format_RGB32);
+        for (int y = 0; y < immagine.height(); ++y)
+            for (int x = 0; x < immagine.width(); ++x)
+                maschera.setPixel(x, y, qAlpha(immagine.pixel(x, y)) >= 128 ? 0xFF000000u : 0xFFFFFFFFu);
+        return DisegnaTrasparente(pDC, pt.x, pt.y, maschera);
+    }
+    // Transparent drawing leaves the destination where the mask is; with a background colour the
+    // masked pixels take that colour.
+    const bool trasparente = (nStyle & ILD_TRANSPARENT) || m_sfondo == CLR_NONE;
+    if (trasparente) return DisegnaTrasparente(pDC, pt.x, pt.y, immagine);
+    const COLORREF sfondo = m_sfondo == CLR_DEFAULT ? RGB(255, 255, 255) : m_sfondo;
     QImage composta(m_cx, m_cy, QImage::Format_RGB32);
-    composta.fill(m_sfondo == CLR_NONE || m_sfondo == CLR_DEFAULT ? QColor(Qt::white)
-                                                                   : QColor(GetRValue(m_sfondo), GetGValue(m_sfondo), GetBValue(m_sfondo)));
+    composta.fill(QColor(GetRValue(sfondo), GetGValue(sfondo), GetBValue(sfondo)));
     {
         QPainter p(&composta);
-        p.drawImage(0, 0, m_immagini[static_cast<size_t>(nImage)]);
+        p.drawImage(0, 0, immagine);
     }
-    HBITMAP h = CreaBitmapDaImmagine(composta);
-    if (!h || !b.Attach(h)) return FALSE;
-    CDC memoria;
-    if (!memoria.CreateCompatibleDC(pDC)) return FALSE;
-    CBitmap* prima = memoria.SelectObject(&b);
-    // The masked pixels are copied with the background colour the list keeps (white by default).
-    const BOOL ok = pDC->BitBlt(pt.x, pt.y, m_cx, m_cy, &memoria, 0, 0, SRCCOPY);
-    memoria.SelectObject(prima);
-    return ok;
+    return DisegnaTrasparente(pDC, pt.x, pt.y, composta);
 }

@@ -4,6 +4,9 @@
 #include <unordered_set>
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/core/QtTesto.h"
@@ -550,6 +553,8 @@ struct StatoAlbero
     std::unordered_set<QTreeWidgetItem*> vive;
     CImageList* immagini = nullptr;
     CImageList* stati = nullptr;
+    QTreeWidgetItem* inModifica = nullptr;   // the item whose label is being edited
+    bool modificaConclusa = false;           // TVN_ENDLABELEDIT already sent for it
 };
 
 QTreeWidgetItem* Voce(HWND h, HTREEITEM hi)
@@ -559,13 +564,68 @@ QTreeWidgetItem* Voce(HWND h, HTREEITEM hi)
 }
 HTREEITEM Handle(QTreeWidgetItem* v) { return reinterpret_cast<HTREEITEM>(v); }
 
+// In-place label editing as the tree view does it: the parent may refuse to begin, and it
+// accepts or refuses the new text (a cancelled edit ends with no text).
+class AlberoQt : public QTreeWidget
+{
+public:
+    AlberoQt(HWND h, QWidget* genitore) : QTreeWidget(genitore), m_h(h) {}
+
+protected:
+    bool edit(const QModelIndex& indice, EditTrigger trigger, QEvent* evento) override
+    {
+        if (!Valida(m_h) || !(m_h->stile & TVS_EDITLABELS)) return false;
+        StatoAlbero& s = Dati<StatoAlbero>(m_h);
+        QTreeWidgetItem* v = itemFromIndex(indice);
+        if (!v || !s.vive.count(v) || s.inModifica || state() == EditingState) return QTreeWidget::edit(indice, trigger, evento);
+        if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return QTreeWidget::edit(indice, trigger, evento);
+        NMTVDISPINFO di{};
+        di.hdr.code = TVN_BEGINLABELEDIT;
+        RiempiVoce(di.item, v);
+        if (NotificaGenitore(m_h, di.hdr) || !Valida(m_h) || !s.vive.count(v)) return false;
+        s.inModifica = v;
+        s.modificaConclusa = false;
+        if (QTreeWidget::edit(indice, trigger, evento)) return true;
+        s.inModifica = nullptr;
+        return false;
+    }
+
+    void commitData(QWidget* editor) override
+    {
+        if (!Valida(m_h)) return;
+        StatoAlbero& s = Dati<StatoAlbero>(m_h);
+        auto* campo = qobject_cast<QLineEdit*>(editor);
+        if (!s.inModifica || s.modificaConclusa || !campo) return;
+        s.modificaConclusa = true;
+        Concludi(m_h, s.inModifica, campo->text(), true);
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (Valida(m_h)) {
+            StatoAlbero& s = Dati<StatoAlbero>(m_h);
+            if (s.inModifica && !s.modificaConclusa) {
+                s.modificaConclusa = true;
+                Concludi(m_h, s.inModifica, QString(), false);
+            }
+            s.inModifica = nullptr;
+        }
+        QTreeWidget::closeEditor(editor, hint);
+    }
+
+private:
+    static void RiempiVoce(TVITEM& it, QTreeWidgetItem* v);
+    static void Concludi(HWND h, QTreeWidgetItem* v, const QString& testo, bool conTesto);
+    HWND m_h;
+};
+
 class ClasseAlbero : public ClasseFinestra
 {
 public:
     QWidget* CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs) override
     {
         Dati<StatoAlbero>(h);
-        auto* t = new QTreeWidget(genitore);
+        auto* t = new AlberoQt(h, genitore);
         t->setHeaderHidden(true);
         t->setColumnCount(1);
         t->setRootIsDecorated((cs.style & TVS_LINESATROOT) != 0 || (cs.style & TVS_HASBUTTONS) != 0);
@@ -577,9 +637,6 @@ public:
         });
         QObject::connect(t, &QTreeWidget::itemExpanded, [h](QTreeWidgetItem* v) { Espansione(h, v, TVE_EXPAND); });
         QObject::connect(t, &QTreeWidget::itemCollapsed, [h](QTreeWidgetItem* v) { Espansione(h, v, TVE_COLLAPSE); });
-        QObject::connect(t, &QTreeWidget::itemChanged, [h](QTreeWidgetItem* v, int) {
-            if (!Silenzioso(h)) FineModifica(h, v);
-        });
         QObject::connect(t, &QTreeWidget::itemClicked, [h] { NMHDR nm{nullptr, 0, NM_CLICK}; NotificaGenitore(h, nm); });
         QObject::connect(t, &QTreeWidget::itemDoubleClicked, [h] { NMHDR nm{nullptr, 0, NM_DBLCLK}; NotificaGenitore(h, nm); });
         return t;
@@ -606,36 +663,45 @@ public:
         NotificaGenitore(h, nm.hdr);
     }
 
+    // Qt has already changed the item when it tells: the change is undone, the parent asked
+    // (with the item still in its old state, and free to refuse), then made again.
     static void Espansione(HWND h, QTreeWidgetItem* v, UINT azione)
     {
-        if (Silenzioso(h)) return;
+        if (Silenzioso(h) || !Voce(h, Handle(v))) return;
+        const bool espandi = azione == TVE_EXPAND;
+        {
+            Silenzia zitto(h);
+            v->setExpanded(!espandi);
+        }
         NMTREEVIEW nm{};
         nm.hdr.code = TVN_ITEMEXPANDING;
         nm.action = azione;
         Riempi(nm.itemNew, v);
-        NotificaGenitore(h, nm.hdr);
+        if (NotificaGenitore(h, nm.hdr) || !Valida(h) || !Voce(h, Handle(v))) return;
+        {
+            Silenzia zitto(h);
+            v->setExpanded(espandi);
+        }
         nm.hdr.code = TVN_ITEMEXPANDED;
+        Riempi(nm.itemNew, v);
         NotificaGenitore(h, nm.hdr);
     }
 
-    static void FineModifica(HWND h, QTreeWidgetItem* v)
+    static void FineModifica(HWND h, QTreeWidgetItem* v, const QString& testo, bool conTesto)
     {
-        if (!Valida(h) || !(h->stile & TVS_EDITLABELS) || !Voce(h, Handle(v))) return;
-        const CString nuovo = DaQString(v->text(0));
-        const CString vecchio = DaQString(v->data(0, Qt::UserRole + 4).toString());
-        if (nuovo == vecchio) return;
+        if (!Valida(h) || !Voce(h, Handle(v))) return;
         NMTVDISPINFO di{};
         di.hdr.code = TVN_ENDLABELEDIT;
         Riempi(di.item, v);
-        std::string testo(nuovo.GetString());
-        di.item.pszText = testo.data();
-        di.item.mask |= TVIF_TEXT;
+        const CString nuovo = DaQString(testo);
+        std::string copia(nuovo.GetString());
+        di.item.pszText = conTesto ? copia.data() : nullptr;
+        if (conTesto) di.item.mask |= TVIF_TEXT;
         const LRESULT accetta = NotificaGenitore(h, di.hdr);
+        // The parent may have set the text itself or deleted the item while answering.
+        if (!accetta || !conTesto || !Valida(h) || !Voce(h, Handle(v))) return;
         Silenzia s(h);
-        if (!accetta)
-            v->setText(0, InQString(vecchio));
-        else
-            v->setData(0, Qt::UserRole + 4, InQString(nuovo));
+        ImpostaTestoVoce(v, nuovo);
     }
 
     static void ImpostaTestoVoce(QTreeWidgetItem* v, const CString& t)
@@ -874,10 +940,14 @@ public:
         case TVM_EDITLABEL: {
             QTreeWidgetItem* v = Voce(h, reinterpret_cast<HTREEITEM>(lParam));
             if (!v || !(h->stile & TVS_EDITLABELS)) return 0;
-            NMTVDISPINFO di{};
-            di.hdr.code = TVN_BEGINLABELEDIT;
-            Riempi(di.item, v);
-            if (NotificaGenitore(h, di.hdr)) return 0;
+            if (s.inModifica) {
+                // Asked while an edit ends (a refused name opened again): once that edit has closed.
+                QPointer<QTreeWidget> qt(t);
+                QTimer::singleShot(0, t, [h, v, qt] {
+                    if (qt && Valida(h) && Voce(h, Handle(v))) qt->editItem(v, 0);
+                });
+                return 0;
+            }
             t->editItem(v, 0);
             return 0;
         }
@@ -911,6 +981,12 @@ public:
         if ((maschera & TVIS_SELECTED) && (stato & TVIS_SELECTED)) t->setCurrentItem(v);
     }
 };
+
+void AlberoQt::RiempiVoce(TVITEM& it, QTreeWidgetItem* v) { ClasseAlbero::Riempi(it, v); }
+void AlberoQt::Concludi(HWND h, QTreeWidgetItem* v, const QString& testo, bool conTesto)
+{
+    ClasseAlbero::FineModifica(h, v, testo, conTesto);
+}
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include "platform/gdi/CDC.h"
@@ -195,6 +197,28 @@ private:
 
 QWidget* CreaPulsanteDisegnato(HWND h, QWidget* genitore) { return new PulsanteDisegnato(h, genitore); }
 
+bool DipingiCampoCombo(HWND h, QWidget* w)
+{
+    auto* c = qobject_cast<QComboBox*>(w);
+    if (!c || !Valida(h)) return false;
+    QStyleOptionComboBox opzione;
+    opzione.initFrom(c);
+    opzione.editable = false;
+    opzione.frame = c->hasFrame();
+    opzione.subControls = QStyle::SC_All;
+    QStylePainter p(c);
+    p.drawComplexControl(QStyle::CC_ComboBox, opzione);
+    const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opzione, QStyle::SC_ComboBoxEditField, c);
+    const int indice = c->currentIndex();
+    if (indice < 0 || campo.isEmpty()) return true;
+    UINT stato = ODS_COMBOBOXEDIT;
+    if (c->hasFocus()) stato |= ODS_SELECTED | ODS_FOCUS;
+    if (!c->isEnabled()) stato |= ODS_DISABLED;
+    const QImage voce = DisegnaSuImmagine(h, ODT_COMBOBOX, indice, stato, campo.size(), c->palette().color(QPalette::Base));
+    if (Valida(h)) p.drawImage(campo.topLeft(), voce);
+    return true;
+}
+
 void InstallaPittura()
 {
     static const bool fatto = [] {
@@ -213,6 +237,7 @@ void InstallaPittura()
 #include <QLineEdit>
 
 #include "platform/gdi/CBitmap.h"
+#include "platform/ui/Icone.h"
 
 namespace ui {
 
@@ -267,10 +292,15 @@ void ChiediColori(HWND h, QWidget* w)
 void MostraImmagine(HWND h, HANDLE immagine, UINT tipo)
 {
     QWidget* w = WidgetDi(h);
-    if (!w || tipo != IMAGE_BITMAP) return;
-    const QImage img = immagine ? ImmagineDaBitmap(static_cast<HBITMAP>(immagine)) : QImage();
+    if (!w || (tipo != IMAGE_BITMAP && tipo != IMAGE_ICON && tipo != IMAGE_CURSOR)) return;
+    QImage img;
+    if (immagine)
+        img = tipo == IMAGE_BITMAP ? ImmagineDaBitmap(static_cast<HBITMAP>(immagine)) : ImmagineDaIcona(static_cast<HICON>(immagine));
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (img.isNull()) l->clear(); else l->setPixmap(QPixmap::fromImage(img));
+        // An icon static takes the icon's size.
+        if (!img.isNull() && tipo != IMAGE_BITMAP && (h->stile & SS_TYPEMASK) == SS_ICON && !(h->stile & SS_CENTERIMAGE))
+            l->resize(img.size());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
         if (!img.isNull()) b->setIconSize(img.size());

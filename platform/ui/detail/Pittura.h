@@ -20,6 +20,9 @@ CDC* DCDaHandle(WPARAM w);
 // Items of owner-drawn combos and list boxes drawn by their owner.
 void ImpostaDisegnoVoci(HWND h, QWidget* w);
 QWidget* CreaPulsanteDisegnato(HWND h, QWidget* genitore);
+// Paints the closed box of an owner-drawn combo: the frame and arrow by the style, the selected
+// item by its owner (ODS_COMBOBOXEDIT). False when the widget is no combo.
+bool DipingiCampoCombo(HWND h, QWidget* combo);
 // The parent's colours for a control about to paint (WM_CTLCOLOR*).
 void ChiediColori(HWND h, QWidget* w);
 // A bitmap set with STM_SETIMAGE or BM_SETIMAGE shown by the widget.

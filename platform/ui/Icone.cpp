@@ -1,0 +1,373 @@
+// Icons over Qt pictures, loaded from the resource table, drawn through the drawing layer.
+#include "platform/ui/Icone.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <QStyle>
+
+#include "platform/core/QtTesto.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/resources/Risorse.h"
+
+struct HICON__
+{
+    QImage immagine;          // ARGB32, alpha 0 or 255
+    bool condivisa = false;   // from LoadIcon or LR_SHARED: DestroyIcon leaves it
+    bool icona = true;
+    DWORD puntoX = 0, puntoY = 0;
+};
+
+namespace {
+
+constexpr int kLatoStandard = 32;
+
+// Both registers live as long as the program: shared icons are never freed.
+std::unordered_set<HICON>& Vive()
+{
+    static auto* vive = new std::unordered_set<HICON>;
+    return *vive;
+}
+
+// Alpha becomes all or nothing, as an icon mask is.
+QImage Binarizza(const QImage& sorgente)
+{
+    QImage img = sorgente.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            riga[x] = qAlpha(riga[x]) >= 128 ? (riga[x] | 0xFF000000u) : 0u;
+    }
+    return img;
+}
+
+HICON NuovaIcona(const QImage& immagine, bool condivisa)
+{
+    if (immagine.isNull()) return nullptr;
+    auto* h = new HICON__;
+    h->immagine = Binarizza(immagine);
+    h->condivisa = condivisa;
+    h->puntoX = static_cast<DWORD>(immagine.width() / 2);
+    h->puntoY = static_cast<DWORD>(immagine.height() / 2);
+    Vive().insert(h);
+    return h;
+}
+
+// The picture of a file's bytes; of an icon file holding several sizes, the one nearest the width asked.
+QImage LeggiImmagine(QIODevice& dispositivo, int larghezza)
+{
+    QImageReader lettore(&dispositivo);
+    QImage scelta;
+    const int n = std::max(1, lettore.imageCount());
+    for (int i = 0; i < n && i < 64; ++i) {
+        if (i > 0 && !lettore.jumpToImage(i)) break;
+        QImage img;
+        if (!lettore.read(&img) || img.isNull()) break;
+        if (scelta.isNull() || (larghezza > 0 && std::abs(img.width() - larghezza) < std::abs(scelta.width() - larghezza)) ||
+            (larghezza > 0 && img.width() == scelta.width() && img.depth() > scelta.depth()))
+            scelta = img;
+        if (larghezza <= 0) break;
+    }
+    return scelta;
+}
+
+QImage ImmagineRisorsaDa(TipoImmagine tipo, LPCSTR nome, int larghezza)
+{
+    if (!nome) return QImage();
+    const TabellaRisorse& t = RisorseProgramma();
+    const ImmagineRisorsa* r = IS_INTRESOURCE(nome) ? t.TrovaImmagine(tipo, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(nome)))
+                                                    : t.TrovaImmagine(tipo, nome);
+    if (!r) return QImage();
+    if (!r->dati.empty()) {
+        QByteArray byte = QByteArray::fromRawData(r->dati.data(), static_cast<qsizetype>(r->dati.size()));
+        QBuffer b(&byte);
+        if (!b.open(QIODevice::ReadOnly)) return QImage();
+        return LeggiImmagine(b, larghezza);
+    }
+    if (r->percorsoDisco.IsEmpty()) return QImage();
+    QFile f(InQString(r->percorsoDisco));
+    if (!f.open(QIODevice::ReadOnly)) return QImage();
+    return LeggiImmagine(f, larghezza);
+}
+
+QImage ImmagineDaFile(LPCSTR percorso, int larghezza)
+{
+    if (!percorso || IS_INTRESOURCE(percorso)) return QImage();
+    QFile f(InQString(CString(percorso)));
+    if (!f.open(QIODevice::ReadOnly)) return QImage();
+    return LeggiImmagine(f, larghezza);
+}
+
+QImage IconaDiSistema(LPCSTR nome)
+{
+    if (!IS_INTRESOURCE(nome) || !qobject_cast<QApplication*>(QCoreApplication::instance())) return QImage();
+    QStyle::StandardPixmap p;
+    switch (reinterpret_cast<ULONG_PTR>(nome)) {
+    case 32513: p = QStyle::SP_MessageBoxCritical; break;
+    case 32514: p = QStyle::SP_MessageBoxQuestion; break;
+    case 32515: p = QStyle::SP_MessageBoxWarning; break;
+    case 32516: p = QStyle::SP_MessageBoxInformation; break;
+    case 32512:
+    case 32517: p = QStyle::SP_DesktopIcon; break;
+    default: return QImage();
+    }
+    return QApplication::style()->standardIcon(p).pixmap(kLatoStandard, kLatoStandard).toImage();
+}
+
+QImage Dimensiona(const QImage& img, int cx, int cy)
+{
+    if (img.isNull() || cx <= 0 || cy <= 0 || (img.width() == cx && img.height() == cy)) return img;
+    return img.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+HBITMAP BitmapDa(const QImage& img) { return img.isNull() ? nullptr : CreaBitmapDaImmagine(img); }
+
+// The two bitmaps of an icon: the mask (white where transparent) and the colours (black there).
+void Scomponi(const QImage& img, QImage& maschera, QImage& colori)
+{
+    maschera = QImage(img.size(), QImage::Format_RGB32);
+    colori = QImage(img.size(), QImage::Format_RGB32);
+    const QImage a = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        auto* m = reinterpret_cast<QRgb*>(maschera.scanLine(y));
+        auto* c = reinterpret_cast<QRgb*>(colori.scanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const bool opaco = qAlpha(in[x]) >= 128;
+            m[x] = opaco ? 0xFF000000u : 0xFFFFFFFFu;
+            c[x] = opaco ? (in[x] | 0xFF000000u) : 0xFF000000u;
+        }
+    }
+}
+
+// Shared icons by resource: LoadIcon called at every dialog start gives the same handle.
+struct ChiaveCondivisa
+{
+    std::string nome;
+    int cx, cy;
+    bool operator<(const ChiaveCondivisa& o) const
+    {
+        return std::tie(nome, cx, cy) < std::tie(o.nome, o.cx, o.cy);
+    }
+};
+std::map<ChiaveCondivisa, HICON>& Condivise()
+{
+    static auto* c = new std::map<ChiaveCondivisa, HICON>;
+    return *c;
+}
+
+std::string NomeChiave(HINSTANCE istanza, LPCSTR nome, UINT tipo)
+{
+    std::string k = std::to_string(tipo) + (istanza ? ":" : ":s:");
+    if (IS_INTRESOURCE(nome)) return k + "#" + std::to_string(reinterpret_cast<ULONG_PTR>(nome));
+    return k + CString(nome).MakeUpper().GetString();
+}
+
+HICON IconaCondivisa(HINSTANCE istanza, LPCSTR nome, UINT tipo, int cx, int cy, const QImage& img)
+{
+    const ChiaveCondivisa k{NomeChiave(istanza, nome, tipo), cx, cy};
+    auto it = Condivise().find(k);
+    // The same picture keeps its handle; a changed table gives a new one (the old stays valid).
+    if (it != Condivise().end() && IconaValida(it->second) && it->second->immagine == Binarizza(img)) return it->second;
+    HICON h = NuovaIcona(img, true);
+    if (h) Condivise()[k] = h;
+    return h;
+}
+
+} // namespace
+
+bool IconaValida(HICON hIcon) { return hIcon && Vive().count(hIcon) != 0; }
+
+HICON CreaIconaDaImmagine(const QImage& immagine) { return NuovaIcona(immagine, false); }
+
+QImage ImmagineDaIcona(HICON hIcon) { return IconaValida(hIcon) ? hIcon->immagine : QImage(); }
+
+HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName)
+{
+    if (!lpIconName) return nullptr;
+    QImage img = ImmagineRisorsaDa(TipoImmagine::Icona, lpIconName, kLatoStandard);
+    if (img.isNull() && !hInstance) img = IconaDiSistema(lpIconName);
+    if (img.isNull()) return nullptr;
+    img = Dimensiona(img, kLatoStandard, kLatoStandard);
+    return IconaCondivisa(hInstance, lpIconName, IMAGE_ICON, kLatoStandard, kLatoStandard, img);
+}
+
+HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
+{
+    if (!name || cx < 0 || cy < 0) return nullptr;
+    if (type != IMAGE_BITMAP && (fuLoad & LR_DEFAULTSIZE)) {
+        if (cx == 0) cx = kLatoStandard;
+        if (cy == 0) cy = kLatoStandard;
+    }
+    QImage img;
+    if (fuLoad & LR_LOADFROMFILE)
+        img = ImmagineDaFile(name, cx);
+    else if (type == IMAGE_BITMAP)
+        img = ImmagineRisorsaDa(TipoImmagine::Bitmap, name, cx);
+    else {
+        img = ImmagineRisorsaDa(type == IMAGE_CURSOR ? TipoImmagine::Cursore : TipoImmagine::Icona, name, cx);
+        if (img.isNull() && !hInst) img = IconaDiSistema(name);
+    }
+    if (img.isNull()) return nullptr;
+    if (cx > 0 || cy > 0) img = Dimensiona(img, cx > 0 ? cx : img.width(), cy > 0 ? cy : img.height());
+    if (type == IMAGE_BITMAP) {
+        QImage b = img.convertToFormat(QImage::Format_RGB32);
+        // The colour of the first pixel becomes the window colour.
+        if ((fuLoad & LR_LOADTRANSPARENT) && !b.isNull()) {
+            const QRgb chiave = b.pixel(0, 0);
+            for (int y = 0; y < b.height(); ++y) {
+                auto* riga = reinterpret_cast<QRgb*>(b.scanLine(y));
+                for (int x = 0; x < b.width(); ++x)
+                    if (riga[x] == chiave) riga[x] = 0xFFFFFFFFu;
+            }
+        }
+        return BitmapDa(b);
+    }
+    HICON h = (fuLoad & LR_SHARED) && !(fuLoad & LR_LOADFROMFILE) ? IconaCondivisa(hInst, name, type, cx, cy, img)
+                                                                   : NuovaIcona(img, false);
+    if (h) h->icona = type != IMAGE_CURSOR;
+    return h;
+}
+
+HICON CreateIconIndirect(PICONINFO piconinfo)
+{
+    if (!piconinfo || !piconinfo->hbmMask) return nullptr;
+    QImage maschera = ImmagineDaBitmap(piconinfo->hbmMask);
+    if (maschera.isNull()) return nullptr;
+    QImage colori;
+    if (piconinfo->hbmColor) {
+        colori = ImmagineDaBitmap(piconinfo->hbmColor);
+    } else {
+        // Monochrome: the AND mask above, the XOR picture below.
+        const int alto = maschera.height() / 2;
+        if (alto <= 0) return nullptr;
+        colori = maschera.copy(0, alto, maschera.width(), alto);
+        maschera = maschera.copy(0, 0, maschera.width(), alto);
+    }
+    if (colori.isNull()) return nullptr;
+    QImage img = colori.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = maschera.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* r = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto* rm = y < m.height() ? reinterpret_cast<const QRgb*>(m.constScanLine(y)) : nullptr;
+        for (int x = 0; x < img.width(); ++x) {
+            const bool trasparente = rm && x < m.width() && (rm[x] & 0xFFFFFF) == 0xFFFFFF;
+            r[x] = trasparente ? 0u : (r[x] | 0xFF000000u);
+        }
+    }
+    HICON h = NuovaIcona(img, false);
+    if (h) {
+        h->icona = piconinfo->fIcon != FALSE;
+        if (!h->icona) {
+            h->puntoX = piconinfo->xHotspot;
+            h->puntoY = piconinfo->yHotspot;
+        }
+    }
+    return h;
+}
+
+BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo)
+{
+    if (!IconaValida(hIcon) || !piconinfo) return FALSE;
+    QImage maschera, colori;
+    Scomponi(hIcon->immagine, maschera, colori);
+    piconinfo->fIcon = hIcon->icona ? TRUE : FALSE;
+    piconinfo->xHotspot = hIcon->puntoX;
+    piconinfo->yHotspot = hIcon->puntoY;
+    piconinfo->hbmMask = BitmapDa(maschera);
+    piconinfo->hbmColor = BitmapDa(colori);
+    return piconinfo->hbmMask && piconinfo->hbmColor;
+}
+
+HICON CopyIcon(HICON hIcon)
+{
+    if (!IconaValida(hIcon)) return nullptr;
+    HICON h = NuovaIcona(hIcon->immagine, false);
+    if (h) {
+        h->icona = hIcon->icona;
+        h->puntoX = hIcon->puntoX;
+        h->puntoY = hIcon->puntoY;
+    }
+    return h;
+}
+
+BOOL DestroyIcon(HICON hIcon)
+{
+    if (!IconaValida(hIcon)) return FALSE;
+    if (hIcon->condivisa) return TRUE;
+    Vive().erase(hIcon);
+    delete hIcon;
+    return TRUE;
+}
+
+BOOL DisegnaTrasparente(CDC* pDC, int x, int y, const QImage& immagine)
+{
+    if (!pDC || immagine.isNull()) return FALSE;
+    QImage maschera, colori;
+    Scomponi(immagine, maschera, colori);
+    bool trasparenze = false;
+    for (int r = 0; r < maschera.height() && !trasparenze; ++r) {
+        const auto* m = reinterpret_cast<const QRgb*>(maschera.constScanLine(r));
+        for (int c = 0; c < maschera.width(); ++c)
+            if (m[c] & 0xFFFFFF) {
+                trasparenze = true;
+                break;
+            }
+    }
+    CBitmap bmMaschera, bmColori;
+    if (!bmColori.Attach(BitmapDa(colori))) return FALSE;
+    CDC memoria;
+    if (!memoria.CreateCompatibleDC(pDC)) return FALSE;
+    BOOL ok = TRUE;
+    CBitmap* prima = nullptr;
+    if (trasparenze) {
+        if (!bmMaschera.Attach(BitmapDa(maschera))) return FALSE;
+        prima = memoria.SelectObject(&bmMaschera);
+        ok = pDC->BitBlt(x, y, maschera.width(), maschera.height(), &memoria, 0, 0, SRCAND);
+        memoria.SelectObject(&bmColori);
+        ok = pDC->BitBlt(x, y, colori.width(), colori.height(), &memoria, 0, 0, SRCPAINT) && ok;
+    } else {
+        prima = memoria.SelectObject(&bmColori);
+        ok = pDC->BitBlt(x, y, colori.width(), colori.height(), &memoria, 0, 0, SRCCOPY);
+    }
+    memoria.SelectObject(prima);
+    return ok;
+}
+
+BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) { return DrawIconEx(hDC, x, y, hIcon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }
+
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH hbrFlickerFreeDraw, UINT diFlags)
+{
+    CDC* dc = CDC::FromHandle(hdc);
+    if (!dc || !IconaValida(hIcon) || cxWidth < 0 || cyWidth < 0) return FALSE;
+    int cx = cxWidth, cy = cyWidth;
+    if (cx == 0) cx = (diFlags & DI_DEFAULTSIZE) ? kLatoStandard : hIcon->immagine.width();
+    if (cy == 0) cy = (diFlags & DI_DEFAULTSIZE) ? kLatoStandard : hIcon->immagine.height();
+    const QImage img = Dimensiona(hIcon->immagine, cx, cy);
+    if (hbrFlickerFreeDraw) {
+        const RECT cella{xLeft, yTop, xLeft + cx, yTop + cy};
+        dc->FillRect(&cella, hbrFlickerFreeDraw);
+    }
+    if ((diFlags & DI_NORMAL) == DI_NORMAL) return DisegnaTrasparente(dc, xLeft, yTop, img);
+    if (!(diFlags & DI_NORMAL)) return FALSE;
+    // Only one of the two bitmaps, copied as it is.
+    QImage maschera, colori;
+    Scomponi(img, maschera, colori);
+    CBitmap b;
+    if (!b.Attach(BitmapDa((diFlags & DI_MASK) ? maschera : colori))) return FALSE;
+    CDC memoria;
+    if (!memoria.CreateCompatibleDC(dc)) return FALSE;
+    CBitmap* prima = memoria.SelectObject(&b);
+    const BOOL ok = dc->BitBlt(xLeft, yTop, cx, cy, &memoria, 0, 0, SRCCOPY);
+    memoria.SelectObject(prima);
+    return ok;
+}

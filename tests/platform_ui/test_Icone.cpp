@@ -1,0 +1,188 @@
+// Icons from the resource table, drawn with their transparency; icons in statics, buttons and
+// image lists; image lists drawn over what is already there.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DCRegistratore.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageList.h"
+#include "platform/ui/CStatic.h"
+#include "platform/ui/Icone.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/resources/Risorse.h"
+
+namespace {
+
+constexpr UINT IDI_PROVA = 641;
+
+// A 16 x 16 picture: a red 8 x 8 square in the middle, transparent around it.
+QImage Quadrato()
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) img.setPixel(x, y, qRgb(200, 0, 0));
+    return img;
+}
+
+// The program's resources with one ICON naming a PNG file.
+void CaricaIcona()
+{
+    static QByteArray byte;
+    byte.clear();
+    QBuffer b(&byte);
+    b.open(QIODevice::WriteOnly);
+    Quadrato().save(&b, "PNG");
+    TabellaRisorse t;
+    ImmagineRisorsa r;
+    r.id.numero = IDI_PROVA;
+    r.tipo = TipoImmagine::Icona;
+    r.percorso = "icone/prova.png";
+    r.dati = std::string_view(byte.constData(), static_cast<size_t>(byte.size()));
+    ASSERT_TRUE(t.AggiungiImmagine(r));
+    ImpostaRisorseProgramma(std::move(t));
+}
+
+QImage Fondo(int lato, QColor c)
+{
+    QImage img(lato, lato, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+} // namespace
+
+TEST(Icone, CaricateDalleRisorseEDisegnateConLaTrasparenza)
+{
+    CaricaIcona();
+    HICON grande = LoadIcon(nullptr, MAKEINTRESOURCE(IDI_PROVA));
+    ASSERT_NE(grande, nullptr);
+    EXPECT_EQ(ImmagineDaIcona(grande).size(), QSize(32, 32));
+    // Shared: the same handle again, and DestroyIcon leaves it alive.
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(IDI_PROVA)), grande);
+    EXPECT_TRUE(DestroyIcon(grande));
+    EXPECT_TRUE(IconaValida(grande));
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(999)), nullptr);
+
+    auto piccola = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(IDI_PROVA), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    ASSERT_NE(piccola, nullptr);
+    EXPECT_EQ(ImmagineDaIcona(piccola).size(), QSize(16, 16));
+
+    // On a green memory DC only the square changes.
+    QImage fondo = Fondo(24, Qt::green);
+    CDC dc;
+    ASSERT_TRUE(dc.CreaSuImmagine(&fondo));
+    EXPECT_TRUE(DrawIconEx(dc.GetSafeHdc(), 2, 2, piccola, 0, 0, 0, nullptr, DI_NORMAL));
+    dc.DeleteDC();
+    EXPECT_EQ(QColor(fondo.pixel(3, 3)), QColor(Qt::green));
+    EXPECT_EQ(QColor(fondo.pixel(2 + 8, 2 + 8)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(fondo.pixel(2 + 13, 2 + 13)), QColor(Qt::green));
+
+    // Mask then colours, as two raster operations.
+    CDCRegistratore reg(64, 64, true);
+    EXPECT_TRUE(DrawIcon(reg.GetSafeHdc(), 0, 0, piccola));
+    const auto blt = reg.DiTipo(TipoRecordDC::Blt);
+    ASSERT_EQ(blt.size(), 2u);
+    EXPECT_EQ(blt[0]->rop3, SRCAND);
+    EXPECT_EQ(blt[1]->rop3, SRCPAINT);
+    EXPECT_EQ(blt[0]->rettangolo, CRect(0, 0, 32, 32));
+
+    EXPECT_TRUE(DestroyIcon(piccola));
+    EXPECT_FALSE(IconaValida(piccola));
+    EXPECT_FALSE(DestroyIcon(piccola));
+    EXPECT_FALSE(DrawIcon(reg.GetSafeHdc(), 0, 0, piccola));
+}
+
+TEST(Icone, DaBitmapEMascheraEIndietro)
+{
+    QImage colori(4, 4, QImage::Format_RGB32);
+    colori.fill(qRgb(0, 0, 255));
+    QImage maschera(4, 4, QImage::Format_RGB32);
+    maschera.fill(Qt::black);
+    maschera.setPixel(0, 0, qRgb(255, 255, 255));
+    CBitmap bc, bm;
+    ASSERT_TRUE(bc.Attach(CreaBitmapDaImmagine(colori)));
+    ASSERT_TRUE(bm.Attach(CreaBitmapDaImmagine(maschera)));
+    ICONINFO ii{TRUE, 0, 0, bm, bc};
+    HICON h = CreateIconIndirect(&ii);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(qAlpha(ImmagineDaIcona(h).pixel(0, 0)), 0);
+    EXPECT_EQ(QColor(ImmagineDaIcona(h).pixel(1, 1)), QColor(0, 0, 255));
+    // Round trip: the bitmaps given back make the same icon.
+    ICONINFO fuori{};
+    ASSERT_TRUE(GetIconInfo(h, &fuori));
+    HICON copia = CreateIconIndirect(&fuori);
+    ASSERT_NE(copia, nullptr);
+    EXPECT_EQ(ImmagineDaIcona(copia), ImmagineDaIcona(h));
+    DeleteObject(fuori.hbmColor);
+    DeleteObject(fuori.hbmMask);
+    ICONINFO vuota{TRUE, 0, 0, nullptr, nullptr};
+    EXPECT_EQ(CreateIconIndirect(&vuota), nullptr);
+    DestroyIcon(copia);
+    DestroyIcon(h);
+}
+
+TEST(Icone, ListaImmaginiTrasparenteEConIcone)
+{
+    CImageList lista;
+    ASSERT_TRUE(lista.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 1));
+    HICON h = CreaIconaDaImmagine(Quadrato());
+    EXPECT_EQ(lista.Add(h), 0);
+    EXPECT_EQ(lista.Add(static_cast<HICON>(nullptr)), -1);
+    EXPECT_EQ(lista.GetImageCount(), 1);
+
+    struct Caso
+    {
+        COLORREF sfondo;
+        UINT stile;
+        QColor attorno;   // what the masked pixels show on a green DC
+    };
+    for (const Caso& c : {Caso{CLR_NONE, ILD_NORMAL, Qt::green}, Caso{RGB(0, 0, 255), ILD_TRANSPARENT, Qt::green},
+                          Caso{RGB(0, 0, 255), ILD_NORMAL, Qt::blue}}) {
+        lista.SetBkColor(c.sfondo);
+        QImage fondo = Fondo(20, Qt::green);
+        CDC dc;
+        ASSERT_TRUE(dc.CreaSuImmagine(&fondo));
+        EXPECT_TRUE(lista.Draw(&dc, 0, CPoint(2, 2), c.stile));
+        dc.DeleteDC();
+        EXPECT_EQ(QColor(fondo.pixel(3, 3)), c.attorno) << c.stile << " " << c.sfondo;
+        EXPECT_EQ(QColor(fondo.pixel(10, 10)), QColor(200, 0, 0));
+        EXPECT_EQ(QColor(fondo.pixel(19, 19)), QColor(Qt::green));
+    }
+    DestroyIcon(h);
+}
+
+TEST(Icone, MostrateDaStaticiEPulsanti)
+{
+    CaricaIcona();
+    CWnd genitore;
+    ASSERT_TRUE(genitore.CreateEx(0, "VantrelProva", "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    CStatic s;
+    ASSERT_TRUE(s.Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(4, 4, 10, 10), &genitore, 10));
+    HICON icona = LoadIcon(nullptr, MAKEINTRESOURCE(IDI_PROVA));
+    EXPECT_EQ(s.SetIcon(icona), nullptr);
+    EXPECT_EQ(s.GetIcon(), icona);
+    auto* l = qobject_cast<QLabel*>(s.Widget());
+    ASSERT_NE(l, nullptr);
+    ASSERT_FALSE(l->pixmap().isNull());
+    EXPECT_EQ(l->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(l->size(), QSize(32, 32));
+    EXPECT_EQ(QColor(l->pixmap().toImage().pixel(16, 16)), QColor(200, 0, 0));
+
+    CButton b;
+    ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(50, 4, 90, 40), &genitore, 11));
+    EXPECT_EQ(b.SetIcon(icona), nullptr);
+    EXPECT_EQ(b.GetIcon(), icona);
+    auto* p = qobject_cast<QPushButton*>(b.Widget());
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->icon().isNull());
+    EXPECT_EQ(b.SetIcon(nullptr), icona);
+    EXPECT_TRUE(p->icon().isNull());
+    genitore.DestroyWindow();
+}
