@@ -1,8 +1,33 @@
 #include "document/CLivello.h"
 
-#include "platform/core/Hooks.h"
+#include <cmath>
+
+#include "document/CAnnullaRipeti.h"
+#include "document/MessaggiDocumento.h"
+#include "geometry/CScala.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+#include "platform/gdi/CDC.h"
 
 IMPLEMENT_SERIAL(CLivello, CObject, 2)
+
+bool FiltroSelezione::Accetta(CEnte* e) const
+{
+    const int tipo = e->Tipo();
+    if (!(tipo & mascheraTipi)) return false;
+    if (filtroColore && e->Colore() != colore) return false;
+    if (filtroRaggio && (tipo == ENTE_ARCO || tipo == ENTE_CERCHIO)) {
+        const double r = std::fabs(e->geometria.raggio);
+        if (r < raggioMinimo - TOLLERANZA_GEOMETRICA || r > raggioMassimo + TOLLERANZA_GEOMETRICA) return false;
+    }
+    return true;
+}
+
+void InvertiSelezione(CEnte* e, int& contaSelezionati)
+{
+    e->Evidenzia(!e->Evidenziato());
+    contaSelezionati += e->Evidenziato() ? 1 : -1;
+}
 
 CLivello::CLivello()
 {
@@ -14,10 +39,38 @@ CLivello::CLivello(int n, const char* no, COLORREF c, int t, int s, WORD f)
 {
 }
 
+CLivello::CLivello(CLivello& sorgente, bool prendiEnti)
+    : numero(sorgente.numero), nome(sorgente.nome), ingombro(sorgente.ingombro), flag(sorgente.flag),
+      stile(sorgente.stile), spessore(sorgente.spessore), colore(sorgente.colore)
+{
+    for (int i = 0; i < 12; ++i) posizione[i] = sorgente.posizione[i];
+    if (prendiEnti) {
+        enti.Append(sorgente.enti);
+        sorgente.possiedeEnti = false;
+    }
+}
+
 CLivello::~CLivello()
 {
     if (possiedeEnti) EliminaTuttiEnti(enti);
     enti.RemoveAll();
+}
+
+void CLivello::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << numero << nome << ingombro.xmin << ingombro.ymin << ingombro.xmax << ingombro.ymax;
+        ar << flag << static_cast<DWORD>(colore) << stile << spessore;
+    } else {
+        DWORD c = 0;
+        ar >> numero >> nome >> ingombro.xmin >> ingombro.ymin >> ingombro.xmax >> ingombro.ymax;
+        ar >> flag >> c >> stile >> spessore;
+        colore = c;
+    }
+    enti.Serialize(ar);
+    // Each entity keeps its layer's number; the archive does not carry it.
+    if (ar.IsLoading()) AggiornaNumeroEnti();
 }
 
 bool CLivello::Aggiungi(CEnte* ente, bool tieniAttributi)
@@ -27,7 +80,14 @@ bool CLivello::Aggiungi(CEnte* ente, bool tieniAttributi)
         delete ente;
         return false;
     }
-    enti.Add(ente);
+    try {
+        enti.Add(ente);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        delete ente;
+        MessaggioMemoriaInsufficiente();
+        return false;
+    }
     ente->numeroLivello = numero;
     if (!tieniAttributi) {
         ente->ImpostaStile(stile);
@@ -35,6 +95,36 @@ bool CLivello::Aggiungi(CEnte* ente, bool tieniAttributi)
         ente->ImpostaColore(colore);
     }
     return true;
+}
+
+int CLivello::CancellaSelezionati(CAnnullaRipeti* annulla, bool ricalcolaIngombro, bool soloSelezionati)
+{
+    int conta = 0;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
+        e->Cancella(true);
+        if (annulla) annulla->InsertDeleted(e);
+        ++conta;
+    }
+    if (ricalcolaIngombro && conta > 0) CalcolaIngombro(ingombro, false, true);
+    return conta;
+}
+
+void CLivello::CancellaEnte(INT_PTR indice, bool ricalcolaIngombro)
+{
+    if (indice < 0 || indice >= enti.GetSize()) return;
+    enti[indice]->Cancella(true);
+    if (ricalcolaIngombro) CalcolaIngombro(ingombro, false, true);
+}
+
+bool CLivello::HaEnti(bool soloSelezionati) const
+{
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (!e->Cancellato() && (!soloSelezionati || e->Evidenziato())) return true;
+    }
+    return false;
 }
 
 bool CLivello::Visibile(const CLivello* corrente) const
@@ -59,7 +149,7 @@ void CLivello::Sospendi(bool sospendi)
         flag |= LIVELLO_SOSPESO;
     } else if (Sospeso()) {
         AggiornaNumeroEnti();
-        flag &= ~LIVELLO_SOSPESO;
+        flag &= static_cast<WORD>(~LIVELLO_SOSPESO);
     }
 }
 
@@ -67,6 +157,96 @@ void CLivello::AggiornaNumeroEnti()
 {
     for (INT_PTR i = 0; i < enti.GetSize(); ++i)
         if (!enti[i]->Cancellato()) enti[i]->numeroLivello = numero;
+}
+
+bool CLivello::PosizioneIdentica() const
+{
+    static const double IDENTITA[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 12; ++i)
+        if (!(std::fabs(posizione[i] - IDENTITA[i]) <= TOLLERANZA_GEOMETRICA)) return false;
+    return true;
+}
+
+namespace {
+// The entity is drawn when its kind is asked and its extents meet the visible world.
+bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
+{
+    if (!(e->Tipo() & mascheraTipi)) return false;
+    CQuadrotto q = e->ingombro;
+    q.AllargaUniforme(TOLLERANZA_GEOMETRICA);
+    return q.Interseca(visibile, 0);
+}
+
+CQuadrotto AreaAllargata(const CScala& scala)
+{
+    CQuadrotto v = scala.AreaVisibile();
+    v.AllargaUniforme(TOLLERANZA_GEOMETRICA);
+    return v;
+}
+} // namespace
+
+void CLivello::Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi)
+{
+    if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
+    if (!Visibile(corrente)) return;
+    const CQuadrotto visibile = AreaAllargata(scala);
+    const bool senzaBlocchi = (flag & LIVELLO_BLOCCHI_NASCOSTI) != 0;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (senzaBlocchi && e->Tipo() == ENTE_BLOCCO) continue;
+        if (DaDisegnare(e, visibile, mascheraTipi)) e->Disegna(pDC, scala);
+    }
+}
+
+void CLivello::DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF c, const CLivello* corrente, int mascheraTipi)
+{
+    if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
+    if (!Visibile(corrente)) return;
+    const CQuadrotto visibile = AreaAllargata(scala);
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (DaDisegnare(e, visibile, mascheraTipi)) e->DisegnaConColore(pDC, scala, c);
+    }
+}
+
+void CLivello::DisegnaConSpessore(CDC* pDC, const CScala& scala, int t, const CLivello* corrente)
+{
+    if (!Visibile(corrente)) return;
+    const CQuadrotto visibile = AreaAllargata(scala);
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (e->Cancellato()) continue;
+        if (DaDisegnare(e, visibile, TUTTI_I_TIPI)) e->DisegnaConSpessore(pDC, scala, t);
+    }
+}
+
+void CLivello::CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice)
+{
+    risultato.Azzera();
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
+        if (semplice) {
+            risultato.Unisci(e->ingombro, true);
+            continue;
+        }
+        switch (e->Tipo()) {
+        case ENTE_BLOCCO:
+        case ENTE_CAMPITURA: risultato.Unisci(e->Estensione(), false); break;
+        case ENTE_RETTA: break;
+        case ENTE_SEMIRETTA: {
+            CPuntoXYZ p;
+            if (e->PuntoIniziale(p)) {
+                if (risultato.Vuoto())
+                    risultato.Imposta(p.x, p.y, p.x, p.y);
+                else
+                    risultato.EstendiPunto(p);
+            }
+            break;
+        }
+        default: risultato.Unisci(e->ingombro, false); break;
+        }
+    }
 }
 
 void CLivello::ScriviEnti(CScrittoreTesto* file, bool soloSelezionati, int gruppo)

@@ -1,54 +1,110 @@
 #include "document/CVantrelDoc.h"
 
-#include "entities/ImpostazioniEnti.h"
-#include "platform/gdi/CFont.h"
-#include "platform/registry/ProfiloApplicazione.h"
+#include <algorithm>
+
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+
+std::function<bool()> CVantrelDoc::inputInAttesa;
 
 CVantrelDoc::CVantrelDoc()
+{
+    Inizializza();
+}
+
+CVantrelDoc::CVantrelDoc(bool leggiModello, bool avvisaErrori, bool conStato, bool aggiornaBlocchiDopo,
+                         bool leggiSezioniFinali, bool salvaFileSfondo)
+{
+    Inizializza();
+    disegnoModello = leggiModello;
+    avvisaErroriLettura = avvisaErrori;
+    stato = conStato;
+    componenteLettura = conStato;
+    aggiornaBlocchi = aggiornaBlocchiDopo;
+    leggiSezioni = leggiSezioniFinali;
+    fileSfondo = salvaFileSfondo;
+    copiaModificato = true;
+}
+
+void CVantrelDoc::Inizializza()
 {
     LeggiImpostazioni();
 }
 
 CVantrelDoc::~CVantrelDoc()
 {
+    DeleteContents();
+}
+
+void CVantrelDoc::DeleteContents()
+{
+    if (livelloCorrente) MemorizzaLivelloCorrente(livelloCorrente->numero);
+    annulla.Clear();
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) delete livelli[i];
     livelli.RemoveAll();
+    livelloCorrente = nullptr;
+    livelloAssi = livelloVerifiche = livelloFilo = livelloAttacchi = livelloBlocchi = nullptr;
+    datiIntarsio = CDatiIntarsio();
+    ingombri.RemoveAll();
+    contaSelezionati = 0;
+    ingombroSelezione.Azzera();
 }
 
-namespace {
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
+void CVantrelDoc::Serialize(CArchive& ar)
 {
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
+    if (ar.IsStoring()) {
+        CQuadrotto q;
+        CalcolaIngombro(q, false, false, true);
+        ar << q.xmin << q.ymin << q.xmax << q.ymax;
+        int conta = 0;
+        for (INT_PTR i = 0; i < livelli.GetSize(); ++i)
+            if (!livelli[i]->Sospeso()) ++conta;
+        ar << conta;
+        for (INT_PTR i = 0; i < livelli.GetSize(); ++i)
+            if (!livelli[i]->Sospeso()) livelli[i]->Serialize(ar);
+        return;
+    }
+    double scarto[4];
+    ar >> scarto[0] >> scarto[1] >> scarto[2] >> scarto[3];
+    int conta = 0;
+    ar >> conta;
+    // Each layer is appended only once read whole; a damaged archive throws before that.
+    for (int i = 0; i < conta; ++i) {
+        CLivello* l = new CLivello;
+        try {
+            l->Serialize(ar);
+            livelli.Add(l);
+        } catch (...) {
+            delete l;
+            throw;
+        }
+    }
 }
 
-void LeggiPenna(const char* sezione, ImpostazioniPenna& penna, ImpostazioniPenna predefinita)
+void CVantrelDoc::SetModifiedFlag(bool m)
 {
-    penna.colore1 = static_cast<COLORREF>(LeggiIntero(sezione, "Colore1", static_cast<int>(predefinita.colore1)));
-    penna.colore2 = static_cast<COLORREF>(LeggiIntero(sezione, "Colore2", static_cast<int>(predefinita.colore2)));
-    penna.stile = LeggiIntero(sezione, "Stile", predefinita.stile);
-    penna.spessore = LeggiIntero(sezione, "Spessore", predefinita.spessore);
+    modificato = m;
+    copiaModificato = m;
 }
-} // namespace
 
-void CVantrelDoc::LeggiImpostazioni()
+void CVantrelDoc::UpdateAllViews(void*, LPARAM suggerimento, CObject* oggetto)
 {
-    ImpostazioniEnti& s = Impostazioni();
-    LeggiPenna("Selezione", s.selezione, {0xFFFFFF, 0xFF0000, 2, 2});
-    LeggiPenna("Composti", s.composti, {0xFFFFFF, 0x0000FF, 2, 2});
-    LeggiPenna("Verifiche", s.verifiche, {0x00FFFF, 0x00FFFF, 0, 2});
-    s.dimensioneFont = LeggiIntero("Verifiche", "FontSize", 18);
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    s.nomeFont = p ? p->GetProfileString("Verifiche", "FontName", "Microsoft Sans Serif") : CString("Microsoft Sans Serif");
-    s.dimensioniPunto = LeggiIntero("", "DimensioniPunto", 0);
-    delete s.fontEtichette;
-    s.fontEtichette = new CFont;
-    LOGFONT lf{};
-    lf.lfHeight = s.dimensioneFont;
-    lf.lfWeight = 400;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CopiaTestoLimitato(lf.lfFaceName, s.nomeFont, LF_FACESIZE);
-    s.fontEtichette->CreateFontIndirect(&lf);
+    // A copy: an observer may remove itself while being told.
+    const auto elenco = osservatori;
+    for (const auto& o : elenco)
+        if (o.second) o.second(suggerimento, oggetto);
+}
+
+int CVantrelDoc::AggiungiOsservatore(OsservatoreDocumento osservatore)
+{
+    const int chiave = prossimoOsservatore++;
+    osservatori.emplace_back(chiave, std::move(osservatore));
+    return chiave;
+}
+
+void CVantrelDoc::TogliOsservatore(int chiave)
+{
+    std::erase_if(osservatori, [chiave](const auto& o) { return o.first == chiave; });
 }
 
 CLivello* CVantrelDoc::TrovaLivello(int numero) const
@@ -58,8 +114,49 @@ CLivello* CVantrelDoc::TrovaLivello(int numero) const
     return nullptr;
 }
 
+void CVantrelDoc::OrdinaLivelli()
+{
+    std::stable_sort(livelli.GetData(), livelli.GetData() + livelli.GetSize(),
+                     [](const CLivello* a, const CLivello* b) { return a->numero < b->numero; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entity API.
+
+void CVantrelDoc::DopoAggiunta(CEnte* ente, CLivello* livello)
+{
+    SetModifiedFlag(true);
+    if (livello->numero == LIVELLO_ATTACCHI) ImpostaModificaSistema(true);
+    annulla.InsertNew(ente);
+}
+
+bool CVantrelDoc::AggiungiEnte(CEnte* ente)
+{
+    if (!ente) return false;
+    if (!livelloCorrente) {
+        delete ente;
+        return false;
+    }
+    if (!livelloCorrente->Aggiungi(ente, false)) return false;
+    DopoAggiunta(ente, livelloCorrente);
+    return true;
+}
+
+bool CVantrelDoc::AggiungiEnteConAttributi(CEnte* ente)
+{
+    if (!ente) return false;
+    if (!livelloCorrente) {
+        delete ente;
+        return false;
+    }
+    if (!livelloCorrente->Aggiungi(ente, true)) return false;
+    DopoAggiunta(ente, livelloCorrente);
+    return true;
+}
+
 bool CVantrelDoc::AggiungiEnteAlNumero(CEnte* ente, int numero, bool rendiCorrente)
 {
+    if (!ente) return false;
     CLivello* l = livelloCorrente && livelloCorrente->numero == numero ? livelloCorrente : TrovaLivello(numero);
     if (!l) {
         delete ente;
@@ -67,11 +164,13 @@ bool CVantrelDoc::AggiungiEnteAlNumero(CEnte* ente, int numero, bool rendiCorren
     }
     if (!l->Aggiungi(ente, false)) return false;
     if (rendiCorrente) livelloCorrente = l;
+    DopoAggiunta(ente, l);
     return true;
 }
 
 bool CVantrelDoc::AggiungiEnteAlLivello(CEnte* ente, int numero)
 {
+    if (!ente) return false;
     CLivello* scelto = nullptr;
     for (INT_PTR i = livelli.GetSize() - 1; i >= 0 && !scelto; --i)
         if (livelli[i]->numero == numero && !livelli[i]->Sospeso()) scelto = livelli[i];
@@ -81,5 +180,130 @@ bool CVantrelDoc::AggiungiEnteAlLivello(CEnte* ente, int numero)
         delete ente;
         return false;
     }
-    return scelto->Aggiungi(ente, true);
+    if (!scelto->Aggiungi(ente, true)) return false;
+    DopoAggiunta(ente, scelto);
+    return true;
+}
+
+bool CVantrelDoc::AggiungiEnteNelSuoLivello(CEnte* ente)
+{
+    if (!ente) return false;
+    CLivello* l = TrovaLivello(ente->numeroLivello);
+    if (!l) l = livelloCorrente;
+    if (!l) {
+        delete ente;
+        return false;
+    }
+    if (!l->Aggiungi(ente, true)) return false;
+    DopoAggiunta(ente, l);
+    return true;
+}
+
+bool CVantrelDoc::AggiungiEnti(CArrayEnti* lista, CLivello* livello)
+{
+    if (!lista) return false;
+    CLivello* l = livello ? livello : livelloCorrente;
+    if (!l) return false;
+    const bool tieni = livello != nullptr;
+    bool tutti = true;
+    for (INT_PTR i = 0; i < lista->GetSize(); ++i) {
+        CEnte* e = lista->GetAt(i);
+        if (e && l->Aggiungi(e, tieni))
+            DopoAggiunta(e, l);
+        else
+            tutti = false;
+    }
+    return tutti;
+}
+
+bool CVantrelDoc::AggiungiProvvisorio(CEnte* ente, CVantrelView* vista)
+{
+    if (!ente) return false;
+    const bool prima = annulla.Suspend();
+    const bool aggiunto = AggiungiEnteAlNumero(ente, LIVELLO_VERIFICHE, false);
+    annulla.SetEnabled(prima);
+    // The view draws it at once when told of the entity.
+    if (aggiunto && vista) UpdateAllViews(vista, -1, ente);
+    return aggiunto;
+}
+
+void CVantrelDoc::EliminaEnte(CEnte* ente)
+{
+    if (!ente) return;
+    SetModifiedFlag(true);
+    ente->Cancella(true);
+    if (ente->numeroLivello == LIVELLO_ATTACCHI) ImpostaModificaSistema(true);
+    annulla.InsertDeleted(ente);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents and the selection count.
+
+void CVantrelDoc::CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice, bool includiSistema)
+{
+    risultato.Azzera();
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (!includiSistema && l->numero < 0) continue;
+        const bool conta = (l == livelloAttacchi && l->Visibile(livelloCorrente)) || l->Selezionabile(livelloCorrente);
+        if (!conta) continue;
+        CQuadrotto q;
+        l->CalcolaIngombro(q, soloSelezionati, semplice);
+        risultato.Unisci(q, soloSelezionati);
+    }
+}
+
+bool CVantrelDoc::AggiornaSelezione(bool interrompibile)
+{
+    int conta = 0;
+    CQuadrotto q;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->numero < 0 || !l->Selezionabile(livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (e->Evidenziato() && !e->Cancellato()) {
+                ++conta;
+                q.Unisci(e->ingombro, true);
+            }
+            if (interrompibile && inputInAttesa && inputInAttesa()) return false;
+        }
+    }
+    contaSelezionati = conta;
+    ingombroSelezione = q;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo.
+
+void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag)
+{
+    if (!oggetto) return;
+    if (oggetto->IsKindOf(RUNTIME_CLASS(CLivello))) {
+        CLivello* l = static_cast<CLivello*>(oggetto);
+        l->Sospendi(operazione == 1);
+        if (operazione == 1 && documento && documento->livelloCorrente == l) documento->livelloCorrente = nullptr;
+    } else if (oggetto->IsKindOf(RUNTIME_CLASS(CEnte))) {
+        CEnte* e = static_cast<CEnte*>(oggetto);
+        e->Cancella(operazione == 1);
+        if (operazione == 0 && flag == 1) e->Evidenzia(true);
+    }
+    if (documento) documento->SetModifiedFlag(true);
+}
+
+bool CVantrelDoc::Annulla()
+{
+    if (!annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    AggiornaSelezione(false);
+    UpdateAllViews(nullptr, 0, nullptr);
+    return true;
+}
+
+bool CVantrelDoc::Ripristina()
+{
+    if (!annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    AggiornaSelezione(false);
+    UpdateAllViews(nullptr, 0, nullptr);
+    return true;
 }

@@ -1,28 +1,147 @@
-// The drawing document: its layers, the settings entities draw with, and the reading of the
-// entity records of the native file.
+// The drawing document: its layers, the settings entities draw with, the undo journal, the
+// entity API through which every change goes, picking, selection and editing of the selection.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "document/CAnnullaRipeti.h"
+#include "document/CDatiIntarsio.h"
+#include "document/CDatiSuole.h"
+#include "document/CIngombro.h"
 #include "document/CLivello.h"
+#include "document/CSfondo.h"
+#include "document/ImpostazioniGriglia.h"
+
+class CVantrelView;
+
+// The window record of the window selection.
+struct FinestraSelezione
+{
+    CQuadrotto finestra;
+    bool attraversa = false;
+    int mascheraTipi = TUTTI_I_TIPI;
+    int soloLivelloCorrente = 0;
+    int filtroColore = 0;
+    int filtroRaggio = 0;
+    double raggioMinimo = 0;
+    double raggioMassimo = 0;
+};
+
+// A walker over the selected entities of the construction operations.
+struct IteratoreSelezione
+{
+    int posizione1 = 0;
+    int posizione2 = 0;
+    int livello = -1;
+    int contatore1 = 0;
+    int contatore2 = 0;
+    int mascheraTipi = TUTTI_I_TIPI;
+    BYTE stato1 = 0;
+    BYTE stato2 = 0;
+};
+
+// Views (or anything else) told of changes: hint −1 with an entity redraws it, 1 with a
+// rectangle repaints that rectangle, 0 repaints everything.
+using OsservatoreDocumento = std::function<void(LPARAM suggerimento, CObject* oggetto)>;
+
+// Numbers of the system layers.
+constexpr int LIVELLO_ASSI = -1;
+constexpr int LIVELLO_FILO = -2;
+constexpr int LIVELLO_BLOCCHI = -3;
+constexpr int LIVELLO_VERIFICHE = -4;
+constexpr int LIVELLO_ATTACCHI = -5;
+// The layer key of CambiaAttributiSelezione meaning every editable layer.
+constexpr int TUTTI_I_LIVELLI = -9999;
 
 class CVantrelDoc : public CObject
 {
 public:
     CVantrelDoc();
+    // Temporary documents: the six flags in this order.
+    CVantrelDoc(bool leggiModello, bool avvisaErrori, bool conStato, bool aggiornaBlocchiDopo, bool leggiSezioniFinali,
+                bool salvaFileSfondo);
     ~CVantrelDoc() override;
     CVantrelDoc(const CVantrelDoc&) = delete;
     CVantrelDoc& operator=(const CVantrelDoc&) = delete;
 
-    // Loads the drawing settings from the profile and remakes the shared label font.
-    void LeggiImpostazioni();
+    // Lifecycle.
+    bool OnNewDocument();
+    void DeleteContents();
+    // The class library's archive form: extents, then the layers that are not suspended. Loading
+    // appends the layers read.
+    void Serialize(CArchive& ar) override;
+    virtual void SetModifiedFlag(bool modificato = true);
+    bool IsModified() const { return modificato; }
+    void ImpostaModificaSistema(bool cambiato) { modificaSistema = cambiato; }
+    virtual void UpdateAllViews(void* mittente, LPARAM suggerimento = 0, CObject* oggetto = nullptr);
+    // Returns a key for TogliOsservatore.
+    int AggiungiOsservatore(OsservatoreDocumento osservatore);
+    void TogliOsservatore(int chiave);
 
+    // Settings and system layers.
+    // Resets the working state and loads the drawing settings from the profile (also the
+    // entities' pens and the shared label font).
+    void LeggiImpostazioni();
+    int LivelloPreferito() const;
+    void MemorizzaLivelloCorrente(int numero);
+    bool CreaLivelliSistema();
+    // The model drawing that new drawings start from, when the profile names one.
+    void LeggiDisegnoModello();
+
+    // Layers.
     // The first layer with that number that is not suspended, or none.
     CLivello* TrovaLivello(int numero) const;
-    // The entity goes to the layer with that number with the layer's attributes; false (and the
-    // entity deleted) when there is no such layer or its geometry is invalid.
+    // Stable: layers with the same number keep their order.
+    void OrdinaLivelli();
+
+    // Entity API. Every add that returns false has deleted the entity: the caller owns nothing.
+    bool AggiungiEnte(CEnte* ente);
+    bool AggiungiEnteConAttributi(CEnte* ente);
+    // The entity goes to the layer with that number with the layer's attributes.
     bool AggiungiEnteAlNumero(CEnte* ente, int numero, bool rendiCorrente);
     // The last non-suspended layer with that number, else the last non-suspended layer; the entity
     // keeps its own attributes.
     bool AggiungiEnteAlLivello(CEnte* ente, int numero);
+    bool AggiungiEnteNelSuoLivello(CEnte* ente);
+    bool AggiungiEnti(CArrayEnti* lista, CLivello* livello);
+    bool AggiungiProvvisorio(CEnte* ente, CVantrelView* vista);
+    void EliminaEnte(CEnte* ente);
+
+    // Extents and selection count.
+    void CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice, bool includiSistema);
+    bool AggiornaSelezione(bool interrompibile);
+    // Tells whether mouse or keyboard input waits; set by the window layer.
+    static std::function<bool()> inputInAttesa;
+
+    // Undo: the replay routine for entities and layers, and the two commands built on it.
+    static void ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag);
+    bool Annulla();
+    bool Ripristina();
+
+    // Picking.
+    CEnte* CercaEnte(CPuntoXYZ& punto, const CQuadrotto* finestra, int mascheraTipi, int flagRicerca,
+                     bool soloModificabili, int soloLivello, bool filtroColore, bool filtroRaggio, double raggioMinimo,
+                     double raggioMassimo, int livelloEscluso, CLivello** livelloTrovato = nullptr);
+
+    // Selection.
+    int SelezionaEnti(bool selezionaTutti, bool soloLivelloCorrente, bool inverti, int mascheraTipi, bool filtroColore,
+                      bool filtroRaggio, double raggioMinimo, double raggioMassimo);
+    int SelezionaFinestra(const FinestraSelezione& finestra);
+    int SelezionaFinestre(const CPuntoXYZ* vertici, int numeroVertici, int mascheraTipi, bool soloLivelloCorrente,
+                          bool filtroColore, bool filtroRaggio, double raggioMinimo, double raggioMassimo);
+
+    // Editing the selection.
+    int TrasformaSelezione(int conta, Trasformazione trasformazione, bool copia, bool nuoviLivelli,
+                           bool applicaAttributiCorrenti, CVantrelDoc* destinazione, bool scalaQuote);
+    int CambiaAttributiSelezione(int quali, int stileNuovo, int spessoreNuovo, COLORREF coloreNuovo, bool conAnnulla,
+                                 bool soloSelezionati, int chiaveLivello);
+    int SpostaSelezioneSuLivello(CLivello* destinazione);
+    int EliminaSelezione(bool passoProprio);
+    // The toolbar's colour, style and thickness choices for the current layer and the selection.
+    void CambiaColore(COLORREF coloreScelto);
+    void CambiaStile(int indice);
+    void CambiaSpessore(int indice);
 
     // Parses one record whose code and first line have been read; further lines come from the file.
     // With aggiungi the entity goes into the document, otherwise it is returned with its layer set.
@@ -31,4 +150,79 @@ public:
 
     CArrayLivelli livelli;
     CLivello* livelloCorrente = nullptr;
+
+    CQuadrotto finestraIniziale;
+    CQuadrotto ultimaFinestraSelezione;
+    CAnnullaRipeti annulla;
+    bool copiaDiSicurezza = true;
+    bool disegnoModello = true;
+    bool stato = true;
+    bool componenteLettura = true;
+    bool aggiornaBlocchi = true;
+    bool creaSistema = true;
+    bool scritturaProtetta = false;
+    bool modificaSistema = false;
+    bool bloccoSelezioneProfili = false;
+    int noRecenti = 0;
+    double altezzaBaseSezione = 0;
+    CLivello* livelloAssi = nullptr;
+    CLivello* livelloVerifiche = nullptr;
+    CLivello* livelloFilo = nullptr;
+    int numeroLivelloFilo = 0;
+    CLivello* livelloAttacchi = nullptr;
+    int numeroLivelloAttacchi = 0;
+    CLivello* livelloBlocchi = nullptr;
+    int numeroLivelloBlocchi = 0;
+    int contaSelezionati = 0;
+    CQuadrotto ingombroSelezione;
+    CDatiSuole datiSuole;
+    CDatiIntarsio datiIntarsio;
+    IteratoreSelezione iteratori[10];
+
+private:
+    void Inizializza();
+    // The common tail of every add: modified flag, system change, journal.
+    void DopoAggiunta(CEnte* ente, CLivello* livello);
+
+    bool modificato = false;
+    std::vector<std::pair<int, OsservatoreDocumento>> osservatori;
+    int prossimoOsservatore = 1;
+
+public:
+
+    // Native file
+    bool LeggiDisegno(const char* percorso);
+    bool ScriviDisegno(const char* percorso, WORD maschera, bool fileCompleto);
+    // The top-level dispatcher of the reader: document, layer and image records here, records
+    // that subsystems registered, everything else through LeggiRecord.
+    CEnte* LeggiRecordDisegno(CLettoreTesto* file, int codice, const char* resto, int& contatore, bool& errore,
+                              bool vecchiaVersione, bool aggiungi, bool prefissato);
+    void AvanzaLettura(CLettoreTesto* file);
+    void SalvaCopia(const char* percorso);
+    void LeggiImpostazioniColori();
+    void LeggiImpostazioniGriglia();
+
+    bool avvisaErroriLettura = true;
+    bool leggiSezioni = true;
+    bool scriviSoloSelezionati = false;
+    bool anteprimaGrafica = false;
+    bool fileSfondo = true;
+    bool copiaModificato = false;
+    bool origineDWGDXF = false;
+    int indiceTipoFile = 1;
+    int versioneFile = 0;
+    int dimensioneBlocchi = 1;
+    int ultimoAvanzamento = 0;
+    std::function<void(int)> mostraAvanzamento; // progress 0-200 of a read
+    // Specific weight, thickness, width and height of the work, and a value carried as it is.
+    double pesoSpecifico = -1, spessoreMateriale = 0, larghezzaLavoro = 0, altezzaLavoro = 0, valoreMateriale = -1;
+    int valore1108 = 0;
+    CString testiDocumento[16];
+    CString nota;
+    CString percorsoFile;
+    CSfondo sfondo;
+    CArrayIngombri ingombri;
+    int ingombroCorrente = -1;
+    ImpostazioniGriglia griglia;
+    ColoriSfondo coloriSfondo;
 };

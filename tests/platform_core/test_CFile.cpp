@@ -251,3 +251,15 @@ TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
     EXPECT_FALSE(s.Scrivi("x"));
     EXPECT_FALSE(s.Chiudi());
 }
+
+TEST(ScrittoreTesto, RefusesToReplaceADeviceOrAFolder)
+{
+    // Saving renames a new file over the target: it must never do that to a device or a folder.
+    CScrittoreTesto dispositivo;
+    EXPECT_FALSE(dispositivo.Apri("/dev/null"));
+    struct stat info{};
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    CScrittoreTesto cartella;
+    EXPECT_FALSE(cartella.Apri(CartellaTest().GetString()));
+}

@@ -1,0 +1,271 @@
+#include "document/CAnnullaRipeti.h"
+
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "document/CLivello.h"
+#include "document/MessaggiDocumento.h"
+#include "platform/core/CException.h"
+
+namespace {
+RilascioOggettiAnnulla& Rilascio()
+{
+    static RilascioOggettiAnnulla r;
+    return r;
+}
+
+SvuotaOggettiEliminatiAnnulla& Svuota()
+{
+    static SvuotaOggettiEliminatiAnnulla s;
+    return s;
+}
+
+void SvuotaOggettiEliminati()
+{
+    if (Svuota()) Svuota()();
+}
+
+// Only what the drawing does not own may reach the release routine.
+void RilasciaNonDelDisegno(CObArray& lista, bool rilasciaPassiFilo)
+{
+    if (!Rilascio() || lista.IsEmpty()) return;
+    CObArray propri;
+    try {
+        for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
+            CObject* o = lista[i];
+            if (o && !o->IsKindOf(RUNTIME_CLASS(CEnte)) && !o->IsKindOf(RUNTIME_CLASS(CLivello))) propri.Add(o);
+        }
+    } catch (CMemoryException* e) {
+        // Leaking a snapshot is better than freeing something still in use.
+        e->Delete();
+        return;
+    }
+    if (!propri.IsEmpty()) Rilascio()(propri, rilasciaPassiFilo);
+}
+
+// Keeps the items whose flag is false, in order.
+void Compatta(CObArray& lista, const std::vector<char>& tolto)
+{
+    INT_PTR j = 0;
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i)
+        if (!tolto[static_cast<size_t>(i)]) lista[j++] = lista[i];
+    lista.SetSize(j);
+}
+} // namespace
+
+RilascioOggettiAnnulla ImpostaRilascioOggettiAnnulla(RilascioOggettiAnnulla rilascio)
+{
+    RilascioOggettiAnnulla vecchio = std::move(Rilascio());
+    Rilascio() = std::move(rilascio);
+    return vecchio;
+}
+
+SvuotaOggettiEliminatiAnnulla ImpostaSvuotaOggettiEliminati(SvuotaOggettiEliminatiAnnulla svuota)
+{
+    SvuotaOggettiEliminatiAnnulla vecchio = std::move(Svuota());
+    Svuota() = std::move(svuota);
+    return vecchio;
+}
+
+CPassoAnnulla::CPassoAnnulla(CVantrelDoc* sorgente, CVantrelDoc* destinazione)
+    : documentoSorgente(sorgente), documentoDestinazione(destinazione ? destinazione : sorgente)
+{
+}
+
+CPassoAnnulla::~CPassoAnnulla()
+{
+    RilasciaNonDelDisegno(aggiunti, true);
+    RilasciaNonDelDisegno(cancellati, false);
+    RilasciaNonDelDisegno(sostituiti, true);
+}
+
+CAnnullaRipeti::~CAnnullaRipeti()
+{
+    Clear();
+}
+
+void CAnnullaRipeti::EliminaPasso(int indice)
+{
+    CPassoAnnulla* p = passi[indice];
+    passi.RemoveAt(indice);
+    delete p;
+}
+
+bool CAnnullaRipeti::New(CVantrelDoc* sorgente, CVantrelDoc* destinazione)
+{
+    if ((!sorgente && !destinazione) || !abilitato) return false;
+    if (aperto) Close();
+    CPassoAnnulla* passo = new (std::nothrow) CPassoAnnulla(sorgente ? sorgente : destinazione, destinazione);
+    if (!passo) {
+        ReportMemory();
+        return false;
+    }
+    if (indiceRipeti >= 0) {
+        for (int i = NumeroPassi() - 1; i >= indiceRipeti; --i) EliminaPasso(i);
+        indiceRipeti = -1;
+        SvuotaOggettiEliminati();
+    }
+    if (indiceAnnulla > LIMITE_PASSI) {
+        EliminaPasso(0);
+        --indiceAnnulla;
+        SvuotaOggettiEliminati();
+    }
+    try {
+        passi.Add(passo);
+    } catch (CMemoryException* e) {
+        e->ReportError();
+        e->Delete();
+        delete passo;
+        ReportMemory();
+        return false;
+    }
+    indiceAperto = indiceAnnulla = NumeroPassi() - 1;
+    avvisoMemoria = true;
+    aperto = true;
+    passoVuoto = true;
+    return true;
+}
+
+void CAnnullaRipeti::Close()
+{
+    if (!aperto) return;
+    aperto = false;
+    if (indiceAperto < 0 || indiceAperto >= NumeroPassi()) return;
+    CPassoAnnulla* p = passi[indiceAperto];
+    if (passoVuoto) {
+        EliminaPasso(indiceAperto);
+        indiceAnnulla = indiceAperto - 1;
+        return;
+    }
+    if (p->cancellati.IsEmpty() || p->aggiunti.IsEmpty()) return;
+    // An object both created and erased by the change leaves no trace; each erasure cancels the
+    // first creation of the same object not yet cancelled.
+    try {
+        std::unordered_map<CObject*, std::vector<INT_PTR>> posizioni;
+        for (INT_PTR i = p->aggiunti.GetSize() - 1; i >= 0; --i) posizioni[p->aggiunti[i]].push_back(i);
+        std::vector<char> toltoAggiunto(static_cast<size_t>(p->aggiunti.GetSize()), 0);
+        std::vector<char> toltoCancellato(static_cast<size_t>(p->cancellati.GetSize()), 0);
+        bool tolto = false;
+        for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i) {
+            auto it = posizioni.find(p->cancellati[i]);
+            if (it == posizioni.end() || it->second.empty()) continue;
+            toltoAggiunto[static_cast<size_t>(it->second.back())] = 1;
+            it->second.pop_back();
+            toltoCancellato[static_cast<size_t>(i)] = 1;
+            tolto = true;
+        }
+        if (tolto) {
+            Compatta(p->aggiunti, toltoAggiunto);
+            Compatta(p->cancellati, toltoCancellato);
+        }
+    } catch (const std::bad_alloc&) {
+        // Left uncompacted: replaying both records still gives the same drawing.
+    }
+}
+
+bool CAnnullaRipeti::Inserisci(CObArray CPassoAnnulla::*lista, CObject* oggetto)
+{
+    if (!aperto || !abilitato || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return false;
+    try {
+        (passi[indiceAperto]->*lista).Add(oggetto);
+    } catch (CMemoryException* e) {
+        e->ReportError();
+        e->Delete();
+        ReportMemory();
+        return false;
+    }
+    passoVuoto = false;
+    return true;
+}
+
+bool CAnnullaRipeti::InsertNew(CObject* oggetto)
+{
+    return Inserisci(&CPassoAnnulla::aggiunti, oggetto);
+}
+
+bool CAnnullaRipeti::InsertDeleted(CObject* oggetto)
+{
+    return Inserisci(&CPassoAnnulla::cancellati, oggetto);
+}
+
+bool CAnnullaRipeti::InsertReplaced(CObject* oggetto)
+{
+    return Inserisci(&CPassoAnnulla::sostituiti, oggetto);
+}
+
+void CAnnullaRipeti::SetFlag(int flag)
+{
+    if (!abilitato || !aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return;
+    passi[indiceAperto]->flag = flag;
+}
+
+bool CAnnullaRipeti::Undo(const RichiamoAnnulla& richiamo)
+{
+    if (indiceAnnulla < 0 || !abilitato || indiceAnnulla >= NumeroPassi()) return false;
+    CPassoAnnulla* p = passi[indiceAnnulla];
+    if (richiamo) {
+        for (INT_PTR i = 0; i < p->aggiunti.GetSize(); ++i)
+            richiamo(1, p->aggiunti[i], p->documentoSorgente, p->flag);
+        for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i)
+            richiamo(0, p->cancellati[i], p->documentoDestinazione, p->flag);
+        for (INT_PTR i = 0; i < p->sostituiti.GetSize(); ++i)
+            richiamo(0, p->sostituiti[i], p->documentoDestinazione, p->flag);
+    }
+    indiceRipeti = indiceAnnulla;
+    --indiceAnnulla;
+    return true;
+}
+
+bool CAnnullaRipeti::Redo(const RichiamoAnnulla& richiamo)
+{
+    if (indiceRipeti < 0 || !abilitato || indiceRipeti >= NumeroPassi()) return false;
+    CPassoAnnulla* p = passi[indiceRipeti];
+    if (richiamo) {
+        for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i)
+            richiamo(1, p->cancellati[i], p->documentoDestinazione, p->flag);
+        for (INT_PTR i = 0; i < p->aggiunti.GetSize(); ++i)
+            richiamo(0, p->aggiunti[i], p->documentoSorgente, p->flag);
+        for (INT_PTR i = 0; i < p->sostituiti.GetSize(); ++i)
+            richiamo(1, p->sostituiti[i], p->documentoSorgente, p->flag);
+    }
+    indiceAnnulla = indiceRipeti;
+    indiceRipeti = indiceRipeti == NumeroPassi() - 1 ? -1 : indiceRipeti + 1;
+    return true;
+}
+
+CPassoAnnulla* CAnnullaRipeti::PeekUndo() const
+{
+    if (!abilitato || indiceAnnulla < 0 || indiceAnnulla >= NumeroPassi()) return nullptr;
+    return passi[indiceAnnulla];
+}
+
+CPassoAnnulla* CAnnullaRipeti::PeekRedo() const
+{
+    if (!abilitato || indiceRipeti < 0 || indiceRipeti >= NumeroPassi()) return nullptr;
+    return passi[indiceRipeti];
+}
+
+bool CAnnullaRipeti::Suspend()
+{
+    bool prima = abilitato;
+    abilitato = false;
+    return prima;
+}
+
+void CAnnullaRipeti::Clear()
+{
+    for (int i = NumeroPassi() - 1; i >= 0; --i) delete passi[i];
+    passi.RemoveAll();
+    indiceAnnulla = indiceRipeti = -1;
+    aperto = false;
+    indiceAperto = -1;
+    SvuotaOggettiEliminati();
+}
+
+void CAnnullaRipeti::ReportMemory()
+{
+    if (!avvisoMemoria) return;
+    MessaggioMemoriaInsufficiente();
+    avvisoMemoria = false;
+}

@@ -1,0 +1,94 @@
+// The document's undo and redo journal: steps recording the objects a change added, erased or
+// replaced. Entities and layers are never copied or freed here: undo and redo only switch them
+// between present and erased through the caller's replay routine.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/CArray.h"
+
+class CVantrelDoc;
+
+// One recorded change.
+class CPassoAnnulla
+{
+public:
+    CPassoAnnulla(CVantrelDoc* sorgente, CVantrelDoc* destinazione);
+    virtual ~CPassoAnnulla();
+    CPassoAnnulla(const CPassoAnnulla&) = delete;
+    CPassoAnnulla& operator=(const CPassoAnnulla&) = delete;
+
+    bool Vuoto() const { return aggiunti.IsEmpty() && cancellati.IsEmpty() && sostituiti.IsEmpty(); }
+
+    CVantrelDoc* documentoSorgente;
+    CVantrelDoc* documentoDestinazione;
+    CObArray aggiunti;
+    CObArray cancellati;
+    CObArray sostituiti;
+    int flag = 0;
+};
+
+// Replay routine: operation 1 erases the object in the document, 0 restores it.
+using RichiamoAnnulla = std::function<void(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag)>;
+
+// Release of the objects a step owns (image snapshots, wire-cut steps), supplied by their owners.
+// Entities and layers are never passed: they belong to their layers and documents.
+using RilascioOggettiAnnulla = std::function<void(CObArray& oggetti, bool rilasciaPassiFilo)>;
+RilascioOggettiAnnulla ImpostaRilascioOggettiAnnulla(RilascioOggettiAnnulla rilascio);
+// Forgets the program-wide list of objects already released.
+using SvuotaOggettiEliminatiAnnulla = std::function<void()>;
+SvuotaOggettiEliminatiAnnulla ImpostaSvuotaOggettiEliminati(SvuotaOggettiEliminatiAnnulla svuota);
+
+class CAnnullaRipeti
+{
+public:
+    // Steps older than this many are dropped when a new one opens.
+    static constexpr int LIMITE_PASSI = 100;
+
+    CAnnullaRipeti() = default;
+    virtual ~CAnnullaRipeti();
+    CAnnullaRipeti(const CAnnullaRipeti&) = delete;
+    CAnnullaRipeti& operator=(const CAnnullaRipeti&) = delete;
+
+    // Opens a step; a step still open is closed first so that it keeps its compaction.
+    bool New(CVantrelDoc* sorgente, CVantrelDoc* destinazione);
+    void Close();
+    bool InsertNew(CObject* oggetto);
+    bool InsertDeleted(CObject* oggetto);
+    bool InsertReplaced(CObject* oggetto);
+    void SetFlag(int flag);
+    bool Undo(const RichiamoAnnulla& richiamo);
+    bool Redo(const RichiamoAnnulla& richiamo);
+    // The step Undo / Redo would replay; none while recording is off.
+    CPassoAnnulla* PeekUndo() const;
+    CPassoAnnulla* PeekRedo() const;
+    bool CanUndo() const { return abilitato && indiceAnnulla >= 0; }
+    bool CanRedo() const { return abilitato && indiceRipeti >= 0; }
+    bool IsOpen() const { return aperto; }
+    bool PassoVuoto() const { return passoVuoto; }
+    bool Abilitato() const { return abilitato; }
+    // Turns recording off and gives back whether it was on.
+    bool Suspend();
+    void SetEnabled(bool abilita) { abilitato = abilita; }
+    void Clear();
+    // The out-of-memory message, at most once per step.
+    void ReportMemory();
+
+    int NumeroPassi() const { return static_cast<int>(passi.GetSize()); }
+    CPassoAnnulla* Passo(int indice) const { return passi[indice]; }
+    int IndiceAnnulla() const { return indiceAnnulla; }
+    int IndiceRipeti() const { return indiceRipeti; }
+
+private:
+    bool Inserisci(CObArray CPassoAnnulla::*lista, CObject* oggetto);
+    void EliminaPasso(int indice);
+
+    bool avvisoMemoria = true;
+    bool aperto = false;
+    bool passoVuoto = false;
+    bool abilitato = true;
+    int indiceAperto = -1;
+    int indiceRipeti = -1;
+    int indiceAnnulla = -1;
+    CTypedPtrArray<CPtrArray, CPassoAnnulla*> passi;
+};

@@ -1,0 +1,192 @@
+// Editing the selection: transform with copies, attributes, moving to a layer, erasing.
+#include "document/CVantrelDoc.h"
+#include "document/MessaggiDocumento.h"
+#include "platform/core/CException.h"
+
+namespace {
+// Appends a layer to a document and records it in that document's open step.
+bool AppendiLivello(CVantrelDoc* documento, CLivello* livello)
+{
+    try {
+        documento->livelli.Add(livello);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        delete livello;
+        MessaggioMemoriaInsufficiente();
+        return false;
+    }
+    if (documento->annulla.Abilitato()) documento->annulla.InsertNew(livello);
+    return true;
+}
+} // namespace
+
+int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bool copia, bool nuoviLivelli,
+                                    bool applicaAttributiCorrenti, CVantrelDoc* destinazione, bool scalaQuote)
+{
+    if (!copia) conta = 1;
+    if (!destinazione) destinazione = this;
+    const bool stessoDocumento = destinazione == this;
+    if (!stessoDocumento && destinazione->annulla.Abilitato()) destinazione->annulla.New(destinazione, nullptr);
+
+    int totale = 0;
+    bool avvisato = false;
+    for (int passata = 0; passata < conta; ++passata) {
+        // Layers appended while copying into this same document are not visited in this pass.
+        const INT_PTR numeroLivelli = livelli.GetSize();
+        for (INT_PTR i = 0; i < numeroLivelli; ++i) {
+            CLivello* l = livelli[i];
+            if (!l->Modificabile(livelloCorrente) || !l->HaEnti(true)) continue;
+            CLivello* bersaglio = nullptr;
+            if (copia && nuoviLivelli) {
+                CLivello* nuovo = new CLivello(*l, false);
+                for (INT_PTR k = 0; k < destinazione->livelli.GetSize(); ++k) {
+                    CLivello* d = destinazione->livelli[k];
+                    if (!d->Sospeso() && d->numero >= nuovo->numero) nuovo->numero = d->numero + 1;
+                }
+                if (!AppendiLivello(destinazione, nuovo)) break;
+                bersaglio = nuovo;
+            } else if (stessoDocumento) {
+                bersaglio = l;
+            } else {
+                bersaglio = destinazione->TrovaLivello(l->numero);
+                if (!bersaglio) {
+                    CLivello* nuovo = new CLivello(*l, false);
+                    if (!AppendiLivello(destinazione, nuovo)) break;
+                    bersaglio = nuovo;
+                }
+            }
+            totale += l->Ripeti(1, annulla.Abilitato() ? &annulla : nullptr, trasformazione, copia, bersaglio,
+                                stessoDocumento, scalaQuote, &avvisato);
+            if (applicaAttributiCorrenti && livelloCorrente)
+                CambiaAttributiSelezione(0xFFF, livelloCorrente->stile, livelloCorrente->spessore,
+                                         livelloCorrente->colore, false, true, TUTTI_I_LIVELLI);
+        }
+    }
+    if (totale > 0) {
+        // Moving into another document erases here too: both drawings changed.
+        SetModifiedFlag(true);
+        destinazione->SetModifiedFlag(true);
+        destinazione->OrdinaLivelli();
+    }
+    AggiornaSelezione(false);
+    if (stessoDocumento) {
+        annulla.SetFlag(1);
+    } else {
+        // The target keeps its own recount: the sources here are no longer selected.
+        destinazione->AggiornaSelezione(false);
+        contaSelezionati = 0;
+        if (destinazione->annulla.Abilitato()) {
+            for (INT_PTR i = 0; i < destinazione->livelli.GetSize(); ++i) {
+                CLivello* l = destinazione->livelli[i];
+                for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+                    CEnte* e = l->enti[j];
+                    if (e->Evidenziato() && !e->Cancellato()) destinazione->annulla.InsertNew(e);
+                }
+            }
+            destinazione->annulla.Close();
+        }
+    }
+    return totale;
+}
+
+int CVantrelDoc::CambiaAttributiSelezione(int quali, int stileNuovo, int spessoreNuovo, COLORREF coloreNuovo,
+                                          bool conAnnulla, bool soloSelezionati, int chiaveLivello)
+{
+    if (bloccoSelezioneProfili) return 0;
+    bool passoProprio = false;
+    if (conAnnulla && !annulla.IsOpen()) passoProprio = annulla.New(this, nullptr);
+    int conta = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        const bool scelto = chiaveLivello == TUTTI_I_LIVELLI ? l->Modificabile(livelloCorrente)
+                                                             : !l->Sospeso() && l->numero == chiaveLivello;
+        if (!scelto) continue;
+        const INT_PTR ultimo = l->enti.GetSize();
+        for (INT_PTR j = 0; j < ultimo; ++j) {
+            CEnte* e = l->enti[j];
+            if (soloSelezionati ? !e->Evidenziato() : e->Cancellato()) continue;
+            CEnte* bersaglio = e;
+            if (conAnnulla) {
+                bersaglio = e->Clona();
+                if (!bersaglio) {
+                    MessaggioMemoriaInsufficiente();
+                    break;
+                }
+            }
+            if (quali & 1) bersaglio->ImpostaStile(stileNuovo);
+            if (quali & 2) bersaglio->ImpostaSpessore(spessoreNuovo);
+            if (quali & 4) bersaglio->ImpostaColore(coloreNuovo);
+            if (conAnnulla) {
+                // Recorded only once the clone is in the drawing: a refused clone is already gone.
+                if (!l->Aggiungi(bersaglio, true)) continue;
+                annulla.InsertNew(bersaglio);
+                annulla.InsertDeleted(e);
+                e->Cancella(true);
+            }
+            ++conta;
+        }
+    }
+    if (conta > 0) {
+        SetModifiedFlag(true);
+        UpdateAllViews(nullptr, 1, &ingombroSelezione);
+    }
+    if (passoProprio) annulla.Close();
+    return conta;
+}
+
+int CVantrelDoc::SpostaSelezioneSuLivello(CLivello* destinazione)
+{
+    if (bloccoSelezioneProfili || !destinazione) return 0;
+    int conta = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l == destinazione || !l->Modificabile(livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (e->Cancellato() || !e->Evidenziato()) continue;
+            CEnte* copia = e->Clona();
+            if (!copia) {
+                MessaggioMemoriaInsufficiente();
+                break;
+            }
+            if (!destinazione->Aggiungi(copia, true)) continue;
+            annulla.InsertNew(copia);
+            annulla.InsertDeleted(e);
+            e->Cancella(true);
+            ++conta;
+        }
+    }
+    if (conta > 0) SetModifiedFlag(true);
+    return conta;
+}
+
+int CVantrelDoc::EliminaSelezione(bool passoProprio)
+{
+    const bool aperto = passoProprio && annulla.New(this, nullptr);
+    int conta = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->Modificabile(livelloCorrente)) conta += l->CancellaSelezionati(&annulla, true, true);
+    }
+    if (conta > 0) SetModifiedFlag(true);
+    if (aperto) annulla.Close();
+    return conta;
+}
+
+void CVantrelDoc::CambiaColore(COLORREF coloreScelto)
+{
+    if (livelloCorrente) livelloCorrente->colore = coloreScelto;
+    CambiaAttributiSelezione(4, 0, 0, coloreScelto, true, true, TUTTI_I_LIVELLI);
+}
+
+void CVantrelDoc::CambiaStile(int indice)
+{
+    if (livelloCorrente) livelloCorrente->stile = indice;
+    CambiaAttributiSelezione(1, indice, 0, 0, true, true, TUTTI_I_LIVELLI);
+}
+
+void CVantrelDoc::CambiaSpessore(int indice)
+{
+    if (livelloCorrente) livelloCorrente->spessore = indice + 1;
+    CambiaAttributiSelezione(2, 0, indice + 1, 0, true, true, TUTTI_I_LIVELLI);
+}

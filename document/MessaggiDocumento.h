@@ -1,0 +1,18 @@
+// Messages of the document taken from the string table by id, with the program's own text when
+// the table has no entry.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+constexpr UINT IDS_MEMORIA_INSUFFICIENTE = 61644;
+constexpr UINT IDS_ENTI_NULLI = 32894;
+constexpr UINT IDS_ASSI = 61677;
+constexpr UINT IDS_LIVELLO = 61678;
+constexpr UINT IDS_TAGLIO_FILO = 61595;
+constexpr UINT IDS_BLOCCHI = 61692;
+
+CString TestoDaId(UINT id, const char* predefinito);
+int MessaggioDaId(UINT id, const char* predefinito, UINT tipo);
+// "ERRORE DI SISTEMA: memoria insufficiente!" with an error icon.
+void MessaggioMemoriaInsufficiente();

@@ -1,0 +1,240 @@
+// The reader of the native drawing file: header, record loop, the top-level dispatcher,
+// the version-2.0 layer rules and the trailing sections.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/CVantrelDoc.h"
+#include "document/format/RecordDocumento.h"
+#include "document/format/RegistroFormato.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/LettoreTesto.h"
+
+namespace {
+constexpr int LUNGHEZZA_RIGA = 512;
+constexpr int VK_ESC = 0x1B;
+const char INTESTAZIONE_20[] = "*** MIRKOL v 2.0/1998 ***";
+const char INTESTAZIONE_13[] = "*** MIRKOL v 1.3/1991 ***";
+
+// "%i" at p, then one optional comma; p moves past them. false when no integer stands there.
+bool LeggiCodiceRiga(const char*& p, int& codice)
+{
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
+    char* fine = nullptr;
+    const long v = std::strtol(q, &fine, 10);
+    if (fine == q) return false;
+    codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
+    if (*fine == ',') ++fine;
+    p = fine;
+    return true;
+}
+
+bool RigaVuota(const char* p)
+{
+    for (; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    return true;
+}
+
+// A line cut at the buffer's size: the rest is read and dropped.
+bool ScartaRestoRiga(CLettoreTesto& file, const char* riga)
+{
+    const size_t n = std::strlen(riga);
+    if (n == 0 || riga[n - 1] == '\n') return false;
+    char resto[LUNGHEZZA_RIGA];
+    bool lunga = false;
+    while (file.LeggiRiga(resto, sizeof resto)) {
+        lunga = true;
+        const size_t m = std::strlen(resto);
+        if (m > 0 && resto[m - 1] == '\n') break;
+    }
+    return lunga;
+}
+
+// Yes: clears the warn flag; Cancel: false.
+bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int contatore, const char* percorso)
+{
+    CString testo;
+    testo.Format("%i, %s", codice, resto ? resto : "");
+    if (!testo.IsEmpty() && testo[testo.GetLength() - 1] == '\n') testo = testo.Left(testo.GetLength() - 1);
+    testo = "(" + testo.Left(40) + " ...)";
+    CString messaggio;
+    messaggio.Format("Errore di lettura alla linea %i:\n\n%s\n\nIgnoro eventuali altri errori di lettura?", contatore,
+                     testo.GetString());
+    messaggio += "\n\n";
+    messaggio += percorso;
+    const int risposta = AfxMessageBox(messaggio, MB_YESNOCANCEL | MB_ICONSTOP);
+    if (risposta == IDCANCEL) return false;
+    if (risposta == IDYES) doc.avvisaErroriLettura = false;
+    return true;
+}
+
+void LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
+{
+    char riga[LUNGHEZZA_RIGA];
+    while (file.LeggiRiga(riga, sizeof riga)) {
+        ++contatore;
+        for (char* c = riga; *c; ++c)
+            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        for (SezioneFile s = SezioneNellaRiga(riga, SezioneFile::Erosione); s != SezioneFile::Numero;
+             s = SezioneNellaRiga(riga, static_cast<SezioneFile>(static_cast<int>(s) + 1))) {
+            LettoreSezione lettore = TrovaLettoreSezione(s);
+            if (lettore && !lettore(doc, &file, contatore)) return;
+        }
+    }
+}
+
+void DopoLetturaVersione20(CVantrelDoc& doc)
+{
+    bool definitoSelezionabile = false;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+        const CLivello* l = doc.livelli[i];
+        if ((l->flag & LIVELLO_DEFINITO_DA_FILE) && l->Selezionabile(nullptr)) definitoSelezionabile = true;
+    }
+    if (definitoSelezionabile) {
+        for (INT_PTR i = doc.livelli.GetSize() - 1; i >= 0; --i) {
+            CLivello* l = doc.livelli[i];
+            if ((l->flag & LIVELLO_DEFINITO_DA_FILE) || l->enti.GetSize() > 0) continue;
+            if (doc.livelloCorrente == l) doc.livelloCorrente = nullptr;
+            doc.livelli.RemoveAt(i);
+            delete l;
+        }
+    }
+    const int preferito = doc.LivelloPreferito();
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+        CLivello* l = doc.livelli[i];
+        if (l->numero == preferito || !doc.livelloCorrente) doc.livelloCorrente = l;
+    }
+}
+
+} // namespace
+
+void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
+{
+    if (!mostraAvanzamento || !file || !file->File()) return;
+    const long p = std::ftell(file->File());
+    if (p < 0) return;
+    const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
+    const double blocchi = static_cast<double>(p / 256);
+    const int valore = origineDWGDXF ? static_cast<int>(std::lround(blocchi * 100 / s)) + 100
+                                     : static_cast<int>(std::lround(blocchi * 200 / s));
+    if (valore <= ultimoAvanzamento) return;
+    ultimoAvanzamento = valore;
+    mostraAvanzamento(valore);
+}
+
+CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const char* resto, int& contatore,
+                                       bool& errore, bool vecchiaVersione, bool aggiungi, bool prefissato)
+{
+    errore = false;
+    if (CodiceRecordDocumento(codice)) {
+        CString riga = resto ? resto : "";
+        // The free texts keep their blanks.
+        NormalizzaRigaRecord(codice == 1110 ? 1109 : codice, riga);
+        LeggiRecordDocumento(*this, file, codice, riga, contatore, errore);
+        return nullptr;
+    }
+    if (codice == 113) return nullptr;
+    unsigned numeroAttributi = 0;
+    int codiceRecord = codice;
+    CString riga;
+    if (codice == 98 && file && file->File()) {
+        // Which reader takes the record after the attribute block is known only from its line:
+        // a registered one reads it here, any other goes back to LeggiRecord with the block.
+        std::FILE* f = file->File();
+        const long inizio = std::ftell(f);
+        char linea[LUNGHEZZA_RIGA];
+        const char* p = linea;
+        int prefisso = 0, seguente = 0;
+        const bool letta = inizio >= 0 && file->LeggiRiga(linea, sizeof linea) &&
+                           (!prefissato || LeggiCodiceRiga(p, prefisso)) && LeggiCodiceRiga(p, seguente);
+        if (letta && TrovaLettoreRecord(seguente)) {
+            const long n = std::atol(resto ? resto : "");
+            if (n < 0 || static_cast<unsigned long>(n) > MAX_ATTRIBUTI_FILE) {
+                errore = true;
+                return nullptr;
+            }
+            ++contatore;
+            numeroAttributi = static_cast<unsigned>(n);
+            codiceRecord = seguente;
+            riga = p;
+        } else {
+            if (inizio >= 0) std::fseek(f, inizio, SEEK_SET);
+            return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
+        }
+    } else if (TrovaLettoreRecord(codice)) {
+        riga = resto ? resto : "";
+    } else {
+        return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
+    }
+    NormalizzaRigaRecord(codiceRecord, riga);
+    ContestoRecord contesto{*this, file, codiceRecord, riga, contatore, errore, aggiungi, prefissato, numeroAttributi};
+    CEnte* ente = TrovaLettoreRecord(codiceRecord)(contesto);
+    return errore ? nullptr : ente;
+}
+
+bool CVantrelDoc::LeggiDisegno(const char* percorso)
+{
+    CLettoreTesto file;
+    if (!percorso || !file.Apri(percorso)) {
+        if (avvisaErroriLettura) {
+            CString testo = "Impossibile aprire il file in lettura!\n\n";
+            testo += percorso ? percorso : "";
+            AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+        }
+        return false;
+    }
+    char riga[LUNGHEZZA_RIGA];
+    bool versione20 = false, vecchiaVersione = false;
+    int contatore = 0;
+    if (file.LeggiRiga(riga, sizeof riga)) {
+        ++contatore;
+        versione20 = std::strncmp(riga, INTESTAZIONE_20, 25) == 0;
+        vecchiaVersione = std::strncmp(riga, INTESTAZIONE_13, 25) == 0;
+        const char* p = riga;
+        int codice = 0;
+        // A file without header starts with its first record.
+        if (!versione20 && !vecchiaVersione && LeggiCodiceRiga(p, codice)) std::fseek(file.File(), 0, SEEK_SET), contatore = 0;
+        else ScartaRestoRiga(file, riga);
+    }
+    versioneFile = 0;
+    GetAsyncKeyState(VK_ESC);
+
+    while (true) {
+        AvanzaLettura(&file);
+        if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+        if (!file.LeggiRiga(riga, sizeof riga)) break;
+        ++contatore;
+        if (RigaVuota(riga)) continue;
+        const char* resto = riga;
+        int codice = 0;
+        if (!LeggiCodiceRiga(resto, codice)) {
+            // The records end at a line that holds no record: say so before taking the file as read.
+            if (avvisaErroriLettura && !ChiediErroreLettura(*this, 0, riga, contatore, percorso)) return false;
+            break;
+        }
+        if (codice == 0) break;
+        bool errore = false;
+        CString copia = resto;
+        if (ScartaRestoRiga(file, riga)) {
+            // A line longer than any record: its pieces are not read as records of their own.
+            errore = true;
+        } else {
+            LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+        }
+        if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
+            return false;
+    }
+    if (leggiSezioni) LeggiSezioni(*this, file, contatore);
+    file.Chiudi();
+    if (versione20) DopoLetturaVersione20(*this);
+    CreaLivelliSistema();
+    OrdinaLivelli();
+    struct stat stato{};
+    if (::stat(percorso, &stato) == 0) percorsoFile = percorso;
+    return true;
+}

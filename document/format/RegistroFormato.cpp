@@ -1,0 +1,122 @@
+#include "document/format/RegistroFormato.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+std::map<int, LettoreRecord>& Lettori()
+{
+    static std::map<int, LettoreRecord> tabella;
+    return tabella;
+}
+
+struct VoceSezione
+{
+    const char* nome;
+    const char* altroNome;
+    LettoreSezione lettore;
+    ScrittoreSezione scrittore;
+};
+
+// The two empty sections: nothing written, and reading one ends the section loop.
+bool LeggiSezioneVuota(CVantrelDoc&, CLettoreTesto*, int&) { return false; }
+bool ScriviSezioneVuota(CVantrelDoc&, CScrittoreTesto*) { return true; }
+
+VoceSezione* Sezioni()
+{
+    static VoceSezione tabella[static_cast<int>(SezioneFile::Numero)] = {
+        {"[EROSIONE]", nullptr, nullptr, nullptr},
+        {"[INTARSIO]", "[MOSAICO]", nullptr, nullptr},
+        {"[INCISIONE]", nullptr, nullptr, nullptr},
+        {"[SUOLE]", nullptr, nullptr, nullptr},
+        {"[SCALINATA]", nullptr, LeggiSezioneVuota, ScriviSezioneVuota},
+        {"[TAGLIOLASTRA]", nullptr, LeggiSezioneVuota, ScriviSezioneVuota},
+    };
+    return tabella;
+}
+
+bool CodiceConTesti(int codice)
+{
+    switch (codice) {
+    case 7:
+    case 19:
+    case 20:
+    case 50:
+    case 1106:
+    case 1107:
+    case 1108:
+    case 1109:
+    case 1202: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+bool RegistraLettoreRecord(int codice, LettoreRecord lettore)
+{
+    if (!lettore) return false;
+    return Lettori().emplace(codice, lettore).second;
+}
+
+LettoreRecord TrovaLettoreRecord(int codice)
+{
+    const auto& t = Lettori();
+    auto it = t.find(codice);
+    return it == t.end() ? nullptr : it->second;
+}
+
+void RegistraSezione(SezioneFile sezione, LettoreSezione lettore, ScrittoreSezione scrittore)
+{
+    if (sezione == SezioneFile::Numero) return;
+    VoceSezione& v = Sezioni()[static_cast<int>(sezione)];
+    v.lettore = lettore;
+    v.scrittore = scrittore;
+}
+
+LettoreSezione TrovaLettoreSezione(SezioneFile sezione)
+{
+    return sezione == SezioneFile::Numero ? nullptr : Sezioni()[static_cast<int>(sezione)].lettore;
+}
+
+ScrittoreSezione TrovaScrittoreSezione(SezioneFile sezione)
+{
+    return sezione == SezioneFile::Numero ? nullptr : Sezioni()[static_cast<int>(sezione)].scrittore;
+}
+
+SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da)
+{
+    if (!riga) return SezioneFile::Numero;
+    for (int i = static_cast<int>(da); i < static_cast<int>(SezioneFile::Numero); ++i) {
+        const VoceSezione& v = Sezioni()[i];
+        if (std::strstr(riga, v.nome) || (v.altroNome && std::strstr(riga, v.altroNome)))
+            return static_cast<SezioneFile>(i);
+    }
+    return SezioneFile::Numero;
+}
+
+void NormalizzaRigaRecord(int codice, CString& riga)
+{
+    int n = riga.GetLength();
+    while (n > 0 && (riga[n - 1] == '\n' || riga[n - 1] == '\r')) --n;
+    if (n != riga.GetLength()) riga = riga.Left(n);
+    if (!CodiceConTesti(codice)) {
+        riga.Remove(' ');
+        riga.Remove('\t');
+    }
+    if (codice != 7 && !riga.IsEmpty() && riga[0] == ',') riga = riga.Mid(1);
+    if (riga.Find('D') >= 0) {
+        riga.Replace("D+", "E+");
+        riga.Replace("D-", "E-");
+    }
+}
+
+namespace {
+DisegnatoreAnteprima& DisegnatoreCorrente()
+{
+    static DisegnatoreAnteprima d = nullptr;
+    return d;
+}
+} // namespace
+
+void RegistraDisegnoAnteprima(DisegnatoreAnteprima disegnatore) { DisegnatoreCorrente() = disegnatore; }
+DisegnatoreAnteprima DisegnoAnteprima() { return DisegnatoreCorrente(); }

@@ -1,0 +1,55 @@
+// The points where subsystems plug into the native drawing file: readers of the records they
+// own (blocks, hatches, dimensions, …) and the trailing sections they read and write.
+#pragma once
+
+#include "platform/core/CString.h"
+
+class CEnte;
+class CVantrelDoc;
+class CLettoreTesto;
+class CScrittoreTesto;
+
+// One record handed to its reader. riga is the first line after the dispatcher's
+// normalisation; numeroAttributi > 0 when an attribute block came before the record, whose
+// lines the reader reads after adding the entity (CEnte::LeggiAttributi).
+struct ContestoRecord
+{
+    CVantrelDoc& documento;
+    CLettoreTesto* file;
+    int codice;
+    CString& riga;
+    int& contatore;
+    bool& errore;
+    bool aggiungi;
+    bool prefissato;
+    unsigned numeroAttributi;
+};
+using LettoreRecord = CEnte* (*)(ContestoRecord& contesto);
+
+// false when the code is already taken by another reader.
+bool RegistraLettoreRecord(int codice, LettoreRecord lettore);
+LettoreRecord TrovaLettoreRecord(int codice);
+
+// The trailing sections in the order the writer emits them. A reader reads from the line after
+// the name to its "[FINE]" and answers whether it did; a writer writes nothing when it has nothing.
+enum class SezioneFile { Erosione, Intarsio, Incisione, Suole, Scalinata, TaglioLastra, Numero };
+using LettoreSezione = bool (*)(CVantrelDoc& documento, CLettoreTesto* file, int& contatore);
+using ScrittoreSezione = bool (*)(CVantrelDoc& documento, CScrittoreTesto* file);
+void RegistraSezione(SezioneFile sezione, LettoreSezione lettore, ScrittoreSezione scrittore);
+LettoreSezione TrovaLettoreSezione(SezioneFile sezione);
+ScrittoreSezione TrovaScrittoreSezione(SezioneFile sezione);
+// The section whose name the (upper-case) line holds, searched in the writer's order
+// starting at da; Numero when none.
+SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
+
+// The dispatcher's common normalisation of a record line: line end cut, blanks removed (except
+// in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents
+// turned into "E".
+void NormalizzaRigaRecord(int codice, CString& riga);
+
+// Draws the drawing into the preview picture written into every full file (373 × 280 pixels);
+// without one the picture stays plain.
+class CxImageZev;
+using DisegnatoreAnteprima = void (*)(CVantrelDoc& documento, CxImageZev& immagine);
+void RegistraDisegnoAnteprima(DisegnatoreAnteprima disegnatore);
+DisegnatoreAnteprima DisegnoAnteprima();

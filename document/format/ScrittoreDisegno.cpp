@@ -1,0 +1,101 @@
+// The writer of the native drawing file: header, document records, pictures, layers, the end
+// record and the trailing sections; the layer writer and the backup copy.
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "document/CVantrelDoc.h"
+#include "document/format/RecordDocumento.h"
+#include "document/format/RegistroFormato.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/ScrittoreTesto.h"
+
+namespace {
+const char INTESTAZIONE[] = "*** MIRKOL v 2.0/1998 ***";
+constexpr int LARGHEZZA_ANTEPRIMA = 373;
+constexpr int ALTEZZA_ANTEPRIMA = 280;
+
+bool PosizioneIdentica(const CLivello& l, double tolleranza)
+{
+    static const double identita[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 12; ++i)
+        if (std::fabs(l.posizione[i] - identita[i]) > tolleranza) return false;
+    return true;
+}
+} // namespace
+
+bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file)
+{
+    if (!doc || !file) return false;
+    CxImageZev immagine;
+    if (!immagine.Create(LARGHEZZA_ANTEPRIMA, ALTEZZA_ANTEPRIMA, 24)) return false;
+    if (DisegnatoreAnteprima d = DisegnoAnteprima()) d(*doc, immagine);
+    return immagine.ScriviRecordImmagine(*file, 2, 100);
+}
+
+void CLivello::Scrivi(CScrittoreTesto* file, bool soloSelezionati, int gruppo, bool posizione)
+{
+    if (!file || Sospeso()) return;
+    if (gruppo == -1) ScriviRecordLivello(*this, *file, posizione);
+    if (flag & LIVELLO_NON_SCRITTO) return;
+    const INT_PTR n = enti.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        // The entities of a layer lie scattered in memory: ask for the next ones early.
+        if (i + 8 < n) {
+            const char* prossimo = reinterpret_cast<const char*>(enti[i + 8]);
+            __builtin_prefetch(prossimo);
+            __builtin_prefetch(prossimo + 128);
+        }
+        CEnte* e = enti[i];
+        if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
+        if (gruppo == -1) {
+            e->ScriviRecord(file, numero, -1);
+        } else {
+            const int t = e->Tipo();
+            if (t == ENTE_PUNTO || t == ENTE_SEGMENTO || t == ENTE_ARCO || t == ENTE_CERCHIO) e->ScriviRecord(file, numero, gruppo);
+        }
+    }
+}
+
+bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCompleto)
+{
+    int gruppo = -1;
+    if (indiceTipoFile == 14) {
+        AfxMessageBox("Salvando il file in questo formato alcune informazioni non verranno registrate.",
+                      MB_OK | MB_ICONWARNING);
+        gruppo = 0;
+    }
+    CScrittoreTesto file;
+    if (!percorso || !file.Apri(percorso)) return false;
+    file.Scrivi("%s\n", INTESTAZIONE);
+    const bool completo = gruppo == -1;
+    const bool conImmagini = completo && fileCompleto && !scriviSoloSelezionati;
+    if (completo) ScriviRecordIntestazione(*this, file);
+    if (conImmagini) ScriviAnteprimaFile(this, &file);
+    if (conImmagini && sfondo.abilitato && sfondo.HaImmagine()) ScriviRecordSfondo(*this, file, percorso);
+    if (completo) ScriviRecordImpostazioni(*this, file);
+    bool posizione = false;
+    for (INT_PTR i = 0; i < livelli.GetSize() && !posizione; ++i)
+        if (livelli[i]->numero >= 0 && !PosizioneIdentica(*livelli[i], 0.0002)) posizione = true;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->numero == -1 || maschera == 0 || (l->flag & maschera)) l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione);
+    }
+    file.Scrivi("0\n");
+    if (completo && !scriviSoloSelezionati) {
+        for (int s = 0; s < static_cast<int>(SezioneFile::Numero); ++s)
+            if (ScrittoreSezione scrittore = TrovaScrittoreSezione(static_cast<SezioneFile>(s))) scrittore(*this, &file);
+    }
+    // A failed write keeps the previous file and is reported to the caller.
+    if (!file.Chiudi()) return false;
+    struct stat stato{};
+    if (!percorsoFile.IsEmpty() && ::stat(percorsoFile, &stato) != 0) percorsoFile.Empty();
+    return true;
+}
+
+void CVantrelDoc::SalvaCopia(const char* percorso)
+{
+    if (!copiaModificato) return;
+    // Cleared only once the copy is written, so that a failed backup is tried again.
+    if (ScriviDisegno(percorso, 0, true)) copiaModificato = false;
+}

@@ -1,0 +1,358 @@
+// The native drawing file as a whole: round trips, the exact text of its records, and the
+// reader's rules for headers, ends, errors and ESC.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QGuiApplication>
+
+#include "Disegni.h"
+#include "platform/registry/ProfiloApplicazione.h"
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
+
+namespace {
+class FileNativo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        profilo.SetRegistryKey("ProvaFileNativo");
+        // PNG survives a decode and encode unchanged, so written pictures compare byte for byte.
+        profilo.WriteProfileInt("Sfondo", "TipoFile", 3);
+        ImpostaMisuraTesto(MisuraFissa);
+    }
+    void TearDown() override
+    {
+        ImpostaMisuraTesto(nullptr);
+        profilo.WriteProfileString("Sfondo", nullptr, nullptr);
+    }
+    CProfiloApplicazione profilo{"Vantrel"};
+    MessaggiRegistrati messaggi;
+};
+
+// Reads text written as a file; the count of questions asked is the count of bad records.
+bool LeggiTesto(CVantrelDoc& doc, const std::string& testo, const char* nome = "prova.qdx")
+{
+    CString percorso = PercorsoTest(nome);
+    ScriviFile(percorso, testo);
+    return doc.LeggiDisegno(percorso);
+}
+
+int ContaEnti(const CVantrelDoc& doc, int numero)
+{
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+        if (doc.livelli[i]->numero == numero) return static_cast<int>(doc.livelli[i]->enti.GetSize());
+    return -1;
+}
+} // namespace
+
+TEST_F(FileNativo, GiroCompletoIdenticoAlByte)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString p1 = PercorsoTest("uno.qdx"), p2 = PercorsoTest("due.qdx"), p3 = PercorsoTest("tre.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(p1, 0, true));
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(p1));
+    EXPECT_TRUE(messaggi.Mostrati().empty()) << messaggi.Mostrati()[0].testo.GetString();
+    ASSERT_TRUE(b.ScriviDisegno(p2, 0, true));
+    const std::string uno = LeggiFile(p1), due = LeggiFile(p2);
+    EXPECT_EQ(uno, due);
+
+    // What the file brings back, beyond its bytes.
+    EXPECT_EQ(b.versioneFile, 9999);
+    EXPECT_EQ(b.nota, a.nota);
+    EXPECT_EQ(b.testiDocumento[15], a.testiDocumento[15]);
+    ASSERT_EQ(b.ingombri.GetSize(), 2);
+    EXPECT_EQ(b.ingombri[1].nome, a.ingombri[1].nome);
+    EXPECT_EQ(b.ingombroCorrente, 1);
+    EXPECT_TRUE(b.griglia.aggancia);
+    EXPECT_DOUBLE_EQ(b.griglia.passo1, 2.5);
+    EXPECT_EQ(b.coloriSfondo.sfondo0, 0x102030u);
+    EXPECT_EQ(b.valore1108, 7);
+    EXPECT_FALSE(b.fileSfondo);
+    ASSERT_TRUE(b.sfondo.HaImmagine());
+    EXPECT_EQ(b.sfondo.immagini[0].GetWidth(), 8u);
+    EXPECT_EQ(b.sfondo.nome, CString("Pelle"));
+    EXPECT_EQ(ContaEnti(b, 24), 0);  // its entities are not written
+    EXPECT_EQ(ContaEnti(b, 23), -1); // a suspended layer is not written
+    EXPECT_EQ(ContaEnti(b, 3), 2);   // the erased point is not written
+    EXPECT_EQ(b.livelloCorrente ? b.livelloCorrente->numero : 0, 13);
+    const CLivello* posto = b.TrovaLivello(25);
+    ASSERT_NE(posto, nullptr);
+    EXPECT_DOUBLE_EQ(posto->posizione[6], -1);
+    const CLivello* dueParole = b.TrovaLivello(20);
+    ASSERT_NE(dueParole, nullptr);
+    EXPECT_EQ(dueParole->nome, CString("Due parole"));
+
+    // Once more: the file is stable.
+    CVantrelDoc c;
+    ASSERT_TRUE(c.LeggiDisegno(p2));
+    ASSERT_TRUE(c.ScriviDisegno(p3, 0, true));
+    EXPECT_EQ(LeggiFile(p3), due);
+}
+
+TEST_F(FileNativo, TestoEsattoDeiRecord)
+{
+    CVantrelDoc d;
+    CreaDisegnoCompleto(d);
+    const CString percorso = PercorsoTest("righe.qdx");
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0, false));
+    const std::string testo = LeggiFile(percorso);
+    const char* righe[] = {
+        "*** MIRKOL v 2.0/1998 ***\r\n",
+        "\r\n1101,-5.00000000,-5.00000000,5.00000000,5.00000000,1,1\r\n",
+        "\r\n1102,2.70000000,20.00000000,-1.00000000,",
+        "\r\n1103,(Vantrel) 9999 \r\n",
+        "\r\n1104,0.00000000,0.00000000,100.00000000,50.00000000,7,1,1,0,16777215\r\n",
+        "\r\n1106,\"Lastra \"\"A\"\", 3\",-5.00000000,-5.00000000,5.00000000,5.00000000,9,0,2,255,65280\r\n",
+        "\r\n1105,1\r\n",
+        "\r\n1108,0,7\r\n",
+        "\r\n1109,prima riga_CR__LF_seconda riga\r\n",
+        "\r\n1110,0,\"cliente\"\r\n",
+        "\r\n1110,15,\"  con \"virgolette\", e spazi \"\r\n",
+        "\r\n1112,1,0,0,1,0,0,7500402,0,1,9474192,0,1,0.00000000,0.00000000,2.50000000,100.00000000,7500402,4478310,0,0\r\n",
+        "\r\n1113,0,1056816,0,8388608,16777215\r\n",
+        "\r\n200,20,2731,1,0,2113652,Due_parole\r\n1000,0,0,0,Due_parole,20\r\n1001,1,0,0,20\r\n"
+        "1002,0,1,0,20\r\n1003,0,0,1,20\r\n",
+        "\r\n200,25,171,1,0,2113657,Posto\r\n1000,10,20,0.5,Posto,25\r\n1001,0,1,0,25\r\n1002,-1,0,0,25\r\n"
+        "1003,0,0,1,25\r\n",
+        "\r\n0\r\n",
+    };
+    for (const char* r : righe) EXPECT_NE(testo.find(r), std::string::npos) << r;
+    EXPECT_EQ(testo.rfind("*** MIRKOL", 0), 0u);
+    // Without the full file: no preview and no background.
+    EXPECT_EQ(testo.find("\r\n1200,"), std::string::npos);
+    EXPECT_EQ(testo.find("\r\n1202,"), std::string::npos);
+    // The end record closes the records; no section is written without a writer.
+    EXPECT_EQ(testo.substr(testo.size() - 3), "0\r\n");
+}
+
+TEST_F(FileNativo, FormaRidottaEMaschera)
+{
+    CVantrelDoc d;
+    CreaDisegnoCompleto(d);
+    d.indiceTipoFile = 14;
+    messaggi.Rispondi(IDOK);
+    const CString percorso = PercorsoTest("ridotto.qdx");
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    const std::string testo = LeggiFile(percorso);
+    EXPECT_EQ(testo.find("\r\n200,"), std::string::npos);
+    EXPECT_EQ(testo.find("\r\n11"), std::string::npos);
+    EXPECT_EQ(testo.find("\r\n6,"), std::string::npos); // no infinite lines
+    EXPECT_NE(testo.find("\r\n3,1,2,3,0,85.9436692696235,4,1,1,25\r\n"), std::string::npos); // radius without sign
+
+    // A mask that matches no layer still writes the axes.
+    d.indiceTipoFile = 1;
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0x4000, false));
+    const std::string mascherato = LeggiFile(percorso);
+    EXPECT_NE(mascherato.find("\r\n200,-1,"), std::string::npos);
+    EXPECT_EQ(mascherato.find("\r\n200,3,"), std::string::npos);
+}
+
+TEST_F(FileNativo, ErroreDiScritturaTieneIlFilePrecedente)
+{
+    CVantrelDoc d;
+    CreaDisegnoCompleto(d);
+    const CString percorso = PercorsoTest("tenuto.qdx");
+    ScriviFile(percorso, "precedente");
+    EXPECT_FALSE(d.ScriviDisegno(CartellaTest() + "/manca/x.qdx", 0, true));
+    {
+        // A file size limit makes the writes fail half way, as a full disk does.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit vecchio{};
+        getrlimit(RLIMIT_FSIZE, &vecchio);
+        rlimit limite = vecchio;
+        limite.rlim_cur = 2000;
+        setrlimit(RLIMIT_FSIZE, &limite);
+        const bool scritto = d.ScriviDisegno(percorso, 0, true);
+        setrlimit(RLIMIT_FSIZE, &vecchio);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_FALSE(scritto);
+    }
+    EXPECT_EQ(LeggiFile(percorso), "precedente");
+
+    // The backup copy waits for a change, and tries again after a failed write.
+    d.copiaModificato = true;
+    d.SalvaCopia(CartellaTest() + "/manca/copia.qdx");
+    EXPECT_TRUE(d.copiaModificato);
+    d.SalvaCopia(PercorsoTest("copia.qdx"));
+    EXPECT_FALSE(d.copiaModificato);
+    EXPECT_FALSE(LeggiFile(PercorsoTest("copia.qdx")).empty());
+}
+
+TEST_F(FileNativo, IntestazioniEFileSenzaIntestazione)
+{
+    const std::string corpo = "200,1,43,1,0,0,Uno\n1,1,2,16,1\n1,3,4,16,1\n0\n";
+    struct Caso
+    {
+        const char* intestazione;
+        bool versione20;
+    };
+    const Caso casi[] = {
+        {"*** MIRKOL v 2.0/1998 ***\n", true},
+        {"*** MIRKOL v 1.3/1991 ***\r\n", false},
+        {"", false},
+    };
+    for (const Caso& c : casi) {
+        CVantrelDoc doc;
+        Azzera(doc);
+        const INT_PTR prima = doc.livelli.GetSize();
+        ASSERT_TRUE(LeggiTesto(doc, c.intestazione + corpo)) << c.intestazione;
+        EXPECT_EQ(ContaEnti(doc, 1), 2) << c.intestazione;
+        // Only a version-2.0 file drops the empty default layers it did not define.
+        EXPECT_EQ(ContaEnti(doc, 7), c.versione20 ? -1 : 0) << c.intestazione;
+        EXPECT_EQ(doc.livelli.GetSize() < prima, c.versione20) << c.intestazione;
+    }
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+TEST_F(FileNativo, RegoleDelLettore)
+{
+    const std::string h = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n";
+    {
+        CVantrelDoc doc;
+        ASSERT_TRUE(LeggiTesto(doc, h + "1,1.5D+2,-2.5D-1,16,1\n1,2E+1,3,16,1\n"));
+        ASSERT_EQ(ContaEnti(doc, 1), 2);
+        CLivello* l = doc.TrovaLivello(1);
+        EXPECT_DOUBLE_EQ(l->enti[0]->geometria.xc, 150);
+        EXPECT_DOUBLE_EQ(l->enti[1]->geometria.xc, 20);
+    }
+    {
+        // After "0" only section names are looked for.
+        CVantrelDoc doc;
+        ASSERT_TRUE(LeggiTesto(doc, h + "1,1,1,16,1\n0\n1,2,2,16,1\n"));
+        EXPECT_EQ(ContaEnti(doc, 1), 1);
+    }
+    {
+        // A top-level code 8 (the end of a block) is an error; the rest is read.
+        CVantrelDoc doc;
+        messaggi.Rispondi(IDNO);
+        ASSERT_TRUE(LeggiTesto(doc, h + "8,\n1,1,1,16,1\n"));
+        ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_NE(messaggi.Mostrati()[0].testo.Find("Errore di lettura alla linea 3:\n\n(8,  ...)"), -1)
+            << messaggi.Mostrati()[0].testo.GetString();
+        EXPECT_EQ(messaggi.Mostrati()[0].tipo, MB_YESNOCANCEL | MB_ICONSTOP);
+        EXPECT_EQ(ContaEnti(doc, 1), 1);
+    }
+    messaggi.Svuota();
+    {
+        // Blank lines pass; a line longer than any record is one error, not several records.
+        CVantrelDoc doc;
+        messaggi.Rispondi(IDNO);
+        ASSERT_TRUE(LeggiTesto(doc, h + "\n   \n1," + std::string(600, '1') + "\n1,1,1,16,1\n"));
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(ContaEnti(doc, 1), 1);
+    }
+    messaggi.Svuota();
+    {
+        CVantrelDoc doc;
+        doc.avvisaErroriLettura = false;
+        EXPECT_FALSE(doc.LeggiDisegno(PercorsoTest("non_esiste.qdx")));
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+        doc.avvisaErroriLettura = true;
+        EXPECT_FALSE(doc.LeggiDisegno(PercorsoTest("non_esiste.qdx")));
+        ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(messaggi.Mostrati()[0].testo.Find("Impossibile aprire il file in lettura!\n\n"), 0);
+    }
+}
+
+TEST_F(FileNativo, RisposteAgliErroriDiLettura)
+{
+    const std::string testo =
+        "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n8,\n1,1,1,16,1\n1111,2\n1,2,2,16,1\n12,3\n1,3,3,16,1\n";
+    struct Caso
+    {
+        int risposta;
+        bool letto;
+        size_t domande;
+        int enti;
+        bool avvisa;
+    };
+    const Caso casi[] = {
+        {IDYES, true, 1, 3, false},
+        {IDNO, true, 3, 3, true},
+        {IDCANCEL, false, 1, 0, true},
+    };
+    for (const Caso& c : casi) {
+        MessaggiRegistrati messaggi;
+        for (int i = 0; i < 3; ++i) messaggi.Rispondi(c.risposta);
+        CVantrelDoc doc;
+        EXPECT_EQ(LeggiTesto(doc, testo), c.letto) << c.risposta;
+        EXPECT_EQ(messaggi.Mostrati().size(), c.domande) << c.risposta;
+        if (c.letto) {
+            EXPECT_EQ(ContaEnti(doc, 1), c.enti) << c.risposta;
+        }
+        EXPECT_EQ(doc.avvisaErroriLettura, c.avvisa) << c.risposta;
+    }
+    // A line that is no record ends the records; the question says so.
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    CVantrelDoc doc;
+    EXPECT_TRUE(LeggiTesto(doc, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n1,1,1,16,1\nxyz\n1,2,2,16,1\n"));
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_EQ(ContaEnti(doc, 1), 1);
+}
+
+TEST_F(FileNativo, EscInterrompeLaLettura)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString percorso = PercorsoTest("esc.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(percorso, 0, true));
+    ImpostaStatoTasto(0x1B, true);
+    CVantrelDoc b;
+    EXPECT_FALSE(b.LeggiDisegno(percorso));
+    ImpostaStatoTasto(0x1B, false);
+    CVantrelDoc c;
+    EXPECT_TRUE(c.LeggiDisegno(percorso));
+}
+
+TEST_F(FileNativo, LivelliDellaVersione20ELivelloPreferito)
+{
+    profilo.WriteProfileInt("Livelli", "Livello", 5);
+    {
+        // The file defines layer 1 and 5: the empty default layers go, 5 becomes current.
+        CVantrelDoc doc;
+        Azzera(doc);
+        doc.TrovaLivello(9)->Aggiungi(new CPunto(1, 1), false);
+        ASSERT_TRUE(LeggiTesto(doc, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n200,5,43,1,0,0,Cinque\n"));
+        EXPECT_EQ(ContaEnti(doc, 2), -1);
+        EXPECT_EQ(ContaEnti(doc, 9), 1); // holds an entity
+        ASSERT_NE(doc.livelloCorrente, nullptr);
+        EXPECT_EQ(doc.livelloCorrente->numero, 5);
+        for (INT_PTR i = 1; i < doc.livelli.GetSize(); ++i) EXPECT_LE(doc.livelli[i - 1]->numero, doc.livelli[i]->numero);
+        EXPECT_NE(doc.TrovaLivello(-1), nullptr); // system layers completed
+    }
+    {
+        // A defined layer that is not selectable removes nothing.
+        CVantrelDoc doc;
+        Azzera(doc);
+        ASSERT_TRUE(LeggiTesto(doc, "*** MIRKOL v 2.0/1998 ***\n200,1,2,1,0,0,Uno\n"));
+        EXPECT_EQ(ContaEnti(doc, 2), 0);
+    }
+    profilo.WriteProfileString("Livelli", nullptr, nullptr);
+}
+
+TEST_F(FileNativo, AnteprimaComeSfondo)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString percorso = PercorsoTest("anteprima.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(percorso, 0, true));
+    CVantrelDoc b;
+    b.anteprimaGrafica = true;
+    ASSERT_TRUE(b.LeggiDisegno(percorso));
+    ASSERT_TRUE(b.sfondo.HaImmagine());
+    EXPECT_EQ(b.sfondo.immagini[0].GetWidth(), 373u);
+    EXPECT_EQ(b.sfondo.immagini[0].GetHeight(), 280u);
+    EXPECT_TRUE(b.sfondo.abilitato);
+    // Nothing after the picture is read.
+    EXPECT_EQ(b.ingombri.GetSize(), 2);
+    EXPECT_EQ(ContaEnti(b, 20), -1);
+}

@@ -1,0 +1,117 @@
+// Subsystems plug their records and sections into the native file through the registry.
+#include <gtest/gtest.h>
+
+#include "Disegni.h"
+#include "document/format/RegistroFormato.h"
+#include "platform/core/LettoreTesto.h"
+#include "platform/core/ScrittoreTesto.h"
+
+namespace {
+constexpr int CODICE_PROVA = 7701;
+int membriLetti = 0;
+
+// A composite record of the test: members up to a line "7702," read through the dispatcher.
+CEnte* LeggiComposto(ContestoRecord& c)
+{
+    char riga[512];
+    CPunto* punto = new CPunto(std::atof(c.riga), 0);
+    while (c.file->LeggiRiga(riga, sizeof riga)) {
+        ++c.contatore;
+        const int codice = std::atoi(riga);
+        if (codice == 7702) break;
+        const char* resto = std::strchr(riga, ',');
+        bool errore = false;
+        CEnte* membro = c.documento.LeggiRecord(c.file, codice, resto ? resto + 1 : "", c.contatore, errore, false,
+                                                false, false);
+        if (membro) ++membriLetti;
+        delete membro;
+    }
+    if (!c.aggiungi || !c.documento.AggiungiEnteAlLivello(punto, 1)) {
+        c.errore = c.aggiungi;
+        if (!c.aggiungi) return punto;
+        return nullptr;
+    }
+    if (c.numeroAttributi > 0 &&
+        punto->LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato) != static_cast<int>(c.numeroAttributi))
+        c.errore = true;
+    return punto;
+}
+
+int sezioniLette = 0;
+bool LeggiSezioneProva(CVantrelDoc&, CLettoreTesto* file, int& contatore)
+{
+    char riga[512];
+    while (file->LeggiRiga(riga, sizeof riga)) {
+        ++contatore;
+        if (std::strncmp(riga, "[FINE]", 6) == 0) {
+            ++sezioniLette;
+            return true;
+        }
+    }
+    return false;
+}
+bool ScriviSezioneProva(CVantrelDoc&, CScrittoreTesto* file)
+{
+    return file->Scrivi("[Suole]\nchiave = 1\n[FINE]\n");
+}
+} // namespace
+
+TEST(RegistroFormato, RecordRegistratoConAttributi)
+{
+    ASSERT_TRUE(RegistraLettoreRecord(CODICE_PROVA, LeggiComposto));
+    EXPECT_FALSE(RegistraLettoreRecord(CODICE_PROVA, LeggiComposto));
+    EXPECT_EQ(TrovaLettoreRecord(CODICE_PROVA), LeggiComposto);
+    membriLetti = 0;
+    CVantrelDoc doc;
+    MessaggiRegistrati messaggi;
+    const CString percorso = PercorsoTest("registro.qdx");
+    ScriviFile(percorso, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n"
+                         "98,1\n7701, 2.5D+1\n1,1,1,16,1\n2,0,0,1,1,16,1,1,1\n7702,\n99,5,1,42\n"
+                         "98,1\n1,3,3,16,1\n99,6,1,7\n"
+                         "7701,4\n7702,\n");
+    ASSERT_TRUE(doc.LeggiDisegno(percorso));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    EXPECT_EQ(membriLetti, 2);
+    const CLivello* l = doc.TrovaLivello(1);
+    ASSERT_EQ(l->enti.GetSize(), 3);
+    EXPECT_DOUBLE_EQ(l->enti[0]->geometria.xc, 25);
+    int valore = 0;
+    EXPECT_GE(l->enti[0]->LeggiAttributoIntero(5, valore), 0);
+    EXPECT_EQ(valore, 42);
+    EXPECT_GE(l->enti[1]->LeggiAttributoIntero(6, valore), 0);
+    EXPECT_EQ(valore, 7);
+}
+
+TEST(RegistroFormato, SezioniInCoda)
+{
+    const LettoreSezione lettore = TrovaLettoreSezione(SezioneFile::Suole);
+    const ScrittoreSezione scrittore = TrovaScrittoreSezione(SezioneFile::Suole);
+    RegistraSezione(SezioneFile::Suole, LeggiSezioneProva, ScriviSezioneProva);
+    sezioniLette = 0;
+    {
+        CVantrelDoc a;
+        a.livelli.Add(new CLivello(1, "Uno", 0, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
+        const CString percorso = PercorsoTest("sezioni.qdx");
+        ASSERT_TRUE(a.ScriviDisegno(percorso, 0, false));
+        const std::string testo = LeggiFile(percorso);
+        EXPECT_NE(testo.find("\r\n0\r\n[Suole]\r\nchiave = 1\r\n[FINE]\r\n"), std::string::npos);
+        CVantrelDoc b;
+        ASSERT_TRUE(b.LeggiDisegno(percorso));
+        EXPECT_EQ(sezioniLette, 1);
+        // Not asked to read the sections: they are left alone.
+        CVantrelDoc c;
+        c.leggiSezioni = false;
+        ASSERT_TRUE(c.LeggiDisegno(percorso));
+        EXPECT_EQ(sezioniLette, 1);
+    }
+    {
+        // [SCALINATA] ends the section reading; names are found in any case.
+        sezioniLette = 0;
+        CVantrelDoc doc;
+        const CString percorso = PercorsoTest("scalinata.qdx");
+        ScriviFile(percorso, "*** MIRKOL v 2.0/1998 ***\n0\n[suole]\n[FINE]\n[SCALINATA]\n[SUOLE]\n[FINE]\n");
+        ASSERT_TRUE(doc.LeggiDisegno(percorso));
+        EXPECT_EQ(sezioniLette, 1);
+    }
+    RegistraSezione(SezioneFile::Suole, lettore, scrittore);
+}
