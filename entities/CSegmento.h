@@ -51,5 +51,7 @@ public:
     // a·x + b·y + c = 0 with (a, b) a unit vector; false for a segment without planar length.
     bool EquazioneRetta(double& a, double& b, double& c) const;
     int ConfrontaEstremi(int opzioni, CSegmento* altro, CEnte** copia);
+    // The outline of a tool whose radius goes from z1 at the start to z2 at the end, with the current pen.
+    void DisegnaUtensile(CDC* pDC, const CScala& scala);
     double Direzione() const;
 };

@@ -8,12 +8,15 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "entities/ImpostazioniEnti.h"
+#include "entities/detail/Disegno.h"
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/DisegnoClippato.h"
 #include "geometry/FormatoNumeri.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+
+using disegno::DentroClient;
 
 BYTE AnteprimaFileInCorso = 0;
 
@@ -47,11 +50,6 @@ bool CEnte::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
 
 namespace {
 
-bool DentroClient(const CRect& r, double x, double y)
-{
-    return x > r.left && x < r.right && y > r.top && y < r.bottom;
-}
-
 // The pen an entity draws with: the selection pen when highlighted (not while the file preview is
 // rendered), otherwise its own style, thickness × the view's pen-width factor and colour.
 void SelezionaPennaEnte(CPenna& penna, CDC* pDC, CEnte& e, const CScala& scala)
@@ -73,8 +71,23 @@ void CroceRiferimento(CDC* pDC, const CScala& scala, double wx, double wy, bool 
     if (etichette) DisegnaCoordinate(pDC, x, static_cast<int>(p.y + m), wx, wy);
 }
 
-// A plus of half-size s: the vertical stroke one pixel shorter above, as the line ends are exclusive.
-void Piu(CDC* pDC, double x, double y, int s)
+// Narrows [t0, t1] to the parameters of the line (x1 + t·ux, y1 + t·uy) inside the rectangle; false when
+// nothing is left.
+bool TrattoNelRettangolo(double x1, double y1, double ux, double uy, double xmin, double ymin, double xmax,
+                         double ymax, double& t0, double& t1)
+{
+    auto taglia = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        if (p < 0) t0 = Massimo(t0, q / p);
+        else t1 = Minimo(t1, q / p);
+        return t0 <= t1;
+    };
+    return taglia(-ux, x1 - xmin) && taglia(ux, xmax - x1) && taglia(-uy, y1 - ymin) && taglia(uy, ymax - y1);
+}
+
+} // namespace
+
+void disegno::Piu(CDC* pDC, double x, double y, int s)
 {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
     pDC->MoveTo(ix, iy - s + 1);
@@ -82,8 +95,6 @@ void Piu(CDC* pDC, double x, double y, int s)
     pDC->MoveTo(ix - s + 1, iy);
     pDC->LineTo(ix + s, iy);
 }
-
-} // namespace
 
 void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy)
 {
@@ -100,125 +111,6 @@ void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy)
     pDC->SetTextAlign(allineamento);
     pDC->SetTextColor(colore);
     if (vecchioFont) pDC->SelectObject(vecchioFont);
-}
-
-void CPunto::Disegna(CDC* pDC, const CScala& scala)
-{
-    if (cancellato || geometria.tipo == 0) return;
-    const ElementoGeometrico& g = geometria;
-    CPuntoXYZ d = scala.MondoASchermoInPunto(g.xc, g.yc);
-    const ImpostazioniEnti& imp = Impostazioni();
-    int h = scala.Marcatore(), dimensione = imp.dimensioniPunto;
-    unsigned f = static_cast<unsigned>(g.flag);
-    int marcatore = (f >> 24) & 15, modo = f >> 28;
-    if (evidenziato && !AnteprimaFileInCorso) {
-        CPenna penna;
-        penna.CreaPredefinita(pDC, PENNA_SELEZIONE);
-        if (dimensione == 1) pDC->SetPixel(static_cast<int>(d.x), static_cast<int>(d.y), imp.selezione.colore1);
-        else Piu(pDC, d.x, d.y, dimensione != 0 ? dimensione : h);
-        return;
-    }
-    if (marcatore >= 1 && marcatore <= 6) {
-        static const WORD pennelli[7] = {0, 12, 15, 10, 9, 14, 13};
-        static const WORD penne[7] = {0, 12, 0, 10, 9, 14, 13};
-        CBrush pennello(PALETTEINDEX(pennelli[marcatore]));
-        CPen penna(PS_SOLID, scala.FattorePenna(), PALETTEINDEX(penne[marcatore]));
-        CBrush* vecchioPennello = pDC->SelectObject(&pennello);
-        CPen* vecchiaPenna = pDC->SelectObject(&penna);
-        // Each marker point draws at least this large, whatever the view's own mark size.
-        int m = h < 4 ? 4 : h;
-        pDC->Ellipse(Arrotonda(d.x - m), Arrotonda(d.y - m), Arrotonda(d.x + m + 1), Arrotonda(d.y + m + 1));
-        if (marcatore == 6) {
-            pDC->MoveTo(Arrotonda(d.x), Arrotonda(d.y - m));
-            pDC->LineTo(Arrotonda(d.x), Arrotonda(d.y + m));
-            pDC->MoveTo(Arrotonda(d.x - m), Arrotonda(d.y));
-            pDC->LineTo(Arrotonda(d.x + m), Arrotonda(d.y));
-        }
-        pDC->SelectObject(vecchiaPenna);
-        pDC->SelectObject(vecchioPennello);
-        return;
-    }
-    if (marcatore >= 7 || modo == 0) {
-        HPEN hp = CreaPennaStile(stile, scala.FattorePenna() * spessore, colore);
-        HGDIOBJ vecchia = pDC->SelectObject(static_cast<HGDIOBJ>(hp));
-        if (dimensione == 1) {
-            pDC->SetPixel(static_cast<int>(d.x), static_cast<int>(d.y), colore);
-        } else if (marcatore == 0 && dimensione < 0) {
-            Piu(pDC, d.x, d.y, h);
-            int q = Arrotonda(0.707 * h), x = static_cast<int>(d.x), y = static_cast<int>(d.y);
-            pDC->MoveTo(x - q, y - q);
-            pDC->LineTo(x + q + 1, y + q + 1);
-            pDC->MoveTo(x + q, y - q);
-            pDC->LineTo(x - q - 1, y + q + 1);
-        } else {
-            Piu(pDC, d.x, d.y, dimensione != 0 ? dimensione : h);
-        }
-        if (std::fabs(g.zc) > 0.0002) {
-            for (int i = 1; i <= 5; ++i) {
-                double r = std::fabs(i * g.zc / 5) * scala.Scala();
-                if (r >= 1) DisegnaCerchioClippato(static_cast<int>(d.x), static_cast<int>(d.y), r, 0, 0,
-                                                   &scala.Client(), pDC);
-            }
-        }
-        pDC->SelectObject(vecchia);
-        ::DeleteObject(hp);
-        return;
-    }
-    if (modo > 10) return;
-    CPenna penna(pDC, PENNA_VERIFICHE);
-    int px = 0, py = 0;
-    scala.MondoASchermoIntero(g.xc, g.yc, &px, &py);
-    if (!DentroClient(scala.Client(), px, py)) return;
-    switch (modo) {
-    case 1: Piu(pDC, px, py, h); break;
-    case 4: DisegnaCerchioClippato(px, py, h, 0, DUE_PI, &scala.Client(), pDC); break;
-    case 7: {
-        POINT rombo[5] = {{px, py - h}, {px + h, py}, {px, py + h}, {px - h, py}, {px, py - h}};
-        pDC->Polyline(rombo, 5);
-        break;
-    }
-    case 6: {
-        pDC->MoveTo(px - h, py - h);
-        pDC->LineTo(px + h + 1, py + h + 1);
-        pDC->MoveTo(px + h, py - h);
-        pDC->LineTo(px - h - 1, py + h + 1);
-        break;
-    }
-    case 8: {
-        UINT allineamento = pDC->SetTextAlign(TA_BASELINE | TA_CENTER);
-        COLORREF vecchioColore = pDC->SetTextColor(imp.verifiche.colore1);
-        CFont* vecchioFont = imp.fontEtichette ? pDC->SelectObject(imp.fontEtichette) : nullptr;
-        int modoSfondo = pDC->IsPrinting() ? pDC->SetBkMode(TRANSPARENT) : 0;
-        CString y, x;
-        y.Format("Y%s", testoY);
-        x.Format("X%s", testoX);
-        pDC->TextOut(px, py - h, y);
-        pDC->TextOut(px, py - h - imp.dimensioneFont, x);
-        pDC->MoveTo(px, py - h);
-        pDC->LineTo(px, py + h);
-        pDC->MoveTo(px - h, py);
-        pDC->LineTo(px + h, py);
-        if (modoSfondo) pDC->SetBkMode(modoSfondo);
-        if (vecchioFont) pDC->SelectObject(vecchioFont);
-        pDC->SetTextColor(vecchioColore);
-        pDC->SetTextAlign(allineamento);
-        break;
-    }
-    default: Piu(pDC, px, py, h); break;
-    }
-}
-
-void CPunto::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
-{
-    if (cancellato) return;
-    CPuntoXYZ p = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
-    if (!DentroClient(scala.Client(), p.x, p.y)) return;
-    int h = scala.Marcatore();
-    pDC->MoveTo(static_cast<int>(p.x - h), static_cast<int>(p.y - h));
-    pDC->LineTo(static_cast<int>(p.x + h), static_cast<int>(p.y + h));
-    pDC->MoveTo(static_cast<int>(p.x + h), static_cast<int>(p.y - h));
-    pDC->LineTo(static_cast<int>(p.x - h), static_cast<int>(p.y + h));
-    if (etichette) DisegnaCoordinate(pDC, Arrotonda(p.x), Arrotonda(p.y + h), geometria.xc, geometria.yc);
 }
 
 void CSegmento::Disegna(CDC* pDC, const CScala& scala)
@@ -247,13 +139,21 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
     if (g.lunghezza > 0) {
         double ux = (g.x2 - g.x1) / g.lunghezza, uy = (g.y2 - g.y1) / g.lunghezza, uz = (g.z2 - g.z1) / g.lunghezza;
         double passo = 3 / s;
-        // The walk advances at least three device units per circle.
-        for (double t = passo; g.lunghezza > passo && t < g.lunghezza - passo;) {
-            double quota = std::fabs(g.z1 + t * uz);
-            double cx, cy;
-            scala.MondoASchermo(g.x1 + t * ux, g.y1 + t * uy, &cx, &cy);
-            DisegnaCerchioClippato(cx, cy, quota * s, 0, 0, client, pDC);
-            t += quota >= passo ? quota / 4 : passo;
+        // Only the stretch whose circles can reach the window is walked: at high zoom a long segment
+        // would otherwise cost a circle every few pixels of its whole length on every repaint.
+        double xa, ya, xb, yb;
+        scala.SchermoAMondo(client->left, client->top, &xa, &ya);
+        scala.SchermoAMondo(client->right, client->bottom, &xb, &yb);
+        double margine = Massimo(std::fabs(g.z1), std::fabs(g.z2)) + passo, t0 = passo, t1 = g.lunghezza - passo;
+        if (TrattoNelRettangolo(g.x1, g.y1, ux, uy, Minimo(xa, xb) - margine, Minimo(ya, yb) - margine,
+                                Massimo(xa, xb) + margine, Massimo(ya, yb) + margine, t0, t1)) {
+            for (double t = t0; g.lunghezza > passo && t < g.lunghezza - passo && t <= t1;) {
+                double quota = std::fabs(g.z1 + t * uz);
+                double cx, cy;
+                scala.MondoASchermo(g.x1 + t * ux, g.y1 + t * uy, &cx, &cy);
+                DisegnaCerchioClippato(cx, cy, quota * s, 0, 0, client, pDC);
+                t += quota >= passo ? quota / 4 : passo;
+            }
         }
     }
     if (std::fabs(g.z2 * s) >= 1) DisegnaCerchioClippato(sx2, sy2, std::fabs(g.z2 * s), 0, 0, client, pDC);
@@ -275,6 +175,40 @@ void CSegmento::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double
     if (!DentroClient(scala.Client(), d.x, d.y)) return;
     const ElementoGeometrico& g = geometria;
     DisegnaFreccia(pDC, scala, d, std::atan2(g.y2 - g.y1, g.x2 - g.x1), lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
+}
+
+void CSegmento::DisegnaUtensile(CDC* pDC, const CScala& scala)
+{
+    if (cancellato || geometria.tipo == 0) return;
+    const ElementoGeometrico& g = geometria;
+    const double theta = Direzione();
+    const double sinistra = NormalizzaAngolo(theta + MEZZO_PI), destra = NormalizzaAngolo(theta - MEZZO_PI);
+    CCerchio inizio(CPuntoXYZ(g.x1, g.y1, 0), Massimo(g.z1, 0.0002));
+    CCerchio fine(CPuntoXYZ(g.x2, g.y2, 0), Massimo(g.z2, 0.0002));
+    auto lato = [&](double angolo) {
+        return CSegmento(&inizio, CPuntoXYZ(g.x1 + g.z1 * std::cos(angolo), g.y1 + g.z1 * std::sin(angolo), 0), &fine,
+                         CPuntoXYZ(g.x2 + g.z2 * std::cos(angolo), g.y2 + g.z2 * std::sin(angolo), 0));
+    };
+    CSegmento sx = lato(sinistra), dx = lato(destra);
+    // One tool circle inside the other has no common tangent: there is no outline to draw.
+    if (sx.Tipo() != ENTE_SEGMENTO || dx.Tipo() != ENTE_SEGMENTO) return;
+    const CRect* client = &scala.Client();
+    for (const CSegmento* s : {&sx, &dx}) {
+        double ax, ay, bx, by;
+        scala.MondoASchermo(s->geometria.x1, s->geometria.y1, &ax, &ay);
+        scala.MondoASchermo(s->geometria.x2, s->geometria.y2, &bx, &by);
+        DisegnaLineaClippata(ax, ay, bx, by, client, pDC);
+    }
+    auto angolo = [](double cx, double cy, double x, double y) { return NormalizzaAngolo(std::atan2(y - cy, x - cx)); };
+    double cx, cy;
+    scala.MondoASchermo(g.x1, g.y1, &cx, &cy);
+    DisegnaCerchioClippato(cx, cy, std::fabs(g.z1) * scala.Scala(),
+                           angolo(g.x1, g.y1, sx.geometria.x1, sx.geometria.y1),
+                           angolo(g.x1, g.y1, dx.geometria.x1, dx.geometria.y1), client, pDC);
+    scala.MondoASchermo(g.x2, g.y2, &cx, &cy);
+    DisegnaCerchioClippato(cx, cy, std::fabs(g.z2) * scala.Scala(),
+                           angolo(g.x2, g.y2, dx.geometria.x2, dx.geometria.y2),
+                           angolo(g.x2, g.y2, sx.geometria.x2, sx.geometria.y2), client, pDC);
 }
 
 void CArco::Disegna(CDC* pDC, const CScala& scala)

@@ -1,6 +1,8 @@
 // What the entities draw, read back from a recording device context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "entities/CArco.h"
@@ -12,33 +14,11 @@
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/DCRegistratore.h"
+#include "DisegnoSupporto.h"
 
 namespace {
 
 using T = TipoRecordDC;
-
-struct Vista
-{
-    // World origin at the client's bottom left, 2 pixels per unit.
-    CScala scala{0, 300, 2};
-    Vista()
-    {
-        scala.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
-        scala.ImpostaFattorePenna(1);
-    }
-    CPoint Dev(double x, double y) const
-    {
-        int dx, dy;
-        scala.MondoASchermoIntero(x, y, &dx, &dy);
-        return CPoint(dx, dy);
-    }
-};
-
-struct Anteprima
-{
-    Anteprima() { AnteprimaFileInCorso = 1; }
-    ~Anteprima() { AnteprimaFileInCorso = 0; }
-};
 
 } // namespace
 
@@ -198,4 +178,169 @@ TEST(DisegnoEnti, TestoScrittoAlSuoPunto)
     EXPECT_EQ(testi[0]->coloreTesto, RGB(1, 2, 3));
     EXPECT_EQ(testi[0]->altezzaFont, 20);
     EXPECT_EQ(testi[0]->punti[0], v.Dev(20, 20));
+}
+
+TEST(DisegnoEnti, PixelDiSegmentoArcoEEntePiccolo)
+{
+    Vista v;
+    // The view puts the world origin at the client's bottom left, 2 pixels per unit.
+    EXPECT_EQ(v.Dev(10, 20), CPoint(20, 260));
+    const COLORREF verde = RGB(0, 128, 0);
+
+    CSegmento s(10, 20, 0, 60, 20, 0);
+    s.ImpostaColore(verde);
+    Tela ts;
+    s.Disegna(&ts.dc, v.scala);
+    auto linea = ts.Disegnati();
+    ASSERT_GE(linea.size(), 100u);
+    ASSERT_LE(linea.size(), 101u);
+    for (const CPoint& p : linea) {
+        EXPECT_EQ(p.y, 260);
+        EXPECT_GE(p.x, 20);
+        EXPECT_LE(p.x, 120);
+        EXPECT_EQ(ts.dc.GetPixel(p), verde);
+    }
+
+    // A quarter of radius 100 pixels about (200, 150), from east to north.
+    CArco a(CPuntoXYZ(100, 75, 0), 50, 0, MEZZO_PI);
+    a.ImpostaColore(verde);
+    Tela ta;
+    a.Disegna(&ta.dc, v.scala);
+    auto arco = ta.Disegnati();
+    ASSERT_GT(arco.size(), 140u);
+    ASSERT_LT(arco.size(), 220u);
+    for (const CPoint& p : arco) {
+        EXPECT_NEAR(Ipotenusa(p.x - 200, p.y - 150), 100, 1.5) << p.x << "," << p.y;
+        EXPECT_GE(p.x, 199);
+        EXPECT_LE(p.y, 151);
+    }
+    EXPECT_EQ(ta.dc.GetPixel(200, 150), RGB(255, 255, 255));
+
+    // Smaller than two pixels either way: one pixel of its colour at the centre of its extents,
+    // or, highlighted, a cross in the selection colour.
+    CSegmento piccolo(10, 10, 0, 10.4, 10.4, 0);
+    piccolo.ImpostaColore(verde);
+    Tela tp;
+    piccolo.Disegna(&tp.dc, v.scala);
+    auto pixel = tp.Disegnati();
+    ASSERT_EQ(pixel.size(), 1u);
+    EXPECT_EQ(pixel[0], v.Dev(10.2, 10.2));
+    EXPECT_EQ(tp.dc.GetPixel(pixel[0]), verde);
+    piccolo.evidenziato = true;
+    Tela te(RGB(0, 0, 0));
+    piccolo.Disegna(&te.dc, v.scala);
+    CPoint c = v.Dev(10.2, 10.2);
+    auto croce = te.Disegnati();
+    EXPECT_GE(croce.size(), static_cast<size_t>(4 * v.scala.Marcatore()));
+    for (const CPoint& p : croce) {
+        EXPECT_TRUE(std::abs(p.x - c.x) <= 1 || std::abs(p.y - c.y) <= 1) << p.x << "," << p.y;
+        // The pen is two pixels wide.
+        EXPECT_LE(std::max(std::abs(p.x - c.x), std::abs(p.y - c.y)), v.scala.Marcatore() + 2);
+        EXPECT_EQ(te.dc.GetPixel(p), Impostazioni().selezione.colore1);
+    }
+    // Just two pixels long it draws as a line again.
+    CSegmento lungo(10, 10, 0, 11, 10, 0);
+    CDCRegistratore dc;
+    lungo.Disegna(&dc, v.scala);
+    EXPECT_EQ(dc.Conta(T::Pixel), 0);
+    EXPECT_EQ(dc.Conta(T::Linea), 1);
+}
+
+TEST(DisegnoEnti, SegmentoConAltezzeUtensile)
+{
+    Vista v;
+    auto cerchi = [&](CSegmento& s) {
+        CDCRegistratore dc;
+        s.Disegna(&dc, v.scala);
+        return dc.Record();
+    };
+    auto conta = [](const std::vector<RecordDC>& r, T tipo) {
+        return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const RecordDC& x) { return x.tipo == tipo; }));
+    };
+    // Equal heights with the band bit: the line again, as wide as the tool.
+    CSegmento fascia(10, 50, 3, 100, 50, 3);
+    fascia.geometria.flag = FLAG_FASCIA;
+    auto f = cerchi(fascia);
+    ASSERT_EQ(conta(f, T::Linea), 2);
+    EXPECT_EQ(f[1].larghezzaPenna, 12);
+    EXPECT_EQ(conta(f, T::Polilinea), 0);
+
+    // Otherwise tool circles along it, centred on it, growing from the start height to the end height.
+    CSegmento utensile(10, 50, 1, 100, 50, 4);
+    auto u = cerchi(utensile);
+    EXPECT_EQ(conta(u, T::Linea), 1);
+    ASSERT_GT(conta(u, T::Polilinea), 10);
+    int y = v.Dev(0, 50).y;
+    for (const RecordDC& r : u) {
+        if (r.tipo != T::Polilinea) continue;
+        int alto = INT32_MAX, basso = INT32_MIN;
+        for (const CPoint& p : r.punti) {
+            alto = std::min(alto, static_cast<int>(p.y));
+            basso = std::max(basso, static_cast<int>(p.y));
+        }
+        EXPECT_LE(std::abs((alto + basso) / 2 - y), 1);
+        EXPECT_LE(basso - alto, 2 * 8 + 2);
+    }
+    // No tool circles on a system layer.
+    utensile.numeroLivello = -2;
+    auto sistema = cerchi(utensile);
+    EXPECT_EQ(conta(sistema, T::Polilinea), 0);
+    EXPECT_EQ(conta(sistema, T::Linea), 1);
+
+    // At high zoom a long tool segment walks only what can show: at 10,000 pixels per unit the whole
+    // walk would be 600 million circles, a hang on every repaint.
+    CScala vicino{0, 300, 10000};
+    vicino.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
+    vicino.ImpostaFattorePenna(1);
+    CSegmento lunghissimo(-100000, 0.01, 0.0001, 100000, 0.01, 0.00012);
+    CDCRegistratore z;
+    auto t0 = std::chrono::steady_clock::now();
+    lunghissimo.Disegna(&z, vicino);
+    double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(secondi, 2.0);
+    EXPECT_GT(z.Conta(T::Polilinea), 50);
+    EXPECT_EQ(z.Conta(T::Linea), 1);
+}
+
+TEST(DisegnoEnti, ContornoUtensile)
+{
+    Vista v;
+    // Radius 5 at (50, 50), radius 10 at (100, 50): 10 and 20 pixels on the device.
+    CSegmento s(50, 50, 5, 100, 50, 10);
+    CPoint a = v.Dev(50, 50), b = v.Dev(100, 50);
+    CDCRegistratore dc;
+    s.DisegnaUtensile(&dc, v.scala);
+    auto lati = dc.DiTipo(T::Linea);
+    ASSERT_EQ(lati.size(), 2u);
+    for (const RecordDC* l : lati) {
+        // Each side touches both circles, the first above the axis on the device, the second below.
+        CPoint p = l->punti[0], q = l->punti[1];
+        if (Ipotenusa(p.x - a.x, p.y - a.y) > Ipotenusa(q.x - a.x, q.y - a.y)) std::swap(p, q);
+        EXPECT_NEAR(Ipotenusa(p.x - a.x, p.y - a.y), 10, 1);
+        EXPECT_NEAR(Ipotenusa(q.x - b.x, q.y - b.y), 20, 1);
+        EXPECT_EQ(p.y < a.y, l == lati[0]);
+    }
+    // The caps: behind the start, ahead of the end (told apart by their radius).
+    int inizio = 0, fine = 0;
+    for (const RecordDC* r : dc.DiTipo(T::Polilinea)) {
+        bool coda = Ipotenusa(r->punti[0].x - a.x, r->punti[0].y - a.y) < 15;
+        (coda ? inizio : fine) += static_cast<int>(r->punti.size());
+        for (const CPoint& p : r->punti) {
+            if (coda) {
+                EXPECT_NEAR(Ipotenusa(p.x - a.x, p.y - a.y), 10, 1.5);
+                EXPECT_LE(p.x, a.x + 1);
+            } else {
+                EXPECT_NEAR(Ipotenusa(p.x - b.x, p.y - b.y), 20, 1.5);
+                // The larger end wraps a little past its half: sin α = (20 − 10) / 100 gives 2 pixels.
+                EXPECT_GE(p.x, b.x - 3);
+            }
+        }
+    }
+    EXPECT_GT(inizio, 3);
+    EXPECT_GT(fine, 3);
+    // One circle inside the other has no outline.
+    CSegmento dentro(50, 50, 40, 60, 50, 1);
+    CDCRegistratore niente;
+    dentro.DisegnaUtensile(&niente, v.scala);
+    EXPECT_TRUE(niente.Record().empty());
 }
