@@ -227,10 +227,28 @@ void CArco::Disegna(CDC* pDC, const CScala& scala)
     double fine = g.angolo2 < g.angolo1 ? g.angolo2 + DUE_PI : g.angolo2;
     double h0 = g.raggio > 0 ? g.z1 : g.z2, dh = (g.raggio > 0 ? g.z2 : g.z1) - h0;
     if (ampiezza > 0 && D >= 1) {
+        // Where the circles cannot reach the window the walk jumps ahead by the free distance:
+        // at high zoom a large arc would otherwise cost a circle every few pixels on every repaint.
+        const CRect* client = &scala.Client();
+        double xa, ya, xb, yb;
+        scala.SchermoAMondo(client->left, client->top, &xa, &ya);
+        scala.SchermoAMondo(client->right, client->bottom, &xb, &yb);
+        const double margine = Massimo(std::fabs(h0), std::fabs(h0 + dh)) + 4 / s;
+        const double raggio = std::fabs(g.raggio);
         for (double theta = g.angolo1; theta < fine;) {
+            const double wx = g.xc + raggio * std::cos(theta), wy = g.yc + raggio * std::sin(theta);
+            const double fx = Massimo(Massimo(Minimo(xa, xb) - wx, wx - Massimo(xa, xb)), 0.0);
+            const double fy = Massimo(Massimo(Minimo(ya, yb) - wy, wy - Massimo(ya, yb)), 0.0);
+            const double libero = std::sqrt(fx * fx + fy * fy) - margine;
+            // Jumps end a few pixels short of the window, where the ordinary walk takes over.
+            if (libero > 3 / s) {
+                const double salto = libero / raggio;
+                if (!(salto > 0) || theta + salto == theta) break;
+                theta += salto;
+                continue;
+            }
             double px, py;
-            scala.MondoASchermo(g.xc + std::fabs(g.raggio) * std::cos(theta),
-                                g.yc + std::fabs(g.raggio) * std::sin(theta), &px, &py);
+            scala.MondoASchermo(wx, wy, &px, &py);
             double rho = std::fabs((h0 + (theta - g.angolo1) * dh / ampiezza) * s);
             DisegnaCerchioClippato(px, py, rho, 0, 0, &scala.Client(), pDC);
             if (rho > D) break;

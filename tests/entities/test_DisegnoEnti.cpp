@@ -300,6 +300,15 @@ TEST(DisegnoEnti, SegmentoConAltezzeUtensile)
     EXPECT_LT(secondi, 2.0);
     EXPECT_GT(z.Conta(T::Polilinea), 50);
     EXPECT_EQ(z.Conta(T::Linea), 1);
+
+    // The same holds for an arc with heights: only the part of a huge arc near the window is walked.
+    CArco grande(0, -100000 + 0.01, 0.0001, 0.00012, 100000, 0.1, 3.0);
+    CDCRegistratore a;
+    t0 = std::chrono::steady_clock::now();
+    grande.Disegna(&a, vicino);
+    secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(secondi, 2.0);
+    EXPECT_GT(a.Conta(T::Polilinea), 50);
 }
 
 TEST(DisegnoEnti, ContornoUtensile)
