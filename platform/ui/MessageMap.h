@@ -83,6 +83,7 @@ protected: \
 #define ON_COMMAND(id, fn) VANTREL_VOCE(WM_COMMAND, CN_COMMAND, id, id, p_->fn(); return TRUE;)
 #define ON_COMMAND_EX(id, fn) VANTREL_VOCE(WM_COMMAND, CN_COMMAND, id, id, return p_->fn(c_.idComando);)
 #define ON_COMMAND_RANGE(id, last, fn) VANTREL_VOCE(WM_COMMAND, CN_COMMAND, id, last, p_->fn(c_.idComando); return TRUE;)
+#define ON_COMMAND_EX_RANGE(id, last, fn) VANTREL_VOCE(WM_COMMAND, CN_COMMAND, id, last, return p_->fn(c_.idComando);)
 #define ON_CONTROL(code, id, fn) VANTREL_VOCE(WM_COMMAND, code, id, id, p_->fn(); return TRUE;)
 #define ON_CONTROL_RANGE(code, id, last, fn) VANTREL_VOCE(WM_COMMAND, code, id, last, p_->fn(c_.idComando); return TRUE;)
 #define ON_UPDATE_COMMAND_UI(id, fn) \

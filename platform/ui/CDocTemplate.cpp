@@ -1,0 +1,219 @@
+#include "platform/ui/CDocTemplate.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "platform/core/QtTesto.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CWinApp.h"
+
+// ---- CDocTemplate ----
+
+IMPLEMENT_DYNAMIC(CDocTemplate, CObject)
+
+CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                           CRuntimeClass* pViewClass)
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
+{
+}
+
+CDocTemplate::~CDocTemplate() = default;
+
+void CDocTemplate::LoadTemplate()
+{
+    if (m_strDocStrings.IsEmpty()) m_strDocStrings.LoadString(m_nIDResource);
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
+{
+    rString.Empty();
+    CString resto = m_strDocStrings;
+    for (int i = 0;; ++i) {
+        const int a_capo = resto.Find('\n');
+        const CString parte = a_capo >= 0 ? resto.Left(a_capo) : resto;
+        if (i == static_cast<int>(index)) {
+            rString = parte;
+            return TRUE;
+        }
+        if (a_capo < 0) return FALSE;
+        resto = resto.Mid(a_capo + 1);
+    }
+}
+
+void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
+
+void CDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    if (pDoc->m_pDocTemplate == this) pDoc->m_pDocTemplate = nullptr;
+}
+
+CDocument* CDocTemplate::CreateNewDocument()
+{
+    auto* doc = m_pDocClass ? dynamic_cast<CDocument*>(m_pDocClass->CreateObject()) : nullptr;
+    if (doc) AddDocument(doc);
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+{
+    CCreateContext ctx;
+    ctx.m_pCurrentFrame = pOther;
+    ctx.m_pCurrentDoc = pDoc;
+    ctx.m_pNewViewClass = m_pViewClass;
+    ctx.m_pNewDocTemplate = this;
+    auto* f = m_pFrameClass ? dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject()) : nullptr;
+    if (!f) return nullptr;
+    if (!f->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, AfxGetMainWnd(), &ctx)) {
+        // A frame whose window never came is still ours to free.
+        if (!::IsWindow(f->m_hWnd)) delete f;
+        return nullptr;
+    }
+    return f;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
+{
+    pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+}
+
+CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
+{
+    rpDocMatch = nullptr;
+    const QString cercato = QFileInfo(InQString(lpszPathName)).absoluteFilePath();
+    POSITION pos = GetFirstDocPosition();
+    while (pos) {
+        CDocument* d = GetNextDoc(pos);
+        if (!d->GetPathName().IsEmpty() &&
+            QFileInfo(InQString(d->GetPathName())).absoluteFilePath().compare(cercato, Qt::CaseInsensitive) == 0) {
+            rpDocMatch = d;
+            return yesAlreadyOpen;
+        }
+    }
+    CString ext;
+    if (GetDocString(ext, filterExt) && !ext.IsEmpty()) {
+        const QString nome = InQString(lpszPathName);
+        for (const QString& e : InQString(ext).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (nome.endsWith(e.trimmed(), Qt::CaseInsensitive)) return yesAttemptNative;
+    }
+    return yesAttemptForeign;
+}
+
+BOOL CDocTemplate::SaveAllModified()
+{
+    POSITION pos = GetFirstDocPosition();
+    while (pos) {
+        CDocument* d = GetNextDoc(pos);
+        if (d->IsModified() && !d->SaveModified()) return FALSE;
+    }
+    return TRUE;
+}
+
+void CDocTemplate::CloseAllDocuments(BOOL)
+{
+    POSITION pos = GetFirstDocPosition();
+    std::vector<CDocument*> documenti;
+    while (pos) documenti.push_back(GetNextDoc(pos));
+    for (CDocument* d : documenti) d->OnCloseDocument();
+}
+
+// ---- CMultiDocTemplate ----
+
+IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+
+CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                                     CRuntimeClass* pViewClass)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
+{
+    LoadTemplate();
+}
+
+CMultiDocTemplate::~CMultiDocTemplate()
+{
+    const std::vector<CDocument*> documenti = m_docList;
+    for (CDocument* d : documenti) {
+        d->m_pDocTemplate = nullptr;
+        delete d;
+    }
+    ::DestroyMenu(m_hMenuShared);
+    ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+void CMultiDocTemplate::LoadTemplate()
+{
+    CDocTemplate::LoadTemplate();
+    if (!m_hMenuShared) m_hMenuShared = ::LoadMenu(nullptr, MAKEINTRESOURCE(m_nIDResource));
+    if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(m_nIDResource));
+}
+
+void CMultiDocTemplate::AddDocument(CDocument* pDoc)
+{
+    CDocTemplate::AddDocument(pDoc);
+    if (std::find(m_docList.begin(), m_docList.end(), pDoc) == m_docList.end()) m_docList.push_back(pDoc);
+}
+
+void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    CDocTemplate::RemoveDocument(pDoc);
+    m_docList.erase(std::remove(m_docList.begin(), m_docList.end(), pDoc), m_docList.end());
+}
+
+POSITION CMultiDocTemplate::GetFirstDocPosition() const
+{
+    return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(1));
+}
+
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    const auto i = static_cast<size_t>(reinterpret_cast<std::intptr_t>(rPos));
+    if (i == 0 || i > m_docList.size()) {
+        rPos = nullptr;
+        return nullptr;
+    }
+    rPos = i < m_docList.size() ? reinterpret_cast<POSITION>(static_cast<std::intptr_t>(i + 1)) : nullptr;
+    return m_docList[i - 1];
+}
+
+void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)
+{
+    CString nome;
+    if (!GetDocString(nome, docName) || nome.IsEmpty()) nome = "Senza titolo";
+    CString titolo;
+    titolo.Format("%s%u", nome.GetString(), m_nUntitledCount + 1);
+    pDocument->SetTitle(titolo);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
+{
+    CDocument* doc = CreateNewDocument();
+    if (!doc) {
+        AfxMessageBox("Impossibile creare un documento vuoto.", MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    const BOOL autoElimina = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE; // a failed frame must not delete it under us
+    CFrameWnd* cornice = CreateNewFrame(doc, nullptr);
+    doc->m_bAutoDelete = autoElimina;
+    if (!cornice) {
+        AfxMessageBox("Impossibile creare la finestra del documento.", MB_ICONEXCLAMATION);
+        delete doc;
+        return nullptr;
+    }
+    if (!lpszPathName) {
+        SetDefaultTitle(doc);
+        if (!doc->OnNewDocument()) {
+            cornice->DestroyWindow();
+            return nullptr;
+        }
+        ++m_nUntitledCount;
+    } else {
+        if (!doc->OnOpenDocument(lpszPathName)) {
+            cornice->DestroyWindow();
+            return nullptr;
+        }
+        doc->SetPathName(lpszPathName);
+    }
+    InitialUpdateFrame(cornice, doc, bMakeVisible);
+    return doc;
+}

@@ -1,0 +1,210 @@
+#include "platform/ui/CFileDialog.h"
+
+#include <cstring>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+
+#include "platform/core/QtTesto.h"
+#include "platform/resources/Risorse.h"
+
+IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
+    : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog)
+{
+    m_nTipo = IDD_DIALOGO_FILE;
+    m_titoloFinestra = bOpenFileDialog ? "Apri" : "Salva con nome";
+    m_defExt = lpszDefExt ? lpszDefExt : "";
+    // "text|patterns|text|patterns||": pairs until the empty one.
+    const CString filtro = lpszFilter ? lpszFilter : "";
+    std::vector<CString> parti;
+    int inizio = 0;
+    for (int i = 0; i < filtro.GetLength(); ++i)
+        if (filtro[i] == '|') {
+            parti.push_back(filtro.Mid(inizio, i - inizio));
+            inizio = i + 1;
+        }
+    if (inizio < filtro.GetLength()) parti.push_back(filtro.Mid(inizio));
+    for (size_t i = 0; i + 1 < parti.size(); i += 2) {
+        if (parti[i].IsEmpty()) break;
+        m_filtri.emplace_back(parti[i], parti[i + 1]);
+    }
+    std::string nul;
+    for (const auto& [testo, modelli] : m_filtri) {
+        nul.append(testo.GetString()).push_back('\0');
+        nul.append(modelli.GetString()).push_back('\0');
+    }
+    nul.push_back('\0');
+    m_strFilter = CString(nul.data(), static_cast<int>(nul.size()));
+    m_buffer.assign(32768, '\0');
+    if (lpszFileName) std::snprintf(m_buffer.data(), m_buffer.size(), "%s", lpszFileName);
+    m_ofn.lStructSize = sizeof(OPENFILENAME);
+    m_ofn.hwndOwner = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    m_ofn.lpstrFilter = m_filtri.empty() ? nullptr : m_strFilter.GetString();
+    m_ofn.nFilterIndex = m_filtri.empty() ? 0 : 1;
+    m_ofn.lpstrFile = m_buffer.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_buffer.size());
+    m_ofn.Flags = dwFlags | OFN_EXPLORER;
+    m_ofn.lpstrDefExt = m_defExt.IsEmpty() ? nullptr : m_defExt.GetString();
+}
+
+CFileDialog::~CFileDialog() = default;
+
+ModelloDialogo CFileDialog::ModelloFinestra() const
+{
+    ModelloDialogo m = CCommonDialog::ModelloFinestra();
+    if (m_ofn.lpstrTitle) m.titolo = m_ofn.lpstrTitle;
+    // The caller's controls (a preview) live in the dialog's window, where it finds them by id.
+    if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
+        const TabellaRisorse& r = RisorseProgramma();
+        const ModelloDialogo* t = IS_INTRESOURCE(m_ofn.lpTemplateName)
+                                      ? r.TrovaDialogo(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
+                                      : r.TrovaDialogo(m_ofn.lpTemplateName);
+        if (t) {
+            m.controlli = t->controlli;
+            m.cx = std::max(m.cx, t->cx);
+            m.cy = std::max(m.cy, t->cy);
+            m.font = t->font;
+        }
+    }
+    return m;
+}
+
+void CFileDialog::ImpostaFileCorrente(const char* percorso)
+{
+    m_corrente = percorso ? percorso : "";
+    OnFileNameChange();
+}
+
+void CFileDialog::ScegliFile(const char* percorso) { ScegliFile(std::vector<CString>{CString(percorso ? percorso : "")}); }
+
+void CFileDialog::ScegliFile(const std::vector<CString>& percorsi)
+{
+    m_scelti = percorsi;
+    if (!m_bOpenFileDialog || !(m_ofn.Flags & OFN_ALLOWMULTISELECT))
+        if (m_scelti.size() > 1) m_scelti.resize(1);
+    ScriviRisultato();
+}
+
+void CFileDialog::ScegliFiltro(int indice1)
+{
+    if (indice1 >= 1 && static_cast<size_t>(indice1) <= m_filtri.size()) {
+        m_ofn.nFilterIndex = static_cast<DWORD>(indice1);
+        OnTypeChange();
+    }
+}
+
+void CFileDialog::ScriviRisultato()
+{
+    // The class library's layout: one path, or the folder and then the names, NUL-separated.
+    std::string r;
+    if (m_scelti.size() == 1) {
+        r = m_scelti[0].GetString();
+    } else if (m_scelti.size() > 1) {
+        r = DaQString(QFileInfo(InQString(m_scelti[0])).absolutePath()).GetString();
+        for (const CString& s : m_scelti) {
+            r.push_back('\0');
+            r.append(DaQString(QFileInfo(InQString(s)).fileName()).GetString());
+        }
+    }
+    r.push_back('\0');
+    r.push_back('\0');
+    if (r.size() > m_buffer.size()) {
+        // Too many files for the caller's buffer: nothing is chosen rather than half a list.
+        m_scelti.clear();
+        r.assign(2, '\0');
+    }
+    std::memcpy(m_buffer.data(), r.data(), r.size());
+}
+
+BOOL CFileDialog::Conferma()
+{
+    if (m_scelti.empty() || m_scelti[0].IsEmpty()) return FALSE;
+    // A name without extension takes the default one on save.
+    if (!m_bOpenFileDialog && !m_defExt.IsEmpty() && QFileInfo(InQString(m_scelti[0])).suffix().isEmpty()) {
+        m_scelti[0] += (m_defExt[0] == '.' ? "" : ".") + m_defExt;
+        ScriviRisultato();
+    }
+    for (const CString& s : m_scelti) {
+        const QFileInfo fi(InQString(s));
+        if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !fi.exists()) {
+            AfxMessageBox(s + "\nFile non trovato.", MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if ((m_ofn.Flags & OFN_PATHMUSTEXIST) && !fi.absoluteDir().exists()) {
+            AfxMessageBox(s + "\nPercorso non trovato.", MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && QFileInfo::exists(InQString(m_scelti[0])) &&
+        AfxMessageBox(m_scelti[0] + " esiste gi\xE0.\nSostituirlo?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return FALSE;
+    if (OnFileNameOK()) return FALSE;
+    EndDialog(IDOK);
+    return TRUE;
+}
+
+CString CFileDialog::GetPathName() const
+{
+    if (m_scelti.empty()) return CString(m_buffer.data());
+    return m_scelti[0];
+}
+
+CString CFileDialog::GetFileName() const { return DaQString(QFileInfo(InQString(GetPathName())).fileName()); }
+CString CFileDialog::GetFileExt() const { return DaQString(QFileInfo(InQString(GetPathName())).suffix()); }
+CString CFileDialog::GetFileTitle() const { return DaQString(QFileInfo(InQString(GetPathName())).completeBaseName()); }
+CString CFileDialog::GetFolderPath() const { return DaQString(QFileInfo(InQString(GetPathName())).absolutePath()); }
+
+POSITION CFileDialog::GetStartPosition() const
+{
+    return m_scelti.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(1));
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const
+{
+    const auto i = static_cast<size_t>(reinterpret_cast<std::intptr_t>(pos));
+    if (i == 0 || i > m_scelti.size()) {
+        pos = nullptr;
+        return CString();
+    }
+    pos = i < m_scelti.size() ? reinterpret_cast<POSITION>(static_cast<std::intptr_t>(i + 1)) : nullptr;
+    return m_scelti[i - 1];
+}
+
+INT_PTR CFileDialog::EseguiQt()
+{
+    QFileDialog d(m_pGenitore ? m_pGenitore->Widget() : nullptr, InQString(m_copiaModello.titolo));
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setOption(QFileDialog::HideNameFilterDetails, true);
+    d.setOption(QFileDialog::DontConfirmOverwrite, true); // the prompt is ours
+    d.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    d.setFileMode(!m_bOpenFileDialog ? QFileDialog::AnyFile
+                  : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QStringList filtri;
+    for (const auto& [testo, modelli] : m_filtri)
+        filtri << InQString(testo) + QStringLiteral(" (") + InQString(modelli).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    d.setNameFilters(filtri);
+    if (m_ofn.nFilterIndex >= 1 && static_cast<qsizetype>(m_ofn.nFilterIndex) <= filtri.size())
+        d.selectNameFilter(filtri[static_cast<qsizetype>(m_ofn.nFilterIndex) - 1]);
+    if (m_ofn.lpstrInitialDir) d.setDirectory(InQString(m_ofn.lpstrInitialDir));
+    if (m_buffer[0]) d.selectFile(InQString(CString(m_buffer.data())));
+    // The extension area: our window, with the caller's controls, under the Qt dialog's.
+    if (QWidget* w = Widget(); w && !m_copiaModello.controlli.empty())
+        if (auto* griglia = qobject_cast<QGridLayout*>(d.layout())) {
+            griglia->addWidget(w, griglia->rowCount(), 0, 1, -1);
+            w->show();
+        }
+    QObject::connect(&d, &QFileDialog::currentChanged, &d, [this](const QString& p) { ImpostaFileCorrente(DaQString(p)); });
+    for (;;) {
+        if (d.exec() != QDialog::Accepted) return IDCANCEL;
+        std::vector<CString> scelti;
+        for (const QString& f : d.selectedFiles()) scelti.push_back(DaQString(f));
+        m_ofn.nFilterIndex = static_cast<DWORD>(filtri.indexOf(d.selectedNameFilter()) + 1);
+        ScegliFile(scelti);
+        if (Conferma()) return IDOK;
+    }
+}

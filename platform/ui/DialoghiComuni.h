@@ -1,0 +1,221 @@
+// The system's common dialogs: colour, font, print, page set-up, folder, print preview. Each is a
+// modal window the test hook (DialoghiRegistrati, by the kind's id below) can answer: the
+// function sets the choice (SetCurrentColor, m_lf, StampaSuPdf...) and ends it with EndDialog.
+// Offscreen with nobody answering, they end with IDCANCEL; on screen the Qt dialog asks the user.
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/CDialog.h"
+
+class QPrinter;
+class CDCStampante;
+class CView;
+struct CPrintInfo;
+
+// The kinds of common dialog, as the template ids the test hook sees.
+constexpr UINT IDD_DIALOGO_FILE = 0x7F01, IDD_DIALOGO_COLORE = 0x7F02, IDD_DIALOGO_FONT = 0x7F03,
+               IDD_DIALOGO_STAMPA = 0x7F04, IDD_DIALOGO_PAGINA = 0x7F05, IDD_DIALOGO_CARTELLA = 0x7F06,
+               IDD_DIALOGO_ANTEPRIMA = 0x7F07;
+
+// Common dialogs: the window the hook sees, or the Qt dialog on screen.
+class CCommonDialog : public CDialog
+{
+    DECLARE_DYNAMIC(CCommonDialog)
+public:
+    explicit CCommonDialog(CWnd* pParentWnd = nullptr) : m_pGenitore(pParentWnd) {}
+    INT_PTR DoModal() override;
+    UINT TipoDialogo() const { return m_nTipo; }
+
+protected:
+    // The window's template: a title and, for the file dialog, the caller's extension controls.
+    virtual ModelloDialogo ModelloFinestra() const;
+    // Asks the user with the Qt dialog; answers IDOK or IDCANCEL.
+    virtual INT_PTR EseguiQt() = 0;
+    // After the end, with the result.
+    virtual void Concluso(INT_PTR) {}
+    UINT m_nTipo = 0;
+    CString m_titoloFinestra;
+    CWnd* m_pGenitore;
+};
+
+constexpr DWORD CC_RGBINIT = 0x0001, CC_FULLOPEN = 0x0002, CC_PREVENTFULLOPEN = 0x0004, CC_SHOWHELP = 0x0008,
+                CC_ANYCOLOR = 0x0100, CC_SOLIDCOLOR = 0x0080;
+struct CHOOSECOLOR
+{
+    DWORD lStructSize;
+    HWND hwndOwner;
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;
+    DWORD Flags;
+};
+
+class CColorDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CColorDialog)
+public:
+    explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
+    COLORREF GetColor() const { return m_cc.rgbResult; }
+    void SetCurrentColor(COLORREF clr) { m_cc.rgbResult = clr; }
+    CHOOSECOLOR m_cc{};
+    static COLORREF* GetSavedCustomColors();
+
+protected:
+    INT_PTR EseguiQt() override;
+};
+
+constexpr DWORD CF_SCREENFONTS = 0x0001, CF_PRINTERFONTS = 0x0002, CF_BOTH = 0x0003, CF_SHOWHELP = 0x0004,
+                CF_INITTOLOGFONTSTRUCT = 0x0040, CF_EFFECTS = 0x0100, CF_TTONLY = 0x00040000,
+                CF_NOVERTFONTS = 0x01000000, CF_FORCEFONTEXIST = 0x00010000;
+struct CHOOSEFONT
+{
+    DWORD lStructSize;
+    HWND hwndOwner;
+    LOGFONT* lpLogFont;
+    INT iPointSize; // tenths of a point
+    DWORD Flags;
+    COLORREF rgbColors;
+};
+
+class CFontDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CFontDialog)
+public:
+    explicit CFontDialog(const LOGFONT* lplfInitial = nullptr, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,
+                         void* pdcPrinter = nullptr, CWnd* pParentWnd = nullptr);
+    CString GetFaceName() const { return CString(m_lf.lfFaceName); }
+    int GetSize() const { return m_cf.iPointSize; }
+    COLORREF GetColor() const { return m_cf.rgbColors; }
+    int GetWeight() const { return static_cast<int>(m_lf.lfWeight); }
+    BOOL IsBold() const { return m_lf.lfWeight >= 600; }
+    BOOL IsItalic() const { return m_lf.lfItalic != 0; }
+    void GetCurrentFont(LOGFONT* lplf) const { *lplf = m_lf; }
+    // The choice as the user makes it: face, size in tenths of a point, weight, italic.
+    void ScegliFont(const char* nome, int decimiPunto, int peso = 400, BOOL corsivo = FALSE);
+    CHOOSEFONT m_cf{};
+    LOGFONT m_lf{};
+
+protected:
+    INT_PTR EseguiQt() override;
+    void Concluso(INT_PTR risultato) override;
+};
+
+constexpr DWORD PD_ALLPAGES = 0x0000, PD_SELECTION = 0x0001, PD_PAGENUMS = 0x0002, PD_NOSELECTION = 0x0004,
+                PD_NOPAGENUMS = 0x0008, PD_COLLATE = 0x0010, PD_PRINTTOFILE = 0x0020, PD_PRINTSETUP = 0x0040,
+                PD_RETURNDC = 0x0100, PD_RETURNDEFAULT = 0x0400, PD_USEDEVMODECOPIES = 0x00040000,
+                PD_HIDEPRINTTOFILE = 0x00100000;
+struct PRINTDLG
+{
+    DWORD lStructSize;
+    HWND hwndOwner;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+};
+
+class CPrintDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CPrintDialog)
+public:
+    explicit CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                                                PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                          CWnd* pParentWnd = nullptr);
+    ~CPrintDialog() override;
+
+    int GetFromPage() const { return m_pd.nFromPage; }
+    int GetToPage() const { return m_pd.nToPage; }
+    int GetCopies() const { return m_pd.nCopies; }
+    BOOL PrintAll() const { return !(m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)); }
+    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+    BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
+    CString GetDeviceName() const;
+    // The printer the dialog sets up: the application's (kept) or one of its own.
+    void PrendiStampante(QPrinter* stampante) { m_stampanteEsterna = stampante; }
+    QPrinter* Stampante();
+    // The job goes to a PDF file instead of a printer (tests, "print to file").
+    void StampaSuPdf(const char* percorso);
+    // A printer DC on the chosen printer; FALSE when it cannot be had.
+    BOOL CreaDCStampa(CDCStampante& dc);
+    PRINTDLG m_pd{};
+
+protected:
+    INT_PTR EseguiQt() override;
+    QPrinter* m_stampanteEsterna = nullptr;
+    QPrinter* m_propria = nullptr;
+    CString m_pdf;
+    BOOL m_soloImpostazione;
+};
+
+struct PAGESETUPDLG
+{
+    DWORD lStructSize;
+    HWND hwndOwner;
+    DWORD Flags;
+    POINT ptPaperSize;  // thousandths of a millimetre with PSD_INHUNDREDTHSOFMILLIMETERS: hundredths
+    RECT rtMinMargin;
+    RECT rtMargin;
+};
+constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x0008, PSD_MARGINS = 0x0002;
+
+class CPageSetupDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CPageSetupDialog)
+public:
+    explicit CPageSetupDialog(DWORD dwFlags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS, CWnd* pParentWnd = nullptr);
+    CSize GetPaperSize() const { return CSize(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y); }
+    void GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const;
+    PAGESETUPDLG m_psd{};
+
+protected:
+    INT_PTR EseguiQt() override;
+};
+
+// Choosing a folder.
+class CDialogoCartella : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CDialogoCartella)
+public:
+    explicit CDialogoCartella(LPCTSTR titolo = nullptr, LPCTSTR iniziale = nullptr, CWnd* pParentWnd = nullptr);
+    CString GetPath() const { return m_cartella; }
+    void ScegliCartella(const char* percorso) { m_cartella = percorso ? percorso : ""; }
+
+protected:
+    INT_PTR EseguiQt() override;
+    CString m_cartella;
+};
+
+// The print preview: the pages as the view prints them. The hook sees how many pages there are.
+class CDialogoAnteprima : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CDialogoAnteprima)
+public:
+    CDialogoAnteprima(CView* vista, CPrintInfo* info);
+    // Renders the pages into a PDF and answers how many (the preview's page count).
+    int ContaPagine();
+
+protected:
+    INT_PTR EseguiQt() override;
+    CView* m_vista;
+    CPrintInfo* m_info;
+};
+
+// Shell folder browsing in the form the Parts call it.
+struct BROWSEINFO
+{
+    HWND hwndOwner;
+    void* pidlRoot;
+    LPSTR pszDisplayName;
+    LPCSTR lpszTitle;
+    UINT ulFlags;
+    void* lpfn;
+    LPARAM lParam;
+    int iImage;
+};
+using LPITEMIDLIST = struct ITEMIDLIST__*;
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001, BIF_NEWDIALOGSTYLE = 0x0040;
+// Null when cancelled; the result is freed with CoTaskMemFree-like LiberaPidl.
+LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* lpbi);
+BOOL SHGetPathFromIDList(LPITEMIDLIST pidl, LPSTR pszPath);
+void LiberaPidl(LPITEMIDLIST pidl);
