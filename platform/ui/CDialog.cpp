@@ -98,15 +98,6 @@ void RegistraClasseDialogo()
     (void)fatto;
 }
 
-// Win32 classes that templates name and that this layer shows with a near kind.
-const char* ClasseEquivalente(const CString& classe)
-{
-    if (classe.CompareNoCase("RichEdit") == 0 || classe.CompareNoCase("RichEdit20A") == 0 ||
-        classe.CompareNoCase("RichEdit20W") == 0 || classe.CompareNoCase("RICHEDIT50W") == 0)
-        return "Edit";
-    return classe.GetString();
-}
-
 bool NessunoRisponde()
 {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
@@ -227,12 +218,13 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
 
     for (const ModelloControllo& c : modello.controlli) {
         CRect r = RettangoloPixel(c, base);
-        const CString classe = ClasseEquivalente(c.classe);
-        DWORD stileControllo = c.stile | WS_CHILD;
-        if (c.classe.CompareNoCase("RichEdit20A") == 0 || c.classe.CompareNoCase("RICHEDIT50W") == 0 ||
-            c.classe.CompareNoCase("RichEdit20W") == 0)
-            stileControllo |= ES_MULTILINE;
-        HWND hc = ::CreateWindowEx(c.stileEsteso, classe, c.testoPerId ? "" : c.testo.GetString(), stileControllo & ~WS_VISIBLE,
+        const CString& classe = c.classe;
+        const DWORD stileControllo = c.stile | WS_CHILD;
+        // A picture static named by number gets "#number" as its text and loads the bitmap itself.
+        CString testo = c.testoPerId ? CString() : c.testo;
+        if (c.testoPerId && classe.CompareNoCase("Static") == 0 && (c.stile & SS_TYPEMASK) == SS_BITMAP)
+            testo.Format("#%u", c.idTesto);
+        HWND hc = ::CreateWindowEx(c.stileEsteso, classe, testo, stileControllo & ~WS_VISIBLE,
                                    r.left, r.top, r.Width(), r.Height(), h,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
         if (!hc) continue;

@@ -17,6 +17,7 @@
 #include "platform/core/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/resources/Risorse.h"
 
 struct HICON__
@@ -131,6 +132,35 @@ QImage Dimensiona(const QImage& img, int cx, int cy)
 
 HBITMAP BitmapDa(const QImage& img) { return img.isNull() ? nullptr : CreaBitmapDaImmagine(img); }
 
+QRgb Sistema(int indice)
+{
+    const COLORREF c = GetSysColor(indice);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// LR_LOADTRANSPARENT: the colour of the first pixel becomes the window colour (the face colour
+// with LR_LOADMAP3DCOLORS too). LR_LOADMAP3DCOLORS: the three greys become the 3-D colours.
+void AdattaColori(QImage& b, UINT fuLoad)
+{
+    if (b.isNull() || !(fuLoad & (LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS))) return;
+    const bool trasparente = (fuLoad & LR_LOADTRANSPARENT) != 0;
+    const bool tre = (fuLoad & LR_LOADMAP3DCOLORS) != 0;
+    const QRgb chiave = b.pixel(0, 0);
+    const QRgb sfondo = Sistema(tre ? COLOR_3DFACE : COLOR_WINDOW);
+    const QRgb ombra = Sistema(COLOR_3DSHADOW), faccia = Sistema(COLOR_3DFACE), luce = Sistema(COLOR_3DLIGHT);
+    for (int y = 0; y < b.height(); ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(b.scanLine(y));
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb c = riga[x] | 0xFF000000u;
+            if (trasparente && c == chiave) riga[x] = sfondo;
+            else if (!tre) continue;
+            else if (c == qRgb(128, 128, 128)) riga[x] = ombra;
+            else if (c == qRgb(192, 192, 192)) riga[x] = faccia;
+            else if (c == qRgb(223, 223, 223)) riga[x] = luce;
+        }
+    }
+}
+
 // The two bitmaps of an icon: the mask (white where transparent) and the colours (black there).
 void Scomponi(const QImage& img, QImage& maschera, QImage& colori)
 {
@@ -185,6 +215,18 @@ HICON IconaCondivisa(HINSTANCE istanza, LPCSTR nome, UINT tipo, int cx, int cy, 
 
 } // namespace
 
+void InstallaCaricatoreBitmap()
+{
+    static const bool fatto = [] {
+        ImpostaCaricatoreBitmap([](UINT id, QImage& immagine) {
+            immagine = ImmagineRisorsaDa(TipoImmagine::Bitmap, MAKEINTRESOURCE(id), 0);
+            return !immagine.isNull();
+        });
+        return true;
+    }();
+    (void)fatto;
+}
+
 bool IconaValida(HICON hIcon) { return hIcon && Vive().count(hIcon) != 0; }
 
 HICON CreaIconaDaImmagine(const QImage& immagine) { return NuovaIcona(immagine, false); }
@@ -221,15 +263,7 @@ HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT f
     if (cx > 0 || cy > 0) img = Dimensiona(img, cx > 0 ? cx : img.width(), cy > 0 ? cy : img.height());
     if (type == IMAGE_BITMAP) {
         QImage b = img.convertToFormat(QImage::Format_RGB32);
-        // The colour of the first pixel becomes the window colour.
-        if ((fuLoad & LR_LOADTRANSPARENT) && !b.isNull()) {
-            const QRgb chiave = b.pixel(0, 0);
-            for (int y = 0; y < b.height(); ++y) {
-                auto* riga = reinterpret_cast<QRgb*>(b.scanLine(y));
-                for (int x = 0; x < b.width(); ++x)
-                    if (riga[x] == chiave) riga[x] = 0xFFFFFFFFu;
-            }
-        }
+        AdattaColori(b, fuLoad);
         return BitmapDa(b);
     }
     HICON h = (fuLoad & LR_SHARED) && !(fuLoad & LR_LOADFROMFILE) ? IconaCondivisa(hInst, name, type, cx, cy, img)

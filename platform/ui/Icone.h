@@ -52,6 +52,10 @@ BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
                 HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
+// Lets CBitmap::LoadBitmap(id) read the BITMAP entries of the resource table. The window layer
+// installs it with its first window; callers without windows call it themselves. Idempotent.
+void InstallaCaricatoreBitmap();
+
 // The Qt side: an icon holding a copy of a picture (alpha below half is transparent) and back.
 HICON CreaIconaDaImmagine(const QImage& immagine);
 QImage ImmagineDaIcona(HICON hIcon);   // ARGB32; empty for an unknown handle

@@ -27,6 +27,8 @@
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/detail/Controlli.h"
 #include "platform/ui/detail/Pittura.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/ui/Icone.h"
 
 namespace ui {
 namespace {
@@ -468,6 +470,7 @@ struct StatoStatico
 {
     HANDLE icona = nullptr;
     HANDLE immagine = nullptr;
+    bool immaginePropria = false; // loaded from the text at creation: freed with the control
 };
 
 class ClasseStatico : public ClasseFinestra
@@ -523,8 +526,23 @@ public:
             return reinterpret_cast<LRESULT>(prima);
         }
         case STM_GETICON: return reinterpret_cast<LRESULT>(s.icona);
+        case WM_CREATE:
+            // A picture static's text names its bitmap resource ("#130" or a name).
+            if ((h->stile & SS_TYPEMASK) == SS_BITMAP && !h->testo.IsEmpty()) {
+                s.immagine = ::LoadImage(nullptr, h->testo, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+                s.immaginePropria = s.immagine != nullptr;
+                MostraImmagine(h, s.immagine, IMAGE_BITMAP);
+            }
+            return 0;
+        case WM_NCDESTROY:
+            if (s.immaginePropria && s.immagine) ::DeleteObject(static_cast<HBITMAP>(s.immagine));
+            s.immagine = nullptr;
+            s.immaginePropria = false;
+            return ClasseFinestra::Procedura(h, message, wParam, lParam);
         case STM_SETIMAGE: {
             HANDLE& dove = wParam == IMAGE_ICON ? s.icona : s.immagine;
+            // The replaced picture goes back to the caller, who frees it.
+            if (wParam != IMAGE_ICON) s.immaginePropria = false;
             HANDLE prima = dove;
             dove = reinterpret_cast<HANDLE>(lParam);
             MostraImmagine(h, dove, static_cast<UINT>(wParam));

@@ -66,6 +66,7 @@ ClasseFinestra* TrovaClasse(const char* nome);
 void RegistraClasse(const char* nome, ClasseFinestra* classe);
 void RegistraClassiControlli();
 void RegistraClassiComuni();
+void RegistraClassiTestoRicco();
 
 // Handle checks and lookups.
 bool Valida(HWND h);

@@ -23,6 +23,7 @@
 
 #include "platform/core/Hooks.h"
 #include "platform/core/QtTesto.h"
+#include "platform/ui/Icone.h"
 #include "platform/ui/detail/Pittura.h"
 
 namespace ui {
@@ -540,6 +541,8 @@ ClasseFinestra* TrovaClasse(const char* nome)
     static const bool registrate = [] {
         RegistraClassiControlli();
         RegistraClassiComuni();
+        RegistraClassiTestoRicco();
+        InstallaCaricatoreBitmap();
         return true;
     }();
     (void)registrate;

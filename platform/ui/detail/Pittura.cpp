@@ -298,8 +298,10 @@ void MostraImmagine(HWND h, HANDLE immagine, UINT tipo)
         img = tipo == IMAGE_BITMAP ? ImmagineDaBitmap(static_cast<HBITMAP>(immagine)) : ImmagineDaIcona(static_cast<HICON>(immagine));
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (img.isNull()) l->clear(); else l->setPixmap(QPixmap::fromImage(img));
-        // An icon static takes the icon's size.
-        if (!img.isNull() && tipo != IMAGE_BITMAP && (h->stile & SS_TYPEMASK) == SS_ICON && !(h->stile & SS_CENTERIMAGE))
+        // An icon or picture static takes the picture's size.
+        const DWORD tipoStatico = h->stile & SS_TYPEMASK;
+        if (!img.isNull() && !(h->stile & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) &&
+            ((tipo != IMAGE_BITMAP && tipoStatico == SS_ICON) || (tipo == IMAGE_BITMAP && tipoStatico == SS_BITMAP)))
             l->resize(img.size());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));

@@ -1,0 +1,170 @@
+// Bitmaps from the resource table: picture statics in templates, CBitmap::LoadBitmap by id, and
+// the colour remapping LoadImage does on request.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <QBuffer>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/resources/Risorse.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CStatic.h"
+#include "platform/ui/Icone.h"
+
+namespace {
+
+constexpr UINT IDD_FIGURE = 310;
+constexpr UINT IDB_GRIGI = 320;
+constexpr int IDC_PER_NUMERO = 3101, IDC_PER_NOME = 3102, IDC_VUOTA = 3103;
+
+const char* kScriptFigure = R"RC(
+#define IDD_FIGURE 310
+IDD_FIGURE DIALOGEX 0, 0, 120, 60
+STYLE WS_POPUP
+BEGIN
+    CONTROL 320,3101,"Static",SS_BITMAP,5,5,40,40
+    CONTROL "LOGO",3102,"Static",SS_BITMAP,50,5,40,40
+    CONTROL "",3103,"Static",SS_BITMAP,90,5,20,20
+END
+)RC";
+
+// Top row: the first pixel (white), then the three greys; bottom row red.
+QImage Grigi()
+{
+    QImage img(4, 2, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(255, 255, 255));
+    img.setPixel(1, 0, qRgb(128, 128, 128));
+    img.setPixel(2, 0, qRgb(192, 192, 192));
+    img.setPixel(3, 0, qRgb(223, 223, 223));
+    for (int x = 0; x < 4; ++x) img.setPixel(x, 1, qRgb(200, 0, 0));
+    return img;
+}
+
+QByteArray Png(const QImage& img)
+{
+    QByteArray b;
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return b;
+}
+
+void CaricaRisorse()
+{
+    static QByteArray grigi, logo;
+    grigi = Png(Grigi());
+    QImage l(6, 3, QImage::Format_RGB32);
+    l.fill(qRgb(0, 0, 255));
+    logo = Png(l);
+    TabellaRisorse t;
+    ErroreRisorse e;
+    if (!LeggiTestoRisorse("figure.rc", kScriptFigure, t, &e)) throw std::runtime_error(e.Testo().GetString());
+    ImmagineRisorsa r;
+    r.tipo = TipoImmagine::Bitmap;
+    r.id.numero = IDB_GRIGI;
+    r.percorso = "grigi.png";
+    r.dati = std::string_view(grigi.constData(), static_cast<size_t>(grigi.size()));
+    ASSERT_TRUE(t.AggiungiImmagine(r));
+    r.id = IdRisorsa{0, "LOGO"};
+    r.percorso = "logo.png";
+    r.dati = std::string_view(logo.constData(), static_cast<size_t>(logo.size()));
+    ASSERT_TRUE(t.AggiungiImmagine(r));
+    ImpostaRisorseProgramma(std::move(t));
+}
+
+bool Viva(HBITMAP b)
+{
+    BITMAP bm{};
+    return b && ::GetObject(b, sizeof(bm), &bm) == static_cast<int>(sizeof(bm));
+}
+
+QRgb Colore(int indice)
+{
+    const COLORREF c = GetSysColor(indice);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
+
+TEST(BitmapRisorse, StaticheDelModelloCaricanoELiberanoLaFigura)
+{
+    CaricaRisorse();
+    HBITMAP perNumero = nullptr, perNome = nullptr, restituita = nullptr;
+    CBitmap mia;
+    ASSERT_TRUE(mia.CreateBitmap(2, 2, 1, 32, nullptr));
+    {
+        CDialog d(IDD_FIGURE);
+        ASSERT_TRUE(d.Create(IDD_FIGURE));
+        auto* numero = static_cast<CStatic*>(d.GetDlgItem(IDC_PER_NUMERO));
+        auto* nome = static_cast<CStatic*>(d.GetDlgItem(IDC_PER_NOME));
+        auto* vuota = static_cast<CStatic*>(d.GetDlgItem(IDC_VUOTA));
+        ASSERT_TRUE(numero && nome && vuota);
+        perNumero = numero->GetBitmap();
+        perNome = nome->GetBitmap();
+        ASSERT_TRUE(Viva(perNumero));
+        ASSERT_TRUE(Viva(perNome));
+        EXPECT_EQ(ImmagineDaBitmap(perNumero), Grigi());
+        EXPECT_EQ(ImmagineDaBitmap(perNome).size(), QSize(6, 3));
+        // The control takes the picture's size.
+        EXPECT_EQ(numero->Widget()->size(), QSize(4, 2));
+        EXPECT_EQ(vuota->GetBitmap(), nullptr);
+
+        // STM_SETIMAGE shows the caller's bitmap and hands back the one it replaced.
+        EXPECT_EQ(vuota->SetBitmap(mia), nullptr);
+        EXPECT_EQ(vuota->GetBitmap(), static_cast<HBITMAP>(mia));
+        restituita = nome->SetBitmap(mia);
+        EXPECT_EQ(restituita, perNome);
+        d.DestroyWindow();
+    }
+    // The picture the control loaded goes with it; handed back or set by the caller, it stays.
+    EXPECT_FALSE(Viva(perNumero));
+    EXPECT_TRUE(Viva(restituita));
+    EXPECT_TRUE(Viva(mia));
+    ::DeleteObject(restituita);
+}
+
+TEST(BitmapRisorse, LoadBitmapPerId)
+{
+    CaricaRisorse();
+    InstallaCaricatoreBitmap();
+    CBitmap b;
+    ASSERT_TRUE(b.LoadBitmap(IDB_GRIGI));
+    BITMAP bm{};
+    ASSERT_EQ(b.GetBitmap(&bm), static_cast<int>(sizeof(bm)));
+    EXPECT_EQ(bm.bmWidth, 4);
+    EXPECT_EQ(bm.bmHeight, 2);
+    EXPECT_EQ(ImmagineDaBitmap(b), Grigi());
+    CBitmap assente;
+    EXPECT_FALSE(assente.LoadBitmap(999));
+}
+
+TEST(BitmapRisorse, LoadImageRimappaIGrigi)
+{
+    CaricaRisorse();
+    const QRgb bianco = qRgb(255, 255, 255), rosso = qRgb(200, 0, 0);
+    const struct
+    {
+        UINT flag;
+        QRgb attesi[4];
+    } casi[] = {
+        {LR_DEFAULTCOLOR, {bianco, qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(223, 223, 223)}},
+        {LR_LOADMAP3DCOLORS, {bianco, Colore(COLOR_3DSHADOW), Colore(COLOR_3DFACE), Colore(COLOR_3DLIGHT)}},
+        {LR_LOADTRANSPARENT, {Colore(COLOR_WINDOW), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(223, 223, 223)}},
+        // Both: the first pixel's colour becomes the face colour rather than the window's.
+        {LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS, {Colore(COLOR_3DFACE), Colore(COLOR_3DSHADOW), Colore(COLOR_3DFACE), Colore(COLOR_3DLIGHT)}},
+    };
+    for (const auto& c : casi) {
+        auto b = static_cast<HBITMAP>(LoadImage(nullptr, MAKEINTRESOURCE(IDB_GRIGI), IMAGE_BITMAP, 0, 0, c.flag));
+        ASSERT_NE(b, nullptr) << c.flag;
+        const QImage img = ImmagineDaBitmap(b);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(img.pixel(x, 0), c.attesi[x]) << "flag " << c.flag << " pixel " << x;
+            EXPECT_EQ(img.pixel(x, 1), rosso) << "flag " << c.flag << " pixel " << x;
+        }
+        ::DeleteObject(b);
+    }
+}
