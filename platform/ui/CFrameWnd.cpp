@@ -410,8 +410,10 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUIMessage(WPARAM, LPARAM)
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
     const std::vector<CControlBar*> barre = m_barre;
+    // Hidden bars wait until they show; floating ones still belong to this frame.
     for (CControlBar* b : barre)
-        if (std::find(m_barre.begin(), m_barre.end(), b) != m_barre.end() && ::IsWindow(b->m_hWnd))
+        if (std::find(m_barre.begin(), m_barre.end(), b) != m_barre.end() && ::IsWindow(b->m_hWnd) &&
+            (b->GetStyle() & WS_VISIBLE))
             b->OnUpdateCmdUI(this, m_bAutoMenuEnable);
     OnUpdateFrameTitle(TRUE);
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/CView.h"
+#include "platform/ui/Stampanti.h"
 
 #include <QPrinter>
 
@@ -124,9 +125,22 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
         pd->PrendiStampante(AfxGetApp() ? &AfxGetApp()->Stampante() : nullptr);
         return TRUE;
     }
-    pd->PrendiStampante(AfxGetApp() ? &AfxGetApp()->Stampante() : nullptr);
-    if (pd->DoModal() != IDOK) return FALSE;
-    return TRUE;
+    CWinApp* app = AfxGetApp();
+    pd->PrendiStampante(app ? &app->Stampante() : nullptr);
+    // The application's settings go in, the choice comes back to it.
+    if (app) {
+        pd->m_pd.hDevMode = app->m_hDevMode;
+        pd->m_pd.hDevNames = app->m_hDevNames;
+    }
+    const bool ok = pd->DoModal() == IDOK;
+    if (app) {
+        app->SelectPrinter(pd->m_pd.hDevNames, pd->m_pd.hDevMode, TRUE);
+    } else {
+        GlobalFree(pd->m_pd.hDevMode);
+        GlobalFree(pd->m_pd.hDevNames);
+    }
+    pd->m_pd.hDevMode = pd->m_pd.hDevNames = nullptr;
+    return ok ? TRUE : FALSE;
 }
 
 int StampaVista(CView& vista, CPrintInfo& info, CDCStampante& dc)

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QUrl>
 
 #include "platform/core/QtTesto.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/Stampanti.h"
 #include "platform/ui/detail/Cornici.h"
 
 namespace {
@@ -43,6 +45,16 @@ public:
         return false;
     }
 };
+
+bool ParolaDiComando(const char* parola)
+{
+    static const char* const parole[] = {"p", "pt", "dde", "embedding", "automation", "register", "regserver",
+                                         "unregister", "unregserver"};
+    const CString p = CString(parola).MakeLower();
+    for (const char* w : parole)
+        if (p == w) return true;
+    return false;
+}
 
 CString Formatta(const char* formato, int n)
 {
@@ -200,6 +212,10 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCTSTR lpszAppName) : CProfiloApplicazione(lpszAppName)
 {
     g_app = this;
+    // A new application starts with an empty queue: no quit left from one before.
+    g_uscita = false;
+    g_codiceUscita = 0;
+    if (QCoreApplication* qa = QCoreApplication::instance()) qa->setProperty("vantrelUscita", false);
     // The program's resources and the string table behind LoadString.
     InizializzaRisorse();
     m_strAppName = lpszAppName ? CString(lpszAppName) : NomeApplicazione();
@@ -216,6 +232,7 @@ CWinApp::~CWinApp()
     for (CDocTemplate* t : m_modelli) delete t;
     delete m_pRecentFileList;
     delete m_stampante;
+    SelectPrinter(nullptr, nullptr, TRUE);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -246,15 +263,17 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) { return m_pMainWnd ? m_pMainWnd->P
 
 BOOL CWinApp::PumpMessage()
 {
-    if (g_uscita) return FALSE;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !g_uscita;
+    // WM_QUIT is taken from the queue as GetMessage takes it; the exit code stays for Run.
+    if (!g_uscita) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!g_uscita) return TRUE;
+    g_uscita = false;
+    if (QCoreApplication* qa = QCoreApplication::instance()) qa->setProperty("vantrelUscita", false);
+    return FALSE;
 }
 
 int CWinApp::Run()
 {
     if (!m_pMainWnd) return ExitInstance();
-    g_uscita = false;
     LONG contatore = 0;
     bool inInattivita = false;
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -273,9 +292,12 @@ int CWinApp::Run()
             if (!inInattivita) contatore = 0;
         });
     }
+    // A quit posted before the loop started (Qt forgets it) ends the run at once.
     if (!g_uscita && m_pMainWnd) QCoreApplication::exec();
     QObject::disconnect(c1);
     QObject::disconnect(c2);
+    g_uscita = false;
+    if (QCoreApplication* qa = QCoreApplication::instance()) qa->setProperty("vantrelUscita", false);
     return ExitInstance();
 }
 
@@ -394,7 +416,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
     }
     for (size_t i = 0; i < argomenti.size(); ++i) {
         const CString& a = argomenti[i];
-        const bool flag = !a.IsEmpty() && (a[0] == '/' || a[0] == '-');
+        // Paths start with '/' here: only the class library's own switch words are switches.
+        const bool flag = !a.IsEmpty() && (a[0] == '-' || (a[0] == '/' && ParolaDiComando(a.GetString() + 1)));
         rCmdInfo.ParseParam(flag ? a.GetString() + 1 : a.GetString(), flag, i + 1 == argomenti.size());
     }
 }
@@ -471,7 +494,10 @@ void CWinApp::HtmlHelp(DWORD_PTR dwData, UINT nCmd)
 
 QPrinter& CWinApp::Stampante()
 {
-    if (!m_stampante) m_stampante = new QPrinter(QPrinter::HighResolution);
+    if (!m_stampante) {
+        m_stampante = new QPrinter(QPrinter::HighResolution);
+        ApplicaImpostazioni(*m_stampante, m_hDevMode, m_hDevNames);
+    }
     return *m_stampante;
 }
 
@@ -512,11 +538,60 @@ void CWinApp::OnFileOpen()
     OpenDocumentFile(nome);
 }
 
+namespace {
+
+bool BloccoVivo(HANDLE h) { return h && h != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)) && GlobalSize(h) > 0; }
+
+} // namespace
+
+void CWinApp::SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld)
+{
+    if (bFreeOld) {
+        // Fully unlocked, then freed; −1 and empty handles are left alone.
+        for (HANDLE h : {m_hDevMode, m_hDevNames})
+            if (BloccoVivo(h) && h != hDevNames && h != hDevMode) {
+                while (GlobalUnlock(h)) {
+                }
+                GlobalFree(h);
+            }
+    }
+    m_hDevNames = hDevNames;
+    m_hDevMode = hDevMode;
+    if (m_stampante) ApplicaImpostazioni(*m_stampante, m_hDevMode, m_hDevNames);
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg)
+{
+    if (!BloccoVivo(m_hDevNames)) {
+        QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty()) info = QPrinterInfo::availablePrinters().front();
+        if (info.isNull()) return FALSE;
+        QPrinter p(info, QPrinter::HighResolution);
+        HANDLE nomi = CreaBloccoDevNames("", DaQString(info.printerName()), "", TRUE);
+        HANDLE modo = CreaBloccoDevMode(p);
+        if (!nomi || !modo) {
+            GlobalFree(nomi);
+            GlobalFree(modo);
+            return FALSE;
+        }
+        SelectPrinter(nomi, modo, TRUE);
+    } else if (!BloccoVivo(m_hDevMode)) {
+        m_hDevMode = CreaBloccoDevMode(Stampante());
+    }
+    if (pPrintDlg) {
+        pPrintDlg->hDevNames = m_hDevNames;
+        pPrintDlg->hDevMode = m_hDevMode;
+    }
+    return TRUE;
+}
+
 void CWinApp::OnFilePrintSetup()
 {
     CPrintDialog dlg(TRUE);
     dlg.PrendiStampante(&Stampante());
-    dlg.DoModal();
+    dlg.m_pd.hDevMode = BloccoVivo(m_hDevMode) ? m_hDevMode : nullptr;
+    dlg.m_pd.hDevNames = BloccoVivo(m_hDevNames) ? m_hDevNames : nullptr;
+    if (dlg.DoModal() == IDOK) SelectPrinter(dlg.m_pd.hDevNames, dlg.m_pd.hDevMode, TRUE);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID)

@@ -13,6 +13,7 @@
 
 class CDocument;
 class QPrinter;
+struct PRINTDLG;
 
 constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_CONTENTS = 0x0003,
                HELP_HELPONHELP = 0x0004, HELP_FINDER = 0x000B, HELP_KEY = 0x0101;
@@ -79,6 +80,15 @@ public:
     QPrinter& Stampante();
     void SalvaImpostazioniStampante(LPCTSTR lpszSection) ;
     void LeggiImpostazioniStampante(LPCTSTR lpszSection);
+    // The printer settings as DEVMODE and DEVNAMES blocks (empty, −1 or live): the system's default
+    // printer fills them the first time; FALSE when there is no printer at all.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Takes the blocks as the application's printer, freeing the ones before.
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+    HANDLE m_hDevMode = nullptr;
+    HANDLE m_hDevNames = nullptr;
+    // Shell requests by DDE: none reach this program, the command is not handled.
+    virtual BOOL OnDDECommand(LPTSTR) { return FALSE; }
 
     void EnableShellOpen() {}
     void RegisterShellFileTypes(BOOL = FALSE) {}

@@ -15,6 +15,7 @@
 #include "platform/core/QtTesto.h"
 #include "platform/gdi/Stampante.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/Stampanti.h"
 #include "platform/ui/detail/Finestra.h"
 
 namespace {
@@ -155,6 +156,55 @@ CString CPrintDialog::GetDeviceName() const
     if (!m_pdf.IsEmpty()) return "PDF";
     const QPrinter* p = m_stampanteEsterna ? m_stampanteEsterna : m_propria;
     return p ? DaQString(p->printerName()) : CString();
+}
+
+INT_PTR CPrintDialog::DoModal()
+{
+    // The caller's settings start the dialog.
+    ApplicaImpostazioni(*Stampante(), m_pd.hDevMode, m_pd.hDevNames);
+    return CCommonDialog::DoModal();
+}
+
+void CPrintDialog::Concluso(INT_PTR risultato)
+{
+    if (risultato != IDOK) return;
+    QPrinter* p = Stampante();
+    if (m_pd.hDevMode && m_pd.hDevMode != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)) &&
+        GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
+        ScriviDevMode(*p, m_pd.hDevMode);
+    else
+        m_pd.hDevMode = CreaBloccoDevMode(*p);
+    CString driver, dispositivo, porta;
+    const CString nome = DaQString(p->printerName());
+    // A new printer chosen: its names replace the block's.
+    if (!LeggiDevNames(m_pd.hDevNames, driver, dispositivo, porta) || (!nome.IsEmpty() && nome != dispositivo)) {
+        HGLOBAL nuovo = CreaBloccoDevNames(driver, nome.IsEmpty() ? dispositivo.GetString() : nome.GetString(), porta);
+        if (nuovo) {
+            if (m_pd.hDevNames && m_pd.hDevNames != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+                GlobalFree(m_pd.hDevNames);
+            m_pd.hDevNames = nuovo;
+        }
+    }
+}
+
+DEVMODE* CPrintDialog::GetDevMode() const
+{
+    if (!m_pd.hDevMode || GlobalSize(m_pd.hDevMode) < sizeof(DEVMODE)) return nullptr;
+    auto* dm = static_cast<DEVMODE*>(GlobalLock(m_pd.hDevMode));
+    GlobalUnlock(m_pd.hDevMode);
+    return dm;
+}
+
+CString CPrintDialog::GetDriverName() const
+{
+    CString d, v, p;
+    return LeggiDevNames(m_pd.hDevNames, d, v, p) ? d : CString();
+}
+
+CString CPrintDialog::GetPortName() const
+{
+    CString d, v, p;
+    return LeggiDevNames(m_pd.hDevNames, d, v, p) ? p : CString();
 }
 
 void CPrintDialog::StampaSuPdf(const char* percorso) { m_pdf = percorso ? percorso : ""; }

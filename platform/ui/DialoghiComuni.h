@@ -113,7 +113,12 @@ struct PRINTDLG
     WORD nMinPage;
     WORD nMaxPage;
     WORD nCopies;
+    // The printer settings (DEVMODE, DEVNAMES blocks): given, they start the dialog and take its choice.
+    HANDLE hDevMode;
+    HANDLE hDevNames;
 };
+
+struct DEVMODE;
 
 class CPrintDialog : public CCommonDialog
 {
@@ -138,10 +143,16 @@ public:
     void StampaSuPdf(const char* percorso);
     // A printer DC on the chosen printer; FALSE when it cannot be had.
     BOOL CreaDCStampa(CDCStampante& dc);
+    // The settings of m_pd's blocks (made at the end of the dialog when it had none; the caller frees them).
+    DEVMODE* GetDevMode() const;
+    CString GetDriverName() const;
+    CString GetPortName() const;
+    INT_PTR DoModal() override;
     PRINTDLG m_pd{};
 
 protected:
     INT_PTR EseguiQt() override;
+    void Concluso(INT_PTR risultato) override;
     QPrinter* m_stampanteEsterna = nullptr;
     QPrinter* m_propria = nullptr;
     CString m_pdf;

@@ -2,19 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QWidgetAction>
 
 #include "platform/gdi/Stampante.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CDialogBar.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/Stampanti.h"
 #include "support/Messaggi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
@@ -22,11 +34,14 @@ void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); 
 
 namespace {
 
-constexpr UINT IDR_MAINFRAME = 128, IDR_PROVATYPE = 129;
+constexpr UINT IDR_MAINFRAME = 128, IDR_PROVATYPE = 129, IDD_BARRA_PROVA = 200, IDD_ANTEPRIMA = 201,
+               IDC_ANTEPRIMA = 1100, IDC_NOTA = 1101;
 constexpr UINT ID_PROVA_VISTA = 32771, ID_PROVA_DOC = 32772, ID_PROVA_CORNICE = 32773, ID_PROVA_SPUNTA = 32774,
                ID_PROVA_SPENTO = 32775;
 
 std::vector<CString> g_traccia;
+// The paths the documents were asked to open, as given.
+std::vector<CString> g_aperture;
 
 class CProvaDoc : public CDocument
 {
@@ -41,6 +56,11 @@ public:
             ar >> m_testo;
     }
     void DeleteContents() override { m_testo.Empty(); }
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override
+    {
+        g_aperture.push_back(lpszPathName);
+        return CDocument::OnOpenDocument(lpszPathName);
+    }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -106,6 +126,7 @@ class CProvaCornice : public CMDIFrameWnd
 public:
     CToolBar m_barra;
     CStatusBar m_stato;
+    std::vector<DRAWITEMSTRUCT> disegnate;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -118,11 +139,23 @@ protected:
         return 0;
     }
     void OnPrincipale() { g_traccia.push_back("principale"); }
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis)
+    {
+        mis->itemWidth = 40;
+        mis->itemHeight = static_cast<UINT>(12 + mis->itemData);
+    }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis)
+    {
+        disegnate.push_back(*dis);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(255, 0, 0));
+    }
 };
 BEGIN_MESSAGE_MAP(CProvaCornice, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_COMMAND(ID_PROVA_CORNICE, OnPrincipale)
     ON_COMMAND(ID_PROVA_DOC, OnPrincipale)
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 class CProvaApp : public CWinApp
@@ -147,6 +180,17 @@ public:
         return TRUE;
     }
     void OnApp() { g_traccia.push_back("app"); }
+    // The counts idle work is called with, while recorded; it asks for more up to maxInattivita.
+    bool registraInattivita = false;
+    LONG maxInattivita = 0;
+    std::vector<LONG> inattivita;
+    BOOL OnIdle(LONG lCount) override
+    {
+        const BOOL altro = CWinApp::OnIdle(lCount);
+        if (!registraInattivita) return altro;
+        inattivita.push_back(lCount);
+        return altro || lCount < maxInattivita;
+    }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -355,6 +399,396 @@ TEST_F(Applicazione, ImmagineDellaCorniceConDueFigli)
     const CString png = CString(VANTREL_CARTELLA_BUILD) + "/platform_ui_app_cornice.png";
     EXPECT_TRUE(SalvaImmagineFinestra(*cornice, png));
     EXPECT_GT(QFileInfo(QString::fromLocal8Bit(png.GetString())).size(), 1000);
+}
+
+TEST_F(Applicazione, VoceDelMenuDisegnataDalProprietario)
+{
+    // "Esci" becomes owner-drawn: the frame measures it (its data makes it taller) and draws it.
+    HMENU menu = cornice->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    HMENU file = ::GetSubMenu(menu, 0);
+    ASSERT_TRUE(::ModifyMenu(file, 0xE141, MF_BYCOMMAND | MF_OWNERDRAW, 0xE141, reinterpret_cast<LPCSTR>(static_cast<intptr_t>(5))));
+    ::DrawMenuBar(cornice->m_hWnd);
+    cornice->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    QMainWindow* mw = cornice->FinestraQt();
+    ASSERT_NE(mw, nullptr);
+    QImage img;
+    for (QAction* a : mw->menuBar()->actions())
+        if (a->menu())
+            for (QAction* b : a->menu()->actions())
+                if (auto* wa = qobject_cast<QWidgetAction*>(b))
+                    if (auto* l = qobject_cast<QLabel*>(wa->defaultWidget())) img = l->pixmap().toImage();
+    ASSERT_FALSE(img.isNull());
+    ASSERT_FALSE(cornice->disegnate.empty());
+    const DRAWITEMSTRUCT& d = cornice->disegnate.back();
+    EXPECT_EQ(d.CtlType, static_cast<UINT>(ODT_MENU));
+    EXPECT_EQ(d.itemID, 0xE141u);
+    EXPECT_EQ(d.itemData, 5u);
+    EXPECT_EQ(CRect(d.rcItem), CRect(0, 0, 40, 17));
+    ASSERT_EQ(img.size(), QSize(40, 17));
+    EXPECT_EQ(img.pixelColor(20, 8), QColor(255, 0, 0));
+}
+
+TEST_F(Applicazione, SeparatoreLargoOspitaUnaCasellaCombinata)
+{
+    CToolBar& b = cornice->m_barra;
+    constexpr UINT ID_COMBO = 600;
+    b.SetButtonInfo(1, ID_COMBO, TBBS_SEPARATOR, 120);
+    UINT id = 0, stile = 0;
+    int larghezza = 0;
+    b.GetButtonInfo(1, id, stile, larghezza);
+    EXPECT_EQ(id, ID_COMBO);
+    EXPECT_EQ(larghezza, 120);
+    CRect r;
+    b.GetItemRect(1, &r);
+    EXPECT_EQ(r.Width(), 120);
+    CRect prima, dopo;
+    b.GetItemRect(0, &prima);
+    b.GetItemRect(2, &dopo);
+    EXPECT_LE(prima.right, r.left);
+    EXPECT_GE(dopo.left, r.right);
+    r.bottom = r.top + 120;
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &b, ID_COMBO));
+    combo.AddString("uno");
+    combo.AddString("due");
+    CRect dove;
+    combo.GetWindowRect(&dove);
+    b.ScreenToClient(&dove);
+    EXPECT_EQ(dove.left, r.left);
+    EXPECT_EQ(dove.Width(), 120);
+    EXPECT_EQ(b.GetDlgItem(ID_COMBO), &combo);
+    // The other buttons keep their commands.
+    EXPECT_EQ(b.CommandToIndex(ID_PROVA_SPUNTA), 2);
+}
+
+TEST_F(Applicazione, BarraDiDialogoDaModelloAggiornataSoloSeVisibile)
+{
+    CDialogBar barra;
+    ASSERT_TRUE(barra.Create(cornice, IDD_BARRA_PROVA, WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_DIALOGBAR));
+    CWnd* vista = barra.GetDlgItem(ID_PROVA_VISTA);
+    CWnd* spento = barra.GetDlgItem(ID_PROVA_SPENTO);
+    ASSERT_NE(vista, nullptr);
+    ASSERT_NE(spento, nullptr);
+    ASSERT_NE(barra.GetDlgItem(IDC_NOTA), nullptr);
+    EXPECT_EQ(cornice->GetControlBar(AFX_IDW_DIALOGBAR), &barra);
+    app->EseguiInattivita();
+    EXPECT_FALSE(vista->IsWindowEnabled());
+    ASSERT_NE(Nuovo(), nullptr);
+    app->EseguiInattivita();
+    EXPECT_TRUE(vista->IsWindowEnabled());
+    EXPECT_FALSE(spento->IsWindowEnabled());
+    // A button of the bar is a command that reaches the view.
+    g_traccia.clear();
+    barra.SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROVA_VISTA, BN_CLICKED), reinterpret_cast<LPARAM>(vista->m_hWnd));
+    ASSERT_EQ(g_traccia.size(), 1u);
+    EXPECT_EQ(g_traccia[0], CString("vista"));
+    // Hidden, it is left as it was; shown again, it hears the state at the next idle.
+    cornice->ShowControlBar(&barra, FALSE, FALSE);
+    cornice->MDIGetActive()->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->EseguiInattivita();
+    EXPECT_TRUE(vista->IsWindowEnabled());
+    cornice->ShowControlBar(&barra, TRUE, FALSE);
+    app->EseguiInattivita();
+    EXPECT_FALSE(vista->IsWindowEnabled());
+    barra.DestroyWindow();
+}
+
+TEST_F(Applicazione, BarraGalleggianteEAgganciataRitornaComeSalvata)
+{
+    CToolBar& b = cornice->m_barra;
+    cornice->EnableDocking(CBRS_ALIGN_ANY);
+    b.EnableDocking(CBRS_ALIGN_ANY);
+    cornice->DockControlBar(&b, AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_EQ(b.Bordo(), AFX_IDW_DOCKBAR_BOTTOM);
+    cornice->SaveBarState("Agganciata");
+    cornice->FloatControlBar(&b, CPoint(300, 200));
+    EXPECT_TRUE(b.IsFloating());
+    EXPECT_EQ(b.Bordo(), AFX_IDW_DOCKBAR_FLOAT);
+    cornice->SaveBarState("Galleggiante");
+    cornice->LoadBarState("Agganciata");
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_EQ(b.Bordo(), AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_TRUE(b.IsVisible());
+    cornice->DockControlBar(&b, AFX_IDW_DOCKBAR_LEFT);
+    cornice->LoadBarState("Galleggiante");
+    EXPECT_TRUE(b.IsFloating());
+    // A floating bar still hears its commands' state.
+    app->EseguiInattivita();
+    EXPECT_FALSE(b.IsButtonEnabled(ID_PROVA_VISTA));
+    ASSERT_NE(Nuovo(), nullptr);
+    app->EseguiInattivita();
+    EXPECT_TRUE(b.IsButtonEnabled(ID_PROVA_VISTA));
+    // A section written by hand with a bar id nobody has and positions out of range is harmless.
+    app->WriteProfileInt("Rotta-Summary", "Bars", 100000);
+    app->WriteProfileInt("Rotta-Bar0", "BarID", 4242);
+    app->WriteProfileInt("Rotta-Bar1", "BarID", AFX_IDW_TOOLBAR);
+    app->WriteProfileInt("Rotta-Bar1", "Floating", 1);
+    app->WriteProfileInt("Rotta-Bar1", "XPos", 2000000000);
+    cornice->LoadBarState("Rotta");
+    EXPECT_TRUE(b.IsFloating());
+}
+
+TEST_F(Applicazione, SchermoInteroEPoiLaPosizioneDiPrima)
+{
+    cornice->MoveWindow(10, 20, 700, 500);
+    CRect prima;
+    cornice->GetWindowRect(&prima);
+    cornice->ImpostaSchermoIntero(TRUE);
+    EXPECT_TRUE(cornice->SchermoIntero());
+    EXPECT_TRUE(cornice->Widget()->isFullScreen());
+    cornice->ImpostaSchermoIntero(TRUE); // twice: the placement before stays the first one
+    cornice->ImpostaSchermoIntero(FALSE);
+    EXPECT_FALSE(cornice->SchermoIntero());
+    EXPECT_FALSE(cornice->Widget()->isFullScreen());
+    CRect dopo;
+    cornice->GetWindowRect(&dopo);
+    EXPECT_EQ(dopo, prima);
+}
+
+// The synthesised drop does not reach WM_DROPFILES yet: see the window layer's drop translation.
+TEST_F(Applicazione, DISABLED_FileLasciatiSullaCorniceVengonoAperti)
+{
+    MessaggiRegistrati messaggi;
+    CProvaDoc* d = Nuovo();
+    ASSERT_NE(d, nullptr);
+    d->m_testo = "trascinato";
+    const CString percorso = CartellaTest() + "trascinato.qdx";
+    ASSERT_TRUE(d->OnSaveDocument(percorso));
+    cornice->MDIGetActive()->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    ASSERT_TRUE(app->m_modello->Documenti().empty());
+    auto lascia = [&](const QList<QUrl>& url) {
+        QMimeData dati;
+        dati.setUrls(url);
+        QDropEvent evento(QPointF(20, 30), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(cornice->Widget(), &evento);
+        ElaboraMessaggiInCoda();
+    };
+    // Not accepted yet: nothing opens.
+    lascia({QUrl::fromLocalFile(QString::fromLocal8Bit(percorso.GetString()))});
+    EXPECT_TRUE(app->m_modello->Documenti().empty());
+    cornice->DragAcceptFiles(TRUE);
+    g_aperture.clear();
+    lascia({QUrl::fromLocalFile(QString::fromLocal8Bit(percorso.GetString())), QUrl(QStringLiteral("http://x/y.qdx"))});
+    ASSERT_EQ(app->m_modello->Documenti().size(), 1u);
+    EXPECT_EQ(static_cast<CProvaDoc*>(app->m_modello->Documenti()[0])->m_testo, CString("trascinato"));
+    ASSERT_EQ(g_aperture.size(), 1u); // the web address is not a file
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
+
+TEST_F(Applicazione, RigaDiComandoPassaIPercorsiConLaChiocciola)
+{
+    struct Caso
+    {
+        std::vector<CString> argomenti;
+        int comando;
+        const char* file;
+    };
+    const Caso casi[] = {
+        {{}, CCommandLineInfo::FileNew, ""},
+        {{"/tmp/disegno.qdx"}, CCommandLineInfo::FileOpen, "/tmp/disegno.qdx"},
+        {{"/tmp/disegno.qdx@FULLEDIT"}, CCommandLineInfo::FileOpen, "/tmp/disegno.qdx@FULLEDIT"},
+        {{"@FULLEDITaltro"}, CCommandLineInfo::FileOpen, "@FULLEDITaltro"},
+        {{"C:\\Disegni\\nuovo.qdx@NEW"}, CCommandLineInfo::FileOpen, "C:\\Disegni\\nuovo.qdx@NEW"},
+        {{"/p", "/tmp/a.qdx"}, CCommandLineInfo::FilePrint, "/tmp/a.qdx"},
+        {{"-P", "/tmp/a.qdx"}, CCommandLineInfo::FilePrint, "/tmp/a.qdx"},
+        {{"/dde"}, CCommandLineInfo::FileDDE, ""},
+    };
+    for (const Caso& c : casi) {
+        app->ImpostaArgomenti(c.argomenti);
+        CCommandLineInfo info;
+        app->ParseCommandLine(info);
+        EXPECT_EQ(static_cast<int>(info.m_nShellCommand), c.comando) << c.file;
+        EXPECT_EQ(info.m_strFileName, CString(c.file));
+    }
+    CCommandLineInfo incorporato;
+    app->ImpostaArgomenti({"-Embedding"});
+    app->ParseCommandLine(incorporato);
+    EXPECT_TRUE(incorporato.m_bRunEmbedded);
+    EXPECT_FALSE(incorporato.m_bShowSplash);
+
+    // The document is asked for the path exactly as given, marker and all.
+    MessaggiRegistrati messaggi;
+    const CString marcato = CartellaTest() + "nuovo.qdx@NEW";
+    app->ImpostaArgomenti({marcato});
+    CCommandLineInfo info;
+    app->ParseCommandLine(info);
+    g_aperture.clear();
+    app->ProcessShellCommand(info);
+    ASSERT_EQ(g_aperture.size(), 1u);
+    EXPECT_EQ(g_aperture[0], marcato);
+    // None named: a new document.
+    app->ImpostaArgomenti({});
+    CCommandLineInfo vuota;
+    app->ParseCommandLine(vuota);
+    EXPECT_TRUE(app->ProcessShellCommand(vuota));
+    EXPECT_EQ(app->m_modello->Documenti().size(), 1u);
+}
+
+TEST_F(Applicazione, CursoreDiAttesaAnnidatoTornaAlNormale)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    app->BeginWaitCursor();
+    {
+        CWaitCursor attesa;
+        EXPECT_EQ(app->LivelloAttesa(), 2);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    // A message box takes the cursor away; Restore brings the wait cursor back.
+    QGuiApplication::restoreOverrideCursor();
+    app->RestoreWaitCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    app->EndWaitCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // One end too many changes nothing.
+    app->EndWaitCursor();
+    EXPECT_EQ(app->LivelloAttesa(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Applicazione, CicloDeiMessaggiConInattivitaEUscita)
+{
+    // PeekMessage sees input queued for the frame, and nothing when none is.
+    MSG m{};
+    EXPECT_FALSE(::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    QCoreApplication::postEvent(cornice->Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(::PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+
+    // Run: idle counts grow while idle, start again after input; a quit ends it with its code.
+    app->registraInattivita = true;
+    app->maxInattivita = 3;
+    QTimer::singleShot(30, cornice->Widget(), [this] {
+        QCoreApplication::postEvent(cornice->Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    });
+    QTimer::singleShot(120, cornice->Widget(), [] { PostQuitMessage(7); });
+    EXPECT_EQ(app->Run(), 7);
+    app->registraInattivita = false;
+    const std::vector<LONG>& n = app->inattivita;
+    ASSERT_GE(n.size(), 8u);
+    const std::vector<LONG> inizio(n.begin(), n.begin() + 4);
+    EXPECT_EQ(inizio, (std::vector<LONG>{0, 1, 2, 3}));
+    EXPECT_EQ(std::count(n.begin(), n.end(), 0), std::count(n.begin(), n.end(), 3));
+    EXPECT_GE(std::count(n.begin(), n.end(), 0), 2);
+    for (size_t i = 1; i < n.size(); ++i) EXPECT_TRUE(n[i] == 0 || n[i] == n[i - 1] + 1) << i;
+
+    // A quit posted before the loop ends it at once; PumpMessage takes it from the queue.
+    PostQuitMessage(3);
+    EXPECT_EQ(app->Run(), 3);
+    PostQuitMessage(4);
+    EXPECT_FALSE(app->PumpMessage());
+    QTimer::singleShot(0, cornice->Widget(), [] {});
+    EXPECT_TRUE(app->PumpMessage());
+}
+
+class CDialogoConAnteprima : public CFileDialog
+{
+public:
+    CDialogoConAnteprima() : CFileDialog(TRUE, "qdx", nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, "Disegni|*.qdx||")
+    {
+        m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_ANTEPRIMA);
+    }
+    std::vector<CString> anteprime;
+    COLORREF colore = 0;
+    void OnFileNameChange() override
+    {
+        anteprime.push_back(FileCorrente());
+        // The caller draws the preview in its own control.
+        CWnd* area = GetDlgItem(IDC_ANTEPRIMA);
+        if (!area) return;
+        CRect r;
+        area->GetClientRect(&r);
+        QImage img(r.Width(), r.Height(), QImage::Format_RGB32);
+        CPaintDC dc(&img);
+        dc.FillSolidRect(&r, RGB(0, 128, 255));
+        colore = dc.GetPixel(r.Width() / 2, r.Height() / 2);
+    }
+};
+
+TEST_F(Applicazione, AnteprimaDelDialogoFileSegueLaScelta)
+{
+    DialoghiRegistrati dialoghi;
+    CDialogoConAnteprima dlg;
+    dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+        auto& f = dynamic_cast<CDialogoConAnteprima&>(w);
+        ASSERT_NE(f.GetDlgItem(IDC_ANTEPRIMA), nullptr);
+        f.ImpostaFileCorrente("/tmp/a.qdx");
+        f.ImpostaFileCorrente("/tmp/b.qdx");
+        f.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.anteprime, (std::vector<CString>{"/tmp/a.qdx", "/tmp/b.qdx"}));
+    EXPECT_EQ(dlg.colore, RGB(0, 128, 255));
+}
+
+TEST_F(Applicazione, ImpostazioniStampanteNeiBlocchiDellApplicazione)
+{
+    // DEVNAMES: offsets 8, driver + 9, driver + device + 10; length of the names + 11.
+    HGLOBAL nomi = CreaBloccoDevNames("drv", "Ufficio", "lpt");
+    ASSERT_NE(nomi, nullptr);
+    ASSERT_EQ(GlobalSize(nomi), 3u + 7u + 3u + 11u);
+    const auto* b = static_cast<const unsigned char*>(GlobalLock(nomi));
+    const unsigned char atteso[] = {8, 0, 12, 0, 20, 0, 0, 0, 'd', 'r', 'v', 0, 'U', 'f', 'f', 'i', 'c', 'i', 'o', 0, 'l', 'p', 't', 0};
+    EXPECT_EQ(std::memcmp(b, atteso, sizeof atteso), 0);
+    GlobalUnlock(nomi);
+    CString driver, dispositivo, porta;
+    ASSERT_TRUE(LeggiDevNames(nomi, driver, dispositivo, porta));
+    EXPECT_EQ(dispositivo, CString("Ufficio"));
+    EXPECT_EQ(porta, CString("lpt"));
+    // A block whose offsets lie is refused, not read past its end.
+    HGLOBAL rotto = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 10);
+    auto* r = static_cast<unsigned char*>(GlobalLock(rotto));
+    r[0] = 8, r[2] = 200, r[4] = 9;
+    r[8] = 'x', r[9] = 'y'; // no NUL either
+    GlobalUnlock(rotto);
+    EXPECT_FALSE(LeggiDevNames(rotto, driver, dispositivo, porta));
+    GlobalFree(rotto);
+    EXPECT_FALSE(LeggiDevNames(reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(-1)), driver, dispositivo, porta));
+    HANDLE stampante = nullptr;
+    EXPECT_FALSE(OpenPrinter(const_cast<LPSTR>("nessuna stampante con questo nome"), &stampante, nullptr));
+    EXPECT_EQ(DocumentProperties(nullptr, stampante, nullptr, nullptr, nullptr, 0), -1);
+
+    // DEVMODE in A4 landscape becomes the application's printer.
+    QPrinter a4(QPrinter::HighResolution);
+    a4.setPageSize(QPageSize(QPageSize::A4));
+    a4.setPageOrientation(QPageLayout::Landscape);
+    HGLOBAL modo = CreaBloccoDevMode(a4);
+    DEVMODE dm{};
+    ASSERT_TRUE(LeggiDevMode(modo, dm));
+    EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(dm.dmPaperWidth, 2100);
+    app->SelectPrinter(nomi, modo);
+    EXPECT_EQ(app->Stampante().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(app->Stampante().pageLayout().pageSize().id(), QPageSize::A4);
+    PRINTDLG pd{};
+    ASSERT_TRUE(app->GetPrinterDeviceDefaults(&pd));
+    EXPECT_EQ(pd.hDevNames, nomi);
+    EXPECT_EQ(pd.hDevMode, modo);
+
+    // Print setup: the choice is written into the application's blocks.
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        auto& p = dynamic_cast<CPrintDialog&>(w);
+        ASSERT_NE(p.GetDevMode(), nullptr);
+        EXPECT_EQ(p.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+        EXPECT_EQ(p.GetPortName(), CString("lpt"));
+        p.Stampante()->setPageOrientation(QPageLayout::Portrait);
+        p.Stampante()->setPageSize(QPageSize(QPageSize::A3));
+        p.EndDialog(IDOK);
+    });
+    cornice->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    ASSERT_TRUE(LeggiDevMode(app->m_hDevMode, dm));
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(dm.dmPaperSize, DMPAPER_A3);
+    // −1 handles are "no printer chosen" and are never freed.
+    app->SelectPrinter(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)), reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)));
+    EXPECT_EQ(GlobalSize(nomi), 0u);
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+// Printer settings in the class library's two memory blocks (DEVMODE, DEVNAMES) and the spooler
+// calls that fill them, over Qt's printer list. The blocks are GlobalAlloc blocks.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/gdi/Appunti.h"
+
+class QPrinter;
+
+constexpr int CCHDEVICENAME = 32, CCHFORMNAME = 32;
+constexpr DWORD DM_ORIENTATION = 0x00000001, DM_PAPERSIZE = 0x00000002, DM_PAPERLENGTH = 0x00000004,
+                DM_PAPERWIDTH = 0x00000008, DM_SCALE = 0x00000010, DM_COPIES = 0x00000100,
+                DM_FORMNAME = 0x00010000;
+constexpr short DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
+constexpr short DMPAPER_LETTER = 1, DMPAPER_LEGAL = 5, DMPAPER_A3 = 8, DMPAPER_A4 = 9, DMPAPER_A5 = 11;
+// DocumentProperties modes and answers.
+constexpr DWORD DM_UPDATE = 1, DM_COPY = 2, DM_PROMPT = 4, DM_MODIFY = 8, DM_IN_BUFFER = DM_MODIFY,
+                DM_OUT_BUFFER = DM_COPY;
+
+// Only the fields the program reads and writes; the block's size comes from DocumentProperties.
+struct DEVMODE
+{
+    char dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    short dmOrientation;
+    short dmPaperSize;
+    short dmPaperLength;   // tenths of a millimetre
+    short dmPaperWidth;
+    short dmScale;
+    short dmCopies;
+    char dmFormName[CCHFORMNAME];
+};
+using LPDEVMODE = DEVMODE*;
+
+// Offsets in bytes from the block's start to the three NUL-ended names.
+struct DEVNAMES
+{
+    WORD wDriverOffset;
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+using LPDEVNAMES = DEVNAMES*;
+constexpr WORD DN_DEFAULTPRN = 0x0001;
+
+// A printer Qt knows by that name; the handle is freed by ClosePrinter.
+BOOL OpenPrinter(LPSTR pPrinterName, HANDLE* phPrinter, void* pDefault);
+BOOL ClosePrinter(HANDLE hPrinter);
+// fMode 0: the size of the DEVMODE block; DM_OUT_BUFFER: the printer's current settings into
+// pDevModeOutput (IDOK), merged with pDevModeInput under DM_IN_BUFFER. Negative on failure.
+LONG DocumentProperties(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName, DEVMODE* pDevModeOutput,
+                        DEVMODE* pDevModeInput, DWORD fMode);
+
+// Blocks built from names and settings; nullptr when memory is short.
+HGLOBAL CreaBloccoDevNames(const char* driver, const char* dispositivo, const char* porta, BOOL predefinita = FALSE);
+HGLOBAL CreaBloccoDevMode(const QPrinter& stampante);
+// The three names of a DEVNAMES block, checked against its size: FALSE for a block that lies.
+BOOL LeggiDevNames(HGLOBAL hDevNames, CString& driver, CString& dispositivo, CString& porta);
+// A DEVMODE block's copy, checked against its size: FALSE for a block too short.
+BOOL LeggiDevMode(HGLOBAL hDevMode, DEVMODE& dm);
+// The settings of the blocks put on a Qt printer (either block may be missing or −1).
+void ApplicaImpostazioni(QPrinter& stampante, HGLOBAL hDevMode, HGLOBAL hDevNames);
+// The printer's settings written into an existing DEVMODE block (when it is large enough).
+void ScriviDevMode(const QPrinter& stampante, HGLOBAL hDevMode);
