@@ -549,7 +549,7 @@ TEST_F(Applicazione, SchermoInteroEPoiLaPosizioneDiPrima)
 }
 
 // The synthesised drop does not reach WM_DROPFILES yet: see the window layer's drop translation.
-TEST_F(Applicazione, DISABLED_FileLasciatiSullaCorniceVengonoAperti)
+TEST_F(Applicazione, FileLasciatiSullaCorniceVengonoAperti)
 {
     MessaggiRegistrati messaggi;
     CProvaDoc* d = Nuovo();
@@ -563,6 +563,9 @@ TEST_F(Applicazione, DISABLED_FileLasciatiSullaCorniceVengonoAperti)
     auto lascia = [&](const QList<QUrl>& url) {
         QMimeData dati;
         dati.setUrls(url);
+        // A drop reaches only the widget that accepted the drag's entry, as a real drag goes.
+        QDragEnterEvent entrata(QPoint(20, 30), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(cornice->Widget(), &entrata);
         QDropEvent evento(QPointF(20, 30), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(cornice->Widget(), &evento);
         ElaboraMessaggiInCoda();
