@@ -39,6 +39,10 @@ public:
 
     // Creation and handles.
     BOOL CreateCompatibleDC(CDC* dc);
+    // "DISPLAY" gives a screen-like DC; anything else a printer DC for the device named, with the
+    // DEVMODE's settings (lpInitData, may be null). A device Qt does not know prints to PDF: to
+    // lpszOutput when it names a .pdf file, else to the file StartDoc names.
+    BOOL CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData);
     BOOL DeleteDC();
     BOOL Attach(HDC dc);
     HDC Detach();

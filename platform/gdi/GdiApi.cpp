@@ -14,6 +14,13 @@ HDC CreateCompatibleDC(HDC dc)
     return nuovo.Detach();
 }
 
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* devMode)
+{
+    CDC nuovo;
+    if (!nuovo.CreateDC(driver, device, output, devMode)) return nullptr;
+    return nuovo.Detach();
+}
+
 BOOL DeleteDC(HDC dc)
 {
     DC_O(FALSE);

@@ -55,7 +55,9 @@ int GetRgnBox(HRGN region, LPRECT r);
 BOOL SetRectRgn(HRGN region, int x1, int y1, int x2, int y2);
 
 // Device contexts.
+struct DEVMODE;
 HDC CreateCompatibleDC(HDC dc);
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* devMode);
 BOOL DeleteDC(HDC dc);
 // GetDC(NULL) gives a screen-like DC (96 dpi) good for measuring text; ReleaseDC ends it.
 HDC GetDC(HWND window);

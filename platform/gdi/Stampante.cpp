@@ -4,11 +4,39 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "platform/core/QtTesto.h"
+#include "platform/gdi/DevMode.h"
 #include "platform/gdi/detail/ContestoDC.h"
 
 using namespace gdi;
+
+namespace {
+
+constexpr int kDpiPdf = 600;
+
+// A printer DC's context: drawing area, paper and the printable area's offset, in device pixels.
+std::shared_ptr<ContestoDC> ContestoStampante(QPrinter* stampante)
+{
+    auto c = std::make_shared<ContestoDC>(TipoContesto::Stampante);
+    c->stampante = stampante;
+    c->dispositivo = stampante;
+    c->stampa = true;
+    c->dpiX = c->dpiY = stampante->resolution();
+    const QRect pagina = stampante->pageLayout().paintRectPixels(stampante->resolution());
+    const QRect carta = stampante->pageLayout().fullRectPixels(stampante->resolution());
+    c->larghezza = pagina.width();
+    c->altezza = pagina.height();
+    c->cartaL = carta.width();
+    c->cartaA = carta.height();
+    c->margineX = pagina.left() - carta.left();
+    c->margineY = pagina.top() - carta.top();
+    RegistraDC(c);
+    return c;
+}
+
+} // namespace
 
 CDCStampante::CDCStampante() = default;
 
@@ -34,21 +62,33 @@ BOOL CDCStampante::CreaSuStampante(QPrinter* stampante)
 {
     if (m_contesto || !stampante) return FALSE;
     m_stampante = stampante;
-    auto c = std::make_shared<ContestoDC>(TipoContesto::Stampante);
-    c->stampante = stampante;
-    c->dispositivo = stampante;
-    c->stampa = true;
-    c->dpiX = c->dpiY = stampante->resolution();
-    const QRect pagina = stampante->pageLayout().paintRectPixels(stampante->resolution());
-    const QRect carta = stampante->pageLayout().fullRectPixels(stampante->resolution());
-    c->larghezza = pagina.width();
-    c->altezza = pagina.height();
-    c->cartaL = carta.width();
-    c->cartaA = carta.height();
-    c->margineX = pagina.left() - carta.left();
-    c->margineY = pagina.top() - carta.top();
-    RegistraDC(c);
-    Collega(c, true);
+    Collega(ContestoStampante(stampante), true);
+    return TRUE;
+}
+
+BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData)
+{
+    if (m_contesto) return FALSE;
+    if (lpszDriverName && qstricmp(lpszDriverName, "DISPLAY") == 0) return CreaSchermo();
+    if (!lpszDeviceName || !*lpszDeviceName) return FALSE;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(InQString(lpszDeviceName));
+    std::unique_ptr<QPrinter> p;
+    if (!info.isNull()) {
+        p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    } else {
+        // No such printer here: a PDF printer of the same paper, with no unprintable edge.
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setResolution(kDpiPdf);
+        p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        const QString uscita = lpszOutput ? InQString(lpszOutput) : QString();
+        if (uscita.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) p->setOutputFileName(uscita);
+    }
+    p->setDocName(InQString(lpszDeviceName));
+    if (lpInitData) ApplicaDevMode(*p, *static_cast<const DEVMODE*>(lpInitData));
+    std::shared_ptr<ContestoDC> c = ContestoStampante(p.get());
+    c->stampantePropria = std::move(p);
+    Collega(std::move(c), true);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/CControlBar.h"
 
+struct HKEY__;
 class QAction;
 class QActionGroup;
 class QWidget;
@@ -16,6 +17,86 @@ constexpr UINT TBBS_BUTTON = 0x0000, TBBS_SEPARATOR = 0x0001, TBBS_CHECKBOX = 0x
                TBBS_INDETERMINATE = 0x0800, TBBS_HIDDEN = 0x1000, TBBS_WRAPPED = 0x2000;
 constexpr DWORD TBSTYLE_FLAT = 0x0800, TBSTYLE_LIST = 0x1000, TBSTYLE_TRANSPARENT = 0x8000, TBSTYLE_TOOLTIPS = 0x0100,
                 TBSTYLE_WRAPABLE = 0x0200;
+
+// The tool bar control's own button record and messages.
+constexpr BYTE TBSTATE_CHECKED = 0x01, TBSTATE_PRESSED = 0x02, TBSTATE_ENABLED = 0x04, TBSTATE_HIDDEN = 0x08,
+               TBSTATE_INDETERMINATE = 0x10, TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTYLE_BUTTON = 0x00, TBSTYLE_SEP = 0x01, TBSTYLE_CHECK = 0x02, TBSTYLE_GROUP = 0x04,
+               TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK, TBSTYLE_DROPDOWN = 0x08, TBSTYLE_AUTOSIZE = 0x10,
+               TBSTYLE_NOPREFIX = 0x20;
+struct TBBUTTON
+{
+    int iBitmap;        // image index; a separator's width
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[2];
+    DWORD_PTR dwData;
+    INT_PTR iString;
+};
+using LPTBBUTTON = TBBUTTON*;
+using LPCTBBUTTON = const TBBUTTON*;
+
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1, TB_CHECKBUTTON = WM_USER + 2, TB_HIDEBUTTON = WM_USER + 4,
+               TB_ISBUTTONENABLED = WM_USER + 9, TB_ISBUTTONCHECKED = WM_USER + 10, TB_ISBUTTONHIDDEN = WM_USER + 12,
+               TB_SETSTATE = WM_USER + 17, TB_GETSTATE = WM_USER + 18, TB_ADDBUTTONS = WM_USER + 20,
+               TB_INSERTBUTTON = WM_USER + 21, TB_DELETEBUTTON = WM_USER + 22, TB_GETBUTTON = WM_USER + 23,
+               TB_BUTTONCOUNT = WM_USER + 24, TB_COMMANDTOINDEX = WM_USER + 25, TB_SAVERESTORE = WM_USER + 26,
+               TB_CUSTOMIZE = WM_USER + 27;
+
+// TB_SAVERESTORE's place: wParam TRUE saves, FALSE restores.
+struct TBSAVEPARAMS
+{
+    HKEY__* hkr;
+    LPCSTR pszSubKey;
+    LPCSTR pszValueName;
+};
+
+// Notifications to the owner (WM_NOTIFY) while the user customises the bar.
+constexpr UINT TBN_FIRST = 0u - 700u;
+constexpr UINT TBN_GETBUTTONINFO = TBN_FIRST - 0, TBN_BEGINDRAG = TBN_FIRST - 1, TBN_ENDDRAG = TBN_FIRST - 2,
+               TBN_BEGINADJUST = TBN_FIRST - 3, TBN_ENDADJUST = TBN_FIRST - 4, TBN_RESET = TBN_FIRST - 5,
+               TBN_QUERYINSERT = TBN_FIRST - 6, TBN_QUERYDELETE = TBN_FIRST - 7, TBN_TOOLBARCHANGE = TBN_FIRST - 8,
+               TBN_CUSTHELP = TBN_FIRST - 9, TBN_DROPDOWN = TBN_FIRST - 10;
+struct NMTOOLBAR
+{
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};
+using LPNMTOOLBAR = NMTOOLBAR*;
+using TBNOTIFY = NMTOOLBAR;
+using LPTBNOTIFY = NMTOOLBAR*;
+
+// The customise dialog as the test hook sees it, and its controls.
+constexpr UINT IDD_PERSONALIZZA_BARRA = 0x7F08;
+constexpr int IDC_BARRA_DISPONIBILI = 0x7F10, IDC_BARRA_ATTUALI = 0x7F11, IDC_BARRA_AGGIUNGI = 0x7F12,
+              IDC_BARRA_TOGLI = 0x7F13, IDC_BARRA_SU = 0x7F14, IDC_BARRA_GIU = 0x7F15, IDC_BARRA_RIPRISTINA = 0x7F16,
+              IDC_BARRA_AIUTO = 0x7F17;
+// Saved button sets larger than this are not believed.
+constexpr int kMassimoPulsantiSalvati = 1000;
+
+// The control behind a tool bar: its messages as calls. It does not own the window.
+class CToolBarCtrl
+{
+public:
+    HWND m_hWnd = nullptr;
+    int GetButtonCount() const;
+    BOOL GetButton(int nIndex, LPTBBUTTON lpButton) const;
+    BOOL AddButtons(int nNumButtons, LPCTBBUTTON lpButtons);
+    BOOL InsertButton(int nIndex, LPCTBBUTTON lpButton);
+    BOOL DeleteButton(int nIndex);
+    int CommandToIndex(UINT nID) const;
+    BOOL HideButton(int nID, BOOL bHide = TRUE);
+    BOOL IsButtonHidden(int nID) const;
+    void SaveState(HKEY__* hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName);
+    BOOL RestoreState(HKEY__* hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName);
+    void Customize();
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+};
 
 class CToolBar : public CControlBar
 {
@@ -57,12 +138,15 @@ public:
     BOOL IsButtonChecked(UINT nID) const;
     // A click on the button, as the user makes it.
     BOOL CliccaPulsante(UINT nID);
+    CToolBarCtrl& GetToolBarCtrl() const;
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
 protected:
     void Aggancia(CFrameWnd* pFrame) override;
+    // The tool bar control's messages (TB_*); the rest as any window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     struct Pulsante
@@ -73,7 +157,19 @@ private:
         CString testo;
         QAction* azione = nullptr;
         QWidget* spazio = nullptr; // the room a wide separator keeps
+        DWORD_PTR dati = 0;
+        INT_PTR stringa = -1;
     };
+    friend class CDialogoPersonalizzaBarra;
+    static Pulsante DaTBBUTTON(const TBBUTTON& b);
+    TBBUTTON InTBBUTTON(const Pulsante& p) const;
+    BOOL InserisciPulsante(int indice, const TBBUTTON& b);
+    BOOL TogliPulsante(int indice);
+    BOOL SalvaStato(const TBSAVEPARAMS& dove) const;
+    BOOL RipristinaStato(const TBSAVEPARAMS& dove);
+    void Personalizza();
+    // A notification to the owner about the button at that index (-1: none).
+    LRESULT Notifica(UINT codice, int indice, const TBBUTTON* pulsante = nullptr, LPSTR testo = nullptr, int spazio = 0);
     void Ricostruisci();
     void AggiornaAzione(Pulsante& p);
     void Cliccato(int indice);
@@ -83,4 +179,5 @@ private:
     CSize m_sizeImage{16, 15};
     void* m_immagini = nullptr;   // QImage of the strip
     QActionGroup* m_gruppo = nullptr;
+    mutable CToolBarCtrl m_controllo;
 };

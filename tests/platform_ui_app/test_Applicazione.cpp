@@ -18,6 +18,7 @@
 #include <QWidgetAction>
 
 #include "platform/gdi/Stampante.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialogBar.h"
 #include "platform/ui/CFileDialog.h"
@@ -127,6 +128,30 @@ public:
     CToolBar m_barra;
     CStatusBar m_stato;
     std::vector<DRAWITEMSTRUCT> disegnate;
+    // The tool bar notifications seen, the buttons offered to the customise dialog and the
+    // commands that may not be inserted or deleted.
+    std::vector<UINT> notifiche;
+    std::vector<std::pair<UINT, CString>> catalogo;
+    UINT nonInserire = 0, nonTogliere = 0;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        auto* nm = reinterpret_cast<NMTOOLBAR*>(lParam);
+        if (message != WM_NOTIFY || !nm || nm->hdr.hwndFrom != m_barra.m_hWnd)
+            return CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
+        notifiche.push_back(nm->hdr.code);
+        switch (nm->hdr.code) {
+        case TBN_QUERYINSERT: return static_cast<UINT>(nm->tbButton.idCommand) != nonInserire;
+        case TBN_QUERYDELETE: return static_cast<UINT>(nm->tbButton.idCommand) != nonTogliere;
+        case TBN_GETBUTTONINFO: {
+            if (nm->iItem < 0 || static_cast<size_t>(nm->iItem) >= catalogo.size()) return FALSE;
+            const auto& [id, nome] = catalogo[static_cast<size_t>(nm->iItem)];
+            nm->tbButton = TBBUTTON{nm->iItem, static_cast<int>(id), TBSTATE_ENABLED, TBSTYLE_BUTTON, {0, 0}, 0, -1};
+            std::snprintf(nm->pszText, static_cast<size_t>(nm->cchText), "%s", nome.GetString());
+            return TRUE;
+        }
+        default: return TRUE;
+        }
+    }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -795,3 +820,174 @@ TEST_F(Applicazione, ImpostazioniStampanteNeiBlocchiDellApplicazione)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UINT> IdPulsanti(CToolBar& b)
+{
+    std::vector<UINT> ids;
+    CToolBarCtrl& c = b.GetToolBarCtrl();
+    for (int i = 0; i < c.GetButtonCount(); ++i) {
+        TBBUTTON p{};
+        EXPECT_TRUE(c.GetButton(i, &p));
+        ids.push_back(static_cast<UINT>(p.idCommand));
+    }
+    return ids;
+}
+
+constexpr const char* kChiaveBarre = "Software\\Prove\\Vantrel\\ToolBar";
+
+void ScriviValore(const char* valore, DWORD tipo, const std::vector<BYTE>& dati)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kChiaveBarre, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
+    RegSetValueEx(k, valore, 0, tipo, dati.data(), static_cast<DWORD>(dati.size()));
+    RegCloseKey(k);
+}
+
+} // namespace
+
+TEST_F(Applicazione, PulsantiSalvatiNelRegistroTornanoComeErano)
+{
+    CToolBarCtrl& c = cornice->m_barra.GetToolBarCtrl();
+    c.HideButton(ID_PROVA_SPENTO);
+    const std::vector<UINT> salvati = IdPulsanti(cornice->m_barra);
+    c.SaveState(HKEY_CURRENT_USER, kChiaveBarre, "Vantrel16-128");
+    // Changed through the control's messages.
+    ASSERT_TRUE(c.DeleteButton(0));
+    const TBBUTTON nuovi[2] = {{5, static_cast<int>(ID_PROVA_DOC), TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECK, {0, 0}, 7, -1},
+                               {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {0, 0}, 0, -1}};
+    ASSERT_TRUE(c.InsertButton(1, &nuovi[0]));
+    ASSERT_TRUE(c.AddButtons(1, &nuovi[1]));
+    c.HideButton(ID_PROVA_SPENTO, FALSE);
+    TBBUTTON letto{};
+    ASSERT_TRUE(c.GetButton(1, &letto));
+    EXPECT_EQ(letto.idCommand, static_cast<int>(ID_PROVA_DOC));
+    EXPECT_EQ(letto.fsState, TBSTATE_ENABLED | TBSTATE_CHECKED);
+    EXPECT_EQ(letto.dwData, 7u);
+    EXPECT_TRUE(cornice->m_barra.GetButtonStyle(1) & TBBS_CHECKED);
+    EXPECT_FALSE(c.GetButton(99, &letto));
+    EXPECT_FALSE(c.DeleteButton(99));
+    EXPECT_NE(IdPulsanti(cornice->m_barra), salvati);
+
+    ASSERT_TRUE(c.RestoreState(HKEY_CURRENT_USER, kChiaveBarre, "Vantrel16-128"));
+    EXPECT_EQ(IdPulsanti(cornice->m_barra), salvati);
+    EXPECT_TRUE(c.IsButtonHidden(ID_PROVA_SPENTO));
+    EXPECT_EQ(cornice->m_barra.GetButtonStyle(1) & TBBS_SEPARATOR, TBBS_SEPARATOR);
+
+    // Saved states that lie are not believed: the bar stays as it is.
+    std::vector<BYTE> buono;
+    {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kChiaveBarre, 0, KEY_READ, &k), ERROR_SUCCESS);
+        DWORD tipo = 0, n = 0;
+        ASSERT_EQ(RegQueryValueEx(k, "Vantrel16-128", nullptr, &tipo, nullptr, &n), ERROR_SUCCESS);
+        buono.resize(n);
+        ASSERT_EQ(RegQueryValueEx(k, "Vantrel16-128", nullptr, &tipo, buono.data(), &n), ERROR_SUCCESS);
+        RegCloseKey(k);
+    }
+    ASSERT_GT(buono.size(), 8u);
+    auto conByte = [&](size_t i, BYTE v) { auto d = buono; d[i] = v; return d; };
+    auto troncato = buono;
+    troncato.pop_back();
+    auto allungato = buono;
+    allungato.push_back(0);
+    std::vector<BYTE> enorme(2 * 1024 * 1024, 0);
+    std::memcpy(enorme.data(), buono.data(), 8);
+    enorme[4] = 0xFF; enorme[5] = 0xFF; enorme[6] = 0xFF; enorme[7] = 0x7F;
+    const struct
+    {
+        const char* nome;
+        DWORD tipo;
+        std::vector<BYTE> dati;
+    } rovinati[] = {
+        {"firma", REG_BINARY, conByte(0, 'X')},
+        {"conteggio", REG_BINARY, conByte(4, 200)},
+        {"troncato", REG_BINARY, troncato},
+        {"allungato", REG_BINARY, allungato},
+        {"stile", REG_BINARY, conByte(8 + 9, 0x80)},
+        {"stato", REG_BINARY, conByte(8 + 8, 0xC0)},
+        {"comando", REG_BINARY, conByte(8 + 7, 0x80)},
+        {"testo", REG_SZ, {'a', 'b', 0}},
+        {"vuoto", REG_BINARY, {}},
+        {"enorme", REG_BINARY, enorme},
+    };
+    ASSERT_TRUE(c.DeleteButton(0));
+    const std::vector<UINT> prima = IdPulsanti(cornice->m_barra);
+    for (const auto& r : rovinati) {
+        SCOPED_TRACE(r.nome);
+        ScriviValore(r.nome, r.tipo, r.dati);
+        EXPECT_FALSE(c.RestoreState(HKEY_CURRENT_USER, kChiaveBarre, r.nome));
+        EXPECT_EQ(IdPulsanti(cornice->m_barra), prima);
+    }
+    EXPECT_FALSE(c.RestoreState(HKEY_CURRENT_USER, kChiaveBarre, "mai-salvato"));
+    EXPECT_FALSE(c.RestoreState(HKEY_CURRENT_USER, "Software\\Nessuno", "Vantrel16-128"));
+    EXPECT_EQ(IdPulsanti(cornice->m_barra), prima);
+}
+
+TEST_F(Applicazione, PersonalizzaBarraChiedeAlProprietarioERispettaIRifiuti)
+{
+    CProvaCornice& f = *cornice;
+    f.catalogo = {{ID_PROVA_VISTA, "Vista"},   {ID_PROVA_SPUNTA, "Spunta"}, {ID_PROVA_SPENTO, "Spento"},
+                  {ID_PROVA_DOC, "Documento"}, {ID_PROVA_CORNICE, "Cornice"}};
+    f.nonInserire = ID_PROVA_CORNICE;
+    f.nonTogliere = ID_PROVA_SPENTO;
+    DialoghiRegistrati dialoghi;
+    std::vector<CString> passi;
+    dialoghi.Registra(IDD_PERSONALIZZA_BARRA, [&](CWnd& d) {
+        // Buttons already on the bar are not offered again.
+        EXPECT_FALSE(ScegliVoce(d, IDC_BARRA_DISPONIBILI, "Vista"));
+        // "Documento" goes before the first button of the bar.
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_ATTUALI, 0));
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_DISPONIBILI, "Documento"));
+        CliccaControllo(d, IDC_BARRA_AGGIUNGI);
+        passi.push_back("aggiunto");
+        // The owner refuses "Cornice".
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_DISPONIBILI, "Cornice"));
+        CliccaControllo(d, IDC_BARRA_AGGIUNGI);
+        // And refuses to lose "Spento".
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_ATTUALI, "Spento"));
+        CliccaControllo(d, IDC_BARRA_TOGLI);
+        // "Vista" goes.
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_ATTUALI, "Vista"));
+        CliccaControllo(d, IDC_BARRA_TOGLI);
+        EXPECT_TRUE(ScegliVoce(d, IDC_BARRA_DISPONIBILI, "Vista"));
+        // "Documento" moves one place down.
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_ATTUALI, "Documento"));
+        CliccaControllo(d, IDC_BARRA_GIU);
+        CliccaControllo(d, IDCANCEL);
+    });
+    f.m_barra.GetToolBarCtrl().Customize();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(dialoghi.Aperti()[0].gestito);
+    EXPECT_FALSE(dialoghi.Aperti()[0].lasciatoAperto);
+    ASSERT_EQ(passi.size(), 1u);
+    EXPECT_EQ(IdPulsanti(f.m_barra), (std::vector<UINT>{0, ID_PROVA_DOC, ID_PROVA_SPUNTA, ID_PROVA_SPENTO}));
+
+    // What the owner was told, the button-info questions aside.
+    std::vector<UINT> visti;
+    for (UINT c : f.notifiche)
+        if (c != TBN_GETBUTTONINFO) visti.push_back(c);
+    const std::vector<UINT> attesi = {TBN_BEGINADJUST, TBN_QUERYINSERT,  TBN_TOOLBARCHANGE, TBN_QUERYINSERT,
+                                      TBN_QUERYDELETE, TBN_QUERYDELETE,  TBN_TOOLBARCHANGE, TBN_TOOLBARCHANGE,
+                                      TBN_ENDADJUST};
+    EXPECT_EQ(visti, attesi);
+    // The catalogue was asked until the owner said no more.
+    EXPECT_EQ(std::count(f.notifiche.begin(), f.notifiche.end(), TBN_GETBUTTONINFO), 6);
+
+    // Reset gives back the set the dialog opened with, and tells the owner.
+    f.notifiche.clear();
+    const std::vector<UINT> aperta = IdPulsanti(f.m_barra);
+    dialoghi.Registra(IDD_PERSONALIZZA_BARRA, [&](CWnd& d) {
+        ASSERT_TRUE(ScegliVoce(d, IDC_BARRA_ATTUALI, 1));
+        CliccaControllo(d, IDC_BARRA_TOGLI);
+        CliccaControllo(d, IDC_BARRA_AIUTO);
+        CliccaControllo(d, IDC_BARRA_RIPRISTINA);
+        CliccaControllo(d, IDCANCEL);
+    });
+    f.m_barra.GetToolBarCtrl().Customize();
+    EXPECT_EQ(IdPulsanti(f.m_barra), aperta);
+    EXPECT_NE(std::find(f.notifiche.begin(), f.notifiche.end(), TBN_RESET), f.notifiche.end());
+    EXPECT_NE(std::find(f.notifiche.begin(), f.notifiche.end(), TBN_CUSTHELP), f.notifiche.end());
+    EXPECT_EQ(f.notifiche.back(), TBN_ENDADJUST);
+}

@@ -90,6 +90,7 @@ public:
     Bitmap* dib = nullptr;
     QPaintDevice* dispositivo = nullptr;
     QPrinter* stampante = nullptr;
+    std::unique_ptr<QPrinter> stampantePropria; // the printer of a DC made by CreateDC
     int larghezza = 1, altezza = 1;   // drawing surface, device pixels
     int dpiX = 96, dpiY = 96;
     bool disegna = true;
