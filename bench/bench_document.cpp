@@ -73,6 +73,17 @@ long PiccoRssKb()
     return u.ru_maxrss;
 }
 
+// Resident pages now, in bytes.
+long long RssAttuale()
+{
+    long pagine = 0, residenti = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pagine, &residenti) != 2) residenti = 0;
+    std::fclose(f);
+    return static_cast<long long>(residenti) * sysconf(_SC_PAGESIZE);
+}
+
 long Dimensione(const std::string& p)
 {
     std::FILE* f = std::fopen(p.c_str(), "rb");
@@ -118,11 +129,24 @@ void LeggiDisegno(benchmark::State& stato)
         d.reset();
         stato.ResumeTiming();
     }
+    // Once more, untimed, with freed memory given back first: what reading adds to the process.
+    malloc_trim(0);
+    const long long rssPrima = RssAttuale();
+    long long residente = 0;
+    {
+        auto d = std::make_unique<CVantrelDoc>();
+        d->avvisaErroriLettura = false;
+        d->LeggiDisegno(p.c_str());
+        residente = RssAttuale() - rssPrima;
+    }
     stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
     stato.counters["file_MB"] = byte / 1e6;
     stato.counters["doc_MB"] = memoria / 1e6;
     stato.counters["doc_per_file"] = byte > 0 ? static_cast<double>(memoria) / byte : 0;
     stato.counters["peak_RSS_MB"] = PiccoRssKb() / 1024.0;
+    // What reading the file added to the process's resident memory.
+    stato.counters["read_RSS_MB"] = residente / 1e6;
+    stato.counters["read_RSS_per_file"] = byte > 0 ? static_cast<double>(residente) / byte : 0;
     // The entity objects themselves, by the mix RiempiDisegno makes.
     const double enti = ENTI / 10.0 *
                         (sizeof(CPunto) + 5 * sizeof(CSegmento) + 2 * sizeof(CArco) + sizeof(CCerchio) + sizeof(CTesto));

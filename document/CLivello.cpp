@@ -4,6 +4,7 @@
 
 #include "document/CAnnullaRipeti.h"
 #include "document/MessaggiDocumento.h"
+#include "document/detail/VisitaLivello.h"
 #include "geometry/CScala.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
@@ -223,29 +224,36 @@ void CLivello::DisegnaConSpessore(CDC* pDC, const CScala& scala, int t, const CL
 void CLivello::CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice)
 {
     risultato.Azzera();
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+    const INT_PTR n = enti.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        // Scattered entities: the walk waits on memory unless the next ones are asked for early.
+        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
         CEnte* e = enti[i];
         if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
-        if (semplice) {
+        if (semplice)
             risultato.Unisci(e->ingombro, true);
-            continue;
+        else
+            UnisciIngombroEnte(risultato, e);
+    }
+}
+
+void UnisciIngombroEnte(CQuadrotto& risultato, CEnte* e)
+{
+    switch (e->Tipo()) {
+    case ENTE_BLOCCO:
+    case ENTE_CAMPITURA: risultato.Unisci(e->Estensione(), false); break;
+    case ENTE_RETTA: break;
+    case ENTE_SEMIRETTA: {
+        CPuntoXYZ p;
+        if (e->PuntoIniziale(p)) {
+            if (risultato.Vuoto())
+                risultato.Imposta(p.x, p.y, p.x, p.y);
+            else
+                risultato.EstendiPunto(p);
         }
-        switch (e->Tipo()) {
-        case ENTE_BLOCCO:
-        case ENTE_CAMPITURA: risultato.Unisci(e->Estensione(), false); break;
-        case ENTE_RETTA: break;
-        case ENTE_SEMIRETTA: {
-            CPuntoXYZ p;
-            if (e->PuntoIniziale(p)) {
-                if (risultato.Vuoto())
-                    risultato.Imposta(p.x, p.y, p.x, p.y);
-                else
-                    risultato.EstendiPunto(p);
-            }
-            break;
-        }
-        default: risultato.Unisci(e->ingombro, false); break;
-        }
+        break;
+    }
+    default: risultato.Unisci(e->ingombro, false); break;
     }
 }
 

@@ -116,7 +116,10 @@ public:
 
     // Native file
     // Record 200, the placement records when asked, then the entities not erased.
-    void Scrivi(CScrittoreTesto* file, bool soloSelezionati, int gruppo, bool posizione);
+    // With ingombro, the layer's extents as CalcolaIngombro(…, false, false) gives them, taken in
+    // the same walk, so that saving visits each entity once.
+    void Scrivi(CScrittoreTesto* file, bool soloSelezionati, int gruppo, bool posizione,
+                CQuadrotto* ingombro = nullptr);
 };
 
 using CArrayLivelli = CTypedPtrArray<CObArray, CLivello*>;

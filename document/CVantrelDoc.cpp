@@ -244,13 +244,17 @@ void CVantrelDoc::CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, b
     risultato.Azzera();
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
-        if (!includiSistema && l->numero < 0) continue;
-        const bool conta = (l == livelloAttacchi && l->Visibile(livelloCorrente)) || l->Selezionabile(livelloCorrente);
-        if (!conta) continue;
+        if (!LivelloNellIngombro(l, includiSistema)) continue;
         CQuadrotto q;
         l->CalcolaIngombro(q, soloSelezionati, semplice);
         risultato.Unisci(q, soloSelezionati);
     }
+}
+
+bool CVantrelDoc::LivelloNellIngombro(const CLivello* l, bool includiSistema) const
+{
+    if (!includiSistema && l->numero < 0) return false;
+    return (l == livelloAttacchi && l->Visibile(livelloCorrente)) || l->Selezionabile(livelloCorrente);
 }
 
 bool CVantrelDoc::AggiornaSelezione(bool interrompibile)

@@ -110,6 +110,8 @@ public:
 
     // Extents and selection count.
     void CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice, bool includiSistema);
+    // Whether CalcolaIngombro takes the layer into the drawing's extents.
+    bool LivelloNellIngombro(const CLivello* livello, bool includiSistema) const;
     bool AggiornaSelezione(bool interrompibile);
     // Tells whether mouse or keyboard input waits; set by the window layer.
     static std::function<bool()> inputInAttesa;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "document/format/RegistroFormato.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -350,7 +351,16 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         livello = c.Intero(3);
         break;
     }
-    default: break;
+    case 113: return nullptr; // the end of a spline polygon met by itself
+    default: {
+        // Codes owned by other subsystems: their members and sections come through here too.
+        LettoreRecord lettore = TrovaLettoreRecord(codice);
+        if (!lettore) break;
+        ContestoRecord contesto{*this, file, codice, copia, contatore, errore, aggiungi, prefissato,
+                                static_cast<unsigned>(numeroAttributi)};
+        CEnte* letto = lettore(contesto);
+        return errore ? nullptr : letto;
+    }
     }
     if (!ente) {
         errore = true;

@@ -484,6 +484,11 @@ bool ScriviRecordIntestazione(CVantrelDoc& doc, CScrittoreTesto& f)
 {
     CQuadrotto disegno;
     doc.CalcolaIngombro(disegno, false, false, false);
+    return ScriviRecordIngombroDisegno(doc, f, disegno) && ScriviRecordIngombri(doc, f);
+}
+
+bool ScriviRecordIngombroDisegno(CVantrelDoc& doc, CScrittoreTesto& f, const CQuadrotto& disegno)
+{
     if (!disegno.Vuoto()) f.Scrivi("1100,%.8f,%.8f,%.8f,%.8f\n", disegno.xmin, disegno.ymin, disegno.xmax, disegno.ymax);
     const INT_PTR n = doc.ingombri.GetSize();
     if (doc.ingombroCorrente >= 0 && doc.ingombroCorrente < n) {
@@ -497,6 +502,12 @@ bool ScriviRecordIntestazione(CVantrelDoc& doc, CScrittoreTesto& f)
     }
     f.Scrivi("1102,%.8f,%.8f,%.8f,%.8f,%.8f\n", doc.pesoSpecifico, doc.spessoreMateriale, doc.valoreMateriale,
              doc.larghezzaLavoro, doc.altezzaLavoro);
+    return !f.Fallito();
+}
+
+bool ScriviRecordIngombri(CVantrelDoc& doc, CScrittoreTesto& f)
+{
+    const INT_PTR n = doc.ingombri.GetSize();
     f.Scrivi("1103,(%s) %s \n", "Vantrel", "9999");
     for (INT_PTR i = 0; i < n; ++i) {
         const CIngombro& c = doc.ingombri[i];

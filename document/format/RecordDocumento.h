@@ -5,6 +5,7 @@
 
 class CVantrelDoc;
 class CLivello;
+class CQuadrotto;
 class CLettoreTesto;
 class CScrittoreTesto;
 
@@ -16,6 +17,10 @@ void LeggiRecordDocumento(CVantrelDoc& doc, CLettoreTesto* file, int codice, CSt
 
 // Records 1100 to 1106.
 bool ScriviRecordIntestazione(CVantrelDoc& doc, CScrittoreTesto& file);
+// Its two parts: 1100 to 1102, from the drawing's extents (CVantrelDoc::CalcolaIngombro without
+// selection, plain form or system layers), then 1103 to 1106.
+bool ScriviRecordIngombroDisegno(CVantrelDoc& doc, CScrittoreTesto& file, const CQuadrotto& disegno);
+bool ScriviRecordIngombri(CVantrelDoc& doc, CScrittoreTesto& file);
 // Record 1202 with both images, or record 1107 and the picture beside the drawing.
 bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& file, const char* percorso);
 // Records 1108, 1109, 1110, 1112 and 1113.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/CVantrelDoc.h"
+#include "document/detail/VisitaLivello.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "platform/core/Hooks.h"
@@ -14,6 +15,7 @@ namespace {
 const char INTESTAZIONE[] = "*** MIRKOL v 2.0/1998 ***";
 constexpr int LARGHEZZA_ANTEPRIMA = 373;
 constexpr int ALTEZZA_ANTEPRIMA = 280;
+constexpr INT_PTR DISTANZA_PRECARICA = 12;
 
 bool PosizioneIdentica(const CLivello& l, double tolleranza)
 {
@@ -33,21 +35,25 @@ bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file)
     return immagine.ScriviRecordImmagine(*file, 2, 100);
 }
 
-void CLivello::Scrivi(CScrittoreTesto* file, bool soloSelezionati, int gruppo, bool posizione)
+void CLivello::Scrivi(CScrittoreTesto* file, bool soloSelezionati, int gruppo, bool posizione, CQuadrotto* ingombro)
 {
+    const bool scriveEnti = file && !Sospeso() && !(flag & LIVELLO_NON_SCRITTO);
+    if (ingombro) {
+        ingombro->Azzera();
+        if (!scriveEnti) CalcolaIngombro(*ingombro, false, false);
+    }
     if (!file || Sospeso()) return;
     if (gruppo == -1) ScriviRecordLivello(*this, *file, posizione);
-    if (flag & LIVELLO_NON_SCRITTO) return;
+    if (!scriveEnti) return;
     const INT_PTR n = enti.GetSize();
     for (INT_PTR i = 0; i < n; ++i) {
-        // The entities of a layer lie scattered in memory: ask for the next ones early.
-        if (i + 8 < n) {
-            const char* prossimo = reinterpret_cast<const char*>(enti[i + 8]);
-            __builtin_prefetch(prossimo);
-            __builtin_prefetch(prossimo + 128);
-        }
+        // The entities of a layer lie scattered in memory: ask for the next ones early, whole,
+        // since a record reads the geometry at the start and the attribute table at the end.
+        if (i + DISTANZA_PRECARICA < n) PrecaricaEnte(enti[i + DISTANZA_PRECARICA]);
         CEnte* e = enti[i];
-        if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
+        if (e->Cancellato()) continue;
+        if (ingombro) UnisciIngombroEnte(*ingombro, e);
+        if (soloSelezionati && !e->Evidenziato()) continue;
         if (gruppo == -1) {
             e->ScriviRecord(file, numero, -1);
         } else {
@@ -70,16 +76,42 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
     file.Scrivi("%s\n", INTESTAZIONE);
     const bool completo = gruppo == -1;
     const bool conImmagini = completo && fileCompleto && !scriviSoloSelezionati;
-    if (completo) ScriviRecordIntestazione(*this, file);
+    // Records 1100 to 1102 need the drawing's extents. Once the work field has its size they are
+    // written last, at their place, from extents taken while the layers are written; a first
+    // save fills the size from the extents before the preview is drawn, so it takes them first.
+    const bool ingombroRinviato =
+        completo && !(std::fabs(larghezzaLavoro) < 0.0002 && std::fabs(altezzaLavoro) < 0.0002);
+    if (ingombroRinviato) {
+        // Room for the records held, at a generous size per entity.
+        size_t enti = 0;
+        for (INT_PTR i = 0; i < livelli.GetSize(); ++i) enti += static_cast<size_t>(livelli[i]->enti.GetSize());
+        file.Segna((enti + livelli.GetSize()) * 128 + (1u << 20));
+        ScriviRecordIngombri(*this, file);
+    } else if (completo) {
+        ScriviRecordIntestazione(*this, file);
+    }
     if (conImmagini) ScriviAnteprimaFile(this, &file);
     if (conImmagini && sfondo.abilitato && sfondo.HaImmagine()) ScriviRecordSfondo(*this, file, percorso);
     if (completo) ScriviRecordImpostazioni(*this, file);
     bool posizione = false;
     for (INT_PTR i = 0; i < livelli.GetSize() && !posizione; ++i)
         if (livelli[i]->numero >= 0 && !PosizioneIdentica(*livelli[i], 0.0002)) posizione = true;
+    CQuadrotto disegno;
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
-        if (l->numero == -1 || maschera == 0 || (l->flag & maschera)) l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione);
+        const bool scritto = l->numero == -1 || maschera == 0 || (l->flag & maschera);
+        const bool contato = ingombroRinviato && LivelloNellIngombro(l, false);
+        CQuadrotto q;
+        if (scritto)
+            l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione, contato ? &q : nullptr);
+        else if (contato)
+            l->CalcolaIngombro(q, false, false);
+        if (contato) disegno.Unisci(q, false);
+    }
+    if (ingombroRinviato) {
+        file.TornaAlSegno();
+        ScriviRecordIngombroDisegno(*this, file, disegno);
+        file.RiprendiDopoSegno();
     }
     file.Scrivi("0\n");
     if (completo && !scriviSoloSelezionati) {

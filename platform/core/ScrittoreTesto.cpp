@@ -7,9 +7,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/detail/Percorsi.h"
 
@@ -17,6 +19,17 @@ struct CScrittoreTesto::Dati
 {
     QSaveFile file;
     std::string buffer; // written in blocks: one QSaveFile call per line would be slow
+    // Between Segna and RiprendiDopoSegno nothing is written; the text set aside by TornaAlSegno
+    // is moved, never copied.
+    bool trattenuto = false;
+    std::vector<std::string> messiDaParte;
+    char ultimoAlSegno = '\0';
+    char ultimoMessoDaParte = '\0';
+
+    bool Scrivi(const std::string& t)
+    {
+        return t.empty() || file.write(t.data(), static_cast<qint64>(t.size())) == static_cast<qint64>(t.size());
+    }
 };
 
 namespace {
@@ -44,7 +57,17 @@ bool FormatoSemplice(const char* f)
             if (*f != 'd' && *f != 'i' && *f != 'u' && *f != 'f' && *f != 'g' && *f != 'e') return false;
             continue;
         }
-        if (!std::strchr("diuscfge", *f) || !*f) return false;
+        switch (*f) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 's':
+        case 'c':
+        case 'f':
+        case 'g':
+        case 'e': break;
+        default: return false;
+        }
     }
     return true;
 }
@@ -68,10 +91,12 @@ bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negati
     negativo = std::signbit(v);
     const double a = std::fabs(v);
     if (precisione < 1 || precisione > 15 || !(a >= 1e-12 && a < 1e26)) return false;
-    int esponente2 = 0;
-    std::frexp(a, &esponente2);
-    // log10(2) by a fraction: off by at most one, which the loop below mends.
-    int x = static_cast<int>(std::floor((esponente2 - 1) * 0.30102999566398120));
+    // The binary exponent from the bits (a is normal here), times log10(2) by a fraction:
+    // off by at most one, which the loop below mends.
+    uint64_t bit = 0;
+    std::memcpy(&bit, &a, sizeof bit);
+    const int esponente2 = static_cast<int>((bit >> 52) & 0x7FF) - 1022;
+    int x = ((esponente2 - 1) * 78913) >> 18;
     const long double minimo = potenze[precisione - 1], massimo = potenze[precisione];
     long double s = 0;
     for (int prova = 0; prova < 3; ++prova) {
@@ -260,11 +285,12 @@ bool CScrittoreTesto::Aperto() const { return m_dati != nullptr; }
 bool CScrittoreTesto::ScriviGrezzo(const char* p, size_t n)
 {
     if (!m_dati || m_fallito) return false;
-    m_dati->buffer.append(p, n);
-    if (m_dati->buffer.size() >= kBlocco) {
-        const auto scritti = m_dati->file.write(m_dati->buffer.data(), static_cast<qint64>(m_dati->buffer.size()));
-        if (scritti != static_cast<qint64>(m_dati->buffer.size())) m_fallito = true;
-        m_dati->buffer.clear();
+    Dati& d = *m_dati;
+    if (n > 0) d.buffer.append(p, n);
+    // While holding, everything stays in the one block, which proved cheaper than many blocks.
+    if (d.buffer.size() >= kBlocco && !d.trattenuto) {
+        if (!d.Scrivi(d.buffer)) m_fallito = true;
+        d.buffer.clear();
     }
     return !m_fallito;
 }
@@ -273,15 +299,18 @@ bool CScrittoreTesto::ScriviTesto(const char* testo)
 {
     if (!testo) return !m_fallito && m_dati;
     const size_t n = std::strlen(testo);
-    size_t inizio = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (testo[i] != '\n') continue;
-        const char prima = i > 0 ? testo[i - 1] : m_ultimo;
-        if (prima == '\r') continue; // already a Windows ending
-        if (!ScriviGrezzo(testo + inizio, i - inizio) || !ScriviGrezzo("\r", 1)) return false;
-        inizio = i;
+    const char* p = testo;
+    const char* const fine = testo + n;
+    while (const char* a = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fine - p)))) {
+        const char prima = a > testo ? a[-1] : m_ultimo;
+        if (prima == '\r') { // already a Windows ending
+            if (!ScriviGrezzo(p, static_cast<size_t>(a + 1 - p))) return false;
+        } else if (!ScriviGrezzo(p, static_cast<size_t>(a - p)) || !ScriviGrezzo("\r\n", 2)) {
+            return false;
+        }
+        p = a + 1;
     }
-    if (!ScriviGrezzo(testo + inizio, n - inizio)) return false;
+    if (!ScriviGrezzo(p, static_cast<size_t>(fine - p))) return false;
     if (n > 0) m_ultimo = testo[n - 1];
     return true;
 }
@@ -293,10 +322,35 @@ bool CScrittoreTesto::ScriviV(const char* formato, va_list argomenti)
         const std::string testo = FormattaCV(formato, argomenti);
         return ScriviTesto(testo.c_str());
     }
-    thread_local std::string testo;
-    testo.clear();
-    FormattaSemplice(testo, formato, argomenti);
-    return ScriviTesto(testo.c_str());
+    if (!m_dati || m_fallito) return false;
+    // Formatted straight into the block, then its line ends made "\r\n" where they stand.
+    std::string& b = m_dati->buffer;
+    const size_t inizio = b.size();
+    FormattaSemplice(b, formato, argomenti);
+    if (const void* zero = std::memchr(b.data() + inizio, '\0', b.size() - inizio))
+        b.resize(static_cast<size_t>(static_cast<const char*>(zero) - b.data()));
+    if (b.size() == inizio) return true;
+    size_t aggiunti = 0;
+    char prima = inizio > 0 ? b[inizio - 1] : m_ultimo;
+    for (size_t i = inizio; i < b.size(); ++i) {
+        if (b[i] == '\n' && prima != '\r') ++aggiunti;
+        prima = b[i];
+    }
+    if (aggiunti > 0) {
+        size_t da = b.size();
+        b.resize(da + aggiunti);
+        size_t a = b.size();
+        while (aggiunti > 0) {
+            const char c = b[--da];
+            b[--a] = c;
+            if (c == '\n' && (da > inizio ? b[da - 1] : (inizio > 0 ? b[inizio - 1] : m_ultimo)) != '\r') {
+                b[--a] = '\r';
+                --aggiunti;
+            }
+        }
+    }
+    m_ultimo = b.back();
+    return ScriviGrezzo(nullptr, 0);
 }
 
 bool CScrittoreTesto::Scrivi(const char* formato, ...)
@@ -313,9 +367,50 @@ bool CScrittoreTesto::ScriviRiga(const char* testo)
     return ScriviTesto(testo) && ScriviTesto("\n");
 }
 
+void CScrittoreTesto::Segna(size_t previsti)
+{
+    if (!m_dati || m_fallito) return;
+    Dati& d = *m_dati;
+    // What stands before the mark goes out now; from here on the text is kept.
+    if (!d.Scrivi(d.buffer)) m_fallito = true;
+    d.buffer.clear();
+    // Pages reserved and never written take no memory.
+    if (previsti > d.buffer.capacity()) d.buffer.reserve(previsti);
+    d.trattenuto = true;
+    d.messiDaParte.clear();
+    d.ultimoAlSegno = m_ultimo;
+}
+
+void CScrittoreTesto::TornaAlSegno()
+{
+    if (!m_dati || !m_dati->trattenuto) return;
+    Dati& d = *m_dati;
+    d.messiDaParte.push_back(std::move(d.buffer));
+    d.buffer = std::string();
+    d.ultimoMessoDaParte = m_ultimo;
+    m_ultimo = d.ultimoAlSegno;
+}
+
+bool CScrittoreTesto::RiprendiDopoSegno()
+{
+    if (!m_dati) return false;
+    Dati& d = *m_dati;
+    if (!d.trattenuto) return !m_fallito;
+    d.trattenuto = false;
+    // What was written since the mark or since TornaAlSegno, then what was set aside.
+    bool ok = !m_fallito && d.Scrivi(d.buffer);
+    for (const std::string& b : d.messiDaParte) ok = ok && d.Scrivi(b);
+    if (!d.messiDaParte.empty()) m_ultimo = d.ultimoMessoDaParte;
+    d.buffer = std::string();
+    std::vector<std::string>().swap(d.messiDaParte);
+    if (!ok) m_fallito = true;
+    return ok;
+}
+
 bool CScrittoreTesto::Chiudi()
 {
     if (!m_dati) return false;
+    RiprendiDopoSegno();
     bool ok = !m_fallito;
     if (ok && !m_dati->buffer.empty()) {
         const auto scritti = m_dati->file.write(m_dati->buffer.data(), static_cast<qint64>(m_dati->buffer.size()));

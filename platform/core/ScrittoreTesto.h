@@ -27,6 +27,14 @@ public:
     bool ScriviTesto(const char* testo);
     // The text and a line ending.
     bool ScriviRiga(const char* testo);
+    // Records whose values are known only after what follows them: from Segna on, the text stays
+    // in memory; TornaAlSegno sets what was written since aside, so that the next writes go in at
+    // the mark, and RiprendiDopoSegno puts it back after them. What goes in at the mark should end
+    // with a line end, as the text before the mark did. previsti: the bytes likely to be held, so
+    // that the held text need not move as it grows.
+    void Segna(size_t previsti = 0);
+    void TornaAlSegno();
+    bool RiprendiDopoSegno();
     // Replaces the target with what was written; false (and the old file kept) on any failure.
     bool Chiudi();
     // Drops what was written; the target is untouched.

@@ -162,7 +162,9 @@ TEST_F(FileNativo, ErroreDiScritturaTieneIlFilePrecedente)
     const CString percorso = PercorsoTest("tenuto.qdx");
     ScriviFile(percorso, "precedente");
     EXPECT_FALSE(d.ScriviDisegno(CartellaTest() + "/manca/x.qdx", 0, true));
-    {
+    // Without a work field size and with one, when the first records wait for the layers.
+    for (const double lato : {0.0, 5.0}) {
+        d.larghezzaLavoro = d.altezzaLavoro = lato;
         // A file size limit makes the writes fail half way, as a full disk does.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit vecchio{};
@@ -355,4 +357,73 @@ TEST_F(FileNativo, AnteprimaComeSfondo)
     // Nothing after the picture is read.
     EXPECT_EQ(b.ingombri.GetSize(), 2);
     EXPECT_EQ(ContaEnti(b, 20), -1);
+}
+
+// Once the work field has a size, records 1100 to 1102 are written last at their place from the
+// extents taken while the layers are written: the file is the one written with the extents taken
+// first, whatever layers count, which are written and which entities are.
+TEST_F(FileNativo, IngombroPresoScrivendoDaLoStessoFile)
+{
+    CVantrelDoc d;
+    CreaDisegnoCompleto(d);
+    d.sfondo.abilitato = false;
+    // More than one write block, and far entities on every kind of layer and an erased one.
+    CLivello* l3 = d.TrovaLivello(3);
+    for (int i = 0; i < 3000; ++i) l3->Aggiungi(new CSegmento(i, -i, 0, i + 0.5, 7000 - i, 0), true);
+    double lontano = 20000;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i, lontano += 1000) {
+        CLivello* l = d.livelli[i];
+        l->Aggiungi(new CCerchio(-lontano, lontano, 0, 3), true);
+        l->Aggiungi(new CSemiRetta(CPuntoXYZ(lontano, -lontano), 0.5), true);
+    }
+    d.TrovaLivello(25)->Aggiungi(new CSegmento(-1e6, -1e6, 0, 1e6, 1e6, 0), true);
+    d.TrovaLivello(25)->enti[d.TrovaLivello(25)->enti.GetSize() - 1]->Cancella(true);
+    l3->enti[5]->Evidenzia(true);
+    d.TrovaLivello(20)->enti[0]->Evidenzia(true);
+
+    const CString percorso = PercorsoTest("ingombro.qdx");
+    const struct
+    {
+        WORD maschera;
+        bool soloSelezionati;
+        bool completo;
+    } casi[] = {{0, false, true}, {0, false, false}, {LIVELLO_SOLO_CORRENTE, false, false}, {0, true, false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.maschera);
+        SCOPED_TRACE(c.soloSelezionati);
+        d.scriviSoloSelezionati = c.soloSelezionati;
+        d.larghezzaLavoro = d.altezzaLavoro = 0;
+        ASSERT_TRUE(d.ScriviDisegno(percorso, c.maschera, c.completo));
+        const std::string prima = LeggiFile(percorso);
+        ASSERT_FALSE(d.larghezzaLavoro == 0 && d.altezzaLavoro == 0);
+        ASSERT_TRUE(d.ScriviDisegno(percorso, c.maschera, c.completo));
+        EXPECT_EQ(LeggiFile(percorso), prima);
+        EXPECT_EQ(prima.find("\r\n1100,"), std::strlen("*** MIRKOL v 2.0/1998 ***"));
+    }
+    // A work field of its own size is written as it is.
+    d.scriviSoloSelezionati = false;
+    d.larghezzaLavoro = 5;
+    d.altezzaLavoro = 3;
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0, false));
+    const std::string testo = LeggiFile(percorso);
+    const size_t r1102 = testo.find("\r\n1102,");
+    ASSERT_NE(r1102, std::string::npos);
+    EXPECT_EQ(testo.substr(testo.find("\r\n", r1102 + 2) - 22, 22), ",5.00000000,3.00000000");
+}
+
+// A read file becomes the document's file; a save elsewhere forgets it once it is gone.
+TEST_F(FileNativo, FileCollegatoDopoLetturaEScrittura)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString originale = PercorsoTest("collegato.qdx"), copia = PercorsoTest("collegato_copia.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(originale, 0, false));
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(originale));
+    EXPECT_STREQ(b.percorsoFile, originale);
+    ASSERT_TRUE(b.ScriviDisegno(copia, 0, false));
+    EXPECT_STREQ(b.percorsoFile, originale);
+    ASSERT_EQ(std::remove(originale), 0);
+    ASSERT_TRUE(b.ScriviDisegno(copia, 0, false));
+    EXPECT_TRUE(b.percorsoFile.IsEmpty());
 }

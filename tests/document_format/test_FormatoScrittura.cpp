@@ -56,3 +56,60 @@ TEST(FormatoScrittura, UgualeAPrintf)
         FAIL() << "written: " << scritto.substr(inizio + 1, 80) << "\nprintf: " << atteso.substr(inizio + 1, 80);
     }
 }
+
+// Line ends become "\r\n" once, wherever they stand in the formatted text, and a text stops at
+// its first NUL, as when the text is written whole.
+TEST(FormatoScrittura, FineRigaEZeroNelTestoFormattato)
+{
+    const CString percorso = PercorsoTest("fineriga.txt");
+    CScrittoreTesto w;
+    ASSERT_TRUE(w.Apri(percorso));
+    w.ScriviTesto("q\r");
+    w.Scrivi("\n%i\n", 5);
+    w.Scrivi("a\r\nb\n%s|%c%s\n", "x\ny\r\nz", 0, "perso");
+    w.Scrivi("\n");
+    w.Scrivi("%s", "");
+    w.Scrivi("%s\n\n", "\r");
+    ASSERT_TRUE(w.Chiudi());
+    EXPECT_EQ(LeggiFile(percorso), "q\r\n5\r\na\r\nb\r\nx\r\ny\r\nz|\r\n\r\n\r\n");
+}
+
+// Text written after the mark waits in memory, across write blocks, while the records that go
+// before it are written; closing without taking it back still writes it in order.
+TEST(FormatoScrittura, TestoRimandatoDopoIlSegno)
+{
+    const CString percorso = PercorsoTest("segno.txt");
+    const std::string lungo(100000, 'x');
+    {
+        CScrittoreTesto w;
+        ASSERT_TRUE(w.Apri(percorso));
+        w.Scrivi("testa\n");
+        w.Segna();
+        w.Scrivi("dopo %i\n%s\n", 1, lungo.c_str());
+        w.TornaAlSegno();
+        w.Scrivi("prima %.15g\n", 0.5);
+        EXPECT_TRUE(w.RiprendiDopoSegno());
+        w.Scrivi("fine\n");
+        ASSERT_TRUE(w.Chiudi());
+    }
+    EXPECT_EQ(LeggiFile(percorso), "testa\r\nprima 0.5\r\ndopo 1\r\n" + lungo + "\r\nfine\r\n");
+    {
+        CScrittoreTesto w;
+        ASSERT_TRUE(w.Apri(percorso));
+        w.Scrivi("a\n");
+        w.Segna();
+        w.Scrivi("b\n");
+        w.TornaAlSegno();
+        w.Scrivi("c\n");
+        ASSERT_TRUE(w.Chiudi());
+    }
+    EXPECT_EQ(LeggiFile(percorso), "a\r\nc\r\nb\r\n");
+    // Abandoned while holding: the previous file stays.
+    {
+        CScrittoreTesto w;
+        ASSERT_TRUE(w.Apri(percorso));
+        w.Segna();
+        w.Scrivi("%s\n", lungo.c_str());
+    }
+    EXPECT_EQ(LeggiFile(percorso), "a\r\nc\r\nb\r\n");
+}

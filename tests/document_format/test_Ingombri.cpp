@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Disegni.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/DCRegistratore.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
 TEST(Ingombri, PredefinitiCopiaEAssegnazione)
@@ -71,4 +73,53 @@ TEST(Ingombri, ImpostazioniGrigliaDalProfilo)
     }
     profilo.WriteProfileString("Griglia", nullptr, nullptr);
     profilo.WriteProfileString("Attacchi", nullptr, nullptr);
+}
+
+// A work field is a frame in its own pen, twice as wide when current; on a printer that asks for
+// them, crop marks at the corners instead of the frame.
+TEST(Ingombri, CorniceECrociniDiStampa)
+{
+    CScala scala;
+    scala.ImpostaEstensione(CQuadrotto(0, 0, 200, 150));
+    scala.ImpostaFinestra(CRect(0, 0, 400, 300), TRUE);
+    CIngombro campo;
+    campo.rettangolo.Imposta(10, 10, 100, 80);
+    campo.stile = 0;
+    campo.spessore = 3;
+    campo.colore = 0x0000FF;
+    const struct
+    {
+        bool stampa;
+        WORD flag;
+        bool corrente;
+        bool crocini;
+    } casi[] = {
+        {false, INGOMBRO_VISIBILE | INGOMBRO_STAMPA_CROCINI, false, false},
+        {false, INGOMBRO_VISIBILE, true, false},
+        {true, INGOMBRO_VISIBILE | INGOMBRO_STAMPA_CROCINI, false, true},
+        {true, INGOMBRO_VISIBILE | INGOMBRO_STAMPABILE, true, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(static_cast<int>(&c - casi));
+        CDCRegistratore dc;
+        dc.ImpostaStampa(c.stampa);
+        campo.flag = c.flag;
+        campo.Disegna(&dc, scala, c.corrente);
+        const auto linee = dc.DiTipo(TipoRecordDC::Linea);
+        if (c.crocini) {
+            // Two strokes and a circle at each corner, in a thin black pen.
+            EXPECT_EQ(linee.size(), 8u);
+            EXPECT_GT(dc.Record().size(), linee.size());
+            for (const RecordDC* r : linee) EXPECT_EQ(r->colorePenna, 0u);
+            continue;
+        }
+        ASSERT_EQ(linee.size(), 4u);
+        for (const RecordDC* r : linee) {
+            EXPECT_EQ(r->colorePenna, 0x0000FFu);
+            EXPECT_EQ(r->larghezzaPenna, campo.spessore * scala.FattorePenna() * (c.corrente ? 2 : 1));
+        }
+        // The frame closes on its first corner.
+        EXPECT_EQ(linee[0]->punti[0], linee[3]->punti[1]);
+    }
+    campo.Disegna(nullptr, scala, true);
 }

@@ -1,6 +1,8 @@
 // Subsystems plug their records and sections into the native file through the registry.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Disegni.h"
 #include "document/format/RegistroFormato.h"
 #include "platform/core/LettoreTesto.h"
@@ -9,6 +11,7 @@
 namespace {
 constexpr int CODICE_PROVA = 7701;
 int membriLetti = 0;
+int erroriMembri = 0;
 
 // A composite record of the test: members up to a line "7702," read through the dispatcher.
 CEnte* LeggiComposto(ContestoRecord& c)
@@ -23,6 +26,7 @@ CEnte* LeggiComposto(ContestoRecord& c)
         bool errore = false;
         CEnte* membro = c.documento.LeggiRecord(c.file, codice, resto ? resto + 1 : "", c.contatore, errore, false,
                                                 false, false);
+        if (errore) ++erroriMembri;
         if (membro) ++membriLetti;
         delete membro;
     }
@@ -35,6 +39,49 @@ CEnte* LeggiComposto(ContestoRecord& c)
         punto->LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato) != static_cast<int>(c.numeroAttributi))
         c.errore = true;
     return punto;
+}
+
+// A simple record of another subsystem, met as a member of a composite record or in a section.
+constexpr int CODICE_MEMBRO = 7703;
+struct MembroLetto
+{
+    CString riga;
+    unsigned attributi;
+    bool aggiunto;
+};
+std::vector<MembroLetto> membri;
+
+CEnte* LeggiMembro(ContestoRecord& c)
+{
+    membri.push_back({c.riga, c.numeroAttributi, c.aggiungi});
+    CPunto* punto = new CPunto(std::atof(c.riga), 0);
+    if (c.aggiungi && !c.documento.AggiungiEnteAlLivello(punto, 1)) {
+        c.errore = true;
+        return nullptr;
+    }
+    if (c.numeroAttributi > 0 &&
+        punto->LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato) != static_cast<int>(c.numeroAttributi))
+        c.errore = true;
+    if (c.errore && !c.aggiungi) {
+        delete punto;
+        return nullptr;
+    }
+    return punto;
+}
+
+// A section whose lines are records, read through the dispatcher into the drawing.
+bool LeggiSezioneRecord(CVantrelDoc& doc, CLettoreTesto* file, int& contatore)
+{
+    char riga[512];
+    while (file->LeggiRiga(riga, sizeof riga)) {
+        ++contatore;
+        if (std::strncmp(riga, "[FINE]", 6) == 0) return true;
+        const char* resto = std::strchr(riga, ',');
+        bool errore = false;
+        doc.LeggiRecord(file, std::atoi(riga), resto ? resto + 1 : "", contatore, errore, false, true, false);
+        if (errore) ++erroriMembri;
+    }
+    return false;
 }
 
 int sezioniLette = 0;
@@ -113,5 +160,54 @@ TEST(RegistroFormato, SezioniInCoda)
         ASSERT_TRUE(doc.LeggiDisegno(percorso));
         EXPECT_EQ(sezioniLette, 1);
     }
+    RegistraSezione(SezioneFile::Suole, lettore, scrittore);
+}
+
+// Members of composite records and records of sections go through the dispatcher, which hands
+// the codes it does not know to the registered readers; a lone 113 is passed over.
+TEST(RegistroFormato, MembriESezioniRaggiungonoILettoriRegistrati)
+{
+    RegistraLettoreRecord(CODICE_PROVA, LeggiComposto);
+    ASSERT_TRUE(RegistraLettoreRecord(CODICE_MEMBRO, LeggiMembro));
+    const LettoreSezione lettore = TrovaLettoreSezione(SezioneFile::Suole);
+    const ScrittoreSezione scrittore = TrovaScrittoreSezione(SezioneFile::Suole);
+    RegistraSezione(SezioneFile::Suole, LeggiSezioneRecord, scrittore);
+    membri.clear();
+    membriLetti = erroriMembri = 0;
+    CVantrelDoc doc;
+    MessaggiRegistrati messaggi;
+    const CString percorso = PercorsoTest("membri.qdx");
+    ScriviFile(percorso, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n"
+                         "7701,1\n7703, 1.5D+1 , 9\n98,1\n7703,2\n99,8,1,5\n113,\n113\n1,4,4,16,1\n7702,\n"
+                         "113,\n0\n[SUOLE]\n7703,3\n98,1\n7703,4\n99,8,1,6\n113\n[FINE]\n");
+    ASSERT_TRUE(doc.LeggiDisegno(percorso));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    EXPECT_EQ(erroriMembri, 0);
+    EXPECT_EQ(membriLetti, 3); // two of the registered reader, one point
+    ASSERT_EQ(membri.size(), 4u);
+    // The reader gets the line as the dispatcher made it, and the attribute count of its block.
+    EXPECT_STREQ(membri[0].riga, "1.5E+1,9");
+    EXPECT_EQ(membri[0].attributi, 0u);
+    EXPECT_FALSE(membri[0].aggiunto);
+    EXPECT_STREQ(membri[1].riga, "2");
+    EXPECT_EQ(membri[1].attributi, 1u);
+    EXPECT_TRUE(membri[2].aggiunto);
+    EXPECT_EQ(membri[3].attributi, 1u);
+    // The composite's own point and the two records of the section, with its attribute.
+    const CLivello* l = doc.TrovaLivello(1);
+    ASSERT_EQ(l->enti.GetSize(), 3);
+    EXPECT_DOUBLE_EQ(l->enti[1]->geometria.xc, 3);
+    EXPECT_DOUBLE_EQ(l->enti[2]->geometria.xc, 4);
+    int valore = 0;
+    EXPECT_GE(l->enti[2]->LeggiAttributoIntero(8, valore), 0);
+    EXPECT_EQ(valore, 6);
+
+    // A code nobody reads is still an error inside a composite record.
+    membri.clear();
+    erroriMembri = 0;
+    CVantrelDoc altro;
+    ScriviFile(percorso, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n7701,1\n7799,1\n7702,\n0\n");
+    ASSERT_TRUE(altro.LeggiDisegno(percorso));
+    EXPECT_EQ(erroriMembri, 1);
     RegistraSezione(SezioneFile::Suole, lettore, scrittore);
 }
