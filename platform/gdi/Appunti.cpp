@@ -7,6 +7,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <map>
+#include <string>
 
 #include "platform/core/QtTesto.h"
 
@@ -36,8 +40,24 @@ struct StatoAppunti
     bool aperti = false;
     HGLOBAL testo = nullptr;
     QString testoQt;
+    // The program's own formats put there by us: format → block.
+    std::map<UINT, HGLOBAL> propri;
 };
 StatoAppunti g_appunti;
+
+// Formats registered by name, numbered from 0xC000 as the system numbers them.
+constexpr UINT kPrimoFormatoRegistrato = 0xC000;
+std::map<std::string, UINT> g_formatiPerNome;
+std::map<UINT, std::string> g_nomiFormati;
+
+bool FormatoRegistrato(UINT formato) { return g_nomiFormati.count(formato) != 0; }
+
+// The program's formats travel as MIME types of their own, so other programs leave them alone.
+QString TipoMime(UINT formato)
+{
+    const QByteArray nome = QByteArray::fromStdString(g_nomiFormati[formato]).toPercentEncoding();
+    return QStringLiteral("application/x-vantrel-") + QString::fromLatin1(nome);
+}
 
 QClipboard* Appunti() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
@@ -48,6 +68,27 @@ void LiberaTesto()
     if (g_appunti.testo) GlobalFree(g_appunti.testo);
     g_appunti.testo = nullptr;
     g_appunti.testoQt.clear();
+}
+
+void LiberaPropri()
+{
+    for (auto& [formato, blocco] : g_appunti.propri) GlobalFree(blocco);
+    g_appunti.propri.clear();
+}
+
+QByteArray BytesDelBlocco(HGLOBAL h)
+{
+    Blocco* b = Trova(h);
+    return b ? QByteArray(reinterpret_cast<const char*>(Dati(b)), static_cast<qsizetype>(b->dimensione)) : QByteArray();
+}
+
+// Everything we hold goes to the system clipboard at once: setting one format must not drop the others.
+void Pubblica(QClipboard* appunti)
+{
+    auto* dati = new QMimeData;
+    if (g_appunti.testo) dati->setText(g_appunti.testoQt);
+    for (const auto& [formato, blocco] : g_appunti.propri) dati->setData(TipoMime(formato), BytesDelBlocco(blocco));
+    appunti->setMimeData(dati);
 }
 
 // The bytes of a block up to its first 0 (or its end).
@@ -127,25 +168,65 @@ BOOL EmptyClipboard()
     QClipboard* appunti = Appunti();
     if (!g_appunti.aperti || !appunti) return FALSE;
     LiberaTesto();
+    LiberaPropri();
     appunti->clear();
     return TRUE;
+}
+
+UINT RegisterClipboardFormat(LPCSTR nome)
+{
+    if (!nome || !*nome) return 0;
+    const std::string chiave = CString(nome).MakeLower().str();
+    std::lock_guard<std::mutex> l(g_mutex);
+    auto it = g_formatiPerNome.find(chiave);
+    if (it != g_formatiPerNome.end()) return it->second;
+    if (g_formatiPerNome.size() >= 0x3FFF) return 0;
+    const UINT formato = kPrimoFormatoRegistrato + static_cast<UINT>(g_formatiPerNome.size());
+    g_formatiPerNome[chiave] = formato;
+    g_nomiFormati[formato] = chiave;
+    return formato;
 }
 
 HANDLE SetClipboardData(UINT formato, HANDLE dati)
 {
     QClipboard* appunti = Appunti();
-    if (!g_appunti.aperti || !appunti || !FormatoTesto(formato) || !Trova(dati)) return nullptr;
-    if (dati != g_appunti.testo) LiberaTesto();
-    g_appunti.testo = dati;
-    g_appunti.testoQt = InQString(TestoDelBlocco(dati));
-    appunti->setText(g_appunti.testoQt);
+    if (!g_appunti.aperti || !appunti || !Trova(dati)) return nullptr;
+    if (FormatoRegistrato(formato)) {
+        HGLOBAL& posto = g_appunti.propri[formato];
+        if (posto && posto != dati) GlobalFree(posto);
+        posto = dati;
+    } else {
+        if (!FormatoTesto(formato)) return nullptr;
+        if (dati != g_appunti.testo) LiberaTesto();
+        g_appunti.testo = dati;
+        g_appunti.testoQt = InQString(TestoDelBlocco(dati));
+    }
+    Pubblica(appunti);
     return dati;
 }
 
 HANDLE GetClipboardData(UINT formato)
 {
     QClipboard* appunti = Appunti();
-    if (!g_appunti.aperti || !appunti || !FormatoTesto(formato)) return nullptr;
+    if (!g_appunti.aperti || !appunti) return nullptr;
+    if (FormatoRegistrato(formato)) {
+        const QMimeData* mime = appunti->mimeData();
+        if (!mime || !mime->hasFormat(TipoMime(formato))) return nullptr;
+        const QByteArray bytes = mime->data(TipoMime(formato));
+        HGLOBAL& posto = g_appunti.propri[formato];
+        if (posto && BytesDelBlocco(posto) == bytes) return posto;
+        // Another instance of the program put them there: a block of our own stands for them.
+        if (posto) GlobalFree(posto);
+        posto = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes.size()));
+        if (!posto) {
+            g_appunti.propri.erase(formato);
+            return nullptr;
+        }
+        if (!bytes.isEmpty()) std::memcpy(GlobalLock(posto), bytes.constData(), static_cast<size_t>(bytes.size()));
+        GlobalUnlock(posto);
+        return posto;
+    }
+    if (!FormatoTesto(formato)) return nullptr;
     const QString testo = appunti->text();
     if (g_appunti.testo && testo == g_appunti.testoQt) return g_appunti.testo;
     // Another program put text there: a block of our own stands for it.
@@ -164,5 +245,10 @@ HANDLE GetClipboardData(UINT formato)
 BOOL IsClipboardFormatAvailable(UINT formato)
 {
     QClipboard* appunti = Appunti();
-    return appunti && FormatoTesto(formato) && !appunti->text().isEmpty();
+    if (!appunti) return FALSE;
+    if (FormatoRegistrato(formato)) {
+        const QMimeData* mime = appunti->mimeData();
+        return mime && mime->hasFormat(TipoMime(formato));
+    }
+    return FormatoTesto(formato) && !appunti->text().isEmpty();
 }

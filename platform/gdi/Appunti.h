@@ -31,3 +31,5 @@ HANDLE SetClipboardData(UINT formato, HANDLE dati);
 // A block the clipboard owns; nullptr when the format is not there.
 HANDLE GetClipboardData(UINT formato);
 BOOL IsClipboardFormatAvailable(UINT formato);
+// The program's own formats: the same name gives the same number (from 0xC000); 0 on failure.
+UINT RegisterClipboardFormat(LPCSTR nome);
