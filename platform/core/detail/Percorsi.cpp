@@ -58,7 +58,7 @@ std::string Assoluto(const std::string& nativo)
     }
     std::string risultato;
     for (const auto& p : parti) risultato += "/" + p;
-    if (risultato.empty()) risultato = "/";
+    if (risultato.empty()) risultato.push_back('/');
     // A trailing separator names a folder: keep it.
     if (risultato.size() > 1 && !completo.empty() && completo.back() == '/') risultato += '/';
     return risultato;
