@@ -6,7 +6,36 @@
 
 namespace {
 constexpr COLORREF COLORE_SENZA_LIVELLO = 0x010101;
+
+// The selection filter, its colour taken from the current layer.
+FiltroSelezione CreaFiltro(int mascheraTipi, bool filtroColore, const CLivello* corrente, bool filtroRaggio,
+                           double raggioMinimo, double raggioMassimo)
+{
+    FiltroSelezione filtro;
+    filtro.mascheraTipi = mascheraTipi;
+    filtro.filtroColore = filtroColore;
+    filtro.colore = corrente ? corrente->colore : COLORE_SENZA_LIVELLO;
+    filtro.filtroRaggio = filtroRaggio;
+    filtro.raggioMinimo = raggioMinimo;
+    filtro.raggioMassimo = raggioMassimo;
+    return filtro;
 }
+
+// A selection changes the modifiable layers only, and only the current one when asked; the
+// layers' counts summed.
+template <class Azione>
+int SelezionaNeiLivelli(CArrayLivelli& livelli, CLivello* corrente, bool soloCorrente, Azione azione)
+{
+    int cambiati = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (!l->Modificabile(corrente)) continue;
+        if (soloCorrente && l != corrente) continue;
+        cambiati += azione(l);
+    }
+    return cambiati;
+}
+} // namespace
 
 CEnte* CVantrelDoc::CercaEnte(CPuntoXYZ& punto, const CQuadrotto* finestra, int mascheraTipi, int flagRicerca,
                               bool soloModificabili, int soloLivello, bool filtroColore, bool filtroRaggio,
@@ -41,40 +70,20 @@ int CVantrelDoc::SelezionaEnti(bool selezionaTutti, bool soloLivelloCorrente, bo
                                bool filtroColore, bool filtroRaggio, double raggioMinimo, double raggioMassimo)
 {
     bloccoSelezioneProfili = false;
-    FiltroSelezione filtro;
-    filtro.mascheraTipi = mascheraTipi;
-    filtro.filtroColore = filtroColore;
-    filtro.colore = livelloCorrente ? livelloCorrente->colore : COLORE_SENZA_LIVELLO;
-    filtro.filtroRaggio = filtroRaggio;
-    filtro.raggioMinimo = raggioMinimo;
-    filtro.raggioMassimo = raggioMassimo;
-    int cambiati = 0;
-    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
-        CLivello* l = livelli[i];
-        if (!l->Modificabile(livelloCorrente)) continue;
-        if (soloLivelloCorrente && l != livelloCorrente) continue;
-        cambiati += l->Seleziona(selezionaTutti, inverti, filtro, contaSelezionati);
-    }
-    return cambiati;
+    const FiltroSelezione filtro =
+        CreaFiltro(mascheraTipi, filtroColore, livelloCorrente, filtroRaggio, raggioMinimo, raggioMassimo);
+    return SelezionaNeiLivelli(livelli, livelloCorrente, soloLivelloCorrente, [&](CLivello* l) {
+        return l->Seleziona(selezionaTutti, inverti, filtro, contaSelezionati);
+    });
 }
 
 int CVantrelDoc::SelezionaFinestra(const FinestraSelezione& f)
 {
-    FiltroSelezione filtro;
-    filtro.mascheraTipi = f.mascheraTipi;
-    filtro.filtroColore = f.filtroColore != 0;
-    filtro.colore = livelloCorrente ? livelloCorrente->colore : COLORE_SENZA_LIVELLO;
-    filtro.filtroRaggio = f.filtroRaggio != 0;
-    filtro.raggioMinimo = f.raggioMinimo;
-    filtro.raggioMassimo = f.raggioMassimo;
-    int cambiati = 0;
-    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
-        CLivello* l = livelli[i];
-        if (!l->Modificabile(livelloCorrente)) continue;
-        if (f.soloLivelloCorrente && l != livelloCorrente) continue;
-        cambiati += l->SelezionaFinestra(f.finestra, f.attraversa, filtro, contaSelezionati);
-    }
-    return cambiati;
+    const FiltroSelezione filtro = CreaFiltro(f.mascheraTipi, f.filtroColore != 0, livelloCorrente, f.filtroRaggio != 0,
+                                              f.raggioMinimo, f.raggioMassimo);
+    return SelezionaNeiLivelli(livelli, livelloCorrente, f.soloLivelloCorrente, [&](CLivello* l) {
+        return l->SelezionaFinestra(f.finestra, f.attraversa, filtro, contaSelezionati);
+    });
 }
 
 int CVantrelDoc::SelezionaFinestre(const CPuntoXYZ* vertici, int numeroVertici, int mascheraTipi,
@@ -98,20 +107,10 @@ int CVantrelDoc::SelezionaFinestre(const CPuntoXYZ* vertici, int numeroVertici, 
     CQuadrotto limiti(poligono[0], poligono[0]);
     for (const CPuntoXYZ& p : poligono) limiti.EstendiPunto(p);
 
-    FiltroSelezione filtro;
-    filtro.mascheraTipi = mascheraTipi;
-    filtro.filtroColore = filtroColore;
-    filtro.colore = livelloCorrente ? livelloCorrente->colore : COLORE_SENZA_LIVELLO;
-    filtro.filtroRaggio = filtroRaggio;
-    filtro.raggioMinimo = raggioMinimo;
-    filtro.raggioMassimo = raggioMassimo;
-    int cambiati = 0;
-    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
-        CLivello* l = livelli[i];
-        if (!l->Modificabile(livelloCorrente)) continue;
-        if (soloLivelloCorrente && l != livelloCorrente) continue;
-        cambiati += l->SelezionaPoligono(limiti, poligono.data(), static_cast<int>(poligono.size()), filtro,
-                                         contaSelezionati);
-    }
-    return cambiati;
+    const FiltroSelezione filtro =
+        CreaFiltro(mascheraTipi, filtroColore, livelloCorrente, filtroRaggio, raggioMinimo, raggioMassimo);
+    return SelezionaNeiLivelli(livelli, livelloCorrente, soloLivelloCorrente, [&](CLivello* l) {
+        return l->SelezionaPoligono(limiti, poligono.data(), static_cast<int>(poligono.size()), filtro,
+                                    contaSelezionati);
+    });
 }

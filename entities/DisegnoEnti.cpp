@@ -71,6 +71,21 @@ void CroceRiferimento(CDC* pDC, const CScala& scala, double wx, double wy, bool 
     if (etichette) DisegnaCoordinate(pDC, x, static_cast<int>(p.y + m), wx, wy);
 }
 
+// The crosses at both ends of a segment or arc.
+void CroceEstremi(CDC* pDC, const CScala& scala, const ElementoGeometrico& g, bool etichette)
+{
+    CroceRiferimento(pDC, scala, g.x1, g.y1, etichette);
+    CroceRiferimento(pDC, scala, g.x2, g.y2, etichette);
+}
+
+// The point at parameter t (p) and its device point (d); false when d is outside the window.
+bool PuntoFreccia(CEnte& e, const CScala& scala, double t, CPuntoXYZ& p, CPuntoXYZ& d)
+{
+    e.PuntoAParametro(t, p);
+    d = scala.PuntoMondoASchermo(p);
+    return DentroClient(scala.Client(), d.x, d.y);
+}
+
 // Narrows [t0, t1] to the parameters of the line (x1 + t·ux, y1 + t·uy) inside the rectangle; false when
 // nothing is left.
 bool TrattoNelRettangolo(double x1, double y1, double ux, double uy, double xmin, double ymin, double xmax,
@@ -161,18 +176,13 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
 
 void CSegmento::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
 {
-    if (cancellato) return;
-    CroceRiferimento(pDC, scala, geometria.x1, geometria.y1, etichette);
-    CroceRiferimento(pDC, scala, geometria.x2, geometria.y2, etichette);
+    if (!cancellato) CroceEstremi(pDC, scala, geometria, etichette);
 }
 
 void CSegmento::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 {
-    if (cancellato) return;
-    CPuntoXYZ p;
-    PuntoAParametro(t, p);
-    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
-    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    CPuntoXYZ p, d;
+    if (cancellato || !PuntoFreccia(*this, scala, t, p, d)) return;
     const ElementoGeometrico& g = geometria;
     DisegnaFreccia(pDC, scala, d, std::atan2(g.y2 - g.y1, g.x2 - g.x1), lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
 }
@@ -269,18 +279,13 @@ void CArco::Disegna(CDC* pDC, const CScala& scala)
 
 void CArco::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
 {
-    if (cancellato) return;
-    CroceRiferimento(pDC, scala, geometria.x1, geometria.y1, etichette);
-    CroceRiferimento(pDC, scala, geometria.x2, geometria.y2, etichette);
+    if (!cancellato) CroceEstremi(pDC, scala, geometria, etichette);
 }
 
 void CArco::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 {
-    if (cancellato) return;
-    CPuntoXYZ p;
-    PuntoAParametro(t, p);
-    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
-    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    CPuntoXYZ p, d;
+    if (cancellato || !PuntoFreccia(*this, scala, t, p, d)) return;
     const ElementoGeometrico& g = geometria;
     double a = std::atan2(p.y - g.yc, p.x - g.xc) + (g.raggio > 0 ? MEZZO_PI : -MEZZO_PI);
     DisegnaFreccia(pDC, scala, d, a, lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
@@ -310,11 +315,8 @@ void CCerchio::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
 
 void CCerchio::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 {
-    if (cancellato) return;
-    CPuntoXYZ p;
-    PuntoAParametro(t, p);
-    CPuntoXYZ d = scala.PuntoMondoASchermo(p);
-    if (!DentroClient(scala.Client(), d.x, d.y)) return;
+    CPuntoXYZ p, d;
+    if (cancellato || !PuntoFreccia(*this, scala, t, p, d)) return;
     double a = 0;
     AngoloTangente(t, a);
     DisegnaFreccia(pDC, scala, d, a, geometria.raggio < 0 ? -lato : lato, t,

@@ -439,6 +439,27 @@ static void PiedeRetta(ElementoGeometrico* p, const ElementoGeometrico& e)
     p->yc -= e.xc * d;
 }
 
+// Moves p radially onto the circle of e; the angle it then lies at.
+static double PortaSullaCirconferenza(ElementoGeometrico* p, const ElementoGeometrico& e)
+{
+    const double a = AngoloDalCentro(p->xc, p->yc, e.xc, e.yc);
+    const double r = std::fabs(e.raggio);
+    p->xc = e.xc + r * std::cos(a);
+    p->yc = e.yc + r * std::sin(a);
+    return a;
+}
+
+// A point past an end takes that end's height, and its place too when clamped.
+static int PortaAdEstremo(ElementoGeometrico* p, const ElementoGeometrico& e, bool fine, bool blocca)
+{
+    p->zc = fine ? e.z2 : e.z1;
+    if (blocca) {
+        p->xc = fine ? e.x2 : e.x1;
+        p->yc = fine ? e.y2 : e.y1;
+    }
+    return fine ? POSIZIONE_FINE : POSIZIONE_INIZIO;
+}
+
 int ProiettaPunto(ElementoGeometrico* p, const ElementoGeometrico& e, bool blocca)
 {
     switch (e.tipo) {
@@ -453,14 +474,7 @@ int ProiettaPunto(ElementoGeometrico* p, const ElementoGeometrico& e, bool blocc
     case ELEMENTO_SEMIRETTA: {
         double s, L;
         PiedeLineare(p, e, &s, &L);
-        if (s + TOLLERANZA_GEOMETRICA < 0) {
-            p->zc = e.z1;
-            if (blocca) {
-                p->xc = e.x1;
-                p->yc = e.y1;
-            }
-            return POSIZIONE_INIZIO;
-        }
+        if (s + TOLLERANZA_GEOMETRICA < 0) return PortaAdEstremo(p, e, false, blocca);
         if (s - TOLLERANZA_GEOMETRICA <= L) {
             const double dist = Ipotenusa(p->xc - e.x1, p->yc - e.y1);
             p->zc = L > 0 ? e.z1 + dist * (e.z2 - e.z1) / L : e.z1;
@@ -472,42 +486,20 @@ int ProiettaPunto(ElementoGeometrico* p, const ElementoGeometrico& e, bool blocc
             }
             return POSIZIONE_DENTRO;
         }
-        p->zc = e.z2;
-        if (blocca) {
-            p->xc = e.x2;
-            p->yc = e.y2;
-        }
-        return POSIZIONE_FINE;
+        return PortaAdEstremo(p, e, true, blocca);
     }
     case ELEMENTO_ARCO: {
-        const double a = AngoloDalCentro(p->xc, p->yc, e.xc, e.yc);
-        const double r = std::fabs(e.raggio);
-        p->xc = e.xc + r * std::cos(a);
-        p->yc = e.yc + r * std::sin(a);
+        const double a = PortaSullaCirconferenza(p, e);
         if (AngoloInArco(a, e.angolo1, e.angolo2, 0)) {
             p->zc = QuotaArco(e, a);
             return POSIZIONE_DENTRO;
         }
-        if (Ipotenusa(p->xc - e.x1, p->yc - e.y1) < Ipotenusa(p->xc - e.x2, p->yc - e.y2)) {
-            p->zc = e.z1;
-            if (blocca) {
-                p->xc = e.x1;
-                p->yc = e.y1;
-            }
-            return POSIZIONE_INIZIO;
-        }
-        p->zc = e.z2;
-        if (blocca) {
-            p->xc = e.x2;
-            p->yc = e.y2;
-        }
-        return POSIZIONE_FINE;
+        if (Ipotenusa(p->xc - e.x1, p->yc - e.y1) < Ipotenusa(p->xc - e.x2, p->yc - e.y2))
+            return PortaAdEstremo(p, e, false, blocca);
+        return PortaAdEstremo(p, e, true, blocca);
     }
     case ELEMENTO_CERCHIO: {
-        const double a = AngoloDalCentro(p->xc, p->yc, e.xc, e.yc);
-        const double r = std::fabs(e.raggio);
-        p->xc = e.xc + r * std::cos(a);
-        p->yc = e.yc + r * std::sin(a);
+        PortaSullaCirconferenza(p, e);
         p->zc = e.zc;
         return POSIZIONE_DENTRO;
     }
@@ -528,14 +520,9 @@ int ProiettaPuntoDentroElemento(ElementoGeometrico* p, const ElementoGeometrico&
     case ELEMENTO_SEMIRETTA: {
         double s, L;
         PiedeLineare(p, e, &s, &L);
-        if (std::fabs(s) < TOLLERANZA_GEOMETRICA) {
-            p->zc = e.z1;
-            return POSIZIONE_INIZIO;
-        }
-        if (e.tipo == ELEMENTO_SEGMENTO && std::fabs(s - L) < TOLLERANZA_GEOMETRICA) {
-            p->zc = e.z2;
-            return POSIZIONE_FINE;
-        }
+        if (std::fabs(s) < TOLLERANZA_GEOMETRICA) return PortaAdEstremo(p, e, false, false);
+        if (e.tipo == ELEMENTO_SEGMENTO && std::fabs(s - L) < TOLLERANZA_GEOMETRICA)
+            return PortaAdEstremo(p, e, true, false);
         if (s > 0 && s < L) {
             p->zc = L > 0 ? e.z1 + s * (e.z2 - e.z1) / L : e.z1;
             return POSIZIONE_DENTRO;
@@ -543,20 +530,15 @@ int ProiettaPuntoDentroElemento(ElementoGeometrico* p, const ElementoGeometrico&
         return POSIZIONE_NESSUNA;
     }
     case ELEMENTO_ARCO: {
-        const double a = AngoloDalCentro(p->xc, p->yc, e.xc, e.yc);
+        const double a = PortaSullaCirconferenza(p, e);
         const double r = std::fabs(e.raggio);
-        p->xc = e.xc + r * std::cos(a);
-        p->yc = e.yc + r * std::sin(a);
         if (r > 0 && AngoloInArco(a, e.angolo1, e.angolo2, -TOLLERANZA_GEOMETRICA / r)) {
             p->zc = QuotaArco(e, a);
             return POSIZIONE_DENTRO;
         }
-        if (Ipotenusa(p->xc - e.x1, p->yc - e.y1) < Ipotenusa(p->xc - e.x2, p->yc - e.y2)) {
-            p->zc = e.z1;
-            return POSIZIONE_INIZIO;
-        }
-        p->zc = e.z2;
-        return POSIZIONE_FINE;
+        if (Ipotenusa(p->xc - e.x1, p->yc - e.y1) < Ipotenusa(p->xc - e.x2, p->yc - e.y2))
+            return PortaAdEstremo(p, e, false, false);
+        return PortaAdEstremo(p, e, true, false);
     }
     case ELEMENTO_CERCHIO:
     case ELEMENTO_RETTA: return ProiettaPunto(p, e, false);

@@ -80,22 +80,6 @@ bool LeggiCodice(const char*& p, int& codice)
     return true;
 }
 
-bool CodiceConTesti(int codice)
-{
-    switch (codice) {
-    case 7:
-    case 19:
-    case 20:
-    case 50:
-    case 1106:
-    case 1107:
-    case 1108:
-    case 1109:
-    case 1202: return true;
-    default: return false;
-    }
-}
-
 // Direction terms from a file made a unit vector; false when they give no direction.
 bool NormalizzaDirezione(double& coseno, double& menoSeno, double& costante)
 {

@@ -34,6 +34,7 @@ VoceSezione* Sezioni()
     };
     return tabella;
 }
+} // namespace
 
 bool CodiceConTesti(int codice)
 {
@@ -50,7 +51,6 @@ bool CodiceConTesti(int codice)
     default: return false;
     }
 }
-} // namespace
 
 bool RegistraLettoreRecord(int codice, LettoreRecord lettore)
 {

@@ -46,6 +46,8 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 // in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents
 // turned into "E".
 void NormalizzaRigaRecord(int codice, CString& riga);
+// The records whose lines carry texts, where blanks are part of the data.
+bool CodiceConTesti(int codice);
 
 // Draws the drawing into the preview picture written into every full file (373 × 280 pixels);
 // without one the picture stays plain.

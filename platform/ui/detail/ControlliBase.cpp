@@ -1065,6 +1065,40 @@ void RegistraClassiControlli()
 
 // ---- the control classes' own members ----
 
+namespace {
+// Owner-drawn items are drawn by the control itself; false for any other message.
+template <class Controllo>
+bool PassaDisegnoVoce(Controllo& controllo, UINT message, LPARAM lParam)
+{
+    if (message != WM_DRAWITEM) return false;
+    controllo.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    return true;
+}
+
+// The same for the lists, whose items are also measured by the control.
+template <class Controllo>
+bool PassaDisegnoMisuraVoce(Controllo& controllo, UINT message, LPARAM lParam)
+{
+    if (PassaDisegnoVoce(controllo, message, lParam)) return true;
+    if (message != WM_MEASUREITEM) return false;
+    controllo.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+    return true;
+}
+
+// An item's text of length n (negative when there is no such item) read through leggi.
+template <class Lettura>
+void CopiaTestoVoce(int n, CString& rString, Lettura leggi)
+{
+    if (n < 0) {
+        rString.Empty();
+        return;
+    }
+    std::string buffer(static_cast<size_t>(n) + 1, '\0');
+    leggi(buffer.data());
+    rString = CString(buffer.data(), n);
+}
+} // namespace
+
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -1099,10 +1133,7 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
+    if (PassaDisegnoVoce(*this, message, lParam)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -1113,10 +1144,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
+    if (PassaDisegnoVoce(*this, message, lParam)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -1132,26 +1160,12 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int n = GetLBTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = CString(buffer.data(), n);
+    CopiaTestoVoce(GetLBTextLen(nIndex), rString, [&](LPTSTR testo) { GetLBText(nIndex, testo); });
 }
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        return TRUE;
-    }
+    if (PassaDisegnoMisuraVoce(*this, message, lParam)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -1162,25 +1176,11 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int n = GetTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetText(nIndex, buffer.data());
-    rString = CString(buffer.data(), n);
+    CopiaTestoVoce(GetTextLen(nIndex), rString, [&](LPTSTR testo) { GetText(nIndex, testo); });
 }
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        return TRUE;
-    }
+    if (PassaDisegnoMisuraVoce(*this, message, lParam)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
