@@ -554,7 +554,8 @@ double DifferenzaAngoli(double a, double b, int lato)
     return lato == 0 ? f : PI_GRECO - lato * f;
 }
 
-static bool DirezioneUscita(const ElementoGeometrico& e, int lato, double* d)
+// The direction of e where the path leaves it (at its end) or enters it (at its start).
+static bool DirezioneAlContatto(const ElementoGeometrico& e, bool uscita, int lato, double* d)
 {
     switch (e.tipo) {
     case ELEMENTO_SEGMENTO:
@@ -562,21 +563,11 @@ static bool DirezioneUscita(const ElementoGeometrico& e, int lato, double* d)
         *d = std::atan2(e.y2 - e.y1, e.x2 - e.x1) + lato * MEZZO_PI;
         return true;
     case ELEMENTO_ARCO:
-        *d = (e.raggio > 0 ? e.angolo2 + MEZZO_PI - 1e-7 : e.angolo1 - MEZZO_PI + 1e-7) + lato * MEZZO_PI;
-        return true;
-    default: return false;
-    }
-}
-
-static bool DirezioneEntrata(const ElementoGeometrico& e, int lato, double* d)
-{
-    switch (e.tipo) {
-    case ELEMENTO_SEGMENTO:
-    case ELEMENTO_SEMIRETTA:
-        *d = std::atan2(e.y2 - e.y1, e.x2 - e.x1) + lato * MEZZO_PI;
-        return true;
-    case ELEMENTO_ARCO:
-        *d = (e.raggio > 0 ? e.angolo1 + MEZZO_PI + 1e-7 : e.angolo2 - MEZZO_PI - 1e-7) + lato * MEZZO_PI;
+        if (uscita)
+            *d = e.raggio > 0 ? e.angolo2 + MEZZO_PI - 1e-7 : e.angolo1 - MEZZO_PI + 1e-7;
+        else
+            *d = e.raggio > 0 ? e.angolo1 + MEZZO_PI + 1e-7 : e.angolo2 - MEZZO_PI - 1e-7;
+        *d += lato * MEZZO_PI;
         return true;
     default: return false;
     }
@@ -585,6 +576,6 @@ static bool DirezioneEntrata(const ElementoGeometrico& e, int lato, double* d)
 double AngoloTraElementi(const ElementoGeometrico& primo, const ElementoGeometrico& secondo, int lato)
 {
     double u, i;
-    if (!DirezioneUscita(primo, lato, &u) || !DirezioneEntrata(secondo, lato, &i)) return 0;
+    if (!DirezioneAlContatto(primo, true, lato, &u) || !DirezioneAlContatto(secondo, false, lato, &i)) return 0;
     return DifferenzaAngoli(NormalizzaAngolo(u), NormalizzaAngolo(i), lato);
 }

@@ -2,55 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "platform/core/QtTesto.h"
-
-std::string Utf8DaCP1252(const char* testo)
-{
-    std::string r;
-    if (!testo) return r;
-    for (const char* p = testo; *p; ++p) {
-        const char16_t u = UnicodeDaCP1252(static_cast<unsigned char>(*p));
-        if (u < 0x80) {
-            r += static_cast<char>(u);
-        } else if (u < 0x800) {
-            r += static_cast<char>(0xC0 | (u >> 6));
-            r += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            r += static_cast<char>(0xE0 | (u >> 12));
-            r += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return r;
-}
-
-CString CP1252DaUtf8(const char* testo)
-{
-    std::string r;
-    if (!testo) return CString();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(testo);
-    while (*p) {
-        unsigned long u = 0;
-        int seguiti = 0;
-        if (*p < 0x80) { u = *p; }
-        else if ((*p & 0xE0) == 0xC0) { u = *p & 0x1F; seguiti = 1; }
-        else if ((*p & 0xF0) == 0xE0) { u = *p & 0x0F; seguiti = 2; }
-        else if ((*p & 0xF8) == 0xF0) { u = *p & 0x07; seguiti = 3; }
-        else { r += '?'; ++p; continue; }
-        ++p;
-        bool valido = true;
-        for (int i = 0; i < seguiti; ++i) {
-            if ((*p & 0xC0) != 0x80) { valido = false; break; }
-            u = (u << 6) | (*p & 0x3F);
-            ++p;
-        }
-        if (!valido || u > 0xFFFF) { r += '?'; continue; }
-        const unsigned char c = CP1252DaUnicode(static_cast<char16_t>(u));
-        r += (c || u == 0) ? static_cast<char>(c) : '?';
-    }
-    return CString(std::move(r));
-}
-
 namespace {
 [[noreturn]] void Fallisci(sqlite3* db, int codice)
 {
@@ -107,12 +58,17 @@ bool CIstruzione::Nulla(int colonna) const { return sqlite3_column_type(m_stmt, 
 
 CString CIstruzione::Colonna(int colonna) const
 {
-    return CP1252DaUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, colonna)));
+    const char* testo = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, colonna));
+    return testo ? CP1252DaUtf8(testo) : CString();
 }
 
 long long CIstruzione::ColonnaIntera(int colonna) const { return sqlite3_column_int64(m_stmt, colonna); }
 int CIstruzione::Colonne() const { return sqlite3_column_count(m_stmt); }
-CString CIstruzione::NomeColonna(int colonna) const { return CP1252DaUtf8(sqlite3_column_name(m_stmt, colonna)); }
+CString CIstruzione::NomeColonna(int colonna) const
+{
+    const char* nome = sqlite3_column_name(m_stmt, colonna);
+    return nome ? CP1252DaUtf8(nome) : CString();
+}
 
 void CDatabaseTesti::Apri(const CString& percorso)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/Utf8.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,9 +23,6 @@ public:
 private:
     int m_numero;
 };
-
-std::string Utf8DaCP1252(const char* testo);
-CString CP1252DaUtf8(const char* testo);
 
 class CIstruzione
 {

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Qt sets LC_NUMERIC from the environment; every number the program writes must use the point.
-locale_t LocaleC()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 class LocaleCAttivo
 {
 public:
@@ -33,6 +26,12 @@ private:
 bool SpazioBianco(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
+
+locale_t LocaleC()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
 
 std::string FormattaCV(const char* format, va_list args)
 {

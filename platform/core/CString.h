@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <locale.h>
 #include <string>
 #include <string_view>
 
@@ -124,6 +125,9 @@ CString SostituisciSegnaposti(const char* format, const char* arg1, const char* 
 // printf into a std::string in the C locale.
 std::string FormattaC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormattaCV(const char* format, va_list args);
+// The C locale: Qt sets LC_NUMERIC from the environment, and every number the program writes or
+// reads must use the point.
+locale_t LocaleC();
 // strtod in the C locale; end receives the first character not used.
 double LeggiDoubleC(const char* text, char** end = nullptr);
 

@@ -44,10 +44,9 @@ int CTime::GetDayOfWeek() const { return Locale().tm_wday + 1; }
 CString CTime::Format(const char* pszFormat) const
 {
     if (!pszFormat || !*pszFormat) return CString();
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const std::tm t = Locale();
     char testo[512];
-    const size_t n = strftime_l(testo, sizeof testo, pszFormat, &t, c);
+    const size_t n = strftime_l(testo, sizeof testo, pszFormat, &t, LocaleC());
     return CString(testo, static_cast<int>(n));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/core/QtTesto.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -50,4 +51,11 @@ CString DaQString(const QString& testo)
         else if (c != 0) r += static_cast<char>(c);
     }
     return CString(std::move(r));
+}
+
+std::string Utf8DaCP1252(const char* testo) { return InQString(testo).toUtf8().toStdString(); }
+
+CString CP1252DaUtf8(std::string_view testo)
+{
+    return DaQString(QString::fromUtf8(testo.data(), static_cast<qsizetype>(testo.size())));
 }

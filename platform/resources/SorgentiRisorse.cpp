@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/QtTesto.h"
+#include "platform/core/Utf8.h"
 #include "platform/resources/LettoreRisorse.h"
 
 namespace {
@@ -13,35 +14,6 @@ char CarattereCP1252(char32_t u)
     if (u > 0xFFFF) return '?';
     const unsigned char c = CP1252DaUnicode(static_cast<char16_t>(u));
     return (c == 0 && u != 0) ? '?' : static_cast<char>(c);
-}
-
-std::string DaUtf8(std::string_view s)
-{
-    std::string r;
-    r.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int seguiti = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (seguiti < 0) {
-            r += '?';
-            ++i;
-            continue;
-        }
-        char32_t u = seguiti == 0 ? c : seguiti == 1 ? (c & 0x1F) : seguiti == 2 ? (c & 0x0F) : (c & 0x07);
-        size_t j = i + 1;
-        bool valido = true;
-        for (int k = 0; k < seguiti; ++k, ++j) {
-            if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
-                valido = false;
-                break;
-            }
-            u = (u << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        }
-        r += valido ? CarattereCP1252(u) : '?';
-        i = valido ? j : i + 1;
-    }
-    return r;
 }
 
 std::string DaUtf16(std::string_view s, bool grandeFinale)
@@ -67,7 +39,7 @@ std::string DaUtf16(std::string_view s, bool grandeFinale)
 
 std::string TestoCP1252(std::string_view dati)
 {
-    if (dati.size() >= 3 && dati.substr(0, 3) == "\xEF\xBB\xBF") return DaUtf8(dati.substr(3));
+    if (dati.size() >= 3 && dati.substr(0, 3) == "\xEF\xBB\xBF") return CP1252DaUtf8(dati.substr(3)).str();
     if (dati.size() >= 2 && dati.substr(0, 2) == "\xFF\xFE") return DaUtf16(dati.substr(2), false);
     if (dati.size() >= 2 && dati.substr(0, 2) == "\xFE\xFF") return DaUtf16(dati.substr(2), true);
     return std::string(dati);

@@ -4,6 +4,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/QtTesto.h"
+#include "platform/core/Utf8.h"
 
 TEST(CString, FormatUsesThePointWhateverTheLocale)
 {
@@ -137,6 +138,15 @@ TEST(QtTesto, RoundTripThroughUtf16)
     EXPECT_EQ(q, QString::fromUtf8("Velocità € “x” Š \xC2\x81"));
     EXPECT_EQ(DaQString(q), testo);
     EXPECT_STREQ(DaQString(QString::fromUtf8("ж✓")), "??");
+}
+
+TEST(QtTesto, Utf8BothWays)
+{
+    const CString testo("Velocit\xE0 \x80 \x93x\x94");
+    EXPECT_EQ(Utf8DaCP1252(testo), std::string("Velocit\xC3\xA0 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"));
+    EXPECT_EQ(CP1252DaUtf8(Utf8DaCP1252(testo)), testo);
+    // Characters Windows-1252 lacks, and bytes that are not UTF-8, become '?'.
+    EXPECT_STREQ(CP1252DaUtf8("a\xD0\xB6" "b\xFF" "c"), "a?b?c");
 }
 
 TEST(FormatString, PlaceholdersOneAndTwo)
