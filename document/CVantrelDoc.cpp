@@ -4,8 +4,20 @@
 
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/CWinApp.h"
+
+IMPLEMENT_DYNCREATE(CVantrelDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CVantrelDoc, CDocument)
+    ON_CBN_SELCHANGE(ID_COMBO_COLORE, CambiaColore)
+    ON_CBN_SELCHANGE(ID_COMBO_STILE, CambiaStile)
+    ON_CBN_SELCHANGE(ID_COMBO_SPESSORE, CambiaSpessore)
+END_MESSAGE_MAP()
 
 std::function<bool()> CVantrelDoc::inputInAttesa;
+std::function<void(CVantrelDoc*)> CVantrelDoc::staccaComandi;
 
 CVantrelDoc::CVantrelDoc()
 {
@@ -33,6 +45,9 @@ void CVantrelDoc::Inizializza()
 
 CVantrelDoc::~CVantrelDoc()
 {
+    if (stato && AfxGetMainWnd() && staccaComandi) staccaComandi(this);
+    delete sequenzaFilo;
+    sequenzaFilo = nullptr;
     DeleteContents();
 }
 
@@ -81,14 +96,15 @@ void CVantrelDoc::Serialize(CArchive& ar)
     }
 }
 
-void CVantrelDoc::SetModifiedFlag(bool m)
+void CVantrelDoc::SetModifiedFlag(BOOL m)
 {
-    modificato = m;
-    copiaModificato = m;
+    CDocument::SetModifiedFlag(m);
+    copiaModificato = m != FALSE;
 }
 
-void CVantrelDoc::UpdateAllViews(void*, LPARAM suggerimento, CObject* oggetto)
+void CVantrelDoc::UpdateAllViews(CView* mittente, LPARAM suggerimento, CObject* oggetto)
 {
+    CDocument::UpdateAllViews(mittente, suggerimento, oggetto);
     // A copy: an observer may remove itself while being told.
     const auto elenco = osservatori;
     for (const auto& o : elenco)
@@ -216,14 +232,20 @@ bool CVantrelDoc::AggiungiEnti(CArrayEnti* lista, CLivello* livello)
     return tutti;
 }
 
-bool CVantrelDoc::AggiungiProvvisorio(CEnte* ente, CVantrelView* vista)
+bool CVantrelDoc::AggiungiProvvisorio(CEnte* ente, CView* vista)
 {
     if (!ente) return false;
     const bool prima = annulla.Suspend();
     const bool aggiunto = AggiungiEnteAlNumero(ente, LIVELLO_VERIFICHE, false);
     annulla.SetEnabled(prima);
-    // The view draws it at once when told of the entity.
-    if (aggiunto && vista) UpdateAllViews(vista, -1, ente);
+    // Drawn at once with the view's own transform, without waiting for a repaint.
+    if (aggiunto && vista) {
+        if (auto* trasformata = dynamic_cast<IVistaConScala*>(vista)) {
+            CClientDC dc(vista);
+            vista->OnPrepareDC(&dc);
+            ente->Disegna(&dc, trasformata->ScalaVista());
+        }
+    }
     return aggiunto;
 }
 

@@ -12,8 +12,9 @@
 #include "document/CLivello.h"
 #include "document/CSfondo.h"
 #include "document/ImpostazioniGriglia.h"
+#include "platform/ui/CDocument.h"
 
-class CVantrelView;
+class CView;
 
 // The window record of the window selection.
 struct FinestraSelezione
@@ -45,6 +46,23 @@ struct IteratoreSelezione
 // rectangle repaints that rectangle, 0 repaints everything.
 using OsservatoreDocumento = std::function<void(LPARAM suggerimento, CObject* oggetto)>;
 
+// The main frame's property-bar combos the document reads.
+constexpr int ID_COMBO_COLORE = 33145;
+constexpr int ID_COMBO_STILE = 33146;
+constexpr int ID_COMBO_SPESSORE = 33147;
+constexpr int ID_COMBO_LIVELLO = 32148;
+class CWnd;
+// The control with that id anywhere inside the main frame, or none.
+CWnd* ControlloDellaCornice(int id);
+
+// A view that draws the drawing through its own world-to-device transform.
+class IVistaConScala
+{
+public:
+    virtual ~IVistaConScala() = default;
+    virtual const CScala& ScalaVista() const = 0;
+};
+
 // Numbers of the system layers.
 constexpr int LIVELLO_ASSI = -1;
 constexpr int LIVELLO_FILO = -2;
@@ -54,8 +72,9 @@ constexpr int LIVELLO_ATTACCHI = -5;
 // The layer key of CambiaAttributiSelezione meaning every editable layer.
 constexpr int TUTTI_I_LIVELLI = -9999;
 
-class CVantrelDoc : public CObject
+class CVantrelDoc : public CDocument
 {
+    DECLARE_DYNCREATE(CVantrelDoc)
 public:
     CVantrelDoc();
     // Temporary documents: the six flags in this order.
@@ -66,15 +85,16 @@ public:
     CVantrelDoc& operator=(const CVantrelDoc&) = delete;
 
     // Lifecycle.
-    bool OnNewDocument();
-    void DeleteContents();
+    BOOL OnNewDocument() override;
+    void DeleteContents() override;
     // The class library's archive form: extents, then the layers that are not suspended. Loading
     // appends the layers read.
     void Serialize(CArchive& ar) override;
-    virtual void SetModifiedFlag(bool modificato = true);
-    bool IsModified() const { return modificato; }
+    void SetModifiedFlag(BOOL modificato = TRUE) override;
+    BOOL IsModified() override { return m_bModified; }
     void ImpostaModificaSistema(bool cambiato) { modificaSistema = cambiato; }
-    virtual void UpdateAllViews(void* mittente, LPARAM suggerimento = 0, CObject* oggetto = nullptr);
+    // The views, then the observers.
+    void UpdateAllViews(CView* mittente, LPARAM suggerimento = 0, CObject* oggetto = nullptr);
     // Returns a key for TogliOsservatore.
     int AggiungiOsservatore(OsservatoreDocumento osservatore);
     void TogliOsservatore(int chiave);
@@ -105,7 +125,7 @@ public:
     bool AggiungiEnteAlLivello(CEnte* ente, int numero);
     bool AggiungiEnteNelSuoLivello(CEnte* ente);
     bool AggiungiEnti(CArrayEnti* lista, CLivello* livello);
-    bool AggiungiProvvisorio(CEnte* ente, CVantrelView* vista);
+    bool AggiungiProvvisorio(CEnte* ente, CView* vista);
     void EliminaEnte(CEnte* ente);
 
     // Extents and selection count.
@@ -115,6 +135,9 @@ public:
     bool AggiornaSelezione(bool interrompibile);
     // Tells whether mouse or keyboard input waits; set by the window layer.
     static std::function<bool()> inputInAttesa;
+    // Set by the command engine: a document of the user's windows that goes away takes the
+    // engine's pending command with it.
+    static std::function<void(CVantrelDoc*)> staccaComandi;
 
     // Undo: the replay routine for entities and layers, and the two commands built on it.
     static void ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag);
@@ -140,10 +163,14 @@ public:
                                  bool soloSelezionati, int chiaveLivello);
     int SpostaSelezioneSuLivello(CLivello* destinazione);
     int EliminaSelezione(bool passoProprio);
-    // The toolbar's colour, style and thickness choices for the current layer and the selection.
-    void CambiaColore(COLORREF coloreScelto);
-    void CambiaStile(int indice);
-    void CambiaSpessore(int indice);
+    // The toolbar's colour, style and thickness choices (combos 33145, 33146, 33147 of the main
+    // frame) for the current layer and the selection.
+    void CambiaColore();
+    void CambiaStile();
+    void CambiaSpessore();
+    void ApplicaColore(COLORREF coloreScelto);
+    void ApplicaStile(int indice);
+    void ApplicaSpessore(int indice);
 
     // Parses one record whose code and first line have been read; further lines come from the file.
     // With aggiungi the entity goes into the document, otherwise it is returned with its layer set.
@@ -181,12 +208,14 @@ public:
     CDatiIntarsio datiIntarsio;
     IteratoreSelezione iteratori[10];
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void Inizializza();
     // The common tail of every add: modified flag, system change, journal.
     void DopoAggiunta(CEnte* ente, CLivello* livello);
 
-    bool modificato = false;
     std::vector<std::pair<int, OsservatoreDocumento>> osservatori;
     int prossimoOsservatore = 1;
 
@@ -223,6 +252,8 @@ public:
     CString nota;
     CString percorsoFile;
     CSfondo sfondo;
+    // The wire-cut sequence window of the drawing, owned; deleted with the document.
+    CObject* sequenzaFilo = nullptr;
     CArrayIngombri ingombri;
     int ingombroCorrente = -1;
     ImpostazioniGriglia griglia;

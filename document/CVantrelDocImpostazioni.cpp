@@ -289,10 +289,9 @@ void CVantrelDoc::LeggiDisegnoModello()
     annulla.SetEnabled(prima);
 }
 
-bool CVantrelDoc::OnNewDocument()
+BOOL CVantrelDoc::OnNewDocument()
 {
-    DeleteContents();
-    SetModifiedFlag(false);
+    if (!CDocument::OnNewDocument()) return FALSE;
     LeggiImpostazioni();
     if (creaSistema) CreaLivelliSistema();
     const int preferito = LivelloPreferito();

@@ -2,6 +2,30 @@
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
+
+namespace {
+
+CWnd* Discendente(CWnd* finestra, int id)
+{
+    for (CWnd* figlio = finestra->GetWindow(GW_CHILD); figlio; figlio = figlio->GetWindow(GW_HWNDNEXT)) {
+        if (figlio->GetDlgCtrlID() == id) return figlio;
+        if (CWnd* trovato = Discendente(figlio, id)) return trovato;
+    }
+    return nullptr;
+}
+
+// The selected entry of a combo, CB_ERR when there is none or no such combo.
+int SceltaCombo(CWnd* combo) { return combo ? static_cast<int>(combo->SendMessage(CB_GETCURSEL)) : CB_ERR; }
+
+} // namespace
+
+CWnd* ControlloDellaCornice(int id)
+{
+    CWnd* cornice = AfxGetMainWnd();
+    return cornice ? Discendente(cornice, id) : nullptr;
+}
 
 namespace {
 // Appends a layer to a document and records it in that document's open step.
@@ -173,20 +197,46 @@ int CVantrelDoc::EliminaSelezione(bool passoProprio)
     return conta;
 }
 
-void CVantrelDoc::CambiaColore(COLORREF coloreScelto)
+void CVantrelDoc::ApplicaColore(COLORREF coloreScelto)
 {
     if (livelloCorrente) livelloCorrente->colore = coloreScelto;
+    // The layer combo shows the layers' colours.
+    if (CWnd* livelli = ControlloDellaCornice(ID_COMBO_LIVELLO)) livelli->Invalidate();
     CambiaAttributiSelezione(4, 0, 0, coloreScelto, true, true, TUTTI_I_LIVELLI);
 }
 
-void CVantrelDoc::CambiaStile(int indice)
+void CVantrelDoc::ApplicaStile(int indice)
 {
     if (livelloCorrente) livelloCorrente->stile = indice;
     CambiaAttributiSelezione(1, indice, 0, 0, true, true, TUTTI_I_LIVELLI);
 }
 
-void CVantrelDoc::CambiaSpessore(int indice)
+void CVantrelDoc::ApplicaSpessore(int indice)
 {
     if (livelloCorrente) livelloCorrente->spessore = indice + 1;
     CambiaAttributiSelezione(2, 0, indice + 1, 0, true, true, TUTTI_I_LIVELLI);
+}
+
+void CVantrelDoc::CambiaColore()
+{
+    CWnd* combo = ControlloDellaCornice(ID_COMBO_COLORE);
+    const int scelta = SceltaCombo(combo);
+    if (scelta == CB_ERR) return;
+    ApplicaColore(static_cast<COLORREF>(combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(scelta))));
+}
+
+void CVantrelDoc::CambiaStile()
+{
+    CWnd* combo = ControlloDellaCornice(ID_COMBO_STILE);
+    const int scelta = SceltaCombo(combo);
+    if (scelta == CB_ERR) return;
+    ApplicaStile(scelta);
+}
+
+void CVantrelDoc::CambiaSpessore()
+{
+    CWnd* combo = ControlloDellaCornice(ID_COMBO_SPESSORE);
+    const int scelta = SceltaCombo(combo);
+    if (scelta == CB_ERR) return;
+    ApplicaSpessore(scelta);
 }
