@@ -581,6 +581,7 @@ bool ApriFinestra(CDC& dc, CWnd* finestra, bool perPaint, RECT* invalida, BOOL* 
         if (cancella) *cancella = sf.cancella;
     }
     if (!dc.GetSafeHdc()) dc.CreaSchermo();
+    if (dc.Contesto()) dc.Contesto()->finestra = finestra;
     return true;
 }
 

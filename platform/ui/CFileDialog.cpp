@@ -19,6 +19,22 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_nTipo = IDD_DIALOGO_FILE;
     m_titoloFinestra = bOpenFileDialog ? "Apri" : "Salva con nome";
     m_defExt = lpszDefExt ? lpszDefExt : "";
+    ImpostaFiltro(lpszFilter);
+    m_buffer.assign(32768, '\0');
+    if (lpszFileName) std::snprintf(m_buffer.data(), m_buffer.size(), "%s", lpszFileName);
+    m_ofn.lStructSize = sizeof(OPENFILENAME);
+    m_ofn.hwndOwner = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    m_ofn.lpstrFile = m_buffer.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_buffer.size());
+    m_ofn.Flags = dwFlags | OFN_EXPLORER;
+    m_ofn.lpstrDefExt = m_defExt.IsEmpty() ? nullptr : m_defExt.GetString();
+}
+
+CFileDialog::~CFileDialog() = default;
+
+void CFileDialog::ImpostaFiltro(LPCTSTR lpszFilter)
+{
+    m_filtri.clear();
     // "text|patterns|text|patterns||": pairs until the empty one.
     const CString filtro = lpszFilter ? lpszFilter : "";
     std::vector<CString> parti;
@@ -40,19 +56,9 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     }
     nul.push_back('\0');
     m_strFilter = CString(nul.data(), static_cast<int>(nul.size()));
-    m_buffer.assign(32768, '\0');
-    if (lpszFileName) std::snprintf(m_buffer.data(), m_buffer.size(), "%s", lpszFileName);
-    m_ofn.lStructSize = sizeof(OPENFILENAME);
-    m_ofn.hwndOwner = pParentWnd ? pParentWnd->m_hWnd : nullptr;
     m_ofn.lpstrFilter = m_filtri.empty() ? nullptr : m_strFilter.GetString();
     m_ofn.nFilterIndex = m_filtri.empty() ? 0 : 1;
-    m_ofn.lpstrFile = m_buffer.data();
-    m_ofn.nMaxFile = static_cast<DWORD>(m_buffer.size());
-    m_ofn.Flags = dwFlags | OFN_EXPLORER;
-    m_ofn.lpstrDefExt = m_defExt.IsEmpty() ? nullptr : m_defExt.GetString();
 }
-
-CFileDialog::~CFileDialog() = default;
 
 ModelloDialogo CFileDialog::ModelloFinestra() const
 {
@@ -71,12 +77,17 @@ ModelloDialogo CFileDialog::ModelloFinestra() const
             m.font = t->font;
         }
     }
+    if (ConPannello()) return ModelloConPannello(m);
     return m;
 }
 
 void CFileDialog::ImpostaFileCorrente(const char* percorso)
 {
     m_corrente = percorso ? percorso : "";
+    if (ConPannello() && m_hWnd) {
+        if (!m_corrente.IsEmpty()) SetDlgItemText(IDC_FD_NOMEFILE, SpecCorrente());
+        NotificaPannello(CDN_SELCHANGE);
+    }
     OnFileNameChange();
 }
 
@@ -94,6 +105,11 @@ void CFileDialog::ScegliFiltro(int indice1)
 {
     if (indice1 >= 1 && static_cast<size_t>(indice1) <= m_filtri.size()) {
         m_ofn.nFilterIndex = static_cast<DWORD>(indice1);
+        if (ConPannello() && m_hWnd) {
+            SendDlgItemMessage(IDC_FD_TIPO, CB_SETCURSEL, static_cast<WPARAM>(indice1 - 1), 0);
+            RiempiElenco();
+            NotificaPannello(CDN_TYPECHANGE);
+        }
         OnTypeChange();
     }
 }
@@ -143,6 +159,7 @@ BOOL CFileDialog::Conferma()
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && QFileInfo::exists(InQString(m_scelti[0])) &&
         AfxMessageBox(m_scelti[0] + " esiste gi\xE0.\nSostituirlo?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return FALSE;
+    if (ConPannello() && m_hWnd && NotificaPannello(CDN_FILEOK)) return FALSE;
     if (OnFileNameOK()) return FALSE;
     EndDialog(IDOK);
     return TRUE;
@@ -192,8 +209,33 @@ INT_PTR CFileDialog::EseguiQt()
         d.selectNameFilter(filtri[static_cast<qsizetype>(m_ofn.nFilterIndex) - 1]);
     if (m_ofn.lpstrInitialDir) d.setDirectory(InQString(m_ofn.lpstrInitialDir));
     if (m_buffer[0]) d.selectFile(InQString(CString(m_buffer.data())));
-    // The extension area: our window, with the caller's controls, under the Qt dialog's.
-    if (QWidget* w = Widget(); w && !m_copiaModello.controlli.empty())
+    m_qt = &d;
+    struct Azzera { void*& p; ~Azzera() { p = nullptr; } } azzera{m_qt};
+    // The panel goes back into our window before the Qt dialog is destroyed with its children.
+    struct Restituisci
+    {
+        QWidget* pannello = nullptr;
+        QWidget* casa = nullptr;
+        ~Restituisci()
+        {
+            if (pannello && casa) pannello->setParent(casa);
+        }
+    } restituisci;
+    if (ConPannello()) {
+        // The panel alone goes under the Qt dialog; the standard controls stay hidden and follow it.
+        if (QWidget* w = m_pPannello ? m_pPannello->Widget() : nullptr)
+            if (auto* griglia = qobject_cast<QGridLayout*>(d.layout())) {
+                restituisci.pannello = w;
+                restituisci.casa = Widget();
+                griglia->addWidget(w, griglia->rowCount(), 0, 1, -1);
+                w->show();
+            }
+        QObject::connect(&d, &QFileDialog::directoryEntered, &d,
+                         [this](const QString& c) { if (InQString(m_cartella) != c) ImpostaCartellaCorrente(DaQString(c)); });
+        QObject::connect(&d, &QFileDialog::filterSelected, &d,
+                         [this, filtri](const QString& f) { ScegliFiltro(static_cast<int>(filtri.indexOf(f)) + 1); });
+    } else if (QWidget* w = Widget(); w && !m_copiaModello.controlli.empty())
+        // The extension area: our window, with the caller's controls, under the Qt dialog's.
         if (auto* griglia = qobject_cast<QGridLayout*>(d.layout())) {
             griglia->addWidget(w, griglia->rowCount(), 0, 1, -1);
             w->show();

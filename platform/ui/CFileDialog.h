@@ -7,6 +7,7 @@
 #include "platform/core/Posizione.h"
 
 #include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/NotificheDialogoFile.h"
 
 constexpr DWORD OFN_READONLY = 0x00000001, OFN_OVERWRITEPROMPT = 0x00000002, OFN_HIDEREADONLY = 0x00000004,
                 OFN_NOCHANGEDIR = 0x00000008, OFN_SHOWHELP = 0x00000010, OFN_ENABLEHOOK = 0x00000020,
@@ -30,6 +31,8 @@ struct OPENFILENAME
     DWORD Flags;
     LPCSTR lpstrDefExt;
     LPCSTR lpTemplateName;
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook;   // with OFN_ENABLEHOOK: sees the extension panel's messages first
 };
 
 class CFileDialog : public CCommonDialog
@@ -66,11 +69,32 @@ public:
     void ScegliFile(const std::vector<CString>& percorsi);
     void ScegliFiltro(int indice1);
     BOOL Conferma();
+    // A new filter ("text|patterns|...||"); the first entry becomes the current one.
+    void ImpostaFiltro(LPCTSTR lpszFilter);
     // The filter as given: (text, patterns) pairs.
     const std::vector<std::pair<CString, CString>>& Filtri() const { return m_filtri; }
 
     OPENFILENAME m_ofn{};
     BOOL m_bOpenFileDialog;
+
+    // Explorer style with an extension panel: the dialog shows its standard controls (file list
+    // 1121, name box 1152, type combo 1136, ...) and hosts a child panel made from this template
+    // (built in code; with a hook and no template the panel is empty). The panel covers the
+    // dialog's client area; a template with control 1119 places the standard controls there.
+    // The panel's commands and notices reach this object, as the class library attaches it.
+    void ImpostaPannello(const ModelloDialogo& modello);
+    BOOL ConPannello() const;
+    CWnd* Pannello() const { return m_pPannello; }
+    // The folder shown; a change notifies the panel (CDN_FOLDERCHANGE) and OnFolderChange.
+    void ImpostaCartellaCorrente(const char* cartella);
+    CString CartellaCorrente() const { return m_cartella; }
+    // The file names the list shows, in its order (with or without extensions, as it shows them).
+    std::vector<CString> FileVisualizzati() const { return m_visualizzati; }
+    void MostraEstensioni(BOOL mostra);
+    // The dialog object whose panel this window is; null for any other window.
+    static CFileDialog* DaPannello(HWND pannello);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
 
 protected:
     ModelloDialogo ModelloFinestra() const override;
@@ -83,4 +107,22 @@ protected:
     CString m_corrente;
     std::vector<char> m_buffer;
     CString m_defExt;
+
+    // Extension panel.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT NotificaPannello(UINT codice);
+    ModelloDialogo ModelloConPannello(ModelloDialogo m) const;
+    ModelloDialogo ModelloDelPannello() const;
+    friend class CPannelloDialogoFile;
+    void RiempiElenco();
+    CString SpecCorrente() const;
+    bool m_pannelloImpostato = false;
+    ModelloDialogo m_modelloPannello;
+    CWnd* m_pPannello = nullptr;
+    CString m_cartella;
+    std::vector<CString> m_visualizzati;
+    std::vector<CString> m_nomiVisualizzati; // the files' real names, parallel to m_visualizzati
+    BOOL m_bMostraEstensioni = TRUE;
+    void* m_qt = nullptr; // the Qt dialog while it asks
 };

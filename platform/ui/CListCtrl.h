@@ -35,6 +35,8 @@ constexpr UINT LVFI_PARAM = 0x1, LVFI_STRING = 0x2, LVFI_PARTIAL = 0x8;
 constexpr UINT LVHT_NOWHERE = 0x1, LVHT_ONITEMICON = 0x2, LVHT_ONITEMLABEL = 0x4, LVHT_ONITEMSTATEICON = 0x8,
                LVHT_ONITEM = 0xE;
 constexpr UINT LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2;
+// Owner-drawn list views (LVS_OWNERDRAWFIXED) ask for their rows with this control type.
+constexpr UINT ODT_LISTVIEW = 102;
 
 struct LVITEM
 {

@@ -185,6 +185,7 @@ void CToolBar::Ricostruisci()
         QObject::connect(p.azione, &QAction::triggered, p.azione, [this, indice] { Cliccato(indice); });
         AggiornaAzione(p);
     }
+    AllineaOspiti();
 }
 
 void CToolBar::AggiornaAzione(Pulsante& p)

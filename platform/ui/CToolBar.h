@@ -2,6 +2,7 @@
 // (which may host a control such as a combo box), large and small images.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/ui/CControlBar.h"
@@ -139,6 +140,9 @@ public:
     // A click on the button, as the user makes it.
     BOOL CliccaPulsante(UINT nID);
     CToolBarCtrl& GetToolBarCtrl() const;
+    // Puts a control (a child of the bar) on the wide separator at that index: it keeps the
+    // separator's place and width, and the bar's height, however the bar lays its buttons out.
+    BOOL OspitaControllo(int nIndex, CWnd* pControllo);
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
@@ -174,7 +178,11 @@ private:
     void AggiornaAzione(Pulsante& p);
     void Cliccato(int indice);
 
+    // Places the hosted controls on their separators (after every rebuild).
+    void AllineaOspiti();
+
     std::vector<Pulsante> m_pulsanti;
+    std::vector<std::pair<int, HWND>> m_ospiti; // separator index, hosted control
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
     void* m_immagini = nullptr;   // QImage of the strip

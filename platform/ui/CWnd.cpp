@@ -906,3 +906,14 @@ BOOL ReleaseCapture()
     if (h) ::SendMessage(h, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
+
+// ---- the record of the message being handled, for window-procedure hooks ----
+
+#include "platform/ui/MessaggioCorrente.h"
+
+MSG ScambiaMessaggioCorrente(const MSG& nuovo)
+{
+    const MSG prima = g_corrente;
+    g_corrente = nuovo;
+    return prima;
+}

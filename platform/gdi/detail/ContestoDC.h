@@ -14,6 +14,7 @@
 #include "platform/gdi/detail/Oggetti.h"
 
 class QPrinter;
+class CWnd;
 
 namespace gdi {
 
@@ -100,6 +101,7 @@ public:
     int cartaL = 0, cartaA = 0, margineX = 0, margineY = 0; // printers: paper and printable-area offset, pixels
 
     std::vector<RecordDC>* registro = nullptr;
+    CWnd* finestra = nullptr; // the window whose client area a window DC paints
     int indiceStile = 0; // position in the pen's dash pattern along LineTo chains
 
     // Picks the surface after a bitmap is selected or the target changes.

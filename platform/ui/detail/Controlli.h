@@ -4,6 +4,7 @@
 #include "platform/ui/detail/Finestra.h"
 
 using HDC = struct HDC__*;
+class QTreeWidget;
 
 namespace ui {
 
@@ -15,6 +16,8 @@ void AperturaUtente(HWND combo);
 void ClicPulsante(HWND pulsante);
 // Asks the owner of an owner-drawn combo or list box to draw one item on a DC.
 void DisegnaVoce(HWND h, UINT tipo, int indice, UINT stato, HDC dc, const RECT& rc);
+// Rows of an owner-drawn list view drawn by the list's owner (WM_DRAWITEM, ODT_LISTVIEW).
+void ImpostaDisegnoRighe(HWND h, QTreeWidget* albero);
 // A window over a widget another window made (the header of a list view).
 HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id);
 

@@ -71,6 +71,7 @@ public:
         t->header()->setStretchLastSection(false);
         t->header()->setSectionsClickable(!(cs.style & LVS_NOSORTHEADER));
         AggiungiAlias(t->viewport(), h);
+        if (cs.style & LVS_OWNERDRAWFIXED) ImpostaDisegnoRighe(h, t);
         QObject::connect(t, &QTreeWidget::itemSelectionChanged, [h] { SincronizzaDaQt(h); });
         QObject::connect(t, &QTreeWidget::itemChanged, [h](QTreeWidgetItem* v, int colonna) {
             if (colonna == 0 && !Silenzioso(h)) CasellaCambiata(h, v);

@@ -1,0 +1,21 @@
+// Folders by logical name: the parameters component's answer, the registry without it, and
+// the user's last choice kept in the profile section "Percorsi".
+#pragma once
+
+#include "platform/core/CString.h"
+
+// The declared folder of the name; without the integration object, read from the registry
+// (the program folder as default when asked).
+CString PercorsoCartella(const char* nome, bool programmaPredefinito);
+// The user's last folder for the name, else the declared one.
+CString LeggiPercorso(const char* nome);
+// Stores the folder of the path (the path itself when it has no extension) and answers it.
+CString SalvaPercorso(const char* nome, const char* percorso);
+CString CartellaParametriche();
+CString SalvaCartellaParametriche(const char* percorso);
+CString CartellaImmagini();
+CString CartellaDBTornex();
+
+// The application's registry key made of a root: "Software\" (any case, the first eight
+// letters) and the character after it dropped, other roots unchanged.
+CString ChiaveApplicazioneDaRadice(const char* radice);

@@ -1,0 +1,77 @@
+// Installed font families and their faces, enumerated as the system's font enumeration gives them.
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+constexpr DWORD RASTER_FONTTYPE = 0x0001, DEVICE_FONTTYPE = 0x0002, TRUETYPE_FONTTYPE = 0x0004;
+constexpr int LF_FULLFACESIZE = 64;
+
+struct ENUMLOGFONT
+{
+    LOGFONT elfLogFont;
+    BYTE elfFullName[LF_FULLFACESIZE];
+    BYTE elfStyle[LF_FACESIZE];
+};
+using LPENUMLOGFONT = ENUMLOGFONT*;
+
+struct ENUMLOGFONTEX
+{
+    LOGFONT elfLogFont;
+    BYTE elfFullName[LF_FULLFACESIZE];
+    BYTE elfStyle[LF_FACESIZE];
+    BYTE elfScript[LF_FACESIZE];
+};
+using LPENUMLOGFONTEX = ENUMLOGFONTEX*;
+
+struct NEWTEXTMETRIC
+{
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+};
+
+struct FONTSIGNATURE
+{
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+};
+
+struct NEWTEXTMETRICEX
+{
+    NEWTEXTMETRIC ntmTm;
+    FONTSIGNATURE ntmFontSig;
+};
+
+constexpr DWORD NTM_ITALIC = 0x00000001, NTM_BOLD = 0x00000020, NTM_REGULAR = 0x00000040;
+
+// The LOGFONT given is the start of an ENUMLOGFONTEX, the TEXTMETRIC the start of a NEWTEXTMETRICEX
+// for scalable faces; returning 0 stops the enumeration.
+using FONTENUMPROC = int (*)(const LOGFONT* lpelfe, const TEXTMETRIC* lpntme, DWORD FontType, LPARAM lParam);
+
+// An empty face name: one entry per family; a family's name: one entry per face (style) of it.
+// The character set is not a filter here. Returns the last callback's value, 0 when nothing was
+// enumerated (also without a running GUI application).
+int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARAM lParam, DWORD dwFlags);
+// The same with the family as text: null for every family.
+int EnumFontFamilies(HDC hdc, LPCSTR lpszFamily, FONTENUMPROC lpProc, LPARAM lParam);

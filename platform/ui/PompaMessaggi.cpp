@@ -1,0 +1,120 @@
+#include "platform/ui/PompaMessaggi.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/core/Hooks.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/detail/Finestra.h"
+
+namespace {
+
+std::vector<HWND> g_ammesse;
+bool g_inCorso = false;
+
+bool EventoDiInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Ammessa(HWND h)
+{
+    for (; ui::Valida(h); h = h->genitore)
+        if (std::find(g_ammesse.begin(), g_ammesse.end(), h) != g_ammesse.end()) return true;
+    return false;
+}
+
+HWND FinestraDelWidget(QObject* o)
+{
+    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+        if (HWND h = ui::DaWidget(w)) return h;
+    return nullptr;
+}
+
+class FiltroPompa : public QObject
+{
+public:
+    explicit FiltroPompa(HWND tastiDi, bool tuttiITasti) : m_tastiDi(tastiDi), m_tuttiITasti(tuttiITasti) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (!EventoDiInput(t)) return false;
+        // Shortcuts go to actions, not windows: they pass only for an admitted focus window.
+        HWND h = t == QEvent::Shortcut ? FinestraDelWidget(QApplicationFocus()) : FinestraDelWidget(o);
+        if (!h && t != QEvent::Shortcut && !qobject_cast<QWidget*>(o)) return false;   // the window system's side
+        const bool tasto = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
+        bool scarta = !Ammessa(h);
+        if (tasto && (m_tuttiITasti || (m_tastiDi && h == m_tastiDi))) scarta = true;
+        if (scarta && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const int vk = VirtualeDaTastoQt(ke->key(), (ke->modifiers() & Qt::KeypadModifier) != 0);
+            if (vk && !ke->isAutoRepeat()) ImpostaStatoTasto(vk, t == QEvent::KeyPress);
+        }
+        return scarta;
+    }
+
+private:
+    static QObject* QApplicationFocus();
+    HWND m_tastiDi;
+    bool m_tuttiITasti;
+};
+
+QObject* FiltroPompa::QApplicationFocus() { return QApplication::focusWidget(); }
+
+void Pompa(HWND tastiDi, bool tuttiITasti)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || g_inCorso) return;
+    g_inCorso = true;
+    FiltroPompa filtro(tastiDi, tuttiITasti);
+    app->installEventFilter(&filtro);
+    struct Fine
+    {
+        QCoreApplication* app;
+        FiltroPompa* filtro;
+        ~Fine()
+        {
+            app->removeEventFilter(filtro);
+            g_inCorso = false;
+        }
+    } fine{app, &filtro};
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+void ElaboraMessaggiSenzaInput() { Pompa(nullptr, false); }
+
+void AmmettiInputDurantePompa(HWND hWnd, bool ammetti)
+{
+    g_ammesse.erase(std::remove(g_ammesse.begin(), g_ammesse.end(), hWnd), g_ammesse.end());
+    if (ammetti && hWnd) g_ammesse.push_back(hWnd);
+}
+
+void ScartaTastiPendenti(HWND hWnd) { Pompa(hWnd, hWnd == nullptr); }
+
+bool PompaInCorso() { return g_inCorso; }

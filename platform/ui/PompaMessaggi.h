@@ -1,0 +1,17 @@
+// Message pumping inside long work: paint, timers and posted messages run; user input goes only
+// to the windows admitted for it (a progress dialog with its Cancel button), the rest is dropped,
+// so no menu command or edit starts in the middle of the work. Key changes still reach the key
+// state that long work polls for ESC.
+#pragma once
+
+#include "platform/ui/Messaggi.h"
+
+// One pass over what is waiting. Nested calls (from a handler that runs inside it) do nothing.
+void ElaboraMessaggiSenzaInput();
+// hWnd and its children take input during the pump while admitted.
+void AmmettiInputDurantePompa(HWND hWnd, bool ammetti);
+// Drops the pending key messages of the window (of every window with none); other messages are
+// handled as by ElaboraMessaggiSenzaInput.
+void ScartaTastiPendenti(HWND hWnd);
+// True while a pump is running.
+bool PompaInCorso();

@@ -1,0 +1,55 @@
+// The modeless progress window of long operations: a message, a bar, an optional activity
+// animation and the hint that Esc interrupts. It needs no main window. The window never reads the
+// keyboard itself: the operation polls EscPremuto.
+#pragma once
+
+#include "ui/DialogoBase.h"
+
+class CAnimateCtrl;
+class CProgressCtrl;
+
+class CDialogoAvanzamento : public CDialogoBase
+{
+public:
+    explicit CDialogoAvanzamento(CWnd* pParent = nullptr);
+    ~CDialogoAvanzamento() override;
+
+    // A negative range: no Esc hint and a shorter window; its magnitude is the bar's range; 0
+    // leaves the bar alone. Animation 0: none.
+    void Apri(int range, const char* messaggio, int animazione = 0);
+    void ApriConId(int range, UINT idMessaggio, int animazione = 0);
+    // Stores the position; when open, moves the bar and replaces the message (when given).
+    // Cheap when called often: the window is repainted at most every kIntervalloRidisegno ms.
+    void Avanza(int posizione, const char* messaggio = nullptr);
+    void Chiudi();
+    // Opens again as it was (range, message, animation, position) after another window took the screen.
+    void Riapri();
+    void AggiornaAnimazione();
+
+    BOOL Aperto() const { return m_bAperto; }
+    int Posizione() const { return m_nPosizione; }
+    int Range() const { return m_nRange; }
+    const CString& Messaggio() const { return m_strMessaggio; }
+
+    // Whether Esc was pressed since the last question; pending window events are handled first,
+    // at most every kIntervalloRidisegno ms, so calling it in a tight loop stays cheap.
+    static bool EscPremuto();
+    static constexpr DWORD kIntervalloRidisegno = 50;
+
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    void Ridisegna(bool subito);
+
+    CAnimateCtrl* m_pAnimazione = nullptr;
+    CProgressCtrl* m_pBarra = nullptr;
+    BOOL m_bAperto = FALSE;
+    CString m_strMessaggio;
+    int m_nPosizione = 0;
+    int m_nAnimazione = 0;
+    int m_nRange = 0;
+    DWORD m_nUltimoRidisegno = 0;
+    bool m_bRidisegnato = false;
+};

@@ -1,0 +1,340 @@
+#include "ui/controls/PulsanteImmagine.h"
+
+#include <algorithm>
+
+#include "platform/gdi/CDC.h"
+#include "platform/resources/Risorse.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/Icone.h"
+#include "platform/ui/MetricheSistema.h"
+
+IMPLEMENT_DYNAMIC(CPulsanteImmagine, CButton)
+
+namespace {
+
+QRgb Qrgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QImage Mappa(QImage immagine, const COLORREF* chiave, COLORREF sostituto)
+{
+    if (!chiave) return immagine;
+    const QRgb da = Qrgb(*chiave) & 0xFFFFFF, a = Qrgb(sostituto);
+    for (int y = 0; y < immagine.height(); ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(immagine.scanLine(y));
+        for (int x = 0; x < immagine.width(); ++x)
+            if ((riga[x] & 0xFFFFFF) == da) riga[x] = a;
+    }
+    return immagine;
+}
+
+// Disabled look: the picture's dark, opaque pixels embossed in the highlight and shadow colours.
+void DisegnaInRilievo(CDC* pDC, CPoint p, const QImage& immagine)
+{
+    const QImage im = immagine.convertToFormat(QImage::Format_ARGB32);
+    QImage maschera(im.size(), QImage::Format_ARGB32);
+    maschera.fill(Qt::transparent);
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QRgb c = im.pixel(x, y);
+            if (qAlpha(c) >= 128 && qGray(c) < 192) maschera.setPixel(x, y, 0xFF000000);
+        }
+    auto tinta = [&](COLORREF colore) {
+        QImage t = maschera;
+        const QRgb v = Qrgb(colore) | 0xFF000000;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                if (qAlpha(t.pixel(x, y))) t.setPixel(x, y, v);
+        return t;
+    };
+    DisegnaTrasparente(pDC, p.x + 1, p.y + 1, tinta(::GetSysColor(COLOR_BTNHIGHLIGHT)));
+    DisegnaTrasparente(pDC, p.x, p.y, tinta(::GetSysColor(COLOR_BTNSHADOW)));
+}
+
+} // namespace
+
+CPulsanteImmagine::CPulsanteImmagine()
+    : m_coloreSfondo(::GetSysColor(COLOR_BTNFACE)),
+      // Shown pressed before any colour was set, the button keeps the face colour.
+      m_coloreSfondoPremuto(::GetSysColor(COLOR_BTNFACE)),
+      m_coloreTesto(::GetSysColor(COLOR_MENUTEXT))
+{
+}
+
+CPulsanteImmagine::~CPulsanteImmagine() { LiberaImmagini(); }
+
+void CPulsanteImmagine::LiberaImmagini()
+{
+    if (m_hIcona) ::DestroyIcon(m_hIcona);
+    m_hIcona = nullptr;
+    m_immagineNormale = QImage();
+    m_immagineDisabilitata = QImage();
+    m_immaginePremuta = QImage();
+}
+
+BOOL CPulsanteImmagine::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = (cs.style & ~0xFL) | BS_OWNERDRAW;
+    return CButton::PreCreateWindow(cs);
+}
+
+void CPulsanteImmagine::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    ModifyStyle(0xF, BS_OWNERDRAW);
+}
+
+void CPulsanteImmagine::Ridisegna()
+{
+    if (::IsWindow(m_hWnd)) Invalidate(TRUE);
+}
+
+BOOL CPulsanteImmagine::ImpostaIcona(UINT idIcona, int larghezza, int altezza)
+{
+    HICON icona = static_cast<HICON>(
+        ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(idIcona), IMAGE_ICON, larghezza, altezza, LR_DEFAULTCOLOR));
+    if (!icona) return FALSE;
+    LiberaImmagini();
+    m_hIcona = icona;
+    const QImage im = ImmagineDaIcona(icona);
+    m_larghezzaImmagine = larghezza > 0 ? larghezza : im.width();
+    m_altezzaImmagine = altezza > 0 ? altezza : im.height();
+    Ridisegna();
+    return TRUE;
+}
+
+BOOL CPulsanteImmagine::CreaImmagini(UINT idBitmap, int larghezza, int altezza, const COLORREF* chiave)
+{
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(idBitmap)) return FALSE;
+    QImage origine = ImmagineDaBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle())).convertToFormat(QImage::Format_RGB32);
+    if (origine.isNull()) return FALSE;
+    const int w = larghezza > 0 ? larghezza : origine.width();
+    const int h = altezza > 0 ? altezza : origine.height();
+    auto scala = [&](const QImage& im) { return im.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation); };
+    const QImage normale = scala(Mappa(origine, chiave, m_coloreSfondo));
+    const QImage premuta = scala(Mappa(origine, chiave, m_coloreSfondoPremuto));
+    if (normale.isNull() || premuta.isNull()) return FALSE;
+    LiberaImmagini();
+    m_immagineNormale = normale;
+    m_immaginePremuta = premuta;
+    m_immagineDisabilitata = scala(Mappa(origine, chiave, RGB(255, 255, 255)));
+    m_larghezzaImmagine = w;
+    m_altezzaImmagine = h;
+    Ridisegna();
+    return TRUE;
+}
+
+BOOL CPulsanteImmagine::ImpostaBitmap(UINT idBitmap, int larghezza, int altezza)
+{
+    return CreaImmagini(idBitmap, larghezza, altezza, nullptr);
+}
+
+BOOL CPulsanteImmagine::ImpostaBitmapMappata(UINT idBitmap, int larghezza, int altezza, COLORREF coloreChiave)
+{
+    return CreaImmagini(idBitmap, larghezza, altezza, &coloreChiave);
+}
+
+void CPulsanteImmagine::ImpostaPremuto(BOOL bPremuto)
+{
+    m_bPremuto = bPremuto;
+    Ridisegna();
+}
+
+void CPulsanteImmagine::ImpostaColoreSfondo(COLORREF colore) { ImpostaColoriSfondo(colore, colore); }
+
+void CPulsanteImmagine::ImpostaColoriSfondo(COLORREF normale, COLORREF premuto)
+{
+    m_coloreSfondo = normale;
+    m_coloreSfondoPremuto = premuto;
+    Ridisegna();
+}
+
+void CPulsanteImmagine::RipristinaColoreSfondo() { ImpostaColoreSfondo(::GetSysColor(COLOR_BTNFACE)); }
+
+void CPulsanteImmagine::ImpostaColoreTesto(COLORREF colore)
+{
+    m_coloreTesto = colore;
+    Ridisegna();
+}
+
+void CPulsanteImmagine::ImpostaSegnoAngolo(COLORREF colore)
+{
+    m_bSegnoAngolo = TRUE;
+    m_coloreSegno = colore;
+    Ridisegna();
+}
+
+BOOL CPulsanteImmagine::ImpostaCorniceDefault(BOOL bCornice)
+{
+    if (::IsWindow(m_hWnd)) {
+        CWnd* proprietario = GetOwner() ? GetOwner() : GetParent();
+        if (proprietario) proprietario->SendMessage(WM_USER + 1, static_cast<WPARAM>(GetDlgCtrlID()));
+    }
+    const BOOL prima = m_bCorniceDefault;
+    m_bCorniceDefault = bCornice;
+    Ridisegna();
+    return prima;
+}
+
+int CPulsanteImmagine::ImpostaMargineSinistro(int pixel)
+{
+    const int prima = m_margineSinistro;
+    m_margineSinistro = pixel;
+    m_bAutomatico = TRUE;
+    Ridisegna();
+    return prima;
+}
+
+int CPulsanteImmagine::ImpostaSpaziatura(int pixel)
+{
+    const int prima = m_spaziatura;
+    m_spaziatura = pixel;
+    m_bAutomatico = TRUE;
+    Ridisegna();
+    return prima;
+}
+
+CPoint CPulsanteImmagine::ImpostaPosizioneImmagine(CPoint posizione)
+{
+    const CPoint prima = m_posizioneImmagine;
+    m_posizioneImmagine = posizione;
+    m_bAutomatico = FALSE;
+    Ridisegna();
+    return prima;
+}
+
+CPoint CPulsanteImmagine::ImpostaPosizioneTesto(CPoint posizione)
+{
+    const CPoint prima = m_posizioneTesto;
+    m_posizioneTesto = posizione;
+    m_bAutomatico = FALSE;
+    Ridisegna();
+    return prima;
+}
+
+CPulsanteImmagine::Disposizione CPulsanteImmagine::CalcolaDisposizione(CDC* pDC, const CRect& elemento,
+                                                                      const CString& testo) const
+{
+    Disposizione d;
+    const int wi = HaImmagine() ? m_larghezzaImmagine : 0, hi = HaImmagine() ? m_altezzaImmagine : 0;
+    const int cw = elemento.Width(), ch = elemento.Height();
+    if (HaImmagine()) {
+        CPoint p;
+        if (m_bAutomatico) {
+            p.x = testo.IsEmpty() ? (cw - wi) / 2 : m_margineSinistro;
+            p.y = (ch - hi) / 2;
+        } else {
+            p.x = m_posizioneImmagine.x == -1 ? (cw - wi) / 2 : m_posizioneImmagine.x;
+            p.y = m_posizioneImmagine.y == -1 ? (ch - hi) / 2 : m_posizioneImmagine.y;
+        }
+        d.immagine = CRect(CPoint(elemento.left + p.x, elemento.top + p.y), CSize(wi, hi));
+    }
+    if (!testo.IsEmpty() && pDC) {
+        CRect misura(0, 0, cw, ch);
+        pDC->DrawText(testo, &misura, DT_CALCRECT | DT_SINGLELINE);
+        const int wt = misura.Width(), ht = misura.Height();
+        CPoint p;
+        if (m_bAutomatico) {
+            if (HaImmagine()) {
+                const int libero = std::max(0, cw - wi - m_spaziatura - m_margineSinistro - wt);
+                p.x = wi + m_spaziatura + m_margineSinistro + libero / 2;
+            } else {
+                p.x = (cw - wt) / 2;
+            }
+            p.y = (ch - ht) / 2 - 1;
+        } else {
+            p.x = m_posizioneTesto.x == -1 ? (cw - wt) / 2 : m_posizioneTesto.x;
+            p.y = m_posizioneTesto.y == -1 ? (ch - ht) / 2 : m_posizioneTesto.y;
+        }
+        d.testo = CRect(CPoint(elemento.left + p.x, elemento.top + p.y), CSize(wt, ht));
+    }
+    return d;
+}
+
+void CPulsanteImmagine::DisegnaImmagine(CDC* pDC, CPoint p, bool disabilitato, bool premuto) const
+{
+    if (m_hIcona) {
+        if (disabilitato) {
+            DisegnaInRilievo(pDC, p, ImmagineDaIcona(m_hIcona).scaled(m_larghezzaImmagine, m_altezzaImmagine));
+        } else {
+            ::DrawIconEx(pDC->GetSafeHdc(), p.x, p.y, m_hIcona, m_larghezzaImmagine, m_altezzaImmagine, 0, nullptr, DI_NORMAL);
+        }
+        return;
+    }
+    const QImage& im = disabilitato ? m_immagineDisabilitata : premuto ? m_immaginePremuta : m_immagineNormale;
+    if (im.isNull()) return;
+    if (disabilitato)
+        DisegnaInRilievo(pDC, p, im);
+    else
+        DisegnaTrasparente(pDC, p.x, p.y, im.convertToFormat(QImage::Format_ARGB32));
+}
+
+void CPulsanteImmagine::DrawItem(LPDRAWITEMSTRUCT lpDIS)
+{
+    if (!lpDIS) return;
+    CDC* pDC = CDC::FromHandle(lpDIS->hDC);
+    if (!pDC) return;
+    const bool spinto = (lpDIS->itemState & ODS_SELECTED) != 0;
+    const bool disabilitato = (lpDIS->itemState & ODS_DISABLED) != 0;
+    const bool soloFuoco = lpDIS->itemAction == ODA_FOCUS;
+    CRect elemento(lpDIS->rcItem);
+    const int salvato = pDC->SaveDC();
+
+    if (!soloFuoco) {
+        CRect r = elemento;
+        if (m_bCorniceDefault) {
+            CBrush nero(RGB(0, 0, 0));
+            pDC->FrameRect(&r, &nero);
+            r.DeflateRect(1, 1);
+        }
+        pDC->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | (spinto ? DFCS_PUSHED : 0));
+        if (!disabilitato) {
+            CRect dentro = r;
+            dentro.DeflateRect(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+            pDC->FillSolidRect(&dentro, m_bPremuto ? m_coloreSfondoPremuto : m_coloreSfondo);
+        }
+        const int s = spinto ? 1 : 0;
+        if (m_bSegnoAngolo) {
+            CPen penna(PS_SOLID, 1, m_coloreSegno);
+            CPen* prima = pDC->SelectObject(&penna);
+            for (int i = 0; i < 8; ++i) {
+                pDC->MoveTo(r.left + 1 + s, r.top + 1 + i + s);
+                pDC->LineTo(r.left + 8 - i + s, r.top + 1 + i + s);
+            }
+            pDC->SelectObject(prima);
+        }
+        CString testo;
+        if (::IsWindow(m_hWnd)) GetWindowText(testo);
+        Disposizione d = CalcolaDisposizione(pDC, r, testo);
+        d.immagine.OffsetRect(s, s);
+        d.testo.OffsetRect(s, s);
+        if (HaImmagine()) DisegnaImmagine(pDC, d.immagine.TopLeft(), disabilitato, m_bPremuto != FALSE);
+        if (!testo.IsEmpty()) {
+            pDC->SetBkMode(TRANSPARENT);
+            if (disabilitato) {
+                CRect ombra = d.testo;
+                ombra.OffsetRect(1, 1);
+                pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
+                pDC->DrawText(testo, &ombra, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
+            } else {
+                pDC->SetTextColor(m_coloreTesto);
+            }
+            pDC->DrawText(testo, &d.testo, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+
+    const bool fuoco = (lpDIS->itemState & ODS_FOCUS) != 0;
+    const bool fuocoPrima = (m_statoPrecedente & ODS_FOCUS) != 0;
+    // The focus rectangle is drawn by inversion: a focus-only paint toggles it when the focus
+    // changed; a full paint starts from a clean face and draws it only with the focus.
+    if (!disabilitato && (soloFuoco ? fuoco != fuocoPrima : fuoco)) {
+        const int lato = std::min(elemento.Width(), elemento.Height());
+        const int rientro = lato < 16 ? lato / 4 : 3;
+        CRect f = elemento;
+        f.DeflateRect(rientro, rientro);
+        pDC->DrawFocusRect(&f);
+    }
+    m_azionePrecedente = lpDIS->itemAction;
+    m_statoPrecedente = lpDIS->itemState;
+    pDC->RestoreDC(salvato);
+}
