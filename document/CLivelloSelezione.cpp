@@ -129,7 +129,7 @@ int CLivello::Ripeti(int ripetizioni, CAnnullaRipeti* annulla, const Trasformazi
                 if (annulla) annulla->InsertDeleted(e);
                 if (!avvisato) {
                     avvisato = true;
-                    MessaggioDaId(IDS_ENTI_NULLI,
+                    MessaggioDaIdPredefinito(IDS_ENTI_NULLI,
                                   "Applicando questa modifica alcuni degli enti selezionati sono stati cancellati\n"
                                   "in quanto sono diventati nulli (lunghezza zero) ...",
                                   MB_ICONEXCLAMATION);

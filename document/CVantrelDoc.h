@@ -13,6 +13,7 @@
 #include "document/CSfondo.h"
 #include "document/ImpostazioniGriglia.h"
 #include "platform/ui/CDocument.h"
+#include "ui/DialogoAvanzamento.h"
 
 class CView;
 
@@ -230,6 +231,20 @@ public:
                               bool vecchiaVersione, bool aggiungi, bool prefissato);
     void AvanzaLettura(CLettoreTesto* file);
     void SalvaCopia(const char* percorso);
+
+    // The command "Limiti campo di lavoro": the extents dialog on the drawing's extents.
+    void LimitiCampoLavoro();
+
+    // Saving.
+    // The save-as dialog of "Salva" and "Salva con nome"; the save's result.
+    BOOL SalvaConNome(const char* percorso);
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // Status pane 0 of the main frame, for documents of the user's windows.
+    void MostraStato(const char* testo) const;
+    // The outside DXF/DWG converter (source, target, version code, 0, 0) → 0 on success; none
+    // when it is not installed.
+    static std::function<int(const char*, const char*, int, int, int)> convertiQDX_DWGDXF;
     void LeggiImpostazioniColori();
     void LeggiImpostazioniGriglia();
 
@@ -244,13 +259,20 @@ public:
     int versioneFile = 0;
     int dimensioneBlocchi = 1;
     int ultimoAvanzamento = 0;
-    std::function<void(int)> mostraAvanzamento; // progress 0-200 of a read
+    // Progress of long reads and writes: the progress window, or the file preview's bar drawn
+    // into its device context and rectangle while one is set.
+    CDialogoAvanzamento avanzamento;
+    CDC* dcAnteprima = nullptr;
+    CRect rettangoloAnteprima;
     // Specific weight, thickness, width and height of the work, and a value carried as it is.
     double pesoSpecifico = -1, spessoreMateriale = 0, larghezzaLavoro = 0, altezzaLavoro = 0, valoreMateriale = -1;
     int valore1108 = 0;
     CString testiDocumento[16];
     CString nota;
     CString percorsoFile;
+    // Set when the drawing came from the orders and store management program.
+    CString percorsoGestionale;
+    bool esportazione = false;
     CSfondo sfondo;
     // The wire-cut sequence window of the drawing, owned; deleted with the document.
     CObject* sequenzaFilo = nullptr;

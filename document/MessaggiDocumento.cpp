@@ -1,20 +1,21 @@
 #include "document/MessaggiDocumento.h"
 
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 
 CString TestoDaId(UINT id, const char* predefinito)
 {
-    CString testo;
-    if (CaricaStringaRisorsa(id, testo) && !testo.IsEmpty()) return testo;
-    return CString(predefinito);
+    const CString testo = id ? TraduciStringa(id) : CString();
+    if (!testo.IsEmpty()) return testo;
+    return TraduciTesto(CString(predefinito));
 }
 
-int MessaggioDaId(UINT id, const char* predefinito, UINT tipo)
+int MessaggioDaIdPredefinito(UINT id, const char* predefinito, UINT tipo)
 {
     return AfxMessageBox(TestoDaId(id, predefinito), tipo);
 }
 
 void MessaggioMemoriaInsufficiente()
 {
-    MessaggioDaId(IDS_MEMORIA_INSUFFICIENTE, "ERRORE DI SISTEMA: memoria insufficiente!", MB_ICONERROR);
+    MessaggioDaIdPredefinito(IDS_MEMORIA_INSUFFICIENTE, "ERRORE DI SISTEMA: memoria insufficiente!", MB_ICONERROR);
 }

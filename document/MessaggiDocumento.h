@@ -12,7 +12,10 @@ constexpr UINT IDS_LIVELLO = 61678;
 constexpr UINT IDS_TAGLIO_FILO = 61595;
 constexpr UINT IDS_BLOCCHI = 61692;
 
+// The translated string-table entry, or the translated program text when the table has none.
 CString TestoDaId(UINT id, const char* predefinito);
-int MessaggioDaId(UINT id, const char* predefinito, UINT tipo);
+// The translated string-table entry in a message box; the program's own text, translated, when
+// the table has no entry.
+int MessaggioDaIdPredefinito(UINT id, const char* predefinito, UINT tipo);
 // "ERRORE DI SISTEMA: memoria insufficiente!" with an error icon.
 void MessaggioMemoriaInsufficiente();

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "document/CVantrelDoc.h"
+#include "platform/gdi/CDC.h"
+#include "document/MessaggiDocumento.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "platform/core/Hooks.h"
@@ -63,11 +65,15 @@ bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int co
     if (!testo.IsEmpty() && testo[testo.GetLength() - 1] == '\n') testo = testo.Left(testo.GetLength() - 1);
     testo = "(" + testo.Left(40) + " ...)";
     CString messaggio;
-    messaggio.Format("Errore di lettura alla linea %i:\n\n%s\n\nIgnoro eventuali altri errori di lettura?", contatore,
-                     testo.GetString());
+    messaggio.Format(TestoDaId(61636, "Errore di lettura alla linea %i:\n\n%s\n\nIgnoro eventuali altri errori di lettura?"),
+                     contatore, testo.GetString());
     messaggio += "\n\n";
     messaggio += percorso;
+    // The question goes over the progress window, which then comes back as it was.
+    const BOOL aperto = doc.avanzamento.Aperto();
+    doc.avanzamento.Chiudi();
     const int risposta = AfxMessageBox(messaggio, MB_YESNOCANCEL | MB_ICONSTOP);
+    if (aperto) doc.avanzamento.Riapri();
     if (risposta == IDCANCEL) return false;
     if (risposta == IDYES) doc.avvisaErroriLettura = false;
     return true;
@@ -115,7 +121,7 @@ void DopoLetturaVersione20(CVantrelDoc& doc)
 
 void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
 {
-    if (!mostraAvanzamento || !file || !file->File()) return;
+    if (!file || !file->File()) return;
     const long p = std::ftell(file->File());
     if (p < 0) return;
     const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
@@ -124,7 +130,20 @@ void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
                                      : static_cast<int>(std::lround(blocchi * 200 / s));
     if (valore <= ultimoAvanzamento) return;
     ultimoAvanzamento = valore;
-    mostraAvanzamento(valore);
+    if (dcAnteprima) {
+        // The file preview's own bar, drawn in its rectangle.
+        const CRect& r = rettangoloAnteprima;
+        const int cy = (r.top + r.bottom) / 2;
+        CPen penna(PS_SOLID, 1, RGB(255, 255, 255));
+        CBrush pennello(static_cast<COLORREF>(0x00FF8000));
+        CPen* vecchiaPenna = dcAnteprima->SelectObject(&penna);
+        CBrush* vecchioPennello = dcAnteprima->SelectObject(&pennello);
+        dcAnteprima->Rectangle(r.left + 2, cy - 4, r.left + (r.Width() - 4) * valore / 200 + 2, cy + 4);
+        dcAnteprima->SelectObject(vecchioPennello);
+        dcAnteprima->SelectObject(vecchiaPenna);
+    } else {
+        avanzamento.Avanza(valore);
+    }
 }
 
 CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const char* resto, int& contatore,
@@ -182,7 +201,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     CLettoreTesto file;
     if (!percorso || !file.Apri(percorso)) {
         if (avvisaErroriLettura) {
-            CString testo = "Impossibile aprire il file in lettura!\n\n";
+            CString testo = TestoDaId(61637, "Impossibile aprire il file in lettura!") + "\n\n";
             testo += percorso ? percorso : "";
             AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/CVantrelDoc.h"
+#include "document/MessaggiDocumento.h"
 #include "document/detail/VisitaLivello.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
@@ -128,6 +129,8 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
 void CVantrelDoc::SalvaCopia(const char* percorso)
 {
     if (!copiaModificato) return;
+    MostraStato(TestoDaId(61634, "Scrittura di") + " " + GetTitle());
     // Cleared only once the copy is written, so that a failed backup is tried again.
     if (ScriviDisegno(percorso, 0, true)) copiaModificato = false;
+    MostraStato("Ok.");
 }

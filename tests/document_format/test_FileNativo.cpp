@@ -1,5 +1,6 @@
 // The native drawing file as a whole: round trips, the exact text of its records, and the
 // reader's rules for headers, ends, errors and ESC.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -11,8 +12,9 @@
 #include "Disegni.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
-void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
-void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
+// The save tests open dialogs: a widget application.
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
 
 namespace {
 class FileNativo : public ::testing::Test

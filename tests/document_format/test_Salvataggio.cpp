@@ -1,0 +1,215 @@
+// Saving a drawing: the save-as dialog, the ".bak" copy, DXF/DWG through the outside converter,
+// failed writes; and the progress window of a read.
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "document/CVantrelDoc.h"
+#include "entities/CSegmento.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/QtTesto.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
+#include "ui/filedialogs/DialogoFile.h"
+
+namespace {
+
+CString Cartella(const char* nome)
+{
+    CString c = CartellaTest() + "/" + nome;
+    QDir().mkpath(InQString(c));
+    return c;
+}
+
+QByteArray Contenuto(const CString& percorso)
+{
+    QFile f(InQString(percorso));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Esiste(const CString& percorso) { return QFile::exists(InQString(percorso)); }
+
+// A document of one segment on layer 0, not taken from the user's profile.
+struct Disegno
+{
+    CVantrelDoc doc{false, true, true, false, false, false};
+    explicit Disegno(double x = 10)
+    {
+        doc.OnNewDocument();
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(x, 0)));
+    }
+};
+
+// The save dialog's next run: checks what it was opened with, then chooses the file and entry.
+void ScegliNelDialogo(DialoghiRegistrati& dialoghi, const CString& percorso, int filtro, DWORD* indiceAperto = nullptr,
+                      CString* cartellaAperta = nullptr)
+{
+    dialoghi.Registra(IDD_DIALOGO_FILE, [=](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoFile&>(w);
+        if (indiceAperto) *indiceAperto = d.m_ofn.nFilterIndex;
+        if (cartellaAperta) *cartellaAperta = d.m_ofn.lpstrInitialDir ? d.m_ofn.lpstrInitialDir : "";
+        d.ScegliFiltro(filtro);
+        d.ScegliFile(percorso);
+        EXPECT_TRUE(d.Conferma());
+    });
+}
+
+} // namespace
+
+TEST(Salvataggio, SalvaConNomeScriveIlFileSceltoEDiventaIlSuoPercorso)
+{
+    const CString cartella = Cartella("salvaconnome");
+    const CString scelto = cartella + "/pezzo.qdx";
+    Disegno d;
+    MessaggiRegistrati messaggi;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) { dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL); });
+        EXPECT_FALSE(d.doc.SalvaConNome(cartella + "/vecchio.qdx"));
+        EXPECT_FALSE(Esiste(scelto));
+    }
+    DialoghiRegistrati dialoghi;
+    CString cartellaAperta;
+    ScegliNelDialogo(dialoghi, scelto, 1, nullptr, &cartellaAperta);
+    ASSERT_TRUE(d.doc.SalvaConNome(cartella + "/vecchio.qdx"));
+    EXPECT_EQ(QDir::cleanPath(InQString(cartellaAperta)), QDir::cleanPath(InQString(cartella)));
+    EXPECT_TRUE(Esiste(scelto));
+    EXPECT_EQ(d.doc.indiceTipoFile, 1);
+    EXPECT_EQ(QDir::cleanPath(InQString(d.doc.GetPathName())), QDir::cleanPath(InQString(scelto)));
+    EXPECT_FALSE(d.doc.IsModified());
+    // Another path: the next save makes no ".bak" of it.
+    EXPECT_FALSE(d.doc.copiaDiSicurezza);
+    EXPECT_TRUE(messaggi.Testi().empty());
+
+    // The file reads back as the same drawing.
+    CVantrelDoc letto(false, true, false, false, false, false);
+    ASSERT_TRUE(letto.LeggiDisegno(scelto));
+    EXPECT_EQ(letto.TrovaLivello(d.doc.livelloCorrente->numero)->enti.GetSize(), 1);
+}
+
+TEST(Salvataggio, LaCopiaBakSiFaUnaVoltaPerDocumento)
+{
+    CProfiloApplicazione profilo{"Vantrel"};
+    profilo.SetRegistryKey("ProvaSalvataggio");
+    profilo.WriteProfileInt("Backup", "Copia", 1);
+    const CString cartella = Cartella("bak");
+    const CString percorso = cartella + "/lastra.qdx";
+    {
+        Disegno primo(10);
+        ASSERT_TRUE(primo.doc.OnSaveDocument(percorso));
+    }
+    const QByteArray vecchio = Contenuto(percorso);
+    Disegno secondo(20);
+    ASSERT_TRUE(secondo.doc.OnSaveDocument(percorso));
+    EXPECT_EQ(Contenuto(cartella + "/lastra.bak"), vecchio);
+    EXPECT_NE(Contenuto(percorso), vecchio);
+    // The second save of the same document leaves the copy alone.
+    secondo.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(5, 5)));
+    ASSERT_TRUE(secondo.doc.OnSaveDocument(percorso));
+    EXPECT_EQ(Contenuto(cartella + "/lastra.bak"), vecchio);
+    profilo.WriteProfileInt("Backup", "Copia", 0);
+}
+
+TEST(Salvataggio, DxfEDwgPassanoPerIlConvertitoreConUnFileTemporaneo)
+{
+    const CString cartella = Cartella("dxf");
+    const CString dxf = cartella + "/pezzo.dxf";
+    struct Chiamata
+    {
+        CString origine, destinazione;
+        int versione;
+        bool origineEsisteva;
+    };
+    std::vector<Chiamata> chiamate;
+    int esito = 0;
+    CVantrelDoc::convertiQDX_DWGDXF = [&](const char* o, const char* dst, int v, int, int) {
+        chiamate.push_back({o, dst, v, Esiste(o)});
+        return esito;
+    };
+    Disegno d;
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    DWORD preselezionato = 0;
+    // First DXF save: the dialog offers entry 2; "Autocad 2004 (R) (*.dxf)" is entry 4.
+    ScegliNelDialogo(dialoghi, dxf, 4, &preselezionato);
+    ASSERT_TRUE(d.doc.OnSaveDocument(dxf));
+    EXPECT_EQ(preselezionato, 2u);
+    EXPECT_EQ(d.doc.indiceTipoFile, 5);
+    ASSERT_EQ(chiamate.size(), 1u);
+    EXPECT_EQ(chiamate[0].versione, 9);
+    EXPECT_TRUE(chiamate[0].origineEsisteva);
+    EXPECT_TRUE(chiamate[0].origine.Right(10) == "/pezzo.qdx") << chiamate[0].origine.GetString();
+    EXPECT_FALSE(Esiste(chiamate[0].origine));
+    EXPECT_EQ(QDir::cleanPath(InQString(d.doc.GetPathName())), QDir::cleanPath(InQString(dxf)));
+    EXPECT_FALSE(d.doc.IsModified());
+
+    // The next save converts again without asking; a failed conversion fails the save.
+    esito = 3;
+    d.doc.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(d.doc.OnSaveDocument(dxf));
+    ASSERT_EQ(chiamate.size(), 2u);
+    EXPECT_EQ(chiamate[1].versione, 9);
+    EXPECT_FALSE(Esiste(chiamate[1].origine));
+    EXPECT_TRUE(d.doc.IsModified());
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], CString("impossibile esportare il file"));
+    EXPECT_EQ(dialoghi.Aperti().size(), 1u);
+
+    // No converter installed: the same message, nothing left behind.
+    CVantrelDoc::convertiQDX_DWGDXF = nullptr;
+    messaggi.Svuota();
+    EXPECT_FALSE(d.doc.OnSaveDocument(dxf));
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+}
+
+TEST(Salvataggio, UnaScritturaFallitaLoDiceENonCambiaIlDocumento)
+{
+    Disegno d;
+    const CString percorso = CartellaTest() + "/non/esiste/pezzo.qdx";
+    MessaggiRegistrati messaggi;
+    EXPECT_FALSE(d.doc.OnSaveDocument(percorso));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Impossibile scrivere il file\n" + percorso);
+    EXPECT_TRUE(d.doc.IsModified());
+    EXPECT_TRUE(d.doc.GetPathName().IsEmpty());
+}
+
+TEST(Salvataggio, LaLetturaMuoveLaFinestraDiAvanzamentoELaRiapreDopoLaDomanda)
+{
+    const CString percorso = Cartella("avanzamento") + "/grande.qdx";
+    {
+        Disegno d;
+        for (int i = 0; i < 2000; ++i) d.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i, 0), CPuntoXYZ(i, 5)));
+        ASSERT_TRUE(d.doc.OnSaveDocument(percorso));
+    }
+    // A damaged record in the middle of the file.
+    QByteArray testo = Contenuto(percorso);
+    const int meta = testo.indexOf("\n2,", testo.size() / 2);
+    ASSERT_GT(meta, 0);
+    testo.insert(meta + 1, "2,x,y\r\n");
+    {
+        QFile f(InQString(percorso));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    }
+    CVantrelDoc doc(false, true, true, false, false, false);
+    doc.dimensioneBlocchi = static_cast<int>(testo.size() / 256) + 1;
+    doc.avanzamento.Apri(200, "Lettura");
+    int domande = 0;
+    bool apertoDuranteDomanda = true;
+    GestoreMessaggi prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) {
+        ++domande;
+        apertoDuranteDomanda = doc.avanzamento.Aperto();
+        return IDNO;
+    });
+    EXPECT_TRUE(doc.LeggiDisegno(percorso));
+    ImpostaGestoreMessaggi(prima);
+    EXPECT_EQ(domande, 1);
+    EXPECT_FALSE(apertoDuranteDomanda);
+    EXPECT_TRUE(doc.avanzamento.Aperto());
+    EXPECT_GE(doc.avanzamento.Posizione(), 195);
+    doc.avanzamento.Chiudi();
+}
