@@ -45,6 +45,8 @@ struct FiltroSelezione
     bool Accetta(CEnte* e) const;
 };
 
+class CProfilo;
+
 class CLivello : public CObject
 {
     DECLARE_SERIAL(CLivello)
@@ -81,6 +83,11 @@ public:
     void DisegnaConSpessore(CDC* pDC, const CScala& scala, int spessore, const CLivello* corrente);
 
     void CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice);
+    // Chains the layer's segments and arcs into profiles appended to the array (the caller owns
+    // them); the count of profiles in the array. Defined with the profiles.
+    int TrovaProfili(CArray<CProfilo*, CProfilo*>& profili, double tolleranza);
+    // One step of the search: extends the profile from the chain point forward or backward.
+    void EstendiProfilo(CProfilo* profilo, INT_PTR seme, bool avanti, double tolleranza);
 
     // Picking: best, distances (−1 none yet) are shared by every layer of one search.
     bool CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& puntoScelto, const CQuadrotto* finestra,
