@@ -35,16 +35,7 @@ bool ContaCelle(double lato, double cella, double passo, int& conta, double& cop
 
 void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.testo = testo;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = WS_CHILD | WS_VISIBLE | stile;
-    m.controlli.push_back(c);
+    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
 }
 
 ModelloDialogo ModelloIngombriMultipli()

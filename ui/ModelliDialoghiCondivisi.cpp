@@ -28,16 +28,7 @@ constexpr DWORD kModale = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | D
 void Controllo(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy,
                DWORD stile, bool visibile = true)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.testo = testo;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = WS_CHILD | (visibile ? WS_VISIBLE : 0) | stile;
-    m.controlli.push_back(c);
+    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, (visibile ? WS_VISIBLE : 0) | stile);
 }
 
 void Pulsante(ModelloDialogo& m, const char* testo, int id, int x, int y, bool predefinito = false, bool visibile = true)

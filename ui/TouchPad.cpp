@@ -28,15 +28,8 @@ constexpr int MARGINE_AREA = 24;
 
 ModelloControllo Campo(int id, int x, int y, int cx, int cy, bool solaLettura)
 {
-    ModelloControllo c;
-    c.classe = "Edit";
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | (solaLettura ? ES_READONLY : WS_TABSTOP);
-    return c;
+    return ModelloControllo::Crea("Edit", "", id, x, y, cx, cy,
+                                  WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | (solaLettura ? ES_READONLY : WS_TABSTOP));
 }
 
 ModelloDialogo CreaModelloTouchPad()

@@ -43,6 +43,10 @@ struct ModelloControllo
     int riga = 0;            // line in its script
 
     CRect Rettangolo() const noexcept { return CRect(x, y, x + cx, y + cy); }
+
+    // A control of a template built in code: the style as given, always a child window.
+    static ModelloControllo Crea(const char* classe, const char* testo, int id, int x, int y, int cx, int cy,
+                                 DWORD stile, DWORD stileEsteso = 0);
 };
 
 struct ModelloDialogo
@@ -66,6 +70,9 @@ struct ModelloDialogo
     CRect Rettangolo() const noexcept { return CRect(x, y, x + cx, y + cy); }
     // The first control with this id, or null.
     const ModelloControllo* TrovaControllo(int idControllo) const noexcept;
+    // Appends ModelloControllo::Crea of the same arguments.
+    ModelloControllo& AggiungiControllo(const char* classe, const char* testo, int id, int x, int y, int cx, int cy,
+                                        DWORD stile, DWORD stileEsteso = 0);
 };
 
 struct VoceMenu

@@ -27,6 +27,30 @@ const VoceMenu* CercaComando(const std::vector<VoceMenu>& voci, UINT id)
 
 } // namespace
 
+ModelloControllo ModelloControllo::Crea(const char* classe, const char* testo, int id, int x, int y, int cx, int cy,
+                                        DWORD stile, DWORD stileEsteso)
+{
+    constexpr DWORD kFiglio = 0x40000000; // WS_CHILD
+    ModelloControllo c;
+    c.classe = classe;
+    c.testo = testo ? testo : "";
+    c.id = id;
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
+    c.stile = stile | kFiglio;
+    c.stileEsteso = stileEsteso;
+    return c;
+}
+
+ModelloControllo& ModelloDialogo::AggiungiControllo(const char* classe, const char* testo, int id, int x, int y,
+                                                    int cx, int cy, DWORD stile, DWORD stileEsteso)
+{
+    controlli.push_back(ModelloControllo::Crea(classe, testo, id, x, y, cx, cy, stile, stileEsteso));
+    return controlli.back();
+}
+
 const ModelloControllo* ModelloDialogo::TrovaControllo(int idControllo) const noexcept
 {
     for (const ModelloControllo& c : controlli)

@@ -336,16 +336,7 @@ private:
         m.cy = 150;
         m.titolo = "Personalizza barra degli strumenti";
         auto controllo = [&m](const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile) {
-            ModelloControllo c;
-            c.classe = classe;
-            c.testo = testo;
-            c.id = id;
-            c.x = x;
-            c.y = y;
-            c.cx = cx;
-            c.cy = cy;
-            c.stile = WS_CHILD | WS_VISIBLE | stile;
-            m.controlli.push_back(c);
+            m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
         };
         const DWORD lista = WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
         controllo("Static", "Pulsanti &disponibili:", -1, 7, 7, 100, 9, 0);

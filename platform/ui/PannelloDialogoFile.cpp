@@ -18,16 +18,7 @@ constexpr int LARGHEZZA_STANDARD = 300, ALTEZZA_STANDARD = 150;
 
 ModelloControllo Controllo(const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.testo = testo;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = stile | WS_CHILD;
-    return c;
+    return ModelloControllo::Crea(classe, testo, id, x, y, cx, cy, stile);
 }
 
 // Copies the answer into the caller's buffer as far as it fits; answers the size it needs.

@@ -16,13 +16,7 @@ namespace {
 
 ModelloControllo Voce(const char* classe, int id, DWORD stile)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.id = id;
-    c.cx = 10;
-    c.cy = 10;
-    c.stile = stile | WS_CHILD;
-    return c;
+    return ModelloControllo::Crea(classe, "", id, 0, 0, 10, 10, stile);
 }
 
 constexpr COLORREF ROSSO = 0x0000FF, BIANCO = 0xFFFFFF, NERO = 0;

@@ -19,16 +19,7 @@ bool g_bPrimaDisposizione = true;
 
 ModelloControllo Voce(const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.testo = testo;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = stile | WS_CHILD | WS_VISIBLE;
-    return c;
+    return ModelloControllo::Crea(classe, testo, id, x, y, cx, cy, stile | WS_VISIBLE);
 }
 
 } // namespace

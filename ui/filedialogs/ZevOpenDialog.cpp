@@ -22,17 +22,7 @@ constexpr const char* SEZIONE = "ZevOpenDialog";
 ModelloControllo Voce(const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile,
                       DWORD esteso = 0)
 {
-    ModelloControllo c;
-    c.classe = classe;
-    c.testo = testo;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.stile = stile | WS_CHILD;
-    c.stileEsteso = esteso;
-    return c;
+    return ModelloControllo::Crea(classe, testo, id, x, y, cx, cy, stile, esteso);
 }
 
 // The shortcuts in menu order: "@" shows the path, an empty label the folder's name.
