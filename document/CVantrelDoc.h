@@ -209,6 +209,23 @@ public:
     CDatiIntarsio datiIntarsio;
     IteratoreSelezione iteratori[10];
 
+    // Trim, extend and corner constructions (defined with the profiles)
+    // The entity of the kinds in the mask that meets the given one nearest the pick point, on the
+    // editable layers and inside the window when one is given.
+    bool TrovaIntersezioneVicina(CPuntoXYZ punto, CEnte* ente, CEnte** trovato, const CQuadrotto* finestra,
+                                 int mascheraTipi);
+    // The entity that now stands for the changed one, or none; without applica the caller owns it.
+    CEnte* AccorciaOAllunga(CEnte* confine, const CPuntoXYZ* preferito, CEnte* ente, CPuntoXYZ punto, bool applica);
+    void AccorciaOAllungaEntrambi(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, bool evidenzia);
+    bool AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia);
+    // Mode 0 fillet, 1 circular notch.
+    bool Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2,
+                  bool evidenzia, bool unaScelta, bool taglia, const CQuadrotto* finestra,
+                  class CArco** arcoNuovo = nullptr);
+    // Mode 0 notch, 1 chamfer by two lengths, 2 chamfer by length and angle in degrees.
+    bool Smussa(double valore1, double valore2, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2,
+                CEnte* ente2, bool unaScelta, bool taglia, const CQuadrotto* finestra);
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -280,4 +297,25 @@ public:
     int ingombroCorrente = -1;
     ImpostazioniGriglia griglia;
     ColoriSfondo coloriSfondo;
+
+public:
+    // Profiles (defined with the profiles)
+    // Fills the target with the chain that begins with the start entity (see CatenaProfili.h).
+    bool CostruisciProfilo(CEnte* inizio, const CPuntoXYZ* puntoScelto, CEnte* fine, CProfilo& destinazione,
+                           double tolleranza, int numeroLivello, bool stessoColore, bool fermaAlBivio, int lato,
+                           bool soloSelezionati, bool ammettiAperto);
+    CEnte* SeguiProfilo(CEnte* corrente);
+    int UnisciProfiliAperti(CArray<CProfilo*, CProfilo*>& profili, bool eliminaUniti, double tolleranza, int primo,
+                            int ultimo);
+    // Appends a profile for every chain of the layer (or of every editable layer); 0 after ESC.
+    int OrdinaProfili(CArray<CProfilo*, CProfilo*>& profili, bool mostraAvanzamento, CLivello* livello,
+                      const double* tolleranza, bool ordina);
+    // Sets the taken-mark of every entity of every layer.
+    void MarcaEnti(int valore);
+    // Kept after a chaining: the offset and slab code read and write the tolerance, the closed
+    // profile search tells an ESC from a failure by the flag.
+    static double TolleranzaCatena;
+    static bool CatenaInterrotta;
+    // The progress bar of OrdinaProfili over the status bar: (0 create, 1 position, 2 remove, value).
+    static std::function<void(int, int)> avanzamentoProfili;
 };

@@ -1,0 +1,204 @@
+#include "profiles/Annidamento.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "geometry/ClassificazionePunti.h"
+#include "geometry/ElementoGeometrico.h"
+#include "profiles/CProfilo.h"
+
+CPoligonoProfilo::CPoligonoProfilo(CProfilo& profilo)
+{
+    if (!profilo.Chiuso) return;
+    CArrayEnti corde;
+    for (INT_PTR i = 0; i < profilo.GetSize(); ++i) {
+        CEnte* e = profilo.GetAt(i);
+        if (!e) continue;
+        if (e->Tipo() == ENTE_SEGMENTO) {
+            m_vertici.emplace_back(e->geometria.x1, e->geometria.y1);
+            continue;
+        }
+        corde.RemoveAll();
+        e->DividiInSegmentiPasso(corde, DEVIAZIONE_CORDE_CONTENIMENTO);
+        for (INT_PTR k = 0; k < corde.GetSize(); ++k) {
+            CEnte* c = corde.GetAt(k);
+            if (!c) continue;
+            CPuntoXYZ p;
+            if (c->PuntoIniziale(p)) m_vertici.emplace_back(p.x, p.y);
+            delete c;
+        }
+    }
+    corde.RemoveAll();
+}
+
+bool CPoligonoProfilo::Contiene(const CPuntoXYZ& punto) const
+{
+    if (m_vertici.size() < 3) return false;
+    return PuntoInPoligono(m_vertici.data(), static_cast<int>(m_vertici.size()), punto) == -1;
+}
+
+bool CProfilo::ContienePunto(CPuntoXYZ punto)
+{
+    if (!Chiuso) return false;
+    if (!Ingombro.ContienePunto(punto, 0)) return false;
+    return CPoligonoProfilo(*this).Contiene(punto);
+}
+
+bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto)
+{
+    if (!profilo.Chiuso) return profilo.PuntoIniziale(punto);
+    CEnte* primo = profilo.GetSize() > 0 ? profilo.GetAt(0) : nullptr;
+    if (!primo) return false;
+    std::unique_ptr<CEnte> copia(primo->Clona());
+    if (!copia) return false;
+    const ElementoGeometrico prima = copia->geometria;
+    // A positive distance moves to the left of the member, inside a counter-clockwise profile.
+    if (!OffsetElemento(&copia->geometria, -SCOSTAMENTO_PUNTO_PROVA * profilo.Verso)) copia->geometria = prima;
+    if (copia->HaPuntoMedio() && copia->PuntoMedio(punto)) return true;
+    return copia->PuntoSuEnte(punto);
+}
+
+namespace {
+
+// Bounding-volume tree over the extents of the closed profiles, to find the ones whose extents
+// hold a given rectangle without looking at every profile.
+class CAlberoIngombri
+{
+public:
+    CAlberoIngombri(const std::vector<CQuadrotto>& ingombri, std::vector<int> indici) : m_ingombri(ingombri)
+    {
+        m_indici = std::move(indici);
+        if (!m_indici.empty()) Costruisci(0, static_cast<int>(m_indici.size()));
+    }
+
+    // Calls f(i) for every indexed rectangle that contains q.
+    template <class F>
+    void PerOgniContenitore(const CQuadrotto& q, F f) const
+    {
+        if (m_nodi.empty()) return;
+        std::vector<int> pila{0};
+        while (!pila.empty()) {
+            const Nodo& n = m_nodi[pila.back()];
+            pila.pop_back();
+            if (!Contiene(n.ingombro, q)) continue;
+            if (n.figlio1 < 0) {
+                for (int k = n.inizio; k < n.fine; ++k)
+                    if (Contiene(m_ingombri[m_indici[k]], q)) f(m_indici[k]);
+            } else {
+                pila.push_back(n.figlio1);
+                pila.push_back(n.figlio2);
+            }
+        }
+    }
+
+private:
+    struct Nodo
+    {
+        CQuadrotto ingombro;
+        int inizio = 0, fine = 0;
+        int figlio1 = -1, figlio2 = -1;
+    };
+
+    static bool Contiene(const CQuadrotto& a, const CQuadrotto& q)
+    {
+        return q.xmin >= a.xmin && q.xmax <= a.xmax && q.ymin >= a.ymin && q.ymax <= a.ymax;
+    }
+
+    int Costruisci(int inizio, int fine)
+    {
+        const int id = static_cast<int>(m_nodi.size());
+        m_nodi.push_back(Nodo{});
+        CQuadrotto unione = m_ingombri[m_indici[inizio]];
+        for (int k = inizio + 1; k < fine; ++k) {
+            const CQuadrotto& q = m_ingombri[m_indici[k]];
+            unione.xmin = std::min(unione.xmin, q.xmin);
+            unione.ymin = std::min(unione.ymin, q.ymin);
+            unione.xmax = std::max(unione.xmax, q.xmax);
+            unione.ymax = std::max(unione.ymax, q.ymax);
+        }
+        m_nodi[id].ingombro = unione;
+        m_nodi[id].inizio = inizio;
+        m_nodi[id].fine = fine;
+        if (fine - inizio <= 8) return id;
+        const bool lungoX = unione.xmax - unione.xmin >= unione.ymax - unione.ymin;
+        const int meta = inizio + (fine - inizio) / 2;
+        std::nth_element(m_indici.begin() + inizio, m_indici.begin() + meta, m_indici.begin() + fine,
+                         [&](int a, int b) {
+                             const CQuadrotto& qa = m_ingombri[a];
+                             const CQuadrotto& qb = m_ingombri[b];
+                             return lungoX ? qa.xmin + qa.xmax < qb.xmin + qb.xmax
+                                           : qa.ymin + qa.ymax < qb.ymin + qb.ymax;
+                         });
+        const int f1 = Costruisci(inizio, meta);
+        const int f2 = Costruisci(meta, fine);
+        m_nodi[id].figlio1 = f1;
+        m_nodi[id].figlio2 = f2;
+        return id;
+    }
+
+    const std::vector<CQuadrotto>& m_ingombri;
+    std::vector<int> m_indici;
+    std::vector<Nodo> m_nodi;
+};
+
+} // namespace
+
+void AnnidaProfili(CArrayProfili& profili)
+{
+    const INT_PTR n = profili.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        CProfilo* p = profili.GetAt(i);
+        if (!p) continue;
+        p->Profondita = 0;
+        p->Contenitore = p;
+        if (p->Chiuso && p->Verso > 0) p->Inverti(false);
+    }
+
+    // Closed profiles by decreasing area, then the open ones. A stable sort keeps every closed
+    // profile after all larger ones, so the last container found is the direct one.
+    std::vector<CProfilo*> ordine;
+    ordine.reserve(static_cast<size_t>(n));
+    for (INT_PTR i = 0; i < n; ++i) ordine.push_back(profili.GetAt(i));
+    std::stable_sort(ordine.begin(), ordine.end(), [](const CProfilo* a, const CProfilo* b) {
+        const int ca = a ? (a->Chiuso ? 0 : 1) : 2;
+        const int cb = b ? (b->Chiuso ? 0 : 1) : 2;
+        if (ca != cb) return ca < cb;
+        return ca == 0 && a->Area > b->Area;
+    });
+    for (INT_PTR i = 0; i < n; ++i) profili.SetAt(i, ordine[static_cast<size_t>(i)]);
+
+    std::vector<CQuadrotto> ingombri(ordine.size());
+    std::vector<int> chiusi;
+    for (size_t i = 0; i < ordine.size(); ++i) {
+        if (!ordine[i]) continue;
+        ingombri[i] = ordine[i]->Ingombro;
+        if (ordine[i]->Chiuso) chiusi.push_back(static_cast<int>(i));
+    }
+    const CAlberoIngombri albero(ingombri, std::move(chiusi));
+    // Each container's polygon is built once, the first time a candidate needs it.
+    std::vector<std::unique_ptr<CPoligonoProfilo>> poligoni(ordine.size());
+
+    for (size_t k = 0; k < ordine.size(); ++k) {
+        CProfilo* K = ordine[k];
+        if (!K) continue;
+        CPuntoXYZ prova;
+        if (!PuntoDiProvaProfilo(*K, prova)) continue;
+        int profondita = 0;
+        int contenitore = -1;
+        albero.PerOgniContenitore(ingombri[k], [&](int s) {
+            if (static_cast<size_t>(s) == k) return;
+            CProfilo* S = ordine[static_cast<size_t>(s)];
+            if (!S->Ingombro.ContienePunto(prova, 0)) return;
+            auto& poligono = poligoni[static_cast<size_t>(s)];
+            if (!poligono) poligono = std::make_unique<CPoligonoProfilo>(*S);
+            if (!poligono->Contiene(prova)) return;
+            ++profondita;
+            contenitore = std::max(contenitore, s);
+        });
+        K->Profondita = profondita;
+        if (contenitore >= 0) K->Contenitore = ordine[static_cast<size_t>(contenitore)];
+        // One reversal per container: an odd depth runs clockwise.
+        if (K->Chiuso && (profondita & 1)) K->Inverti(false);
+    }
+}

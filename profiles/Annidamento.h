@@ -1,0 +1,33 @@
+// The polygon through which a closed profile answers the point test: segment members as they
+// are, every other member as its chords at a fixed deviation.
+#pragma once
+
+#include <vector>
+
+#include "geometry/CPuntoXYZ.h"
+
+class CProfilo;
+
+// Largest deviation of a chord from the arc it replaces in the point test.
+constexpr double DEVIAZIONE_CORDE_CONTENIMENTO = 0.1;
+// How far inside a closed profile its own test point lies in the nesting.
+constexpr double SCOSTAMENTO_PUNTO_PROVA = 0.0004;
+
+class CPoligonoProfilo
+{
+public:
+    // Empty for an open profile; a profile that yields fewer than three vertices contains nothing.
+    explicit CPoligonoProfilo(CProfilo& profilo);
+
+    // Half-open crossing rule with the ray towards +x: a vertex the ray passes through counts once,
+    // and of two profiles sharing an edge only one holds a point on it.
+    bool Contiene(const CPuntoXYZ& punto) const;
+    int NumeroVertici() const { return static_cast<int>(m_vertici.size()); }
+
+private:
+    std::vector<CPuntoXYZ> m_vertici;
+};
+
+// A point just inside a closed profile (on the left of its first member when counter-clockwise),
+// the start point of an open one; false when none can be had.
+bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto);

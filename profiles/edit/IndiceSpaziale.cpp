@@ -1,0 +1,197 @@
+#include "profiles/edit/IndiceSpaziale.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+// Beyond this a coordinate is clamped to the outer cells: the grid still answers a superset.
+constexpr double CELLA_MASSIMA = 4e15;
+constexpr int PUNTI_FOGLIA = 8;
+// Pruning by squared planar distance keeps a margin so that rounding never drops a point that the
+// caller's own distance puts exactly at the limit.
+constexpr double MARGINE_ARROTONDAMENTO = 1.0 + 1e-9;
+} // namespace
+
+CGrigliaPunti::CGrigliaPunti(double l) : lato(l > 0 && std::isfinite(l) ? l : 1.0) {}
+
+int64_t CGrigliaPunti::Cella(double v) const
+{
+    double c = std::floor(v / lato);
+    if (!(c > -CELLA_MASSIMA)) c = -CELLA_MASSIMA; // also NaN
+    if (c > CELLA_MASSIMA) c = CELLA_MASSIMA;
+    return static_cast<int64_t>(c);
+}
+
+void CGrigliaPunti::Aggiungi(double x, double y, int id) { celle[{Cella(x), Cella(y)}].push_back(id); }
+
+void CGrigliaPunti::Cerca(double x, double y, double raggio, const std::function<void(int)>& visita) const
+{
+    if (!(raggio >= 0)) return;
+    const int64_t x0 = Cella(x - raggio), x1 = Cella(x + raggio);
+    const int64_t y0 = Cella(y - raggio), y1 = Cella(y + raggio);
+    // A radius wider than a few cells (never with the cell size taken from the tolerance) walks
+    // the stored cells instead of the empty ones.
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<int64_t>(celle.size()) + 16) {
+        for (const auto& [c, ids] : celle)
+            if (c.cx >= x0 && c.cx <= x1 && c.cy >= y0 && c.cy <= y1)
+                for (int id : ids) visita(id);
+        return;
+    }
+    for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+            auto it = celle.find({cx, cy});
+            if (it == celle.end()) continue;
+            for (int id : it->second) visita(id);
+        }
+}
+
+void CAlberoPunti::Costruisci(std::vector<Punto> p)
+{
+    // A point without finite coordinates is never nearer than anything: it is left out, which
+    // also keeps the median split's ordering sound.
+    std::erase_if(p, [](const Punto& q) { return !std::isfinite(q.x) || !std::isfinite(q.y); });
+    punti = std::move(p);
+    nodi.clear();
+    posizioniId.clear();
+    vivo.assign(punti.size(), 1);
+    fogliaDi.assign(punti.size(), -1);
+    if (punti.empty()) return;
+    nodi.reserve(punti.size() / 2 + 8);
+    CostruisciNodo(0, static_cast<int>(punti.size()), -1, 0);
+    for (int i = 0; i < static_cast<int>(punti.size()); ++i) posizioniId[punti[i].id].push_back(i);
+}
+
+int CAlberoPunti::CostruisciNodo(int primo, int ultimo, int padre, int profondita)
+{
+    const int indice = static_cast<int>(nodi.size());
+    nodi.push_back(Nodo{});
+    Nodo n;
+    n.padre = padre;
+    n.primo = primo;
+    n.ultimo = ultimo;
+    n.xmin = n.ymin = 1e308;
+    n.xmax = n.ymax = -1e308;
+    for (int i = primo; i < ultimo; ++i) {
+        n.xmin = std::min(n.xmin, punti[i].x);
+        n.xmax = std::max(n.xmax, punti[i].x);
+        n.ymin = std::min(n.ymin, punti[i].y);
+        n.ymax = std::max(n.ymax, punti[i].y);
+        n.chiaveMinima = std::min(n.chiaveMinima, punti[i].chiave);
+    }
+    if (ultimo - primo > PUNTI_FOGLIA && profondita < 60) {
+        const int medio = primo + (ultimo - primo) / 2;
+        const bool perX = (n.xmax - n.xmin) >= (n.ymax - n.ymin);
+        std::nth_element(punti.begin() + primo, punti.begin() + medio, punti.begin() + ultimo,
+                         [perX](const Punto& a, const Punto& b) { return perX ? a.x < b.x : a.y < b.y; });
+        n.figlio1 = CostruisciNodo(primo, medio, indice, profondita + 1);
+        n.figlio2 = CostruisciNodo(medio, ultimo, indice, profondita + 1);
+    } else {
+        for (int i = primo; i < ultimo; ++i) fogliaDi[i] = indice;
+    }
+    nodi[indice] = n;
+    return indice;
+}
+
+void CAlberoPunti::AggiornaVerso(int nodo)
+{
+    for (int k = nodo; k >= 0; k = nodi[k].padre) {
+        Nodo& n = nodi[k];
+        int minima = INT32_MAX;
+        if (n.figlio1 < 0) {
+            for (int i = n.primo; i < n.ultimo; ++i)
+                if (vivo[i]) minima = std::min(minima, punti[i].chiave);
+        } else {
+            minima = std::min(nodi[n.figlio1].chiaveMinima, nodi[n.figlio2].chiaveMinima);
+        }
+        if (minima == n.chiaveMinima && k != nodo) break;
+        n.chiaveMinima = minima;
+    }
+}
+
+void CAlberoPunti::Rimuovi(int id)
+{
+    auto it = posizioniId.find(id);
+    if (it == posizioniId.end()) return;
+    for (int i : it->second) {
+        if (!vivo[i]) continue;
+        vivo[i] = 0;
+        AggiornaVerso(fogliaDi[i]);
+    }
+}
+
+double CAlberoPunti::DistanzaQuadrato(const Nodo& n, double x, double y)
+{
+    const double dx = x < n.xmin ? n.xmin - x : (x > n.xmax ? x - n.xmax : 0);
+    const double dy = y < n.ymin ? n.ymin - y : (y > n.ymax ? y - n.ymax : 0);
+    return dx * dx + dy * dy;
+}
+
+int CAlberoPunti::PiuVicino(double x, double y, const std::function<double(int id)>& distanza,
+                            const std::function<int(int id)>& ordine, double* migliore) const
+{
+    int trovato = -1, chiaveTrovata = INT32_MAX;
+    double d = 1e308;
+    if (nodi.empty()) return -1;
+    pila.assign(1, 0);
+    while (!pila.empty()) {
+        const int k = pila.back();
+        pila.pop_back();
+        const Nodo& n = nodi[k];
+        if (n.chiaveMinima == INT32_MAX) continue;
+        const double dn = DistanzaQuadrato(n, x, y);
+        if (trovato >= 0 && dn > d * d * MARGINE_ARROTONDAMENTO) continue;
+        if (n.figlio1 < 0) {
+            for (int i = n.primo; i < n.ultimo; ++i) {
+                if (!vivo[i]) continue;
+                const double di = distanza(punti[i].id);
+                if (di < d || (di == d && trovato >= 0 && ordine(punti[i].id) < chiaveTrovata)) {
+                    d = di;
+                    trovato = punti[i].id;
+                    chiaveTrovata = ordine(trovato);
+                }
+            }
+            continue;
+        }
+        int a = n.figlio1, b = n.figlio2;
+        if (DistanzaQuadrato(nodi[a], x, y) > DistanzaQuadrato(nodi[b], x, y)) std::swap(a, b);
+        pila.push_back(b);
+        pila.push_back(a);
+    }
+    if (migliore) *migliore = d;
+    return trovato;
+}
+
+int CAlberoPunti::PiuVicinoPrimaDi(double x, double y, int limite, const std::function<double(int id)>& distanza,
+                                   double* migliore) const
+{
+    int trovato = -1, chiaveTrovata = INT32_MAX;
+    double d = 1e308;
+    if (nodi.empty()) return -1;
+    pila.assign(1, 0);
+    while (!pila.empty()) {
+        const int k = pila.back();
+        pila.pop_back();
+        const Nodo& n = nodi[k];
+        if (n.chiaveMinima >= limite) continue;
+        if (trovato >= 0 && DistanzaQuadrato(n, x, y) > d * d * MARGINE_ARROTONDAMENTO) continue;
+        if (n.figlio1 < 0) {
+            for (int i = n.primo; i < n.ultimo; ++i) {
+                if (!vivo[i] || punti[i].chiave >= limite) continue;
+                const double di = distanza(punti[i].id);
+                if (di < d || (di == d && punti[i].chiave < chiaveTrovata)) {
+                    d = di;
+                    trovato = punti[i].id;
+                    chiaveTrovata = punti[i].chiave;
+                }
+            }
+            continue;
+        }
+        int a = n.figlio1, b = n.figlio2;
+        if (DistanzaQuadrato(nodi[a], x, y) > DistanzaQuadrato(nodi[b], x, y)) std::swap(a, b);
+        pila.push_back(b);
+        pila.push_back(a);
+    }
+    if (migliore) *migliore = d;
+    return trovato;
+}

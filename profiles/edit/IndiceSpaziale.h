@@ -1,0 +1,82 @@
+// Spatial indexes of end points, so that chaining and ordering a drawing look up neighbours
+// instead of scanning every entity for every step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+// A hash grid of points with a fixed cell size; a range query returns every id whose point lies
+// in the cells the square of that half-side touches (a superset: callers test the real distance).
+// Points may be added at any time; ids are never removed (callers skip stale ones).
+class CGrigliaPunti
+{
+public:
+    explicit CGrigliaPunti(double lato);
+    void Aggiungi(double x, double y, int id);
+    // Calls visita for every id stored in a cell touched by the square around (x, y).
+    void Cerca(double x, double y, double raggio, const std::function<void(int)>& visita) const;
+    void Svuota() { celle.clear(); }
+
+private:
+    struct CoppiaCelle
+    {
+        int64_t cx, cy;
+        bool operator==(const CoppiaCelle&) const = default;
+    };
+    struct HashCelle
+    {
+        size_t operator()(const CoppiaCelle& c) const
+        {
+            return std::hash<int64_t>()(c.cx * 73856093LL ^ c.cy * 19349663LL);
+        }
+    };
+    int64_t Cella(double v) const;
+    double lato;
+    std::unordered_map<CoppiaCelle, std::vector<int>, HashCelle> celle;
+};
+
+// A static 2-D tree of points with removal. Every node keeps the extents of its points and the
+// smallest key among its live points, so that "the nearest live point" and "the nearest live point
+// with a key below k" are answered without visiting the whole set.
+class CAlberoPunti
+{
+public:
+    struct Punto
+    {
+        double x, y;
+        int id;    // what the caller indexes (an entity, a profile)
+        int chiave; // the order that decides ties and "first"
+    };
+    void Costruisci(std::vector<Punto> punti);
+    bool Vuoto() const { return nodi.empty() || nodi[0].chiaveMinima == INT32_MAX; }
+    // Removes every point of that id.
+    void Rimuovi(int id);
+    // The live point that minimises distanza(id) (a value not below the planar distance of its
+    // point); ties go to the smaller ordine(id). -1 when none.
+    int PiuVicino(double x, double y, const std::function<double(int id)>& distanza,
+                  const std::function<int(int id)>& ordine, double* migliore) const;
+
+    // The same among the live points whose key is below limite, ties to the smaller key.
+    int PiuVicinoPrimaDi(double x, double y, int limite, const std::function<double(int id)>& distanza,
+                         double* migliore) const;
+
+private:
+    struct Nodo
+    {
+        double xmin, ymin, xmax, ymax;
+        int primo, ultimo; // range of punti (leaves only)
+        int figlio1 = -1, figlio2 = -1, padre = -1;
+        int chiaveMinima = INT32_MAX;
+    };
+    int CostruisciNodo(int primo, int ultimo, int padre, int profondita);
+    void AggiornaVerso(int nodo);
+    static double DistanzaQuadrato(const Nodo& n, double x, double y);
+    std::vector<Punto> punti;
+    std::vector<char> vivo;
+    std::vector<Nodo> nodi;
+    std::unordered_map<int, std::vector<int>> posizioniId;
+    std::vector<int> fogliaDi;
+    mutable std::vector<int> pila;
+};

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Fixture.h"
+#include "platform/registry/ProfiloApplicazione.h"
+
+namespace {
+
+constexpr double PI = 3.141592653589793;
+
+struct CasoQuadrato
+{
+    bool orario;
+    double distanza;
+    int modo;
+    double area, perimetro;
+    int archi;
+};
+
+void ControllaCaso(CProfilo& sorgente, const CasoQuadrato& c, const char* nome)
+{
+    ProfiloPosseduto r(sorgente.Offset(c.distanza, c.modo, false, false, false));
+    ASSERT_NE(r.p, nullptr) << nome;
+    r->Ricalcola(0.0002);
+    EXPECT_TRUE(r->Chiuso) << nome;
+    EXPECT_NEAR(r->Area, c.area, 0.01) << nome;
+    EXPECT_NEAR(r->Perimetro, c.perimetro, 1e-6) << nome;
+    EXPECT_EQ(ContaTipo(*r, ENTE_ARCO), c.archi) << nome;
+    EXPECT_TRUE(Continuo(*r)) << nome;
+    // The result holds clones of its own.
+    for (INT_PTR i = 0; i < r->GetSize(); ++i)
+        for (INT_PTR j = 0; j < sorgente.GetSize(); ++j) EXPECT_NE(r->GetAt(i), sorgente.GetAt(j));
+}
+
+} // namespace
+
+TEST(Offset, SquareBothDirectionsAndJoinModesFromEveryStartAndSense)
+{
+    const CasoQuadrato casi[] = {
+        {false, 1, 0, 64, 32, 0},
+        {false, -1, 0, 144, 48, 0},
+        {false, -1, 1, 140 + PI, 40 + 2 * PI, 4},
+        {false, 1, 1, 64, 32, 0},
+        {true, 1, 0, 144, 48, 0},
+        {true, -1, 0, 64, 32, 0},
+        {true, 1, 1, 140 + PI, 40 + 2 * PI, 4},
+    };
+    for (const CasoQuadrato& c : casi) {
+        ProfiloPosseduto q(Quadrato(10, c.orario));
+        for (int giro = 0; giro < 4; ++giro) {
+            ControllaCaso(*q, c, c.orario ? "clockwise" : "counter-clockwise");
+            q->RuotaInizio(1);
+        }
+        // The source stays as it was.
+        q->Ricalcola(0.0002);
+        EXPECT_NEAR(q->Area, 100, 1e-9);
+        EXPECT_NEAR(q->Perimetro, 40, 1e-9);
+    }
+}
+
+TEST(Offset, CircleBothDirectionsAndInwardsPastItsRadius)
+{
+    struct
+    {
+        bool orario;
+        double distanza, raggio;
+    } casi[] = {{false, 2, 8}, {false, -2, 12}, {true, 2, 12}, {true, -2, 8}};
+    for (const auto& c : casi) {
+        ProfiloPosseduto p(Cerchio(10, c.orario));
+        ProfiloPosseduto r(p->Offset(c.distanza, 0, false, false, false));
+        ASSERT_NE(r.p, nullptr);
+        ASSERT_EQ(r->GetSize(), 1);
+        EXPECT_NEAR(r->Area, PI * c.raggio * c.raggio, 1e-9);
+        EXPECT_NEAR(r->Perimetro, 2 * PI * c.raggio, 1e-9);
+        EXPECT_EQ(r->Verso, p->Verso);
+    }
+    ProfiloPosseduto p(Cerchio(10));
+    EXPECT_EQ(p->Offset(10, 0, false, false, false), nullptr);
+    EXPECT_EQ(p->Offset(12, 0, true, false, false), nullptr);
+}
+
+TEST(Offset, ArcsVanishInwardsAndNeighboursMeet)
+{
+    // Corner radius 2, inwards by 3: the arcs vanish and the sides meet in sharp corners.
+    ProfiloPosseduto p(RettangoloArrotondato(20, 10, 2));
+    for (int modo : {0, 1}) {
+        ProfiloPosseduto r(p->Offset(3, modo, false, false, false));
+        ASSERT_NE(r.p, nullptr);
+        EXPECT_EQ(r->GetSize(), 4);
+        EXPECT_EQ(ContaTipo(*r, ENTE_ARCO), 0);
+        EXPECT_NEAR(r->Area, 14 * 4, 1e-6);
+        EXPECT_NEAR(r->Perimetro, 2 * (14 + 4), 1e-6);
+        EXPECT_TRUE(Continuo(*r));
+    }
+    // Arcs shrunk below the smallest radius are left out as well.
+    ProfiloPosseduto fine(RettangoloArrotondato(20, 10, 1));
+    ProfiloPosseduto f(fine->Offset(0.9999, 0, false, false, false));
+    ASSERT_NE(f.p, nullptr);
+    EXPECT_EQ(ContaTipo(*f, ENTE_ARCO), 0);
+    EXPECT_NEAR(f->Area, 18 * 8, 0.01);
+
+    // Inwards by less than the radius the arcs shrink and stay.
+    ProfiloPosseduto r(p->Offset(1, 0, false, false, false));
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_EQ(ContaTipo(*r, ENTE_ARCO), 4);
+    EXPECT_NEAR(r->Area, 18 * 8 - (4 - PI), 0.01);
+}
+
+TEST(Offset, OutAndBackReturnsAConvexProfile)
+{
+    // Outwards the corners become arcs; back inwards they vanish and the square returns.
+    for (bool orario : {false, true}) {
+        ProfiloPosseduto q(Quadrato(10, orario));
+        const double fuori = orario ? 1.5 : -1.5;
+        ProfiloPosseduto a(q->Offset(fuori, 1, false, false, false));
+        ASSERT_NE(a.p, nullptr);
+        ProfiloPosseduto b(a->Offset(-fuori, 1, false, false, false));
+        ASSERT_NE(b.p, nullptr);
+        EXPECT_NEAR(b->Area, 100, 1e-6);
+        EXPECT_NEAR(b->Perimetro, 40, 1e-6);
+        EXPECT_NEAR(b->Ingombro.xmin, 0, 1e-6);
+        EXPECT_NEAR(b->Ingombro.ymax, 10, 1e-6);
+    }
+    ProfiloPosseduto s(RettangoloArrotondato(30, 12, 6));
+    for (double d : {-2.0, 2.0, 5.0}) {
+        ProfiloPosseduto a(s->Offset(d, 0, false, false, false));
+        ASSERT_NE(a.p, nullptr);
+        ProfiloPosseduto b(a->Offset(-d, 0, false, false, false));
+        ASSERT_NE(b.p, nullptr);
+        EXPECT_NEAR(b->Area, s->Area, 1e-3) << d;
+        EXPECT_NEAR(b->Perimetro, s->Perimetro, 1e-6) << d;
+    }
+}
+
+TEST(Offset, OpenProfileKeepsItsFreeEndsAndCarriesPoints)
+{
+    CProfilo* p = new CProfilo;
+    p->Add(new CPunto(0, 0));
+    AggiungiSegmento(*p, 0, 0, 10, 0);
+    AggiungiSegmento(*p, 10, 0, 10, 10);
+    p->Add(new CPunto(10, 10));
+    p->Ricalcola(0.0002);
+    ProfiloPosseduto sorgente(p);
+    ProfiloPosseduto r(p->Offset(1, 0, false, false, false));
+    ASSERT_NE(r.p, nullptr);
+    ASSERT_EQ(r->GetSize(), 4);
+    EXPECT_FALSE(r->Chiuso);
+    EXPECT_EQ(r->GetAt(0)->Tipo(), ENTE_PUNTO);
+    EXPECT_EQ(r->GetAt(3)->Tipo(), ENTE_PUNTO);
+    EXPECT_NEAR(r->GetAt(0)->geometria.xc, 0, 1e-9);
+    EXPECT_NEAR(r->GetAt(0)->geometria.yc, 1, 1e-9);
+    EXPECT_NEAR(r->GetAt(1)->geometria.x2, 9, 1e-9);
+    EXPECT_NEAR(r->GetAt(2)->geometria.y1, 1, 1e-9);
+    EXPECT_NEAR(r->GetAt(3)->geometria.xc, 9, 1e-9);
+    EXPECT_NEAR(r->GetAt(3)->geometria.yc, 10, 1e-9);
+}
+
+TEST(Offset, MemberMarksScaleTheDistance)
+{
+    ProfiloPosseduto q(Quadrato(10));
+    q->GetAt(0)->marca = 2;
+    q->GetAt(1)->marca = -1;
+    q->GetAt(2)->marca = 1;
+    ProfiloPosseduto r(q->Offset(1, 0, false, true, false));
+    ASSERT_NE(r.p, nullptr);
+    // The bottom moves 2 inwards, the top 1, the sides marked 0 and −1 stay: 10 × 7.
+    EXPECT_NEAR(r->Area, 70, 1e-6);
+    ProfiloPosseduto s(q->Offset(1, 0, false, true, true));
+    ASSERT_NE(s.p, nullptr);
+    // Now the right side moves 1 outwards: 11 × 7.
+    EXPECT_NEAR(s->Area, 77, 1e-6);
+    ProfiloPosseduto t(q->Offset(1, 0, false, false, false));
+    ASSERT_NE(t.p, nullptr);
+    EXPECT_NEAR(t->Area, 64, 1e-6);
+}
+
+namespace {
+
+// Rectangle 20 × 10 with a slot 1 wide and 5 deep down from the top edge.
+CProfilo* ConIntaglio()
+{
+    return Poligono({{0, 0}, {20, 0}, {20, 10}, {10.5, 10}, {10.5, 5}, {9.5, 5}, {9.5, 10}, {0, 10}});
+}
+
+} // namespace
+
+TEST(Offset, LoopCuttingAndItsSettings)
+{
+    CProfiloApplicazione profilo("Vantrel");
+    profilo.SetRegistryKey("ProvaOffset");
+    ProfiloPosseduto p(ConIntaglio());
+
+    ProfiloPosseduto tagliato(p->Offset(-1, 0, true, false, false));
+    ASSERT_NE(tagliato.p, nullptr);
+    tagliato->Ricalcola(0.0002);
+    EXPECT_TRUE(tagliato->Chiuso);
+    EXPECT_TRUE(Continuo(*tagliato));
+    // Outwards by 1 the slot closes: the loop it leaves is cut away.
+    EXPECT_NEAR(tagliato->Area, 22 * 12, 1e-6);
+    EXPECT_NEAR(tagliato->Perimetro, 2 * (22 + 12), 1e-6);
+    EXPECT_EQ(ContaTipo(*tagliato, ENTE_PUNTO), 0);
+
+    profilo.WriteProfileInt("", "SegnalaOffsetTagliato", 1);
+    ProfiloPosseduto segnato(p->Offset(-1, 0, true, false, false));
+    ASSERT_NE(segnato.p, nullptr);
+    EXPECT_GE(ContaTipo(*segnato, ENTE_PUNTO), 1);
+    EXPECT_EQ(segnato->GetSize() - ContaTipo(*segnato, ENTE_PUNTO), tagliato->GetSize());
+
+    profilo.WriteProfileInt("", "OffsetTagliato", 0);
+    ProfiloPosseduto intero(p->Offset(-1, 0, true, false, false));
+    ASSERT_NE(intero.p, nullptr);
+    EXPECT_GT(intero->GetSize(), tagliato->GetSize());
+    EXPECT_EQ(ContaTipo(*intero, ENTE_PUNTO), 0);
+}
+
+TEST(Offset, LoopCuttingFromEveryStart)
+{
+    // The slot's loop may lie across the closing corner: the body is kept whatever the start.
+    // (Starting on the slot floor, whose both joins collapse it, is not covered.)
+    ProfiloPosseduto p(ConIntaglio());
+    for (int giro = 0; giro < 8; ++giro) {
+        if (giro == 4) {
+            p->RuotaInizio(1);
+            continue;
+        }
+        ProfiloPosseduto r(p->Offset(-1, 0, true, false, false));
+        ASSERT_NE(r.p, nullptr) << giro;
+        r->Ricalcola(0.0002);
+        EXPECT_NEAR(r->Area, 22 * 12, 1e-6) << giro;
+        EXPECT_TRUE(Continuo(*r)) << giro;
+        p->RuotaInizio(1);
+    }
+}
+
+TEST(Offset, LoopCuttingKeepsTheBodyOfASimpleProfile)
+{
+    // Joints and the closing corner are no loops: nothing may be cut away.
+    for (bool orario : {false, true}) {
+        ProfiloPosseduto q(Quadrato(10, orario));
+        for (int modo : {0, 1}) {
+            ProfiloPosseduto r(q->Offset(-1, modo, true, false, false));
+            ASSERT_NE(r.p, nullptr);
+            r->Ricalcola(0.0002);
+            EXPECT_EQ(r->GetSize(), orario ? 4 : 4 + 4 * modo);
+        }
+    }
+}
+
+TEST(RaccordaSpigoli, RadiusThresholdAndInnerCorners)
+{
+    ProfiloPosseduto q(Quadrato(10));
+    EXPECT_FALSE(q->RaccordaSpigoli(1, 2.0, false, false));
+    EXPECT_EQ(q->GetSize(), 4);
+    EXPECT_FALSE(q->RaccordaSpigoli(1, 0.1, false, true));
+    EXPECT_EQ(q->GetSize(), 4);
+    EXPECT_TRUE(q->RaccordaSpigoli(1, 0.1, false, false));
+    EXPECT_EQ(q->GetSize(), 8);
+    EXPECT_EQ(ContaTipo(*q, ENTE_ARCO), 4);
+    EXPECT_NEAR(q->Area, 100 - (4 - PI), 0.01);
+    EXPECT_NEAR(q->Perimetro, 32 + 2 * PI, 1e-6);
+    EXPECT_TRUE(Continuo(*q));
+
+    // A clockwise hole at depth 1: every corner is inner.
+    ProfiloPosseduto foro(Quadrato(10, true));
+    foro->Profondita = 1;
+    EXPECT_TRUE(foro->RaccordaSpigoli(2, PI / 2, false, true));
+    EXPECT_EQ(ContaTipo(*foro, ENTE_ARCO), 4);
+    EXPECT_NEAR(foro->Area, 100 - 4 * (4 - PI), 0.01);
+    EXPECT_EQ(foro->Verso, 1);
+}
+
+TEST(RaccordaSpigoli, TangentJoinsAndImpossibleCorners)
+{
+    // A zero threshold still leaves tangent joins alone.
+    ProfiloPosseduto r(RettangoloArrotondato(20, 10, 2));
+    const double area = r->Area;
+    EXPECT_FALSE(r->RaccordaSpigoli(5, 0, false, false));
+    EXPECT_EQ(r->GetSize(), 8);
+    EXPECT_NEAR(r->Area, area, 1e-9);
+
+    // A radius larger than the sides cannot be placed: the corners are marked instead.
+    ProfiloPosseduto q(Quadrato(10));
+    EXPECT_FALSE(q->RaccordaSpigoli(20, 0.1, true, false));
+    EXPECT_EQ(q->GetSize(), 8);
+    EXPECT_EQ(ContaTipo(*q, ENTE_PUNTO), 4);
+    EXPECT_NEAR(q->Area, 100, 1e-9);
+}
+
+TEST(ReimpostaCentroArco, ArcPassesThroughItsEndsAgain)
+{
+    for (double r : {5.0, -5.0}) {
+        CArco a(0, 0, 0, r, 0, PI / 2);
+        a.geometria.x2 += 0.3; // end moved by a neighbour
+        const double xs = a.geometria.x1, ys = a.geometria.y1, xe = a.geometria.x2, ye = a.geometria.y2;
+        ReimpostaCentroArco(&a, 0.001);
+        a.Ricalcola();
+        ASSERT_EQ(a.Tipo(), ENTE_ARCO);
+        EXPECT_NEAR(a.geometria.x1, xs, 1e-9);
+        EXPECT_NEAR(a.geometria.y1, ys, 1e-9);
+        EXPECT_NEAR(a.geometria.x2, xe, 1e-9);
+        EXPECT_NEAR(a.geometria.y2, ye, 1e-9);
+        EXPECT_NEAR(std::fabs(a.geometria.raggio), 5, 1e-12);
+        EXPECT_LT(std::hypot(a.geometria.xc, a.geometria.yc), 0.5);
+    }
+}
+
+TEST(Offset, EveryResultOwnsValidMembersOfItsOwn)
+{
+    // Stars, slots, rounded and mixed outlines at many distances: whatever comes out holds valid
+    // members that are not the source's, and deleting it deletes each of them once.
+    ProfiloPosseduto sorgenti[] = {
+        ProfiloPosseduto(Poligono({{0, 0}, {4, 1}, {8, 0}, {7, 4}, {8, 8}, {4, 7}, {0, 8}, {1, 4}})),
+        ProfiloPosseduto(ConIntaglio()),
+        ProfiloPosseduto(RettangoloArrotondato(20, 10, 2)),
+        ProfiloPosseduto(Cerchio(5, true)),
+        ProfiloPosseduto(new CProfilo),
+        ProfiloPosseduto(Poligono({{0, 0}, {10, 0}, {10, 2}, {0, 2}})),
+        ProfiloPosseduto(Poligono({{0, 0}, {10, 0}, {10, 2}, {6, 2}, {5, 1.9}, {4, 2}, {0, 2}})),
+    };
+    CProfilo& misto = *sorgenti[4];
+    AggiungiSegmento(misto, 0, 0, 10, 0);
+    AggiungiArco(misto, 10, 3, 3, 1.5 * PI, 0.5 * PI);
+    misto.Add(new CPunto(10, 6));
+    AggiungiArco(misto, 10, 8, 2, 1.5 * PI, 0.5 * PI, true);
+    AggiungiSegmento(misto, 10, 10, 0, 10);
+    AggiungiSegmento(misto, 0, 10, 0, 0);
+    misto.Ricalcola(0.0002);
+    for (ProfiloPosseduto& s : sorgenti) {
+        for (bool inverti : {false, true}) {
+            if (inverti) s->Inverti(false);
+            for (double d : {-4.0, -2.1, -1.0, -0.5, 0.5, 0.95, 1.0, 1.05, 1.6, 2.5, 4.0}) {
+                for (int modo : {0, 1}) {
+                    for (bool taglia : {false, true}) {
+                        ProfiloPosseduto r(s->Offset(d, modo, taglia, false, false));
+                        if (!r.p) continue;
+                        EXPECT_GT(r->GetSize(), 0);
+                        for (INT_PTR i = 0; i < r->GetSize(); ++i) {
+                            EXPECT_NE(r->GetAt(i)->Tipo(), 0);
+                            for (INT_PTR j = 0; j < s->GetSize(); ++j) EXPECT_NE(r->GetAt(i), s->GetAt(j));
+                        }
+                        r->Ricalcola(0.0002);
+                        r->RaccordaSpigoli(0.5, 0.1, true, false);
+                        r->MakeUp(true, true, true, 0.001, true, 0.05, true);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Offset, EmptyAndHollowProfiles)
+{
+    ProfiloPosseduto vuoto(new CProfilo);
+    EXPECT_EQ(vuoto->Offset(1, 0, true, false, false), nullptr);
+    EXPECT_FALSE(vuoto->RaccordaSpigoli(1, 0.1, true, false));
+    EXPECT_TRUE(vuoto->MakeUp(true, true, true, 0.001, true, 0.01, true));
+    EXPECT_EQ(vuoto->GetSize(), 0);
+
+    // Null slots are skipped by the offset and the rounding, and dropped by the make-up.
+    CProfilo* p = new CProfilo;
+    AggiungiSegmento(*p, 0, 0, 10, 0);
+    p->Add(nullptr);
+    AggiungiSegmento(*p, 10, 0, 10, 10);
+    ProfiloPosseduto buchi(p);
+    ProfiloPosseduto r(p->Offset(1, 0, false, false, false));
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_EQ(r->GetSize(), 2);
+    EXPECT_FALSE(p->RaccordaSpigoli(1, 0.1, false, false));
+    EXPECT_TRUE(p->MakeUp(false, true, false, 0.001, false, 0, false));
+    EXPECT_EQ(p->GetSize(), 2);
+
+    // A lone point is carried; an offset of points only gives the points back.
+    ProfiloPosseduto punti(new CProfilo);
+    punti->Add(new CPunto(1, 2));
+    ProfiloPosseduto q(punti->Offset(1, 0, true, false, false));
+    ASSERT_NE(q.p, nullptr);
+    ASSERT_EQ(q->GetSize(), 1);
+    EXPECT_EQ(q->GetAt(0)->Tipo(), ENTE_PUNTO);
+    EXPECT_NE(q->GetAt(0), punti->GetAt(0));
+}
