@@ -1,4 +1,5 @@
 #include "document/CLivello.h"
+#include "document/EntiComposti.h"
 
 #include <cmath>
 
@@ -51,9 +52,20 @@ CLivello::CLivello(CLivello& sorgente, bool prendiEnti)
     }
 }
 
+bool BloccoConQuantita(const CEnte* e)
+{
+    return e && e->Tipo() == ENTE_BLOCCO && EntiComposti().tipoBlocco && EntiComposti().tipoBlocco(e) == -7;
+}
+
 CLivello::~CLivello()
 {
-    if (possiedeEnti) EliminaTuttiEnti(enti);
+    if (possiedeEnti) {
+        // The block table keeps its pieces with a quantity: they are their own definitions and
+        // others still point at them (the document frees them once every layer is gone).
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i)
+            if (numero == -3 && BloccoConQuantita(enti[i])) enti[i] = nullptr;
+        EliminaTuttiEnti(enti);
+    }
     enti.RemoveAll();
 }
 

@@ -47,6 +47,10 @@ struct FiltroSelezione
 
 class CProfilo;
 
+// A block of the block table with a quantity (type −7): the layer −3 that holds it does not
+// delete it.
+bool BloccoConQuantita(const CEnte* e);
+
 class CLivello : public CObject
 {
     DECLARE_SERIAL(CLivello)

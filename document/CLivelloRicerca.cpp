@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/CLivello.h"
+#include "document/EntiComposti.h"
 #include "entities/CPunto.h"
 #include "geometry/DistanzaElementi.h"
 
@@ -94,7 +95,13 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         case ENTE_QUOTA:
         case ENTE_TESTODWG: d = std::fabs(e->DistanzaDaEnte(&puntoEnte)); break;
         case ENTE_TESTO: d = e->ingombro.DistanzaPuntoBordo(punto); break;
-        case ENTE_CAMPITURA: d = std::fabs(e->DistanzaDaEnte(&puntoEnte)); break;
+        case ENTE_CAMPITURA: {
+            // Filled hatches (types 3 and 4) answer inside with a negative distance, which wins.
+            const int riempimento = EntiComposti().tipoRiempimento ? EntiComposti().tipoRiempimento(e) : -1;
+            d = e->DistanzaDaEnte(&puntoEnte);
+            if (riempimento != 3 && riempimento != 4) d = std::fabs(d);
+            break;
+        }
         case ENTE_BLOCCO:
             if (mascheraTipi & ENTE_BLOCCO) {
                 d = std::fabs(e->DistanzaDaEnte(&puntoEnte));

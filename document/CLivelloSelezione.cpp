@@ -3,6 +3,8 @@
 
 #include "document/CAnnullaRipeti.h"
 #include "document/CLivello.h"
+#include "document/EntiComposti.h"
+#include "integration/Traduzione.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CSegmento.h"
 #include "geometry/ClassificazionePunti.h"
@@ -95,7 +97,8 @@ int CLivello::SelezionaPoligono(const CQuadrotto& limiti, const CPuntoXYZ* verti
 }
 
 int CLivello::Ripeti(int ripetizioni, CAnnullaRipeti* annulla, const Trasformazione& trasformazione,
-                     bool tieniSorgenti, CLivello* destinazione, bool registraCopie, bool, bool* giaAvvisato)
+                     bool tieniSorgenti, CLivello* destinazione, bool registraCopie, bool scalaQuote,
+                     bool* giaAvvisato)
 {
     if (!destinazione) destinazione = this;
     int conta = 0;
@@ -120,8 +123,18 @@ int CLivello::Ripeti(int ripetizioni, CAnnullaRipeti* annulla, const Trasformazi
                         annulla->InsertDeleted(sorgente);
                     }
                 }
+                if (annulla && scalaQuote && copia->Tipo() == ENTE_QUOTA && EntiComposti().scalaStileQuota) {
+                    EntiComposti().scalaStileQuota(copia, trasformazione.scalaX);
+                    copia->CopiaAttributi(e);
+                }
                 if (!destinazione->Aggiungi(copia, true)) return conta;
                 e = copia;
+                if (annulla && tieniSorgenti && EntiComposti().tipoBlocco) {
+                    const int tipo = EntiComposti().tipoBlocco(copia);
+                    if (tipo == -1 || tipo == -7)
+                        copia->ImpostaAttributoInteroStringa(ATTRIBUTO_NUMERO_RIPETIZIONI, 0,
+                                                             TraduciTesto(CString("Numero ripetizioni")));
+                }
                 if (annulla && registraCopie) annulla->InsertNew(copia);
             }
             if (!e->Trasforma(trasformazione)) {

@@ -55,8 +55,18 @@ void CVantrelDoc::DeleteContents()
 {
     if (livelloCorrente) MemorizzaLivelloCorrente(livelloCorrente->numero);
     annulla.Clear();
+    // Pieces with a quantity that the block table keeps go after every layer, so that nothing
+    // pointing at them outlives them and none is leaked.
+    std::vector<CEnte*> tenuti;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->numero != LIVELLO_BLOCCHI || !l->possiedeEnti) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j)
+            if (BloccoConQuantita(l->enti[j])) tenuti.push_back(l->enti[j]);
+    }
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) delete livelli[i];
     livelli.RemoveAll();
+    for (CEnte* e : tenuti) delete e;
     livelloCorrente = nullptr;
     livelloAssi = livelloVerifiche = livelloFilo = livelloAttacchi = livelloBlocchi = nullptr;
     datiIntarsio = CDatiIntarsio();

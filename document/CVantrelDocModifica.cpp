@@ -1,5 +1,6 @@
 // Editing the selection: transform with copies, attributes, moving to a layer, erasing.
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
 #include "platform/ui/CWinApp.h"
@@ -110,6 +111,7 @@ int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bo
             destinazione->annulla.Close();
         }
     }
+    if (EntiComposti().riempiComboLivelli) EntiComposti().riempiComboLivelli(this);
     return totale;
 }
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
+#include "document/MessaggiDocumento.h"
 
 namespace {
 constexpr COLORREF COLORE_SENZA_LIVELLO = 0x010101;
@@ -59,9 +61,25 @@ CEnte* CVantrelDoc::CercaEnte(CPuntoXYZ& punto, const CQuadrotto* finestra, int 
             livelloTrovato)
             *livelloTrovato = l;
     }
-    // A member picked through its block comes back with the block as its owner; exploding the
-    // block on request belongs to the block operations.
-    if (migliore && migliore->marca != 0) migliore->marca = 0;
+    // A member picked through its block comes back with the block as its owner.
+    if (migliore && migliore->marca != 0) {
+        migliore->marca = 0;
+        CEnte* blocco = migliore->proprietario;
+        ServiziEntiComposti& servizi = EntiComposti();
+        const int comando = servizi.comandoCorrente ? servizi.comandoCorrente() : 0;
+        if ((flagRicerca & CERCA_ESPLODI_BLOCCO) && blocco && blocco->Tipo() == ENTE_BLOCCO &&
+            ((servizi.tipoBlocco && servizi.tipoBlocco(blocco) >= 0) || comando == ID_TAGLIA_SPIGOLO_AUTOMATICO)) {
+            if (servizi.evidenziaInVista) servizi.evidenziaInVista(blocco);
+            const int risposta = MessaggioDaIdPredefinito(
+                IDS_DIVIDO_BLOCCO, "L'ente selezionato appartiene ad un blocco.\nDivido il blocco?", MB_YESNO | MB_ICONQUESTION);
+            if (servizi.evidenziaInVista) servizi.evidenziaInVista(blocco);
+            if (risposta != IDYES || !servizi.esplodiBlocco) return nullptr;
+            const bool passo = annulla.New(this, nullptr);
+            migliore = servizi.esplodiBlocco(this, blocco, migliore);
+            if (passo) annulla.Close();
+            if (comando == ID_SELEZIONA_AREA_PROFILO && servizi.ripetiClicVista) servizi.ripetiClicVista();
+        }
+    }
     if (migliore) punto = scelto;
     return migliore;
 }

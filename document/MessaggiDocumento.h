@@ -11,6 +11,7 @@ constexpr UINT IDS_ASSI = 61677;
 constexpr UINT IDS_LIVELLO = 61678;
 constexpr UINT IDS_TAGLIO_FILO = 61595;
 constexpr UINT IDS_BLOCCHI = 61692;
+constexpr UINT IDS_DIVIDO_BLOCCO = 62727;
 
 // The translated string-table entry, or the translated program text when the table has none.
 CString TestoDaId(UINT id, const char* predefinito);

@@ -1,0 +1,7 @@
+#include "document/EntiComposti.h"
+
+ServiziEntiComposti& EntiComposti()
+{
+    static ServiziEntiComposti servizi;
+    return servizi;
+}

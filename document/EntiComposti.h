@@ -1,0 +1,41 @@
+// What the document needs of the entities built above it (blocks, hatches, dimensions) and of
+// the command engine: each of those fills its members when it registers. An empty member means
+// there is no such thing in this program run, and the document behaves as without it.
+#pragma once
+
+#include <functional>
+
+class CEnte;
+class CVantrelDoc;
+
+struct ServiziEntiComposti
+{
+    // The block's type (0 plain, 50 reference, −1 piece, −7 piece with a quantity, ...); 0 for
+    // anything that is not a block.
+    std::function<int(const CEnte*)> tipoBlocco;
+    // The hatch's fill type (0-4); −1 for anything that is not a hatch.
+    std::function<int(const CEnte*)> tipoRiempimento;
+    // Explodes the block into the document inside the undo step the caller opened; answers the
+    // new entity that stands for the member given (or none).
+    std::function<CEnte*(CVantrelDoc* documento, CEnte* blocco, CEnte* membro)> esplodiBlocco;
+    // Multiplies the dimension's style scale by the factor and applies the style to it.
+    std::function<void(CEnte* quota, double fattore)> scalaStileQuota;
+
+    // The command engine: draws the entity inverted in the active view (twice restores it), the
+    // current command (0 without an engine), and a left-button release posted to the active view
+    // at (0, 0) with the key flags of the moment.
+    std::function<void(CEnte*)> evidenziaInVista;
+    std::function<int()> comandoCorrente;
+    std::function<void()> ripetiClicVista;
+    // The main frame: the layer combo refilled from the document's layers and current layer.
+    std::function<void(CVantrelDoc*)> riempiComboLivelli;
+};
+
+ServiziEntiComposti& EntiComposti();
+
+// Engine commands the document's picking looks at.
+constexpr int ID_SELEZIONA_AREA_PROFILO = 32888;
+constexpr int ID_TAGLIA_SPIGOLO_AUTOMATICO = 32898;
+
+// Integer attribute of piece blocks copied by a repeated transform.
+constexpr int ATTRIBUTO_NUMERO_RIPETIZIONI = -1000;
