@@ -23,4 +23,6 @@ struct CSfondo
     CxImageZev immagini[2];
 
     bool HaImmagine() const { return immagini[0].IsValid(); }
+    // Where the picture lies in the drawing.
+    const CQuadrotto& Rettangolo() const { return immagini[0].Posizionamento; }
 };

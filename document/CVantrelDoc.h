@@ -12,6 +12,7 @@
 #include "document/CLivello.h"
 #include "document/CSfondo.h"
 #include "document/ImpostazioniGriglia.h"
+#include "geometry/CScala.h"
 #include "platform/ui/CDocument.h"
 #include "ui/DialogoAvanzamento.h"
 
@@ -55,6 +56,10 @@ constexpr int ID_COMBO_LIVELLO = 32148;
 class CWnd;
 // The control with that id anywhere inside the main frame, or none.
 CWnd* ControlloDellaCornice(int id);
+
+class CxImageZev;
+// The preview picture of native files: the drawing as DisegnaTutto draws it, 373 × 280.
+void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine);
 
 // A view that draws the drawing through its own world-to-device transform.
 class IVistaConScala
@@ -249,6 +254,16 @@ public:
     void AvanzaLettura(CLettoreTesto* file);
     void SalvaCopia(const char* percorso);
 
+    // Drawing into device contexts that no view owns. The whole drawing fitted into the rectangle
+    // (none: the window's client area) through the document's own transform.
+    void DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfondo, bool unColore, bool includiSistema,
+                      bool lineeSottili);
+    void DisegnaLivelli(CDC* dc, const CScala& scala);
+    void DisegnaLivelliConColore(CDC* dc, const CScala& scala, COLORREF colore);
+    // The extents of the whole drawing for display (with the work-field extents when asked), kept
+    // in ingombroVisualizzazione.
+    CQuadrotto IngombroTotale(bool conIngombri);
+
     // The command "Limiti campo di lavoro": the extents dialog on the drawing's extents.
     void LimitiCampoLavoro();
 
@@ -287,6 +302,8 @@ public:
     CString testiDocumento[16];
     CString nota;
     CString percorsoFile;
+    CScala scalaDocumento;
+    CQuadrotto ingombroVisualizzazione;
     // Set when the drawing came from the orders and store management program.
     CString percorsoGestionale;
     bool esportazione = false;

@@ -32,7 +32,8 @@ bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file)
     if (!doc || !file) return false;
     CxImageZev immagine;
     if (!immagine.Create(LARGHEZZA_ANTEPRIMA, ALTEZZA_ANTEPRIMA, 24)) return false;
-    if (DisegnatoreAnteprima d = DisegnoAnteprima()) d(*doc, immagine);
+    DisegnatoreAnteprima d = DisegnoAnteprima();
+    (d ? d : DisegnaAnteprimaDocumento)(*doc, immagine);
     return immagine.ScriviRecordImmagine(*file, 2, 100);
 }
 

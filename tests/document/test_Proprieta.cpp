@@ -1,5 +1,7 @@
 // Random edit sequences undone all the way give back the start, redone give back the end; and
 // adding, selecting and undoing stay linear on large drawings.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -118,8 +120,10 @@ TEST(ProprietaAnnulla, CentomilaEntiRestanoLineari)
         EXPECT_TRUE(doc.Ripristina());
         return std::chrono::duration<double>(Orologio::now() - t0).count();
     };
-    const double piccolo = misura(25000);
-    const double grande = misura(100000);
+    // The best of three: a loaded machine slows single runs, never all of them alike.
+    auto migliore = [&](int n) { return std::min({misura(n), misura(n), misura(n)}); };
+    const double piccolo = migliore(25000);
+    const double grande = migliore(100000);
     // Four times the entities: a quadratic loop would take sixteen times as long.
     EXPECT_LT(grande, piccolo * 8 + 0.5) << piccolo << " s, " << grande << " s";
 }

@@ -213,3 +213,33 @@ TEST(Salvataggio, LaLetturaMuoveLaFinestraDiAvanzamentoELaRiapreDopoLaDomanda)
     EXPECT_GE(doc.avanzamento.Posizione(), 195);
     doc.avanzamento.Chiudi();
 }
+
+TEST(Salvataggio, LAnteprimaDelFileMostraIlDisegno)
+{
+    const CString percorso = Cartella("anteprima") + "/pezzo.qdx";
+    {
+        Disegno d;
+        // A thick red square across the middle of the drawing, selected: the picture shows it as drawn.
+        auto* s = new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5));
+        d.doc.AggiungiEnte(s);
+        s->ImpostaColore(RGB(255, 0, 0));
+        s->ImpostaSpessore(20);
+        s->Evidenzia(true);
+        ASSERT_TRUE(d.doc.ScriviDisegno(percorso, 0, true));
+        EXPECT_TRUE(s->Evidenziato());
+    }
+    CVantrelDoc anteprima(false, false, false, false, false, false);
+    anteprima.anteprimaGrafica = true;
+    ASSERT_TRUE(anteprima.LeggiDisegno(percorso));
+    const CxImageZev& im = anteprima.sfondo.immagini[0];
+    ASSERT_TRUE(im.IsValid());
+    EXPECT_EQ(im.GetWidth(), 373u);
+    EXPECT_EQ(im.GetHeight(), 280u);
+    int rossi = 0;
+    for (unsigned y = 0; y < im.GetHeight(); ++y)
+        for (unsigned x = 0; x < im.GetWidth(); ++x) {
+            const RGBQUAD c = im.GetPixelColor(static_cast<long>(x), static_cast<long>(y));
+            if (c.rgbRed > 200 && c.rgbGreen < 60 && c.rgbBlue < 60) ++rossi;
+        }
+    EXPECT_GT(rossi, 300);
+}
