@@ -150,11 +150,14 @@ TEST(EntiComposti, IlMembroDiUnBloccoChiedeSeDividerlo)
         CPuntoXYZ p(5, 0);
         CEnte* trovato = doc.CercaEnte(p, nullptr, ENTE_SEGMENTO, c.flag, false, -1, false, false, 0, 0, -1);
         EXPECT_EQ(messaggi.Testi().size(), c.chiede ? 1u : 0u);
-        if (c.chiede)
+        if (c.chiede) {
             EXPECT_EQ(messaggi.Testi()[0], CString("L'ente selezionato appartiene ad un blocco.\nDivido il blocco?"));
+        }
         EXPECT_EQ(evidenziati, c.chiede ? 2 : 0);
         EXPECT_EQ(esplosi, c.esplode ? 1 : 0);
-        if (c.esplode) EXPECT_TRUE(passoAperto);
+        if (c.esplode) {
+            EXPECT_TRUE(passoAperto);
+        }
         EXPECT_FALSE(doc.annulla.IsOpen());
         CEnte* atteso = c.esplode ? &sostituto : (c.chiede ? nullptr : static_cast<CEnte*>(&membro));
         EXPECT_EQ(trovato, atteso);
@@ -191,7 +194,9 @@ TEST(EntiComposti, LaCopiaRipetutaScalaLeQuoteENumeraIPezzi)
     for (INT_PTR i = 0; i < doc.livelli[0]->enti.GetSize(); ++i) {
         CEnte* e = doc.livelli[0]->enti[i];
         if (e == quota || e == pezzo) continue;
-        if (e->Tipo() == ENTE_QUOTA) EXPECT_EQ(e->marca, 5);
+        if (e->Tipo() == ENTE_QUOTA) {
+            EXPECT_EQ(e->marca, 5);
+        }
         if (e->Tipo() != ENTE_BLOCCO) continue;
         ++copie;
         int numero = -1;

@@ -1,0 +1,5 @@
+// Registration of the hatch with the document: its fill-type hook and its record reader. Called
+// by RegistraBlocchi.
+#pragma once
+
+void RegistraCampiture();

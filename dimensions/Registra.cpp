@@ -1,0 +1,35 @@
+#include "dimensions/Registra.h"
+
+#include <cmath>
+
+#include "dimensions/CQuota.h"
+#include "document/EntiComposti.h"
+#if __has_include("dimensions/RecordQuota.h") && !defined(QUOTA_SENZA_RECORD)
+#include "dimensions/RecordQuota.h"
+#define QUOTA_CON_RECORD 1
+#endif
+
+namespace {
+
+// A repeated scaling multiplies the measure scale, so that the texts keep telling the drawing's
+// scaled lengths.
+void ScalaStileQuota(CEnte* ente, double fattore)
+{
+    CQuota* quota = ente && ente->IsKindOf(RUNTIME_CLASS(CQuota)) ? static_cast<CQuota*>(ente) : nullptr;
+    if (!quota || !(fattore > 0) || !std::isfinite(fattore)) return;
+    if (quota->stile.scalaMisure <= STILE_REALE_NON_DEFINITO) return;
+    CStileQuota scala;
+    scala.AnnullaTutti();
+    scala.scalaMisure = quota->stile.scalaMisure * fattore;
+    quota->ApplicaStile(scala);
+}
+
+} // namespace
+
+void RegistraQuote()
+{
+    EntiComposti().scalaStileQuota = ScalaStileQuota;
+#ifdef QUOTA_CON_RECORD
+    RegistraRecordQuote();
+#endif
+}

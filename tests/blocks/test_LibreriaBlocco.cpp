@@ -1,0 +1,96 @@
+// Blocks and their library drawings: loading members from a file, finding a block in it and the
+// update answers.
+#include <gtest/gtest.h>
+
+#include "SupportoBlocchi.h"
+#include "blocks/Registra.h"
+#include "document/CLivello.h"
+#include "document/EntiComposti.h"
+#include "document/SupportoDocumento.h"
+#include "platform/core/CFile.h"
+#include "support/Messaggi.h"
+
+namespace {
+
+struct Registrati
+{
+    Registrati() { RegistraBlocchi(); }
+    ~Registrati() { EntiComposti() = ServiziEntiComposti(); }
+};
+
+// A library drawing: a block "Pezzo" (two segments, inserted at (5, 0)) and a loose circle.
+CString ScriviLibreria(const char* nome)
+{
+    CVantrelDoc doc;
+    PreparaLivelli(doc, 1);
+    auto* b = new CBlocco("Pezzo", 5, 0);
+    b->AggiungiEnte(Segmento(0, 0, 10, 0));
+    b->AggiungiEnte(Segmento(10, 0, 10, 5));
+    b->Ricalcola();
+    doc.AggiungiEnteAlLivello(b, 0);
+    doc.AggiungiEnteAlLivello(new CCerchio(CPuntoXYZ(50, 50), 3), 0);
+    const CString percorso = CartellaTest() + nome;
+    EXPECT_TRUE(doc.ScriviDisegno(percorso, 0xFFFF, true));
+    return percorso;
+}
+
+CTime OraDi(const char* percorso)
+{
+    CFileStatus stato;
+    EXPECT_TRUE(CFile::GetStatus(percorso, stato));
+    return stato.m_mtime;
+}
+
+} // namespace
+
+TEST(LibreriaBlocco, CaricaDaFilePrendeGliEntiDeiTipiChiesti)
+{
+    Registrati registrati;
+    const CString percorso = ScriviLibreria("carica.qdx");
+    CBlocco b("b", 0, 0);
+    EXPECT_EQ(b.CaricaDaFile(percorso, ENTE_CERCHIO), 1);
+    EXPECT_EQ(b.fileLibreria, percorso);
+    EXPECT_EQ(b.tempoLibreria.GetTime(), OraDi(percorso).GetTime());
+    EXPECT_EQ(b.CaricaDaFile(percorso, ENTE_CERCHIO | ENTE_BLOCCO), 2);
+    ASSERT_EQ(b.enti.GetSize(), 3);
+    // In the document's order: the block, then the circle.
+    auto* pezzo = dynamic_cast<CBlocco*>(b.enti[1]);
+    EXPECT_EQ(b.enti[2]->Tipo(), ENTE_CERCHIO);
+    ASSERT_NE(pezzo, nullptr);
+    EXPECT_EQ(pezzo->nome, "Pezzo");
+    EXPECT_TRUE(pezzo->annidato);
+    EXPECT_EQ(pezzo->enti.GetSize(), 2);
+}
+
+TEST(LibreriaBlocco, AggiornaDaLibreriaRispondeERicaricaAlPosto)
+{
+    Registrati registrati;
+    const CString percorso = ScriviLibreria("aggiorna.qdx");
+    CBlocco b("PEZZO", 100, 20);
+    b.AggiungiEnte(Segmento(100, 20, 101, 20));
+    b.Ricalcola();
+    b.fileLibreria = percorso;
+    b.tempoLibreria = OraDi(percorso);
+    EXPECT_EQ(b.AggiornaDaLibreria(false), 1);
+    b.tempoLibreria = CTime(b.tempoLibreria.GetTime() - 10);
+    EXPECT_EQ(b.AggiornaDaLibreria(false), 2);
+    EXPECT_EQ(b.enti.GetSize(), 1);
+
+    EXPECT_EQ(b.AggiornaDaLibreria(true), 2);
+    EXPECT_EQ(b.tempoLibreria.GetTime(), OraDi(percorso).GetTime());
+    EXPECT_EQ(b.AggiornaDaLibreria(false), 1);
+    ASSERT_EQ(b.enti.GetSize(), 2);
+    // The library block's insertion point (5, 0) lands on this block's (100, 20).
+    EXPECT_NEAR(b.Estensione().xmin, 95, 1e-9);
+    EXPECT_NEAR(b.Estensione().ymin, 20, 1e-9);
+    EXPECT_NEAR(b.Estensione().xmax, 105, 1e-9);
+    EXPECT_NEAR(b.Estensione().ymax, 25, 1e-9);
+    EXPECT_EQ(b.enti[0]->proprietario, &b);
+
+    b.nome = "Nessuno";
+    EXPECT_EQ(b.AggiornaDaLibreria(true), 4);
+    EXPECT_EQ(b.enti.GetSize(), 2);
+    std::unique_ptr<CBlocco> trovato(b.LeggiDaLibreria("pezzo"));
+    ASSERT_TRUE(trovato);
+    EXPECT_EQ(trovato->nome, "Pezzo");
+}

@@ -1,0 +1,76 @@
+// Drawing of solid and line fills into a memory device context.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "Supporto.h"
+#include "entities/ImpostazioniEnti.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
+
+namespace {
+
+struct Tela
+{
+    // World origin at the bottom left, 2 pixels per unit, on a white 400 × 300 bitmap.
+    CScala scala{0, 300, 2};
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* vecchia = nullptr;
+    Tela()
+    {
+        scala.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, 400, 300);
+        vecchia = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 400, 300, RGB(255, 255, 255));
+    }
+    ~Tela() { dc.SelectObject(vecchia); }
+    COLORREF Pixel(double x, double y)
+    {
+        int dx = 0, dy = 0;
+        scala.MondoASchermoIntero(x, y, &dx, &dy);
+        return dc.GetPixel(dx, dy);
+    }
+};
+
+} // namespace
+
+TEST(DisegnoCampitura, PienoConForoELineeNonNellaAnteprima)
+{
+    {
+        Tela t;
+        auto* h = new CCampitura;
+        std::unique_ptr<CCampitura> tieni(h);
+        h->contorni.Add(Quadrato(10, 10, 100));
+        h->contorni.Add(Quadrato(40, 40, 40));
+        h->stileCampitura.tipoCampitura = CAMPITURA_PIENA;
+        h->AnnidaProfili();
+        ASSERT_TRUE(h->Calcola());
+        h->ImpostaColore(RGB(0, 0, 255));
+        h->Disegna(&t.dc, t.scala);
+        EXPECT_EQ(t.Pixel(25, 25), RGB(0, 0, 255));
+        EXPECT_EQ(t.Pixel(60, 60), RGB(255, 255, 255)); // the hole stays empty
+        EXPECT_EQ(t.Pixel(150, 60), RGB(255, 255, 255));
+    }
+    {
+        std::unique_ptr<CCampitura> h(CampituraLinee({Quadrato(10, 10, 100)}, 0, 10, 0, 0));
+        h->ImpostaColore(RGB(255, 0, 0));
+        {
+            Tela t;
+            AnteprimaFileInCorso = 1;
+            h->Disegna(&t.dc, t.scala);
+            AnteprimaFileInCorso = 0;
+            EXPECT_EQ(t.Pixel(50, 50), RGB(255, 255, 255));
+        }
+        Tela t;
+        h->Disegna(&t.dc, t.scala);
+        EXPECT_EQ(t.Pixel(50, 50), RGB(255, 0, 0));
+        EXPECT_EQ(t.Pixel(50, 55), RGB(255, 255, 255));
+    }
+}

@@ -1,0 +1,96 @@
+// Mutated drawings full of block groups, started from files the writer makes, never crash or
+// hang the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "Disegni.h"
+#include "integration/Traduzione.h"
+
+namespace {
+std::string Muta(const std::string& base, std::mt19937& caso)
+{
+    std::string s = base;
+    static const char* pezzi[] = {",", "\r\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"",
+                                  "98,", "98,3\r\n", "7,", "70,", "71,", "8,", "50,", "15,", "42,", "{++P}",
+                                  "7,X,1,0,0,0,1,1\r\n", "8,X\r\n", "50,COD,0,0,0,1,1,0,0,16,1,1,1,\"\"\r\n",
+                                  "15,0,0,1e300,1,0,0,360,1,0,1,1\r\n", "99,", "0\r\n"};
+    const int mutazioni = 1 + static_cast<int>(caso() % 5);
+    for (int m = 0; m < mutazioni && !s.empty(); ++m) {
+        const size_t pos = caso() % s.size();
+        switch (caso() % 6) {
+        case 0: s[pos] = static_cast<char>(caso() % 256); break;
+        case 1: s.insert(pos, pezzi[caso() % (sizeof pezzi / sizeof *pezzi)]); break;
+        case 2: s.erase(pos, 1 + caso() % 64); break;
+        case 3: {
+            // A line repeated: groups opened or closed twice.
+            const size_t fine = s.find('\n', pos);
+            const size_t inizio = s.rfind('\n', pos);
+            if (fine != std::string::npos && inizio != std::string::npos && fine > inizio)
+                s.insert(fine + 1, s.substr(inizio + 1, fine - inizio));
+            break;
+        }
+        case 4: s.resize(pos); break;
+        default: {
+            const size_t cifra = s.find_first_of("0123456789", pos);
+            if (cifra != std::string::npos) s[cifra] = static_cast<char>('0' + caso() % 10);
+            break;
+        }
+        }
+    }
+    return s;
+}
+} // namespace
+
+TEST(FuzzBlocchi, FileMutatiNonRomponoIlLettore)
+{
+    Disegno d;
+    CBlocco* definizione = NuovoBlocco("COD", 1, 1);
+    d.Metti(definizione, LIVELLO_BLOCCHI);
+    CBlocco* pezzo = NuovoBlocco("P", 0, 0);
+    pezzo->tipoBlocco = BLOCCO_PEZZO;
+    pezzo->ImpostaAttributoIntero(ATTRIBUTO_QUANTITA, 2);
+    d.Metti(pezzo, LIVELLO_BLOCCHI);
+    CBlocco* esterno = NuovoBlocco("E, 1", 2, 2);
+    esterno->modoProfilo = true;
+    esterno->tipoBlocco = BLOCCO_VENTOSA;
+    esterno->nomeTipo = "Ventosa";
+    esterno->fileLibreria = "lib.qdx";
+    CBlocco* interno = NuovoBlocco("I", 0, 0);
+    interno->AggiungiEnte(new CCerchio(1, 1, 0, 3));
+    interno->ImpostaAttributoIntero(ATTRIBUTO_COLORE_DA_BLOCCO, 3);
+    CBlocco* riferimento = static_cast<CBlocco*>(definizione->Clona());
+    riferimento->codice = "COD";
+    interno->AggiungiEnte(riferimento);
+    interno->Ricalcola();
+    esterno->AggiungiEnte(interno);
+    esterno->ImpostaAttributoStringa(ATTRIBUTO_CENTRA_INSERIMENTO, "s");
+    esterno->Ricalcola();
+    d.Metti(esterno, 1);
+    CBlocco* istanza = static_cast<CBlocco*>(definizione->Clona());
+    istanza->codice = "COD";
+    istanza->nome = "i, 2";
+    d.Metti(istanza, 2);
+    CBlocco* ellisse = NuovoBlocco("El", 3, 4);
+    for (int id = ATTRIBUTO_ELLISSE_FINE; id <= ATTRIBUTO_ELLISSE_ASSE_X; ++id) ellisse->ImpostaAttributoReale(id, 5 + id);
+    d.Metti(ellisse, 2);
+    const std::string base = ScriviDisegno(d.doc, "base.qdx");
+    ASSERT_FALSE(base.empty());
+
+    std::mt19937 caso(20261214);
+    MessaggiRegistrati messaggi;
+    const CString percorso = PercorsoTest("mutante.qdx");
+    const auto inizio = std::chrono::steady_clock::now();
+    int letti = 0;
+    for (int i = 0; i < 4000; ++i) {
+        ScriviFile(percorso, Muta(base, caso));
+        CVantrelDoc doc;
+        for (int r = 0; r < 4; ++r) messaggi.Rispondi(i % 2 ? IDNO : IDYES);
+        if (doc.LeggiDisegno(percorso)) ++letti;
+        messaggi.Svuota();
+        if (std::chrono::steady_clock::now() - inizio > std::chrono::seconds(90)) break;
+    }
+    EXPECT_GT(letti, 0);
+}

@@ -1,0 +1,83 @@
+// Mutated dimension groups, started from files the writer makes, never crash or hang the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "QuoteProva.h"
+
+namespace {
+std::string Muta(const std::string& base, std::mt19937& caso)
+{
+    std::string s = base;
+    static const char* pezzi[] = {",", "\n", "\"", "\"\"", "-", "0", "9", "99999999999", "-2147483648", "1e308",
+                                  "nan", "inf", "19,INIZIO QUOTA\n", "20,", "21,", "22,", "23,9,", "23,", "29,FINE QUOTA\n",
+                                  "98,3\n", "98,", "97,", "99,", "2,", "7,", "0\n"};
+    const int mutazioni = 1 + static_cast<int>(caso() % 5);
+    for (int m = 0; m < mutazioni && !s.empty(); ++m) {
+        const size_t pos = caso() % s.size();
+        switch (caso() % 7) {
+        case 0: s[pos] = static_cast<char>(caso() % 256); break;
+        case 1: s.insert(pos, pezzi[caso() % (sizeof pezzi / sizeof *pezzi)]); break;
+        case 2: s.erase(pos, 1 + caso() % 48); break;
+        case 3: {
+            // A line repeated, so that groups nest and repeat.
+            const size_t fine = s.find('\n', pos);
+            const size_t inizio = s.rfind('\n', pos);
+            if (fine != std::string::npos && inizio != std::string::npos && fine > inizio)
+                s.insert(fine + 1, s.substr(inizio + 1, fine - inizio));
+            break;
+        }
+        case 4: s.resize(pos); break;
+        case 5: s.insert(pos, std::string(1 + caso() % 9000, static_cast<char>('0' + caso() % 10))); break;
+        default: {
+            const size_t cifra = s.find_first_of("0123456789", pos);
+            if (cifra != std::string::npos) s[cifra] = static_cast<char>('0' + caso() % 10);
+            break;
+        }
+        }
+    }
+    return s;
+}
+} // namespace
+
+TEST(FuzzQuota, GruppiMutatiNonRomponoIlLettore)
+{
+    std::string base;
+    {
+        CVantrelDoc d;
+        PreparaDocumento(d);
+        CQuota* q = QuotaProva();
+        q->ImpostaAttributoIntero(3, 1);
+        q->testo = "a \"b\"";
+        d.livelli[0]->Aggiungi(q, true);
+        CQuota* etichetta = QuotaProva();
+        etichetta->tipo = QUOTA_ETICHETTA | 3;
+        etichetta->membri.Add(new CArco(1, 1, 0, 2, 0, 1));
+        etichetta->membri[4]->geometria.flag = MEMBRO_RACCORDO;
+        etichetta->Ricalcola();
+        d.livelli[0]->Aggiungi(etichetta, true);
+        const CString p = PercorsoProva("base.qdx");
+        ASSERT_TRUE(d.ScriviDisegno(p, 0, false));
+        base = LeggiFileProva(p);
+    }
+    std::mt19937 caso(20261213);
+    MessaggiRegistrati messaggi;
+    const CString percorso = PercorsoProva("mutante.qdx");
+    const auto inizio = std::chrono::steady_clock::now();
+    int letti = 0, conQuote = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ScriviFileProva(percorso, Muta(base, caso));
+        CVantrelDoc doc;
+        PreparaDocumento(doc);
+        for (int r = 0; r < 4; ++r) messaggi.Rispondi(i % 2 ? IDNO : IDYES);
+        if (doc.LeggiDisegno(percorso)) ++letti;
+        if (ContaQuote(doc) > 0) ++conQuote;
+        // What was read writes again.
+        EXPECT_TRUE(doc.ScriviDisegno(PercorsoProva("riscritto.qdx"), 0, false));
+        messaggi.Svuota();
+        if (std::chrono::steady_clock::now() - inizio > std::chrono::seconds(90)) break;
+    }
+    EXPECT_GT(letti, 0);
+    EXPECT_GT(conQuote, 0);
+}
