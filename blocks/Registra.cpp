@@ -1,6 +1,7 @@
 #include "blocks/Registra.h"
 
 #include "blocks/CBlocco.h"
+#include "blocks/Disposizione.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
@@ -83,6 +84,7 @@ void RegistraBlocchi()
     };
     servizi.esplodiBlocco = EsplodiBlocco;
     RegistraRecordBlocchi();
+    RegistraDisposizioni();
 #ifdef BLOCCHI_CON_CAMPITURE
     RegistraCampiture();
 #endif

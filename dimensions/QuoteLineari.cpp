@@ -390,23 +390,3 @@ void CQuota::CostruisciLineare(int* orientamento, CEnte* misurato, bool senzaTes
     InserisciPrincipaleQuota(this, NuovoSegmentoQuota(inizio, fine, MEMBRO_PRINCIPALE));
     ConcludiQuota(this, true);
 }
-
-// Stand-in while the dimension edits are not linked in; their definition replaces this one.
-__attribute__((weak)) bool CQuota::AccorciaLinee(const CPuntoXYZ* pick, double distanza)
-{
-    if (pick) return false;
-    bool accorciata = false;
-    for (INT_PTR i = 0; i < membri.GetSize(); ++i) {
-        CEnte* m = membri.GetAt(i);
-        const int gruppo = GruppoMembro(m);
-        if (gruppo != MEMBRO_BASE && gruppo != MEMBRO_LINEA) continue;
-        if (!(m->geometria.lunghezza > distanza)) continue;
-        if (AccorciaElemento(&m->geometria, distanza, 1)) {
-            m->geometria.flag = gruppo;
-            m->Ricalcola();
-            accorciata = true;
-        }
-    }
-    if (accorciata) Ricalcola();
-    return accorciata;
-}

@@ -335,4 +335,21 @@ public:
     static bool CatenaInterrotta;
     // The progress bar of OrdinaProfili over the status bar: (0 create, 1 position, 2 remove, value).
     static std::function<void(int, int)> avanzamentoProfili;
+
+public:
+    // Hatching operations (defined with the hatches)
+    // A hatch over the profiles (copied, never taken) with the current hatch style, added to the
+    // current layer; none when nothing could be hatched.
+    class CCampitura* CreaCampitura(CArray<CProfilo*, CProfilo*>* profili, double tolleranza, double distanza,
+                                    bool chiudiSuIngombro);
+    // Hatch none: every selected hatch of the editable layers.
+    int EsplodiCampiture(class CCampitura* campitura, bool ridisegna);
+    bool EsplodiCampitura(CEnte* ente);
+    int ParallelaCampiture(CEnte* riferimento, class CCampitura* campitura);
+    int OrigineCampiture(CPuntoXYZ punto, class CCampitura* campitura);
+    class CCampitura* EliminaProfiloCampitura(CPuntoXYZ punto, class CCampitura* campitura);
+    // The holes of the outline, as copies appended to the list in ascending area (the caller
+    // frees them); the window of the parameters is replaced by the outline's extents.
+    int CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CProfilo& esterno, double tolleranza,
+                             const FinestraSelezione& parametriFinestra);
 };

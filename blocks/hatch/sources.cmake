@@ -4,6 +4,8 @@ list(APPEND BLOCKS_HATCH_SOURCES
   hatch/CCampitura.cpp
   hatch/CalcoloCampitura.cpp
   hatch/DisegnoCampitura.cpp
+  hatch/OperazioniCampitura.cpp
+  hatch/OperazioniCampituraModifica.cpp
   hatch/RecordCampitura.cpp
   hatch/RegistraCampiture.h
   hatch/RegistraCampiture.cpp

@@ -42,6 +42,8 @@ bool CodiceConTesti(int codice)
     case 7:
     case 19:
     case 20:
+    // The arrangement's name and library file may hold blanks, which would otherwise be lost.
+    case 40:
     case 50:
     case 1106:
     case 1107:
