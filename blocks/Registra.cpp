@@ -1,4 +1,6 @@
 #include "blocks/Registra.h"
+#include "blocks/AggiornaBlocchi.h"
+#include "blocks/BordoPelle.h"
 
 #include "blocks/CBlocco.h"
 #include "blocks/Disposizione.h"
@@ -83,8 +85,15 @@ void RegistraBlocchi()
         return b ? b->tipoBlocco : 0;
     };
     servizi.esplodiBlocco = EsplodiBlocco;
+    servizi.aggiornaBlocchi = [](CVantrelDoc* documento) {
+        CQuadrotto area;
+        const bool cambiati = documento && EseguiAggiornaBlocchi(*documento, false, area);
+        if (cambiati && !area.Vuoto()) documento->UpdateAllViews(nullptr, 1, &area);
+        return cambiati;
+    };
     RegistraRecordBlocchi();
     RegistraDisposizioni();
+    RegistraBordoPelle();
 #ifdef BLOCCHI_CON_CAMPITURE
     RegistraCampiture();
 #endif

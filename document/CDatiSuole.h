@@ -2,6 +2,9 @@
 // values, and the two machines.
 #pragma once
 
+#include <memory>
+
+#include "entities/CEnte.h"
 #include "platform/core/CString.h"
 
 struct MacchinaSuole
@@ -21,8 +24,57 @@ struct MacchinaSuole
     double dmb = 0.1;
 };
 
+// One size of the grading table as the [SUOLE] section keeps it.
+struct RigaScalata
+{
+    bool selezionata = false;
+    int livelloLato = -1;
+    int livelloGrezzo = -1;
+    int valoreIntero = 0;
+    int tipo = 0;
+    double valore = 0;
+    bool pollici = false;
+    char nome[9] = {};
+};
+constexpr int NUMERO_SCALATE = 24;
+constexpr int NUMERO_TIPI_SCALATA = 9;
+constexpr int LUNGHEZZA_NOME_MISURA = 254;
+
+// The document's own copies of the sole profile, the Y profile and the rough: their members
+// belong to the soles data.
+struct ProfiliSuole
+{
+    CArrayEnti profilo;
+    CArrayEnti profiloY;
+    CArrayEnti grezzo;
+    ProfiliSuole() = default;
+    ProfiliSuole(const ProfiliSuole&) = delete;
+    ProfiliSuole& operator=(const ProfiliSuole&) = delete;
+    ~ProfiliSuole()
+    {
+        EliminaTuttiEnti(profilo);
+        EliminaTuttiEnti(profiloY);
+        EliminaTuttiEnti(grezzo);
+    }
+};
+
 struct CDatiSuole
 {
+    // Kept in the drawing's [SUOLE] section.
+    int livelloProfilo = -1;
+    int livelloProfiloY = -1;
+    double altezzaGrezzo = 0;
+    bool profiloGrezzo = false;
+    bool scalaGrezzo = false;
+    CString cliente;
+    CString descrizione;
+    CString prodotto;
+    int riferimento = -1;
+    double tolleranza = 0.1;
+    CString nomeMisura;
+    RigaScalata scalate[NUMERO_SCALATE];
+    std::unique_ptr<ProfiliSuole> profili = std::make_unique<ProfiliSuole>();
+
     int livelloScalate = 100;
     int livelloGrezzo = -1;
     double distanzaAttacco = 1;

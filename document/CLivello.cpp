@@ -204,7 +204,10 @@ void CLivello::Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, 
     if (!Visibile(corrente)) return;
     const CQuadrotto visibile = AreaAllargata(scala);
     const bool senzaBlocchi = (flag & LIVELLO_BLOCCHI_NASCOSTI) != 0;
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+    const INT_PTR n = enti.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        // The visibility test reads kind, state and extents of scattered entities: ask early.
+        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
         CEnte* e = enti[i];
         if (senzaBlocchi && e->Tipo() == ENTE_BLOCCO) continue;
         if (DaDisegnare(e, visibile, mascheraTipi)) e->Disegna(pDC, scala);
@@ -216,7 +219,9 @@ void CLivello::DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF c, const CL
     if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
     if (!Visibile(corrente)) return;
     const CQuadrotto visibile = AreaAllargata(scala);
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+    const INT_PTR n = enti.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
         CEnte* e = enti[i];
         if (DaDisegnare(e, visibile, mascheraTipi)) e->DisegnaConColore(pDC, scala, c);
     }

@@ -316,6 +316,52 @@ public:
     ColoriSfondo coloriSfondo;
 
 public:
+    // Opening documents
+    // Reads the drawing named by the path; markers appended to the path ask for special opens.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The template names the document with the path it opened: the name drops the markers the
+    // open cut off.
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    // The progress callback of the DWG/DXF converter: < 0 starts a phase of −valore steps, > 0 is
+    // one step done. Answers 0 while ESC is down (the converter then stops).
+    static int ProgressoConversione(int valore, void* documento);
+    // What the open reaches in parts of the program built above the document; an empty member
+    // means the feature is missing, and the open says so or reads nothing.
+    struct ServiziApertura
+    {
+        // The DWG/DXF converter: (source, native target, option word, callback, context) → code.
+        std::function<int(const char*, const char*, int, int (*)(int, void*), void*)> convertiDWGDXF_QDX;
+        // The DWG/DXF import options dialog: true for OK.
+        std::function<bool()> dialogoImportaDWGDXF;
+        // Splits a DFF file into a native file: true on success.
+        std::function<bool(const char*, const char*)> dividiDff;
+        // Importers of side formats by upper-case extension (".SHT", ".DAT", ".SHP", ".CSV", ".PNT",
+        // ".WMF", ".KVR") and the hide elaboration ("@SABERLINE").
+        std::function<BOOL(CVantrelDoc&, const char* estensione, const char* percorso)> importa;
+        std::function<BOOL(CVantrelDoc&, const char* percorso)> elaboraPelle;
+        // Loads the background image of the file read.
+        std::function<void(CVantrelDoc&, const char* percorso)> caricaSfondo;
+    };
+    static ServiziApertura& Apertura();
+    // Program-wide state the markers set: started by the management program, the full-edit mode,
+    // and the main frame tiling its children at start-up after a list of files.
+    static bool avviatoDaGestionale;
+    static long modoFullEdit;
+    static bool affiancaFinestreAllAvvio;
+    // Progress of the converter: steps in the phase, steps done, highest percentage drawn.
+    int totaleConversione = 0;
+    int passiConversione = 0;
+    int massimoConversione = -1;
+
+private:
+    BOOL ApriPercorso(CString percorso, int profondita);
+    BOOL LeggiNativo(const CString& percorso, bool temporaneo, bool convertito, int preferito);
+    bool ConvertiDWGDXF(const CString& percorso, const CString& temporaneo, const CString& testoLettura);
+    // The path the last open asked for and the path it opened, without its markers.
+    CString percorsoRichiesto;
+    CString percorsoAperto;
+
+public:
     // Profiles (defined with the profiles)
     // Fills the target with the chain that begins with the start entity (see CatenaProfili.h).
     bool CostruisciProfilo(CEnte* inizio, const CPuntoXYZ* puntoScelto, CEnte* fine, CProfilo& destinazione,
@@ -352,4 +398,75 @@ public:
     // frees them); the window of the parameters is replaced by the outline's extents.
     int CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CProfilo& esterno, double tolleranza,
                              const FinestraSelezione& parametriFinestra);
+
+public:
+    // Trailing sections of the native file: soles, and the empty staircase section
+    // Writes the [SUOLE] section, or nothing while the sole profile has no layer.
+    void ScriviSezioneSuole(CScrittoreTesto* file);
+    // From the line after "[SUOLE]" to its "[FINE]"; false on a bad key, a bad grading row, a
+    // profile record in error without a later "[FINE]", or the end of the file.
+    bool LeggiSezioneSuole(CLettoreTesto* file, int& contatore);
+    void ScriviSezioneScalinata(CScrittoreTesto* file);
+    bool LeggiSezioneScalinata(CLettoreTesto* file, int& contatore);
+
+public:
+    // Saving for DFF use and exporting
+    // Set by the "Esporta DFF" command around its save: a native file for DFF use, the document
+    // left as it was.
+    bool esportazioneDFF = false;
+    // Name without folder and extension of the last DXF/DWG export.
+    CString ultimoNomeEsportazione;
+    void RaccordaSpigoliDFF(const char* percorso);
+    // The path of the copy, empty on failure; the picture path receives the background's file.
+    CString SalvaCopiaConSfondo(const char* percorso, CString* percorsoImmagine);
+    void EsportaDisegno();
+    CString ProssimoNomeEsportazione() const;
+    void ImpostaNomeEsportazione(const char* nome) { ultimoNomeEsportazione = nome; }
+    bool EsportaPunti(const char* percorso);
+    bool EsportaDFF(const char* percorso, bool tieniIntermedi);
+
+private:
+    // Explodes the footprint blocks and the curves of the selectable layers in one undo step;
+    // answers how many were exploded.
+    int EsplodiPerDFF();
+    // Saves to the path without the save-as dialog, for exports and copies.
+    BOOL SalvaSenzaDialogo(const char* percorso, bool copiaBak);
+
+public:
+    // Hide border and symmetry group
+    // Distance of a hide border from the hide outline.
+    double EdgeFromHide = 10;
+    // A border block on layer 5 along the hide outline from A to B (both moved onto the outline),
+    // inside the caller's undo step.
+    void CreaBordoPelle(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b);
+    // One block of copies of the entities on layer 98, in its own undo step.
+    void RaggruppaInBlocco(const CArrayEnti& enti);
+
+public:
+    // Drawing preview and merge
+    // The open dialogs' preview: a native file's drawing fitted into the rectangle (grey when it
+    // cannot be read), the reading shown in the second context when there is one.
+    static void AnteprimaFile(CDC* pDC, LPCTSTR percorso, const CRect& rettangolo, CDC* pDCInfo,
+                              const CRect& rettangoloInfo);
+    // Merges another drawing's layers and entities in one undo step; an empty path asks for the
+    // file. Layer −9999 keeps the source's layer numbers.
+    bool IntegraDisegno(CString percorso, int livelloDestinazione, bool seleziona);
+    // The merge itself, from a document already read.
+    bool IntegraDocumento(CVantrelDoc& sorgente, int livelloDestinazione, bool seleziona);
+    // Replaces the file dialog of the merge (tests, other shells); none: the open dialog.
+    static std::function<bool(CString&)> scegliFileIntegra;
+
+public:
+    // Point and contour file import
+    // .DAT, .SHP/.CSV and .PNT start a new drawing (FALSE when that fails); .KVR adds to the
+    // drawing as it is. A file that cannot be opened gives an empty drawing.
+    BOOL ImportaDAT(const char* percorso);
+    BOOL ImportaPuntiSHP(const char* percorso);
+    BOOL ImportaPNT(const char* percorso);
+    BOOL ImportaContorni(const char* percorso);
+
+private:
+    void IniziaImportazione();
+    void FinisciImportazione(const char* percorso);
+    bool AggiungiPuntoImportato(double x, double y);
 };

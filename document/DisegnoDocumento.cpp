@@ -1,6 +1,7 @@
 // The drawing drawn into device contexts that no view owns: previews, thumbnails, reports and the
 // preview picture of native files.
 #include "document/CVantrelDoc.h"
+#include "document/detail/VisitaLivello.h"
 #include "document/format/RegistroFormato.h"
 #include "geometry/CScala.h"
 #include "imaging/image/DisegnoImmagine.h"
@@ -120,7 +121,8 @@ void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine)
     // The picture shows the drawing as it is, not the user's selection or the block labels.
     std::vector<CEnte*> evidenziati;
     for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
-        for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j) {
+        for (INT_PTR j = 0, n = doc.livelli[i]->enti.GetSize(); j < n; ++j) {
+            if (j + 12 < n) PrecaricaIngombroEnte(doc.livelli[i]->enti[j + 12]);
             CEnte* e = doc.livelli[i]->enti[j];
             if (e->Evidenziato()) {
                 e->Evidenzia(false);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class CEnte;
+class CPuntoXYZ;
 class CVantrelDoc;
 
 struct ServiziEntiComposti
@@ -29,6 +31,26 @@ struct ServiziEntiComposti
     std::function<void()> ripetiClicVista;
     // The main frame: the layer combo refilled from the document's layers and current layer.
     std::function<void(CVantrelDoc*)> riempiComboLivelli;
+
+    // Opening documents
+    // Refreshes the document's blocks from their libraries after an open; true when any changed.
+    std::function<bool(CVantrelDoc*)> aggiornaBlocchi;
+
+    // Saving for DFF use and exporting
+    // Builds the drawing's footprint on the checks layer; answers the number of entities made.
+    std::function<int(CVantrelDoc*, double tolleranza)> creaIngombro;
+    // Rounds the profile corners of the native file at the path and writes it back.
+    std::function<void(const char* percorso, double raggio, double angolo, bool fileCompleto)> raccordaSpigoliDFF;
+    // Writes the slab exchange file of the drawing; false when nothing was written.
+    std::function<bool(CVantrelDoc*, const char* percorso, bool tieniIntermedi)> esportaDFF;
+
+    // Hide border and symmetry group
+    // A new block holding the entities given (it takes them), recomputed; with centra its
+    // insertion point is the centre of its extents. None when blocks are missing.
+    std::function<CEnte*(const std::vector<CEnte*>& membri, bool centra)> creaBlocco;
+    // The border strip of the hide block between the two points, which move onto the outline, at
+    // the distance inside the outline; a new block not yet in a document, or none.
+    std::function<CEnte*(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b, double distanza)> creaBordoPelle;
 };
 
 ServiziEntiComposti& EntiComposti();

@@ -1,5 +1,7 @@
 #include "document/format/RegistroFormato.h"
 
+#include "document/format/Sezioni.h"
+
 #include <cstring>
 #include <map>
 
@@ -18,7 +20,7 @@ struct VoceSezione
     ScrittoreSezione scrittore;
 };
 
-// The two empty sections: nothing written, and reading one ends the section loop.
+// The empty plate-cut section: nothing written, and reading it ends the section loop.
 bool LeggiSezioneVuota(CVantrelDoc&, CLettoreTesto*, int&) { return false; }
 bool ScriviSezioneVuota(CVantrelDoc&, CScrittoreTesto*) { return true; }
 
@@ -28,8 +30,8 @@ VoceSezione* Sezioni()
         {"[EROSIONE]", nullptr, nullptr, nullptr},
         {"[INTARSIO]", "[MOSAICO]", nullptr, nullptr},
         {"[INCISIONE]", nullptr, nullptr, nullptr},
-        {"[SUOLE]", nullptr, nullptr, nullptr},
-        {"[SCALINATA]", nullptr, LeggiSezioneVuota, ScriviSezioneVuota},
+        {"[SUOLE]", nullptr, LeggiSezioneSuoleFile, ScriviSezioneSuoleFile},
+        {"[SCALINATA]", nullptr, LeggiSezioneScalinataFile, ScriviSezioneScalinataFile},
         {"[TAGLIOLASTRA]", nullptr, LeggiSezioneVuota, ScriviSezioneVuota},
     };
     return tabella;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
+#include "entities/CCurva.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
@@ -67,7 +69,67 @@ CString FiltroSalvaConNome()
     return nativo + CComponentiEsterni::FiltroSalvaDXFDWG(true);
 }
 
+// The reading component's icon of the file; a component that answers no icon is reported.
+void RichiediIcona(const char* percorso)
+{
+    if (g_pComponentiEsterni && !g_pComponentiEsterni->GeneraIcona(percorso, true, false))
+        MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file", MB_OK);
+}
+
+double LeggiNumero(const char* chiave)
+{
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    return p ? std::atof(p->GetProfileString("", chiave, "0")) : 0.0;
+}
+
 } // namespace
+
+int CVantrelDoc::EsplodiPerDFF()
+{
+    annulla.New(this, this);
+    int esplosi = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (!l->Selezionabile(livelloCorrente)) continue;
+        // Pieces are appended to the layer being walked: only the entities there before count.
+        const INT_PTR quanti = l->enti.GetSize();
+        for (INT_PTR j = 0; j < quanti; ++j) {
+            CEnte* e = l->enti[j];
+            if (!e || e->Cancellato() || (scriviSoloSelezionati && !e->Evidenziato())) continue;
+            if (e->Tipo() == ENTE_BLOCCO) {
+                double v = 0;
+                bool ingombro = EntiComposti().esplodiBlocco != nullptr;
+                for (int id = -30; id >= -34 && ingombro; --id) ingombro = e->LeggiAttributoReale(id, v) >= 0;
+                if (ingombro) {
+                    EntiComposti().esplodiBlocco(this, e, nullptr);
+                    ++esplosi;
+                }
+            } else if (e->Tipo() == ENTE_CURVA) {
+                CArrayEnti pezzi;
+                static_cast<CCurva*>(e)->EsplodiInEnti(pezzi);
+                const int numero = l->numero;
+                EliminaEnte(e);
+                for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) {
+                    CEnte* pezzo = pezzi[k];
+                    pezzo->numeroLivello = numero;
+                    if (l->Aggiungi(pezzo, true)) DopoAggiunta(pezzo, l);
+                }
+                ++esplosi;
+            }
+        }
+    }
+    annulla.Close();
+    return esplosi;
+}
+
+void CVantrelDoc::RaccordaSpigoliDFF(const char* percorso)
+{
+    const double raggio = LeggiNumero("DFFraggio");
+    const double angolo = LeggiNumero("DFFangolo") * 0.017453292519943295;
+    if (!(raggio > 0.0002 && angolo > 0.0002) || !EntiComposti().raccordaSpigoliDFF) return;
+    // The user's own file keeps its preview and background; the DFF file has none to keep.
+    EntiComposti().raccordaSpigoliDFF(percorso, raggio, angolo, !esportazioneDFF);
+}
 
 void CVantrelDoc::MostraStato(const char* testo) const
 {
@@ -121,12 +183,15 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                                            FALSE, GetDocTemplate()))
             return FALSE;
     }
+    struct stat prima{};
+    const bool esisteva = ::stat(nuovo, &prima) == 0;
     ImpostaCursoreAttesa(true);
     const BOOL fatto = OnSaveDocument(nuovo);
     ImpostaCursoreAttesa(false);
     if (!fatto) {
         // A file named here for the first time is not left half-made.
-        if (senzaNome) std::remove(nuovo);
+        // A file that was there before the save is the user's: it stays.
+        if (senzaNome && !esisteva) std::remove(nuovo);
         return FALSE;
     }
     return TRUE;
@@ -141,8 +206,17 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
     CString daScrivere = percorso;
     bool soloAttivi = false;
 
+    const bool dff = esportazioneDFF;
+    int esplosi = 0;
+    const BOOL modificatoPrima = m_bModified;
+    if (dff) {
+        indiceTipoFile = 0;
+        esplosi = EsplodiPerDFF();
+    }
+
     int preselezione = 0;
-    if (estensione == ".DXF" && indiceTipoFile < 2) preselezione = 2;
+    if (dff) preselezione = 0;
+    else if (estensione == ".DXF" && indiceTipoFile < 2) preselezione = 2;
     else if (estensione == ".DWG" && indiceTipoFile < 2) preselezione = 5;
     else if (estensione != ".QDX" && estensione != ".DXF" && estensione != ".DWG") preselezione = 1;
     if (preselezione) {
@@ -160,7 +234,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         daScrivere = percorso;
     }
 
-    const bool converte = indiceTipoFile >= 2 && indiceTipoFile <= 13;
+    const bool converte = !dff && indiceTipoFile >= 2 && indiceTipoFile <= 13;
     if (converte) {
         CString temporaneo = CartellaDiSistema(CartellaSistema::Temporanea);
         if (!temporaneo.IsEmpty() && temporaneo[temporaneo.GetLength() - 1] != '/' &&
@@ -181,11 +255,11 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         }
     }
 
-    if (converte) MostraStato(TestoDaId(IDS_PREPARAZIONE_EXPORT, "Preparazione del file per l'export in corso..."));
+    if (converte || dff) MostraStato(TestoDaId(IDS_PREPARAZIONE_EXPORT, "Preparazione del file per l'export in corso..."));
     else MostraStato(TestoDaId(IDS_SCRITTURA_DI, "Scrittura di") + " " + daScrivere);
     ImpostaCursoreAttesa(true);
 
-    if (copiaDiSicurezza && LeggiIntero("Backup", "Copia", 0) == 1) {
+    if (!dff && copiaDiSicurezza && LeggiIntero("Backup", "Copia", 0) == 1) {
         CString copia;
         copia.Format("%s%s.bak", static_cast<const char*>(Dividi(lpszPathName ? lpszPathName : "").cartella),
                      static_cast<const char*>(Dividi(lpszPathName ? lpszPathName : "").nome));
@@ -193,11 +267,31 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         if (CopyFile(percorso, copia, FALSE)) copiaDiSicurezza = false;
     }
 
+    // The footprint is written with this save only; the checks layer gets its flag back after.
+    const bool automatico = LeggiIntero("", "CreaDffAutomatico", 0) != 0;
+    bool ingombroFatto = false;
+    WORD flagVerifiche = 0;
+    if ((dff || automatico) && EntiComposti().creaIngombro && livelloVerifiche) {
+        flagVerifiche = livelloVerifiche->flag;
+        if (EntiComposti().creaIngombro(this, 0.0002) > 0) {
+            ingombroFatto = true;
+            livelloVerifiche->flag = static_cast<WORD>(livelloVerifiche->flag & ~0x400);
+        }
+    }
+
     bool riuscito = true;
-    if (!ScriviDisegno(daScrivere, soloAttivi ? 0x1 : 0, !converte)) {
+    const bool scritto = ScriviDisegno(daScrivere, soloAttivi ? 0x1 : 0, !converte && !dff);
+    if (scritto && automatico && !dff) {
+        RaccordaSpigoliDFF(daScrivere);
+        RichiediIcona(daScrivere);
+    }
+    if (!scritto) {
         AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE, "Impossibile scrivere il file") + "\n" + daScrivere,
                       MB_OK | MB_ICONERROR);
         riuscito = false;
+    } else if (dff) {
+        RaccordaSpigoliDFF(percorso);
+        RichiediIcona(percorso);
     } else if (converte) {
         const int codice = kCodiciVersione[indiceTipoFile - 2];
         int esito = -1;
@@ -212,7 +306,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         }
         if (esito == -1 || esito > 0 || esito < -2) MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file", MB_OK);
         if (esito != 0) riuscito = false;
-        else if (!scriviSoloSelezionati) {
+        else if (!scriviSoloSelezionati && !esportazione) {
             SetPathName(percorso, noRecenti == 0);
             SetModifiedFlag(FALSE);
             struct stat st{};
@@ -225,6 +319,11 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         percorsoFile = ::stat(lpszPathName, &st) == 0 ? CString(lpszPathName) : CString();
         SetModifiedFlag(FALSE);
     }
+    if (livelloVerifiche && ingombroFatto) livelloVerifiche->flag = flagVerifiche;
+    if (dff && livelloVerifiche) livelloVerifiche->flag |= 0x400;
+    // Undone on this document itself, whatever view is current.
+    if (esplosi > 0) Annulla();
+    if (dff) m_bModified = modificatoPrima;
     MostraStato("Ok.");
     scritturaProtetta = false;
     ImpostaCursoreAttesa(false);

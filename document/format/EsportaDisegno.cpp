@@ -1,0 +1,233 @@
+// Exporting the drawing: the export command, the numbered default names, the point list, and the
+// saves that write a copy without taking the document to the new path.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
+#include "document/MessaggiDocumento.h"
+#include "entities/CCurva.h"
+#include "integration/ComponentiEsterni.h"
+#include "integration/ServiziParametri.h"
+#include "integration/ServiziSistema.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Hooks.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "ui/filedialogs/DialogoFile.h"
+
+namespace {
+
+constexpr UINT IDS_SCRITTURA_DI = 61634;
+constexpr UINT IDS_PREPARAZIONE_EXPORT = 61641;
+constexpr UINT IDS_IMPOSSIBILE_SCRIVERE = 62815;
+
+CString NomeSenzaCartella(const CString& percorso, CString* cartella = nullptr)
+{
+    int taglio = -1;
+    for (int i = percorso.GetLength() - 1; i >= 0 && taglio < 0; --i)
+        if (percorso[i] == '\\' || percorso[i] == '/' || percorso[i] == ':') taglio = i;
+    if (cartella) *cartella = percorso.Left(taglio + 1);
+    CString nome = percorso.Mid(taglio + 1);
+    const int punto = nome.ReverseFind('.');
+    return punto >= 0 ? nome.Left(punto) : nome;
+}
+
+CString Estensione(const CString& percorso)
+{
+    const int punto = percorso.ReverseFind('.');
+    int taglio = -1;
+    for (int i = percorso.GetLength() - 1; i >= 0 && taglio < 0; --i)
+        if (percorso[i] == '\\' || percorso[i] == '/') taglio = i;
+    CString e = punto > taglio ? percorso.Mid(punto) : CString();
+    e.MakeUpper();
+    return e;
+}
+
+bool Uguali(const CPuntoXYZ& a, const CPuntoXYZ& b)
+{
+    return std::fabs(a.x - b.x) <= 0.0001 && std::fabs(a.y - b.y) <= 0.0001 && std::fabs(a.z - b.z) <= 0.0001;
+}
+
+} // namespace
+
+BOOL CVantrelDoc::SalvaSenzaDialogo(const char* percorso, bool copiaBak)
+{
+    const bool copiaPrima = copiaDiSicurezza;
+    copiaDiSicurezza = copiaBak && copiaDiSicurezza;
+    const BOOL fatto = DoSave(percorso, TRUE);
+    copiaDiSicurezza = copiaBak ? copiaDiSicurezza : copiaPrima;
+    if (fatto) UpdateAllViews(nullptr, 0, nullptr);
+    return fatto;
+}
+
+CString CVantrelDoc::ProssimoNomeEsportazione() const
+{
+    CString base = ultimoNomeEsportazione;
+    if (base.IsEmpty()) base = NomeSenzaCartella(GetTitle());
+    int o = base.ReverseFind('(');
+    int c = base.ReverseFind(')');
+    if (o < 0 || c < o) {
+        base += " (0)";
+        o = base.ReverseFind('(');
+        c = base.ReverseFind(')');
+    }
+    const int n = std::atoi(base.Mid(o + 1, c - o - 1)) + 1;
+    CString risultato;
+    risultato.Format("%s%i%s", static_cast<const char*>(base.Left(o + 1)), n, static_cast<const char*>(base.Mid(c)));
+    return risultato;
+}
+
+bool CVantrelDoc::EsportaDFF(const char* percorso, bool tieniIntermedi)
+{
+    return EntiComposti().esportaDFF && EntiComposti().esportaDFF(this, percorso, tieniIntermedi);
+}
+
+void CVantrelDoc::EsportaDisegno()
+{
+    CProfiloApplicazione* profilo = ProfiloApplicazione();
+    const int scelta = profilo ? static_cast<int>(profilo->GetProfileInt("", "FileExportExt", 0)) : 0;
+    CDialogoFile dialogo(FALSE, "qdx", ProssimoNomeEsportazione(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         CComponentiEsterni::FiltroEsporta(), nullptr);
+    const CString cartella = LeggiPercorso("Disegni");
+    dialogo.m_ofn.lpstrInitialDir = cartella;
+    dialogo.m_ofn.nFilterIndex = static_cast<DWORD>(scelta > 0 ? scelta : 1);
+    if (dialogo.DoModal() != IDOK) return;
+
+    esportazione = true;
+    const int tipoPrima = indiceTipoFile;
+    indiceTipoFile = static_cast<int>(dialogo.m_ofn.nFilterIndex) + 1;
+    if (profilo) profilo->WriteProfileInt("", "FileExportExt", static_cast<int>(dialogo.m_ofn.nFilterIndex));
+    const CString percorso = dialogo.GetPathName();
+    const CString estensione = Estensione(percorso);
+    if (estensione == ".PNT") EsportaPunti(percorso);
+    else if (estensione == ".SHT") EsportaDFF(percorso, false);
+    else {
+        bool selezione = false;
+        for (INT_PTR i = 0; i < livelli.GetSize() && !selezione; ++i)
+            selezione = livelli[i]->HaEnti(true);
+        scriviSoloSelezionati = selezione;
+        // An export does not save the drawing: its modified flag stays as it was.
+        const BOOL modificato = m_bModified;
+        SalvaSenzaDialogo(percorso, false);
+        m_bModified = modificato;
+        scriviSoloSelezionati = false;
+        SalvaPercorso("Disegni", percorso);
+        ImpostaNomeEsportazione(NomeSenzaCartella(percorso));
+    }
+    indiceTipoFile = tipoPrima;
+    esportazione = false;
+}
+
+bool CVantrelDoc::EsportaPunti(const char* percorso)
+{
+    std::vector<CEnte*> scelti;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->Sospeso()) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (e && e->Evidenziato()) scelti.push_back(e);
+        }
+    }
+    avanzamento.Apri(static_cast<int>(scelti.size()) * 2 + 1,
+                     TestoDaId(IDS_PREPARAZIONE_EXPORT, "Preparazione del file per l'export in corso..."));
+    std::vector<CPuntoXYZ> punti;
+    try {
+        punti.reserve(scelti.size() * 2);
+    } catch (const std::bad_alloc&) {
+        avanzamento.Chiudi();
+        MessaggioDaIdPredefinito(IDS_MEMORIA_INSUFFICIENTE, "ERRORE DI SISTEMA: memoria insufficiente!",
+                                 MB_OK | MB_ICONERROR);
+        return false;
+    }
+    auto prendiPezzi = [&punti](CArrayEnti& pezzi) {
+        CPuntoXYZ p;
+        if (pezzi.GetSize() > 0 && pezzi[0]->PuntoIniziale(p)) punti.push_back(p);
+        for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) {
+            if (pezzi[k]->PuntoFinale(p)) punti.push_back(p);
+            delete pezzi[k];
+        }
+    };
+    int passo = 0;
+    for (CEnte* e : scelti) {
+        CPuntoXYZ p;
+        CArrayEnti pezzi;
+        if (e->Tipo() == ENTE_CURVA) {
+            static_cast<CCurva*>(e)->EsplodiInEnti(pezzi);
+            prendiPezzi(pezzi);
+        } else if (e->Tipo() == ENTE_ARCO) {
+            e->DividiInSegmentiPasso(pezzi, 0.0002);
+            prendiPezzi(pezzi);
+        } else if (e->Tipo() == ENTE_PUNTO) {
+            if (e->PuntoIniziale(p)) punti.push_back(p);
+        } else {
+            if (e->PuntoIniziale(p)) punti.push_back(p);
+            if (e->PuntoFinale(p)) punti.push_back(p);
+        }
+        avanzamento.Avanza(++passo);
+    }
+    // Sorted by x, then each point compared only with those within the tolerance in x: equal points
+    // go once, each keeping its own z.
+    std::stable_sort(punti.begin(), punti.end(), [](const CPuntoXYZ& a, const CPuntoXYZ& b) { return a.x < b.x; });
+    std::vector<CPuntoXYZ> unici;
+    unici.reserve(punti.size());
+    for (const CPuntoXYZ& p : punti) {
+        bool doppio = false;
+        for (auto it = unici.rbegin(); it != unici.rend() && p.x - it->x <= 0.0001 && !doppio; ++it)
+            doppio = Uguali(p, *it);
+        if (!doppio) unici.push_back(p);
+    }
+    const CString nome = NomeSenzaCartella(percorso ? percorso : "");
+    avanzamento.Apri(static_cast<int>(unici.size()), TestoDaId(IDS_SCRITTURA_DI, "Scrittura di") + " " + nome);
+    FILE* f = std::fopen(percorso ? percorso : "", "w");
+    if (!f) {
+        avanzamento.Chiudi();
+        AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE, "Impossibile scrivere il file") + "\n" + (percorso ? percorso : ""),
+                      MB_OK | MB_ICONERROR);
+        return false;
+    }
+    for (size_t i = 0; i < unici.size(); ++i) {
+        CString riga;
+        riga.Format("%.8f,%.8f\n", unici[i].x, unici[i].y);
+        std::fputs(riga, f);
+        avanzamento.Avanza(static_cast<int>(i));
+    }
+    const bool scritto = std::fclose(f) == 0;
+    avanzamento.Chiudi();
+    return scritto;
+}
+
+CString CVantrelDoc::SalvaCopiaConSfondo(const char* percorso, CString* percorsoImmagine)
+{
+    CString destinazione = percorso ? percorso : "";
+    if (destinazione.IsEmpty()) {
+        char nome[MAX_PATH] = {};
+        CString cartella = CartellaDiSistema(CartellaSistema::Temporanea);
+        if (!GetTempFileName(cartella, "qdx", 0, nome)) return CString();
+        std::remove(nome);
+        destinazione = nome;
+        const int punto = destinazione.ReverseFind('.');
+        if (punto > destinazione.ReverseFind('/')) destinazione = destinazione.Left(punto);
+        destinazione += ".qdx";
+    }
+    const CString percorsoPrima = GetPathName();
+    const CString titoloPrima = GetTitle();
+    const BOOL modificatoPrima = m_bModified;
+    const CString immaginePrima = sfondo.nomeFile;
+    noRecenti = 1;
+    if (sfondo.HaImmagine() && sfondo.secondoFlag) {
+        CString cartella;
+        sfondo.nomeFile = NomeSenzaCartella(destinazione, &cartella) + ".jpg";
+        if (percorsoImmagine) *percorsoImmagine = cartella + sfondo.nomeFile;
+    }
+    const BOOL fatto = SalvaSenzaDialogo(destinazione, false);
+    m_strPathName = percorsoPrima;
+    SetTitle(titoloPrima);
+    SetModifiedFlag(modificatoPrima);
+    sfondo.nomeFile = immaginePrima;
+    noRecenti = 0;
+    return fatto ? destinazione : CString();
+}
