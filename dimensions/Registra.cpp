@@ -4,10 +4,7 @@
 
 #include "dimensions/CQuota.h"
 #include "document/EntiComposti.h"
-#if __has_include("dimensions/RecordQuota.h") && !defined(QUOTA_SENZA_RECORD)
 #include "dimensions/RecordQuota.h"
-#define QUOTA_CON_RECORD 1
-#endif
 
 namespace {
 
@@ -29,7 +26,5 @@ void ScalaStileQuota(CEnte* ente, double fattore)
 void RegistraQuote()
 {
     EntiComposti().scalaStileQuota = ScalaStileQuota;
-#ifdef QUOTA_CON_RECORD
     RegistraRecordQuote();
-#endif
 }
