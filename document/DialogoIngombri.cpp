@@ -711,27 +711,21 @@ void CDialogoIngombri::OnSpessore()
     Modificato();
 }
 
-void CDialogoIngombri::OnColore()
+void CDialogoIngombri::ScegliColore(COLORREF CIngombro::*quale)
 {
     if (m_nSelezione < 0 || m_nSelezione >= m_ingombri.GetSize()) return;
-    CColorDialog dlg(m_ingombri[m_nSelezione].colore, CC_FULLOPEN, this);
+    COLORREF& colore = m_ingombri[m_nSelezione].*quale;
+    CColorDialog dlg(colore, CC_FULLOPEN, this);
     if (dlg.DoModal() != IDOK) return;
-    m_ingombri[m_nSelezione].colore = dlg.GetColor();
+    colore = dlg.GetColor();
     DisegnaCampioni();
     DisegnaAnteprima();
     Modificato();
 }
 
-void CDialogoIngombri::OnColoreSfondo()
-{
-    if (m_nSelezione < 0 || m_nSelezione >= m_ingombri.GetSize()) return;
-    CColorDialog dlg(m_ingombri[m_nSelezione].coloreSfondo, CC_FULLOPEN, this);
-    if (dlg.DoModal() != IDOK) return;
-    m_ingombri[m_nSelezione].coloreSfondo = dlg.GetColor();
-    DisegnaCampioni();
-    DisegnaAnteprima();
-    Modificato();
-}
+void CDialogoIngombri::OnColore() { ScegliColore(&CIngombro::colore); }
+
+void CDialogoIngombri::OnColoreSfondo() { ScegliColore(&CIngombro::coloreSfondo); }
 
 void CDialogoIngombri::OnTimer(UINT_PTR nIDEvent)
 {

@@ -132,6 +132,8 @@ protected:
     afx_msg void OnSpessore();
     afx_msg void OnColore();
     afx_msg void OnColoreSfondo();
+    // The colour dialog on one colour of the selected extent.
+    void ScegliColore(COLORREF CIngombro::*quale);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnPaint();
     afx_msg void OnDestroy();

@@ -2,6 +2,8 @@
 // hang the reader.
 #include <gtest/gtest.h>
 
+#include "support/Mutazioni.h"
+
 #include <chrono>
 #include <random>
 
@@ -10,33 +12,12 @@
 namespace {
 std::string Muta(const std::string& base, std::mt19937& caso)
 {
-    std::string s = base;
-    static const char* pezzi[] = {",", "\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"",
-                                  "98,", "98,3\n", "40,", "41,", "42,", "42,7,", "43,", "44,", "45,", "7,", "8,",
-                                  "43,0,0,999999\n", "42,98,2\n", "40,X,1,0,0,0,1,1\n", "45,X\n", "0\n"};
-    const int mutazioni = 1 + static_cast<int>(caso() % 5);
-    for (int m = 0; m < mutazioni && !s.empty(); ++m) {
-        const size_t pos = caso() % s.size();
-        switch (caso() % 6) {
-        case 0: s[pos] = static_cast<char>(caso() % 256); break;
-        case 1: s.insert(pos, pezzi[caso() % (sizeof pezzi / sizeof *pezzi)]); break;
-        case 2: s.erase(pos, 1 + caso() % 64); break;
-        case 3: {
-            const size_t fine = s.find('\n', pos);
-            const size_t inizio = s.rfind('\n', pos);
-            if (fine != std::string::npos && inizio != std::string::npos && fine > inizio)
-                s.insert(fine + 1, s.substr(inizio + 1, fine - inizio));
-            break;
-        }
-        case 4: s.resize(pos); break;
-        default: {
-            const size_t cifra = s.find_first_of("0123456789", pos);
-            if (cifra != std::string::npos) s[cifra] = static_cast<char>('0' + caso() % 10);
-            break;
-        }
-        }
-    }
-    return s;
+    static const RegoleMutazione regole{
+        {",", "\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"", "98,", "98,3\n", "40,", "41,",
+         "42,", "42,7,", "43,", "44,", "45,", "7,", "8,", "43,0,0,999999\n", "42,98,2\n", "40,X,1,0,0,0,1,1\n",
+         "45,X\n", "0\n"},
+        5, 64, 0};
+    return MutaTesto(base, caso, regole);
 }
 } // namespace
 

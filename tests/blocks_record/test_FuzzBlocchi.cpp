@@ -2,6 +2,8 @@
 // hang the reader.
 #include <gtest/gtest.h>
 
+#include "support/Mutazioni.h"
+
 #include <chrono>
 #include <random>
 #include <string>
@@ -12,35 +14,12 @@
 namespace {
 std::string Muta(const std::string& base, std::mt19937& caso)
 {
-    std::string s = base;
-    static const char* pezzi[] = {",", "\r\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"",
-                                  "98,", "98,3\r\n", "7,", "70,", "71,", "8,", "50,", "15,", "42,", "{++P}",
-                                  "7,X,1,0,0,0,1,1\r\n", "8,X\r\n", "50,COD,0,0,0,1,1,0,0,16,1,1,1,\"\"\r\n",
-                                  "15,0,0,1e300,1,0,0,360,1,0,1,1\r\n", "99,", "0\r\n"};
-    const int mutazioni = 1 + static_cast<int>(caso() % 5);
-    for (int m = 0; m < mutazioni && !s.empty(); ++m) {
-        const size_t pos = caso() % s.size();
-        switch (caso() % 6) {
-        case 0: s[pos] = static_cast<char>(caso() % 256); break;
-        case 1: s.insert(pos, pezzi[caso() % (sizeof pezzi / sizeof *pezzi)]); break;
-        case 2: s.erase(pos, 1 + caso() % 64); break;
-        case 3: {
-            // A line repeated: groups opened or closed twice.
-            const size_t fine = s.find('\n', pos);
-            const size_t inizio = s.rfind('\n', pos);
-            if (fine != std::string::npos && inizio != std::string::npos && fine > inizio)
-                s.insert(fine + 1, s.substr(inizio + 1, fine - inizio));
-            break;
-        }
-        case 4: s.resize(pos); break;
-        default: {
-            const size_t cifra = s.find_first_of("0123456789", pos);
-            if (cifra != std::string::npos) s[cifra] = static_cast<char>('0' + caso() % 10);
-            break;
-        }
-        }
-    }
-    return s;
+    static const RegoleMutazione regole{
+        {",", "\r\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"", "98,", "98,3\r\n", "7,",
+         "70,", "71,", "8,", "50,", "15,", "42,", "{++P}", "7,X,1,0,0,0,1,1\r\n", "8,X\r\n",
+         "50,COD,0,0,0,1,1,0,0,16,1,1,1,\"\"\r\n", "15,0,0,1e300,1,0,0,360,1,0,1,1\r\n", "99,", "0\r\n"},
+        5, 64, 0};
+    return MutaTesto(base, caso, regole);
 }
 } // namespace
 

@@ -12,49 +12,13 @@
 #include "../support/Messaggi.h"
 #include "dimensions/CQuota.h"
 #include "dimensions/TestiQuota.h"
+#include "../dimensions/FontQuotaProva.h"
 #include "entities/CSegmento.h"
 
-// Every glyph is one stroke from (0, 0) to (0.5, 1) with advance 1.
-class FontModifiche : public CFontQuota
+// A style with the test font, arrow height 1.0.
+struct AmbienteModifiche : AmbienteFontQuota
 {
-public:
-    bool LeggiCarattere(int codice, double& avanzamento, CArrayEnti& enti) override
-    {
-        avanzamento = 1.0;
-        if (codice != ' ') enti.Add(new CSegmento(0, 0, 0, 0.5, 1, 0));
-        return true;
-    }
-    static std::unique_ptr<CFontQuota> Apri(const CString&) { return std::make_unique<FontModifiche>(); }
-};
-
-// Character height 2 (a text of n characters is 2n - 1 wide), an arrow of one unit stroke, no
-// shortening of the extension lines at construction.
-struct AmbienteModifiche
-{
-    AmbienteModifiche()
-    {
-        const CString testo = CartellaTest() + "/Quote.f2d";
-        const CString simboli = CartellaTest() + "/Simboli.f2d";
-        for (const CString& f : {testo, simboli}) {
-            FILE* file = std::fopen(f, "wb");
-            if (file) std::fclose(file);
-        }
-        ImpostaApriFontQuota(&FontModifiche::Apri);
-        stile.fileFont = testo;
-        stile.fileSimboli = simboli;
-        stile.altezzaCaratteri = 2.0;
-        stile.distanzaTesto = 1.0;
-        stile.allineamentoVerticale = 1;
-        stile.decimali = 3;
-        stile.scalaMisure = 1.0;
-        stile.bloccoFreccia.AggiungiEnte(new CSegmento(0, 0, 0, -1, 0, 0));
-        stile.altezzaFreccia = 1.0;
-        stile.accorciaLinee = 0;
-        stile.distanzaAccorcia = 1.0;
-    }
-    ~AmbienteModifiche() { ImpostaApriFontQuota(nullptr); }
-    AmbienteModifiche(const AmbienteModifiche&) = delete;
-    AmbienteModifiche& operator=(const AmbienteModifiche&) = delete;
+    AmbienteModifiche() : AmbienteFontQuota(1.0) { stile.distanzaAccorcia = 1.0; }
 
     // Aligned dimension of the segment (x1, 0)-(x2, 0), its line at height h.
     std::unique_ptr<CQuota> Lineare(double x1, double x2, double h)
@@ -77,7 +41,6 @@ struct AmbienteModifiche
                                                             QUOTA_ORIZZONTALE_VERTICALE, nullptr, 0, 0, false));
     }
 
-    CStileQuota stile;
 };
 
 inline std::vector<CEnte*> MembriGruppo(CQuota& q, int gruppo)

@@ -1,6 +1,8 @@
 // Mutated dimension groups, started from files the writer makes, never crash or hang the reader.
 #include <gtest/gtest.h>
 
+#include "support/Mutazioni.h"
+
 #include <chrono>
 #include <random>
 
@@ -9,35 +11,12 @@
 namespace {
 std::string Muta(const std::string& base, std::mt19937& caso)
 {
-    std::string s = base;
-    static const char* pezzi[] = {",", "\n", "\"", "\"\"", "-", "0", "9", "99999999999", "-2147483648", "1e308",
-                                  "nan", "inf", "19,INIZIO QUOTA\n", "20,", "21,", "22,", "23,9,", "23,", "29,FINE QUOTA\n",
-                                  "98,3\n", "98,", "97,", "99,", "2,", "7,", "0\n"};
-    const int mutazioni = 1 + static_cast<int>(caso() % 5);
-    for (int m = 0; m < mutazioni && !s.empty(); ++m) {
-        const size_t pos = caso() % s.size();
-        switch (caso() % 7) {
-        case 0: s[pos] = static_cast<char>(caso() % 256); break;
-        case 1: s.insert(pos, pezzi[caso() % (sizeof pezzi / sizeof *pezzi)]); break;
-        case 2: s.erase(pos, 1 + caso() % 48); break;
-        case 3: {
-            // A line repeated, so that groups nest and repeat.
-            const size_t fine = s.find('\n', pos);
-            const size_t inizio = s.rfind('\n', pos);
-            if (fine != std::string::npos && inizio != std::string::npos && fine > inizio)
-                s.insert(fine + 1, s.substr(inizio + 1, fine - inizio));
-            break;
-        }
-        case 4: s.resize(pos); break;
-        case 5: s.insert(pos, std::string(1 + caso() % 9000, static_cast<char>('0' + caso() % 10))); break;
-        default: {
-            const size_t cifra = s.find_first_of("0123456789", pos);
-            if (cifra != std::string::npos) s[cifra] = static_cast<char>('0' + caso() % 10);
-            break;
-        }
-        }
-    }
-    return s;
+    static const RegoleMutazione regole{
+        {",", "\n", "\"", "\"\"", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "inf",
+         "19,INIZIO QUOTA\n", "20,", "21,", "22,", "23,9,", "23,", "29,FINE QUOTA\n", "98,3\n", "98,", "97,", "99,",
+         "2,", "7,", "0\n"},
+        5, 48, 9000};
+    return MutaTesto(base, caso, regole);
 }
 } // namespace
 

@@ -12,51 +12,13 @@
 #include "../support/Messaggi.h"
 #include "dimensions/CQuota.h"
 #include "dimensions/TestiQuota.h"
+#include "../dimensions/FontQuotaProva.h"
 #include "entities/CSegmento.h"
 
-// Every glyph is one stroke from (0, 0) to (0.5, 1) with advance 1: a text of n characters is
-// n - 0.5 glyph units wide and 1 high.
-class FontTipi : public CFontQuota
+// A style with the test font, arrow height 5.0.
+struct AmbienteTipi : AmbienteFontQuota
 {
-public:
-    bool LeggiCarattere(int codice, double& avanzamento, CArrayEnti& enti) override
-    {
-        avanzamento = 1.0;
-        if (codice != ' ') enti.Add(new CSegmento(0, 0, 0, 0.5, 1, 0));
-        return true;
-    }
-    static std::unique_ptr<CFontQuota> Apri(const CString&) { return std::make_unique<FontTipi>(); }
-};
-
-// A style with the test font, character height 2, an arrow block of one unit stroke, and no
-// shortening of the extension lines unless a test asks for it.
-struct AmbienteTipi
-{
-    AmbienteTipi()
-    {
-        const CString testo = CartellaTest() + "/Quote.f2d";
-        const CString simboli = CartellaTest() + "/Simboli.f2d";
-        for (const CString& f : {testo, simboli}) {
-            FILE* file = std::fopen(f, "wb");
-            if (file) std::fclose(file);
-        }
-        ImpostaApriFontQuota(&FontTipi::Apri);
-        stile.fileFont = testo;
-        stile.fileSimboli = simboli;
-        stile.altezzaCaratteri = 2.0;
-        stile.distanzaTesto = 1.0;
-        stile.allineamentoVerticale = 1;
-        stile.decimali = 3;
-        stile.scalaMisure = 1.0;
-        stile.bloccoFreccia.AggiungiEnte(new CSegmento(0, 0, 0, -1, 0, 0));
-        stile.altezzaFreccia = 5.0;
-        stile.accorciaLinee = 0;
-    }
-    ~AmbienteTipi() { ImpostaApriFontQuota(nullptr); }
-    AmbienteTipi(const AmbienteTipi&) = delete;
-    AmbienteTipi& operator=(const AmbienteTipi&) = delete;
-
-    CStileQuota stile;
+    AmbienteTipi() : AmbienteFontQuota(5.0) {}
 };
 
 struct Segmento
