@@ -58,8 +58,9 @@ class CWnd;
 CWnd* ControlloDellaCornice(int id);
 
 class CxImageZev;
-// The preview picture of native files: the drawing as DisegnaTutto draws it, 373 × 280.
-void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine);
+// The preview picture of native files: the drawing as DisegnaTutto draws it, 373 × 280. The
+// writer passes the drawing's extents when it has gathered them already.
+void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine, const CQuadrotto* ingombroNoto = nullptr);
 
 // A view that draws the drawing through its own world-to-device transform.
 class IVistaConScala
@@ -255,9 +256,10 @@ public:
     void SalvaCopia(const char* percorso);
 
     // Drawing into device contexts that no view owns. The whole drawing fitted into the rectangle
-    // (none: the window's client area) through the document's own transform.
+    // (none: the window's client area) through the document's own transform; ingombroNoto gives
+    // the extents IngombroTotale(false) would find, when the caller has them already.
     void DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfondo, bool unColore, bool includiSistema,
-                      bool lineeSottili);
+                      bool lineeSottili, const CQuadrotto* ingombroNoto = nullptr);
     void DisegnaLivelli(CDC* dc, const CScala& scala);
     void DisegnaLivelliConColore(CDC* dc, const CScala& scala, COLORREF colore);
     // The extents of the whole drawing for display (with the work-field extents when asked), kept

@@ -64,7 +64,7 @@ void CVantrelDoc::DisegnaLivelliConColore(CDC* dc, const CScala& scala, COLORREF
 }
 
 void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfondo, bool unColore, bool includiSistema,
-                               bool lineeSottili)
+                               bool lineeSottili, const CQuadrotto* ingombroNoto)
 {
     if (!dc) return;
     ImpostaCursoreAttesa(true);
@@ -80,7 +80,9 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
         ImpostaCursoreAttesa(false);
         return;
     }
-    CQuadrotto estensione = IngombroTotale(false);
+    CQuadrotto estensione;
+    if (ingombroNoto) ingombroVisualizzazione = estensione = *ingombroNoto;
+    else estensione = IngombroTotale(false);
     if (sfondo.HaImmagine()) estensione.Unisci(sfondo.Rettangolo());
     scalaDocumento.Reimposta();
     scalaDocumento.ImpostaEstensione(estensione);
@@ -102,7 +104,7 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
     ImpostaCursoreAttesa(false);
 }
 
-void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine)
+void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine, const CQuadrotto* ingombroNoto)
 {
     const int larghezza = static_cast<int>(immagine.GetWidth()), altezza = static_cast<int>(immagine.GetHeight());
     CDC memoria;
@@ -118,26 +120,16 @@ void DisegnaAnteprimaDocumento(CVantrelDoc& doc, CxImageZev& immagine)
     if (!bitmap) return;
     HGDIOBJ vecchia = SelectObject(memoria.GetSafeHdc(), bitmap);
 
-    // The picture shows the drawing as it is, not the user's selection or the block labels.
-    std::vector<CEnte*> evidenziati;
-    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
-        for (INT_PTR j = 0, n = doc.livelli[i]->enti.GetSize(); j < n; ++j) {
-            if (j + 12 < n) PrecaricaIngombroEnte(doc.livelli[i]->enti[j + 12]);
-            CEnte* e = doc.livelli[i]->enti[j];
-            if (e->Evidenziato()) {
-                e->Evidenzia(false);
-                evidenziati.push_back(e);
-            }
-        }
+    // The picture shows the drawing as it is, not the user's selection or the block labels: while
+    // the flag is up, entities draw as if not selected (no pass over the drawing to clear them).
     const int nomeBlocco = Visualizzazione().nomeBlocco;
     Visualizzazione().nomeBlocco = 0;
     const BYTE anteprima = AnteprimaFileInCorso;
     AnteprimaFileInCorso = 1;
     const CRect r(0, 0, larghezza, altezza);
-    doc.DisegnaTutto(&memoria, &r, true, false, false, false);
+    doc.DisegnaTutto(&memoria, &r, true, false, false, false, ingombroNoto);
     AnteprimaFileInCorso = anteprima;
     Visualizzazione().nomeBlocco = nomeBlocco;
-    for (CEnte* e : evidenziati) e->Evidenzia(true);
 
     SelectObject(memoria.GetSafeHdc(), vecchia);
     CaricaCxImageDaBitmap(immagine, bitmap);

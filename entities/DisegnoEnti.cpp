@@ -403,6 +403,11 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
     if (!v.Vuoto() && (ingombro.xmax < v.xmin || ingombro.xmin > v.xmax || ingombro.ymax < v.ymin ||
                        ingombro.ymin > v.ymax))
         return;
+    // Below three pixels the text is only its box: no font is made for it.
+    if (p < 3) {
+        ingombro.DisegnaColore(pDC, scala, colore);
+        return;
+    }
     LOGFONT lf{};
     lf.lfHeight = p;
     lf.lfWeight = 400;
@@ -416,15 +421,11 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
     CFont* vecchioFont = pDC->SelectObject(&font);
     COLORREF vecchioColore = pDC->SetTextColor(colore);
     UINT vecchioAllineamento = pDC->SetTextAlign(static_cast<UINT>(allineamento));
-    if (p < 3) {
-        ingombro.DisegnaColore(pDC, scala, colore);
-    } else {
-        CPuntoXYZ d = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
-        pDC->TextOut(Arrotonda(d.x), Arrotonda(d.y), testo);
-        if (Evidenziato() && !AnteprimaFileInCorso) {
-            CPenna selezione(pDC, PENNA_SELEZIONE);
-            ingombro.Disegna(pDC, scala);
-        }
+    CPuntoXYZ d = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
+    pDC->TextOut(Arrotonda(d.x), Arrotonda(d.y), testo);
+    if (Evidenziato() && !AnteprimaFileInCorso) {
+        CPenna selezione(pDC, PENNA_SELEZIONE);
+        ingombro.Disegna(pDC, scala);
     }
     pDC->SetTextAlign(vecchioAllineamento);
     pDC->SetTextColor(vecchioColore);

@@ -160,7 +160,7 @@ void DisegnaPuntoOrientato(CPunto& p, CDC* pDC, int modo, int px, int py, int h)
         CEnte* altro = p.LeggiAttributoIntero(ATTRIBUTO_RIFERIMENTO_ENTE, riferimento) >= 0
                            ? EnteDaRiferimento(riferimento)
                            : nullptr;
-        const bool inverti = altro && altro->Evidenziato();
+        const bool inverti = altro && altro->Evidenziato() && !AnteprimaFileInCorso;
         const int rop = inverti ? pDC->SetROP2(R2_NOT) : 0;
         const int M = static_cast<int>(h * imp.dimensioneFont / 12.0), N = M / 3;
         if (modo == 5) {

@@ -43,8 +43,7 @@ PennaCorrente LeggiPennaCorrente(CDC* dc)
 {
     PennaCorrente p;
     LOGPEN lp{};
-    const HGDIOBJ h = dc->GetCurrentObject(OBJ_PEN);
-    if (h && ::GetObject(h, sizeof(LOGPEN), &lp) == sizeof(LOGPEN)) {
+    if (dc->PennaSelezionata(lp)) {
         p.larghezza = lp.lopnWidth.x;
         p.stile = lp.lopnStyle;
     }

@@ -1,8 +1,11 @@
 #include "geometry/FormatoNumeri.h"
 
+#include <array>
 #include <cmath>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "geometry/ProfiloApplicazione.h"
@@ -24,7 +27,15 @@ int LeggiNumDecimaliAngoli() { return LeggiProfiloIntero("", "NumDecimaliAngoli"
 double ArrotondaDecimali(double v, int n)
 {
     if (n < 0) return v;
-    return v + Segno(v) * std::pow(10.0, -(n + 1));
+    // Labels of every point are formatted as the drawing loads: the steps are kept, made by
+    // pow itself so that the sums stay what they always were.
+    static const auto passi = [] {
+        std::array<double, 41> a{};
+        for (int i = 0; i < static_cast<int>(a.size()); ++i) a[static_cast<size_t>(i)] = std::pow(10.0, -(i + 1));
+        return a;
+    }();
+    const double passo = n < static_cast<int>(passi.size()) ? passi[static_cast<size_t>(n)] : std::pow(10.0, -(n + 1));
+    return v + Segno(v) * passo;
 }
 
 // Printing more than this many decimals says nothing more about a double.
@@ -34,7 +45,14 @@ CString FormattaNumeroDecimali(double v, int n, bool togliZeri, bool migliaia)
 {
     v = ArrotondaDecimali(v, n);
     CString t;
-    if (n == 0) t.Format("%d", Arrotonda(v));
+    char breve[128];
+    std::to_chars_result fatto{breve, std::errc::value_too_large};
+    // to_chars writes exactly what "%.*f" writes for finite values, without the C library's
+    // formatting machinery.
+    if (n != 0 && std::isfinite(v))
+        fatto = std::to_chars(breve, breve + sizeof breve, v, std::chars_format::fixed, n < 0 ? 6 : DecimaliStampabili(n));
+    if (fatto.ec == std::errc()) t = CString(breve, static_cast<int>(fatto.ptr - breve));
+    else if (n == 0) t.Format("%d", Arrotonda(v));
     else if (n < 0) t.Format("%f", v);
     else t.Format("%.*f", DecimaliStampabili(n), v);
     if (n != 0) {
@@ -83,6 +101,55 @@ CString FormattaNumeroAllineato(double v, int w, int n)
     return t;
 }
 
+namespace {
+// Exact powers of ten that a double holds.
+constexpr double POTENZE_ESATTE[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of an unsigned decimal text [s, fine) already checked by the caller, correctly
+// rounded. Short texts (most of a drawing file) take one exact multiplication or division,
+// which rounds once, as a full conversion would; the others go through from_chars.
+double LeggiCifre(const char* s, const char* fine)
+{
+    uint64_t mantissa = 0;
+    int cifre = 0, esponente = 0;
+    const char* p = s;
+    for (; p < fine && *p >= '0' && *p <= '9'; ++p, ++cifre) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (p < fine && *p == '.')
+        for (++p; p < fine && *p >= '0' && *p <= '9'; ++p, ++cifre, --esponente)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (p < fine && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool meno = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        int e = 0;
+        for (; p < fine && e < 10000; ++p) e = e * 10 + (*p - '0');
+        if (p < fine) cifre = 99; // an exponent this long goes the slow way
+        esponente += meno ? -e : e;
+    }
+    if (cifre <= 19 && mantissa <= (uint64_t{1} << 53) && esponente >= -22 && esponente <= 22) {
+        const double m = static_cast<double>(mantissa);
+        return esponente >= 0 ? m * POTENZE_ESATTE[esponente] : m / POTENZE_ESATTE[-esponente];
+    }
+    double v = 0;
+    char breve[64];
+    const size_t n = static_cast<size_t>(fine - s);
+    if (n + 1 < sizeof breve) {
+        // from_chars wants a digit before the point.
+        size_t k = 0;
+        if (*s == '.') breve[k++] = '0';
+        std::memcpy(breve + k, s, n);
+        std::from_chars(breve, breve + k + n, v);
+        return v;
+    }
+    std::string testo;
+    if (*s == '.') testo.push_back('0');
+    testo.append(s, n);
+    std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    return v;
+}
+} // namespace
+
 double LeggiNumeroC(const char* s, int* consumati)
 {
     if (consumati) *consumati = 0;
@@ -107,12 +174,8 @@ double LeggiNumeroC(const char* s, int* consumati)
             fine = e;
         }
     }
-    double v = 0;
-    std::string testo;
-    if (*s == '.') testo.push_back('0');
-    testo.append(s, static_cast<size_t>(fine - s));
-    std::from_chars(testo.data(), testo.data() + testo.size(), v);
     if (consumati) *consumati = static_cast<int>(fine - inizio);
+    const double v = LeggiCifre(s, fine);
     return negativo ? -v : v;
 }
 

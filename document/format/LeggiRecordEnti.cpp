@@ -26,10 +26,9 @@ constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 // that is not a number.
 struct Campi
 {
-    std::vector<double> valori;
     int virgole = 0;
 
-    explicit Campi(const CString& riga)
+    explicit Campi(const char* riga)
     {
         const char* p = riga;
         for (const char* q = p; *q; ++q)
@@ -38,21 +37,35 @@ struct Campi
             int usati = 0;
             double v = LeggiNumeroC(p, &usati);
             if (usati <= 0 || !std::isfinite(v)) break;
-            valori.push_back(v);
+            Aggiungi(v);
             p += usati;
             if (*p != ',') break;
             ++p;
         }
     }
-    size_t Numero() const { return valori.size(); }
-    double Reale(size_t i) const { return valori[i]; }
+    size_t Numero() const { return numero; }
+    double Reale(size_t i) const { return i < FISSI ? fissi[i] : altri[i - FISSI]; }
     // Integers as the C library reads them: the integer part, bounded to 32 bits.
     int Intero(size_t i) const
     {
-        double v = valori[i];
+        double v = Reale(i);
         if (v >= 2147483647.0) return 2147483647;
         if (v <= -2147483648.0) return -2147483647 - 1;
         return static_cast<int>(v);
+    }
+
+private:
+    // Every entity record fits here; longer ones (registered readers' members) spill over.
+    static constexpr size_t FISSI = 32;
+    double fissi[FISSI];
+    std::vector<double> altri;
+    size_t numero = 0;
+
+    void Aggiungi(double v)
+    {
+        if (numero < FISSI) fissi[numero] = v;
+        else altri.push_back(v);
+        ++numero;
     }
 };
 
@@ -63,8 +76,9 @@ int StileMenoUno(int v)
 
 void TogliFineRiga(CString& s)
 {
-    while (!s.IsEmpty() && (s[s.GetLength() - 1] == '\n' || s[s.GetLength() - 1] == '\r'))
-        s = s.Left(s.GetLength() - 1);
+    int n = s.GetLength();
+    while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) --n;
+    if (n < s.GetLength()) s.Truncate(n);
 }
 
 // "%i," at the start of a line; false when missing.
@@ -126,7 +140,7 @@ CCurva* LeggiCurva(CLettoreTesto* file, const Campi& c, int& contatore, bool& er
             buoni = false;
             continue;
         }
-        Campi nodo{CString(p)};
+        Campi nodo{p};
         if (nodo.Numero() < 5) {
             buoni = false;
             continue;
@@ -190,7 +204,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         conAttributi = numeroAttributi > 0;
     }
     if (!CodiceConTesti(codice)) copia.Remove(' '), copia.Remove('\t');
-    if (codice != 7 && !copia.IsEmpty() && copia[0] == ',') copia = copia.Mid(1);
+    if (codice != 7 && !copia.IsEmpty() && copia[0] == ',') copia.Delete(0, 1);
     copia.Replace("D+", "E+");
     copia.Replace("D-", "E-");
 

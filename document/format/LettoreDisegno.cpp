@@ -238,7 +238,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         }
         if (codice == 0) break;
         bool errore = false;
-        CString copia = resto;
+        // The line stays as read while its record is taken: the question quotes it from there.
+        const char* copia = resto;
         if (ScartaRestoRiga(file, riga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;

@@ -28,7 +28,8 @@ bool ScriviRecordImpostazioni(CVantrelDoc& doc, CScrittoreTesto& file);
 // Record 200 and, when asked, records 1000 to 1003.
 bool ScriviRecordLivello(const CLivello& livello, CScrittoreTesto& file, bool posizione);
 // The preview picture as an image record pair.
-bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file);
+// ingombroNoto: the drawing's extents, when the writer has gathered them already.
+bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file, const CQuadrotto* ingombroNoto = nullptr);
 
 // Fields of a record line read in order as sscanf would: reading stops at the first field that
 // is not a number. Integers are the integer part, bounded to 32 bits.

@@ -27,13 +27,13 @@ bool PosizioneIdentica(const CLivello& l, double tolleranza)
 }
 } // namespace
 
-bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file)
+bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file, const CQuadrotto* ingombroNoto)
 {
     if (!doc || !file) return false;
     CxImageZev immagine;
     if (!immagine.Create(LARGHEZZA_ANTEPRIMA, ALTEZZA_ANTEPRIMA, 24)) return false;
-    DisegnatoreAnteprima d = DisegnoAnteprima();
-    (d ? d : DisegnaAnteprimaDocumento)(*doc, immagine);
+    if (DisegnatoreAnteprima d = DisegnoAnteprima()) d(*doc, immagine);
+    else DisegnaAnteprimaDocumento(*doc, immagine, ingombroNoto);
     return immagine.ScriviRecordImmagine(*file, 2, 100);
 }
 
@@ -83,36 +83,46 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
     // save fills the size from the extents before the preview is drawn, so it takes them first.
     const bool ingombroRinviato =
         completo && !(std::fabs(larghezzaLavoro) < 0.0002 && std::fabs(altezzaLavoro) < 0.0002);
+    // The preview picture follows them; when they wait, it waits too and is drawn from the
+    // extents the same pass gathers, instead of a pass of its own over the drawing.
+    const bool anteprimaRinviata = ingombroRinviato && conImmagini && !DisegnoAnteprima();
     if (ingombroRinviato) {
         // Room for the records held, at a generous size per entity.
         size_t enti = 0;
         for (INT_PTR i = 0; i < livelli.GetSize(); ++i) enti += static_cast<size_t>(livelli[i]->enti.GetSize());
         file.Segna((enti + livelli.GetSize()) * 128 + (1u << 20));
-        ScriviRecordIngombri(*this, file);
+        if (!anteprimaRinviata) ScriviRecordIngombri(*this, file);
     } else if (completo) {
         ScriviRecordIntestazione(*this, file);
     }
-    if (conImmagini) ScriviAnteprimaFile(this, &file);
+    if (conImmagini && !anteprimaRinviata) ScriviAnteprimaFile(this, &file);
     if (conImmagini && sfondo.abilitato && sfondo.HaImmagine()) ScriviRecordSfondo(*this, file, percorso);
     if (completo) ScriviRecordImpostazioni(*this, file);
     bool posizione = false;
     for (INT_PTR i = 0; i < livelli.GetSize() && !posizione; ++i)
         if (livelli[i]->numero >= 0 && !PosizioneIdentica(*livelli[i], 0.0002)) posizione = true;
-    CQuadrotto disegno;
+    CQuadrotto disegno, anteprima;
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
         const bool scritto = l->numero == -1 || maschera == 0 || (l->flag & maschera);
         const bool contato = ingombroRinviato && LivelloNellIngombro(l, false);
+        // What IngombroTotale(false) would take for the picture: system layers too.
+        const bool nellAnteprima = anteprimaRinviata && LivelloNellIngombro(l, true);
         CQuadrotto q;
         if (scritto)
-            l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione, contato ? &q : nullptr);
-        else if (contato)
+            l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione, contato || nellAnteprima ? &q : nullptr);
+        else if (contato || nellAnteprima)
             l->CalcolaIngombro(q, false, false);
         if (contato) disegno.Unisci(q, false);
+        if (nellAnteprima) anteprima.Unisci(q, false);
     }
     if (ingombroRinviato) {
         file.TornaAlSegno();
         ScriviRecordIngombroDisegno(*this, file, disegno);
+        if (anteprimaRinviata) {
+            ScriviRecordIngombri(*this, file);
+            ScriviAnteprimaFile(this, &file, &anteprima);
+        }
         file.RiprendiDopoSegno();
     }
     file.Scrivi("0\n");

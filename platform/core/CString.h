@@ -87,6 +87,8 @@ public:
     // A writable buffer of at least minLength characters; ReleaseBuffer fixes the length.
     char* GetBuffer(int minLength = 0);
     char* GetBufferSetLength(int length);
+    // Shortened in place to length characters; a longer length leaves it as it is.
+    void Truncate(int length) { if (length >= 0 && static_cast<size_t>(length) < m_testo.size()) m_testo.resize(static_cast<size_t>(length)); }
     void ReleaseBuffer(int newLength = -1);
     void Preallocate(int length) { m_testo.reserve(length > 0 ? static_cast<size_t>(length) : 0); }
 

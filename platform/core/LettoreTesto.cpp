@@ -9,12 +9,13 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
     if (!buffer || dimensione <= 0 || !file) return nullptr;
     int n = 0;
     bool letto = false;
+    // One reader per file: the unlocked calls spare a lock per character.
     while (n < dimensione - 1) {
-        int c = std::getc(file);
+        int c = getc_unlocked(file);
         if (c == EOF) break;
         letto = true;
         if (c == '\r') {
-            const int dopo = std::getc(file);
+            const int dopo = getc_unlocked(file);
             if (dopo == '\n')
                 c = '\n';
             else if (dopo != EOF)

@@ -228,6 +228,13 @@ CFont* CDC::GetCurrentFont() const { return m_contesto ? CFont::FromHandle(m_con
 CBitmap* CDC::GetCurrentBitmap() const { return m_contesto ? CBitmap::FromHandle(m_contesto->s.hBitmap) : nullptr; }
 CPalette* CDC::GetCurrentPalette() const { return m_contesto ? CPalette::FromHandle(m_contesto->s.hPalette) : nullptr; }
 
+bool CDC::PennaSelezionata(LOGPEN& penna) const
+{
+    if (!m_contesto || !m_contesto->s.penna) return false;
+    penna = LogPenDi(*m_contesto->s.penna);
+    return true;
+}
+
 HGDIOBJ CDC::GetCurrentObject(UINT type) const
 {
     if (!m_contesto) return nullptr;

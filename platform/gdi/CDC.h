@@ -78,6 +78,9 @@ public:
     CBitmap* GetCurrentBitmap() const;
     CPalette* GetCurrentPalette() const;
     HGDIOBJ GetCurrentObject(UINT type) const;
+    // The selected pen as GetObject gives it, without going through the handle table (drawing
+    // code asks this once per line); false when no pen is selected.
+    bool PennaSelezionata(LOGPEN& penna) const;
 
     // State.
     int SaveDC();

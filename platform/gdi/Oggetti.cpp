@@ -124,6 +124,12 @@ void PreparaStock(Tabella& t)
 
 } // namespace
 
+LOGPEN LogPenDi(const Penna& p)
+{
+    const bool estesa = p.tipo == OBJ_EXTPEN;
+    return LOGPEN{p.stile & (estesa ? ~0u : PS_STYLE_MASK), POINT{p.larghezza, 0}, p.pennello.lbColor};
+}
+
 HGDIOBJ Registra(std::shared_ptr<Oggetto> oggetto) { return oggetto ? RegistraInterno(std::move(oggetto), false) : nullptr; }
 
 std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
@@ -277,7 +283,7 @@ int GetObject(HGDIOBJ object, int count, LPVOID buffer)
             // Handy for callers that only want the width and style of whatever pen is current.
             if (!buffer) return sizeof(LOGPEN);
             if (n < sizeof(LOGPEN)) return 0;
-            LOGPEN lp{p->stile & (estesa ? ~0u : PS_STYLE_MASK), POINT{p->larghezza, 0}, p->pennello.lbColor};
+            const LOGPEN lp = LogPenDi(*p);
             std::memcpy(buffer, &lp, sizeof lp);
             return sizeof(LOGPEN);
         }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "document/CVantrelDoc.h"
+#include "document/format/RecordDocumento.h"
+#include "entities/CArco.h"
+#include "entities/CTesto.h"
+#include "platform/core/ScrittoreTesto.h"
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/QtTesto.h"
@@ -242,4 +246,36 @@ TEST(Salvataggio, LAnteprimaDelFileMostraIlDisegno)
             if (c.rgbRed > 200 && c.rgbGreen < 60 && c.rgbBlue < 60) ++rossi;
         }
     EXPECT_GT(rossi, 300);
+}
+
+// Once the work field has its size, the picture is drawn after the layers are written, from the
+// extents gathered while writing them: it must be the picture drawn on its own, at its place.
+TEST(Salvataggio, LAnteprimaRinviataEQuellaDelDisegno)
+{
+    const CString percorso = Cartella("rinviata") + "/pezzo.qdx";
+    const CString sola = Cartella("rinviata") + "/sola.txt";
+    Disegno d(40);
+    d.doc.AggiungiEnte(new CArco(20, 5, 0, 8, 0.2, 2.8));
+    d.doc.AggiungiEnte(new CTesto(5, 12, "Pezzo", "Arial", 400, 0, 3));
+    auto* selezionato = new CSegmento(CPuntoXYZ(-5, -5), CPuntoXYZ(0, 30));
+    d.doc.AggiungiEnte(selezionato);
+    selezionato->Evidenzia(true);
+    d.doc.larghezzaLavoro = 100;
+    d.doc.altezzaLavoro = 50;
+    ASSERT_TRUE(d.doc.ScriviDisegno(percorso, 0, true));
+    EXPECT_TRUE(selezionato->Evidenziato());
+    {
+        CScrittoreTesto w;
+        ASSERT_TRUE(w.Apri(sola));
+        ASSERT_TRUE(ScriviAnteprimaFile(&d.doc, &w));
+        ASSERT_TRUE(w.Chiudi());
+    }
+    const QByteArray file = Contenuto(percorso), picture = Contenuto(sola);
+    ASSERT_GT(picture.size(), 100);
+    const qsizetype dove = file.indexOf(picture);
+    ASSERT_GE(dove, 0) << "the picture written at save differs from the one drawn on its own";
+    // Extents, then the extent list, then the picture, then the settings and the layers.
+    EXPECT_LT(file.indexOf("\r\n1100,"), file.indexOf("\r\n1103,"));
+    EXPECT_LT(file.indexOf("\r\n1103,"), dove);
+    EXPECT_LT(dove + picture.size(), file.indexOf("\r\n2,"));
 }

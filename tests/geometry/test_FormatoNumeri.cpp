@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "geometry/FormatoNumeri.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -256,4 +261,36 @@ TEST(FormattaNumero, DecimalsComeFromTheApplicationProfile)
     }
     // Without an application object the default of four decimals holds.
     EXPECT_EQ(FormattaNumero(2.5, false), CString("2.5000"));
+}
+
+// Numbers of drawing files: the quick path for short texts must give the correctly rounded value
+// that a full conversion gives, for every length, exponent and rounding case.
+TEST(LeggiNumeroC, UgualeAllaConversioneCompleta)
+{
+    std::vector<std::string> testi = {"0", "-0", "1", ".5", "-.25", "0.1", "0.3", "2.675", "1e22", "1e23", "9007199254740993",
+                                      "9007199254740992.5", "1234567890123456789", "12345678901234567890", "1.7976931348623157e308",
+                                      "4.9e-324", "2.2250738585072011e-308", "0.000000000000000000000001", "123.456e-5",
+                                      "1E+2", "7e-22", "7e-23", "0.1000000000000000055511151231257827", "00000000000000000000012.5"};
+    std::mt19937_64 caso(11);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = i % 3 == 0 ? "-" : "";
+        const int cifre = 1 + static_cast<int>(caso() % 20), punto = static_cast<int>(caso() % (cifre + 1));
+        for (int k = 0; k < cifre; ++k) {
+            if (k == punto && k > 0) t += '.';
+            t += static_cast<char>('0' + caso() % 10);
+        }
+        if (i % 4 == 0) t += "e" + std::to_string(static_cast<int>(caso() % 61) - 30);
+        testi.push_back(t);
+    }
+    for (const std::string& t : testi) {
+        int usati = 0;
+        const double letto = LeggiNumeroC(t.c_str(), &usati);
+        const char* inizio = t.c_str() + (t[0] == '-' ? 1 : 0);
+        std::string cifre = *inizio == '.' ? "0" + std::string(inizio) : std::string(inizio);
+        double atteso = 0;
+        std::from_chars(cifre.data(), cifre.data() + cifre.size(), atteso);
+        if (t[0] == '-') atteso = -atteso;
+        ASSERT_EQ(std::memcmp(&letto, &atteso, sizeof letto), 0) << t << ": " << letto << " instead of " << atteso;
+        ASSERT_EQ(usati, static_cast<int>(t.size())) << t;
+    }
 }

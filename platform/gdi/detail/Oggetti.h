@@ -94,6 +94,8 @@ struct Bitmap : Oggetto
 
 // Handle table. Handles are small numbers; a deleted handle is simply unknown afterwards.
 HGDIOBJ Registra(std::shared_ptr<Oggetto> oggetto);
+// The pen as GetObject describes it in a LOGPEN.
+LOGPEN LogPenDi(const Penna& p);
 std::shared_ptr<Oggetto> Trova(HGDIOBJ h);
 template <class T> std::shared_ptr<T> TrovaDi(HGDIOBJ h)
 {
