@@ -11,79 +11,129 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/detail/Percorsi.h"
 
+namespace {
+// Text waiting to be written: one block of memory that grows, written through a cursor so that
+// formatting puts characters straight where they go.
+class Testo
+{
+public:
+    Testo() = default;
+    Testo(Testo&& altro) noexcept { *this = std::move(altro); }
+    Testo& operator=(Testo&& altro) noexcept
+    {
+        m_dati = std::move(altro.m_dati);
+        m_usati = std::exchange(altro.m_usati, 0);
+        m_capacita = std::exchange(altro.m_capacita, 0);
+        return *this;
+    }
+
+    size_t Dimensione() const { return m_usati; }
+    bool Vuoto() const { return m_usati == 0; }
+    const char* Dati() const { return m_dati.get(); }
+    char Ultimo() const { return m_dati[m_usati - 1]; }
+    size_t Capacita() const { return m_capacita; }
+    void Svuota() { m_usati = 0; }
+    void Riserva(size_t n)
+    {
+        if (n > m_capacita) Cresci(n);
+    }
+    // Room for n more characters at the end; Avanza then says how many were written there.
+    char* Spazio(size_t n)
+    {
+        if (n > m_capacita - m_usati) Cresci(m_usati + n);
+        return m_dati.get() + m_usati;
+    }
+    void Avanza(size_t n) { m_usati += n; }
+    void Aggiungi(const char* p, size_t n)
+    {
+        if (n == 0) return;
+        std::memcpy(Spazio(n), p, n);
+        m_usati += n;
+    }
+    void Tronca(size_t n) { m_usati = n; }
+
+private:
+    void Cresci(size_t n)
+    {
+        size_t c = m_capacita < 256 ? 256 : m_capacita * 2;
+        if (c < n) c = n;
+        // Pages reserved and never written take no memory.
+        std::unique_ptr<char[]> nuovi(new char[c]);
+        if (m_usati) std::memcpy(nuovi.get(), m_dati.get(), m_usati);
+        m_dati = std::move(nuovi);
+        m_capacita = c;
+    }
+
+    std::unique_ptr<char[]> m_dati;
+    size_t m_usati = 0;
+    size_t m_capacita = 0;
+};
+} // namespace
+
 struct CScrittoreTesto::Dati
 {
     QSaveFile file;
-    std::string buffer; // written in blocks: one QSaveFile call per line would be slow
+    Testo buffer; // written in blocks: one QSaveFile call per line would be slow
     // Between Segna and RiprendiDopoSegno nothing is written; the text set aside by TornaAlSegno
     // is moved, never copied.
     bool trattenuto = false;
-    std::vector<std::string> messiDaParte;
+    std::vector<Testo> messiDaParte;
     char ultimoAlSegno = '\0';
     char ultimoMessoDaParte = '\0';
 
-    bool Scrivi(const std::string& t)
+    bool Scrivi(const Testo& t)
     {
-        return t.empty() || file.write(t.data(), static_cast<qint64>(t.size())) == static_cast<qint64>(t.size());
+        return t.Vuoto() || file.write(t.Dati(), static_cast<qint64>(t.Dimensione())) == static_cast<qint64>(t.Dimensione());
     }
 };
 
 namespace {
 constexpr size_t kBlocco = 1 << 16;
 
-// The conversions drawing records use ("%i", "%li", "%u", "%s", "%c", "%.15g", "%.8f", "%lf"),
-// without flags or widths. to_chars writes the same text as printf in the C locale, much faster.
-bool FormatoSemplice(const char* f)
+// Eight decimal digits of v (< 10^8), the first in the lowest byte, as ASCII: four and four
+// split, then two and two, then one and one, all lanes at once.
+inline uint64_t OttoCifre(uint32_t v)
 {
-    for (; *f; ++f) {
-        if (*f != '%') continue;
-        ++f;
-        if (*f == '%') continue;
-        if (*f == '.') {
-            ++f;
-            if (*f < '0' || *f > '9') return false;
-            while (*f >= '0' && *f <= '9') ++f;
-            if (*f == 'l') ++f;
-            if (*f != 'f' && *f != 'g' && *f != 'e') return false;
-            continue;
-        }
-        if (*f == 'l') {
-            ++f;
-            if (*f == 'l') ++f;
-            if (*f != 'd' && *f != 'i' && *f != 'u' && *f != 'f' && *f != 'g' && *f != 'e') return false;
-            continue;
-        }
-        switch (*f) {
-        case 'd':
-        case 'i':
-        case 'u':
-        case 's':
-        case 'c':
-        case 'f':
-        case 'g':
-        case 'e': break;
-        default: return false;
-        }
-    }
-    return true;
+    const uint64_t unite = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+    const uint64_t centinaia = ((unite * 10486) >> 20) & ((0x7FULL << 32) | 0x7FULL);
+    const uint64_t coppie = ((unite - 100 * centinaia) << 16) + centinaia;
+    uint64_t decine = ((coppie * 103) >> 10) & ((0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL);
+    decine += (coppie - 10 * decine) << 8;
+    return decine + 0x3030303030303030ULL;
+}
+
+// n (< 10^16) as sixteen digits, leading zeros included; the answer is how many of them are
+// zeros at the end, counted on the two words rather than digit by digit.
+inline int SediciCifre(unsigned long long n, char* d)
+{
+    const uint64_t alta = OttoCifre(static_cast<uint32_t>(n / 100000000ULL));
+    const uint64_t bassa = OttoCifre(static_cast<uint32_t>(n % 100000000ULL));
+    std::memcpy(d, &alta, 8);
+    std::memcpy(d + 8, &bassa, 8);
+    // The last digit is the highest byte: zeros at the end are zero bytes at the top.
+    const uint64_t zero = 0x3030303030303030ULL;
+    if (bassa != zero) return __builtin_clzll(bassa ^ zero) / 8;
+    if (alta != zero) return 8 + __builtin_clzll(alta ^ zero) / 8;
+    return 16;
 }
 
 template <class T>
-void AggiungiIntero(std::string& out, T v)
+void AggiungiIntero(Testo& out, T v)
 {
-    char b[32];
-    const auto r = std::to_chars(b, b + sizeof b, v);
-    out.append(b, r.ptr);
+    char* p = out.Spazio(24);
+    out.Avanza(static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p));
 }
 
 // The digits of "%.{precisione}e" for the usual magnitudes: the value scaled by an exact power
 // of ten in long double carries an error far below the rounding step, so the rounding is exact
-// unless the scaled value lies almost half way, where the caller takes the exact path.
-bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negativo)
+// unless the scaled value lies almost half way, where the caller takes the exact path. d gets
+// the digits as sixteen characters, the precisione that count at the end.
+bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negativo, int& zeriFinali)
 {
     static const long double potenze[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
@@ -127,31 +177,24 @@ bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negati
         n /= 10;
         ++x;
     }
-    // Two independent halves of at most eight digits, two digits at a time.
-    static const char coppie[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
-    char tutte[16];
-    unsigned alta = static_cast<unsigned>(n / 100000000ULL), bassa = static_cast<unsigned>(n % 100000000ULL);
-    for (int i = 3; i >= 0; --i) {
-        std::memcpy(tutte + 8 + 2 * i, coppie + 2 * (bassa % 100), 2);
-        std::memcpy(tutte + 2 * i, coppie + 2 * (alta % 100), 2);
-        bassa /= 100;
-        alta /= 100;
-    }
-    std::memcpy(d, tutte + 16 - precisione, static_cast<size_t>(precisione));
+    zeriFinali = SediciCifre(n, d);
     esponente = x;
     return true;
 }
 
 // "%.{precisione}g" from the correctly rounded digits.
-bool AggiungiGenerale(std::string& out, double v, int precisione)
+bool AggiungiGenerale(Testo& out, double v, int precisione)
 {
     if (precisione < 1 || precisione > 17) return false;
-    char d[32];
+    char tutte[32];
+    const char* d = nullptr;
     int n = precisione, esponente = 0;
     bool negativo = false;
-    if (v == 0 || !CifreVeloci(v, precisione, d, esponente, negativo)) {
+    int zeri = 0;
+    if (v != 0 && CifreVeloci(v, precisione, tutte, esponente, negativo, zeri)) {
+        d = tutte + 16 - precisione;
+        n = zeri < precisione ? precisione - zeri : 1;
+    } else {
         char b[64];
         const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific, precisione - 1);
         if (r.ec != std::errc()) return false;
@@ -160,101 +203,168 @@ bool AggiungiGenerale(std::string& out, double v, int precisione)
         if (negativo) ++p;
         n = 0;
         for (; p < r.ptr && *p != 'e'; ++p)
-            if (*p != '.') d[n++] = *p;
+            if (*p != '.') tutte[n++] = *p;
         esponente = 0;
         if (p < r.ptr && *p == 'e') std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, esponente);
+        d = tutte;
+        while (n > 1 && d[n - 1] == '0') --n;
     }
-    while (n > 1 && d[n - 1] == '0') --n;
-    if (negativo) out.push_back('-');
+    // Written in place; the copies of sixteen run past the digits into the room asked for.
+    char* const inizio = out.Spazio(64);
+    char* q = inizio;
+    if (negativo) *q++ = '-';
     if (esponente < -4 || esponente >= precisione) {
-        out.push_back(d[0]);
+        *q++ = d[0];
         if (n > 1) {
-            out.push_back('.');
-            out.append(d + 1, static_cast<size_t>(n - 1));
+            *q++ = '.';
+            std::memcpy(q, d + 1, 16);
+            q += n - 1;
         }
-        out.push_back('e');
-        out.push_back(esponente < 0 ? '-' : '+');
+        *q++ = 'e';
+        *q++ = esponente < 0 ? '-' : '+';
         const int a = esponente < 0 ? -esponente : esponente;
-        if (a < 10) out.push_back('0');
-        AggiungiIntero(out, a);
+        if (a < 10) *q++ = '0';
+        q = std::to_chars(q, q + 8, a).ptr;
     } else if (esponente < 0) {
-        out.append("0.");
-        out.append(static_cast<size_t>(-esponente - 1), '0');
-        out.append(d, static_cast<size_t>(n));
-    } else if (n <= esponente + 1) {
-        out.append(d, static_cast<size_t>(n));
-        out.append(static_cast<size_t>(esponente + 1 - n), '0');
+        static const char zeri[8] = {'0', '.', '0', '0', '0', '0', '0', '0'};
+        std::memcpy(q, zeri, 8);
+        q += 1 - esponente;
+        std::memcpy(q, d, 16);
+        q += n;
     } else {
-        out.append(d, static_cast<size_t>(esponente + 1));
-        out.push_back('.');
-        out.append(d + esponente + 1, static_cast<size_t>(n - esponente - 1));
+        std::memcpy(q, d, 16);
+        if (n <= esponente + 1) {
+            q += n;
+            for (int z = 0; z < esponente + 1 - n; ++z) *q++ = '0';
+        } else {
+            q += esponente + 1;
+            *q++ = '.';
+            std::memcpy(q, d + esponente + 1, 16);
+            q += n - esponente - 1;
+        }
     }
+    out.Avanza(static_cast<size_t>(q - inizio));
     return true;
 }
 
-void AggiungiReale(std::string& out, double v, char tipo, int precisione)
+void AggiungiReale(Testo& out, double v, char tipo, int precisione)
 {
     if (tipo == 'g' && std::isfinite(v) && AggiungiGenerale(out, v, precisione)) return;
     char b[400];
     const char formato[] = {'%', '.', '*', tipo, '\0'};
-    if (!std::isfinite(v)) {
-        out += FormattaC(formato, precisione, v);
-        return;
+    if (std::isfinite(v)) {
+        const std::chars_format modo = tipo == 'f' ? std::chars_format::fixed
+                                       : tipo == 'e' ? std::chars_format::scientific
+                                                     : std::chars_format::general;
+        const auto r = std::to_chars(b, b + sizeof b, v, modo, precisione);
+        if (r.ec == std::errc()) {
+            out.Aggiungi(b, static_cast<size_t>(r.ptr - b));
+            return;
+        }
     }
-    const std::chars_format modo = tipo == 'f' ? std::chars_format::fixed
-                                   : tipo == 'e' ? std::chars_format::scientific
-                                                 : std::chars_format::general;
-    const auto r = std::to_chars(b, b + sizeof b, v, modo, precisione);
-    if (r.ec == std::errc()) {
-        out.append(b, r.ptr);
-        return;
-    }
-    // Longer than the buffer (%f of a huge value): the C library writes it.
-    out += FormattaC(formato, precisione, v);
+    // Not finite, or longer than the buffer (%f of a huge value): the C library writes it.
+    const std::string t = FormattaC(formato, precisione, v);
+    out.Aggiungi(t.data(), t.size());
 }
 
-void FormattaSemplice(std::string& out, const char* f, va_list argomenti)
+// Appends n characters, each "\n" not already after "\r" written as "\r\n"; prima is the
+// character written last, updated.
+void AggiungiConFineRiga(Testo& out, const char* p, size_t n, char& prima)
 {
-    for (; *f; ++f) {
+    if (n == 0) return;
+    char* const inizio = out.Spazio(2 * n);
+    char* q = inizio;
+    char c = prima;
+    for (size_t i = 0; i < n; ++i) {
+        const char nuovo = p[i];
+        if (nuovo == '\n' && c != '\r') *q++ = '\r';
+        *q++ = c = nuovo;
+    }
+    prima = c;
+    out.Avanza(static_cast<size_t>(q - inizio));
+}
+
+// The conversions drawing records use ("%i", "%li", "%u", "%s", "%c", "%.15g", "%.8f", "%lf"),
+// without flags or widths, written straight into out in one pass over the format, line ends
+// made "\r\n" on the way; to_chars writes the same text as printf in the C locale, much faster.
+// At any other conversion out is left as it was and the answer is false. A NUL character ends
+// the text, as when the text is written whole.
+bool FormattaSemplice(Testo& out, const char* f, va_list argomenti, char& prima)
+{
+    const size_t inizio = out.Dimensione();
+    const char primaAllInizio = prima;
+    const auto rinuncia = [&] {
+        out.Tronca(inizio);
+        prima = primaAllInizio;
+        return false;
+    };
+    while (*f) {
         if (*f != '%') {
-            const char* inizio = f;
-            while (f[1] && f[1] != '%') ++f;
-            out.append(inizio, static_cast<size_t>(f - inizio + 1));
+            const char* a = f;
+            while (*f && *f != '%') ++f;
+            AggiungiConFineRiga(out, a, static_cast<size_t>(f - a), prima);
             continue;
         }
         ++f;
         if (*f == '%') {
-            out.push_back('%');
+            *out.Spazio(1) = '%';
+            out.Avanza(1);
+            prima = '%';
+            ++f;
             continue;
         }
         int precisione = 6;
-        if (*f == '.') {
+        const bool conPrecisione = *f == '.';
+        if (conPrecisione) {
+            ++f;
+            if (*f < '0' || *f > '9') return rinuncia();
             precisione = 0;
-            for (++f; *f >= '0' && *f <= '9'; ++f) precisione = precisione * 10 + (*f - '0');
+            for (; *f >= '0' && *f <= '9'; ++f)
+                if (precisione < 100000) precisione = precisione * 10 + (*f - '0');
         }
         int lunghezza = 0;
-        while (*f == 'l') ++lunghezza, ++f;
-        switch (*f) {
+        while (*f == 'l' && lunghezza < 2) ++lunghezza, ++f;
+        const char c = *f;
+        const bool reale = c == 'f' || c == 'g' || c == 'e';
+        if (conPrecisione && (!reale || lunghezza > 1)) return rinuncia();
+        if (lunghezza > 0 && !reale && c != 'd' && c != 'i' && c != 'u') return rinuncia();
+        switch (c) {
         case 'd':
         case 'i':
             if (lunghezza == 0) AggiungiIntero(out, va_arg(argomenti, int));
             else if (lunghezza == 1) AggiungiIntero(out, va_arg(argomenti, long));
             else AggiungiIntero(out, va_arg(argomenti, long long));
+            prima = '0';
             break;
         case 'u':
             if (lunghezza == 0) AggiungiIntero(out, va_arg(argomenti, unsigned));
             else if (lunghezza == 1) AggiungiIntero(out, va_arg(argomenti, unsigned long));
             else AggiungiIntero(out, va_arg(argomenti, unsigned long long));
+            prima = '0';
             break;
         case 's': {
             const char* t = va_arg(argomenti, const char*);
-            out.append(t ? t : "(null)");
+            if (!t) t = "(null)";
+            AggiungiConFineRiga(out, t, std::strlen(t), prima);
             break;
         }
-        case 'c': out.push_back(static_cast<char>(va_arg(argomenti, int))); break;
-        default: AggiungiReale(out, va_arg(argomenti, double), *f, precisione); break;
+        case 'c': {
+            const char carattere = static_cast<char>(va_arg(argomenti, int));
+            if (carattere == '\0') return true;
+            AggiungiConFineRiga(out, &carattere, 1, prima);
+            break;
         }
+        case 'f':
+        case 'g':
+        case 'e':
+            AggiungiReale(out, va_arg(argomenti, double), c, precisione);
+            prima = '0';
+            break;
+        default: return rinuncia();
+        }
+        ++f;
     }
+    return true;
 }
 } // namespace
 
@@ -286,11 +396,11 @@ bool CScrittoreTesto::ScriviGrezzo(const char* p, size_t n)
 {
     if (!m_dati || m_fallito) return false;
     Dati& d = *m_dati;
-    if (n > 0) d.buffer.append(p, n);
+    d.buffer.Aggiungi(p, n);
     // While holding, everything stays in the one block, which proved cheaper than many blocks.
-    if (d.buffer.size() >= kBlocco && !d.trattenuto) {
+    if (d.buffer.Dimensione() >= kBlocco && !d.trattenuto) {
         if (!d.Scrivi(d.buffer)) m_fallito = true;
-        d.buffer.clear();
+        d.buffer.Svuota();
     }
     return !m_fallito;
 }
@@ -318,38 +428,22 @@ bool CScrittoreTesto::ScriviTesto(const char* testo)
 bool CScrittoreTesto::ScriviV(const char* formato, va_list argomenti)
 {
     if (!formato) return !m_fallito && m_dati;
-    if (!FormatoSemplice(formato)) {
-        const std::string testo = FormattaCV(formato, argomenti);
+    if (!m_dati || m_fallito) return false;
+    // Formatted straight into the block; other forms go through the C library.
+    Testo& b = m_dati->buffer;
+    const size_t inizio = b.Dimensione();
+    char prima = inizio > 0 ? b.Ultimo() : m_ultimo;
+    va_list copia;
+    va_copy(copia, argomenti);
+    const bool semplice = FormattaSemplice(b, formato, argomenti, prima);
+    if (!semplice) {
+        const std::string testo = FormattaCV(formato, copia);
+        va_end(copia);
         return ScriviTesto(testo.c_str());
     }
-    if (!m_dati || m_fallito) return false;
-    // Formatted straight into the block, then its line ends made "\r\n" where they stand.
-    std::string& b = m_dati->buffer;
-    const size_t inizio = b.size();
-    FormattaSemplice(b, formato, argomenti);
-    if (const void* zero = std::memchr(b.data() + inizio, '\0', b.size() - inizio))
-        b.resize(static_cast<size_t>(static_cast<const char*>(zero) - b.data()));
-    if (b.size() == inizio) return true;
-    size_t aggiunti = 0;
-    char prima = inizio > 0 ? b[inizio - 1] : m_ultimo;
-    for (size_t i = inizio; i < b.size(); ++i) {
-        if (b[i] == '\n' && prima != '\r') ++aggiunti;
-        prima = b[i];
-    }
-    if (aggiunti > 0) {
-        size_t da = b.size();
-        b.resize(da + aggiunti);
-        size_t a = b.size();
-        while (aggiunti > 0) {
-            const char c = b[--da];
-            b[--a] = c;
-            if (c == '\n' && (da > inizio ? b[da - 1] : (inizio > 0 ? b[inizio - 1] : m_ultimo)) != '\r') {
-                b[--a] = '\r';
-                --aggiunti;
-            }
-        }
-    }
-    m_ultimo = b.back();
+    va_end(copia);
+    if (b.Dimensione() == inizio) return true;
+    m_ultimo = b.Ultimo();
     return ScriviGrezzo(nullptr, 0);
 }
 
@@ -373,9 +467,8 @@ void CScrittoreTesto::Segna(size_t previsti)
     Dati& d = *m_dati;
     // What stands before the mark goes out now; from here on the text is kept.
     if (!d.Scrivi(d.buffer)) m_fallito = true;
-    d.buffer.clear();
-    // Pages reserved and never written take no memory.
-    if (previsti > d.buffer.capacity()) d.buffer.reserve(previsti);
+    d.buffer.Svuota();
+    d.buffer.Riserva(previsti);
     d.trattenuto = true;
     d.messiDaParte.clear();
     d.ultimoAlSegno = m_ultimo;
@@ -386,7 +479,7 @@ void CScrittoreTesto::TornaAlSegno()
     if (!m_dati || !m_dati->trattenuto) return;
     Dati& d = *m_dati;
     d.messiDaParte.push_back(std::move(d.buffer));
-    d.buffer = std::string();
+    d.buffer = Testo();
     d.ultimoMessoDaParte = m_ultimo;
     m_ultimo = d.ultimoAlSegno;
 }
@@ -399,10 +492,10 @@ bool CScrittoreTesto::RiprendiDopoSegno()
     d.trattenuto = false;
     // What was written since the mark or since TornaAlSegno, then what was set aside.
     bool ok = !m_fallito && d.Scrivi(d.buffer);
-    for (const std::string& b : d.messiDaParte) ok = ok && d.Scrivi(b);
+    for (const Testo& b : d.messiDaParte) ok = ok && d.Scrivi(b);
     if (!d.messiDaParte.empty()) m_ultimo = d.ultimoMessoDaParte;
-    d.buffer = std::string();
-    std::vector<std::string>().swap(d.messiDaParte);
+    d.buffer = Testo();
+    std::vector<Testo>().swap(d.messiDaParte);
     if (!ok) m_fallito = true;
     return ok;
 }
@@ -412,10 +505,7 @@ bool CScrittoreTesto::Chiudi()
     if (!m_dati) return false;
     RiprendiDopoSegno();
     bool ok = !m_fallito;
-    if (ok && !m_dati->buffer.empty()) {
-        const auto scritti = m_dati->file.write(m_dati->buffer.data(), static_cast<qint64>(m_dati->buffer.size()));
-        ok = scritti == static_cast<qint64>(m_dati->buffer.size());
-    }
+    if (ok) ok = m_dati->Scrivi(m_dati->buffer);
     if (ok)
         ok = m_dati->file.commit();
     else

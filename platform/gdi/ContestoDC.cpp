@@ -472,6 +472,22 @@ void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
         });
         return;
     }
+    if (m.empty() && rop == R2_COPYPEN && dib->bitPixel == 32) {
+        // Solid lines on 32-bit DIBs (the file pictures): the bytes Bitmap::Scrivi would write,
+        // written in place; the surface is the bitmap, so the traced pixels lie inside it.
+        const uint8_t blu = static_cast<uint8_t>(qBlue(colore)), verde = static_cast<uint8_t>(qGreen(colore)),
+                      rosso = static_cast<uint8_t>(qRed(colore));
+        perRettangolo([&](const QRect& r) {
+            TracciaSegmento(a.x(), a.y(), b.x(), b.y(), r.left(), r.top(), r.right() + 1, r.bottom() + 1, [&](int x, int y, int) {
+                uint8_t* p = dib->Riga(y) + 4 * static_cast<size_t>(x);
+                p[0] = blu;
+                p[1] = verde;
+                p[2] = rosso;
+                p[3] = 0;
+            });
+        });
+        return;
+    }
     const size_t n = m.size();
     perRettangolo([&](const QRect& r) {
         TracciaSegmento(a.x(), a.y(), b.x(), b.y(), r.left(), r.top(), r.right() + 1, r.bottom() + 1, [&](int x, int y, int i) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
@@ -19,17 +20,37 @@ struct Voce
     std::shared_ptr<Oggetto> oggetto;
     std::unique_ptr<CGdiObject> involucro;
     bool stock = false;
+    // Bumped each time the slot is freed, so that a stale handle no longer finds the new object.
+    uint32_t generazione = 0;
 };
+
+// Handles are slot numbers with the slot's generation: found without hashing, and slots are
+// reused, so a drawing that makes a pen per entity does not grow the table.
+static_assert(sizeof(uintptr_t) == 8, "handles carry a 32-bit generation");
+constexpr uintptr_t BASE_HANDLE = 0x10000;
+constexpr int BIT_SLOT = 24;
+constexpr uint32_t MASSIMO_SLOT = 1u << BIT_SLOT;
 
 struct Tabella
 {
     std::recursive_mutex mutex;
-    std::unordered_map<uintptr_t, Voce> voci;
-    uintptr_t prossimo = 0x10000;
+    std::vector<Voce> voci;
+    std::vector<uint32_t> liberi;
     HGDIOBJ stock[20] = {};
     bool stockPronti = false;
     HBRUSH pennelliSistema[31] = {};
     HGDIOBJ bitmapStock = nullptr;
+
+    Voce* Cerca(HGDIOBJ h)
+    {
+        const uintptr_t v = reinterpret_cast<uintptr_t>(h);
+        if (v < BASE_HANDLE || (v & 3) != 0) return nullptr;
+        const uintptr_t codice = (v - BASE_HANDLE) >> 2;
+        const uintptr_t slot = codice & (MASSIMO_SLOT - 1), generazione = codice >> BIT_SLOT;
+        if (slot >= voci.size()) return nullptr;
+        Voce& voce = voci[slot];
+        return voce.oggetto && voce.generazione == generazione ? &voce : nullptr;
+    }
 };
 
 Tabella& T()
@@ -42,13 +63,21 @@ HGDIOBJ RegistraInterno(std::shared_ptr<Oggetto> o, bool stock)
 {
     Tabella& t = T();
     std::lock_guard lock(t.mutex);
-    const uintptr_t id = t.prossimo;
-    t.prossimo += 4;
-    Voce v;
+    uint32_t slot = 0;
+    if (!t.liberi.empty()) {
+        slot = t.liberi.back();
+        t.liberi.pop_back();
+    } else {
+        // As the system does when its handles run out: no object.
+        if (t.voci.size() >= MASSIMO_SLOT) return nullptr;
+        slot = static_cast<uint32_t>(t.voci.size());
+        t.voci.emplace_back();
+    }
+    Voce& v = t.voci[slot];
     v.oggetto = std::move(o);
     v.stock = stock;
-    t.voci.emplace(id, std::move(v));
-    return reinterpret_cast<HGDIOBJ>(id);
+    const uintptr_t codice = (static_cast<uintptr_t>(v.generazione) << BIT_SLOT) | slot;
+    return reinterpret_cast<HGDIOBJ>(BASE_HANDLE + (codice << 2));
 }
 
 std::shared_ptr<Penna> NuovaPennaStock(DWORD stile, COLORREF c)
@@ -137,16 +166,16 @@ std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
     if (!h) return nullptr;
     Tabella& t = T();
     std::lock_guard lock(t.mutex);
-    auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
-    return it == t.voci.end() ? nullptr : it->second.oggetto;
+    const Voce* v = t.Cerca(h);
+    return v ? v->oggetto : nullptr;
 }
 
 bool EStock(HGDIOBJ h)
 {
     Tabella& t = T();
     std::lock_guard lock(t.mutex);
-    auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
-    return it != t.voci.end() && it->second.stock;
+    const Voce* v = t.Cerca(h);
+    return v && v->stock;
 }
 
 BOOL Elimina(HGDIOBJ h)
@@ -156,11 +185,14 @@ BOOL Elimina(HGDIOBJ h)
     {
         Tabella& t = T();
         std::lock_guard lock(t.mutex);
-        auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
-        if (it == t.voci.end()) return FALSE;
-        if (it->second.stock) return TRUE;
-        v = std::move(it->second);
-        t.voci.erase(it);
+        Voce* trovata = t.Cerca(h);
+        if (!trovata) return FALSE;
+        if (trovata->stock) return TRUE;
+        v.oggetto = std::move(trovata->oggetto);
+        v.involucro = std::move(trovata->involucro);
+        trovata->oggetto.reset();
+        ++trovata->generazione; // 2^32 reuses of one slot before a handle comes back
+        t.liberi.push_back(static_cast<uint32_t>(trovata - t.voci.data()));
     }
     if (v.involucro) v.involucro->m_hObject = nullptr;
     return TRUE; // a DC still holding the object keeps it alive until it lets go
@@ -188,9 +220,9 @@ CGdiObject* Involucro(HGDIOBJ h)
     if (!h) return nullptr;
     Tabella& t = T();
     std::lock_guard lock(t.mutex);
-    auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.voci.end()) return nullptr;
-    Voce& v = it->second;
+    Voce* trovata = t.Cerca(h);
+    if (!trovata) return nullptr;
+    Voce& v = *trovata;
     if (!v.involucro) {
         switch (v.oggetto->tipo) {
         case OBJ_PEN:

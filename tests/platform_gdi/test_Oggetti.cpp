@@ -56,6 +56,27 @@ TEST(Selezione, UnaBitmapStaInUnSoloDCAllaVolta)
     EXPECT_NE(t.vecchia, nullptr);
 }
 
+// Handles are reused as objects come and go (a pen per entity drawn): a deleted handle must
+// stay unknown after its place went to another object.
+TEST(Selezione, UnHandleEliminatoNonTrovaLOggettoCheNePrendeIlPosto)
+{
+    HPEN vecchia = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    ASSERT_NE(vecchia, nullptr);
+    ASSERT_TRUE(DeleteObject(vecchia));
+    for (int i = 0; i < 1000; ++i) {
+        HPEN nuova = CreatePen(PS_DASH, 1, RGB(4, 5, 6));
+        ASSERT_NE(nuova, nullptr);
+        EXPECT_NE(nuova, vecchia);
+        EXPECT_EQ(GetObjectType(vecchia), 0u);
+        EXPECT_FALSE(DeleteObject(vecchia));
+        EXPECT_EQ(GetObjectType(nuova), static_cast<DWORD>(OBJ_PEN));
+        LOGPEN lp{};
+        ASSERT_EQ(GetObject(nuova, sizeof lp, &lp), static_cast<int>(sizeof lp));
+        EXPECT_EQ(lp.lopnColor, RGB(4, 5, 6));
+        ASSERT_TRUE(DeleteObject(nuova));
+    }
+}
+
 TEST(GetObject, RilegeLaPennaGeometricaCorrente)
 {
     Tela t;
@@ -231,6 +252,40 @@ TEST(Bitmap, SezioneDibAOttoBitDalBassoConTavolozza)
     EXPECT_EQ(bm.bmBits, bits);
     EXPECT_EQ(bm.bmWidthBytes, 12);
     dc.SelectObject(vecchia);
+}
+
+// Solid lines on 32-bit DIB sections, as the file pictures are drawn: blue, green, red, zero,
+// in rows bottom-up or top-down as the header says, clipped to the section.
+TEST(Bitmap, LineeSuSezioniDibATrentadueBit)
+{
+    for (const LONG altezza : {5L, -5L}) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 6, altezza, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        CBitmap dib;
+        ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+        auto* b = static_cast<BYTE*>(bits);
+        std::memset(b, 0xEE, 6 * 4 * 5);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* vecchia = dc.SelectObject(&dib);
+        CPen p(PS_SOLID, 1, RGB(10, 20, 30));
+        CPen* vecchiaPenna = dc.SelectObject(&p);
+        dc.MoveTo(-3, 1);
+        dc.LineTo(40, 1); // beyond both sides
+        const int riga = altezza > 0 ? 5 - 1 - 1 : 1;
+        for (int x = 0; x < 6; ++x) {
+            const BYTE* px = b + (riga * 6 + x) * 4;
+            EXPECT_EQ(px[0], 30);
+            EXPECT_EQ(px[1], 20);
+            EXPECT_EQ(px[2], 10);
+            EXPECT_EQ(px[3], 0);
+        }
+        EXPECT_EQ(dc.GetPixel(2, 1), RGB(10, 20, 30));
+        EXPECT_EQ(dc.GetPixel(2, 2), RGB(0xEE, 0xEE, 0xEE));
+        dc.SelectObject(vecchiaPenna);
+        dc.SelectObject(vecchia);
+    }
 }
 
 TEST(Bitmap, GetDIBitsESetDIBitsFannoIlGiroCompleto)
