@@ -17,6 +17,7 @@
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/finestre/PosizioneFinestra.h"
 
 namespace {
@@ -35,50 +36,31 @@ constexpr int IDC_NOME_COMBO = 1137;
 
 CBlocco* BloccoDi(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
-ModelloDialogo Modello(UINT id, const char* titolo, int cx, int cy)
-{
-    ModelloDialogo m;
-    m.id.numero = id;
-    m.esteso = true;
-    m.titolo = titolo;
-    m.cx = cx;
-    m.cy = cy;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    return m;
-}
-
 ModelloDialogo ModelloAggiorna()
 {
-    ModelloDialogo m = Modello(IDD_AGGIORNA_BLOCCHI, "Aggiorna blocchi", 330, 210);
-    Aggiungi(m, "SysTreeView32", "", IDC_AGG_ALBERO, 7, 7, 120, 175,
-             WS_BORDER | WS_TABSTOP | TVS_CHECKBOXES | TVS_SHOWSELALWAYS);
-    Aggiungi(m, "Static", "", IDC_AGG_ATTUALE, 134, 7, 90, 80, SS_BLACKFRAME);
-    Aggiungi(m, "Static", "", IDC_AGG_NUOVO, 232, 7, 90, 80, SS_BLACKFRAME);
-    Aggiungi(m, "Edit", "", IDC_AGG_FILE, 134, 94, 188, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
-    Aggiungi(m, "Edit", "", IDC_AGG_STATO, 134, 112, 188, 28, WS_BORDER | ES_MULTILINE | ES_READONLY);
-    Aggiungi(m, "Static", "", IDC_AGG_ORA, 134, 144, 150, 10, 0);
-    Aggiungi(m, "Button", "X", IDC_AGG_RIMUOVI, 290, 144, 14, 14, WS_TABSTOP | BS_PUSHBUTTON);
-    Aggiungi(m, "Button", "A", IDC_AGG_APRI, 308, 144, 14, 14, WS_TABSTOP | BS_PUSHBUTTON);
-    Aggiungi(m, "Button", "Aggiorna", IDOK, 7, 189, 60, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Aggiungi(m, "Button", "Esci", IDCANCEL, 262, 189, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    ModelloDialogo m = CreaModelloDialogo(IDD_AGGIORNA_BLOCCHI, "Aggiorna blocchi", 330, 210, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "SysTreeView32", "", IDC_AGG_ALBERO, 7, 7, 120, 175,
+                     WS_BORDER | WS_TABSTOP | TVS_CHECKBOXES | TVS_SHOWSELALWAYS);
+    AggiungiVisibile(m, "Static", "", IDC_AGG_ATTUALE, 134, 7, 90, 80, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Static", "", IDC_AGG_NUOVO, 232, 7, 90, 80, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Edit", "", IDC_AGG_FILE, 134, 94, 188, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
+    AggiungiVisibile(m, "Edit", "", IDC_AGG_STATO, 134, 112, 188, 28, WS_BORDER | ES_MULTILINE | ES_READONLY);
+    AggiungiVisibile(m, "Static", "", IDC_AGG_ORA, 134, 144, 150, 10, 0);
+    AggiungiVisibile(m, "Button", "X", IDC_AGG_RIMUOVI, 290, 144, 14, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Button", "A", IDC_AGG_APRI, 308, 144, 14, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Aggiorna", IDOK, 7, 189, 60, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Esci", IDCANCEL, 262, 189, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
 }
 
 ModelloDialogo ModelloNome()
 {
-    ModelloDialogo m = Modello(IDD_NOME_BLOCCO, "Nome blocco", 180, 50);
-    Aggiungi(m, "Static", "Nome blocco", IDC_STATIC, 7, 9, 45, 8, 0);
-    Aggiungi(m, "ComboBox", "", IDC_NOME_COMBO, 55, 7, 118, 120, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
-    Aggiungi(m, "Button", "OK", IDOK, 7, 29, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 123, 29, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    ModelloDialogo m = CreaModelloDialogo(IDD_NOME_BLOCCO, "Nome blocco", 180, 50, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "Static", "Nome blocco", IDC_STATIC, 7, 9, 45, 8, 0);
+    AggiungiVisibile(m, "ComboBox", "", IDC_NOME_COMBO, 55, 7, 118, 120,
+                     CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "OK", IDOK, 7, 29, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 123, 29, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
 }
 

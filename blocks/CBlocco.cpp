@@ -1,4 +1,5 @@
 #include "blocks/CBlocco.h"
+#include "blocks/CordeEllisse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +31,6 @@ int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
     return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
 }
 
-double LeggiRealeTesto(const char* sezione, const char* chiave, const char* predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    CString t = p ? p->GetProfileString(sezione, chiave, predefinito) : CString(predefinito);
-    return LeggiNumeroC(t);
-}
-
 bool OraFile(const char* percorso, CTime& ora)
 {
     CFile f;
@@ -47,62 +41,63 @@ bool OraFile(const char* percorso, CTime& ora)
     return true;
 }
 
-// Chords of an ellipse (centre, semi-axes, rotation) between two polar angles, swept
-// counter-clockwise; a full turn when they coincide.
-bool AggiungiCordeEllisse(CPuntoXYZ centro, double semiX, double semiY, double rotazione, double inizio, double fine,
-                          int pezziGiro, CArrayEnti& lista)
+// Chords of an ellipse (centre, semi-axes, rotation) between two polar angles measured on the
+// ellipse's own axes, swept counter-clockwise; a full turn when they coincide.
+bool CordeEllisse(CPuntoXYZ centro, double semiX, double semiY, double rotazione, double inizio, double fine,
+                  int pezziGiro, CArrayEnti& lista)
 {
-    if (!(semiX > 0) || !(semiY > 0) || pezziGiro < 4 || !std::isfinite(inizio) || !std::isfinite(fine)) return false;
+    if (!(semiX > 0) || !(semiY > 0) || !std::isfinite(semiX) || !std::isfinite(semiY) || pezziGiro < 4 ||
+        !std::isfinite(inizio) || !std::isfinite(fine) || !std::isfinite(rotazione))
+        return false;
     auto parametrico = [&](double polare) { return std::atan2(semiX * std::sin(polare), semiY * std::cos(polare)); };
-    double t0 = parametrico(inizio), t1 = parametrico(fine);
+    const double t0 = parametrico(inizio);
+    double t1 = parametrico(fine);
     while (t1 <= t0 + 1e-12) t1 += DUE_PI;
     const double ampiezza = t1 - t0;
     const int n = std::clamp(static_cast<int>(std::ceil(pezziGiro * ampiezza / DUE_PI)), 1, MAX_PEZZI_ELLISSE);
-    const double c = std::cos(rotazione), s = std::sin(rotazione);
+    const double co = std::cos(rotazione), si = std::sin(rotazione);
     auto punto = [&](double t) {
         const double x = semiX * std::cos(t), y = semiY * std::sin(t);
-        return CPuntoXYZ(centro.x + x * c - y * s, centro.y + x * s + y * c, centro.z);
+        return CPuntoXYZ(centro.x + x * co - y * si, centro.y + x * si + y * co, centro.z);
     };
     CPuntoXYZ precedente = punto(t0);
     for (int i = 1; i <= n; ++i) {
-        CPuntoXYZ p = punto(t0 + ampiezza * i / n);
-        CSegmento* seg = new (std::nothrow) CSegmento(precedente, p);
-        if (!seg) return false;
-        lista.Add(seg);
+        const CPuntoXYZ p = punto(t0 + ampiezza * i / n);
+        CSegmento* s = new (std::nothrow) CSegmento(precedente, p);
+        if (!s) return false;
+        lista.Add(s);
         precedente = p;
     }
     return true;
 }
+} // namespace
 
-// The three ellipse builders of the settings "TipoEllisse" 0, 1, 2; others build nothing.
-bool CostruisciEllisse(int tipo, CPuntoXYZ centro, double asseX, double asseY, double inizio, double fine,
+bool CostruisciEllisse(CPuntoXYZ centro, double asseX, double asseY, double rotazione, double inizio, double fine,
                        CArrayEnti& lista)
 {
     const double a = std::fabs(asseX) / 2, b = std::fabs(asseY) / 2;
-    switch (tipo) {
-    case 0: {
-        const int archi = std::clamp(LeggiIntero("", "ArchiEllisse", 4), 1, 1000);
-        return AggiungiCordeEllisse(centro, a, b, 0, inizio, fine, 8 * archi, lista);
-    }
+    switch (LeggiIntero("", "TipoEllisse", 0)) {
+    case 0:
+        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
+                            8 * std::clamp(LeggiIntero("", "ArchiEllisse", 4), 1, 1000), lista);
     case 1: {
-        const double alfa = std::max(LeggiRealeTesto("Tolleranze", "AlfaMin", "0.01"), 0.0001);
-        return AggiungiCordeEllisse(centro, a, b, 0, inizio, fine,
-                                    std::clamp(static_cast<int>(std::ceil(DUE_PI / alfa)), 4, MAX_PEZZI_ELLISSE),
-                                    lista);
+        CProfiloApplicazione* p = ProfiloApplicazione();
+        const double alfa =
+            std::max(LeggiNumeroC(p ? p->GetProfileString("Tolleranze", "AlfaMin", "0.01") : CString("0.01")), 0.0001);
+        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
+                            std::clamp(static_cast<int>(std::ceil(DUE_PI / alfa)), 4, MAX_PEZZI_ELLISSE), lista);
     }
     case 2: {
         const int divisioni = std::clamp(LeggiIntero("", "NumDivisioni", 5), 1, 1000);
         const double r = std::max(a, b), tolleranza = 0.01;
         const int perTolleranza =
             tolleranza < r ? static_cast<int>(std::ceil(PI_GRECO / std::acos(1 - tolleranza / r))) : 4;
-        return AggiungiCordeEllisse(centro, a, b, 0, inizio, fine,
-                                    std::clamp(std::max(perTolleranza, 4 * divisioni), 4, MAX_PEZZI_ELLISSE), lista);
+        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
+                            std::clamp(std::max(perTolleranza, 4 * divisioni), 4, MAX_PEZZI_ELLISSE), lista);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction and copying.
@@ -220,16 +215,16 @@ void CBlocco::Ricalcola()
 {
     ImpostaTipo(ENTE_BLOCCO);
     haSottoEnti = true;
-    if (modoProfilo) {
-        for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-            CEnte* e = enti[i];
-            if (!e) continue;
-            e->proprietario = this;
-            if (CBlocco* b = ComeBlocco(e)) {
-                b->annidato = true;
-                b->Ricalcola();
-            }
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        CEnte* e = enti[i];
+        if (!e) continue;
+        e->proprietario = this;
+        if (CBlocco* b = ComeBlocco(e)) {
+            b->annidato = true;
+            b->Ricalcola();
         }
+    }
+    if (modoProfilo) {
         enti.Ricalcola(TOLLERANZA_BLOCCO);
         geometria.lunghezza = enti.Perimetro;
         ingombroEnti = enti.Ingombro;
@@ -241,14 +236,7 @@ void CBlocco::Ricalcola()
         for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
             CEnte* e = enti[i];
             if (!e) continue;
-            e->proprietario = this;
-            if (CBlocco* b = ComeBlocco(e)) {
-                b->annidato = true;
-                b->Ricalcola();
-                ingombroEnti.Unisci(b->Estensione());
-            } else {
-                ingombroEnti.Unisci(e->ingombro);
-            }
+            ingombroEnti.Unisci(ComeBlocco(e) ? e->Estensione() : e->ingombro);
             ingombro.Unisci(e->ingombro);
             geometria.lunghezza += e->geometria.lunghezza;
         }
@@ -536,9 +524,8 @@ bool CBlocco::TrasformaBlocco(Trasformazione t, bool nonRicalcolare)
         const double asseX = diametro * t.scalaX, asseY = diametro * t.scalaY;
         const CPuntoXYZ centroScalato(g.xc * t.scalaX, g.yc * t.scalaY, g.zc);
         CArrayEnti pezzi;
-        const int tipoEllisse = LeggiIntero("", "TipoEllisse", 0);
-        if (!CostruisciEllisse(tipoEllisse, centroScalato, asseX, asseY, inizio * PI_GRECO / 180,
-                               fine * PI_GRECO / 180, pezzi)) {
+        if (!CostruisciEllisse(centroScalato, asseX, asseY, 0, inizio * PI_GRECO / 180, fine * PI_GRECO / 180,
+                               pezzi)) {
             EliminaTuttiEnti(pezzi);
             continue;
         }

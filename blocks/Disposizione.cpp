@@ -229,19 +229,12 @@ int LeggiCampi(const char* p, double* valori, int massimo, const char** fine = n
     return n;
 }
 
-int Intero(double v)
-{
-    if (!(v < 2147483647.0)) return 2147483647;
-    if (!(v > -2147483648.0)) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 bool LeggiCodiceVirgola(const char*& p, int& codice)
 {
     double v = 0;
     const char* q = p;
     if (LeggiCampi(q, &v, 1, &q) != 1 || *q != ',' || v != std::floor(v)) return false;
-    codice = Intero(v);
+    codice = InteroCampo(v);
     p = q + 1;
     return true;
 }
@@ -305,7 +298,7 @@ void LeggiTipo45(const CString& riga, CDisposizione& d)
     double t = 0;
     const char* fine = nullptr;
     if (LeggiCampi(riga.GetString() + primaTipo + 1, &t, 1, &fine) != 1 || *fine != ',' || t <= 0) return;
-    d.tipoBlocco = Intero(t);
+    d.tipoBlocco = InteroCampo(t);
     d.nomeTipo = riga.Mid(aperta + 1, n - aperta - 2);
 }
 
@@ -322,7 +315,7 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     CDisposizione* d = new (std::nothrow) CDisposizione;
     if (!d) return Errore(c, nullptr);
     d->nome = riga.Left(virgola);
-    const int livello = Intero(v[0]);
+    const int livello = InteroCampo(v[0]);
     d->numeroLivello = livello;
     d->ImpostaInserimento(v[1], v[2]);
     d->ImpostaAngolo(v[3]);
@@ -346,15 +339,15 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     d->orientamentoFisso = p[2] == 1;
     d->accorciaFine = p[3];
     d->accorciaInizio = p[4];
-    d->lato = std::clamp(Intero(p[5]), -1, 1);
+    d->lato = std::clamp(InteroCampo(p[5]), -1, 1);
     d->offset = p[6];
     d->salvaFine = p[7] == 1;
     d->salvaInizio = p[8] == 1;
-    d->modo = Intero(p[9]);
-    d->conteggio = Intero(p[10]);
+    d->modo = InteroCampo(p[9]);
+    d->conteggio = InteroCampo(p[10]);
     d->sovrapposizione = p[11];
     d->passo = p[12];
-    d->direzione = Intero(p[13]) < 0 ? -1 : 1;
+    d->direzione = InteroCampo(p[13]) < 0 ? -1 : 1;
 
     // 42: the contained block, every line of its group prefixed.
     if (!LeggiRigaRecord(c, linea)) return Errore(c, d);
@@ -385,7 +378,7 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     if (LeggiCampi(linea, r, 4) != 4 || r[3] < 0 || r[3] > MAX_ENTI_PERCORSO_FILE || r[3] != std::floor(r[3]))
         return Errore(c, d);
     d->puntoScelta = CPuntoXYZ(r[1], r[2], 0);
-    const int n = Intero(r[3]);
+    const int n = InteroCampo(r[3]);
     for (int i = 0; i < n; ++i) {
         if (!LeggiRigaRecord(c, linea)) return Errore(c, d);
         q = linea;

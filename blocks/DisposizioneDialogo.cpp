@@ -14,6 +14,7 @@
 #include "platform/resources/IdStandard.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/CListCtrl.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/finestre/PosizioneFinestra.h"
 #include "ui/finestre/Sfondo.h"
 
@@ -32,16 +33,8 @@ constexpr DWORD ETICHETTA = WS_VISIBLE;
 
 ModelloDialogo ModelloDisponiBlocchi()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_DISPONI_BLOCCHI;
-    m.esteso = true;
-    m.titolo = "Disponi blocchi";
-    m.cx = 430;
-    m.cy = 300;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m = CreaModelloDialogo(IDD_DISPONI_BLOCCHI, "Disponi blocchi", 430, 300,
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER);
     m.AggiungiControllo("SysListView32", "", IDC_DISP_LISTA, 7, 7, 110, 262,
                         WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m.AggiungiControllo("Static", "", IDC_DISP_ANTEPRIMA, 124, 7, 200, 110, WS_VISIBLE | SS_BLACKFRAME);

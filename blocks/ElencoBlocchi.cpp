@@ -24,6 +24,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/finestre/Sfondo.h"
 
 namespace {
@@ -50,29 +51,15 @@ CString Sostituisci1(CString modello, const CString& valore)
     return modello;
 }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
 ModelloDialogo ModelloElenco()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_ELENCO_BLOCCHI;
-    m.esteso = true;
-    m.titolo = "Blocchi";
-    m.cx = 400;
-    m.cy = 250;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m = CreaModelloDialogo(IDD_ELENCO_BLOCCHI, "Blocchi", 400, 250, STILE_DIALOGO_MODALE);
     constexpr DWORD kCampo = WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
     constexpr DWORD kPulsante = WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
-    Aggiungi(m, "SysTreeView32", "", IDC_ELENCO_ALBERO, 7, 7, 150, 210,
-             WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
-                 TVS_SHOWSELALWAYS);
+    AggiungiVisibile(m, "SysTreeView32", "", IDC_ELENCO_ALBERO, 7, 7, 150, 210,
+                     WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
+                         TVS_SHOWSELALWAYS);
     const struct
     {
         const char* testo;
@@ -82,31 +69,32 @@ ModelloDialogo ModelloElenco()
                  {"Larghezza", IDC_ELENCO_LARGHEZZA, 165, 25}, {"Altezza", IDC_ELENCO_ALTEZZA, 260, 25},
                  {"Angolo", IDC_ELENCO_ANGOLO, 165, 43}};
     for (const auto& c : campi) {
-        Aggiungi(m, "Static", c.testo, IDC_STATIC, c.x, c.y + 2, 40, 8, 0);
-        Aggiungi(m, "Edit", "", c.id, c.x + 42, c.y, 50, 14, kCampo);
+        AggiungiVisibile(m, "Static", c.testo, IDC_STATIC, c.x, c.y + 2, 40, 8, 0);
+        AggiungiVisibile(m, "Edit", "", c.id, c.x + 42, c.y, 50, 14, kCampo);
     }
-    Aggiungi(m, "ComboBox", "", IDC_ELENCO_TIPO, 165, 61, 120, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-    Aggiungi(m, "Button", "...", IDC_ELENCO_TIPI, 290, 61, 16, 14, kPulsante);
-    Aggiungi(m, "Edit", "", IDC_ELENCO_FILE, 165, 79, 180, 14, kCampo);
-    Aggiungi(m, "Button", "X", IDC_ELENCO_TOGLI_RIFERIMENTO, 348, 79, 18, 14, kPulsante);
-    Aggiungi(m, "Button", "Apri", IDC_ELENCO_APRI, 369, 79, 24, 14, kPulsante);
-    Aggiungi(m, "Static", "", IDC_ELENCO_ORA, 165, 96, 180, 8, 0);
-    Aggiungi(m, "Static", "", IDC_ELENCO_ANTEPRIMA, 165, 108, 150, 100, SS_BLACKFRAME);
-    Aggiungi(m, "Button", "Abilita", IDC_ELENCO_ABILITA, 320, 108, 70, 10, kCheck);
-    Aggiungi(m, "Button", "Autoscala", IDC_ELENCO_AUTOSCALA, 320, 121, 70, 10, kCheck);
-    Aggiungi(m, "Button", "Evidenzia", IDC_ELENCO_EVIDENZIA, 320, 134, 70, 10, kCheck);
-    Aggiungi(m, "Button", "2 X", IDC_ELENCO_DOPPIO, 320, 147, 35, 10, WS_TABSTOP | BS_AUTORADIOBUTTON | WS_GROUP);
-    Aggiungi(m, "Button", "Colore", IDC_ELENCO_COLORE, 356, 147, 40, 10, WS_TABSTOP | BS_AUTORADIOBUTTON);
-    Aggiungi(m, "Static", "Contrasto", IDC_ELENCO_ETICHETTA_CONTRASTO, 320, 161, 70, 8, 0);
-    Aggiungi(m, "msctls_trackbar32", "", IDC_ELENCO_CONTRASTO, 320, 171, 70, 14, WS_TABSTOP | WS_GROUP);
-    Aggiungi(m, "Button", "Elimina", IDC_ELENCO_ELIMINA, 320, 190, 35, 14, kPulsante);
-    Aggiungi(m, "Button", "Globale", IDC_ELENCO_GLOBALE, 356, 190, 37, 14, kPulsante);
-    Aggiungi(m, "Button", "Locale", IDC_ELENCO_LOCALE, 320, 207, 35, 14, kPulsante);
-    Aggiungi(m, "Button", "Conferma", IDOK, 0, 0, 1, 1, kPulsante);
-    Aggiungi(m, "Button", "OK", IDC_ELENCO_OK, 7, 229, 50, 14, kPulsante);
-    Aggiungi(m, "Button", "Stampa", IDC_ELENCO_STAMPA, 62, 229, 50, 14, kPulsante);
-    Aggiungi(m, "Button", "Esporta", IDC_ELENCO_ESPORTA, 117, 229, 50, 14, kPulsante);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 343, 229, 50, 14, kPulsante);
+    AggiungiVisibile(m, "ComboBox", "", IDC_ELENCO_TIPO, 165, 61, 120, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "...", IDC_ELENCO_TIPI, 290, 61, 16, 14, kPulsante);
+    AggiungiVisibile(m, "Edit", "", IDC_ELENCO_FILE, 165, 79, 180, 14, kCampo);
+    AggiungiVisibile(m, "Button", "X", IDC_ELENCO_TOGLI_RIFERIMENTO, 348, 79, 18, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Apri", IDC_ELENCO_APRI, 369, 79, 24, 14, kPulsante);
+    AggiungiVisibile(m, "Static", "", IDC_ELENCO_ORA, 165, 96, 180, 8, 0);
+    AggiungiVisibile(m, "Static", "", IDC_ELENCO_ANTEPRIMA, 165, 108, 150, 100, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Button", "Abilita", IDC_ELENCO_ABILITA, 320, 108, 70, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Autoscala", IDC_ELENCO_AUTOSCALA, 320, 121, 70, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Evidenzia", IDC_ELENCO_EVIDENZIA, 320, 134, 70, 10, kCheck);
+    AggiungiVisibile(m, "Button", "2 X", IDC_ELENCO_DOPPIO, 320, 147, 35, 10,
+                     WS_TABSTOP | BS_AUTORADIOBUTTON | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Colore", IDC_ELENCO_COLORE, 356, 147, 40, 10, WS_TABSTOP | BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Static", "Contrasto", IDC_ELENCO_ETICHETTA_CONTRASTO, 320, 161, 70, 8, 0);
+    AggiungiVisibile(m, "msctls_trackbar32", "", IDC_ELENCO_CONTRASTO, 320, 171, 70, 14, WS_TABSTOP | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Elimina", IDC_ELENCO_ELIMINA, 320, 190, 35, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Globale", IDC_ELENCO_GLOBALE, 356, 190, 37, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Locale", IDC_ELENCO_LOCALE, 320, 207, 35, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Conferma", IDOK, 0, 0, 1, 1, kPulsante);
+    AggiungiVisibile(m, "Button", "OK", IDC_ELENCO_OK, 7, 229, 50, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Stampa", IDC_ELENCO_STAMPA, 62, 229, 50, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Esporta", IDC_ELENCO_ESPORTA, 117, 229, 50, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 343, 229, 50, 14, kPulsante);
     return m;
 }
 

@@ -34,7 +34,9 @@ bool EUnSeparatore(char c) { return c == '\\' || c == '/'; }
 
 CBlocco* BloccoDi(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
-void ImpostaRiferimento(CBlocco* b, const char* percorso, const CTime& ora, int marca)
+} // namespace
+
+void ImpostaRiferimentoLibreria(CBlocco* b, const char* percorso, const CTime& ora, int marca)
 {
     b->ImpostaFileLibreria(percorso);
     b->tempoLibreria = ora;
@@ -43,8 +45,6 @@ void ImpostaRiferimento(CBlocco* b, const char* percorso, const CTime& ora, int 
     b->RaccogliBlocchiAnnidati(annidati);
     for (INT_PTR i = 0; i < annidati.GetSize(); ++i) annidati[i]->tempoLibreria = ora;
 }
-
-} // namespace
 
 CString PercorsoLibrerieGlobali()
 {
@@ -139,7 +139,7 @@ bool CercaBloccoInFile(const char* percorso, const char* nomeBlocco, CBlocco** c
             if (!b || b->Cancellato()) continue;
             CBlocco* trovato = b->CercaBlocco(nomeBlocco);
             if (!trovato) continue;
-            ImpostaRiferimento(trovato, percorso, stato.m_mtime, 1);
+            ImpostaRiferimentoLibreria(trovato, percorso, stato.m_mtime, 1);
             if (copia) *copia = static_cast<CBlocco*>(trovato->Clona());
             return true;
         }

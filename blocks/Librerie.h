@@ -8,6 +8,7 @@
 #include "platform/core/CString.h"
 
 class CBlocco;
+class CTime;
 class CVantrelDoc;
 
 // Entries of the global list beyond this are dropped when it is read.
@@ -68,3 +69,7 @@ struct BloccoTrovato
 };
 BloccoTrovato CercaBloccoPerNome(CVantrelDoc& documento, const char* nome, const CStringArray& globali,
                                  const CStringArray& cartelle);
+
+// The library reference a block read from a library drawing carries: library file, time and
+// mark on the block; its nested blocks get the same time.
+void ImpostaRiferimentoLibreria(CBlocco* b, const char* percorso, const CTime& ora, int marca);

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "blocks/CBlocco.h"
+#include "blocks/Librerie.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 
 namespace {
 
@@ -53,56 +55,33 @@ CString Minuscolo(CString s)
     return s;
 }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
 ModelloDialogo ModelloImporta()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_IMPORTA_BLOCCHI;
-    m.esteso = true;
-    m.titolo = "Import da libreria di blocchi";
-    m.cx = 330;
-    m.cy = 250;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m = CreaModelloDialogo(IDD_IMPORTA_BLOCCHI, "Import da libreria di blocchi", 330, 250,
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     constexpr DWORD kPulsante = WS_TABSTOP | BS_PUSHBUTTON;
-    Aggiungi(m, "Button", "Blocchi", IDC_STATIC, 4, 2, 170, 244, BS_GROUPBOX);
-    Aggiungi(m, "SysTreeView32", "", IDC_IMP_ALBERO, 9, 12, 160, 190,
-             WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
-    Aggiungi(m, "Button", "Apri Libreria", IDC_IMP_APRI, 9, 208, 78, 14, kPulsante);
-    Aggiungi(m, "Button", "Chiudi Libreria", IDC_IMP_CHIUDI, 91, 208, 78, 14, kPulsante);
-    Aggiungi(m, "Button", "Mantieni riferimento", IDC_IMP_MANTIENI, 9, 228, 100, 10, WS_TABSTOP | BS_AUTOCHECKBOX);
-    Aggiungi(m, "Static", "", IDC_IMP_ANTEPRIMA, 180, 8, 144, 110, SS_BLACKFRAME);
-    Aggiungi(m, "Static", "", IDC_IMP_NOME, 180, 122, 144, 8, 0);
-    Aggiungi(m, "Static", "", IDC_IMP_DIMENSIONI, 180, 132, 144, 8, 0);
-    Aggiungi(m, "Static", "", IDC_IMP_PERCORSO, 180, 142, 144, 16, 0);
-    Aggiungi(m, "Button", "Importa", IDC_IMP_IMPORTA, 180, 164, 70, 14, kPulsante);
-    Aggiungi(m, "Button", "Modifica", IDC_IMP_MODIFICA, 254, 164, 70, 14, kPulsante);
-    Aggiungi(m, "Button", "Locale", IDC_IMP_LOCALE, 180, 182, 70, 14, kPulsante);
-    Aggiungi(m, "Button", "Globale", IDC_IMP_GLOBALE, 254, 182, 70, 14, kPulsante);
-    Aggiungi(m, "Button", "Legenda", IDC_STATIC, 180, 200, 144, 26, BS_GROUPBOX);
-    Aggiungi(m, "Static", "Locale", IDC_STATIC, 186, 212, 60, 8, 0);
-    Aggiungi(m, "Static", "Globale", IDC_STATIC, 256, 212, 60, 8, 0);
-    Aggiungi(m, "Button", "OK", IDOK, 180, 232, 10, 10, 0);
-    m.controlli.back().stile &= ~static_cast<DWORD>(WS_VISIBLE);
-    Aggiungi(m, "Button", "Esci", IDCANCEL, 254, 232, 70, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Blocchi", IDC_STATIC, 4, 2, 170, 244, BS_GROUPBOX);
+    AggiungiVisibile(m, "SysTreeView32", "", IDC_IMP_ALBERO, 9, 12, 160, 190,
+                     WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
+                         TVS_SHOWSELALWAYS);
+    AggiungiVisibile(m, "Button", "Apri Libreria", IDC_IMP_APRI, 9, 208, 78, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Chiudi Libreria", IDC_IMP_CHIUDI, 91, 208, 78, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Mantieni riferimento", IDC_IMP_MANTIENI, 9, 228, 100, 10,
+                     WS_TABSTOP | BS_AUTOCHECKBOX);
+    AggiungiVisibile(m, "Static", "", IDC_IMP_ANTEPRIMA, 180, 8, 144, 110, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Static", "", IDC_IMP_NOME, 180, 122, 144, 8, 0);
+    AggiungiVisibile(m, "Static", "", IDC_IMP_DIMENSIONI, 180, 132, 144, 8, 0);
+    AggiungiVisibile(m, "Static", "", IDC_IMP_PERCORSO, 180, 142, 144, 16, 0);
+    AggiungiVisibile(m, "Button", "Importa", IDC_IMP_IMPORTA, 180, 164, 70, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Modifica", IDC_IMP_MODIFICA, 254, 164, 70, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Locale", IDC_IMP_LOCALE, 180, 182, 70, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Globale", IDC_IMP_GLOBALE, 254, 182, 70, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Legenda", IDC_STATIC, 180, 200, 144, 26, BS_GROUPBOX);
+    AggiungiVisibile(m, "Static", "Locale", IDC_STATIC, 186, 212, 60, 8, 0);
+    AggiungiVisibile(m, "Static", "Globale", IDC_STATIC, 256, 212, 60, 8, 0);
+    m.AggiungiControllo("Button", "OK", IDOK, 180, 232, 10, 10, 0);
+    AggiungiVisibile(m, "Button", "Esci", IDCANCEL, 254, 232, 70, 14, kPulsante);
     return m;
-}
-
-// Library file, time and mark on a block and its nested blocks.
-void ImpostaRiferimento(CBlocco* b, const char* percorso, const CTime& ora, int marca)
-{
-    b->ImpostaFileLibreria(percorso);
-    b->tempoLibreria = ora;
-    b->marca = marca;
-    CArrayBlocchi annidati;
-    b->RaccogliBlocchiAnnidati(annidati);
-    for (INT_PTR i = 0; i < annidati.GetSize(); ++i) annidati[i]->tempoLibreria = ora;
 }
 
 void AzzeraMarcheMembri(CBlocco* b)
@@ -276,7 +255,7 @@ void CDialogoImportaBlocchi::CaricaDisegno(HTREEITEM voce)
             if (!b || b->Cancellato()) continue;
             std::unique_ptr<CBlocco> copia(static_cast<CBlocco*>(b->Clona()));
             if (!copia) continue;
-            ImpostaRiferimento(copia.get(), percorso, stato.m_mtime, 0);
+            ImpostaRiferimentoLibreria(copia.get(), percorso, stato.m_mtime, 0);
             AggiungiBloccoAlAlbero(copia.get(), voce, CString());
             m_Caricati.push_back(std::move(copia));
             trovati = true;

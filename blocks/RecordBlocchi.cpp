@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "blocks/CBlocco.h"
+#include "blocks/CordeEllisse.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/format/RegistroFormato.h"
@@ -33,55 +34,20 @@ constexpr int LUNGHEZZA_RIGA = 512;
 constexpr double GRADI_PER_RADIANTE = 57.29577951308232;
 constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
 constexpr double VICINO_ORIGINE = 0.0002;
-constexpr int MAX_PEZZI_ELLISSE = 100000;
 const char SUFFISSO_PROFILO[] = "{++P}";
 
 // ---------------------------------------------------------------------------------------------
 // Fields of a record line.
-
-// Up to massimo numbers separated by commas, read as sscanf reads "%i,%lf,…": blanks before a
-// number are skipped, reading stops at the first field that is not a number. fine gets the
-// place after the last number read.
-int LeggiCampi(const char* p, double* valori, int massimo, const char** fine = nullptr)
-{
-    int n = 0;
-    while (p && n < massimo) {
-        while (*p == ' ' || *p == '\t') ++p;
-        int usati = 0;
-        const double v = LeggiNumeroC(p, &usati);
-        if (usati <= 0 || !std::isfinite(v)) break;
-        valori[n++] = v;
-        p += usati;
-        if (n == massimo || *p != ',') break;
-        ++p;
-    }
-    if (fine) *fine = p;
-    return n;
-}
-
-int Intero(double v)
-{
-    if (!(v < 2147483647.0)) return 2147483647;
-    if (!(v > -2147483648.0)) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // "%i," at p; p moves past the comma.
 bool LeggiCodiceVirgola(const char*& p, int& codice)
 {
     double v = 0;
     const char* q = p;
-    if (LeggiCampi(q, &v, 1, &q) != 1 || *q != ',') return false;
-    codice = Intero(v);
+    if (LeggiCampiRecord(q, &v, 1, &q) != 1 || *q != ',') return false;
+    codice = InteroCampo(v);
     p = q + 1;
     return true;
-}
-
-void TogliFineRiga(CString& s)
-{
-    int n = s.GetLength();
-    while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) --n;
-    if (n != s.GetLength()) s = s.Left(n);
 }
 
 // The k-th comma met walking left from just before posizione; -1 when there are fewer.
@@ -261,13 +227,13 @@ CEnte* LeggiBlocco(ContestoRecord& c)
         if (fineNome < 0) fineNome = VirgolaASinistra(riga, lunghezza, 4);
     }
     double v[7] = {};
-    const int campi = fineNome < 0 ? 0 : LeggiCampi(riga.GetString() + fineNome + 1, v, 7);
+    const int campi = fineNome < 0 ? 0 : LeggiCampiRecord(riga.GetString() + fineNome + 1, v, 7);
     // A bad header spoils the block, but its group is still read to its end line below.
     bool guasto = !(conFile ? campi == 7 : campi == 6 || campi == 4);
 
     CBlocco* blocco = new (std::nothrow) CBlocco;
     if (!blocco) return Errore(c, nullptr);
-    const int livello = Intero(v[0]);
+    const int livello = InteroCampo(v[0]);
     if (!guasto) {
         CString nome = riga.Left(fineNome);
         if (nome.Find(SUFFISSO_PROFILO) >= 0) {
@@ -315,26 +281,26 @@ CEnte* LeggiBlocco(ContestoRecord& c)
         }
         if (codice == 70) {
             double f[10] = {};
-            const int n = LeggiCampi(p, f, 10);
+            const int n = LeggiCampiRecord(p, f, 10);
             if (n < 5) {
                 guasto = true;
                 continue;
             }
             CProfilo& pr = blocco->enti;
-            pr.Profondita = Intero(f[0]);
-            pr.Verso = Intero(f[1]);
-            pr.Chiuso = Intero(f[2]) != 0;
+            pr.Profondita = InteroCampo(f[0]);
+            pr.Verso = InteroCampo(f[1]);
+            pr.Chiuso = InteroCampo(f[2]) != 0;
             pr.Area = f[3];
             pr.Perimetro = f[4];
             if (n > 5) pr.Ausiliari[0] = f[5];
-            if (n > 6) pr.NumeroProfilo = Intero(f[6]);
+            if (n > 6) pr.NumeroProfilo = InteroCampo(f[6]);
             if (n > 7) blocco->geometria.raggio = f[7];
             if (n > 8) pr.AngoloIngombroMinimo = f[8];
             continue;
         }
         if (codice == 71) {
             double t = 0;
-            if (LeggiCampi(p, &t, 1) == 1) blocco->tipoBlocco = Intero(t);
+            if (LeggiCampiRecord(p, &t, 1) == 1) blocco->tipoBlocco = InteroCampo(t);
             continue;
         }
         bool errore = false;
@@ -364,8 +330,8 @@ CEnte* LeggiBlocco(ContestoRecord& c)
         const int virgola = aperta > 0 && rigaFine[aperta - 1] == ',' ? aperta - 1 : -1;
         const int primaTipo = virgola > 0 ? VirgolaASinistra(rigaFine, virgola, 1) : -1;
         double t = 0;
-        if (primaTipo >= 0 && LeggiCampi(rigaFine.GetString() + primaTipo + 1, &t, 1) == 1) {
-            blocco->tipoBlocco = Intero(t);
+        if (primaTipo >= 0 && LeggiCampiRecord(rigaFine.GetString() + primaTipo + 1, &t, 1) == 1) {
+            blocco->tipoBlocco = InteroCampo(t);
             CString tipo = rigaFine.Mid(aperta + 1, fine - aperta - 2);
             tipo.Trim();
             blocco->nomeTipo = tipo;
@@ -426,7 +392,7 @@ bool DividiRiferimento(CString riga, CString& codice, double* v)
         const int virgola = riga.ReverseFind(',');
         if (virgola < 0) return false;
         const char* dopo = riga.GetString() + virgola + 1;
-        if (LeggiCampi(dopo, &v[k], 1, &dopo) != 1) return false;
+        if (LeggiCampiRecord(dopo, &v[k], 1, &dopo) != 1) return false;
         while (*dopo == ' ' || *dopo == '\t') ++dopo;
         if (*dopo) return false;
         riga = riga.Left(virgola);
@@ -469,7 +435,7 @@ CEnte* LeggiRiferimento(ContestoRecord& c)
     CBlocco* copia = dynamic_cast<CBlocco*>(definizione->Clona());
     if (!copia) return Errore(c, nullptr);
     double sx = v[3], sy = v[4];
-    int mx = Intero(v[5]) != 0 ? -1 : 1, my = Intero(v[6]) != 0 ? -1 : 1;
+    int mx = InteroCampo(v[5]) != 0 ? -1 : 1, my = InteroCampo(v[6]) != 0 ? -1 : 1;
     if (sx < 0) sx = -sx, mx = -mx;
     if (sy < 0) sy = -sy, my = -my;
     const double angolo = v[2] * RADIANTI_PER_GRADO;
@@ -498,17 +464,17 @@ CEnte* LeggiRiferimento(ContestoRecord& c)
     copia->scriviComeRiferimento = true;
     copia->proprietario = nullptr;
     copia->Ricalcola();
-    const int livello = Intero(v[10]);
+    const int livello = InteroCampo(v[10]);
     if (!AggiungiComposto(c, copia, livello)) return Errore(c, nullptr);
     if (c.numeroAttributi > 0 &&
         copia->LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato) != static_cast<int>(c.numeroAttributi)) {
         if (!c.aggiungi) delete copia;
         return Errore(c, nullptr);
     }
-    copia->ImpostaColoreDaBlocco(ColoreDaValore(Intero(v[7])));
-    const int stile = Intero(v[8]);
+    copia->ImpostaColoreDaBlocco(ColoreDaValore(InteroCampo(v[7])));
+    const int stile = InteroCampo(v[8]);
     copia->ImpostaStile(stile > 0 ? stile - 1 : stile);
-    copia->ImpostaSpessore(Intero(v[9]));
+    copia->ImpostaSpessore(InteroCampo(v[9]));
     copia->tipoBlocco = BLOCCO_RIFERIMENTO;
     return copia;
 }
@@ -516,69 +482,11 @@ CEnte* LeggiRiferimento(ContestoRecord& c)
 // ---------------------------------------------------------------------------------------------
 // Record 15: an ellipse, kept as a block of its pieces.
 
-// Chords of an ellipse (centre, semi-axes, rotation) between two polar angles measured on the
-// ellipse's own axes, swept counter-clockwise; a full turn when they coincide.
-bool CordeEllisse(CPuntoXYZ centro, double semiX, double semiY, double rotazione, double inizio, double fine,
-                  int pezziGiro, CArrayEnti& lista)
-{
-    if (!(semiX > 0) || !(semiY > 0) || !std::isfinite(semiX) || !std::isfinite(semiY) || pezziGiro < 4 ||
-        !std::isfinite(inizio) || !std::isfinite(fine) || !std::isfinite(rotazione))
-        return false;
-    auto parametrico = [&](double polare) { return std::atan2(semiX * std::sin(polare), semiY * std::cos(polare)); };
-    const double t0 = parametrico(inizio);
-    double t1 = parametrico(fine);
-    while (t1 <= t0 + 1e-12) t1 += DUE_PI;
-    const double ampiezza = t1 - t0;
-    const int n = std::clamp(static_cast<int>(std::ceil(pezziGiro * ampiezza / DUE_PI)), 1, MAX_PEZZI_ELLISSE);
-    const double co = std::cos(rotazione), si = std::sin(rotazione);
-    auto punto = [&](double t) {
-        const double x = semiX * std::cos(t), y = semiY * std::sin(t);
-        return CPuntoXYZ(centro.x + x * co - y * si, centro.y + x * si + y * co, 0);
-    };
-    CPuntoXYZ precedente = punto(t0);
-    for (int i = 1; i <= n; ++i) {
-        const CPuntoXYZ p = punto(t0 + ampiezza * i / n);
-        CSegmento* s = new (std::nothrow) CSegmento(precedente, p);
-        if (!s) return false;
-        lista.Add(s);
-        precedente = p;
-    }
-    return true;
-}
-
-// The builder chosen by "TipoEllisse"; the axes are whole axes, as the ellipse attributes keep them.
-bool CostruisciEllisse(CPuntoXYZ centro, double asseX, double asseY, double rotazione, double inizio, double fine,
-                       CArrayEnti& lista)
-{
-    const double a = std::fabs(asseX) / 2, b = std::fabs(asseY) / 2;
-    switch (LeggiInteroProfilo("", "TipoEllisse", 0)) {
-    case 0:
-        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
-                            8 * std::clamp(LeggiInteroProfilo("", "ArchiEllisse", 4), 1, 1000), lista);
-    case 1: {
-        CProfiloApplicazione* p = ProfiloApplicazione();
-        const double alfa =
-            std::max(LeggiNumeroC(p ? p->GetProfileString("Tolleranze", "AlfaMin", "0.01") : CString("0.01")), 0.0001);
-        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
-                            std::clamp(static_cast<int>(std::ceil(DUE_PI / alfa)), 4, MAX_PEZZI_ELLISSE), lista);
-    }
-    case 2: {
-        const int divisioni = std::clamp(LeggiInteroProfilo("", "NumDivisioni", 5), 1, 1000);
-        const double r = std::max(a, b), tolleranza = 0.01;
-        const int perTolleranza =
-            tolleranza < r ? static_cast<int>(std::ceil(PI_GRECO / std::acos(1 - tolleranza / r))) : 4;
-        return CordeEllisse(centro, a, b, rotazione, inizio, fine,
-                            std::clamp(std::max(perTolleranza, 4 * divisioni), 4, MAX_PEZZI_ELLISSE), lista);
-    }
-    default: return false;
-    }
-}
-
 CEnte* LeggiEllisse(ContestoRecord& c)
 {
     double v[11] = {};
     const char* dopo = nullptr;
-    if (LeggiCampi(c.riga, v, 11, &dopo) != 11 || *dopo) return Errore(c, nullptr);
+    if (LeggiCampiRecord(c.riga, v, 11, &dopo) != 11 || *dopo) return Errore(c, nullptr);
     const CPuntoXYZ centro(v[0], v[1], 0);
     CArrayEnti pezzi;
     const bool fatta = CostruisciEllisse(centro, v[2], v[3], v[4] * RADIANTI_PER_GRADO, v[5] * RADIANTI_PER_GRADO,
@@ -594,8 +502,8 @@ CEnte* LeggiEllisse(ContestoRecord& c)
         EliminaTuttiEnti(pezzi);
         return Errore(c, nullptr);
     }
-    const COLORREF colore = ColoreDaValore(Intero(v[7]));
-    const int stile = Intero(v[8]), spessore = Intero(v[9]), livello = Intero(v[10]);
+    const COLORREF colore = ColoreDaValore(InteroCampo(v[7]));
+    const int stile = InteroCampo(v[8]), spessore = InteroCampo(v[9]), livello = InteroCampo(v[10]);
     if (LeggiInteroProfilo("", "EspBlocchiDWGDXF", 0) != 0 && c.aggiungi) {
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
             CEnte* e = pezzi[i];

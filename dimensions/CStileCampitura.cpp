@@ -80,7 +80,7 @@ const char* DopoVirgola(const char* riga, int n)
 CString SenzaFineRiga(const char* testo)
 {
     CString t = testo ? testo : "";
-    while (!t.IsEmpty() && (t[t.GetLength() - 1] == '\n' || t[t.GetLength() - 1] == '\r')) t = t.Left(t.GetLength() - 1);
+    TogliFineRiga(t);
     return t;
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "dimensions/detail/FileArchivio.h"
 #include "integration/ServiziParametri.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
-#include "platform/core/CFile.h"
 #include "platform/core/FileSystem.h"
 
 IMPLEMENT_SERIAL(CStileQuota, CObject, VERSIONABLE_SCHEMA | 1)
@@ -120,7 +120,6 @@ void CStileQuota::CopiaCampi(const CStileQuota& a)
     distanzaTesto = a.distanzaTesto;
     raddrizza = a.raddrizza;
     fileFreccia = a.fileFreccia;
-    bloccoFreccia.SvuotaEnti();
     bloccoFreccia.Copia(a.bloccoFreccia);
     altezzaFreccia = a.altezzaFreccia;
     accorciaLinee = a.accorciaLinee;
@@ -240,7 +239,6 @@ void CStileQuota::Applica(const CStileQuota& s)
     reale(distanzaAccorcia, s.distanzaAccorcia);
     if (!s.fileFreccia.IsEmpty()) {
         fileFreccia = s.fileFreccia;
-        bloccoFreccia.SvuotaEnti();
         bloccoFreccia.Copia(s.bloccoFreccia);
     }
 }
@@ -387,18 +385,8 @@ bool CaricaStileQuota(CStileQuota& stile)
 {
     const CString percorso = FileStileQuota(stile);
     if (percorso.IsEmpty()) return false;
-    CFile file;
-    if (!file.Open(percorso, CFile::modeRead | CFile::shareDenyWrite)) return false;
-    std::unique_ptr<CObject> letto;
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
-        ar.m_strFileName = percorso;
-        letto.reset(ar.ReadObject(RUNTIME_CLASS(CStileQuota)));
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
+    bool aperto = false;
+    const std::unique_ptr<CObject> letto = LeggiOggettoArchiviato(percorso, RUNTIME_CLASS(CStileQuota), aperto);
     auto* s = dynamic_cast<CStileQuota*>(letto.get());
     if (!s) return false;
     const CString nomeProprio = stile.nome;
@@ -411,20 +399,7 @@ bool CaricaStileQuota(CStileQuota& stile)
 bool SalvaStileQuota(const CStileQuota& stile)
 {
     const CString percorso = FileStileQuota(stile);
-    if (percorso.IsEmpty()) return false;
-    CFile file;
-    if (!file.Open(percorso, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return false;
-    try {
-        CArchive ar(&file, CArchive::store, 4096);
-        ar.m_strFileName = percorso;
-        ar.WriteObject(&stile);
-        ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return !percorso.IsEmpty() && ScriviOggettoArchiviato(percorso, stile);
 }
 
 CStileQuota* StileQuotaCorrente(const CArrayLivelli* livelli)

@@ -1,18 +1,8 @@
 // Hatch-style files (".lcp", one archived style each) in the hatch-style folder, and the current
 // hatch style that new hatches are made with.
-#include <QSaveFile>
-
 #include "dimensions/CStileCampitura.h"
+#include "dimensions/detail/FileArchivio.h"
 #include "integration/ServiziParametri.h"
-#include "platform/core/CArchive.h"
-#include "platform/core/CException.h"
-#include "platform/core/CFile.h"
-#include "platform/core/CMemFile.h"
-#include "platform/core/QtTesto.h"
-
-namespace {
-constexpr int BUFFER_ARCHIVIO = 4096;
-}
 
 CString LeggiPercorsoCampiture()
 {
@@ -45,28 +35,20 @@ EsitoFileStile CaricaStileCampituraEsito(CStileCampitura& stile)
 {
     const CString percorso = PercorsoStileCampitura(stile.nomeStile);
     if (percorso.IsEmpty()) return EsitoFileStile::NonAperto;
-    CFile file;
-    if (!file.Open(percorso, CFile::modeRead | CFile::shareDenyWrite)) return EsitoFileStile::NonAperto;
-
+    bool aperto = false;
+    const std::unique_ptr<CObject> letto = LeggiOggettoArchiviato(percorso, RUNTIME_CLASS(CStileCampitura), aperto);
+    if (!aperto) return EsitoFileStile::NonAperto;
     const CString nome = stile.nomeStile;
-    EsitoFileStile esito = EsitoFileStile::Letto;
-    CStileCampitura* letto = nullptr;
-    try {
-        CArchive ar(&file, CArchive::load, BUFFER_ARCHIVIO);
-        ar.m_strFileName = percorso;
-        letto = static_cast<CStileCampitura*>(ar.ReadObject(RUNTIME_CLASS(CStileCampitura)));
-        if (!letto) AfxThrowArchiveException(CArchiveException::badClass, percorso);
-        stile.Applica(*letto);
+    EsitoFileStile esito = EsitoFileStile::Illeggibile;
+    if (const auto* s = dynamic_cast<const CStileCampitura*>(letto.get())) {
+        stile.Applica(*s);
         stile.caricato = true;
-    } catch (CException* e) {
-        e->Delete();
-        esito = EsitoFileStile::Illeggibile;
+        esito = EsitoFileStile::Letto;
+    } else {
+        // What cannot be read must not be drawn with.
+        stile.tipoCampitura = CAMPITURA_NON_IMPOSTATA;
     }
-    delete letto;
-    // What cannot be read must not be drawn with.
-    if (esito == EsitoFileStile::Illeggibile) stile.tipoCampitura = CAMPITURA_NON_IMPOSTATA;
     stile.nomeStile = nome;
-    file.Close();
     return esito;
 }
 
@@ -75,26 +57,7 @@ bool CaricaStileCampitura(CStileCampitura& stile) { return CaricaStileCampituraE
 bool SalvaStileCampitura(const CStileCampitura& stile)
 {
     const CString percorso = PercorsoStileCampitura(stile.nomeStile);
-    if (percorso.IsEmpty()) return false;
-    CMemFile memoria;
-    try {
-        CArchive ar(&memoria, CArchive::store, BUFFER_ARCHIVIO);
-        ar.m_strFileName = percorso;
-        ar.WriteObject(&stile);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    const std::vector<BYTE> dati = memoria.CopiaContenuto();
-    QSaveFile file(InQString(percorso));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto n = static_cast<qint64>(dati.size());
-    if (file.write(reinterpret_cast<const char*>(dati.data()), n) != n) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !percorso.IsEmpty() && ScriviOggettoArchiviato(percorso, stile);
 }
 
 CStileCampitura& StileCampituraCorrente()

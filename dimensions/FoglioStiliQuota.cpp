@@ -10,6 +10,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "ui/finestre/Sfondo.h"
 
@@ -37,17 +38,7 @@ constexpr int kCombo[GRUPPI_QUOTA] = {IDC_LQ_LIVELLO_LINEARE, IDC_LQ_LIVELLO_RAG
 
 ModelloDialogo Pagina(UINT id, const char* titolo)
 {
-    ModelloDialogo m;
-    m.id.numero = id;
-    m.esteso = true;
-    m.titolo = titolo;
-    m.cx = 250;
-    m.cy = 170;
-    m.stile = WS_CHILD | WS_CAPTION | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    return m;
+    return CreaModelloDialogo(id, titolo, 250, 170, WS_CHILD | WS_CAPTION);
 }
 
 ModelloDialogo ModelloLivelli()
@@ -135,6 +126,15 @@ CString Testo(const CWnd& pagina, int id)
     CString t;
     pagina.GetDlgItemText(id, t);
     return t;
+}
+
+// A three-state box's state after a click; the third state is only shown, never chosen, so the
+// box goes back to unchecked.
+int LeggiStatoCasella(CWnd& pagina, int id)
+{
+    const int stato = static_cast<int>(pagina.IsDlgButtonChecked(id));
+    if (stato == static_cast<int>(BST_INDETERMINATE)) pagina.CheckDlgButton(id, BST_UNCHECKED);
+    return stato;
 }
 
 // The frame's rectangle inside the page, a pixel in from its border.
@@ -244,9 +244,7 @@ void CPaginaLivelliQuote::OnUso(UINT id)
 {
     if (!m_pStile) return;
     const int riga = static_cast<int>(id) - IDC_LQ_USA_LINEARE;
-    int stato = static_cast<int>(IsDlgButtonChecked(static_cast<int>(id)));
-    if (stato == static_cast<int>(BST_INDETERMINATE)) CheckDlgButton(static_cast<int>(id), BST_UNCHECKED);
-    m_righe.CambiaUso(*m_pStile, riga, stato);
+    m_righe.CambiaUso(*m_pStile, riga, LeggiStatoCasella(*this, static_cast<int>(id)));
     for (int r = 0; r < GRUPPI_QUOTA; ++r) CheckDlgButton(kUso[r], static_cast<UINT>(m_righe.Uso(r)));
     AbilitaCombo();
 }
@@ -269,9 +267,7 @@ void CPaginaLivelliQuote::OnLivello(UINT id)
 void CPaginaLivelliQuote::OnUguale()
 {
     if (!m_pStile) return;
-    const int stato = static_cast<int>(IsDlgButtonChecked(IDC_LQ_UGUALE));
-    if (stato == static_cast<int>(BST_INDETERMINATE)) CheckDlgButton(IDC_LQ_UGUALE, BST_UNCHECKED);
-    m_righe.CambiaUguale(*m_pStile, stato);
+    m_righe.CambiaUguale(*m_pStile, LeggiStatoCasella(*this, IDC_LQ_UGUALE));
     for (int r = 0; r < GRUPPI_QUOTA; ++r) {
         CheckDlgButton(kUso[r], static_cast<UINT>(StatoCasellaQuota(m_righe.Uso(r))));
         if (m_comboCollegati) RiempiCombo(r);
@@ -446,9 +442,7 @@ void CPaginaFrecceSimboli::MostraCampione(int idCodice)
 void CPaginaFrecceSimboli::OnCasella(UINT id)
 {
     if (!m_pStile) return;
-    const int stato = static_cast<int>(IsDlgButtonChecked(static_cast<int>(id)));
-    if (stato == static_cast<int>(BST_INDETERMINATE)) CheckDlgButton(static_cast<int>(id), BST_UNCHECKED);
-    const int valore = ValoreCasellaQuota(stato);
+    const int valore = ValoreCasellaQuota(LeggiStatoCasella(*this, static_cast<int>(id)));
     switch (static_cast<int>(id)) {
     case IDC_FS_USA_DIAMETRO: m_pStile->usaDiametro = valore; break;
     case IDC_FS_USA_GRADI: m_pStile->usaGradi = valore; break;
@@ -589,9 +583,7 @@ void CPaginaAllineamentoQuote::OnCampo(UINT id)
 void CPaginaAllineamentoQuote::OnCasella(UINT id)
 {
     if (!m_pStile) return;
-    const int stato = static_cast<int>(IsDlgButtonChecked(static_cast<int>(id)));
-    if (stato == static_cast<int>(BST_INDETERMINATE)) CheckDlgButton(static_cast<int>(id), BST_UNCHECKED);
-    const int valore = ValoreCasellaQuota(stato);
+    const int valore = ValoreCasellaQuota(LeggiStatoCasella(*this, static_cast<int>(id)));
     if (static_cast<int>(id) == IDC_AQ_RADDRIZZA) {
         m_pStile->raddrizza = valore;
     } else {
@@ -637,10 +629,6 @@ CLibreriaQuote::~CLibreriaQuote()
 
 BOOL CLibreriaQuote::OnInitDialog()
 {
-    m_paginaLivelli.m_pStile = &m_stile;
-    m_paginaCaratteri.m_pStile = &m_stile;
-    m_paginaFrecce.m_pStile = &m_stile;
-    m_paginaAllineamento.m_pStile = &m_stile;
     CPropertySheet::OnInitDialog();
     CString titolo;
     GetWindowText(titolo);

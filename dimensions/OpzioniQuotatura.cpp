@@ -11,6 +11,34 @@ namespace {
 
 const char* const kSezione = "QuoteAutomatiche";
 
+// The profile keys and their fields, one list for reading and writing.
+const struct
+{
+    const char* chiave;
+    CString OpzioniQuotatura::*campo;
+} kTesti[] = {{"Diametri", &OpzioniQuotatura::Diametri},
+              {"Dimensioni", &OpzioniQuotatura::Dimensioni},
+              {"Distanza", &OpzioniQuotatura::Distanza},
+              {"FileCartiglio", &OpzioniQuotatura::FileCartiglio}};
+
+const struct
+{
+    const char* chiave;
+    int OpzioniQuotatura::*campo;
+} kInteri[] = {{"CheckCartiglio", &OpzioniQuotatura::CheckCartiglio},
+               {"CheckComplessivo", &OpzioniQuotatura::CheckComplessivo},
+               {"LatoComplessivo", &OpzioniQuotatura::LatoComplessivo},
+               {"CheckDiametri", &OpzioniQuotatura::CheckDiametri},
+               {"CheckDimensioni", &OpzioniQuotatura::CheckDimensioni},
+               {"CheckRaggio", &OpzioniQuotatura::CheckRaggio},
+               {"TipoEsterno", &OpzioniQuotatura::TipoEsterno},
+               {"TipoInterno", &OpzioniQuotatura::TipoInterno},
+               {"LatoEsterno", &OpzioniQuotatura::LatoEsterno},
+               {"LatoInterno", &OpzioniQuotatura::LatoInterno},
+               {"OrigineEsterno", &OpzioniQuotatura::OrigineEsterno},
+               {"OrigineInterno", &OpzioniQuotatura::OrigineInterno},
+               {"Applica", &OpzioniQuotatura::Applica}};
+
 // Parses the text; a value the test refuses goes back to the default, text included.
 void Analizza(CString& testo, double& valore, const char* predefinito, bool (*accettabile)(double))
 {
@@ -102,29 +130,13 @@ CRect MarcatoreOrigine(const CRect& cornice, int angolo)
 
 void CDialogoQuotaturaAutomatica::LeggiImpostazioni()
 {
-    static_cast<OpzioniQuotatura&>(*this) = OpzioniQuotatura();
+    OpzioniQuotatura& opzioni = *this;
+    opzioni = OpzioniQuotatura();
     if (CProfiloApplicazione* app = ProfiloApplicazione()) {
         const OpzioniQuotatura d;
-        Diametri = app->GetProfileString(kSezione, "Diametri", d.Diametri);
-        Dimensioni = app->GetProfileString(kSezione, "Dimensioni", d.Dimensioni);
-        Distanza = app->GetProfileString(kSezione, "Distanza", d.Distanza);
-        FileCartiglio = app->GetProfileString(kSezione, "FileCartiglio", d.FileCartiglio);
-        auto intero = [&](const char* chiave, int predefinito) {
-            return static_cast<int>(app->GetProfileInt(kSezione, chiave, predefinito));
-        };
-        CheckCartiglio = intero("CheckCartiglio", d.CheckCartiglio);
-        CheckComplessivo = intero("CheckComplessivo", d.CheckComplessivo);
-        LatoComplessivo = intero("LatoComplessivo", d.LatoComplessivo);
-        CheckDiametri = intero("CheckDiametri", d.CheckDiametri);
-        CheckDimensioni = intero("CheckDimensioni", d.CheckDimensioni);
-        CheckRaggio = intero("CheckRaggio", d.CheckRaggio);
-        TipoEsterno = intero("TipoEsterno", d.TipoEsterno);
-        TipoInterno = intero("TipoInterno", d.TipoInterno);
-        LatoEsterno = intero("LatoEsterno", d.LatoEsterno);
-        LatoInterno = intero("LatoInterno", d.LatoInterno);
-        OrigineEsterno = intero("OrigineEsterno", d.OrigineEsterno);
-        OrigineInterno = intero("OrigineInterno", d.OrigineInterno);
-        Applica = intero("Applica", d.Applica);
+        for (const auto& t : kTesti) opzioni.*t.campo = app->GetProfileString(kSezione, t.chiave, d.*t.campo);
+        for (const auto& v : kInteri)
+            opzioni.*v.campo = static_cast<int>(app->GetProfileInt(kSezione, v.chiave, d.*v.campo));
     }
     AnalizzaValori();
 }
@@ -133,20 +145,7 @@ void CDialogoQuotaturaAutomatica::ScriviImpostazioni() const
 {
     CProfiloApplicazione* app = ProfiloApplicazione();
     if (!app) return;
-    app->WriteProfileString(kSezione, "Diametri", Diametri);
-    app->WriteProfileString(kSezione, "Dimensioni", Dimensioni);
-    app->WriteProfileString(kSezione, "Distanza", Distanza);
-    app->WriteProfileString(kSezione, "FileCartiglio", FileCartiglio);
-    const struct
-    {
-        const char* chiave;
-        int valore;
-    } interi[] = {{"CheckCartiglio", CheckCartiglio}, {"CheckComplessivo", CheckComplessivo},
-                  {"LatoComplessivo", LatoComplessivo}, {"CheckDiametri", CheckDiametri},
-                  {"CheckDimensioni", CheckDimensioni}, {"CheckRaggio", CheckRaggio},
-                  {"TipoEsterno", TipoEsterno}, {"TipoInterno", TipoInterno},
-                  {"LatoEsterno", LatoEsterno}, {"LatoInterno", LatoInterno},
-                  {"OrigineEsterno", OrigineEsterno}, {"OrigineInterno", OrigineInterno},
-                  {"Applica", Applica}};
-    for (const auto& v : interi) app->WriteProfileInt(kSezione, v.chiave, v.valore);
+    const OpzioniQuotatura& opzioni = *this;
+    for (const auto& t : kTesti) app->WriteProfileString(kSezione, t.chiave, opzioni.*t.campo);
+    for (const auto& v : kInteri) app->WriteProfileInt(kSezione, v.chiave, opzioni.*v.campo);
 }

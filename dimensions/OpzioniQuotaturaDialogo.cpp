@@ -13,6 +13,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "ui/finestre/Sfondo.h"
 
@@ -47,16 +48,8 @@ void Profili(ModelloDialogo& m, const char* titolo, int y, int primoTipo, int or
 
 ModelloDialogo ModelloQuotaturaAutomatica()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_QUOTATURA_AUTOMATICA;
-    m.esteso = true;
-    m.titolo = "Quotatura automatica";
-    m.cx = 300;
-    m.cy = 295;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m =
+        CreaModelloDialogo(IDD_QUOTATURA_AUTOMATICA, "Quotatura automatica", 300, 295, STILE_DIALOGO_MODALE);
 
     m.AggiungiControllo("Button", "Parametri generali", IDC_STATIC, 7, 4, 286, 86, kGruppo);
     m.AggiungiControllo("Button", "Dimensioni proporzionali al disegno", IDC_QA_CHECK_DIMENSIONI, 14, 16, 170, 10, kCheck);

@@ -5,6 +5,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "document/detail/PartiPercorso.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
@@ -21,30 +22,6 @@ namespace {
 
 constexpr UINT IDS_IMPORT = 61679;
 
-struct NomeFile
-{
-    CString cartella; // with the trailing separator
-    CString nome;
-    CString estensione; // without the dot
-};
-
-NomeFile DividiNome(const CString& percorso)
-{
-    NomeFile p;
-    int taglio = -1;
-    for (int i = percorso.GetLength() - 1; i >= 0; --i)
-        if (percorso[i] == '\\' || percorso[i] == '/' || percorso[i] == ':') {
-            taglio = i;
-            break;
-        }
-    p.cartella = percorso.Left(taglio + 1);
-    const CString resto = percorso.Mid(taglio + 1);
-    const int punto = resto.ReverseFind('.');
-    p.nome = punto >= 0 ? resto.Left(punto) : resto;
-    if (punto >= 0) p.estensione = resto.Mid(punto + 1);
-    return p;
-}
-
 // Only plain native files are previewed: a preview reads them as they are, without the opener's
 // path markers or converters, and never blocks on a pipe or device.
 bool FileNativoLeggibile(const char* percorso, long long& dimensione)
@@ -52,7 +29,7 @@ bool FileNativoLeggibile(const char* percorso, long long& dimensione)
     struct stat info{};
     if (!percorso || !*percorso || ::stat(percorso, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     dimensione = static_cast<long long>(info.st_size);
-    CString estensione = DividiNome(percorso).estensione;
+    CString estensione = DividiPercorso(percorso).estensione.Mid(1);
     estensione.MakeUpper();
     return estensione == "QDX";
 }
@@ -102,7 +79,7 @@ void CVantrelDoc::AnteprimaFile(CDC* pDC, LPCTSTR percorso, const CRect& rettang
         pDCInfo->FillRect(&r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
         CString testo;
         testo.Format("%s\n%s", static_cast<const char*>(TraduciTesto("Lettura di")),
-                     static_cast<const char*>(DividiNome(percorso ? percorso : "").nome));
+                     static_cast<const char*>(DividiPercorso(percorso ? percorso : "").nome));
         const int modo = pDCInfo->SetBkMode(TRANSPARENT);
         const COLORREF colore = pDCInfo->SetTextColor(RGB(255, 255, 255));
         pDCInfo->DrawText(testo, &r, DT_CENTER | DT_WORDBREAK);
@@ -139,7 +116,7 @@ bool CVantrelDoc::IntegraDisegno(CString percorso, int livelloDestinazione, bool
         const bool scelto = scegliFileIntegra ? scegliFileIntegra(percorso) : SceltaConDialogo(percorso);
         if (!scelto || percorso.IsEmpty()) return false;
         if (CProfiloApplicazione* p = ProfiloApplicazione())
-            p->WriteProfileString("", "FileOpenExt", DividiNome(percorso).estensione);
+            p->WriteProfileString("", "FileOpenExt", DividiPercorso(percorso).estensione.Mid(1));
         SalvaPercorso("Disegni", percorso);
     }
     auto sorgente = std::make_unique<CVantrelDoc>(false, true, true, false, false, true);

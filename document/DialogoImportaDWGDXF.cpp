@@ -6,6 +6,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 
 namespace {
 
@@ -34,38 +35,26 @@ CString Sostituisci(CString testo, char da, char a)
     return testo;
 }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
 ModelloDialogo ModelloImportaDWGDXF()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_IMPORTA_DWGDXF;
-    m.esteso = true;
-    m.titolo = "Import (DWG/DXF)";
-    m.cx = 250;
-    m.cy = 196;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    Aggiungi(m, "Static", "Curve", IDC_STATIC, 7, 9, 40, 8, 0);
-    Aggiungi(m, "ComboBox", "", IDC_DWG_TIPO_CURVA, 50, 7, 100, 60, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
-    Aggiungi(m, "Edit", "", IDC_DWG_TOLLERANZA, 156, 7, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    ModelloDialogo m = CreaModelloDialogo(IDD_IMPORTA_DWGDXF, "Import (DWG/DXF)", 250, 196, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "Static", "Curve", IDC_STATIC, 7, 9, 40, 8, 0);
+    AggiungiVisibile(m, "ComboBox", "", IDC_DWG_TIPO_CURVA, 50, 7, 100, 60, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
+    AggiungiVisibile(m, "Edit", "", IDC_DWG_TOLLERANZA, 156, 7, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     const DWORD casella = BS_AUTOCHECKBOX | WS_TABSTOP;
-    Aggiungi(m, "Button", "Esplode i blocchi", IDC_DWG_ESP_BLOCCHI, 7, 28, 230, 10, casella);
-    Aggiungi(m, "Button", "Esplode le curve", IDC_DWG_ESP_CURVE, 7, 41, 230, 10, casella);
-    Aggiungi(m, "Button", "Importa in libreria locale le definizioni dei blocchi del DWG/DXF", IDC_DWG_DEF_BLOCCHI, 7,
-             54, 236, 10, casella);
+    AggiungiVisibile(m, "Button", "Esplode i blocchi", IDC_DWG_ESP_BLOCCHI, 7, 28, 230, 10, casella);
+    AggiungiVisibile(m, "Button", "Esplode le curve", IDC_DWG_ESP_CURVE, 7, 41, 230, 10, casella);
+    AggiungiVisibile(m, "Button", "Importa in libreria locale le definizioni dei blocchi del DWG/DXF",
+                     IDC_DWG_DEF_BLOCCHI, 7, 54, 236, 10, casella);
     const char* tipi[] = {"Testi", "Quote", "Campiture", "Blocchi", "Spline"};
-    for (int i = 0; i < 5; ++i) Aggiungi(m, "Button", tipi[i], IDC_DWG_TESTI + i, 7, 70 + i * 13, 100, 10, casella);
-    Aggiungi(m, "Button", "Model Space", IDC_DWG_MODEL_SPACE, 130, 70, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    Aggiungi(m, "Button", "Paper Space", IDC_DWG_PAPER_SPACE, 130, 83, 100, 10, BS_AUTORADIOBUTTON);
-    Aggiungi(m, "Button", "Completo", IDC_DWG_COMPLETO, 130, 96, 100, 10, BS_AUTORADIOBUTTON);
-    Aggiungi(m, "Button", "OK", IDOK, 130, 175, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 190, 175, 50, 14, WS_TABSTOP);
+    for (int i = 0; i < 5; ++i)
+        AggiungiVisibile(m, "Button", tipi[i], IDC_DWG_TESTI + i, 7, 70 + i * 13, 100, 10, casella);
+    AggiungiVisibile(m, "Button", "Model Space", IDC_DWG_MODEL_SPACE, 130, 70, 100, 10,
+                     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Paper Space", IDC_DWG_PAPER_SPACE, 130, 83, 100, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Completo", IDC_DWG_COMPLETO, 130, 96, 100, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "OK", IDOK, 130, 175, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 190, 175, 50, 14, WS_TABSTOP);
     return m;
 }
 

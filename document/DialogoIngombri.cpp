@@ -23,6 +23,7 @@
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/Stampanti.h"
 #include "ui/DescrizioneValore.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
 #include "ui/finestre/Sfondo.h"
@@ -57,26 +58,6 @@ bool Valuta(const CString& testo, double& valore, CString& mostrato)
     return true;
 }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
-ModelloDialogo Modello(UINT id, const char* titolo, int cx, int cy)
-{
-    ModelloDialogo m;
-    m.id.numero = id;
-    m.esteso = true;
-    m.titolo = titolo;
-    m.cx = cx;
-    m.cy = cy;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    return m;
-}
-
 constexpr DWORD kCampo = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD kValore = WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
 constexpr DWORD kPulsante = WS_TABSTOP | BS_PUSHBUTTON;
@@ -86,34 +67,35 @@ void Geometria(ModelloDialogo& m, int x0, int y0, const int campi[4], const int 
 {
     const char* etichette[4] = {"Posizione X", "Posizione Y", "Dimensione X", "Dimensione Y"};
     for (int i = 0; i < 4; ++i) {
-        Aggiungi(m, "Static", etichette[i], IDC_STATIC, x0, y0 + 2 + i * 18, 55, 8, 0);
-        Aggiungi(m, "Edit", "", campi[i], x0 + 58, y0 + i * 18, 70, 14, kCampo);
-        Aggiungi(m, "Edit", "", valori[i], x0 + 132, y0 + i * 18, 55, 14, kValore);
+        AggiungiVisibile(m, "Static", etichette[i], IDC_STATIC, x0, y0 + 2 + i * 18, 55, 8, 0);
+        AggiungiVisibile(m, "Edit", "", campi[i], x0 + 58, y0 + i * 18, 70, 14, kCampo);
+        AggiungiVisibile(m, "Edit", "", valori[i], x0 + 132, y0 + i * 18, 55, 14, kValore);
     }
 }
 
 ModelloDialogo ModelloIngombri()
 {
-    ModelloDialogo m = Modello(IDD_INGOMBRI, "Ingombri", 420, 280);
-    Aggiungi(m, "ListBox", "", IDC_INGOMBRI_LISTA, 7, 7, 110, 150, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP);
-    Aggiungi(m, "Button", "Nome", IDC_STATIC, 124, 4, 200, 28, BS_GROUPBOX);
-    Aggiungi(m, "Edit", "", IDC_INGOMBRI_NOME, 130, 14, 188, 14, kCampo);
-    Aggiungi(m, "Button", "Geometria", IDC_STATIC, 124, 34, 200, 84, BS_GROUPBOX);
+    ModelloDialogo m = CreaModelloDialogo(IDD_INGOMBRI, "Ingombri", 420, 280, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "ListBox", "", IDC_INGOMBRI_LISTA, 7, 7, 110, 150,
+                     LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Nome", IDC_STATIC, 124, 4, 200, 28, BS_GROUPBOX);
+    AggiungiVisibile(m, "Edit", "", IDC_INGOMBRI_NOME, 130, 14, 188, 14, kCampo);
+    AggiungiVisibile(m, "Button", "Geometria", IDC_STATIC, 124, 34, 200, 84, BS_GROUPBOX);
     const int campi[4] = {IDC_INGOMBRI_X, IDC_INGOMBRI_Y, IDC_INGOMBRI_DX, IDC_INGOMBRI_DY};
     const int valori[4] = {IDC_INGOMBRI_VALORE_X, IDC_INGOMBRI_VALORE_Y, IDC_INGOMBRI_VALORE_DX, IDC_INGOMBRI_VALORE_DY};
     Geometria(m, 130, 44, campi, valori);
-    Aggiungi(m, "Button", "Stile", IDC_STATIC, 124, 120, 200, 62, BS_GROUPBOX);
-    Aggiungi(m, "ComboBox", "", IDC_INGOMBRI_STILE, 130, 130, 70, 80,
-             CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP);
-    Aggiungi(m, "ComboBox", "", IDC_INGOMBRI_SPESSORE, 204, 130, 50, 80,
-             CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP);
-    Aggiungi(m, "Static", "", IDC_INGOMBRI_COLORE, 260, 130, 24, 14, SS_SUNKEN | SS_NOTIFY);
-    Aggiungi(m, "Static", "", IDC_INGOMBRI_SFONDO, 290, 130, 24, 14, SS_SUNKEN | SS_NOTIFY);
-    Aggiungi(m, "Static", "", IDC_INGOMBRI_CAMPIONE, 130, 148, 188, 10, SS_SUNKEN);
-    Aggiungi(m, "Button", "Visibile", IDC_INGOMBRI_VISIBILE, 130, 162, 45, 10, kCheck);
-    Aggiungi(m, "Button", "Stampabile", IDC_INGOMBRI_STAMPABILE, 178, 162, 50, 10, kCheck);
-    Aggiungi(m, "Button", "Stampa crocini", IDC_INGOMBRI_CROCINI, 230, 162, 55, 10, kCheck);
-    Aggiungi(m, "Button", "Bloccato", IDC_INGOMBRI_BLOCCATO, 287, 162, 35, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Stile", IDC_STATIC, 124, 120, 200, 62, BS_GROUPBOX);
+    AggiungiVisibile(m, "ComboBox", "", IDC_INGOMBRI_STILE, 130, 130, 70, 80,
+                     CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "ComboBox", "", IDC_INGOMBRI_SPESSORE, 204, 130, 50, 80,
+                     CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Static", "", IDC_INGOMBRI_COLORE, 260, 130, 24, 14, SS_SUNKEN | SS_NOTIFY);
+    AggiungiVisibile(m, "Static", "", IDC_INGOMBRI_SFONDO, 290, 130, 24, 14, SS_SUNKEN | SS_NOTIFY);
+    AggiungiVisibile(m, "Static", "", IDC_INGOMBRI_CAMPIONE, 130, 148, 188, 10, SS_SUNKEN);
+    AggiungiVisibile(m, "Button", "Visibile", IDC_INGOMBRI_VISIBILE, 130, 162, 45, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Stampabile", IDC_INGOMBRI_STAMPABILE, 178, 162, 50, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Stampa crocini", IDC_INGOMBRI_CROCINI, 230, 162, 55, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Bloccato", IDC_INGOMBRI_BLOCCATO, 287, 162, 35, 10, kCheck);
     const struct
     {
         const char* testo;
@@ -124,26 +106,26 @@ ModelloDialogo ModelloIngombri()
                     {"Multipli", IDC_INGOMBRI_MULTIPLI}};
     int y = 7;
     for (const auto& p : pulsanti) {
-        Aggiungi(m, "Button", p.testo, p.id, 330, y, 83, 14, kPulsante);
+        AggiungiVisibile(m, "Button", p.testo, p.id, 330, y, 83, 14, kPulsante);
         y += 18;
     }
-    Aggiungi(m, "Static", "", IDC_INGOMBRI_ANTEPRIMA, 7, 186, 406, 68, SS_BLACKFRAME);
-    Aggiungi(m, "Button", "Conferma", IDOK, 7, 259, 60, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 353, 259, 60, 14, kPulsante);
+    AggiungiVisibile(m, "Static", "", IDC_INGOMBRI_ANTEPRIMA, 7, 186, 406, 68, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Button", "Conferma", IDOK, 7, 259, 60, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 353, 259, 60, 14, kPulsante);
     return m;
 }
 
 ModelloDialogo ModelloIngombro()
 {
-    ModelloDialogo m = Modello(IDD_INGOMBRO, "Ingombro", 260, 120);
+    ModelloDialogo m = CreaModelloDialogo(IDD_INGOMBRO, "Ingombro", 260, 120, STILE_DIALOGO_MODALE);
     const int campi[4] = {IDC_INGOMBRI_X, IDC_INGOMBRI_Y, IDC_INGOMBRI_DX, IDC_INGOMBRI_DY};
     const int valori[4] = {IDC_INGOMBRI_VALORE_X, IDC_INGOMBRI_VALORE_Y, IDC_INGOMBRI_VALORE_DX, IDC_INGOMBRI_VALORE_DY};
     Geometria(m, 7, 7, campi, valori);
-    Aggiungi(m, "Button", "Visualizza l'ingombro disegno", IDC_INGOMBRO_VISUALIZZA, 7, 80, 150, 10, kCheck);
-    Aggiungi(m, "Button", "Automatico", IDC_INGOMBRO_AUTOMATICO, 200, 7, 53, 14, kPulsante);
-    Aggiungi(m, "Button", "Stampante", IDC_INGOMBRI_STAMPANTE, 200, 25, 53, 14, kPulsante);
-    Aggiungi(m, "Button", "OK", IDOK, 7, 99, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 203, 99, 50, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Visualizza l'ingombro disegno", IDC_INGOMBRO_VISUALIZZA, 7, 80, 150, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Automatico", IDC_INGOMBRO_AUTOMATICO, 200, 7, 53, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "Stampante", IDC_INGOMBRI_STAMPANTE, 200, 25, 53, 14, kPulsante);
+    AggiungiVisibile(m, "Button", "OK", IDOK, 7, 99, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 203, 99, 50, 14, kPulsante);
     return m;
 }
 

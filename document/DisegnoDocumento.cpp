@@ -1,7 +1,6 @@
 // The drawing drawn into device contexts that no view owns: previews, thumbnails, reports and the
 // preview picture of native files.
 #include "document/CVantrelDoc.h"
-#include "document/detail/VisitaLivello.h"
 #include "document/format/RegistroFormato.h"
 #include "geometry/CScala.h"
 #include "imaging/image/DisegnoImmagine.h"

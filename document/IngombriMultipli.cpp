@@ -12,6 +12,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 
 namespace {
 
@@ -33,39 +34,27 @@ bool ContaCelle(double lato, double cella, double passo, int& conta, double& cop
     return true;
 }
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
 ModelloDialogo ModelloIngombriMultipli()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_INGOMBRI_MULTIPLI;
-    m.esteso = true;
-    m.titolo = "Ingombri Multipli";
-    m.cx = 260;
-    m.cy = 170;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m = CreaModelloDialogo(IDD_INGOMBRI_MULTIPLI, "Ingombri Multipli", 260, 170, STILE_DIALOGO_MODALE);
     const DWORD campo = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     const DWORD valore = WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
-    Aggiungi(m, "Static", "Scala", IDC_STATIC, 7, 9, 60, 8, 0);
-    Aggiungi(m, "Edit", "", IDC_MULTIPLI_SCALA, 70, 7, 60, 14, campo);
-    Aggiungi(m, "Edit", "", IDC_MULTIPLI_VALORE_SCALA, 134, 7, 50, 14, valore);
-    Aggiungi(m, "Static", "Sovrapposizione", IDC_STATIC, 7, 27, 60, 8, 0);
-    Aggiungi(m, "Edit", "", IDC_MULTIPLI_SOVRAPPOSIZIONE, 70, 25, 60, 14, campo);
-    Aggiungi(m, "Edit", "", IDC_MULTIPLI_VALORE_SOVRAPPOSIZIONE, 134, 25, 50, 14, valore);
-    Aggiungi(m, "Button", "Allineamento", IDC_STATIC, 7, 43, 177, 36, BS_GROUPBOX);
-    Aggiungi(m, "Static", "Orizzontale", IDC_STATIC, 12, 56, 40, 8, 0);
-    Aggiungi(m, "ComboBox", "", IDC_MULTIPLI_ORIZZONTALE, 12, 64, 80, 60, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
-    Aggiungi(m, "Static", "Verticale", IDC_STATIC, 98, 56, 40, 8, 0);
-    Aggiungi(m, "ComboBox", "", IDC_MULTIPLI_VERTICALE, 98, 64, 80, 60, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
-    Aggiungi(m, "Static", "", IDC_MULTIPLI_ANTEPRIMA, 7, 84, 246, 60, SS_BLACKFRAME);
-    Aggiungi(m, "Button", "OK", IDOK, 7, 150, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Aggiungi(m, "Button", "Annulla", IDCANCEL, 203, 150, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Static", "Scala", IDC_STATIC, 7, 9, 60, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_MULTIPLI_SCALA, 70, 7, 60, 14, campo);
+    AggiungiVisibile(m, "Edit", "", IDC_MULTIPLI_VALORE_SCALA, 134, 7, 50, 14, valore);
+    AggiungiVisibile(m, "Static", "Sovrapposizione", IDC_STATIC, 7, 27, 60, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_MULTIPLI_SOVRAPPOSIZIONE, 70, 25, 60, 14, campo);
+    AggiungiVisibile(m, "Edit", "", IDC_MULTIPLI_VALORE_SOVRAPPOSIZIONE, 134, 25, 50, 14, valore);
+    AggiungiVisibile(m, "Button", "Allineamento", IDC_STATIC, 7, 43, 177, 36, BS_GROUPBOX);
+    AggiungiVisibile(m, "Static", "Orizzontale", IDC_STATIC, 12, 56, 40, 8, 0);
+    AggiungiVisibile(m, "ComboBox", "", IDC_MULTIPLI_ORIZZONTALE, 12, 64, 80, 60,
+                     CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
+    AggiungiVisibile(m, "Static", "Verticale", IDC_STATIC, 98, 56, 40, 8, 0);
+    AggiungiVisibile(m, "ComboBox", "", IDC_MULTIPLI_VERTICALE, 98, 64, 80, 60,
+                     CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL);
+    AggiungiVisibile(m, "Static", "", IDC_MULTIPLI_ANTEPRIMA, 7, 84, 246, 60, SS_BLACKFRAME);
+    AggiungiVisibile(m, "Button", "OK", IDOK, 7, 150, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 203, 150, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
 }
 

@@ -21,6 +21,21 @@ int Tronca(double v)
     return static_cast<int>(v);
 }
 
+// The point at distanza from (x, y) along angolo, device y growing downwards.
+POINT Spostato(double x, double y, double angolo, double distanza)
+{
+    return POINT{Tronca(x + distanza * std::cos(angolo)), Tronca(y - distanza * std::sin(angolo))};
+}
+
+// A tip as a closed triangle: sides of length lato from the tip, apertura either side of angolo.
+void TriangoloPunta(POINT punta, double angolo, double lato, double apertura, POINT (&punti)[4])
+{
+    punti[0] = punta;
+    punti[1] = Spostato(punta.x, punta.y, angolo + apertura, lato);
+    punti[2] = Spostato(punta.x, punta.y, angolo - apertura, lato);
+    punti[3] = punta;
+}
+
 // Outline and fill with the given pen width; a polyline alone when the colours agree.
 void DisegnaSagoma(CDC* dc, const POINT* punti, int conta, COLORREF contorno, COLORREF riempimento, int spessore)
 {
@@ -44,16 +59,8 @@ void DisegnaPuntaFreccia(CDC* dc, int x, int y, double angolo, double dimensione
                          COLORREF riempimento, int spessore)
 {
     if (!dc) return;
-    const double meta = dimensione / 2;
-    const POINT punta{Tronca(x + meta * std::cos(angolo)), Tronca(y - meta * std::sin(angolo))};
-    const POINT punti[4] = {
-        punta,
-        {Tronca(punta.x + dimensione * std::cos(angolo + APERTURA_PUNTA)),
-         Tronca(punta.y - dimensione * std::sin(angolo + APERTURA_PUNTA))},
-        {Tronca(punta.x + dimensione * std::cos(angolo - APERTURA_PUNTA)),
-         Tronca(punta.y - dimensione * std::sin(angolo - APERTURA_PUNTA))},
-        punta,
-    };
+    POINT punti[4];
+    TriangoloPunta(Spostato(x, y, angolo, dimensione / 2), angolo, dimensione, APERTURA_PUNTA, punti);
     DisegnaSagoma(dc, punti, 4, contorno, riempimento, spessore);
 }
 
@@ -83,16 +90,9 @@ void DisegnaSimboloFreccia(CDC* dc, int x, int y, double angolo, double scala, C
 void DisegnaFreccia(CDC* dc, int x, int y, double angolo, double lunghezza)
 {
     if (!dc) return;
-    const POINT punta{Tronca(x + lunghezza * std::cos(angolo)), Tronca(y - lunghezza * std::sin(angolo))};
-    const double lato = 2 * lunghezza / 3;
-    const POINT punti[4] = {
-        punta,
-        {Tronca(punta.x + lato * std::cos(angolo + APERTURA_FRECCIA)),
-         Tronca(punta.y - lato * std::sin(angolo + APERTURA_FRECCIA))},
-        {Tronca(punta.x + lato * std::cos(angolo - APERTURA_FRECCIA)),
-         Tronca(punta.y - lato * std::sin(angolo - APERTURA_FRECCIA))},
-        punta,
-    };
+    const POINT punta = Spostato(x, y, angolo, lunghezza);
+    POINT punti[4];
+    TriangoloPunta(punta, angolo, 2 * lunghezza / 3, APERTURA_FRECCIA, punti);
     const HGDIOBJ penna = ::CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
     const HGDIOBJ pennaPrecedente = penna ? dc->SelectObject(penna) : nullptr;
     const HGDIOBJ pennelloPrecedente = dc->SelectObject(::GetStockObject(BLACK_BRUSH));

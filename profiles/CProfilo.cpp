@@ -66,7 +66,6 @@ void CProfilo::CopiaIn(CProfilo& destinazione)
     }
     destinazione.EliminaEnti();
     destinazione.CopiaCampi(*this);
-    for (int i = 0; i < 6; ++i) destinazione.ParametriFigura[i] = ParametriFigura[i];
     destinazione.Append(cloni);
 }
 

@@ -217,12 +217,15 @@ void CProfilo::ColoraDaAttributo()
 CProfilo& CProfilo::Copia(const CProfilo& altro)
 {
     if (&altro == this) return *this;
-    EliminaEnti();
+    // Cloned before this profile's members go, in case the two share some.
+    CArrayEnti cloni;
     for (INT_PTR i = 0; i < altro.GetSize(); ++i) {
         CEnte* e = altro.GetAt(i);
         if (!e) continue;
-        if (CEnte* c = e->Clona()) Add(c);
+        if (CEnte* c = e->Clona()) cloni.Add(c);
     }
+    EliminaEnti();
+    Append(cloni);
     Ingombro = altro.Ingombro;
     Chiuso = altro.Chiuso;
     Verso = altro.Verso;

@@ -83,6 +83,21 @@ public:
         p.SetAt(i, nuovo);
     }
 
+    // A pair s, t (t after s) whose meeting was moved: a member that came out void goes, and s
+    // steps back so that the pass goes on with the member after the ones kept.
+    void EliminaCoppiaNulla(INT_PTR& s, INT_PTR t)
+    {
+        const bool viaB = M(t)->geometria.tipo == 0, viaA = M(s)->geometria.tipo == 0;
+        if (viaB) {
+            Elimina(t);
+            if (t < s) --s;
+        }
+        if (viaA) {
+            Elimina(s);
+            --s;
+        }
+    }
+
     void ArchiPiatti(bool archiPiatti, double tol);
     void Compatta(bool uniscArchiInCerchi, double tol);
     void RifilaIncroci();
@@ -286,15 +301,7 @@ void MakeUpProfilo::RifilaIncroci()
         ImpostaEstremoElemento(&B->geometria, x, y, 1);
         A->Ricalcola();
         B->Ricalcola();
-        const bool viaB = B->geometria.tipo == 0, viaA = A->geometria.tipo == 0;
-        if (viaB) {
-            Elimina(t);
-            if (t < s) --s;
-        }
-        if (viaA) {
-            Elimina(s);
-            --s;
-        }
+        EliminaCoppiaNulla(s, t);
     }
 }
 
@@ -378,15 +385,7 @@ void MakeUpProfilo::RicongiungiSpigoli()
             ImpostaFine(A, E.x, S.y);
             ImpostaInizio(B, A->geometria.x2, S.y);
         }
-        const bool viaB = B->geometria.tipo == 0, viaA = A->geometria.tipo == 0;
-        if (viaB) {
-            Elimina(t);
-            if (t < s) --s;
-        }
-        if (viaA) {
-            Elimina(s);
-            --s;
-        }
+        EliminaCoppiaNulla(s, t);
     }
 }
 

@@ -21,6 +21,17 @@ CString TestoIntero(int v)
     return t;
 }
 
+// What a question shows, whatever the type of its value.
+void ImpostaDomanda(CDescrizioneValore& d, int tipo, const char* descrizione, DWORD numeroAiuto, const char* titolo,
+                    const CString& valore)
+{
+    d.m_nTipo = tipo;
+    d.m_nAiuto = numeroAiuto;
+    d.m_strDescrizione = descrizione ? descrizione : "";
+    d.m_strTitolo = titolo ? titolo : "";
+    d.m_strFormula = d.m_strValore = valore;
+}
+
 } // namespace
 
 CDescrizioneValore::CDescrizioneValore(CWnd* pParent) : CDialogoBase(IDD_DESCRIZIONE_VALORE, pParent)
@@ -32,13 +43,10 @@ bool CDescrizioneValore::ChiediReale(const char* descrizione, DWORD numeroAiuto,
                                      const double* predefinito)
 {
     if (!valore) return false;
-    m_nTipo = TIPO_REALE;
-    m_nAiuto = numeroAiuto;
-    m_strDescrizione = descrizione ? descrizione : "";
-    m_strTitolo = titolo ? titolo : "";
+    ImpostaDomanda(*this, TIPO_REALE, descrizione, numeroAiuto, titolo,
+                   FormattaNumeroDecimali(*valore, -1, true, false));
     m_pPredefinitoReale = predefinito;
     m_pPredefinitoIntero = nullptr;
-    m_strFormula = m_strValore = FormattaNumeroDecimali(*valore, -1, true, false);
     m_strFormulaIniziale = m_strFormula;
     m_dIniziale = *valore;
     if (DoModal() != IDOK) return false;
@@ -56,13 +64,9 @@ bool CDescrizioneValore::ChiediIntero(const char* descrizione, DWORD numeroAiuto
                                       const int* predefinito)
 {
     if (!valore) return false;
-    m_nTipo = TIPO_INTERO;
-    m_nAiuto = numeroAiuto;
-    m_strDescrizione = descrizione ? descrizione : "";
-    m_strTitolo = titolo ? titolo : "";
+    ImpostaDomanda(*this, TIPO_INTERO, descrizione, numeroAiuto, titolo, TestoIntero(*valore));
     m_pPredefinitoReale = nullptr;
     m_pPredefinitoIntero = predefinito;
-    m_strFormula = m_strValore = TestoIntero(*valore);
     m_strFormulaIniziale = m_strFormula;
     m_nIniziale = *valore;
     if (DoModal() != IDOK) return false;

@@ -4,26 +4,9 @@
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/IdStandard.h"
 #include "platform/ui/Messaggi.h"
+#include "ui/ModelloInCodice.h"
 
 namespace {
-
-ModelloDialogo Dialogo(UINT id, const char* titolo, int cx, int cy, DWORD stile, DWORD stileEsteso = 0)
-{
-    ModelloDialogo m;
-    m.id.numero = id;
-    m.esteso = true;
-    m.titolo = titolo;
-    m.cx = cx;
-    m.cy = cy;
-    m.stile = stile | DS_SETFONT;
-    m.stileEsteso = stileEsteso;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    return m;
-}
-
-constexpr DWORD kModale = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
 
 void Controllo(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy,
                DWORD stile, bool visibile = true)
@@ -43,7 +26,7 @@ constexpr DWORD kRisultato = WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
 
 ModelloDialogo ModelloInserimentoTesto()
 {
-    ModelloDialogo m = Dialogo(IDD_INSERIMENTO_TESTO, "Testo", 260, 72, kModale);
+    ModelloDialogo m = CreaModelloDialogo(IDD_INSERIMENTO_TESTO, "Testo", 260, 72, STILE_DIALOGO_MODALE);
     Controllo(m, "Edit", "", IDC_TESTO_DESCRIZIONE, 7, 7, 246, 20, ES_MULTILINE | ES_READONLY);
     Controllo(m, "Edit", "", IDC_FORMULA, 7, 31, 246, 14, kCampo);
     Pulsante(m, "OK", IDOK, 7, 51, true);
@@ -54,7 +37,8 @@ ModelloDialogo ModelloInserimentoTesto()
 
 ModelloDialogo ModelloDescrizioneValore()
 {
-    ModelloDialogo m = Dialogo(IDD_DESCRIZIONE_VALORE, "Descrizione del valore", 220, 80, kModale);
+    ModelloDialogo m =
+        CreaModelloDialogo(IDD_DESCRIZIONE_VALORE, "Descrizione del valore", 220, 80, STILE_DIALOGO_MODALE);
     Controllo(m, "Static", "", IDC_TESTO_DESCRIZIONE, 7, 7, 206, 20, SS_LEFT);
     Controllo(m, "Edit", "", IDC_FORMULA, 7, 32, 130, 14, kCampo | ES_UPPERCASE);
     Controllo(m, "Edit", "", IDC_VALORE, 143, 32, 70, 14, kRisultato);
@@ -67,7 +51,8 @@ ModelloDialogo ModelloDescrizioneValore()
 ModelloDialogo ModelloDescrizioneFinestra()
 {
     // Picture frame on the left, six rows 32 units apart, the buttons below.
-    ModelloDialogo m = Dialogo(IDD_DESCRIZIONE_FINESTRA, "Descrizione della finestra", 272, 222, kModale);
+    ModelloDialogo m =
+        CreaModelloDialogo(IDD_DESCRIZIONE_FINESTRA, "Descrizione della finestra", 272, 222, STILE_DIALOGO_MODALE);
     Controllo(m, "Static", "", IDC_CORNICE_IMMAGINE, 7, 7, 96, 88, SS_BLACKFRAME);
     for (int i = 0; i < 6; ++i) {
         const RigaDescrizioneFinestra& r = kRigheDescrizioneFinestra[i];
@@ -84,7 +69,7 @@ ModelloDialogo ModelloDescrizioneFinestra()
 
 ModelloDialogo ModelloCalcolatrice()
 {
-    ModelloDialogo m = Dialogo(IDD_CALCOLATRICE, "Scala", 232, 122, kModale);
+    ModelloDialogo m = CreaModelloDialogo(IDD_CALCOLATRICE, "Scala", 232, 122, STILE_DIALOGO_MODALE);
     struct Riga
     {
         const char* etichetta;
@@ -110,18 +95,10 @@ ModelloDialogo ModelloCalcolatrice()
 
 ModelloDialogo ModelloAttenzione()
 {
-    ModelloDialogo m = Dialogo(IDD_ATTENZIONE, "Attenzione", 252, 90, kModale);
-    ModelloControllo immagine;
-    immagine.classe = "Static";
+    ModelloDialogo m = CreaModelloDialogo(IDD_ATTENZIONE, "Attenzione", 252, 90, STILE_DIALOGO_MODALE);
+    ModelloControllo& immagine = AggiungiVisibile(m, "Static", "", IDC_IMMAGINE, 7, 7, 32, 32, SS_BITMAP);
     immagine.testoPerId = true;
     immagine.idTesto = IDB_ATTENZIONE;
-    immagine.id = IDC_IMMAGINE;
-    immagine.x = 7;
-    immagine.y = 7;
-    immagine.cx = 32;
-    immagine.cy = 32;
-    immagine.stile = WS_CHILD | WS_VISIBLE | SS_BITMAP;
-    m.controlli.push_back(immagine);
     Controllo(m, "Static", "", IDC_MESSAGGIO_ATTENZIONE, 45, 7, 200, 42, SS_LEFT);
     Controllo(m, "Button", "Non visualizzare pi{u} questo messaggio", IDC_NON_VISUALIZZARE, 45, 53, 200, 10,
               BS_AUTOCHECKBOX | WS_TABSTOP);
@@ -133,7 +110,8 @@ ModelloDialogo ModelloAttenzione()
 
 ModelloDialogo ModelloListaPulsanti()
 {
-    ModelloDialogo m = Dialogo(IDD_LISTA_PULSANTI, "ButtonList", 200, 227, kModale, WS_EX_TOOLWINDOW);
+    ModelloDialogo m =
+        CreaModelloDialogo(IDD_LISTA_PULSANTI, "ButtonList", 200, 227, STILE_DIALOGO_MODALE, WS_EX_TOOLWINDOW);
     Controllo(m, "Static", "", IDC_ETICHETTA_LISTA, 7, 4, 186, 20, SS_LEFT);
     for (int i = 0; i < 8; ++i)
         Controllo(m, "Button", "", IDC_PRIMO_PULSANTE + i, 7, 27 + 25 * i, 186, 24, BS_OWNERDRAW | WS_TABSTOP);
@@ -142,7 +120,7 @@ ModelloDialogo ModelloListaPulsanti()
 
 ModelloDialogo ModelloAvanzamento()
 {
-    ModelloDialogo m = Dialogo(IDD_AVANZAMENTO, "", 200, 66, WS_POPUP | WS_BORDER | DS_CENTER);
+    ModelloDialogo m = CreaModelloDialogo(IDD_AVANZAMENTO, "", 200, 66, WS_POPUP | WS_BORDER | DS_CENTER);
     Controllo(m, "SysAnimate32", "", IDC_ANIMAZIONE, 7, 5, 186, 10, 0, false);
     Controllo(m, "Static", "", IDC_MESSAGGIO_AVANZAMENTO, 7, 19, 186, 10, SS_CENTER | SS_ENDELLIPSIS | SS_NOPREFIX);
     Controllo(m, "msctls_progress32", "", IDC_BARRA_AVANZAMENTO, 7, 33, 186, 10, WS_BORDER);
@@ -152,7 +130,8 @@ ModelloDialogo ModelloAvanzamento()
 
 ModelloDialogo ModelloFinestraDebug()
 {
-    ModelloDialogo m = Dialogo(IDD_FINESTRA_DEBUG, "Debug", 189, 94, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    ModelloDialogo m =
+        CreaModelloDialogo(IDD_FINESTRA_DEBUG, "Debug", 189, 94, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
     Controllo(m, "ListBox", "", IDC_LISTA_DEBUG, 7, 7, 175, 80,
               WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL);
     return m;
@@ -160,7 +139,7 @@ ModelloDialogo ModelloFinestraDebug()
 
 ModelloDialogo ModelloSelezioneCommessa()
 {
-    ModelloDialogo m = Dialogo(IDD_SELEZIONE_COMMESSA, "Selezione commessa", 200, 62, kModale);
+    ModelloDialogo m = CreaModelloDialogo(IDD_SELEZIONE_COMMESSA, "Selezione commessa", 200, 62, STILE_DIALOGO_MODALE);
     Controllo(m, "ComboBox", "", IDC_COMBO_COMMESSA, 7, 7, 186, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
     Pulsante(m, "OK", IDOK, 40, 41, true);
     Pulsante(m, "Annulla", IDCANCEL, 110, 41);

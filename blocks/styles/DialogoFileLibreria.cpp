@@ -17,6 +17,7 @@
 #include "platform/ui/CListBox.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/MessageMap.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/finestre/Sfondo.h"
 
 namespace {
@@ -147,16 +148,7 @@ PulsantiLibreria PulsantiPerNome(const CString& digitato, const std::vector<CStr
 
 ModelloDialogo ModelloGestioneLibrerie()
 {
-    ModelloDialogo m;
-    m.id.numero = IDD_GESTIONE_LIBRERIE;
-    m.esteso = true;
-    m.titolo = "Librerie...";
-    m.cx = 300;
-    m.cy = 200;
-    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
+    ModelloDialogo m = CreaModelloDialogo(IDD_GESTIONE_LIBRERIE, "Librerie...", 300, 200, STILE_DIALOGO_MODALE);
     const DWORD pulsante = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     m.AggiungiControllo("Static", "", IDC_LIB_CAMPIONE, 7, 7, 90, 90, WS_VISIBLE | SS_BLACKFRAME);
     m.AggiungiControllo("Static", "Nome", IDC_STATIC, 104, 7, 40, 8, WS_VISIBLE);

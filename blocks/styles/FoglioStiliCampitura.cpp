@@ -11,6 +11,7 @@
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/ControlliComuni.h"
+#include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "ui/finestre/Sfondo.h"
 
@@ -28,38 +29,24 @@ constexpr DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kLista = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kListaDisegnata = kLista | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 
-void Aggiungi(ModelloDialogo& m, const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    m.AggiungiControllo(classe, testo, id, x, y, cx, cy, WS_VISIBLE | stile);
-}
-
 ModelloDialogo Pagina(UINT id, const char* titolo)
 {
-    ModelloDialogo m;
-    m.id.numero = id;
-    m.esteso = true;
-    m.titolo = titolo;
-    m.cx = 230;
-    m.cy = 170;
-    m.stile = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    m.font.presente = true;
-    m.font.punti = 8;
-    m.font.nome = "MS Shell Dlg";
-    return m;
+    return CreaModelloDialogo(id, titolo, 230, 170, WS_CHILD | DS_CONTROL);
 }
 
 void Etichetta(ModelloDialogo& m, const char* testo, int x, int y, int cx, int id = IDC_STATIC)
 {
-    Aggiungi(m, "Static", testo, id, x, y + 2, cx, 8, 0);
+    AggiungiVisibile(m, "Static", testo, id, x, y + 2, cx, 8, 0);
 }
 
 ModelloDialogo ModelloGenerale()
 {
     ModelloDialogo m = Pagina(IDD_CAMPITURA_GENERALE, "Generale");
-    Aggiungi(m, "Button", "Tipo", IDC_STATIC, 7, 4, 216, 52, BS_GROUPBOX);
-    Aggiungi(m, "Button", "Campitura (motivo ripetuto)", IDC_CAMPITURA_TIPO_MOTIVO, 14, 14, 200, 10, kRadio | WS_GROUP);
-    Aggiungi(m, "Button", "Tratteggio (insieme di linee)", IDC_CAMPITURA_TIPO_LINEE, 14, 27, 200, 10, kRadio);
-    Aggiungi(m, "Button", "Riempimento", IDC_CAMPITURA_TIPO_PIENA, 14, 40, 200, 10, kRadio);
+    AggiungiVisibile(m, "Button", "Tipo", IDC_STATIC, 7, 4, 216, 52, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Campitura (motivo ripetuto)", IDC_CAMPITURA_TIPO_MOTIVO, 14, 14, 200, 10,
+                     kRadio | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Tratteggio (insieme di linee)", IDC_CAMPITURA_TIPO_LINEE, 14, 27, 200, 10, kRadio);
+    AggiungiVisibile(m, "Button", "Riempimento", IDC_CAMPITURA_TIPO_PIENA, 14, 40, 200, 10, kRadio);
     const struct
     {
         const char* testo;
@@ -71,7 +58,7 @@ ModelloDialogo ModelloGenerale()
     int y = 64;
     for (const auto& c : campi) {
         Etichetta(m, c.testo, 14, y, 90);
-        Aggiungi(m, "Edit", "", c.id, 110, y, 80, 14, kCampo | WS_GROUP);
+        AggiungiVisibile(m, "Edit", "", c.id, 110, y, 80, 14, kCampo | WS_GROUP);
         y += 18;
     }
     return m;
@@ -81,56 +68,57 @@ ModelloDialogo ModelloMotivo()
 {
     ModelloDialogo m = Pagina(IDD_CAMPITURA_MOTIVO, "Campitura");
     Etichetta(m, "File della campitura", 7, 4, 100);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_FILE, 7, 16, 170, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
-    Aggiungi(m, "Button", "...", IDC_CAMPITURA_SFOGLIA, 180, 16, 16, 14, WS_TABSTOP | BS_PUSHBUTTON);
-    Aggiungi(m, "Button", "&Aggiorna", IDC_CAMPITURA_AGGIORNA, 199, 16, 24, 14, WS_TABSTOP | BS_PUSHBUTTON);
-    Aggiungi(m, "Button", "Colori", IDC_CAMPITURA_COLORI, 7, 34, 60, 10, kRadio | WS_GROUP);
-    Aggiungi(m, "Button", "Tinta unita", IDC_CAMPITURA_TINTA_UNITA, 70, 34, 60, 10, kRadio);
-    Aggiungi(m, "Button", "Simmetria", IDC_STATIC, 7, 48, 110, 40, BS_GROUPBOX);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_FILE, 7, 16, 170, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
+    AggiungiVisibile(m, "Button", "...", IDC_CAMPITURA_SFOGLIA, 180, 16, 16, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Button", "&Aggiorna", IDC_CAMPITURA_AGGIORNA, 199, 16, 24, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Colori", IDC_CAMPITURA_COLORI, 7, 34, 60, 10, kRadio | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Tinta unita", IDC_CAMPITURA_TINTA_UNITA, 70, 34, 60, 10, kRadio);
+    AggiungiVisibile(m, "Button", "Simmetria", IDC_STATIC, 7, 48, 110, 40, BS_GROUPBOX);
     Etichetta(m, "Orizzontale", 12, 58, 45);
-    Aggiungi(m, "Button", "X", IDC_CAMPITURA_SIMMETRIA_OX, 60, 58, 22, 10, kCheck | WS_GROUP);
-    Aggiungi(m, "Button", "Y", IDC_CAMPITURA_SIMMETRIA_OY, 85, 58, 22, 10, kCheck);
+    AggiungiVisibile(m, "Button", "X", IDC_CAMPITURA_SIMMETRIA_OX, 60, 58, 22, 10, kCheck | WS_GROUP);
+    AggiungiVisibile(m, "Button", "Y", IDC_CAMPITURA_SIMMETRIA_OY, 85, 58, 22, 10, kCheck);
     Etichetta(m, "Verticale", 12, 72, 45);
-    Aggiungi(m, "Button", "X", IDC_CAMPITURA_SIMMETRIA_VX, 60, 72, 22, 10, kCheck);
-    Aggiungi(m, "Button", "Y", IDC_CAMPITURA_SIMMETRIA_VY, 85, 72, 22, 10, kCheck);
-    Aggiungi(m, "Button", "Intera", IDC_CAMPITURA_INTERA, 125, 52, 60, 10, kCheck);
+    AggiungiVisibile(m, "Button", "X", IDC_CAMPITURA_SIMMETRIA_VX, 60, 72, 22, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Y", IDC_CAMPITURA_SIMMETRIA_VY, 85, 72, 22, 10, kCheck);
+    AggiungiVisibile(m, "Button", "Intera", IDC_CAMPITURA_INTERA, 125, 52, 60, 10, kCheck);
     Etichetta(m, "Disposizione", 125, 64, 60);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_DISPOSIZIONE, 125, 76, 90, 60, kLista | WS_GROUP);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_DISPOSIZIONE, 125, 76, 90, 60, kLista | WS_GROUP);
     Etichetta(m, "Spaziatura", 7, 94, 50, IDC_CAMPITURA_ETICHETTA_SPAZIATURA);
     Etichetta(m, "X", 60, 94, 10, IDC_CAMPITURA_ETICHETTA_X);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_SPAZIATURA_X, 72, 94, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_SPAZIATURA_X, 72, 94, 50, 14, kCampo);
     Etichetta(m, "Y", 127, 94, 10, IDC_CAMPITURA_ETICHETTA_Y);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_SPAZIATURA_Y, 139, 94, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_SPAZIATURA_Y, 139, 94, 50, 14, kCampo);
     Etichetta(m, "Scala", 7, 112, 50);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_SCALA, 72, 112, 50, 14, kCampo);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_SCALA_VALORE, 127, 112, 62, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_SCALA, 72, 112, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_SCALA_VALORE, 127, 112, 62, 14,
+                     WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
     Etichetta(m, "Angolo", 7, 130, 50);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_ANGOLO, 72, 130, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_ANGOLO, 72, 130, 50, 14, kCampo);
     return m;
 }
 
 ModelloDialogo ModelloTratteggio()
 {
     ModelloDialogo m = Pagina(IDD_CAMPITURA_TRATTEGGIO, "Tratteggio");
-    Aggiungi(m, "Button", "Linea 1", IDC_STATIC, 7, 4, 216, 56, BS_GROUPBOX);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_STILE1, 14, 14, 60, 80, kListaDisegnata);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_COLORE1, 80, 14, 60, 80, kLista);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_SPESSORE1, 146, 14, 60, 80, kListaDisegnata);
+    AggiungiVisibile(m, "Button", "Linea 1", IDC_STATIC, 7, 4, 216, 56, BS_GROUPBOX);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_STILE1, 14, 14, 60, 80, kListaDisegnata);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_COLORE1, 80, 14, 60, 80, kLista);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_SPESSORE1, 146, 14, 60, 80, kListaDisegnata);
     Etichetta(m, "Distanza", 14, 34, 40);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_DISTANZA1, 56, 34, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_DISTANZA1, 56, 34, 50, 14, kCampo);
     Etichetta(m, "Angolo", 112, 34, 40);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_ANGOLO1, 154, 34, 50, 14, kCampo);
-    Aggiungi(m, "Button", "Linea 2", IDC_STATIC, 7, 64, 216, 90, BS_GROUPBOX);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_ANGOLO1, 154, 34, 50, 14, kCampo);
+    AggiungiVisibile(m, "Button", "Linea 2", IDC_STATIC, 7, 64, 216, 90, BS_GROUPBOX);
     Etichetta(m, "Tipo linea", 14, 74, 40);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_TIPO_LINEA2, 56, 74, 90, 80, kLista);
-    Aggiungi(m, "Button", "Copia stile della Linea 1", IDC_CAMPITURA_COPIA_STILE, 14, 92, 150, 10, kCheck);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_STILE2, 14, 106, 60, 80, kListaDisegnata);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_COLORE2, 80, 106, 60, 80, kLista);
-    Aggiungi(m, "ComboBox", "", IDC_CAMPITURA_SPESSORE2, 146, 106, 60, 80, kListaDisegnata);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_TIPO_LINEA2, 56, 74, 90, 80, kLista);
+    AggiungiVisibile(m, "Button", "Copia stile della Linea 1", IDC_CAMPITURA_COPIA_STILE, 14, 92, 150, 10, kCheck);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_STILE2, 14, 106, 60, 80, kListaDisegnata);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_COLORE2, 80, 106, 60, 80, kLista);
+    AggiungiVisibile(m, "ComboBox", "", IDC_CAMPITURA_SPESSORE2, 146, 106, 60, 80, kListaDisegnata);
     Etichetta(m, "Distanza", 14, 126, 40);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_DISTANZA2, 56, 126, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_DISTANZA2, 56, 126, 50, 14, kCampo);
     Etichetta(m, "Angolo", 112, 126, 40);
-    Aggiungi(m, "Edit", "", IDC_CAMPITURA_ANGOLO2, 154, 126, 50, 14, kCampo);
+    AggiungiVisibile(m, "Edit", "", IDC_CAMPITURA_ANGOLO2, 154, 126, 50, 14, kCampo);
     return m;
 }
 
@@ -212,11 +200,6 @@ CPaginaStileCampitura::CPaginaStileCampitura(UINT idModello) : CPaginaBase(idMod
     }
     m_modelloInMemoria = &m_copiaModello;
     m_strCaption = m_copiaModello.titolo;
-}
-
-BOOL CPaginaStileCampitura::OnInitDialog()
-{
-    return CPaginaBase::OnInitDialog();
 }
 
 void CPaginaStileCampitura::Testo(int id, const CString& testo)
@@ -488,18 +471,18 @@ void CPaginaTratteggioCampitura::CaricaDaStile()
     if (!m_hWnd || !m_pStile) return;
     m_caricando = true;
     const CStileCampitura& s = *m_pStile;
-    auto scelta = [](int valore, int conta) { return valore == STILE_CAMPITURA_SCELTA_NON_IMPOSTATA ? -1 : SceltaDaValore(valore, conta); };
-    m_stile1.SetCurSel(scelta(s.stile1, 5));
-    m_stile2.SetCurSel(scelta(s.stile2, 5));
-    m_spessore1.SetCurSel(s.spessore1 == STILE_CAMPITURA_SCELTA_NON_IMPOSTATA ? -1 : SceltaDaValore(s.spessore1 - 1, 20));
-    m_spessore2.SetCurSel(s.spessore2 == STILE_CAMPITURA_SCELTA_NON_IMPOSTATA ? -1 : SceltaDaValore(s.spessore2 - 1, 20));
+    // Unset choices are negative: no selection.
+    m_stile1.SetCurSel(SceltaDaValore(s.stile1, 5));
+    m_stile2.SetCurSel(SceltaDaValore(s.stile2, 5));
+    m_spessore1.SetCurSel(SceltaDaValore(s.spessore1 - 1, 20));
+    m_spessore2.SetCurSel(SceltaDaValore(s.spessore2 - 1, 20));
     m_colore1.SetCurSel(IndiceColoreCampitura(s.colore1));
     m_colore2.SetCurSel(IndiceColoreCampitura(s.colore2));
     Testo(IDC_CAMPITURA_DISTANZA1, TestoRealeStile(s.distanza1));
     Testo(IDC_CAMPITURA_DISTANZA2, TestoRealeStile(s.distanza2));
     Testo(IDC_CAMPITURA_ANGOLO1, TestoAngoloStile(s.angolo1));
     Testo(IDC_CAMPITURA_ANGOLO2, TestoAngoloStile(s.angolo2));
-    if (auto* c = static_cast<CComboBox*>(GetDlgItem(IDC_CAMPITURA_TIPO_LINEA2))) c->SetCurSel(scelta(s.tipoLinea2, 4));
+    if (auto* c = static_cast<CComboBox*>(GetDlgItem(IDC_CAMPITURA_TIPO_LINEA2))) c->SetCurSel(SceltaDaValore(s.tipoLinea2, 4));
     bool acceso = false;
     if (Flag(s.copiaStileLinea1, acceso)) CheckDlgButton(IDC_CAMPITURA_COPIA_STILE, acceso ? BST_CHECKED : BST_UNCHECKED);
     ApplicaAbilitazione();

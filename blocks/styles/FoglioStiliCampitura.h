@@ -30,7 +30,6 @@ public:
     CStileCampitura* m_pStile = nullptr;
 
 protected:
-    BOOL OnInitDialog() override;
     void Testo(int id, const CString& testo);
     CString Testo(int id) const;
     void Abilita(int id, bool abilitato);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -23,62 +24,25 @@ constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
 constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 
 // The fields of a record line read in order, as sscanf would: reading stops at the first field
-// that is not a number.
+// that is not a number. Every entity record has far fewer fields than there is room for.
 struct Campi
 {
     int virgole = 0;
 
-    explicit Campi(const char* riga)
-    {
-        const char* p = riga;
-        for (const char* q = p; *q; ++q)
-            if (*q == ',') ++virgole;
-        while (*p) {
-            int usati = 0;
-            double v = LeggiNumeroC(p, &usati);
-            if (usati <= 0 || !std::isfinite(v)) break;
-            Aggiungi(v);
-            p += usati;
-            if (*p != ',') break;
-            ++p;
-        }
-    }
-    size_t Numero() const { return numero; }
-    double Reale(size_t i) const { return i < FISSI ? fissi[i] : altri[i - FISSI]; }
-    // Integers as the C library reads them: the integer part, bounded to 32 bits.
-    int Intero(size_t i) const
-    {
-        double v = Reale(i);
-        if (v >= 2147483647.0) return 2147483647;
-        if (v <= -2147483648.0) return -2147483647 - 1;
-        return static_cast<int>(v);
-    }
+    explicit Campi(const char* riga) : virgole(ContaVirgole(riga)), numero(LeggiCampiRecord(riga, valori, MASSIMO)) {}
+    size_t Numero() const { return static_cast<size_t>(numero); }
+    double Reale(size_t i) const { return valori[i]; }
+    int Intero(size_t i) const { return InteroCampo(valori[i]); }
 
 private:
-    // Every entity record fits here; longer ones (registered readers' members) spill over.
-    static constexpr size_t FISSI = 32;
-    double fissi[FISSI];
-    std::vector<double> altri;
-    size_t numero = 0;
-
-    void Aggiungi(double v)
-    {
-        if (numero < FISSI) fissi[numero] = v;
-        else altri.push_back(v);
-        ++numero;
-    }
+    static constexpr int MASSIMO = 32;
+    double valori[MASSIMO];
+    int numero = 0;
 };
 
 int StileMenoUno(int v)
 {
     return v > 0 ? v - 1 : v;
-}
-
-void TogliFineRiga(CString& s)
-{
-    int n = s.GetLength();
-    while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) --n;
-    if (n < s.GetLength()) s.Truncate(n);
 }
 
 // "%i," at the start of a line; false when missing.
@@ -177,7 +141,6 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
 {
     errore = false;
     CString copia = resto ? resto : "";
-    TogliFineRiga(copia);
     long numeroAttributi = 0;
     bool conAttributi = false;
     if (codice == 98) {
@@ -195,7 +158,6 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
             return nullptr;
         }
         copia = p;
-        TogliFineRiga(copia);
         // A count past the bound cannot be honoured: the record is refused.
         if (numeroAttributi < 0 || static_cast<unsigned long>(numeroAttributi) > MAX_ATTRIBUTI_FILE) {
             errore = true;
@@ -203,10 +165,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         conAttributi = numeroAttributi > 0;
     }
-    if (!CodiceConTesti(codice)) copia.Remove(' '), copia.Remove('\t');
-    if (codice != 7 && !copia.IsEmpty() && copia[0] == ',') copia.Delete(0, 1);
-    copia.Replace("D+", "E+");
-    copia.Replace("D-", "E-");
+    NormalizzaRigaRecord(codice, copia);
 
     Campi c(copia);
     CEnte* ente = nullptr;

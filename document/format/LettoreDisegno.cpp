@@ -160,6 +160,7 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
     if (codice == 113) return nullptr;
     unsigned numeroAttributi = 0;
     int codiceRecord = codice;
+    LettoreRecord lettore = nullptr;
     CString riga;
     if (codice == 98 && file && file->File()) {
         // Which reader takes the record after the attribute block is known only from its line:
@@ -171,7 +172,8 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         int prefisso = 0, seguente = 0;
         const bool letta = inizio >= 0 && file->LeggiRiga(linea, sizeof linea) &&
                            (!prefissato || LeggiCodiceRiga(p, prefisso)) && LeggiCodiceRiga(p, seguente);
-        if (letta && TrovaLettoreRecord(seguente)) {
+        if (letta) lettore = TrovaLettoreRecord(seguente);
+        if (lettore) {
             const long n = std::atol(resto ? resto : "");
             if (n < 0 || static_cast<unsigned long>(n) > MAX_ATTRIBUTI_FILE) {
                 errore = true;
@@ -185,14 +187,14 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
             if (inizio >= 0) std::fseek(f, inizio, SEEK_SET);
             return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
         }
-    } else if (TrovaLettoreRecord(codice)) {
+    } else if ((lettore = TrovaLettoreRecord(codice))) {
         riga = resto ? resto : "";
     } else {
         return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     }
     NormalizzaRigaRecord(codiceRecord, riga);
     ContestoRecord contesto{*this, file, codiceRecord, riga, contatore, errore, aggiungi, prefissato, numeroAttributi};
-    CEnte* ente = TrovaLettoreRecord(codiceRecord)(contesto);
+    CEnte* ente = lettore(contesto);
     return errore ? nullptr : ente;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "document/CVantrelDoc.h"
+#include "document/format/RegistroFormato.h"
 #include "geometry/Testi.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -391,13 +392,7 @@ CampiRecord::CampiRecord(const char* riga, int massimo)
     }
 }
 
-int CampiRecord::Intero(int i) const
-{
-    const double v = valori[i];
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
+int CampiRecord::Intero(int i) const { return InteroCampo(valori[i]); }
 
 int ContaVirgole(const char* testo)
 {

@@ -2,8 +2,11 @@
 
 #include "document/format/Sezioni.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
+
+#include "geometry/FormatoNumeri.h"
 
 namespace {
 std::map<int, LettoreRecord>& Lettori()
@@ -98,16 +101,44 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da)
     return SezioneFile::Numero;
 }
 
-void NormalizzaRigaRecord(int codice, CString& riga)
+void TogliFineRiga(CString& riga)
 {
     int n = riga.GetLength();
     while (n > 0 && (riga[n - 1] == '\n' || riga[n - 1] == '\r')) --n;
-    if (n != riga.GetLength()) riga = riga.Left(n);
+    riga.Truncate(n);
+}
+
+int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine)
+{
+    int n = 0;
+    while (p && n < massimo) {
+        int usati = 0;
+        const double v = LeggiNumeroC(p, &usati);
+        if (usati <= 0 || !std::isfinite(v)) break;
+        valori[n++] = v;
+        p += usati;
+        if (n == massimo || *p != ',') break;
+        ++p;
+    }
+    if (fine) *fine = p;
+    return n;
+}
+
+int InteroCampo(double v)
+{
+    if (!(v < 2147483647.0)) return 2147483647;
+    if (!(v > -2147483648.0)) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+void NormalizzaRigaRecord(int codice, CString& riga)
+{
+    TogliFineRiga(riga);
     if (!CodiceConTesti(codice)) {
         riga.Remove(' ');
         riga.Remove('\t');
     }
-    if (codice != 7 && !riga.IsEmpty() && riga[0] == ',') riga = riga.Mid(1);
+    if (codice != 7 && !riga.IsEmpty() && riga[0] == ',') riga.Delete(0, 1);
     if (riga.Find('D') >= 0) {
         riga.Replace("D+", "E+");
         riga.Replace("D-", "E-");

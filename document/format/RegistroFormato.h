@@ -48,6 +48,13 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 void NormalizzaRigaRecord(int codice, CString& riga);
 // The records whose lines carry texts, where blanks are part of the data.
 bool CodiceConTesti(int codice);
+// The line end ("\n", "\r\n") cut from a line read.
+void TogliFineRiga(CString& riga);
+// Up to massimo numbers separated by commas, read as sscanf reads "%lf,%lf,…": reading stops at
+// the first field that is not a finite number. fine gets the place after the last number read.
+int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine = nullptr);
+// A field as an integer as the C library reads it: the integer part, bounded to 32 bits.
+int InteroCampo(double v);
 
 // Draws the drawing into the preview picture written into every full file (373 × 280 pixels);
 // without one the picture stays plain.

@@ -4,6 +4,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "document/detail/PartiPercorso.h"
 #include "entities/CCurva.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/ComponentiEsterni.h"
@@ -35,30 +36,6 @@ int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
 
 // Version codes of the converter by file type index 2-13.
 constexpr int kCodiciVersione[12] = {5, 7, 8, 9, 10, 11, 5, 7, 8, 9, 10, 11};
-
-struct PartiPercorso
-{
-    CString cartella; // drive and folder, with the trailing separator
-    CString nome;
-    CString estensione; // with the dot
-};
-
-PartiPercorso Dividi(const CString& percorso)
-{
-    PartiPercorso p;
-    int taglio = -1;
-    for (int i = percorso.GetLength() - 1; i >= 0; --i)
-        if (percorso[i] == '\\' || percorso[i] == '/' || percorso[i] == ':') {
-            taglio = i;
-            break;
-        }
-    p.cartella = percorso.Left(taglio + 1);
-    const CString resto = percorso.Mid(taglio + 1);
-    const int punto = resto.ReverseFind('.');
-    p.nome = punto >= 0 ? resto.Left(punto) : resto;
-    p.estensione = punto >= 0 ? resto.Mid(punto) : CString();
-    return p;
-}
 
 // The save-as list: the native type, then the twelve DXF and DWG versions, so that the chosen
 // entry is the file type index.
@@ -143,7 +120,7 @@ BOOL CVantrelDoc::SalvaConNome(const char* percorso)
     CString cartella = LeggiPercorso("Disegni");
     CString nome;
     if (!dato.IsEmpty()) {
-        const PartiPercorso p = Dividi(dato);
+        const PartiPercorso p = DividiPercorso(dato);
         cartella = p.cartella;
         if (!scritturaProtetta) nome = p.nome;
     }
@@ -200,7 +177,7 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     CString percorso = lpszPathName ? lpszPathName : "";
-    PartiPercorso parti = Dividi(percorso);
+    PartiPercorso parti = DividiPercorso(percorso);
     CString estensione = parti.estensione;
     estensione.MakeUpper();
     CString daScrivere = percorso;
@@ -229,7 +206,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         if (dialogo.DoModal() != IDOK) return FALSE;
         indiceTipoFile = static_cast<int>(dialogo.m_ofn.nFilterIndex) + 1;
         percorso = dialogo.GetPathName();
-        parti = Dividi(percorso);
+        parti = DividiPercorso(percorso);
         SalvaPercorso("Disegni", percorso);
         daScrivere = percorso;
     }
@@ -261,8 +238,8 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
 
     if (!dff && copiaDiSicurezza && LeggiIntero("Backup", "Copia", 0) == 1) {
         CString copia;
-        copia.Format("%s%s.bak", static_cast<const char*>(Dividi(lpszPathName ? lpszPathName : "").cartella),
-                     static_cast<const char*>(Dividi(lpszPathName ? lpszPathName : "").nome));
+        copia.Format("%s%s.bak", static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").cartella),
+                     static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").nome));
         // A missing file simply gives no copy.
         if (CopyFile(percorso, copia, FALSE)) copiaDiSicurezza = false;
     }

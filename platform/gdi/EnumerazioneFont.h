@@ -14,42 +14,23 @@ struct ENUMLOGFONT
 };
 using LPENUMLOGFONT = ENUMLOGFONT*;
 
-struct ENUMLOGFONTEX
+// The fields of ENUMLOGFONT and the script after them, laid out as one record.
+struct ENUMLOGFONTEX : ENUMLOGFONT
 {
-    LOGFONT elfLogFont;
-    BYTE elfFullName[LF_FULLFACESIZE];
-    BYTE elfStyle[LF_FACESIZE];
     BYTE elfScript[LF_FACESIZE];
 };
 using LPENUMLOGFONTEX = ENUMLOGFONTEX*;
+static_assert(sizeof(ENUMLOGFONTEX) == sizeof(ENUMLOGFONT) + LF_FACESIZE);
 
-struct NEWTEXTMETRIC
+// The fields of TEXTMETRIC and the face's own after them, laid out as one record.
+struct NEWTEXTMETRIC : TEXTMETRIC
 {
-    LONG tmHeight;
-    LONG tmAscent;
-    LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
-    LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
-    LONG tmOverhang;
-    LONG tmDigitizedAspectX;
-    LONG tmDigitizedAspectY;
-    BYTE tmFirstChar;
-    BYTE tmLastChar;
-    BYTE tmDefaultChar;
-    BYTE tmBreakChar;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
     DWORD ntmFlags;
     UINT ntmSizeEM;
     UINT ntmCellHeight;
     UINT ntmAvgWidth;
 };
+static_assert(sizeof(NEWTEXTMETRIC) == sizeof(TEXTMETRIC) + 4 * sizeof(DWORD));
 
 struct FONTSIGNATURE
 {

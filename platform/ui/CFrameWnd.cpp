@@ -147,10 +147,9 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDResource = nIDResource;
-    CString testo;
-    testo.LoadString(nIDResource);
-    const int a_capo = testo.Find('\n');
-    const CString titolo = a_capo >= 0 ? testo.Left(a_capo) : testo;
+    // The title is the first line of the resource's string, read as the prompts are.
+    CString titolo;
+    CFrameWnd::GetMessageString(nIDResource, titolo);
     const ModelloMenu* menu = RisorseProgramma().TrovaMenu(nIDResource);
     if (!Create(nullptr, titolo, dwDefaultStyle, rectDefault, pParentWnd,
                 menu ? MAKEINTRESOURCE(nIDResource) : nullptr, 0, pContext))

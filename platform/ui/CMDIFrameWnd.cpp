@@ -232,11 +232,9 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDResource = nIDResource;
-    CString testo;
-    testo.LoadString(nIDResource);
-    const int a_capo = testo.Find('\n');
-    if (!Create(nullptr, a_capo >= 0 ? testo.Left(a_capo) : testo, dwDefaultStyle, rectDefault,
-                dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
+    CString titolo;
+    CFrameWnd::GetMessageString(nIDResource, titolo);
+    if (!Create(nullptr, titolo, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
         return FALSE;
     if (pContext && pContext->m_pNewDocTemplate) {
         m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;

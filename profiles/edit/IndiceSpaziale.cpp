@@ -127,30 +127,20 @@ double CAlberoPunti::DistanzaQuadrato(const Nodo& n, double x, double y)
     return dx * dx + dy * dy;
 }
 
-int CAlberoPunti::PiuVicino(double x, double y, const std::function<double(int id)>& distanza,
-                            const std::function<int(int id)>& ordine, double* migliore) const
+template <class NodoUtile, class Visita>
+void CAlberoPunti::Percorri(double x, double y, const int& trovato, const double& d, NodoUtile nodoUtile,
+                            Visita visita) const
 {
-    int trovato = -1, chiaveTrovata = INT32_MAX;
-    double d = 1e308;
-    if (nodi.empty()) return -1;
     pila.assign(1, 0);
     while (!pila.empty()) {
         const int k = pila.back();
         pila.pop_back();
         const Nodo& n = nodi[k];
-        if (n.chiaveMinima == INT32_MAX) continue;
-        const double dn = DistanzaQuadrato(n, x, y);
-        if (trovato >= 0 && dn > d * d * MARGINE_ARROTONDAMENTO) continue;
+        if (!nodoUtile(n)) continue;
+        if (trovato >= 0 && DistanzaQuadrato(n, x, y) > d * d * MARGINE_ARROTONDAMENTO) continue;
         if (n.figlio1 < 0) {
-            for (int i = n.primo; i < n.ultimo; ++i) {
-                if (!vivo[i]) continue;
-                const double di = distanza(punti[i].id);
-                if (di < d || (di == d && trovato >= 0 && ordine(punti[i].id) < chiaveTrovata)) {
-                    d = di;
-                    trovato = punti[i].id;
-                    chiaveTrovata = ordine(trovato);
-                }
-            }
+            for (int i = n.primo; i < n.ultimo; ++i)
+                if (vivo[i]) visita(i);
             continue;
         }
         int a = n.figlio1, b = n.figlio2;
@@ -158,6 +148,24 @@ int CAlberoPunti::PiuVicino(double x, double y, const std::function<double(int i
         pila.push_back(b);
         pila.push_back(a);
     }
+}
+
+int CAlberoPunti::PiuVicino(double x, double y, const std::function<double(int id)>& distanza,
+                            const std::function<int(int id)>& ordine, double* migliore) const
+{
+    int trovato = -1, chiaveTrovata = INT32_MAX;
+    double d = 1e308;
+    if (nodi.empty()) return -1;
+    Percorri(
+        x, y, trovato, d, [](const Nodo& n) { return n.chiaveMinima != INT32_MAX; },
+        [&](int i) {
+            const double di = distanza(punti[i].id);
+            if (di < d || (di == d && trovato >= 0 && ordine(punti[i].id) < chiaveTrovata)) {
+                d = di;
+                trovato = punti[i].id;
+                chiaveTrovata = ordine(trovato);
+            }
+        });
     if (migliore) *migliore = d;
     return trovato;
 }
@@ -168,30 +176,17 @@ int CAlberoPunti::PiuVicinoPrimaDi(double x, double y, int limite, const std::fu
     int trovato = -1, chiaveTrovata = INT32_MAX;
     double d = 1e308;
     if (nodi.empty()) return -1;
-    pila.assign(1, 0);
-    while (!pila.empty()) {
-        const int k = pila.back();
-        pila.pop_back();
-        const Nodo& n = nodi[k];
-        if (n.chiaveMinima >= limite) continue;
-        if (trovato >= 0 && DistanzaQuadrato(n, x, y) > d * d * MARGINE_ARROTONDAMENTO) continue;
-        if (n.figlio1 < 0) {
-            for (int i = n.primo; i < n.ultimo; ++i) {
-                if (!vivo[i] || punti[i].chiave >= limite) continue;
-                const double di = distanza(punti[i].id);
-                if (di < d || (di == d && punti[i].chiave < chiaveTrovata)) {
-                    d = di;
-                    trovato = punti[i].id;
-                    chiaveTrovata = punti[i].chiave;
-                }
+    Percorri(
+        x, y, trovato, d, [&](const Nodo& n) { return n.chiaveMinima < limite; },
+        [&](int i) {
+            if (punti[i].chiave >= limite) return;
+            const double di = distanza(punti[i].id);
+            if (di < d || (di == d && punti[i].chiave < chiaveTrovata)) {
+                d = di;
+                trovato = punti[i].id;
+                chiaveTrovata = punti[i].chiave;
             }
-            continue;
-        }
-        int a = n.figlio1, b = n.figlio2;
-        if (DistanzaQuadrato(nodi[a], x, y) > DistanzaQuadrato(nodi[b], x, y)) std::swap(a, b);
-        pila.push_back(b);
-        pila.push_back(a);
-    }
+        });
     if (migliore) *migliore = d;
     return trovato;
 }

@@ -73,6 +73,10 @@ private:
     int CostruisciNodo(int primo, int ultimo, int padre, int profondita);
     void AggiornaVerso(int nodo);
     static double DistanzaQuadrato(const Nodo& n, double x, double y);
+    // The walk of both searches: nearer child first; a node goes when nodoUtile refuses it or, once
+    // trovato is set, when it lies beyond d; visita(i) for every live point of the leaves reached.
+    template <class NodoUtile, class Visita>
+    void Percorri(double x, double y, const int& trovato, const double& d, NodoUtile nodoUtile, Visita visita) const;
     std::vector<Punto> punti;
     std::vector<char> vivo;
     std::vector<Nodo> nodi;

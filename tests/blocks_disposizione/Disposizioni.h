@@ -1,7 +1,6 @@
 // Arrangements, drawings and files of the arrangement tests.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,32 +11,7 @@
 #include "entities/CSegmento.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
-#include "support/Messaggi.h"
-
-inline CString PercorsoTest(const char* nome) { return CartellaTest() + "/" + nome; }
-
-inline std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    std::string r;
-    for (char c : testo)
-        if (c != '\r') r += c;
-    return r;
-}
-
-inline void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (!f) return;
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
+#include "support/File.h"
 
 // A block of one segment (0,0)-(lunghezza,0) placed at the origin.
 inline CBlocco* BloccoBarra(const char* nome, double lunghezza)
@@ -72,7 +46,7 @@ inline std::string TestoRecord(CDisposizione& d, int livello, int gruppo)
         d.ScriviRecordGruppo(&f, livello, -1, gruppo);
         f.Chiudi();
     }
-    return LeggiFile(p);
+    return SenzaCR(LeggiFile(p));
 }
 
 // A reset document with the system layers and layer 1.
@@ -92,7 +66,7 @@ inline std::string ScriviDisegno(CVantrelDoc& doc, const char* nome)
 {
     const CString p = PercorsoTest(nome);
     if (!doc.ScriviDisegno(p, 0, false)) return "";
-    return LeggiFile(p);
+    return SenzaCR(LeggiFile(p));
 }
 
 inline std::vector<CDisposizione*> Disposizioni(CLivello* l)

@@ -287,7 +287,7 @@ TEST(RecordDisposizione, RigheDelProgrammaDiTaglio)
         EXPECT_TRUE(f.Apri(p));
         esito = d.ScriviCLF(&f);
         f.Chiudi();
-        return LeggiFile(p);
+        return SenzaCR(LeggiFile(p));
     };
     // One segment: the head line in its own field order, the path, the punching, the end.
     CDisposizione* d = Parametrica();

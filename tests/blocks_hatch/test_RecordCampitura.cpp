@@ -14,31 +14,10 @@
 #include "document/CVantrelDoc.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 namespace {
-
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
-
-std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
 
 struct Registrazione
 {
@@ -121,7 +100,7 @@ int ContaEnti(CVantrelDoc& doc)
 // The record lines of the hatch as its writer gives them.
 std::string RecordDi(CCampitura& h, int livello)
 {
-    const CString p = Percorso("record.txt");
+    const CString p = PercorsoTest("record.txt");
     CScrittoreTesto file;
     EXPECT_TRUE(file.Apri(p));
     h.ScriviRecord(&file, livello, 0);
@@ -139,7 +118,7 @@ TEST(RecordCampitura, AndataERitornoIdentici)
 {
     Registrazione registra;
     MessaggiRegistrati messaggi;
-    const CString primo = Percorso("campitura1.qdx"), secondo = Percorso("campitura2.qdx");
+    const CString primo = PercorsoTest("campitura1.qdx"), secondo = PercorsoTest("campitura2.qdx");
     CCampitura* originale = CampituraCompleta();
     // A boundary member's attributes are left out of the file but kept in memory.
     originale->contorni[0]->GetAt(0)->ImpostaAttributoIntero(7, 3);
@@ -198,7 +177,7 @@ TEST(RecordCampitura, AndataERitornoIdentici)
     EXPECT_EQ(righeCampitura(riscritto), righeCampitura(testo));
     CVantrelDoc ancora;
     ASSERT_TRUE(ancora.LeggiDisegno(secondo));
-    const CString terzo = Percorso("campitura3.qdx");
+    const CString terzo = PercorsoTest("campitura3.qdx");
     ASSERT_TRUE(ancora.ScriviDisegno(terzo, 0, false));
     EXPECT_EQ(LeggiFile(terzo), riscritto);
 }
@@ -245,7 +224,7 @@ TEST(RecordCampitura, RecordDanneggiatiRifiutatiSenzaLasciareEnti)
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        const CString p = Percorso("danneggiato.txt");
+        const CString p = PercorsoTest("danneggiato.txt");
         ScriviFile(p, c.corpo + "1,7,7,16,5\n");
         CVantrelDoc doc;
         doc.disegnoModello = false;
@@ -283,7 +262,7 @@ TEST(RecordCampitura, LettoreResisteARecordRovinati)
         if (corpo[i] == '\n' && i + 1 < corpo.size()) inizi.push_back(i + 1);
 
     auto leggi = [&](const std::string& testo) {
-        const CString p = Percorso("rovinato.txt");
+        const CString p = PercorsoTest("rovinato.txt");
         ScriviFile(p, testo);
         CVantrelDoc doc;
         doc.disegnoModello = false;

@@ -1,7 +1,6 @@
 // Drawings and files of the block record tests, made and read by the program's own writer and reader.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "blocks/CBlocco.h"
@@ -12,39 +11,7 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "platform/core/ScrittoreTesto.h"
-#include "support/Messaggi.h"
-
-inline CString PercorsoTest(const char* nome) { return CartellaTest() + "/" + nome; }
-
-// The file's bytes, with the line ends of the disk turned back into "\n".
-inline std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-inline std::string SenzaCR(std::string s)
-{
-    std::string r;
-    r.reserve(s.size());
-    for (char c : s)
-        if (c != '\r') r += c;
-    return r;
-}
-
-inline void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (!f) return;
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
+#include "support/File.h"
 
 // What the block writes for itself, as text.
 inline std::string TestoRecord(CBlocco& b, int livello, int gruppo)

@@ -2,6 +2,7 @@
 // hang the reader.
 #include <gtest/gtest.h>
 
+#include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
 
 #include <chrono>
@@ -58,18 +59,6 @@ TEST(FuzzBlocchi, FileMutatiNonRomponoIlLettore)
     const std::string base = ScriviDisegno(d.doc, "base.qdx");
     ASSERT_FALSE(base.empty());
 
-    std::mt19937 caso(20261214);
-    MessaggiRegistrati messaggi;
-    const CString percorso = PercorsoTest("mutante.qdx");
-    const auto inizio = std::chrono::steady_clock::now();
-    int letti = 0;
-    for (int i = 0; i < 4000; ++i) {
-        ScriviFile(percorso, Muta(base, caso));
-        CVantrelDoc doc;
-        for (int r = 0; r < 4; ++r) messaggi.Rispondi(i % 2 ? IDNO : IDYES);
-        if (doc.LeggiDisegno(percorso)) ++letti;
-        messaggi.Svuota();
-        if (std::chrono::steady_clock::now() - inizio > std::chrono::seconds(90)) break;
-    }
+    const int letti = LeggiDisegniMutati(base, Muta, 20261214, 4000, std::chrono::seconds(90));
     EXPECT_GT(letti, 0);
 }

@@ -1,31 +1,10 @@
 // Styles, files and drawings shared by the hatch-style tests.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "dimensions/CStileCampitura.h"
-#include "support/Messaggi.h"
-
-inline std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[4096];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-inline void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (!f) return;
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
+#include "support/File.h"
 
 // A pattern style with every field away from its default.
 inline void RiempiStileMotivo(CStileCampitura& s)

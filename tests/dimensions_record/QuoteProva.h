@@ -1,7 +1,6 @@
 // Dimensions and files of the dimension-record tests, made by the program's own writers.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "dimensions/CQuota.h"
@@ -11,38 +10,7 @@
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "platform/core/ScrittoreTesto.h"
-#include "support/Messaggi.h"
-
-inline CString PercorsoProva(const char* nome) { return CartellaTest() + "/" + nome; }
-
-inline std::string LeggiFileProva(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-inline void ScriviFileProva(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (!f) return;
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
-
-inline std::string SenzaCR(std::string s)
-{
-    std::string r;
-    r.reserve(s.size());
-    for (char c : s)
-        if (c != '\r') r += c;
-    return r;
-}
+#include "support/File.h"
 
 inline CSegmento* SegmentoMembro(double x1, double y1, double x2, double y2, int gruppo)
 {
@@ -100,12 +68,12 @@ inline CQuota* QuotaProva()
 // The dimension's records as its writer makes them, line ends as "\n".
 inline std::string RecordDi(CQuota& q, int livello)
 {
-    const CString p = PercorsoProva("record.txt");
+    const CString p = PercorsoTest("record.txt");
     CScrittoreTesto f;
     if (!f.Apri(p)) return {};
     q.ScriviRecord(&f, livello, -1);
     if (!f.Chiudi()) return {};
-    return SenzaCR(LeggiFileProva(p));
+    return SenzaCR(LeggiFile(p));
 }
 
 // A document with one layer holding the entities.

@@ -36,24 +36,24 @@ TEST(FuzzQuota, GruppiMutatiNonRomponoIlLettore)
         etichetta->membri[4]->geometria.flag = MEMBRO_RACCORDO;
         etichetta->Ricalcola();
         d.livelli[0]->Aggiungi(etichetta, true);
-        const CString p = PercorsoProva("base.qdx");
+        const CString p = PercorsoTest("base.qdx");
         ASSERT_TRUE(d.ScriviDisegno(p, 0, false));
-        base = LeggiFileProva(p);
+        base = LeggiFile(p);
     }
     std::mt19937 caso(20261213);
     MessaggiRegistrati messaggi;
-    const CString percorso = PercorsoProva("mutante.qdx");
+    const CString percorso = PercorsoTest("mutante.qdx");
     const auto inizio = std::chrono::steady_clock::now();
     int letti = 0, conQuote = 0;
     for (int i = 0; i < 3000; ++i) {
-        ScriviFileProva(percorso, Muta(base, caso));
+        ScriviFile(percorso, Muta(base, caso));
         CVantrelDoc doc;
         PreparaDocumento(doc);
         for (int r = 0; r < 4; ++r) messaggi.Rispondi(i % 2 ? IDNO : IDYES);
         if (doc.LeggiDisegno(percorso)) ++letti;
         if (ContaQuote(doc) > 0) ++conQuote;
         // What was read writes again.
-        EXPECT_TRUE(doc.ScriviDisegno(PercorsoProva("riscritto.qdx"), 0, false));
+        EXPECT_TRUE(doc.ScriviDisegno(PercorsoTest("riscritto.qdx"), 0, false));
         messaggi.Svuota();
         if (std::chrono::steady_clock::now() - inizio > std::chrono::seconds(90)) break;
     }

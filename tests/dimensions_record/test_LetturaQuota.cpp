@@ -12,9 +12,9 @@ namespace {
 // Writes a document holding the dimensions; answers the file's text.
 std::string ScriviDocumento(CVantrelDoc& d, const char* nome)
 {
-    const CString p = PercorsoProva(nome);
+    const CString p = PercorsoTest(nome);
     if (!d.ScriviDisegno(p, 0, false)) return {};
-    return LeggiFileProva(p);
+    return LeggiFile(p);
 }
 
 // From the first dimension's attribute header to the last end record.
@@ -78,7 +78,7 @@ TEST(LetturaQuota, ScritturaLetturaScritturaStessiByte)
     MessaggiRegistrati messaggi;
     CVantrelDoc letto;
     PreparaDocumento(letto);
-    ASSERT_TRUE(letto.LeggiDisegno(PercorsoProva("primo.qdx")));
+    ASSERT_TRUE(letto.LeggiDisegno(PercorsoTest("primo.qdx")));
     EXPECT_TRUE(messaggi.Testi().empty());
     CQuota* r = nullptr;
     ASSERT_EQ(ContaQuote(letto, &r), 2);
@@ -166,8 +166,8 @@ TEST(LetturaQuota, RecordDanneggiati)
         SCOPED_TRACE(caso.nome);
         std::string testo = base;
         caso.danno(testo);
-        const CString p = PercorsoProva("danno.qdx");
-        ScriviFileProva(p, testo);
+        const CString p = PercorsoTest("danno.qdx");
+        ScriviFile(p, testo);
         MessaggiRegistrati messaggi;
         for (int i = 0; i < 50; ++i) messaggi.Rispondi(IDNO);
         CVantrelDoc d;
@@ -190,8 +190,8 @@ TEST(LetturaQuota, QuoteAnnidateLimitate)
     for (int i = 0; i < 5000; ++i) testo += gruppo;
     for (int i = 0; i < 5000; ++i) testo += "29,FINE QUOTA\n";
     testo += "0\n";
-    const CString p = PercorsoProva("annidate.qdx");
-    ScriviFileProva(p, testo);
+    const CString p = PercorsoTest("annidate.qdx");
+    ScriviFile(p, testo);
     MessaggiRegistrati messaggi;
     for (int i = 0; i < 4; ++i) messaggi.Rispondi(IDYES);
     CVantrelDoc d;
@@ -205,7 +205,7 @@ TEST(LetturaQuota, QuoteAnnidateLimitate)
     testo += "2,0,0,1,1,16,1,1,1\n";
     for (int i = 0; i < 3; ++i) testo += "29,FINE QUOTA\n";
     testo += "0\n";
-    ScriviFileProva(p, testo);
+    ScriviFile(p, testo);
     MessaggiRegistrati altri;
     CVantrelDoc d2;
     PreparaDocumento(d2);
@@ -220,7 +220,7 @@ TEST(LetturaQuota, QuoteAnnidateLimitate)
 TEST(LetturaQuota, FileFrecciaCheNominaSeStesso)
 {
     // The arrow file holds a dimension whose arrow file is the arrow file itself.
-    const CString freccia = PercorsoProva("freccia.qdx");
+    const CString freccia = PercorsoTest("freccia.qdx");
     {
         CVantrelDoc d;
         PreparaDocumento(d);

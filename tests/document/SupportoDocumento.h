@@ -8,19 +8,7 @@
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
-
-// A document with the given layers numbered 0..n−1 (flags 0x8B) and layer 0 current; no system
-// layers, no profile.
-inline void PreparaLivelli(CVantrelDoc& doc, int n)
-{
-    doc.DeleteContents();
-    for (int i = 0; i < n; ++i) {
-        CString nome;
-        nome.Format("L%i", i);
-        doc.livelli.Add(new CLivello(i, nome, TabellaColori16[i % 16], 1, 0, LIVELLO_STANDARD));
-    }
-    doc.livelloCorrente = n > 0 ? doc.livelli[0] : nullptr;
-}
+#include "support/Livelli.h"
 
 // Every layer (number, flags, attributes) and every entity that is not erased (kind, geometry,
 // attributes, highlight) in array order: two drawings that look alike dump alike.

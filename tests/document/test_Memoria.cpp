@@ -2,65 +2,9 @@
 // program's, and the journal says it once per step.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "SupportoDocumento.h"
+#include "support/AllocatoreGuasto.h"
 #include "support/Messaggi.h"
-
-namespace {
-// The next allocation fails once when armed.
-std::atomic<bool> fallisceProssima{false};
-
-void* Alloca(std::size_t n)
-{
-    if (fallisceProssima.exchange(false)) throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    return Alloca(n);
-}
-void* operator new[](std::size_t n)
-{
-    return Alloca(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return Alloca(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return Alloca(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 TEST(Memoria, LivelloCheNonCresceRifiutaLEnte)
 {
@@ -69,7 +13,7 @@ TEST(Memoria, LivelloCheNonCresceRifiutaLEnte)
     PreparaLivelli(doc, 1);
     doc.annulla.New(&doc, nullptr);
     CSegmento* s = new CSegmento(0, 0, 0, 1, 0, 0);
-    fallisceProssima = true;
+    allocazioniPrimaDelGuasto = 1;
     EXPECT_FALSE(doc.AggiungiEnte(s));
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], CString("ERRORE DI SISTEMA: memoria insufficiente!"));
@@ -90,9 +34,9 @@ TEST(Memoria, RegistroAvvisaUnaVoltaPerPasso)
     doc.annulla.New(&doc, nullptr);
     CSegmento* a = new CSegmento(0, 0, 0, 1, 0, 0);
     ASSERT_TRUE(doc.livelli[0]->Aggiungi(a, false));
-    fallisceProssima = true;
+    allocazioniPrimaDelGuasto = 1;
     EXPECT_FALSE(doc.annulla.InsertNew(a));
-    fallisceProssima = true;
+    allocazioniPrimaDelGuasto = 1;
     EXPECT_FALSE(doc.annulla.InsertDeleted(a));
     const std::vector<CString> testi = messaggi.Testi();
     ASSERT_EQ(testi.size(), 3u);
@@ -103,7 +47,7 @@ TEST(Memoria, RegistroAvvisaUnaVoltaPerPasso)
     // Armed again by the next step.
     messaggi.Svuota();
     doc.annulla.New(&doc, nullptr);
-    fallisceProssima = true;
+    allocazioniPrimaDelGuasto = 1;
     EXPECT_FALSE(doc.annulla.InsertNew(a));
     EXPECT_EQ(messaggi.Testi().size(), 2u);
     doc.annulla.Close();

@@ -1,7 +1,6 @@
 // Drawings and files of the native-format tests, made by the program's own writer.
 #pragma once
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,29 +11,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
-#include "support/Messaggi.h"
-
-inline CString PercorsoTest(const char* nome) { return CartellaTest() + "/" + nome; }
-
-inline std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-inline void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (!f) return;
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
+#include "support/File.h"
 
 inline bool MisuraFissa(const char*, int, const char* testo, int* larghezza, int* discesa, int* cella)
 {

@@ -11,31 +11,10 @@
 
 #include "document/format/Dff.h"
 #include "geometry/Trasformazione.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 namespace {
-
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
-
-void Scrivi(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
-
-std::string Leggi(const char* percorso)
-{
-    std::string s;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return s;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    std::fclose(f);
-    return s;
-}
 
 bool Esiste(const char* percorso)
 {
@@ -58,53 +37,53 @@ std::string FileDff(const char* versione, uint32_t inizio, const std::string& te
 
 TEST(Dff, DividiPerVersione)
 {
-    const CString dff = Percorso("lastra.dff"), testo = Percorso("lastra.qdx");
+    const CString dff = PercorsoTest("lastra.dff"), testo = PercorsoTest("lastra.qdx");
     const std::string parte = "1,VANTREL\n2,0,0\n";
-    Scrivi(dff, FileDff("DFF4.0", 1000, parte));
+    ScriviFile(dff, FileDff("DFF4.0", 1000, parte));
     ASSERT_TRUE(DividiDff(dff, testo));
-    EXPECT_EQ(Leggi(testo), parte);
-    EXPECT_EQ(Leggi(dff).substr(999), parte);
+    EXPECT_EQ(LeggiFile(testo), parte);
+    EXPECT_EQ(LeggiFile(dff).substr(999), parte);
 
-    Scrivi(dff, FileDff("DFF6.0", 600, parte));
+    ScriviFile(dff, FileDff("DFF6.0", 600, parte));
     ASSERT_TRUE(DividiDff(dff, testo));
-    EXPECT_EQ(Leggi(testo), parte);
+    EXPECT_EQ(LeggiFile(testo), parte);
 
     // Ten bytes or fewer are no drawing.
-    Scrivi(dff, FileDff("DFF5.0", 500, "0123456789"));
+    ScriviFile(dff, FileDff("DFF5.0", 500, "0123456789"));
     EXPECT_FALSE(DividiDff(dff, testo));
 
     // Another version, or a start outside the file: false, and no target is made.
-    const CString nuovo = Percorso("nuovo.qdx");
+    const CString nuovo = PercorsoTest("nuovo.qdx");
     for (const std::string& file : {FileDff("DFF3.0", 1000, parte), FileDff("DFF5.0", 500, parte).substr(0, 440),
                                     std::string("DFF4.0"), std::string()}) {
-        Scrivi(dff, file);
+        ScriviFile(dff, file);
         EXPECT_FALSE(DividiDff(dff, nuovo));
         EXPECT_FALSE(Esiste(nuovo));
     }
     std::string oltre = FileDff("DFF5.0", 500, parte);
     oltre[438] = char(0xff);
     oltre[441] = char(0x7f);
-    Scrivi(dff, oltre);
+    ScriviFile(dff, oltre);
     EXPECT_FALSE(DividiDff(dff, nuovo));
     EXPECT_FALSE(Esiste(nuovo));
 }
 
 TEST(Dff, UnisciTagliaLaCodaVecchia)
 {
-    const CString dff = Percorso("u.dff"), testo = Percorso("u.qdx"), uscita = Percorso("u2.qdx");
-    Scrivi(dff, FileDff("DFF5.0", 700, "vecchio testo lungo\nsu piu righe\n"));
-    Scrivi(testo, "1,NUOVO\n");
+    const CString dff = PercorsoTest("u.dff"), testo = PercorsoTest("u.qdx"), uscita = PercorsoTest("u2.qdx");
+    ScriviFile(dff, FileDff("DFF5.0", 700, "vecchio testo lungo\nsu piu righe\n"));
+    ScriviFile(testo, "1,NUOVO\n");
     ASSERT_TRUE(UnisciDff(dff, testo));
-    EXPECT_EQ(Leggi(dff).size(), 699u + 8u);
+    EXPECT_EQ(LeggiFile(dff).size(), 699u + 8u);
     ASSERT_TRUE(DividiDff(dff, uscita) == false); // 8 bytes only
-    Scrivi(testo, "1,NUOVO TESTO\n2,0,0\n");
+    ScriviFile(testo, "1,NUOVO TESTO\n2,0,0\n");
     ASSERT_TRUE(UnisciDff(dff, testo));
     ASSERT_TRUE(DividiDff(dff, uscita));
-    EXPECT_EQ(Leggi(uscita), "1,NUOVO TESTO\n2,0,0\n");
+    EXPECT_EQ(LeggiFile(uscita), "1,NUOVO TESTO\n2,0,0\n");
     // The library bytes before the text stay as they were.
-    EXPECT_EQ(Leggi(dff).substr(0, 699), FileDff("DFF5.0", 700, "").substr(0, 699));
-    EXPECT_FALSE(UnisciDff(dff, Percorso("manca.qdx")));
-    Scrivi(dff, "DFF7.0 qualcosa");
+    EXPECT_EQ(LeggiFile(dff).substr(0, 699), FileDff("DFF5.0", 700, "").substr(0, 699));
+    EXPECT_FALSE(UnisciDff(dff, PercorsoTest("manca.qdx")));
+    ScriviFile(dff, "DFF7.0 qualcosa");
     EXPECT_FALSE(UnisciDff(dff, testo));
 }
 
@@ -112,7 +91,7 @@ TEST(Dff, FileDanneggiati)
 {
     const std::string base = FileDff("DFF5.0", 600, "1,VANTREL\n2,0,0\n3,0\n");
     std::mt19937 caso(3);
-    const CString dff = Percorso("m.dff"), testo = Percorso("m.qdx");
+    const CString dff = PercorsoTest("m.dff"), testo = PercorsoTest("m.qdx");
     for (int giro = 0; giro < 300; ++giro) {
         std::string m = base;
         const size_t pos = giro % 3 == 0 ? 438 + caso() % 4 : caso() % m.size();
@@ -121,12 +100,12 @@ TEST(Dff, FileDanneggiati)
         case 1: m.resize(pos); break;
         case 2: m.erase(pos, 1 + caso() % 50); break;
         }
-        Scrivi(dff, m);
+        ScriviFile(dff, m);
         const bool diviso = DividiDff(dff, testo);
         if (diviso) {
-            EXPECT_GT(Leggi(testo).size(), 10u);
+            EXPECT_GT(LeggiFile(testo).size(), 10u);
         }
-        Scrivi(testo, "1,X\n");
+        ScriviFile(testo, "1,X\n");
         UnisciDff(dff, testo);
     }
 }
@@ -273,10 +252,10 @@ protected:
 
 TEST_F(TabelleDff, CreaSenzaLastraEFallimenti)
 {
-    const CString p = Percorso("nuova.dff");
+    const CString p = PercorsoTest("nuova.dff");
     {
         CTabelleDff t;
-        Scrivi(p, "vecchio");
+        ScriviFile(p, "vecchio");
         ASSERT_TRUE(t.CreaDff(p, 0, 500, 1, 2, 3, 4, 5, "", 6, 7));
         const std::vector<std::string> attese = {
             "CreaDataBase", "CreaTabellaIcone", "CreaTabellaProfili", "CreaTabellaEnti", "CreaTabellaPenne",
@@ -294,7 +273,7 @@ TEST_F(TabelleDff, CreaSenzaLastraEFallimenti)
         dati.chiamate.clear();
         dati.fallisce = passo;
         CTabelleDff t;
-        Scrivi(p, "x");
+        ScriviFile(p, "x");
         EXPECT_FALSE(t.CreaDff(p, 100, 100, 0, 0, 0, 0, 0, "", 0, 0));
         EXPECT_FALSE(Esiste(p));
         EXPECT_FALSE(t.Aperte());
@@ -325,7 +304,7 @@ TEST_F(TabelleDff, SenzaLibreriaNienteChiamate)
     CArrayRecordDff r;
     EXPECT_EQ(t.LeggiEntita("x.dff", r), 0);
     EXPECT_FALSE(t.ApriTabelle("x.dff"));
-    EXPECT_FALSE(t.CreaDff(Percorso("z.dff"), 1, 1, 0, 0, 0, 0, 0, "", 0, 0));
+    EXPECT_FALSE(t.CreaDff(PercorsoTest("z.dff"), 1, 1, 0, 0, 0, 0, 0, "", 0, 0));
     EXPECT_EQ(t.ScriviImmagineSfondo("a.png"), 0);
     Trasformazione tr;
     InizializzaTrasformazione(&tr);

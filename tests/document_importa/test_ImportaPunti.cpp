@@ -13,22 +13,13 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/CLivello.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
 
 namespace {
-
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
-
-void Scrivi(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
 
 struct Ente
 {
@@ -77,8 +68,8 @@ void Float(std::string& s, float f)
 
 TEST_F(ImportaPunti, DatTestoEBinario)
 {
-    const CString t = Percorso("scan.dat");
-    Scrivi(t, "MD VARIABLES\n0   1.5\n1   2.5\n2   3\n3   -4e1\n5   7\n");
+    const CString t = PercorsoTest("scan.dat");
+    ScriviFile(t, "MD VARIABLES\n0   1.5\n1   2.5\n2   3\n3   -4e1\n5   7\n");
     ASSERT_TRUE(doc.ImportaDAT(t));
     auto p = Punti(doc);
     ASSERT_EQ(p.size(), 2u); // the odd code 5 has no X of its own
@@ -94,8 +85,8 @@ TEST_F(ImportaPunti, DatTestoEBinario)
         std::string b;
         for (float v : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f}) Float(b, v);
         b.append(coda, 'x');
-        const CString bin = Percorso("bin.dat");
-        Scrivi(bin, b);
+        const CString bin = PercorsoTest("bin.dat");
+        ScriviFile(bin, b);
         ASSERT_TRUE(doc.ImportaDAT(bin));
         p = Punti(doc);
         ASSERT_EQ(p.size(), 4u);
@@ -109,8 +100,8 @@ TEST_F(ImportaPunti, DatTestoEBinario)
 
 TEST_F(ImportaPunti, ShpCsvSeparatoriEAltezzaBase)
 {
-    const CString f = Percorso("sezione.csv");
-    Scrivi(f, "1,5;2,5\n  3 4\r\n5,6\n12.5\n7;  8.25e0\n");
+    const CString f = PercorsoTest("sezione.csv");
+    ScriviFile(f, "1,5;2,5\n  3 4\r\n5,6\n12.5\n7;  8.25e0\n");
     ASSERT_TRUE(doc.ImportaPuntiSHP(f));
     auto p = Punti(doc);
     const double atteso[4][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8.25}};
@@ -121,7 +112,7 @@ TEST_F(ImportaPunti, ShpCsvSeparatoriEAltezzaBase)
     }
     EXPECT_DOUBLE_EQ(doc.altezzaBaseSezione, 12.5);
     // Words, hexadecimal and infinities are no numbers.
-    Scrivi(f, "abc 0x10\ninf;nan\n");
+    ScriviFile(f, "abc 0x10\ninf;nan\n");
     ASSERT_TRUE(doc.ImportaPuntiSHP(f));
     for (const Ente& e : Punti(doc)) {
         EXPECT_EQ(e.x1, 0);
@@ -131,8 +122,8 @@ TEST_F(ImportaPunti, ShpCsvSeparatoriEAltezzaBase)
 
 TEST_F(ImportaPunti, PntForiCerchiEPunti)
 {
-    const CString f = Percorso("fori.pnt");
-    Scrivi(f, "b10b20\nr5\nx1y2\n3 4\nX9999Y5\nR 2\n");
+    const CString f = PercorsoTest("fori.pnt");
+    ScriviFile(f, "b10b20\nr5\nx1y2\n3 4\nX9999Y5\nR 2\n");
     ASSERT_TRUE(doc.ImportaPNT(f));
     std::vector<Ente> nuovi;
     for (const Ente& e : Enti(doc))
@@ -156,7 +147,7 @@ TEST_F(ImportaPunti, PntForiCerchiEPunti)
     EXPECT_EQ(doc.annulla.NumeroPassi(), 0);
     EXPECT_TRUE(doc.annulla.Abilitato());
     // An "R" before any centre draws nothing.
-    Scrivi(f, "R5\n");
+    ScriviFile(f, "R5\n");
     ASSERT_TRUE(doc.ImportaPNT(f));
     for (const Ente& e : Enti(doc)) EXPECT_NE(e.tipo, ENTE_CERCHIO);
 }
@@ -168,8 +159,8 @@ TEST_F(ImportaPunti, KvrContorniChiusiEAperti)
         blocchi.push_back(membri.size());
         return nullptr; // the caller keeps them: they come in loose
     };
-    const CString f = Percorso("contorni.kvr");
-    Scrivi(f, "1\n4 0 0\n0 0\n10 0\n10 10\n0 10\n2\n0 0 0 4 0\n0 0\n10 0\n10 10\n0 10\n0 0 1 3 0\nx\n1 1\n2 1\n");
+    const CString f = PercorsoTest("contorni.kvr");
+    ScriviFile(f, "1\n4 0 0\n0 0\n10 0\n10 10\n0 10\n2\n0 0 0 4 0\n0 0\n10 0\n10 10\n0 10\n0 0 1 3 0\nx\n1 1\n2 1\n");
     doc.OnNewDocument();
     const size_t prima = Enti(doc).size();
     ASSERT_TRUE(doc.ImportaContorni(f));
@@ -189,9 +180,9 @@ TEST_F(ImportaPunti, KvrContorniChiusiEAperti)
 
 TEST_F(ImportaPunti, FileMancanteEHugeCounts)
 {
-    EXPECT_TRUE(doc.ImportaPNT(Percorso("manca.pnt")));
-    const CString f = Percorso("enorme.kvr");
-    Scrivi(f, "2147483647\n2147483647 0 0\n1 1\n99999999999999999999\n");
+    EXPECT_TRUE(doc.ImportaPNT(PercorsoTest("manca.pnt")));
+    const CString f = PercorsoTest("enorme.kvr");
+    ScriviFile(f, "2147483647\n2147483647 0 0\n1 1\n99999999999999999999\n");
     EXPECT_TRUE(doc.ImportaContorni(f));
 }
 
@@ -222,8 +213,8 @@ TEST_F(ImportaPunti, FileDanneggiati)
                 case 3: m.resize(pos); break;
                 }
             }
-            const CString f = Percorso(nome);
-            Scrivi(f, m);
+            const CString f = PercorsoTest(nome);
+            ScriviFile(f, m);
             const CString est = CString(nome).Mid(2);
             if (est == "kvr") EXPECT_TRUE(doc.ImportaContorni(f));
             else if (est == "dat") EXPECT_TRUE(doc.ImportaDAT(f));

@@ -11,42 +11,13 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
 
 namespace {
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
-
-std::string LeggiFile(const char* percorso)
-{
-    std::string testo;
-    std::FILE* f = std::fopen(percorso, "rb");
-    if (!f) return testo;
-    char blocco[65536];
-    size_t n;
-    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) testo.append(blocco, n);
-    std::fclose(f);
-    return testo;
-}
-
-void ScriviFile(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
-}
-
-std::string SenzaCR(std::string t)
-{
-    std::string r;
-    for (char c : t)
-        if (c != '\r') r += c;
-    return r;
-}
-
 std::string Sezione(const std::string& file)
 {
     const size_t i = file.find("[SUOLE]");
@@ -111,7 +82,7 @@ void RiempiSuole(CVantrelDoc& d)
 // The drawing written, its [SUOLE] section as text without CR.
 std::string ScriviSezione(CVantrelDoc& d, const char* nome)
 {
-    const CString p = Percorso(nome);
+    const CString p = PercorsoTest(nome);
     EXPECT_TRUE(d.ScriviDisegno(p, 0, false));
     return Sezione(LeggiFile(p));
 }
@@ -119,7 +90,7 @@ std::string ScriviSezione(CVantrelDoc& d, const char* nome)
 // A drawing with no records and the given section text after the end record.
 void LeggiTesto(CVantrelDoc& d, const std::string& sezioni)
 {
-    const CString p = Percorso("letto.qdx");
+    const CString p = PercorsoTest("letto.qdx");
     ScriviFile(p, "*** MIRKOL v 2.0/1998 ***\n0\n" + sezioni);
     EXPECT_TRUE(d.LeggiDisegno(p));
 }
@@ -174,8 +145,8 @@ TEST(SezioneSuole, TestoEsatto)
 
 TEST(SezioneSuole, AndataERitornoIdentici)
 {
-    const CString p1 = Percorso("giro1.qdx");
-    const CString p2 = Percorso("giro2.qdx");
+    const CString p1 = PercorsoTest("giro1.qdx");
+    const CString p2 = PercorsoTest("giro2.qdx");
     {
         Documento a;
         RiempiSuole(a.doc);
@@ -215,7 +186,7 @@ TEST(SezioneSuole, AndataERitornoIdentici)
     EXPECT_EQ(Sezione(LeggiFile(p1)), Sezione(LeggiFile(p2)));
     // Once through the reader the whole file is stable byte for byte.
     ASSERT_TRUE(c.doc.LeggiDisegno(p2));
-    const CString p3 = Percorso("giro3.qdx");
+    const CString p3 = PercorsoTest("giro3.qdx");
     ASSERT_TRUE(c.doc.ScriviDisegno(p3, 0, false));
     EXPECT_EQ(LeggiFile(p2), LeggiFile(p3));
 }
@@ -302,7 +273,7 @@ TEST(SezioneSuole, Mutazioni)
     {
         Documento a;
         RiempiSuole(a.doc);
-        const CString p = Percorso("base.qdx");
+        const CString p = PercorsoTest("base.qdx");
         ASSERT_TRUE(a.doc.ScriviDisegno(p, 0, false));
         base = LeggiFile(p);
     }
@@ -325,7 +296,7 @@ TEST(SezioneSuole, Mutazioni)
             if (t.size() <= inizio) t = base;
         }
         Documento d;
-        const CString p = Percorso("mutato.qdx");
+        const CString p = PercorsoTest("mutato.qdx");
         ScriviFile(p, t);
         EXPECT_TRUE(d.doc.LeggiDisegno(p));
         EXPECT_LE(d.doc.datiSuole.nomeMisura.GetLength(), 254);

@@ -13,6 +13,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
+#include "support/PuntiEnte.h"
 
 class ProfiliTest : public ::testing::Test
 {
@@ -52,19 +53,6 @@ protected:
             auto b = v[(i + 1) % v.size()];
             p.Add(Segmento(a.first, a.second, b.first, b.second));
         }
-    }
-
-    static CPuntoXYZ Inizio(CEnte* e)
-    {
-        CPuntoXYZ p;
-        e->PuntoIniziale(p);
-        return p;
-    }
-    static CPuntoXYZ Fine(CEnte* e)
-    {
-        CPuntoXYZ p;
-        e->PuntoFinale(p);
-        return p;
     }
 
     std::vector<CEnte*> fatti;

@@ -293,19 +293,27 @@ TEST_F(CProfiloTest, ClonePossiedeIPropriMembri)
     EXPECT_EQ(p.GetSize(), 4);
 }
 
-// A target that shares the source's members: the clones are taken before the target's members go.
+// A target that shares the source's members: the clones are taken before the target's members go,
+// by CopiaIn and by assignment alike.
 TEST_F(CProfiloTest, CopiaInUnProfiloCheCondivideIMembri)
 {
-    CProfilo sorgente;
-    sorgente.Add(new CSegmento(0, 0, 0, 3, 0, 0));
-    sorgente.Add(new CSegmento(3, 0, 0, 3, 3, 0));
-    CProfilo destinazione;
-    destinazione.Copy(sorgente);
-    sorgente.CopiaIn(destinazione);
-    ASSERT_EQ(destinazione.GetSize(), 2);
-    AttesoVicino(Fine(destinazione[1]), 3, 3);
-    sorgente.RemoveAll(); // its members were the target's and are gone
-    destinazione.EliminaEnti();
+    using Copia = void (*)(CProfilo& da, CProfilo& a);
+    const Copia copie[] = {
+        [](CProfilo& da, CProfilo& a) { da.CopiaIn(a); },
+        [](CProfilo& da, CProfilo& a) { a = da; },
+    };
+    for (const Copia copia : copie) {
+        CProfilo sorgente;
+        sorgente.Add(new CSegmento(0, 0, 0, 3, 0, 0));
+        sorgente.Add(new CSegmento(3, 0, 0, 3, 3, 0));
+        CProfilo destinazione;
+        destinazione.Copy(sorgente);
+        copia(sorgente, destinazione);
+        ASSERT_EQ(destinazione.GetSize(), 2);
+        AttesoVicino(Fine(destinazione[1]), 3, 3);
+        sorgente.RemoveAll(); // its members were the target's and are gone
+        destinazione.EliminaEnti();
+    }
 }
 
 TEST_F(CProfiloTest, DistruggereNonEliminaIMembri)

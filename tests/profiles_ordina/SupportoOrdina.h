@@ -12,24 +12,33 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
-
-// A document with layers numbered 0..n−1 (flags 0x8B) and layer 0 current.
-inline void PreparaLivelli(CVantrelDoc& doc, int n)
-{
-    doc.DeleteContents();
-    for (int i = 0; i < n; ++i) {
-        CString nome;
-        nome.Format("L%i", i);
-        doc.livelli.Add(new CLivello(i, nome, TabellaColori16[i % 16], 1, 0, LIVELLO_STANDARD));
-    }
-    doc.livelloCorrente = n > 0 ? doc.livelli[0] : nullptr;
-}
+#include "support/Livelli.h"
 
 inline CSegmento* Seg(CLivello* l, double x1, double y1, double x2, double y2)
 {
     auto* s = new CSegmento(x1, y1, 0, x2, y2, 0);
     l->Aggiungi(s, true);
     return s;
+}
+
+// 25,000 unit squares 3 apart, 250 to a row: their 100,000 sides go into the layer shuffled, every
+// second one reversed.
+inline void AggiungiQuadratiMescolati(CLivello& l, unsigned seme)
+{
+    std::vector<CSegmento*> lati;
+    for (int q = 0; q < 25000; ++q) {
+        const double x = (q % 250) * 3.0, y = (q / 250) * 3.0;
+        lati.push_back(new CSegmento(x, y, 0, x + 1, y, 0));
+        lati.push_back(new CSegmento(x + 1, y, 0, x + 1, y + 1, 0));
+        lati.push_back(new CSegmento(x + 1, y + 1, 0, x, y + 1, 0));
+        lati.push_back(new CSegmento(x, y + 1, 0, x, y, 0));
+    }
+    std::mt19937 g(seme);
+    std::shuffle(lati.begin(), lati.end(), g);
+    for (size_t i = 0; i < lati.size(); ++i) {
+        if (i % 2) lati[i]->Inverti();
+        l.Aggiungi(lati[i], true);
+    }
 }
 
 struct ProfiliPosseduti

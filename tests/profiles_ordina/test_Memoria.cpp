@@ -2,47 +2,9 @@
 // says so, and leaves the marks free.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "SupportoOrdina.h"
+#include "support/AllocatoreGuasto.h"
 #include "support/Messaggi.h"
-
-namespace {
-// When positive, counts allocations down; the one that reaches 0 fails.
-std::atomic<int> allocazioniPrimaDelGuasto{0};
-
-void* Alloca(std::size_t n)
-{
-    if (allocazioniPrimaDelGuasto > 0 && --allocazioniPrimaDelGuasto == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) { return Alloca(n); }
-void* operator new[](std::size_t n) { return Alloca(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return Alloca(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return Alloca(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Memoria, RicercaProfiliSenzaMemoria)
 {

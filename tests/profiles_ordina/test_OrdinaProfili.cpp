@@ -285,20 +285,7 @@ TEST_F(Catene, GrandeDisegnoNonQuadratico)
 {
     // 100,000 segments: 25,000 squares with shuffled, half-reversed sides, chained, joined and
     // ordered.
-    std::vector<CSegmento*> lati;
-    for (int q = 0; q < 25000; ++q) {
-        const double x = (q % 250) * 3.0, y = (q / 250) * 3.0;
-        lati.push_back(new CSegmento(x, y, 0, x + 1, y, 0));
-        lati.push_back(new CSegmento(x + 1, y, 0, x + 1, y + 1, 0));
-        lati.push_back(new CSegmento(x + 1, y + 1, 0, x, y + 1, 0));
-        lati.push_back(new CSegmento(x, y + 1, 0, x, y, 0));
-    }
-    std::mt19937 g(3);
-    std::shuffle(lati.begin(), lati.end(), g);
-    for (size_t i = 0; i < lati.size(); ++i) {
-        if (i % 2) lati[i]->Inverti();
-        l0->Aggiungi(lati[i], true);
-    }
+    AggiungiQuadratiMescolati(*l0, 3);
     ProfiliPosseduti p;
     const double tolleranza = 0.001;
     ASSERT_EQ(doc.OrdinaProfili(p.a, true, nullptr, &tolleranza, true), 25000);

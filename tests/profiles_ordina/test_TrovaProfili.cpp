@@ -132,20 +132,7 @@ TEST(TrovaProfili, GrandeDisegnoNonQuadratico)
 {
     // 100,000 segments: 25,000 squares, their sides shuffled and half reversed.
     CLivello l;
-    std::vector<CSegmento*> lati;
-    for (int q = 0; q < 25000; ++q) {
-        const double x = (q % 250) * 3.0, y = (q / 250) * 3.0;
-        lati.push_back(new CSegmento(x, y, 0, x + 1, y, 0));
-        lati.push_back(new CSegmento(x + 1, y, 0, x + 1, y + 1, 0));
-        lati.push_back(new CSegmento(x + 1, y + 1, 0, x, y + 1, 0));
-        lati.push_back(new CSegmento(x, y + 1, 0, x, y, 0));
-    }
-    std::mt19937 g(7);
-    std::shuffle(lati.begin(), lati.end(), g);
-    for (size_t i = 0; i < lati.size(); ++i) {
-        if (i % 2) lati[i]->Inverti();
-        l.Aggiungi(lati[i], true);
-    }
+    AggiungiQuadratiMescolati(l, 7);
     ProfiliPosseduti p;
     ASSERT_EQ(l.TrovaProfili(p.a, 0.001), 25000);
     for (INT_PTR i = 0; i < p.Conta(); ++i) ASSERT_TRUE(p[i]->Chiuso);

@@ -9,6 +9,7 @@
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
+#include "support/PuntiEnte.h"
 
 // A profile that deletes its members with itself.
 class ProfiloTest : public CProfilo
@@ -48,20 +49,6 @@ inline void Quadrato(CProfilo& p, double lato = 10, double x = 0, double y = 0)
     p.Add(new CSegmento(x + lato, y + lato, 0, x, y + lato, 0));
     p.Add(new CSegmento(x, y + lato, 0, x, y, 0));
     p.Ricalcola(0.0002);
-}
-
-inline CPuntoXYZ Inizio(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoIniziale(p);
-    return p;
-}
-
-inline CPuntoXYZ Fine(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoFinale(p);
-    return p;
 }
 
 // Every member starts where the one before ends.

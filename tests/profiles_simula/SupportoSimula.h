@@ -13,6 +13,7 @@
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
+#include "support/PuntiEnte.h"
 
 class SimulaTest : public ::testing::Test
 {
@@ -59,18 +60,6 @@ protected:
         return p;
     }
 
-    static CPuntoXYZ Inizio(CEnte* e)
-    {
-        CPuntoXYZ p;
-        e->PuntoIniziale(p);
-        return p;
-    }
-    static CPuntoXYZ Fine(CEnte* e)
-    {
-        CPuntoXYZ p;
-        e->PuntoFinale(p);
-        return p;
-    }
     static double Distanza(const CPuntoXYZ& a, const CPuntoXYZ& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
     // Every member ends where the next one starts (and the last where the first starts when closed).

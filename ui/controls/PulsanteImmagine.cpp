@@ -49,6 +49,9 @@ void DisegnaInRilievo(CDC* pDC, CPoint p, const QImage& immagine)
     DisegnaTrasparente(pDC, p.x, p.y, tinta(::GetSysColor(COLOR_BTNSHADOW)));
 }
 
+// One coordinate of a placement the user fixed: -1 centres an item of that size in the space.
+int PostoFissato(int fissato, int spazio, int dimensione) { return fissato == -1 ? (spazio - dimensione) / 2 : fissato; }
+
 } // namespace
 
 CPulsanteImmagine::CPulsanteImmagine()
@@ -223,8 +226,8 @@ CPulsanteImmagine::Disposizione CPulsanteImmagine::CalcolaDisposizione(CDC* pDC,
             p.x = testo.IsEmpty() ? (cw - wi) / 2 : m_margineSinistro;
             p.y = (ch - hi) / 2;
         } else {
-            p.x = m_posizioneImmagine.x == -1 ? (cw - wi) / 2 : m_posizioneImmagine.x;
-            p.y = m_posizioneImmagine.y == -1 ? (ch - hi) / 2 : m_posizioneImmagine.y;
+            p.x = PostoFissato(m_posizioneImmagine.x, cw, wi);
+            p.y = PostoFissato(m_posizioneImmagine.y, ch, hi);
         }
         d.immagine = CRect(CPoint(elemento.left + p.x, elemento.top + p.y), CSize(wi, hi));
     }
@@ -242,8 +245,8 @@ CPulsanteImmagine::Disposizione CPulsanteImmagine::CalcolaDisposizione(CDC* pDC,
             }
             p.y = (ch - ht) / 2 - 1;
         } else {
-            p.x = m_posizioneTesto.x == -1 ? (cw - wt) / 2 : m_posizioneTesto.x;
-            p.y = m_posizioneTesto.y == -1 ? (ch - ht) / 2 : m_posizioneTesto.y;
+            p.x = PostoFissato(m_posizioneTesto.x, cw, wt);
+            p.y = PostoFissato(m_posizioneTesto.y, ch, ht);
         }
         d.testo = CRect(CPoint(elemento.left + p.x, elemento.top + p.y), CSize(wt, ht));
     }

@@ -1,0 +1,38 @@
+#include "support/AllocatoreGuasto.h"
+
+#include <cstdlib>
+#include <new>
+
+std::atomic<int> allocazioniPrimaDelGuasto{0};
+
+namespace {
+void* Alloca(std::size_t n)
+{
+    if (allocazioniPrimaDelGuasto > 0 && --allocazioniPrimaDelGuasto == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t n) { return Alloca(n); }
+void* operator new[](std::size_t n) { return Alloca(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return Alloca(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return Alloca(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
