@@ -228,6 +228,14 @@ void CPaginaStileCampitura::LeggiReale(int id, double& campo)
 
 CPaginaGeneraleCampitura::CPaginaGeneraleCampitura() : CPaginaStileCampitura(IDD_CAMPITURA_GENERALE) {}
 
+BOOL CPaginaGeneraleCampitura::OnInitDialog()
+{
+    CPaginaStileCampitura::OnInitDialog();
+    CaricaDaStile();
+    TraduciDialogo(this);
+    return TRUE;
+}
+
 void CPaginaGeneraleCampitura::CaricaDaStile()
 {
     if (!m_hWnd || !m_pStile) return;
@@ -552,6 +560,11 @@ BOOL CPaginaTratteggioCampitura::OnCommand(WPARAM wParam, LPARAM lParam)
 CLibreriaCampiture::CLibreriaCampiture(CWnd* pParentWnd)
     : CPropertySheet(Stringa(IDS_STILI_CAMPITURE, "Stili campiture"), pParentWnd)
 {
+    // Set before any page window exists: the first page is made before the sheet's OnInitDialog.
+    m_PaginaGenerale.m_pStile = &m_Stile;
+    m_PaginaMotivo.m_pStile = &m_Stile;
+    m_PaginaTratteggio.m_pStile = &m_Stile;
+    m_Anteprima.m_pStile = &m_Stile;
     AddPage(&m_PaginaGenerale);
     AddPage(&m_PaginaMotivo);
     AddPage(&m_PaginaTratteggio);
@@ -567,10 +580,6 @@ CLibreriaCampiture::~CLibreriaCampiture()
 
 BOOL CLibreriaCampiture::OnInitDialog()
 {
-    m_PaginaGenerale.m_pStile = &m_Stile;
-    m_PaginaMotivo.m_pStile = &m_Stile;
-    m_PaginaTratteggio.m_pStile = &m_Stile;
-    m_Anteprima.m_pStile = &m_Stile;
     const BOOL risultato = CPropertySheet::OnInitDialog();
     CString titolo;
     GetWindowText(titolo);

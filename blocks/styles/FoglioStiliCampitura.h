@@ -45,6 +45,7 @@ public:
     void CaricaDaStile() override;
 
 protected:
+    BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 

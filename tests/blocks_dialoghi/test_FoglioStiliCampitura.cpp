@@ -141,3 +141,38 @@ TEST(FoglioStiliCampitura, StileCombinatoNelFoglio)
     EXPECT_DOUBLE_EQ(s.origineX, NI);     // untouched: still unset
     EXPECT_DOUBLE_EQ(s.distanzaBordo, 0); // "abc" leaves it as it was
 }
+
+// The general page opens showing the style's origin, border distance, Z and kind.
+TEST(FoglioStiliCampitura, LaPaginaGeneraleMostraLoStile)
+{
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    CLibreriaCampiture foglio;
+    foglio.m_Stile.tipoCampitura = CAMPITURA_LINEE;
+    foglio.m_Stile.origineX = 12.5;
+    foglio.m_Stile.origineY = -3;
+    foglio.m_Stile.distanzaBordo = 0.25;
+    foglio.m_Stile.quotaZ = 7;
+    CString x, y, bordo, z;
+    bool linee = false, altri = true;
+    dialoghi.Registra(0, [&](CWnd& w) {
+        auto& f = dynamic_cast<CLibreriaCampiture&>(w);
+        CPropertyPage& g = f.m_PaginaGenerale;
+        x = TestoControllo(g, IDC_CAMPITURA_ORIGINE_X);
+        y = TestoControllo(g, IDC_CAMPITURA_ORIGINE_Y);
+        bordo = TestoControllo(g, IDC_CAMPITURA_BORDO);
+        z = TestoControllo(g, IDC_CAMPITURA_Z);
+        linee = g.IsDlgButtonChecked(IDC_CAMPITURA_TIPO_LINEE) == BST_CHECKED;
+        altri = g.IsDlgButtonChecked(IDC_CAMPITURA_TIPO_MOTIVO) || g.IsDlgButtonChecked(IDC_CAMPITURA_TIPO_PIENA);
+        f.EndDialog(IDCANCEL);
+    });
+    foglio.DoModal();
+    EXPECT_EQ(x, TestoRealeStile(12.5));
+    EXPECT_EQ(y, TestoRealeStile(-3));
+    EXPECT_EQ(bordo, TestoRealeStile(0.25));
+    EXPECT_EQ(z, TestoRealeStile(7));
+    EXPECT_FALSE(x.IsEmpty());
+    EXPECT_TRUE(linee);
+    EXPECT_FALSE(altri);
+    EXPECT_DOUBLE_EQ(foglio.m_Stile.origineX, 12.5); // showing it does not change it
+}
