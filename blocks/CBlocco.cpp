@@ -10,11 +10,11 @@
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CFile.h"
-#include "platform/registry/ProfiloApplicazione.h"
 
 IMPLEMENT_SERIAL(CBlocco, CEnte, 2)
 
@@ -24,12 +24,6 @@ constexpr unsigned MAX_MEMBRI_ARCHIVIO = 10000000;
 constexpr int MAX_PEZZI_ELLISSE = 100000;
 
 CBlocco* ComeBlocco(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
-
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
-}
 
 bool OraFile(const char* percorso, CTime& ora)
 {
@@ -76,19 +70,17 @@ bool CostruisciEllisse(CPuntoXYZ centro, double asseX, double asseY, double rota
                        CArrayEnti& lista)
 {
     const double a = std::fabs(asseX) / 2, b = std::fabs(asseY) / 2;
-    switch (LeggiIntero("", "TipoEllisse", 0)) {
+    switch (LeggiProfiloIntero("", "TipoEllisse", 0)) {
     case 0:
         return CordeEllisse(centro, a, b, rotazione, inizio, fine,
-                            8 * std::clamp(LeggiIntero("", "ArchiEllisse", 4), 1, 1000), lista);
+                            8 * std::clamp(LeggiProfiloIntero("", "ArchiEllisse", 4), 1, 1000), lista);
     case 1: {
-        CProfiloApplicazione* p = ProfiloApplicazione();
-        const double alfa =
-            std::max(LeggiNumeroC(p ? p->GetProfileString("Tolleranze", "AlfaMin", "0.01") : CString("0.01")), 0.0001);
+        const double alfa = std::max(LeggiNumeroC(LeggiProfiloStringa("Tolleranze", "AlfaMin", "0.01")), 0.0001);
         return CordeEllisse(centro, a, b, rotazione, inizio, fine,
                             std::clamp(static_cast<int>(std::ceil(DUE_PI / alfa)), 4, MAX_PEZZI_ELLISSE), lista);
     }
     case 2: {
-        const int divisioni = std::clamp(LeggiIntero("", "NumDivisioni", 5), 1, 1000);
+        const int divisioni = std::clamp(LeggiProfiloIntero("", "NumDivisioni", 5), 1, 1000);
         const double r = std::max(a, b), tolleranza = 0.01;
         const int perTolleranza =
             tolleranza < r ? static_cast<int>(std::ceil(PI_GRECO / std::acos(1 - tolleranza / r))) : 4;
@@ -545,7 +537,7 @@ bool CBlocco::TrasformaBlocco(Trasformazione t, bool nonRicalcolare)
             pezzi[j]->Trasforma(specchio);
             pezzi[j]->Trasforma(sposta);
         }
-        if (LeggiIntero("", "EspBlocchiDWGDXF", 0)) {
+        if (LeggiProfiloIntero("", "EspBlocchiDWGDXF", 0)) {
             for (INT_PTR j = 0; j < pezzi.GetSize(); ++j) {
                 pezzi[j]->colore = e->colore;
                 pezzi[j]->stile = e->stile;

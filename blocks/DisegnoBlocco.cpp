@@ -9,20 +9,14 @@
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/Frecce.h"
 #include "integration/Traduzione.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
-#include "platform/registry/ProfiloApplicazione.h"
 #include "ui/finestre/Sfondo.h"
 
 namespace {
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
-}
-
 CBlocco* ComeBlocco(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
 // The selection colours of the drawing replaced by those of highlighted blocks while it draws.
@@ -102,9 +96,10 @@ void CBlocco::Disegna(CDC* pDC, const CScala& scala)
     const bool pezzo = Pezzo() && numeroLivello >= 0 && definizione && definizione->enti.GetSize() > 0;
     bool disegnaCampiture = true;
     if (pezzo) {
-        disegnaCampiture = LeggiIntero("Verifiche", "RiempimentoBlocco", 1) != 0;
+        disegnaCampiture = LeggiProfiloIntero("Verifiche", "RiempimentoBlocco", 1) != 0;
         if (disegnaCampiture) {
-            const COLORREF riempimento = static_cast<COLORREF>(LeggiIntero("TaglioLastra", "RiempimentoIcone", 0));
+            const auto riempimento =
+                static_cast<COLORREF>(LeggiProfiloIntero("TaglioLastra", "RiempimentoIcone", 0));
             for (INT_PTR i = 0; i < enti.GetSize(); ++i)
                 if (enti[i] && enti[i]->Tipo() == ENTE_CAMPITURA) enti[i]->ImpostaColore(riempimento);
         }

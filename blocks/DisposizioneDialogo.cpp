@@ -7,6 +7,7 @@
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
 #include "integration/Traduzione.h"
@@ -88,8 +89,7 @@ ModelloDialogo ModelloDisponiBlocchi()
 
 int LeggiImpostazione(const char* chiave, int predefinito)
 {
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(SEZIONE, chiave, predefinito)) : predefinito;
+    return LeggiProfiloIntero(SEZIONE, chiave, predefinito);
 }
 
 void ScriviImpostazione(const char* chiave, int valore)

@@ -21,13 +21,13 @@
 #include "entities/CTesto.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/Percorsi.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
-#include "platform/registry/ProfiloApplicazione.h"
 
 namespace {
 constexpr int LUNGHEZZA_RIGA = 512;
@@ -76,12 +76,6 @@ COLORREF ColoreDaValore(int valore)
     // A value outside the table counts as its first entry.
     if (valore < 1 || valore > 16) valore = 1;
     return TabellaColori16[16 - valore];
-}
-
-int LeggiInteroProfilo(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -504,7 +498,7 @@ CEnte* LeggiEllisse(ContestoRecord& c)
     }
     const COLORREF colore = ColoreDaValore(InteroCampo(v[7]));
     const int stile = InteroCampo(v[8]), spessore = InteroCampo(v[9]), livello = InteroCampo(v[10]);
-    if (LeggiInteroProfilo("", "EspBlocchiDWGDXF", 0) != 0 && c.aggiungi) {
+    if (LeggiProfiloIntero("", "EspBlocchiDWGDXF", 0) != 0 && c.aggiungi) {
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
             CEnte* e = pezzi[i];
             pezzi[i] = nullptr;

@@ -56,15 +56,6 @@ bool RealeValido(double v) { return std::isfinite(v); }
 
 int ComeFlag(int v) { return v != 0 ? 1 : 0; }
 
-// A text of one line: its line breaks would split the record.
-CString TestoSuUnaRiga(const CString& testo)
-{
-    CString t = testo;
-    t.Replace('\r', ' ');
-    t.Replace('\n', ' ');
-    return t;
-}
-
 // The text after the n-th comma (n from 1), or nullptr.
 const char* DopoVirgola(const char* riga, int n)
 {

@@ -7,6 +7,7 @@
 #include "document/EntiComposti.h"
 #include "document/detail/PartiPercorso.h"
 #include "document/MessaggiDocumento.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
@@ -34,16 +35,9 @@ bool FileNativoLeggibile(const char* percorso, long long& dimensione)
     return estensione == "QDX";
 }
 
-int LeggiInteroRadice(const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt("", chiave, predefinito)) : predefinito;
-}
-
 bool SceltaConDialogo(CString& percorso)
 {
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    const CString estensione = p ? p->GetProfileString("", "FileOpenExt", "qdx") : CString("qdx");
+    const CString estensione = LeggiProfiloStringa("", "FileOpenExt", "qdx");
     const CString filtro = CComponentiEsterni::FiltroImporta();
     CZevOpenDialog dialogo(TRUE, estensione, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filtro);
     return dialogo.Esegui(TraduciTesto(TestoDaId(IDS_IMPORT, "Import")), LeggiPercorso("Disegni"), filtro, estensione,
@@ -153,8 +147,8 @@ bool CVantrelDoc::IntegraDocumento(CVantrelDoc& sorgente, int livelloDestinazion
         livelloCorrente = destinazione;
         CopiaEnti(*this, *l, numero, seleziona);
     }
-    if (!seleziona && LeggiInteroRadice("IntegraTecnologia", 1) != 0 && livelloAttacchi && sorgente.livelloAttacchi &&
-        sorgente.livelloAttacchi != livelloAttacchi)
+    if (!seleziona && LeggiProfiloIntero("", "IntegraTecnologia", 1) != 0 && livelloAttacchi &&
+        sorgente.livelloAttacchi && sorgente.livelloAttacchi != livelloAttacchi)
         CopiaEnti(*this, *sorgente.livelloAttacchi, livelloAttacchi->numero, false);
     livelloCorrente = corrente;
     annulla.Close();

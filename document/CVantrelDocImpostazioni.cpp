@@ -7,41 +7,32 @@
 #include "entities/CRetta.h"
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/gdi/CFont.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
 namespace {
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
-}
-
-CString LeggiTesto(const char* sezione, const char* chiave, const char* predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? p->GetProfileString(sezione, chiave, predefinito) : CString(predefinito);
-}
-
 // Values kept as strings: atoi and a C-locale atof.
 int LeggiInteroTesto(const char* sezione, const char* chiave, const char* predefinito)
 {
-    return std::atoi(LeggiTesto(sezione, chiave, predefinito));
+    return std::atoi(LeggiProfiloStringa(sezione, chiave, predefinito));
 }
 
 double LeggiRealeTesto(const char* sezione, const char* chiave, const char* predefinito)
 {
-    CString t = LeggiTesto(sezione, chiave, predefinito);
+    CString t = LeggiProfiloStringa(sezione, chiave, predefinito);
     return t.IsEmpty() ? 0 : LeggiNumeroC(t);
 }
 
 void LeggiPenna(const char* sezione, ImpostazioniPenna& penna, ImpostazioniPenna predefinita)
 {
-    penna.colore1 = static_cast<COLORREF>(LeggiIntero(sezione, "Colore1", static_cast<int>(predefinita.colore1)));
-    penna.colore2 = static_cast<COLORREF>(LeggiIntero(sezione, "Colore2", static_cast<int>(predefinita.colore2)));
-    penna.stile = LeggiIntero(sezione, "Stile", predefinita.stile);
-    penna.spessore = LeggiIntero(sezione, "Spessore", predefinita.spessore);
+    penna.colore1 =
+        static_cast<COLORREF>(LeggiProfiloIntero(sezione, "Colore1", static_cast<int>(predefinita.colore1)));
+    penna.colore2 =
+        static_cast<COLORREF>(LeggiProfiloIntero(sezione, "Colore2", static_cast<int>(predefinita.colore2)));
+    penna.stile = LeggiProfiloIntero(sezione, "Stile", predefinita.stile);
+    penna.spessore = LeggiProfiloIntero(sezione, "Spessore", predefinita.spessore);
 }
 
 void LeggiImpostazioniEnti()
@@ -50,9 +41,9 @@ void LeggiImpostazioniEnti()
     LeggiPenna("Selezione", s.selezione, {0xFFFFFF, 0xFF0000, 2, 2});
     LeggiPenna("Composti", s.composti, {0xFFFFFF, 0x0000FF, 2, 2});
     LeggiPenna("Verifiche", s.verifiche, {0x00FFFF, 0x00FFFF, 0, 2});
-    s.dimensioneFont = LeggiIntero("Verifiche", "FontSize", 18);
-    s.nomeFont = LeggiTesto("Verifiche", "FontName", "Microsoft Sans Serif");
-    s.dimensioniPunto = LeggiIntero("", "DimensioniPunto", 0);
+    s.dimensioneFont = LeggiProfiloIntero("Verifiche", "FontSize", 18);
+    s.nomeFont = LeggiProfiloStringa("Verifiche", "FontName", "Microsoft Sans Serif");
+    s.dimensioniPunto = LeggiProfiloIntero("", "DimensioniPunto", 0);
     delete s.fontEtichette;
     s.fontEtichette = new CFont;
     LOGFONT lf{};
@@ -69,8 +60,8 @@ void LeggiMacchina(int i, MacchinaSuole& m)
     sezione.Format("Suole\\Macchina%i", i);
     CString codice;
     codice.Format("CN%i", i + 1);
-    CopiaTestoLimitato(m.codice, LeggiTesto(sezione, "Codice", codice), sizeof m.codice);
-    m.fileISO = LeggiTesto(sezione, "FileISO", "prog0.mpf");
+    CopiaTestoLimitato(m.codice, LeggiProfiloStringa(sezione, "Codice", codice), sizeof m.codice);
+    m.fileISO = LeggiProfiloStringa(sezione, "FileISO", "prog0.mpf");
     m.fm = LeggiInteroTesto(sezione, "FM", "3");
     m.abilitata = LeggiInteroTesto(sezione, "abilitata", i == 0 ? "1" : "0") != 0;
     m.diametro = LeggiRealeTesto(sezione, "Diametro", "90");
@@ -99,7 +90,7 @@ void LeggiSuole(CDatiSuole& s)
     s.livelloScalate = LeggiInteroTesto(z, "LivelloScalate", "100");
     s.livelloGrezzo = LeggiInteroTesto(z, "LivelloGrezzo", "-1");
     s.distanzaAttacco = LeggiRealeTesto(z, "DistanzaAttacco", "1");
-    s.attaccoSuPezzo = LeggiIntero(z, "AttaccoSuPezzo", 0) == 1;
+    s.attaccoSuPezzo = LeggiProfiloIntero(z, "AttaccoSuPezzo", 0) == 1;
     s.aYmax = LeggiRealeTesto(z, "aYmax", "2000");
     s.aYmin = LeggiRealeTesto(z, "aYmin", "1000");
     s.sovra = LeggiRealeTesto(z, "Sovra", "5");
@@ -107,7 +98,7 @@ void LeggiSuole(CDatiSuole& s)
     s.distX = LeggiRealeTesto(z, "DistX", "100");
     s.distY = LeggiRealeTesto(z, "DistY", "10");
     s.larghezza = LeggiRealeTesto(z, "Larghezza", "140");
-    s.lavorazione = LavorazioneSuole(LeggiIntero(z, "Lavorazione", 0));
+    s.lavorazione = LavorazioneSuole(LeggiProfiloIntero(z, "Lavorazione", 0));
     for (int i = 0; i < 2; ++i) LeggiMacchina(i, s.macchine[i]);
 }
 
@@ -146,7 +137,7 @@ void LeggiIntarsio(CDatiIntarsio& d)
 // A colour index of the settings; outside the table the default index.
 COLORREF ColoreIndice(const char* sezione, int predefinito)
 {
-    int i = LeggiIntero(sezione, "Colore", predefinito);
+    int i = LeggiProfiloIntero(sezione, "Colore", predefinito);
     if (i < 0 || i > 15) i = predefinito;
     return TabellaColori16[i];
 }
@@ -154,22 +145,22 @@ COLORREF ColoreIndice(const char* sezione, int predefinito)
 // A thickness of the settings, kept within 1 to 20.
 int SpessoreLivello(const char* sezione, int predefinito)
 {
-    const int t = LeggiIntero(sezione, "Spessore", predefinito);
+    const int t = LeggiProfiloIntero(sezione, "Spessore", predefinito);
     return t >= 1 && t <= 20 ? t : predefinito;
 }
 
 int StileLivello(const char* sezione, int predefinito)
 {
-    const int s = LeggiIntero(sezione, "Stile", predefinito);
+    const int s = LeggiProfiloIntero(sezione, "Stile", predefinito);
     return s >= 0 ? s : predefinito;
 }
 
 WORD FlagLivello(const char* sezione, int visibile, int attivo, int stampa, WORD fissi)
 {
     WORD f = fissi;
-    if (LeggiIntero(sezione, "Visibile", visibile) == 1) f |= LIVELLO_VISIBILE;
-    if (LeggiIntero(sezione, "Attivo", attivo) == 1) f |= LIVELLO_SELEZIONABILE;
-    if (LeggiIntero(sezione, "Stampa", stampa) == 1) f |= LIVELLO_STAMPATO;
+    if (LeggiProfiloIntero(sezione, "Visibile", visibile) == 1) f |= LIVELLO_VISIBILE;
+    if (LeggiProfiloIntero(sezione, "Attivo", attivo) == 1) f |= LIVELLO_SELEZIONABILE;
+    if (LeggiProfiloIntero(sezione, "Stampa", stampa) == 1) f |= LIVELLO_STAMPATO;
     return f;
 }
 } // namespace
@@ -207,14 +198,15 @@ void CVantrelDoc::LeggiImpostazioni()
 int CVantrelDoc::LivelloPreferito() const
 {
     if (!ProfiloApplicazione()) return 13;
-    if (LeggiIntero("Livelli", "LivelloPreferenziale", 1) == 1) return LeggiIntero("Livelli", "Livello", 13);
-    return LeggiIntero("", "Livello", 13);
+    if (LeggiProfiloIntero("Livelli", "LivelloPreferenziale", 1) == 1)
+        return LeggiProfiloIntero("Livelli", "Livello", 13);
+    return LeggiProfiloIntero("", "Livello", 13);
 }
 
 void CVantrelDoc::MemorizzaLivelloCorrente(int numero)
 {
     CProfiloApplicazione* p = ProfiloApplicazione();
-    if (p && LeggiIntero("Livelli", "LivelloPreferenziale", 1) == 0) p->WriteProfileInt("", "Livello", numero);
+    if (p && LeggiProfiloIntero("Livelli", "LivelloPreferenziale", 1) == 0) p->WriteProfileInt("", "Livello", numero);
 }
 
 bool CVantrelDoc::CreaLivelliSistema()
@@ -258,8 +250,9 @@ bool CVantrelDoc::CreaLivelliSistema()
     if (!livelloVerifiche)
         livelloVerifiche = inserisci(new CLivello(
             LIVELLO_VERIFICHE, TestoDaId(0, "Verifiche"),
-            static_cast<COLORREF>(LeggiIntero("Verifiche", "Colore1", 0x00FFFF)), SpessoreLivello("Verifiche", 2),
-            StileLivello("Verifiche", 0), FlagLivello("Verifiche", 1, 0, 0, LIVELLO_NON_SCRITTO)));
+            static_cast<COLORREF>(LeggiProfiloIntero("Verifiche", "Colore1", 0x00FFFF)),
+            SpessoreLivello("Verifiche", 2), StileLivello("Verifiche", 0),
+            FlagLivello("Verifiche", 1, 0, 0, LIVELLO_NON_SCRITTO)));
 
     livelloAttacchi = cerca(LIVELLO_ATTACCHI);
     if (!livelloAttacchi)
@@ -279,8 +272,8 @@ bool CVantrelDoc::CreaLivelliSistema()
 
 void CVantrelDoc::LeggiDisegnoModello()
 {
-    if (LeggiIntero("Sfondo", "ModelEnable", 0) == 0) return;
-    CString file = LeggiTesto("Sfondo", "ModelFile", "");
+    if (LeggiProfiloIntero("Sfondo", "ModelEnable", 0) == 0) return;
+    CString file = LeggiProfiloStringa("Sfondo", "ModelFile", "");
     // A model only needs to be readable: a write-protected template still serves.
     if (file.IsEmpty() || _access(file, 4) != 0) return;
     const bool prima = annulla.Suspend();

@@ -325,9 +325,7 @@ void DisegnaAnteprimaIngombri(CDC* dc, const CRect& client, const CArrayIngombri
 
 double LeggiScalaStampante()
 {
-    CString testo = "1.0";
-    if (CProfiloApplicazione* p = ProfiloApplicazione()) testo = p->GetProfileString(kSezione, "ScalaStampante", "1.0");
-    const double scala = TestoInNumero(testo);
+    const double scala = TestoInNumero(LeggiProfiloStringa(kSezione, "ScalaStampante", "1.0"));
     return std::fabs(scala) < 0.0002 || !std::isfinite(scala) ? 1.0 : scala;
 }
 
@@ -588,24 +586,26 @@ void CDialogoIngombri::OnCancella()
     Modificato();
 }
 
-void CDialogoIngombri::OnAutoscala()
+void CDialogoIngombri::SelezioneRidimensionata()
 {
-    if (m_nSelezione < 0 || m_nSelezione >= m_ingombri.GetSize()) return;
-    AutoscalaIngombro(m_ingombri[m_nSelezione], m_disegno);
     AggiornaVoce(m_nSelezione);
     CaricaSelezione();
     DisegnaAnteprima();
     Modificato();
 }
 
+void CDialogoIngombri::OnAutoscala()
+{
+    if (m_nSelezione < 0 || m_nSelezione >= m_ingombri.GetSize()) return;
+    AutoscalaIngombro(m_ingombri[m_nSelezione], m_disegno);
+    SelezioneRidimensionata();
+}
+
 void CDialogoIngombri::OnCentra()
 {
     if (m_nSelezione < 0 || m_nSelezione >= m_ingombri.GetSize()) return;
     CentraIngombro(m_ingombri[m_nSelezione], m_disegno);
-    AggiornaVoce(m_nSelezione);
-    CaricaSelezione();
-    DisegnaAnteprima();
-    Modificato();
+    SelezioneRidimensionata();
 }
 
 void CDialogoIngombri::OnStampante()
@@ -620,10 +620,7 @@ void CDialogoIngombri::OnStampante()
         return;
     }
     m_dScalaStampante = scala;
-    AggiornaVoce(m_nSelezione);
-    CaricaSelezione();
-    DisegnaAnteprima();
-    Modificato();
+    SelezioneRidimensionata();
 }
 
 void CDialogoIngombri::OnImpostaStampante()

@@ -143,6 +143,8 @@ private:
     void Nuovo(const CQuadrotto* rettangolo);
     void Modificato();
     void CambiaFlag(WORD bit);
+    // The selected extent moved or was resized: its list entry, fields and the preview follow.
+    void SelezioneRidimensionata();
     bool m_bCaricamento = false;
     CDC m_dcAnteprima;
     CBitmap m_bmpAnteprima;

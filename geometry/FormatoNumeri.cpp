@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "geometry/ProfiloApplicazione.h"
@@ -131,20 +130,11 @@ double LeggiCifre(const char* s, const char* fine)
         const double m = static_cast<double>(mantissa);
         return esponente >= 0 ? m * POTENZE_ESATTE[esponente] : m / POTENZE_ESATTE[-esponente];
     }
+    // from_chars wants a digit before the point.
     double v = 0;
-    char breve[64];
-    const size_t n = static_cast<size_t>(fine - s);
-    if (n + 1 < sizeof breve) {
-        // from_chars wants a digit before the point.
-        size_t k = 0;
-        if (*s == '.') breve[k++] = '0';
-        std::memcpy(breve + k, s, n);
-        std::from_chars(breve, breve + k + n, v);
-        return v;
-    }
     std::string testo;
     if (*s == '.') testo.push_back('0');
-    testo.append(s, n);
+    testo.append(s, static_cast<size_t>(fine - s));
     std::from_chars(testo.data(), testo.data() + testo.size(), v);
     return v;
 }

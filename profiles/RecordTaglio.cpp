@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/ImpostazioniGriglia.h"
+#include "document/format/RegistroFormato.h"
 #include "geometry/DistanzaElementi.h"
 #include "profiles/CProfilo.h"
 #include "profiles/RecordTaglio.h"
@@ -15,15 +16,6 @@ constexpr int ATTRIBUTO_SFONDAMENTO = -97;
 
 // Start coordinates this close to 0 are written as 0, so that a post-processor sees no -1e-5.
 double ArrotondaInizio(double v) { return std::fabs(v) <= TOLLERANZA_GEOMETRICA ? 0.0 : v; }
-
-// A line break inside a description would end the record early and start a bogus one.
-std::string TestoSuUnaRiga(const char* testo)
-{
-    std::string t = testo ? testo : "";
-    for (char& c : t)
-        if (c == '\r' || c == '\n') c = ' ';
-    return t;
-}
 
 int IndicePaletta(CEnte* e) { return IndiceColore16(e->Colore()); }
 
@@ -88,8 +80,8 @@ int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizi
     if (n == 0) return 0;
 
     if (flag & 1) {
-        file->Scrivi("32,DATIICONA,%s,%s,%s,%.15g,%.15g,%.15g,%.15g,%i\n", TestoSuUnaRiga(descrizione1).c_str(),
-                     TestoSuUnaRiga(descrizione2).c_str(), TestoSuUnaRiga(descrizione3).c_str(), Area, 0.0,
+        file->Scrivi("32,DATIICONA,%s,%s,%s,%.15g,%.15g,%.15g,%.15g,%i\n", TestoSuUnaRiga(descrizione1).GetString(),
+                     TestoSuUnaRiga(descrizione2).GetString(), TestoSuUnaRiga(descrizione3).GetString(), Area, 0.0,
                      Ingombro.Larghezza(), Ingombro.Altezza(), icona);
         CPuntoXYZ inizio;
         PuntoIniziale(inizio);

@@ -8,8 +8,8 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
-#include "platform/registry/ProfiloApplicazione.h"
 
 namespace {
 constexpr double RAGGIO_LATI = 0.0002;
@@ -156,8 +156,7 @@ CProfilo* ContornoDaAperto(CProfilo& aperto, double tolleranza, double distanza,
 
 bool ConSottoprogrammi()
 {
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p && p->GetProfileInt("", "SottoprogrammiCampiture", 0) == 1;
+    return LeggiProfiloIntero("", "SottoprogrammiCampiture", 0) == 1;
 }
 } // namespace
 

@@ -15,12 +15,12 @@
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
 #include "geometry/Percorsi.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
-#include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -74,12 +74,6 @@ constexpr COLORREF kColoriStandard[16] = {
     RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128), RGB(128, 0, 0),     RGB(128, 0, 128),
     RGB(128, 128, 0),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 255), RGB(0, 255, 0), RGB(0, 255, 255),
     RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
-
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
-}
 
 bool FileEsistente(const char* percorso)
 {
@@ -369,17 +363,17 @@ bool CVantrelDoc::ConvertiDWGDXF(const CString& percorso, const CString& tempora
          spline = true;
     int viste = 1;
     if (avvisaErroriLettura) {
-        if (LeggiIntero("", "RichiediParametriDWGDXF", 1) == 1 && Apertura().dialogoImportaDWGDXF &&
+        if (LeggiProfiloIntero("", "RichiediParametriDWGDXF", 1) == 1 && Apertura().dialogoImportaDWGDXF &&
             !Apertura().dialogoImportaDWGDXF())
             return false;
-        esplodi = LeggiIntero("", "EspBlocchiDWGDXF", 0) == 1;
-        definizioni = LeggiIntero("", "ImpDefBlocchiDWGDXF", 1) == 1;
-        testi = LeggiIntero("", "ImpTestiDWGDXF", 1) == 1;
-        quote = LeggiIntero("", "ImpQuoteDWGDXF", 1) == 1;
-        campiture = LeggiIntero("", "ImpCampitureDWGDXF", 1) == 1;
-        blocchi = LeggiIntero("", "ImpBlocchiDWGDXF", 1) == 1;
-        spline = LeggiIntero("", "ImpSplineDWGDXF", 1) == 1;
-        viste = LeggiIntero("", "CaricaVisteDWGDXF", 1);
+        esplodi = LeggiProfiloIntero("", "EspBlocchiDWGDXF", 0) == 1;
+        definizioni = LeggiProfiloIntero("", "ImpDefBlocchiDWGDXF", 1) == 1;
+        testi = LeggiProfiloIntero("", "ImpTestiDWGDXF", 1) == 1;
+        quote = LeggiProfiloIntero("", "ImpQuoteDWGDXF", 1) == 1;
+        campiture = LeggiProfiloIntero("", "ImpCampitureDWGDXF", 1) == 1;
+        blocchi = LeggiProfiloIntero("", "ImpBlocchiDWGDXF", 1) == 1;
+        spline = LeggiProfiloIntero("", "ImpSplineDWGDXF", 1) == 1;
+        viste = LeggiProfiloIntero("", "CaricaVisteDWGDXF", 1);
     } else {
         definizioni = false;
         viste = 0;
@@ -459,15 +453,15 @@ BOOL CVantrelDoc::LeggiNativo(const CString& percorso, bool temporaneo, bool con
     if (!livelloCorrente && livelli.GetSize() > 0) livelloCorrente = livelli[livelli.GetSize() - 1];
 
     if (convertito && livelloAssi) {
-        int indice = LeggiIntero("Assi", "Colore", 15);
+        int indice = LeggiProfiloIntero("Assi", "Colore", 15);
         if (indice < 0 || indice > 15) indice = 15;
         livelloAssi->colore = kColoriStandard[indice];
-        livelloAssi->stile = LeggiIntero("Assi", "Stile", 3);
-        livelloAssi->spessore = LeggiIntero("Assi", "Spessore", 1);
+        livelloAssi->stile = LeggiProfiloIntero("Assi", "Stile", 3);
+        livelloAssi->spessore = LeggiProfiloIntero("Assi", "Spessore", 1);
         WORD flag = 0;
-        if (LeggiIntero("Assi", "Visibile", 1) == 1) flag |= 0x2;
-        if (LeggiIntero("Assi", "Attivo", 1) == 1) flag |= 0x1;
-        if (LeggiIntero("Assi", "Stampa", 1) == 1) flag |= 0x80;
+        if (LeggiProfiloIntero("Assi", "Visibile", 1) == 1) flag |= 0x2;
+        if (LeggiProfiloIntero("Assi", "Attivo", 1) == 1) flag |= 0x1;
+        if (LeggiProfiloIntero("Assi", "Stampa", 1) == 1) flag |= 0x80;
         livelloAssi->flag = flag;
         for (INT_PTR i = 0; i < livelloAssi->enti.GetSize(); ++i) {
             CEnte* e = livelloAssi->enti[i];
@@ -486,7 +480,7 @@ BOOL CVantrelDoc::LeggiNativo(const CString& percorso, bool temporaneo, bool con
         ImpostaModificaSistema(false);
     }
     if (Apertura().caricaSfondo) Apertura().caricaSfondo(*this, percorso);
-    if (aggiornaBlocchi && LeggiIntero("", "AggiornaBlocchi", 0) != 0 && EntiComposti().aggiornaBlocchi &&
+    if (aggiornaBlocchi && LeggiProfiloIntero("", "AggiornaBlocchi", 0) != 0 && EntiComposti().aggiornaBlocchi &&
         EntiComposti().aggiornaBlocchi(this))
         SetModifiedFlag(TRUE);
     if (avanzamento.Aperto()) avanzamento.Chiudi();

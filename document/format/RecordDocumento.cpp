@@ -10,10 +10,10 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/format/RegistroFormato.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/Testi.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
-#include "platform/registry/ProfiloApplicazione.h"
 
 namespace {
 constexpr int LUNGHEZZA_RIGA_IMMAGINE = 1024;
@@ -365,12 +365,6 @@ CString SenzaSpazi(const CString& nome)
     n.Replace('\n', '_');
     return n;
 }
-
-int LeggiImpostazioneSfondo(const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt("Sfondo", chiave, predefinito)) : predefinito;
-}
 } // namespace
 
 CampiRecord::CampiRecord(const char* riga, int massimo)
@@ -519,8 +513,8 @@ bool ScriviRecordIngombri(CVantrelDoc& doc, CScrittoreTesto& f)
 bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percorso)
 {
     CSfondo& s = doc.sfondo;
-    const int salva = LeggiImpostazioneSfondo("SalvaBitmap", 1);
-    s.tipoFile = LeggiImpostazioneSfondo("TipoFile", 1);
+    const int salva = LeggiProfiloIntero("Sfondo", "SalvaBitmap", 1);
+    s.tipoFile = LeggiProfiloIntero("Sfondo", "TipoFile", 1);
     const int tipo = s.tipoFile & 0xF;
     int qualita = s.tipoFile >> 4;
     if (qualita < 1) qualita = 90;
@@ -570,11 +564,7 @@ bool ScriviRecordImpostazioni(CVantrelDoc& doc, CScrittoreTesto& f)
     }
     for (int i = 0; i < 16; ++i) {
         if (doc.testiDocumento[i].IsEmpty()) continue;
-        // A line break would end the record and make the rest of the text a record of its own.
-        CString testo = doc.testiDocumento[i];
-        testo.Replace('\r', ' ');
-        testo.Replace('\n', ' ');
-        f.Scrivi("1110,%i,\"%s\"\n", i, testo.GetString());
+        f.Scrivi("1110,%i,\"%s\"\n", i, TestoSuUnaRiga(doc.testiDocumento[i]).GetString());
     }
     const ImpostazioniGriglia& g = doc.griglia;
     f.Scrivi("1112,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%.8f,%.8f,%.8f,%.8f,%i,%i,%i,%i\n", g.aggancia, g.stampa,

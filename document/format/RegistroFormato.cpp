@@ -101,6 +101,14 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da)
     return SezioneFile::Numero;
 }
 
+CString TestoSuUnaRiga(const CString& testo)
+{
+    CString t = testo;
+    t.Replace('\r', ' ');
+    t.Replace('\n', ' ');
+    return t;
+}
+
 void TogliFineRiga(CString& riga)
 {
     int n = riga.GetLength();

@@ -48,6 +48,9 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 void NormalizzaRigaRecord(int codice, CString& riga);
 // The records whose lines carry texts, where blanks are part of the data.
 bool CodiceConTesti(int codice);
+// A text value kept on its record's line: its line breaks become blanks, since one would end
+// the record early and start a bogus one.
+CString TestoSuUnaRiga(const CString& testo);
 // The line end ("\n", "\r\n") cut from a line read.
 void TogliFineRiga(CString& riga);
 // Up to massimo numbers separated by commas, read as sscanf reads "%lf,%lf,…": reading stops at

@@ -7,13 +7,13 @@
 #include "document/detail/PartiPercorso.h"
 #include "entities/CCurva.h"
 #include "document/MessaggiDocumento.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
-#include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
 #include "ui/filedialogs/DialogoFile.h"
@@ -27,12 +27,6 @@ constexpr UINT IDS_PREPARAZIONE_EXPORT = 61641;
 constexpr UINT IDS_IMPOSSIBILE_ESPORTARE = 61656;
 constexpr UINT IDS_IMPOSSIBILE_SCRIVERE = 62815;
 constexpr UINT IDS_SOLO_LIVELLI_ATTIVI = 62897;
-
-int LeggiIntero(const char* sezione, const char* chiave, int predefinito)
-{
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? static_cast<int>(p->GetProfileInt(sezione, chiave, predefinito)) : predefinito;
-}
 
 // Version codes of the converter by file type index 2-13.
 constexpr int kCodiciVersione[12] = {5, 7, 8, 9, 10, 11, 5, 7, 8, 9, 10, 11};
@@ -55,8 +49,7 @@ void RichiediIcona(const char* percorso)
 
 double LeggiNumero(const char* chiave)
 {
-    CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? std::atof(p->GetProfileString("", chiave, "0")) : 0.0;
+    return std::atof(LeggiProfiloStringa("", chiave, "0"));
 }
 
 } // namespace
@@ -218,7 +211,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
             temporaneo[temporaneo.GetLength() - 1] != '\\')
             temporaneo += '/';
         daScrivere.Format("%s%s.qdx", static_cast<const char*>(temporaneo), static_cast<const char*>(parti.nome));
-        if (LeggiIntero("", "EsportaAttivi", 0) == 1) {
+        if (LeggiProfiloIntero("", "EsportaAttivi", 0) == 1) {
             bool inattivi = false;
             for (INT_PTR i = 0; i < livelli.GetSize() && !inattivi; ++i) {
                 const CLivello* l = livelli[i];
@@ -236,7 +229,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
     else MostraStato(TestoDaId(IDS_SCRITTURA_DI, "Scrittura di") + " " + daScrivere);
     ImpostaCursoreAttesa(true);
 
-    if (!dff && copiaDiSicurezza && LeggiIntero("Backup", "Copia", 0) == 1) {
+    if (!dff && copiaDiSicurezza && LeggiProfiloIntero("Backup", "Copia", 0) == 1) {
         CString copia;
         copia.Format("%s%s.bak", static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").cartella),
                      static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").nome));
@@ -245,7 +238,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
     }
 
     // The footprint is written with this save only; the checks layer gets its flag back after.
-    const bool automatico = LeggiIntero("", "CreaDffAutomatico", 0) != 0;
+    const bool automatico = LeggiProfiloIntero("", "CreaDffAutomatico", 0) != 0;
     bool ingombroFatto = false;
     WORD flagVerifiche = 0;
     if ((dff || automatico) && EntiComposti().creaIngombro && livelloVerifiche) {

@@ -6,6 +6,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/format/RecordDocumento.h"
+#include "document/format/RegistroFormato.h"
 #include "document/format/Sezioni.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
@@ -21,15 +22,6 @@ CString Rifilato(const char* inizio, const char* fine)
     while (inizio < fine && Blank(*inizio)) ++inizio;
     while (fine > inizio && Blank(fine[-1])) --fine;
     return CString(inizio, static_cast<int>(fine - inizio));
-}
-
-// A text value stays on its line: a line end inside it would cut the section.
-CString TestoSuUnaRiga(const CString& testo)
-{
-    CString t = testo;
-    t.Replace('\r', ' ');
-    t.Replace('\n', ' ');
-    return t;
 }
 
 void MostraErrore(const CString& testo) { AfxMessageBox(testo, MB_OK | MB_ICONSTOP); }

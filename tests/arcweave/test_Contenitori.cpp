@@ -5,20 +5,10 @@
 
 #include "arcweave/CArrayPunti.h"
 #include "arcweave/CMatriceBanda.h"
+#include "Nodi.h"
 #include "arcweave/CVettoreNodi.h"
 
 namespace {
-
-CVettoreNodi NodiDa(std::initializer_list<double> valori, int grado, double periodo)
-{
-    int stato = 0;
-    CVettoreNodi nodi(grado, static_cast<int>(valori.size()), &stato);
-    EXPECT_EQ(stato, 0);
-    int i = 0;
-    for (double v : valori) nodi.Imposta(i++, v);
-    nodi.ImpostaPeriodo(periodo);
-    return nodi;
-}
 
 TEST(Contenitori, PeriodicKnotRuleAndWrapping)
 {

@@ -12,6 +12,7 @@
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "support/File.h"
+#include "support/RecordBlocco.h"
 
 // A block of one segment (0,0)-(lunghezza,0) placed at the origin.
 inline CBlocco* BloccoBarra(const char* nome, double lunghezza)
@@ -35,18 +36,6 @@ inline CDisposizione* NuovaDisposizione(const std::vector<CPuntoXYZ>& punti, dou
     d->percorso.Ricalcola(0.001);
     d->salvaInizio = d->salvaFine = false;
     return d;
-}
-
-inline std::string TestoRecord(CDisposizione& d, int livello, int gruppo)
-{
-    const CString p = PercorsoTest("record.txt");
-    {
-        CScrittoreTesto f;
-        if (!f.Apri(p)) return "";
-        d.ScriviRecordGruppo(&f, livello, -1, gruppo);
-        f.Chiudi();
-    }
-    return SenzaCR(LeggiFile(p));
 }
 
 // A reset document with the system layers and layer 1.

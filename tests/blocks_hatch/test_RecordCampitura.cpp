@@ -105,11 +105,23 @@ std::string RecordDi(CCampitura& h, int livello)
     EXPECT_TRUE(file.Apri(p));
     h.ScriviRecord(&file, livello, 0);
     EXPECT_TRUE(file.Chiudi());
-    std::string testo = LeggiFile(p);
-    std::string senzaCr;
-    for (char c : testo)
-        if (c != '\r') senzaCr += c;
-    return senzaCr;
+    return SenzaCR(LeggiFile(p));
+}
+
+// The full hatch's record on layer 5, without attributes, as the dispatcher hands it over: the header
+// line past its code, and the lines after it.
+struct RecordDiviso
+{
+    std::string intestazione, corpo;
+};
+
+RecordDiviso RecordCompletoDiviso()
+{
+    std::unique_ptr<CCampitura> modello(CampituraCompleta());
+    modello->SvuotaAttributi(false);
+    const std::string buono = RecordDi(*modello, 5);
+    const size_t finePrima = buono.find('\n');
+    return {buono.substr(3, finePrima - 3), buono.substr(finePrima + 1)};
 }
 
 } // namespace
@@ -186,13 +198,10 @@ TEST(RecordCampitura, RecordDanneggiatiRifiutatiSenzaLasciareEnti)
 {
     Registrazione registra;
     MessaggiRegistrati messaggi;
-    std::unique_ptr<CCampitura> modello(CampituraCompleta());
-    modello->SvuotaAttributi(false);
-    const std::string buono = RecordDi(*modello, 5);
     // The header line is handed over by the dispatcher; the rest is read from the file.
-    const size_t finePrima = buono.find('\n');
-    const std::string intestazione = buono.substr(3, finePrima - 3);
-    const std::string corpo = buono.substr(finePrima + 1);
+    const RecordDiviso record = RecordCompletoDiviso();
+    const std::string& intestazione = record.intestazione;
+    const std::string& corpo = record.corpo;
     auto sostituisci = [](std::string s, const std::string& da, const std::string& a) {
         const size_t p = s.find(da);
         EXPECT_NE(p, std::string::npos) << da;
@@ -251,12 +260,9 @@ TEST(RecordCampitura, LettoreResisteARecordRovinati)
 {
     Registrazione registra;
     MessaggiRegistrati messaggi;
-    std::unique_ptr<CCampitura> modello(CampituraCompleta());
-    modello->SvuotaAttributi(false);
-    const std::string buono = RecordDi(*modello, 5);
-    const size_t finePrima = buono.find('\n');
-    const std::string intestazione = buono.substr(3, finePrima - 3);
-    const std::string corpo = buono.substr(finePrima + 1);
+    const RecordDiviso record = RecordCompletoDiviso();
+    const std::string& intestazione = record.intestazione;
+    const std::string& corpo = record.corpo;
     std::vector<size_t> inizi{0};
     for (size_t i = 0; i < corpo.size(); ++i)
         if (corpo[i] == '\n' && i + 1 < corpo.size()) inizi.push_back(i + 1);

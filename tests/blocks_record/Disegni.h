@@ -12,19 +12,7 @@
 #include "entities/CTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "support/File.h"
-
-// What the block writes for itself, as text.
-inline std::string TestoRecord(CBlocco& b, int livello, int gruppo)
-{
-    const CString p = PercorsoTest("record.txt");
-    {
-        CScrittoreTesto f;
-        if (!f.Apri(p)) return "";
-        b.ScriviRecordGruppo(&f, livello, -1, gruppo);
-        f.Chiudi();
-    }
-    return SenzaCR(LeggiFile(p));
-}
+#include "support/RecordBlocco.h"
 
 // A reset document with the system layers (the block table among them) and layers 1 and 2.
 struct Disegno

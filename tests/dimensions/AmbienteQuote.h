@@ -2,13 +2,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "geometry/Percorsi.h"
 #include "integration/ServiziSistema.h"
 #include "platform/registry/Registry.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 inline CString CartellaQuote(const char* nome)
@@ -32,16 +32,4 @@ inline void ImpostaCartelleQuote()
                       static_cast<DWORD>(immagini.GetLength() + 1));
         RegCloseKey(chiave);
     }
-}
-
-inline void ScriviFile(const CString& percorso, const std::string& dati)
-{
-    std::ofstream f(percorso.GetString(), std::ios::binary | std::ios::trunc);
-    f << dati;
-}
-
-inline std::string LeggiFile(const CString& percorso)
-{
-    std::ifstream f(percorso.GetString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }

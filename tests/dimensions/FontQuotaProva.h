@@ -2,10 +2,10 @@
 // edit dimensions.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 
-#include "../support/Messaggi.h"
+#include "support/File.h"
+#include "support/Messaggi.h"
 #include "dimensions/CQuota.h"
 #include "dimensions/TestiQuota.h"
 #include "entities/CSegmento.h"
@@ -31,12 +31,9 @@ struct AmbienteFontQuota
 {
     explicit AmbienteFontQuota(double altezzaFreccia)
     {
-        const CString testo = CartellaTest() + "/Quote.f2d";
-        const CString simboli = CartellaTest() + "/Simboli.f2d";
-        for (const CString& f : {testo, simboli}) {
-            FILE* file = std::fopen(f, "wb");
-            if (file) std::fclose(file);
-        }
+        const CString testo = PercorsoTest("Quote.f2d");
+        const CString simboli = PercorsoTest("Simboli.f2d");
+        for (const CString& f : {testo, simboli}) ScriviFile(f, "");
         ImpostaApriFontQuota(&FontQuotaProva::Apri);
         stile.fileFont = testo;
         stile.fileSimboli = simboli;

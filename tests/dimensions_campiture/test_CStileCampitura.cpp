@@ -219,7 +219,7 @@ CString ScriviDisegno(const char* nome, bool conSegmenti)
         livello->Aggiungi(new CSegmento(0, 0, 0, 3, 0, 0), true);
         livello->Aggiungi(new CArco(0, 0, 0, 2, 0, 1.5), true);
     }
-    const CString percorso = CartellaTest() + "/" + nome;
+    const CString percorso = PercorsoTest(nome);
     if (!doc.ScriviDisegno(percorso, 0, true)) return CString();
     return percorso;
 }

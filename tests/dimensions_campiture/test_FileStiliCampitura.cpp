@@ -20,6 +20,16 @@ CString Sottocartella(const char* nome)
     return c + nome + "/";
 }
 
+// A pattern style with a picture file and a block of two strokes, so that every field is written.
+void RiempiStileCompleto(CStileCampitura& s, const char* nome)
+{
+    RiempiStileMotivo(s);
+    s.nomeStile = nome;
+    s.fileImmagine = "foto.png";
+    s.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 4, 0, 0));
+    s.bloccoMotivo.AggiungiEnte(new CSegmento(4, 0, 0, 4, 3, 0));
+}
+
 class FileStili : public ::testing::Test
 {
 protected:
@@ -65,11 +75,7 @@ void CampiComuni(CArchive& ar)
 TEST_F(FileStili, IntestazioneERitornoIdentico)
 {
     CStileCampitura s;
-    RiempiStileMotivo(s);
-    s.nomeStile = "Completo";
-    s.fileImmagine = "foto.png";
-    s.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 4, 0, 0));
-    s.bloccoMotivo.AggiungiEnte(new CSegmento(4, 0, 0, 4, 3, 0));
+    RiempiStileCompleto(s, "Completo");
     ASSERT_TRUE(SalvaStileCampitura(s));
     const CString percorso = PercorsoStileCampitura("Completo");
     EXPECT_EQ(percorso, Sottocartella("Stili") + "Completo.lcp");
@@ -236,19 +242,11 @@ TEST_F(FileStili, StileCorrenteLettoAlPrimoUso)
     EXPECT_TRUE(corrente.caricato);
 }
 
-} // namespace
-
-namespace {
-
 // Every cut and many changed bytes of a good file: read or refused, never a crash.
 TEST_F(FileStili, FuzzDelLettore)
 {
     CStileCampitura s;
-    RiempiStileMotivo(s);
-    s.nomeStile = "Fuzz";
-    s.fileImmagine = "foto.png";
-    s.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 4, 0, 0));
-    s.bloccoMotivo.AggiungiEnte(new CSegmento(4, 0, 0, 4, 3, 0));
+    RiempiStileCompleto(s, "Fuzz");
     ASSERT_TRUE(SalvaStileCampitura(s));
     const CString percorso = PercorsoStileCampitura("Fuzz");
     const std::string buono = LeggiFile(percorso);

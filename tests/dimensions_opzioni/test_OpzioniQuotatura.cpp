@@ -1,11 +1,10 @@
 // The automatic-dimensioning options: defaults, profile keys, button rules and dialog runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "dimensions/OpzioniQuotatura.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 namespace {
@@ -27,9 +26,8 @@ protected:
 
 CString FileEsistente(const char* nome)
 {
-    const CString percorso = CartellaTest() + "/" + nome;
-    std::FILE* f = std::fopen(percorso, "wb");
-    if (f) std::fclose(f);
+    const CString percorso = PercorsoTest(nome);
+    ScriviFile(percorso, "");
     return percorso;
 }
 

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "../support/Messaggi.h"
+#include "support/File.h"
+#include "support/Messaggi.h"
 #include "dimensions/CQuota.h"
 #include "dimensions/TestiQuota.h"
 #include "entities/CSegmento.h"
@@ -44,12 +44,9 @@ struct FontDiProva
     FontDiProva()
     {
         Letti().clear();
-        testo = CartellaTest() + "/Quote.f2d";
-        simboli = CartellaTest() + "/Simboli.f2d";
-        for (const CString& f : {testo, simboli}) {
-            FILE* file = std::fopen(f, "wb");
-            if (file) std::fclose(file);
-        }
+        testo = PercorsoTest("Quote.f2d");
+        simboli = PercorsoTest("Simboli.f2d");
+        for (const CString& f : {testo, simboli}) ScriviFile(f, "");
         ImpostaApriFontQuota(&Apri);
     }
     ~FontDiProva() { ImpostaApriFontQuota(nullptr); }

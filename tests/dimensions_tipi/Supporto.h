@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/Messaggi.h"
+#include "support/Messaggi.h"
 #include "dimensions/CQuota.h"
 #include "dimensions/TestiQuota.h"
 #include "../dimensions/FontQuotaProva.h"

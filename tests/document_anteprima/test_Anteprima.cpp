@@ -15,6 +15,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
@@ -23,8 +24,6 @@ void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); 
 namespace {
 
 constexpr COLORREF kGrigio = RGB(128, 128, 128);
-
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
 
 void Azzera(CVantrelDoc& d)
 {
@@ -82,7 +81,7 @@ protected:
         CEnte* s = new CSegmento(0, 0, 0, 100, 100, 0);
         s->colore = RGB(255, 0, 0);
         Livello(d, 3)->Aggiungi(s, true);
-        const CString p = Percorso(nome);
+        const CString p = PercorsoTest(nome);
         EXPECT_TRUE(d.ScriviDisegno(p, 0xFFFF, true));
         return p;
     }
@@ -119,21 +118,19 @@ TEST_F(Anteprima, DisegnaIlFileNativoEMostraLaLettura)
 
 TEST_F(Anteprima, GrigioPerCioCheNonSiLegge)
 {
-    std::filesystem::create_directory(Percorso("cartella.qdx").GetString());
-    std::FILE* f = std::fopen(Percorso("disegno.dxf"), "wb");
-    std::fputs("0\nSECTION\n", f);
-    std::fclose(f);
-    ::mkfifo(Percorso("tubo.qdx"), 0600); // a pipe would block a reader
+    std::filesystem::create_directory(PercorsoTest("cartella.qdx").GetString());
+    ScriviFile(PercorsoTest("disegno.dxf"), "0\nSECTION\n");
+    ::mkfifo(PercorsoTest("tubo.qdx"), 0600); // a pipe would block a reader
     for (const char* nome : {"manca.qdx", "cartella.qdx", "disegno.dxf", "tubo.qdx", ""}) {
         SCOPED_TRACE(nome);
         Memoria anteprima(40, 30);
-        CVantrelDoc::AnteprimaFile(&anteprima.dc, *nome ? Percorso(nome) : CString(), CRect(0, 0, 40, 30), nullptr,
+        CVantrelDoc::AnteprimaFile(&anteprima.dc, *nome ? PercorsoTest(nome) : CString(), CRect(0, 0, 40, 30), nullptr,
                                    CRect());
         EXPECT_EQ(anteprima.Conta(kGrigio), 40 * 30);
     }
     // Without a preview context nothing is drawn, not even the information.
     Memoria info(20, 20);
-    CVantrelDoc::AnteprimaFile(nullptr, Percorso("manca.qdx"), CRect(0, 0, 10, 10), &info.dc, CRect(0, 0, 20, 20));
+    CVantrelDoc::AnteprimaFile(nullptr, PercorsoTest("manca.qdx"), CRect(0, 0, 10, 10), &info.dc, CRect(0, 0, 20, 20));
     EXPECT_EQ(info.Conta(RGB(1, 2, 3)), 400);
     EXPECT_TRUE(messaggi.Testi().empty());
 }

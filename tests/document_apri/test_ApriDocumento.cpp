@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <string>
 
 #include "document/CVantrelDoc.h"
@@ -14,6 +13,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/VirtualKeys.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
@@ -21,20 +21,10 @@ void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); 
 
 namespace {
 
-CString Percorso(const char* nome) { return CartellaTest() + "/" + nome; }
-
 bool Esiste(const char* percorso)
 {
     struct stat st{};
     return ::stat(percorso, &st) == 0;
-}
-
-void ScriviTesto(const char* percorso, const std::string& testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(testo.data(), 1, testo.size(), f);
-    std::fclose(f);
 }
 
 int ContaEnti(const CVantrelDoc& doc)
@@ -79,7 +69,7 @@ protected:
 
 TEST_F(ApriDocumento, UnFileNativoSiApreNonModificatoConIlLivelloPreferito)
 {
-    const CString file = Percorso("nativo.qdx");
+    const CString file = PercorsoTest("nativo.qdx");
     ScriviDisegnoProva(file, 3);
     Documento d;
     ASSERT_TRUE(d.doc.OnOpenDocument(file));
@@ -97,7 +87,7 @@ TEST_F(ApriDocumento, UnFileNativoSiApreNonModificatoConIlLivelloPreferito)
 
 TEST_F(ApriDocumento, FileMancanteDiceIlPercorsoSoloAiDocumentiDellUtente)
 {
-    const CString file = Percorso("manca.qdx");
+    const CString file = PercorsoTest("manca.qdx");
     {
         Documento d;
         EXPECT_FALSE(d.doc.OnOpenDocument(file));
@@ -113,15 +103,10 @@ TEST_F(ApriDocumento, FileMancanteDiceIlPercorsoSoloAiDocumentiDellUtente)
 
 TEST_F(ApriDocumento, FileProtettoDallaScritturaChiedeESegnaLaProtezione)
 {
-    const CString file = Percorso("protetto.qdx");
+    const CString file = PercorsoTest("protetto.qdx");
     ScriviDisegnoProva(file);
-    const std::string prima = [&] {
-        std::FILE* f = std::fopen(file, "rb");
-        std::string t(4096, '\0');
-        t.resize(std::fread(t.data(), 1, t.size(), f));
-        std::fclose(f);
-        return t;
-    }();
+    const std::string prima = LeggiFile(file);
+    ASSERT_FALSE(prima.empty());
     ASSERT_EQ(::chmod(file, 0444), 0);
     {
         Documento d;
@@ -146,16 +131,12 @@ TEST_F(ApriDocumento, FileProtettoDallaScritturaChiedeESegnaLaProtezione)
     EXPECT_TRUE(messaggi.Mostrati().empty());
     ::chmod(file, 0644);
     // The check never truncated the file.
-    std::FILE* f = std::fopen(file, "rb");
-    std::string dopo(4096, '\0');
-    dopo.resize(std::fread(dopo.data(), 1, dopo.size(), f));
-    std::fclose(f);
-    EXPECT_EQ(dopo, prima);
+    EXPECT_EQ(LeggiFile(file), prima);
 }
 
 TEST_F(ApriDocumento, MarcatoriDelPercorso)
 {
-    const CString file = Percorso("marcatori.qdx");
+    const CString file = PercorsoTest("marcatori.qdx");
     ScriviDisegnoProva(file);
 
     {
@@ -194,7 +175,7 @@ TEST_F(ApriDocumento, MarcatoriDelPercorso)
 
 TEST_F(ApriDocumento, NuovoCreaIlFileMancanteMaNonSostituisceQuelloEsistente)
 {
-    const CString nuovo = Percorso("nuovo.qdx");
+    const CString nuovo = PercorsoTest("nuovo.qdx");
     {
         Documento d;
         ASSERT_TRUE(d.doc.OnOpenDocument(nuovo + "@NEW"));
@@ -204,7 +185,7 @@ TEST_F(ApriDocumento, NuovoCreaIlFileMancanteMaNonSostituisceQuelloEsistente)
         d.doc.SetPathName(nuovo + "@NEW", FALSE);
         EXPECT_EQ(d.doc.GetPathName(), nuovo);
     }
-    const CString esistente = Percorso("esistente.qdx");
+    const CString esistente = PercorsoTest("esistente.qdx");
     ScriviDisegnoProva(esistente, 2);
     Documento d;
     ASSERT_TRUE(d.doc.OnOpenDocument(esistente + "@new"));
@@ -213,8 +194,8 @@ TEST_F(ApriDocumento, NuovoCreaIlFileMancanteMaNonSostituisceQuelloEsistente)
 
 TEST_F(ApriDocumento, ListaDiFileEFileColNomeConChiocciola)
 {
-    const CString lista = Percorso("lista.txt");
-    ScriviTesto(lista, "  " + std::string(Percorso("a.qdx")) + " \r\n\b\r\n");
+    const CString lista = PercorsoTest("lista.txt");
+    ScriviFile(lista, "  " + std::string(PercorsoTest("a.qdx")) + " \r\n\b\r\n");
     CVantrelDoc::affiancaFinestreAllAvvio = false;
     {
         Documento d;
@@ -226,7 +207,7 @@ TEST_F(ApriDocumento, ListaDiFileEFileColNomeConChiocciola)
     {
         // An unreadable list: its name is shown and the whole path is tried.
         Documento d;
-        EXPECT_FALSE(d.doc.OnOpenDocument(Percorso("x.qdx@nessuna.lst")));
+        EXPECT_FALSE(d.doc.OnOpenDocument(PercorsoTest("x.qdx@nessuna.lst")));
         ASSERT_EQ(messaggi.Mostrati().size(), 2u);
         EXPECT_EQ(messaggi.Mostrati()[0].testo, CString("nessuna.lst"));
         EXPECT_TRUE(messaggi.Mostrati()[0].tipo & MB_ICONINFORMATION);
@@ -234,7 +215,7 @@ TEST_F(ApriDocumento, ListaDiFileEFileColNomeConChiocciola)
     }
     messaggi.Svuota();
     // A real file whose name holds markers is that file.
-    const CString strano = Percorso("Lavori@New<1.qdx");
+    const CString strano = PercorsoTest("Lavori@New<1.qdx");
     ScriviDisegnoProva(strano, 4);
     Documento d;
     ASSERT_TRUE(d.doc.OnOpenDocument(strano));
@@ -244,7 +225,7 @@ TEST_F(ApriDocumento, ListaDiFileEFileColNomeConChiocciola)
 
 TEST_F(ApriDocumento, EscDuranteLaLetturaAnnullaLApertura)
 {
-    const CString file = Percorso("esc.qdx");
+    const CString file = PercorsoTest("esc.qdx");
     ScriviDisegnoProva(file, 200);
     ImpostaStatoTasto(VK_ESCAPE, true);
     Documento d;
@@ -258,8 +239,8 @@ TEST_F(ApriDocumento, EscDuranteLaLetturaAnnullaLApertura)
 
 TEST_F(ApriDocumento, DwgDxfPassaPerIlConvertitoreERestaModificato)
 {
-    const CString sorgente = Percorso("disegno.dxf");
-    ScriviTesto(sorgente, "0\nEOF\n");
+    const CString sorgente = PercorsoTest("disegno.dxf");
+    ScriviFile(sorgente, "0\nEOF\n");
     int opzioni = -1;
     CString destinazione;
     CVantrelDoc::Apertura().convertiDWGDXF_QDX = [&](const char*, const char* dest, int o, int (*cb)(int, void*),
@@ -305,8 +286,8 @@ TEST_F(ApriDocumento, DwgDxfPassaPerIlConvertitoreERestaModificato)
 TEST_F(ApriDocumento, CodiciDelConvertitore)
 {
     profilo.WriteProfileInt("", "RichiediParametriDWGDXF", 0);
-    const CString sorgente = Percorso("codici.dwg");
-    ScriviTesto(sorgente, "x");
+    const CString sorgente = PercorsoTest("codici.dwg");
+    ScriviFile(sorgente, "x");
     struct Caso
     {
         int codice;
@@ -359,7 +340,7 @@ TEST_F(ApriDocumento, PercorsoTroppoLungoPerIlConvertitoreVieneRifiutato)
     while (cartella.GetLength() < 270) cartella += "c";
     ASSERT_EQ(::mkdir(cartella, 0755), 0);
     const CString sorgente = cartella + "/lungo.dxf";
-    ScriviTesto(sorgente, "x");
+    ScriviFile(sorgente, "x");
     bool chiamato = false;
     CVantrelDoc::Apertura().convertiDWGDXF_QDX = [&](const char*, const char*, int, int (*)(int, void*), void*) {
         chiamato = true;
@@ -377,8 +358,8 @@ TEST_F(ApriDocumento, FileStranieriSenzaComponenteDiconoCheNonSiImportano)
     // ".EMF" is not the metafile importer's.
     bool importato = false;
     CVantrelDoc::Apertura().importa = [&](CVantrelDoc&, const char*, const char*) { return importato = true, TRUE; };
-    const CString emf = Percorso("figura.emf");
-    ScriviTesto(emf, "x");
+    const CString emf = PercorsoTest("figura.emf");
+    ScriviFile(emf, "x");
     Documento d;
     EXPECT_FALSE(d.doc.OnOpenDocument(emf));
     EXPECT_FALSE(importato);
@@ -386,8 +367,8 @@ TEST_F(ApriDocumento, FileStranieriSenzaComponenteDiconoCheNonSiImportano)
     EXPECT_EQ(messaggi.Mostrati()[0].testo, CString("impossibile importare il file"));
 
     // The side formats go to their importers with the upper-case extension.
-    const CString dat = Percorso("punti.dat");
-    ScriviTesto(dat, "1 2\n");
+    const CString dat = PercorsoTest("punti.dat");
+    ScriviFile(dat, "1 2\n");
     CString estensione;
     CVantrelDoc::Apertura().importa = [&](CVantrelDoc&, const char* e, const char*) {
         estensione = e;
@@ -400,7 +381,7 @@ TEST_F(ApriDocumento, FileStranieriSenzaComponenteDiconoCheNonSiImportano)
 
 TEST_F(ApriDocumento, AggiornaBlocchiSoloSeRichiesto)
 {
-    const CString file = Percorso("blocchi.qdx");
+    const CString file = PercorsoTest("blocchi.qdx");
     ScriviDisegnoProva(file);
     int chiamate = 0;
     EntiComposti().aggiornaBlocchi = [&](CVantrelDoc*) { return ++chiamate, true; };
@@ -443,7 +424,7 @@ namespace {
 // A native file of `lunghezza` bytes that holds no record: blank lines only.
 void ScriviDisegnoLungo(const char* percorso, long lunghezza)
 {
-    ScriviTesto(percorso, std::string(static_cast<size_t>(lunghezza), '\n'));
+    ScriviFile(percorso, std::string(static_cast<size_t>(lunghezza), '\n'));
 }
 
 TEST_F(ApriDocumento, IlDialogoDiAvanzamentoSoloDaCentoBlocchiInSu)
@@ -455,7 +436,7 @@ TEST_F(ApriDocumento, IlDialogoDiAvanzamentoSoloDaCentoBlocchiInSu)
     } casi[] = {{25599, 0}, {25600, 200}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.lunghezza);
-        const CString file = Percorso("lungo.qdx");
+        const CString file = PercorsoTest("lungo.qdx");
         ScriviDisegnoLungo(file, c.lunghezza);
         CVantrelDoc doc(false, true, true, false, false, false);
         ASSERT_TRUE(doc.OnOpenDocument(file));
@@ -472,8 +453,8 @@ TEST_F(ApriDocumento, IlLivelloAssiDiUnDxfConvertitoPrendeLeImpostazioni)
     profilo.WriteProfileInt("Assi", "Stile", 2);
     profilo.WriteProfileInt("Assi", "Spessore", 3);
     profilo.WriteProfileInt("Assi", "Attivo", 0);
-    const CString sorgente = Percorso("assi.dxf");
-    ScriviTesto(sorgente, "x");
+    const CString sorgente = PercorsoTest("assi.dxf");
+    ScriviFile(sorgente, "x");
     CVantrelDoc::Apertura().convertiDWGDXF_QDX = [&](const char*, const char* dest, int, int (*)(int, void*), void*) {
         CVantrelDoc doc(false, true, false, false, false, false);
         EXPECT_TRUE(doc.OnNewDocument());

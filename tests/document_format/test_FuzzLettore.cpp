@@ -46,9 +46,8 @@ TEST(FuzzLettore, FileMutatiNonRomponoIlLettore)
         ASSERT_TRUE(piccolo.ScriviDisegno(p, 0, false));
         basi.push_back(LeggiFile(p));
         ASSERT_TRUE(d.ScriviDisegno(p, 0, true));
-        std::string completo = LeggiFile(p);
-        // The preview's data line is long; keep its head so mutants stay quick to read.
-        basi.push_back(completo);
+        // The preview's data line is long: this one is mutated one pass in nine so mutants stay quick to read.
+        basi.push_back(LeggiFile(p));
     }
     std::mt19937 caso(20261214);
     MessaggiRegistrati messaggi;

@@ -9,6 +9,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 // The bytes of an object's archive form (Serialize only, no object header).
@@ -36,11 +37,6 @@ inline void CaricaDaByte(CObject& o, const std::vector<BYTE>& b)
     ar.Close();
 }
 
-inline CString PercorsoTest(const char* nome)
-{
-    return CartellaTest() + "/" + nome;
-}
-
 // What ScriviRecord writes, as the bytes of the file.
 template <class F>
 CString ScriviInFile(F scrivi, const char* nome = "record.qdx")
@@ -56,13 +52,6 @@ CString ScriviInFile(F scrivi, const char* nome = "record.qdx")
     while (f && (c = std::fgetc(f)) != EOF) testo += static_cast<char>(c);
     if (f) std::fclose(f);
     return testo;
-}
-
-inline void ScriviTestoGrezzo(const char* percorso, const char* testo)
-{
-    std::FILE* f = std::fopen(percorso, "wb");
-    std::fputs(testo, f);
-    std::fclose(f);
 }
 
 // A document with layers 0 to 16 (and -2), as a reset drawing has.

@@ -106,7 +106,7 @@ TEST(AttributiEnte, RigheMalformate)
         {"99,1,1,5\n99,1,1,6\n", 2, false, 2},
     };
     for (const Caso& c : casi) {
-        ScriviTestoGrezzo(PercorsoTest("attr.txt"), c.righe);
+        ScriviFile(PercorsoTest("attr.txt"), c.righe);
         CLettoreTesto f;
         ASSERT_TRUE(f.Apri(PercorsoTest("attr.txt")));
         CSegmento e(0, 0, 0, 1, 0, 0);
@@ -115,7 +115,7 @@ TEST(AttributiEnte, RigheMalformate)
         EXPECT_EQ(e.NumeroAttributi(), c.n) << c.righe;
     }
     // A repeated id keeps only its first slot.
-    ScriviTestoGrezzo(PercorsoTest("attr.txt"), "99,1,1,5\n99,1,1,6\n");
+    ScriviFile(PercorsoTest("attr.txt"), "99,1,1,5\n99,1,1,6\n");
     CLettoreTesto f;
     f.Apri(PercorsoTest("attr.txt"));
     CSegmento e(0, 0, 0, 1, 0, 0);

@@ -231,7 +231,7 @@ TEST(CCurvaRecord, RecordMalformati)
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
         CString percorso = PercorsoTest("malformato.qdx");
-        ScriviTestoGrezzo(percorso, k.testo);
+        ScriviFile(percorso, k.testo);
         CVantrelDoc doc;
         PreparaLivelli(doc);
         RisultatoLettura r = LeggiTuttiIRecord(doc, percorso);

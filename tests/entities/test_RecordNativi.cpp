@@ -138,7 +138,7 @@ TEST(RecordNativi, RegoleDelLettore)
     };
     ImpostaMisuraTesto(MisuraFissa);
     for (const Caso& c : casi) {
-        ScriviTestoGrezzo(PercorsoTest("lettura.qdx"), c.righe);
+        ScriviFile(PercorsoTest("lettura.qdx"), c.righe);
         CVantrelDoc doc;
         PreparaLivelli(doc);
         RisultatoLettura r = LeggiTuttiIRecord(doc, PercorsoTest("lettura.qdx"));

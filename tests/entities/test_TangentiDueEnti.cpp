@@ -11,6 +11,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "geometry/Trasformazione.h"
+#include "support/PuntiEnte.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ CPuntoXYZ P(double x, double y) { return CPuntoXYZ(x, y, 0); }
 bool Vicino(double ax, double ay, double bx, double by, double tol = 1e-6)
 {
     return std::fabs(ax - bx) <= tol && std::fabs(ay - by) <= tol;
-}
-
-CPuntoXYZ Inizio(CArco& a)
-{
-    CPuntoXYZ p;
-    a.PuntoIniziale(p);
-    return p;
-}
-
-CPuntoXYZ Fine(CArco& a)
-{
-    CPuntoXYZ p;
-    a.PuntoFinale(p);
-    return p;
 }
 
 // Distance of a centre from an entity's carrier less the radius: 0 when the circle touches it.
@@ -86,8 +73,8 @@ TEST(TangentiDueEnti, DuePuntiERaggio)
     EXPECT_DOUBLE_EQ(cerchioOrario.geometria.raggio, -1.5);
     // Both run from the first point to the second: the short way below the centre, or the long way over it.
     for (CArco* a : {&antiorario, &orario}) {
-        EXPECT_TRUE(Vicino(Inizio(*a).x, Inizio(*a).y, 0, 0)) << a->geometria.raggio;
-        EXPECT_TRUE(Vicino(Fine(*a).x, Fine(*a).y, 2, 0)) << a->geometria.raggio;
+        EXPECT_TRUE(Vicino(Inizio(a).x, Inizio(a).y, 0, 0)) << a->geometria.raggio;
+        EXPECT_TRUE(Vicino(Fine(a).x, Fine(a).y, 2, 0)) << a->geometria.raggio;
     }
     EXPECT_LT(antiorario.Ampiezza(), PI_GRECO);
     EXPECT_GT(orario.Ampiezza(), PI_GRECO);
@@ -140,8 +127,8 @@ TEST(TangentiDueEnti, ArcoTraDueRetteSceglieLAngoloDellePrese)
             EXPECT_TRUE(Vicino(a.geometria.xc, a.geometria.yc, c.cx, c.cy)) << c.cx << "," << c.cy;
             EXPECT_DOUBLE_EQ(a.geometria.raggio, r);
             // From the contact on the first line to the one on the second.
-            EXPECT_TRUE(Vicino(Inizio(a).x, Inizio(a).y, c.cx, 0, 1e-6));
-            EXPECT_TRUE(Vicino(Fine(a).x, Fine(a).y, 0, c.cy, 1e-6));
+            EXPECT_TRUE(Vicino(Inizio(&a).x, Inizio(&a).y, c.cx, 0, 1e-6));
+            EXPECT_TRUE(Vicino(Fine(&a).x, Fine(&a).y, 0, c.cy, 1e-6));
         }
     }
     // Parallel lines give no candidate at all.
@@ -158,8 +145,8 @@ TEST(TangentiDueEnti, ArcoDaCerchioERettaParteSullaRetta)
     ASSERT_EQ(a.Tipo(), ENTE_ARCO);
     double x = std::sqrt(9 - 6.25);
     EXPECT_TRUE(Vicino(a.geometria.xc, a.geometria.yc, x, 1, 1e-6));
-    EXPECT_TRUE(Vicino(Inizio(a).x, Inizio(a).y, x, 0, 1e-6));
-    EXPECT_NEAR(Ipotenusa(Fine(a).x, Fine(a).y - 3.5), 2, 1e-6);
+    EXPECT_TRUE(Vicino(Inizio(&a).x, Inizio(&a).y, x, 0, 1e-6));
+    EXPECT_NEAR(Ipotenusa(Fine(&a).x, Fine(&a).y - 3.5), 2, 1e-6);
 
     // A point entity is a circle of radius 0: the arc passes through it.
     CPunto punto(0, 3);
@@ -168,8 +155,8 @@ TEST(TangentiDueEnti, ArcoDaCerchioERettaParteSullaRetta)
     EXPECT_NEAR(Ipotenusa(p.geometria.xc, p.geometria.yc - 3), 2.5, 1e-6);
     EXPECT_NEAR(p.geometria.yc, 2.5, 1e-6);
     // Circle before line: the line goes first, so the arc ends at the point.
-    EXPECT_TRUE(Vicino(Inizio(p).x, Inizio(p).y, std::sqrt(6.0), 0, 1e-6));
-    EXPECT_TRUE(Vicino(Fine(p).x, Fine(p).y, 0, 3, 1e-6));
+    EXPECT_TRUE(Vicino(Inizio(&p).x, Inizio(&p).y, std::sqrt(6.0), 0, 1e-6));
+    EXPECT_TRUE(Vicino(Fine(&p).x, Fine(&p).y, 0, 3, 1e-6));
 }
 
 TEST(TangentiDueEnti, CerchioTraDueRetteSegueILati)
@@ -320,9 +307,9 @@ TEST(TangentiDueEnti, InvariantiSottoTrasformazioni)
             CArco am(m.a.get(), q1, m.b.get(), q2, 1.5, 0, 0);
             ASSERT_EQ(a.Tipo(), ENTE_ARCO) << i;
             ASSERT_EQ(am.Tipo(), ENTE_ARCO) << i;
-            CPuntoXYZ s = t(Inizio(a)), f = t(Fine(a));
-            EXPECT_TRUE(Vicino(s.x, s.y, Inizio(am).x, Inizio(am).y, 1e-6)) << i;
-            EXPECT_TRUE(Vicino(f.x, f.y, Fine(am).x, Fine(am).y, 1e-6)) << i;
+            CPuntoXYZ s = t(Inizio(&a)), f = t(Fine(&a));
+            EXPECT_TRUE(Vicino(s.x, s.y, Inizio(&am).x, Inizio(&am).y, 1e-6)) << i;
+            EXPECT_TRUE(Vicino(f.x, f.y, Fine(&am).x, Fine(&am).y, 1e-6)) << i;
             EXPECT_LT(ScartoTangenza(a.geometria.xc, a.geometria.yc, 1.5, *o.a), 1e-6) << i;
             EXPECT_LT(ScartoTangenza(a.geometria.xc, a.geometria.yc, 1.5, *o.b), 1e-6) << i;
         }

@@ -15,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/CWinApp.h"
 #include "support/Messaggi.h"
+#include "support/Registro.h"
 
 inline GUID GuidProva(int n)
 {
@@ -34,12 +35,7 @@ protected:
 
     void SetUp() override
     {
-        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            HKEY h = nullptr;
-            if (RegCreateKey(hive, "SOFTWARE", &h) != ERROR_SUCCESS) continue;
-            RegDeleteTree(h, nullptr);
-            RegCloseKey(h);
-        }
+        SvuotaRegistroSoftware();
         for (const char* progId : {PARAMETRI, TORNEX, FILE2QDX, STRUMENTI}) RegDeleteTree(HKEY_CLASSES_ROOT, progId);
         cartella = CartellaTest() + "programma/";
         std::filesystem::remove_all(cartella.GetString());

@@ -11,6 +11,7 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/registry/Registry.h"
 #include "support/Messaggi.h"
+#include "support/Registro.h"
 
 namespace fs = std::filesystem;
 
@@ -34,12 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            HKEY h = nullptr;
-            if (RegCreateKeyEx(hive, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS) continue;
-            RegDeleteTree(h, nullptr);
-            RegCloseKey(h);
-        }
+        SvuotaRegistroSoftware();
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/registry/Registry.h"
 #include "support/Messaggi.h"
+#include "support/Registro.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,7 @@ protected:
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         // Every case starts from an empty store below the roots the component uses.
-        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            HKEY h = nullptr;
-            if (RegCreateKeyEx(hive, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS) continue;
-            RegDeleteTree(h, nullptr);
-            RegCloseKey(h);
-        }
+        SvuotaRegistroSoftware();
     }
     void TearDown() override { CoUninitialize(); }
 

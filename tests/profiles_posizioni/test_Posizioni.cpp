@@ -25,6 +25,20 @@ struct CasoAscissa
     int indice;
 };
 
+// Each length's point and element index, within the given tolerance on the coordinates.
+template <size_t N>
+void VerificaAscisse(ProfiloTest& profilo, const CasoAscissa (&casi)[N], double tolleranza)
+{
+    for (const auto& c : casi) {
+        CPuntoXYZ p;
+        int i = -99;
+        EXPECT_EQ(profilo.PuntoAdAscissa(c.s, &p, &i), c.riuscito) << c.s;
+        EXPECT_NEAR(p.x, c.x, tolleranza) << c.s;
+        EXPECT_NEAR(p.y, c.y, tolleranza) << c.s;
+        EXPECT_EQ(i, c.indice) << c.s;
+    }
+}
+
 TEST(PuntoAdAscissa, QuadratoChiusoGiraInTondo)
 {
     ProfiloTest q;
@@ -36,14 +50,7 @@ TEST(PuntoAdAscissa, QuadratoChiusoGiraInTondo)
         {-45, true, 0, 5, -5},      {85, true, 5, 0, 8},        {1e9 + 5, true, 5, 0, 100000000},
         {-1e9 - 5, true, 0, 5, -100000001},
     };
-    for (const auto& c : casi) {
-        CPuntoXYZ p;
-        int i = -99;
-        EXPECT_EQ(q.PuntoAdAscissa(c.s, &p, &i), c.riuscito) << c.s;
-        EXPECT_NEAR(p.x, c.x, 1e-6) << c.s;
-        EXPECT_NEAR(p.y, c.y, 1e-6) << c.s;
-        EXPECT_EQ(i, c.indice) << c.s;
-    }
+    VerificaAscisse(q, casi, 1e-6);
 }
 
 TEST(PuntoAdAscissa, ProfiloApertoNonEsceDaiSuoiEstremi)
@@ -55,14 +62,7 @@ TEST(PuntoAdAscissa, ProfiloApertoNonEsceDaiSuoiEstremi)
         {-0.001, false, 0, 0, -99}, {20.001, false, 0, 0, -99}, {0, true, 0, 0, 0},
         {20, true, 10, 10, 1},      {10, true, 10, 0, 0},       {12.5, true, 10, 2.5, 1},
     };
-    for (const auto& c : casi) {
-        CPuntoXYZ p0;
-        int i = -99;
-        EXPECT_EQ(p.PuntoAdAscissa(c.s, &p0, &i), c.riuscito) << c.s;
-        EXPECT_NEAR(p0.x, c.x, 1e-9) << c.s;
-        EXPECT_NEAR(p0.y, c.y, 1e-9) << c.s;
-        EXPECT_EQ(i, c.indice) << c.s;
-    }
+    VerificaAscisse(p, casi, 1e-9);
 }
 
 TEST(PuntoAdAscissa, ProfiloChiusoSenzaLunghezzaNonSiBlocca)
