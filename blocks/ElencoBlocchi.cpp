@@ -17,7 +17,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/ModelliRisorse.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
 #include "ui/ModelloInCodice.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/core/CFileFind.h"
 #include "platform/core/CStdioFile.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/core/CException.h"
 #include "platform/core/CFile.h"
 #include "platform/core/CMemFile.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 constexpr int BUFFER_ARCHIVIO = 4096;

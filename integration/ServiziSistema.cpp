@@ -10,7 +10,7 @@
 
 #include "geometry/Testi.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"

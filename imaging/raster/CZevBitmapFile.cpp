@@ -7,7 +7,7 @@
 #include "imaging/raster/CZevBitmap.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/image/CxImage.h"
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

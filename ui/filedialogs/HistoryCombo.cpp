@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/ui/CRecentFileList.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "integration/Traduzione.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/CostantiRisorse.h"

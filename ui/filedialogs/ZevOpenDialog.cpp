@@ -4,14 +4,14 @@
 
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/NotificheDialogoFile.h"
 #include "ui/filedialogs/FiltriApertura.h"
 #include "ui/filedialogs/Galleria.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 IMPLEMENT_DYNAMIC(CZevOpenDialog, CFileDialog)
 
