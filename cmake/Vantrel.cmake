@@ -11,6 +11,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>)
 endif()
 
+# Links of sanitized programs take a few GB each: run as many at once as memory allows (Ninja),
+# however many compile jobs there are.
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  cmake_host_system_information(RESULT _mem_mb QUERY AVAILABLE_PHYSICAL_MEMORY)
+  math(EXPR _links "${_mem_mb} / 3072")
+  if(_links LESS 1)
+    set(_links 1)
+  endif()
+  set(VANTREL_LINK_JOBS ${_links} CACHE STRING "Link steps run at once")
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS vantrel_link=${VANTREL_LINK_JOBS})
+  set(CMAKE_JOB_POOL_LINK vantrel_link)
+endif()
+
 find_program(VANTREL_CCACHE ccache)
 if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # Precompiled headers need these sloppiness settings to be cached at all.
