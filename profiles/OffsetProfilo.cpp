@@ -433,10 +433,6 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Distance of a member: the given one, or scaled by the member's mark when marks are asked for.
 double DistanzaMembro(const CEnte* e, double distanza, bool perMarchePositive, bool perMarcheNegative)
 {
@@ -446,11 +442,12 @@ double DistanzaMembro(const CEnte* e, double distanza, bool perMarchePositive, b
 }
 
 // Where a ring is best started: the member with the longest offset, whose two joins cannot meet on
-// it, so that the closing join finds the first member as the first join left it.
+// it, so that the closing join finds the first member as the first join left it. Among equal ones the
+// lowest, then leftmost midpoint: the same member whatever member the ring starts on, in either sense.
 INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive, bool perMarcheNegative)
 {
     INT_PTR migliore = 0;
-    double massima = -1;
+    double massima = -1, ym = 0, xm = 0;
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
         const CEnte* e = p.GetAt(i);
         if (!e || (e->geometria.tipo != ENTE_SEGMENTO && e->geometria.tipo != ENTE_ARCO)) continue;
@@ -458,9 +455,14 @@ INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive,
         if (!OffsetElemento(&g, DistanzaMembro(e, distanza, perMarchePositive, perMarcheNegative))) continue;
         RicalcolaElemento(&g);
         LunghezzaElemento(&g);
-        if (g.lunghezza > massima * (1 + 1e-9)) {
+        const double x = (g.xmin + g.xmax) / 2, y = (g.ymin + g.ymax) / 2;
+        const bool pari = std::fabs(g.lunghezza - massima) <= 1e-9 * massima;
+        if ((!pari && g.lunghezza > massima) ||
+            (pari && (y < ym - TOLLERANZA_GEOMETRICA || (std::fabs(y - ym) <= TOLLERANZA_GEOMETRICA && x < xm)))) {
             massima = g.lunghezza;
             migliore = i;
+            xm = x;
+            ym = y;
         }
     }
     return migliore;

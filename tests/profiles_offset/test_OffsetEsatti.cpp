@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -20,15 +21,16 @@ struct Vertice
     double x, y;
 };
 
-// Area, length and extents of a polygon offset outwards by t (inwards when negative) while no side
-// vanishes: each corner of signed turn θ adds t²·tan(θ/2) to the area and 2t·tan(θ/2) to the length,
-// or t²·θ/2 and t·θ where it is rounded (round joins, offset on the outside of the turn).
+// Area, length and, where given, extents of an offset.
 struct Atteso
 {
     double area, perimetro;
     double xmin = NESSUNO, ymin = NESSUNO, xmax = NESSUNO, ymax = NESSUNO;
 };
 
+// A polygon offset outwards by t (inwards when negative) while no side vanishes: each corner of signed
+// turn θ adds t²·tan(θ/2) to the area and 2t·tan(θ/2) to the length, or t²·θ/2 and t·θ where it is
+// rounded (round joins, offset on the outside of the turn).
 Atteso OffsetPoligono(const std::vector<Vertice>& v, double t, bool tondi)
 {
     const size_t n = v.size();
@@ -39,7 +41,8 @@ Atteso OffsetPoligono(const std::vector<Vertice>& v, double t, bool tondi)
         const Vertice& s = v[(i + 1) % n];
         a2 += c.x * s.y - s.x * c.y;
         perimetro += std::hypot(s.x - c.x, s.y - c.y);
-        const double theta = std::remainder(std::atan2(s.y - c.y, s.x - c.x) - std::atan2(c.y - p.y, c.x - p.x), 2 * PI);
+        const double theta =
+            std::remainder(std::atan2(s.y - c.y, s.x - c.x) - std::atan2(c.y - p.y, c.x - p.x), 2 * PI);
         if (tondi && t * theta > 0) {
             somma += theta / 2;
             lunghezze += theta;
@@ -151,6 +154,7 @@ std::vector<Caso> Casi()
         {"rectangle in past its half height", rett, -6, 0, false, true, vuoto},
         {"rectangle in to its half height", rett, -5, 1, true, true, vuoto},
         {"rounded rectangle out", tondo, 1, 0, false, false, Arrotondato(22, 12, 3, -1, -1)},
+        {"rounded rectangle out, round", tondo, 2, 1, true, false, Arrotondato(24, 14, 4, -2, -2)},
         {"rounded rectangle in", tondo, -1, 1, true, false, Arrotondato(18, 8, 1, 1, 1)},
         {"rounded rectangle in past its radius", tondo, -3, 0, false, false, Arrotondato(14, 4, 0, 3, 3)},
         {"rounded rectangle in past its radius, round", tondo, -3, 1, true, false, Arrotondato(14, 4, 0, 3, 3)},
@@ -171,7 +175,8 @@ std::vector<Caso> Casi()
         {"notch out, round", tacca, 1, 1, true, false, ConIngombro(OffsetPoligono(TACCA, 1, true), -1, -1, 21, 11)},
         {"notch in", tacca, -1, 0, true, false, ConIngombro(OffsetPoligono(TACCA, -1, false), 1, 1, 19, 9)},
         {"notch closed by the offset", tacca, 3, 0, true, false, Arrotondato(26, 16, 0, -3, -3)},
-        {"notch closed by the offset, round", tacca, 3, 1, true, false, Avvallamento(Arrotondato(26, 16, 3, -3, -3), 2, 3)},
+        {"notch closed by the offset, round", tacca, 3, 1, true, false,
+         Avvallamento(Arrotondato(26, 16, 3, -3, -3), 2, 3)},
         {"slotted rectangle out", intaglio, 1, 0, true, false, Arrotondato(22, 12, 0, -1, -1)},
         {"slotted rectangle out, round", intaglio, 1, 1, true, false,
          Avvallamento(Arrotondato(22, 12, 1, -1, -1), 0.5, 1)},
@@ -185,6 +190,7 @@ std::vector<Caso> Casi()
         {"thin bar in past its half width, round", barra, -2.5, 1, false, true, vuoto},
         {"thin bar in to its half width", barra, -2, 0, true, true, vuoto},
         {"star in", stella, -0.5, 0, false, false, OffsetPoligono(Stella(5, 10, 4), -0.5, false)},
+        {"star in, round", stella, -0.5, 1, true, false, OffsetPoligono(Stella(5, 10, 4), -0.5, true)},
         {"star out, sharp", stella, 0.5, 0, true, false, OffsetPoligono(Stella(5, 10, 4), 0.5, false)},
         {"star out, round", stella, 1, 1, true, false, OffsetPoligono(Stella(5, 10, 4), 1, true)},
     };
@@ -242,21 +248,125 @@ TEST(OffsetEsatti, EveryShapeFromEveryStartInBothDirections)
                 // Arcs count in the area as chords within 0.001.
                 EXPECT_NEAR(r->Area, c.atteso.area, 1e-3 * c.atteso.perimetro) << nome;
                 EXPECT_NEAR(r->Perimetro, c.atteso.perimetro, 1e-6) << nome;
-                if (conPrimo) {
-                    EXPECT_NEAR(r->Ingombro.xmin, primo.xmin, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.ymin, primo.ymin, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.xmax, primo.xmax, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.ymax, primo.ymax, 1e-6) << nome;
-                }
-                primo = r->Ingombro;
-                conPrimo = true;
+                // Extents as given, or else as from the first start.
                 if (!std::isnan(c.atteso.xmin)) {
-                    EXPECT_NEAR(r->Ingombro.xmin, c.atteso.xmin, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.ymin, c.atteso.ymin, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.xmax, c.atteso.xmax, 1e-6) << nome;
-                    EXPECT_NEAR(r->Ingombro.ymax, c.atteso.ymax, 1e-6) << nome;
+                    primo.Imposta(c.atteso.xmin, c.atteso.ymin, c.atteso.xmax, c.atteso.ymax);
+                } else if (!conPrimo) {
+                    primo = r->Ingombro;
                 }
+                conPrimo = true;
+                EXPECT_NEAR(r->Ingombro.xmin, primo.xmin, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.ymin, primo.ymin, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.xmax, primo.xmax, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.ymax, primo.ymax, 1e-6) << nome;
             }
         }
+    }
+}
+
+namespace {
+
+struct Misure
+{
+    bool nullo;
+    double area = 0, perimetro = 0;
+    CQuadrotto ingombro;
+};
+
+// The outline offset from every start member and in both senses: one result, or none every time.
+void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome)
+{
+    std::vector<Misure> misure;
+    for (bool invertito : {false, true}) {
+        ProfiloPosseduto p(DaVertici(v));
+        if (invertito) p->Inverti(false);
+        for (size_t inizio = 0; inizio < v.size(); ++inizio) {
+            ProfiloPosseduto r(p->Offset(invertito ? fuori : -fuori, modo, taglia, false, false));
+            p->RuotaInizio(1);
+            Misure m{r.p == nullptr};
+            if (r.p) {
+                r->Ricalcola(0.0002);
+                EXPECT_TRUE(r->Chiuso) << nome;
+                EXPECT_TRUE(Continuo(*r)) << nome;
+                EXPECT_EQ(r->Verso, p->Verso) << nome;
+                m.area = r->Area;
+                m.perimetro = r->Perimetro;
+                m.ingombro = r->Ingombro;
+            }
+            misure.push_back(m);
+        }
+    }
+    for (const Misure& m : misure) {
+        const Misure& a = misure[0];
+        ASSERT_EQ(m.nullo, a.nullo) << nome;
+        if (a.nullo) continue;
+        // Ends closer than the join tolerance stay apart: where that gap falls moves the area a little.
+        EXPECT_NEAR(m.area, a.area, 1e-4 * a.perimetro) << nome;
+        EXPECT_NEAR(m.perimetro, a.perimetro, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.xmin, a.ingombro.xmin, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.ymin, a.ingombro.ymin, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.xmax, a.ingombro.xmax, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.ymax, a.ingombro.ymax, 1e-6) << nome;
+    }
+}
+
+std::string Prova(const char* forma, int indice, double fuori, int modo, bool taglia)
+{
+    std::ostringstream s;
+    s << forma << " " << indice << ", out by " << fuori << ", join " << modo << ", cut " << taglia;
+    return s.str();
+}
+
+} // namespace
+
+TEST(OffsetEsatti, RandomSkylinesGiveOneResultWhateverTheStartAndSense)
+{
+    // Skylines on a unit grid: slots and steps whose widths are whole multiples of the distance, so
+    // that members collapse exactly and notches close exactly. No exact values, but one result.
+    std::mt19937 caso(16);
+    std::uniform_int_distribution<int> larghezza(1, 3), altezza(2, 6);
+    for (int forma = 0; forma < 12; ++forma) {
+        std::vector<Vertice> v = {{0, 0}};
+        double x = 0;
+        std::vector<Vertice> tetto;
+        for (int colonna = 0; colonna < 4; ++colonna) {
+            const double h = altezza(caso);
+            tetto.push_back({x, h});
+            x += larghezza(caso);
+            tetto.push_back({x, h});
+        }
+        v.push_back({x, 0});
+        for (auto it = tetto.rbegin(); it != tetto.rend(); ++it)
+            if (it->x != v.back().x || it->y != v.back().y) v.push_back(*it);
+        // Only corners that turn.
+        std::vector<Vertice> w;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vertice& a = v[(i + v.size() - 1) % v.size()];
+            const Vertice& b = v[i];
+            const Vertice& c = v[(i + 1) % v.size()];
+            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) != 0) w.push_back(b);
+        }
+        for (double fuori : {0.5, 1.0})
+            for (bool taglia : {false, true})
+                UnSoloRisultato(w, fuori, 0, taglia, Prova("skyline", forma, fuori, 0, taglia));
+    }
+}
+
+TEST(OffsetEsatti, RandomOutlinesGiveOneResultWhateverTheStartAndSense)
+{
+    // Star-shaped outlines with corners at random radii, at distances that make sides vanish.
+    std::mt19937 caso(16);
+    std::uniform_real_distribution<double> raggio(4, 10);
+    for (int forma = 0; forma < 7; ++forma) {
+        const int lati = 5 + forma;
+        std::vector<Vertice> v;
+        for (int i = 0; i < lati; ++i) {
+            const double a = 2 * PI * i / lati, r = raggio(caso);
+            v.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        for (double fuori : {-1.5, 0.8, 2.0})
+            for (int modo : {0, 1})
+                for (bool taglia : {false, true})
+                    UnSoloRisultato(v, fuori, modo, taglia, Prova("outline", forma, fuori, modo, taglia));
     }
 }
