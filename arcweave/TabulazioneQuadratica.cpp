@@ -173,31 +173,34 @@ private:
         if (u1 <= m_nodi[s + 1]) {
             // One parabola between the ends: its distance from their line is c x (t - t0)(t - t1),
             // largest at the fourth or fifth sample.
+            // Compared times L, which saves two divisions.
             const double* c = m_coefficienti + 6 * (s - 2);
             const double D = u1 - u0;
-            const double g = std::fmax(4 * dt * (D - 4 * dt), 5 * dt * (D - 5 * dt));
-            const double stima = std::fabs(c[4] * dy - c[5] * dx) / L * g;
+            const double g4 = 4 * dt * (D - 4 * dt), g5 = 5 * dt * (D - 5 * dt);
+            const double stima = std::fabs(c[4] * dy - c[5] * dx) * (g4 > g5 ? g4 : g5);
             const double H = (std::fabs(c[4]) + std::fabs(c[5])) * D * D;
-            const double errore = m_errore + kErroreRelativo * (L + H) * (2 + H / L) + kErroreAssoluto;
-            if (stima - errore > m_passo) return false;
-            if (stima + errore <= m_passo) return true;
+            const double errore = (m_errore + kErroreAssoluto) * L + kErroreRelativo * (L + H) * (2 * L + H);
+            const double soglia = m_passo * L;
+            if (stima - errore > soglia) return false;
+            if (stima + errore <= soglia) return true;
             return PiattoEsatto(t0, t1, a, b);
         }
-        // Across knots: each sample estimated on its own piece.
+        // Across knots: each sample estimated on its own piece, again times L.
         bool incerto = false;
         double t = t0;
         int span = s;
+        const double erroreFisso = (m_errore + kErroreAssoluto) * L, soglia = m_passo * L;
         for (int i = 1; i < kCampioni - 1; ++i) {
             t = t + dt;
             const double u = Limita(t);
             while (span < m_n - 1 && m_nodi[span + 1] <= u) ++span;
             const Punto2 p = Stima(span, u);
             const double px = p.x - a.x, py = p.y - a.y;
-            const double d = std::fabs(px * dy - py * dx) / L;
+            const double d = std::fabs(px * dy - py * dx);
             const double R = std::fabs(px) + std::fabs(py);
-            const double errore = m_errore + kErroreRelativo * (L + R) * (2 + R / L) + kErroreAssoluto;
-            if (d - errore > m_passo) return false;
-            if (!(d + errore <= m_passo)) incerto = true;
+            const double errore = erroreFisso + kErroreRelativo * (L + R) * (2 * L + R);
+            if (d - errore > soglia) return false;
+            if (!(d + errore <= soglia)) incerto = true;
         }
         return incerto ? PiattoEsatto(t0, t1, a, b) : true;
     }
