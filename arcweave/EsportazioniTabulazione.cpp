@@ -77,8 +77,8 @@ ARCWEAVE_API short TabulaArcweave(short n, const double* xy, double step, int* n
 {
     const short stato = VerificaArgomenti(n, xy, step, nOut, out);
     if (stato != kArcweaveRiuscito) return stato;
-    if (TabulaQuadraticaUniforme(n, xy, step, nOut, out)) return kArcweaveRiuscito;
     try {
+        if (TabulaQuadraticaUniforme(n, xy, step, nOut, out)) return kArcweaveRiuscito;
         int k = 0;
         PuntiTabulati tabulati;
         tabulati.punti = TabulaQuadraticaGenerale(n, xy, step, &k);

@@ -154,7 +154,7 @@ constexpr uint64_t kPotenze10[20] = {1ULL,
 // integers, since |v| is m 2^e with m below 2^53. False when v is not a normal number below 2^53
 // above 2^-120, when k is outside 0 ... 19, or when the answer does not fit 64 bits. intera gets
 // the product before rounding.
-bool ScalaEsatta(double v, int k, uint64_t& arrotondato, uint64_t& intera)
+inline bool ScalaEsatta(double v, int k, uint64_t& arrotondato, uint64_t& intera)
 {
     uint64_t bit = 0;
     std::memcpy(&bit, &v, sizeof bit);
@@ -182,6 +182,9 @@ bool CifreEsatte(double v, int precisione, char* d, int& esponente, bool& negati
     uint64_t bit = 0;
     std::memcpy(&bit, &a, sizeof bit);
     int x = ((static_cast<int>((bit >> 52) & 0x7FF) - 1023) * 78913) >> 18;
+    // The guess is x or one less; a power of ten settles it in most cases without a second
+    // product (near a power the products below still decide).
+    if (x >= 0 && x < 19 && a >= static_cast<double>(kPotenze10[x + 1])) ++x;
     const uint64_t minimo = kPotenze10[precisione - 1], massimo = kPotenze10[precisione];
     for (int prova = 0; prova < 3; ++prova) {
         uint64_t n = 0, intera = 0;
