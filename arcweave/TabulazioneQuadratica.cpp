@@ -165,27 +165,36 @@ private:
         // Ends that coincide make every distance 0 in the general routine.
         if (a.x == b.x && a.y == b.y) return true;
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double L = std::sqrt(dx * dx + dy * dy);
-        if (!(L >= kCordaMinima)) return PiattoEsatto(t0, t1, a, b);
+        // The chord's length L lies between L1 / sqrt(2) and L1.
+        const double L1 = std::fabs(dx) + std::fabs(dy);
+        if (!(L1 >= kCordaMinima)) return PiattoEsatto(t0, t1, a, b);
         const double u0 = Limita(t0), u1 = Limita(t1);
         const double dt = (t1 - t0) / (kCampioni - 1);
         const int s = Span(u0);
         if (u1 <= m_nodi[s + 1]) {
             // One parabola between the ends: its distance from their line is c x (t - t0)(t - t1),
             // largest at the fourth or fifth sample.
-            // Compared times L, which saves two divisions.
+            // Compared times L, which saves two divisions; the bounds on L decide most tests
+            // without the square root.
             const double* c = m_coefficienti + 6 * (s - 2);
             const double D = u1 - u0;
             const double g4 = 4 * dt * (D - 4 * dt), g5 = 5 * dt * (D - 5 * dt);
             const double stima = std::fabs(c[4] * dy - c[5] * dx) * (g4 > g5 ? g4 : g5);
             const double H = (std::fabs(c[4]) + std::fabs(c[5])) * D * D;
-            const double errore = (m_errore + kErroreAssoluto) * L + kErroreRelativo * (L + H) * (2 * L + H);
-            const double soglia = m_passo * L;
-            if (stima - errore > soglia) return false;
-            if (stima + errore <= soglia) return true;
+            const auto errore = [&](double L) {
+                return (m_errore + kErroreAssoluto) * L + kErroreRelativo * (L + H) * (2 * L + H);
+            };
+            const double erroreMassimo = errore(L1);
+            if (stima - erroreMassimo > m_passo * L1) return false;
+            if (stima + erroreMassimo <= m_passo * L1 * 0.7071) return true;
+            const double L = std::sqrt(dx * dx + dy * dy);
+            const double e = errore(L), soglia = m_passo * L;
+            if (stima - e > soglia) return false;
+            if (stima + e <= soglia) return true;
             return PiattoEsatto(t0, t1, a, b);
         }
         // Across knots: each sample estimated on its own piece, again times L.
+        const double L = std::sqrt(dx * dx + dy * dy);
         bool incerto = false;
         double t = t0;
         int span = s;
