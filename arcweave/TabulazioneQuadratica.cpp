@@ -173,9 +173,8 @@ private:
         const int s = Span(u0);
         if (u1 <= m_nodi[s + 1]) {
             // One parabola between the ends: its distance from their line is c x (t - t0)(t - t1),
-            // largest at the fourth or fifth sample.
-            // Compared times L, which saves two divisions; the bounds on L decide most tests
-            // without the square root.
+            // largest at the fourth or fifth sample. Compared times L, which saves two divisions;
+            // the bounds on L decide most tests without the square root.
             const double* c = m_coefficienti + 6 * (s - 2);
             const double D = u1 - u0;
             const double g4 = 4 * dt * (D - 4 * dt), g5 = 5 * dt * (D - 5 * dt);
