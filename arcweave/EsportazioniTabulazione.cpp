@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "arcweave/CCurvaBSpline.h"
 #include "arcweave/CCurvaBezier.h"
+#include "arcweave/TabulazioneQuadratica.h"
 
 namespace {
 
@@ -17,12 +17,6 @@ constexpr double kAllineamentoRelativo = 1e-9;
 struct PuntiTabulati {
     double* punti = nullptr;
     ~PuntiTabulati() { CCurvaParametrica::LiberaPunti(punti); }
-};
-
-struct ControlliBSpline {
-    double** controlli = nullptr;
-    int conta = 0;
-    ~ControlliBSpline() { LiberaPuntiControllo(controlli, conta); }
 };
 
 short VerificaArgomenti(short n, const double* xy, double step, const int* nOut, const double* out)
@@ -41,55 +35,6 @@ short ScriviPunti(const double* punti, int k, int* nOut, double* out)
         out[2 * i + 1] = punti[3 * i + 1];
     }
     return kArcweaveRiuscito;
-}
-
-short TabulaBSplineQuadratica(short n, const double* xy, double step, int* nOut, double* out)
-{
-    // One or two control points cannot carry a quadratic: the degree drops to what they carry.
-    const int grado = n >= 3 ? 2 : n - 1;
-    std::vector<double> nodi(static_cast<std::size_t>(n) + grado + 1);
-    if (grado == 2) {
-        for (int i = 0; i < 3; ++i) {
-            nodi[i] = 0.0;
-            nodi[n + 2 - i] = 1.0;
-        }
-        const double reciproco = 1.0 / ((n - 3) + 1);
-        for (int j = 1; j <= n - 3; ++j) nodi[2 + j] = j * reciproco;
-    } else {
-        for (int i = 0; i <= grado; ++i) {
-            nodi[i] = 0.0;
-            nodi[n + grado - i] = 1.0;
-        }
-    }
-    double rotture[2] = {0.0, 1.0};
-
-    ControlliBSpline controlli;
-    controlli.controlli = CreaPuntiControllo(n, 1);
-    if (!controlli.controlli) return kArcweaveMemoriaEsaurita;
-    controlli.conta = n;
-    for (int i = 0; i < n; ++i) {
-        double* q = controlli.controlli[i];
-        q[0] = xy[2 * i];
-        q[1] = xy[2 * i + 1];
-        q[2] = 0.0;
-        q[3] = 1.0;
-    }
-
-    CCurvaBSpline curva;
-    curva.m_grado = grado;
-    curva.m_numeroNodi = static_cast<int>(nodi.size());
-    curva.m_nodi = nodi.data();
-    curva.m_numeroRotture = 2;
-    curva.m_rotture = rotture;
-    curva.m_numeroControlli = n;
-    curva.m_controlli = controlli.controlli;
-    curva.m_intervalloU[0] = 0.0;
-    curva.m_intervalloU[1] = 1.0;
-
-    int k = 0;
-    PuntiTabulati tabulati;
-    tabulati.punti = curva.TabulaCurva(step, nullptr, &k);
-    return ScriviPunti(tabulati.punti, k, nOut, out);
 }
 
 bool CreaBezier(short n, const double* xy, CCurvaBezier& curva)
@@ -133,7 +78,11 @@ ARCWEAVE_API short TabulaArcweave(short n, const double* xy, double step, int* n
     const short stato = VerificaArgomenti(n, xy, step, nOut, out);
     if (stato != kArcweaveRiuscito) return stato;
     try {
-        return TabulaBSplineQuadratica(n, xy, step, nOut, out);
+        if (TabulaQuadraticaUniforme(n, xy, step, nOut, out)) return kArcweaveRiuscito;
+        int k = 0;
+        PuntiTabulati tabulati;
+        tabulati.punti = TabulaQuadraticaGenerale(n, xy, step, &k);
+        return ScriviPunti(tabulati.punti, k, nOut, out);
     } catch (...) {
         return kArcweaveMemoriaEsaurita;
     }

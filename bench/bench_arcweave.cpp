@@ -22,6 +22,7 @@ static void BM_TabulaArcweave(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["punti"] = n;
+    state.SetItemsProcessed(state.iterations()); // items_per_second: calls a second
 }
 BENCHMARK(BM_TabulaArcweave)->Arg(3)->Arg(40)->Arg(400);
 

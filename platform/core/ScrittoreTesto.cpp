@@ -129,6 +129,85 @@ void AggiungiIntero(Testo& out, T v)
     out.Avanza(static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p));
 }
 
+constexpr uint64_t kPotenze10[20] = {1ULL,
+                                     10ULL,
+                                     100ULL,
+                                     1000ULL,
+                                     10000ULL,
+                                     100000ULL,
+                                     1000000ULL,
+                                     10000000ULL,
+                                     100000000ULL,
+                                     1000000000ULL,
+                                     10000000000ULL,
+                                     100000000000ULL,
+                                     1000000000000ULL,
+                                     10000000000000ULL,
+                                     100000000000000ULL,
+                                     1000000000000000ULL,
+                                     10000000000000000ULL,
+                                     100000000000000000ULL,
+                                     1000000000000000000ULL,
+                                     10000000000000000000ULL};
+
+// |v| times 10^k rounded to the nearest integer, ties to even, as printf rounds: exact in 128-bit
+// integers, since |v| is m 2^e with m below 2^53. False when v is not a normal number below 2^53
+// above 2^-120, when k is outside 0 ... 19, or when the answer does not fit 64 bits. intera gets
+// the product before rounding.
+inline bool ScalaEsatta(double v, int k, uint64_t& arrotondato, uint64_t& intera)
+{
+    uint64_t bit = 0;
+    std::memcpy(&bit, &v, sizeof bit);
+    const int esponente = static_cast<int>((bit >> 52) & 0x7FF);
+    const int spostamento = 1075 - esponente;
+    if (esponente == 0 || spostamento < 1 || spostamento > 120 || k < 0 || k > 19) return false;
+    const uint64_t m = (bit & ((1ULL << 52) - 1)) | (1ULL << 52);
+    const unsigned __int128 prodotto = static_cast<unsigned __int128>(m) * kPotenze10[k];
+    const unsigned __int128 q = prodotto >> spostamento;
+    if (q >> 64) return false;
+    const unsigned __int128 resto = prodotto - (q << spostamento);
+    const unsigned __int128 meta = static_cast<unsigned __int128>(1) << (spostamento - 1);
+    intera = static_cast<uint64_t>(q);
+    arrotondato = intera + ((resto > meta || (resto == meta && (intera & 1))) ? 1 : 0);
+    return true;
+}
+
+// The digits of "%.{precisione}e" exactly, for normal values from about 10^-5 to 2^53: the first
+// guess of the decimal exponent from the binary one is at most one too small.
+bool CifreEsatte(double v, int precisione, char* d, int& esponente, bool& negativo, int& zeriFinali)
+{
+    if (precisione < 1 || precisione > 15) return false;
+    negativo = std::signbit(v);
+    const double a = std::fabs(v);
+    uint64_t bit = 0;
+    std::memcpy(&bit, &a, sizeof bit);
+    int x = ((static_cast<int>((bit >> 52) & 0x7FF) - 1023) * 78913) >> 18;
+    // The guess is x or one less; a power of ten settles it in most cases without a second
+    // product (near a power the products below still decide).
+    if (x >= 0 && x < 19 && a >= static_cast<double>(kPotenze10[x + 1])) ++x;
+    const uint64_t minimo = kPotenze10[precisione - 1], massimo = kPotenze10[precisione];
+    for (int prova = 0; prova < 3; ++prova) {
+        uint64_t n = 0, intera = 0;
+        if (!ScalaEsatta(a, precisione - 1 - x, n, intera)) return false;
+        if (intera >= massimo) {
+            ++x;
+            continue;
+        }
+        if (intera < minimo) {
+            --x;
+            continue;
+        }
+        if (n == massimo) { // rounded up to the next power of ten
+            n = minimo;
+            ++x;
+        }
+        zeriFinali = SediciCifre(n, d);
+        esponente = x;
+        return true;
+    }
+    return false;
+}
+
 // The digits of "%.{precisione}e" for the usual magnitudes: the value scaled by an exact power
 // of ten in long double carries an error far below the rounding step, so the rounding is exact
 // unless the scaled value lies almost half way, where the caller takes the exact path. d gets
@@ -191,7 +270,15 @@ bool AggiungiGenerale(Testo& out, double v, int precisione)
     int n = precisione, esponente = 0;
     bool negativo = false;
     int zeri = 0;
-    if (v != 0 && CifreVeloci(v, precisione, tutte, esponente, negativo, zeri)) {
+    if (v == 0) {
+        char* q = out.Spazio(2);
+        if (std::signbit(v)) *q++ = '-';
+        *q = '0';
+        out.Avanza(std::signbit(v) ? 2 : 1);
+        return true;
+    }
+    if (CifreEsatte(v, precisione, tutte, esponente, negativo, zeri) ||
+        CifreVeloci(v, precisione, tutte, esponente, negativo, zeri)) {
         d = tutte + 16 - precisione;
         n = zeri < precisione ? precisione - zeri : 1;
     } else {
@@ -247,9 +334,33 @@ bool AggiungiGenerale(Testo& out, double v, int precisione)
     return true;
 }
 
+// "%.{precisione}f" for precisione up to 8, exactly, for values whose scaled form fits 64 bits.
+bool AggiungiFisso(Testo& out, double v, int precisione)
+{
+    if (precisione < 0 || precisione > 8) return false;
+    uint64_t n = 0, intera = 0;
+    if (v == 0) n = 0;
+    else if (!ScalaEsatta(std::fabs(v), precisione, n, intera)) return false;
+    char* const inizio = out.Spazio(48);
+    char* q = inizio;
+    if (std::signbit(v)) *q++ = '-';
+    q = std::to_chars(q, q + 24, n / kPotenze10[precisione]).ptr;
+    if (precisione > 0) {
+        const uint64_t cifre = OttoCifre(static_cast<uint32_t>(n % kPotenze10[precisione]));
+        char d[8];
+        std::memcpy(d, &cifre, 8);
+        *q++ = '.';
+        std::memcpy(q, d + 8 - precisione, static_cast<size_t>(precisione));
+        q += precisione;
+    }
+    out.Avanza(static_cast<size_t>(q - inizio));
+    return true;
+}
+
 void AggiungiReale(Testo& out, double v, char tipo, int precisione)
 {
     if (tipo == 'g' && std::isfinite(v) && AggiungiGenerale(out, v, precisione)) return;
+    if (tipo == 'f' && AggiungiFisso(out, v, precisione)) return;
     char b[400];
     const char formato[] = {'%', '.', '*', tipo, '\0'};
     if (std::isfinite(v)) {

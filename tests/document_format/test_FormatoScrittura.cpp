@@ -32,6 +32,12 @@ TEST(FormatoScrittura, UgualeAPrintf)
         }
         }
     }
+    // Values exactly half way at the 8th decimal (odd multiples of 2^-9), where "%.8f" rounds to
+    // even.
+    for (int i = 0; i < 4000; ++i) {
+        const double v = static_cast<double>(caso() % 100000) + static_cast<double>(2 * (caso() % 256) + 1) / 512;
+        valori.push_back(i % 2 ? -v : v);
+    }
     const CString percorso = PercorsoTest("formati.txt");
     CScrittoreTesto w;
     ASSERT_TRUE(w.Apri(percorso));
