@@ -20,7 +20,6 @@
 #include "entities/CTesto.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
-#include "platform/core/Utf8.h"
 
 namespace pathmorph {
 namespace {
@@ -72,7 +71,8 @@ public:
             const double h = t->altezza * 3 / 4;
             m_dxf.writeText(m_dw,
                             DL_TextData(g.xc, g.yc + h / 10, 0, g.xc, g.yc + h / 10, 0, h, 1, 0, 0, 0,
-                                        m_r12 ? std::string(static_cast<const char*>(t->testo)) : Utf8DaCP1252(t->testo),
+                                        // R12 and 2000 files are in the drawing's code page, Windows-1252 here.
+                                        std::string(static_cast<const char*>(t->testo)),
                                         "STANDARD", 0),
                             a);
             break;

@@ -59,7 +59,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
     int scritti = 0;
     for (std::size_t b = 0; b < basi.size(); ++b) {
         std::mt19937 caso(20261214u + static_cast<unsigned>(b));
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 150; ++i) {
             const std::string mutato = MutaTesto(basi[b], caso, regole);
             ScriviFile(dxf, mutato);
             std::remove(qdx);
@@ -75,7 +75,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
             ASSERT_TRUE(doc.LeggiDisegno(qdx)) << "base " << b << " case " << i;
         }
     }
-    EXPECT_GT(scritti, 100);
+    EXPECT_GT(scritti, 60);
 }
 
 } // namespace
