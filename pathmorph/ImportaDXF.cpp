@@ -463,9 +463,60 @@ public:
         ++m_scartati3D;
         Scarta("3DFACE");
     }
+    // A hatch brings its boundary: each edge becomes the entity it is; the fill is not carried.
     void addHatch(const DL_HatchData&) override
     {
-        if (!(m_opzioni & PATHMORPH_NO_CAMPITURE)) Scarta("HATCH");
+        Chiudi();
+        m_campitura = !(m_opzioni & PATHMORPH_NO_CAMPITURE);
+        if (m_campitura) {
+            m_livelloCampitura = attributes.getLayer();
+            m_coloreCampitura = attributes.getColor();
+        }
+    }
+    void addHatchLoop(const DL_HatchLoopData&) override {}
+    void addHatchEdge(const DL_HatchEdgeData& d) override
+    {
+        if (!m_campitura || !d.defined) return;
+        Primitiva p;
+        p.livello = m_livelloCampitura;
+        p.colore = m_coloreCampitura;
+        // Clockwise edges keep their angles as seen in the mirrored plane (dxflib leaves the
+        // turn unset on other edges).
+        double a1 = 0, a2 = 0;
+        if (d.type == 2 || d.type == 3) {
+            const bool antiorario = d.ccw;
+            a1 = antiorario ? d.angle1 : -d.angle2;
+            a2 = antiorario ? d.angle2 : -d.angle1;
+        }
+        if (!d.vertices.empty()) {
+            p.tipo = Primitiva::Polilinea;
+            p.chiusa = true;
+            for (const std::vector<double>& v : d.vertices)
+                if (v.size() >= 2) p.vertici.push_back({v[0], v[1], v.size() >= 3 && std::isfinite(v[2]) ? v[2] : 0});
+        } else if (d.type == 1) {
+            p.tipo = Primitiva::Linea;
+            p.v[0] = d.x1, p.v[1] = d.y1, p.v[3] = d.x2, p.v[4] = d.y2;
+        } else if (d.type == 2) {
+            p.tipo = Primitiva::Arco;
+            p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius, p.v[3] = a1, p.v[4] = a2;
+        } else if (d.type == 3) {
+            p.tipo = Primitiva::Ellisse;
+            p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.mx, p.v[3] = d.my, p.v[4] = d.ratio, p.v[5] = a1, p.v[6] = a2;
+        } else if (d.type == 4) {
+            p.tipo = Primitiva::Spline;
+            p.grado = static_cast<int>(d.degree);
+            p.nodi = d.knots;
+            for (std::size_t i = 0; i < d.controlPoints.size(); ++i)
+                if (d.controlPoints[i].size() >= 2)
+                    p.vertici.push_back({d.controlPoints[i][0], d.controlPoints[i][1],
+                                         i < d.weights.size() && d.weights[i] > 0 ? d.weights[i] : 1});
+            if (p.vertici.empty())
+                for (const std::vector<double>& f : d.fitPoints)
+                    if (f.size() >= 2) p.vertici.push_back({f[0], f[1], 1}), p.puntiPassaggio = true;
+        } else {
+            return;
+        }
+        Aggiungi(std::move(p));
     }
     void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
     void addLeader(const DL_LeaderData&) override { Scarta("LEADER"); }
@@ -508,6 +559,7 @@ private:
     Primitiva Nuova(Primitiva::Tipo tipo)
     {
         Chiudi();
+        m_campitura = false;
         Primitiva p;
         p.tipo = tipo;
         p.livello = attributes.getLayer();
@@ -914,6 +966,9 @@ private:
     std::unique_ptr<Primitiva> m_inCorso;
     std::unordered_set<std::string> m_attivi;
     std::string m_pezziMText;
+    bool m_campitura = false;
+    std::string m_livelloCampitura;
+    int m_coloreCampitura = 256;
     std::map<std::string, long long> m_scartati;
     long long m_scartati3D = 0;
     long long m_enti = 0;

@@ -263,3 +263,47 @@ TEST(ImportaDXF, UnitaInPollici)
 }
 
 } // namespace
+
+namespace {
+
+// A hatch's boundary: a square of four line edges and a half circle turning clockwise; with
+// hatches left out, nothing.
+TEST(ImportaDXF, BordiDelleCampiture)
+{
+    const CString dxf = PercorsoTest("campitura.dxf");
+    ScriviDxf(dxf, DL_Codes::AC1015, {{"Campiture", 6}}, nullptr, [](DL_Dxf& d, DL_WriterA& w) {
+        const DL_HatchData h(2, true, 1, 0, "SOLID");
+        d.writeHatch1(w, h, Attributi("Campiture"));
+        d.writeHatchLoop1(w, DL_HatchLoopData(4));
+        d.writeHatchEdge(w, DL_HatchEdgeData(0, 0, 10, 0));
+        d.writeHatchEdge(w, DL_HatchEdgeData(10, 0, 10, 10));
+        d.writeHatchEdge(w, DL_HatchEdgeData(10, 10, 0, 10));
+        d.writeHatchEdge(w, DL_HatchEdgeData(0, 10, 0, 0));
+        d.writeHatchLoop2(w, DL_HatchLoopData(4));
+        d.writeHatchLoop1(w, DL_HatchLoopData(2));
+        d.writeHatchEdge(w, DL_HatchEdgeData(5, 5, 2, 0, M_PI, false));
+        d.writeHatchEdge(w, DL_HatchEdgeData(3, 5, 7, 5));
+        d.writeHatchLoop2(w, DL_HatchLoopData(2));
+        d.writeHatch2(w, h, Attributi("Campiture"));
+        d.writeLine(w, DL_LineData(20, 0, 0, 30, 0, 0), Attributi("0"));
+    });
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 10, 0));
+    EXPECT_TRUE(HaSegmento(enti, 0, 10, 0, 0));
+    EXPECT_TRUE(HaSegmento(enti, 3, 5, 7, 5));
+    const auto archi = DiTipo(enti, ENTE_ARCO);
+    ASSERT_EQ(archi.size(), 1u);
+    // Clockwise from 0 to −π: the lower half circle, counter-clockwise from π to 2π.
+    EXPECT_TRUE(AngoloVicino(archi[0].ente->geometria.angolo1, M_PI));
+    EXPECT_TRUE(AngoloVicino(archi[0].ente->geometria.angolo2, 2 * M_PI));
+    EXPECT_EQ(archi[0].livello, "Campiture");
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 6u);
+
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_CAMPITURE);
+    ASSERT_EQ(senza.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*senza.doc).size(), 1u);
+}
+
+} // namespace
