@@ -14,6 +14,7 @@
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
 
+#include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
@@ -78,7 +79,17 @@ public:
             break;
         }
         case ENTE_CURVA: Curva(static_cast<CCurva*>(e), livello, a); break;
-        default: ++m_scartati; break;
+        default:
+            // Blocks and other compound entities go as their members, placed where they stand.
+            if (CArrayEnti* membri = e->SottoEnti(); membri && m_profondita < 16) {
+                ++m_profondita;
+                for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+                    if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, livello);
+                --m_profondita;
+            } else {
+                ++m_scartati;
+            }
+            break;
         }
     }
 
@@ -115,6 +126,7 @@ private:
     DL_WriterA& m_dw;
     bool m_r12;
     long m_scartati = 0;
+    int m_profondita = 0;
 };
 
 } // namespace
@@ -143,6 +155,9 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     struct stat info{};
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     try {
+        // Drawings with blocks hold records the blocks library reads.
+        static const bool registrati = (RegistraBlocchi(), true);
+        (void)registrati;
         auto doc = std::make_unique<CVantrelDoc>();
         doc->disegnoModello = false;
         doc->creaSistema = false;

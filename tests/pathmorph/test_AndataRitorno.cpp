@@ -2,6 +2,8 @@
 // drawing of the program → DXF (R12 and 2000) → native keeps its entities; curves go as SPLINE
 // through their nodes in 2000 and as their pieces in R12.
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Registra.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -163,6 +165,40 @@ TEST(AndataRitorno, NativoDxfNativo)
     ASSERT_EQ(r12.codice, PATHMORPH_OK);
     EXPECT_TRUE(DiTipo(Enti(*r12.doc), ENTE_CURVA).empty());
     EXPECT_GT(Enti(*r12.doc).size(), firma.size());
+}
+
+} // namespace
+
+
+namespace {
+
+// A drawing with a nested block goes out as the members where they stand.
+TEST(AndataRitorno, BlocchiEsportatiComeLoroMembri)
+{
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("blocchi.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* blocco = new CBlocco("blocco", 0, 0);
+        blocco->AggiungiEnte(new CSegmento(0, 0, 0, 10, 0, 0));
+        auto* annidato = new CBlocco("annidato", 30, 0);
+        annidato->AggiungiEnte(new CCerchio(30, 5, 0, 2));
+        blocco->AggiungiEnte(annidato);
+        blocco->Ricalcola();
+        doc.AggiungiEnteAlLivello(blocco, 3);
+        doc.AggiungiEnteAlLivello(new CSegmento(-5, -5, 0, -1, -1, 0), 3);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    const CString dxf = PercorsoTest("blocchi-esportati.dxf");
+    ASSERT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<std::string> firma = Firma(*c.doc);
+    ASSERT_EQ(firma.size(), 3u);
+    EXPECT_NE(firma[0].find("C 30 5 2"), std::string::npos) << firma[0];
+    EXPECT_NE(firma[1].find("S -5 -5 -1 -1"), std::string::npos) << firma[1];
+    EXPECT_NE(firma[2].find("S 0 0 10 0"), std::string::npos) << firma[2];
 }
 
 } // namespace
