@@ -20,6 +20,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include "blocks/CBlocco.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -690,7 +691,8 @@ private:
                 return;
             }
             e->colore = colore;
-            info.livello->Aggiungi(e, true);
+            if (m_destinazione) m_destinazione->AggiungiEnte(e);
+            else info.livello->Aggiungi(e, true);
             ++m_enti;
         };
 
@@ -732,7 +734,7 @@ private:
             metti(new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3));
             break;
         }
-        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita); break;
+        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita, metti); break;
         }
     }
 
@@ -912,7 +914,11 @@ private:
         if (chiusa) metti(new CSegmento(punti.back().x, punti.back().y, 0, punti[0].x, punti[0].y, 0));
     }
 
-    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int profondita)
+    // An insert becomes a block of the program holding its members where they stand, or, when
+    // blocks are exploded, the members themselves.
+    template <class Metti>
+    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int profondita,
+                       Metti& metti)
     {
         auto it = m_blocchi.find(p.testo);
         if (it == m_blocchi.end()) {
@@ -932,6 +938,8 @@ private:
         const Blocco& b = it->second;
         m_attivi.insert(p.testo);
         const double cs = std::cos(p.v[4]), sn = std::sin(p.v[4]);
+        const bool esplodi = (m_opzioni & PATHMORPH_ESPLODI_BLOCCHI) != 0;
+        const CString nome = Testo(p.testo);
         for (int r = 0; r < static_cast<int>(righe) && !m_fermato; ++r)
             for (int c = 0; c < static_cast<int>(colonne) && !m_fermato; ++c) {
                 // Array offsets run along the insert's rotated axes.
@@ -944,7 +952,23 @@ private:
                 locale.tx = p.v[0] + cs * ox - sn * oy - (locale.a * b.bx + locale.b * b.by);
                 locale.ty = p.v[1] + sn * ox + cs * oy - (locale.c * b.bx + locale.d * b.by);
                 const Affine totale = m.Dopo(locale);
+                CBlocco* blocco = nullptr;
+                CBlocco* fuori = m_destinazione;
+                if (!esplodi) {
+                    double x, y;
+                    totale.Applica(b.bx, b.by, x, y);
+                    blocco = new CBlocco(nome, x, y);
+                    m_destinazione = blocco;
+                }
                 for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, profondita + 1);
+                m_destinazione = fuori;
+                if (!blocco) continue;
+                if (blocco->SottoEnti()->GetSize() == 0) {
+                    delete blocco;
+                    continue;
+                }
+                blocco->Ricalcola();
+                metti(blocco);
             }
         m_attivi.erase(p.testo);
     }
@@ -965,6 +989,7 @@ private:
     std::vector<Primitiva> m_insertiModello;
     std::unique_ptr<Primitiva> m_inCorso;
     std::unordered_set<std::string> m_attivi;
+    CBlocco* m_destinazione = nullptr; // the block being filled, none for the layers
     std::string m_pezziMText;
     bool m_campitura = false;
     std::string m_livelloCampitura;

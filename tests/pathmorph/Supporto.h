@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CTesto.h"
@@ -89,6 +90,9 @@ inline DL_Attributes Attributi(const char* livello, int colore = 256)
 // The native file read by the program's reader into a document as the opener makes it.
 inline std::unique_ptr<CVantrelDoc> LeggiNativo(const char* percorso)
 {
+    // The program reads block records once the blocks library has registered them.
+    static const bool registrati = (RegistraBlocchi(), true);
+    (void)registrati;
     auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, true, false);
     doc->creaSistema = false;
     EXPECT_TRUE(doc->OnNewDocument());
@@ -102,15 +106,27 @@ struct EnteLetto
     CEnte* ente;
 };
 
-// The entities of the drawing's own layers, in layer order.
-inline std::vector<EnteLetto> Enti(CVantrelDoc& doc)
+inline void AggiungiConMembri(std::vector<EnteLetto>& r, const CString& livello, CEnte* e)
+{
+    if (CArrayEnti* membri = e->Tipo() == ENTE_BLOCCO ? e->SottoEnti() : nullptr) {
+        for (INT_PTR i = 0; i < membri->GetSize(); ++i) AggiungiConMembri(r, livello, membri->GetAt(i));
+        return;
+    }
+    r.push_back({livello, e});
+}
+
+// The entities of the drawing's own layers, in layer order; blocks as their members.
+inline std::vector<EnteLetto> Enti(CVantrelDoc& doc, bool membri = true)
 {
     std::vector<EnteLetto> r;
     for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
         CLivello* l = doc.livelli[i];
         if (l->numero < 0) continue;
-        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
-            if (!l->enti[k]->cancellato) r.push_back({l->nome, l->enti[k]});
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            if (l->enti[k]->cancellato) continue;
+            if (membri) AggiungiConMembri(r, l->nome, l->enti[k]);
+            else r.push_back({l->nome, l->enti[k]});
+        }
     }
     return r;
 }

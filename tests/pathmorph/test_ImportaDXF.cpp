@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Registra.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -236,6 +238,26 @@ TEST(ImportaDXF, BlocchiAnnidatiEBloccoCheInserisceSeStesso)
         for (int colonna = 0; colonna < 2; ++colonna)
             EXPECT_TRUE(HaSegmento(enti, colonna * 10, -50 + riga * 20, colonna * 10 + 1, -50 + riga * 20));
     EXPECT_NE(c.doc->nota.Find("INSERT (recursive): 1"), -1) << c.doc->nota.GetString();
+
+    // Kept as blocks: B holds A's block, each member where it stands; exploded: no block at all.
+    const auto blocchi = DiTipo(Enti(*c.doc, false), ENTE_BLOCCO);
+    ASSERT_EQ(blocchi.size(), 8u); // B, C and the six of the array
+    for (const EnteLetto& b : blocchi) {
+        CBlocco* blocco = static_cast<CBlocco*>(b.ente);
+        if (blocco->nome != "B") continue;
+        EXPECT_EQ(b.livello, "Pezzi");
+        ASSERT_EQ(blocco->SottoEnti()->GetSize(), 1);
+        CBlocco* interno = dynamic_cast<CBlocco*>(blocco->SottoEnti()->GetAt(0));
+        ASSERT_NE(interno, nullptr);
+        EXPECT_EQ(interno->nome, "A");
+        ASSERT_EQ(interno->SottoEnti()->GetSize(), 1);
+        EXPECT_EQ(interno->SottoEnti()->GetAt(0)->Tipo(), ENTE_SEGMENTO);
+    }
+    Conversione esplosi = ConvertiDxf(dxf, PATHMORPH_ESPLODI_BLOCCHI);
+
+    ASSERT_EQ(esplosi.codice, PATHMORPH_OK);
+    EXPECT_TRUE(DiTipo(Enti(*esplosi.doc, false), ENTE_BLOCCO).empty());
+    EXPECT_TRUE(HaSegmento(Enti(*esplosi.doc, false), 120, 100, 120, 102));
 
     // Blocks left out.
     Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_BLOCCHI);
