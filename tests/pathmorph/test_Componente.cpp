@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
 #include "document/DialogoImportaDWGDXF.h"
 #include "document/format/ConvertitorePathmorph.h"
 #include "entities/CSegmento.h"
@@ -100,6 +101,12 @@ TEST_F(Componente, IntegraEdEsportaInDxf)
     EXPECT_EQ(Conta(doc, ENTE_CERCHIO), 1);
     EXPECT_EQ(Conta(doc, ENTE_TESTO), 1);
 
+    // A block goes too: the component reads its records with its own registration.
+    auto* blocco = new CBlocco("staffa", 40, 40);
+    blocco->AggiungiEnte(new CSegmento(CPuntoXYZ(40, 40), CPuntoXYZ(45, 40)));
+    blocco->Ricalcola();
+    doc.AggiungiEnte(blocco);
+
     // Saved as "Autocad 2000 (R) (*.dxf)": file type index 4.
     const CString uscita = PercorsoTest("uscita.dxf");
     doc.indiceTipoFile = 4;
@@ -107,7 +114,7 @@ TEST_F(Componente, IntegraEdEsportaInDxf)
     EXPECT_TRUE(messaggi.Mostrati().empty());
     Conversione c = ConvertiDxf(uscita);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
-    EXPECT_EQ(Conta(*c.doc, ENTE_SEGMENTO), 2);
+    EXPECT_EQ(Conta(*c.doc, ENTE_SEGMENTO), 3);
     EXPECT_EQ(Conta(*c.doc, ENTE_CERCHIO), 1);
     EXPECT_EQ(Conta(*c.doc, ENTE_TESTO), 1);
 
