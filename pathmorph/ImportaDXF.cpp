@@ -43,6 +43,8 @@ constexpr std::size_t kLunghezzaMassimaValore = 1000;
 constexpr int kProfonditaMassimaBlocchi = 16;
 constexpr long long kEntiMassimi = 20'000'000;
 constexpr long long kRipetizioniMassimeInserto = 10'000;
+// Placements of blocks in the whole drawing: nested arrays multiply without end otherwise.
+constexpr long long kPosizionamentiMassimi = 1'000'000;
 constexpr int kLivelliMassimi = 30'000;
 constexpr int kPrimoNumeroLivello = 16;
 constexpr int kGradoMassimoSpline = 25;
@@ -942,6 +944,11 @@ private:
         const CString nome = Testo(p.testo);
         for (int r = 0; r < static_cast<int>(righe) && !m_fermato; ++r)
             for (int c = 0; c < static_cast<int>(colonne) && !m_fermato; ++c) {
+                if (++m_posizionamenti > kPosizionamentiMassimi || m_enti >= kEntiMassimi) {
+                    ++m_scartati["INSERT (limit)"];
+                    m_attivi.erase(p.testo);
+                    return;
+                }
                 // Array offsets run along the insert's rotated axes.
                 const double ox = c * p.v[7], oy = r * p.v[8];
                 Affine locale;
@@ -997,6 +1004,7 @@ private:
     std::map<std::string, long long> m_scartati;
     long long m_scartati3D = 0;
     long long m_enti = 0;
+    long long m_posizionamenti = 0;
     double m_unita = 1;
     bool m_utf8 = false;
     int m_tipoCurva = 0;

@@ -329,3 +329,36 @@ TEST(ImportaDXF, BordiDelleCampiture)
 }
 
 } // namespace
+
+namespace {
+
+// Arrays of arrays of an empty block ask for 10^12 placements: the converter stops at its bound
+// and says so, quickly.
+TEST(ImportaDXF, ArrayAnnidatiLimitati)
+{
+    const CString dxf = PercorsoTest("array.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("V0", 0, 0, 0, 0));
+            d.writeEndBlock(w, "V0");
+            for (int i = 1; i <= 3; ++i) {
+                const std::string nome = "V" + std::to_string(i);
+                d.writeBlock(w, DL_BlockData(nome, 0, 0, 0, 0));
+                d.writeInsert(w, DL_InsertData("V" + std::to_string(i - 1), 0, 0, 0, 1, 1, 1, 0, 100, 100, 1, 1),
+                              Attributi("0"));
+                d.writeEndBlock(w, nome);
+            }
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeInsert(w, DL_InsertData("V3", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 1, 0), Attributi("0"));
+        },
+        {"V0", "V1", "V2", "V3"});
+    Conversione c = ConvertiDxf(dxf, PATHMORPH_ESPLODI_BLOCCHI);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*c.doc).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("INSERT (limit)"), -1) << c.doc->nota.GetString();
+}
+
+} // namespace
