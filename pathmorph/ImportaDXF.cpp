@@ -836,8 +836,9 @@ private:
         const int k = p.grado;
         const int n = static_cast<int>(p.vertici.size());
         const std::vector<double>& t = p.nodi;
-        int s = k;
-        while (s < n - 1 && u >= t[s + 1]) ++s;
+        // The span holding u, found by halves: a spline may have very many control points.
+        int s = static_cast<int>(std::upper_bound(t.begin() + k, t.begin() + n, u) - t.begin()) - 1;
+        s = std::clamp(s, k, n - 1);
         double dx[kGradoMassimoSpline + 1], dy[kGradoMassimoSpline + 1], dw[kGradoMassimoSpline + 1];
         for (int j = 0; j <= k; ++j) {
             const Primitiva::Vertice& v = p.vertici[j + s - k];
@@ -884,13 +885,19 @@ private:
             for (const auto& v : p.vertici) aggiungi(v.x, v.y);
             if (!p.puntiPassaggio && !p.vertici.empty()) ++m_scartati["SPLINE (control polygon)"];
         } else {
+            // Points on every knot span, its ends included, so that corners at knots are kept.
             const int n = static_cast<int>(p.vertici.size());
-            const double u0 = p.nodi[p.grado], u1 = p.nodi[n];
-            const int campioni = std::clamp(n * 4, 8, MAX_NODI_CURVA - 1);
-            for (int i = 0; i <= campioni; ++i) {
-                double x, y;
-                PuntoSpline(p, u0 + (u1 - u0) * i / campioni, x, y);
-                aggiungi(x, y);
+            int tratti = 0;
+            for (int j = p.grado; j < n; ++j) tratti += p.nodi[j + 1] > p.nodi[j];
+            const int perTratto = std::clamp((MAX_NODI_CURVA - 2) / std::max(1, tratti), 1, 8);
+            for (int j = p.grado; j < n && punti.size() < static_cast<std::size_t>(MAX_NODI_CURVA); ++j) {
+                const double a = p.nodi[j], b = p.nodi[j + 1];
+                if (!(b > a)) continue;
+                for (int i = 0; i <= perTratto; ++i) {
+                    double x, y;
+                    PuntoSpline(p, a + (b - a) * i / perTratto, x, y);
+                    aggiungi(x, y);
+                }
             }
         }
         bool chiusa = p.chiusa;

@@ -66,6 +66,24 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
          Enti("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
          [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<CCurva*>(e[0].ente)->NumeroPoli(), 3); }},
+        {"spline di grado 1 su tre tratti",
+         Enti("0\nSPLINE\n8\n0\n70\n8\n71\n1\n72\n6\n73\n4\n74\n0\n40\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n3\n"
+              "10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
+         [](const std::vector<EnteLetto>& e) {
+             // Every point taken lies on the control polygon, and every corner is reached.
+             CCurva* c = static_cast<CCurva*>(e[0].ente);
+             int angoli = 0;
+             for (int i = 0; i < c->NumeroPoli(); ++i) {
+                 const CPuntoXYZ p = c->PuntoPolo(i);
+                 const bool sopra = (std::fabs(p.y) < 1e-12 && p.x >= -1e-12 && p.x <= 1 + 1e-12) ||
+                                    (std::fabs(p.x - 1) < 1e-12 && p.y >= -1e-12 && p.y <= 1 + 1e-12) ||
+                                    (std::fabs(p.y - 1) < 1e-12 && p.x >= 1 - 1e-12 && p.x <= 2 + 1e-12);
+                 EXPECT_TRUE(sopra) << p.x << "," << p.y;
+                 if ((std::fabs(p.x - 1) < 1e-12 && (std::fabs(p.y) < 1e-12 || std::fabs(p.y - 1) < 1e-12))) ++angoli;
+             }
+             EXPECT_EQ(angoli, 2);
+         }},
         {"LWPOLYLINE chiusa", Enti("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n0\n20\n3\n"),
          PATHMORPH_OK, 0, 3, 0, 0, 0, 0, nullptr},
         {"conteggio di vertici enorme", Enti("0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n0\n10\n0\n20\n0\n10\n4\n20\n0\n"),
