@@ -10,6 +10,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/DialogoImportaDWGDXF.h"
+#include "document/format/ConvertitorePathmorph.h"
 #include "document/format/Dff.h"
 #include "document/EntiComposti.h"
 #include "document/MessaggiDocumento.h"
@@ -53,6 +54,11 @@ CVantrelDoc::ServiziApertura& CVantrelDoc::Apertura()
             return dialogo.DoModal() == IDOK;
         };
         s.importa = ImportaFormatoLaterale;
+        s.convertiDWGDXF_QDX = [](const char* sorgente, const char* destinazione, int opzioni,
+                                  int (*progresso)(int, void*), void* contesto) {
+            IConvertitorePathmorph* c = ConvertitorePathmorph();
+            return c ? c->ConvertiDWGDXF_QDX(sorgente, destinazione, opzioni, progresso, contesto) : -1;
+        };
         return s;
     }();
     return servizi;

@@ -5,6 +5,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/detail/PartiPercorso.h"
+#include "document/format/ConvertitorePathmorph.h"
 #include "entities/CCurva.h"
 #include "document/MessaggiDocumento.h"
 #include "geometry/ProfiloApplicazione.h"
@@ -18,7 +19,11 @@
 #include "platform/ui/CWinApp.h"
 #include "ui/filedialogs/DialogoFile.h"
 
-std::function<int(const char*, const char*, int, int, int)> CVantrelDoc::convertiQDX_DWGDXF;
+std::function<int(const char*, const char*, int, int, int)> CVantrelDoc::convertiQDX_DWGDXF =
+    [](const char* sorgente, const char* destinazione, int versione, int riservato1, int riservato2) {
+        IConvertitorePathmorph* c = ConvertitorePathmorph();
+        return c ? c->ConvertiQDX_DWGDXF(sorgente, destinazione, versione, riservato1, riservato2) : -1;
+    };
 
 namespace {
 

@@ -1,0 +1,259 @@
+// The native drawing into DXF: the document's reader reads the file, dxflib writes each layer
+// and entity in R12 or 2000 form.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <dl_dxf.h>
+#include <dl_writer_ascii.h>
+
+#include "blocks/Registra.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CCurva.h"
+#include "entities/CTesto.h"
+#include "pathmorph/Pathmorph.h"
+#include "pathmorph/detail/Geometria.h"
+
+namespace pathmorph {
+namespace {
+
+bool FiniscePer(const char* percorso, const char* estensione)
+{
+    const std::size_t n = std::strlen(percorso), e = std::strlen(estensione);
+    return n >= e && strncasecmp(percorso + n - e, estensione, e) == 0;
+}
+
+double Gradi(double radianti) { return radianti * 180 / kPi; }
+
+// Layer names hold none of the characters DXF keeps for itself, and each is unique.
+std::string NomeLivello(const CLivello& l, std::set<std::string>& usati)
+{
+    std::string nome = l.numero == 0 && l.nome == "0" ? "0" : std::string(static_cast<const char*>(l.nome));
+    for (char& c : nome)
+        if (std::strchr("<>/\\\":;?*|=`", c) || static_cast<unsigned char>(c) < 32) c = '_';
+    if (nome.empty()) nome = "L" + std::to_string(l.numero);
+    std::string unico = nome;
+    for (int i = 2; !usati.insert(unico).second; ++i) unico = nome + "_" + std::to_string(i);
+    return unico;
+}
+
+class Scrittore
+{
+public:
+    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12) : m_dxf(dxf), m_dw(dw), m_r12(r12) {}
+
+    long Scartati() const { return m_scartati; }
+
+    void Ente(CEnte* e, const std::string& livello)
+    {
+        const ElementoGeometrico& g = e->geometria;
+        const DL_Attributes a(livello, AciDaColore(e->colore), -1, "BYLAYER", 1.0);
+        switch (e->Tipo()) {
+        case ENTE_PUNTO: m_dxf.writePoint(m_dw, DL_PointData(g.xc, g.yc, g.zc), a); break;
+        case ENTE_SEGMENTO: m_dxf.writeLine(m_dw, DL_LineData(g.x1, g.y1, g.z1, g.x2, g.y2, g.z2), a); break;
+        case ENTE_CERCHIO: m_dxf.writeCircle(m_dw, DL_CircleData(g.xc, g.yc, 0, std::fabs(g.raggio)), a); break;
+        case ENTE_ARCO: {
+            // A clockwise arc is the counter-clockwise one between the same ends.
+            double a1 = g.angolo1, a2 = g.angolo2;
+            if (g.raggio < 0) std::swap(a1, a2);
+            m_dxf.writeArc(m_dw, DL_ArcData(g.xc, g.yc, 0, std::fabs(g.raggio), Gradi(a1), Gradi(a2)), a);
+            break;
+        }
+        case ENTE_TESTO: {
+            const CTesto* t = static_cast<const CTesto*>(e);
+            const double h = t->altezza * 3 / 4;
+            m_dxf.writeText(m_dw,
+                            DL_TextData(g.xc, g.yc + h / 10, 0, g.xc, g.yc + h / 10, 0, h, 1, 0, 0, 0,
+                                        // R12 and 2000 files are in the drawing's code page, Windows-1252 here.
+                                        std::string(static_cast<const char*>(t->testo)),
+                                        "STANDARD", 0),
+                            a);
+            break;
+        }
+        case ENTE_CURVA: Curva(static_cast<CCurva*>(e), livello, a); break;
+        default:
+            // Blocks and other compound entities go as their members, placed where they stand.
+            if (CArrayEnti* membri = e->SottoEnti(); membri && m_profondita < 16) {
+                ++m_profondita;
+                for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+                    if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, livello);
+                --m_profondita;
+            } else {
+                ++m_scartati;
+            }
+            break;
+        }
+    }
+
+private:
+    // A curve is a SPLINE through its nodes; R12 has no SPLINE, so there it is its pieces.
+    void Curva(CCurva* c, const std::string& livello, const DL_Attributes& a)
+    {
+        const int n = c->NumeroPoli();
+        if (m_r12 || n < 2) {
+            CArrayEnti pezzi;
+            c->EsplodiInEnti(pezzi);
+            for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+                CEnte* p = pezzi[i];
+                p->colore = c->colore;
+                if (p->Tipo() != ENTE_CURVA) Ente(p, livello);
+                delete p;
+            }
+            return;
+        }
+        const bool chiusa = c->Chiusa();
+        DL_SplineData s(3, 0, 0, static_cast<unsigned>(n + (chiusa ? 1 : 0)), chiusa ? 8 | 1 : 8);
+        m_dxf.writeSpline(m_dw, s, a);
+        for (int i = 0; i < n; ++i) {
+            const CPuntoXYZ p = c->PuntoPolo(i);
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+        }
+        if (chiusa) {
+            const CPuntoXYZ p = c->PuntoPolo(0);
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+        }
+    }
+
+    DL_Dxf& m_dxf;
+    DL_WriterA& m_dw;
+    bool m_r12;
+    long m_scartati = 0;
+    int m_profondita = 0;
+};
+
+} // namespace
+} // namespace pathmorph
+
+int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
+{
+    using namespace pathmorph;
+    if (!sorgente || !*sorgente) return PATHMORPH_INGRESSO_MANCANTE;
+    if (!destinazione || !*destinazione || std::strlen(destinazione) >= PATHMORPH_LUNGHEZZA_PERCORSO)
+        return PATHMORPH_USCITA_NON_SCRITTA;
+    if (std::strlen(sorgente) >= PATHMORPH_LUNGHEZZA_PERCORSO) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    // No DWG writer here.
+    if (FiniscePer(destinazione, ".dwg")) return PATHMORPH_FORMATO_SBAGLIATO;
+    DL_Codes::version formato;
+    switch (versione) {
+    case 5: formato = DL_Codes::AC1009; break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: formato = DL_Codes::AC1015; break;
+    default: return PATHMORPH_VERSIONE_NON_GESTITA;
+    }
+    const bool r12 = formato == DL_Codes::AC1009;
+    struct stat info{};
+    if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
+    try {
+        // Drawings with blocks hold records the blocks library reads.
+        static const bool registrati = (RegistraBlocchi(), true);
+        (void)registrati;
+        auto doc = std::make_unique<CVantrelDoc>();
+        doc->disegnoModello = false;
+        doc->creaSistema = false;
+        doc->avvisaErroriLettura = false;
+        doc->stato = false;
+        doc->aggiornaBlocchi = false;
+        if (!doc->OnNewDocument()) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+        if (!doc->LeggiDisegno(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+
+        // Written beside the target and renamed over it: a failed export leaves the old file.
+        const std::string temporaneo = std::string(destinazione) + ".pathmorph~";
+        DL_Dxf dxf;
+        std::unique_ptr<DL_WriterA> dw(dxf.out(temporaneo.c_str(), formato));
+        if (!dw) return PATHMORPH_USCITA_NON_SCRITTA;
+
+        std::vector<CLivello*> livelli;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            if (l->numero >= 0 && !(l->flag & LIVELLO_NON_SCRITTO)) livelli.push_back(l);
+        }
+        std::set<std::string> usati;
+        std::vector<std::string> nomi;
+        bool zero = false;
+        for (CLivello* l : livelli) {
+            nomi.push_back(NomeLivello(*l, usati));
+            zero = zero || nomi.back() == "0";
+        }
+
+        dxf.writeHeader(*dw);
+        dw->dxfString(9, "$INSUNITS");
+        dw->dxfInt(70, 4);
+        dw->sectionEnd();
+        dw->sectionTables();
+        dxf.writeVPort(*dw);
+        dw->tableLinetypes(3);
+        dxf.writeLinetype(*dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+        dxf.writeLinetype(*dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+        dxf.writeLinetype(*dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+        dw->tableEnd();
+        dw->tableLayers(static_cast<int>(livelli.size()) + (zero ? 0 : 1));
+        if (!zero) dxf.writeLayer(*dw, DL_LayerData("0", 0), DL_Attributes("", 7, -1, "CONTINUOUS", 1.0));
+        for (std::size_t i = 0; i < livelli.size(); ++i) {
+            const CLivello* l = livelli[i];
+            const int aci = AciDaColore(l->colore);
+            const bool visibile = (l->flag & LIVELLO_VISIBILE) != 0;
+            dxf.writeLayer(*dw, DL_LayerData(nomi[i], 0),
+                           DL_Attributes("", visibile ? aci : -aci, -1, "CONTINUOUS", 1.0));
+        }
+        dw->tableEnd();
+        dw->tableStyle(1);
+        dxf.writeStyle(*dw, DL_StyleData("STANDARD", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+        dw->tableEnd();
+        dxf.writeView(*dw);
+        dxf.writeUcs(*dw);
+        dw->tableAppid(1);
+        dxf.writeAppid(*dw, "ACAD");
+        dw->tableEnd();
+        dxf.writeDimStyle(*dw, 1, 1, 1, 1, 1);
+        if (!r12) {
+            dxf.writeBlockRecord(*dw);
+            dw->tableEnd();
+        }
+        dw->sectionEnd();
+        dw->sectionBlocks();
+        dxf.writeBlock(*dw, DL_BlockData("*Model_Space", 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(*dw, "*Model_Space");
+        dxf.writeBlock(*dw, DL_BlockData("*Paper_Space", 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(*dw, "*Paper_Space");
+        dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(*dw, "*Paper_Space0");
+        dw->sectionEnd();
+        dw->sectionEntities();
+        Scrittore scrittore(dxf, *dw, r12);
+        for (std::size_t i = 0; i < livelli.size(); ++i) {
+            CLivello* l = livelli[i];
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+                CEnte* e = l->enti[k];
+                if (e && !e->cancellato) scrittore.Ente(e, nomi[i]);
+            }
+        }
+        dw->sectionEnd();
+        if (!r12) {
+            dxf.writeObjects(*dw);
+            dxf.writeObjectsEnd(*dw);
+        }
+        if (scrittore.Scartati() > 0)
+            dxf.writeComment(*dw, "Pathmorph: " + std::to_string(scrittore.Scartati()) + " entities not exported");
+        dw->dxfEOF();
+        dw->close();
+        const bool scritto = std::rename(temporaneo.c_str(), destinazione) == 0;
+        if (!scritto) {
+            std::remove(temporaneo.c_str());
+            return PATHMORPH_USCITA_NON_SCRITTA;
+        }
+        return PATHMORPH_OK;
+    } catch (...) {
+        return PATHMORPH_USCITA_NON_SCRITTA;
+    }
+}

@@ -1,0 +1,44 @@
+#include "pathmorph/detail/Geometria.h"
+
+#include <dl_codes.h>
+
+namespace pathmorph {
+
+namespace {
+
+BYTE Canale(double v) { return static_cast<BYTE>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+} // namespace
+
+COLORREF ColoreDaAci(int aci)
+{
+    // 7 is drawn black on a light sheet; the program keeps it black.
+    if (aci < 1 || aci > 255 || aci == 7) return RGB(0, 0, 0);
+    return RGB(Canale(dxfColors[aci][0]), Canale(dxfColors[aci][1]), Canale(dxfColors[aci][2]));
+}
+
+int AciDaColore(COLORREF colore)
+{
+    const int r = GetRValue(colore), g = GetGValue(colore), b = GetBValue(colore);
+    if (r == 0 && g == 0 && b == 0) return 7;
+    int migliore = 7;
+    long distanza = -1;
+    for (int i = 1; i <= 255; ++i) {
+        if (i == 7) continue;
+        const long dr = Canale(dxfColors[i][0]) - r, dg = Canale(dxfColors[i][1]) - g, db = Canale(dxfColors[i][2]) - b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (distanza < 0 || d < distanza) distanza = d, migliore = i;
+    }
+    return migliore;
+}
+
+int CordePerGiro(double raggio, double tolleranza)
+{
+    raggio = std::fabs(raggio);
+    if (!(raggio > tolleranza) || !(tolleranza > 0)) return 8;
+    const double passo = 2 * std::acos(1 - tolleranza / raggio);
+    const double n = std::ceil(2 * kPi / passo);
+    return static_cast<int>(std::clamp(n, 8.0, 4096.0));
+}
+
+} // namespace pathmorph

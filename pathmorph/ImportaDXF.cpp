@@ -1,0 +1,1083 @@
+// DXF into the native drawing: the file is checked and normalised, dxflib reads it, and each
+// entity becomes the program's entity in a document that the native writer saves.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+#include "blocks/CBlocco.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "entities/CTesto.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "pathmorph/Pathmorph.h"
+#include "pathmorph/detail/Geometria.h"
+#include "platform/core/Utf8.h"
+
+namespace pathmorph {
+namespace {
+
+// Bounds on what an outside file may ask for.
+constexpr std::size_t kDimensioneMassimaFile = std::size_t(1) << 31;
+constexpr std::size_t kLunghezzaMassimaValore = 1000;
+constexpr int kProfonditaMassimaBlocchi = 16;
+constexpr long long kEntiMassimi = 20'000'000;
+constexpr long long kRipetizioniMassimeInserto = 10'000;
+// Placements of blocks in the whole drawing: nested arrays multiply without end otherwise.
+constexpr long long kPosizionamentiMassimi = 1'000'000;
+constexpr int kLivelliMassimi = 30'000;
+constexpr int kPrimoNumeroLivello = 16;
+constexpr int kGradoMassimoSpline = 25;
+constexpr int kPassiAvanzamento = 100;
+
+bool FiniscePerDwg(const char* percorso)
+{
+    const std::size_t n = std::strlen(percorso);
+    return n >= 4 && strncasecmp(percorso + n - 4, ".dwg", 4) == 0;
+}
+
+bool Uguale(std::string_view a, const char* b) { return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0; }
+
+std::string_view Spunta(std::string_view s)
+{
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view SpuntaTutto(std::string_view s)
+{
+    s = Spunta(s);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+bool CodiceConteggio(long codice)
+{
+    return (codice >= 71 && codice <= 76) || (codice >= 90 && codice <= 99);
+}
+
+// What the check of the file found.
+struct Controllo
+{
+    int esito = PATHMORPH_OK;
+    bool fineFile = false;
+    long entiStimati = 0;
+    std::string testo; // the normalised pairs dxflib reads
+};
+
+// The file as pairs of lines: a group code and its value. Codes must be numbers; counts that
+// no file of this size could hold are cut down, over-long values shortened, NULs blanked.
+Controllo ControllaFile(const std::string& dati)
+{
+    Controllo r;
+    if (dati.empty()) {
+        r.esito = PATHMORPH_FORMATO_SBAGLIATO;
+        return r;
+    }
+    if (dati.compare(0, 4, "AC10") == 0 || dati.compare(0, 4, "AC1.") == 0 || dati.compare(0, 4, "AC2.") == 0) {
+        r.esito = PATHMORPH_INGRESSO_ILLEGGIBILE; // a DWG file under another name
+        return r;
+    }
+    if (dati.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+        r.esito = PATHMORPH_FORMATO_SBAGLIATO;
+        return r;
+    }
+    std::size_t righe = 1;
+    for (char c : dati) righe += c == '\n';
+    const long limiteConteggio = static_cast<long>(righe);
+    r.testo.reserve(dati.size() + dati.size() / 8 + 16);
+
+    std::size_t pos = 0;
+    bool primaSezione = false, inizio = true, versioneAttesa = false;
+    long coppie = 0;
+    std::string_view codiceLetto;
+    auto prossimaRiga = [&](std::string_view& riga) {
+        if (pos >= dati.size()) return false;
+        std::size_t fine = dati.find('\n', pos);
+        if (fine == std::string::npos) fine = dati.size();
+        riga = std::string_view(dati).substr(pos, fine - pos);
+        pos = fine + 1;
+        return true;
+    };
+    std::string_view rigaCodice, rigaValore;
+    while (prossimaRiga(rigaCodice)) {
+        rigaCodice = SpuntaTutto(rigaCodice);
+        if (rigaCodice.empty() && pos >= dati.size()) break;
+        if (!prossimaRiga(rigaValore)) {
+            r.fineFile = false;
+            break;
+        }
+        char* fine = nullptr;
+        const std::string codiceTesto(rigaCodice);
+        errno = 0;
+        const long codice = std::strtol(codiceTesto.c_str(), &fine, 10);
+        if (codiceTesto.empty() || *fine != '\0' || errno != 0 || codice < -5 || codice > 1071) {
+            // Not even the first pair: this is no DXF file.
+            r.esito = coppie == 0 ? PATHMORPH_FORMATO_SBAGLIATO : PATHMORPH_FILE_CORROTTO;
+            return r;
+        }
+        std::string_view valore = Spunta(rigaValore);
+        if (valore.size() > kLunghezzaMassimaValore) valore = valore.substr(0, kLunghezzaMassimaValore);
+        if (inizio && codice != 999) {
+            inizio = false;
+            primaSezione = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
+            if (!primaSezione) {
+                r.esito = PATHMORPH_FORMATO_SBAGLIATO;
+                return r;
+            }
+        }
+        ++coppie;
+        if (codice == 0) {
+            ++r.entiStimati;
+            if (Uguale(SpuntaTutto(valore), "EOF")) r.fineFile = true;
+        }
+        if (versioneAttesa && codice == 1) {
+            static const char* const kVersioni[] = {"AC1006", "AC1009", "AC1012", "AC1014", "AC1015",
+                                                    "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+            bool nota = false;
+            for (const char* v : kVersioni) nota = nota || Uguale(SpuntaTutto(valore), v);
+            if (!nota) {
+                r.esito = PATHMORPH_VERSIONE_NON_GESTITA;
+                return r;
+            }
+        }
+        versioneAttesa = codice == 9 && Uguale(SpuntaTutto(valore), "$ACADVER");
+        r.testo.append(std::to_string(codice));
+        r.testo.push_back('\n');
+        if (CodiceConteggio(codice)) {
+            const std::string v(SpuntaTutto(valore));
+            long n = std::strtol(v.c_str(), nullptr, 10);
+            if (n < 0) n = 0;
+            if (n > limiteConteggio) n = limiteConteggio;
+            r.testo.append(std::to_string(n));
+        } else {
+            const std::size_t da = r.testo.size();
+            r.testo.append(valore);
+            for (std::size_t i = da; i < r.testo.size(); ++i)
+                if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
+        }
+        r.testo.push_back('\n');
+    }
+    if (!primaSezione) r.esito = PATHMORPH_FORMATO_SBAGLIATO;
+    return r;
+}
+
+// One DXF entity as read, kept while blocks wait for their inserts.
+struct Primitiva
+{
+    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto } tipo = Punto;
+    std::string livello;
+    int colore = 256;
+    double v[12] = {};
+    struct Vertice
+    {
+        double x, y, bulge;
+    };
+    std::vector<Vertice> vertici;    // polyline vertices, spline control or fit points (bulge: weight)
+    std::vector<double> nodi;        // spline knots
+    bool chiusa = false, puntiPassaggio = false;
+    int grado = 3;
+    std::string testo;               // text, or the block an insert names
+};
+
+struct Blocco
+{
+    double bx = 0, by = 0;
+    std::vector<Primitiva> enti;
+};
+
+class Lettore final : public DL_CreationAdapter
+{
+public:
+    Lettore(int opzioni, FunzioneProgressoPathmorph progresso, void* contesto, long entiStimati)
+        : m_opzioni(opzioni), m_progresso(progresso), m_contesto(contesto)
+    {
+        m_passo = std::max(1L, entiStimati / kPassiAvanzamento);
+        if (m_progresso) m_fermato = m_progresso(-std::max(1L, std::min<long>(entiStimati / m_passo, kPassiAvanzamento) + 1), m_contesto) == 0;
+        m_doc.disegnoModello = false;
+        m_doc.creaSistema = false;
+        m_doc.avvisaErroriLettura = false;
+        m_doc.stato = false;
+        m_doc.aggiornaBlocchi = false;
+        m_doc.OnNewDocument();
+        for (INT_PTR i = 0; i < m_doc.livelli.GetSize(); ++i) {
+            CLivello* l = m_doc.livelli[i];
+            if (l->numero == 0) {
+                l->nome = "0";
+                l->colore = ColoreDaAci(7);
+                m_livelli["0"] = {l, 7};
+            }
+        }
+        m_tipoCurva = static_cast<int>(LeggiProfiloIntero("", "TipoCurva", 0));
+        if (m_tipoCurva < 0 || m_tipoCurva > 2) m_tipoCurva = 0;
+        const CString tolleranza = LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01");
+        m_tolleranza = std::atof(tolleranza);
+        if (!(m_tolleranza >= 1e-6 && m_tolleranza <= 1e3)) m_tolleranza = 0.01;
+    }
+
+    bool Fermato() const { return m_fermato; }
+    CVantrelDoc& Documento() { return m_doc; }
+    long long Enti() const { return m_enti; }
+    bool Scartati3D() const { return m_scartati3D > 0; }
+
+    // Block inserts of model space wait for every block; then the drawing is complete.
+    void Completa()
+    {
+        Chiudi();
+        for (const Primitiva& p : m_insertiModello) {
+            if (m_fermato) return;
+            Emetti(p, Affine{}, std::string(), 7, 0);
+        }
+        m_insertiModello.clear();
+    }
+
+    // What could not be carried, for the drawing's note.
+    CString Resoconto() const
+    {
+        CString testo;
+        for (const auto& [nome, conta] : m_scartati) {
+            CString riga;
+            riga.Format("%s%s: %lld", testo.IsEmpty() ? "" : ", ", nome.c_str(), conta);
+            testo += riga;
+        }
+        if (testo.IsEmpty()) return testo;
+        return "DXF: non importati " + testo;
+    }
+
+    void setVariableInt(const std::string& chiave, int valore, int) override
+    {
+        if (chiave != "$INSUNITS") return;
+        // Drawings are kept in millimetres.
+        switch (valore) {
+        case 1: m_unita = 25.4; break;
+        case 2: m_unita = 304.8; break;
+        case 3: m_unita = 1609344; break;
+        case 5: m_unita = 10; break;
+        case 6: m_unita = 1000; break;
+        case 7: m_unita = 1e6; break;
+        case 8: m_unita = 25.4e-6; break;
+        case 9: m_unita = 25.4e-3; break;
+        case 10: m_unita = 914.4; break;
+        case 11: m_unita = 1e-7; break;
+        case 12: m_unita = 1e-6; break;
+        case 13: m_unita = 1e-3; break;
+        case 14: m_unita = 100; break;
+        default: m_unita = 1; break;
+        }
+    }
+    void setVariableString(const std::string& chiave, const std::string& valore, int) override
+    {
+        if (chiave == "$ACADVER") m_utf8 = valore >= "AC1021";
+    }
+
+    void addLayer(const DL_LayerData& d) override
+    {
+        Chiudi();
+        const int colore = attributes.getColor();
+        InfoLivello& info = Livello(d.name);
+        if (!info.livello) return;
+        const int aci = std::abs(colore);
+        info.aci = aci >= 1 && aci <= 255 ? aci : 7;
+        info.livello->colore = ColoreDaAci(info.aci);
+        if (colore < 0 || (d.flags & 1) || d.off) info.livello->flag &= ~LIVELLO_VISIBILE;
+    }
+
+    void addBlock(const DL_BlockData& d) override
+    {
+        Chiudi();
+        m_bloccoCorrente = nullptr;
+        m_spazio = 0;
+        if (strncasecmp(d.name.c_str(), "*Model_Space", 12) == 0) m_spazio = 1;
+        else if (strncasecmp(d.name.c_str(), "*Paper_Space", 12) == 0) m_spazio = 2;
+        if (m_spazio) return;
+        if (m_blocchi.size() >= 100000 && !m_blocchi.count(d.name)) {
+            Scarta("BLOCK");
+            m_bloccoScartato = true;
+            return;
+        }
+        Blocco& b = m_blocchi[d.name];
+        b.enti.clear();
+        b.bx = d.bpx;
+        b.by = d.bpy;
+        m_bloccoCorrente = &b;
+    }
+    void endBlock() override
+    {
+        Chiudi();
+        m_bloccoCorrente = nullptr;
+        m_bloccoScartato = false;
+        m_spazio = 0;
+    }
+    void endSequence() override { Chiudi(); }
+
+    void addPoint(const DL_PointData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Punto);
+        p.v[0] = d.x, p.v[1] = d.y, p.v[2] = d.z;
+        Aggiungi(std::move(p));
+    }
+    void addLine(const DL_LineData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Linea);
+        p.v[0] = d.x1, p.v[1] = d.y1, p.v[2] = d.z1, p.v[3] = d.x2, p.v[4] = d.y2, p.v[5] = d.z2;
+        Aggiungi(std::move(p));
+    }
+    void addArc(const DL_ArcData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Arco);
+        p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius;
+        p.v[3] = d.angle1 * kPi / 180, p.v[4] = d.angle2 * kPi / 180;
+        if (!Piano(p)) return;
+        Aggiungi(std::move(p));
+    }
+    void addCircle(const DL_CircleData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Cerchio);
+        p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius;
+        if (!Piano(p)) return;
+        Aggiungi(std::move(p));
+    }
+    void addEllipse(const DL_EllipseData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Ellisse);
+        p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.mx, p.v[3] = d.my, p.v[4] = d.ratio;
+        p.v[5] = d.angle1, p.v[6] = d.angle2;
+        Aggiungi(std::move(p));
+    }
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Polilinea);
+        // Meshes and polyface meshes are 3-D.
+        if (d.flags & (16 | 64)) {
+            ++m_scartati3D;
+            Scarta("POLYLINE 3D");
+            Chiudi();
+            return;
+        }
+        p.chiusa = (d.flags & 1) != 0;
+        if (!Piano(p)) return;
+        Inizia(std::move(p));
+    }
+    void addVertex(const DL_VertexData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Polilinea) return;
+        m_inCorso->vertici.push_back({d.x, d.y, std::isfinite(d.bulge) ? d.bulge : 0});
+    }
+    void addSpline(const DL_SplineData& d) override
+    {
+        if (m_opzioni & PATHMORPH_NO_SPLINE) {
+            Chiudi();
+            return;
+        }
+        Primitiva p = Nuova(Primitiva::Spline);
+        p.grado = static_cast<int>(d.degree);
+        p.chiusa = (d.flags & 1) != 0;
+        Inizia(std::move(p));
+    }
+    void addControlPoint(const DL_ControlPointData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Spline) return;
+        m_inCorso->vertici.push_back({d.x, d.y, d.w > 0 ? d.w : 1});
+    }
+    void addFitPoint(const DL_FitPointData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Spline) return;
+        if (!m_inCorso->puntiPassaggio) m_inCorso->vertici.clear();
+        m_inCorso->puntiPassaggio = true;
+        m_inCorso->vertici.push_back({d.x, d.y, 1});
+    }
+    void addKnot(const DL_KnotData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Spline) return;
+        m_inCorso->nodi.push_back(d.k);
+    }
+    void addText(const DL_TextData& d) override
+    {
+        if (m_opzioni & PATHMORPH_NO_TESTI) {
+            Chiudi();
+            return;
+        }
+        Primitiva p = Nuova(Primitiva::Testo);
+        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height;
+        p.testo = Testo(d.text);
+        Aggiungi(std::move(p));
+    }
+    void addMTextChunk(const std::string& testo) override { m_pezziMText += testo; }
+    void addMText(const DL_MTextData& d) override
+    {
+        if (m_opzioni & PATHMORPH_NO_TESTI) {
+            m_pezziMText.clear();
+            Chiudi();
+            return;
+        }
+        Primitiva p = Nuova(Primitiva::Testo);
+        // The first line stands at the top for the top attachments.
+        const double alto = d.attachmentPoint >= 1 && d.attachmentPoint <= 3 ? d.height : 0;
+        p.v[0] = d.ipx, p.v[1] = d.ipy - alto, p.v[2] = d.height;
+        p.testo = Testo(SemplificaMText(m_pezziMText + d.text));
+        m_pezziMText.clear();
+        Aggiungi(std::move(p));
+    }
+    void addInsert(const DL_InsertData& d) override
+    {
+        if (m_opzioni & PATHMORPH_NO_BLOCCHI) {
+            Chiudi();
+            return;
+        }
+        Primitiva p = Nuova(Primitiva::Inserto);
+        p.testo = d.name;
+        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.sx, p.v[3] = d.sy, p.v[4] = d.angle * kPi / 180;
+        p.v[5] = std::max(1, d.cols), p.v[6] = std::max(1, d.rows), p.v[7] = d.colSp, p.v[8] = d.rowSp;
+        if (p.v[2] == 0) p.v[2] = 1;
+        if (p.v[3] == 0) p.v[3] = p.v[2];
+        if (!Piano(p)) return;
+        Chiudi();
+        if (m_bloccoCorrente) m_bloccoCorrente->enti.push_back(std::move(p));
+        else if (!m_bloccoScartato && InSpazioScelto()) m_insertiModello.push_back(std::move(p));
+        Avanza();
+    }
+
+    void addXLine(const DL_XLineData&) override { Scarta("XLINE"); }
+    void addRay(const DL_RayData&) override { Scarta("RAY"); }
+    void addTrace(const DL_TraceData&) override { Scarta("TRACE"); }
+    void addSolid(const DL_SolidData&) override { Scarta("SOLID"); }
+    void add3dFace(const DL_3dFaceData&) override
+    {
+        ++m_scartati3D;
+        Scarta("3DFACE");
+    }
+    // A hatch brings its boundary: each edge becomes the entity it is; the fill is not carried.
+    void addHatch(const DL_HatchData&) override
+    {
+        Chiudi();
+        m_campitura = !(m_opzioni & PATHMORPH_NO_CAMPITURE);
+        if (m_campitura) {
+            m_livelloCampitura = attributes.getLayer();
+            m_coloreCampitura = attributes.getColor();
+        }
+    }
+    void addHatchLoop(const DL_HatchLoopData&) override {}
+    void addHatchEdge(const DL_HatchEdgeData& d) override
+    {
+        if (!m_campitura || !d.defined) return;
+        Primitiva p;
+        p.livello = m_livelloCampitura;
+        p.colore = m_coloreCampitura;
+        // Clockwise edges keep their angles as seen in the mirrored plane (dxflib leaves the
+        // turn unset on other edges).
+        double a1 = 0, a2 = 0;
+        if (d.type == 2 || d.type == 3) {
+            const bool antiorario = d.ccw;
+            a1 = antiorario ? d.angle1 : -d.angle2;
+            a2 = antiorario ? d.angle2 : -d.angle1;
+        }
+        if (!d.vertices.empty()) {
+            p.tipo = Primitiva::Polilinea;
+            p.chiusa = true;
+            for (const std::vector<double>& v : d.vertices)
+                if (v.size() >= 2) p.vertici.push_back({v[0], v[1], v.size() >= 3 && std::isfinite(v[2]) ? v[2] : 0});
+        } else if (d.type == 1) {
+            p.tipo = Primitiva::Linea;
+            p.v[0] = d.x1, p.v[1] = d.y1, p.v[3] = d.x2, p.v[4] = d.y2;
+        } else if (d.type == 2) {
+            p.tipo = Primitiva::Arco;
+            p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius, p.v[3] = a1, p.v[4] = a2;
+        } else if (d.type == 3) {
+            p.tipo = Primitiva::Ellisse;
+            p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.mx, p.v[3] = d.my, p.v[4] = d.ratio, p.v[5] = a1, p.v[6] = a2;
+        } else if (d.type == 4) {
+            p.tipo = Primitiva::Spline;
+            p.grado = static_cast<int>(d.degree);
+            p.nodi = d.knots;
+            for (std::size_t i = 0; i < d.controlPoints.size(); ++i)
+                if (d.controlPoints[i].size() >= 2)
+                    p.vertici.push_back({d.controlPoints[i][0], d.controlPoints[i][1],
+                                         i < d.weights.size() && d.weights[i] > 0 ? d.weights[i] : 1});
+            if (p.vertici.empty())
+                for (const std::vector<double>& f : d.fitPoints)
+                    if (f.size() >= 2) p.vertici.push_back({f[0], f[1], 1}), p.puntiPassaggio = true;
+        } else {
+            return;
+        }
+        Aggiungi(std::move(p));
+    }
+    void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
+    void addLeader(const DL_LeaderData&) override { Scarta("LEADER"); }
+    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Quota(); }
+    void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Quota(); }
+    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Quota(); }
+    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { Quota(); }
+    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { Quota(); }
+    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { Quota(); }
+    void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { Quota(); }
+
+private:
+    struct InfoLivello
+    {
+        CLivello* livello = nullptr;
+        int aci = 7;
+    };
+
+    void Quota()
+    {
+        Chiudi();
+        if (!(m_opzioni & PATHMORPH_NO_QUOTE)) Scarta("DIMENSION");
+    }
+
+    void Scarta(const char* tipo)
+    {
+        Chiudi();
+        ++m_scartati[tipo];
+    }
+
+    // Entities of one view only when the options ask for one.
+    bool InSpazioScelto() const
+    {
+        const bool carta = m_spazio == 2 || (m_spazio == 0 && attributes.isInPaperSpace());
+        if ((m_opzioni & PATHMORPH_SOLO_MODELLO) && carta) return false;
+        if ((m_opzioni & PATHMORPH_SOLO_CARTA) && !carta) return false;
+        return true;
+    }
+
+    Primitiva Nuova(Primitiva::Tipo tipo)
+    {
+        Chiudi();
+        m_campitura = false;
+        Primitiva p;
+        p.tipo = tipo;
+        p.livello = attributes.getLayer();
+        p.colore = attributes.getColor();
+        return p;
+    }
+
+    // Arcs, circles and polylines in their own plane: a plane seen from below is mirrored,
+    // any other plane is 3-D and not carried.
+    bool Piano(Primitiva& p)
+    {
+        const DL_Extrusion* e = getExtrusion();
+        const double* dir = e ? e->getDirection() : nullptr;
+        if (!dir || (std::fabs(dir[0]) < 1e-9 && std::fabs(dir[1]) < 1e-9 && dir[2] > 0)) return true;
+        if (std::fabs(dir[0]) < 1e-9 && std::fabs(dir[1]) < 1e-9 && dir[2] < 0) {
+            p.v[11] = 1; // mirrored in x
+            return true;
+        }
+        ++m_scartati3D;
+        Scarta("3D");
+        return false;
+    }
+
+    void Inizia(Primitiva&& p)
+    {
+        m_inCorso = std::make_unique<Primitiva>(std::move(p));
+    }
+
+    void Chiudi()
+    {
+        if (!m_inCorso) return;
+        std::unique_ptr<Primitiva> p = std::move(m_inCorso);
+        Aggiungi(std::move(*p));
+    }
+
+    void Aggiungi(Primitiva&& p)
+    {
+        if (m_fermato) return;
+        if (m_bloccoCorrente) m_bloccoCorrente->enti.push_back(std::move(p));
+        else if (!m_bloccoScartato && InSpazioScelto()) Emetti(p, Affine{}, std::string(), 7, 0);
+        Avanza();
+    }
+
+    void Avanza()
+    {
+        if (++m_letti % m_passo != 0 || !m_progresso || m_fermato) return;
+        if (m_progresso(1, m_contesto) == 0) m_fermato = true;
+    }
+
+    CString Testo(const std::string& s) const { return m_utf8 ? CP1252DaUtf8(s) : CString(s.c_str()); }
+
+    // The plain text of a multi-line text: paragraph breaks become blanks, formatting goes.
+    static std::string SemplificaMText(const std::string& s)
+    {
+        std::string r;
+        r.reserve(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c == '{' || c == '}') continue;
+            if (c != '\\' || i + 1 >= s.size()) {
+                r.push_back(c);
+                continue;
+            }
+            const char k = s[++i];
+            if (k == 'P' || k == 'X' || k == '~') r.push_back(' ');
+            else if (k == '\\' || k == '{' || k == '}') r.push_back(k);
+            else if (std::strchr("fFcCHhTtQqWwAap", k)) {
+                const std::size_t fine = s.find(';', i);
+                i = fine == std::string::npos ? s.size() : fine;
+            }
+            else if (k == 'S') {
+                const std::size_t fine = s.find(';', i);
+                if (fine != std::string::npos) {
+                    for (std::size_t j = i + 1; j < fine; ++j) r.push_back(s[j] == '^' || s[j] == '#' ? '/' : s[j]);
+                    i = fine;
+                }
+            }
+        }
+        return r;
+    }
+
+    InfoLivello& Livello(const std::string& nome)
+    {
+        auto it = m_livelli.find(nome);
+        if (it != m_livelli.end()) return it->second;
+        InfoLivello& info = m_livelli[nome];
+        if (m_prossimoLivello - kPrimoNumeroLivello >= kLivelliMassimi) {
+            info = m_livelli["0"];
+            return info;
+        }
+        CString nomeLivello = Testo(nome);
+        if (nomeLivello.IsEmpty()) nomeLivello = "0";
+        CLivello* l = new CLivello(m_prossimoLivello++, nomeLivello, ColoreDaAci(7), 1, 0, LIVELLO_STANDARD);
+        m_doc.livelli.Add(l);
+        info.livello = l;
+        info.aci = 7;
+        return info;
+    }
+
+    // One entity of the file, placed by the inserts above it, into the drawing.
+    void Emetti(const Primitiva& p, const Affine& t, const std::string& livelloInserto, int coloreInserto, int profondita)
+    {
+        if (m_fermato) return;
+        const std::string& nomeLivello = (!livelloInserto.empty() && p.livello == "0") ? livelloInserto : p.livello;
+        InfoLivello& info = Livello(nomeLivello);
+        int aci = p.colore;
+        if (aci == 0) aci = coloreInserto;
+        if (aci == 256 || aci < 0 || aci > 255) aci = info.aci;
+        if (aci == 0) aci = 7;
+        // Units and the OCS mirror go before the inserts' own placement.
+        Affine m = t;
+        if (profondita == 0) {
+            Affine u;
+            u.a = u.d = m_unita;
+            m = u;
+        }
+        if (p.v[11] != 0 && p.tipo != Primitiva::Inserto) {
+            Affine specchio;
+            specchio.a = -1;
+            m = m.Dopo(specchio);
+        }
+        const COLORREF colore = ColoreDaAci(aci);
+        auto metti = [&](CEnte* e) {
+            if (!e) return;
+            if (m_enti >= kEntiMassimi) {
+                delete e;
+                ++m_scartati["LIMIT"];
+                return;
+            }
+            e->colore = colore;
+            if (m_destinazione) m_destinazione->AggiungiEnte(e);
+            else info.livello->Aggiungi(e, true);
+            ++m_enti;
+        };
+
+        switch (p.tipo) {
+        case Primitiva::Punto: {
+            double x, y;
+            m.Applica(p.v[0], p.v[1], x, y);
+            metti(new CPunto(x, y, p.v[2] * m_unita));
+            break;
+        }
+        case Primitiva::Linea: {
+            double x1, y1, x2, y2;
+            m.Applica(p.v[0], p.v[1], x1, y1);
+            m.Applica(p.v[3], p.v[4], x2, y2);
+            metti(new CSegmento(x1, y1, p.v[2] * m_unita, x2, y2, p.v[5] * m_unita));
+            break;
+        }
+        case Primitiva::Cerchio:
+            if (!(p.v[2] > 0) || !std::isfinite(p.v[2])) break;
+            if (m.Similitudine()) {
+                double x, y;
+                m.Applica(p.v[0], p.v[1], x, y);
+                metti(new CCerchio(x, y, 0, p.v[2] * m.Scala()));
+            } else {
+                EmettiArcoDeformato(p.v[0], p.v[1], p.v[2], 0, 2 * kPi, m, metti);
+            }
+            break;
+        case Primitiva::Arco:
+            EmettiArco(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], m, metti);
+            break;
+        case Primitiva::Polilinea: EmettiPolilinea(p, m, metti); break;
+        case Primitiva::Ellisse: EmettiEllisse(p, m, metti); break;
+        case Primitiva::Spline: EmettiSpline(p, m, metti); break;
+        case Primitiva::Testo: {
+            double x, y;
+            m.Applica(p.v[0], p.v[1], x, y);
+            const double h = std::fabs(p.v[2]) * m.Scala();
+            if (!std::isfinite(h)) break;
+            metti(new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3));
+            break;
+        }
+        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita, metti); break;
+        }
+    }
+
+    template <class Metti>
+    void EmettiArco(double cx, double cy, double r, double a1, double a2, const Affine& m, Metti& metti)
+    {
+        if (!(r > 0) || !std::isfinite(r) || !std::isfinite(a1) || !std::isfinite(a2)) return;
+        while (a2 <= a1) a2 += 2 * kPi;
+        if (a2 - a1 > 2 * kPi) a2 = a1 + 2 * kPi;
+        if (!m.Similitudine()) {
+            EmettiArcoDeformato(cx, cy, r, a1, a2, m, metti);
+            return;
+        }
+        double x, y;
+        m.Applica(cx, cy, x, y);
+        double b1 = std::atan2(m.c * std::cos(a1) + m.d * std::sin(a1), m.a * std::cos(a1) + m.b * std::sin(a1));
+        double b2 = std::atan2(m.c * std::cos(a2) + m.d * std::sin(a2), m.a * std::cos(a2) + m.b * std::sin(a2));
+        // A reflection turns the arc round.
+        if (m.Determinante() < 0) std::swap(b1, b2);
+        while (b2 <= b1) b2 += 2 * kPi;
+        metti(new CArco(x, y, 0, r * m.Scala(), b1, b2));
+    }
+
+    // An arc under a transform that does not keep circles: chords within the tolerance.
+    template <class Metti>
+    void EmettiArcoDeformato(double cx, double cy, double r, double a1, double a2, const Affine& m, Metti& metti)
+    {
+        const int n = std::max(2, static_cast<int>(std::ceil(CordePerGiro(r * m.ScalaMassima(), m_tolleranza) * (a2 - a1) / (2 * kPi))));
+        double px = 0, py = 0;
+        for (int i = 0; i <= n; ++i) {
+            const double a = a1 + (a2 - a1) * i / n;
+            double x, y;
+            m.Applica(cx + r * std::cos(a), cy + r * std::sin(a), x, y);
+            if (i > 0) metti(new CSegmento(px, py, 0, x, y, 0));
+            px = x, py = y;
+        }
+    }
+
+    template <class Metti>
+    void EmettiPolilinea(const Primitiva& p, const Affine& m, Metti& metti)
+    {
+        const std::size_t n = p.vertici.size();
+        if (n < 2) return;
+        const std::size_t lati = p.chiusa ? n : n - 1;
+        for (std::size_t i = 0; i < lati; ++i) {
+            const Primitiva::Vertice& a = p.vertici[i];
+            const Primitiva::Vertice& b = p.vertici[(i + 1) % n];
+            const double dx = b.x - a.x, dy = b.y - a.y, corda = std::hypot(dx, dy);
+            if (corda == 0) continue;
+            if (std::fabs(a.bulge) < 1e-12) {
+                double x1, y1, x2, y2;
+                m.Applica(a.x, a.y, x1, y1);
+                m.Applica(b.x, b.y, x2, y2);
+                metti(new CSegmento(x1, y1, 0, x2, y2, 0));
+                continue;
+            }
+            // The bulge is tan(θ/4), θ the arc's sweep, negative clockwise.
+            const double theta = 4 * std::atan(a.bulge);
+            const double r = corda / (2 * std::sin(std::fabs(theta) / 2));
+            const double h = (a.bulge > 0 ? 1 : -1) * r * std::cos(theta / 2);
+            const double cx = (a.x + b.x) / 2 - dy / corda * h, cy = (a.y + b.y) / 2 + dx / corda * h;
+            double sa = std::atan2(a.y - cy, a.x - cx), sb = std::atan2(b.y - cy, b.x - cx);
+            if (a.bulge < 0) std::swap(sa, sb);
+            EmettiArco(cx, cy, std::fabs(r), sa, sb, m, metti);
+        }
+    }
+
+    template <class Metti>
+    void EmettiEllisse(const Primitiva& p, const Affine& m, Metti& metti)
+    {
+        const double mx = p.v[2], my = p.v[3], ratio = p.v[4];
+        const double R = std::hypot(mx, my);
+        if (!(R > 0) || !std::isfinite(R) || !(ratio > 0) || ratio > 1 + 1e-9) return;
+        double t1 = p.v[5], t2 = p.v[6];
+        if (!std::isfinite(t1) || !std::isfinite(t2)) return;
+        while (t2 <= t1) t2 += 2 * kPi;
+        if (t2 - t1 > 2 * kPi + 1e-12) t2 = t1 + 2 * kPi;
+        // Chords sized for the sharpest bend, radius b²/a at the ends of the major axis.
+        const double curvatura = R * ratio * ratio;
+        const int perGiro = CordePerGiro(curvatura * m.ScalaMassima(), m_tolleranza);
+        const int giro = std::max(perGiro, CordePerGiro(R * m.ScalaMassima(), m_tolleranza));
+        const int n = std::max(4, static_cast<int>(std::ceil(giro * (t2 - t1) / (2 * kPi))));
+        const double ux = mx, uy = my, vx = -my * ratio, vy = mx * ratio;
+        double px = 0, py = 0;
+        for (int i = 0; i <= n; ++i) {
+            const double t = t1 + (t2 - t1) * i / n;
+            double x, y;
+            m.Applica(p.v[0] + ux * std::cos(t) + vx * std::sin(t), p.v[1] + uy * std::cos(t) + vy * std::sin(t), x, y);
+            if (i > 0) metti(new CSegmento(px, py, 0, x, y, 0));
+            px = x, py = y;
+        }
+    }
+
+    // A point of the rational B-spline at u (de Boor).
+    static void PuntoSpline(const Primitiva& p, double u, double& x, double& y)
+    {
+        const int k = p.grado;
+        const int n = static_cast<int>(p.vertici.size());
+        const std::vector<double>& t = p.nodi;
+        // The span holding u, found by halves: a spline may have very many control points.
+        int s = static_cast<int>(std::upper_bound(t.begin() + k, t.begin() + n, u) - t.begin()) - 1;
+        s = std::clamp(s, k, n - 1);
+        double dx[kGradoMassimoSpline + 1], dy[kGradoMassimoSpline + 1], dw[kGradoMassimoSpline + 1];
+        for (int j = 0; j <= k; ++j) {
+            const Primitiva::Vertice& v = p.vertici[j + s - k];
+            dw[j] = v.bulge;
+            dx[j] = v.x * v.bulge;
+            dy[j] = v.y * v.bulge;
+        }
+        for (int r = 1; r <= k; ++r)
+            for (int j = k; j >= r; --j) {
+                const double den = t[j + 1 + s - r] - t[j + s - k];
+                const double alfa = den != 0 ? (u - t[j + s - k]) / den : 0;
+                dx[j] = (1 - alfa) * dx[j - 1] + alfa * dx[j];
+                dy[j] = (1 - alfa) * dy[j - 1] + alfa * dy[j];
+                dw[j] = (1 - alfa) * dw[j - 1] + alfa * dw[j];
+            }
+        x = dw[k] != 0 ? dx[k] / dw[k] : dx[k];
+        y = dw[k] != 0 ? dy[k] / dw[k] : dy[k];
+    }
+
+    static bool NodiValidi(const Primitiva& p)
+    {
+        const std::size_t n = p.vertici.size();
+        if (p.grado < 1 || p.grado > kGradoMassimoSpline || n < static_cast<std::size_t>(p.grado) + 1) return false;
+        if (p.nodi.size() != n + static_cast<std::size_t>(p.grado) + 1) return false;
+        for (std::size_t i = 0; i < p.nodi.size(); ++i)
+            if (!std::isfinite(p.nodi[i]) || (i > 0 && p.nodi[i] < p.nodi[i - 1])) return false;
+        return p.nodi[p.grado] < p.nodi[n];
+    }
+
+    // A spline becomes the program's curve through its fit points, or through points taken on
+    // it; a curve that cannot be built falls back to segments through the same points.
+    template <class Metti>
+    void EmettiSpline(const Primitiva& p, const Affine& m, Metti& metti)
+    {
+        std::vector<CPuntoXYZ> punti;
+        auto aggiungi = [&](double x, double y) {
+            double xo, yo;
+            m.Applica(x, y, xo, yo);
+            if (!std::isfinite(xo) || !std::isfinite(yo)) return;
+            if (!punti.empty() && std::fabs(punti.back().x - xo) < 1e-12 && std::fabs(punti.back().y - yo) < 1e-12) return;
+            punti.emplace_back(xo, yo, 0);
+        };
+        if (p.puntiPassaggio || !NodiValidi(p)) {
+            for (const auto& v : p.vertici) aggiungi(v.x, v.y);
+            if (!p.puntiPassaggio && !p.vertici.empty()) ++m_scartati["SPLINE (control polygon)"];
+        } else {
+            // Points on every knot span, its ends included, so that corners at knots are kept.
+            const int n = static_cast<int>(p.vertici.size());
+            int tratti = 0;
+            for (int j = p.grado; j < n; ++j) tratti += p.nodi[j + 1] > p.nodi[j];
+            const int perTratto = std::clamp((MAX_NODI_CURVA - 2) / std::max(1, tratti), 1, 8);
+            for (int j = p.grado; j < n && punti.size() < static_cast<std::size_t>(MAX_NODI_CURVA); ++j) {
+                const double a = p.nodi[j], b = p.nodi[j + 1];
+                if (!(b > a)) continue;
+                for (int i = 0; i <= perTratto; ++i) {
+                    double x, y;
+                    PuntoSpline(p, a + (b - a) * i / perTratto, x, y);
+                    aggiungi(x, y);
+                }
+            }
+        }
+        bool chiusa = p.chiusa;
+        if (punti.size() > 2 && std::fabs(punti.front().x - punti.back().x) < 1e-9 &&
+            std::fabs(punti.front().y - punti.back().y) < 1e-9) {
+            punti.pop_back();
+            chiusa = true;
+        }
+        if (punti.size() < 2) return;
+        if (punti.size() < static_cast<std::size_t>(MAX_NODI_CURVA)) {
+            // The curve takes its nodes last first.
+            std::reverse(punti.begin(), punti.end());
+            auto* c = new CCurva(punti.data(), static_cast<int>(punti.size()), m_tipoCurva, chiusa, m_tolleranza, 0.01, 5, true);
+            if (c->Tipo() == ENTE_CURVA) {
+                metti(c);
+                return;
+            }
+            delete c;
+        }
+        std::reverse(punti.begin(), punti.end());
+        for (std::size_t i = 0; i + 1 < punti.size(); ++i)
+            metti(new CSegmento(punti[i].x, punti[i].y, 0, punti[i + 1].x, punti[i + 1].y, 0));
+        if (chiusa) metti(new CSegmento(punti.back().x, punti.back().y, 0, punti[0].x, punti[0].y, 0));
+    }
+
+    // An insert becomes a block of the program holding its members where they stand, or, when
+    // blocks are exploded, the members themselves.
+    template <class Metti>
+    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int profondita,
+                       Metti& metti)
+    {
+        auto it = m_blocchi.find(p.testo);
+        if (it == m_blocchi.end()) {
+            ++m_scartati["INSERT (no block)"];
+            return;
+        }
+        // A block met again below itself would insert itself without end.
+        if (profondita >= kProfonditaMassimaBlocchi || m_attivi.count(p.testo)) {
+            ++m_scartati["INSERT (recursive)"];
+            return;
+        }
+        const double colonne = p.v[5], righe = p.v[6];
+        if (colonne * righe > kRipetizioniMassimeInserto) {
+            ++m_scartati["INSERT (array)"];
+            return;
+        }
+        const Blocco& b = it->second;
+        m_attivi.insert(p.testo);
+        const double cs = std::cos(p.v[4]), sn = std::sin(p.v[4]);
+        const bool esplodi = (m_opzioni & PATHMORPH_ESPLODI_BLOCCHI) != 0;
+        const CString nome = Testo(p.testo);
+        for (int r = 0; r < static_cast<int>(righe) && !m_fermato; ++r)
+            for (int c = 0; c < static_cast<int>(colonne) && !m_fermato; ++c) {
+                if (++m_posizionamenti > kPosizionamentiMassimi || m_enti >= kEntiMassimi) {
+                    ++m_scartati["INSERT (limit)"];
+                    m_attivi.erase(p.testo);
+                    return;
+                }
+                // Array offsets run along the insert's rotated axes.
+                const double ox = c * p.v[7], oy = r * p.v[8];
+                Affine locale;
+                locale.a = cs * p.v[2];
+                locale.b = -sn * p.v[3];
+                locale.c = sn * p.v[2];
+                locale.d = cs * p.v[3];
+                locale.tx = p.v[0] + cs * ox - sn * oy - (locale.a * b.bx + locale.b * b.by);
+                locale.ty = p.v[1] + sn * ox + cs * oy - (locale.c * b.bx + locale.d * b.by);
+                const Affine totale = m.Dopo(locale);
+                CBlocco* blocco = nullptr;
+                CBlocco* fuori = m_destinazione;
+                if (!esplodi) {
+                    double x, y;
+                    totale.Applica(b.bx, b.by, x, y);
+                    blocco = new CBlocco(nome, x, y);
+                    m_destinazione = blocco;
+                }
+                for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, profondita + 1);
+                m_destinazione = fuori;
+                if (!blocco) continue;
+                if (blocco->SottoEnti()->GetSize() == 0) {
+                    delete blocco;
+                    continue;
+                }
+                blocco->Ricalcola();
+                metti(blocco);
+            }
+        m_attivi.erase(p.testo);
+    }
+
+    int m_opzioni;
+    FunzioneProgressoPathmorph m_progresso;
+    void* m_contesto;
+    long m_passo = 1;
+    long m_letti = 0;
+    bool m_fermato = false;
+    CVantrelDoc m_doc;
+    std::unordered_map<std::string, InfoLivello> m_livelli;
+    int m_prossimoLivello = kPrimoNumeroLivello;
+    std::unordered_map<std::string, Blocco> m_blocchi;
+    Blocco* m_bloccoCorrente = nullptr;
+    bool m_bloccoScartato = false;
+    int m_spazio = 0; // 1 inside *Model_Space, 2 inside *Paper_Space
+    std::vector<Primitiva> m_insertiModello;
+    std::unique_ptr<Primitiva> m_inCorso;
+    std::unordered_set<std::string> m_attivi;
+    CBlocco* m_destinazione = nullptr; // the block being filled, none for the layers
+    std::string m_pezziMText;
+    bool m_campitura = false;
+    std::string m_livelloCampitura;
+    int m_coloreCampitura = 256;
+    std::map<std::string, long long> m_scartati;
+    long long m_scartati3D = 0;
+    long long m_enti = 0;
+    long long m_posizionamenti = 0;
+    double m_unita = 1;
+    bool m_utf8 = false;
+    int m_tipoCurva = 0;
+    double m_tolleranza = 0.01;
+};
+
+bool LeggiTutto(const char* percorso, std::string& dati)
+{
+    std::ifstream f(percorso, std::ios::binary);
+    if (!f) return false;
+    f.seekg(0, std::ios::end);
+    const std::streamoff n = f.tellg();
+    if (n < 0 || static_cast<std::size_t>(n) > kDimensioneMassimaFile) return false;
+    f.seekg(0);
+    dati.resize(static_cast<std::size_t>(n));
+    f.read(dati.data(), n);
+    return static_cast<std::streamoff>(f.gcount()) == n;
+}
+
+} // namespace
+} // namespace pathmorph
+
+int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, FunzioneProgressoPathmorph progresso,
+               void* contesto)
+{
+    using namespace pathmorph;
+    if (!sorgente || !*sorgente) return PATHMORPH_INGRESSO_MANCANTE;
+    if (!destinazione || !*destinazione || std::strlen(destinazione) >= PATHMORPH_LUNGHEZZA_PERCORSO)
+        return PATHMORPH_USCITA_NON_SCRITTA;
+    if (std::strlen(sorgente) >= PATHMORPH_LUNGHEZZA_PERCORSO) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    struct stat info{};
+    if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
+    if (!S_ISREG(info.st_mode)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    // No DWG reader here: such drawings have to be saved as DXF first.
+    if (FiniscePerDwg(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    try {
+        std::string dati;
+        if (!LeggiTutto(sorgente, dati)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+        Controllo controllo = ControllaFile(dati);
+        if (controllo.esito != PATHMORPH_OK) return controllo.esito;
+        dati.clear();
+        dati.shrink_to_fit();
+
+        auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
+        {
+            std::istringstream flusso(std::move(controllo.testo));
+            DL_Dxf dxf;
+            dxf.in(flusso, lettore.get());
+        }
+        if (!lettore->Fermato()) lettore->Completa();
+        if (lettore->Fermato()) {
+            std::remove(destinazione);
+            return PATHMORPH_INTERROTTO;
+        }
+        CVantrelDoc& doc = lettore->Documento();
+        doc.nota = lettore->Resoconto();
+        if (!doc.ScriviDisegno(destinazione, 0, false)) {
+            std::remove(destinazione);
+            return PATHMORPH_USCITA_NON_SCRITTA;
+        }
+        if (lettore->Enti() == 0) return PATHMORPH_NESSUN_ENTE;
+        if (!controllo.fineFile) return PATHMORPH_FILE_RECUPERATO;
+        if (lettore->Scartati3D()) return PATHMORPH_ENTI_3D_SCARTATI;
+        return PATHMORPH_OK;
+    } catch (...) {
+        std::remove(destinazione);
+        return PATHMORPH_FILE_CORROTTO;
+    }
+}

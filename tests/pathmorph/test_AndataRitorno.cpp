@@ -1,0 +1,204 @@
+// Round trips: DXF → native → DXF → native keeps every entity the native file holds, and a
+// drawing of the program → DXF (R12 and 2000) → native keeps its entities; curves go as SPLINE
+// through their nodes in 2000 and as their pieces in R12.
+#include "Supporto.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Registra.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+// One line per entity: layer, kind, colour and the geometry that defines it, sorted.
+std::vector<std::string> Firma(CVantrelDoc& doc)
+{
+    std::vector<std::string> r;
+    for (const EnteLetto& e : Enti(doc)) {
+        const ElementoGeometrico& g = e.ente->geometria;
+        char riga[512];
+        switch (e.ente->Tipo()) {
+        case ENTE_PUNTO: std::snprintf(riga, sizeof riga, "P %.9g %.9g", g.xc, g.yc); break;
+        case ENTE_SEGMENTO: {
+            // Direction does not count.
+            double a[4] = {g.x1, g.y1, g.x2, g.y2};
+            if (std::make_pair(a[2], a[3]) < std::make_pair(a[0], a[1])) std::swap(a[0], a[2]), std::swap(a[1], a[3]);
+            std::snprintf(riga, sizeof riga, "S %.9g %.9g %.9g %.9g", a[0], a[1], a[2], a[3]);
+            break;
+        }
+        case ENTE_ARCO: {
+            const double r = std::fabs(g.raggio), a = g.raggio < 0 ? g.angolo2 : g.angolo1,
+                         b = g.raggio < 0 ? g.angolo1 : g.angolo2;
+            const CPuntoXYZ p(g.xc + r * std::cos(a), g.yc + r * std::sin(a), 0);
+            const CPuntoXYZ q(g.xc + r * std::cos(b), g.yc + r * std::sin(b), 0);
+            std::snprintf(riga, sizeof riga, "A %.9g %.9g %.9g %.9g %.9g %.9g %.9g", g.xc, g.yc, std::fabs(g.raggio), p.x,
+                          p.y, q.x, q.y);
+            break;
+        }
+        case ENTE_CERCHIO: std::snprintf(riga, sizeof riga, "C %.9g %.9g %.9g", g.xc, g.yc, std::fabs(g.raggio)); break;
+        case ENTE_TESTO: {
+            const CTesto* t = static_cast<const CTesto*>(e.ente);
+            std::snprintf(riga, sizeof riga, "T %.9g %.9g %.9g %s", g.xc, g.yc, t->altezza, t->testo.GetString());
+            break;
+        }
+        case ENTE_CURVA: {
+            CCurva* c = static_cast<CCurva*>(e.ente);
+            std::string nodi;
+            for (int i = 0; i < c->NumeroPoli(); ++i) {
+                char n[64];
+                std::snprintf(n, sizeof n, " %.9g,%.9g", c->PuntoPolo(i).x, c->PuntoPolo(i).y);
+                nodi += n;
+            }
+            std::snprintf(riga, sizeof riga, "K %d%s", c->Chiusa() ? 1 : 0, nodi.substr(0, 400).c_str());
+            break;
+        }
+        default: std::snprintf(riga, sizeof riga, "? %d", e.ente->Tipo());
+        }
+        r.push_back(std::string(e.livello.GetString()) + " " + std::to_string(e.ente->colore) + " " + riga);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// A mixed drawing: one of each kind on named layers in the standard colours.
+void ScriviMisto(const char* percorso)
+{
+    ScriviDxf(
+        percorso, DL_Codes::AC1015, {{"Uno", 1}, {"Due", 2}, {"Tre", 3}, {"Quattro", 4}},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("Quadro", 0, 0, 0, 0));
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 0, 0), Attributi("0"));
+            d.writeLine(w, DL_LineData(1, 0, 0, 1, 1, 0), Attributi("0"));
+            d.writeEndBlock(w, "Quadro");
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writePoint(w, DL_PointData(1, 1, 0), Attributi("Uno"));
+            d.writeLine(w, DL_LineData(0.125, 0, 0, 10, 5.5, 0), Attributi("Due", 5));
+            d.writeCircle(w, DL_CircleData(5, 6, 0, 2.5), Attributi("Tre"));
+            d.writeArc(w, DL_ArcData(1, 2, 0, 3, 30, 300), Attributi("Quattro", 6));
+            d.writePolyline(w, DL_PolylineData(3, 0, 0, 1), Attributi("Uno"));
+            d.writeVertex(w, DL_VertexData(20, 20, 0, 0.25));
+            d.writeVertex(w, DL_VertexData(30, 20, 0, -0.5));
+            d.writeVertex(w, DL_VertexData(30, 30, 0, 0));
+            d.writePolylineEnd(w);
+            d.writeText(w, DL_TextData(7, 8, 0, 7, 8, 0, 2.5, 1, 0, 0, 0, "Testo", "STANDARD", 0), Attributi("Due"));
+            d.writeSpline(w, DL_SplineData(3, 0, 0, 4, 8), Attributi("Tre"));
+            for (double x : {0.0, 3.0, 6.0, 9.0}) d.writeFitPoint(w, DL_FitPointData(x, x * x / 10, 0));
+            d.writeInsert(w, DL_InsertData("Quadro", 50, 50, 0, 3, 3, 1, 45, 1, 1, 0, 0), Attributi("Quattro"));
+        },
+        {"Quadro"});
+}
+
+TEST(AndataRitorno, DxfNativoDxfNativo)
+{
+    const CString dxf = PercorsoTest("misto.dxf");
+    ScriviMisto(dxf);
+    Conversione prima = ConvertiDxf(dxf);
+    ASSERT_EQ(prima.codice, PATHMORPH_OK);
+    const std::vector<std::string> firma = Firma(*prima.doc);
+    ASSERT_EQ(firma.size(), 11u); // the closed polyline gives three pieces, the insert two lines
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const CString ritorno = PercorsoTest(versione == 5 ? "ritorno12.dxf" : "ritorno2000.dxf");
+        ASSERT_EQ(EsportaDXF(dxf + ".qdx", ritorno, versione), PATHMORPH_OK);
+        Conversione seconda = ConvertiDxf(ritorno);
+        ASSERT_EQ(seconda.codice, PATHMORPH_OK);
+        if (versione == 8) {
+            EXPECT_EQ(Firma(*seconda.doc), firma);
+        } else {
+            // R12 has no SPLINE: the curve comes back as its pieces, all else as it was.
+            std::vector<std::string> senzaCurve, tornati;
+            for (const std::string& s : firma)
+                if (s.find(" K ") == std::string::npos) senzaCurve.push_back(s);
+            for (const std::string& s : Firma(*seconda.doc))
+                if (s.find(" K ") == std::string::npos && s.rfind("Tre ", 0) != 0) tornati.push_back(s);
+            for (const std::string& s : senzaCurve)
+                if (s.rfind("Tre ", 0) != 0)
+                    EXPECT_NE(std::find(tornati.begin(), tornati.end(), s), tornati.end()) << s;
+            EXPECT_TRUE(DiTipo(Enti(*seconda.doc), ENTE_CURVA).empty());
+        }
+        // The layers keep their names and colours.
+        for (const char* nome : {"Uno", "Due", "Tre", "Quattro"}) {
+            ASSERT_NE(LivelloDiNome(*seconda.doc, nome), nullptr) << nome;
+            EXPECT_EQ(LivelloDiNome(*seconda.doc, nome)->colore, LivelloDiNome(*prima.doc, nome)->colore);
+        }
+    }
+}
+
+// A drawing of the program, every kind the DXF writer carries, in each of the sixteen colours.
+TEST(AndataRitorno, NativoDxfNativo)
+{
+    const CString nativo = PercorsoTest("programma.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        CLivello* l = new CLivello(40, "Pezzi esterni", RGB(255, 0, 0), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        for (int i = 0; i < 16; ++i) {
+            CEnte* e = new CSegmento(i, 0, 0, i + 0.5, 1.25, 0);
+            e->colore = TabellaColori16[i];
+            l->Aggiungi(e, true);
+        }
+        l->Aggiungi(new CPunto(-1.5, 2.5), true);
+        l->Aggiungi(new CCerchio(3, 4, 0, 1.75), true);
+        l->Aggiungi(new CArco(5, 5, 0, 2, 0.25, 2.5), true);
+        l->Aggiungi(new CTesto(1, 2, "Nome pezzo", "Arial", 400, 0, 4), true);
+        const CPuntoXYZ nodi[] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 5), CPuntoXYZ(20, 0), CPuntoXYZ(30, 8)};
+        l->Aggiungi(new CCurva(nodi, 4, CURVA_ARCHI, false, 0.01, 0.01, 5, true), true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    std::unique_ptr<CVantrelDoc> originale = LeggiNativo(nativo);
+    const std::vector<std::string> firma = Firma(*originale);
+    ASSERT_EQ(firma.size(), 21u);
+    const CString dxf = PercorsoTest("programma.dxf");
+    ASSERT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::vector<std::string> tornata = Firma(*c.doc);
+    EXPECT_EQ(tornata, firma);
+
+    // R12: the curve becomes segments and arcs that start and end where the curve does.
+    ASSERT_EQ(EsportaDXF(nativo, dxf, 5), PATHMORPH_OK);
+    Conversione r12 = ConvertiDxf(dxf);
+    ASSERT_EQ(r12.codice, PATHMORPH_OK);
+    EXPECT_TRUE(DiTipo(Enti(*r12.doc), ENTE_CURVA).empty());
+    EXPECT_GT(Enti(*r12.doc).size(), firma.size());
+}
+
+} // namespace
+
+
+namespace {
+
+// A drawing with a nested block goes out as the members where they stand.
+TEST(AndataRitorno, BlocchiEsportatiComeLoroMembri)
+{
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("blocchi.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* blocco = new CBlocco("blocco", 0, 0);
+        blocco->AggiungiEnte(new CSegmento(0, 0, 0, 10, 0, 0));
+        auto* annidato = new CBlocco("annidato", 30, 0);
+        annidato->AggiungiEnte(new CCerchio(30, 5, 0, 2));
+        blocco->AggiungiEnte(annidato);
+        blocco->Ricalcola();
+        doc.AggiungiEnteAlLivello(blocco, 3);
+        doc.AggiungiEnteAlLivello(new CSegmento(-5, -5, 0, -1, -1, 0), 3);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    const CString dxf = PercorsoTest("blocchi-esportati.dxf");
+    ASSERT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<std::string> firma = Firma(*c.doc);
+    ASSERT_EQ(firma.size(), 3u);
+    EXPECT_NE(firma[0].find("C 30 5 2"), std::string::npos) << firma[0];
+    EXPECT_NE(firma[1].find("S -5 -5 -1 -1"), std::string::npos) << firma[1];
+    EXPECT_NE(firma[2].find("S 0 0 10 0"), std::string::npos) << firma[2];
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// ezdxf as the independent program on both sides: drawings it writes are converted and compared
+// with what it wrote, and the DXF we write is read and audited by it. Skipped where the Debian
+// python3-ezdxf module is missing.
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "Supporto.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Runs a script of ours (no outside text in the command) and gives back what it printed.
+bool EseguiPython(const std::string& script, std::string& uscita)
+{
+    const CString file = PercorsoTest("script.py");
+    ScriviFile(file, script);
+    const std::string comando = std::string(kPython) + " '" + file.GetString() + "' 2>&1";
+    FILE* p = popen(comando.c_str(), "r");
+    if (!p) return false;
+    char blocco[4096];
+    size_t n;
+    uscita.clear();
+    while ((n = std::fread(blocco, 1, sizeof blocco, p)) > 0) uscita.append(blocco, n);
+    return pclose(p) == 0;
+}
+
+bool EzdxfPresente()
+{
+    std::string uscita;
+    return EseguiPython("import ezdxf\n", uscita);
+}
+
+#define RICHIEDE_EZDXF()                                                                                     \
+    if (!EzdxfPresente()) GTEST_SKIP() << "python3-ezdxf is not installed"
+
+TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-misto.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000')\n"
+                                         "d.header['$INSUNITS'] = 1\n"
+                                         "d.layers.add('Uno', color=1)\n"
+                                         "d.layers.add('Due', color=3)\n"
+                                         "m = d.modelspace()\n"
+                                         "m.add_line((0, 0), (10, 5), dxfattribs={'layer': 'Uno'})\n"
+                                         "m.add_point((2, 3), dxfattribs={'layer': 'Due', 'color': 5})\n"
+                                         "m.add_lwpolyline([(0, 0, 1), (4, 0, 0), (4, 3, 0)], format='xyb', close=True,"
+                                         " dxfattribs={'layer': 'Due'})\n"
+                                         "m.add_spline(fit_points=[(0, 0), (3, 1), (6, 0), (9, 2)])\n"
+                                         "m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5)\n"
+                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1)})\n"
+                                         "m.add_mtext('riga1\\\\Priga2', dxfattribs={'char_height': 2, 'insert': (1, 5)})\n"
+                                         "b = d.blocks.new('B')\n"
+                                         "b.add_circle((1, 0), 1)\n"
+                                         "c = d.blocks.new('C')\n"
+                                         "c.add_blockref('B', (10, 0), dxfattribs={'rotation': 90})\n"
+                                         "m.add_blockref('C', (100, 100), dxfattribs={'xscale': 2, 'yscale': 2,"
+                                         " 'layer': 'Uno'})\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    const double pollice = 25.4;
+    // The line, in millimetres.
+    bool linea = false;
+    for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO))
+        if (Vicino(e.ente->geometria.x2, 10 * pollice) && Vicino(e.ente->geometria.y2, 5 * pollice)) {
+            linea = true;
+            EXPECT_EQ(e.livello, "Uno");
+            EXPECT_EQ(e.ente->colore, RGB(255, 0, 0));
+        }
+    EXPECT_TRUE(linea);
+    const auto punti = DiTipo(enti, ENTE_PUNTO);
+    ASSERT_EQ(punti.size(), 1u);
+    EXPECT_TRUE(Vicino(punti[0].ente->geometria.xc, 2 * pollice));
+    EXPECT_EQ(punti[0].ente->colore, RGB(0, 0, 255));
+    // B's circle at (1,0) turned by 90° about C's insert at (10,0), then doubled at (100,100).
+    const auto cerchi = DiTipo(enti, ENTE_CERCHIO);
+    ASSERT_EQ(cerchi.size(), 1u);
+    EXPECT_TRUE(Vicino(cerchi[0].ente->geometria.xc, 120 * pollice));
+    EXPECT_TRUE(Vicino(cerchi[0].ente->geometria.yc, 102 * pollice));
+    EXPECT_TRUE(Vicino(std::fabs(cerchi[0].ente->geometria.raggio), 2 * pollice));
+    EXPECT_EQ(DiTipo(enti, ENTE_CURVA).size(), 1u);
+    EXPECT_EQ(DiTipo(enti, ENTE_TESTO).size(), 2u);
+    EXPECT_EQ(DiTipo(enti, ENTE_ARCO).size(), 1u); // the polyline's bulge
+    EXPECT_GT(DiTipo(enti, ENTE_SEGMENTO).size(), 20u); // the ellipse's chords
+}
+
+TEST(Ezdxf, FoglioDiDiecimilaEnti)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-foglio.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000', units=4)\n"
+                                         "m = d.modelspace()\n"
+                                         "for i in range(10000):\n"
+                                         "    m.add_line((i * 0.37, i % 17), (i * 0.37 + 1.5, i % 17 + 0.25),"
+                                         " dxfattribs={'color': 1 + i % 7})\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const auto segmenti = DiTipo(Enti(*c.doc), ENTE_SEGMENTO);
+    ASSERT_EQ(segmenti.size(), 10000u);
+    std::vector<bool> visto(10000);
+    for (const EnteLetto& e : segmenti) {
+        const ElementoGeometrico& g = e.ente->geometria;
+        const long i = std::lround(g.x1 / 0.37);
+        ASSERT_TRUE(i >= 0 && i < 10000);
+        EXPECT_TRUE(Vicino(g.x1, i * 0.37) && Vicino(g.y1, i % 17) && Vicino(g.x2, i * 0.37 + 1.5) &&
+                    Vicino(g.y2, i % 17 + 0.25))
+            << i;
+        EXPECT_EQ(e.ente->colore, TabellaColori16[IndiceColore16(e.ente->colore)]);
+        visto[i] = true;
+    }
+    EXPECT_EQ(std::count(visto.begin(), visto.end(), true), 10000);
+}
+
+// Our DXF, R12 and 2000, read and audited by ezdxf: no error, and the entities we wrote.
+TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
+{
+    RICHIEDE_EZDXF();
+    const CString nativo = PercorsoTest("per-ezdxf.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        CLivello* l = new CLivello(40, "Pezzi; esterni", RGB(255, 0, 0), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        for (int i = 0; i < 16; ++i) {
+            CEnte* e = new CSegmento(i, 0, 0, i + 0.5, 1.25, 0);
+            e->colore = TabellaColori16[i];
+            l->Aggiungi(e, true);
+        }
+        l->Aggiungi(new CPunto(-1.5, 2.5), true);
+        l->Aggiungi(new CCerchio(3, 4, 0, 1.75), true);
+        l->Aggiungi(new CArco(5, 5, 0, 2, 0.25, 2.5), true);
+        l->Aggiungi(new CTesto(1, 2, "Nome pezzo \xe8", "Arial", 400, 0, 4), true);
+        const CPuntoXYZ nodi[] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 5), CPuntoXYZ(20, 0), CPuntoXYZ(30, 8)};
+        l->Aggiungi(new CCurva(nodi, 4, CURVA_ARCHI, true, 0.01, 0.01, 5, true), true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const CString dxf = PercorsoTest(versione == 5 ? "nostro12.dxf" : "nostro2000.dxf");
+        ASSERT_EQ(EsportaDXF(nativo, dxf, versione), PATHMORPH_OK);
+        std::string uscita;
+        ASSERT_TRUE(EseguiPython(std::string("import ezdxf, collections\n"
+                                             "d = ezdxf.readfile('") +
+                                     dxf.GetString() +
+                                     "')\n"
+                                     "a = d.audit()\n"
+                                     "print('errori', len(a.errors))\n"
+                                     "n = collections.Counter(e.dxftype() for e in d.modelspace())\n"
+                                     "for k in sorted(n): print(k, n[k])\n"
+                                     "print('livello', 'Pezzi_ esterni' in d.layers)\n"
+                                     "for e in d.modelspace().query('TEXT'): print('testo', e.dxf.text)\n",
+                                 uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::map<std::string, std::string> valori;
+        std::string chiave, valore;
+        while (righe >> chiave && std::getline(righe, valore)) valori[chiave] = valore.substr(1);
+        EXPECT_EQ(valori["errori"], "0") << uscita;
+        EXPECT_EQ(valori["livello"], "True") << uscita;
+        EXPECT_EQ(valori["POINT"], "1");
+        EXPECT_EQ(valori["CIRCLE"], "1");
+        EXPECT_EQ(valori["TEXT"], "1");
+        EXPECT_EQ(valori["testo"], "Nome pezzo \xc3\xa8");
+        if (versione == 8) {
+            EXPECT_EQ(valori["LINE"], "16");
+            EXPECT_EQ(valori["ARC"], "1");
+            EXPECT_EQ(valori["SPLINE"], "1");
+        } else {
+            EXPECT_EQ(valori.count("SPLINE"), 0u);
+            EXPECT_GT(std::stoi(valori["LINE"]) + std::stoi(valori["ARC"]), 17);
+        }
+    }
+}
+
+} // namespace

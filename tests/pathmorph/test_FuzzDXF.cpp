@@ -1,0 +1,81 @@
+// Mutated DXF files fed to the converter with fixed seeds: every run ends with one of its codes,
+// and whenever it writes a native file the program's reader reads it.
+#include <random>
+#include <set>
+
+#include "Supporto.h"
+#include "support/Mutazioni.h"
+
+namespace {
+
+std::vector<std::string> Basi()
+{
+    std::vector<std::string> basi;
+    const CString dxf = PercorsoTest("base-fuzz.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {{"Uno", 1}},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("B", 0, 0, 0, 0));
+            d.writeArc(w, DL_ArcData(0, 0, 0, 1, 0, 90), Attributi("0"));
+            d.writeInsert(w, DL_InsertData("B", 1, 1, 0, 1, 2, 1, 10, 1, 1, 0, 0), Attributi("0"));
+            d.writeEndBlock(w, "B");
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeLine(w, DL_LineData(0, 0, 0, 10, 5, 0), Attributi("Uno"));
+            d.writePolyline(w, DL_PolylineData(3, 0, 0, 1), Attributi("Uno"));
+            d.writeVertex(w, DL_VertexData(0, 0, 0, 0.5));
+            d.writeVertex(w, DL_VertexData(4, 0, 0, 0));
+            d.writeVertex(w, DL_VertexData(4, 3, 0, -1));
+            d.writePolylineEnd(w);
+            d.writeSpline(w, DL_SplineData(3, 8, 4, 0, 8), Attributi("Uno"));
+            for (double x : {0.0, 1.0, 3.0, 4.0}) d.writeControlPoint(w, DL_ControlPointData(x, x * x, 0, 1));
+            for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) d.writeKnot(w, DL_KnotData(k));
+            d.writeEllipse(w, DL_EllipseData(0, 0, 0, 5, 0, 0, 0.5, 0, 6.283185307179586), Attributi("0"));
+            d.writeText(w, DL_TextData(1, 1, 0, 1, 1, 0, 2, 1, 0, 0, 0, "abc", "STANDARD", 0), Attributi("0"));
+            d.writeInsert(w, DL_InsertData("B", 5, 5, 0, 1, 1, 1, 0, 2, 2, 3, 3), Attributi("Uno"));
+        },
+        {"B"});
+    basi.push_back(LeggiFile(dxf));
+    basi.push_back("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n1\n"
+                   "0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n{\\fA;x}\\P\n"
+                   "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n210\n0\n220\n0\n230\n-1\n0\nENDSEC\n0\nEOF\n");
+    return basi;
+}
+
+TEST(FuzzDXF, FileMutatiConSemiFissi)
+{
+    const std::vector<std::string> basi = Basi();
+    ASSERT_GT(basi[0].size(), 1000u);
+    RegoleMutazione regole;
+    regole.pezzi = {"\n0\n", "\n2\n", "\n10\n", "\n40\n", "\n42\n", "\n62\n", "\n70\n", "\n72\n", "\n73\n", "\n90\n",
+                    "-1e308", "1e308", "nan", "-2147483648", "4294967295", "\nINSERT\n", "\nBLOCK\n", "\nENDBLK\n",
+                    "\nSEQEND\n", "\nVERTEX\n", "\nLWPOLYLINE\n", "\nSPLINE\n", "\n"};
+    regole.massimoMutazioni = 6;
+    regole.massimaSequenza = 12;
+    const CString dxf = PercorsoTest("fuzz.dxf"), qdx = PercorsoTest("fuzz.qdx");
+    const std::set<int> ammessi = {PATHMORPH_OK, PATHMORPH_FORMATO_SBAGLIATO, PATHMORPH_INGRESSO_ILLEGGIBILE,
+                                   PATHMORPH_FILE_CORROTTO, PATHMORPH_FILE_RECUPERATO, PATHMORPH_VERSIONE_NON_GESTITA,
+                                   PATHMORPH_NESSUN_ENTE, PATHMORPH_ENTI_3D_SCARTATI};
+    int scritti = 0;
+    for (std::size_t b = 0; b < basi.size(); ++b) {
+        std::mt19937 caso(20261214u + static_cast<unsigned>(b));
+        for (int i = 0; i < 150; ++i) {
+            const std::string mutato = MutaTesto(basi[b], caso, regole);
+            ScriviFile(dxf, mutato);
+            std::remove(qdx);
+            const int codice = ImportaDXF(dxf, qdx, i % 2 ? PATHMORPH_ESPLODI_BLOCCHI : 0, nullptr, nullptr);
+            ASSERT_TRUE(ammessi.count(codice)) << "base " << b << " case " << i << " code " << codice;
+            FILE* f = std::fopen(qdx, "rb");
+            if (!f) continue;
+            std::fclose(f);
+            ++scritti;
+            CVantrelDoc doc(false, false, false, false, true, false);
+            doc.creaSistema = false;
+            ASSERT_TRUE(doc.OnNewDocument());
+            ASSERT_TRUE(doc.LeggiDisegno(qdx)) << "base " << b << " case " << i;
+        }
+    }
+    EXPECT_GT(scritti, 60);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+// DXF files written by dxflib's writer, converted and read back by the program's reader: every
+// entity kind, layers and colours, nested and self-inserting blocks, units.
+#include <QApplication>
+
+#include "Supporto.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Registra.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
+
+namespace {
+
+// Segments as (x1, y1, x2, y2), for lookups by end points.
+bool HaSegmento(const std::vector<EnteLetto>& enti, double x1, double y1, double x2, double y2, double tol = 1e-9)
+{
+    for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO)) {
+        const ElementoGeometrico& g = e.ente->geometria;
+        if ((Vicino(g.x1, x1, tol) && Vicino(g.y1, y1, tol) && Vicino(g.x2, x2, tol) && Vicino(g.y2, y2, tol)) ||
+            (Vicino(g.x1, x2, tol) && Vicino(g.y1, y2, tol) && Vicino(g.x2, x1, tol) && Vicino(g.y2, y1, tol)))
+            return true;
+    }
+    return false;
+}
+
+class DxfScritto : public ::testing::TestWithParam<DL_Codes::version>
+{
+};
+
+TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
+{
+    const CString dxf = PercorsoTest(GetParam() == DL_Codes::AC1009 ? "tipi12.dxf" : "tipi2000.dxf");
+    ScriviDxf(dxf, GetParam(), {{"Rosso", 1}, {"Verde", 3}, {"Blu", 5}}, nullptr, [](DL_Dxf& d, DL_WriterA& w) {
+        d.writePoint(w, DL_PointData(1.5, -2.25, 0), Attributi("Rosso"));
+        d.writeLine(w, DL_LineData(0, 0, 0, 10, 5, 0), Attributi("Verde"));
+        d.writeLine(w, DL_LineData(-1e6, 3.125, 0, 1e6, -7.5, 0), Attributi("Blu", 2));
+        d.writeCircle(w, DL_CircleData(5, 6, 0, 2.5), Attributi("Rosso"));
+        d.writeArc(w, DL_ArcData(1, 2, 0, 3, 30, 300), Attributi("Verde"));
+        d.writeArc(w, DL_ArcData(-4, 4, 0, 1, 350, 20), Attributi("Verde"));
+        // An open polyline with a counter-clockwise half circle, a closed one with a clockwise bulge.
+        d.writePolyline(w, DL_PolylineData(3, 0, 0, 0), Attributi("Blu"));
+        d.writeVertex(w, DL_VertexData(0, 20, 0, 0));
+        d.writeVertex(w, DL_VertexData(10, 20, 0, 1));
+        d.writeVertex(w, DL_VertexData(10, 30, 0, 0));
+        d.writePolylineEnd(w);
+        d.writePolyline(w, DL_PolylineData(3, 0, 0, 1), Attributi("Rosso"));
+        d.writeVertex(w, DL_VertexData(20, 20, 0, 0));
+        d.writeVertex(w, DL_VertexData(30, 20, 0, -0.5));
+        d.writeVertex(w, DL_VertexData(30, 30, 0, 0));
+        d.writePolylineEnd(w);
+        d.writeText(w, DL_TextData(7, 8, 0, 7, 8, 0, 2.5, 1, 0, 0, 0, "Testo di prova", "STANDARD", 0), Attributi("Verde"));
+    });
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    ASSERT_TRUE(c.doc);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+
+    const auto punti = DiTipo(enti, ENTE_PUNTO);
+    ASSERT_EQ(punti.size(), 1u);
+    EXPECT_EQ(punti[0].livello, "Rosso");
+    EXPECT_DOUBLE_EQ(punti[0].ente->geometria.xc, 1.5);
+    EXPECT_DOUBLE_EQ(punti[0].ente->geometria.yc, -2.25);
+    EXPECT_EQ(punti[0].ente->colore, RGB(255, 0, 0)); // by layer: red
+
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 10, 5));
+    EXPECT_TRUE(HaSegmento(enti, -1e6, 3.125, 1e6, -7.5));
+    for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO))
+        if (Vicino(e.ente->geometria.x1, -1e6)) EXPECT_EQ(e.ente->colore, RGB(255, 255, 0)); // its own colour 2
+
+    const auto cerchi = DiTipo(enti, ENTE_CERCHIO);
+    ASSERT_EQ(cerchi.size(), 1u);
+    EXPECT_DOUBLE_EQ(cerchi[0].ente->geometria.xc, 5);
+    EXPECT_DOUBLE_EQ(std::fabs(cerchi[0].ente->geometria.raggio), 2.5);
+
+    // Two arcs written, one from each polyline bulge.
+    const auto archi = DiTipo(enti, ENTE_ARCO);
+    ASSERT_EQ(archi.size(), 4u);
+    int trovati = 0;
+    for (const EnteLetto& e : archi) {
+        const ElementoGeometrico& g = e.ente->geometria;
+        if (Vicino(g.xc, 1) && Vicino(g.yc, 2)) {
+            EXPECT_NEAR(std::fabs(g.raggio), 3, 1e-9);
+            EXPECT_TRUE(AngoloVicino(g.angolo1, 30 * M_PI / 180)) << g.angolo1;
+            EXPECT_TRUE(AngoloVicino(g.angolo2, 300 * M_PI / 180)) << g.angolo2;
+            ++trovati;
+        } else if (Vicino(g.xc, -4) && Vicino(g.yc, 4)) {
+            EXPECT_TRUE(AngoloVicino(g.angolo1, 350 * M_PI / 180));
+            EXPECT_TRUE(AngoloVicino(g.angolo2, 20 * M_PI / 180));
+            ++trovati;
+        } else if (Vicino(g.xc, 10) && Vicino(g.yc, 25)) {
+            // Bulge 1 from (10,20) to (10,30): half circle of radius 5, counter-clockwise.
+            EXPECT_NEAR(std::fabs(g.raggio), 5, 1e-9);
+            EXPECT_TRUE(AngoloVicino(g.angolo1, -M_PI / 2));
+            EXPECT_TRUE(AngoloVicino(g.angolo2, M_PI / 2));
+            ++trovati;
+        } else {
+            // Bulge −0.5 from (30,20) to (30,30): clockwise, sweep 4·atan(0.5), centre right of the chord.
+            const double theta = 4 * std::atan(0.5);
+            const double r = 10 / (2 * std::sin(theta / 2));
+            EXPECT_NEAR(std::fabs(g.raggio), r, 1e-9);
+            EXPECT_NEAR(std::hypot(30 - g.xc, 20 - g.yc), r, 1e-9);
+            EXPECT_NEAR(std::hypot(30 - g.xc, 30 - g.yc), r, 1e-9);
+            EXPECT_GT(g.xc, 30);
+            ++trovati;
+        }
+    }
+    EXPECT_EQ(trovati, 4);
+    EXPECT_TRUE(HaSegmento(enti, 0, 20, 10, 20));
+    EXPECT_TRUE(HaSegmento(enti, 20, 20, 30, 20));
+    EXPECT_TRUE(HaSegmento(enti, 30, 30, 20, 20)); // the closing side
+
+    const auto testi = DiTipo(enti, ENTE_TESTO);
+    ASSERT_EQ(testi.size(), 1u);
+    const CTesto* t = static_cast<const CTesto*>(testi[0].ente);
+    EXPECT_EQ(t->testo, "Testo di prova");
+    EXPECT_NEAR(t->altezza * 3 / 4, 2.5, 1e-9);
+    EXPECT_NEAR(t->geometria.xc, 7, 1e-9);
+    EXPECT_NEAR(t->geometria.yc + 2.5 / 10, 8, 1e-9);
+
+    CLivello* verde = LivelloDiNome(*c.doc, "Verde");
+    ASSERT_NE(verde, nullptr);
+    EXPECT_EQ(verde->colore, RGB(0, 255, 0));
+    ASSERT_NE(LivelloDiNome(*c.doc, "Blu"), nullptr);
+    EXPECT_EQ(LivelloDiNome(*c.doc, "Blu")->colore, RGB(0, 0, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versioni, DxfScritto, ::testing::Values(DL_Codes::AC1009, DL_Codes::AC1015));
+
+TEST(ImportaDXF, EllisseInCordeEntroLaTolleranza)
+{
+    const CString dxf = PercorsoTest("ellisse.dxf");
+    // Semi-axes 20 and 5, the major one at 30°, the arc from parameter 0.5 to 5.
+    const double a = 20, b = 5, fi = M_PI / 6;
+    ScriviDxf(dxf, DL_Codes::AC1015, {}, nullptr, [&](DL_Dxf& d, DL_WriterA& w) {
+        d.writeEllipse(w, DL_EllipseData(3, 4, 0, a * std::cos(fi), a * std::sin(fi), 0, b / a, 0.5, 5), Attributi("0"));
+    });
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const auto segmenti = DiTipo(Enti(*c.doc), ENTE_SEGMENTO);
+    ASSERT_GT(segmenti.size(), 20u);
+    auto sullEllisse = [&](double x, double y) {
+        const double u = (x - 3) * std::cos(fi) + (y - 4) * std::sin(fi);
+        const double v = -(x - 3) * std::sin(fi) + (y - 4) * std::cos(fi);
+        return u * u / (a * a) + v * v / (b * b);
+    };
+    double massimo = 0;
+    for (const EnteLetto& e : segmenti) {
+        const ElementoGeometrico& g = e.ente->geometria;
+        EXPECT_NEAR(sullEllisse(g.x1, g.y1), 1, 1e-9);
+        EXPECT_NEAR(sullEllisse(g.x2, g.y2), 1, 1e-9);
+        // The chord's middle stays within the tolerance: scaled back to the curve.
+        const double mx = (g.x1 + g.x2) / 2, my = (g.y1 + g.y2) / 2;
+        const double k = 1 / std::sqrt(sullEllisse(mx, my));
+        massimo = std::max(massimo, std::hypot((mx - 3) * (k - 1), (my - 4) * (k - 1)));
+    }
+    EXPECT_LE(massimo, 0.01);
+}
+
+// A quarter circle as a rational quadratic spline: every point taken on it lies on the circle.
+TEST(ImportaDXF, SplineRazionaleDiventaCurvaSulCerchio)
+{
+    const CString dxf = PercorsoTest("spline.dxf");
+    // dxflib's writer leaves the weights out, so this one is written by hand.
+    ScriviFile(dxf, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nCurve\n70\n0\n62\n4\n0\nENDTAB\n"
+                    "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nCurve\n70\n12\n71\n2\n72\n6\n73\n3\n"
+                    "40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
+                    "10\n10\n20\n0\n30\n0\n41\n1\n10\n10\n20\n10\n30\n0\n41\n0.70710678118654757\n"
+                    "10\n0\n20\n10\n30\n0\n41\n1\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const auto curve = DiTipo(Enti(*c.doc), ENTE_CURVA);
+    ASSERT_EQ(curve.size(), 1u);
+    CCurva* curva = static_cast<CCurva*>(curve[0].ente);
+    ASSERT_GE(curva->NumeroPoli(), 8);
+    for (int i = 0; i < curva->NumeroPoli(); ++i) {
+        const CPuntoXYZ p = curva->PuntoPolo(i);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 10, 1e-9) << i;
+    }
+    // Its ends are the first and last control points.
+    std::vector<CPuntoXYZ> estremi = {curva->PuntoPolo(0), curva->PuntoPolo(curva->NumeroPoli() - 1)};
+    std::sort(estremi.begin(), estremi.end(), [](const CPuntoXYZ& p, const CPuntoXYZ& q) { return p.x < q.x; });
+    EXPECT_NEAR(estremi[0].x, 0, 1e-9);
+    EXPECT_NEAR(estremi[0].y, 10, 1e-9);
+    EXPECT_NEAR(estremi[1].x, 10, 1e-9);
+    EXPECT_NEAR(estremi[1].y, 0, 1e-9);
+    EXPECT_EQ(curve[0].livello, "Curve");
+
+    // Without splines asked for, none comes.
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_SPLINE);
+    EXPECT_EQ(senza.codice, PATHMORPH_NESSUN_ENTE);
+    EXPECT_TRUE(DiTipo(Enti(*senza.doc), ENTE_CURVA).empty());
+}
+
+// Block B holds an insert of A turned by 90° at (10, 0); model space inserts B at (100, 100)
+// twice as large. A's line from (0,0) to (1,0) ends at (120,100)-(120,102). The line on layer 0
+// with colour by block takes the insert's layer and colour; C inserts itself and is refused.
+TEST(ImportaDXF, BlocchiAnnidatiEBloccoCheInserisceSeStesso)
+{
+    const CString dxf = PercorsoTest("blocchi.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {{"Pezzi", 3}},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("A", 0, 0, 0, 0));
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 0, 0), DL_Attributes("0", 0, -1, "BYBLOCK", 1.0));
+            d.writeEndBlock(w, "A");
+            d.writeBlock(w, DL_BlockData("B", 0, 5, 0, 0));
+            d.writeInsert(w, DL_InsertData("A", 15, 0, 0, 1, 1, 1, 90, 1, 1, 0, 0), Attributi("0", 0));
+            d.writeEndBlock(w, "B");
+            d.writeBlock(w, DL_BlockData("C", 0, 0, 0, 0));
+            d.writeCircle(w, DL_CircleData(0, 0, 0, 1), Attributi("0"));
+            d.writeInsert(w, DL_InsertData("C", 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+            d.writeEndBlock(w, "C");
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeInsert(w, DL_InsertData("B", 100, 100, 0, 2, 2, 1, 0, 1, 1, 0, 0), Attributi("Pezzi", 5));
+            d.writeInsert(w, DL_InsertData("C", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("Pezzi"));
+            // A 2×3 array of A, columns 10 apart, rows 20 apart.
+            d.writeInsert(w, DL_InsertData("A", 0, -50, 0, 1, 1, 1, 0, 2, 3, 10, 20), Attributi("Pezzi"));
+        },
+        {"A", "B", "C"});
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    ASSERT_TRUE(HaSegmento(enti, 120, 100, 120, 102));
+    for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO))
+        if (Vicino(e.ente->geometria.x1, 120)) {
+            EXPECT_EQ(e.livello, "Pezzi");
+            EXPECT_EQ(e.ente->colore, RGB(0, 0, 255));
+        }
+    // C drew its circle once; its insert of itself gave nothing.
+    EXPECT_EQ(DiTipo(enti, ENTE_CERCHIO).size(), 1u);
+    for (int riga = 0; riga < 3; ++riga)
+        for (int colonna = 0; colonna < 2; ++colonna)
+            EXPECT_TRUE(HaSegmento(enti, colonna * 10, -50 + riga * 20, colonna * 10 + 1, -50 + riga * 20));
+    EXPECT_NE(c.doc->nota.Find("INSERT (recursive): 1"), -1) << c.doc->nota.GetString();
+
+    // Kept as blocks: B holds A's block, each member where it stands; exploded: no block at all.
+    const auto blocchi = DiTipo(Enti(*c.doc, false), ENTE_BLOCCO);
+    ASSERT_EQ(blocchi.size(), 8u); // B, C and the six of the array
+    for (const EnteLetto& b : blocchi) {
+        CBlocco* blocco = static_cast<CBlocco*>(b.ente);
+        if (blocco->nome != "B") continue;
+        EXPECT_EQ(b.livello, "Pezzi");
+        ASSERT_EQ(blocco->SottoEnti()->GetSize(), 1);
+        CBlocco* interno = dynamic_cast<CBlocco*>(blocco->SottoEnti()->GetAt(0));
+        ASSERT_NE(interno, nullptr);
+        EXPECT_EQ(interno->nome, "A");
+        ASSERT_EQ(interno->SottoEnti()->GetSize(), 1);
+        EXPECT_EQ(interno->SottoEnti()->GetAt(0)->Tipo(), ENTE_SEGMENTO);
+    }
+    Conversione esplosi = ConvertiDxf(dxf, PATHMORPH_ESPLODI_BLOCCHI);
+
+    ASSERT_EQ(esplosi.codice, PATHMORPH_OK);
+    EXPECT_TRUE(DiTipo(Enti(*esplosi.doc, false), ENTE_BLOCCO).empty());
+    EXPECT_TRUE(HaSegmento(Enti(*esplosi.doc, false), 120, 100, 120, 102));
+
+    // Blocks left out.
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_BLOCCHI);
+    EXPECT_EQ(senza.codice, PATHMORPH_NESSUN_ENTE);
+}
+
+TEST(ImportaDXF, UnitaInPollici)
+{
+    const CString dxf = PercorsoTest("pollici.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {}, nullptr,
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 2, 0), Attributi("0"));
+            d.writeCircle(w, DL_CircleData(1, 1, 0, 0.5), Attributi("0"));
+        },
+        {}, 1);
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 25.4, 50.8));
+    const auto cerchi = DiTipo(enti, ENTE_CERCHIO);
+    ASSERT_EQ(cerchi.size(), 1u);
+    EXPECT_NEAR(std::fabs(cerchi[0].ente->geometria.raggio), 12.7, 1e-9);
+    EXPECT_NEAR(cerchi[0].ente->geometria.xc, 25.4, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// A hatch's boundary: a square of four line edges and a half circle turning clockwise; with
+// hatches left out, nothing.
+TEST(ImportaDXF, BordiDelleCampiture)
+{
+    const CString dxf = PercorsoTest("campitura.dxf");
+    ScriviDxf(dxf, DL_Codes::AC1015, {{"Campiture", 6}}, nullptr, [](DL_Dxf& d, DL_WriterA& w) {
+        const DL_HatchData h(2, true, 1, 0, "SOLID");
+        d.writeHatch1(w, h, Attributi("Campiture"));
+        d.writeHatchLoop1(w, DL_HatchLoopData(4));
+        d.writeHatchEdge(w, DL_HatchEdgeData(0, 0, 10, 0));
+        d.writeHatchEdge(w, DL_HatchEdgeData(10, 0, 10, 10));
+        d.writeHatchEdge(w, DL_HatchEdgeData(10, 10, 0, 10));
+        d.writeHatchEdge(w, DL_HatchEdgeData(0, 10, 0, 0));
+        d.writeHatchLoop2(w, DL_HatchLoopData(4));
+        d.writeHatchLoop1(w, DL_HatchLoopData(2));
+        d.writeHatchEdge(w, DL_HatchEdgeData(5, 5, 2, 0, M_PI, false));
+        d.writeHatchEdge(w, DL_HatchEdgeData(3, 5, 7, 5));
+        d.writeHatchLoop2(w, DL_HatchLoopData(2));
+        d.writeHatch2(w, h, Attributi("Campiture"));
+        d.writeLine(w, DL_LineData(20, 0, 0, 30, 0, 0), Attributi("0"));
+    });
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 10, 0));
+    EXPECT_TRUE(HaSegmento(enti, 0, 10, 0, 0));
+    EXPECT_TRUE(HaSegmento(enti, 3, 5, 7, 5));
+    const auto archi = DiTipo(enti, ENTE_ARCO);
+    ASSERT_EQ(archi.size(), 1u);
+    // Clockwise from 0 to −π: the lower half circle, counter-clockwise from π to 2π.
+    EXPECT_TRUE(AngoloVicino(archi[0].ente->geometria.angolo1, M_PI));
+    EXPECT_TRUE(AngoloVicino(archi[0].ente->geometria.angolo2, 2 * M_PI));
+    EXPECT_EQ(archi[0].livello, "Campiture");
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 6u);
+
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_CAMPITURE);
+    ASSERT_EQ(senza.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*senza.doc).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Arrays of arrays of an empty block ask for 10^12 placements: the converter stops at its bound
+// and says so, quickly.
+TEST(ImportaDXF, ArrayAnnidatiLimitati)
+{
+    const CString dxf = PercorsoTest("array.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("V0", 0, 0, 0, 0));
+            d.writeEndBlock(w, "V0");
+            for (int i = 1; i <= 3; ++i) {
+                const std::string nome = "V" + std::to_string(i);
+                d.writeBlock(w, DL_BlockData(nome, 0, 0, 0, 0));
+                d.writeInsert(w, DL_InsertData("V" + std::to_string(i - 1), 0, 0, 0, 1, 1, 1, 0, 100, 100, 1, 1),
+                              Attributi("0"));
+                d.writeEndBlock(w, nome);
+            }
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeInsert(w, DL_InsertData("V3", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 1, 0), Attributi("0"));
+        },
+        {"V0", "V1", "V2", "V3"});
+    Conversione c = ConvertiDxf(dxf, PATHMORPH_ESPLODI_BLOCCHI);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*c.doc).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("INSERT (limit)"), -1) << c.doc->nota.GetString();
+}
+
+} // namespace

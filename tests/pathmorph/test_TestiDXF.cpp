@@ -1,0 +1,115 @@
+// Hand-written DXF texts, each with what the drawing must hold: the forms other writers use
+// (old polylines with vertices, mirrored planes, multi-line texts, CR LF line ends, no header).
+#include "Supporto.h"
+#include "entities/CCurva.h"
+
+namespace {
+
+std::string Enti(const std::string& corpo) { return "0\nSECTION\n2\nENTITIES\n" + corpo + "0\nENDSEC\n0\nEOF\n"; }
+
+struct Caso
+{
+    const char* nome;
+    std::string testo;
+    int codice;
+    // Entities expected by kind: points, segments, arcs, circles, curves, texts.
+    int punti, segmenti, archi, cerchi, curve, testi;
+    std::function<void(const std::vector<EnteLetto>&)> controlla;
+};
+
+TEST(TestiDXF, TabellaDiFileScrittiAMano)
+{
+    const Caso casi[] = {
+        {"linea sola", Enti("0\nLINE\n8\nA\n10\n1\n20\n2\n11\n3\n21\n4\n"), PATHMORPH_OK, 0, 1, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_EQ(e[0].livello, "A");
+             EXPECT_DOUBLE_EQ(e[0].ente->geometria.x2, 3);
+         }},
+        {"CR LF e spazi", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n5.5\r\n 20\r\n-1\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+         PATHMORPH_OK, 1, 0, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) { EXPECT_DOUBLE_EQ(e[0].ente->geometria.xc, 5.5); }},
+        {"polilinea vecchia con bulge",
+         Enti("0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nVERTEX\n8\n0\n10\n2\n20\n5\n0\nSEQEND\n"),
+         PATHMORPH_OK, 0, 1, 1, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             for (const EnteLetto& x : e)
+                 if (x.ente->Tipo() == ENTE_ARCO) {
+                     EXPECT_NEAR(x.ente->geometria.xc, 1, 1e-12);
+                     EXPECT_NEAR(std::fabs(x.ente->geometria.raggio), 1, 1e-12);
+                 }
+         }},
+        {"cerchio visto da sotto",
+         Enti("0\nCIRCLE\n8\n0\n10\n3\n20\n4\n40\n1\n210\n0\n220\n0\n230\n-1\n"), PATHMORPH_OK, 0, 0, 0, 1, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_DOUBLE_EQ(e[0].ente->geometria.xc, -3);
+             EXPECT_DOUBLE_EQ(e[0].ente->geometria.yc, 4);
+         }},
+        {"arco visto da sotto",
+         Enti("0\nARC\n8\n0\n10\n3\n20\n0\n40\n1\n50\n0\n51\n90\n210\n0\n220\n0\n230\n-1\n"), PATHMORPH_OK, 0, 0, 1, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             // Mirrored in x: centre (−3, 0), from 90° to 180°.
+             const ElementoGeometrico& g = e[0].ente->geometria;
+             EXPECT_DOUBLE_EQ(g.xc, -3);
+             EXPECT_TRUE(AngoloVicino(g.angolo1, M_PI / 2));
+             EXPECT_TRUE(AngoloVicino(g.angolo2, M_PI));
+         }},
+        {"testo multiriga con formati",
+         Enti("0\nMTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n71\n7\n1\n{\\fArial|b1;Prima}\\Pseconda \\\\ riga\n"), PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Prima seconda \\ riga");
+         }},
+        {"testo UTF-8 del 2007",
+         "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n" + Enti("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nPi\xc3\xb9 \xe2\x82\xac\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
+         [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Pi\xf9 \x80"); }},
+        {"spline per punti di passaggio",
+         Enti("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
+         [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<CCurva*>(e[0].ente)->NumeroPoli(), 3); }},
+        {"spline di grado 1 su tre tratti",
+         Enti("0\nSPLINE\n8\n0\n70\n8\n71\n1\n72\n6\n73\n4\n74\n0\n40\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n3\n"
+              "10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
+         [](const std::vector<EnteLetto>& e) {
+             // Every point taken lies on the control polygon, and every corner is reached.
+             CCurva* c = static_cast<CCurva*>(e[0].ente);
+             int angoli = 0;
+             for (int i = 0; i < c->NumeroPoli(); ++i) {
+                 const CPuntoXYZ p = c->PuntoPolo(i);
+                 const bool sopra = (std::fabs(p.y) < 1e-12 && p.x >= -1e-12 && p.x <= 1 + 1e-12) ||
+                                    (std::fabs(p.x - 1) < 1e-12 && p.y >= -1e-12 && p.y <= 1 + 1e-12) ||
+                                    (std::fabs(p.y - 1) < 1e-12 && p.x >= 1 - 1e-12 && p.x <= 2 + 1e-12);
+                 EXPECT_TRUE(sopra) << p.x << "," << p.y;
+                 if ((std::fabs(p.x - 1) < 1e-12 && (std::fabs(p.y) < 1e-12 || std::fabs(p.y - 1) < 1e-12))) ++angoli;
+             }
+             EXPECT_EQ(angoli, 2);
+         }},
+        {"LWPOLYLINE chiusa", Enti("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n0\n20\n3\n"),
+         PATHMORPH_OK, 0, 3, 0, 0, 0, 0, nullptr},
+        {"conteggio di vertici enorme", Enti("0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n0\n10\n0\n20\n0\n10\n4\n20\n0\n"),
+         PATHMORPH_OK, 0, 1, 0, 0, 0, 0, nullptr},
+        {"faccia 3D", Enti("0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n1\n12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"),
+         PATHMORPH_ENTI_3D_SCARTATI, 0, 1, 0, 0, 0, 0, nullptr},
+        {"senza EOF", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n1\n0\nENDSEC\n", PATHMORPH_FILE_RECUPERATO,
+         1, 0, 0, 0, 0, 0, nullptr},
+        {"nessun ente", Enti(""), PATHMORPH_NESSUN_ENTE, 0, 0, 0, 0, 0, 0, nullptr},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const CString dxf = PercorsoTest("mano.dxf");
+        ScriviFile(dxf, caso.testo);
+        Conversione c = ConvertiDxf(dxf);
+        ASSERT_EQ(c.codice, caso.codice);
+        ASSERT_TRUE(c.doc);
+        const std::vector<EnteLetto> e = ::Enti(*c.doc);
+        EXPECT_EQ(DiTipo(e, ENTE_PUNTO).size(), static_cast<size_t>(caso.punti));
+        EXPECT_EQ(DiTipo(e, ENTE_SEGMENTO).size(), static_cast<size_t>(caso.segmenti));
+        EXPECT_EQ(DiTipo(e, ENTE_ARCO).size(), static_cast<size_t>(caso.archi));
+        EXPECT_EQ(DiTipo(e, ENTE_CERCHIO).size(), static_cast<size_t>(caso.cerchi));
+        EXPECT_EQ(DiTipo(e, ENTE_CURVA).size(), static_cast<size_t>(caso.curve));
+        EXPECT_EQ(DiTipo(e, ENTE_TESTO).size(), static_cast<size_t>(caso.testi));
+        if (caso.controlla && !e.empty()) caso.controlla(e);
+    }
+}
+
+} // namespace
