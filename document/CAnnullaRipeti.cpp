@@ -52,6 +52,11 @@ void Compatta(CObArray& lista, const std::vector<char>& tolto)
         if (!tolto[static_cast<size_t>(i)]) lista[j++] = lista[i];
     lista.SetSize(j);
 }
+
+CObject* PrimoAggiunto(const CPassoAnnulla* passo)
+{
+    return passo->aggiunti.IsEmpty() ? nullptr : passo->aggiunti[0];
+}
 } // namespace
 
 RilascioOggettiAnnulla ImpostaRilascioOggettiAnnulla(RilascioOggettiAnnulla rilascio)
@@ -95,7 +100,6 @@ void CAnnullaRipeti::EliminaPasso(int indice)
 bool CAnnullaRipeti::New(CVantrelDoc* sorgente, CVantrelDoc* destinazione)
 {
     if ((!sorgente && !destinazione) || !abilitato) return false;
-    if (aperto) Close();
     CPassoAnnulla* passo = new (std::nothrow) CPassoAnnulla(sorgente ? sorgente : destinazione, destinazione);
     if (!passo) {
         ReportMemory();
@@ -160,7 +164,18 @@ void CAnnullaRipeti::Close()
             Compatta(p->cancellati, toltoCancellato);
         }
     } catch (const std::bad_alloc&) {
-        // Left uncompacted: replaying both records still gives the same drawing.
+        // The same matching in place, without memory: left uncompacted, undo would erase and then
+        // restore an object the change created.
+        for (INT_PTR i = 0; i < p->cancellati.GetSize();) {
+            INT_PTR k = 0;
+            while (k < p->aggiunti.GetSize() && p->aggiunti[k] != p->cancellati[i]) ++k;
+            if (k == p->aggiunti.GetSize()) {
+                ++i;
+                continue;
+            }
+            p->aggiunti.RemoveAt(k);
+            p->cancellati.RemoveAt(i);
+        }
     }
 }
 
@@ -194,10 +209,11 @@ bool CAnnullaRipeti::InsertReplaced(CObject* oggetto)
     return Inserisci(&CPassoAnnulla::sostituiti, oggetto);
 }
 
-void CAnnullaRipeti::SetFlag(int flag)
+bool CAnnullaRipeti::SetFlag(int flag)
 {
-    if (!abilitato || !aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return;
+    if (!abilitato || !aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return false;
     passi[indiceAperto]->flag = flag;
+    return true;
 }
 
 bool CAnnullaRipeti::Undo(const RichiamoAnnulla& richiamo)
@@ -234,16 +250,16 @@ bool CAnnullaRipeti::Redo(const RichiamoAnnulla& richiamo)
     return true;
 }
 
-CPassoAnnulla* CAnnullaRipeti::PeekUndo() const
+CObject* CAnnullaRipeti::PeekUndo() const
 {
     if (!abilitato || indiceAnnulla < 0 || indiceAnnulla >= NumeroPassi()) return nullptr;
-    return passi[indiceAnnulla];
+    return PrimoAggiunto(passi[indiceAnnulla]);
 }
 
-CPassoAnnulla* CAnnullaRipeti::PeekRedo() const
+CObject* CAnnullaRipeti::PeekRedo() const
 {
     if (!abilitato || indiceRipeti < 0 || indiceRipeti >= NumeroPassi()) return nullptr;
-    return passi[indiceRipeti];
+    return PrimoAggiunto(passi[indiceRipeti]);
 }
 
 bool CAnnullaRipeti::Suspend()

@@ -50,26 +50,34 @@ public:
     CAnnullaRipeti(const CAnnullaRipeti&) = delete;
     CAnnullaRipeti& operator=(const CAnnullaRipeti&) = delete;
 
-    // Opens a step; a step still open is closed first so that it keeps its compaction.
+    // Opens a step. A step still open is left as it is: callers that may run inside another
+    // step test IsOpen first.
     bool New(CVantrelDoc* sorgente, CVantrelDoc* destinazione);
     void Close();
     bool InsertNew(CObject* oggetto);
     bool InsertDeleted(CObject* oggetto);
     bool InsertReplaced(CObject* oggetto);
-    void SetFlag(int flag);
+    // False, silently, when no step is open or recording is off.
+    bool SetFlag(int flag);
     bool Undo(const RichiamoAnnulla& richiamo);
     bool Redo(const RichiamoAnnulla& richiamo);
-    // The step Undo / Redo would replay; none while recording is off.
-    CPassoAnnulla* PeekUndo() const;
-    CPassoAnnulla* PeekRedo() const;
-    bool CanUndo() const { return abilitato && indiceAnnulla >= 0; }
-    bool CanRedo() const { return abilitato && indiceRipeti >= 0; }
+    // The first object added by the step Undo / Redo would replay; none while recording is off.
+    CObject* PeekUndo() const;
+    CObject* PeekRedo() const;
+    bool CanUndo() const { return indiceAnnulla >= 0; }
+    bool CanRedo() const { return indiceRipeti >= 0; }
     bool IsOpen() const { return aperto; }
     bool PassoVuoto() const { return passoVuoto; }
     bool Abilitato() const { return abilitato; }
     // Turns recording off and gives back whether it was on.
     bool Suspend();
-    void SetEnabled(bool abilita) { abilitato = abilita; }
+    // Sets recording on or off and gives back whether it was on.
+    bool SetEnabled(bool abilita)
+    {
+        const bool prima = abilitato;
+        abilitato = abilita;
+        return prima;
+    }
     void Clear();
     // The out-of-memory message, at most once per step.
     void ReportMemory();

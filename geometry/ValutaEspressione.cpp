@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/FormatoNumeri.h"
+
 namespace {
 
 constexpr int MAX_VALORI = 10000;
@@ -108,27 +110,6 @@ void TogliOperatori(int da, int quanti)
         g_priorita[i] = g_priorita[i + quanti];
     }
     g_numOperatori -= quanti;
-}
-
-// Standard decimal reading: optional sign, digits, one point; stops at anything else.
-double LeggiNumero(const char* s)
-{
-    double segno = 1;
-    if (*s == '+' || *s == '-') {
-        if (*s == '-') segno = -1;
-        ++s;
-    }
-    double v = 0;
-    while (*s >= '0' && *s <= '9') v = v * 10 + (*s++ - '0');
-    if (*s == '.') {
-        ++s;
-        double peso = 0.1;
-        while (*s >= '0' && *s <= '9') {
-            v += (*s++ - '0') * peso;
-            peso /= 10;
-        }
-    }
-    return segno * v;
 }
 
 bool InteroRappresentabile(double v) { return std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0; }
@@ -295,7 +276,8 @@ bool ValutaEspressione(const char* testo, double* risultato, bool mostraErrori, 
         if (lunNumero == 1 && (numero[0] == '-' || numero[0] == '+')) {
             ok = ok && PushValore(numero[0] == '-' ? -1 : 1) && PushOperatore(OP_PER, g_base + 3);
         } else {
-            ok = ok && PushValore(LeggiNumero(numero));
+            // Correctly rounded, as the C library reads it: "0.3" is the double nearest to 0.3.
+            ok = ok && PushValore(LeggiNumeroC(numero));
         }
         lunNumero = 0;
         lettoDallaParentesi = true;

@@ -1,5 +1,6 @@
 #include "paramset/Misure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -128,9 +129,21 @@ CString FormattaMaschera(double valore, const CString& specifica, const CString*
         if (riempimento->GetLength() < w) return CString(' ', w - riempimento->GetLength()) + *riempimento;
         return riempimento->Left(w);
     }
-    // Forced integer digits: the zeros of the picture left of the point, the first one excepted.
-    const int posizioniIntere = d > 0 ? w - d - 1 : w;
-    const int interiForzati = std::max(0, std::min(z - d, posizioniIntere - 1));
+    // The picture, as "12.3.4" gives ####,##0.000: what it holds decides the grouping and the
+    // forced integer digits, so a picture too narrow for a comma groups nothing.
+    std::string figura(static_cast<size_t>(w), '#');
+    const int p = d > 0 ? w - d : w + 1;
+    if (d > 0) figura[static_cast<size_t>(p - 1)] = '.';
+    for (int i = p - 4; i >= 1; i -= 4) figura[static_cast<size_t>(i - 1)] = ',';
+    for (int i = w; i >= 1 && z > 0; --i)
+        if (figura[static_cast<size_t>(i - 1)] == '#') {
+            figura[static_cast<size_t>(i - 1)] = '0';
+            --z;
+        }
+    if (w > 0) figura[0] = '#';
+    const size_t finePartiIntere = d > 0 ? static_cast<size_t>(p - 1) : figura.size();
+    const int interiForzati = static_cast<int>(std::count(figura.begin(), figura.begin() + finePartiIntere, '0'));
+    const bool raggruppa = figura.find(',') != std::string::npos;
     const CString decimale = [] {
         char s[4] = {};
         return GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, s, sizeof s) > 0 ? CString(s) : CString(".");
@@ -147,7 +160,7 @@ CString FormattaMaschera(double valore, const CString& specifica, const CString*
     while (static_cast<int>(intera.size()) < interiForzati) intera.insert(intera.begin(), '0');
     CString raggruppata;
     for (size_t i = 0; i < intera.size(); ++i) {
-        if (i > 0 && (intera.size() - i) % 3 == 0) raggruppata += migliaia;
+        if (raggruppa && i > 0 && (intera.size() - i) % 3 == 0) raggruppata += migliaia;
         raggruppata += intera[i];
     }
     CString r = (valore < 0 ? "-" : "") + raggruppata;

@@ -153,28 +153,25 @@ bool Parametri::AnalizzaRiga(const CString& riga, int numero)
         }
         const int virgola = valore.Find(',');
         if (virgola < 0) return errore("Expected ',' separator in line ");
-        const CString nome = Rifilato(valore.Left(virgola));
+        // The entry is filled before the checks: a rejected line leaves what it declared.
+        voce.Nome = Rifilato(valore.Left(virgola));
         const CString resto = valore.Mid(virgola + 1);
         const int seconda = resto.Find(',');
-        CString predefinito, filtro;
         if (seconda >= 0) {
-            predefinito = Rifilato(resto.Left(seconda));
-            filtro = Maiuscolo(Rifilato(resto.Mid(seconda + 1)));
+            voce.Default = Rifilato(resto.Left(seconda));
+            voce.Filtro = Maiuscolo(Rifilato(resto.Mid(seconda + 1)));
         } else {
-            predefinito = Rifilato(resto);
+            voce.Default = Rifilato(resto);
+            voce.Filtro.Empty();
         }
-        if (nome.IsEmpty()) return errore("Missing folder name in line ");
-        if (predefinito.IsEmpty()) return errore("Missing default folder in line ");
+        voce.DefaultV = voce.Default;
+        if (voce.Nome.IsEmpty()) return errore("Missing folder name in line ");
+        if (voce.Default.IsEmpty()) return errore("Missing default folder in line ");
         const int aperta = valore.Find('<');
         if (aperta >= 0) {
             if (valore.Find('<', aperta + 1) >= 0) return errore("More then one <> in line ");
             if (valore.Find('>', aperta + 1) < 0) return errore("Expected '>' in line ");
         }
-        voce.Nome = nome;
-        voce.Default = predefinito;
-        voce.DefaultV = predefinito;
-        voce.Filtro = filtro;
-        voce.Rif = -1;
         return true;
     }
     CString m;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -269,7 +268,8 @@ TEST(Tratteggio, EstremiQuadrottoSuRetta)
     EXPECT_NEAR(l1.yc * piede.x + l1.xc * piede.y + l1.raggio, dmin, 1e-9);
 }
 
-TEST(Tratteggio, LastraConDiecimilaForiScalaLinearmente)
+// Its time is measured by bench_blocks.
+TEST(Tratteggio, LastraConDiecimilaFori)
 {
     // 2000 × 2000 with 100 × 100 holes of side 10: 40,004 members, 4000 lines.
     CArrayProfili profili;
@@ -278,15 +278,12 @@ TEST(Tratteggio, LastraConDiecimilaForiScalaLinearmente)
         for (int j = 0; j < 100; ++j) profili.Add(Quadrato(20 * i + 5, 20 * j + 5, 10, false));
     CQuadrotto estensione(0, 0, 2000, 2000);
     std::vector<LineaTratteggio> linee;
-    const auto inizio = std::chrono::steady_clock::now();
     const long long scandite = CalcolaLineeTratteggio(profili, estensione, 0, 0.25, 0, 0.5, 0, linee);
-    const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     EXPECT_EQ(scandite, 4002); // one line beyond each side finds nothing
     double totale = 0;
     for (const LineaTratteggio& l : linee) totale += std::hypot(l.fine.x - l.inizio.x, l.fine.y - l.inizio.y);
     EXPECT_NEAR(totale, (2000.0 * 2000 - 10000 * 100) / 0.5, 1e-3);
     EXPECT_EQ(linee.size(), 2000u + 2000u * 101);
-    EXPECT_LT(secondi, 20.0);
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         profili[i]->EliminaEnti();
         delete profili[i];

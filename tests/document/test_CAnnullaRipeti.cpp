@@ -136,14 +136,23 @@ TEST(CAnnullaRipeti, RipetiAvanzaERegistrazioneSpenta)
     EXPECT_EQ(j.IndiceRipeti(), -1);
     j.Undo(nullptr);
 
+    // Peeking gives the first object the step added.
+    EXPECT_EQ(j.PeekUndo(), &b);
+    EXPECT_EQ(j.PeekRedo(), &c);
+
     const bool prima = j.Suspend();
     EXPECT_TRUE(prima);
     EXPECT_FALSE(j.Undo(nullptr));
     EXPECT_FALSE(j.Redo(nullptr));
     EXPECT_EQ(j.PeekUndo(), nullptr);
+    EXPECT_EQ(j.PeekRedo(), nullptr);
+    // The menu commands follow the indexes alone.
+    EXPECT_TRUE(j.CanUndo());
+    EXPECT_TRUE(j.CanRedo());
     EXPECT_FALSE(j.New(DOC_A, nullptr));
-    j.SetEnabled(prima);
-    EXPECT_NE(j.PeekUndo(), nullptr);
+    EXPECT_FALSE(j.SetEnabled(prima));
+    EXPECT_TRUE(j.SetEnabled(true));
+    EXPECT_EQ(j.PeekUndo(), &b);
     // Recording outside a step fails.
     EXPECT_FALSE(j.InsertNew(&a));
     // A new command drops what could have been redone.
@@ -154,20 +163,55 @@ TEST(CAnnullaRipeti, RipetiAvanzaERegistrazioneSpenta)
     EXPECT_EQ(j.NumeroPassi(), 3);
 }
 
-TEST(CAnnullaRipeti, SecondoNewChiudeIlPrimo)
+TEST(CAnnullaRipeti, SecondoNewLasciaApertoIlPrimo)
+{
+    CAnnullaRipeti j;
+    Oggetto a, b, c;
+    ASSERT_TRUE(j.New(DOC_A, nullptr));
+    j.InsertNew(&a);
+    ASSERT_TRUE(j.New(DOC_A, nullptr));
+    EXPECT_TRUE(j.PassoVuoto());
+    j.InsertNew(&b);
+    j.Close();
+    EXPECT_FALSE(j.IsOpen());
+    // The first step keeps its record; the second one got the later ones.
+    ASSERT_EQ(j.NumeroPassi(), 2);
+    EXPECT_EQ(j.Passo(0)->aggiunti.GetSize(), 1);
+    EXPECT_EQ(j.Passo(1)->aggiunti[0], &b);
+    // Closed, nothing more is recorded until a step opens.
+    EXPECT_FALSE(j.InsertNew(&c));
+    Registratore r;
+    ASSERT_TRUE(j.Undo(r.Richiamo()));
+    ASSERT_TRUE(j.Undo(r.Richiamo()));
+    const std::vector<Chiamata> attese = {{1, &b, DOC_A, 0}, {1, &a, DOC_A, 0}};
+    EXPECT_EQ(r.chiamate, attese);
+}
+
+TEST(CAnnullaRipeti, FlagEPeekFuoriDaUnPasso)
 {
     CAnnullaRipeti j;
     Oggetto a, b;
-    j.New(DOC_A, nullptr);
-    j.InsertNew(&a);
+    EXPECT_FALSE(j.SetFlag(1));
+    EXPECT_EQ(j.PeekUndo(), nullptr);
+    ASSERT_TRUE(j.New(DOC_A, nullptr));
+    EXPECT_TRUE(j.SetFlag(1));
+    // A step that only erased has no first added object.
     j.InsertDeleted(&a);
-    j.New(DOC_A, nullptr);
-    j.InsertNew(&b);
     j.Close();
-    ASSERT_EQ(j.NumeroPassi(), 2);
-    // The first step was closed, hence compacted.
-    EXPECT_EQ(j.Passo(0)->aggiunti.GetSize(), 0);
-    EXPECT_FALSE(j.IsOpen());
+    EXPECT_FALSE(j.SetFlag(0));
+    EXPECT_EQ(j.Passo(0)->flag, 1);
+    EXPECT_TRUE(j.CanUndo());
+    EXPECT_EQ(j.PeekUndo(), nullptr);
+    ASSERT_TRUE(j.New(DOC_A, nullptr));
+    j.InsertDeleted(&a);
+    j.InsertNew(&b);
+    j.InsertNew(&a);
+    j.Suspend();
+    EXPECT_FALSE(j.SetFlag(1));
+    j.SetEnabled(true);
+    j.Close();
+    EXPECT_EQ(j.PeekUndo(), &b);
+    EXPECT_EQ(j.Passo(1)->flag, 0);
 }
 
 TEST(CAnnullaRipeti, IPassiNonRilascianoEntiNeLivelli)

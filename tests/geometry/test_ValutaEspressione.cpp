@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -37,6 +40,43 @@ TEST(ValutaEspressione, OperatorsAndFunctions)
         ASSERT_TRUE(ValutaEspressione(c.testo, &r, false, c.separatore)) << c.testo;
         EXPECT_NEAR(r, c.valore, 1e-12) << c.testo;
     }
+}
+
+// A number of a formula is the double the C library reads from the same digits, bit for bit.
+TEST(ValutaEspressione, NumbersReadAsTheCLibraryReadsThem)
+{
+    locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    ASSERT_NE(c, nullptr);
+    auto controlla = [&](const std::string& testo, char separatore, const std::string& comeC) {
+        double r = 12345;
+        ASSERT_TRUE(ValutaEspressione(testo.c_str(), &r, false, separatore)) << testo;
+        const double atteso = strtod_l(comeC.c_str(), nullptr, c);
+        EXPECT_EQ(std::memcmp(&r, &atteso, sizeof r), 0) << testo << ": " << r << " instead of " << atteso;
+    };
+    struct Numero { const char* testo; char separatore; const char* comeC; };
+    const Numero numeri[] = {
+        {"0.3", '.', "0.3"}, {"0.1", '.', "0.1"}, {"2.675", '.', "2.675"}, {"1.1", '.', "1.1"},
+        {"123.456", '.', "123.456"}, {"0.000001", '.', "0.000001"}, {"-0.3", '.', "-0.3"}, {"+.7", '.', ".7"},
+        {".5", '.', ".5"}, {"5.", '.', "5."}, {"0.30000000000000004", '.', "0.30000000000000004"},
+        {"9007199254740993", '.', "9007199254740993"}, {"3.14159265358979323846", '.', "3.14159265358979323846"},
+        {"1234567890.123456789", '.', "1234567890.123456789"}, {"0.10000000000000000555111512312", '.', "0.10000000000000000555111512312"},
+        {"0,3", ',', "0.3"}, {"1.000,3", ',', "1000.3"}, {"1,000.3", '.', "1000.3"}, {"-12,7", ',', "-12.7"},
+        {"(0.7)", '.', "0.7"}, {"1.2.3", '.', "1.2"}, {"0000000000000000000000000.3", '.', "0.3"},
+    };
+    for (const Numero& n : numeri) controlla(n.testo, n.separatore, n.comeC);
+    // Every length a number may have, the point anywhere.
+    std::mt19937 caso(3);
+    for (int i = 0; i < 20000; ++i) {
+        const int cifre = 1 + static_cast<int>(caso() % 30);
+        const int punto = static_cast<int>(caso() % (cifre + 1));
+        std::string t;
+        for (int k = 0; k < cifre; ++k) {
+            if (k == punto) t += '.';
+            t += static_cast<char>('0' + caso() % 10);
+        }
+        controlla(t, '.', t);
+    }
+    freelocale(c);
 }
 
 TEST(ValutaEspressione, FailuresLeaveTheResultAlone)

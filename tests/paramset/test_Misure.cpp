@@ -17,6 +17,12 @@ TEST(Misure, FormattaMaschera)
         {0.5, "12.3.4", nullptr, "       0.500"},
         {1234567.891, "8.2.2", nullptr, "4,567.89"},
         {-12.5, "8.1.1", nullptr, "   -12.5"},
+        // Too narrow for a comma in the picture: no grouping.
+        {1234.5, "8.3.3", nullptr, "1234.500"},
+        {1234, "4.0.0", nullptr, "1234"},
+        {1234, "5.0.0", nullptr, "1,234"},
+        // "#,000.00": the comma is passed over, three forced integer digits.
+        {1.5, "8.2.7", nullptr, "  001.50"},
     };
     for (const Caso& c : casi) EXPECT_EQ(FormattaMaschera(c.valore, c.spec, c.fill), c.atteso) << c.valore << " " << c.spec;
     ImpostaSeparatoriUtente(',', '.');

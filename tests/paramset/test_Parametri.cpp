@@ -263,7 +263,9 @@ TEST_F(Componente, DichiarazioneCartelleRigaPerRiga)
     EXPECT_EQ(messaggi.Mostrati()[0].titolo, "ZEVparamset - Kelpmont.txt");
     EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("CLF")}), cartella);
 
-    struct Caso { const char* file; const char* messaggio; UINT icona; };
+    // voce1: name, default and filter of folder 1 after the load ("|"-separated): a line rejected
+    // by a check keeps what was filled before that check.
+    struct Caso { const char* file; const char* messaggio; UINT icona; const char* voce1 = nullptr; };
     const Caso casi[] = {
         {"' solo commenti\n\n   \t\n", nullptr, 0},
         {"registryroot = Fendra\\\n", nullptr, 0},
@@ -275,12 +277,12 @@ TEST_F(Componente, DichiarazioneCartelleRigaPerRiga)
         {"FOLDERS=1000\n", "Missing declaration for folder 1", MB_ICONERROR},
         {"FOLDERS=2\nFOLDERS=2\n", "Double CustomPath definition in line 2\nFOLDERS=2", MB_ICONERROR},
         {"FOLDER1=CLF,c:\\clf\nFOLDERS=1\n", "Wrong folder number 1 in line 1\nFOLDER1=CLF,c:\\clf", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1=Dxf\n", "Expected ',' separator in line 2\nFOLDER1=Dxf", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1=Dxf,\n", "Missing default folder in line 2\nFOLDER1=Dxf,", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1= ,x\n", "Missing folder name in line 2\nFOLDER1= ,x", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1=A,<P><Q>\n", "More then one <> in line 2\nFOLDER1=A,<P><Q>", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1=A,<PROGRAM\n", "Expected '>' in line 2\nFOLDER1=A,<PROGRAM", MB_ICONERROR},
-        {"FOLDERS=1\nFOLDER1=A,x\nFOLDER01=B,y\n", "Folder 1 double definition in line 3\nFOLDER01=B,y", MB_ICONERROR},
+        {"FOLDERS=1\nFOLDER1=Dxf\n", "Expected ',' separator in line 2\nFOLDER1=Dxf", MB_ICONERROR, "||"},
+        {"FOLDERS=1\nFOLDER1=Dxf,\n", "Missing default folder in line 2\nFOLDER1=Dxf,", MB_ICONERROR, "Dxf||"},
+        {"FOLDERS=1\nFOLDER1= ,x,f\n", "Missing folder name in line 2\nFOLDER1= ,x,f", MB_ICONERROR, "|x|F"},
+        {"FOLDERS=1\nFOLDER1=A,<P><Q>\n", "More then one <> in line 2\nFOLDER1=A,<P><Q>", MB_ICONERROR, "A|<P><Q>|"},
+        {"FOLDERS=1\nFOLDER1=A,<PROGRAM,dxf\n", "Expected '>' in line 2\nFOLDER1=A,<PROGRAM,dxf", MB_ICONERROR, "A|<PROGRAM|DXF"},
+        {"FOLDERS=1\nFOLDER1=A,x\nFOLDER01=B,y\n", "Folder 1 double definition in line 3\nFOLDER01=B,y", MB_ICONERROR, "A|x|"},
         {"FOLDERS=1\nFOLDER0=A,x,f\nFOLDER0=B,y\nFOLDER1=C,z\n", nullptr, 0},
         {"PIPPO=1\n", "Unknow variable name PIPPO in line 1\nPIPPO=1", MB_ICONERROR},
         {"REGISTRYROOT=A\nREGISTRYROOT=B\n", "Double RegistryRoot definition in line 2", MB_ICONINFORMATION},
@@ -306,6 +308,16 @@ TEST_F(Componente, DichiarazioneCartelleRigaPerRiga)
         EXPECT_EQ(messaggi.Testi()[0], c.messaggio);
         EXPECT_EQ(messaggi.Mostrati()[0].titolo, "ZEVparamset - Kelpmont.txt");
         EXPECT_EQ(messaggi.Mostrati()[0].tipo & MB_ICONMASK, c.icona) << c.file;
+        if (c.voce1) {
+            BSTR b[4] = {AllocaBstr("?"), AllocaBstr("?"), AllocaBstr("?"), AllocaBstr("?")};
+            CVariant r;
+            ASSERT_EQ(o.ChiamaMetodo("DatiPercorso", &r, {CVariant::Intero(1), CVariant::RiferimentoTesto(&b[0]),
+                                                           CVariant::RiferimentoTesto(&b[1]), CVariant::RiferimentoTesto(&b[2]),
+                                                           CVariant::RiferimentoTesto(&b[3])}), S_OK);
+            EXPECT_EQ(r.boolVal, VARIANT_TRUE) << c.file;
+            EXPECT_EQ(TestoDaBstr(b[0]) + "|" + TestoDaBstr(b[1]) + "|" + TestoDaBstr(b[3]), c.voce1) << c.file;
+            for (BSTR x : b) SysFreeString(x);
+        }
     }
 }
 
