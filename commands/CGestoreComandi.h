@@ -1,0 +1,156 @@
+// The command engine: the one object that runs every interactive command. Views feed it clicks,
+// moves, releases and keys in world coordinates; each click fills the current input step, and
+// the last one executes the command inside one undo step of its document.
+#pragma once
+
+#include "commands/IdComandi.h"
+#include "geometry/CPuntoXYZ.h"
+#include "geometry/CQuadrotto.h"
+#include "platform/core/CObject.h"
+#include "platform/core/CString.h"
+
+class CEnte;
+class CVantrelDoc;
+class CVistaComandi;
+struct ComportamentoComando;
+
+// One save slot: the state of a command suspended while another runs nested.
+struct SalvataggioComando
+{
+    bool Libero = true;
+    int Comando = 0;
+    int BasePunto = 0;
+    int ModoCoordinate = 0;
+    int IntersezioneAperta = 0;
+    int IndicePasso = -1;
+    int PassoIniziale = -1;
+    int UltimoFiltro = 0;
+    CVantrelDoc* Documento = nullptr;
+    int Passi[MAX_PASSI] = {};
+    CPuntoXYZ PuntiPasso[MAX_PASSI];
+    CPuntoXYZ PuntiIntersezione[MAX_PASSI];
+    CEnte* EntiPasso[MAX_PASSI] = {};
+};
+
+class CGestoreComandi : public CObject
+{
+public:
+    // The engine fills the document's hooks while it lives.
+    CGestoreComandi();
+    ~CGestoreComandi() override;
+    CGestoreComandi(const CGestoreComandi&) = delete;
+    CGestoreComandi& operator=(const CGestoreComandi&) = delete;
+
+    // The command cycle.
+    CGestoreComandi& AvviaComando(int id);
+    // A push past the last slot of the step list is refused.
+    CGestoreComandi& AggiungiPasso(int codice);
+    bool ComandoAttivo(int id) const { return Comando == id; }
+    bool ComandoDiverso(int id) const { return Comando != id; }
+    bool ComandoAlmeno(unsigned id) const { return static_cast<unsigned>(Comando) >= id; }
+    bool ComandoAlPiu(unsigned id) const { return static_cast<unsigned>(Comando) <= id; }
+    void ClicSinistro(CVistaComandi* vista, CPuntoXYZ punto);
+    void MuoviCursore(CVistaComandi* vista, CPuntoXYZ punto, bool agganciaOra);
+    void RilascioSinistro(CVistaComandi* vista, CPuntoXYZ punto, bool ctrl, bool rilasciato);
+    void ClicDestro(CVistaComandi* vista, bool indietro);
+    bool CambiaVista(CVistaComandi* vista);
+    void SalvaComando(int slot);
+    void RipristinaComando(int slot);
+    void RiavviaComando(bool inattivo);
+    void GestisciTasto(CVistaComandi* vista);
+    void InvioTastiera();
+    void ChiediValori(CVistaComandi* vista);
+    // Esc in the view: back to the first step, or out of the command when none was given.
+    void Esc() { RiavviaComando(IndicePasso == PassoIniziale); }
+    // The command and the step list: the current command becomes the id with no steps.
+    void ImpostaComando(int id);
+    // The current step's kind (code masked with PASSO_TIPO); 0 without a step.
+    int TipoPasso() const;
+    int PassiDati() const { return PassoIniziale - IndicePasso; }
+
+    // Snapping and picking.
+    bool Aggancia(bool suono);
+    void CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo);
+    void ImpostaBasePunto(int id);
+    void ImpostaCoordinate(int id);
+    void FiltroSelezione(int id);
+
+    // Preview.
+    void DisegnaAnteprima(CVistaComandi* vista, bool cancella, bool disegna);
+    void CalcolaAnteprima(CVistaComandi* vista, int indice, bool cancella, bool disegna);
+    void VistaRidisegnata(CVistaComandi* vista);
+    void CambiaAssi();
+    // The rubber rectangle of a window step: erased where it was drawn, answered as a rectangle.
+    CQuadrotto ChiudiFinestra();
+    // The view or document goes away: nothing of the engine points at it any more.
+    void VistaDistrutta(CVistaComandi* vista);
+    void DocumentoDistrutto(CVantrelDoc* documento);
+
+    // Core state.
+    SalvataggioComando Salvataggi[10];
+    int Comando = ID_SELEZIONE_SINGOLA;
+    int ComandoPrecedente = ID_SELEZIONE_SINGOLA;
+    int BasePunto = 0;
+    int ModoCoordinate = 0;
+    double AngoloPolare = 0, DistanzaPolare = 0;
+    double DeltaX = 0, DeltaY = 0;
+    int Passi[MAX_PASSI] = {};
+    int IntersezioneAperta = 0;
+    int IndicePasso = -1;
+    int PassoIniziale = -1;
+    int UltimoFiltro = 32874;
+    CPuntoXYZ PuntiPasso[MAX_PASSI];
+    CPuntoXYZ PuntiCursore[MAX_PASSI];
+    CPuntoXYZ PuntiIntersezione[MAX_PASSI];
+    CEnte* EntiPasso[MAX_PASSI] = {};
+    CVantrelDoc* Documento = nullptr;
+    CVantrelDoc* DocumentoVista = nullptr;
+    CVistaComandi* Vista = nullptr;
+    bool SoloX = false, SoloY = false;
+    int FiltroTipi = 0xFFF;
+    int SoloLivelloCorrente = 0;
+    int FiltroColore = 0;
+    int FiltroRaggio = 0;
+    double RaggioMinimoFiltro = 0, RaggioMassimoFiltro = 100000;
+    int IndicePolo = 0;
+    int BasePuntoSalvato = 0;
+    CPuntoXYZ PuntoCursore;
+    bool TestoDaAggiornare = false;
+    CQuadrotto FinestraStira;
+
+    // Snapping.
+    double PuntoTastiera[2] = {0, 0};
+    int AgganciaTrovato = BP_AUTOMATICO;
+
+    // Preview.
+    CVistaComandi* VistaAnteprima = nullptr;
+    int PassoAnteprima = -1;
+    bool AnteprimaDisegnata = false;
+    CVistaComandi* VistaEvidenziata = nullptr;
+    CString TestoValore;
+    double ValoreCorrente = 0;
+    bool MostraAssi = false;
+    // The rubber rectangle of the window step, while shown.
+    CVistaComandi* VistaFinestra = nullptr;
+    CPuntoXYZ FinestraDa, FinestraA;
+    int StileFinestra = 0;
+    bool FinestraMostrata = false;
+
+private:
+    const ComportamentoComando* Comportamento() const;
+    void PassoFinestra();
+    void ArrotondaGriglia(CVantrelDoc* documento, CPuntoXYZ& punto) const;
+    bool PuntoRipetuto(CVistaComandi* vista) const;
+    void Esegui(CVistaComandi* vista);
+    void RettangoloFinestra(CVistaComandi* vista, CPuntoXYZ da, CPuntoXYZ a);
+    void CancellaRettangolo();
+    void Evidenziazioni(CVistaComandi* vista);
+    void ApplicaModificatori(CPuntoXYZ& punto) const;
+    void ApplicaSoloXY(CPuntoXYZ& punto) const;
+    bool AgganciaPunto(bool suono, int livello);
+    bool ScegliEnte(bool suono, int livello);
+    bool PuntoDaTastiera(int id, CPuntoXYZ& punto);
+};
+
+// The engine of the program while it lives (the main frame's), or none.
+CGestoreComandi* GestoreComandi();
