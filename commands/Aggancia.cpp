@@ -119,15 +119,14 @@ bool CGestoreComandi::AgganciaPunto(bool suono, int livello)
             if (auto* curva = dynamic_cast<CCurva*>(e)) {
                 CPunto punto(p);
                 if (curva->ProiettaPunto(&punto) >= 0) {
-                    p.x = punto.geometria.x1;
-                    p.y = punto.geometria.y1;
+                    p.x = punto.geometria.xc;
+                    p.y = punto.geometria.yc;
                 }
             } else {
                 ElementoGeometrico piede = ElementoPunto(p.x, p.y);
-                if (ProiettaPunto(&piede, e->geometria, true)) {
-                    p.x = piede.x1;
-                    p.y = piede.y1;
-                }
+                ProiettaPunto(&piede, e->geometria, true);
+                p.x = piede.xc;
+                p.y = piede.yc;
             }
         }
         break;
