@@ -42,6 +42,7 @@ CGestoreComandi* GestoreComandi() { return g_gestore; }
 CGestoreComandi::CGestoreComandi()
 {
     PassoFinestra();
+    LeggiImpostazioni();
     g_gestore = this;
     CVantrelDoc::staccaComandi = [this](CVantrelDoc* d) { DocumentoDistrutto(d); };
     ServiziEntiComposti& servizi = EntiComposti();
@@ -64,6 +65,10 @@ CGestoreComandi::CGestoreComandi()
 
 CGestoreComandi::~CGestoreComandi()
 {
+    ScriviImpostazioni();
+    SvuotaTrascinamento();
+    for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
+    LivelliTrascinamento.RemoveAll();
     if (g_gestore != this) return;
     g_gestore = nullptr;
     CVantrelDoc::staccaComandi = nullptr;

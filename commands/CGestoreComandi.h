@@ -9,10 +9,24 @@
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
+#include "platform/core/CArray.h"
+
 class CEnte;
+class CLivello;
+class CProfilo;
 class CVantrelDoc;
 class CVistaComandi;
 struct ComportamentoComando;
+
+// The lead-in settings of section "Attacchi".
+struct ImpostazioniAttacchi
+{
+    double Entrata = 10, Percentuale = 50, Uscita = 10, Sovra = 0, Angolo = 0, PassoX = 0, PassoY = 0;
+    double Angolo1 = 0, Angolo2 = 0, Angolo3 = 0, Angolo4 = 90, Tallone1 = 0, Tallone2 = 0, RaggioMinimo = 1;
+    double LaccioA = 0, LaccioB = 0, Larghezza = 0, DisAttacco = 0, DisUscita = 0;
+    int Laccio = 0, CianfrinoPar = 2048, Cianfrino = 1, Multi = 0, MultiE = 0;
+    CString CianfrinoInt;
+};
 
 // One save slot: the state of a command suspended while another runs nested.
 struct SalvataggioComando
@@ -118,6 +132,79 @@ public:
     bool TestoDaAggiornare = false;
     CQuadrotto FinestraStira;
 
+    // Settings.
+    void LeggiImpostazioni();
+    void ScriviImpostazioni();
+    void LeggiTolleranze();
+    bool LeggiImpostazioniAttacchi();
+    bool ChiediAngoloQuota();
+    CString TestoStato();
+    void AggiornaTestoStato() { TestoDaAggiornare = true; }
+    void ValoriCorrenti();
+    CString UltimoTesto(const char* testo);
+    CString UltimoTesto2(const char* testo);
+
+    double ToleranzaSpline = 0.01;
+    int TipoSpline = 1;
+    bool SplineAutomatica = true;
+    int PuntiSpline = 100;
+    ImpostazioniAttacchi Attacchi;
+    bool LivelloAttacchi = true;
+    int MaxEntiTracciati = 500;
+    bool AbilitaPuntiImp = false;
+    double DMin = 1, DMax = 100;
+    double AlfaMax = 180, AlfaMin = 0.001, DistMax = 10000, DistMin = 0.001, LenMax = 0.1, LenMin = 0;
+    int NumDivisioni = 5, ArchiEllisse = 4;
+    double ParametroQuota1 = 0, ParametroQuota2 = 0;
+    double AngoloQuota = 0;
+    CString TestoMemoria, TestoMemoria2;
+
+    // Drag list and reference points.
+    void SvuotaTrascinamento();
+    void AggiungiATrascinamento(CEnte* ente, bool copia);
+    void AggiungiATrascinamentoPunti(CEnte* ente, int marca);
+    void RaccogliPuntiRiferimento(CEnte* ente);
+    void AggiungiPuntoRiferimento(CPuntoXYZ punto);
+    int PreparaTrascinamento();
+    void ImpostaTrascinamento(BYTE modo, const CPuntoXYZ* base);
+    bool VerificaRuotabile();
+    void RuotaTrascinamento(double angolo, bool assoluto);
+    void SpecchiaTrascinamento(double fattoreX, double fattoreY);
+    void CopiaLivelliTrascinamento(const CArray<CLivello*, CLivello*>& livelli);
+    void ScegliPuntoRiferimento(int scelta, bool usaLista, bool passo);
+    void CambiaRiferimento(bool avanti);
+
+    CArray<CEnte*, CEnte*> ListaTrascinamento;
+    CArray<CLivello*, CLivello*> LivelliTrascinamento;
+    int EntiTrascinati = 0;
+    CQuadrotto IngombroTrascinamento;
+    BYTE ModoTrascinamento = 0;
+    bool BaseTrascinamentoData = false;
+    CPuntoXYZ BaseTrascinamento;
+    double RotazioneTrascinamento = 0;
+    short SegnoX = 1, SegnoY = 1;
+    CArray<CPuntoXYZ, const CPuntoXYZ&> PuntiRiferimento;
+    int IndiceRiferimento = -1;
+    int PuntoRiferimento = 5;
+
+    // Navigator.
+    void AumentaValoreNavigatore(CVistaComandi* vista);
+    void DiminuisciValoreNavigatore(CVistaComandi* vista);
+    void CambiaPassoNavigatore();
+    void ImpostaModoNavigatore(int id);
+    double ValoreNavigatore = 50, MassimoNavigatore = 50, PassoNavigatore = 1, ValoreNavigatoreUsato = 50;
+    int LivelloNavigatore = 10;
+    bool TuttiLivelliNavigatore = false;
+    int ModoNavigatore = 33131;
+
+    // Continuity check: the open ends found (marked in the view with segnala); closing segments
+    // over the small gaps go to the list when one is given.
+    int VerificaContinuita(CVistaComandi* vista, bool segnala, const CQuadrotto* finestra, CArray<CEnte*, CEnte*>* lista);
+
+    // Entity dialogs.
+    void ModificaParametriEnte(CEnte* ente);
+    void ModificaProprietaEnte(CEnte* ente);
+
     // Snapping.
     double PuntoTastiera[2] = {0, 0};
     int AgganciaTrovato = BP_AUTOMATICO;
@@ -137,6 +224,10 @@ public:
     bool FinestraMostrata = false;
 
 private:
+    bool NavigatoreAttivo() const;
+    void ValoreNavigatoreTangente();
+    int selezioneNota = -1;
+    CVantrelDoc* documentoSelezioneNota = nullptr;
     const ComportamentoComando* Comportamento() const;
     void PassoFinestra();
     void ArrotondaGriglia(CVantrelDoc* documento, CPuntoXYZ& punto) const;
