@@ -43,6 +43,8 @@ CGestoreComandi::CGestoreComandi()
 {
     PassoFinestra();
     LeggiImpostazioni();
+    // There is one engine in the program: another one made while it lives fills no hooks.
+    if (g_gestore) return;
     g_gestore = this;
     CVantrelDoc::staccaComandi = [this](CVantrelDoc* d) { DocumentoDistrutto(d); };
     ServiziEntiComposti& servizi = EntiComposti();
