@@ -252,3 +252,25 @@ TEST_F(Ciclo, IlDisegnoChiusoDuranteUnComandoNonLasciaNullaNelMotore)
     a.Clic(w, CPuntoXYZ(20, 10));
     EXPECT_EQ(EntiVivi(w->GetDocument()), 1);
 }
+
+TEST_F(Ciclo, ImmagineDellaVistaConElasticoCroceEAssi)
+{
+    CGestoreComandi& g = a.G();
+    ASSERT_TRUE(doc->AggiungiEnte(new CSegmento(CPuntoXYZ(20, 20), CPuntoXYZ(380, 20))));
+    v->Ridisegna();
+    g.AvviaComando(ID_LINEA);
+    a.Clic(v, CPuntoXYZ(60, 80));
+    a.Muovi(v, CPuntoXYZ(300, 220));
+    a.Tasto(v, 'K');
+    EXPECT_TRUE(g.MostraAssi);
+    // First-point cross, the rubber line and the two axis lines through the cursor point.
+    EXPECT_EQ(v->SulloSchermo(), 4);
+    const std::string percorso = std::string(VANTREL_CARTELLA_BUILD) + "/comandi_elastico.png";
+    EXPECT_TRUE(v->immagine.save(QString::fromStdString(percorso), "PNG"));
+    // The pixels under the rubber line are no longer white; XOR twice gives the background back.
+    const CPoint m = v->Dispositivo(CPuntoXYZ(180, 150));
+    EXPECT_NE(v->immagine.pixel(m.x, m.y), qRgb(255, 255, 255));
+    a.Tasto(v, VK_ESCAPE);
+    a.Tasto(v, VK_ESCAPE);
+    EXPECT_EQ(v->immagine.pixel(m.x, m.y), qRgb(255, 255, 255));
+}
