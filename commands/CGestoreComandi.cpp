@@ -69,6 +69,7 @@ CGestoreComandi::~CGestoreComandi()
 {
     ScriviImpostazioni();
     SvuotaTrascinamento();
+    SvuotaSequenza();
     for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
     LivelliTrascinamento.RemoveAll();
     if (g_gestore != this) return;
@@ -121,8 +122,14 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
     bool avvia = true;
     if (id != 1) {
         if (id != ID_STIRA) FinestraStira.Azzera();
+        const bool attacco = id >= 33391 && id <= 33393;
+        if (attacco) SequenzaProfili = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
         const ComportamentoComando* c = TrovaComando(id);
         if (c && c->chiediValori && !c->chiediValori(*this)) avvia = false;
+        else if (attacco && SequenzaProfili) {
+            CostruisciSequenzaProfili(nullptr);
+            if (ProfiliSequenza.empty()) SequenzaProfili = false;
+        }
     }
     if (avvia && id == Comando) avvia = false;
     if (avvia) {

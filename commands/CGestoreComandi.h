@@ -9,6 +9,8 @@
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
+#include <vector>
+
 #include "platform/core/CArray.h"
 
 class CEnte;
@@ -200,6 +202,25 @@ public:
     // Continuity check: the open ends found (marked in the view with segnala); closing segments
     // over the small gaps go to the list when one is given.
     int VerificaContinuita(CVistaComandi* vista, bool segnala, const CQuadrotto* finestra, CArray<CEnte*, CEnte*>* lista);
+
+    // Profile sequence of the lead-in commands.
+    void CostruisciSequenzaProfili(CArray<CEnte*, CEnte*>* lista);
+    bool ProfiloSuccessivo(int passo);
+    void SvuotaSequenza();
+    bool SequenzaProfili = false;
+    std::vector<CProfilo*> ProfiliSequenza;
+    // The drawing's entities of each profile of the sequence (the profiles hold copies).
+    std::vector<std::vector<CEnte*>> OriginaliSequenza;
+    int IndiceProfilo = 0;
+    int ElementoAttacco = 0;
+    int PosizioneAttacco = 2;
+    int DivisioniAttacco = 4;
+    bool AttaccoSuSpigolo = false;
+    bool VersoPositivo = true;
+    int UltimoVerso = 0;
+    int UltimaProfondita = 0;
+    int LatoAttacco = 1;
+    CPuntoXYZ PuntoPartenza;
 
     // Entity dialogs.
     void ModificaParametriEnte(CEnte* ente);
