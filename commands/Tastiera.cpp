@@ -50,16 +50,11 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
     const COLORREF colore = doc->livelloCorrente ? doc->livelloCorrente->colore : 0;
 
     std::vector<CEnte*> candidati;
-    for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l) {
-        CLivello* liv = doc->livelli[l];
-        if (!liv->Selezionabile(doc->livelloCorrente) || (livello >= 0 && liv->numero != livello)) continue;
-        for (INT_PTR j = 0; j < liv->enti.GetSize(); ++j) {
-            CEnte* e = liv->enti[j];
-            if (e->Cancellato() || !(e->Tipo() & FiltroTipi)) continue;
-            if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
-            if (FiltroColore && e->Colore() != colore) continue;
-            AggiungiCandidato(candidati, e);
-        }
+    for (CEnte* e = doc->EnteSelezionato(true, FiltroTipi, false, livello); e;
+         e = doc->EnteSelezionato(false, 0, false, 0)) {
+        if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
+        if (FiltroColore && e->Colore() != colore) continue;
+        AggiungiCandidato(candidati, e);
     }
 
     const CPuntoXYZ p = punto;

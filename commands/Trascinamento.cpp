@@ -68,14 +68,9 @@ int CGestoreComandi::PreparaTrascinamento()
         return static_cast<int>(PuntiRiferimento.GetSize());
     }
     if (Documento)
-        for (INT_PTR l = 0; l < Documento->livelli.GetSize(); ++l) {
-            CLivello* liv = Documento->livelli[l];
-            if (!liv->Selezionabile(Documento->livelloCorrente)) continue;
-            for (INT_PTR j = 0; j < liv->enti.GetSize(); ++j) {
-                CEnte* e = liv->enti[j];
-                if (e->Evidenziato() && !e->Cancellato()) RaccogliPuntiRiferimento(e);
-            }
-        }
+        for (CEnte* e = Documento->EnteSelezionato(true, TUTTI_I_TIPI, true, -1); e;
+             e = Documento->EnteSelezionato(false, 0, false, 0))
+            RaccogliPuntiRiferimento(e);
     if (IndiceRiferimento >= PuntiRiferimento.GetSize()) IndiceRiferimento = -1;
     return IndiceRiferimento;
 }
