@@ -61,6 +61,7 @@ void CGestoreComandi::CalcolaAnteprima(CVistaComandi* vista, int indice, bool ca
         }
     }
     if (const ComportamentoComando* c = Comportamento(); c && c->anteprima) c->anteprima(*this, vista, indice, disegna);
+    if (BasePunto == BP_COORDINATE_DIFETTO) DisegnaCoordinateDifetto(vista);
 }
 
 void CGestoreComandi::VistaRidisegnata(CVistaComandi* vista)

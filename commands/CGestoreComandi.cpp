@@ -10,6 +10,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWnd.h"
+#include "profiles/CProfilo.h"
 
 namespace {
 
@@ -70,6 +71,11 @@ CGestoreComandi::~CGestoreComandi()
     ScriviImpostazioni();
     SvuotaTrascinamento();
     SvuotaSequenza();
+    if (ProfiloLastra) {
+        for (INT_PTR i = 0; i < ProfiloLastra->GetSize(); ++i) delete ProfiloLastra->GetAt(i);
+        delete ProfiloLastra;
+        ProfiloLastra = nullptr;
+    }
     for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
     LivelliTrascinamento.RemoveAll();
     if (g_gestore != this) return;

@@ -96,6 +96,11 @@ public:
     void CalcolaAnteprima(CVistaComandi* vista, int indice, bool cancella, bool disegna);
     void VistaRidisegnata(CVistaComandi* vista);
     void CambiaAssi();
+    void DisegnaCoordinateDifetto(CVistaComandi* vista);
+    // The keyboard placement of a slab defect whose point is step a; false when cancelled.
+    bool ChiediCoordinateDifetto(int a);
+    // The slab outline of the defect commands (owned; its members too).
+    CProfilo* ProfiloLastra = nullptr;
     // The rubber rectangle of a window step: erased where it was drawn, answered as a rectangle.
     CQuadrotto ChiudiFinestra();
     // The view or document goes away: nothing of the engine points at it any more.

@@ -147,9 +147,9 @@ void VistaComandiProva::DisegnaTestoXor(const char* testo, CPuntoXYZ p) { Regist
 
 void VistaComandiProva::EvidenziaEnte(CEnte* ente, int modo)
 {
-    char nome[40];
-    std::snprintf(nome, sizeof nome, "ente %p", static_cast<void*>(ente));
-    Registra(nome, CPuntoXYZ(), CPuntoXYZ(), modo);
+    // By its place, as the picture on screen is: a copy drawn again erases the original's.
+    const CQuadrotto q = ente->Estensione();
+    Registra("ente", q.BassoSinistra(), q.AltoDestra(), modo);
     DCXor x(immagine, R2_NOT);
     ente->Disegna(&x.dc, scala);
 }

@@ -89,12 +89,7 @@ TEST_F(Aggancio, IntersezioneInDueClic)
     EXPECT_EQ(EntiVivi(doc), 3);
     EXPECT_EQ(Beep500(a.suoni), 0);
     // The first entity shows highlighted while the second is awaited.
-    EXPECT_EQ(v->schermo.count([&] {
-                  char k[40];
-                  std::snprintf(k, sizeof k, "ente %p", static_cast<void*>(s1));
-                  return std::string(k) + " 0.0000 0.0000 0.0000 0.0000 0.0000";
-              }()),
-              1u);
+    EXPECT_EQ(v->schermo.count("ente 50.0000 100.0000 150.0000 100.0000 0.0000"), 1u);
     a.Clic(v, CPuntoXYZ(101, 130));
     EXPECT_EQ(g.IntersezioneAperta, 0);
     ASSERT_EQ(EntiVivi(doc), 4);

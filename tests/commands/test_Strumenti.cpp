@@ -6,6 +6,9 @@
 #include "commands/DialoghiEnte.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "profiles/CProfilo.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
@@ -200,4 +203,51 @@ TEST_F(Strumenti, IlDialogoDelleProprietaEntraNelPassoAperto)
     EXPECT_EQ(copia->Colore(), RGB(1, 2, 3));
     EXPECT_EQ(doc->livelli[1]->enti.GetSize(), 0);
     TogliComando(40010);
+}
+
+TEST_F(Strumenti, IlDifettoSiPiazzaAlleDistanzeScritte)
+{
+    CGestoreComandi& g = a.G();
+    g.ProfiloLastra = new CProfilo;
+    const CPuntoXYZ p[4] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    for (int i = 0; i < 4; ++i) g.ProfiloLastra->Add(new CSegmento(p[i], p[(i + 1) % 4]));
+    g.ProfiloLastra->Ricalcola(0.001);
+    g.ImpostaComando(34017);
+    g.AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+    g.PuntiPasso[1] = CPuntoXYZ(30, 20);
+    g.PuntiPasso[0] = CPuntoXYZ(60, 40);
+    DialoghiRegistrati dialoghi;
+    CString proposti[2];
+    dialoghi.RegistraProssimo([&](CWnd& d) {
+        proposti[0] = TestoControllo(d, kRigheDescrizioneFinestra[0].formula);
+        proposti[1] = TestoControllo(d, kRigheDescrizioneFinestra[1].formula);
+        CliccaControllo(d, IDOK);
+    });
+    ASSERT_TRUE(g.ChiediCoordinateDifetto(1));
+    EXPECT_EQ(proposti[0], "70");
+    EXPECT_EQ(proposti[1], "30");
+    EXPECT_NEAR(g.PuntiPasso[1].x, 30, 1e-9);
+    EXPECT_NEAR(g.PuntiPasso[1].y, 20, 1e-9);
+    // Typed 10 and 5: the point at those distances from the right and upper sides, not the
+    // crossing nearest the old point.
+    dialoghi.RegistraProssimo([](CWnd& d) {
+        ImpostaTestoControllo(d, kRigheDescrizioneFinestra[0].formula, "10");
+        ImpostaTestoControllo(d, kRigheDescrizioneFinestra[1].formula, "5");
+        CliccaControllo(d, IDOK);
+    });
+    ASSERT_TRUE(g.ChiediCoordinateDifetto(1));
+    EXPECT_NEAR(g.PuntiPasso[1].x, 90, 1e-9);
+    EXPECT_NEAR(g.PuntiPasso[1].y, 45, 1e-9);
+    EXPECT_FALSE(g.ChiediCoordinateDifetto(1)); // cancelled
+    // The readout: four distances, each erased by drawing it again.
+    g.BasePunto = BP_COORDINATE_DIFETTO;
+    g.ImpostaComando(34020);
+    g.AggiungiPasso(PASSO_PUNTO);
+    g.Documento = doc;
+    g.PuntiPasso[0] = CPuntoXYZ(30, 20);
+    g.DisegnaAnteprima(v, true, true);
+    EXPECT_EQ(v->SulloSchermo(), 12);
+    EXPECT_EQ(v->schermo.count("testo 70 65.0000 20.0000 65.0000 20.0000 0.0000"), 1u);
+    g.DisegnaAnteprima(nullptr, true, true);
+    EXPECT_EQ(v->SulloSchermo(), 0);
 }
