@@ -11,6 +11,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWnd.h"
 #include "profiles/CProfilo.h"
+#include "ui/DescrizioneValore.h"
 
 namespace {
 
@@ -546,6 +547,17 @@ void CGestoreComandi::GestisciTasto(CVistaComandi* vista)
 void CGestoreComandi::ChiediValori(CVistaComandi* vista)
 {
     Vista = vista;
+    if (Comando == ID_CENTRA && ListaTrascinamento.GetSize() > 0) {
+        // The dragged group's rotation, shown as the live value.
+        CDescrizioneValore dialogo;
+        double angolo = RotazioneTrascinamento;
+        if (!dialogo.ChiediRealeConId(61544, 0, &angolo, 61544)) return;
+        DisegnaAnteprima(nullptr, true, true);
+        RuotaTrascinamento(angolo, true);
+        DisegnaAnteprima(vista, true, true);
+        ValoreCorrente = RotazioneTrascinamento;
+        return;
+    }
     AvviaComando(1);
 }
 

@@ -1,5 +1,7 @@
 // The continuity check: the free ends of segments, arcs, curves and half-lines that meet no other
 // end within the distance tolerance, paired through a grid of end points.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "commands/CGestoreComandi.h"
@@ -54,7 +56,11 @@ int CGestoreComandi::VerificaContinuita(CVistaComandi* vista, bool segnala, cons
     const bool registrava = doc->annulla.Suspend();
 
     const double tolleranza = DistMin > 0 ? DistMin : 0.001;
-    CGrigliaPunti griglia(tolleranza);
+    // Cells of about one end each on average, never smaller than the tolerance.
+    CQuadrotto area;
+    for (const Estremo& e : estremi) area.EstendiPunto(e.punto);
+    const double cella = n > 0 ? std::max(tolleranza, std::sqrt(area.Larghezza() * area.Altezza() / n)) : tolleranza;
+    CGrigliaPunti griglia(cella);
     for (int i = 0; i < n; ++i) griglia.Aggiungi(estremi[i].punto.x, estremi[i].punto.y, i);
     int trovati = 0;
     for (int i = 0; i < n; ++i) {

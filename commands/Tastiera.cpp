@@ -57,6 +57,9 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
         AggiungiCandidato(candidati, e);
     }
 
+    std::vector<CQuadrotto> ingombri;
+    ingombri.reserve(candidati.size());
+    for (CEnte* e : candidati) ingombri.push_back(e->Estensione());
     const CPuntoXYZ p = punto;
     double migliore = 3 * r;
     double vicinanza = std::numeric_limits<double>::max();
@@ -106,6 +109,8 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
         }
         for (size_t k = j + 1; k < candidati.size(); ++k) {
             if (attesa()) return;
+            // Entities whose extents do not meet cannot cross.
+            if (!ingombri[j].Interseca(ingombri[k], TOLLERANZA)) continue;
             double x = p.x, y = p.y;
             if (!e->Interseca(&x, &y, candidati[k], 1)) continue;
             prendi(CPuntoXYZ(x, y), TROVATO_INTERSEZIONE);
