@@ -181,9 +181,16 @@ TEST_F(Ciclo, LAnteprimaSiCancellaConLaStessaFiguraEUnRidisegnoLaDimentica)
     for (int i = 0; i < 5; ++i) a.Muovi(v, CPuntoXYZ(10 + i, 20));
     EXPECT_EQ(v->SulloSchermo(), 1); // the cursor cross
     a.Clic(v, CPuntoXYZ(10, 20));
+    const size_t primaDelleMosse = v->registro.size();
+    const int ridisegni = v->ridisegni;
     for (int i = 0; i < 5; ++i) a.Muovi(v, CPuntoXYZ(50 + i, 60 - i));
     // First-point cross, cursor cross, rubber line.
     EXPECT_EQ(v->SulloSchermo(), 3);
+    // A move erases and draws the small pictures only (at most three each way): no entity, no
+    // repaint.
+    EXPECT_LE(v->registro.size() - primaDelleMosse, 5u * 6u);
+    for (size_t i = primaDelleMosse; i < v->registro.size(); ++i) EXPECT_NE(v->registro[i].rfind("ente", 0), 0u);
+    EXPECT_EQ(v->ridisegni, ridisegni);
     const int disegni = static_cast<int>(v->registro.size());
     v->Ridisegna();
     a.Muovi(v, CPuntoXYZ(70, 70));
