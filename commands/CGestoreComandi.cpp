@@ -41,6 +41,24 @@ bool Diversi(const CPuntoXYZ& a, const CPuntoXYZ& b)
 
 CGestoreComandi* GestoreComandi() { return g_gestore; }
 
+std::function<bool(CVantrelDoc*, CProfilo&)> CGestoreComandi::contornoMax;
+
+void CGestoreComandi::SvuotaContornoLastra()
+{
+    if (!ProfiloLastra) return;
+    for (INT_PTR i = 0; i < ProfiloLastra->GetSize(); ++i) delete ProfiloLastra->GetAt(i);
+    ProfiloLastra->RemoveAll();
+}
+
+void CGestoreComandi::PreparaContornoLastra()
+{
+    CVantrelDoc* doc = Documento ? Documento : (Vista ? Vista->GetDocument() : nullptr);
+    if (!doc || !contornoMax) return;
+    if (!ProfiloLastra) ProfiloLastra = new CProfilo;
+    SvuotaContornoLastra();
+    if (contornoMax(doc, *ProfiloLastra)) ProfiloLastra->Ricalcola(0.001);
+}
+
 CGestoreComandi::CGestoreComandi()
 {
     PassoFinestra();
@@ -72,11 +90,9 @@ CGestoreComandi::~CGestoreComandi()
     ScriviImpostazioni();
     SvuotaTrascinamento();
     SvuotaSequenza();
-    if (ProfiloLastra) {
-        for (INT_PTR i = 0; i < ProfiloLastra->GetSize(); ++i) delete ProfiloLastra->GetAt(i);
-        delete ProfiloLastra;
-        ProfiloLastra = nullptr;
-    }
+    SvuotaContornoLastra();
+    delete ProfiloLastra;
+    ProfiloLastra = nullptr;
     for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
     LivelliTrascinamento.RemoveAll();
     if (g_gestore != this) return;
@@ -171,6 +187,7 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             EntiPasso[PassoIniziale] = ricordato;
             --IndicePasso;
         }
+        if (Comando == 34017 || Comando == 34019 || Comando == 34020) PreparaContornoLastra();
     }
     TestoDaAggiornare = true;
     if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);

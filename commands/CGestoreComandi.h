@@ -9,6 +9,7 @@
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/CArray.h"
@@ -101,6 +102,9 @@ public:
     bool ChiediCoordinateDifetto(int a);
     // The slab outline of the defect commands (owned; its members too).
     CProfilo* ProfiloLastra = nullptr;
+    // Filled by the blocks: copies of the outline of the drawing's first block named "Max" that
+    // is not erased, appended to the profile; false when there is none.
+    static std::function<bool(CVantrelDoc*, CProfilo&)> contornoMax;
     // The rubber rectangle of a window step: erased where it was drawn, answered as a rectangle.
     CQuadrotto ChiudiFinestra();
     // The view or document goes away: nothing of the engine points at it any more.
@@ -250,6 +254,8 @@ public:
     bool FinestraMostrata = false;
 
 private:
+    void PreparaContornoLastra();
+    void SvuotaContornoLastra();
     bool NavigatoreAttivo() const;
     void ValoreNavigatoreTangente();
     int selezioneNota = -1;

@@ -208,10 +208,18 @@ TEST_F(Strumenti, IlDialogoDelleProprietaEntraNelPassoAperto)
 TEST_F(Strumenti, IlDifettoSiPiazzaAlleDistanzeScritte)
 {
     CGestoreComandi& g = a.G();
-    g.ProfiloLastra = new CProfilo;
-    const CPuntoXYZ p[4] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
-    for (int i = 0; i < 4; ++i) g.ProfiloLastra->Add(new CSegmento(p[i], p[(i + 1) % 4]));
-    g.ProfiloLastra->Ricalcola(0.001);
+    // The defect commands take the slab outline from the blocks when they start.
+    CGestoreComandi::contornoMax = [](CVantrelDoc*, CProfilo& profilo) {
+        const CPuntoXYZ p[4] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        for (int i = 0; i < 4; ++i) profilo.Add(new CSegmento(p[i], p[(i + 1) % 4]));
+        return true;
+    };
+    g.Documento = doc;
+    g.AvviaComando(34017);
+    CGestoreComandi::contornoMax = nullptr;
+    ASSERT_NE(g.ProfiloLastra, nullptr);
+    EXPECT_EQ(g.ProfiloLastra->GetSize(), 4);
+    EXPECT_TRUE(g.ProfiloLastra->Chiuso);
     g.ImpostaComando(34017);
     g.AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
     g.PuntiPasso[1] = CPuntoXYZ(30, 20);
