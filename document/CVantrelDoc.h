@@ -210,6 +210,10 @@ public:
     CDatiSuole datiSuole;
     CDatiIntarsio datiIntarsio;
     IteratoreSelezione iteratori[10];
+    // The walk over the entities: a starting call (inizia) then further calls until none; the
+    // kinds, the selected-only flag and the layer number (negative: every layer) of the start hold.
+    CEnte* EnteSelezionato(bool inizia, int mascheraTipi, bool soloSelezionati, int livello);
+    CEnte* EnteSelezionatoCursore(int cursore, bool inizia, int mascheraTipi, bool soloSelezionati, int livello);
 
     // Trim, extend and corner constructions (defined with the profiles)
     // The entity of the kinds in the mask that meets the given one nearest the pick point, on the

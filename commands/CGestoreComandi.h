@@ -1,0 +1,279 @@
+// The command engine: the one object that runs every interactive command. Views feed it clicks,
+// moves, releases and keys in world coordinates; each click fills the current input step, and
+// the last one executes the command inside one undo step of its document.
+#pragma once
+
+#include "commands/IdComandi.h"
+#include "geometry/CPuntoXYZ.h"
+#include "geometry/CQuadrotto.h"
+#include "platform/core/CObject.h"
+#include "platform/core/CString.h"
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CArray.h"
+
+class CEnte;
+class CLivello;
+class CProfilo;
+class CVantrelDoc;
+class CVistaComandi;
+struct ComportamentoComando;
+
+// The lead-in settings of section "Attacchi".
+struct ImpostazioniAttacchi
+{
+    double Entrata = 10, Percentuale = 50, Uscita = 10, Sovra = 0, Angolo = 0, PassoX = 0, PassoY = 0;
+    double Angolo1 = 0, Angolo2 = 0, Angolo3 = 0, Angolo4 = 90, Tallone1 = 0, Tallone2 = 0, RaggioMinimo = 1;
+    double LaccioA = 0, LaccioB = 0, Larghezza = 0, DisAttacco = 0, DisUscita = 0;
+    int Laccio = 0, CianfrinoPar = 2048, Cianfrino = 1, Multi = 0, MultiE = 0;
+    CString CianfrinoInt;
+};
+
+// One save slot: the state of a command suspended while another runs nested.
+struct SalvataggioComando
+{
+    bool Libero = true;
+    int Comando = 0;
+    int BasePunto = 0;
+    int ModoCoordinate = 0;
+    int IntersezioneAperta = 0;
+    int IndicePasso = -1;
+    int PassoIniziale = -1;
+    int UltimoFiltro = 0;
+    CVantrelDoc* Documento = nullptr;
+    int Passi[MAX_PASSI] = {};
+    CPuntoXYZ PuntiPasso[MAX_PASSI];
+    CPuntoXYZ PuntiIntersezione[MAX_PASSI];
+    CEnte* EntiPasso[MAX_PASSI] = {};
+};
+
+class CGestoreComandi : public CObject
+{
+public:
+    // The engine fills the document's hooks while it lives.
+    CGestoreComandi();
+    ~CGestoreComandi() override;
+    CGestoreComandi(const CGestoreComandi&) = delete;
+    CGestoreComandi& operator=(const CGestoreComandi&) = delete;
+
+    // The command cycle.
+    CGestoreComandi& AvviaComando(int id);
+    // A push past the last slot of the step list is refused.
+    CGestoreComandi& AggiungiPasso(int codice);
+    bool ComandoAttivo(int id) const { return Comando == id; }
+    bool ComandoDiverso(int id) const { return Comando != id; }
+    bool ComandoAlmeno(unsigned id) const { return static_cast<unsigned>(Comando) >= id; }
+    bool ComandoAlPiu(unsigned id) const { return static_cast<unsigned>(Comando) <= id; }
+    void ClicSinistro(CVistaComandi* vista, CPuntoXYZ punto);
+    void MuoviCursore(CVistaComandi* vista, CPuntoXYZ punto, bool agganciaOra);
+    void RilascioSinistro(CVistaComandi* vista, CPuntoXYZ punto, bool ctrl, bool rilasciato);
+    void ClicDestro(CVistaComandi* vista, bool indietro);
+    bool CambiaVista(CVistaComandi* vista);
+    void SalvaComando(int slot);
+    void RipristinaComando(int slot);
+    void RiavviaComando(bool inattivo);
+    void GestisciTasto(CVistaComandi* vista);
+    void InvioTastiera();
+    void ChiediValori(CVistaComandi* vista);
+    // Esc in the view: back to the first step, or out of the command when none was given.
+    void Esc() { RiavviaComando(IndicePasso == PassoIniziale); }
+    // The command and the step list: the current command becomes the id with no steps.
+    void ImpostaComando(int id);
+    // The current step's kind (code masked with PASSO_TIPO); 0 without a step.
+    int TipoPasso() const;
+    int PassiDati() const { return PassoIniziale - IndicePasso; }
+
+    // Snapping and picking.
+    bool Aggancia(bool suono);
+    void CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo);
+    void ImpostaBasePunto(int id);
+    void ImpostaCoordinate(int id);
+    void FiltroSelezione(int id);
+
+    // Preview.
+    void DisegnaAnteprima(CVistaComandi* vista, bool cancella, bool disegna);
+    void CalcolaAnteprima(CVistaComandi* vista, int indice, bool cancella, bool disegna);
+    void VistaRidisegnata(CVistaComandi* vista);
+    void CambiaAssi();
+    void DisegnaCoordinateDifetto(CVistaComandi* vista);
+    // The keyboard placement of a slab defect whose point is step a; false when cancelled.
+    bool ChiediCoordinateDifetto(int a);
+    // The slab outline of the defect commands (owned; its members too).
+    CProfilo* ProfiloLastra = nullptr;
+    // Filled by the blocks: copies of the outline of the drawing's first block named "Max" that
+    // is not erased, appended to the profile; false when there is none.
+    static std::function<bool(CVantrelDoc*, CProfilo&)> contornoMax;
+    // The rubber rectangle of a window step: erased where it was drawn, answered as a rectangle.
+    CQuadrotto ChiudiFinestra();
+    // The view or document goes away: nothing of the engine points at it any more.
+    void VistaDistrutta(CVistaComandi* vista);
+    void DocumentoDistrutto(CVantrelDoc* documento);
+
+    // Core state.
+    SalvataggioComando Salvataggi[10];
+    int Comando = ID_SELEZIONE_SINGOLA;
+    int ComandoPrecedente = ID_SELEZIONE_SINGOLA;
+    int BasePunto = 0;
+    int ModoCoordinate = 0;
+    double AngoloPolare = 0, DistanzaPolare = 0;
+    double DeltaX = 0, DeltaY = 0;
+    int Passi[MAX_PASSI] = {};
+    int IntersezioneAperta = 0;
+    int IndicePasso = -1;
+    int PassoIniziale = -1;
+    int UltimoFiltro = 32874;
+    CPuntoXYZ PuntiPasso[MAX_PASSI];
+    CPuntoXYZ PuntiCursore[MAX_PASSI];
+    CPuntoXYZ PuntiIntersezione[MAX_PASSI];
+    CEnte* EntiPasso[MAX_PASSI] = {};
+    CVantrelDoc* Documento = nullptr;
+    CVantrelDoc* DocumentoVista = nullptr;
+    CVistaComandi* Vista = nullptr;
+    bool SoloX = false, SoloY = false;
+    int FiltroTipi = 0xFFF;
+    int SoloLivelloCorrente = 0;
+    int FiltroColore = 0;
+    int FiltroRaggio = 0;
+    double RaggioMinimoFiltro = 0, RaggioMassimoFiltro = 100000;
+    int IndicePolo = 0;
+    int BasePuntoSalvato = 0;
+    CPuntoXYZ PuntoCursore;
+    bool TestoDaAggiornare = false;
+    CQuadrotto FinestraStira;
+
+    // Settings.
+    void LeggiImpostazioni();
+    void ScriviImpostazioni();
+    void LeggiTolleranze();
+    bool LeggiImpostazioniAttacchi();
+    bool ChiediAngoloQuota();
+    CString TestoStato();
+    void AggiornaTestoStato() { TestoDaAggiornare = true; }
+    void ValoriCorrenti();
+    CString UltimoTesto(const char* testo);
+    CString UltimoTesto2(const char* testo);
+
+    double ToleranzaSpline = 0.01;
+    int TipoSpline = 1;
+    bool SplineAutomatica = true;
+    int PuntiSpline = 100;
+    ImpostazioniAttacchi Attacchi;
+    bool LivelloAttacchi = true;
+    int MaxEntiTracciati = 500;
+    bool AbilitaPuntiImp = false;
+    double DMin = 1, DMax = 100;
+    double AlfaMax = 180, AlfaMin = 0.001, DistMax = 10000, DistMin = 0.001, LenMax = 0.1, LenMin = 0;
+    int NumDivisioni = 5, ArchiEllisse = 4;
+    double ParametroQuota1 = 0, ParametroQuota2 = 0;
+    double AngoloQuota = 0;
+    CString TestoMemoria, TestoMemoria2;
+
+    // Drag list and reference points.
+    void SvuotaTrascinamento();
+    void AggiungiATrascinamento(CEnte* ente, bool copia);
+    void AggiungiATrascinamentoPunti(CEnte* ente, int marca);
+    void RaccogliPuntiRiferimento(CEnte* ente);
+    void AggiungiPuntoRiferimento(CPuntoXYZ punto);
+    int PreparaTrascinamento();
+    void ImpostaTrascinamento(BYTE modo, const CPuntoXYZ* base);
+    bool VerificaRuotabile();
+    void RuotaTrascinamento(double angolo, bool assoluto);
+    void SpecchiaTrascinamento(double fattoreX, double fattoreY);
+    void CopiaLivelliTrascinamento(const CArray<CLivello*, CLivello*>& livelli);
+    void ScegliPuntoRiferimento(int scelta, bool usaLista, bool passo);
+    void CambiaRiferimento(bool avanti);
+
+    CArray<CEnte*, CEnte*> ListaTrascinamento;
+    CArray<CLivello*, CLivello*> LivelliTrascinamento;
+    int EntiTrascinati = 0;
+    CQuadrotto IngombroTrascinamento;
+    BYTE ModoTrascinamento = 0;
+    bool BaseTrascinamentoData = false;
+    CPuntoXYZ BaseTrascinamento;
+    double RotazioneTrascinamento = 0;
+    short SegnoX = 1, SegnoY = 1;
+    CArray<CPuntoXYZ, const CPuntoXYZ&> PuntiRiferimento;
+    int IndiceRiferimento = -1;
+    int PuntoRiferimento = 5;
+
+    // Navigator.
+    void AumentaValoreNavigatore(CVistaComandi* vista);
+    void DiminuisciValoreNavigatore(CVistaComandi* vista);
+    void CambiaPassoNavigatore();
+    void ImpostaModoNavigatore(int id);
+    double ValoreNavigatore = 50, MassimoNavigatore = 50, PassoNavigatore = 1, ValoreNavigatoreUsato = 50;
+    int LivelloNavigatore = 10;
+    bool TuttiLivelliNavigatore = false;
+    int ModoNavigatore = 33131;
+
+    // Continuity check: the open ends found (marked in the view with segnala); closing segments
+    // over the small gaps go to the list when one is given.
+    int VerificaContinuita(CVistaComandi* vista, bool segnala, const CQuadrotto* finestra, CArray<CEnte*, CEnte*>* lista);
+
+    // Profile sequence of the lead-in commands.
+    void CostruisciSequenzaProfili(CArray<CEnte*, CEnte*>* lista);
+    bool ProfiloSuccessivo(int passo);
+    void SvuotaSequenza();
+    bool SequenzaProfili = false;
+    std::vector<CProfilo*> ProfiliSequenza;
+    // The drawing's entities of each profile of the sequence (the profiles hold copies).
+    std::vector<std::vector<CEnte*>> OriginaliSequenza;
+    int IndiceProfilo = 0;
+    int ElementoAttacco = 0;
+    int PosizioneAttacco = 2;
+    int DivisioniAttacco = 4;
+    bool AttaccoSuSpigolo = false;
+    bool VersoPositivo = true;
+    int UltimoVerso = 0;
+    int UltimaProfondita = 0;
+    int LatoAttacco = 1;
+    CPuntoXYZ PuntoPartenza;
+
+    // Entity dialogs.
+    void ModificaParametriEnte(CEnte* ente);
+    void ModificaProprietaEnte(CEnte* ente);
+
+    // Snapping.
+    double PuntoTastiera[2] = {0, 0};
+    int AgganciaTrovato = BP_AUTOMATICO;
+
+    // Preview.
+    CVistaComandi* VistaAnteprima = nullptr;
+    int PassoAnteprima = -1;
+    bool AnteprimaDisegnata = false;
+    CVistaComandi* VistaEvidenziata = nullptr;
+    CString TestoValore;
+    double ValoreCorrente = 0;
+    bool MostraAssi = false;
+    // The rubber rectangle of the window step, while shown.
+    CVistaComandi* VistaFinestra = nullptr;
+    CPuntoXYZ FinestraDa, FinestraA;
+    int StileFinestra = 0;
+    bool FinestraMostrata = false;
+
+private:
+    void PreparaContornoLastra();
+    void SvuotaContornoLastra();
+    bool NavigatoreAttivo() const;
+    void ValoreNavigatoreTangente();
+    int selezioneNota = -1;
+    CVantrelDoc* documentoSelezioneNota = nullptr;
+    const ComportamentoComando* Comportamento() const;
+    void PassoFinestra();
+    void ArrotondaGriglia(CVantrelDoc* documento, CPuntoXYZ& punto) const;
+    bool PuntoRipetuto(CVistaComandi* vista) const;
+    void Esegui(CVistaComandi* vista);
+    void RettangoloFinestra(CVistaComandi* vista, CPuntoXYZ da, CPuntoXYZ a);
+    void CancellaRettangolo();
+    void Evidenziazioni(CVistaComandi* vista);
+    void ApplicaModificatori(CPuntoXYZ& punto) const;
+    void ApplicaSoloXY(CPuntoXYZ& punto) const;
+    bool AgganciaPunto(bool suono, int livello);
+    bool ScegliEnte(bool suono, int livello);
+    bool PuntoDaTastiera(int id, CPuntoXYZ& punto);
+};
+
+// The engine of the program while it lives (the main frame's), or none.
+CGestoreComandi* GestoreComandi();

@@ -1,0 +1,7 @@
+#include "commands/ServiziCornice.h"
+
+ServiziCornice& CorniceComandi()
+{
+    static ServiziCornice servizi;
+    return servizi;
+}

@@ -1,0 +1,265 @@
+// The neighbourhood search of "Automatico", and the setters of the snap mode, the coordinate
+// modifier and the pick filter, with the points typed on the keyboard.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "commands/CGestoreComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/VistaComandi.h"
+#include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
+#include "entities/CPunto.h"
+#include "ui/DescrizioneFinestra.h"
+
+int PickRange();
+
+namespace {
+
+constexpr double GRADI = 0.017453292519943295;
+constexpr double TOLLERANZA = 0.0002;
+
+// The members a block offers to the neighbourhood search instead of itself.
+void AggiungiCandidato(std::vector<CEnte*>& candidati, CEnte* e)
+{
+    if (e->Tipo() != ENTE_BLOCCO) {
+        candidati.push_back(e);
+        return;
+    }
+    CArrayEnti* membri = e->SottoEnti();
+    if (!membri) return;
+    ServiziEntiComposti& servizi = EntiComposti();
+    const int tipo = servizi.tipoBlocco ? servizi.tipoBlocco(e) : 0;
+    if ((tipo == -1 || tipo == -7) && membri->GetSize() > 0 && (*membri)[0]->Tipo() == ENTE_BLOCCO &&
+        (*membri)[0]->SottoEnti())
+        membri = (*membri)[0]->SottoEnti();
+    for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+        if ((*membri)[i]) candidati.push_back((*membri)[i]);
+}
+
+} // namespace
+
+void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
+{
+    CVantrelDoc* doc = Documento;
+    if (!doc || !Vista) return;
+    const int range = PickRange();
+    const double r = Vista->RettangoloVisibile().LatoMaggiore() / (range > 0 ? range : 20);
+    const CQuadrotto b(punto.x - r, punto.y - r, punto.x + r, punto.y + r);
+    const int livello = SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const COLORREF colore = doc->livelloCorrente ? doc->livelloCorrente->colore : 0;
+
+    std::vector<CEnte*> candidati;
+    for (CEnte* e = doc->EnteSelezionato(true, FiltroTipi, false, livello); e;
+         e = doc->EnteSelezionato(false, 0, false, 0)) {
+        if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
+        if (FiltroColore && e->Colore() != colore) continue;
+        AggiungiCandidato(candidati, e);
+    }
+
+    std::vector<CQuadrotto> ingombri;
+    ingombri.reserve(candidati.size());
+    for (CEnte* e : candidati) ingombri.push_back(e->Estensione());
+    const CPuntoXYZ p = punto;
+    double migliore = 3 * r;
+    double vicinanza = std::numeric_limits<double>::max();
+    auto inB = [&](const CPuntoXYZ& q) { return b.ContienePunto(q, 0); };
+    auto attesa = [&] { return Vista && Vista->MovimentoInAttesa(); };
+    for (size_t j = 0; j < candidati.size(); ++j) {
+        if (attesa()) return;
+        CEnte* e = candidati[j];
+        CPunto cursore(p);
+        const double d = std::fabs(e->DistanzaDaEnte(&cursore));
+        auto estremo = [&](bool ha, bool (CEnte::*leggi)(CPuntoXYZ&)) {
+            CPuntoXYZ q;
+            if (!ha || !(e->*leggi)(q) || !inB(q)) return;
+            const double t = q.DistanzaPiana(p);
+            if (t < migliore - TOLLERANZA) {
+                punto = q;
+                ente = e;
+                tipo = BP_FINE_ENTE;
+                migliore = t;
+                vicinanza = d;
+            } else if (std::fabs(t - migliore) < TOLLERANZA && d < vicinanza) {
+                ente = e;
+                vicinanza = d;
+            }
+        };
+        estremo(e->HaPuntoIniziale(), &CEnte::PuntoIniziale);
+        estremo(e->HaPuntoFinale(), &CEnte::PuntoFinale);
+        auto prendi = [&](const CPuntoXYZ& q, int t) {
+            if (!inB(q)) return;
+            const double dq = q.DistanzaPiana(p);
+            if (dq < migliore) {
+                punto = q;
+                ente = e;
+                tipo = t;
+                migliore = dq;
+            }
+        };
+        CPuntoXYZ q;
+        if (e->HaPuntoMedio() && e->PuntoMedio(q)) prendi(q, BP_META_ENTE);
+        if (e->HaCentro() && e->Centro(q)) prendi(q, BP_CENTRO);
+        if (e->Tipo() == ENTE_CERCHIO) {
+            const ElementoGeometrico& g = e->geometria;
+            prendi(CPuntoXYZ(g.xc + g.raggio, g.yc), BP_META_ENTE);
+            prendi(CPuntoXYZ(g.xc - g.raggio, g.yc), BP_META_ENTE);
+            prendi(CPuntoXYZ(g.xc, g.yc + g.raggio), BP_META_ENTE);
+            prendi(CPuntoXYZ(g.xc, g.yc - g.raggio), BP_META_ENTE);
+        }
+        for (size_t k = j + 1; k < candidati.size(); ++k) {
+            if (attesa()) return;
+            // Entities whose extents do not meet cannot cross.
+            if (!ingombri[j].Interseca(ingombri[k], TOLLERANZA)) continue;
+            double x = p.x, y = p.y;
+            if (!e->Interseca(&x, &y, candidati[k], 1)) continue;
+            prendi(CPuntoXYZ(x, y), TROVATO_INTERSEZIONE);
+        }
+    }
+}
+
+bool CGestoreComandi::PuntoDaTastiera(int id, CPuntoXYZ& punto)
+{
+    CDescrizioneFinestra dialogo;
+    const int precedente = IndicePasso + 1;
+    CPuntoXYZ base;
+    if (IndicePasso >= 0 && precedente <= PassoIniziale) base = PuntiPasso[precedente];
+    else if (Comando == ID_CENTRA) base = PuntiPasso[1];
+    if (id == BP_TASTIERA) {
+        const UINT etichette[] = {61610, 61611};
+        double valori[2] = {PuntoTastiera[0], PuntoTastiera[1]};
+        if (!dialogo.ChiediConId(61612, 0, 0, etichette, valori, 2)) return false;
+        PuntoTastiera[0] = valori[0];
+        PuntoTastiera[1] = valori[1];
+        punto = CPuntoXYZ(valori[0], valori[1], 0);
+        return true;
+    }
+    double valori[2] = {0, 0};
+    if (id == BP_TASTIERA_POLARE) {
+        const UINT etichette[] = {61544, 61541};
+        if (!dialogo.ChiediConId(61612, 0, 0, etichette, valori, 2)) return false;
+        const double a = valori[0] * GRADI;
+        punto = CPuntoXYZ(base.x + std::cos(a) * valori[1], base.y + std::sin(a) * valori[1], 0);
+    } else {
+        const UINT etichette[] = {61615, 61616};
+        if (!dialogo.ChiediConId(61612, 0, 0, etichette, valori, 2)) return false;
+        punto = CPuntoXYZ(base.x + valori[0], base.y + valori[1], 0);
+    }
+    // The snap applies the modifier again: take it off so the typed point stands.
+    if (ModoCoordinate == COORDINATE_POLARI) {
+        const double a = AngoloPolare * GRADI;
+        punto.x -= std::cos(a) * DistanzaPolare;
+        punto.y -= std::sin(a) * DistanzaPolare;
+    } else if (ModoCoordinate == COORDINATE_RELATIVE) {
+        punto.x -= DeltaX;
+        punto.y -= DeltaY;
+    }
+    return true;
+}
+
+void CGestoreComandi::ImpostaBasePunto(int id)
+{
+    if (id == BasePunto) return;
+    DisegnaAnteprima(nullptr, true, true);
+    if (IndicePasso >= 0) EntiPasso[IndicePasso] = nullptr;
+    IntersezioneAperta = 0;
+    ServiziCornice& cornice = CorniceComandi();
+    CVistaComandi* attiva = cornice.vistaAttiva ? cornice.vistaAttiva() : nullptr;
+    const bool puntoInAttesa = IndicePasso >= 0 && (Passi[IndicePasso] & PASSO_PUNTO);
+    if (attiva && puntoInAttesa && id >= BP_CENTRO_SELEZIONE && id <= BP_TASTIERA_INCREMENTALE) {
+        CPuntoXYZ punto;
+        bool dato = false;
+        if (id == BP_CENTRO_SELEZIONE) {
+            CVantrelDoc* doc = attiva->GetDocument();
+            if (doc && doc->contaSelezionati > 0) {
+                CQuadrotto ingombro;
+                doc->CalcolaIngombro(ingombro, true, false, false);
+                punto = ingombro.Centro();
+                dato = true;
+            }
+        } else {
+            dato = PuntoDaTastiera(id, punto);
+            if (!dato) {
+                DisegnaAnteprima(Vista, true, true);
+                return;
+            }
+        }
+        if (dato) {
+            const int vecchio = BasePunto;
+            BasePunto = id;
+            punto.z = 0;
+            ClicSinistro(attiva, punto);
+            MuoviCursore(attiva, punto, false);
+            BasePunto = vecchio;
+            return;
+        }
+    }
+    BasePunto = id;
+    TestoDaAggiornare = true;
+}
+
+void CGestoreComandi::ImpostaCoordinate(int id)
+{
+    IntersezioneAperta = 0;
+    if (id == ModoCoordinate) {
+        ModoCoordinate = 0;
+        return;
+    }
+    CDescrizioneFinestra dialogo;
+    if (id == COORDINATE_POLARI) {
+        const UINT etichette[] = {61544, 61541};
+        double valori[2] = {AngoloPolare, DistanzaPolare};
+        if (!dialogo.ChiediConId(61613, 0, 0, etichette, valori, 2)) return;
+        AngoloPolare = valori[0];
+        DistanzaPolare = valori[1];
+    } else if (id == COORDINATE_RELATIVE) {
+        const UINT etichette[] = {61615, 61616};
+        double valori[2] = {DeltaX, DeltaY};
+        if (!dialogo.ChiediConId(61614, 0, 0, etichette, valori, 2)) return;
+        DeltaX = valori[0];
+        DeltaY = valori[1];
+    } else {
+        return;
+    }
+    ModoCoordinate = id;
+}
+
+void CGestoreComandi::FiltroSelezione(int id)
+{
+    static const struct { int id; int bit; } kBit[] = {
+        {32875, 1},     {32876, 2},     {32877, 0x10},  {32878, 4},     {32880, 8},
+        {32881, 0x20},  {32882, 0x100}, {32883, 0x200}, {32884, 0x400}, {32885, 0x840},
+    };
+    if (id == 32874) {
+        UltimoFiltro = id;
+        FiltroTipi = FiltroTipi != 0xFFF && FiltroTipi != 0 ? 0xFFF : FiltroTipi ^ 0xFFF;
+        return;
+    }
+    for (const auto& k : kBit)
+        if (k.id == id) {
+            UltimoFiltro = id;
+            FiltroTipi ^= k.bit;
+            return;
+        }
+    if (id == ID_SELEZIONE_SINGOLA || id == ID_SELEZIONE_POLIGONO || id == ID_SELEZIONE_PROFILO) {
+        if (id == Comando) {
+            RipristinaComando(0);
+            return;
+        }
+        SalvaComando(0);
+        ImpostaComando(id);
+        if (id == ID_SELEZIONE_SINGOLA) AggiungiPasso(PASSO_FINESTRA);
+        else if (id == ID_SELEZIONE_POLIGONO)
+            for (int i = 0; i < MAX_PASSI; ++i) AggiungiPasso(PASSO_PUNTO_LIBERO);
+        else AggiungiPasso(0x180AE);
+    }
+}
+
+void CGestoreComandi::InvioTastiera()
+{
+    if (Comando == ID_STIRA_TAGLIO && IndicePasso == PassoIniziale) return;
+    if (TipoPasso() != PASSO_PUNTO) return;
+    const int vecchio = BasePunto;
+    ImpostaBasePunto(BP_TASTIERA);
+    BasePunto = vecchio;
+}
