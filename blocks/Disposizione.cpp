@@ -209,31 +209,11 @@ bool CDisposizione::ScriviCLF(CScrittoreTesto* file)
 
 namespace {
 
-// Up to massimo numbers separated by commas, as sscanf reads "%i,%lf,…".
-int LeggiCampi(const char* p, double* valori, int massimo, const char** fine = nullptr)
-{
-    int n = 0;
-    while (p && n < massimo) {
-        while (*p == ' ' || *p == '\t') ++p;
-        int usati = 0;
-        const double v = LeggiNumeroC(p, &usati);
-        if (usati <= 0 || !std::isfinite(v)) break;
-        valori[n++] = v;
-        p += usati;
-        if (n == massimo) break;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p != ',') break;
-        ++p;
-    }
-    if (fine) *fine = p;
-    return n;
-}
-
 bool LeggiCodiceVirgola(const char*& p, int& codice)
 {
     double v = 0;
     const char* q = p;
-    if (LeggiCampi(q, &v, 1, &q) != 1 || *q != ',' || v != std::floor(v)) return false;
+    if (LeggiCampiRecord(q, &v, 1, &q) != 1 || *q != ',' || v != std::floor(v)) return false;
     codice = InteroCampo(v);
     p = q + 1;
     return true;
@@ -297,7 +277,7 @@ void LeggiTipo45(const CString& riga, CDisposizione& d)
     if (primaTipo < 0) return;
     double t = 0;
     const char* fine = nullptr;
-    if (LeggiCampi(riga.GetString() + primaTipo + 1, &t, 1, &fine) != 1 || *fine != ',' || t <= 0) return;
+    if (LeggiCampiRecord(riga.GetString() + primaTipo + 1, &t, 1, &fine) != 1 || *fine != ',' || t <= 0) return;
     d.tipoBlocco = InteroCampo(t);
     d.nomeTipo = riga.Mid(aperta + 1, n - aperta - 2);
 }
@@ -309,7 +289,7 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     const int virgola = riga.Find(',');
     if (virgola < 0) return Errore(c, nullptr);
     double v[7] = {};
-    const int campi = LeggiCampi(riga.GetString() + virgola + 1, v, 7);
+    const int campi = LeggiCampiRecord(riga.GetString() + virgola + 1, v, 7);
     if (campi != 6 && campi != 7) return Errore(c, nullptr);
 
     CDisposizione* d = new (std::nothrow) CDisposizione;
@@ -334,7 +314,7 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     if (!LeggiRigaRecord(c, linea)) return Errore(c, d);
     double p[14] = {};
     const char* fine = nullptr;
-    if (LeggiCampi(linea, p, 14, &fine) != 14 || p[0] != 41 || *SaltaSpazi(fine) != 0) return Errore(c, d);
+    if (LeggiCampiRecord(linea, p, 14, &fine) != 14 || p[0] != 41 || *SaltaSpazi(fine) != 0) return Errore(c, d);
     d->angoloIniziale = p[1];
     d->orientamentoFisso = p[2] == 1;
     d->accorciaFine = p[3];
@@ -375,7 +355,7 @@ CEnte* LeggiDisposizione(ContestoRecord& c)
     // 43 and the path.
     if (!LeggiRigaRecord(c, linea)) return Errore(c, d);
     double r[4] = {};
-    if (LeggiCampi(linea, r, 4) != 4 || r[3] < 0 || r[3] > MAX_ENTI_PERCORSO_FILE || r[3] != std::floor(r[3]))
+    if (LeggiCampiRecord(linea, r, 4) != 4 || r[3] < 0 || r[3] > MAX_ENTI_PERCORSO_FILE || r[3] != std::floor(r[3]))
         return Errore(c, d);
     d->puntoScelta = CPuntoXYZ(r[1], r[2], 0);
     const int n = InteroCampo(r[3]);

@@ -75,39 +75,6 @@ void ScriviMembro(CEnte* membro, CScrittoreTesto* file, int livello, int flag, C
 
 // ---- Reading ----
 
-// The fields of a line read in order, as the C library's scanner would with "%i" (t 'i') and
-// "%lf" (t 'f') separated by commas: reading stops at the first field that is not a number.
-// Integers are bounded to 32 bits; values that are not finite end the reading.
-struct Scansione
-{
-    int interi[16] = {};
-    double reali[16] = {};
-    int numero = 0;
-
-    Scansione(const char* p, const char* tipi)
-    {
-        for (int k = 0; tipi[k] && k < 16; ++k) {
-            while (*p == ' ' || *p == '\t') ++p;
-            char* fine = nullptr;
-            if (tipi[k] == 'i') {
-                errno = 0;
-                const long long v = std::strtoll(p, &fine, 10);
-                if (fine == p) return;
-                interi[k] = v > 2147483647LL ? 2147483647 : (v < -2147483648LL ? -2147483647 - 1 : static_cast<int>(v));
-            } else {
-                const double v = std::strtod(p, &fine);
-                if (fine == p || !std::isfinite(v)) return;
-                reali[k] = v;
-            }
-            ++numero;
-            p = fine;
-            if (!tipi[k + 1]) return;
-            if (*p != ',') return;
-            ++p;
-        }
-    }
-};
-
 enum class Lettura { Letta, FineFile, Errore };
 
 // One line of the dimension's records, whole and without its line end. A line longer than the
@@ -345,49 +312,49 @@ CEnte* LeggiRecordQuota(ContestoRecord& c)
     auto quota = std::make_unique<CQuota>();
     ElementoGeometrico& g = quota->geometria;
     {
-        Scansione s(riga, "iffffffi");
+        const CampiRecord s(riga, CampiRecord::MASSIMO, "iffffffi");
         if (s.numero < 8) return Rifiuta(c);
-        quota->ImpostaPunto1(s.reali[1], s.reali[2]);
-        quota->ImpostaPunto2(s.reali[3], s.reali[4]);
-        quota->ImpostaPosizione(s.reali[5], s.reali[6]);
-        g.flag = s.interi[7];
+        quota->ImpostaPunto1(s.Reale(1), s.Reale(2));
+        quota->ImpostaPunto2(s.Reale(3), s.Reale(4));
+        quota->ImpostaPosizione(s.Reale(5), s.Reale(6));
+        g.flag = s.Intero(7);
     }
     if (LeggiRiga(c, riga) != Lettura::Letta) return Rifiuta(c);
     {
         quota->testo = EstraiTestoTraVirgolette(riga);
-        Scansione s(riga, "iiiffff");
+        const CampiRecord s(riga, CampiRecord::MASSIMO, "iiiffff");
         if (s.numero < 7) return Rifiuta(c);
-        quota->tipo = s.interi[1];
-        quota->allineamento = static_cast<BYTE>(s.interi[2] & 0xFF);
-        quota->angoloTesto = s.reali[3];
-        quota->altezzaTesto = s.reali[4];
-        quota->larghezzaTesto = s.reali[5];
-        quota->misura = s.reali[6];
+        quota->tipo = s.Intero(1);
+        quota->allineamento = static_cast<BYTE>(s.Intero(2) & 0xFF);
+        quota->angoloTesto = s.Reale(3);
+        quota->altezzaTesto = s.Reale(4);
+        quota->larghezzaTesto = s.Reale(5);
+        quota->misura = s.Reale(6);
     }
     COLORREF colore = 0;
     int livello = 0;
     if (LeggiRiga(c, riga) != Lettura::Letta) return Rifiuta(c);
     {
-        Scansione s(riga, "iiiiiii");
+        const CampiRecord s(riga, CampiRecord::MASSIMO, "iiiiiii");
         // Line styles are 0 to 4, and 5 for three-dimensional elements; others are damage.
-        if (s.numero < 7 || s.interi[4] < 0 || s.interi[4] > MAX_STILE_LINEA) return Rifiuta(c);
-        quota->frecceInvertite = s.interi[1] == 1;
-        quota->testoCentrato = s.interi[2] == 1;
-        colore = static_cast<COLORREF>(s.interi[3]);
-        quota->ImpostaStile(s.interi[4]);
-        quota->ImpostaSpessore(s.interi[5]);
-        livello = s.interi[6];
+        if (s.numero < 7 || s.Intero(4) < 0 || s.Intero(4) > MAX_STILE_LINEA) return Rifiuta(c);
+        quota->frecceInvertite = s.Intero(1) == 1;
+        quota->testoCentrato = s.Intero(2) == 1;
+        colore = static_cast<COLORREF>(s.Intero(3));
+        quota->ImpostaStile(s.Intero(4));
+        quota->ImpostaSpessore(s.Intero(5));
+        livello = s.Intero(6);
     }
     CStileQuota& stile = quota->stile;
     if (LeggiRiga(c, riga) != Lettura::Letta) return Rifiuta(c);
     {
-        Scansione s(riga, "iifffi");
+        const CampiRecord s(riga, CampiRecord::MASSIMO, "iifffi");
         if (s.numero < 5) return Rifiuta(c);
-        stile.allineamentoVerticale = s.interi[1];
-        stile.altezzaCaratteri = s.reali[2];
-        stile.altezzaFreccia = s.reali[3];
-        stile.distanzaTesto = s.reali[4];
-        stile.raddrizza = s.numero == 5 ? 1 : s.interi[5];
+        stile.allineamentoVerticale = s.Intero(1);
+        stile.altezzaCaratteri = s.Reale(2);
+        stile.altezzaFreccia = s.Reale(3);
+        stile.distanzaTesto = s.Reale(4);
+        stile.raddrizza = s.numero == 5 ? 1 : s.Intero(5);
     }
     CString* files[3] = {&stile.fileFreccia, &stile.fileSimboli, &stile.fileFont};
     for (CString* f : files) {
@@ -410,21 +377,21 @@ CEnte* LeggiRecordQuota(ContestoRecord& c)
         case 21: {
             const CString automatico = EstraiTestoTraVirgolette(riga);
             const CString visibile = EstraiTestoTraVirgolette(riga);
-            Scansione s(riga, "fffffffff");
+            const CampiRecord s(riga, CampiRecord::MASSIMO, "fffffffff");
             if (s.numero < 9) return Rifiuta(c);
-            const double* r = s.reali;
+            const double* r = s.valori;
             quota->testi.Aggiungi(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], automatico, visibile);
             break;
         }
         case 22: {
-            Scansione s(riga, "fff");
+            const CampiRecord s(riga, CampiRecord::MASSIMO, "fff");
             if (s.numero < 3) return Rifiuta(c);
-            quota->punti.Aggiungi(s.reali[0], s.reali[1], s.reali[2]);
+            quota->punti.Aggiungi(s.Reale(0), s.Reale(1), s.Reale(2));
             break;
         }
         case 23: {
-            Scansione s(riga, "i");
-            if (s.numero == 1) gruppo = s.interi[0];
+            const CampiRecord s(riga, CampiRecord::MASSIMO, "i");
+            if (s.numero == 1) gruppo = s.Intero(0);
             break;
         }
         default: {

@@ -1,5 +1,7 @@
 #include "document/CIngombro.h"
 
+#include <algorithm>
+
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/DisegnoClippato.h"
@@ -45,7 +47,10 @@ void CIngombro::Disegna(CDC* dc, const CScala& scala, bool corrente) const
         }
         return;
     }
-    const int larghezza = spessore * scala.FattorePenna() * (corrente ? 2 : 1);
+    // A thickness from a file may be anything: a pen wider than the window shows as one that wide.
+    const double piu = static_cast<double>(client->Width()) + client->Height() + 1;
+    const double richiesta = static_cast<double>(spessore) * scala.FattorePenna() * (corrente ? 2 : 1);
+    const int larghezza = static_cast<int>(std::clamp(richiesta, -piu, piu));
     CPenna penna(dc, stile, larghezza, colore, coloreSfondo);
     DisegnaLineaClippata(x1, y1, x2, y1, client, dc);
     DisegnaLineaClippata(x2, y1, x2, y2, client, dc);

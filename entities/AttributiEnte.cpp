@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "entities/CEnte.h"
+#include "geometry/FormatoNumeri.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -360,7 +361,7 @@ int CEnte::LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool 
             s.haValore = true;
             break;
         case ATTRIBUTO_REALE:
-            s.reale = std::atof(p);
+            s.reale = LeggiNumeroC(p);
             s.haValore = true;
             break;
         case ATTRIBUTO_TESTO:

@@ -128,6 +128,10 @@ void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy)
     if (vecchioFont) pDC->SelectObject(vecchioFont);
 }
 
+namespace {
+constexpr double RAGGIO_MASSIMO_PIXEL = 1e6;
+}
+
 void CSegmento::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
@@ -142,6 +146,8 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
     int sx1 = x1, sy1 = y1, sx2 = x2, sy2 = y2;
     DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
     if (r1 == 0 && r2 == 0) return;
+    // Heights from a file may be absurd: tool circles far wider than any window show nothing.
+    if (!(std::fabs(g.z1 * s) <= RAGGIO_MASSIMO_PIXEL && std::fabs(g.z2 * s) <= RAGGIO_MASSIMO_PIXEL)) return;
     if (r1 == r2 && (g.flag & FLAG_FASCIA)) {
         CPenna fascia(pDC, 0, 2 * r1, colore);
         DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
@@ -167,7 +173,10 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
                 double cx, cy;
                 scala.MondoASchermo(g.x1 + t * ux, g.y1 + t * uy, &cx, &cy);
                 DisegnaCerchioClippato(cx, cy, quota * s, 0, 0, client, pDC);
-                t += quota >= passo ? quota / 4 : passo;
+                // Heights far beyond the length give steps below t's precision: the walk ends there.
+                const double seguente = t + (quota >= passo ? quota / 4 : passo);
+                if (!(seguente > t)) break;
+                t = seguente;
             }
         }
     }

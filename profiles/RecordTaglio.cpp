@@ -6,6 +6,7 @@
 #include "document/ImpostazioniGriglia.h"
 #include "document/format/RegistroFormato.h"
 #include "geometry/DistanzaElementi.h"
+#include "geometry/FormatoNumeri.h"
 #include "profiles/CProfilo.h"
 #include "profiles/RecordTaglio.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -46,9 +47,9 @@ double ValoreNumericoIniziale(const char* testo)
         while (*q >= '0' && *q <= '9') ++q;
         if (q > esponente) p = q;
     }
-    // Only the characters checked above reach strtod, so no hex, "inf" or locale rules apply.
+    // Only the characters checked above are read, so no hex or "inf"; the point whatever the locale.
     std::string numero(inizio, static_cast<size_t>(p - inizio));
-    double v = std::strtod(numero.c_str(), nullptr);
+    double v = LeggiNumeroC(numero.c_str());
     return std::isfinite(v) ? v : 0;
 }
 

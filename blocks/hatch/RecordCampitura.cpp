@@ -9,6 +9,7 @@
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "entities/CPunto.h"
+#include "geometry/FormatoNumeri.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -182,7 +183,7 @@ bool LettoreCampitura::LeggiCorpo()
         case 13: {
             // "Fine Campitura" and the Z of the fill, when there is one.
             const char* virgola = std::strchr(resto, ',');
-            if (virgola) h.stileCampitura.quotaZ = std::atof(virgola + 1);
+            if (virgola) h.stileCampitura.quotaZ = LeggiNumeroC(virgola + 1);
             return true;
         }
         default: {
@@ -221,8 +222,8 @@ CEnte* LettoreCampitura::Leggi()
 
     CCampitura* campitura = m_campitura.release();
     if (m_c.aggiungi) {
+        // A failed add has deleted the hatch already.
         if (!m_c.documento.AggiungiEnteAlLivello(campitura, livello)) {
-            delete campitura;
             m_c.errore = true;
             return nullptr;
         }
@@ -235,6 +236,12 @@ CEnte* LettoreCampitura::Leggi()
         m_c.errore = true;
     campitura->ImpostaColore(colore);
     campitura->ImpostaInInserimento(false);
+    // Outside the drawing nobody else holds it: a damaged one is dropped here, as the other
+    // composite readers drop theirs.
+    if (m_c.errore && !m_c.aggiungi) {
+        delete campitura;
+        return nullptr;
+    }
     return campitura;
 }
 

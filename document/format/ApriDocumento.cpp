@@ -15,6 +15,7 @@
 #include "document/EntiComposti.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
+#include "geometry/CampiRecord.h"
 #include "geometry/Percorsi.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/ComponentiEsterni.h"
@@ -292,9 +293,8 @@ BOOL CVantrelDoc::ApriPercorso(CString percorso, int profondita)
 
         i = percorso.Find('<');
         if (i >= 0) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (std::sscanf(static_cast<const char*>(percorso) + i + 1, "%lf,%lf,%lf,%lf", &x1, &y1, &x2, &y2) == 4)
-                finestraIniziale.Imposta(x1, y1, x2, y2);
+            const CampiRecord v(static_cast<const char*>(percorso) + i + 1, 4);
+            if (v.numero == 4) finestraIniziale.Imposta(v.Reale(0), v.Reale(1), v.Reale(2), v.Reale(3));
             percorso = percorso.Left(i);
         }
     }

@@ -16,6 +16,7 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "platform/core/LettoreTesto.h"
 
 namespace {
@@ -23,21 +24,11 @@ constexpr int LUNGHEZZA_RIGA = 512;
 constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
 constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 
-// The fields of a record line read in order, as sscanf would: reading stops at the first field
-// that is not a number. Every entity record has far fewer fields than there is room for.
-struct Campi
+// A record line's fields and its commas, which choose between forms of some records.
+struct Campi : CampiRecord
 {
-    int virgole = 0;
-
-    explicit Campi(const char* riga) : virgole(ContaVirgole(riga)), numero(LeggiCampiRecord(riga, valori, MASSIMO)) {}
-    size_t Numero() const { return static_cast<size_t>(numero); }
-    double Reale(size_t i) const { return valori[i]; }
-    int Intero(size_t i) const { return InteroCampo(valori[i]); }
-
-private:
-    static constexpr int MASSIMO = 32;
-    double valori[MASSIMO];
-    int numero = 0;
+    explicit Campi(const char* riga) : CampiRecord(riga), virgole(ContaVirgole(riga)) {}
+    int virgole;
 };
 
 int StileMenoUno(int v)
@@ -69,29 +60,79 @@ bool NormalizzaDirezione(double& coseno, double& menoSeno, double& costante)
     return true;
 }
 
+// A curve record's header: the values its nodes are built with.
+struct IntestazioneCurva
+{
+    int numero = 0; // node lines less one
+    int tipo = 1;
+    bool chiusa = false;
+    double tolleranza = 0.01;
+    double tolleranzaAngolare = 0.01;
+    int campioni = 5;
+};
+
+// The header of records 100, 110, 111 and 114; false when a required field is missing.
+bool LeggiIntestazioneCurva(int codice, const Campi& c, IntestazioneCurva& h)
+{
+    switch (codice) {
+    case 100:
+        if (c.numero > 1) h.numero = c.Intero(1);
+        if (c.numero > 2 && c.Intero(2) == 1) h.chiusa = true;
+        return true;
+    case 110:
+        if (c.numero > 1) h.numero = c.Intero(1);
+        if (c.numero > 2) h.tipo = c.Intero(2);
+        if (c.numero > 3) h.tolleranza = c.Reale(3);
+        if (c.virgole != 3 && c.numero > 4) h.campioni = c.Intero(4);
+        // A closed kind here stands for an open curve of arcs.
+        if (h.tipo & 4) h.tipo = 1;
+        return true;
+    default:
+        if (c.numero < 5) return false;
+        h.numero = c.Intero(4);
+        if (c.numero > 5) h.tipo = c.Intero(5);
+        if (c.numero > 6) h.tolleranza = c.Reale(6);
+        if (c.numero > 7) h.tolleranzaAngolare = c.Reale(7);
+        if (c.numero > 8) h.campioni = c.Intero(8);
+        h.chiusa = (h.tipo & 4) != 0;
+        if (codice == 114) {
+            // The converter's curves are built as the import settings say.
+            h.tipo = LeggiProfiloIntero("", "TipoCurva", 0);
+            h.tolleranzaAngolare = LeggiNumeroC(LeggiProfiloStringa("Tolleranze", "AlfaMin", "0.001"));
+            const double t = LeggiNumeroC(LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01"));
+            if (t > 0) h.tolleranza = t;
+            h.campioni = LeggiProfiloIntero("", "NumDivisioni", 5);
+        }
+        return true;
+    }
+}
+
+// The curve through the points in their order (the constructor takes them from the last).
+CCurva* NuovaCurva(const std::vector<CPuntoXYZ>& punti, const IntestazioneCurva& h, bool costruisci)
+{
+    std::vector<CPuntoXYZ> rovesciati(punti.rbegin(), punti.rend());
+    return new CCurva(rovesciati.data(), static_cast<int>(rovesciati.size()), h.tipo & 3, h.chiusa, h.tolleranza,
+                      h.tolleranzaAngolare, h.campioni, costruisci);
+}
+
 // The node lines and the closing line of a curve record; nullptr with errore set when a line is
 // missing or malformed, nullptr without it when the curve has fewer than two nodes.
-CCurva* LeggiCurva(CLettoreTesto* file, const Campi& c, int& contatore, bool& errore)
+CCurva* LeggiCurva(CVantrelDoc& doc, CLettoreTesto* file, const IntestazioneCurva& h, int& contatore, bool& errore)
 {
     errore = true;
-    if (!file || c.Numero() < 5) return nullptr;
-    int n = c.Intero(4);
     // The count bounds how many lines are taken from the file.
-    if (n < 0 || n >= MAX_NODI_FILE) return nullptr;
-    int tipo = c.Numero() > 5 ? c.Intero(5) : 1;
-    double tolleranza = c.Numero() > 6 ? c.Reale(6) : 0.01;
-    double tolleranzaAngolare = c.Numero() > 7 ? c.Reale(7) : 0.01;
-    int campioni = c.Numero() > 8 ? c.Intero(8) : 5;
+    if (!file || h.numero < 0 || h.numero >= MAX_NODI_FILE) return nullptr;
     struct NodoLetto
     {
         double x, y, coseno, seno, peso;
         int fissata;
     };
     std::vector<NodoLetto> letti;
-    letti.reserve(static_cast<size_t>(n) + 1);
+    letti.reserve(static_cast<size_t>(h.numero) + 1);
     bool buoni = true;
     char riga[LUNGHEZZA_RIGA];
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= h.numero; ++i) {
+        doc.AvanzaLettura(file);
         if (!file->LeggiRiga(riga, LUNGHEZZA_RIGA)) return nullptr;
         ++contatore;
         CString linea = riga;
@@ -105,12 +146,12 @@ CCurva* LeggiCurva(CLettoreTesto* file, const Campi& c, int& contatore, bool& er
             continue;
         }
         Campi nodo{p};
-        if (nodo.Numero() < 5) {
+        if (nodo.numero < 5) {
             buoni = false;
             continue;
         }
         letti.push_back({nodo.Reale(0), nodo.Reale(1), nodo.Reale(3), nodo.Reale(4),
-                         nodo.virgole == 4 ? 100.0 : (nodo.Numero() > 5 ? nodo.Reale(5) : 100.0), nodo.Intero(2)});
+                         nodo.virgole == 4 ? 100.0 : (nodo.numero > 5 ? nodo.Reale(5) : 100.0), nodo.Intero(2)});
     }
     if (!file->LeggiRiga(riga, LUNGHEZZA_RIGA)) return nullptr;
     ++contatore;
@@ -118,20 +159,97 @@ CCurva* LeggiCurva(CLettoreTesto* file, const Campi& c, int& contatore, bool& er
     errore = false;
     int conta = static_cast<int>(letti.size());
     if (conta < 2) return nullptr;
-    bool chiusa = (tipo & 4) != 0;
-    if (chiusa) --conta;
-    // The constructor takes the points from the last: they go in reversed so nodes keep the file's order.
-    std::vector<CPuntoXYZ> punti(static_cast<size_t>(conta));
-    for (int i = 0; i < conta; ++i) {
-        const NodoLetto& l = letti[static_cast<size_t>(i)];
-        punti[static_cast<size_t>(conta - 1 - i)] = CPuntoXYZ(l.x, l.y, 0);
-    }
-    CCurva* curva = new CCurva(punti.data(), conta, tipo & 3, chiusa, tolleranza, tolleranzaAngolare, campioni, false);
+    // The closing node of a closed curve repeats the first.
+    if (h.chiusa) --conta;
+    std::vector<CPuntoXYZ> punti;
+    punti.reserve(static_cast<size_t>(conta));
+    for (int i = 0; i < conta; ++i) punti.emplace_back(letti[static_cast<size_t>(i)].x, letti[static_cast<size_t>(i)].y, 0);
+    CCurva* curva = NuovaCurva(punti, h, false);
     for (int i = 0; i < conta && i < curva->NumeroPoli(); ++i) {
         const NodoLetto& l = letti[static_cast<size_t>(i)];
         if (l.fissata == 1) curva->ImpostaPolo(i, NormalizzaAngolo(std::atan2(l.seno, l.coseno)), l.peso, false);
     }
     curva->Ricostruisci();
+    return curva;
+}
+
+// A code-2 line of a DWG/DXF spline: the segment's plane ends and its colour, style, thickness, layer.
+struct LatoSpline
+{
+    double x1, y1, x2, y2;
+    int colore, stile, spessore, livello;
+};
+
+// Record 112: the segment lines up to the 113 line, as segments of their own when the import
+// explodes curves, else one curve through their ends. Nothing is returned when the pieces went to
+// the drawing one by one.
+CEnte* LeggiSplineDWGDXF(CVantrelDoc& doc, CLettoreTesto* file, const char* riga, int& contatore, bool& errore,
+                         bool aggiungi)
+{
+    const CampiRecord testa(riga, 2, "if");
+    IntestazioneCurva h;
+    h.chiusa = testa.numero > 0 && testa.Intero(0) == 1;
+    if (testa.numero > 1) h.tolleranza = testa.Reale(1);
+    std::vector<LatoSpline> lati;
+    bool buoni = true;
+    char linea[LUNGHEZZA_RIGA];
+    while (file && file->LeggiRiga(linea, LUNGHEZZA_RIGA)) {
+        ++contatore;
+        doc.AvanzaLettura(file);
+        CString testo = linea;
+        NormalizzaRigaRecord(2, testo);
+        const CampiRecord c(testo, 9, "iffffiiii");
+        if (c.numero > 0 && c.Intero(0) == 113) break;
+        // One bad line spoils the spline; the rest of it is still taken off the file.
+        if (c.numero < 9 || c.Intero(0) != 2 || lati.size() >= static_cast<size_t>(MAX_NODI_CURVA)) {
+            buoni = false;
+            continue;
+        }
+        lati.push_back({c.Reale(1), c.Reale(2), c.Reale(3), c.Reale(4), c.Intero(5), c.Intero(6), c.Intero(7),
+                        c.Intero(8)});
+    }
+    if (!buoni || lati.empty()) {
+        errore = !buoni;
+        return nullptr;
+    }
+    auto imposta = [](CEnte* e, const LatoSpline& l) {
+        e->ImpostaColore(ColoreDaCodice(l.colore));
+        e->ImpostaStile(StileMenoUno(l.stile));
+        e->ImpostaSpessore(l.spessore);
+    };
+    if (LeggiProfiloIntero("", "EspCurveDWGDXF", 0) == 1) {
+        for (const LatoSpline& l : lati) {
+            if (!aggiungi) continue;
+            CSegmento* s = new CSegmento(l.x1, l.y1, 0, l.x2, l.y2, 0);
+            imposta(s, l);
+            if (!doc.AggiungiEnteAlLivello(s, l.livello)) errore = true;
+        }
+        return nullptr;
+    }
+    h.tipo = LeggiProfiloIntero("", "TipoCurva", 0);
+    if (h.tipo != 1 && h.tipo != 2) h.tipo = 0;
+    h.tolleranzaAngolare = LeggiNumeroC(LeggiProfiloStringa("Tolleranze", "AlfaMin", "0.001"));
+    const double t = LeggiNumeroC(LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01"));
+    if (t > 0) h.tolleranza = t;
+    h.campioni = LeggiProfiloIntero("", "NumDivisioni", 5);
+    std::vector<CPuntoXYZ> punti;
+    punti.reserve(lati.size() + 1);
+    punti.emplace_back(lati.front().x1, lati.front().y1, 0);
+    for (const LatoSpline& l : lati) punti.emplace_back(l.x2, l.y2, 0);
+    // A closed polygon ends where it starts: the curve closes itself.
+    if (h.chiusa && punti.size() > 2 && punti.back().x == punti.front().x && punti.back().y == punti.front().y)
+        punti.pop_back();
+    CCurva* curva = NuovaCurva(punti, h, true);
+    const LatoSpline& ultimo = lati.back();
+    imposta(curva, ultimo);
+    if (!aggiungi) {
+        curva->numeroLivello = ultimo.livello;
+        return curva;
+    }
+    if (!doc.AggiungiEnteAlLivello(curva, ultimo.livello)) {
+        errore = true;
+        return nullptr;
+    }
     return curva;
 }
 } // namespace
@@ -179,21 +297,22 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     switch (codice) {
     case 1:
     case 10: {
-        size_t richiesti = codice == 1 ? 4 : 6;
-        if (c.Numero() < richiesti) break;
+        int richiesti = codice == 1 ? 4 : 6;
+        if (c.numero < richiesti) break;
         double z = codice == 10 ? c.Reale(2) : 0;
         ente = new CPunto(c.Reale(0), c.Reale(1), z);
         impostaColore = true;
-        colore = ColoreDaCodice(c.Intero(codice == 1 ? 2 : 4));
+        // Record 1 holds a palette index, record 10 the colour itself.
+        colore = codice == 1 ? ColoreDaCodice(c.Intero(2)) : static_cast<COLORREF>(c.Intero(4));
         livello = c.Intero(codice == 1 ? 3 : 5);
         if (codice == 10) flagDopo = c.Intero(3);
         break;
     }
     case 2: {
         bool corto = c.virgole == 7;
-        if (c.Numero() < (corto ? 8u : 10u)) break;
+        if (c.numero < (corto ? 8 : 10)) break;
         double z1 = corto ? 0 : c.Reale(4), z2 = corto ? 0 : c.Reale(5);
-        size_t k = corto ? 4 : 6;
+        int k = corto ? 4 : 6;
         ente = new CSegmento(c.Reale(0), c.Reale(1), z1, c.Reale(2), c.Reale(3), z2);
         impostaColore = impostaSpessore = true;
         colore = ColoreDaCodice(c.Intero(k));
@@ -207,7 +326,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 3: {
-        if (c.Numero() < 9) break;
+        if (c.numero < 9) break;
         if (std::fabs(c.Reale(3)) > LIMITE_ANGOLO_GRADI || std::fabs(c.Reale(4)) > LIMITE_ANGOLO_GRADI) break;
         ente = new CArco(c.Reale(0), c.Reale(1), 0, c.Reale(2), c.Reale(3) * RADIANTI_PER_GRADO,
                          c.Reale(4) * RADIANTI_PER_GRADO);
@@ -222,7 +341,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     }
     case 5: {
         if (c.virgole != 10) return nullptr;
-        if (c.Numero() < 11) break;
+        if (c.numero < 11) break;
         if (std::fabs(c.Reale(3)) > LIMITE_ANGOLO_GRADI || std::fabs(c.Reale(4)) > LIMITE_ANGOLO_GRADI) break;
         ente = new CArco(c.Reale(0), c.Reale(1), c.Reale(5), c.Reale(6), c.Reale(2), c.Reale(3) * RADIANTI_PER_GRADO,
                          c.Reale(4) * RADIANTI_PER_GRADO);
@@ -238,7 +357,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 4: {
-        if (c.Numero() < 7) break;
+        if (c.numero < 7) break;
         ente = new CCerchio(c.Reale(0), c.Reale(1), 0, c.Reale(2));
         impostaColore = impostaStile = impostaSpessore = true;
         colore = ColoreDaCodice(c.Intero(3));
@@ -248,7 +367,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 6: {
-        if (c.Numero() < 7) break;
+        if (c.numero < 7) break;
         double t1 = c.Reale(0), t2 = c.Reale(1), t3 = c.Reale(2);
         if (!NormalizzaDirezione(t2, t1, t3)) break;
         ente = new CRetta(t1, t2, t3);
@@ -260,7 +379,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 9: {
-        if (c.Numero() < 9) break;
+        if (c.numero < 9) break;
         double coseno = c.Reale(3), menoSeno = c.Reale(2), costante = c.Reale(4);
         if (!NormalizzaDirezione(coseno, menoSeno, costante)) break;
         ente = new CSemiRetta(c.Reale(0), c.Reale(1), 0, coseno, menoSeno, costante);
@@ -272,7 +391,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 14: {
-        if (c.Numero() < 11) break;
+        if (c.numero < 11) break;
         char riga[LUNGHEZZA_RIGA];
         if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) break;
         ++contatore;
@@ -288,9 +407,14 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         livelloAggiunta = 13;
         break;
     }
-    case 111: {
+    case 100:
+    case 110:
+    case 111:
+    case 114: {
+        IntestazioneCurva h;
+        if (!LeggiIntestazioneCurva(codice, c, h)) break;
         bool sbagliato = false;
-        CCurva* curva = LeggiCurva(file, c, contatore, sbagliato);
+        CCurva* curva = LeggiCurva(*this, file, h, contatore, sbagliato);
         if (!curva) {
             if (sbagliato) break;
             // Too few nodes: skipped, but its attribute lines are still taken from the file.
@@ -302,12 +426,32 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         ente = curva;
         impostaColore = impostaStile = impostaSpessore = true;
+        if (codice == 100 || codice == 110) {
+            colore = c.numero > 0 ? ColoreDaCodice(c.Intero(0)) : 0;
+            stile = 0;
+            livello = livelloAggiunta = 13;
+            break;
+        }
         colore = static_cast<COLORREF>(c.Intero(0));
         stile = c.Intero(1);
         spessore = c.Intero(2);
         livello = c.Intero(3);
+        if (codice == 114 && LeggiProfiloIntero("", "EspCurveDWGDXF", 0) == 1) {
+            // The pieces go to the layer one by one, with the layer's attributes; the curve goes.
+            if (conAttributi)
+                curva->LeggiAttributi(file, contatore, static_cast<unsigned>(numeroAttributi), prefissato);
+            CArrayEnti pezzi;
+            curva->EsplodiInEnti(pezzi);
+            delete curva;
+            for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+                if (aggiungi) AggiungiEnteAlNumero(pezzi[i], livello, true);
+                else delete pezzi[i];
+            }
+            return nullptr;
+        }
         break;
     }
+    case 112: return LeggiSplineDWGDXF(*this, file, copia, contatore, errore, aggiungi);
     case 113: return nullptr; // the end of a spline polygon met by itself
     default: {
         // Codes owned by other subsystems: their members and sections come through here too.

@@ -211,6 +211,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     }
     char riga[LUNGHEZZA_RIGA];
     bool versione20 = false, vecchiaVersione = false;
+    // A file without header starts with its first record: that line, read already, is the loop's first.
+    bool primaRigaRecord = false;
     int contatore = 0;
     if (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
@@ -218,9 +220,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         vecchiaVersione = std::strncmp(riga, INTESTAZIONE_13, 25) == 0;
         const char* p = riga;
         int codice = 0;
-        // A file without header starts with its first record.
-        if (!versione20 && !vecchiaVersione && LeggiCodiceRiga(p, codice)) std::fseek(file.File(), 0, SEEK_SET), contatore = 0;
-        else ScartaRestoRiga(file, riga);
+        primaRigaRecord = !versione20 && !vecchiaVersione && LeggiCodiceRiga(p, codice);
+        if (!primaRigaRecord) ScartaRestoRiga(file, riga);
     }
     versioneFile = 0;
     GetAsyncKeyState(VK_ESC);
@@ -228,16 +229,17 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     while (true) {
         AvanzaLettura(&file);
         if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
-        if (!file.LeggiRiga(riga, sizeof riga)) break;
-        ++contatore;
+        if (primaRigaRecord) {
+            primaRigaRecord = false;
+        } else {
+            if (!file.LeggiRiga(riga, sizeof riga)) break;
+            ++contatore;
+        }
         if (RigaVuota(riga)) continue;
         const char* resto = riga;
         int codice = 0;
-        if (!LeggiCodiceRiga(resto, codice)) {
-            // The records end at a line that holds no record: say so before taking the file as read.
-            if (avvisaErroriLettura && !ChiediErroreLettura(*this, 0, riga, contatore, percorso)) return false;
-            break;
-        }
+        // The records end at a line that holds no record, such as another program's trailer.
+        if (!LeggiCodiceRiga(resto, codice)) break;
         if (codice == 0) break;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there.

@@ -3,7 +3,7 @@
 // pictures, layers and their placement.
 #include "document/format/RecordDocumento.h"
 
-#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,13 @@ double PrimoNumero(const char* p)
 {
     CampiRecord c(p, 1);
     return c.numero > 0 ? c.Reale(0) : 0;
+}
+
+// The image's data lines, counted: a count from the file may be anything up to INT_MAX.
+void AggiungiRighe(int& contatore, int righe)
+{
+    if (righe <= 0) return;
+    contatore = righe > INT_MAX - contatore ? INT_MAX : contatore + righe;
 }
 
 bool Intero8(int v) { return static_cast<BYTE>(v) != 0; }
@@ -232,7 +239,7 @@ bool LeggiImmagineSfondo(CVantrelDoc& doc, CLettoreTesto* file, CxImageZev& im, 
     im.Posizionamento.ymax = c.Reale(7);
     im.Angolo = c.Reale(8);
     const int righe = c.Intero(1);
-    if (righe > 0) contatore += righe;
+    AggiungiRighe(contatore, righe);
     return im.LeggiRecordImmagine(file->File(), righe, c.Intero(2), c.Intero(3), true, tipo,
                                   [&doc, file](std::FILE*) { doc.AvanzaLettura(file); });
 }
@@ -289,7 +296,7 @@ void LeggiImmagineAnteprima(CVantrelDoc& doc, CLettoreTesto* file, CString& riga
     }
     const int tipo = c.numero < 9 ? 1 : c.Intero(8);
     const int righe = c.Intero(0);
-    if (righe > 0) contatore += righe;
+    AggiungiRighe(contatore, righe);
     CxImageZev& im = doc.sfondo.immagini[0];
     const bool letta = im.LeggiRecordImmagine(file ? file->File() : nullptr, righe, c.Intero(1), c.Intero(2),
                                               doc.anteprimaGrafica, tipo,
@@ -366,35 +373,6 @@ CString SenzaSpazi(const CString& nome)
     return n;
 }
 } // namespace
-
-CampiRecord::CampiRecord(const char* riga, int massimo)
-{
-    if (massimo > MASSIMO) massimo = MASSIMO;
-    const char* p = riga ? riga : "";
-    const char* fine = p + std::strlen(p);
-    while (numero < massimo) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '+') ++p;
-        double v = 0;
-        auto r = std::from_chars(p, fine, v, std::chars_format::general);
-        if (r.ec != std::errc() || !std::isfinite(v)) break;
-        valori[numero++] = v;
-        p = r.ptr;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p != ',') break;
-        ++p;
-    }
-}
-
-int CampiRecord::Intero(int i) const { return InteroCampo(valori[i]); }
-
-int ContaVirgole(const char* testo)
-{
-    int n = 0;
-    for (const char* p = testo; p && *p; ++p)
-        if (*p == ',') ++n;
-    return n;
-}
 
 bool CodiceRecordDocumento(int codice)
 {
@@ -544,7 +522,7 @@ bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percor
         im.SetJpegQuality(static_cast<BYTE>(qualita > 100 ? 100 : qualita));
         if (s.pixelX > 0) im.SetXDPI(std::lround(25.4 / s.pixelX));
         if (s.pixelY > 0) im.SetYDPI(std::lround(25.4 / s.pixelY));
-        im.Save(cartella + s.nomeFile, formato);
+        if (!im.Save(cartella + s.nomeFile, formato)) return false;
     }
     CxImageZev& im = s.immagini[0];
     f.Scrivi("1107,%i,%i,%i,%i,%i,%.8f,%.8f,%.8f,%.8f,%i,%i,\"%s<%s>\"\n", s.abilitato, s.secondoFlag, s.stampato,

@@ -1,6 +1,7 @@
 // Document, extent, layer and image records of the native file, shared by its reader and writer.
 #pragma once
 
+#include "geometry/CampiRecord.h"
 #include "platform/core/CString.h"
 
 class CVantrelDoc;
@@ -30,17 +31,3 @@ bool ScriviRecordLivello(const CLivello& livello, CScrittoreTesto& file, bool po
 // The preview picture as an image record pair.
 // ingombroNoto: the drawing's extents, when the writer has gathered them already.
 bool ScriviAnteprimaFile(CVantrelDoc* doc, CScrittoreTesto* file, const CQuadrotto* ingombroNoto = nullptr);
-
-// Fields of a record line read in order as sscanf would: reading stops at the first field that
-// is not a number. Integers are the integer part, bounded to 32 bits.
-struct CampiRecord
-{
-    static constexpr int MASSIMO = 24;
-    double valori[MASSIMO];
-    int numero = 0;
-
-    explicit CampiRecord(const char* riga, int massimo = MASSIMO);
-    double Reale(int i) const { return valori[i]; }
-    int Intero(int i) const;
-};
-int ContaVirgole(const char* testo);

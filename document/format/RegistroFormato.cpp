@@ -116,29 +116,6 @@ void TogliFineRiga(CString& riga)
     riga.Truncate(n);
 }
 
-int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine)
-{
-    int n = 0;
-    while (p && n < massimo) {
-        int usati = 0;
-        const double v = LeggiNumeroC(p, &usati);
-        if (usati <= 0 || !std::isfinite(v)) break;
-        valori[n++] = v;
-        p += usati;
-        if (n == massimo || *p != ',') break;
-        ++p;
-    }
-    if (fine) *fine = p;
-    return n;
-}
-
-int InteroCampo(double v)
-{
-    if (!(v < 2147483647.0)) return 2147483647;
-    if (!(v > -2147483648.0)) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);

@@ -2,6 +2,7 @@
 // own (blocks, hatches, dimensions, …) and the trailing sections they read and write.
 #pragma once
 
+#include "geometry/CampiRecord.h"
 #include "platform/core/CString.h"
 
 class CEnte;
@@ -53,11 +54,6 @@ bool CodiceConTesti(int codice);
 CString TestoSuUnaRiga(const CString& testo);
 // The line end ("\n", "\r\n") cut from a line read.
 void TogliFineRiga(CString& riga);
-// Up to massimo numbers separated by commas, read as sscanf reads "%lf,%lf,…": reading stops at
-// the first field that is not a finite number. fine gets the place after the last number read.
-int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine = nullptr);
-// A field as an integer as the C library reads it: the integer part, bounded to 32 bits.
-int InteroCampo(double v);
 
 // Draws the drawing into the preview picture written into every full file (373 × 280 pixels);
 // without one the picture stays plain.

@@ -7,6 +7,7 @@
 #include "document/detail/PartiPercorso.h"
 #include "document/format/ConvertitorePathmorph.h"
 #include "entities/CCurva.h"
+#include "geometry/FormatoNumeri.h"
 #include "document/MessaggiDocumento.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/ComponentiEsterni.h"
@@ -54,7 +55,7 @@ void RichiediIcona(const char* percorso)
 
 double LeggiNumero(const char* chiave)
 {
-    return std::atof(LeggiProfiloStringa("", chiave, "0"));
+    return LeggiNumeroC(LeggiProfiloStringa("", chiave, "0"));
 }
 
 } // namespace

@@ -95,8 +95,10 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
     } else if (completo) {
         ScriviRecordIntestazione(*this, file);
     }
-    if (conImmagini && !anteprimaRinviata) ScriviAnteprimaFile(this, &file);
-    if (conImmagini && sfondo.abilitato && sfondo.HaImmagine()) ScriviRecordSfondo(*this, file, percorso);
+    // A picture that cannot be encoded fails the save: the file would otherwise be misread.
+    if (conImmagini && !anteprimaRinviata && !ScriviAnteprimaFile(this, &file)) return false;
+    if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
+        return false;
     if (completo) ScriviRecordImpostazioni(*this, file);
     bool posizione = false;
     for (INT_PTR i = 0; i < livelli.GetSize() && !posizione; ++i)
@@ -121,7 +123,7 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
         ScriviRecordIngombroDisegno(*this, file, disegno);
         if (anteprimaRinviata) {
             ScriviRecordIngombri(*this, file);
-            ScriviAnteprimaFile(this, &file, &anteprima);
+            if (!ScriviAnteprimaFile(this, &file, &anteprima)) return false;
         }
         file.RiprendiDopoSegno();
     }

@@ -73,20 +73,10 @@ void RicalcolaProfilo(CArrayEnti& enti)
 // The first line of a grading row; false when it does not hold five integers.
 bool LeggiPrimaRigaScalata(const char* riga, RigaScalata& r)
 {
+    const CampiRecord campi(riga, 5, "iiiii");
+    if (campi.numero != 5) return false;
     int v[5];
-    const char* p = riga;
-    for (int k = 0; k < 5; ++k) {
-        if (k > 0) {
-            while (*p == ' ' || *p == '\t') ++p;
-            if (*p != ',') return false;
-            ++p;
-        }
-        char* fine = nullptr;
-        const long x = std::strtol(p, &fine, 10);
-        if (fine == p) return false;
-        v[k] = x > 2147483647L ? 2147483647 : (x < -2147483647L ? -2147483647 : static_cast<int>(x));
-        p = fine;
-    }
+    for (int k = 0; k < 5; ++k) v[k] = campi.Intero(k);
     r.selezionata = v[0] != 0;
     r.livelloLato = v[1];
     r.livelloGrezzo = v[2];
@@ -97,11 +87,10 @@ bool LeggiPrimaRigaScalata(const char* riga, RigaScalata& r)
 
 void LeggiSecondaRigaScalata(const char* riga, RigaScalata& r)
 {
-    double valore = 0;
-    int pollici = 0;
-    if (std::sscanf(riga, "%lf,%i", &valore, &pollici) != 2) return;
-    r.valore = valore;
-    r.pollici = pollici != 0;
+    const CampiRecord campi(riga, 2, "fi");
+    if (campi.numero != 2) return;
+    r.valore = campi.Reale(0);
+    r.pollici = campi.Intero(1) != 0;
     const char* p = std::strchr(riga, ',');
     p = p ? std::strchr(p + 1, ',') : nullptr;
     if (!p) return;
@@ -176,23 +165,23 @@ bool CVantrelDoc::LeggiSezioneSuole(CLettoreTesto* file, int& contatore)
         else if (chiave == "LivelloProfiloY") s.livelloProfiloY = std::atoi(v);
         else if (chiave == "LivelloGrezzo") s.livelloGrezzo = std::atoi(v);
         else if (chiave == "LivelloScalate") s.livelloScalate = std::atoi(v);
-        else if (chiave == "AltezzaGrezzo") s.altezzaGrezzo = std::atof(v);
-        else if (chiave == "LarghezzaGrezzo") s.larghezza = std::atof(v);
+        else if (chiave == "AltezzaGrezzo") s.altezzaGrezzo = LeggiNumeroC(v);
+        else if (chiave == "LarghezzaGrezzo") s.larghezza = LeggiNumeroC(v);
         else if (chiave == "ProfiloGrezzo") s.profiloGrezzo = std::atoi(v) != 0;
         else if (chiave == "ScalaGrezzo") s.scalaGrezzo = std::atoi(v) != 0;
         else if (chiave == "Cliente") s.cliente = valore;
         else if (chiave == "Descrizione") s.descrizione = valore;
         else if (chiave == "Prodotto") s.prodotto = valore;
         else if (chiave == "Riferimento") s.riferimento = std::atoi(v);
-        else if (chiave == "Tolleranza") s.tolleranza = std::atof(v);
-        else if (chiave == "Sovramateriale") s.sovra = std::atof(v);
-        else if (chiave == "LunghezzaAttacco") s.distanzaAttacco = std::atof(v);
+        else if (chiave == "Tolleranza") s.tolleranza = LeggiNumeroC(v);
+        else if (chiave == "Sovramateriale") s.sovra = LeggiNumeroC(v);
+        else if (chiave == "LunghezzaAttacco") s.distanzaAttacco = LeggiNumeroC(v);
         else if (chiave == "AttaccoSuPezzo") s.attaccoSuPezzo = std::atoi(v) == 1;
-        else if (chiave == "Svuotatura") s.svuota = std::atof(v);
-        else if (chiave == "AvanzamentoYmax") s.aYmax = std::atof(v);
-        else if (chiave == "AvanzamentoYmin") s.aYmin = std::atof(v);
-        else if (chiave == "DistSicurezzaX") s.distX = std::atof(v);
-        else if (chiave == "DistSicurezzaY") s.distY = std::atof(v);
+        else if (chiave == "Svuotatura") s.svuota = LeggiNumeroC(v);
+        else if (chiave == "AvanzamentoYmax") s.aYmax = LeggiNumeroC(v);
+        else if (chiave == "AvanzamentoYmin") s.aYmin = LeggiNumeroC(v);
+        else if (chiave == "DistSicurezzaX") s.distX = LeggiNumeroC(v);
+        else if (chiave == "DistSicurezzaY") s.distY = LeggiNumeroC(v);
         else if (chiave == "Lavorazione") s.lavorazione = std::atoi(v);
         else if (chiave == "NomeMisura") s.nomeMisura = valore.Left(LUNGHEZZA_NOME_MISURA);
         else if (chiave == "Profilo" || chiave == "ProfiloY" || chiave == "Grezzo") {

@@ -1,6 +1,7 @@
 #include "platform/ui/CWinApp.h"
 
 #include <algorithm>
+#include <clocale>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -639,6 +640,8 @@ int AfxWinMain(int argc, char** argv)
 {
     std::unique_ptr<QApplication> qa;
     if (!QCoreApplication::instance()) qa = std::make_unique<QApplication>(argc, argv);
+    // Qt takes the user's locale into the C library; numbers in files are read and written with a point.
+    std::setlocale(LC_NUMERIC, "C");
     CWinApp* app = AfxGetApp();
     if (!app) return -1;
     int codice = -1;

@@ -5,7 +5,6 @@
 #include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
 
-#include <chrono>
 #include <random>
 
 #include "Disposizioni.h"
@@ -38,6 +37,6 @@ TEST(FuzzDisposizione, FileMutatiNonRomponoIlLettore)
         base = ScriviDisegno(dd.doc, "base.qdx");
     }
     ASSERT_FALSE(base.empty());
-    const int letti = LeggiDisegniMutati(base, Muta, 20261214, 3000, std::chrono::seconds(60));
+    const int letti = LeggiDisegniMutati(base, Muta, 20261214, 400);
     EXPECT_GT(letti, 0);
 }

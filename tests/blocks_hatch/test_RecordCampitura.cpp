@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
 #include "blocks/hatch/RegistraCampiture.h"
 #include "document/CLivello.h"
@@ -15,6 +16,7 @@
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "support/File.h"
+#include "support/LocaleVirgola.h"
 #include "support/Messaggi.h"
 
 namespace {
@@ -192,6 +194,18 @@ TEST(RecordCampitura, AndataERitornoIdentici)
     const CString terzo = PercorsoTest("campitura3.qdx");
     ASSERT_TRUE(ancora.ScriviDisegno(terzo, 0, false));
     EXPECT_EQ(LeggiFile(terzo), riscritto);
+
+    // The same on a desktop whose decimal mark is the comma.
+    LocaleVirgola virgola;
+    SALTA_SENZA_LOCALE_VIRGOLA(virgola);
+    CVantrelDoc conVirgola;
+    conVirgola.avvisaErroriLettura = true;
+    ASSERT_TRUE(conVirgola.LeggiDisegno(secondo));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    ASSERT_TRUE(PrimaCampitura(conVirgola));
+    EXPECT_DOUBLE_EQ(PrimaCampitura(conVirgola)->stileCampitura.quotaZ, 1.5);
+    ASSERT_TRUE(conVirgola.ScriviDisegno(terzo, 0, false));
+    EXPECT_EQ(LeggiFile(terzo), riscritto);
 }
 
 TEST(RecordCampitura, RecordDanneggiatiRifiutatiSenzaLasciareEnti)
@@ -306,4 +320,81 @@ TEST(RecordCampitura, LettoreResisteARecordRovinati)
     std::string annidato;
     for (int i = 0; i < 200; ++i) annidato += "11,Profilo 1\n12,11," + intestazione + "\n" + corpo.substr(0, corpo.find("11,Profilo 1\n"));
     leggi(corpo.substr(0, corpo.find("11,Profilo 1\n")) + annidato);
+}
+
+TEST(RecordCampitura, CampitureRifiutateNonRestanoNeSonoLiberateDueVolte)
+{
+    Registrazione registra;
+    MessaggiRegistrati messaggi;
+    // A block holding the full hatch, and the full hatch by itself, on layer 5.
+    std::string testo;
+    {
+        CVantrelDoc doc;
+        doc.disegnoModello = false;
+        doc.OnNewDocument();
+        doc.livelli.Add(new CLivello(5, "Campiture", 0, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
+        auto* blocco = new CBlocco("B", 0, 0);
+        blocco->AggiungiEnte(CampituraCompleta());
+        blocco->Ricalcola();
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(blocco, 5));
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(CampituraCompleta(), 5));
+        const CString p = PercorsoTest("campiture.qdx");
+        ASSERT_TRUE(doc.ScriviDisegno(p, 0, false));
+        testo = SenzaCR(LeggiFile(p));
+    }
+    auto sostituisci = [](std::string s, const std::string& da, const std::string& a) {
+        const size_t p = s.find(da);
+        EXPECT_NE(p, std::string::npos) << da;
+        if (p != std::string::npos) s.replace(p, da.size(), a);
+        return s;
+    };
+    // Every layer of the file suspended: no hatch finds a layer to go to.
+    std::string sospesi;
+    for (size_t inizio = 0; inizio < testo.size();) {
+        size_t fine = testo.find('\n', inizio);
+        fine = fine == std::string::npos ? testo.size() : fine + 1;
+        std::string riga = testo.substr(inizio, fine - inizio);
+        if (riga.rfind("200,", 0) == 0) {
+            const size_t a = riga.find(',', 4), b = riga.find(',', a + 1);
+            riga.replace(a + 1, b - a - 1, "4");
+        }
+        sospesi += riga;
+        inizio = fine;
+    }
+    struct Caso
+    {
+        const char* nome;
+        std::string testo;
+        int campiture; // hatches in the drawing after the read
+    };
+    const Caso casi[] = {
+        {"intact", testo, 2},
+        {"every layer suspended", sospesi, 0},
+        // The missing line is taken from the block, which is spoilt and takes the rest of the file.
+        {"nested hatch with an attribute line too few", sostituisci(testo, "98,1\n11,", "98,2\n11,"), 0},
+        {"nested hatch whose end line has no number", sostituisci(testo, "13,Fine Campitura,1.5", "13"), 2},
+        {"nested hatch whose end line is not a record", sostituisci(testo, "13,Fine Campitura,1.5", "x13,Fine"), 0},
+        {"nested hatch whose end line holds a huge Z", sostituisci(testo, "13,Fine Campitura,1.5", "13,Fine Campitura,1e999"), 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const CString p = PercorsoTest("letto.qdx");
+        ScriviFile(p, c.testo);
+        CVantrelDoc doc;
+        doc.avvisaErroriLettura = true;
+        for (int i = 0; i < 8; ++i) messaggi.Rispondi(IDNO);
+        ASSERT_TRUE(doc.LeggiDisegno(p));
+        int campiture = 0;
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+            for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i) {
+                CEnte* e = doc.livelli[l]->enti[i];
+                if (dynamic_cast<CCampitura*>(e)) ++campiture;
+                if (auto* b = dynamic_cast<CBlocco*>(e))
+                    for (INT_PTR k = 0; k < b->enti.GetSize(); ++k) campiture += dynamic_cast<CCampitura*>(b->enti[k]) ? 1 : 0;
+            }
+        EXPECT_EQ(campiture, c.campiture);
+        // What was read is saved again.
+        EXPECT_TRUE(doc.ScriviDisegno(PercorsoTest("riscritto.qdx"), 0, false));
+        messaggi.Svuota();
+    }
 }

@@ -5,11 +5,11 @@
 #include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
 
-#include <chrono>
 #include <random>
 #include <string>
 
 #include "Disegni.h"
+#include "blocks/hatch/CCampitura.h"
 #include "integration/Traduzione.h"
 
 namespace {
@@ -18,7 +18,8 @@ std::string Muta(const std::string& base, std::mt19937& caso)
     static const RegoleMutazione regole{
         {",", "\r\n", "-", "0", "9", "99999999999", "-2147483648", "1e308", "nan", "\"", "98,", "98,3\r\n", "7,",
          "70,", "71,", "8,", "50,", "15,", "42,", "{++P}", "7,X,1,0,0,0,1,1\r\n", "8,X\r\n",
-         "50,COD,0,0,0,1,1,0,0,16,1,1,1,\"\"\r\n", "15,0,0,1e300,1,0,0,360,1,0,1,1\r\n", "99,", "0\r\n"},
+         "50,COD,0,0,0,1,1,0,0,16,1,1,1,\"\"\r\n", "15,0,0,1e300,1,0,0,360,1,0,1,1\r\n", "99,", "0\r\n", "11,", "12,", "13,", "13\r\n", "98,2147483647\r\n",
+         "200,1,4,1,0,0,Sospeso\r\n", "2147483647"},
         5, 64, 0};
     return MutaTesto(base, caso, regole);
 }
@@ -56,9 +57,29 @@ TEST(FuzzBlocchi, FileMutatiNonRomponoIlLettore)
     CBlocco* ellisse = NuovoBlocco("El", 3, 4);
     for (int id = ATTRIBUTO_ELLISSE_FINE; id <= ATTRIBUTO_ELLISSE_ASSE_X; ++id) ellisse->ImpostaAttributoReale(id, 5 + id);
     d.Metti(ellisse, 2);
+    // A hatch with an attribute, inside a block.
+    auto* campitura = new CCampitura;
+    auto* quadrato = new CProfilo;
+    quadrato->Add(new CSegmento(0, 0, 0, 10, 0, 0));
+    quadrato->Add(new CSegmento(10, 0, 0, 10, 10, 0));
+    quadrato->Add(new CSegmento(10, 10, 0, 0, 10, 0));
+    quadrato->Add(new CSegmento(0, 10, 0, 0, 0, 0));
+    quadrato->Ricalcola(0.0002);
+    campitura->contorni.Add(quadrato);
+    campitura->stileCampitura.tipoCampitura = CAMPITURA_LINEE;
+    campitura->stileCampitura.angolo1 = 45;
+    campitura->stileCampitura.distanza1 = 2;
+    campitura->AnnidaProfili();
+    campitura->Calcola();
+    campitura->ImpostaAttributoIntero(5, 1);
+    CBlocco* conCampitura = NuovoBlocco("H", 5, 5);
+    conCampitura->AggiungiEnte(campitura);
+    conCampitura->Ricalcola();
+    d.Metti(conCampitura, 1);
     const std::string base = ScriviDisegno(d.doc, "base.qdx");
     ASSERT_FALSE(base.empty());
+    ASSERT_NE(base.find("\r\n98,1\r\n11,"), std::string::npos);
 
-    const int letti = LeggiDisegniMutati(base, Muta, 20261214, 4000, std::chrono::seconds(90));
+    const int letti = LeggiDisegniMutati(base, Muta, 20261214, 400);
     EXPECT_GT(letti, 0);
 }

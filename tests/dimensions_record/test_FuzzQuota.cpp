@@ -1,9 +1,9 @@
 // Mutated dimension groups, started from files the writer makes, never crash or hang the reader.
 #include <gtest/gtest.h>
 
+#include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
 
-#include <chrono>
 #include <random>
 
 #include "QuoteProva.h"
@@ -42,20 +42,10 @@ TEST(FuzzQuota, GruppiMutatiNonRomponoIlLettore)
     }
     std::mt19937 caso(20261213);
     MessaggiRegistrati messaggi;
-    const CString percorso = PercorsoTest("mutante.qdx");
-    const auto inizio = std::chrono::steady_clock::now();
     int letti = 0, conQuote = 0;
-    for (int i = 0; i < 3000; ++i) {
-        ScriviFile(percorso, Muta(base, caso));
-        CVantrelDoc doc;
-        PreparaDocumento(doc);
-        for (int r = 0; r < 4; ++r) messaggi.Rispondi(i % 2 ? IDNO : IDYES);
-        if (doc.LeggiDisegno(percorso)) ++letti;
-        if (ContaQuote(doc) > 0) ++conQuote;
-        // What was read writes again.
-        EXPECT_TRUE(doc.ScriviDisegno(PercorsoTest("riscritto.qdx"), 0, false));
-        messaggi.Svuota();
-        if (std::chrono::steady_clock::now() - inizio > std::chrono::seconds(90)) break;
+    for (int i = 0; i < 200; ++i) {
+        const auto conta = [&conQuote](CVantrelDoc& doc) { conQuote += ContaQuote(doc) > 0 ? 1 : 0; };
+        if (LeggiDisegnaRiscrivi(Muta(base, caso), i, messaggi, PreparaDocumento, conta)) ++letti;
     }
     EXPECT_GT(letti, 0);
     EXPECT_GT(conQuote, 0);

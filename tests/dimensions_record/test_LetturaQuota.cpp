@@ -7,6 +7,7 @@
 
 #include "QuoteProva.h"
 #include "dimensions/RecordQuota.h"
+#include "support/LocaleVirgola.h"
 
 namespace {
 // Writes a document holding the dimensions; answers the file's text.
@@ -111,6 +112,16 @@ TEST(LetturaQuota, ScritturaLetturaScritturaStessiByte)
     const std::string secondo = ScriviDocumento(letto, "secondo.qdx");
     EXPECT_FALSE(RecordQuote(primo).empty());
     EXPECT_EQ(RecordQuote(secondo), RecordQuote(primo));
+
+    // The same on a desktop whose decimal mark is the comma.
+    LocaleVirgola virgola;
+    SALTA_SENZA_LOCALE_VIRGOLA(virgola);
+    CVantrelDoc ancora;
+    PreparaDocumento(ancora);
+    ASSERT_TRUE(ancora.LeggiDisegno(PercorsoTest("primo.qdx")));
+    EXPECT_TRUE(messaggi.Testi().empty());
+    ASSERT_EQ(ContaQuote(ancora), 2);
+    EXPECT_EQ(RecordQuote(ScriviDocumento(ancora, "terzo.qdx")), RecordQuote(primo));
 }
 
 TEST(LetturaQuota, RecordDanneggiati)

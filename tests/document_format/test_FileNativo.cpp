@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
 #include <QGuiApplication>
 
 #include "Disegni.h"
+#include "support/LocaleVirgola.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
 // The save tests open dialogs: a widget application.
@@ -114,6 +116,20 @@ TEST_F(FileNativo, GiroCompletoIdenticoAlByte)
     ASSERT_TRUE(c.LeggiDisegno(p2));
     ASSERT_TRUE(c.ScriviDisegno(p3, 0, true));
     EXPECT_EQ(LeggiFile(p3), due);
+
+    // And on a desktop whose decimal mark is the comma: every number, attribute reals included.
+    LocaleVirgola virgola;
+    SALTA_SENZA_LOCALE_VIRGOLA(virgola);
+    CVantrelDoc conVirgola;
+    conVirgola.avvisaErroriLettura = true;
+    ASSERT_TRUE(conVirgola.LeggiDisegno(p2));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    double peso = 0;
+    ASSERT_NE(conVirgola.TrovaLivello(3), nullptr);
+    EXPECT_GE(conVirgola.TrovaLivello(3)->enti[0]->LeggiAttributoReale(4, peso), 0);
+    EXPECT_EQ(peso, 2.5);
+    ASSERT_TRUE(conVirgola.ScriviDisegno(p3, 0, true));
+    EXPECT_EQ(LeggiFile(p3), due);
 }
 
 TEST_F(FileNativo, TestoEsattoDeiRecord)
@@ -198,6 +214,17 @@ TEST_F(FileNativo, ErroreDiScritturaTieneIlFilePrecedente)
         EXPECT_FALSE(scritto);
     }
     EXPECT_EQ(LeggiFile(percorso), "precedente");
+    // A background picture that cannot be written beside the drawing (a folder holds its name)
+    // fails the save: the drawing would name a picture that is not there.
+    profilo.WriteProfileInt("Sfondo", "SalvaBitmap", 0);
+    d.fileSfondo = true;
+    ASSERT_EQ(mkdir(PercorsoTest("tenuto.png"), 0700), 0);
+    for (const double lato : {0.0, 5.0}) {
+        d.larghezzaLavoro = d.altezzaLavoro = lato;
+        EXPECT_FALSE(d.ScriviDisegno(percorso, 0, true));
+    }
+    EXPECT_EQ(LeggiFile(percorso), "precedente");
+    profilo.WriteProfileInt("Sfondo", "SalvaBitmap", 1);
 
     // The backup copy waits for a change, and tries again after a failed write.
     d.copiaModificato = true;
@@ -224,12 +251,19 @@ TEST_F(FileNativo, IntestazioniEFileSenzaIntestazione)
     for (const Caso& c : casi) {
         CVantrelDoc doc;
         Azzera(doc);
+        doc.avvisaErroriLettura = true;
         const INT_PTR prima = doc.livelli.GetSize();
         ASSERT_TRUE(LeggiTesto(doc, c.intestazione + corpo)) << c.intestazione;
         EXPECT_EQ(ContaEnti(doc, 1), 2) << c.intestazione;
         // Only a version-2.0 file drops the empty default layers it did not define.
         EXPECT_EQ(ContaEnti(doc, 7), c.versione20 ? -1 : 0) << c.intestazione;
         EXPECT_EQ(doc.livelli.GetSize() < prima, c.versione20) << c.intestazione;
+        // Another program's trailer after the records ends the read, which succeeds without a question.
+        const std::string senzaFine = corpo.substr(0, corpo.size() - 2);
+        CVantrelDoc conCoda;
+        conCoda.avvisaErroriLettura = true;
+        ASSERT_TRUE(LeggiTesto(conCoda, c.intestazione + senzaFine + "EOF scritto da altri\n1,5,6,16,1\n")) << c.intestazione;
+        EXPECT_EQ(ContaEnti(conCoda, 1), 2) << c.intestazione;
     }
     EXPECT_TRUE(messaggi.Mostrati().empty());
 }
@@ -312,12 +346,12 @@ TEST_F(FileNativo, RisposteAgliErroriDiLettura)
         }
         EXPECT_EQ(doc.avvisaErroriLettura, c.avvisa) << c.risposta;
     }
-    // A line that is no record ends the records; the question says so.
+    // A line that is no record ends the records, and the read, without a question.
     MessaggiRegistrati messaggi;
-    messaggi.Rispondi(IDNO);
+    messaggi.Rispondi(IDCANCEL);
     CVantrelDoc doc;
     EXPECT_TRUE(LeggiTesto(doc, "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n1,1,1,16,1\nxyz\n1,2,2,16,1\n"));
-    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
     EXPECT_EQ(ContaEnti(doc, 1), 1);
 }
 

@@ -166,6 +166,9 @@ TEST(RecordDocumento, ImmaginiIncorporateDanneggiate)
         "1202,1,0,0,0,0,0,0,0,3,1,1,0,0,1,0,1,1,0,1,\"x<y>\"\n1200,1,2000000000,1000000000,0,0,1,1,0,3\n1201,00\n",
         "1200,1,8,4,0,0,1,1,0,2\n1201,4949\n",
         "1200,3,8,4,0,0,1,1,0,2\n1201,49\n1201,49\n",
+        // A line count that would carry the line counter past 32 bits.
+        "1200,2147483647,0,0\n",
+        "1202,1,0,0,0,0,0,0,0,3,1,1,0,0,1,0,1,1,0,1,\"x<y>\"\n1200,2147483647,0,0,0,0,1,1,0,3\n",
     };
     for (const char* c : casi) {
         CVantrelDoc doc;

@@ -13,6 +13,7 @@
 #include "entities/CSegmento.h"
 #include "support/File.h"
 #include "support/Messaggi.h"
+#include "support/LocaleVirgola.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
@@ -188,6 +189,14 @@ TEST(SezioneSuole, AndataERitornoIdentici)
     ASSERT_TRUE(c.doc.LeggiDisegno(p2));
     const CString p3 = PercorsoTest("giro3.qdx");
     ASSERT_TRUE(c.doc.ScriviDisegno(p3, 0, false));
+    EXPECT_EQ(LeggiFile(p2), LeggiFile(p3));
+
+    // The same on a desktop whose decimal mark is the comma.
+    LocaleVirgola virgola;
+    SALTA_SENZA_LOCALE_VIRGOLA(virgola);
+    CVantrelDoc d;
+    ASSERT_TRUE(d.LeggiDisegno(p2));
+    ASSERT_TRUE(d.ScriviDisegno(p3, 0, false));
     EXPECT_EQ(LeggiFile(p2), LeggiFile(p3));
 }
 

@@ -113,6 +113,8 @@ TEST(RecordNativi, RegoleDelLettore)
              EXPECT_EQ(e->Stile(), 2);
          }},
         {"3,0,0,2,0,90,40,1,1,3\n", 0, 1, [](CEnte* e) { EXPECT_EQ(e->Colore(), 0u); }},
+        // Record 10 holds the colour itself, even one that looks like a palette index.
+        {"10,1,2,0.5,0,5,3\n", 0, 1, [](CEnte* e) { EXPECT_EQ(e->Colore(), RGB(5, 0, 0)); }},
         {"3,0,0,2,0,40000,1,1,1,3\n", 1, 0, nullptr},
         {"1,1.5D+2,2,16,3\n", 0, 1, [](CEnte* e) { EXPECT_NEAR(e->geometria.xc, 150, 1e-9); }},
         {"1, 1 , 2 ,16,3\n", 0, 1, nullptr},

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     ImpostaCartellaSistema(CartellaSistema::Temporanea, base + "/tmp");
 
     void* app = CreaApplicazioneTest(argc, argv);
+    // As the program does once its application object exists.
+    std::setlocale(LC_NUMERIC, "C");
     const int risultato = RUN_ALL_TESTS();
     DistruggiApplicazioneTest(app);
     g_cartella = nullptr;

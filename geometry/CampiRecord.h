@@ -1,0 +1,27 @@
+// The one scanner of record fields: numbers separated by commas, read as the C library reads them
+// in the C locale, whatever the process locale.
+#pragma once
+
+#include "geometry/FormatoNumeri.h"
+
+// A field as an integer as the C library reads it: the integer part, bounded to 32 bits.
+int InteroCampo(double v);
+// Up to massimo numbers separated by commas, as sscanf reads "%lf,%lf,…": reading stops at the
+// first field that is not a finite number. tipi, when given, has one letter a field: 'i' reads
+// the field as "%i" (sign and digits, so "2.5" gives 2 and ends the reading), 'f' as "%lf".
+// Blanks around a field are skipped. fine gets the place after the last number read.
+int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine = nullptr,
+                     const char* tipi = nullptr);
+int ContaVirgole(const char* testo);
+
+// A record line's fields, read once.
+struct CampiRecord
+{
+    static constexpr int MASSIMO = 32;
+    double valori[MASSIMO];
+    int numero = 0;
+
+    explicit CampiRecord(const char* riga, int massimo = MASSIMO, const char* tipi = nullptr);
+    double Reale(int i) const { return valori[i]; }
+    int Intero(int i) const { return InteroCampo(valori[i]); }
+};
