@@ -22,6 +22,7 @@ public:
     ~Contorni()
     {
         for (CEnte* e : enti) delete e;
+        for (CEnte* e : originali) delete e;
     }
     // One contour; antiorario says how it must run, the vertices are reversed when needed.
     void Aggiungi(std::vector<Vertice> v, bool antiorario)
@@ -59,8 +60,10 @@ public:
             }
             e->marca = contorno;
             enti.push_back(e);
+            originali.push_back(e->Clona());
             profilo.Add(e);
         }
+        poligoni.push_back(v);
         ++contorno;
     }
     // A circle cut into four flagged quarter arcs.
@@ -73,12 +76,16 @@ public:
             e->geometria.flag |= 1;
             e->marca = contorno;
             enti.push_back(e);
+            originali.push_back(e->Clona());
             profilo.Add(e);
         }
         ++contorno;
     }
     CProfilo profilo;
     std::vector<CEnte*> enti;
+    // Copies as built: construction moves the ends of the entities it cuts.
+    std::vector<CEnte*> originali;
+    std::vector<std::vector<Vertice>> poligoni;
     int contorno = 0;
 };
 
