@@ -33,12 +33,14 @@ void CVoronoi::LiberaBisettrici()
     coppie = nullptr;
     passoCoppie = 0;
     byteCoppie = 0;
+    coppieSparse.clear();
+    sparse = false;
 }
 
-static bool PosizioneCoppia(int i, int j, int passo, int* byte, uint8_t* maschera)
+static bool PosizioneCoppia(int i, int j, int passo, int64_t* byte, uint8_t* maschera)
 {
     if (i < 0 || j < 0) return false;
-    const int alto = i > j ? i : j, basso = i > j ? j : i;
+    const int64_t alto = i > j ? i : j, basso = i > j ? j : i;
     *byte = alto * passo + basso / 8;
     *maschera = static_cast<uint8_t>(1u << (basso % 8));
     return true;
@@ -46,17 +48,19 @@ static bool PosizioneCoppia(int i, int j, int passo, int* byte, uint8_t* mascher
 
 void CVoronoi::SegnaCoppia(int i, int j)
 {
-    int b;
+    int64_t b;
     uint8_t m;
-    if (!coppie || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
-    coppie[b] |= m;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
+    if (sparse) coppieSparse.insert(b * 8 + (i > j ? j : i) % 8);
+    else coppie[b] |= m;
 }
 
 bool CVoronoi::CoppiaSegnata(int i, int j) const
 {
-    int b;
+    int64_t b;
     uint8_t m;
-    if (!coppie || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
+    if (sparse) return coppieSparse.count(b * 8 + (i > j ? j : i) % 8) != 0;
     return (coppie[b] & m) != 0;
 }
 
@@ -111,12 +115,31 @@ bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
 void CVoronoi::RisegnaCoppie()
 {
     if (coppie) std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
+    coppieSparse.clear();
     for (int i = 0; i <= ultima; ++i) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
+}
+
+void CVoronoi::AggiornaVicini()
+{
+    // The sites of one contour stand together: each run of one mark closes on itself.
+    const int n = static_cast<int>(siti.GetSize());
+    precedenti.assign(static_cast<size_t>(n), -1);
+    seguenti.assign(static_cast<size_t>(n), -1);
+    for (int a = 0; a < n;) {
+        int b = a;
+        while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
+        for (int i = a; i <= b; ++i) {
+            precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
+            seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
+        }
+        a = b + 1;
+    }
 }
 
 int CVoronoi::SitoPrecedente(int s) const
 {
     const int n = static_cast<int>(siti.GetSize());
+    if (static_cast<int>(precedenti.size()) == n) return precedenti[static_cast<size_t>(s)];
     for (int k = 1; k < n; ++k) {
         const int i = (s - k + n) % n;
         if (Contorno(i) == Contorno(s)) return i;
@@ -127,6 +150,7 @@ int CVoronoi::SitoPrecedente(int s) const
 int CVoronoi::SitoSeguente(int s) const
 {
     const int n = static_cast<int>(siti.GetSize());
+    if (static_cast<int>(seguenti.size()) == n) return seguenti[static_cast<size_t>(s)];
     for (int k = 1; k < n; ++k) {
         const int i = (s + k) % n;
         if (Contorno(i) == Contorno(s)) return i;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/ElementoGeometrico.h"
@@ -156,6 +157,14 @@ private:
 
     std::vector<CEnte*> propri;
     CDC* bersaglio = nullptr;
+    // Above this size the pairs are kept as a set of the same positions (the matrix grows with
+    // the square of the sites).
+    static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
+    std::unordered_set<int64_t> coppieSparse;
+    bool sparse = false;
+    // Neighbours within the contour, valid while the site list keeps its size.
+    std::vector<int> precedenti, seguenti;
+    void AggiornaVicini();
 };
 
 // Fractional part of |x|.

@@ -1,4 +1,5 @@
 // Building the sites, the corner points, the initial front rings and the contact records.
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,8 @@ static bool PezzoArco(const CEnte* e)
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 {
     LiberaBisettrici();
+    precedenti.clear();
+    seguenti.clear();
     siti.RemoveAll();
     EliminaSitiPropri();
     siti.Chiuso = false;
@@ -84,12 +87,19 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     }
     passoCoppie = (4 * n) / 8 + 1;
     byteCoppie = passoCoppie * 4 * n;
-    coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
-    if (!coppie) {
-        byteCoppie = 0;
-        return false;
+    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > MATRICE_MASSIMA;
+    if (!sparse) {
+        coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
+        if (!coppie) {
+            byteCoppie = 0;
+            return false;
+        }
+        std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
+    } else {
+        // The positions of the matrix, without its storage.
+        byteCoppie = INT32_MAX;
     }
-    std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
+    AggiornaVicini();
     if (avanzamento) avanzamento->Avanza(0);
 
     // One ring per contour, one record per joint.
@@ -149,13 +159,29 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     int nTutti = n;
     detail::IndiceSiti indice;
     indice.Costruisci(siti, n);
+    // The first two straight initial records of every site, kept up to date as records are
+    // added and sites renumbered.
+    std::vector<std::array<int, 2>> rette;
+    auto segnaRetta = [&](int k) {
+        const Bisettrice& r = bisettrici[k];
+        if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
+        for (int s : {r.sitoA, r.sitoB}) {
+            if (s < 0 || s >= static_cast<int>(rette.size())) continue;
+            std::array<int, 2>& q = rette[static_cast<size_t>(s)];
+            if (q[0] == k || q[1] == k) continue;
+            if (q[0] < 0) q[0] = k;
+            else if (q[1] < 0) q[1] = k;
+        }
+    };
+    auto ricostruisciRette = [&]() {
+        rette.assign(siti.GetSize(), {-1, -1});
+        for (int i = 0; i <= ultima; ++i) segnaRetta(i);
+    };
+    ricostruisciRette();
     auto straordinari = [&](int f, int* trovati) {
         int conta = 0;
-        for (int i = 0; i <= ultima && conta < 2; ++i) {
-            const Bisettrice& r = bisettrici[i];
-            if (r.tipo == CURVA_RETTA && r.distanzaInizio == 0 && (r.sitoA == f || r.sitoB == f))
-                trovati[conta++] = i;
-        }
+        for (int k : rette[static_cast<size_t>(f)])
+            if (k >= 0) trovati[conta++] = k;
         return conta;
     };
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
@@ -369,6 +395,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ++n;
                 ++nTutti;
                 rinumera(s);
+                AggiornaVicini();
                 indice.Costruisci(siti, nTutti);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
@@ -378,6 +405,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     b.fine[1] = my;
                     b.distanzaFine = r;
                 }
+                ricostruisciRette();
                 return true;
             };
             if (!taglia(F) || !taglia(C)) return false;
@@ -418,6 +446,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (esito == 1) return false;
             if (esito == 2) {
                 Bisettrice& b = bisettrici[ultima];
+                segnaRetta(ultima);
                 std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
                 b.indietro = q2;
                 b.avanti = q1;
@@ -430,6 +459,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (esito == 1) return false;
             if (esito == 2) {
                 Bisettrice& b = bisettrici[ultima];
+                segnaRetta(ultima);
                 std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
                 b.indietro = q4;
                 b.avanti = q3;
@@ -441,6 +471,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
             tratto->marca = INT_MIN + nTutti;
             siti.Add(tratto);
+            AggiornaVicini();
             indice.Aggiungi(siti, nTutti);
             ++nTutti;
             f = fCorrente;
@@ -451,5 +482,6 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         delete siti[i];
         siti.RemoveAt(i);
     }
+    AggiornaVicini();
     return true;
 }
