@@ -15,6 +15,7 @@
 #include "platform/gdi/CDC.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
+#include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -285,5 +286,21 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
             anelli.enti.RemoveAll();
         }
         SalvaImmagine(doc, f.file);
+    }
+}
+
+// A region whose shorter side is at most 1 leaves the progress bar with a finite position.
+TEST(GruppoDocumento, AvanzamentoSuRegionePiccola)
+{
+    for (double lato : {0.5, 1.0, 2.0}) {
+        Contorni c;
+        c.Aggiungi(Rettangolo(0, 0, lato, lato), true);
+        CVoronoi v;
+        CDialogoAvanzamento dialogo;
+        dialogo.Apri(100, "");
+        ASSERT_TRUE(v.Costruisci(c.profilo, &dialogo));
+        ASSERT_TRUE(v.Propaga(&dialogo));
+        EXPECT_EQ(dialogo.Posizione(), 100);
+        dialogo.Chiudi();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
@@ -103,6 +105,20 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
             }
             EXPECT_GT(attaccati, 0) << "loose piece " << i << " d " << d << " seed " << caso.seme;
         }
+        // No two pieces cross away from their shared ends.
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
+            for (INT_PTR j = i + 1; j < pezzi.GetSize(); ++j) {
+                double x = 0, y = 0;
+                if (!pezzi[i]->geometria.tipo || !pezzi[j]->geometria.tipo) continue;
+                if (IntersecaElementi(&x, &y, pezzi[i]->geometria, pezzi[j]->geometria, 1, 1e-7) == INTERSEZIONE_NESSUNA)
+                    continue;
+                const ElementoGeometrico &a = pezzi[i]->geometria, &b = pezzi[j]->geometria;
+                double estremo = 1e300;
+                for (const ElementoGeometrico* g : {&a, &b})
+                    estremo = std::min({estremo, std::hypot(x - g->x1, y - g->y1), std::hypot(x - g->x2, y - g->y2)});
+                EXPECT_LT(estremo, 1e-4) << "pieces " << i << " and " << j << " cross at (" << x << ", " << y << ") d " << d
+                                         << " seed " << caso.seme;
+            }
         EliminaTuttiEnti(pezzi);
     }
 }
