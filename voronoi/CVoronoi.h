@@ -11,6 +11,10 @@
 
 class CDC;
 class CDialogoAvanzamento;
+namespace detail
+{
+class IndiceSiti;
+}
 
 // Site kinds inside a record.
 constexpr int SITO_SEGMENTO = 0;
@@ -150,6 +154,7 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
+    void Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
     double LunghezzaFronte(int a, int b, double t, bool* valida);

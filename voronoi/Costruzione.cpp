@@ -1,4 +1,5 @@
 // Building the sites, the corner points, the initial front rings and the contact records.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -193,7 +194,16 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const int tf = TipoSito(ef);
             if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
         }
-        for (int c = 0; c < n; ++c) {
+        std::vector<int> lista;
+        size_t pos = 0;
+        auto riempi = [&](int dopo) {
+            Candidati(f, n, &indice, lista);
+            pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
+        };
+        riempi(-1);
+        while (pos < lista.size()) {
+            int c = lista[pos++];
+            if (c >= n) continue;
             if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
             if (CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
@@ -476,6 +486,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             ++nTutti;
             f = fCorrente;
             c = cCorrente;
+            riempi(c);
         }
     }
     for (int i = nTutti - 1; i >= n; --i) {
@@ -484,4 +495,55 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     }
     AggiornaVicini();
     return true;
+}
+
+// The sites a contact from f can reach. From a corner point, rays across its sector (at most 30
+// degrees apart) meet the contours at some distance h each; a contact disc wider than twice the
+// farthest h would hold the hit nearest its direction, so farther sites are never candidates.
+void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+{
+    lista.clear();
+    auto tutti = [&]() {
+        for (int c = 0; c < n; ++c) lista.push_back(c);
+    };
+    const ElementoGeometrico& e = Elemento(f);
+    const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
+    double tFine, tInizio;
+    if (TipoSito(e) != SITO_PUNTO || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
+        !siti[nf]->AngoloTangente(0.0, tInizio)) {
+        tutti();
+        return;
+    }
+    const double px = e.xc, py = e.yc;
+    const double inizio = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
+    const double ampiezza = DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
+    const int raggi = std::max(1, static_cast<int>(std::ceil(ampiezza / (PI_GRECO / 6))));
+    const double limite = 4 * distanzaMassima + 1;
+    double hMassimo = 0;
+    for (int k = 0; k <= raggi; ++k) {
+        const double a = inizio + ampiezza * k / raggi;
+        const double ux = std::cos(a), uy = std::sin(a);
+        double h = -1;
+        for (double L = std::max(1.0, distanzaMassima / 64); h < 0 && L <= 2 * limite; L *= 2) {
+            const ElementoGeometrico raggio = ElementoSegmento(px, py, px + L * ux, py + L * uy);
+            indice->Cerca(raggio.xmin, raggio.ymin, raggio.xmax, raggio.ymax, [&](int s) {
+                if (s == f || s >= n) return;
+                double x = px, y = py;
+                if (IntersecaElementi(&x, &y, raggio, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA) return;
+                const double d = std::hypot(x - px, y - py);
+                if (d < 1e-6) return;
+                if (h < 0 || d < h) h = d;
+            });
+        }
+        if (h < 0) {
+            tutti();
+            return;
+        }
+        hMassimo = std::max(hMassimo, h);
+    }
+    const double D = 2 * hMassimo + 0.01;
+    indice->Cerca(px - D, py - D, px + D, py + D, [&](int s) {
+        if (s < n) lista.push_back(s);
+    });
+    std::sort(lista.begin(), lista.end());
 }
