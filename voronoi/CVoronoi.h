@@ -155,6 +155,8 @@ private:
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
     void Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    // The rays of the last corner point examined: direction and distance to the first contour hit.
+    std::vector<std::pair<double, double>> raggiCandidati;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
     double LunghezzaFronte(int a, int b, double t, bool* valida);

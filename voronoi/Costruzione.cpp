@@ -217,6 +217,16 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
+            if (tf == SITO_PUNTO && !raggiCandidati.empty()) {
+                // The contour hit by the ray nearest the contact's direction bounds its disc.
+                const double u = std::atan2(v2.yc - ef.yc, v2.xc - ef.xc);
+                double migliore = 1e300, h = 0;
+                for (const auto& [a, hr] : raggiCandidati) {
+                    const double scarto = std::fabs(DifferenzaAngoli(NormalizzaAngolo(a), NormalizzaAngolo(u), 0));
+                    if (scarto < migliore) migliore = scarto, h = hr;
+                }
+                if (migliore <= PI_GRECO / 12 + 1e-9 && D > 2 * h + 0.01) continue;
+            }
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
@@ -503,6 +513,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
 {
     lista.clear();
+    raggiCandidati.clear();
     auto tutti = [&]() {
         for (int c = 0; c < n; ++c) lista.push_back(c);
     };
@@ -520,6 +531,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<i
     const int raggi = std::max(1, static_cast<int>(std::ceil(ampiezza / (PI_GRECO / 6))));
     const double limite = 4 * distanzaMassima + 1;
     double hMassimo = 0;
+    raggiCandidati.clear();
     for (int k = 0; k <= raggi; ++k) {
         const double a = inizio + ampiezza * k / raggi;
         const double ux = std::cos(a), uy = std::sin(a);
@@ -536,9 +548,11 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<i
             });
         }
         if (h < 0) {
+            raggiCandidati.clear();
             tutti();
             return;
         }
+        raggiCandidati.push_back({a, h});
         hMassimo = std::max(hMassimo, h);
     }
     const double D = 2 * hMassimo + 0.01;
