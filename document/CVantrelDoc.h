@@ -385,6 +385,17 @@ public:
     static std::function<void(int, int)> avanzamentoProfili;
 
 public:
+    // Offsets, pockets and centre lines (defined with the Voronoi engine)
+    // The results go to the layer numbered livello (or the first modifiable one); their count.
+    int OffsetVoronoi(double angolo, double distanza, bool svuotatura, CArray<CProfilo*, CProfilo*>& profili,
+                      int livello);
+    // The profiles grouped and run one group at a time; the size of the result list or the code
+    // of the group that failed.
+    int CalcolaVoronoi(class CVoronoi* motore, double angolo, double distanza, CArray<CProfilo*, CProfilo*>& profili,
+                       CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp);
+    int LineaCentraleVoronoi(CArray<CProfilo*, CProfilo*>& profili, double angolo, CArrayEnti& risultato);
+
+public:
     // Hatching operations (defined with the hatches)
     // A hatch over the profiles (copied, never taken) with the current hatch style, added to the
     // current layer; none when nothing could be hatched.

@@ -1,0 +1,197 @@
+// The Voronoi engine against Boost.Polygon's segment Voronoi diagram on the same shapes, and the
+// offset drivers.
+#include <benchmark/benchmark.h>
+
+#include <boost/polygon/polygon.hpp>
+#include <boost/polygon/voronoi.hpp>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "entities/CArco.h"
+#include "entities/CSegmento.h"
+#include "profiles/CProfilo.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/VoronoiDisegno.h"
+
+namespace
+{
+struct Lato
+{
+    double x1, y1, x2, y2, bombatura;
+    int contorno;
+};
+
+// A star-like outer polygon and a grid of holes, about n sides in all; with archi every third
+// outer side bulges.
+std::vector<Lato> Forma(int n, bool archi)
+{
+    std::mt19937 caso(7);
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    const int buchi = n >= 5000 ? 100 : 16;
+    const int latiBuco = n >= 5000 ? 80 : 30;
+    const int fuori = n - buchi * latiBuco;
+    std::vector<Lato> lati;
+    auto anello = [&](double cx, double cy, double r0, double r1, int m, bool antiorario, int contorno) {
+        std::vector<std::pair<double, double>> v;
+        for (int i = 0; i < m; ++i) {
+            const double a = 2 * M_PI * (i + u(caso)) / m;
+            const double r = r0 + (r1 - r0) * (u(caso) + 0.3) / 0.6;
+            v.emplace_back(std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a)));
+        }
+        if (!antiorario) std::reverse(v.begin(), v.end());
+        for (int i = 0; i < m; ++i) {
+            const auto [x1, y1] = v[i];
+            const auto [x2, y2] = v[(i + 1) % m];
+            if (x1 == x2 && y1 == y2) continue;
+            lati.push_back({x1, y1, x2, y2, archi && antiorario && i % 3 == 0 ? 0.02 : 0.0, contorno});
+        }
+    };
+    anello(0, 0, 9000, 10000, fuori, true, 0);
+    const int lato = static_cast<int>(std::sqrt(static_cast<double>(buchi)));
+    int contorno = 1;
+    for (int i = 0; i < lato; ++i)
+        for (int j = 0; j < lato; ++j) {
+            const double passo = 9000.0 / lato;
+            anello(-4500 + passo * (i + 0.5), -4500 + passo * (j + 0.5), passo * 0.2, passo * 0.3, latiBuco, false,
+                   contorno++);
+        }
+    return lati;
+}
+
+std::vector<CEnte*> Enti(const std::vector<Lato>& lati)
+{
+    std::vector<CEnte*> enti;
+    for (const Lato& l : lati) {
+        CEnte* e;
+        if (l.bombatura == 0) {
+            e = new CSegmento(l.x1, l.y1, 0, l.x2, l.y2, 0);
+        } else {
+            const double amp = 4 * std::atan(l.bombatura), corda = std::hypot(l.x2 - l.x1, l.y2 - l.y1);
+            const double r = corda / (2 * std::sin(amp / 2)), h = r * std::cos(amp / 2);
+            const double ux = (l.x2 - l.x1) / corda, uy = (l.y2 - l.y1) / corda;
+            const double cx = (l.x1 + l.x2) / 2 - uy * h, cy = (l.y1 + l.y2) / 2 + ux * h;
+            e = new CArco(cx, cy, 0, r, std::atan2(l.y1 - cy, l.x1 - cx), std::atan2(l.y2 - cy, l.x2 - cx));
+        }
+        e->marca = l.contorno;
+        enti.push_back(e);
+    }
+    return enti;
+}
+
+void MotoreIntero(benchmark::State& stato, bool archi)
+{
+    const std::vector<Lato> lati = Forma(static_cast<int>(stato.range(0)), archi);
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        std::vector<CEnte*> enti = Enti(lati);
+        CProfilo profilo;
+        for (CEnte* e : enti) profilo.Add(e);
+        CArrayEnti asse;
+        stato.ResumeTiming();
+        CVoronoi v;
+        bool ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
+        const int n = ok ? v.TracciaOffset(0, 99999, asse, false) : -1;
+        stato.PauseTiming();
+        if (n < 0) stato.SkipWithError("engine failed");
+        stato.counters["records"] = v.ultima + 1;
+        EliminaTuttiEnti(asse);
+        v.siti.RemoveAll();
+        for (CEnte* e : enti) delete e;
+        stato.ResumeTiming();
+    }
+    stato.counters["sides"] = static_cast<double>(lati.size());
+}
+
+void BM_Voronoi_Segmenti(benchmark::State& s) { MotoreIntero(s, false); }
+void BM_Voronoi_SegmentiArchi(benchmark::State& s) { MotoreIntero(s, true); }
+
+void BM_Boost_Segmenti(benchmark::State& stato)
+{
+    using Segmento = boost::polygon::segment_data<int>;
+    std::vector<Segmento> segmenti;
+    for (const Lato& l : Forma(static_cast<int>(stato.range(0)), false))
+        segmenti.emplace_back(boost::polygon::point_data<int>(static_cast<int>(l.x1 * 1000), static_cast<int>(l.y1 * 1000)),
+                              boost::polygon::point_data<int>(static_cast<int>(l.x2 * 1000), static_cast<int>(l.y2 * 1000)));
+    for (auto _ : stato) {
+        boost::polygon::voronoi_diagram<double> vd;
+        boost::polygon::construct_voronoi(segmenti.begin(), segmenti.end(), &vd);
+        benchmark::DoNotOptimize(vd.vertices().size());
+    }
+}
+
+// A closed profile of n vertices alternating segments and arcs.
+CProfilo* ProfiloArchi(int n)
+{
+    CProfilo* p = new CProfilo;
+    std::vector<Lato> lati;
+    for (int i = 0; i < n; ++i) {
+        const double a1 = 2 * M_PI * i / n, a2 = 2 * M_PI * (i + 1) / n;
+        const double r1 = i % 2 ? 90 : 100, r2 = (i + 1) % 2 ? 90 : 100;
+        lati.push_back({r1 * std::cos(a1), r1 * std::sin(a1), r2 * std::cos(a2), r2 * std::sin(a2), i % 2 ? 0.05 : 0.0, 0});
+    }
+    for (CEnte* e : Enti(lati)) p->Add(e);
+    p->Ricalcola(TOLLERANZA_GEOMETRICA);
+    return p;
+}
+
+void BM_OffsetGruppo(benchmark::State& stato)
+{
+    CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    CArrayProfili gruppo;
+    gruppo.Add(p);
+    CVoronoi motore;
+    for (auto _ : stato) {
+        CArrayEnti r;
+        CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, r, false, false, false);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+    p->EliminaEnti();
+    delete p;
+}
+
+void BM_OffsetDaMotore(benchmark::State& stato)
+{
+    CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    CVoronoi motore;
+    if (!motore.Costruisci(*p, nullptr) || !motore.Propaga(nullptr)) stato.SkipWithError("engine failed");
+    for (auto _ : stato) {
+        CArrayEnti r;
+        motore.EstraiAnelli(3, r, 0, nullptr);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+    motore.siti.RemoveAll();
+    p->EliminaEnti();
+    delete p;
+}
+
+void BM_OffsetProfilo(benchmark::State& stato)
+{
+    CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    for (auto _ : stato) {
+        CProfilo* o = p->Offset(-3, 0, true, false, false);
+        stato.PauseTiming();
+        if (o) {
+            o->EliminaEnti();
+            delete o;
+        }
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+    p->EliminaEnti();
+    delete p;
+}
+} // namespace
+
+BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);

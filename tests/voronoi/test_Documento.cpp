@@ -1,0 +1,306 @@
+// The engine run on drawings: the document members, the group driver and the pictures.
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "support/Livelli.h"
+#include "support/Messaggi.h"
+#include "ui/DialogoAvanzamento.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/Contorni.h"
+#include "voronoi/VoronoiDisegno.h"
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* app) { delete static_cast<QApplication*>(app); }
+
+namespace
+{
+// Profiles over entities the test owns, as a command hands them over.
+struct Profili
+{
+    CArrayProfili lista;
+    std::vector<std::unique_ptr<CEnte>> enti;
+    ~Profili()
+    {
+        for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
+    }
+    void Aggiungi(const std::vector<CEnte*>& membri)
+    {
+        CProfilo* p = new CProfilo;
+        for (CEnte* e : membri) {
+            enti.emplace_back(e);
+            p->Add(e);
+        }
+        p->Ricalcola(TOLLERANZA_GEOMETRICA);
+        lista.Add(p);
+    }
+    void Poligono(const std::vector<Vertice>& v)
+    {
+        std::vector<CEnte*> m;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vertice &a = v[i], &b = v[(i + 1) % v.size()];
+            m.push_back(new CSegmento(a.x, a.y, 0, b.x, b.y, 0));
+        }
+        Aggiungi(m);
+    }
+};
+
+struct Risultato
+{
+    CArrayEnti enti;
+    ~Risultato() { EliminaTuttiEnti(enti); }
+};
+
+int ContaConZ(CArrayEnti& enti, double z)
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i)
+        n += std::fabs(enti[i]->geometria.z1 - z) < 1e-9 && std::fabs(enti[i]->geometria.z2 - z) < 1e-9;
+    return n;
+}
+
+// Seen from above: the drawing saved as a picture in the build folder.
+void SalvaImmagine(CVantrelDoc& doc, const char* nome)
+{
+    const int l = 900, a = 700;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, l, a);
+    CBitmap* vecchia = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, l, a, RGB(0, 0, 0));
+    CRect r(0, 0, l, a);
+    doc.DisegnaTutto(&dc, &r, false, false, false, false);
+    dc.SelectObject(vecchia);
+    const QImage immagine = ImmagineDaBitmap(bitmap);
+    EXPECT_TRUE(immagine.save(QString(VORONOI_CARTELLA_IMMAGINI "/") + nome));
+}
+} // namespace
+
+TEST(GruppoDocumento, DistanzaZeroTuttoLAssePiatto)
+{
+    Profili p;
+    p.Poligono(Rettangolo(0, 0, 10, 10));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    Risultato r;
+    EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), 4);
+    EXPECT_EQ(ContaConZ(r.enti, 0), 4);
+}
+
+TEST(GruppoDocumento, DistanzaPositivaAsseConQuoteEAnello)
+{
+    Profili p;
+    p.Poligono(Rettangolo(0, 0, 10, 10));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    Risultato r;
+    const int n = doc.CalcolaVoronoi(nullptr, 5, 2, p.lista, r.enti, false, false, true);
+    ASSERT_EQ(n, 8);
+    // Four axis pieces from z 0 to 2, then the 6-square at z 2.
+    int asse = 0;
+    for (INT_PTR i = 0; i < 4; ++i) {
+        const ElementoGeometrico& g = r.enti[i]->geometria;
+        asse += g.z1 == 0 && std::fabs(g.z2 - 2) < 1e-9;
+    }
+    EXPECT_EQ(asse, 4);
+    double perimetro = 0;
+    for (INT_PTR i = 4; i < 8; ++i) {
+        EXPECT_EQ(r.enti[i]->geometria.z1, 2);
+        EXPECT_EQ(r.enti[i]->geometria.z2, 2);
+        perimetro += r.enti[i]->geometria.lunghezza;
+    }
+    EXPECT_NEAR(perimetro, 24, 1e-9);
+}
+
+TEST(GruppoDocumento, SvuotaturaPassateFinoAllaProfondita)
+{
+    Profili p;
+    p.Poligono(Rettangolo(0, 0, 10, 10));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    PreparaLivelli(doc, 3);
+    const int n = doc.OffsetVoronoi(5, 1, true, p.lista, 2);
+    // Passes at 1, 2, 3 and 4 (none at the depth 5): squares of side 8, 6, 4, 2.
+    CLivello* l = doc.TrovaLivello(2);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(n, l->enti.GetSize());
+    double perimetro = 0;
+    for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
+        EXPECT_EQ(l->enti[i]->geometria.z1, 1);
+        perimetro += l->enti[i]->geometria.lunghezza;
+    }
+    EXPECT_NEAR(perimetro, 4 * (8 + 6 + 4 + 2), 1e-6);
+}
+
+TEST(GruppoDocumento, SenzaLivelloModificabileNiente)
+{
+    Profili p;
+    p.Poligono(Rettangolo(0, 0, 10, 10));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    PreparaLivelli(doc, 0);
+    EXPECT_EQ(doc.OffsetVoronoi(5, 1, false, p.lista, 10), 0);
+}
+
+TEST(GruppoDocumento, ProfiloNelForoFaGruppoASe)
+{
+    Profili p;
+    p.Poligono(Rettangolo(0, 0, 100, 100));
+    p.Poligono(Rettangolo(20, 20, 80, 80));
+    p.Poligono(Rettangolo(40, 40, 60, 60));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    Risultato r;
+    ASSERT_GT(doc.CalcolaVoronoi(nullptr, 5, 0, p.lista, r.enti, false, false, false), 0);
+    EXPECT_EQ(p.lista[0]->Profondita, -1);
+    EXPECT_EQ(p.lista[1]->Profondita, 0);
+    EXPECT_EQ(p.lista[2]->Profondita, -1);
+    // The island's own axis: its centre is reached.
+    bool centro = false;
+    for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = r.enti[i]->geometria;
+        centro = centro || std::hypot(g.x2 - 50, g.y2 - 50) < 1e-6 || std::hypot(g.x1 - 50, g.y1 - 50) < 1e-6;
+    }
+    EXPECT_TRUE(centro);
+}
+
+TEST(GruppoDocumento, GruppoFallitoMostraIlCodice)
+{
+    MessaggiRegistrati messaggi;
+    Profili p;
+    p.Poligono({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}});
+    CVantrelDoc doc(false, false, false, false, true, true);
+    Risultato r;
+    EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), -1);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Voroni Error -1");
+}
+
+TEST(GruppoDocumento, SitiDiUnCerchioEDiUnForoCircolare)
+{
+    // Cut into quarters: 0-3 counter-clockwise outside, 3-0 clockwise for a hole.
+    Profili p;
+    p.Aggiungi({new CCerchio(CPuntoXYZ(0, 0, 0), 20)});
+    p.Aggiungi({new CCerchio(CPuntoXYZ(0, 0, 0), 5)});
+    CVoronoi motore;
+    CArrayProfili gruppo;
+    gruppo.Add(p.lista[0]);
+    gruppo.Add(p.lista[1]);
+    Risultato r;
+    EXPECT_GE(CalcolaVoronoiGruppo(&motore, 0, 3, gruppo, r.enti, false, false, false), 0);
+    double raggi = 0;
+    for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) raggi += std::fabs(r.enti[i]->geometria.raggio);
+    // Loops at 3: radius 17 outside, 8 around the hole, four quarters each.
+    EXPECT_NEAR(raggi, 4 * 17 + 4 * 8, 1e-6);
+}
+
+TEST(GruppoDocumento, LineaCentraleDiUnContorno)
+{
+    CArrayProfili profili;
+    std::vector<std::unique_ptr<CEnte>> enti;
+    CProfilo* p = new CProfilo;
+    for (const auto& s : {std::vector<double>{0, 0, 20, 0}, {20, 0, 20, 4}, {20, 4, 0, 4}, {0, 4, 0, 0}}) {
+        enti.emplace_back(new CSegmento(s[0], s[1], 0, s[2], s[3], 0));
+        p->Add(enti.back().get());
+    }
+    p->Ricalcola(TOLLERANZA_GEOMETRICA);
+    profili.Add(p);
+    CVantrelDoc doc(false, false, false, false, true, true);
+    Risultato r;
+    ASSERT_EQ(doc.LineaCentraleVoronoi(profili, 0, r.enti), 5);
+    EXPECT_EQ(profili.GetSize(), 0);
+    bool mezzeria = false;
+    for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = r.enti[i]->geometria;
+        mezzeria = mezzeria || (std::fabs(g.y1 - 2) < 1e-9 && std::fabs(g.y2 - 2) < 1e-9 && std::fabs(g.x2 - g.x1) > 15);
+    }
+    EXPECT_TRUE(mezzeria);
+}
+
+TEST(Immagini, AsseRossoEOffsetVerdi)
+{
+    struct Figura
+    {
+        const char* file;
+        std::function<void(Profili&)> forma;
+    };
+    auto stella = [](Profili& p) {
+        std::vector<Vertice> v;
+        for (int i = 0; i < 10; ++i) {
+            const double a = M_PI * i / 5 + M_PI / 2, r = i % 2 ? 18.0 : 45.0;
+            v.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        p.Poligono(v);
+        p.lista[0]->RaccordaSpigoli(3, 179, false, false);
+        p.lista[0]->Ricalcola(TOLLERANZA_GEOMETRICA);
+    };
+    auto lastra = [](Profili& p) {
+        p.Poligono({{0, 0}, {120, 0}, {120, 50}, {90, 80}, {0, 80}});
+        p.Poligono(Rettangolo(15, 15, 40, 35));
+        p.Aggiungi({new CCerchio(CPuntoXYZ(75, 35, 0), 12)});
+        p.Poligono({{20, 55}, {45, 50}, {30, 68}});
+    };
+    auto lettera = [](Profili& p) {
+        // A "D": a stem and a half-round bowl, with its counter.
+        p.Aggiungi({new CSegmento(0, 0, 0, 20, 0, 0), new CArco(20, 30, 0, 30, -M_PI / 2, M_PI / 2),
+                    new CSegmento(20, 60, 0, 0, 60, 0), new CSegmento(0, 60, 0, 0, 0, 0)});
+        p.Aggiungi({new CSegmento(10, 10, 0, 10, 50, 0), new CSegmento(10, 50, 0, 20, 50, 0),
+                    new CArco(20, 30, 0, -20, -M_PI / 2, M_PI / 2), new CSegmento(20, 10, 0, 10, 10, 0)});
+    };
+    const Figura figure[] = {{"voronoi_lastra.png", lastra}, {"voronoi_stella.png", stella}, {"voronoi_lettera.png", lettera}};
+    for (const Figura& f : figure) {
+        SCOPED_TRACE(f.file);
+        Profili p;
+        f.forma(p);
+        CVantrelDoc doc(false, false, false, false, true, true);
+        PreparaLivelli(doc, 3);
+        for (INT_PTR i = 0; i < p.lista.GetSize(); ++i)
+            for (INT_PTR j = 0; j < p.lista[i]->GetSize(); ++j) {
+                CEnte* c = p.lista[i]->GetAt(j)->Clona();
+                c->ImpostaColoreRGB(255, 255, 255);
+                doc.AggiungiEnteAlLivello(c, 0);
+            }
+        Risultato asse;
+        ASSERT_GT(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, asse.enti, false, false, true), 0);
+        for (INT_PTR i = 0; i < asse.enti.GetSize(); ++i) {
+            asse.enti[i]->ImpostaColoreRGB(255, 0, 0);
+            doc.AggiungiEnteAlLivello(asse.enti[i], 1);
+        }
+        asse.enti.RemoveAll();
+        for (double d : {2.0, 4.0, 6.0, 8.0}) {
+            Risultato anelli;
+            doc.CalcolaVoronoi(nullptr, 0, -d, p.lista, anelli.enti, false, false, true);
+            for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
+                // Flat: the view draws heights as tool circles.
+                anelli.enti[i]->geometria.z1 = anelli.enti[i]->geometria.z2 = 0;
+                anelli.enti[i]->Ricalcola();
+                anelli.enti[i]->ImpostaColoreRGB(0, 255, 0);
+                doc.AggiungiEnteAlLivello(anelli.enti[i], 2);
+            }
+            anelli.enti.RemoveAll();
+        }
+        SalvaImmagine(doc, f.file);
+    }
+}
+
+// A region whose shorter side is at most 1 leaves the progress bar with a finite position.
+TEST(GruppoDocumento, AvanzamentoSuRegionePiccola)
+{
+    for (double lato : {0.5, 1.0, 2.0}) {
+        Contorni c;
+        c.Aggiungi(Rettangolo(0, 0, lato, lato), true);
+        CVoronoi v;
+        CDialogoAvanzamento dialogo;
+        dialogo.Apri(100, "");
+        ASSERT_TRUE(v.Costruisci(c.profilo, &dialogo));
+        ASSERT_TRUE(v.Propaga(&dialogo));
+        EXPECT_EQ(dialogo.Posizione(), 100);
+        dialogo.Chiudi();
+    }
+}

@@ -1,0 +1,174 @@
+// Invariants over seeded random polygons with holes, and Boost.Polygon's Voronoi diagram as the
+// oracle of the axis vertices on segment-only inputs.
+#include <gtest/gtest.h>
+
+#include <boost/polygon/polygon.hpp>
+#include <boost/polygon/voronoi.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "entities/CArco.h"
+#include "entities/CSegmento.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/RegoleNumeriche.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/Contorni.h"
+#include "voronoi/Forme.h"
+
+namespace
+{
+// Distance from a point to a segment or an arc, computed here independently of the kernel.
+double DistanzaEnte(const CEnte* e, double px, double py)
+{
+    const ElementoGeometrico& g = e->geometria;
+    if (e->Tipo() == ENTE_SEGMENTO) {
+        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((px - g.x1) * dx + (py - g.y1) * dy) / l2 : 0;
+        t = std::max(0.0, std::min(1.0, t));
+        return std::hypot(px - g.x1 - t * dx, py - g.y1 - t * dy);
+    }
+    if (e->Tipo() == ENTE_ARCO) {
+        const double a = NormalizzaAngolo(std::atan2(py - g.yc, px - g.xc));
+        if (AngoloInArco(a, g.angolo1, g.angolo2, 0)) return std::fabs(std::hypot(px - g.xc, py - g.yc) - std::fabs(g.raggio));
+        return std::min(std::hypot(px - g.x1, py - g.y1), std::hypot(px - g.x2, py - g.y2));
+    }
+    if (e->Tipo() == ENTE_PUNTO) return std::hypot(px - g.xc, py - g.yc);
+    return 1e300;
+}
+
+double DistanzaContorni(const Contorni& c, double x, double y)
+{
+    double m = 1e300;
+    for (const CEnte* e : c.originali) m = std::min(m, DistanzaEnte(e, x, y));
+    return m;
+}
+
+struct Caso
+{
+    unsigned seme;
+    bool archi;
+};
+
+class Casuali : public ::testing::TestWithParam<Caso>
+{
+};
+} // namespace
+
+TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
+{
+    const Caso caso = GetParam();
+    std::mt19937 caso_(caso.seme);
+    Contorni c;
+    PoligonoCasuale(c, caso_, caso.archi);
+    CVoronoi v;
+    ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+    ASSERT_TRUE(v.Propaga(nullptr));
+    CArrayEnti asse;
+    ASSERT_GE(v.TracciaOffset(0, 99999, asse, false), 0) << "seed " << caso.seme;
+    EliminaTuttiEnti(asse);
+    const double tol = 2e-3;
+    // Every axis vertex lies at its distance from the contours and no contour is nearer.
+    for (int i = 0; i <= v.ultima; ++i) {
+        const Bisettrice& r = v.bisettrici[i];
+        ASSERT_GE(r.distanzaFine, 0) << "open record " << i << " seed " << caso.seme;
+        const double dInizio = DistanzaContorni(c, r.inizio[0], r.inizio[1]);
+        const double dFine = DistanzaContorni(c, r.fine[0], r.fine[1]);
+        EXPECT_NEAR(dInizio, r.distanzaInizio, tol) << "record " << i << " seed " << caso.seme;
+        EXPECT_NEAR(dFine, r.distanzaFine, tol) << "record " << i << " seed " << caso.seme;
+    }
+    // Offset pieces at d lie at d and chain into closed loops.
+    for (double d : {1.5, 4.0}) {
+        CArrayEnti pezzi;
+        v.EstraiAnelli(d, pezzi, 0, nullptr);
+        ASSERT_GT(pezzi.GetSize(), 0);
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+            CEnte* e = pezzi[i];
+            for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                CPuntoXYZ p;
+                ASSERT_TRUE(e->PuntoAParametro(t, p));
+                EXPECT_NEAR(DistanzaContorni(c, p.x, p.y), d, tol) << "piece " << i << " d " << d << " seed " << caso.seme;
+            }
+            // Its end is the start of another piece.
+            const ElementoGeometrico& g = e->geometria;
+            const bool archiInvertiti = e->Tipo() == ENTE_ARCO;
+            int attaccati = 0;
+            for (INT_PTR j = 0; j < pezzi.GetSize(); ++j) {
+                if (j == i) continue;
+                const ElementoGeometrico& h = pezzi[j]->geometria;
+                for (const auto& [x, y] : {std::pair{h.x1, h.y1}, std::pair{h.x2, h.y2}})
+                    if (std::hypot(x - g.x2, y - g.y2) < 1e-6 || (archiInvertiti && std::hypot(x - g.x1, y - g.y1) < 1e-6))
+                        ++attaccati;
+            }
+            EXPECT_GT(attaccati, 0) << "loose piece " << i << " d " << d << " seed " << caso.seme;
+        }
+        // No two pieces cross away from their shared ends.
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
+            for (INT_PTR j = i + 1; j < pezzi.GetSize(); ++j) {
+                double x = 0, y = 0;
+                if (!pezzi[i]->geometria.tipo || !pezzi[j]->geometria.tipo) continue;
+                if (IntersecaElementi(&x, &y, pezzi[i]->geometria, pezzi[j]->geometria, 1, 1e-7) == INTERSEZIONE_NESSUNA)
+                    continue;
+                const ElementoGeometrico &a = pezzi[i]->geometria, &b = pezzi[j]->geometria;
+                double estremo = 1e300;
+                for (const ElementoGeometrico* g : {&a, &b})
+                    estremo = std::min({estremo, std::hypot(x - g->x1, y - g->y1), std::hypot(x - g->x2, y - g->y2)});
+                EXPECT_LT(estremo, 1e-4) << "pieces " << i << " and " << j << " cross at (" << x << ", " << y << ") d " << d
+                                         << " seed " << caso.seme;
+            }
+        EliminaTuttiEnti(pezzi);
+    }
+}
+
+TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
+{
+    const Caso caso = GetParam();
+    if (caso.archi) GTEST_SKIP() << "Boost.Polygon takes segments only";
+    std::mt19937 caso_(caso.seme);
+    Contorni c;
+    PoligonoCasuale(c, caso_, false);
+    using Segmento = boost::polygon::segment_data<int>;
+    std::vector<Segmento> segmenti;
+    for (const CEnte* e : c.originali) {
+        const ElementoGeometrico& g = e->geometria;
+        segmenti.emplace_back(boost::polygon::point_data<int>(static_cast<int>(std::lround(g.x1)), static_cast<int>(std::lround(g.y1))),
+                              boost::polygon::point_data<int>(static_cast<int>(std::lround(g.x2)), static_cast<int>(std::lround(g.y2))));
+    }
+    boost::polygon::voronoi_diagram<double> vd;
+    boost::polygon::construct_voronoi(segmenti.begin(), segmenti.end(), &vd);
+
+    CVoronoi v;
+    ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+    ASSERT_TRUE(v.Propaga(nullptr));
+    std::vector<std::pair<double, double>> nostri;
+    for (int i = 0; i <= v.ultima; ++i) {
+        nostri.emplace_back(v.bisettrici[i].inizio[0], v.bisettrici[i].inizio[1]);
+        nostri.emplace_back(v.bisettrici[i].fine[0], v.bisettrici[i].fine[1]);
+    }
+    int confrontati = 0;
+    for (const auto& vertice : vd.vertices()) {
+        const double x = vertice.x(), y = vertice.y();
+        if (!DentroRegione(c, x, y) || DistanzaContorni(c, x, y) < 1e-3) continue;
+        double migliore = 1e300;
+        for (const auto& [a, b] : nostri) migliore = std::min(migliore, std::hypot(a - x, b - y));
+        EXPECT_LT(migliore, 2e-3) << "Boost vertex (" << x << ", " << y << ") seed " << caso.seme;
+        ++confrontati;
+    }
+    EXPECT_GT(confrontati, 0);
+    if (std::getenv("VORONOI_DIAG")) printf("seed %u: %d boost vertices, %d records, %d sites\n", caso.seme, confrontati, v.ultima + 1, (int)v.siti.GetSize());
+}
+
+static std::vector<Caso> Casi()
+{
+    std::vector<Caso> casi;
+    for (unsigned s = 1; s <= 24; ++s) casi.push_back({s, (s % 3) == 0});
+    return casi;
+}
+
+INSTANTIATE_TEST_SUITE_P(Semi, Casuali, ::testing::ValuesIn(Casi()),
+                         [](const ::testing::TestParamInfo<Caso>& i) {
+                             return std::string(i.param.archi ? "archi" : "segmenti") + std::to_string(i.param.seme);
+                         });

@@ -1,0 +1,585 @@
+// The engine object, its records and pair matrix, and the bisector curves and vertex motion.
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "entities/CEnte.h"
+#include "geometry/ClassificazionePunti.h"
+#include "geometry/RegoleNumeriche.h"
+#include "voronoi/CVoronoi.h"
+
+CVoronoi::CVoronoi() = default;
+
+CVoronoi::~CVoronoi()
+{
+    LiberaBisettrici();
+    EliminaSitiPropri();
+    siti.RemoveAll();
+}
+
+void CVoronoi::EliminaSitiPropri()
+{
+    for (CEnte* e : propri) delete e;
+    propri.clear();
+}
+
+void CVoronoi::LiberaBisettrici()
+{
+    delete[] bisettrici;
+    bisettrici = nullptr;
+    ultima = -1;
+    capacita = 0;
+    delete[] coppie;
+    coppie = nullptr;
+    passoCoppie = 0;
+    byteCoppie = 0;
+    coppieSparse.clear();
+    sparse = false;
+}
+
+static bool PosizioneCoppia(int i, int j, int passo, int64_t* byte, uint8_t* maschera)
+{
+    if (i < 0 || j < 0) return false;
+    const int64_t alto = i > j ? i : j, basso = i > j ? j : i;
+    *byte = alto * passo + basso / 8;
+    *maschera = static_cast<uint8_t>(1u << (basso % 8));
+    return true;
+}
+
+void CVoronoi::SegnaCoppia(int i, int j)
+{
+    int64_t b;
+    uint8_t m;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
+    if (sparse) coppieSparse.insert(b * 8 + (i > j ? j : i) % 8);
+    else coppie[b] |= m;
+}
+
+bool CVoronoi::CoppiaSegnata(int i, int j) const
+{
+    int64_t b;
+    uint8_t m;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
+    if (sparse) return coppieSparse.count(b * 8 + (i > j ? j : i) % 8) != 0;
+    return (coppie[b] & m) != 0;
+}
+
+void CVoronoi::SalvaBisettrice(int k)
+{
+    Bisettrice& r = bisettrici[k];
+    r.copia[0] = r.distanzaInizio;
+    r.copia[1] = r.distanzaFine;
+    std::memcpy(r.copia + 2, r.puntoCorrente, sizeof r.puntoCorrente);
+    std::memcpy(r.copia + 5, r.puntoPrecedente, sizeof r.puntoPrecedente);
+}
+
+void CVoronoi::RipristinaBisettrice(int k)
+{
+    Bisettrice& r = bisettrici[k];
+    r.distanzaInizio = r.copia[0];
+    r.distanzaFine = r.copia[1];
+    std::memcpy(r.puntoCorrente, r.copia + 2, sizeof r.puntoCorrente);
+    std::memcpy(r.puntoPrecedente, r.copia + 5, sizeof r.puntoPrecedente);
+}
+
+bool CVoronoi::ChiudiSuSitoA(int sito, double x, double y, double d, int r)
+{
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& b = bisettrici[i];
+        if (b.sitoA != sito) continue;
+        b.fine[0] = x;
+        b.fine[1] = y;
+        b.distanzaFine = d;
+        b.seguente = r;
+        if (r >= 0 && r <= ultima) bisettrici[r].precedenteA = i;
+        return true;
+    }
+    return false;
+}
+
+bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
+{
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& b = bisettrici[i];
+        if (b.sitoB != sito) continue;
+        b.fine[0] = x;
+        b.fine[1] = y;
+        b.distanzaFine = d;
+        b.seguente = r;
+        if (r >= 0 && r <= ultima) bisettrici[r].precedenteB = i;
+        return true;
+    }
+    return false;
+}
+
+void CVoronoi::RisegnaCoppie()
+{
+    if (coppie) std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
+    coppieSparse.clear();
+    for (int i = 0; i <= ultima; ++i) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
+}
+
+void CVoronoi::AggiornaVicini()
+{
+    // The sites of one contour stand together: each run of one mark closes on itself.
+    const int n = static_cast<int>(siti.GetSize());
+    precedenti.assign(static_cast<size_t>(n), -1);
+    seguenti.assign(static_cast<size_t>(n), -1);
+    for (int a = 0; a < n;) {
+        int b = a;
+        while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
+        for (int i = a; i <= b; ++i) {
+            precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
+            seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
+        }
+        a = b + 1;
+    }
+}
+
+int CVoronoi::SitoPrecedente(int s) const
+{
+    const int n = static_cast<int>(siti.GetSize());
+    if (static_cast<int>(precedenti.size()) == n) return precedenti[static_cast<size_t>(s)];
+    for (int k = 1; k < n; ++k) {
+        const int i = (s - k + n) % n;
+        if (Contorno(i) == Contorno(s)) return i;
+    }
+    return s;
+}
+
+int CVoronoi::SitoSeguente(int s) const
+{
+    const int n = static_cast<int>(siti.GetSize());
+    if (static_cast<int>(seguenti.size()) == n) return seguenti[static_cast<size_t>(s)];
+    for (int k = 1; k < n; ++k) {
+        const int i = (s + k) % n;
+        if (Contorno(i) == Contorno(s)) return i;
+    }
+    return s;
+}
+
+int CVoronoi::TipoSito(const ElementoGeometrico& e) const
+{
+    switch (e.tipo & 0xFFFF) {
+    case ELEMENTO_PUNTO: return SITO_PUNTO;
+    case ELEMENTO_SEGMENTO: return SITO_SEGMENTO;
+    case ELEMENTO_ARCO: return SITO_ARCO;
+    default: return -1;
+    }
+}
+
+void CVoronoi::CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e)
+{
+    Bisettrice& r = bisettrici[k];
+    double* g = latoA ? r.geometriaA : r.geometriaB;
+    const int tipo = TipoSito(e);
+    (latoA ? r.tipoA : r.tipoB) = tipo;
+    std::memset(g, 0, sizeof(double) * 9);
+    if (tipo == SITO_PUNTO) {
+        g[G_X1] = g[G_X2] = g[G_XC] = e.xc;
+        g[G_Y1] = g[G_Y2] = g[G_YC] = e.yc;
+    } else if (tipo == SITO_SEGMENTO) {
+        g[G_X1] = e.x1;
+        g[G_Y1] = e.y1;
+        g[G_X2] = e.x2;
+        g[G_Y2] = e.y2;
+    } else if (tipo == SITO_ARCO) {
+        g[G_X1] = e.x1;
+        g[G_Y1] = e.y1;
+        g[G_X2] = e.x2;
+        g[G_Y2] = e.y2;
+        g[G_XC] = e.xc;
+        g[G_YC] = e.yc;
+        g[G_RAGGIO] = e.raggio;
+        g[G_ANGOLO1] = NormalizzaAngolo(e.raggio <= 0 ? e.angolo2 : e.angolo1);
+        g[G_ANGOLO2] = NormalizzaAngolo(e.raggio <= 0 ? e.angolo1 : e.angolo2);
+    }
+}
+
+int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sitoB, const ElementoGeometrico& b,
+                                 double x, double y, double d0, int salta)
+{
+    if (!bisettrici || ultima >= capacita - 1) return 1;
+    bool tagliata = false;
+    double fineTaglio[3] = {0, 0, -1.0};
+    if (CoppiaSegnata(sitoA, sitoB) && d0 > VORONOI_TOLLERANZA) {
+        for (int k = 0; k <= ultima; ++k) {
+            if (k == salta) continue;
+            Bisettrice& r = bisettrici[k];
+            if (r.sitoA != sitoB || r.sitoB != sitoA) continue;
+            if (r.distanzaApice > 0 && (r.tipo == CURVA_PARABOLA || r.tipo == CURVA_CONICA) &&
+                NelleZone(k, r.distanzaApice) && AggiornaElemento(k, r.distanzaApice)) {
+                r.fine[0] = r.puntoCorrente[0];
+                r.fine[1] = r.puntoCorrente[1];
+                r.distanzaFine = r.distanzaApice;
+                tagliata = true;
+                fineTaglio[0] = r.fine[0];
+                fineTaglio[1] = r.fine[1];
+                fineTaglio[2] = r.distanzaFine;
+                continue;
+            }
+            r.fine[0] = x;
+            r.fine[1] = y;
+            r.distanzaFine = d0;
+            return -k;
+        }
+    }
+    const int k = ++ultima;
+    Bisettrice& r = bisettrici[k];
+    std::memset(&r, 0, sizeof r);
+    r.sitoA = sitoA;
+    r.sitoB = sitoB;
+    r.distanzaInizio = d0;
+    r.distanzaFine = -1.0;
+    if (tagliata) {
+        r.fine[0] = fineTaglio[0];
+        r.fine[1] = fineTaglio[1];
+        r.distanzaFine = fineTaglio[2];
+    }
+    r.seguente = r.indietro = r.avanti = r.precedenteA = r.precedenteB = r.gruppo = -1;
+    r.latoA = r.latoB = -1;
+    SegnaCoppia(sitoA, sitoB);
+    if (TipoSito(a) < 0 || TipoSito(b) < 0) return 1;
+    CaricaGeometria(k, true, a);
+    CaricaGeometria(k, false, b);
+    // Records whose vertex never moves start at the joint, site A's end.
+    r.puntoCorrente[0] = r.geometriaA[G_X2];
+    r.puntoCorrente[1] = r.geometriaA[G_Y2];
+    r.puntoCorrente[2] = d0;
+    if (!CalcolaCurva(k)) return 1;
+    if (d0 <= 0) {
+        AggiornaElemento(k, d0);
+        r.inizio[0] = r.puntoCorrente[0];
+        r.inizio[1] = r.puntoCorrente[1];
+    } else {
+        r.puntoCorrente[0] = x;
+        r.puntoCorrente[1] = y;
+        r.puntoCorrente[2] = d0;
+        r.inizio[0] = x;
+        r.inizio[1] = y;
+    }
+    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+    return 2;
+}
+
+// Right unit normal and line constant of a segment; false below 0.001 of length.
+static bool RettaSegmento(const double* g, double* nx, double* ny, double* c)
+{
+    const double dx = g[G_X2] - g[G_X1], dy = g[G_Y2] - g[G_Y1];
+    const double l = std::hypot(dx, dy);
+    if (l < VORONOI_TOLLERANZA) return false;
+    *nx = dy / l;
+    *ny = -dx / l;
+    *c = (dx * g[G_Y1] - dy * g[G_X1]) / l;
+    return true;
+}
+
+bool CVoronoi::CalcolaCurva(int k)
+{
+    Bisettrice& r = bisettrici[k];
+    double* c = r.coefficienti;
+    const double* A = r.geometriaA;
+    const double* B = r.geometriaB;
+    const double d0 = r.distanzaInizio;
+    r.distanzaTangenza = 0;
+    r.distanzaApice = 0;
+    r.tipo = 0;
+    std::memset(c, 0, sizeof r.coefficienti);
+    const int ta = r.tipoA, tb = r.tipoB;
+    double nx, ny, cc;
+    if (ta == SITO_SEGMENTO && tb == SITO_SEGMENTO) {
+        double nAx, nAy, cA, nBx, nBy, cB;
+        if (!RettaSegmento(A, &nAx, &nAy, &cA) || !RettaSegmento(B, &nBx, &nBy, &cB)) return false;
+        const double det = nBx * nAy - nBy * nAx;
+        if (std::fabs(det) >= 1e-7) {
+            r.tipo = CURVA_RETTA;
+            c[0] = (nBy * cA - nAy * cB) / det;
+            c[1] = (nBy - nAy) / det;
+            c[2] = (nAx * cB - nBx * cA) / det;
+            c[3] = (nAx - nBx) / det;
+        } else {
+            r.tipo = CURVA_PARALLELI;
+        }
+        return true;
+    }
+    if (ta == SITO_PUNTO && tb == SITO_SEGMENTO) {
+        if (d0 >= VORONOI_TOLLERANZA) {
+            if (!RettaSegmento(B, &nx, &ny, &cc)) return false;
+            const double h = nx * A[G_XC] + ny * A[G_YC] + cc;
+            r.tipo = CURVA_PARABOLA;
+            c[0] = A[G_XC] - nx * h;
+            c[5] = A[G_YC] - ny * h;
+            c[1] = -nx;
+            c[6] = -ny;
+            c[2] = -ny;
+            c[7] = -nx;
+            c[3] = -h * h;
+            c[4] = -2 * h;
+        } else {
+            const double t = std::atan2(B[G_Y2] - B[G_Y1], B[G_X2] - B[G_X1]);
+            r.tipo = CURVA_RETTA;
+            c[0] = B[G_X1];
+            c[2] = B[G_Y1];
+            c[1] = std::cos(t + MEZZO_PI);
+            c[3] = std::sin(t + MEZZO_PI);
+        }
+        return true;
+    }
+    if (ta == SITO_SEGMENTO && tb == SITO_PUNTO) {
+        if (d0 >= VORONOI_TOLLERANZA) {
+            if (!RettaSegmento(A, &nx, &ny, &cc)) return false;
+            const double h = nx * B[G_XC] + ny * B[G_YC] + cc;
+            r.tipo = CURVA_PARABOLA;
+            c[0] = B[G_XC] - nx * h;
+            c[5] = B[G_YC] - ny * h;
+            c[1] = -nx;
+            c[6] = -ny;
+            c[2] = ny;
+            c[7] = nx;
+            c[3] = -h * h;
+            c[4] = -2 * h;
+        } else {
+            const double t = std::atan2(A[G_Y1] - A[G_Y2], A[G_X1] - A[G_X2]);
+            r.tipo = CURVA_RETTA;
+            c[0] = A[G_X2];
+            c[2] = A[G_Y2];
+            c[1] = std::cos(t - MEZZO_PI);
+            c[3] = std::sin(t - MEZZO_PI);
+        }
+        return true;
+    }
+    if ((ta == SITO_SEGMENTO && tb == SITO_ARCO) || (ta == SITO_ARCO && tb == SITO_SEGMENTO)) {
+        const bool arcoB = tb == SITO_ARCO;
+        const double* arco = arcoB ? B : A;
+        const double R = -arco[G_RAGGIO];
+        const int s = Segno(R);
+        if (!RettaSegmento(arcoB ? A : B, &nx, &ny, &cc)) return false;
+        const double h = nx * arco[G_XC] + ny * arco[G_YC] + cc;
+        if (std::fabs(R - h) < VORONOI_TOLLERANZA) r.distanzaTangenza = R;
+        r.tipo = CURVA_PARABOLA;
+        c[0] = arco[G_XC] - nx * h;
+        c[5] = arco[G_YC] - ny * h;
+        c[1] = -nx;
+        c[6] = -ny;
+        c[2] = arcoB ? ny * s : -ny * s;
+        c[7] = arcoB ? nx * s : -nx * s;
+        c[3] = R * R - h * h;
+        c[4] = 2 * (R - h);
+        if (c[4] != 0) r.distanzaApice = -c[3] / c[4];
+        return true;
+    }
+    if (ta == SITO_PUNTO && tb == SITO_ARCO && d0 < VORONOI_TOLLERANZA) {
+        const double t = B[G_ANGOLO1] + (B[G_RAGGIO] > 0 ? PI_GRECO : 0);
+        r.tipo = CURVA_RETTA;
+        c[0] = A[G_XC];
+        c[2] = A[G_YC];
+        c[1] = std::cos(t);
+        c[3] = std::sin(t);
+        return true;
+    }
+    if (ta == SITO_ARCO && tb == SITO_PUNTO && d0 < VORONOI_TOLLERANZA) {
+        const double t = A[G_ANGOLO2] + (A[G_RAGGIO] > 0 ? PI_GRECO : 0);
+        r.tipo = CURVA_RETTA;
+        c[0] = B[G_XC];
+        c[2] = B[G_YC];
+        c[1] = std::cos(t);
+        c[3] = std::sin(t);
+        return true;
+    }
+    if ((ta == SITO_ARCO && tb == SITO_ARCO) || (ta == SITO_ARCO && tb == SITO_PUNTO) ||
+        (ta == SITO_PUNTO && tb == SITO_ARCO)) {
+        const double ux0 = B[G_XC] - A[G_XC], uy0 = B[G_YC] - A[G_YC];
+        const double D = std::hypot(ux0, uy0);
+        if (D >= 0.005) {
+            const double RA = ta == SITO_PUNTO ? 0 : -A[G_RAGGIO];
+            const double RB = tb == SITO_PUNTO ? 0 : -B[G_RAGGIO];
+            const double ux = ux0 / D, uy = uy0 / D;
+            // Distance of A's end from the line through both centres.
+            const double fuoriLinea = std::fabs((A[G_X2] - A[G_XC]) * uy - (A[G_Y2] - A[G_YC]) * ux);
+            if (fuoriLinea >= VORONOI_TOLLERANZA ||
+                (std::fabs(D + RB - RA) >= VORONOI_TOLLERANZA && std::fabs(D - RB + RA) >= VORONOI_TOLLERANZA) ||
+                d0 >= VORONOI_TOLLERANZA) {
+                const int s = ta == tb ? Segno(RA * RB) : Segno(ta == SITO_ARCO ? RA : RB);
+                const double kk = (RB * RB - RA * RA - D * D) / (2 * D);
+                const double m = (RB - RA) / D;
+                r.tipo = CURVA_CONICA;
+                c[0] = A[G_XC] - ux * kk;
+                c[7] = A[G_YC] - uy * kk;
+                c[1] = -ux * m;
+                c[8] = -uy * m;
+                c[2] = -uy * s;
+                c[9] = -ux * s;
+                c[3] = (2 * D * RA - RB * RB + RA * RA + D * D) / (2 * D);
+                c[4] = (2 * RA + 2 * D - 2 * RB) / (2 * D);
+                c[5] = (2 * D * RA + RB * RB - RA * RA - D * D) / (2 * D);
+                c[6] = (2 * RB + 2 * D - 2 * RA) / (2 * D);
+                const bool opposti = RA * RB <= 0;
+                const double num = opposti ? -c[5] : -c[3], den = opposti ? c[6] : c[4];
+                const double apice = std::fabs(den) <= 1e-13 ? distanzaMassima : num / den;
+                if (apice >= 0) r.distanzaApice = apice;
+            } else {
+                const double tB = NormalizzaAngolo(B[G_ANGOLO1] + (B[G_RAGGIO] > 0 ? PI_GRECO : 0));
+                const double tA = NormalizzaAngolo(A[G_ANGOLO2] + (A[G_RAGGIO] > 0 ? PI_GRECO : 0));
+                const double t = std::atan2(std::sin(tA) + std::sin(tB), std::cos(tA) + std::cos(tB));
+                r.tipo = CURVA_RETTA;
+                c[0] = A[G_X2];
+                c[2] = A[G_Y2];
+                c[1] = std::cos(t);
+                c[3] = std::sin(t);
+            }
+            // A vertex moving toward B's start is the wrong branch.
+            if (AggiornaElemento(k, 0.01)) {
+                const double d1 = std::hypot(r.puntoCorrente[0] - B[G_X1], r.puntoCorrente[1] - B[G_Y1]);
+                if (AggiornaElemento(k, 0.02)) {
+                    const double d2 = std::hypot(r.puntoCorrente[0] - B[G_X1], r.puntoCorrente[1] - B[G_Y1]);
+                    if (d2 < d1) {
+                        r.tipo = 0;
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }
+        if (ta == SITO_PUNTO || tb == SITO_PUNTO) return false;
+        if (std::fabs(A[G_RAGGIO] - B[G_RAGGIO]) < VORONOI_TOLLERANZA || d0 < VORONOI_TOLLERANZA) {
+            const double t = B[G_ANGOLO1] + (B[G_RAGGIO] > 0 ? PI_GRECO : 0);
+            r.tipo = CURVA_RETTA;
+            c[0] = A[G_X2];
+            c[2] = A[G_Y2];
+            c[1] = std::cos(t);
+            c[3] = std::sin(t);
+            return true;
+        }
+        if (A[G_RAGGIO] * B[G_RAGGIO] < 0) {
+            r.tipo = CURVA_FERMA;
+            return true;
+        }
+        // Concentric arcs turning the same way never meet.
+        return false;
+    }
+    if (ta == SITO_PUNTO && tb == SITO_PUNTO) {
+        const double ux = B[G_XC] - A[G_XC], uy = B[G_YC] - A[G_YC];
+        const double D = std::hypot(ux, uy);
+        // Two points at one place have no bisector.
+        if (D < 1e-12) return false;
+        r.tipo = CURVA_ASSE_PUNTI;
+        c[0] = (A[G_XC] + B[G_XC]) / 2;
+        c[3] = (A[G_YC] + B[G_YC]) / 2;
+        c[1] = uy / D;
+        c[4] = ux / D;
+        c[2] = -D * D / 4;
+        return true;
+    }
+    return false;
+}
+
+bool CVoronoi::AggiornaElemento(int k, double d)
+{
+    Bisettrice& r = bisettrici[k];
+    if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d) return false;
+    if (r.distanzaFine > 0 && r.distanzaFine + VORONOI_PARI < d) return false;
+    const double* c = r.coefficienti;
+    double x, y, dd = d;
+    switch (r.tipo) {
+    case CURVA_PARALLELI:
+    case CURVA_FERMA:
+        std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+        return true;
+    case CURVA_RETTA:
+        x = c[0] + c[1] * d;
+        y = c[2] + c[3] * d;
+        break;
+    case CURVA_PARABOLA:
+    case CURVA_CONICA: {
+        auto termine = [&](double t) {
+            return r.tipo == CURVA_PARABOLA ? c[4] * t + c[3] : (c[6] * t + c[5]) * (c[4] * t + c[3]);
+        };
+        double s = termine(d);
+        if (s < 0 && s > -1e-5) s = 0;
+        if (s <= -1e-5) {
+            dd = 2 * r.distanzaApice - d;
+            if (dd < 0) return false;
+            s = termine(dd);
+            if (s <= -1e-5) return false;
+            if (s < 0) s = 0;
+            const double q = std::sqrt(s);
+            x = c[0] + c[1] * dd - q * c[2];
+            y = r.tipo == CURVA_PARABOLA ? c[5] + c[6] * dd + q * c[7] : c[7] + c[8] * dd + q * c[9];
+        } else {
+            const double q = std::sqrt(s);
+            x = c[0] + c[1] * d + q * c[2];
+            y = r.tipo == CURVA_PARABOLA ? c[5] + c[6] * d - q * c[7] : c[7] + c[8] * d - q * c[9];
+        }
+        break;
+    }
+    case CURVA_ASSE_PUNTI: {
+        double s = d * d + c[2];
+        if (s <= -1e-5) return false;
+        if (s < 0) s = 0;
+        const double q = std::sqrt(s);
+        x = c[0] - q * c[1];
+        y = c[3] + q * c[4];
+        break;
+    }
+    default: return false;
+    }
+    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+    r.puntoCorrente[0] = x;
+    r.puntoCorrente[1] = y;
+    r.puntoCorrente[2] = dd;
+    return true;
+}
+
+int CVoronoi::RisultatoZona(int sito, double x, double y)
+{
+    const ElementoGeometrico& e = Elemento(sito);
+    switch (TipoSito(e)) {
+    case SITO_SEGMENTO: {
+        ElementoGeometrico p = ElementoPunto(x, y);
+        return ProiettaPunto(&p, e, false) == POSIZIONE_DENTRO ? POSIZIONE_DENTRO : 0;
+    }
+    case SITO_PUNTO: {
+        const int v = SettorePuntoSpigolo(&Elemento(SitoPrecedente(sito)), &Elemento(SitoSeguente(sito)), x, y);
+        return v > 3 ? 0 : v;
+    }
+    case SITO_ARCO: return RegionePuntoArco(&e, x, y);
+    default: return 0;
+    }
+}
+
+int CVoronoi::NelleZone(int k, double d)
+{
+    if (d < 0 || d + 1 >= distanzaMassima) return 0;
+    SalvaBisettrice(k);
+    int risultato = 0;
+    if (AggiornaElemento(k, d)) {
+        const Bisettrice& r = bisettrici[k];
+        const double x = r.puntoCorrente[0], y = r.puntoCorrente[1];
+        risultato = RisultatoZona(r.sitoA, x, y);
+        if (risultato > 0) risultato = RisultatoZona(r.sitoB, x, y);
+    }
+    RipristinaBisettrice(k);
+    return risultato;
+}
+
+double ParteFrazionaria(double x)
+{
+    const double a = std::fabs(x);
+    return a - std::floor(a);
+}
+
+void Scambia(int32_t* a, int32_t* b)
+{
+    const int32_t t = *a;
+    *a = *b;
+    *b = t;
+}
+
+bool PuntoADistanza(double* x, double* y, double x1, double y1, double x2, double y2, double e)
+{
+    const double l = std::hypot(x2 - x1, y2 - y1);
+    if (!(l > 0)) return false;
+    *x = x1 + (x2 - x1) * e / l;
+    *y = y1 + (y2 - y1) * e / l;
+    return true;
+}

@@ -1,0 +1,181 @@
+// The medial-axis engine of one group of nested closed contours of segments and arcs: an offset
+// front advanced inward from every contour at once, whose vertices trace the axis.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/ElementoGeometrico.h"
+#include "profiles/CProfilo.h"
+
+class CDC;
+class CDialogoAvanzamento;
+namespace detail
+{
+class IndiceSiti;
+}
+
+// Site kinds inside a record.
+constexpr int SITO_SEGMENTO = 0;
+constexpr int SITO_PUNTO = 1;
+constexpr int SITO_ARCO = 2;
+
+// Bisector curve kinds.
+constexpr int CURVA_RETTA = 1;
+constexpr int CURVA_PARABOLA = 2;
+constexpr int CURVA_CONICA = 3;
+constexpr int CURVA_ASSE_PUNTI = 4;
+constexpr int CURVA_PARALLELI = 5;
+constexpr int CURVA_FERMA = 6;
+
+// Arcs longer than this are cut in two before construction.
+constexpr double VORONOI_ARCO_MASSIMO = 3.1405926535897932;
+// Coincidence tolerance of the engine and the separation of distance ties.
+constexpr double VORONOI_TOLLERANZA = 0.001;
+constexpr double VORONOI_PARI = 1e-9;
+
+// Index of the values in a record's site geometry.
+enum
+{
+    G_X1,
+    G_Y1,
+    G_X2,
+    G_Y2,
+    G_XC,
+    G_YC,
+    G_RAGGIO,
+    G_ANGOLO1,
+    G_ANGOLO2
+};
+
+// One front vertex and, traced from its start to its end, one edge of the axis. Records refer to
+// each other by index, -1 meaning none.
+struct Bisettrice
+{
+    int precedenteB;
+    int precedenteA;
+    int avanti;
+    int indietro;
+    int seguente;
+    int gruppo;
+    double distanzaApice;
+    double distanzaTangenza;
+    int tipo;
+    double inizio[2];
+    double distanzaInizio;
+    double fine[2];
+    double distanzaFine;
+    double puntoPrecedente[3];
+    double puntoCorrente[3];
+    double copia[8];
+    int tipoA;
+    int sitoA;
+    double geometriaA[9];
+    int tipoB;
+    int sitoB;
+    double geometriaB[9];
+    double coefficienti[10];
+    uint8_t tracciata;
+    uint8_t primaTracciata;
+    int latoA;
+    int latoB;
+};
+
+class CVoronoi
+{
+public:
+    CVoronoi();
+    virtual ~CVoronoi();
+    CVoronoi(const CVoronoi&) = delete;
+    CVoronoi& operator=(const CVoronoi&) = delete;
+
+    // Records and pair matrix.
+    void LiberaBisettrici();
+    void SegnaCoppia(int i, int j);
+    bool CoppiaSegnata(int i, int j) const;
+    void SalvaBisettrice(int k);
+    void RipristinaBisettrice(int k);
+    bool ChiudiSuSitoA(int sito, double x, double y, double d, int r);
+    bool ChiudiSuSitoB(int sito, double x, double y, double d, int r);
+
+    // Construction: sites, corner points, rings and contacts. The input's entities become sites
+    // (not copied: cutting at contacts moves their ends).
+    bool Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento);
+
+    // Curves and vertex motion.
+    int AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sitoB, const ElementoGeometrico& b, double x,
+                           double y, double d0, int salta);
+    bool CalcolaCurva(int k);
+    int NelleZone(int k, double d);
+    void RisegnaCoppie();
+    bool AggiornaElemento(int k, double d);
+
+    // Propagation.
+    bool Propaga(CDialogoAvanzamento* avanzamento);
+    bool PossibileIncontro(int a, double d);
+    double CercaEvento(int a, double basso, double alto, double passo, double tolleranza);
+    int RisolviEvento(int a, double v);
+    int RisolviDegenere(int a);
+    bool AssegnaGruppo(int k, int g);
+
+    // Tracing of the axis: entities appended to the list, their count, -1 when the records are
+    // not finished (only the entities this call appended are then deleted).
+    int TracciaOffset(double angolo, double d, CArrayEnti& lista, bool conZ);
+    bool RamoTerminale(int k);
+
+    // Offset pieces at distance d, one per site.
+    bool EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* bersaglio);
+    CEnte* EntePerOffset(int sito, double x1, double y1, double x2, double y2);
+    void SeguiSuccessori(int& k, double d);
+    double DistanzaMassima(double* x, double* y, int gruppo);
+
+    // Site list; the engine's own sites are deleted with it.
+    CProfilo siti;
+    Bisettrice* bisettrici = nullptr;
+    int capacita = 0;
+    int ultima = -1;
+    int numeroGruppi = 0;
+    uint8_t* coppie = nullptr;
+    int passoCoppie = 0;
+    int byteCoppie = 0;
+    double distanzaMassima = 0;
+    double sogliaSvolta = 0;
+
+private:
+    // The element of a site, by value.
+    const ElementoGeometrico& Elemento(int s) const { return siti[s]->geometria; }
+    int Contorno(int s) const { return siti[s]->marca; }
+    int SitoPrecedente(int s) const;
+    int SitoSeguente(int s) const;
+    void EliminaSitiPropri();
+    void CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e);
+    int TipoSito(const ElementoGeometrico& e) const;
+    int RisultatoZona(int sito, double x, double y);
+    // Construction's contact step.
+    bool Contatti(int n, CDialogoAvanzamento* avanzamento);
+    void Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    // The rays of the last corner point examined: direction and distance to the first contour hit.
+    std::vector<std::pair<double, double>> raggiCandidati;
+    // The meeting of a and its ring successor after distance da, or -1.
+    double PrevediIncontro(int a, double da);
+    double LunghezzaFronte(int a, int b, double t, bool* valida);
+    int TrovaLato(int k, bool latoA) const;
+
+    std::vector<CEnte*> propri;
+    CDC* bersaglio = nullptr;
+    // Above this size the pairs are kept as a set of the same positions (the matrix grows with
+    // the square of the sites).
+    static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
+    std::unordered_set<int64_t> coppieSparse;
+    bool sparse = false;
+    // Neighbours within the contour, valid while the site list keeps its size.
+    std::vector<int> precedenti, seguenti;
+    void AggiornaVicini();
+};
+
+// Fractional part of |x|.
+double ParteFrazionaria(double x);
+void Scambia(int32_t* a, int32_t* b);
+// The point at distance e from (x1, y1) towards (x2, y2); false when the two points are equal.
+bool PuntoADistanza(double* x, double* y, double x1, double y1, double x2, double y2, double e);

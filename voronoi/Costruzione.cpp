@@ -1,0 +1,563 @@
+// Building the sites, the corner points, the initial front rings and the contact records.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "geometry/ClassificazionePunti.h"
+#include "geometry/DistanzaElementi.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/RegoleNumeriche.h"
+#include "ui/DialogoAvanzamento.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/detail/IndiceSiti.h"
+
+static bool PezzoArco(const CEnte* e)
+{
+    return (e->geometria.flag & 1) != 0;
+}
+
+bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
+{
+    LiberaBisettrici();
+    precedenti.clear();
+    seguenti.clear();
+    siti.RemoveAll();
+    EliminaSitiPropri();
+    siti.Chiuso = false;
+    for (INT_PTR i = 0; i < profilo.GetSize(); ++i)
+        if (profilo[i]) siti.Add(profilo[i]);
+    if (siti.GetSize() == 0) return false;
+    double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+    for (INT_PTR i = 0; i < siti.GetSize(); ++i) {
+        const CQuadrotto q = siti[i]->Estensione();
+        xmin = Minimo(xmin, q.xmin);
+        ymin = Minimo(ymin, q.ymin);
+        xmax = Massimo(xmax, q.xmax);
+        ymax = Massimo(ymax, q.ymax);
+    }
+    siti.Ingombro = CQuadrotto(xmin, ymin, xmax, ymax);
+    distanzaMassima = siti.Ingombro.LatoMaggiore();
+    sogliaSvolta = 0;
+
+    // Corner points at the reflex joints.
+    int n = static_cast<int>(siti.GetSize());
+    for (int f = 0; f < n; ++f) {
+        const int c = SitoSeguente(f);
+        if (c == f) continue;
+        CEnte* ef = siti[f];
+        CEnte* ec = siti[c];
+        const ElementoGeometrico &gf = ef->geometria, &gc = ec->geometria;
+        if (std::fabs(gf.raggio - gc.raggio) < VORONOI_TOLLERANZA && std::fabs(gf.xc - gc.xc) < VORONOI_TOLLERANZA &&
+            std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
+            continue;
+        double df, dc;
+        if (!ef->AngoloTangente(1.0, df) || !ec->AngoloTangente(0.0, dc)) continue;
+        double svolta = DifferenzaAngoli(df, dc, 0);
+        if (std::fabs(std::fabs(svolta) - PI_GRECO) < 0.0001) {
+            double df2, dc2;
+            if (ef->AngoloTangente(0.9, df2) && ec->AngoloTangente(0.1, dc2)) {
+                df = df2;
+                dc = dc2;
+                svolta = DifferenzaAngoli(df, dc, 0);
+            }
+        }
+        if (svolta < sogliaSvolta) {
+            CPunto* p = new CPunto(gf.x2, gf.y2, 0);
+            p->geometria.raggio = -0.001;
+            p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
+            p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
+            p->marca = ef->marca;
+            propri.push_back(p);
+            siti.InsertAt(c, p);
+            ++n;
+            if (c <= f) ++f;
+        }
+    }
+
+    // Records, ten per site, and the pair matrix with room for four times the sites.
+    capacita = 10 * n;
+    bisettrici = new (std::nothrow) Bisettrice[static_cast<size_t>(capacita)];
+    if (!bisettrici) {
+        capacita = 0;
+        return false;
+    }
+    passoCoppie = (4 * n) / 8 + 1;
+    byteCoppie = passoCoppie * 4 * n;
+    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > MATRICE_MASSIMA;
+    if (!sparse) {
+        coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
+        if (!coppie) {
+            byteCoppie = 0;
+            return false;
+        }
+        std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
+    } else {
+        // The positions of the matrix, without its storage.
+        byteCoppie = INT32_MAX;
+    }
+    AggiornaVicini();
+    if (avanzamento) avanzamento->Avanza(0);
+
+    // One ring per contour, one record per joint.
+    int primoAnello = -1, contornoPrecedente = INT_MIN;
+    for (int f = 0; f < n; ++f) {
+        const int c = SitoSeguente(f);
+        if (c == f) continue;
+        if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
+        const int k = ultima;
+        Bisettrice& r = bisettrici[k];
+        if (Contorno(f) != contornoPrecedente || k == 0) {
+            primoAnello = k;
+            r.avanti = r.indietro = k;
+        } else {
+            bisettrici[k - 1].avanti = k;
+            bisettrici[primoAnello].indietro = k;
+            r.indietro = k - 1;
+            r.avanti = primoAnello;
+        }
+        contornoPrecedente = Contorno(f);
+    }
+
+    if (!Contatti(n, avanzamento)) return false;
+
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& r = bisettrici[i];
+        for (int lato = 0; lato < 2; ++lato) {
+            const int s = lato == 0 ? r.sitoA : r.sitoB;
+            if (s < 0 || s >= siti.GetSize()) continue;
+            double* g = lato == 0 ? r.geometriaA : r.geometriaB;
+            const ElementoGeometrico& e = Elemento(s);
+            if (TipoSito(e) == SITO_PUNTO) continue;
+            g[G_X1] = e.x1;
+            g[G_Y1] = e.y1;
+            g[G_X2] = e.x2;
+            g[G_Y2] = e.y2;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+// The two sides of one contact candidate.
+struct LatoContatto
+{
+    int sito, precedente, seguente;
+    int sinistro, destro;
+    bool fine = false, inizio = false;
+    bool fineDaPiede = false, inizioDaPiede = false;
+    bool punto = false;
+};
+} // namespace
+
+bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
+{
+    int nTutti = n;
+    detail::IndiceSiti indice;
+    indice.Costruisci(siti, n);
+    // The first two straight initial records of every site, kept up to date as records are
+    // added and sites renumbered.
+    std::vector<std::array<int, 2>> rette;
+    auto segnaRetta = [&](int k) {
+        const Bisettrice& r = bisettrici[k];
+        if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
+        for (int s : {r.sitoA, r.sitoB}) {
+            if (s < 0 || s >= static_cast<int>(rette.size())) continue;
+            std::array<int, 2>& q = rette[static_cast<size_t>(s)];
+            if (q[0] == k || q[1] == k) continue;
+            if (q[0] < 0) q[0] = k;
+            else if (q[1] < 0) q[1] = k;
+        }
+    };
+    auto ricostruisciRette = [&]() {
+        rette.assign(siti.GetSize(), {-1, -1});
+        for (int i = 0; i <= ultima; ++i) segnaRetta(i);
+    };
+    ricostruisciRette();
+    auto straordinari = [&](int f, int* trovati) {
+        int conta = 0;
+        for (int k : rette[static_cast<size_t>(f)])
+            if (k >= 0) trovati[conta++] = k;
+        return conta;
+    };
+    auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
+
+    for (int f = 0; f < n; ++f) {
+        if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
+        {
+            const ElementoGeometrico& ef = Elemento(f);
+            const int tf = TipoSito(ef);
+            if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
+        }
+        std::vector<int> lista;
+        size_t pos = 0;
+        auto riempi = [&](int dopo) {
+            Candidati(f, n, &indice, lista);
+            pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
+        };
+        riempi(-1);
+        while (pos < lista.size()) {
+            int c = lista[pos++];
+            if (c >= n) continue;
+            if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
+            if (CoppiaSegnata(f, c)) continue;
+            // 5.1 closest approach.
+            ElementoGeometrico v1, v2;
+            const ElementoGeometrico ef = Elemento(f), ec = Elemento(c);
+            const int tf = TipoSito(ef), tc = TipoSito(ec);
+            if (tc < 0) continue;
+            const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+            const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
+                                     PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
+                                     distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
+            if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
+            if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
+            if (tf == SITO_PUNTO && !raggiCandidati.empty()) {
+                // The contour hit by the ray nearest the contact's direction bounds its disc.
+                const double u = std::atan2(v2.yc - ef.yc, v2.xc - ef.xc);
+                double migliore = 1e300, h = 0;
+                for (const auto& [a, hr] : raggiCandidati) {
+                    const double scarto = std::fabs(DifferenzaAngoli(NormalizzaAngolo(a), NormalizzaAngolo(u), 0));
+                    if (scarto < migliore) migliore = scarto, h = hr;
+                }
+                if (migliore <= PI_GRECO / 12 + 1e-9 && D > 2 * h + 0.01) continue;
+            }
+            const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
+            const double r = D / 2;
+
+            LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
+            LatoContatto C{c, SitoPrecedente(c), SitoSeguente(c), c, c};
+            F.punto = tf == SITO_PUNTO;
+            C.punto = tc == SITO_PUNTO;
+            // 5.2 and 5.3: the joint the contact lies at, on each side.
+            auto latoSito = [&](LatoContatto& L, bool primo) {
+                const ElementoGeometrico& e = Elemento(L.sito);
+                const int t = TipoSito(e);
+                if (t == SITO_PUNTO) {
+                    int rette[2];
+                    const int conta = straordinari(L.sito, rette);
+                    if (primo && conta == 2) {
+                        auto chiusa = [&](int k) {
+                            const double d = bisettrici[k].distanzaFine;
+                            return d > 0 && d < distanzaMassima;
+                        };
+                        if (chiusa(rette[0]) && chiusa(rette[1])) return false;
+                    }
+                    const int S = SettorePuntoSpigolo(&Elemento(L.precedente), &Elemento(L.seguente), mx, my);
+                    if (S == 0) return false;
+                    if (S == 1) {
+                        L.fine = true;
+                        L.sinistro = L.precedente;
+                    } else if (S == 2) {
+                        L.inizio = true;
+                        L.destro = L.seguente;
+                    } else if (S == 4) {
+                        int presi = 0;
+                        for (int q = 0; q < conta; ++q) {
+                            const int k = rette[q];
+                            Bisettrice& b = bisettrici[k];
+                            SalvaBisettrice(k);
+                            const bool mosso = AggiornaElemento(k, 0.001);
+                            const double px = b.puntoCorrente[0], py = b.puntoCorrente[1];
+                            RipristinaBisettrice(k);
+                            if (!mosso) continue;
+                            const bool verso = distanza(px, py, mx, my) < distanza(b.inizio[0], b.inizio[1], mx, my);
+                            const bool aperta = b.distanzaFine < 0 || b.distanzaFine > distanzaMassima;
+                            if (!verso || (primo && !aperta)) continue;
+                            if (primo ? presi == 0 : presi == 1) {
+                                L.fine = true;
+                                L.sinistro = L.precedente;
+                            } else {
+                                L.inizio = true;
+                                L.destro = L.seguente;
+                            }
+                            ++presi;
+                        }
+                        if (!L.fine && !L.inizio) return false;
+                    }
+                } else if (t == SITO_ARCO) {
+                    const int R = RegionePuntoArco(&e, mx, my);
+                    if (R == 0) return false;
+                    const bool esterno = Contorno(L.sito) == 0;
+                    if (R == 1) (esterno ? L.fine : L.inizio) = true;
+                    if (R == 2) (esterno ? L.inizio : L.fine) = true;
+                }
+                return true;
+            };
+            if (!latoSito(F, true) || !latoSito(C, false)) continue;
+
+            // 5.4 free passage, 5.5 empty circle.
+            const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+            bool libero = true;
+            indice.Cerca(ponte.xmin, ponte.ymin, ponte.xmax, ponte.ymax, [&](int s) {
+                if (!libero || s == f || s == c || s >= nTutti) return;
+                double x = mx, y = my;
+                if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
+                    return;
+                // Touching the ends of the passage is not crossing it.
+                if (distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
+                    distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA)
+                    return;
+                libero = false;
+            });
+            if (!libero) continue;
+            const ElementoGeometrico centro = ElementoPunto(mx, my);
+            bool vuoto = true;
+            indice.Cerca(mx - r, my - r, mx + r, my + r, [&](int s) {
+                if (!vuoto || s == f || s == c || s >= n) return;
+                ElementoGeometrico w1, w2;
+                const double ds = DistanzaElementi(centro, Elemento(s), &w1, &w2, 0, TOLLERANZA_GEOMETRICA);
+                if ((w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001) vuoto = false;
+            });
+            if (!vuoto) continue;
+            // 5.6 a new place.
+            bool nuovo = true;
+            for (int i = 0; i <= ultima && nuovo; ++i) {
+                const Bisettrice& b = bisettrici[i];
+                if (b.distanzaInizio > 0 && distanza(b.inizio[0], b.inizio[1], mx, my) < VORONOI_TOLLERANZA)
+                    nuovo = false;
+                if (b.distanzaFine >= 0 && b.distanzaFine <= distanzaMassima &&
+                    distanza(b.fine[0], b.fine[1], mx, my) < VORONOI_TOLLERANZA)
+                    nuovo = false;
+            }
+            if (!nuovo) continue;
+
+            // 5.7 and 5.8: cutting at the feet and renumbering.
+            ElementoGeometrico P = ElementoPunto(mx, my);
+            int fCorrente = f, cCorrente = c;
+            auto rinumera = [&](int s) {
+                auto su = [&](int& i, bool ancheUguale) {
+                    if (i > s || (ancheUguale && i == s)) ++i;
+                };
+                for (LatoContatto* L : {&F, &C}) {
+                    su(L->sinistro, false);
+                    su(L->destro, true);
+                    su(L->precedente, true);
+                    if (L->punto ? L->seguente > s + 1 : L->seguente > s) ++L->seguente;
+                }
+                su(F.sito, false);
+                su(C.sito, false);
+                su(fCorrente, false);
+                su(cCorrente, false);
+                for (int i = 0; i <= ultima; ++i) {
+                    Bisettrice& b = bisettrici[i];
+                    if (b.sitoA >= s) ++b.sitoA;
+                    if (b.sitoB > s) ++b.sitoB;
+                }
+                RisegnaCoppie();
+            };
+            auto taglia = [&](LatoContatto& L) -> bool {
+                if (L.fine || L.inizio) return true;
+                const int s = L.sito;
+                CEnte* e = siti[s];
+                const int t = TipoSito(e->geometria);
+                ElementoGeometrico piede = P;
+                if (t == SITO_SEGMENTO) {
+                    if (ProiettaPunto(&piede, e->geometria, true) != POSIZIONE_DENTRO) return true;
+                    P = piede;
+                    const double fx = piede.xc, fy = piede.yc;
+                    if (distanza(fx, fy, e->geometria.x1, e->geometria.y1) < VORONOI_TOLLERANZA) {
+                        L.fine = L.fineDaPiede = true;
+                        L.sinistro = L.precedente;
+                        return true;
+                    }
+                    if (distanza(fx, fy, e->geometria.x2, e->geometria.y2) < VORONOI_TOLLERANZA) {
+                        L.inizio = L.inizioDaPiede = true;
+                        L.destro = L.seguente;
+                        return true;
+                    }
+                    CSegmento* prima = new CSegmento(e->geometria.x1, e->geometria.y1, 0, fx, fy, 0);
+                    prima->marca = e->marca;
+                    prima->geometria.flag = e->geometria.flag;
+                    propri.push_back(prima);
+                    e->geometria.x1 = fx;
+                    e->geometria.y1 = fy;
+                    e->Ricalcola();
+                    siti.InsertAt(s, prima);
+                } else if (t == SITO_ARCO) {
+                    if (ProiettaPunto(&piede, e->geometria, true) != POSIZIONE_DENTRO) return true;
+                    P = piede;
+                    const double th = NormalizzaAngolo(std::atan2(piede.yc - e->geometria.yc, piede.xc - e->geometria.xc));
+                    CEnte* copia = e->Clona();
+                    if (!copia) return false;
+                    if (e->geometria.raggio >= 0) {
+                        e->geometria.angolo2 = th;
+                        copia->geometria.angolo1 = th;
+                    } else {
+                        e->geometria.angolo1 = th;
+                        copia->geometria.angolo2 = th;
+                    }
+                    e->Ricalcola();
+                    copia->Ricalcola();
+                    copia->marca = e->marca;
+                    propri.push_back(copia);
+                    siti.InsertAt(s + 1, copia);
+                } else if (t == SITO_PUNTO) {
+                    const double th =
+                        NormalizzaAngolo(std::atan2(P.yc - e->geometria.yc, P.xc - e->geometria.xc));
+                    CPunto* nuovo = new CPunto(e->geometria.xc, e->geometria.yc, 0);
+                    nuovo->geometria.raggio = e->geometria.raggio;
+                    nuovo->geometria.angolo1 = th;
+                    nuovo->geometria.angolo2 = e->geometria.angolo2;
+                    nuovo->geometria.flag = e->geometria.flag;
+                    nuovo->marca = e->marca;
+                    e->geometria.angolo2 = th;
+                    propri.push_back(nuovo);
+                    siti.InsertAt(s, nuovo);
+                } else {
+                    return true;
+                }
+                ++n;
+                ++nTutti;
+                rinumera(s);
+                AggiornaVicini();
+                indice.Costruisci(siti, nTutti);
+                if (t != SITO_PUNTO) {
+                    const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
+                    if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
+                    Bisettrice& b = bisettrici[ultima];
+                    b.fine[0] = mx;
+                    b.fine[1] = my;
+                    b.distanzaFine = r;
+                }
+                ricostruisciRette();
+                return true;
+            };
+            if (!taglia(F) || !taglia(C)) return false;
+
+            // 5.9 joint correction.
+            for (LatoContatto* L : {&F, &C}) {
+                const bool esterno = Contorno(L->sito) == 0;
+                if (esterno) {
+                    if (L->fine && !L->fineDaPiede && TipoSito(Elemento(L->destro)) != SITO_PUNTO)
+                        L->destro = L->seguente;
+                    if (L->inizio && !L->inizioDaPiede && TipoSito(Elemento(L->sinistro)) != SITO_PUNTO)
+                        L->sinistro = L->precedente;
+                } else {
+                    if (L->fine && !L->fineDaPiede && TipoSito(Elemento(L->sinistro)) != SITO_PUNTO)
+                        L->sinistro = L->precedente;
+                    if (L->inizio && !L->inizioDaPiede && TipoSito(Elemento(L->destro)) != SITO_PUNTO)
+                        L->destro = L->seguente;
+                }
+            }
+
+            // 5.10 the ring neighbours of the two new vertices.
+            int q1 = -1, q2 = -1, q3 = -1, q4 = -1, colpi = 0;
+            for (int i = 0; i <= ultima && colpi < 4; ++i) {
+                const Bisettrice& b = bisettrici[i];
+                if (b.distanzaFine >= 0) continue;
+                if (b.sitoA == C.destro) q1 = i, ++colpi;
+                if (b.sitoB == F.sinistro) q2 = i, ++colpi;
+                if (b.sitoA == F.destro) q3 = i, ++colpi;
+                if (b.sitoB == C.sinistro) q4 = i, ++colpi;
+            }
+            if (colpi < 4 || q1 < 0 || q2 < 0 || q3 < 0 || q4 < 0) {
+                f = fCorrente;
+                break;
+            }
+
+            // 5.11 the two contact vertices.
+            int esito = AggiungiBisettrice(F.sinistro, Elemento(F.sinistro), C.destro, Elemento(C.destro), mx, my, r, -1);
+            if (esito == 1) return false;
+            if (esito == 2) {
+                Bisettrice& b = bisettrici[ultima];
+                segnaRetta(ultima);
+                std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
+                b.indietro = q2;
+                b.avanti = q1;
+                bisettrici[q2].avanti = ultima;
+                bisettrici[q1].indietro = ultima;
+            }
+            if (F.fine) ChiudiSuSitoA(F.sinistro, mx, my, r, ultima);
+            if (C.fine) ChiudiSuSitoB(C.destro, mx, my, r, ultima);
+            esito = AggiungiBisettrice(C.sinistro, Elemento(C.sinistro), F.destro, Elemento(F.destro), mx, my, r, ultima);
+            if (esito == 1) return false;
+            if (esito == 2) {
+                Bisettrice& b = bisettrici[ultima];
+                segnaRetta(ultima);
+                std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
+                b.indietro = q4;
+                b.avanti = q3;
+                bisettrici[q4].avanti = ultima;
+                bisettrici[q3].indietro = ultima;
+            }
+            if (F.inizio) ChiudiSuSitoB(F.destro, mx, my, r, ultima);
+            if (C.inizio) ChiudiSuSitoA(C.sinistro, mx, my, r, ultima);
+            CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
+            tratto->marca = INT_MIN + nTutti;
+            siti.Add(tratto);
+            AggiornaVicini();
+            indice.Aggiungi(siti, nTutti);
+            ++nTutti;
+            f = fCorrente;
+            c = cCorrente;
+            riempi(c);
+        }
+    }
+    for (int i = nTutti - 1; i >= n; --i) {
+        delete siti[i];
+        siti.RemoveAt(i);
+    }
+    AggiornaVicini();
+    return true;
+}
+
+// The sites a contact from f can reach. From a corner point, rays across its sector (at most 30
+// degrees apart) meet the contours at some distance h each; a contact disc wider than twice the
+// farthest h would hold the hit nearest its direction, so farther sites are never candidates.
+void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+{
+    lista.clear();
+    raggiCandidati.clear();
+    auto tutti = [&]() {
+        for (int c = 0; c < n; ++c) lista.push_back(c);
+    };
+    const ElementoGeometrico& e = Elemento(f);
+    const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
+    double tFine, tInizio;
+    if (TipoSito(e) != SITO_PUNTO || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
+        !siti[nf]->AngoloTangente(0.0, tInizio)) {
+        tutti();
+        return;
+    }
+    const double px = e.xc, py = e.yc;
+    const double inizio = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
+    const double ampiezza = DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
+    const int raggi = std::max(1, static_cast<int>(std::ceil(ampiezza / (PI_GRECO / 6))));
+    const double limite = 4 * distanzaMassima + 1;
+    double hMassimo = 0;
+    raggiCandidati.clear();
+    for (int k = 0; k <= raggi; ++k) {
+        const double a = inizio + ampiezza * k / raggi;
+        const double ux = std::cos(a), uy = std::sin(a);
+        double h = -1;
+        for (double L = std::max(1.0, distanzaMassima / 64); h < 0 && L <= 2 * limite; L *= 2) {
+            const ElementoGeometrico raggio = ElementoSegmento(px, py, px + L * ux, py + L * uy);
+            indice->Cerca(raggio.xmin, raggio.ymin, raggio.xmax, raggio.ymax, [&](int s) {
+                if (s == f || s >= n) return;
+                double x = px, y = py;
+                if (IntersecaElementi(&x, &y, raggio, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA) return;
+                const double d = std::hypot(x - px, y - py);
+                if (d < 1e-6) return;
+                if (h < 0 || d < h) h = d;
+            });
+        }
+        if (h < 0) {
+            raggiCandidati.clear();
+            tutti();
+            return;
+        }
+        raggiCandidati.push_back({a, h});
+        hMassimo = std::max(hMassimo, h);
+    }
+    const double D = 2 * hMassimo + 0.01;
+    indice->Cerca(px - D, py - D, px + D, py + D, [&](int s) {
+        if (s < n) lista.push_back(s);
+    });
+    std::sort(lista.begin(), lista.end());
+}

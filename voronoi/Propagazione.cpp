@@ -1,0 +1,549 @@
+// Front propagation: ring neighbours meet where the front edge between them vanishes. Meetings are
+// taken from a priority queue keyed by their predicted distance, each recomputed only when a
+// neighbour changes, so the work follows the number of records, not the depth of the region.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <queue>
+#include <vector>
+
+#include "geometry/RegoleNumeriche.h"
+#include "ui/DialogoAvanzamento.h"
+#include "voronoi/CVoronoi.h"
+
+namespace
+{
+struct Evento
+{
+    double t;
+    int record;
+    unsigned versione;
+};
+struct DopoEvento
+{
+    bool operator()(const Evento& a, const Evento& b) const
+    {
+        if (a.t != b.t) return a.t > b.t;
+        return a.record > b.record;
+    }
+};
+
+bool Ferma(int tipo)
+{
+    return tipo == CURVA_PARALLELI || tipo == CURVA_FERMA;
+}
+} // namespace
+
+// Signed length of the front edge of the site shared by a and its successor b at distance t:
+// positive while the edge exists, zero where the two vertices meet.
+double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
+{
+    Bisettrice& ra = bisettrici[a];
+    Bisettrice& rb = bisettrici[b];
+    SalvaBisettrice(a);
+    SalvaBisettrice(b);
+    *valida = AggiornaElemento(a, t) && AggiornaElemento(b, t);
+    const double xa = ra.puntoCorrente[0], ya = ra.puntoCorrente[1];
+    const double xb = rb.puntoCorrente[0], yb = rb.puntoCorrente[1];
+    RipristinaBisettrice(a);
+    RipristinaBisettrice(b);
+    if (!*valida) return 0;
+    const double* g = ra.geometriaB;
+    if (ra.tipoB == SITO_SEGMENTO) {
+        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
+        const double l = std::hypot(ux, uy);
+        if (!(l > 0)) {
+            *valida = false;
+            return 0;
+        }
+        return ((xb - xa) * ux + (yb - ya) * uy) / l;
+    }
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double ta = std::atan2(ya - cy, xa - cx), tb = std::atan2(yb - cy, xb - cx);
+    double dth = tb - ta;
+    while (dth > PI_GRECO) dth -= DUE_PI;
+    while (dth <= -PI_GRECO) dth += DUE_PI;
+    // A counter-clockwise arc's front shrinks to its centre and its edge runs counter-clockwise;
+    // a clockwise arc's and a corner point's grow and run clockwise.
+    if (ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0) return dth * (g[G_RAGGIO] - t);
+    const double rho = (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
+    return -dth * rho;
+}
+
+double CVoronoi::PrevediIncontro(int a, double da)
+{
+    const Bisettrice& ra = bisettrici[a];
+    if (ra.distanzaFine >= 0) return -1;
+    const int b = ra.avanti;
+    if (b < 0 || b == a) return -1;
+    const Bisettrice& rb = bisettrici[b];
+    if (ra.sitoB != rb.sitoA || rb.distanzaFine >= 0) return -1;
+    // Two vertices leaving the same corner point never meet.
+    if (ra.tipoB == SITO_PUNTO && rb.tipoA == SITO_PUNTO && !(ra.distanzaInizio > 0) && !(rb.distanzaInizio > 0))
+        return -1;
+    double lo = std::max(da, std::max(ra.distanzaInizio, rb.distanzaInizio));
+    const double hi = distanzaMassima + 0.1;
+    if (lo > hi) return -1;
+    bool ok;
+    const double scala = std::max(1.0, distanzaMassima);
+    const double delta = 1e-7 * scala;
+    double l0 = LunghezzaFronte(a, b, lo, &ok);
+    if (ok && l0 <= delta) {
+        bool ok2;
+        const double l1 = LunghezzaFronte(a, b, lo + delta, &ok2);
+        if (!ok2 || l1 <= l0 + 1e-12 * scala) return lo;
+        // Leaving one place apart: look beyond.
+        lo += delta;
+        l0 = l1;
+    }
+    // Straight bisectors along a straight edge: the length is linear in the distance.
+    if (ra.tipo == CURVA_RETTA && rb.tipo == CURVA_RETTA && ra.tipoB == SITO_SEGMENTO && ok) {
+        bool okh;
+        const double lh = LunghezzaFronte(a, b, hi, &okh);
+        if (!okh || lh > 0) return -1;
+        const double t = lo + (hi - lo) * l0 / (l0 - lh);
+        return std::min(std::max(t, lo), hi);
+    }
+    // Sampling for a change of sign, then bisection; a sampled local minimum is refined too, so
+    // that a brief dip below zero between samples is not missed.
+    const int N = 64;
+    double tp = lo, lp = l0;
+    bool okp = ok;
+    double tpp = lo, lpp = l0;
+    for (int i = 1; i <= N; ++i) {
+        const double t = lo + (hi - lo) * i / N;
+        bool okt;
+        const double lt = LunghezzaFronte(a, b, t, &okt);
+        if (okp && okt && lp > 0 && lt <= 0) {
+            double x0 = tp, x1 = t;
+            for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
+                const double m = (x0 + x1) / 2;
+                bool okm;
+                const double lm = LunghezzaFronte(a, b, m, &okm);
+                if (okm && lm > 0) x0 = m;
+                else x1 = m;
+            }
+            return x1;
+        }
+        if (okp && okt && i >= 2 && lp > 0 && lp <= lpp && lp <= lt) {
+            // Golden-section search of the minimum between the neighbouring samples.
+            double x0 = tpp, x1 = t;
+            const double g = 0.6180339887498949;
+            for (int k = 0; k < 80 && x1 - x0 > 1e-12 * scala; ++k) {
+                const double m1 = x1 - g * (x1 - x0), m2 = x0 + g * (x1 - x0);
+                bool o1, o2;
+                const double l1 = LunghezzaFronte(a, b, m1, &o1), l2 = LunghezzaFronte(a, b, m2, &o2);
+                if (!o1 || !o2) break;
+                if (l1 <= 0 || l2 <= 0) {
+                    double y0 = tpp, y1 = l1 <= 0 ? m1 : m2;
+                    for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
+                        const double m = (y0 + y1) / 2;
+                        bool okm;
+                        const double lm = LunghezzaFronte(a, b, m, &okm);
+                        if (okm && lm > 0) y0 = m;
+                        else y1 = m;
+                    }
+                    return y1;
+                }
+                if (l1 < l2) x1 = m2;
+                else x0 = m1;
+            }
+        }
+        if (okp && !okt) break;
+        tpp = tp;
+        lpp = lp;
+        tp = t;
+        lp = lt;
+        okp = okt;
+    }
+    return -1;
+}
+
+bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
+{
+    if (ultima < 0) return false;
+    const double lato = siti.Ingombro.LatoMinore();
+    double kProgresso = lato > 1 ? 80.0 / std::log(lato) : 0;
+    if (!std::isfinite(kProgresso)) kProgresso = 0;
+
+    std::priority_queue<Evento, std::vector<Evento>, DopoEvento> coda;
+    std::vector<unsigned> versione(static_cast<size_t>(capacita), 0);
+    // Degenerate records whose resolution changed nothing wait for a neighbour to change.
+    std::vector<uint8_t> attesa(static_cast<size_t>(capacita), 0);
+
+    auto chiudiSeCompreso = [&](int a) {
+        Bisettrice& r = bisettrici[a];
+        if (r.distanzaFine >= 0) return;
+        const int b = r.avanti, c = r.indietro;
+        if (b < 0 || c < 0 || b == a) return;
+        if (bisettrici[b].distanzaFine >= 0 && bisettrici[c].distanzaFine >= 0 &&
+            std::fabs(bisettrici[c].distanzaFine - bisettrici[b].distanzaFine) < VORONOI_TOLLERANZA) {
+            r.fine[0] = bisettrici[c].fine[0];
+            r.fine[1] = bisettrici[c].fine[1];
+            r.distanzaFine = bisettrici[c].distanzaFine;
+        }
+    };
+    auto prevedi = [&](int a, double da) {
+        if (a < 0 || a > ultima) return;
+        ++versione[a];
+        chiudiSeCompreso(a);
+        Bisettrice& r = bisettrici[a];
+        if (r.distanzaFine >= 0) return;
+        const int b = r.avanti;
+        if (Ferma(r.tipo)) {
+            if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) return;
+            const double t = std::max(da, std::max(r.puntoCorrente[2], bisettrici[b].distanzaInizio));
+            coda.push({t, a, versione[a]});
+            return;
+        }
+        const double t = PrevediIncontro(a, da);
+        if (t >= 0) coda.push({t, a, versione[a]});
+    };
+
+    for (int i = 0; i <= ultima; ++i) prevedi(i, 0);
+
+    double d = 0;
+    long passi = 0;
+    const long limite = 50L * capacita + 1000;
+    std::vector<Evento> pari;
+    std::vector<int> toccati;
+    while (!coda.empty() && passi++ < limite) {
+        // The earliest meeting; ties within 1e-9 go to the lower record.
+        Evento e = coda.top();
+        coda.pop();
+        if (e.versione != versione[e.record]) continue;
+        pari.clear();
+        while (!coda.empty() && coda.top().t <= e.t + VORONOI_PARI) {
+            Evento x = coda.top();
+            coda.pop();
+            if (x.versione != versione[x.record]) continue;
+            if (x.record < e.record) std::swap(x, e);
+            pari.push_back(x);
+        }
+        for (const Evento& x : pari) coda.push(x);
+        const int a = e.record;
+        Bisettrice& ra = bisettrici[a];
+        if (ra.distanzaFine >= 0) continue;
+        d = std::max(d, e.t);
+        if (avanzamento && d > 0 && (passi & 63) == 0)
+            avanzamento->Avanza(Arrotonda(std::log(d) * kProgresso) + 30);
+
+        const int p = ra.indietro, b = ra.avanti;
+        const int q = b >= 0 ? bisettrici[b].avanti : -1;
+        int r;
+        if (Ferma(ra.tipo)) {
+            r = RisolviDegenere(a);
+            if (r == a && bisettrici[a].distanzaFine < 0) attesa[a] = 1;
+        } else {
+            r = RisolviEvento(a, e.t);
+            if (r >= 0) AggiornaElemento(r, e.t);
+        }
+        toccati = {a, p, b, q};
+        if (r >= 0) {
+            toccati.push_back(r);
+            toccati.push_back(bisettrici[r].indietro);
+            toccati.push_back(bisettrici[r].avanti);
+        }
+        for (int x : toccati) {
+            if (x < 0) continue;
+            if (x != a || !attesa[a]) attesa[x] = 0;
+            prevedi(x, d);
+            const int y = bisettrici[x].indietro;
+            if (y >= 0 && y != x) {
+                if (y != a) attesa[y] = 0;
+                prevedi(y, d);
+            }
+        }
+    }
+    if (avanzamento) avanzamento->Avanza(100);
+
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& r = bisettrici[i];
+        r.gruppo = -1;
+        if (r.avanti >= 0 && bisettrici[r.avanti].indietro != i) r.avanti = -1;
+        if (r.indietro >= 0 && bisettrici[r.indietro].avanti != i) r.indietro = -1;
+        if (r.tipo == CURVA_CONICA && std::fabs(r.distanzaInizio - r.distanzaFine) < VORONOI_TOLLERANZA)
+            r.tipo = CURVA_FERMA;
+    }
+    numeroGruppi = 0;
+    for (int i = 0; i <= ultima; ++i)
+        if (AssegnaGruppo(i, numeroGruppi)) ++numeroGruppi;
+    return true;
+}
+
+bool CVoronoi::PossibileIncontro(int a, double d)
+{
+    Bisettrice& ra = bisettrici[a];
+    if (ra.distanzaFine >= 0) return false;
+    const int b = ra.avanti;
+    if (b < 0 || b == a || ra.sitoB != bisettrici[b].sitoA) return false;
+    const Bisettrice& rb = bisettrici[b];
+    const int c = ra.indietro;
+    if (rb.distanzaFine >= 0 && c >= 0 && bisettrici[c].distanzaFine >= 0 &&
+        std::fabs(bisettrici[c].distanzaFine - rb.distanzaFine) < VORONOI_TOLLERANZA) {
+        ra.fine[0] = bisettrici[c].fine[0];
+        ra.fine[1] = bisettrici[c].fine[1];
+        ra.distanzaFine = bisettrici[c].distanzaFine;
+    }
+    if (Ferma(ra.tipo)) {
+        if (rb.puntoCorrente[2] >= ra.puntoCorrente[2]) RisolviDegenere(a);
+        return false;
+    }
+    auto lungo = [](const Bisettrice& r) {
+        return std::fabs(r.puntoCorrente[0] - r.puntoPrecedente[0]) > 1 ||
+               std::fabs(r.puntoCorrente[1] - r.puntoPrecedente[1]) > 1;
+    };
+    if (lungo(ra) || lungo(rb)) return true;
+    auto scatola = [](const Bisettrice& r, double* q) {
+        q[0] = std::min(r.puntoCorrente[0], r.puntoPrecedente[0]) - 0.1;
+        q[1] = std::max(r.puntoCorrente[0], r.puntoPrecedente[0]) + 0.1;
+        q[2] = std::min(r.puntoCorrente[1], r.puntoPrecedente[1]) - 0.1;
+        q[3] = std::max(r.puntoCorrente[1], r.puntoPrecedente[1]) + 0.1;
+    };
+    double qa[4], qb[4];
+    scatola(ra, qa);
+    scatola(rb, qb);
+    return qa[0] <= qb[1] && qb[0] <= qa[1] && qa[2] <= qb[3] && qb[2] <= qa[3];
+}
+
+double CVoronoi::CercaEvento(int a, double basso, double alto, double passo, double tolleranza)
+{
+    const int b = bisettrici[a].avanti;
+    if (b < 0) return -1.0;
+    Bisettrice& ra = bisettrici[a];
+    Bisettrice& rb = bisettrici[b];
+    if (ra.tipoB == SITO_PUNTO && rb.tipoA == SITO_PUNTO && !(ra.distanzaInizio > 0) && !(rb.distanzaInizio > 0))
+        return -1.0;
+    SalvaBisettrice(a);
+    SalvaBisettrice(b);
+    basso = std::max(basso, std::max(ra.distanzaInizio, rb.distanzaInizio));
+    alto += 2 * passo;
+    double minimo = 0, tMinimo = -1;
+    bool trovato = false, primo = true;
+    int campioni = 0;
+    double t = basso;
+    while (t <= alto) {
+        AggiornaElemento(a, t);
+        AggiornaElemento(b, t);
+        const double s = std::hypot(ra.puntoCorrente[0] - rb.puntoCorrente[0], ra.puntoCorrente[1] - rb.puntoCorrente[1]);
+        if (primo || s < minimo) {
+            minimo = s;
+            tMinimo = t;
+            if (s < tolleranza) trovato = true;
+            primo = false;
+            ++campioni;
+            t += passo;
+            continue;
+        }
+        if (campioni >= 2) basso = t - 2 * passo;
+        alto = t;
+        passo /= 10;
+        if (passo < 1e-9) break;
+        t = basso;
+        campioni = 0;
+        primo = true;
+    }
+    RipristinaBisettrice(a);
+    RipristinaBisettrice(b);
+    return trovato ? tMinimo : -1.0;
+}
+
+static void ScambiaSiti(Bisettrice& r)
+{
+    Scambia(reinterpret_cast<int32_t*>(&r.sitoA), reinterpret_cast<int32_t*>(&r.sitoB));
+    Scambia(reinterpret_cast<int32_t*>(&r.tipoA), reinterpret_cast<int32_t*>(&r.tipoB));
+    double g[9];
+    std::memcpy(g, r.geometriaA, sizeof g);
+    std::memcpy(r.geometriaA, r.geometriaB, sizeof g);
+    std::memcpy(r.geometriaB, g, sizeof g);
+}
+
+int CVoronoi::RisolviEvento(int a, double v)
+{
+    Bisettrice& ra = bisettrici[a];
+    const int p = ra.indietro, b = ra.avanti;
+    if (b < 0) return -1;
+    Bisettrice& rb = bisettrici[b];
+    const int q = rb.avanti;
+    AggiornaElemento(a, v);
+    AggiornaElemento(b, v);
+    const double mx = (ra.puntoCorrente[0] + rb.puntoCorrente[0]) / 2;
+    const double my = (ra.puntoCorrente[1] + rb.puntoCorrente[1]) / 2;
+    for (Bisettrice* r : {&ra, &rb}) {
+        r->fine[0] = mx;
+        r->fine[1] = my;
+        r->distanzaFine = v;
+    }
+    const int f = ra.sitoA, g = rb.sitoB;
+    // A ring of two closes on itself.
+    if (p == b || f == g) return a;
+    int pp = p, qq = q;
+    bool conFine = false;
+    double fine[3] = {0, 0, -1.0};
+    if (CoppiaSegnata(f, g)) {
+        int i = -1;
+        for (int k = 0; k <= ultima; ++k)
+            if (bisettrici[k].sitoB == f && bisettrici[k].sitoA == g) {
+                i = k;
+                break;
+            }
+        if (i < 0) return -1;
+        Bisettrice& ri = bisettrici[i];
+        if (AggiornaElemento(i, v)) {
+            const bool lontano = std::hypot(ri.puntoCorrente[0] - mx, ri.puntoCorrente[1] - my) > VORONOI_TOLLERANZA;
+            if (lontano && (ri.tipo == CURVA_PARABOLA || ri.tipo == CURVA_CONICA) && NelleZone(i, ri.distanzaApice) &&
+                AggiornaElemento(i, ri.distanzaApice)) {
+                ri.fine[0] = ri.puntoCorrente[0];
+                ri.fine[1] = ri.puntoCorrente[1];
+                ri.distanzaFine = ri.distanzaApice;
+                conFine = true;
+                fine[0] = ri.fine[0];
+                fine[1] = ri.fine[1];
+                fine[2] = ri.distanzaFine;
+                pp = qq = i;
+            } else {
+                ri.fine[0] = mx;
+                ri.fine[1] = my;
+                ri.distanzaFine = v;
+                return i;
+            }
+        } else if (ri.tipo == CURVA_PARABOLA || ri.tipo == CURVA_CONICA) {
+            ri.fine[0] = ri.inizio[0];
+            ri.fine[1] = ri.inizio[1];
+            ri.distanzaFine = ri.distanzaInizio;
+            ri.inizio[0] = mx;
+            ri.inizio[1] = my;
+            ri.distanzaInizio = v;
+            ScambiaSiti(ri);
+            ri.coefficienti[2] = -ri.coefficienti[2];
+            if (ri.tipo == CURVA_CONICA) ri.coefficienti[9] = -ri.coefficienti[9];
+            else ri.coefficienti[7] = -ri.coefficienti[7];
+            return i;
+        } else {
+            ri.fine[0] = mx;
+            ri.fine[1] = my;
+            ri.distanzaFine = v;
+            return i;
+        }
+    }
+    if (ultima >= capacita - 1) return -1;
+    const int n = ++ultima;
+    Bisettrice& rn = bisettrici[n];
+    std::memset(&rn, 0, sizeof rn);
+    rn.sitoA = f;
+    rn.tipoA = ra.tipoA;
+    std::memcpy(rn.geometriaA, ra.geometriaA, sizeof rn.geometriaA);
+    rn.sitoB = g;
+    rn.tipoB = rb.tipoB;
+    std::memcpy(rn.geometriaB, rb.geometriaB, sizeof rn.geometriaB);
+    rn.inizio[0] = mx;
+    rn.inizio[1] = my;
+    rn.distanzaInizio = v;
+    rn.fine[0] = fine[0];
+    rn.fine[1] = fine[1];
+    rn.distanzaFine = conFine ? fine[2] : -1.0;
+    rn.seguente = -1;
+    rn.gruppo = -1;
+    rn.latoA = rn.latoB = -1;
+    rn.indietro = pp;
+    rn.avanti = qq;
+    if (pp >= 0) bisettrici[pp].avanti = n;
+    if (qq >= 0) bisettrici[qq].indietro = n;
+    rn.precedenteA = a;
+    rn.precedenteB = b;
+    ra.seguente = n;
+    rb.seguente = n;
+    SegnaCoppia(f, g);
+    rn.puntoCorrente[0] = mx;
+    rn.puntoCorrente[1] = my;
+    rn.puntoCorrente[2] = v;
+    std::memcpy(rn.puntoPrecedente, rn.puntoCorrente, sizeof rn.puntoCorrente);
+    if (!CalcolaCurva(n)) return -1;
+    if (Ferma(rn.tipo)) {
+        rn.puntoCorrente[0] = mx;
+        rn.puntoCorrente[1] = my;
+        rn.puntoCorrente[2] = v;
+        return RisolviDegenere(n);
+    }
+    AggiornaElemento(n, rn.distanzaInizio);
+    std::memcpy(rn.puntoPrecedente, ra.puntoCorrente, sizeof rn.puntoPrecedente);
+    std::memcpy(rn.puntoCorrente, ra.puntoCorrente, sizeof rn.puntoCorrente);
+    return n;
+}
+
+int CVoronoi::RisolviDegenere(int a)
+{
+    Bisettrice& ra = bisettrici[a];
+    const double v = ra.distanzaInizio;
+    const int c = ra.avanti, p = ra.indietro;
+    if (c < 0 || p < 0 || c == a || p == a) return a;
+    Bisettrice& rc = bisettrici[c];
+    Bisettrice& rp = bisettrici[p];
+    SalvaBisettrice(p);
+    SalvaBisettrice(c);
+    const bool mp = AggiornaElemento(p, v);
+    const bool mc = AggiornaElemento(c, v);
+    auto prendi = [&](const Bisettrice& r) { std::memcpy(ra.puntoCorrente, r.puntoCorrente, sizeof ra.puntoCorrente); };
+    if (mp && mc) {
+        if (std::hypot(rp.puntoCorrente[0] - rc.puntoCorrente[0], rp.puntoCorrente[1] - rc.puntoCorrente[1]) <
+            VORONOI_TOLLERANZA) {
+            const double mx = (rp.puntoCorrente[0] + rc.puntoCorrente[0]) / 2;
+            const double my = (rp.puntoCorrente[1] + rc.puntoCorrente[1]) / 2;
+            for (Bisettrice* r : {&ra, &rp, &rc}) {
+                r->fine[0] = mx;
+                r->fine[1] = my;
+                r->distanzaFine = v;
+            }
+            return a;
+        }
+        bool versoC;
+        if (ra.tipo == CURVA_PARALLELI) {
+            const double dp = std::hypot(ra.inizio[0] - rp.puntoCorrente[0], ra.inizio[1] - rp.puntoCorrente[1]);
+            const double dc = std::hypot(ra.inizio[0] - rc.puntoCorrente[0], ra.inizio[1] - rc.puntoCorrente[1]);
+            versoC = !(dc > dp);
+        } else {
+            const double cx = ra.geometriaB[G_XC], cy = ra.geometriaB[G_YC];
+            const double ta = NormalizzaAngolo(std::atan2(ra.inizio[1] - cy, ra.inizio[0] - cx));
+            const double tp = NormalizzaAngolo(std::atan2(rp.geometriaB[G_Y1] - cy, rp.geometriaB[G_X1] - cx));
+            const double tc = NormalizzaAngolo(std::atan2(rc.geometriaB[G_Y1] - cy, rc.geometriaB[G_X1] - cx));
+            versoC = std::fabs(DifferenzaAngoli(ta, tc, 0)) <= std::fabs(DifferenzaAngoli(tp, ta, 0));
+        }
+        if (versoC) {
+            prendi(rc);
+            RipristinaBisettrice(p);
+            return RisolviEvento(a, v);
+        }
+        prendi(rp);
+        RipristinaBisettrice(c);
+        return RisolviEvento(p, v);
+    }
+    if (mp) {
+        prendi(rp);
+        RipristinaBisettrice(c);
+        return RisolviEvento(p, v);
+    }
+    if (mc) {
+        prendi(rc);
+        RipristinaBisettrice(p);
+        return RisolviEvento(a, v);
+    }
+    return a;
+}
+
+bool CVoronoi::AssegnaGruppo(int k, int g)
+{
+    if (k < 0 || k > ultima) return false;
+    if (bisettrici[k].gruppo != -1) return bisettrici[k].gruppo == g;
+    std::vector<int> pila{k};
+    bisettrici[k].gruppo = g;
+    while (!pila.empty()) {
+        const Bisettrice& r = bisettrici[pila.back()];
+        pila.pop_back();
+        for (int x : {r.avanti, r.indietro, r.precedenteB, r.precedenteA, r.seguente}) {
+            if (x < 0 || x > ultima || bisettrici[x].gruppo != -1) continue;
+            bisettrici[x].gruppo = g;
+            pila.push_back(x);
+        }
+    }
+    return true;
+}

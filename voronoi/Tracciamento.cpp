@@ -1,0 +1,256 @@
+// Tracing the medial axis: the finished records below a distance turned into drawing entities.
+#include <cmath>
+#include <vector>
+
+#include "entities/CArco.h"
+#include "entities/CCurva.h"
+#include "entities/CSegmento.h"
+#include "geometry/DistanzaElementi.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/RegoleNumeriche.h"
+#include "voronoi/CVoronoi.h"
+
+namespace
+{
+constexpr int PUNTI_TABULAZIONE = 1000;
+
+void MettiInLista(CEnte* e, CArrayEnti& lista, bool ramo)
+{
+    if (!e) return;
+    if (e->Tipo() == 0) {
+        delete e;
+        return;
+    }
+    if (ramo) e->geometria.flag |= 1;
+    lista.Add(e);
+}
+
+bool StessoArco(const CEnte* a, const CEnte* b)
+{
+    const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
+    return (ga.flag & 1) && (gb.flag & 1) && std::fabs(ga.raggio - gb.raggio) < VORONOI_TOLLERANZA &&
+           std::fabs(ga.xc - gb.xc) < VORONOI_TOLLERANZA && std::fabs(ga.yc - gb.yc) < VORONOI_TOLLERANZA;
+}
+} // namespace
+
+int CVoronoi::TrovaLato(int k, bool latoA) const
+{
+    const Bisettrice& r = bisettrici[k];
+    const int s = latoA ? r.sitoA : r.sitoB;
+    const int n = static_cast<int>(siti.GetSize());
+    if (s < 0 || s >= n) return -1;
+    if (siti[s]->Tipo() != ENTE_PUNTO) return s;
+    for (int q = 1; q < n; ++q) {
+        const int i = latoA ? (s - q + n) % n : (s + q) % n;
+        if (siti[i]->Tipo() != ENTE_PUNTO && Contorno(i) == Contorno(s)) return i;
+    }
+    return -1;
+}
+
+// Whether record i's branch ends on a contour, given the values of the records before it.
+static bool ValoreRamo(const Bisettrice* b, int i, const std::vector<int8_t>& valore)
+{
+    const Bisettrice& r = b[i];
+    if (r.primaTracciata) return false;
+    if (std::fabs(r.distanzaInizio - r.distanzaFine) > VORONOI_TOLLERANZA) {
+        auto figlio = [&](int x) { return x >= 0 && x < i && b[x].tracciata && valore[x] > 0; };
+        if (figlio(r.precedenteA) && figlio(r.precedenteB)) return false;
+    }
+    const bool inizioSu = r.distanzaInizio < VORONOI_TOLLERANZA, fineSu = r.distanzaFine < VORONOI_TOLLERANZA;
+    const bool inizioFuori = r.distanzaInizio > VORONOI_TOLLERANZA, fineFuori = r.distanzaFine > VORONOI_TOLLERANZA;
+    return (inizioSu && fineFuori) || (inizioFuori && fineSu);
+}
+
+// The history links point to older records, so the values are found in index order, without
+// recursion.
+static void ValoriRami(const Bisettrice* b, int ultimo, std::vector<int8_t>& valore)
+{
+    valore.assign(static_cast<size_t>(ultimo) + 1, 0);
+    for (int i = 0; i <= ultimo; ++i) valore[i] = ValoreRamo(b, i, valore) ? 1 : 0;
+}
+
+bool CVoronoi::RamoTerminale(int k)
+{
+    if (k < 0 || k > ultima) return false;
+    std::vector<int8_t> valore;
+    ValoriRami(bisettrici, k, valore);
+    return valore[k] != 0;
+}
+
+int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool conZ)
+{
+    const INT_PTR inizioLista = lista.GetSize();
+    if (!bisettrici || ultima < 0) return static_cast<int>(lista.GetSize());
+    const double alfa = angolo * 0.017453292519943295;
+    for (int i = 0; i <= ultima; ++i) bisettrici[i].tracciata = bisettrici[i].primaTracciata = 0;
+    bool primaTrovata = false;
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& r = bisettrici[i];
+        if (r.distanzaInizio >= d && r.distanzaFine >= d) continue;
+        const int la = TrovaLato(i, true), lb = TrovaLato(i, false);
+        if (r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0 && StessoArco(siti[la], siti[lb])) continue;
+        if (conZ && r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0) {
+            double t1, t2;
+            if (siti[la]->AngoloTangente(1, t1) && siti[lb]->AngoloTangente(0, t2) &&
+                DifferenzaAngoli(t1, t2, 0) < alfa - 0.00017453292519943296)
+                continue;
+        }
+        if (!primaTrovata && (r.distanzaInizio < TOLLERANZA_GEOMETRICA || r.distanzaFine < TOLLERANZA_GEOMETRICA)) {
+            r.primaTracciata = 1;
+            primaTrovata = true;
+        }
+        r.tracciata = 1;
+        r.latoA = la;
+        r.latoB = lb;
+    }
+
+    auto fallisci = [&]() {
+        for (INT_PTR i = lista.GetSize() - 1; i >= inizioLista; --i) {
+            delete lista[i];
+            lista.RemoveAt(i);
+        }
+        return -1;
+    };
+    std::vector<CPuntoXYZ> punti;
+    punti.reserve(PUNTI_TABULAZIONE);
+    std::vector<int8_t> rami;
+    if (conZ) ValoriRami(bisettrici, ultima, rami);
+    for (int i = 0; i <= ultima; ++i) {
+        Bisettrice& r = bisettrici[i];
+        if (!r.tracciata) continue;
+        const double salvaInizio[3] = {r.inizio[0], r.inizio[1], r.distanzaInizio};
+        const double salvaFine[3] = {r.fine[0], r.fine[1], r.distanzaFine};
+        auto ripristina = [&]() {
+            r.inizio[0] = salvaInizio[0];
+            r.inizio[1] = salvaInizio[1];
+            r.distanzaInizio = salvaInizio[2];
+            r.fine[0] = salvaFine[0];
+            r.fine[1] = salvaFine[1];
+            r.distanzaFine = salvaFine[2];
+        };
+        if (r.distanzaInizio > d) {
+            r.distanzaInizio = d;
+            AggiornaElemento(i, d);
+            r.inizio[0] = r.puntoCorrente[0];
+            r.inizio[1] = r.puntoCorrente[1];
+        }
+        if (r.distanzaFine > d) {
+            r.distanzaFine = d;
+            AggiornaElemento(i, d);
+            r.fine[0] = r.puntoCorrente[0];
+            r.fine[1] = r.puntoCorrente[1];
+        }
+        const bool ramo = conZ && !r.primaTracciata && rami[i] != 0;
+        const double zi = conZ ? r.distanzaInizio : 0, zf = conZ ? r.distanzaFine : 0;
+
+        if (ultima == 0) {
+            // A single record: the vertex followed from the contour to its end.
+            AggiornaElemento(i, 0);
+            r.inizio[0] = r.puntoCorrente[0];
+            r.inizio[1] = r.puntoCorrente[1];
+            r.distanzaInizio = r.puntoCorrente[2];
+            CPuntoXYZ ultimo(r.inizio[0], r.inizio[1], conZ ? r.distanzaInizio : 0);
+            if (std::hypot(r.inizio[0] - r.fine[0], r.inizio[1] - r.fine[1]) > VORONOI_TOLLERANZA) {
+                double passo = 0.1;
+                for (double t = r.distanzaInizio; t <= distanzaMassima + passo; t += passo) {
+                    if (!AggiornaElemento(i, t)) break;
+                    const double m = std::hypot(r.puntoCorrente[0] - ultimo.x, r.puntoCorrente[1] - ultimo.y);
+                    if (m < 1.0) continue;
+                    if (m > 10000.0) {
+                        t -= passo;
+                        passo /= 2;
+                        continue;
+                    }
+                    CSegmento* s = conZ ? new CSegmento(r.puntoPrecedente[0], r.puntoPrecedente[1], r.puntoPrecedente[2],
+                                                        r.puntoCorrente[0], r.puntoCorrente[1], r.puntoCorrente[2])
+                                        : new CSegmento(ultimo.x, ultimo.y, 0, r.puntoCorrente[0], r.puntoCorrente[1], 0);
+                    s->ImpostaColoreRGB(255, 0, 0);
+                    MettiInLista(s, lista, ramo);
+                    ultimo = CPuntoXYZ(r.puntoCorrente[0], r.puntoCorrente[1], conZ ? r.puntoCorrente[2] : 0);
+                }
+            }
+            CSegmento* s = new CSegmento(ultimo.x, ultimo.y, ultimo.z, r.geometriaB[G_X2], r.geometriaB[G_Y2], 0);
+            s->ImpostaColoreRGB(255, 0, 0);
+            MettiInLista(s, lista, ramo);
+            ripristina();
+            continue;
+        }
+        if (r.distanzaFine < 0 || r.distanzaFine > distanzaMassima + VORONOI_TOLLERANZA) {
+            ripristina();
+            return fallisci();
+        }
+        if (r.tipo == CURVA_RETTA || r.tipo == CURVA_PARALLELI) {
+            CSegmento* s = new CSegmento(r.inizio[0], r.inizio[1], zi, r.fine[0], r.fine[1], zf);
+            s->ImpostaColoreRGB(255, 0, 0);
+            MettiInLista(s, lista, ramo);
+        } else if (r.tipo == CURVA_FERMA) {
+            const double cx = (r.geometriaA[G_XC] + r.geometriaB[G_XC]) / 2;
+            const double cy = (r.geometriaA[G_YC] + r.geometriaB[G_YC]) / 2;
+            const double rho = (std::hypot(cx - r.inizio[0], cy - r.inizio[1]) + std::hypot(cx - r.fine[0], cy - r.fine[1])) / 2;
+            const ElementoGeometrico c1 = ElementoCerchio(r.inizio[0], r.inizio[1], rho);
+            const ElementoGeometrico c2 = ElementoCerchio(r.fine[0], r.fine[1], rho);
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            const int e1 = IntersecaElementi(&x1, &y1, c1, c2, 1, TOLLERANZA_GEOMETRICA);
+            const int e2 = IntersecaElementi(&x2, &y2, c2, c1, 1, TOLLERANZA_GEOMETRICA);
+            CEnte* uscita = nullptr;
+            if (e1 || e2) {
+                const bool primo = e1 && (!e2 || std::hypot(x1 - cx, y1 - cy) < std::hypot(x2 - cx, y2 - cy));
+                const CPuntoXYZ centro(primo ? x1 : x2, primo ? y1 : y2, 0);
+                CArco* arco = new CArco(centro, CPuntoXYZ(r.inizio[0], r.inizio[1], zi), CPuntoXYZ(r.fine[0], r.fine[1], zf),
+                                        true);
+                if (arco->Tipo() == 0 || arco->geometria.lunghezza < VORONOI_TOLLERANZA) {
+                    delete arco;
+                } else if (arco->geometria.lunghezza > DUE_PI * std::fabs(arco->geometria.raggio) - 1.0) {
+                    delete arco;
+                    uscita = new CSegmento(r.inizio[0], r.inizio[1], zi, r.fine[0], r.fine[1], zf);
+                } else {
+                    uscita = arco;
+                }
+            }
+            if (uscita) {
+                uscita->ImpostaColoreRGB(255, 0, 0);
+                MettiInLista(uscita, lista, ramo);
+            }
+        } else {
+            const double s = r.distanzaFine - r.distanzaInizio;
+            const int divisioni = s < 0.01 ? 10000 : s < 0.1 ? 1000 : s < 1.0 ? 100 : 10;
+            double passo = s / divisioni;
+            punti.clear();
+            punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+            for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
+                if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
+                if (!AggiornaElemento(i, t)) continue;
+                const CPuntoXYZ& u = punti.back();
+                const double m = std::hypot(r.puntoCorrente[0] - u.x, r.puntoCorrente[1] - u.y);
+                if (m < 1.0) continue;
+                if (m > 10000.0) {
+                    t -= passo;
+                    passo /= 2;
+                    continue;
+                }
+                punti.emplace_back(r.puntoCorrente[0], r.puntoCorrente[1], 0);
+            }
+            punti.emplace_back(r.fine[0], r.fine[1], 0);
+            CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, true);
+            const INT_PTR prima = lista.GetSize();
+            curva.EsplodiInEnti(lista);
+            for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
+                CEnte* e = lista[q];
+                if (!conZ || !e) continue;
+                if (ramo) e->geometria.flag |= 1;
+                if (r.latoA < 0) continue;
+                const ElementoGeometrico lato = siti[r.latoA]->geometria;
+                ElementoGeometrico v1, v2;
+                const double z1 = std::fabs(DistanzaElementi(ElementoPunto(e->geometria.x1, e->geometria.y1), lato, &v1,
+                                                             &v2, 0, TOLLERANZA_GEOMETRICA));
+                const double z2 = std::fabs(DistanzaElementi(ElementoPunto(e->geometria.x2, e->geometria.y2), lato, &v1,
+                                                             &v2, 0, TOLLERANZA_GEOMETRICA));
+                e->geometria.z1 = z1;
+                e->geometria.z2 = z2;
+                e->Ricalcola();
+            }
+        }
+        ripristina();
+    }
+    return static_cast<int>(lista.GetSize());
+}

@@ -1,0 +1,438 @@
+// The engine put to work on the profiles of a drawing: engraving paths, pockets and centre lines.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "geometry/DistanzaElementi.h"
+#include "geometry/RegoleNumeriche.h"
+#include "platform/core/Hooks.h"
+#include "ui/DialogoAvanzamento.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/VoronoiDisegno.h"
+
+AgganciVoronoi& Agganci()
+{
+    static AgganciVoronoi agganci;
+    return agganci;
+}
+
+namespace
+{
+void OrdinaPerArea(CArrayProfili& profili)
+{
+    std::vector<CProfilo*> v(profili.GetData(), profili.GetData() + profili.GetSize());
+    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) {
+        return std::fabs(a->Area) > std::fabs(b->Area);
+    });
+    for (size_t i = 0; i < v.size(); ++i) profili[static_cast<INT_PTR>(i)] = v[i];
+}
+
+// The temporary drawing of the clean-up steps: one white layer, no journal.
+std::unique_ptr<CVantrelDoc> DocumentoTemporaneo()
+{
+    auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, true, true);
+    CLivello* livello = new CLivello(1, "", RGB(255, 255, 255), 1, 0, 139);
+    doc->livelli.Add(livello);
+    doc->livelloCorrente = livello;
+    doc->annulla.Suspend();
+    return doc;
+}
+
+void AggiungiCloni(CVantrelDoc& doc, CProfilo& p)
+{
+    for (INT_PTR i = 0; i < p.GetSize(); ++i)
+        if (CEnte* c = p[i]->Clona()) doc.AggiungiEnte(c);
+}
+
+bool Coincidono(CProfilo& a, CProfilo& b)
+{
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        for (INT_PTR j = 0; j < b.GetSize(); ++j)
+            if (a[i]->Coincide(b[j], TOLLERANZA_GEOMETRICA)) return true;
+    return false;
+}
+
+void EliminaProfili(CArrayProfili& l)
+{
+    for (INT_PTR i = 0; i < l.GetSize(); ++i) delete l[i];
+    l.RemoveAll();
+}
+
+bool Intersecano(CProfilo& a, CProfilo& b)
+{
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+        const CQuadrotto qa = a[i]->Estensione();
+        for (INT_PTR j = 0; j < b.GetSize(); ++j) {
+            if (!qa.Interseca(b[j]->Estensione(), TOLLERANZA_GEOMETRICA)) continue;
+            double x = 0, y = 0;
+            if (a[i]->Interseca(&x, &y, b[j], 1)) return true;
+        }
+    }
+    return false;
+}
+
+// The pieces of a full circle: counter-clockwise quarters 0-3 for an outer contour, clockwise
+// quarters 3-0 for a hole.
+void QuartiCerchio(const CEnte* c, bool esterno, std::vector<CEnte*>& pezzi)
+{
+    const ElementoGeometrico& g = c->geometria;
+    const double r = std::fabs(g.raggio);
+    for (int k = 0; k < 4; ++k) {
+        const int q = esterno ? k : 3 - k;
+        CArco* a = new CArco(g.xc, g.yc, g.zc, esterno ? r : -r, q * MEZZO_PI, (q + 1) * MEZZO_PI);
+        a->CopiaAttributi(c);
+        pezzi.push_back(a);
+    }
+}
+
+void RipetiOffset(CVoronoi& motore, double delta, CArrayEnti& risultato)
+{
+    const double D = motore.DistanzaMassima(nullptr, nullptr, -1);
+    for (int passata = 1; passata * delta < D; ++passata) {
+        const double d = passata * delta;
+        CLivello strato;
+        motore.EstraiAnelli(d, strato.enti, delta, nullptr);
+        CArrayProfili profili;
+        strato.TrovaProfili(profili, TOLLERANZA_GEOMETRICA);
+        std::unordered_set<CEnte*> presi;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i)
+            for (INT_PTR j = 0; j < profili[i]->GetSize(); ++j) presi.insert(profili[i]->GetAt(j));
+        // Pieces that chain into no profile are not handed back.
+        for (INT_PTR i = 0; i < strato.enti.GetSize(); ++i)
+            if (!presi.count(strato.enti[i])) delete strato.enti[i];
+        strato.enti.RemoveAll();
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+            CProfilo* p = profili[i];
+            p->MakeUp(true, true, true, 0.001, false, 2e-6, true);
+            for (INT_PTR j = 0; j < p->GetSize(); ++j) risultato.Add(p->GetAt(j));
+            p->RemoveAll();
+            delete p;
+        }
+    }
+}
+} // namespace
+
+int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArrayProfili& gruppo, CArrayEnti& risultato,
+                         bool avanzamento, bool ripeti, bool makeUp)
+{
+    if (!motore) return VORONOI_ERRORE_COSTRUZIONE;
+    CArrayProfili copie;
+    for (INT_PTR i = 0; i < gruppo.GetSize(); ++i) {
+        CProfilo* c = gruppo[i]->Clona();
+        if (!c) continue;
+        if (makeUp) c->MakeUp(true, true, false, 0.001, false, 0.0, true);
+        c->Ricalcola(TOLLERANZA_GEOMETRICA);
+        copie.Add(c);
+    }
+    OrdinaPerArea(copie);
+
+    CProfilo siti;
+    std::vector<CEnte*> pezzi;
+    for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
+        CProfilo* c = copie[i];
+        const bool esterno = i == 0;
+        if (esterno ? c->Verso > 0 : c->Verso < 0) c->Inverti(true);
+        for (INT_PTR j = 0; j < c->GetSize(); ++j) {
+            CEnte* e = c->GetAt(j);
+            e->marca = static_cast<int>(i);
+            std::vector<CEnte*> parti;
+            if (e->Tipo() == ENTE_CERCHIO) {
+                QuartiCerchio(e, esterno, parti);
+            } else if (e->Tipo() == ENTE_ARCO &&
+                       DifferenzaAngoloAntiorario(e->geometria.angolo1, e->geometria.angolo2) > VORONOI_ARCO_MASSIMO) {
+                CArrayEnti due;
+                e->DividiInParti(due, 2, 0);
+                for (INT_PTR k = 0; k < due.GetSize(); ++k) parti.push_back(due[k]);
+            }
+            if (parti.empty()) {
+                siti.Add(e);
+                continue;
+            }
+            for (CEnte* p : parti) {
+                p->marca = static_cast<int>(i);
+                p->geometria.flag |= 1;
+                siti.Add(p);
+                pezzi.push_back(p);
+            }
+        }
+    }
+
+    std::unique_ptr<CDialogoAvanzamento> dialogo;
+    if (avanzamento) dialogo = std::make_unique<CDialogoAvanzamento>();
+    int esito;
+    if (!motore->Costruisci(siti, dialogo.get())) {
+        esito = VORONOI_ERRORE_COSTRUZIONE;
+    } else if (!motore->Propaga(dialogo.get())) {
+        esito = VORONOI_ERRORE_PROPAGAZIONE;
+    } else {
+        const INT_PTR prima = risultato.GetSize();
+        int tracciato = 0;
+        if (std::fabs(distanza) < TOLLERANZA_GEOMETRICA)
+            tracciato = motore->TracciaOffset(0.0, 99999.0, risultato, false);
+        else if (distanza > 0 && !ripeti)
+            tracciato = motore->TracciaOffset(angolo, distanza, risultato, true);
+        else
+            distanza = std::fabs(distanza);
+        if (tracciato < 0) {
+            esito = VORONOI_ERRORE_TRACCIAMENTO;
+        } else {
+            if (distanza > TOLLERANZA_GEOMETRICA) {
+                if (ripeti) {
+                    RipetiOffset(*motore, distanza, risultato);
+                } else {
+                    const INT_PTR inizio = risultato.GetSize();
+                    motore->EstraiAnelli(distanza, risultato, 0.0, nullptr);
+                    for (INT_PTR i = inizio; i < risultato.GetSize(); ++i) {
+                        CEnte* e = risultato[i];
+                        e->geometria.z1 = e->geometria.z2 = distanza;
+                        e->Ricalcola();
+                    }
+                }
+            }
+            esito = static_cast<int>(risultato.GetSize());
+        }
+        (void)prima;
+    }
+    if (dialogo) dialogo->Chiudi();
+    // The engine keeps pointers to the sites until it is built again.
+    motore->LiberaBisettrici();
+    motore->siti.RemoveAll();
+    for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
+        copie[i]->EliminaEnti();
+        delete copie[i];
+    }
+    for (CEnte* p : pezzi) delete p;
+    siti.RemoveAll();
+    return esito;
+}
+
+int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza, CArrayProfili& profili,
+                                CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp)
+{
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
+    OrdinaPerArea(profili);
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->Profondita = -1;
+
+    // Nesting: each profile names the profile that directly contains it.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CProfilo* p = profili[i];
+        if (p->GetSize() == 0) continue;
+        CEnte* primo = p->GetAt(0);
+        CPuntoXYZ prova;
+        if (primo->Tipo() == ENTE_CERCHIO) prova = CPuntoXYZ(primo->geometria.x1, primo->geometria.y1, 0);
+        else primo->PuntoMedio(prova);
+        INT_PTR candidato = -1;
+        for (INT_PTR j = 0; j < i; ++j) {
+            CProfilo* q = profili[j];
+            if (!q->Ingombro.ContienePunto(prova, TOLLERANZA_GEOMETRICA)) continue;
+            if (Intersecano(*p, *q)) continue;
+            if (q->ContienePunto(prova)) candidato = j;
+        }
+        if (candidato >= 0 && profili[candidato]->Profondita == -1) p->Profondita = static_cast<int>(candidato);
+    }
+
+    AgganciVoronoi& agganci = Agganci();
+    if (agganci.trovaProfiliChiusi) {
+        // Self-crossing profiles replaced by the closed profiles their drawing holds.
+        const INT_PTR quanti = profili.GetSize();
+        for (INT_PTR i = 0; i < quanti && i < profili.GetSize();) {
+            CProfilo* p = profili[i];
+            auto doc = DocumentoTemporaneo();
+            AggiungiCloni(*doc, *p);
+            CArrayProfili trovati;
+            agganci.trovaProfiliChiusi(*doc, 256, 0.0002, 0.001, false, false, true, -1, trovati);
+            if (trovati.GetSize() > 1) {
+                std::vector<CProfilo*> resto(trovati.GetData() + 1, trovati.GetData() + trovati.GetSize());
+                std::stable_sort(resto.begin(), resto.end(),
+                                 [](const CProfilo* a, const CProfilo* b) { return std::fabs(a->Area) > std::fabs(b->Area); });
+                for (size_t k = 0; k < resto.size(); ++k) trovati[static_cast<INT_PTR>(k) + 1] = resto[k];
+            }
+            bool sostituito = false;
+            if (trovati.GetSize() >= 3) {
+                CProfilo* primoTrovato = trovati[0];
+                bool condivisi = false;
+                for (INT_PTR k = 1; k < trovati.GetSize() && !condivisi; ++k)
+                    condivisi = Coincidono(*primoTrovato, *trovati[k]);
+                auto prendi = [&](CProfilo* t) {
+                    t->Profondita = p->Profondita;
+                    if (t->Ingombro.LatoMaggiore() > 5.0)
+                        if (CProfilo* c = t->Clona()) {
+                            c->Profondita = p->Profondita;
+                            profili.Add(c);
+                        }
+                };
+                if (!condivisi) {
+                    prendi(primoTrovato);
+                } else if (p->Profondita >= 0) {
+                    prendi(trovati[1]);
+                } else {
+                    for (INT_PTR k = 1; k < trovati.GetSize(); ++k) prendi(trovati[k]);
+                }
+                delete p;
+                profili.RemoveAt(i);
+                sostituito = true;
+            }
+            for (INT_PTR k = 0; k < trovati.GetSize(); ++k) {
+                trovati[k]->EliminaEnti();
+                delete trovati[k];
+            }
+            if (!sostituito) ++i;
+        }
+        OrdinaPerArea(profili);
+    }
+
+    if (agganci.contaIntersezioni && agganci.trovaProfiliChiusi) {
+        // One crossing pair merged, when it is the only one.
+        std::vector<int> partner(static_cast<size_t>(profili.GetSize()), 0);
+        int migliore = 0, incroci = 0;
+        INT_PTR pi = -1, pj = -1;
+        for (INT_PTR j = profili.GetSize() - 1; j >= 0; --j)
+            for (INT_PTR i = 0; i < j; ++i) {
+                if (!profili[i]->Ingombro.Interseca(profili[j]->Ingombro, TOLLERANZA_GEOMETRICA)) continue;
+                auto doc = DocumentoTemporaneo();
+                AggiungiCloni(*doc, *profili[i]);
+                AggiungiCloni(*doc, *profili[j]);
+                const int n = agganci.contaIntersezioni(*doc, 0.0002, 0.0002);
+                if (n > 0 && ++partner[static_cast<size_t>(j)] > migliore) {
+                    migliore = partner[static_cast<size_t>(j)];
+                    incroci = n;
+                    pi = i;
+                    pj = j;
+                }
+            }
+        if (migliore == 1 && incroci < 3 && profili[pi]->ContienePunto(profili[pj]->Baricentro)) {
+            auto doc = DocumentoTemporaneo();
+            AggiungiCloni(*doc, *profili[pi]);
+            AggiungiCloni(*doc, *profili[pj]);
+            CArrayProfili trovati;
+            agganci.trovaProfiliChiusi(*doc, 256, 0.0002, 0.001, false, false, true, -1, trovati);
+            const int nidoI = profili[pi]->Profondita;
+            for (INT_PTR k = 1; k < trovati.GetSize(); ++k)
+                if (Coincidono(*trovati[0], *trovati[k]))
+                    if (CProfilo* c = trovati[k]->Clona()) {
+                        c->Profondita = nidoI;
+                        profili.Add(c);
+                    }
+            delete profili[pj];
+            profili.RemoveAt(pj);
+            delete profili[pi];
+            profili.RemoveAt(pi);
+            for (INT_PTR k = 0; k < trovati.GetSize(); ++k) {
+                trovati[k]->EliminaEnti();
+                delete trovati[k];
+            }
+            OrdinaPerArea(profili);
+        }
+    }
+
+    std::unique_ptr<CVoronoi> proprio;
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        if (profili[i]->Profondita != -1) continue;
+        CArrayProfili gruppo;
+        gruppo.Add(profili[i]);
+        for (INT_PTR j = i + 1; j < profili.GetSize(); ++j)
+            if (profili[j]->Profondita == i) gruppo.Add(profili[j]);
+        if (!motore) {
+            proprio = std::make_unique<CVoronoi>();
+            motore = proprio.get();
+        }
+        const int esito = CalcolaVoronoiGruppo(motore, angolo, distanza, gruppo, risultato, avanzamento, ripeti, makeUp);
+        if (esito < 0) {
+            CString testo;
+            testo.Format("Voroni Error %i", esito);
+            AfxMessageBox(testo, MB_OK);
+            return esito;
+        }
+    }
+    return static_cast<int>(risultato.GetSize());
+}
+
+int CVantrelDoc::OffsetVoronoi(double angolo, double distanza, bool svuotatura, CArrayProfili& profili, int livello)
+{
+    CLivello* scelto = nullptr;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (!l || !l->Modificabile(nullptr)) continue;
+        if (!scelto || l->numero == livello) scelto = l;
+    }
+    if (!scelto) return 0;
+    CVoronoi motore;
+    CArrayEnti risultato;
+    CalcolaVoronoi(&motore, angolo, distanza, profili, risultato, true, svuotatura, true);
+    CQuadrotto zona;
+    bool vuota = true;
+    int conta = 0;
+    for (INT_PTR i = 0; i < risultato.GetSize(); ++i) {
+        CEnte* e = risultato[i];
+        if (!e) continue;
+        const CQuadrotto q = e->Estensione();
+        if (!AggiungiEnteAlNumero(e, scelto->numero, false)) continue;
+        if (vuota) zona = q;
+        else zona.Unisci(q);
+        vuota = false;
+        ++conta;
+    }
+    UpdateAllViews(nullptr, 1, &zona);
+    return conta;
+}
+
+int CVantrelDoc::LineaCentraleVoronoi(CArrayProfili& profili, double angolo, CArrayEnti& risultato)
+{
+    std::vector<CEnte*> nostri;
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CProfilo* p = profili[i];
+        for (INT_PTR j = 0; j < p->GetSize(); ++j) {
+            const INT_PTR n = p->GetSize();
+            CEnte* E = p->GetAt(j);
+            CEnte* P = p->GetAt((j + n - 1) % n);
+            CEnte* N = p->GetAt((j + 1) % n);
+            E->marca = 0;
+            const double theta = std::fabs(AngoloTraElementi(E->geometria, N->geometria, 0));
+            if (E->Tipo() == ENTE_ARCO && std::fabs(E->geometria.raggio) < 1.0 &&
+                DifferenzaAngoloAntiorario(E->geometria.angolo1, E->geometria.angolo2) > PI_GRECO) {
+                CSegmento* s = new CSegmento(E->geometria.x1, E->geometria.y1, E->geometria.z1, E->geometria.x2,
+                                             E->geometria.y2, E->geometria.z2);
+                // Ours: deleted with the arcs made below.
+                s->marca = 2;
+                nostri.push_back(s);
+                p->SetAt(j, s);
+            }
+            if (n < 2 || std::fabs(theta - PI_GRECO) > 0.08726646259971647) continue;
+            const CPuntoXYZ S(E->geometria.x1, E->geometria.y1, 0), T(N->geometria.x2, N->geometria.y2, 0);
+            ElementoGeometrico v1, v2;
+            const double dS = std::fabs(DistanzaElementi(ElementoPunto(S.x, S.y), N->geometria, &v1, &v2, 0, 0.0002));
+            const double dT = std::fabs(DistanzaElementi(ElementoPunto(T.x, T.y), E->geometria, &v1, &v2, 0, 0.0002));
+            if (!(dS < 0.1 || dT < 0.1)) continue;
+            const CPuntoXYZ M((S.x + T.x) / 2, (S.y + T.y) / 2, 0);
+            if (E->Tipo() == ENTE_SEGMENTO && N->Tipo() == ENTE_SEGMENTO) {
+                E->geometria.x2 = N->geometria.x1 = M.x;
+                E->geometria.y2 = N->geometria.y1 = M.y;
+                E->Ricalcola();
+                N->Ricalcola();
+            } else if (E->Tipo() == ENTE_ARCO || N->Tipo() == ENTE_ARCO) {
+                CArco* a = new CArco(P, S, T, false, 1);
+                a->marca = 1;
+                nostri.push_back(a);
+                const INT_PTR jN = (j + 1) % n;
+                if (jN > j) {
+                    p->SetAt(j, a);
+                    p->RemoveAt(jN);
+                } else {
+                    p->RemoveAt(j);
+                    p->SetAt(0, a);
+                }
+            }
+        }
+    }
+    const int esito = CalcolaVoronoi(nullptr, angolo, 99999999.0, profili, risultato, false, false, true);
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+    profili.RemoveAll();
+    for (CEnte* e : nostri) delete e;
+    return esito;
+}
