@@ -4,8 +4,12 @@
 
 void MostraErroreSistema()
 {
-    const CString testo = TestoErroreSistema(GetLastError());
-    MessageBox(nullptr, testo, "Errore", MB_OK | MB_ICONERROR);
+    char testo[512] = {};
+    FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, testo,
+                  sizeof testo, nullptr);
+    CString messaggio(testo);
+    messaggio.TrimRight();
+    MessageBox(nullptr, messaggio, "Errore", MB_OK | MB_ICONERROR);
 }
 
 bool PortaComm::Fallisce()

@@ -338,7 +338,9 @@ bool AttendiDatiSeriale(HANDLE h, DWORD millisecondi)
     return false;
 }
 
-CString TestoErroreSistema(DWORD codice)
+namespace {
+
+CString TestoErrore(DWORD codice)
 {
     switch (codice) {
     case 0: return "The operation completed successfully.";
@@ -363,13 +365,15 @@ CString TestoErroreSistema(DWORD codice)
     }
 }
 
+} // namespace
+
 DWORD FormatMessage(DWORD flags, const void*, DWORD messageId, DWORD, char* buffer, DWORD size, void*)
 {
     if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const CString testo = TestoErroreSistema(messageId) + "\r\n";
+    const CString testo = TestoErrore(messageId) + "\r\n";
     const DWORD n = std::min<DWORD>(static_cast<DWORD>(testo.GetLength()), size - 1);
     std::memcpy(buffer, static_cast<const char*>(testo), n);
     buffer[n] = 0;

@@ -103,7 +103,6 @@ bool AttendiDatiSeriale(HANDLE h, DWORD millisecondi);
 
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
-// The system's text for an error code (FORMAT_MESSAGE_FROM_SYSTEM); returns its length.
+// The system's text for the errors this layer sets (FORMAT_MESSAGE_FROM_SYSTEM); returns its length.
 DWORD FormatMessage(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer, DWORD size,
                     void* arguments);
-CString TestoErroreSistema(DWORD codice);

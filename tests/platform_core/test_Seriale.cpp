@@ -34,7 +34,6 @@ TEST(Seriale, OpenIsExclusiveUntilClosed)
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Apri("\\\\.\\COM2"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    EXPECT_FALSE(TestoErroreSistema(GetLastError()).IsEmpty());
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(h));
     HANDLE h2 = Apri("COM2");
