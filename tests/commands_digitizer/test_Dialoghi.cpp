@@ -201,6 +201,13 @@ TEST(DialogoDigitizer, ModelsCommTestAndTheReaderStoppedOnDestruction)
         EXPECT_EQ(dig.DriverScelto()->m_Parametri.BaudRate, 12);
         EXPECT_TRUE(dig.AvviaLettura());
         EXPECT_TRUE(dig.LetturaInCorso());
+        // Opening the dialog stops the reader.
+        dialoghi.Registra(IDD_DIGITIZER, [&](CWnd& d) {
+            EXPECT_FALSE(dig.LetturaInCorso());
+            CliccaControllo(d, IDCANCEL);
+        });
+        EXPECT_EQ(dig.DoModal(), IDCANCEL);
+        EXPECT_TRUE(dig.AvviaLettura());
     }
     // Destroyed with the reader running: stopped, the port closed, the settings stored.
     HANDLE h = CreateFile("COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
