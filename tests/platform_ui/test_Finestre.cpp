@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QWheelEvent>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/core/Hooks.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
@@ -187,6 +190,32 @@ TEST(Finestre, PostMessageArrivaDalCiclo)
     EXPECT_TRUE(f.w.eventi.empty());
     ElaboraMessaggiInCoda();
     EXPECT_EQ(f.w.eventi, std::vector<CString>{"user"});
+}
+
+TEST(Finestre, PostMessageDaAltriThreadMentreLeFinestreCambiano)
+{
+    Finestra<CFinestraBase> f;
+    const HWND h = f.w.m_hWnd;
+    std::atomic<bool> fine{false};
+    std::atomic<int> postati{0};
+    std::thread lavoratore([&] {
+        while (!fine) {
+            if (::PostMessage(h, WM_USER + 5, 0, 0)) ++postati;
+            std::this_thread::yield();
+        }
+    });
+    // Windows come and go on this thread while the worker posts.
+    for (int i = 0; i < 200; ++i) {
+        CWnd w;
+        w.CreateEx(0, "STATIC", "x", WS_CHILD, CRect(0, 0, 5, 5), &f.w, 100 + i);
+        w.DestroyWindow();
+        if (i % 20 == 0) ElaboraMessaggiInCoda();
+    }
+    while (postati == 0) std::this_thread::yield();
+    fine = true;
+    lavoratore.join();
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(std::count(f.w.eventi.begin(), f.w.eventi.end(), CString("user")), postati.load());
 }
 
 TEST(Finestre, TastiRaggiungonoGetAsyncKeyState)

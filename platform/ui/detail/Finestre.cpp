@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDragEnterEvent>
+#include <mutex>
+
 #include <QDropEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -30,6 +32,8 @@
 namespace ui {
 namespace {
 
+// Written on the user-interface thread only, under this lock, so PostMessage may read it from any thread.
+std::mutex g_viveLock;
 std::unordered_set<HWND> g_vive;
 std::unordered_map<const QObject*, HWND> g_widget;
 std::vector<HWND__*> g_cimitero;
@@ -451,7 +455,10 @@ void DistruggiInterno(HWND h, bool radice)
         fr.erase(std::remove(fr.begin(), fr.end(), h), fr.end());
     }
     RimuoviMappature(h);
-    g_vive.erase(h);
+    {
+        std::lock_guard<std::mutex> g(g_viveLock);
+        g_vive.erase(h);
+    }
     CWnd* oggetto = h->oggetto;
     h->oggetto = nullptr;
     if (oggetto) {
@@ -563,7 +570,11 @@ void RegistraClasse(const char* nome, ClasseFinestra* classe)
 // ---- handles ----
 
 bool Valida(HWND h) { return h && g_vive.count(h) != 0; }
-void RegistraViva(HWND h) { g_vive.insert(h); }
+void RegistraViva(HWND h)
+{
+    std::lock_guard<std::mutex> g(g_viveLock);
+    g_vive.insert(h);
+}
 
 HWND DaWidget(const QObject* w)
 {
@@ -660,7 +671,9 @@ LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!Valida(h) || !h->widget) return FALSE;
+    // Worker threads post too: the window cannot go while the lock is held.
+    std::lock_guard<std::mutex> g(g_viveLock);
+    if (!h || !g_vive.count(h) || !h->widget) return FALSE;
     QCoreApplication::postEvent(h->widget.data(), new EventoMessaggio(message, wParam, lParam));
     return TRUE;
 }
@@ -729,7 +742,7 @@ HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR win
     QWidget* pw = h->genitore ? h->genitore->widget.data() : nullptr;
     QWidget* w = h->classe->CreaWidget(h, pw, cs);
     h->widget = w;
-    g_vive.insert(h);
+    RegistraViva(h);
     AggiungiAlias(w, h);
     QObject::connect(w, &QObject::destroyed, [h] {
         // A widget Qt deleted on its own (its parent went): the window goes with it.
