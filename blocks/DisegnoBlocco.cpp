@@ -14,7 +14,7 @@
 #include "integration/Traduzione.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 CBlocco* ComeBlocco(CEnte* e) { return dynamic_cast<CBlocco*>(e); }

@@ -17,7 +17,7 @@
 #include "platform/ui/CListCtrl.h"
 #include "ui/ModelloInCodice.h"
 #include "ui/finestre/PosizioneFinestra.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 const char SEZIONE[] = "DisposizioneBlocchi";

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include "blocks/CBlocco.h"
 #include "blocks/Librerie.h"
 #include "document/CLivello.h"
@@ -15,9 +12,9 @@
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/ModelliRisorse.h"
@@ -25,7 +22,7 @@
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
 #include "ui/ModelloInCodice.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 
@@ -477,7 +474,7 @@ void CDialogoElencoBlocchi::OnCambiaTipo()
 void CDialogoElencoBlocchi::OnApriFile()
 {
     if (!m_pBlocco || !m_hCorrente) return;
-    if (m_pBlocco->fileLibreria.IsEmpty() || !QFileInfo(InQString(m_pBlocco->fileLibreria)).isReadable()) {
+    if (m_pBlocco->fileLibreria.IsEmpty() || !FileLeggibile(m_pBlocco->fileLibreria)) {
         AfxMessageBox(Stringa(61637, "Impossibile aprire il file in lettura!"), MB_OK | MB_ICONSTOP);
         return;
     }
@@ -514,7 +511,7 @@ void CDialogoElencoBlocchi::OnLibreriaGlobale()
         if (CercaBloccoInFile(file, m_pBlocco->nome, nullptr)) {
             clone->fileLibreria = file;
             clone->tempoLibreria =
-                CTime(static_cast<std::time_t>(QFileInfo(InQString(file)).lastModified().toSecsSinceEpoch()));
+                CTime(UltimaModifica(file));
         }
     }
     if (clone->fileLibreria.IsEmpty()) {

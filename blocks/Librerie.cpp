@@ -2,18 +2,16 @@
 
 #include <cstdlib>
 
-#include <QSaveFile>
-
 #include "blocks/CBlocco.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/ServiziSistema.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/CFile.h"
 #include "platform/core/CFileFind.h"
 #include "platform/core/CStdioFile.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
 namespace {
@@ -89,19 +87,16 @@ bool ScriviLibrerieGlobali(const CStringArray& lista)
 bool ScriviLibrerieGlobaliIn(const char* percorso, const CStringArray& lista)
 {
     if (!percorso || !*percorso) return false;
-    QString nome = InQString(percorso);
-    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    CString nome(percorso);
+    nome.Replace('\\', '/');
     // Written whole or not at all: a failed write keeps the previous list.
-    QSaveFile file(nome);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     CString testo;
     testo.Format("%d\n", static_cast<int>(lista.GetSize()));
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
         testo += lista[i];
         testo += '\n';
     }
-    const auto n = static_cast<qint64>(testo.GetLength());
-    return file.write(testo.GetString(), n) == n && file.commit();
+    return ScriviFileAtomico(nome, testo.GetString(), static_cast<std::size_t>(testo.GetLength()));
 }
 
 CString NomeVoceGlobale(const CString& voce)

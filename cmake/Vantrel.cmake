@@ -11,6 +11,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>)
 endif()
 
+# Links of sanitized programs take a few GB each: run as many at once as memory allows (Ninja),
+# however many compile jobs there are.
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  cmake_host_system_information(RESULT _mem_mb QUERY AVAILABLE_PHYSICAL_MEMORY)
+  math(EXPR _links "${_mem_mb} / 3072")
+  if(_links LESS 1)
+    set(_links 1)
+  endif()
+  set(VANTREL_LINK_JOBS ${_links} CACHE STRING "Link steps run at once")
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS vantrel_link=${VANTREL_LINK_JOBS})
+  set(CMAKE_JOB_POOL_LINK vantrel_link)
+endif()
+
 find_program(VANTREL_CCACHE ccache)
 if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # Precompiled headers need these sloppiness settings to be cached at all.
@@ -18,6 +31,16 @@ if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
+
+# Unity builds: a library's or test's sources compiled a batch at a time, which parses the headers
+# and generates their inline code once per batch instead of once per file.
+option(VANTREL_UNITY "Compile libraries and tests in batches (unity build)" OFF)
+set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(vantrel_unity target)
+  if(VANTREL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
+  endif()
+endfunction()
 
 # vantrel_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [SHARED] [PCH ...])
 # Headers are included from the repository root: #include "platform/core/CString.h".
@@ -33,6 +56,7 @@ function(vantrel_library name)
   if(A_PCH)
     target_precompile_headers(${name} PRIVATE ${A_PCH})
   endif()
+  vantrel_unity(${name})
 endfunction()
 
 # vantrel_test(folder SOURCES ... DEPS ...): bin/test_<folder>, labelled <folder> in CTest.
@@ -42,6 +66,7 @@ function(vantrel_test folder)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_DEPS} test_support)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  vantrel_unity(${target})
   add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${folder} PROPERTIES LABELS ${folder}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

@@ -1,12 +1,10 @@
 #include "dimensions/detail/FileArchivio.h"
 
-#include <QSaveFile>
-
+#include "platform/core/InfoFile.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CFile.h"
 #include "platform/core/CMemFile.h"
-#include "platform/core/QtTesto.h"
 
 namespace {
 constexpr int BUFFER_ARCHIVIO = 4096;
@@ -43,12 +41,5 @@ bool ScriviOggettoArchiviato(const CString& percorso, const CObject& oggetto)
         return false;
     }
     const std::vector<BYTE> dati = memoria.CopiaContenuto();
-    QSaveFile file(InQString(percorso));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto n = static_cast<qint64>(dati.size());
-    if (file.write(reinterpret_cast<const char*>(dati.data()), n) != n) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ScriviFileAtomico(percorso, dati.data(), dati.size());
 }

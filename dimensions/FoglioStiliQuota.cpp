@@ -12,7 +12,7 @@
 #include "platform/ui/Messaggi.h"
 #include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 IMPLEMENT_DYNAMIC(CPaginaLivelliQuote, CPaginaBase)
 IMPLEMENT_DYNAMIC(CPaginaCaratteriQuote, CPaginaBase)

@@ -15,7 +15,7 @@
 #include "platform/ui/MessageMap.h"
 #include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 FunzioneAnteprima CDialogoQuotaturaAutomatica::anteprimaFile = nullptr;
 

@@ -15,6 +15,7 @@
 #include "geometry/CScala.h"
 #include "platform/ui/CDocument.h"
 #include "ui/DialogoAvanzamento.h"
+#include "ui/barre/IdBarra.h"
 
 class CView;
 
@@ -48,11 +49,6 @@ struct IteratoreSelezione
 // rectangle repaints that rectangle, 0 repaints everything.
 using OsservatoreDocumento = std::function<void(LPARAM suggerimento, CObject* oggetto)>;
 
-// The main frame's property-bar combos the document reads.
-constexpr int ID_COMBO_COLORE = 33145;
-constexpr int ID_COMBO_STILE = 33146;
-constexpr int ID_COMBO_SPESSORE = 33147;
-constexpr int ID_COMBO_LIVELLO = 32148;
 class CWnd;
 // The control with that id anywhere inside the main frame, or none.
 CWnd* ControlloDellaCornice(int id);

@@ -26,7 +26,7 @@
 #include "ui/ModelloInCodice.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 std::function<bool(StampanteIngombri&)> AgganciIngombri::leggiStampante;
 std::function<void(CVantrelDoc&)> AgganciIngombri::clicDestroModificaIngombro;

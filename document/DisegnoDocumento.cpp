@@ -11,7 +11,7 @@
 #include "platform/gdi/FinestraDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/CWnd.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

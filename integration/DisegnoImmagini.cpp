@@ -13,7 +13,7 @@
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

@@ -1,16 +1,12 @@
 #include "integration/ServiziSistema.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "geometry/Testi.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/InfoFile.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
@@ -213,7 +209,7 @@ CString PercorsoProgramma() { return g_cartellaProgramma; }
 CString CartellaDocumentiUtente()
 {
     CString cartella = ValoreShellFolders("Personal");
-    if (cartella.IsEmpty()) cartella = DaQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (cartella.IsEmpty()) cartella = PercorsoCartellaUtente(CartellaUtente::Documenti);
     if (cartella.IsEmpty()) cartella = CartellaCorrente();
     if (cartella.IsEmpty()) cartella = "/";
     return ConSeparatoreFinale(cartella);
@@ -223,7 +219,7 @@ CString CartellaImmaginiUtente()
 {
     CString cartella = ValoreShellFolders("My Pictures");
     if (cartella.IsEmpty()) cartella = ValoreShellFolders("Personal");
-    if (cartella.IsEmpty()) cartella = DaQString(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (cartella.IsEmpty()) cartella = PercorsoCartellaUtente(CartellaUtente::Immagini);
     if (cartella.IsEmpty()) cartella = CartellaCorrente();
     if (cartella.IsEmpty()) cartella = "/";
     return ConSeparatoreFinale(cartella);
@@ -243,8 +239,8 @@ int RichiamoSfogliaCartelle(HWND finestra, UINT messaggio, LPARAM parametro, LPA
         char percorso[MAX_PATH] = {};
         if (parametro && SHGetPathFromIDList(reinterpret_cast<LPITEMIDLIST>(parametro), percorso)) {
             // A link shows the folder it leads to.
-            const QFileInfo info(InQString(percorso));
-            CString mostrato = info.isSymLink() ? DaQString(info.symLinkTarget()) : CString(percorso);
+            const CString destinazione = DestinazioneCollegamento(percorso);
+            CString mostrato = destinazione.IsEmpty() ? CString(percorso) : destinazione;
             SendMessage(finestra, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(mostrato.GetString()));
         }
     }
@@ -304,20 +300,24 @@ HICON CaricaIcona32(UINT id)
 CString VersioneFile(const char* percorso)
 {
     if (!percorso || !*percorso) return CString();
-    const QFileInfo info(InQString(percorso));
-    if (!info.exists()) return CString();
     // A shared library carries its version in its real name: lib<name>.so.1.2.3.
-    const QString nome = QFileInfo(info.canonicalFilePath()).fileName();
-    const int so = nome.indexOf(QStringLiteral(".so."));
+    const CString nome = NomeCanonico(percorso);
+    const int so = nome.Find(".so.");
     if (so < 0) return CString();
-    const QStringList parti = nome.mid(so + 4).split(QLatin1Char('.'));
+    const CString numeri = nome.Mid(so + 4);
     CString versione;
-    for (const QString& p : parti) {
-        bool numero = false;
-        p.toUInt(&numero);
-        if (!numero) return CString();
+    int inizio = 0;
+    for (;;) {
+        const int punto = numeri.Find('.', inizio);
+        const CString p = punto < 0 ? numeri.Mid(inizio) : numeri.Mid(inizio, punto - inizio);
+        // Each part a whole number that fits 32 bits.
+        if (p.IsEmpty() || p.GetLength() > 10 || p.SpanIncluding("0123456789") != p ||
+            std::strtoull(p, nullptr, 10) > 0xFFFFFFFFull)
+            return CString();
         if (!versione.IsEmpty()) versione += ", ";
-        versione += DaQString(p);
+        versione += p;
+        if (punto < 0) break;
+        inizio = punto + 1;
     }
     return versione;
 }

@@ -47,6 +47,13 @@ double ScartoAngolo(double a, double b)
 
 bool Invalido(const CEnte* e) { return e->geometria.tipo == 0; }
 
+// A segment whose ends a collapse brought together, its recorded length not yet recomputed.
+bool SenzaLunghezza(const CEnte* e)
+{
+    const ElementoGeometrico& g = e->geometria;
+    return g.tipo == ENTE_SEGMENTO && Ipotenusa(g.x2 - g.x1, g.y2 - g.y1) < 0.00001;
+}
+
 bool ConLunghezza(ElementoGeometrico g)
 {
     RicalcolaElemento(&g);
@@ -175,7 +182,9 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
             P->geometria.tipo = 0;
             return RaccordaOffset(indice, x0, y0, nullptr, precedentePrecedente, corrente, distanza, modoRaccordo);
         }
-        const bool rovesciaP = ScartoAngolo(Tangente(P, 0), Tangente(P1, 0)) > MEZZO_PI;
+        // A member shrunk to a point, before or by this trim, has no direction that could turn round.
+        const bool rovesciaP =
+            !SenzaLunghezza(P) && !Invalido(P1) && ScartoAngolo(Tangente(P, 0), Tangente(P1, 0)) > MEZZO_PI;
         CEnte* C1 = C->Clona();
         if (!C1) {
             delete P1;
@@ -197,8 +206,8 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
         if (rovesciaP || rovesciaC) {
             delete P1;
             delete C1;
-            if (collasso) C->geometria.flag |= FLAG_COLLASSO;
-            else C->geometria.flag &= ~FLAG_COLLASSO;
+            // C stays whole and the bridge meets its start: a collapse would take that start away.
+            C->geometria.flag &= ~FLAG_COLLASSO;
             CEnte* s = new CSegmento(E.x, E.y, 0, S.x, S.y, 0);
             s->CopiaAttributi(P);
             return s;
@@ -424,6 +433,41 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
     }
 }
 
+// Distance of a member: the given one, or scaled by the member's mark when marks are asked for.
+double DistanzaMembro(const CEnte* e, double distanza, bool perMarchePositive, bool perMarcheNegative)
+{
+    if (!perMarchePositive && !perMarcheNegative) return distanza;
+    const int m = e->marca;
+    return (m >= 0 && perMarchePositive) || (m < 0 && perMarcheNegative) ? m * distanza : 0;
+}
+
+// Where a ring is best started: the member with the longest offset, whose two joins cannot meet on
+// it, so that the closing join finds the first member as the first join left it. Among equal ones the
+// lowest, then leftmost midpoint: the same member whatever member the ring starts on, in either sense.
+INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive, bool perMarcheNegative)
+{
+    INT_PTR migliore = 0;
+    double massima = -1, ym = 0, xm = 0;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        const CEnte* e = p.GetAt(i);
+        if (!e || (e->geometria.tipo != ENTE_SEGMENTO && e->geometria.tipo != ENTE_ARCO)) continue;
+        ElementoGeometrico g = e->geometria;
+        if (!OffsetElemento(&g, DistanzaMembro(e, distanza, perMarchePositive, perMarcheNegative))) continue;
+        RicalcolaElemento(&g);
+        LunghezzaElemento(&g);
+        const double x = (g.xmin + g.xmax) / 2, y = (g.ymin + g.ymax) / 2;
+        const bool pari = std::fabs(g.lunghezza - massima) <= 1e-9 * massima;
+        if ((!pari && g.lunghezza > massima) ||
+            (pari && (y < ym - TOLLERANZA_GEOMETRICA || (std::fabs(y - ym) <= TOLLERANZA_GEOMETRICA && x < xm)))) {
+            massima = g.lunghezza;
+            migliore = i;
+            xm = x;
+            ym = y;
+        }
+    }
+    return migliore;
+}
+
 } // namespace
 
 CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
@@ -434,8 +478,34 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         tagliaAnelli = LeggiProfiloIntero("", "OffsetTagliato", 1) != 0;
         segnaTagli = LeggiProfiloIntero("", "SegnalaOffsetTagliato", 0) != 0;
     }
+    const INT_PTR n = GetSize();
+    const bool anello = Chiuso && n > 1;
+
+    // The members in the order they are joined: a ring from its best start, on a view of the same
+    // pointers that owns nothing. Its own orientation is what the result must keep.
+    CProfilo sorgente;
+    sorgente.CopiaCampi(*this);
+    const INT_PTR inizio = anello ? InizioAnello(*this, distanza, perMarchePositive, perMarcheNegative) : 0;
+    for (INT_PTR j = 0; j < n; ++j) sorgente.Add(GetAt((inizio + j) % n));
+    bool conVerso = false;
+    int versoSorgente = Verso;
+    if (anello) {
+        sorgente.Ricalcola(TOLLERANZA_GEOMETRICA);
+        conVerso = sorgente.Chiuso && sorgente.Area > 0;
+        versoSorgente = sorgente.Verso;
+        sorgente.CopiaCampi(*this);
+    }
+
     CProfilo* r = new CProfilo;
     r->CopiaCampi(*this);
+
+    // Place of each result member in this profile's own order: member i at 2i + 1, the join at its
+    // start corner at 2i (the closing corner of member 0 last), so that the ring can be turned back.
+    std::unordered_map<const CEnte*, INT_PTR> posto;
+    auto Posto = [&](INT_PTR j, bool giunto) {
+        const INT_PTR i = (inizio + j) % n;
+        return giunto ? (i == 0 ? 2 * n : 2 * i) : 2 * i + 1;
+    };
 
     CEnte* primo = nullptr;
     CPuntoXYZ inizioPrimo;
@@ -463,20 +533,27 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         delete prec;
         prec = nullptr;
     };
+    auto AggiungiGiunto = [&](CEnte* J, INT_PTR j, bool controllaTipo) {
+        if (!J) return;
+        J->Ricalcola();
+        if (controllaTipo && J->geometria.tipo != ENTE_ARCO && J->geometria.tipo != ENTE_SEGMENTO) {
+            delete J;
+            return;
+        }
+        r->Add(J);
+        J->marca = 1;
+        posto[J] = Posto(j, true);
+    };
 
-    const INT_PTR n = GetSize();
-    for (INT_PTR i = 0; i < n; ++i) {
-        CEnte* sorgente = GetAt(i);
-        if (!sorgente) continue;
-        CEnte* copia = sorgente->Clona();
+    for (INT_PTR j = 0; j < n; ++j) {
+        CEnte* membro = sorgente.GetAt(j);
+        if (!membro) continue;
+        CEnte* copia = membro->Clona();
         if (!copia) continue;
+        posto[copia] = Posto(j, false);
         const int tipo = copia->geometria.tipo;
         const double x0 = copia->geometria.x1, y0 = copia->geometria.y1;
-        double d = distanza;
-        if (perMarchePositive || perMarcheNegative) {
-            const int m = copia->marca;
-            d = (m >= 0 && perMarchePositive) || (m < 0 && perMarcheNegative) ? m * distanza : 0;
-        }
+        const double d = DistanzaMembro(copia, distanza, perMarchePositive, perMarcheNegative);
         if (OffsetElemento(&copia->geometria, d)) {
             copia->Ricalcola();
             if (copia->geometria.tipo != tipo) {
@@ -488,18 +565,11 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
                 inizioPrimo = CPuntoXYZ(x0, y0);
             } else {
                 CEnte** pp = precPrec ? &precPrec : nullptr;
-                CEnte* J = RaccordaOffset(static_cast<int>(i), x0, y0, pp, &prec, &copia, distanza, modoRaccordo);
+                CEnte* J =
+                    sorgente.RaccordaOffset(static_cast<int>(j), x0, y0, pp, &prec, &copia, distanza, modoRaccordo);
                 const bool precValido = prec && !Invalido(prec);
                 ConsegnaPrecedente(copia, CPuntoXYZ(x0, y0));
-                if (J) {
-                    J->Ricalcola();
-                    if (J->geometria.tipo == ENTE_ARCO || J->geometria.tipo == ENTE_SEGMENTO) {
-                        r->Add(J);
-                        J->marca = 1;
-                    } else {
-                        delete J;
-                    }
-                }
+                AggiungiGiunto(J, j, true);
                 // An invalidated prev is gone: the member before it, already in the result, precedes the clone.
                 if (!precValido) prec = precPrec;
             }
@@ -508,7 +578,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         } else if (tipo == ENTE_PUNTO) {
             r->Add(copia);
             puntiPresenti = true;
-            if (i > 0 && inAttesa < 0 && prec) inAttesa = r->GetSize() - 1;
+            if (j > 0 && inAttesa < 0 && prec) inAttesa = r->GetSize() - 1;
         } else {
             delete copia;
         }
@@ -518,18 +588,31 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         CEnte* J = nullptr;
         if (Chiuso && n > 1 && prec != primo) {
             CEnte** pp = precPrec ? &precPrec : nullptr;
-            J = RaccordaOffset(static_cast<int>(n), inizioPrimo.x, inizioPrimo.y, pp, &prec, &primo, distanza,
-                               modoRaccordo);
+            J = sorgente.RaccordaOffset(static_cast<int>(n), inizioPrimo.x, inizioPrimo.y, pp, &prec, &primo,
+                                        distanza, modoRaccordo);
         }
         ConsegnaPrecedente(nullptr, CPuntoXYZ());
-        if (J) {
-            J->Ricalcola();
-            J->marca = 1;
-            r->Add(J);
-        }
+        AggiungiGiunto(J, n, false);
+    }
+    sorgente.RemoveAll();
+
+    // A member a collapse left without length is no part of the path, and no length of it may count.
+    for (INT_PTR i = 0; i < r->GetSize(); ++i) {
+        CEnte* e = r->GetAt(i);
+        if (!e || Invalido(e)) continue;
+        e->geometria.flag &= ~FLAG_COLLASSO;
+        if (e->geometria.tipo == ENTE_SEGMENTO || e->geometria.tipo == ENTE_ARCO) e->Ricalcola();
     }
     EliminaInvalidi(*r);
-    for (INT_PTR i = 0; i < r->GetSize(); ++i) r->GetAt(i)->geometria.flag &= ~FLAG_COLLASSO;
+
+    // The ring again from the offset of this profile's first member.
+    if (anello && inizio > 0 && r->GetSize() > 1) {
+        INT_PTR primoPosto = 0;
+        for (INT_PTR i = 1; i < r->GetSize(); ++i)
+            if (posto[r->GetAt(i)] < posto[r->GetAt(primoPosto)]) primoPosto = i;
+        CEnte** dati = r->GetData();
+        std::rotate(dati, dati + primoPosto, dati + r->GetSize());
+    }
 
     if (puntiPresenti) {
         CEnte* ultimoGeometrico = nullptr;
@@ -557,10 +640,14 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     if (tagliaAnelli) {
         TagliaAnelli(*r, segnaTagli);
         EliminaInvalidi(*r);
-        if (r->GetSize() == 0) {
-            delete r;
-            return nullptr;
-        }
+        if (r->GetSize() > 0) r->Ricalcola(TOLLERANZA_GEOMETRICA);
+    }
+    // A ring that broke open, vanished or turned inside out is no path at all.
+    const bool fallito = conVerso && (!r->Chiuso || r->Area <= 0 || r->Verso != versoSorgente);
+    if (r->GetSize() == 0 || fallito) {
+        r->EliminaEnti();
+        delete r;
+        return nullptr;
     }
     return r;
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/VirtualKeys.h"
 #include "profiles/CProfilo.h"
 #include "profiles/Smussi.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

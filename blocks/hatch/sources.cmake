@@ -2,6 +2,7 @@
 list(APPEND BLOCKS_HATCH_SOURCES
   hatch/CCampitura.h
   hatch/CCampitura.cpp
+  hatch/AnteprimaCampitura.cpp
   hatch/CalcoloCampitura.cpp
   hatch/DisegnoCampitura.cpp
   hatch/OperazioniCampitura.cpp

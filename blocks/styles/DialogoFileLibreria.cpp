@@ -18,7 +18,7 @@
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/MessageMap.h"
 #include "ui/ModelloInCodice.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/ControlliComuni.h"
 #include "ui/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 IMPLEMENT_DYNAMIC(CLibreriaCampiture, CPropertySheet)
 

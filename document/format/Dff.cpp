@@ -3,8 +3,6 @@
 // fail instead of calling through a null address.
 #include "document/format/Dff.h"
 
-#include <QLibrary>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <cstring>
 
 #include "integration/ServiziSistema.h"
+#include "platform/core/Librerie.h"
 
 namespace {
 
@@ -152,28 +151,20 @@ constexpr int SPAZIO_TESTO = 1024;
 CTabelleDff::CTabelleDff()
 {
     if (sostitutoLibreria) return;
-    auto* libreria = new QLibrary(NOME_LIBRERIA);
-    if (libreria->load())
-        modulo = libreria;
-    else
-        delete libreria;
+    modulo = CaricaLibreria(NOME_LIBRERIA);
 }
 
 CTabelleDff::~CTabelleDff()
 {
     ChiudiTabelle();
-    if (modulo) {
-        auto* libreria = static_cast<QLibrary*>(modulo);
-        libreria->unload();
-        delete libreria;
-    }
+    LiberaLibreria(modulo);
 }
 
 void* CTabelleDff::Esportazione(const char* nome) const
 {
     if (sostitutoLibreria) return sostitutoLibreria(nome);
     if (!modulo) return nullptr;
-    return reinterpret_cast<void*>(static_cast<QLibrary*>(modulo)->resolve(nome));
+    return SimboloLibreria(modulo, nome);
 }
 
 template <typename F>

@@ -1,13 +1,11 @@
 // .bmp files and the archive form of the working bitmap.
-#include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <vector>
 
 #include "imaging/raster/CZevBitmap.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
-#include "platform/core/QtTesto.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/image/CxImage.h"
 
@@ -35,15 +33,13 @@ bool CZevBitmap::Carica(const char* percorso, bool controllo)
 {
     const CString nome(percorso ? percorso : "");
     const bool nomeCattivo = nome.IsEmpty() || nome.GetLength() > 255;
-    QFile prova(InQString(nome));
-    if (nome.IsEmpty() || !prova.open(QIODevice::ReadOnly)) {
+    if (nome.IsEmpty() || !ApribileInLettura(nome)) {
         CString testo;
         if (nomeCattivo) testo = "ERROR: bad bitmap file name";
         else testo.Format("ERROR: cannot open\n%s\nfor reading.", static_cast<const char*>(nome));
         MostraErroreBitmap(testo, "CBitmap.Load");
         return false;
     }
-    prova.close();
     CxImage immagine;
     if (!immagine.Load(nome, CXIMAGE_FORMAT_BMP)) {
         CString testo;
@@ -98,10 +94,7 @@ bool CZevBitmap::Salva(const char* percorso)
         else b.insert(b.end(), {g, g, g, 0});
     }
     b.insert(b.end(), m_pixel, m_pixel + m_dimensione);
-    QSaveFile file(InQString(percorso ? percorso : ""));
-    if (!percorso || !*percorso || !file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size())) != static_cast<qint64>(b.size()) ||
-        !file.commit()) {
+    if (!percorso || !*percorso || !ScriviFileAtomico(percorso, b.data(), b.size())) {
         CString testo;
         testo.Format("ERROR: cannot write\n%s", percorso ? percorso : "");
         MostraErroreBitmap(testo, "CBitmap.Save");

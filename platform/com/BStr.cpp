@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/CException.h"
 #include "platform/core/CFile.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/core/Utf8.h"
 
 namespace {

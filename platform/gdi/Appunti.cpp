@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

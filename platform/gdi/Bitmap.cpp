@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/ContestoDC.h"
 #include "platform/gdi/detail/Oggetti.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace gdi {
 

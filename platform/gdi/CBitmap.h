@@ -3,8 +3,6 @@
 
 #include <functional>
 
-#include <QImage>
-
 #include "platform/gdi/CGdiObject.h"
 
 class CDC;
@@ -29,12 +27,3 @@ public:
     DWORD SetBitmapBits(DWORD count, const void* bits) { return static_cast<DWORD>(::SetBitmapBits(*this, count, bits)); }
     CSize GetBitmapDimension() const;
 };
-
-// Bitmap resources: the resource layer supplies the picture of an id.
-using CaricatoreBitmap = std::function<bool(UINT id, QImage& immagine)>;
-CaricatoreBitmap ImpostaCaricatoreBitmap(CaricatoreBitmap caricatore);
-
-// A device-dependent bitmap holding a copy of the picture; nullptr for an empty picture.
-HBITMAP CreaBitmapDaImmagine(const QImage& immagine);
-// The pixels of a bitmap as an RGB32 picture (empty for an unknown handle).
-QImage ImmagineDaBitmap(HBITMAP bitmap);

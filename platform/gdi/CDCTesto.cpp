@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/ContestoDC.h"
 

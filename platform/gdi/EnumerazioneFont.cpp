@@ -8,7 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/CRgn.h"
 #include "platform/gdi/detail/Oggetti.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace gdi {
 namespace {

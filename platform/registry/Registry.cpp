@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/detail/AlberoRegistro.h"
 #include "platform/registry/detail/FileRegistro.h"
 

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/resources/Risorse.h"
 #include "platform/resources/UnitaDialogo.h"
 #include "platform/gdi/CDC.h"

@@ -8,7 +8,7 @@
 
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CFrameWnd.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/resources/Risorse.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)

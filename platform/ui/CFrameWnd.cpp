@@ -11,7 +11,7 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CControlBar.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"

@@ -1,9 +1,7 @@
 // Image lists: same-sized pictures kept by index, with a mask colour made transparent.
 #pragma once
 
-#include <vector>
-
-#include <QImage>
+#include <memory>
 
 #include "platform/core/CObject.h"
 #include "platform/ui/Messaggi.h"
@@ -11,6 +9,7 @@
 using HIMAGELIST = struct _IMAGELIST*;
 class CBitmap;
 class CDC;
+class QImage;
 
 constexpr UINT ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLORDDB = 0x00FE, ILC_COLOR4 = 0x0004,
                ILC_COLOR8 = 0x0008, ILC_COLOR16 = 0x0010, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020;
@@ -56,7 +55,9 @@ private:
     int m_cx = 16;
     int m_cy = 16;
     COLORREF m_sfondo = CLR_NONE;
-    std::vector<QImage> m_immagini;
+    struct Immagini;   // the pictures, kept in the platform's own file
+    std::unique_ptr<Immagini> m_pImmagini;
+    Immagini& m_immagini;
 };
 
 // The image list behind a handle (nullptr for an unknown one).

@@ -14,13 +14,14 @@
 #include <QPixmap>
 #include <QWidgetAction>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/detail/Finestra.h"
 #include "platform/ui/detail/Menu.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/detail/Controlli.h"
 

@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/detail/Cornici.h"
 

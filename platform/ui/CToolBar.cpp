@@ -9,11 +9,12 @@
 #include <QPixmap>
 #include <QToolBar>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/detail/Cornici.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 using namespace ui;
 

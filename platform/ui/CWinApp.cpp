@@ -14,7 +14,7 @@
 #include <QPrinterInfo>
 #include <QUrl>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMDIFrameWnd.h"

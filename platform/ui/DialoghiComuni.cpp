@@ -12,7 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/Stampante.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/Stampanti.h"

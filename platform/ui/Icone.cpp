@@ -14,11 +14,13 @@
 #include <QImageReader>
 #include <QStyle>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/Risorse.h"
+#include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/IconeQt.h"
 
 struct HICON__
 {

@@ -2,8 +2,6 @@
 // made from a colour and a mask bitmap, and drawn into device contexts.
 #pragma once
 
-#include <QImage>
-
 #include "platform/ui/Messaggi.h"
 
 using HDC = struct HDC__*;
@@ -56,10 +54,4 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 // installs it with its first window; callers without windows call it themselves. Idempotent.
 void InstallaCaricatoreBitmap();
 
-// The Qt side: an icon holding a copy of a picture (alpha below half is transparent) and back.
-HICON CreaIconaDaImmagine(const QImage& immagine);
-QImage ImmagineDaIcona(HICON hIcon);   // ARGB32; empty for an unknown handle
 bool IconaValida(HICON hIcon);
-// Draws a picture with transparency into a DC through the drawing layer: the mask (SRCAND) then
-// the colours (SRCPAINT), so only the opaque pixels change.
-BOOL DisegnaTrasparente(CDC* pDC, int x, int y, const QImage& immagine);

@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CFileDialog.h"

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/core/Hooks.h"
@@ -118,3 +120,60 @@ void AmmettiInputDurantePompa(HWND hWnd, bool ammetti)
 void ScartaTastiPendenti(HWND hWnd) { Pompa(hWnd, hWnd == nullptr); }
 
 bool PompaInCorso() { return g_inCorso; }
+
+namespace {
+
+class FiltroTastiAmmessi : public QObject
+{
+public:
+    explicit FiltroTastiAmmessi(bool (*ammesso)(int)) : m_ammesso(ammesso) {}
+    bool Chiusura() const { return m_chiusura; }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Close:
+        case QEvent::Quit:
+            // The window the work draws on must outlive it: the close is dropped and ends it.
+            m_chiusura = true;
+            e->ignore();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const int vk = VirtualeDaTastoQt(ke->key(), (ke->modifiers() & Qt::KeypadModifier) != 0);
+            if (m_ammesso && m_ammesso(vk)) return false;
+            // Dropped keys still reach the key state the work polls.
+            if (vk && e->type() != QEvent::ShortcutOverride && !ke->isAutoRepeat())
+                ImpostaStatoTasto(vk, e->type() == QEvent::KeyPress);
+            return true;
+        }
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+        default: return false;
+        }
+    }
+
+private:
+    bool (*m_ammesso)(int);
+    bool m_chiusura = false;
+};
+
+} // namespace
+
+bool ElaboraMessaggiConTastiAmmessi(bool (*ammesso)(int tasto))
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return true;
+    FiltroTastiAmmessi filtro(ammesso);
+    app->installEventFilter(&filtro);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->removeEventFilter(&filtro);
+    return !filtro.Chiusura() && !app->property("vantrelUscita").toBool();
+}

@@ -15,3 +15,9 @@ void AmmettiInputDurantePompa(HWND hWnd, bool ammetti);
 void ScartaTastiPendenti(HWND hWnd);
 // True while a pump is running.
 bool PompaInCorso();
+
+// One pass over what is waiting in which only the keys `ammesso` admits (by virtual-key code)
+// reach the windows; the others only update the key state. The right button, context menus and
+// shortcuts are dropped; a close or a quit is dropped too and ends the caller's work: false then,
+// or when the application is ending. True without an application.
+bool ElaboraMessaggiConTastiAmmessi(bool (*ammesso)(int tasto));

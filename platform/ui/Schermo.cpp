@@ -11,6 +11,7 @@
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/CWnd.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 HBITMAP CopiaSchermo(const RECT& rettangolo)
 {

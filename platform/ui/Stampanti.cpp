@@ -10,7 +10,7 @@
 #include <QPrinterInfo>
 
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace {
 

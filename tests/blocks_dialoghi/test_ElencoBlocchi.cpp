@@ -9,7 +9,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 

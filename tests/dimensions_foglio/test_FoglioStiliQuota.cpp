@@ -11,7 +11,7 @@
 #include "document/EntiComposti.h"
 #include "document/SupportoDocumento.h"
 #include "entities/CSegmento.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"

@@ -10,7 +10,7 @@
 #include "document/EntiComposti.h"
 #include "entities/CCurva.h"
 #include "entities/CSegmento.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ui/filedialogs/DialogoFile.h"
 #include "platform/registry/ProfiloApplicazione.h"

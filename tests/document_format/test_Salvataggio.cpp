@@ -12,7 +12,7 @@
 #include "platform/core/ScrittoreTesto.h"
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"

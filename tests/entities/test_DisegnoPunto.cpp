@@ -10,7 +10,7 @@
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
 #include "geometry/FormatoNumeri.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/DCRegistratore.h"
 #include "platform/gdi/Stampante.h"
 #include "DisegnoSupporto.h"

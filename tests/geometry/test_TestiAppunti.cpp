@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "geometry/Testi.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/Appunti.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <clocale>
 
 #include "platform/core/CString.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/core/Utf8.h"
 
 TEST(CString, FormatUsesThePointWhateverTheLocale)

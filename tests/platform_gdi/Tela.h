@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 struct Tela
 {

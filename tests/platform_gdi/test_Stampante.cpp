@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/DevMode.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/gdi/Stampante.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <cstring>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/image/CxImage.h"
 #include "platform_image/Campioni.h"
 #include "support/Messaggi.h"

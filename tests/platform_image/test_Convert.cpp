@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/image/CxImage.h"
 #include "platform_image/Campioni.h"
 #include "support/Messaggi.h"

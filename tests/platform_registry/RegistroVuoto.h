@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/registry/Registry.h"
 #include "support/Messaggi.h"
 

@@ -14,6 +14,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/Icone.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace {
 

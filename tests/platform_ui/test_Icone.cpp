@@ -16,6 +16,8 @@
 #include "platform/ui/Icone.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/Risorse.h"
+#include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/IconeQt.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ScriptProva.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace {
 

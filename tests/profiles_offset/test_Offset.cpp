@@ -216,20 +216,24 @@ TEST(Offset, LoopCuttingAndItsSettings)
 
 TEST(Offset, LoopCuttingFromEveryStart)
 {
-    // The slot's loop may lie across the closing corner: the body is kept whatever the start.
-    // (Starting on the slot floor, whose both joins collapse it, is not covered.)
-    ProfiloPosseduto p(ConIntaglio());
-    for (int giro = 0; giro < 8; ++giro) {
-        if (giro == 4) {
+    // The slot's loop may lie across the closing corner, and a start on the slot floor has both its
+    // joins collapse it: the body is kept whatever the start and the sense.
+    for (bool inverti : {false, true}) {
+        ProfiloPosseduto p(ConIntaglio());
+        if (inverti) p->Inverti(false);
+        for (int giro = 0; giro < 8; ++giro) {
+            ProfiloPosseduto r(p->Offset(inverti ? 1 : -1, 0, true, false, false));
             p->RuotaInizio(1);
-            continue;
+            if (!r.p) {
+                ADD_FAILURE() << giro;
+                continue;
+            }
+            r->Ricalcola(0.0002);
+            EXPECT_TRUE(r->Chiuso) << giro;
+            EXPECT_NEAR(r->Area, 22 * 12, 1e-6) << giro;
+            EXPECT_NEAR(r->Perimetro, 2 * (22 + 12), 1e-6) << giro;
+            EXPECT_TRUE(Continuo(*r)) << giro;
         }
-        ProfiloPosseduto r(p->Offset(-1, 0, true, false, false));
-        ASSERT_NE(r.p, nullptr) << giro;
-        r->Ricalcola(0.0002);
-        EXPECT_NEAR(r->Area, 22 * 12, 1e-6) << giro;
-        EXPECT_TRUE(Continuo(*r)) << giro;
-        p->RuotaInizio(1);
     }
 }
 

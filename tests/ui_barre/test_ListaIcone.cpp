@@ -10,7 +10,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
-#include "ui/barre/ListaIcone.h"
+#include "document/ListaIcone.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }

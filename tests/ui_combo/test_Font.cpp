@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "Finestre.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/EnumerazioneFont.h"
 #include "platform/gdi/GdiApi.h"
 #include "support/Messaggi.h"

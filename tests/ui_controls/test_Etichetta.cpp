@@ -7,6 +7,7 @@
 #include "platform/ui/ApriCollegamento.h"
 #include "ui/controls/Etichetta.h"
 #include "ui/controls/TestoRuotato.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace {
 

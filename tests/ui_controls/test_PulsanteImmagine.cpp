@@ -6,6 +6,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "ui/controls/PulsanteImmagine.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "support/Messaggi.h"
 #include "ui/filedialogs/FiltriApertura.h"
 

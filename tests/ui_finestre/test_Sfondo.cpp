@@ -7,7 +7,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWnd.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }

@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include "document/CVantrelDoc.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CToolBar.h"
+#include "ui/barre/IdBarra.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
 
-// The combos' ids are the document's (ID_COMBO_COLORE, ID_COMBO_STILE, ID_COMBO_SPESSORE, ID_COMBO_LIVELLO).
 constexpr UINT IDR_BARRA_PROPRIETA = 147;
 
 class CBarraProprieta : public CToolBar

@@ -7,6 +7,8 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/MetricheSistema.h"
+#include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/IconeQt.h"
 
 IMPLEMENT_DYNAMIC(CPulsanteImmagine, CButton)
 

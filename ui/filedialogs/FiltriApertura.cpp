@@ -4,10 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <QDir>
-#include <QFileInfo>
-
-#include "platform/core/QtTesto.h"
+#include "platform/core/InfoFile.h"
 
 namespace {
 
@@ -123,13 +120,9 @@ std::vector<FileGalleria> CercaFileGalleria(const CString& modello)
         const CString cartella = separatore >= 0 ? m.Left(separatore + 1) : CString("./");
         const CString nome = m.Mid(separatore + 1);
         if (nome.IsEmpty()) continue;
-        QDir d(InQString(cartella));
-        d.setNameFilters({InQString(nome)});
-        d.setFilter(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& f : d.entryInfoList()) {
-            const CString n = DaQString(f.fileName());
-            if (!visti.insert(n.GetString()).second) continue;
-            trovati.push_back(FileGalleria{f.suffix().isEmpty() ? n : DaQString(f.completeBaseName()), n});
+        for (const FileTrovato& f : FileDellaCartella(cartella, nome)) {
+            if (!visti.insert(f.nome.GetString()).second) continue;
+            trovati.push_back(FileGalleria{f.senzaEstensione, f.nome});
         }
     }
     return trovati;

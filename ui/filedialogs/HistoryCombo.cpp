@@ -1,8 +1,6 @@
 #include "ui/filedialogs/HistoryCombo.h"
 
-#include <QFileInfo>
-
-#include "platform/core/QtTesto.h"
+#include "platform/core/InfoFile.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/ui/CRecentFileList.h"
@@ -60,7 +58,7 @@ CString CHistoryCombo::LoadHistory(LPCTSTR lpszSection, LPCTSTR lpszKeyPrefix, B
     for (int i = 0; i < m_nMaxHistoryItems; ++i) {
         const CString voce = profilo->GetProfileString(m_sSection, ChiaveVoce(i), "");
         if (voce.IsEmpty()) break;
-        if (m_bCheckAccess && !QFileInfo::exists(InQString(voce))) continue;
+        if (m_bCheckAccess && !PercorsoEsiste(voce)) continue;
         CComboBox::AddString(voce);
     }
     CString corrente;

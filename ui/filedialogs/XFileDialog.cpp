@@ -1,9 +1,7 @@
 #include "ui/filedialogs/XFileDialog.h"
 
-#include <QFileInfo>
-
 #include "integration/Traduzione.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/InfoFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/resources/CostantiRisorse.h"
@@ -237,7 +235,7 @@ void CXFileDialog::OnSelendokMruCombo()
     if (i < 0) return;
     CString cartella;
     m_cbMRU.GetLBText(i, cartella);
-    if (cartella.IsEmpty() || !QFileInfo(InQString(cartella)).isDir()) return;
+    if (cartella.IsEmpty() || !EUnaCartella(cartella)) return;
     // The dialog moves to a folder typed into its name box; what the user typed stays.
     const CString digitato = ChiediTestoDialogoFile(this, CDM_GETSPEC);
     SendMessage(CDM_SETCONTROLTEXT, static_cast<WPARAM>(IDC_FD_NOMEFILE), reinterpret_cast<LPARAM>(cartella.GetString()));

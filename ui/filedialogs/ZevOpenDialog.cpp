@@ -1,17 +1,15 @@
 #include "ui/filedialogs/ZevOpenDialog.h"
 
-#include <QFileInfo>
-
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/InfoFile.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/NotificheDialogoFile.h"
 #include "ui/filedialogs/FiltriApertura.h"
 #include "ui/filedialogs/Galleria.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 IMPLEMENT_DYNAMIC(CZevOpenDialog, CFileDialog)
 
@@ -45,7 +43,7 @@ constexpr VoceTabella TABELLA_CARTELLE[] = {
 // The drive and folder of a path; a path naming an existing folder is that folder.
 CString CartellaIniziale(const CString& percorso)
 {
-    if (!percorso.IsEmpty() && QFileInfo(InQString(percorso)).isDir()) return percorso;
+    if (!percorso.IsEmpty() && EUnaCartella(percorso)) return percorso;
     const int i = std::max(percorso.ReverseFind('/'), percorso.ReverseFind('\\'));
     return i < 0 ? CString() : percorso.Left(i + 1);
 }
@@ -98,7 +96,7 @@ CZevOpenDialog::~CZevOpenDialog()
 void CZevOpenDialog::AggiungiCartella(const char* nome, const char* etichetta)
 {
     const CString percorso = RisolviCartella() ? RisolviCartella()(nome) : CString();
-    if (percorso.IsEmpty() || !QFileInfo(InQString(percorso)).isDir()) return;
+    if (percorso.IsEmpty() || !EUnaCartella(percorso)) return;
     const CString e = etichetta ? etichetta : "";
     CString testo;
     if (e == "@")
@@ -222,9 +220,8 @@ void CZevOpenDialog::DisegnaFile()
 {
     CWnd* area = Area();
     if (!area || !m_pAnteprima) return;
-    const QFileInfo f(InQString(m_strPercorso));
     // A folder or a vanished file leaves the area as it was.
-    if (!f.exists() || f.isDir()) return;
+    if (!PercorsoEsiste(m_strPercorso) || EUnaCartella(m_strPercorso)) return;
     const CRect r = RettangoloArea();
     CClientDC dc(area);
     dc.SaveDC();

@@ -6,7 +6,7 @@
 #include "imaging/image/CxImageZev.h"
 #include "platform/gdi/CDC.h"
 #include "ui/finestre/AiutiFinestre.h"
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace percorsi {
 

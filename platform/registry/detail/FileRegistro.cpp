@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 
 namespace registro {
 

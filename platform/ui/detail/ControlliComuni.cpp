@@ -12,11 +12,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/detail/Controlli.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace ui {
 namespace {

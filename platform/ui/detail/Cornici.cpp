@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/detail/Menu.h"
 

@@ -22,9 +22,10 @@
 #include <QWheelEvent>
 
 #include "platform/core/Hooks.h"
-#include "platform/core/QtTesto.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/Pittura.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 namespace ui {
 namespace {

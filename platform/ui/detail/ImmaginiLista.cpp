@@ -1,10 +1,14 @@
 // Image lists and the windows made over widgets of other windows.
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
+
+#include <QImage>
 
 #include "platform/ui/CImageList.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/Controlli.h"
+#include "platform/ui/detail/IconeQt.h"
 
 namespace {
 
@@ -39,7 +43,11 @@ CImageList* ListaDaHandle(HIMAGELIST h)
 
 CImageList* CImageList::FromHandle(HIMAGELIST h) { return ListaDaHandle(h); }
 
-CImageList::CImageList() = default;
+struct CImageList::Immagini : std::vector<QImage>
+{
+};
+
+CImageList::CImageList() : m_pImmagini(std::make_unique<Immagini>()), m_immagini(*m_pImmagini) {}
 
 CImageList::~CImageList() { DeleteImageList(); }
 
@@ -140,6 +148,7 @@ HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id)
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/detail/BitmapQt.h"
 
 #include <QPainter>
 

@@ -238,6 +238,8 @@ void InstallaPittura()
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/Icone.h"
+#include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/IconeQt.h"
 
 namespace ui {
 

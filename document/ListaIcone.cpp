@@ -1,4 +1,4 @@
-#include "ui/barre/ListaIcone.h"
+#include "document/ListaIcone.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/finestre/Sfondo.h"
+#include "integration/Sfondo.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 // The sample of a hatch style: a square hatched with it, or a red cross when it is not usable.
+// A member of the style, defined here because it needs the hatch entity, which sits above dimensions/.
 #include <algorithm>
 #include <cmath>
 

@@ -1,0 +1,372 @@
+// Offsets whose area, length and extents are known exactly, run from every start member and in both
+// directions: whatever the start and the sense, the geometry of the result is the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "Fixture.h"
+
+namespace {
+
+constexpr double PI = 3.141592653589793;
+constexpr double NESSUNO = std::numeric_limits<double>::quiet_NaN();
+
+struct Vertice
+{
+    double x, y;
+};
+
+// Area, length and, where given, extents of an offset.
+struct Atteso
+{
+    double area, perimetro;
+    double xmin = NESSUNO, ymin = NESSUNO, xmax = NESSUNO, ymax = NESSUNO;
+};
+
+// A polygon offset outwards by t (inwards when negative) while no side vanishes: each corner of signed
+// turn θ adds t²·tan(θ/2) to the area and 2t·tan(θ/2) to the length, or t²·θ/2 and t·θ where it is
+// rounded (round joins, offset on the outside of the turn).
+Atteso OffsetPoligono(const std::vector<Vertice>& v, double t, bool tondi)
+{
+    const size_t n = v.size();
+    double a2 = 0, perimetro = 0, somma = 0, lunghezze = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vertice& p = v[(i + n - 1) % n];
+        const Vertice& c = v[i];
+        const Vertice& s = v[(i + 1) % n];
+        a2 += c.x * s.y - s.x * c.y;
+        perimetro += std::hypot(s.x - c.x, s.y - c.y);
+        const double theta =
+            std::remainder(std::atan2(s.y - c.y, s.x - c.x) - std::atan2(c.y - p.y, c.x - p.x), 2 * PI);
+        if (tondi && t * theta > 0) {
+            somma += theta / 2;
+            lunghezze += theta;
+        } else {
+            somma += std::tan(theta / 2);
+            lunghezze += 2 * std::tan(theta / 2);
+        }
+    }
+    return {a2 / 2 + perimetro * t + t * t * somma, perimetro + t * lunghezze};
+}
+
+Atteso ConIngombro(Atteso a, double xmin, double ymin, double xmax, double ymax)
+{
+    a.xmin = xmin;
+    a.ymin = ymin;
+    a.xmax = xmax;
+    a.ymax = ymax;
+    return a;
+}
+
+// Counter-clockwise slot: two half circles of radius r around (0, 0) and (l, 0) joined by tangents.
+CProfilo* Asola(double l, double r)
+{
+    CProfilo* p = new CProfilo;
+    AggiungiSegmento(*p, 0, -r, l, -r);
+    AggiungiArco(*p, l, 0, r, -PI / 2, PI / 2);
+    AggiungiSegmento(*p, l, r, 0, r);
+    AggiungiArco(*p, 0, 0, r, PI / 2, 3 * PI / 2);
+    p->Ricalcola(0.0002);
+    return p;
+}
+
+CProfilo* DaVertici(const std::vector<Vertice>& v)
+{
+    CProfilo* p = new CProfilo;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertice& a = v[i];
+        const Vertice& b = v[(i + 1) % v.size()];
+        AggiungiSegmento(*p, a.x, a.y, b.x, b.y);
+    }
+    p->Ricalcola(0.0002);
+    return p;
+}
+
+std::vector<Vertice> Rettangolo(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
+
+const std::vector<Vertice> ELLE = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+// 20 × 10 with a notch 4 wide and 3 deep down from the top edge.
+const std::vector<Vertice> TACCA = {{0, 0}, {20, 0}, {20, 10}, {12, 10}, {12, 7}, {8, 7}, {8, 10}, {0, 10}};
+// The same with a slot 1 wide and 5 deep.
+const std::vector<Vertice> INTAGLIO = {{0, 0}, {20, 0}, {20, 10}, {10.5, 10}, {10.5, 5}, {9.5, 5}, {9.5, 10}, {0, 10}};
+
+std::vector<Vertice> Stella(int punte, double esterno, double interno)
+{
+    std::vector<Vertice> v;
+    for (int i = 0; i < 2 * punte; ++i) {
+        const double a = PI / 2 + i * PI / punte;
+        const double r = i % 2 ? interno : esterno;
+        v.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return v;
+}
+
+struct Caso
+{
+    const char* nome;
+    std::function<CProfilo*()> forma;
+    double fuori; // distance outwards; negative goes inwards
+    int modo;
+    bool taglia;
+    bool nullo;
+    Atteso atteso;
+};
+
+// Area and length of a counter-clockwise w × h rectangle with corners of radius r (r 0: sharp).
+Atteso Arrotondato(double w, double h, double r, double x0, double y0)
+{
+    return ConIngombro({w * h - (4 - PI) * r * r, 2 * (w + h) - 8 * r + 2 * PI * r}, x0, y0, x0 + w, y0 + h);
+}
+
+// A gap 2a wide between two corners that an offset by t > a closes with round joins: the arcs round the
+// two corners meet below the straight edge, which loses a dip of this area and gains this length.
+Atteso Avvallamento(Atteso a, double meta, double t)
+{
+    const double settore = meta * t - (meta / 2 * std::sqrt(t * t - meta * meta) + t * t / 2 * std::asin(meta / t));
+    a.area -= 2 * settore;
+    a.perimetro += 2 * (t * std::asin(meta / t) - meta);
+    return a;
+}
+
+std::vector<Caso> Casi()
+{
+    const auto rett = [] { return DaVertici(Rettangolo(20, 10)); };
+    const auto tondo = [] { return RettangoloArrotondato(20, 10, 2); };
+    const auto asola = [] { return Asola(20, 3); };
+    const auto cerchio = [] { return Cerchio(10); };
+    const auto elle = [] { return DaVertici(ELLE); };
+    const auto tacca = [] { return DaVertici(TACCA); };
+    const auto intaglio = [] { return DaVertici(INTAGLIO); };
+    const auto barra = [] { return DaVertici(Rettangolo(100, 4)); };
+    const auto stella = [] { return DaVertici(Stella(5, 10, 4)); };
+    const Atteso vuoto{0, 0};
+    std::vector<Caso> c = {
+        {"rectangle out, round", rett, 1, 1, false, false, Arrotondato(22, 12, 1, -1, -1)},
+        {"rectangle out, sharp", rett, 1, 0, false, false, Arrotondato(22, 12, 0, -1, -1)},
+        {"rectangle out, round, cut", rett, 2.5, 1, true, false, Arrotondato(25, 15, 2.5, -2.5, -2.5)},
+        {"rectangle in", rett, -2, 0, false, false, Arrotondato(16, 6, 0, 2, 2)},
+        {"rectangle in, round", rett, -2, 1, true, false, Arrotondato(16, 6, 0, 2, 2)},
+        {"rectangle in past its half height", rett, -6, 0, false, true, vuoto},
+        {"rectangle in to its half height", rett, -5, 1, true, true, vuoto},
+        {"rounded rectangle out", tondo, 1, 0, false, false, Arrotondato(22, 12, 3, -1, -1)},
+        {"rounded rectangle out, round", tondo, 2, 1, true, false, Arrotondato(24, 14, 4, -2, -2)},
+        {"rounded rectangle in", tondo, -1, 1, true, false, Arrotondato(18, 8, 1, 1, 1)},
+        {"rounded rectangle in past its radius", tondo, -3, 0, false, false, Arrotondato(14, 4, 0, 3, 3)},
+        {"rounded rectangle in past its radius, round", tondo, -3, 1, true, false, Arrotondato(14, 4, 0, 3, 3)},
+        {"rounded rectangle in to nothing", tondo, -5.5, 0, true, true, vuoto},
+        {"circle out", cerchio, 2, 0, false, false, ConIngombro({144 * PI, 24 * PI}, -12, -12, 12, 12)},
+        {"circle in", cerchio, -2, 0, true, false, ConIngombro({64 * PI, 16 * PI}, -8, -8, 8, 8)},
+        {"circle in to nothing", cerchio, -10, 0, false, true, vuoto},
+        {"slot out", asola, 2, 0, false, false, ConIngombro({20 * 10 + 25 * PI, 40 + 10 * PI}, -5, -5, 25, 5)},
+        {"slot in", asola, -2, 1, true, false, ConIngombro({20 * 2 + PI, 40 + 2 * PI}, -1, -1, 21, 1)},
+        {"slot in to its half width", asola, -3, 0, false, true, vuoto},
+        {"slot in past its half width", asola, -4, 1, true, true, vuoto},
+        {"L out, sharp", elle, 1, 0, false, false, ConIngombro(OffsetPoligono(ELLE, 1, false), -1, -1, 11, 11)},
+        {"L out, round", elle, 1, 1, true, false, ConIngombro(OffsetPoligono(ELLE, 1, true), -1, -1, 11, 11)},
+        {"L in, sharp", elle, -1, 0, true, false, ConIngombro(OffsetPoligono(ELLE, -1, false), 1, 1, 9, 9)},
+        {"L in, round", elle, -1, 1, false, false, ConIngombro(OffsetPoligono(ELLE, -1, true), 1, 1, 9, 9)},
+        {"L in past its arms", elle, -2.5, 0, false, true, vuoto},
+        {"notch out", tacca, 1, 0, false, false, ConIngombro(OffsetPoligono(TACCA, 1, false), -1, -1, 21, 11)},
+        {"notch out, round", tacca, 1, 1, true, false, ConIngombro(OffsetPoligono(TACCA, 1, true), -1, -1, 21, 11)},
+        {"notch in", tacca, -1, 0, true, false, ConIngombro(OffsetPoligono(TACCA, -1, false), 1, 1, 19, 9)},
+        {"notch closed by the offset", tacca, 3, 0, true, false, Arrotondato(26, 16, 0, -3, -3)},
+        {"notch closed by the offset, round", tacca, 3, 1, true, false,
+         Avvallamento(Arrotondato(26, 16, 3, -3, -3), 2, 3)},
+        {"slotted rectangle out", intaglio, 1, 0, true, false, Arrotondato(22, 12, 0, -1, -1)},
+        {"slotted rectangle out, round", intaglio, 1, 1, true, false,
+         Avvallamento(Arrotondato(22, 12, 1, -1, -1), 0.5, 1)},
+        {"slotted rectangle out, loop kept", intaglio, 1, 0, false, false, ConIngombro({269, 80}, -1, -1, 21, 11)},
+        {"slotted rectangle in", intaglio, -1, 0, false, false,
+         ConIngombro(OffsetPoligono(INTAGLIO, -1, false), 1, 1, 19, 9)},
+        {"thin bar in", barra, -1, 0, false, false, Arrotondato(98, 2, 0, 1, 1)},
+        {"thin bar out", barra, 1, 1, false, false, Arrotondato(102, 6, 1, -1, -1)},
+        {"thin bar in past its half width", barra, -2.5, 0, false, true, vuoto},
+        {"thin bar in past its half width, cut", barra, -2.5, 0, true, true, vuoto},
+        {"thin bar in past its half width, round", barra, -2.5, 1, false, true, vuoto},
+        {"thin bar in to its half width", barra, -2, 0, true, true, vuoto},
+        {"star in", stella, -0.5, 0, false, false, OffsetPoligono(Stella(5, 10, 4), -0.5, false)},
+        {"star in, round", stella, -0.5, 1, true, false, OffsetPoligono(Stella(5, 10, 4), -0.5, true)},
+        {"star out, sharp", stella, 0.5, 0, true, false, OffsetPoligono(Stella(5, 10, 4), 0.5, false)},
+        {"star out, round", stella, 1, 1, true, false, OffsetPoligono(Stella(5, 10, 4), 1, true)},
+    };
+    return c;
+}
+
+std::string Descrizione(const Caso& c, bool invertito, int inizio)
+{
+    std::ostringstream s;
+    s << c.nome << (invertito ? ", clockwise" : ", counter-clockwise") << ", from member " << inizio;
+    return s.str();
+}
+
+} // namespace
+
+TEST(OffsetEsatti, EveryShapeFromEveryStartInBothDirections)
+{
+    for (const Caso& c : Casi()) {
+        CQuadrotto primo;
+        bool conPrimo = false;
+        for (bool invertito : {false, true}) {
+            ProfiloPosseduto p(c.forma());
+            if (invertito) p->Inverti(false);
+            // Outwards is to the right of a counter-clockwise profile, to the left of a clockwise one.
+            const double d = invertito ? c.fuori : -c.fuori;
+            const INT_PTR n = p->GetSize();
+            for (INT_PTR inizio = 0; inizio < n; ++inizio) {
+                const std::string nome = Descrizione(c, invertito, static_cast<int>(inizio));
+                ProfiloPosseduto r(p->Offset(d, c.modo, c.taglia, false, false));
+                p->RuotaInizio(1);
+                if (c.nullo) {
+                    EXPECT_EQ(r.p, nullptr) << nome;
+                    continue;
+                }
+                if (!r.p) {
+                    ADD_FAILURE() << "no offset: " << nome;
+                    continue;
+                }
+                // The lengths the offset leaves in its members are their true lengths.
+                double somma = 0;
+                for (INT_PTR i = 0; i < r->GetSize(); ++i) {
+                    CEnte* e = r->GetAt(i);
+                    EXPECT_NE(e->Tipo(), 0) << nome;
+                    const double lunghezza = e->geometria.lunghezza;
+                    e->Ricalcola();
+                    EXPECT_NEAR(lunghezza, e->geometria.lunghezza, 1e-9) << nome << ", member " << i;
+                    EXPECT_GT(e->geometria.lunghezza, 1e-6) << nome << ", member " << i;
+                    somma += lunghezza;
+                }
+                r->Ricalcola(0.0002);
+                EXPECT_TRUE(r->Chiuso) << nome;
+                EXPECT_TRUE(Continuo(*r)) << nome;
+                EXPECT_EQ(r->Verso, p->Verso) << nome;
+                EXPECT_NEAR(somma, r->Perimetro, 1e-9) << nome;
+                // Arcs count in the area as chords within 0.001.
+                EXPECT_NEAR(r->Area, c.atteso.area, 1e-3 * c.atteso.perimetro) << nome;
+                EXPECT_NEAR(r->Perimetro, c.atteso.perimetro, 1e-6) << nome;
+                // Extents as given, or else as from the first start.
+                if (!std::isnan(c.atteso.xmin)) {
+                    primo.Imposta(c.atteso.xmin, c.atteso.ymin, c.atteso.xmax, c.atteso.ymax);
+                } else if (!conPrimo) {
+                    primo = r->Ingombro;
+                }
+                conPrimo = true;
+                EXPECT_NEAR(r->Ingombro.xmin, primo.xmin, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.ymin, primo.ymin, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.xmax, primo.xmax, 1e-6) << nome;
+                EXPECT_NEAR(r->Ingombro.ymax, primo.ymax, 1e-6) << nome;
+            }
+        }
+    }
+}
+
+namespace {
+
+struct Misure
+{
+    bool nullo;
+    double area = 0, perimetro = 0;
+    CQuadrotto ingombro;
+};
+
+// The outline offset from every start member and in both senses: one result, or none every time.
+void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome)
+{
+    std::vector<Misure> misure;
+    for (bool invertito : {false, true}) {
+        ProfiloPosseduto p(DaVertici(v));
+        if (invertito) p->Inverti(false);
+        for (size_t inizio = 0; inizio < v.size(); ++inizio) {
+            ProfiloPosseduto r(p->Offset(invertito ? fuori : -fuori, modo, taglia, false, false));
+            p->RuotaInizio(1);
+            Misure m{r.p == nullptr};
+            if (r.p) {
+                r->Ricalcola(0.0002);
+                EXPECT_TRUE(r->Chiuso) << nome;
+                EXPECT_TRUE(Continuo(*r)) << nome;
+                EXPECT_EQ(r->Verso, p->Verso) << nome;
+                m.area = r->Area;
+                m.perimetro = r->Perimetro;
+                m.ingombro = r->Ingombro;
+            }
+            misure.push_back(m);
+        }
+    }
+    for (const Misure& m : misure) {
+        const Misure& a = misure[0];
+        ASSERT_EQ(m.nullo, a.nullo) << nome;
+        if (a.nullo) continue;
+        // Ends closer than the join tolerance stay apart: where that gap falls moves the area a little.
+        EXPECT_NEAR(m.area, a.area, 1e-4 * a.perimetro) << nome;
+        EXPECT_NEAR(m.perimetro, a.perimetro, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.xmin, a.ingombro.xmin, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.ymin, a.ingombro.ymin, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.xmax, a.ingombro.xmax, 1e-6) << nome;
+        EXPECT_NEAR(m.ingombro.ymax, a.ingombro.ymax, 1e-6) << nome;
+    }
+}
+
+std::string Prova(const char* forma, int indice, double fuori, int modo, bool taglia)
+{
+    std::ostringstream s;
+    s << forma << " " << indice << ", out by " << fuori << ", join " << modo << ", cut " << taglia;
+    return s.str();
+}
+
+} // namespace
+
+TEST(OffsetEsatti, RandomSkylinesGiveOneResultWhateverTheStartAndSense)
+{
+    // Skylines on a unit grid: slots and steps whose widths are whole multiples of the distance, so
+    // that members collapse exactly and notches close exactly. No exact values, but one result.
+    std::mt19937 caso(16);
+    std::uniform_int_distribution<int> larghezza(1, 3), altezza(2, 6);
+    for (int forma = 0; forma < 12; ++forma) {
+        std::vector<Vertice> v = {{0, 0}};
+        double x = 0;
+        std::vector<Vertice> tetto;
+        for (int colonna = 0; colonna < 4; ++colonna) {
+            const double h = altezza(caso);
+            tetto.push_back({x, h});
+            x += larghezza(caso);
+            tetto.push_back({x, h});
+        }
+        v.push_back({x, 0});
+        for (auto it = tetto.rbegin(); it != tetto.rend(); ++it)
+            if (it->x != v.back().x || it->y != v.back().y) v.push_back(*it);
+        // Only corners that turn.
+        std::vector<Vertice> w;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vertice& a = v[(i + v.size() - 1) % v.size()];
+            const Vertice& b = v[i];
+            const Vertice& c = v[(i + 1) % v.size()];
+            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) != 0) w.push_back(b);
+        }
+        for (double fuori : {0.5, 1.0})
+            for (bool taglia : {false, true})
+                UnSoloRisultato(w, fuori, 0, taglia, Prova("skyline", forma, fuori, 0, taglia));
+    }
+}
+
+TEST(OffsetEsatti, RandomOutlinesGiveOneResultWhateverTheStartAndSense)
+{
+    // Star-shaped outlines with corners at random radii, at distances that make sides vanish.
+    std::mt19937 caso(16);
+    std::uniform_real_distribution<double> raggio(4, 10);
+    for (int forma = 0; forma < 7; ++forma) {
+        const int lati = 5 + forma;
+        std::vector<Vertice> v;
+        for (int i = 0; i < lati; ++i) {
+            const double a = 2 * PI * i / lati, r = raggio(caso);
+            v.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        for (double fuori : {-1.5, 0.8, 2.0})
+            for (int modo : {0, 1})
+                for (bool taglia : {false, true})
+                    UnSoloRisultato(v, fuori, modo, taglia, Prova("outline", forma, fuori, modo, taglia));
+    }
+}
