@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "AmbienteVista.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+CEnte* Aggiungi(CVantrelDoc* doc, CEnte* e)
+{
+    EXPECT_TRUE(doc->AggiungiEnteAlLivello(e, doc->livelloCorrente ? doc->livelloCorrente->numero : 1));
+    return e;
+}
+
+} // namespace
+
+TEST(Vista, IlPrimoDisegnoVuotoMostraIlQuadratoDiCinquecento)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const CQuadrotto& vis = v->m_Scala.AreaVisibile();
+    EXPECT_LE(vis.xmin, -500);
+    EXPECT_GE(vis.xmax, 500);
+    EXPECT_LE(vis.ymin, -500);
+    EXPECT_GE(vis.ymax, 500);
+    EXPECT_EQ(v->m_AdattaAlPrimoDisegno, 0);
+}
+
+TEST(Vista, SuggerimentiDiAggiornamento)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const QImage prima = ImmagineBuffer(*v);
+
+    // Hint 3 leaves the window untouched, whatever comes with it.
+    CEnte* s = Aggiungi(doc, new CSegmento(CPuntoXYZ(-400, -400), CPuntoXYZ(400, 300)));
+    v->OnUpdate(nullptr, 3, s);
+    EXPECT_EQ(ImmagineBuffer(*v), prima);
+
+    // An entity hint draws the entity at once; a full repaint then gives the same pixels.
+    v->OnUpdate(nullptr, 0, s);
+    const QImage conEnte = ImmagineBuffer(*v);
+    EXPECT_NE(conEnte, prima);
+    Dipingi(*v);
+    EXPECT_EQ(ImmagineBuffer(*v), conEnte);
+
+    // Empty, outside and off-window areas, and a transform hint: nothing drawn, transform kept.
+    const CScala scala = v->m_Scala;
+    CQuadrotto vuota, fuori(5000, 5000, 6000, 6000);
+    CScala altra;
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(0, 0), 100));
+    for (CObject* o : std::initializer_list<CObject*>{&vuota, &fuori, &altra}) {
+        v->OnUpdate(nullptr, 1, o);
+        EXPECT_EQ(ImmagineBuffer(*v), conEnte);
+        EXPECT_EQ(v->m_Scala.Client(), scala.Client());
+        EXPECT_EQ(v->m_Scala.Scala(), scala.Scala());
+    }
+
+    // An area hint over the circle repaints that area with it; the transform comes back.
+    CQuadrotto area(-100, -100, 100, 100);
+    v->OnUpdate(nullptr, 1, &area);
+    const QImage conArea = ImmagineBuffer(*v);
+    EXPECT_NE(conArea, conEnte);
+    EXPECT_EQ(v->m_Scala.Client(), scala.Client());
+    EXPECT_EQ(v->m_Scala.AreaVisibile().xmin, scala.AreaVisibile().xmin);
+    Dipingi(*v);
+    EXPECT_EQ(ImmagineBuffer(*v), conArea);
+    ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_aggiornamenti.png");
+}
+
+TEST(Vista, IlRiscontroDisegnatoDueVolteRipristinaIPixel)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CEnte* s = Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(-300, 0), CPuntoXYZ(300, 100)));
+    v->OnUpdate(nullptr, 0, s);
+    const QImage prima = ImmagineFinestra(*v);
+    const CPuntoXYZ p(-200, -150), q(250, 180);
+    const std::function<void()> membri[] = {
+        [&] { v->DisegnaLineaXor(p, q, 1); },
+        [&] { v->DisegnaLineaXor(p, q, 3); },
+        [&] { v->DisegnaFrecciaXor(p, q); },
+        [&] { v->DisegnaCroce(q); },
+        [&] { v->DisegnaCerchioXor(p, 120); },
+        [&] { v->DisegnaRettangoloXor(q, p, 2, PS_SOLID); },
+        [&] { v->DisegnaRettangoloXor(p, q, 0, PS_DASH); },
+        [&] { v->EvidenziaEnte(s, 0); },
+        [&] { v->EvidenziaEnte(s, 1); },
+        [&] { v->EvidenziaEnteSpesso(s, 0); },
+        [&] { v->DisegnaDiscoInverso(p, 40); },
+        [&] { v->EvidenziaEnte(nullptr, 0); },
+    };
+    int i = 0;
+    for (const auto& m : membri) {
+        m();
+        if (i != 11) EXPECT_NE(ImmagineFinestra(*v), prima) << i;
+        m();
+        EXPECT_EQ(ImmagineFinestra(*v), prima) << i;
+        ++i;
+    }
+}
+
+TEST(Vista, PassiDiZoom)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const double s = v->m_Scala.Scala();
+    v->SendMessage(WM_COMMAND, 32848);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), 2 * s);
+    v->SendMessage(WM_COMMAND, 32849);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+    // The vertical bar's line-up step pans a tenth of half the visible height.
+    const double oy = v->m_Scala.OrigineY();
+    v->SendMessage(WM_VSCROLL, 0);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, 300.0 / (2 * s) / 10 * s, 1e-6);
+}
