@@ -327,6 +327,38 @@ void CVantrelView::Scorri(bool orizzontale, UINT codice, UINT posizione)
 void CVantrelView::OnHScroll(UINT codice, UINT posizione, CScrollBar*) { Scorri(true, codice, posizione); }
 void CVantrelView::OnVScroll(UINT codice, UINT posizione, CScrollBar*) { Scorri(false, codice, posizione); }
 
+void CVantrelView::Autoscala(int modo)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const CQuadrotto box = BoxAutoscala(*doc, modo);
+    m_Scala.SalvaVista();
+    m_Scala.ImpostaEstensione(box);
+    Invalidate();
+}
+
+void CVantrelView::LimitiCampoLavoro()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    CQuadrotto r;
+    switch (SceltaLimitiCampoLavoro(*doc, &r)) {
+    case 0: doc->LimitiCampoLavoro(); break;
+    case 1:
+        m_Scala.SalvaVista();
+        m_Scala.ImpostaEstensione(r);
+        Invalidate();
+        break;
+    default: break;
+    }
+}
+
+void CVantrelView::VistaPrecedente()
+{
+    m_Scala.ScambiaVista();
+    Invalidate();
+}
+
 void CVantrelView::ZoomDoppio()
 {
     m_Scala.SalvaVista();

@@ -73,6 +73,11 @@ public:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
     // Zoom steps, real size, buffer.
+    // Fit the drawing (mode 0) or its width (mode 1); the current extent area or the work field;
+    // back to the view saved before the last zoom.
+    void Autoscala(int modo);
+    void LimitiCampoLavoro();
+    void VistaPrecedente();
     void ZoomDoppio();
     void ZoomMeta();
     void ScalaMonitor();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/CVantrelDoc.h"
+#include "document/DialogoIngombri.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
 
@@ -114,6 +115,35 @@ CQuadrotto BoxPrimoAdattamento(CVantrelDoc& doc)
     }
     if (box.Vuoto()) box = CQuadrotto(-500, -500, 500, 500);
     return box;
+}
+
+CQuadrotto BoxAutoscala(CVantrelDoc& doc, int modo)
+{
+    CQuadrotto box = doc.IngombroTotale(false);
+    for (CLivello* l : {doc.livelloAttacchi, doc.livelloFilo})
+        if (l) {
+            CQuadrotto q;
+            l->CalcolaIngombro(q, false, false);
+            box.Unisci(q);
+        }
+    if (doc.sfondo.HaImmagine() && doc.sfondo.abilitato) box.Unisci(doc.sfondo.Rettangolo());
+    if (box.Vuoto()) {
+        if (doc.ingombroCorrente >= 0 && doc.ingombroCorrente < doc.ingombri.GetSize())
+            box = doc.ingombri[doc.ingombroCorrente].rettangolo;
+        else box = CQuadrotto(-500, -500, 500, 500);
+    }
+    if (modo == 1) box.ymin = box.ymax = (box.ymin + box.ymax) / 2;
+    return box;
+}
+
+int SceltaLimitiCampoLavoro(const CVantrelDoc& doc, CQuadrotto* rettangolo)
+{
+    const INT_PTR n = doc.ingombri.GetSize();
+    if (n == 0 || (n == 1 && doc.ingombri[0].nome == NomeLimitiCampoLavoro())) return 0;
+    // Areas but none current: nothing, never an index outside the list.
+    if (doc.ingombroCorrente < 0 || doc.ingombroCorrente >= n) return 2;
+    *rettangolo = doc.ingombri[doc.ingombroCorrente].rettangolo;
+    return 1;
 }
 
 double SpostamentoLivelli(const CVantrelDoc& doc)

@@ -36,6 +36,13 @@ bool RettangoloAggiornamento(const CScala& scala, CQuadrotto area, CRect* scherm
 // drawing (with the background image), else -500..500.
 CQuadrotto BoxPrimoAdattamento(CVantrelDoc& doc);
 
+// The box "Autoscala" fits: the drawing with the technology and wire layers and the enabled
+// background image; an empty one the current extent area, else -500..500. Mode 1 keeps the width only.
+CQuadrotto BoxAutoscala(CVantrelDoc& doc, int modo);
+// What "Limiti campo di lavoro" shows: 0 the work-field dialog, 1 the current extent area (its
+// rectangle given), 2 nothing (extent areas but none current).
+int SceltaLimitiCampoLavoro(const CVantrelDoc& doc, CQuadrotto* rettangolo);
+
 // Minus the sum of the numbers after "[T" in the layer names up to the current layer.
 double SpostamentoLivelli(const CVantrelDoc& doc);
 // Layers with "[T]" at or below the current layer are drawn displaced.

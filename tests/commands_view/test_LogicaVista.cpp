@@ -4,6 +4,7 @@
 
 #include "commands/view/LogicaVista.h"
 #include "document/CVantrelDoc.h"
+#include "document/DialogoIngombri.h"
 #include "geometry/CScala.h"
 
 TEST(LogicaVista, BarraScalaPrimaPotenzaOltreQuarantaPixel)
@@ -119,4 +120,39 @@ TEST(LogicaVista, SpostamentoDeiLivelliT)
     EXPECT_FALSE(LivelloSpostato(doc, *b));
     doc.livelloCorrente = nullptr;
     EXPECT_EQ(SpostamentoLivelli(doc), 0);
+}
+
+TEST(LogicaVista, AutoscalaELimitiCampoLavoro)
+{
+    CVantrelDoc doc;
+    doc.CreaLivelliSistema();
+    CQuadrotto b = BoxAutoscala(doc, 0);
+    EXPECT_EQ(b.xmin, -500);
+    EXPECT_EQ(b.ymax, 500);
+    // Mode 1 keeps the width only.
+    b = BoxAutoscala(doc, 1);
+    EXPECT_EQ(b.xmax, 500);
+    EXPECT_EQ(b.ymin, b.ymax);
+
+    CQuadrotto r;
+    EXPECT_EQ(SceltaLimitiCampoLavoro(doc, &r), 0);
+    CIngombro campo;
+    campo.nome = NomeLimitiCampoLavoro();
+    campo.rettangolo = CQuadrotto(0, 0, 100, 100);
+    doc.ingombri.Add(campo);
+    EXPECT_EQ(SceltaLimitiCampoLavoro(doc, &r), 0);
+    CIngombro altro;
+    altro.nome = "lastra";
+    altro.rettangolo = CQuadrotto(10, 20, 30, 40);
+    doc.ingombri.Add(altro);
+    // Areas but none current: nothing, whatever the stale index.
+    for (int indice : {-1, 2, 99}) {
+        doc.ingombroCorrente = indice;
+        EXPECT_EQ(SceltaLimitiCampoLavoro(doc, &r), 2) << indice;
+        EXPECT_EQ(BoxAutoscala(doc, 0).xmin, -500) << indice;
+    }
+    doc.ingombroCorrente = 1;
+    ASSERT_EQ(SceltaLimitiCampoLavoro(doc, &r), 1);
+    EXPECT_EQ(r.xmin, 10);
+    EXPECT_EQ(BoxAutoscala(doc, 0).ymax, 40);
 }

@@ -119,3 +119,35 @@ TEST(Vista, PassiDiZoom)
     v->SendMessage(WM_VSCROLL, 0);
     EXPECT_NEAR(v->m_Scala.OrigineY() - oy, 300.0 / (2 * s) / 10 * s, 1e-6);
 }
+
+TEST(Vista, AutoscalaEVistaPrecedente)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(2000, 10)));
+    const double prima = v->m_Scala.Scala();
+    const double ox = v->m_Scala.OrigineX();
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_LE(v->m_Scala.AreaVisibile().xmin, 0);
+    EXPECT_GE(v->m_Scala.AreaVisibile().xmax, 2000);
+    EXPECT_NE(v->m_Scala.Scala(), prima);
+    // Width fit of a wide flat drawing: the same width as the full fit.
+    const double piena = v->m_Scala.Scala();
+    v->Autoscala(1);
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), piena, 1e-9);
+    // A, then the previous view: the view shown before A.
+    v->ZoomDoppio();
+    Dipingi(*v);
+    const double doppia = v->m_Scala.Scala(), origine = v->m_Scala.OrigineX();
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), piena, 1e-9);
+    v->VistaPrecedente();
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), doppia, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineX(), origine, 1e-6);
+    (void)ox;
+}
