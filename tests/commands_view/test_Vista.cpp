@@ -3,6 +3,7 @@
 #include "AmbienteVista.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "platform/gdi/DCRegistratore.h"
 
 namespace {
 
@@ -150,4 +151,59 @@ TEST(Vista, AutoscalaEVistaPrecedente)
     EXPECT_NEAR(v->m_Scala.Scala(), doppia, 1e-9);
     EXPECT_NEAR(v->m_Scala.OrigineX(), origine, 1e-6);
     (void)ox;
+}
+
+namespace {
+
+// The printed lines on the world line y = 0, in drawing order, by their left device x.
+std::vector<int> LineeSullAsse(CVantrelView& v, std::vector<RecordDC>* tutte = nullptr)
+{
+    CDCRegistratore dc(400, 300, true);
+    dc.ImpostaStampa(true);
+    v.OnDraw(&dc);
+    int x = 0, y0 = 0;
+    v.m_Scala.MondoASchermoIntero(0, 0, &x, &y0);
+    std::vector<int> sinistre;
+    for (const RecordDC& r : dc.Record())
+        if (r.tipo == TipoRecordDC::Linea && r.punti[0].y == y0 && r.punti.back().y == y0 && r.punti[0].x != 0)
+            sinistre.push_back(std::min(r.punti[0].x, r.punti.back().x));
+    if (tutte) *tutte = dc.Record();
+    return sinistre;
+}
+
+} // namespace
+
+TEST(Vista, OrdineDelDisegno)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    constexpr WORD stampato = LIVELLO_VISIBILE | LIVELLO_STAMPATO | LIVELLO_SELEZIONABILE | LIVELLO_MODIFICABILE;
+    auto* contorni = new CLivello(11, "contorni [T]", RGB(255, 0, 0), 1, 0, stampato);
+    auto* tratteggi = new CLivello(12, "tratteggi [T100]", RGB(0, 255, 0), 1, 0, stampato);
+    doc->livelli.Add(contorni);
+    doc->livelli.Add(tratteggi);
+    doc->OrdinaLivelli();
+    // The outline on the earlier layer, a stand-in hatch (a segment of the hatch kind) on the later one.
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), 11));
+    auto* tratteggio = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(tratteggio, 12));
+    tratteggio->geometria.tipo = ENTE_CAMPITURA;
+    doc->livelloCorrente = tratteggi;
+
+    // Hatches first; the "[T]" layer at or below the current one 100 world units to the right.
+    std::vector<int> linee = LineeSullAsse(*v);
+    ASSERT_EQ(linee.size(), 2u);
+    int x0 = 0, x100 = 0, y = 0;
+    v->m_Scala.MondoASchermoIntero(0, 0, &x0, &y);
+    v->m_Scala.MondoASchermoIntero(100, 0, &x100, &y);
+    EXPECT_NEAR(linee[0], x0, 1);
+    EXPECT_NEAR(linee[1], x100, 1);
+    // Above the current layer it stays in place; the hatch still comes first.
+    doc->livelloCorrente = contorni;
+    tratteggio->geometria.tipo = ENTE_CAMPITURA;
+    linee = LineeSullAsse(*v);
+    ASSERT_EQ(linee.size(), 1u + (tratteggi->Visibile(contorni) ? 1u : 0u));
+    for (int x : linee) EXPECT_NEAR(x, x0, 1);
 }
