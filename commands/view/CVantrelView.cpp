@@ -63,6 +63,7 @@ CVantrelView::~CVantrelView()
 void CVantrelView::LeggiOpzioniVista()
 {
     if (!AfxGetApp()) return;
+    m_Scala.ImpostaMargine(MargineAutoscala(LeggiProfiloStringa("", "BordoAutoscala", "10%")));
     m_VisualizzaScala = LeggiProfiloIntero("", "VisualizzaScala", 1) != 0;
     m_VisualizzaLegenda = LeggiProfiloIntero("", "VisualizzaLegenda", 1) != 0;
     m_TastoDestro = LeggiProfiloIntero("", "TastoDestro", 0);

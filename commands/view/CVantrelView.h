@@ -110,8 +110,11 @@ protected:
     afx_msg void OnMetaScala() { ZoomMeta(); }
     afx_msg void OnScalaReale() { ScalaMonitor(); }
 
-private:
+public:
+    // The display and mouse options; the frame calls it again when the options change.
     void LeggiOpzioniVista();
+
+private:
     void CreaBuffer();
     void Scorri(bool orizzontale, UINT codice, UINT posizione);
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);

@@ -146,6 +146,12 @@ int SceltaLimitiCampoLavoro(const CVantrelDoc& doc, CQuadrotto* rettangolo)
     return 1;
 }
 
+double MargineAutoscala(const char* testo)
+{
+    const double v = testo ? std::atof(testo) : 0;
+    return std::isfinite(v) ? v / 100 : 0;
+}
+
 double SpostamentoLivelli(const CVantrelDoc& doc)
 {
     if (!doc.livelloCorrente) return 0;

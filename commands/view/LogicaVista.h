@@ -43,6 +43,10 @@ CQuadrotto BoxAutoscala(CVantrelDoc& doc, int modo);
 // rectangle given), 2 nothing (extent areas but none current).
 int SceltaLimitiCampoLavoro(const CVantrelDoc& doc, CQuadrotto* rettangolo);
 
+// The fit margin of "BordoAutoscala": the number the text starts with, in percent ("5%" gives
+// 0.05); 0 for a text that is not a number.
+double MargineAutoscala(const char* testo);
+
 // Minus the sum of the numbers after "[T" in the layer names up to the current layer.
 double SpostamentoLivelli(const CVantrelDoc& doc);
 // Layers with "[T]" at or below the current layer are drawn displaced.

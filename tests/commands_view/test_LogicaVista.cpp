@@ -156,3 +156,11 @@ TEST(LogicaVista, AutoscalaELimitiCampoLavoro)
     EXPECT_EQ(r.xmin, 10);
     EXPECT_EQ(BoxAutoscala(doc, 0).ymax, 40);
 }
+
+TEST(LogicaVista, MargineAutoscala)
+{
+    EXPECT_DOUBLE_EQ(MargineAutoscala("10%"), 0.1);
+    EXPECT_DOUBLE_EQ(MargineAutoscala("5"), 0.05);
+    EXPECT_DOUBLE_EQ(MargineAutoscala("x"), 0);
+    EXPECT_DOUBLE_EQ(MargineAutoscala(nullptr), 0);
+}

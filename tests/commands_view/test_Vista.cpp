@@ -207,3 +207,23 @@ TEST(Vista, OrdineDelDisegno)
     ASSERT_EQ(linee.size(), 1u + (tratteggi->Visibile(contorni) ? 1u : 0u));
     for (int x : linee) EXPECT_NEAR(x, x0, 1);
 }
+
+TEST(Vista, Opzioni)
+{
+    AmbienteVista a;
+    CWinApp* app = a.app.get();
+    struct Caso { const char* bordo; double margine; int scala; bool barra; };
+    const Caso casi[] = {{"5%", 0.05, 2, true}, {"5", 0.05, 0, false}, {"abc", 0, 1, true}, {"12.5%", 0.125, -1, true}};
+    for (const Caso& c : casi) {
+        app->WriteProfileString("", "BordoAutoscala", c.bordo);
+        app->WriteProfileInt("", "VisualizzaScala", c.scala);
+        app->WriteProfileInt("", "TastoCentro", 0);
+        app->WriteProfileInt("Sfondo", "QualitaBitmap", 3);
+        CVantrelView* v = a.NuovoDisegno();
+        ASSERT_NE(v, nullptr);
+        EXPECT_DOUBLE_EQ(v->m_Scala.Margine(), c.margine) << c.bordo;
+        EXPECT_EQ(v->m_VisualizzaScala, c.barra) << c.scala;
+        EXPECT_EQ(v->m_TastoCentro, 0);
+        EXPECT_EQ(v->m_QualitaBitmap, 3);
+    }
+}
