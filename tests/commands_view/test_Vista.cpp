@@ -3,6 +3,7 @@
 #include "AmbienteVista.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "integration/ComponentiEsterni.h"
 #include "platform/gdi/DCRegistratore.h"
 
 namespace {
@@ -226,4 +227,30 @@ TEST(Vista, Opzioni)
         EXPECT_EQ(v->m_TastoCentro, 0);
         EXPECT_EQ(v->m_QualitaBitmap, 3);
     }
+}
+
+TEST(Vista, DisegnoSospesoEZoomAlLimite)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const QImage prima = ImmagineBuffer(*v);
+    Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(-400, -400), CPuntoXYZ(400, 400)));
+    {
+        // While an outside form runs, a paint shows the last buffer unchanged.
+        CSospensioneAggiornamenti sospesa;
+        Dipingi(*v);
+        EXPECT_EQ(ImmagineBuffer(*v), prima);
+    }
+    Dipingi(*v);
+    EXPECT_NE(ImmagineBuffer(*v), prima);
+
+    // "Doppia scala" at the largest scale leaves the scale, but the saved view is replaced.
+    v->m_Scala.ImpostaScala(SCALA_MASSIMA * 0.75);
+    const double limite = v->m_Scala.Scala();
+    v->ZoomDoppio();
+    EXPECT_EQ(v->m_Scala.Scala(), limite);
+    v->m_Scala.ImpostaScala(1);
+    v->VistaPrecedente();
+    EXPECT_EQ(v->m_Scala.Scala(), limite);
 }
