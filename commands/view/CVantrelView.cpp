@@ -541,7 +541,9 @@ void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
     CVantrelDoc* doc = GetDocument();
     if (!doc) return;
     auto* p = new CPunto(punto);
-    if (doc->AggiungiEnteAlLivello(p, LIVELLO_VERIFICHE)) OnUpdate(nullptr, 0, p);
+    p->geometria.flag = static_cast<int>(static_cast<unsigned>(p->geometria.flag & 0x0FFFFFFF) | (6u << 28));
+    // Into the buffer as well, so the next copy of the buffer keeps it.
+    if (doc->AggiungiProvvisorio(p, nullptr)) OnUpdate(nullptr, 0, p);
 }
 
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)

@@ -51,3 +51,6 @@ double MargineAutoscala(const char* testo);
 double SpostamentoLivelli(const CVantrelDoc& doc);
 // Layers with "[T]" at or below the current layer are drawn displaced.
 bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
+
+// The kind of a check marker (top four bits of its flag word).
+constexpr int TipoMarcatore(int flag) { return static_cast<int>(static_cast<unsigned>(flag) >> 28); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AmbienteVista.h"
+#include "commands/view/LogicaVista.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "integration/ComponentiEsterni.h"
@@ -253,4 +254,22 @@ TEST(Vista, DisegnoSospesoEZoomAlLimite)
     v->m_Scala.ImpostaScala(1);
     v->VistaPrecedente();
     EXPECT_EQ(v->m_Scala.Scala(), limite);
+}
+
+TEST(Vista, IlMarcatoreVaSulLivelloVerificheSenzaAnnulla)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    ASSERT_NE(doc->livelloVerifiche, nullptr);
+    const QImage prima = ImmagineBuffer(*v);
+    v->AggiungiMarcatore(CPuntoXYZ(10, 20));
+    ASSERT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
+    CEnte* m = doc->livelloVerifiche->enti[0];
+    EXPECT_EQ(TipoMarcatore(m->geometria.flag), 6);
+    // Drawn into the buffer at once; nothing to undo.
+    EXPECT_NE(ImmagineBuffer(*v), prima);
+    EXPECT_FALSE(doc->Annulla());
+    EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
 }
