@@ -273,3 +273,26 @@ TEST(Vista, IlMarcatoreVaSulLivelloVerificheSenzaAnnulla)
     EXPECT_FALSE(doc->Annulla());
     EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
 }
+
+TEST(Vista, ImmaginiAdattataEQuattroVolte)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(640, 480);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
+    for (int i = 0; i < 4; ++i) Aggiungi(doc, new CSegmento(q[i], q[(i + 1) % 4]));
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(150, 100), 60));
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(150, 100), 20));
+    Aggiungi(doc, new CSegmento(q[0], q[2]));
+    Aggiungi(doc, new CSegmento(q[1], q[3]));
+    for (const CPuntoXYZ& p : q) v->AggiungiMarcatore(p);
+    v->AggiungiMarcatore(CPuntoXYZ(150, 100));
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_TRUE(ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_adattata.png"));
+    v->ZoomDoppio();
+    v->ZoomDoppio();
+    Dipingi(*v);
+    EXPECT_TRUE(ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_4x.png"));
+}
