@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_MOVE()
+    ON_WM_MOUSEWHEEL()
     ON_WM_DESTROY()
     ON_COMMAND(32847, OnScalaReale)
     ON_COMMAND(32848, OnDoppiaScala)
@@ -358,6 +359,36 @@ void CVantrelView::VistaPrecedente()
 {
     m_Scala.ScambiaVista();
     Invalidate();
+}
+
+void CVantrelView::ZoomSuPunto(double fattore, CPoint punto)
+{
+    if (CGestoreComandi* g = GestoreComandi()) g->DisegnaAnteprima(this, true, false);
+    const CPuntoXYZ p = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    const CPoint centro = m_Scala.Client().CenterPoint();
+    const CPuntoXYZ c = m_Scala.SchermoAMondoInPunto(centro.x, centro.y);
+    const CPuntoXYZ t(c.x + (p.x - c.x) / fattore, c.y + (p.y - c.y) / fattore);
+    if (!m_Scala.Zoom(fattore)) return;
+    // The point P, now shown where T is, goes back under the cursor.
+    m_Scala.Trasla(p, t);
+    Invalidate();
+}
+
+BOOL CVantrelView::OnMouseWheel(UINT flags, short delta, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Comando == ID_CENTRA && (::GetKeyState(VK_CAPITAL) & 0x8001)) {
+        const int tacche = delta / 120;
+        const double angolo = tacche * ((flags & MK_SHIFT) ? 5 : (flags & MK_CONTROL) ? 1 : 15);
+        g->DisegnaAnteprima(this, true, false);
+        g->RuotaTrascinamento(angolo, false);
+        g->DisegnaAnteprima(this, false, true);
+        return FALSE;
+    }
+    ScreenToClient(&punto);
+    // One step whatever the size of the delta.
+    ZoomSuPunto(delta > 0 ? 1.2 : 1 / 1.2, punto);
+    return FALSE;
 }
 
 void CVantrelView::ZoomDoppio()

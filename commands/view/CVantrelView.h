@@ -78,6 +78,8 @@ public:
     void Autoscala(int modo);
     void LimitiCampoLavoro();
     void VistaPrecedente();
+    // Zoom by the factor keeping the world point under the client point.
+    void ZoomSuPunto(double fattore, CPoint punto);
     void ZoomDoppio();
     void ZoomMeta();
     void ScalaMonitor();
@@ -105,6 +107,7 @@ protected:
     afx_msg void OnHScroll(UINT codice, UINT posizione, CScrollBar* barra);
     afx_msg void OnVScroll(UINT codice, UINT posizione, CScrollBar* barra);
     afx_msg void OnMove(int x, int y);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint punto);
     afx_msg void OnDestroy();
     afx_msg void OnDoppiaScala() { ZoomDoppio(); }
     afx_msg void OnMetaScala() { ZoomMeta(); }

@@ -296,3 +296,24 @@ TEST(Vista, ImmaginiAdattataEQuattroVolte)
     Dipingi(*v);
     EXPECT_TRUE(ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_4x.png"));
 }
+
+TEST(Vista, LaRotellaTieneIlPuntoSottoIlCursore)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    struct Caso { short delta; double fattore; };
+    const Caso casi[] = {{120, 1.2}, {-120, 1 / 1.2}, {240, 1.2}, {0, 1 / 1.2}};
+    for (const Caso& c : casi) {
+        const CPoint client(90, 70);
+        const CPuntoXYZ prima = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
+        const double scala = v->m_Scala.Scala();
+        CPoint schermo = client;
+        v->ClientToScreen(&schermo);
+        v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(schermo.x, schermo.y));
+        EXPECT_NEAR(v->m_Scala.Scala(), scala * c.fattore, 1e-9) << c.delta;
+        const CPuntoXYZ dopo = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
+        EXPECT_NEAR(dopo.x, prima.x, 1.5 / v->m_Scala.Scala()) << c.delta;
+        EXPECT_NEAR(dopo.y, prima.y, 1.5 / v->m_Scala.Scala()) << c.delta;
+    }
+}
