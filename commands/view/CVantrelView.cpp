@@ -44,6 +44,12 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_VSCROLL()
     ON_WM_MOVE()
     ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
     ON_WM_DESTROY()
     ON_COMMAND(32847, OnScalaReale)
     ON_COMMAND(32848, OnDoppiaScala)
@@ -389,6 +395,102 @@ BOOL CVantrelView::OnMouseWheel(UINT flags, short delta, CPoint punto)
     // One step whatever the size of the delta.
     ZoomSuPunto(delta > 0 ? 1.2 : 1 / 1.2, punto);
     return FALSE;
+}
+
+void CVantrelView::RicordaPressione(UINT flags, CPoint punto)
+{
+    m_PuntoPremuto = punto;
+    m_Trascinamento = false;
+    if (flags & MK_RBUTTON) m_Scala.SalvaVista();
+}
+
+void CVantrelView::OnLButtonDown(UINT flags, CPoint punto)
+{
+    SetCapture();
+    RicordaPressione(flags, punto);
+    if (CGestoreComandi* g = GestoreComandi()) g->ClicSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y));
+}
+
+void CVantrelView::OnLButtonUp(UINT flags, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Documento)
+        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
+    if (HaCattura()) ReleaseCapture();
+}
+
+void CVantrelView::OnRButtonDown(UINT flags, CPoint punto)
+{
+    RicordaPressione(flags, punto);
+    CView::OnRButtonDown(flags, punto);
+}
+
+void CVantrelView::OnMButtonDown(UINT flags, CPoint punto)
+{
+    if (m_TastoCentro) {
+        RicordaPressione(flags, punto);
+        CView::OnMButtonDown(flags, punto);
+        return;
+    }
+    // The middle button as an Enter key.
+    CGestoreComandi* g = GestoreComandi();
+    if (!m_Trascinamento && g && g->Comando && (g->Comando < 32886 || g->Comando > 32888) && !HaCattura())
+        PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void CVantrelView::OnMButtonUp(UINT, CPoint punto)
+{
+    if (m_Trascinamento) {
+        m_Trascinamento = false;
+        return;
+    }
+    if (m_TastoCentro) ScorriAlCentro(punto);
+}
+
+void CVantrelView::ScorriAlCentro(CPoint punto)
+{
+    const CPoint c = m_Scala.Client().CenterPoint();
+    const double dx = c.x - punto.x, dy = c.y - punto.y;
+    CPoint precedente = punto;
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        const double s = t <= 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        const CPoint nuovo(static_cast<int>(std::lround(punto.x + s * dx)), static_cast<int>(std::lround(punto.y + s * dy)));
+        m_Scala.TraslaSchermo(precedente.x, precedente.y, nuovo.x, nuovo.y);
+        precedente = nuovo;
+        Invalidate();
+        Ridisegna();
+    }
+}
+
+void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Comando == ID_CENTRA) SetFocus();
+    const bool pan = ((flags & MK_RBUTTON) && (flags & MK_SHIFT)) || ((flags & MK_MBUTTON) && m_TastoCentro);
+    if (pan) {
+        if (!m_Trascinamento && std::abs(punto.x - m_PuntoPremuto.x) <= 3 && std::abs(punto.y - m_PuntoPremuto.y) <= 3)
+            return;
+        m_Trascinamento = true;
+        m_Scala.TraslaSchermo(m_PuntoPremuto.x, m_PuntoPremuto.y, punto.x, punto.y);
+        m_PuntoPremuto = punto;
+        Invalidate();
+    } else if ((flags & MK_RBUTTON) && (flags & MK_CONTROL)) {
+        const int dy = m_PuntoPremuto.y - punto.y;
+        if (!m_Trascinamento && std::abs(dy) <= 3) return;
+        // Every step starts again from the view saved at the press.
+        m_Scala.ScambiaVista();
+        m_Scala.SalvaVista();
+        const double h = m_Scala.Client().Height() / 2.0;
+        if (std::abs(dy) < h && dy != 0) {
+            ZoomSuPunto(dy > 0 ? h / (h - dy) : (h + dy) / h, m_PuntoPremuto);
+            m_Trascinamento = true;
+        }
+        Invalidate();
+    } else {
+        m_Trascinamento = false;
+    }
+    if (g) g->MuoviCursore(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), false);
 }
 
 void CVantrelView::ZoomDoppio()

@@ -108,6 +108,12 @@ protected:
     afx_msg void OnVScroll(UINT codice, UINT posizione, CScrollBar* barra);
     afx_msg void OnMove(int x, int y);
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint punto);
+    afx_msg void OnMouseMove(UINT flags, CPoint punto);
+    afx_msg void OnLButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnLButtonUp(UINT flags, CPoint punto);
+    afx_msg void OnRButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnMButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnMButtonUp(UINT flags, CPoint punto);
     afx_msg void OnDestroy();
     afx_msg void OnDoppiaScala() { ZoomDoppio(); }
     afx_msg void OnMetaScala() { ZoomMeta(); }
@@ -116,8 +122,11 @@ protected:
 public:
     // The display and mouse options; the frame calls it again when the options change.
     void LeggiOpzioniVista();
+    // The clicked point glides to the window's centre in 21 eased steps.
+    void ScorriAlCentro(CPoint punto);
 
 private:
+    void RicordaPressione(UINT flags, CPoint punto);
     void CreaBuffer();
     void Scorri(bool orizzontale, UINT codice, UINT posizione);
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);

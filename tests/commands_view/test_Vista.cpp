@@ -228,6 +228,9 @@ TEST(Vista, Opzioni)
         EXPECT_EQ(v->m_TastoCentro, 0);
         EXPECT_EQ(v->m_QualitaBitmap, 3);
     }
+    // The other tests take the defaults.
+    for (const char* chiave : {"BordoAutoscala", "VisualizzaScala", "TastoCentro"}) app->WriteProfileString("", chiave, nullptr);
+    app->WriteProfileString("Sfondo", "QualitaBitmap", nullptr);
 }
 
 TEST(Vista, DisegnoSospesoEZoomAlLimite)
@@ -316,4 +319,45 @@ TEST(Vista, LaRotellaTieneIlPuntoSottoIlCursore)
         EXPECT_NEAR(dopo.x, prima.x, 1.5 / v->m_Scala.Scala()) << c.delta;
         EXPECT_NEAR(dopo.y, prima.y, 1.5 / v->m_Scala.Scala()) << c.delta;
     }
+}
+
+TEST(Vista, TrascinamentiEScorrimentoAlCentro)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    v->m_TastoCentro = 1;
+    const auto invia = [&](UINT msg, UINT flags, int x, int y) { v->SendMessage(msg, flags, MAKELPARAM(x, y)); };
+    // A middle move of 3 pixels is no drag: the release glides the point to the centre.
+    const double ox = v->m_Scala.OrigineX(), oy = v->m_Scala.OrigineY();
+    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 103, 97);
+    EXPECT_EQ(v->m_Scala.OrigineX(), ox);
+    invia(WM_MBUTTONUP, 0, 100, 100);
+    const CPoint c = v->m_Scala.Client().CenterPoint();
+    EXPECT_NEAR(v->m_Scala.OrigineX() - ox, c.x - 100, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, c.y - 100, 1e-9);
+
+    // A middle drag pans by the mouse and its release does not glide.
+    const double px = v->m_Scala.OrigineX(), py = v->m_Scala.OrigineY();
+    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 110, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 130, 90);
+    invia(WM_MBUTTONUP, 0, 130, 90);
+    EXPECT_NEAR(v->m_Scala.OrigineX() - px, 30, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - py, -10, 1e-9);
+
+    // Ctrl and right drag zooms; back at the press height the view saved at the press returns.
+    const double s = v->m_Scala.Scala(), zx = v->m_Scala.OrigineX();
+    invia(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, 200, 150);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 100);
+    EXPECT_NEAR(v->m_Scala.Scala(), s * 150 / 100, 1e-9);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 200);
+    EXPECT_NEAR(v->m_Scala.Scala(), s * 100 / 150, 1e-9);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 150);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+    EXPECT_DOUBLE_EQ(v->m_Scala.OrigineX(), zx);
+    // Half the client height or more does nothing further.
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 0);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
 }
