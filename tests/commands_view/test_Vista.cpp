@@ -2,6 +2,7 @@
 
 #include "AmbienteVista.h"
 #include "commands/view/LogicaVista.h"
+#include "commands/CGestoreComandi.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "integration/ComponentiEsterni.h"
@@ -360,4 +361,27 @@ TEST(Vista, TrascinamentiEScorrimentoAlCentro)
     // Half the client height or more does nothing further.
     invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 0);
     EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+}
+
+TEST(Vista, ChiudereLaVistaDelMotoreLaDimentica)
+{
+    AmbienteVista a;
+    CGestoreComandi motore;
+    int svuotamenti = 0;
+    ServiziDellaVista().riempiComboLivelli = [&](CVantrelDoc* d) { svuotamenti += d == nullptr; };
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelView* altra = a.NuovoDisegno();
+    ASSERT_NE(altra, nullptr);
+    motore.Vista = v;
+    // Closing a view the engine is not working in leaves it alone.
+    altra->GetDocument()->SetModifiedFlag(FALSE);
+    altra->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(motore.Vista, v);
+    EXPECT_EQ(svuotamenti, 0);
+    v->GetDocument()->SetModifiedFlag(FALSE);
+    v->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(motore.Vista, nullptr);
+    EXPECT_EQ(svuotamenti, 1);
+    ServiziDellaVista().riempiComboLivelli = nullptr;
 }
