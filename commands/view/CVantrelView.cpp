@@ -1,0 +1,723 @@
+#include "commands/view/CVantrelView.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "commands/CGestoreComandi.h"
+#include "commands/IdComandi.h"
+#include "commands/view/LogicaVista.h"
+#include "entities/CPunto.h"
+#include "geometry/CPenna.h"
+#include "geometry/DisegnoClippato.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "geometry/Testi.h"
+#include "integration/ComponentiEsterni.h"
+#include "integration/Sfondo.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/ui/CWinApp.h"
+
+namespace {
+
+constexpr COLORREF GRIGIO_XOR = RGB(128, 128, 128);
+
+// A block's insertion point; false for any other entity.
+bool InserimentoBlocco(CEnte* ente, CPuntoXYZ* punto)
+{
+    return ente && ente->Tipo() == ENTE_BLOCCO && ente->PuntoIniziale(*punto);
+}
+
+} // namespace
+
+ServiziVista& ServiziDellaVista()
+{
+    static ServiziVista servizi;
+    return servizi;
+}
+
+CVantrelView* VistaDisegno(CWnd* finestra) { return dynamic_cast<CVantrelView*>(finestra); }
+
+IMPLEMENT_DYNCREATE(CVantrelView, CView)
+BEGIN_MESSAGE_MAP(CVantrelView, CView)
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_MOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_DESTROY()
+    ON_COMMAND(32847, OnScalaReale)
+    ON_COMMAND(32848, OnDoppiaScala)
+    ON_COMMAND(32849, OnMetaScala)
+END_MESSAGE_MAP()
+
+CVantrelView::CVantrelView()
+{
+    if (AfxGetApp()) m_VisualizzaScrollBar = LeggiProfiloIntero("", "VisualizzaScrollBar", 0) == 1;
+    LeggiOpzioniVista();
+}
+
+CVantrelView::~CVantrelView()
+{
+    if (m_BitmapPrecedente) m_DCBuffer.SelectObject(m_BitmapPrecedente);
+}
+
+void CVantrelView::LeggiOpzioniVista()
+{
+    if (!AfxGetApp()) return;
+    m_Scala.ImpostaMargine(MargineAutoscala(LeggiProfiloStringa("", "BordoAutoscala", "10%")));
+    m_VisualizzaScala = LeggiProfiloIntero("", "VisualizzaScala", 1) != 0;
+    m_VisualizzaLegenda = LeggiProfiloIntero("", "VisualizzaLegenda", 1) != 0;
+    m_TastoDestro = LeggiProfiloIntero("", "TastoDestro", 0);
+    m_TastoCentro = LeggiProfiloIntero("", "TastoCentro", 1);
+    m_ToolTip = LeggiProfiloIntero("", "ToolTip", 0);
+    m_QualitaBitmap = LeggiProfiloIntero("Sfondo", "QualitaBitmap", 0);
+}
+
+CVantrelDoc* CVantrelView::GetDocument() const { return static_cast<CVantrelDoc*>(m_pDocument); }
+
+void CVantrelView::OnDestroy()
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Vista == this) {
+        g->VistaDistrutta(this);
+        if (ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(nullptr);
+    }
+    CView::OnDestroy();
+}
+
+void CVantrelView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    if (m_RettangoloBuffer.IsRectEmpty()) CreaBuffer();
+}
+
+void CVantrelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    if (bActivate && pActivateView == this) {
+        SetFocus();
+        if (AfxGetMainWnd() && ServiziDellaVista().legaRegolazioneImmagine)
+            ServiziDellaVista().legaRegolazioneImmagine(GetDocument());
+    }
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CVantrelView::OnMove(int x, int y)
+{
+    if (!m_Trascinamento)
+        if (CGestoreComandi* g = GestoreComandi()) g->DisegnaAnteprima(this, true, false);
+    CView::OnMove(x, y);
+}
+
+// ---------------------------------------------------------------- update hints
+
+void CVantrelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    if (lHint == 3) return;
+    if (CGestoreComandi* g = GestoreComandi()) g->DisegnaAnteprima(this, true, false);
+    if (!m_DCBuffer.GetSafeHdc()) CreaBuffer();
+    const int modo = m_DCBuffer.SetBkMode(TRANSPARENT);
+    if (!pHint) {
+        Invalidate(FALSE);
+    } else if (auto* ente = dynamic_cast<CEnte*>(pHint)) {
+        ente->Disegna(&m_DCBuffer, m_Scala);
+    } else if (auto* area = dynamic_cast<CQuadrotto*>(pHint)) {
+        RidisegnaArea(lHint, *area);
+    }
+    m_DCBuffer.SetBkMode(modo);
+    CopiaBuffer();
+}
+
+void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
+{
+    CVantrelDoc* doc = GetDocument();
+    CRect schermo;
+    CQuadrotto cresciuta;
+    if (!doc || !RettangoloAggiornamento(m_Scala, area, &schermo, &cresciuta)) return;
+    const CRect client = m_Scala.Client();
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    CDC& dc = m_DCBuffer;
+    const int salvato = dc.SaveDC();
+    dc.IntersectClipRect(&schermo);
+    const CSfondo& sfondo = doc->sfondo;
+    const bool coperta = sfondo.HaImmagine() && sfondo.abilitato && sfondo.Rettangolo().ContieneQuadrotto(cresciuta, 0) &&
+                         !sfondo.modificabile && !sfondo.trasparenza;
+    if (hint != 0 && !coperta) RiempiFondo(&dc, client);
+    DisegnaImmagine(&dc);
+    DisegnaGriglia(&dc, 2);
+    DisegnaLastra(&dc, SpostamentoLivelli(*doc));
+    if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
+        ServiziDellaVista().disegnaPassiFilo(*doc, &dc, m_Scala, doc->coloriSfondo.principale);
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) doc->livelli[i]->Disegna(&dc, m_Scala, doc->livelloCorrente, 0xFFF);
+    DisegnaScala(&dc);
+    dc.RestoreDC(salvato);
+    m_Scala.ImpostaFinestra(client, FALSE);
+    (void)visibile;
+}
+
+// ---------------------------------------------------------------- paint
+
+void CVantrelView::RiempiFondo(CDC* dc, const CRect& r)
+{
+    const ColoriSfondo* c = GetDocument() ? &GetDocument()->coloriSfondo : nullptr;
+    if (!c) {
+        dc->FillSolidRect(&r, RGB(0, 0, 0));
+        return;
+    }
+    RiempiSfumato(dc, r, c->sfumato, c->sfondo0, c->sfondo1, c->sfondo2, TRUE);
+}
+
+void CVantrelView::DisegnaImmagine(CDC*) {}
+void CVantrelView::DisegnaGriglia(CDC*, int) {}
+void CVantrelView::DisegnaLastra(CDC*, double) {}
+
+void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
+{
+    CVantrelDoc* doc = GetDocument();
+    for (int passo = 0; passo < 2; ++passo) {
+        const int maschera = passo == 0 ? 0x400 : 0xBFF;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            if (l->numero == LIVELLO_VERIFICHE) continue;
+            const bool spostato = d != 0 && LivelloSpostato(*doc, *l);
+            if (spostato) m_Scala.TraslaMondo(-d, 0);
+            if (stampaBN) l->DisegnaStampa(dc, m_Scala, RGB(0, 0, 0), doc->livelloCorrente, maschera);
+            else l->Disegna(dc, m_Scala, doc->livelloCorrente, maschera);
+            if (spostato) m_Scala.TraslaMondo(d, 0);
+        }
+    }
+    if (doc->livelloVerifiche) doc->livelloVerifiche->Disegna(dc, m_Scala, doc->livelloCorrente, 0xFFF);
+}
+
+void CVantrelView::OnDraw(CDC* pDC)
+{
+    CVantrelDoc* doc = GetDocument();
+    const bool stampa = pDC->IsPrinting() != FALSE;
+    if (!stampa && !m_DCBuffer.GetSafeHdc()) CreaBuffer();
+    CDC* dc = stampa ? pDC : &m_DCBuffer;
+    if (RidisegnoSospeso()) {
+        if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
+        return;
+    }
+    CRect riempi = m_RettangoloBuffer;
+    if (stampa) {
+        riempi.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+    } else {
+        RiempiFondo(dc, riempi);
+        m_Scala.ImpostaFattorePenna(1);
+    }
+    if (!doc) return;
+    CRect clip;
+    dc->GetClipBox(&clip);
+    if (m_AdattaAlPrimoDisegno) {
+        m_Scala.ImpostaEstensione(BoxPrimoAdattamento(*doc));
+        m_Scala.ImpostaFinestra(riempi, TRUE);
+        if (!stampa) m_Scala.CalcolaMarcatore(riempi);
+        m_Scala.ImpostaFinestra(clip, FALSE);
+        m_Scala.AggiornaAreaVisibile();
+        m_AdattaAlPrimoDisegno = 0;
+    } else {
+        m_Scala.ImpostaFinestra(riempi, TRUE);
+        if (!stampa) m_Scala.CalcolaMarcatore(riempi);
+        m_Scala.ImpostaFinestra(clip, FALSE);
+    }
+    const double d = SpostamentoLivelli(*doc);
+    if (!stampa || doc->sfondo.stampato) DisegnaImmagine(dc);
+    DisegnaGriglia(dc, 1);
+    DisegnaLastra(dc, d);
+    if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
+        ServiziDellaVista().disegnaPassiFilo(*doc, dc, m_Scala, doc->coloriSfondo.principale);
+    const int modo = dc->SetBkMode(TRANSPARENT);
+    DisegnaLivelli(dc, d, false);
+    DisegnaScala(dc);
+    dc->SetBkMode(modo);
+    m_Scala.ImpostaFinestra(riempi, FALSE);
+    if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
+    if (m_VisualizzaScrollBar) {
+        auto& s = ServiziDellaVista();
+        const double fx = s.frazioneX ? s.frazioneX(*doc, m_Scala) : 0, fy = s.frazioneY ? s.frazioneY(*doc, m_Scala) : 0;
+        m_PosizioneScorrimento[0] = static_cast<int>(1000 + 1000 * fx);
+        m_PosizioneScorrimento[1] = static_cast<int>(1000 + 1000 * fy);
+    }
+}
+
+void CVantrelView::DisegnaScala(CDC* dc)
+{
+    const bool stampa = dc->IsPrinting() != FALSE;
+    if (!m_VisualizzaScala || (stampa && LeggiProfiloIntero("", "StampaScala", 0) == 0)) return;
+    const BarraScala b = CalcolaBarraScala(m_Scala.Scala());
+    const int f = m_Scala.FattorePenna();
+    const int x0 = 10 * f;
+    const int y0 = stampa ? m_Scala.Client().bottom - 10 * f - 10 * f : 0;
+    const COLORREF colore = stampa || !GetDocument() ? RGB(0, 0, 0) : GetDocument()->coloriSfondo.principale;
+    CPenna penna(dc, 0, f, colore);
+    dc->MoveTo(x0, y0 + 5 * f);
+    dc->LineTo(x0 + b.lunghezza, y0 + 5 * f);
+    for (int x : {x0, x0 + b.lunghezza / 2, x0 + b.lunghezza}) {
+        dc->MoveTo(x, y0 + 3 * f);
+        dc->LineTo(x, y0 + 8 * f);
+    }
+    for (int u = 1; u <= 9; ++u) {
+        const int x = x0 + b.lunghezza * u / 10;
+        dc->MoveTo(x, y0 + 3 * f);
+        dc->LineTo(x, y0 + 5 * f);
+    }
+    const COLORREF testo = dc->SetTextColor(colore);
+    const UINT allinea = dc->SetTextAlign(TA_CENTER | TA_TOP);
+    dc->TextOut(x0, y0 + 8 * f, CString("0"));
+    dc->TextOut(x0 + b.lunghezza, y0 + 8 * f, CString(b.etichetta));
+    dc->SetTextAlign(allinea);
+    dc->SetTextColor(testo);
+    if (CGestoreComandi* g = GestoreComandi(); g && !stampa) g->VistaRidisegnata(this);
+}
+
+// ---------------------------------------------------------------- buffer, scrolling, zoom steps
+
+void CVantrelView::CreaBuffer()
+{
+    if (m_BitmapPrecedente) {
+        m_DCBuffer.SelectObject(m_BitmapPrecedente);
+        m_BitmapPrecedente = nullptr;
+        m_BitmapBuffer.DeleteObject();
+        m_DCBuffer.DeleteDC();
+    }
+    CClientDC finestra(this);
+    m_DCBuffer.CreateCompatibleDC(&finestra);
+    GetClientRect(&m_RettangoloBuffer);
+    m_BitmapBuffer.CreateCompatibleBitmap(&finestra, std::max(1, m_RettangoloBuffer.Width()),
+                                          std::max(1, m_RettangoloBuffer.Height()));
+    m_BitmapPrecedente = m_DCBuffer.SelectObject(&m_BitmapBuffer);
+}
+
+void CVantrelView::OnSize(UINT tipo, int cx, int cy)
+{
+    CView::OnSize(tipo, cx, cy);
+    CreaBuffer();
+}
+
+BOOL CVantrelView::OnEraseBkgnd(CDC*) { return FALSE; }
+
+void CVantrelView::CopiaBuffer()
+{
+    if (!GetSafeHwnd() || !m_DCBuffer.GetSafeHdc()) return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
+}
+
+bool CVantrelView::RidisegnoSospeso() { return AggiornamentiSospesi(); }
+
+void CVantrelView::Scorri(bool orizzontale, UINT codice, UINT posizione)
+{
+    const CRect& c = m_Scala.Client();
+    const CQuadrotto& e = m_Scala.FinestraMondo();
+    const double passo = orizzontale ? PassoScorrimento(c.Width(), m_Scala.Scala(), e.Larghezza())
+                                     : PassoScorrimento(c.Height(), m_Scala.Scala(), e.Altezza());
+    double lato = 0;
+    if (codice == 4 || codice == 5)
+        if (CVantrelDoc* doc = GetDocument()) {
+            const CQuadrotto t = doc->IngombroTotale(false);
+            lato = orizzontale ? t.Larghezza() : t.Altezza();
+        }
+    double s = 0;
+    const int corrente = m_PosizioneScorrimento[orizzontale ? 0 : 1];
+    if (!SpostamentoScorrimento(codice, static_cast<int>(posizione), corrente, passo, lato, m_Trascinamento, &s)) return;
+    if (orizzontale) m_Scala.TraslaMondo(s, 0);
+    else m_Scala.TraslaMondo(0, s);
+    Invalidate();
+}
+
+void CVantrelView::OnHScroll(UINT codice, UINT posizione, CScrollBar*) { Scorri(true, codice, posizione); }
+void CVantrelView::OnVScroll(UINT codice, UINT posizione, CScrollBar*) { Scorri(false, codice, posizione); }
+
+void CVantrelView::Autoscala(int modo)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const CQuadrotto box = BoxAutoscala(*doc, modo);
+    m_Scala.SalvaVista();
+    m_Scala.ImpostaEstensione(box);
+    Invalidate();
+}
+
+void CVantrelView::LimitiCampoLavoro()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    CQuadrotto r;
+    switch (SceltaLimitiCampoLavoro(*doc, &r)) {
+    case 0: doc->LimitiCampoLavoro(); break;
+    case 1:
+        m_Scala.SalvaVista();
+        m_Scala.ImpostaEstensione(r);
+        Invalidate();
+        break;
+    default: break;
+    }
+}
+
+void CVantrelView::VistaPrecedente()
+{
+    m_Scala.ScambiaVista();
+    Invalidate();
+}
+
+void CVantrelView::ZoomSuPunto(double fattore, CPoint punto)
+{
+    if (CGestoreComandi* g = GestoreComandi()) g->DisegnaAnteprima(this, true, false);
+    const CPuntoXYZ p = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    const CPoint centro = m_Scala.Client().CenterPoint();
+    const CPuntoXYZ c = m_Scala.SchermoAMondoInPunto(centro.x, centro.y);
+    const CPuntoXYZ t(c.x + (p.x - c.x) / fattore, c.y + (p.y - c.y) / fattore);
+    if (!m_Scala.Zoom(fattore)) return;
+    // The point P, now shown where T is, goes back under the cursor.
+    m_Scala.Trasla(p, t);
+    Invalidate();
+}
+
+BOOL CVantrelView::OnMouseWheel(UINT flags, short delta, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Comando == ID_CENTRA && (::GetKeyState(VK_CAPITAL) & 0x8001)) {
+        const int tacche = delta / 120;
+        const double angolo = tacche * ((flags & MK_SHIFT) ? 5 : (flags & MK_CONTROL) ? 1 : 15);
+        g->DisegnaAnteprima(this, true, false);
+        g->RuotaTrascinamento(angolo, false);
+        g->DisegnaAnteprima(this, false, true);
+        return FALSE;
+    }
+    ScreenToClient(&punto);
+    // One step whatever the size of the delta.
+    ZoomSuPunto(delta > 0 ? 1.2 : 1 / 1.2, punto);
+    return FALSE;
+}
+
+void CVantrelView::RicordaPressione(UINT flags, CPoint punto)
+{
+    m_PuntoPremuto = punto;
+    m_Trascinamento = false;
+    if (flags & MK_RBUTTON) m_Scala.SalvaVista();
+}
+
+void CVantrelView::OnLButtonDown(UINT flags, CPoint punto)
+{
+    SetCapture();
+    RicordaPressione(flags, punto);
+    if (CGestoreComandi* g = GestoreComandi()) g->ClicSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y));
+}
+
+void CVantrelView::OnLButtonUp(UINT flags, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Documento)
+        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
+    if (HaCattura()) ReleaseCapture();
+}
+
+void CVantrelView::OnRButtonDown(UINT flags, CPoint punto)
+{
+    RicordaPressione(flags, punto);
+    CView::OnRButtonDown(flags, punto);
+}
+
+void CVantrelView::OnMButtonDown(UINT flags, CPoint punto)
+{
+    if (m_TastoCentro) {
+        RicordaPressione(flags, punto);
+        CView::OnMButtonDown(flags, punto);
+        return;
+    }
+    // The middle button as an Enter key.
+    CGestoreComandi* g = GestoreComandi();
+    if (!m_Trascinamento && g && g->Comando && (g->Comando < 32886 || g->Comando > 32888) && !HaCattura())
+        PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void CVantrelView::OnMButtonUp(UINT, CPoint punto)
+{
+    if (m_Trascinamento) {
+        m_Trascinamento = false;
+        return;
+    }
+    if (m_TastoCentro) ScorriAlCentro(punto);
+}
+
+void CVantrelView::ScorriAlCentro(CPoint punto)
+{
+    const CPoint c = m_Scala.Client().CenterPoint();
+    const double dx = c.x - punto.x, dy = c.y - punto.y;
+    CPoint precedente = punto;
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        const double s = t <= 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        const CPoint nuovo(static_cast<int>(std::lround(punto.x + s * dx)), static_cast<int>(std::lround(punto.y + s * dy)));
+        m_Scala.TraslaSchermo(precedente.x, precedente.y, nuovo.x, nuovo.y);
+        precedente = nuovo;
+        Invalidate();
+        Ridisegna();
+    }
+}
+
+void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Comando == ID_CENTRA) SetFocus();
+    const bool pan = ((flags & MK_RBUTTON) && (flags & MK_SHIFT)) || ((flags & MK_MBUTTON) && m_TastoCentro);
+    if (pan) {
+        if (!m_Trascinamento && std::abs(punto.x - m_PuntoPremuto.x) <= 3 && std::abs(punto.y - m_PuntoPremuto.y) <= 3)
+            return;
+        m_Trascinamento = true;
+        m_Scala.TraslaSchermo(m_PuntoPremuto.x, m_PuntoPremuto.y, punto.x, punto.y);
+        m_PuntoPremuto = punto;
+        Invalidate();
+    } else if ((flags & MK_RBUTTON) && (flags & MK_CONTROL)) {
+        const int dy = m_PuntoPremuto.y - punto.y;
+        if (!m_Trascinamento && std::abs(dy) <= 3) return;
+        // Every step starts again from the view saved at the press.
+        m_Scala.ScambiaVista();
+        m_Scala.SalvaVista();
+        const double h = m_Scala.Client().Height() / 2.0;
+        if (std::abs(dy) < h && dy != 0) {
+            ZoomSuPunto(dy > 0 ? h / (h - dy) : (h + dy) / h, m_PuntoPremuto);
+            m_Trascinamento = true;
+        }
+        Invalidate();
+    } else {
+        m_Trascinamento = false;
+    }
+    if (g) g->MuoviCursore(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), false);
+}
+
+void CVantrelView::ZoomDoppio()
+{
+    m_Scala.SalvaVista();
+    if (m_Scala.Zoom(2.0)) Invalidate();
+}
+
+void CVantrelView::ZoomMeta()
+{
+    m_Scala.SalvaVista();
+    if (m_Scala.Zoom(0.5)) Invalidate();
+}
+
+void CVantrelView::ScalaMonitor()
+{
+    const CString diagonale = LeggiProfiloStringa("", "MonitorDimensioni", "15");
+    const CString rapporto = LeggiProfiloStringa("", "MonitorRapportoLati", "1.33");
+    CClientDC dc(this);
+    double scala = 0;
+    if (!ScalaMonitorDaChiavi(diagonale, rapporto, dc.GetDeviceCaps(HORZRES), &scala)) return;
+    m_Scala.ImpostaScala(scala);
+    Invalidate();
+}
+
+// ---------------------------------------------------------------- feedback
+
+template <class F> void CVantrelView::SullaFinestra(int rop, F disegna)
+{
+    if (!GetSafeHwnd()) return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    const int precedente = dc.SetROP2(rop);
+    disegna(dc);
+    dc.SetROP2(precedente);
+}
+
+void CVantrelView::DisegnaLineaXor(CPuntoXYZ da, CPuntoXYZ a, int larghezza)
+{
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, std::max(1, larghezza), GRIGIO_XOR);
+        double x1, y1, x2, y2;
+        m_Scala.MondoASchermo(da.x, da.y, &x1, &y1);
+        m_Scala.MondoASchermo(a.x, a.y, &x2, &y2);
+        const CRect r = m_Scala.Client();
+        DisegnaLineaClippata(x1, y1, x2, y2, &r, &dc);
+    });
+}
+
+void CVantrelView::DisegnaFrecciaXor(CPuntoXYZ da, CPuntoXYZ a)
+{
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+        double x1, y1, x2, y2;
+        m_Scala.MondoASchermo(da.x, da.y, &x1, &y1);
+        m_Scala.MondoASchermo(a.x, a.y, &x2, &y2);
+        const CRect r = m_Scala.Client();
+        DisegnaLineaClippata(x1, y1, x2, y2, &r, &dc);
+        // Two barbs at the head, each drawn once so the XOR stays reversible.
+        const double angolo = std::atan2(y2 - y1, x2 - x1), lato = 6;
+        for (double s : {-1.0, 1.0}) {
+            const double b = angolo + 3.14159265358979 + s * 0.5;
+            DisegnaLineaClippata(x2, y2, x2 + lato * std::cos(b), y2 + lato * std::sin(b), &r, &dc);
+        }
+    });
+}
+
+void CVantrelView::DisegnaCroce(CPuntoXYZ punto)
+{
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+        double x, y;
+        m_Scala.MondoASchermo(punto.x, punto.y, &x, &y);
+        const int m = m_Scala.Marcatore();
+        const CRect r = m_Scala.Client();
+        DisegnaLineaClippata(x - m, y, x + m, y, &r, &dc);
+        // The vertical stroke skips the centre pixel the horizontal one already inverted.
+        DisegnaLineaClippata(x, y - m, x, y, &r, &dc);
+        DisegnaLineaClippata(x, y + 1, x, y + m, &r, &dc);
+    });
+}
+
+void CVantrelView::DisegnaCerchioXor(CPuntoXYZ centro, double raggio)
+{
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+        double x, y;
+        m_Scala.MondoASchermo(centro.x, centro.y, &x, &y);
+        const CRect r = m_Scala.Client();
+        DisegnaCerchioClippato(x, y, raggio * m_Scala.Scala(), 0, 0, &r, &dc);
+    });
+}
+
+void CVantrelView::DisegnaRettangoloXor(CPuntoXYZ a, CPuntoXYZ b, int gonfia, int stile)
+{
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPen penna(stile, 1, GRIGIO_XOR);
+        CPen* precedente = dc.SelectObject(&penna);
+        CGdiObject* pennello = dc.SelectStockObject(NULL_BRUSH);
+        const COLORREF fondo = dc.SetBkColor(RGB(0, 0, 0));
+        int x1, y1, x2, y2;
+        m_Scala.MondoASchermoIntero(std::min(a.x, b.x), std::max(a.y, b.y), &x1, &y1);
+        m_Scala.MondoASchermoIntero(std::max(a.x, b.x), std::min(a.y, b.y), &x2, &y2);
+        CRect r(x1, y1, x2, y2);
+        r.NormalizeRect();
+        r.InflateRect(gonfia, gonfia);
+        dc.Rectangle(&r);
+        dc.SetBkColor(fondo);
+        dc.SelectObject(pennello);
+        dc.SelectObject(precedente);
+    });
+}
+
+// The stroke font arrives with the text subsystem; until then labels draw nothing.
+void CVantrelView::DisegnaTestoXor(const char*, CPuntoXYZ) {}
+
+void CVantrelView::EvidenziaEnte(CEnte* ente, int modo)
+{
+    if (!ente) return;
+    SullaFinestra(R2_NOT, [&](CDC& dc) {
+        ente->Disegna(&dc, m_Scala);
+        if (ente->Tipo() == ENTE_BLOCCO && ServiziDellaVista().disegnaSimboloBlocco)
+            ServiziDellaVista().disegnaSimboloBlocco(ente, &dc, m_Scala);
+        if (modo == 1 || modo == 2) ente->DisegnaDirezione(&dc, m_Scala, modo == 1 ? 1 : 0, 0.5);
+    });
+    if (CPuntoXYZ p; InserimentoBlocco(ente, &p)) DisegnaCroce(p);
+}
+
+void CVantrelView::EvidenziaEnteSpesso(CEnte* ente, int modo)
+{
+    if (!ente) return;
+    SullaFinestra(R2_NOT, [&](CDC& dc) {
+        const int spessore = ente->Spessore();
+        ente->ImpostaSpessore(2);
+        ente->Disegna(&dc, m_Scala);
+        ente->ImpostaSpessore(spessore);
+        if (modo == 1 || modo == 2) ente->DisegnaDirezione(&dc, m_Scala, modo == 1 ? 1 : 0, 0.5);
+    });
+    if (CPuntoXYZ p; InserimentoBlocco(ente, &p)) DisegnaCroce(p);
+}
+
+void CVantrelView::DisegnaEnteConDirezione(CEnte* ente, int modo)
+{
+    if (!ente) return;
+    SullaFinestra(R2_COPYPEN, [&](CDC& dc) {
+        ente->Disegna(&dc, m_Scala);
+        if (modo == 2) ente->DisegnaDirezione(&dc, m_Scala, 0, 0.5);
+        else if (modo) ente->DisegnaDirezione(&dc, m_Scala, modo, 0.5);
+    });
+}
+
+void CVantrelView::DisegnaDiscoInverso(CPuntoXYZ centro, double raggio)
+{
+    SullaFinestra(R2_NOT, [&](CDC& dc) {
+        CGdiObject* penna = dc.SelectStockObject(NULL_PEN);
+        CGdiObject* pennello = dc.SelectStockObject(WHITE_BRUSH);
+        int x, y;
+        m_Scala.MondoASchermoIntero(centro.x, centro.y, &x, &y);
+        const int r = static_cast<int>(std::lround(raggio * m_Scala.Scala()));
+        dc.Ellipse(x - r, y - r, x + r, y + r);
+        dc.SelectObject(pennello);
+        dc.SelectObject(penna);
+    });
+}
+
+void CVantrelView::EvidenziaRiferimentiNelBuffer(CEnte* ente)
+{
+    if (!ente || !m_DCBuffer.GetSafeHdc()) return;
+    const int rop = m_DCBuffer.SetROP2(R2_NOT);
+    ente->DisegnaRiferimenti(&m_DCBuffer, m_Scala, false);
+    m_DCBuffer.SetROP2(rop);
+    CopiaBuffer();
+}
+
+// ---------------------------------------------------------------- the rest of the engine's view
+
+void CVantrelView::ImpostaCursore() {}
+
+void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    auto* p = new CPunto(punto);
+    p->geometria.flag = static_cast<int>(static_cast<unsigned>(p->geometria.flag & 0x0FFFFFFF) | (6u << 28));
+    // Into the buffer as well, so the next copy of the buffer keeps it.
+    if (doc->AggiungiProvvisorio(p, nullptr)) OnUpdate(nullptr, 0, p);
+}
+
+double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
+{
+    const double d = a.DistanzaPiana(b);
+    char testo[64];
+    std::snprintf(testo, sizeof testo, "%.4f", d);
+    CopiaNegliAppunti(CString(testo));
+    return d;
+}
+
+void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int) { DisegnaTestoXor(testo, punto); }
+
+bool CVantrelView::Annulla(int)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || !doc->Annulla()) return false;
+    doc->UpdateAllViews(nullptr);
+    return true;
+}
+
+void CVantrelView::Ridisegna()
+{
+    if (!GetSafeHwnd()) return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+}
+
+CQuadrotto CVantrelView::RettangoloVisibile() const { return m_Scala.AreaVisibile(); }
+
+CQuadrotto CVantrelView::AreaPick(CPuntoXYZ punto) const
+{
+    const double r = LeggiProfiloIntero("", "PickRange", 5) / (m_Scala.Scala() > 0 ? m_Scala.Scala() : 1);
+    return CQuadrotto(punto.x - r, punto.y - r, punto.x + r, punto.y + r);
+}
+
+bool CVantrelView::HaCattura() const { return CWnd::GetCapture() == this; }
+
+bool CVantrelView::MovimentoInAttesa() const
+{
+    MSG msg;
+    return ::PeekMessage(&msg, GetSafeHwnd(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE) != FALSE;
+}

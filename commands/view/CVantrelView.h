@@ -1,0 +1,153 @@
+// The drawing view: one drawing shown through its world-to-screen transform, painted into an
+// off-screen buffer, with the exclusive-or feedback the command engine draws over it.
+#pragma once
+
+#include <functional>
+
+#include "commands/VistaComandi.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CView.h"
+
+class CLivello;
+class CPuntoXYZ;
+
+// Calls the view makes upward; the owners fill them, and an empty one does nothing.
+struct ServiziVista
+{
+    // The layer combo of the frame filled from a document (null empties it).
+    std::function<void(CVantrelDoc*)> riempiComboLivelli;
+    // The image-adjustment dialog bound to the active view's document.
+    std::function<void(CVantrelDoc*)> legaRegolazioneImmagine;
+    // The wire steps of the document's wire sequence.
+    std::function<void(CVantrelDoc&, CDC*, const CScala&, COLORREF)> disegnaPassiFilo;
+    // The inlay window asked by the document after its first paint.
+    std::function<void(CVantrelDoc&)> apriIntarsio;
+    // Fractions -1..1 of the visible centre across the drawing (scroll bar positions).
+    std::function<double(CVantrelDoc&, const CScala&)> frazioneX, frazioneY;
+    // A block's symbol over its highlight (the blocks fill it).
+    std::function<void(CEnte*, CDC*, const CScala&)> disegnaSimboloBlocco;
+};
+ServiziVista& ServiziDellaVista();
+
+class CVantrelView : public CView, public CVistaComandi
+{
+    DECLARE_DYNCREATE(CVantrelView)
+public:
+    CVantrelView();
+    ~CVantrelView() override;
+
+    // The command engine's view.
+    const CScala& ScalaVista() const override { return m_Scala; }
+    CVantrelDoc* GetDocument() const override;
+    CWnd* FinestraVista() override { return this; }
+    void DisegnaLineaXor(CPuntoXYZ da, CPuntoXYZ a, int larghezza) override;
+    void DisegnaRettangoloXor(CPuntoXYZ a, CPuntoXYZ b, int gonfia, int stile) override;
+    void DisegnaFrecciaXor(CPuntoXYZ da, CPuntoXYZ a) override;
+    void DisegnaCroce(CPuntoXYZ punto) override;
+    void DisegnaCerchioXor(CPuntoXYZ centro, double raggio) override;
+    void DisegnaTestoXor(const char* testo, CPuntoXYZ punto) override;
+    void EvidenziaEnte(CEnte* ente, int modo) override;
+    void ImpostaCursore() override;
+    void AggiungiMarcatore(CPuntoXYZ punto) override;
+    double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
+    void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
+    bool Annulla(int modo) override;
+    void Ridisegna() override;
+    CQuadrotto RettangoloVisibile() const override;
+    CQuadrotto AreaPick(CPuntoXYZ punto) const override;
+    bool HaCattura() const override;
+    bool MovimentoInAttesa() const override;
+
+    // Further feedback members.
+    void EvidenziaEnteSpesso(CEnte* ente, int modo);
+    void DisegnaEnteConDirezione(CEnte* ente, int modo);
+    void DisegnaDiscoInverso(CPuntoXYZ centro, double raggio);
+    void EvidenziaRiferimentiNelBuffer(CEnte* ente);
+
+    // The view's CView overrides.
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // Zoom steps, real size, buffer.
+    // Fit the drawing (mode 0) or its width (mode 1); the current extent area or the work field;
+    // back to the view saved before the last zoom.
+    void Autoscala(int modo);
+    void LimitiCampoLavoro();
+    void VistaPrecedente();
+    // Zoom by the factor keeping the world point under the client point.
+    void ZoomSuPunto(double fattore, CPoint punto);
+    void ZoomDoppio();
+    void ZoomMeta();
+    void ScalaMonitor();
+    void CopiaBuffer();
+    bool RidisegnoSospeso();
+    void DisegnaScala(CDC* dc);
+    // The buffer (for tests and the print preview's picture).
+    CDC& Buffer() { return m_DCBuffer; }
+    const CRect& RettangoloBuffer() const { return m_RettangoloBuffer; }
+
+    CScala m_Scala;
+    bool m_VisualizzaScala = true;
+    bool m_VisualizzaLegenda = true;
+    bool m_VisualizzaScrollBar = false;
+    int m_AdattaAlPrimoDisegno = 1;
+    int m_TastoDestro = 0;
+    int m_TastoCentro = 1;
+    int m_ToolTip = 1;
+    int m_QualitaBitmap = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    afx_msg void OnSize(UINT tipo, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnHScroll(UINT codice, UINT posizione, CScrollBar* barra);
+    afx_msg void OnVScroll(UINT codice, UINT posizione, CScrollBar* barra);
+    afx_msg void OnMove(int x, int y);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint punto);
+    afx_msg void OnMouseMove(UINT flags, CPoint punto);
+    afx_msg void OnLButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnLButtonUp(UINT flags, CPoint punto);
+    afx_msg void OnRButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnMButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnMButtonUp(UINT flags, CPoint punto);
+    afx_msg void OnDestroy();
+    afx_msg void OnDoppiaScala() { ZoomDoppio(); }
+    afx_msg void OnMetaScala() { ZoomMeta(); }
+    afx_msg void OnScalaReale() { ScalaMonitor(); }
+
+public:
+    // The display and mouse options; the frame calls it again when the options change.
+    void LeggiOpzioniVista();
+    // The clicked point glides to the window's centre in 21 eased steps.
+    void ScorriAlCentro(CPoint punto);
+
+private:
+    void RicordaPressione(UINT flags, CPoint punto);
+    void CreaBuffer();
+    void Scorri(bool orizzontale, UINT codice, UINT posizione);
+    void RidisegnaArea(LPARAM hint, const CQuadrotto& area);
+    // The layers: hatches, then the rest, layer -4 last; "[T]" layers displaced by -offset.
+    void DisegnaLivelli(CDC* dc, double spostamento, bool stampaBN);
+    void DisegnaImmagine(CDC* dc);
+    void DisegnaGriglia(CDC* dc, int margine);
+    void DisegnaLastra(CDC* dc, double spostamento);
+    void RiempiFondo(CDC* dc, const CRect& r);
+    // A prepared client DC of the window for the feedback members.
+    template <class F> void SullaFinestra(int rop, F disegna);
+
+    CPoint m_PuntoPremuto;
+    bool m_Trascinamento = false;
+    CDC m_DCBuffer;
+    CRect m_RettangoloBuffer{0, 0, 0, 0};
+    CBitmap m_BitmapBuffer;
+    CBitmap* m_BitmapPrecedente = nullptr;
+    // Scroll positions 0..2000 the paint sets.
+    int m_PosizioneScorrimento[2] = {1000, 1000};
+};
+
+// The engine's view of a window when it is a drawing view.
+CVantrelView* VistaDisegno(CWnd* finestra);

@@ -1,0 +1,56 @@
+// The view's arithmetic kept apart from its window: the scale bar, scroll steps, the real-size
+// scale, the screen rectangle of an area update, the first-fit box and the layer offset.
+#pragma once
+
+#include "geometry/CQuadrotto.h"
+#include "platform/core/CRect.h"
+
+class CScala;
+class CVantrelDoc;
+
+struct BarraScala
+{
+    int lunghezza = 0;          // pixels
+    const char* etichetta = ""; // "0.0001" ... "100M"
+};
+// The first power of ten from 1e-4 to 1e8 longer than 40 pixels at the scale; the last one
+// when none is.
+BarraScala CalcolaBarraScala(double scala);
+
+// Half the visible width (or height) in world units, 1 or -1 when that is 0, limited to half
+// the transform's world extent with its sign kept.
+double PassoScorrimento(int latoClient, double scala, double latoEstensione);
+// The world pan of a scroll code; false when the code moves nothing.
+bool SpostamentoScorrimento(UINT codice, int posizioneNuova, int posizioneCorrente, double passo,
+                            double latoDisegno, bool trascinamento, double* spostamento);
+
+// Pixels per millimetre of the real size from the monitor keys; false (the scale kept) when a
+// key is not a positive number or the screen width is not positive.
+bool ScalaMonitorDaChiavi(const char* diagonale, const char* rapporto, int pixelOrizzontali, double* scala);
+
+// The client rectangle an area update paints, grown and clipped; false when nothing is to be
+// painted (empty area, outside the visible world, or off the window).
+bool RettangoloAggiornamento(const CScala& scala, CQuadrotto area, CRect* schermo, CQuadrotto* areaCresciuta);
+
+// The box the first paint fits: the document's view rectangle, the current extent area, the
+// drawing (with the background image), else -500..500.
+CQuadrotto BoxPrimoAdattamento(CVantrelDoc& doc);
+
+// The box "Autoscala" fits: the drawing with the technology and wire layers and the enabled
+// background image; an empty one the current extent area, else -500..500. Mode 1 keeps the width only.
+CQuadrotto BoxAutoscala(CVantrelDoc& doc, int modo);
+// What "Limiti campo di lavoro" shows: 0 the work-field dialog, 1 the current extent area (its
+// rectangle given), 2 nothing (extent areas but none current).
+int SceltaLimitiCampoLavoro(const CVantrelDoc& doc, CQuadrotto* rettangolo);
+
+// The fit margin of "BordoAutoscala": the number the text starts with, in percent ("5%" gives
+// 0.05); 0 for a text that is not a number.
+double MargineAutoscala(const char* testo);
+
+// Minus the sum of the numbers after "[T" in the layer names up to the current layer.
+double SpostamentoLivelli(const CVantrelDoc& doc);
+// Layers with "[T]" at or below the current layer are drawn displaced.
+bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
+
+// The kind of a check marker (top four bits of its flag word).
+constexpr int TipoMarcatore(int flag) { return static_cast<int>(static_cast<unsigned>(flag) >> 28); }

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include "AmbienteVista.h"
+#include "commands/view/LogicaVista.h"
+#include "commands/CGestoreComandi.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "integration/ComponentiEsterni.h"
+#include "platform/gdi/DCRegistratore.h"
+
+namespace {
+
+CEnte* Aggiungi(CVantrelDoc* doc, CEnte* e)
+{
+    EXPECT_TRUE(doc->AggiungiEnteAlLivello(e, doc->livelloCorrente ? doc->livelloCorrente->numero : 1));
+    return e;
+}
+
+} // namespace
+
+TEST(Vista, IlPrimoDisegnoVuotoMostraIlQuadratoDiCinquecento)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const CQuadrotto& vis = v->m_Scala.AreaVisibile();
+    EXPECT_LE(vis.xmin, -500);
+    EXPECT_GE(vis.xmax, 500);
+    EXPECT_LE(vis.ymin, -500);
+    EXPECT_GE(vis.ymax, 500);
+    EXPECT_EQ(v->m_AdattaAlPrimoDisegno, 0);
+}
+
+TEST(Vista, SuggerimentiDiAggiornamento)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const QImage prima = ImmagineBuffer(*v);
+
+    // Hint 3 leaves the window untouched, whatever comes with it.
+    CEnte* s = Aggiungi(doc, new CSegmento(CPuntoXYZ(-400, -400), CPuntoXYZ(400, 300)));
+    v->OnUpdate(nullptr, 3, s);
+    EXPECT_EQ(ImmagineBuffer(*v), prima);
+
+    // An entity hint draws the entity at once; a full repaint then gives the same pixels.
+    v->OnUpdate(nullptr, 0, s);
+    const QImage conEnte = ImmagineBuffer(*v);
+    EXPECT_NE(conEnte, prima);
+    Dipingi(*v);
+    EXPECT_EQ(ImmagineBuffer(*v), conEnte);
+
+    // Empty, outside and off-window areas, and a transform hint: nothing drawn, transform kept.
+    const CScala scala = v->m_Scala;
+    CQuadrotto vuota, fuori(5000, 5000, 6000, 6000);
+    CScala altra;
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(0, 0), 100));
+    for (CObject* o : std::initializer_list<CObject*>{&vuota, &fuori, &altra}) {
+        v->OnUpdate(nullptr, 1, o);
+        EXPECT_EQ(ImmagineBuffer(*v), conEnte);
+        EXPECT_EQ(v->m_Scala.Client(), scala.Client());
+        EXPECT_EQ(v->m_Scala.Scala(), scala.Scala());
+    }
+
+    // An area hint over the circle repaints that area with it; the transform comes back.
+    CQuadrotto area(-100, -100, 100, 100);
+    v->OnUpdate(nullptr, 1, &area);
+    const QImage conArea = ImmagineBuffer(*v);
+    EXPECT_NE(conArea, conEnte);
+    EXPECT_EQ(v->m_Scala.Client(), scala.Client());
+    EXPECT_EQ(v->m_Scala.AreaVisibile().xmin, scala.AreaVisibile().xmin);
+    Dipingi(*v);
+    EXPECT_EQ(ImmagineBuffer(*v), conArea);
+    ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_aggiornamenti.png");
+}
+
+TEST(Vista, IlRiscontroDisegnatoDueVolteRipristinaIPixel)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CEnte* s = Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(-300, 0), CPuntoXYZ(300, 100)));
+    v->OnUpdate(nullptr, 0, s);
+    const QImage prima = ImmagineFinestra(*v);
+    const CPuntoXYZ p(-200, -150), q(250, 180);
+    const std::function<void()> membri[] = {
+        [&] { v->DisegnaLineaXor(p, q, 1); },
+        [&] { v->DisegnaLineaXor(p, q, 3); },
+        [&] { v->DisegnaFrecciaXor(p, q); },
+        [&] { v->DisegnaCroce(q); },
+        [&] { v->DisegnaCerchioXor(p, 120); },
+        [&] { v->DisegnaRettangoloXor(q, p, 2, PS_SOLID); },
+        [&] { v->DisegnaRettangoloXor(p, q, 0, PS_DASH); },
+        [&] { v->EvidenziaEnte(s, 0); },
+        [&] { v->EvidenziaEnte(s, 1); },
+        [&] { v->EvidenziaEnteSpesso(s, 0); },
+        [&] { v->DisegnaDiscoInverso(p, 40); },
+        [&] { v->EvidenziaEnte(nullptr, 0); },
+    };
+    int i = 0;
+    for (const auto& m : membri) {
+        m();
+        if (i != 11) EXPECT_NE(ImmagineFinestra(*v), prima) << i;
+        m();
+        EXPECT_EQ(ImmagineFinestra(*v), prima) << i;
+        ++i;
+    }
+}
+
+TEST(Vista, PassiDiZoom)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const double s = v->m_Scala.Scala();
+    v->SendMessage(WM_COMMAND, 32848);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), 2 * s);
+    v->SendMessage(WM_COMMAND, 32849);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+    // The vertical bar's line-up step pans a tenth of half the visible height.
+    const double oy = v->m_Scala.OrigineY();
+    v->SendMessage(WM_VSCROLL, 0);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, 300.0 / (2 * s) / 10 * s, 1e-6);
+}
+
+TEST(Vista, AutoscalaEVistaPrecedente)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(2000, 10)));
+    const double prima = v->m_Scala.Scala();
+    const double ox = v->m_Scala.OrigineX();
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_LE(v->m_Scala.AreaVisibile().xmin, 0);
+    EXPECT_GE(v->m_Scala.AreaVisibile().xmax, 2000);
+    EXPECT_NE(v->m_Scala.Scala(), prima);
+    // Width fit of a wide flat drawing: the same width as the full fit.
+    const double piena = v->m_Scala.Scala();
+    v->Autoscala(1);
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), piena, 1e-9);
+    // A, then the previous view: the view shown before A.
+    v->ZoomDoppio();
+    Dipingi(*v);
+    const double doppia = v->m_Scala.Scala(), origine = v->m_Scala.OrigineX();
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), piena, 1e-9);
+    v->VistaPrecedente();
+    Dipingi(*v);
+    EXPECT_NEAR(v->m_Scala.Scala(), doppia, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineX(), origine, 1e-6);
+    (void)ox;
+}
+
+namespace {
+
+// The printed lines on the world line y = 0, in drawing order, by their left device x.
+std::vector<int> LineeSullAsse(CVantrelView& v, std::vector<RecordDC>* tutte = nullptr)
+{
+    CDCRegistratore dc(400, 300, true);
+    dc.ImpostaStampa(true);
+    v.OnDraw(&dc);
+    int x = 0, y0 = 0;
+    v.m_Scala.MondoASchermoIntero(0, 0, &x, &y0);
+    std::vector<int> sinistre;
+    for (const RecordDC& r : dc.Record())
+        if (r.tipo == TipoRecordDC::Linea && r.punti[0].y == y0 && r.punti.back().y == y0 && r.punti[0].x != 0)
+            sinistre.push_back(std::min(r.punti[0].x, r.punti.back().x));
+    if (tutte) *tutte = dc.Record();
+    return sinistre;
+}
+
+} // namespace
+
+TEST(Vista, OrdineDelDisegno)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    constexpr WORD stampato = LIVELLO_VISIBILE | LIVELLO_STAMPATO | LIVELLO_SELEZIONABILE | LIVELLO_MODIFICABILE;
+    auto* contorni = new CLivello(11, "contorni [T]", RGB(255, 0, 0), 1, 0, stampato);
+    auto* tratteggi = new CLivello(12, "tratteggi [T100]", RGB(0, 255, 0), 1, 0, stampato);
+    doc->livelli.Add(contorni);
+    doc->livelli.Add(tratteggi);
+    doc->OrdinaLivelli();
+    // The outline on the earlier layer, a stand-in hatch (a segment of the hatch kind) on the later one.
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), 11));
+    auto* tratteggio = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(tratteggio, 12));
+    tratteggio->geometria.tipo = ENTE_CAMPITURA;
+    doc->livelloCorrente = tratteggi;
+
+    // Hatches first; the "[T]" layer at or below the current one 100 world units to the right.
+    std::vector<int> linee = LineeSullAsse(*v);
+    ASSERT_EQ(linee.size(), 2u);
+    int x0 = 0, x100 = 0, y = 0;
+    v->m_Scala.MondoASchermoIntero(0, 0, &x0, &y);
+    v->m_Scala.MondoASchermoIntero(100, 0, &x100, &y);
+    EXPECT_NEAR(linee[0], x0, 1);
+    EXPECT_NEAR(linee[1], x100, 1);
+    // Above the current layer it stays in place; the hatch still comes first.
+    doc->livelloCorrente = contorni;
+    tratteggio->geometria.tipo = ENTE_CAMPITURA;
+    linee = LineeSullAsse(*v);
+    ASSERT_EQ(linee.size(), 1u + (tratteggi->Visibile(contorni) ? 1u : 0u));
+    for (int x : linee) EXPECT_NEAR(x, x0, 1);
+}
+
+TEST(Vista, Opzioni)
+{
+    AmbienteVista a;
+    CWinApp* app = a.app.get();
+    struct Caso { const char* bordo; double margine; int scala; bool barra; };
+    const Caso casi[] = {{"5%", 0.05, 2, true}, {"5", 0.05, 0, false}, {"abc", 0, 1, true}, {"12.5%", 0.125, -1, true}};
+    for (const Caso& c : casi) {
+        app->WriteProfileString("", "BordoAutoscala", c.bordo);
+        app->WriteProfileInt("", "VisualizzaScala", c.scala);
+        app->WriteProfileInt("", "TastoCentro", 0);
+        app->WriteProfileInt("Sfondo", "QualitaBitmap", 3);
+        CVantrelView* v = a.NuovoDisegno();
+        ASSERT_NE(v, nullptr);
+        EXPECT_DOUBLE_EQ(v->m_Scala.Margine(), c.margine) << c.bordo;
+        EXPECT_EQ(v->m_VisualizzaScala, c.barra) << c.scala;
+        EXPECT_EQ(v->m_TastoCentro, 0);
+        EXPECT_EQ(v->m_QualitaBitmap, 3);
+    }
+    // The other tests take the defaults.
+    for (const char* chiave : {"BordoAutoscala", "VisualizzaScala", "TastoCentro"}) app->WriteProfileString("", chiave, nullptr);
+    app->WriteProfileString("Sfondo", "QualitaBitmap", nullptr);
+}
+
+TEST(Vista, DisegnoSospesoEZoomAlLimite)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const QImage prima = ImmagineBuffer(*v);
+    Aggiungi(v->GetDocument(), new CSegmento(CPuntoXYZ(-400, -400), CPuntoXYZ(400, 400)));
+    {
+        // While an outside form runs, a paint shows the last buffer unchanged.
+        CSospensioneAggiornamenti sospesa;
+        Dipingi(*v);
+        EXPECT_EQ(ImmagineBuffer(*v), prima);
+    }
+    Dipingi(*v);
+    EXPECT_NE(ImmagineBuffer(*v), prima);
+
+    // "Doppia scala" at the largest scale leaves the scale, but the saved view is replaced.
+    v->m_Scala.ImpostaScala(SCALA_MASSIMA * 0.75);
+    const double limite = v->m_Scala.Scala();
+    v->ZoomDoppio();
+    EXPECT_EQ(v->m_Scala.Scala(), limite);
+    v->m_Scala.ImpostaScala(1);
+    v->VistaPrecedente();
+    EXPECT_EQ(v->m_Scala.Scala(), limite);
+}
+
+TEST(Vista, IlMarcatoreVaSulLivelloVerificheSenzaAnnulla)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    ASSERT_NE(doc->livelloVerifiche, nullptr);
+    const QImage prima = ImmagineBuffer(*v);
+    v->AggiungiMarcatore(CPuntoXYZ(10, 20));
+    ASSERT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
+    CEnte* m = doc->livelloVerifiche->enti[0];
+    EXPECT_EQ(TipoMarcatore(m->geometria.flag), 6);
+    // Drawn into the buffer at once; nothing to undo.
+    EXPECT_NE(ImmagineBuffer(*v), prima);
+    EXPECT_FALSE(doc->Annulla());
+    EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
+}
+
+TEST(Vista, ImmaginiAdattataEQuattroVolte)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(640, 480);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
+    for (int i = 0; i < 4; ++i) Aggiungi(doc, new CSegmento(q[i], q[(i + 1) % 4]));
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(150, 100), 60));
+    Aggiungi(doc, new CCerchio(CPuntoXYZ(150, 100), 20));
+    Aggiungi(doc, new CSegmento(q[0], q[2]));
+    Aggiungi(doc, new CSegmento(q[1], q[3]));
+    for (const CPuntoXYZ& p : q) v->AggiungiMarcatore(p);
+    v->AggiungiMarcatore(CPuntoXYZ(150, 100));
+    v->Autoscala(0);
+    Dipingi(*v);
+    EXPECT_TRUE(ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_adattata.png"));
+    v->ZoomDoppio();
+    v->ZoomDoppio();
+    Dipingi(*v);
+    EXPECT_TRUE(ImmagineBuffer(*v).save(VANTREL_CARTELLA_BUILD "/vista_4x.png"));
+}
+
+TEST(Vista, LaRotellaTieneIlPuntoSottoIlCursore)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    struct Caso { short delta; double fattore; };
+    const Caso casi[] = {{120, 1.2}, {-120, 1 / 1.2}, {240, 1.2}, {0, 1 / 1.2}};
+    for (const Caso& c : casi) {
+        const CPoint client(90, 70);
+        const CPuntoXYZ prima = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
+        const double scala = v->m_Scala.Scala();
+        CPoint schermo = client;
+        v->ClientToScreen(&schermo);
+        v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(schermo.x, schermo.y));
+        EXPECT_NEAR(v->m_Scala.Scala(), scala * c.fattore, 1e-9) << c.delta;
+        const CPuntoXYZ dopo = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
+        EXPECT_NEAR(dopo.x, prima.x, 1.5 / v->m_Scala.Scala()) << c.delta;
+        EXPECT_NEAR(dopo.y, prima.y, 1.5 / v->m_Scala.Scala()) << c.delta;
+    }
+}
+
+TEST(Vista, TrascinamentiEScorrimentoAlCentro)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    v->m_TastoCentro = 1;
+    const auto invia = [&](UINT msg, UINT flags, int x, int y) { v->SendMessage(msg, flags, MAKELPARAM(x, y)); };
+    // A middle move of 3 pixels is no drag: the release glides the point to the centre.
+    const double ox = v->m_Scala.OrigineX(), oy = v->m_Scala.OrigineY();
+    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 103, 97);
+    EXPECT_EQ(v->m_Scala.OrigineX(), ox);
+    invia(WM_MBUTTONUP, 0, 100, 100);
+    const CPoint c = v->m_Scala.Client().CenterPoint();
+    EXPECT_NEAR(v->m_Scala.OrigineX() - ox, c.x - 100, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, c.y - 100, 1e-9);
+
+    // A middle drag pans by the mouse and its release does not glide.
+    const double px = v->m_Scala.OrigineX(), py = v->m_Scala.OrigineY();
+    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 110, 100);
+    invia(WM_MOUSEMOVE, MK_MBUTTON, 130, 90);
+    invia(WM_MBUTTONUP, 0, 130, 90);
+    EXPECT_NEAR(v->m_Scala.OrigineX() - px, 30, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - py, -10, 1e-9);
+
+    // Ctrl and right drag zooms; back at the press height the view saved at the press returns.
+    const double s = v->m_Scala.Scala(), zx = v->m_Scala.OrigineX();
+    invia(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, 200, 150);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 100);
+    EXPECT_NEAR(v->m_Scala.Scala(), s * 150 / 100, 1e-9);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 200);
+    EXPECT_NEAR(v->m_Scala.Scala(), s * 100 / 150, 1e-9);
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 150);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+    EXPECT_DOUBLE_EQ(v->m_Scala.OrigineX(), zx);
+    // Half the client height or more does nothing further.
+    invia(WM_MOUSEMOVE, MK_RBUTTON | MK_CONTROL, 200, 0);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
+}
+
+TEST(Vista, ChiudereLaVistaDelMotoreLaDimentica)
+{
+    AmbienteVista a;
+    CGestoreComandi motore;
+    int svuotamenti = 0;
+    ServiziDellaVista().riempiComboLivelli = [&](CVantrelDoc* d) { svuotamenti += d == nullptr; };
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelView* altra = a.NuovoDisegno();
+    ASSERT_NE(altra, nullptr);
+    motore.Vista = v;
+    // Closing a view the engine is not working in leaves it alone.
+    altra->GetDocument()->SetModifiedFlag(FALSE);
+    altra->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(motore.Vista, v);
+    EXPECT_EQ(svuotamenti, 0);
+    v->GetDocument()->SetModifiedFlag(FALSE);
+    v->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(motore.Vista, nullptr);
+    EXPECT_EQ(svuotamenti, 1);
+    ServiziDellaVista().riempiComboLivelli = nullptr;
+}
