@@ -44,19 +44,20 @@ const FontRisolto& ContestoDC::Font()
 namespace {
 
 // Whole-pixel advance of each character, as GDI measures and places them.
-std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
+std::vector<double> Posizioni(const FontRisolto& f, const Disposizione& d)
 {
-    const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
-    std::vector<double> posizioni(d->avanzamenti.size() + 1, 0.0);
-    for (size_t i = 0; i < d->avanzamenti.size(); ++i) posizioni[i + 1] = posizioni[i] + d->avanzamenti[i] + f.spaziatura;
+    std::vector<double> posizioni(d.avanzamenti.size() + 1, 0.0);
+    for (size_t i = 0; i < d.avanzamenti.size(); ++i) posizioni[i + 1] = posizioni[i] + d.avanzamenti[i] + f.spaziatura;
     return posizioni;
 }
+
+std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t) { return Posizioni(f, *DisposizioneTesto(f, t)); }
 
 int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
 
 // Text at a device reference point under the DC's alignment; returns the advance in pixels.
 void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
-                 const std::vector<double>* posizioni, UINT a, bool ruota)
+                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr)
 {
     if (!c.PuoDisegnare() || testo.isEmpty()) return;
     const FontRisolto& f = c.Font();
@@ -68,7 +69,7 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     const QColor coloreTesto = QColor::fromRgb(c.Colore(c.s.coloreTesto));
     const QColor coloreSfondo = QColor::fromRgb(c.Colore(c.s.coloreSfondo));
     const bool opaco = c.s.modoSfondo == OPAQUE;
-    const std::shared_ptr<const Disposizione> d = f.testi ? DisposizioneTesto(f, testo) : nullptr;
+    if (!d && f.testi) d = DisposizioneTesto(f, testo);
     const bool glifi = d && !d->glifi.isEmpty();
     const bool inclinato = ruota && f.inclinazione != 0;
     c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
@@ -151,9 +152,10 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     const QString t = Testo(text, length);
     if (t.isEmpty()) return TRUE;
     const FontRisolto& f = c->Font();
-    const std::vector<double> posizioni = Avanzamenti(f, t);
+    const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
+    const std::vector<double> posizioni = Posizioni(f, *d);
     const double larghezza = static_cast<int>(std::lround(posizioni.back()));
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, &posizioni, c->s.allineamento, true);
+    DisegnaRiga(*c, rif, t, larghezza, nullptr, &posizioni, c->s.allineamento, true, d);
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }
