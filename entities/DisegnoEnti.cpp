@@ -1,10 +1,5 @@
 // Drawing of the entities.
 #include <cmath>
-#include <cstring>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <unordered_map>
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -55,58 +50,12 @@ bool CEnte::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
 
 namespace {
 
-// Pens and fonts the entities draw with, made once per kind and kept for the run: a drawing has
-// few distinct ones, and a repaint would otherwise make and delete one per entity. Past the
-// bound the caller makes its own, as for any kind not kept here.
-HGDIOBJ OggettoCondiviso(const std::string& chiave, HGDIOBJ (*crea)(const std::string&))
-{
-    static std::mutex mutex;
-    static auto* tabella = new std::unordered_map<std::string, HGDIOBJ>; // handles live as long as the process
-    std::lock_guard<std::mutex> blocco(mutex);
-    auto it = tabella->find(chiave);
-    if (it != tabella->end()) return it->second;
-    if (tabella->size() >= 512) return nullptr;
-    HGDIOBJ h = crea(chiave);
-    if (h) tabella->emplace(chiave, h);
-    return h;
-}
-
-// One-pixel and null pens of a style, the ones CPenna makes for these widths.
-HPEN PennaCondivisa(int stile, int spessore, COLORREF colore)
-{
-    if (spessore > 1 || (spessore == 1 && stile == STILE_PUNTI_RADI)) return nullptr;
-    const int chiave[4] = {'P', stile, spessore <= 0 ? 0 : 1, static_cast<int>(colore)};
-    return static_cast<HPEN>(OggettoCondiviso(std::string(reinterpret_cast<const char*>(chiave), sizeof chiave), [](const std::string& k) {
-        int v[4];
-        std::memcpy(v, k.data(), sizeof v);
-        return static_cast<HGDIOBJ>(CreaPennaStile(v[1], v[2], static_cast<COLORREF>(v[3])));
-    }));
-}
-
-HFONT FontCondiviso(const LOGFONT& lf)
-{
-    std::string chiave(1, 'F');
-    chiave.append(reinterpret_cast<const char*>(&lf), sizeof lf);
-    return static_cast<HFONT>(OggettoCondiviso(chiave, [](const std::string& k) {
-        LOGFONT v;
-        std::memcpy(&v, k.data() + 1, sizeof v);
-        return static_cast<HGDIOBJ>(::CreateFontIndirect(&v));
-    }));
-}
-
-// The pen of a style selected for an entity's drawing, put back when it goes.
-void SelezionaPennaStile(std::optional<CPenna>& penna, CDC* pDC, int stile, int spessore, COLORREF colore)
-{
-    if (HPEN h = PennaCondivisa(stile, spessore, colore)) penna.emplace(pDC, h);
-    else penna.emplace(pDC, stile, spessore, colore);
-}
-
 // The pen an entity draws with: the selection pen when highlighted (not while the file preview is
 // rendered), otherwise its own style, thickness × the view's pen-width factor and colour.
-void SelezionaPennaEnte(std::optional<CPenna>& penna, CDC* pDC, CEnte& e, const CScala& scala)
+void SelezionaPennaEnte(CPenna& penna, CDC* pDC, CEnte& e, const CScala& scala)
 {
-    if (e.Evidenziato() && !AnteprimaFileInCorso) penna.emplace(pDC, PENNA_SELEZIONE);
-    else SelezionaPennaStile(penna, pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
+    if (e.Evidenziato() && !AnteprimaFileInCorso) penna.CreaPredefinita(pDC, PENNA_SELEZIONE);
+    else penna.CreaESeleziona(pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
 }
 
 // A cross of the view's marker half-size at a device point, with the world coordinates below it.
@@ -183,7 +132,7 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
     const ElementoGeometrico& g = geometria;
-    std::optional<CPenna> penna;
+    CPenna penna;
     SelezionaPennaEnte(penna, pDC, *this, scala);
     int x1, y1, x2, y2;
     scala.MondoASchermoIntero(g.x1, g.y1, &x1, &y1);
@@ -276,7 +225,7 @@ void CArco::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
     const ElementoGeometrico& g = geometria;
-    std::optional<CPenna> penna;
+    CPenna penna;
     SelezionaPennaEnte(penna, pDC, *this, scala);
     double cx, cy;
     const double s = scala.Scala();
@@ -349,8 +298,7 @@ void CCerchio::Disegna(CDC* pDC, const CScala& scala)
     double cx, cy;
     scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
     double r = std::fabs(g.raggio) * scala.Scala();
-    std::optional<CPenna> penna;
-    SelezionaPennaStile(penna, pDC, stile, spessore * scala.FattorePenna(), colore);
+    CPenna penna(pDC, stile, spessore * scala.FattorePenna(), colore);
     if (!DisegnaCerchioClippato(cx, cy, r, 0, 0, &scala.Client(), pDC)) return;
     if (Evidenziato() && !AnteprimaFileInCorso) {
         CPenna selezione(pDC, PENNA_SELEZIONE);
@@ -379,8 +327,7 @@ namespace {
 // The line drawn once more with the selection pen over a highlighted one.
 void DisegnaLineaEnte(CEnte& e, CDC* pDC, const CScala& scala, double x1, double y1, double x2, double y2)
 {
-    std::optional<CPenna> penna;
-    SelezionaPennaStile(penna, pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
+    CPenna penna(pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
     if (!DisegnaLineaClippata(x1, y1, x2, y2, &scala.Client(), pDC)) return;
     if (e.Evidenziato() && !AnteprimaFileInCorso) {
         CPenna selezione(pDC, PENNA_SELEZIONE);
@@ -469,10 +416,9 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
     lf.lfStrikeOut = (stileFont & 4) != 0;
     lf.lfCharSet = DEFAULT_CHARSET;
     CopiaTestoLimitato(lf.lfFaceName, nomeFont, LF_FACESIZE);
-    CFont proprio;
-    HFONT condiviso = FontCondiviso(lf);
-    if (!condiviso) proprio.CreateFontIndirect(&lf);
-    CFont* vecchioFont = pDC->SelectObject(condiviso ? CFont::FromHandle(condiviso) : &proprio);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* vecchioFont = pDC->SelectObject(&font);
     COLORREF vecchioColore = pDC->SetTextColor(colore);
     UINT vecchioAllineamento = pDC->SetTextAlign(static_cast<UINT>(allineamento));
     CPuntoXYZ d = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);
