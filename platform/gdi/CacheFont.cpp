@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/detail/QtTesto.h"
@@ -102,11 +103,12 @@ struct ChiaveFont
     char faccia[LF_FACESIZE];
     double scalaX, scalaY;
     int dpiY;
+    std::thread::id filo; // Qt's font engines belong to the thread that loaded them
     bool operator==(const ChiaveFont& o) const
     {
         return altezza == o.altezza && larghezza == o.larghezza && inclinazione == o.inclinazione && peso == o.peso &&
                corsivo == o.corsivo && sottolineato == o.sottolineato && barrato == o.barrato && qualita == o.qualita &&
-               famiglia == o.famiglia && scalaX == o.scalaX && scalaY == o.scalaY && dpiY == o.dpiY &&
+               famiglia == o.famiglia && scalaX == o.scalaX && scalaY == o.scalaY && dpiY == o.dpiY && filo == o.filo &&
                std::strncmp(faccia, o.faccia, LF_FACESIZE) == 0;
     }
 };
@@ -130,6 +132,7 @@ struct HashChiave
         mescola(bx);
         mescola(by);
         mescola(static_cast<uint32_t>(k.dpiY));
+        mescola(std::hash<std::thread::id>()(k.filo));
         return static_cast<size_t>(h);
     }
 };
@@ -160,7 +163,8 @@ FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpi
 {
     if (!g_attiva.load(std::memory_order_relaxed)) return Risolvi(lf, scalaX, scalaY, dpiY);
     ChiaveFont k{lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut,
-                 lf.lfQuality, static_cast<BYTE>(lf.lfPitchAndFamily & 0xF0), {}, scalaX, scalaY, dpiY};
+                 lf.lfQuality, static_cast<BYTE>(lf.lfPitchAndFamily & 0xF0), {}, scalaX, scalaY, dpiY,
+                 std::this_thread::get_id()};
     std::strncpy(k.faccia, lf.lfFaceName, LF_FACESIZE - 1);
     Cache& c = C();
     {
