@@ -21,7 +21,7 @@ namespace {
 
 // Bounds: a drawing uses a handful of fonts and a few thousand distinct labels; past the bound
 // a table starts again empty rather than growing.
-constexpr size_t MASSIMO_FONT = 256;
+constexpr size_t MASSIMO_FONT = 64;
 constexpr size_t MASSIMO_TESTI = 4096;
 
 std::atomic<bool> g_attiva{true};
