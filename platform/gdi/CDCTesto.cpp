@@ -1,11 +1,13 @@
 // Fonts resolved for the device, and text output: TextOut, ExtTextOut, DrawText, measures.
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
@@ -14,22 +16,6 @@
 using namespace gdi;
 
 namespace {
-
-void Sostituzioni()
-{
-    static std::once_flag fatto;
-    std::call_once(fatto, [] {
-        const QStringList sans{"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"};
-        const QStringList mono{"Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"};
-        const QStringList serif{"Liberation Serif", "Tinos", "Nimbus Roman", "DejaVu Serif"};
-        for (const char* n : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Arial", "Helvetica",
-                              "System", "Tahoma", "Segoe UI", "Verdana"})
-            QFont::insertSubstitutions(n, sans);
-        for (const char* n : {"Courier", "Courier New", "Lucida Console", "Terminal", "Fixedsys", "Consolas"})
-            QFont::insertSubstitutions(n, mono);
-        for (const char* n : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(n, serif);
-    });
-}
 
 QString Testo(LPCSTR text, int length)
 {
@@ -44,59 +30,13 @@ LONG Intero(double v) { return static_cast<LONG>(std::lround(v)); }
 const FontRisolto& ContestoDC::Font()
 {
     if (fontValido) return fontRisolto;
-    Sostituzioni();
     LOGFONT lf{};
     if (s.font) lf = s.font->lf;
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-    QFont f;
-    const char* faccia = lf.lfFaceName[0] ? lf.lfFaceName : "MS Sans Serif";
-    f.setFamily(InQString(faccia));
-    switch (lf.lfPitchAndFamily & 0xF0) {
-    case FF_ROMAN: f.setStyleHint(QFont::Serif); break;
-    case FF_MODERN: f.setStyleHint(QFont::Monospace); break;
-    case FF_SWISS: f.setStyleHint(QFont::SansSerif); break;
-    default: break;
-    }
-    // GDI draws text without anti-aliasing unless asked; fixed pixels keep drawings repeatable.
-    f.setStyleStrategy(lf.lfQuality == ANTIALIASED_QUALITY ? QFont::PreferDefault : QFont::NoAntialias);
-    f.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight ? lf.lfWeight : FW_NORMAL, 1, 1000)));
-    f.setItalic(lf.lfItalic != 0);
-    f.setUnderline(lf.lfUnderline != 0);
-    f.setStrikeOut(lf.lfStrikeOut != 0);
     const double scalaY = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaY());
     const double scalaX = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaX());
-    double em;
-    if (lf.lfHeight == 0) {
-        em = 12.0 * dpiY / 96.0;
-    } else if (lf.lfHeight < 0) {
-        em = -static_cast<double>(lf.lfHeight) * scalaY; // character height
-    } else {
-        // Cell height: ascent plus descent.
-        const double cella = lf.lfHeight * scalaY;
-        QFont prova(f);
-        prova.setPixelSize(std::max(1, static_cast<int>(std::lround(cella))));
-        QFontMetricsF m(prova);
-        const double altezza = m.ascent() + m.descent();
-        em = altezza > 0 ? cella * cella / altezza : cella;
-    }
-    em = std::clamp(em, 1.0, 32767.0);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
-    if (lf.lfWidth > 0) {
-        QFontMetricsF m(f);
-        const double media = m.averageCharWidth();
-        if (media > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth * scalaX / media)), 1, 4000));
-    }
-    f.setKerning(false); // GDI adds whole advances, character by character
-    QFontMetrics m(f);
+    fontRisolto = RisolviFont(lf, scalaX, scalaY, dpiY);
     fontRisolto.spaziatura = s.spaziatura * scalaX;
-    fontRisolto.font = f;
-    fontRisolto.ascesa = m.ascent();
-    fontRisolto.discesa = m.descent();
-    fontRisolto.interlinea = std::max(0, m.leading());
-    fontRisolto.emPixel = f.pixelSize();
-    fontRisolto.mediaCarattere = m.averageCharWidth();
-    fontRisolto.massimoCarattere = m.maxWidth();
-    fontRisolto.inclinazione = lf.lfEscapement / 10.0;
     fontValido = true;
     return fontRisolto;
 }
@@ -104,20 +44,20 @@ const FontRisolto& ContestoDC::Font()
 namespace {
 
 // Whole-pixel advance of each character, as GDI measures and places them.
-std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
+std::vector<double> Posizioni(const FontRisolto& f, const Disposizione& d)
 {
-    const QFontMetrics m(f.font);
-    std::vector<double> posizioni(static_cast<size_t>(t.size()) + 1, 0.0);
-    for (qsizetype i = 0; i < t.size(); ++i)
-        posizioni[static_cast<size_t>(i) + 1] = posizioni[static_cast<size_t>(i)] + m.horizontalAdvance(t[i]) + f.spaziatura;
+    std::vector<double> posizioni(d.avanzamenti.size() + 1, 0.0);
+    for (size_t i = 0; i < d.avanzamenti.size(); ++i) posizioni[i + 1] = posizioni[i] + d.avanzamenti[i] + f.spaziatura;
     return posizioni;
 }
+
+std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t) { return Posizioni(f, *DisposizioneTesto(f, t)); }
 
 int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
 
 // Text at a device reference point under the DC's alignment; returns the advance in pixels.
 void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
-                 const std::vector<double>* posizioni, UINT a, bool ruota)
+                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr)
 {
     if (!c.PuoDisegnare() || testo.isEmpty()) return;
     const FontRisolto& f = c.Font();
@@ -129,17 +69,46 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     const QColor coloreTesto = QColor::fromRgb(c.Colore(c.s.coloreTesto));
     const QColor coloreSfondo = QColor::fromRgb(c.Colore(c.s.coloreSfondo));
     const bool opaco = c.s.modoSfondo == OPAQUE;
+    if (!d && f.testi) d = DisposizioneTesto(f, testo);
+    const bool glifi = d && !d->glifi.isEmpty();
+    const bool inclinato = ruota && f.inclinazione != 0;
     c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
+        const std::vector<double> propri = posizioni ? std::vector<double>{} : Avanzamenti(f, testo);
+        const std::vector<double>& pos = posizioni ? *posizioni : propri;
+        // The same glyphs at the same points as character by character below, without shaping each
+        // character again: x to 1/64 pixel towards zero, as a line's start is taken, then moved
+        // to the reference point.
+        const bool raster = glifi && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+        auto corsa = [&](QPointF origine) {
+            QList<QPointF> punti(testo.size());
+            for (qsizetype i = 0; i < testo.size(); ++i)
+                punti[i] = QPointF(origine.x() + static_cast<int>((dx + pos[static_cast<size_t>(i)]) * 64.0) / 64.0,
+                                   origine.y() + base);
+            QGlyphRun r;
+            r.setRawFont(d->grezzo);
+            r.setGlyphIndexes(d->glifi);
+            r.setPositions(punti);
+            return r;
+        };
+        if (raster && !ritaglio && !opaco && !inclinato && p.transform().isIdentity()) {
+            const QPen penna = p.pen();
+            p.setPen(coloreTesto);
+            p.drawGlyphRun(QPointF(), corsa(rif));
+            p.setPen(penna);
+            return;
+        }
         p.save();
         if (ritaglio) p.setClipRect(*ritaglio, Qt::IntersectClip);
         p.translate(rif);
-        if (ruota && f.inclinazione != 0) p.rotate(-f.inclinazione);
+        if (inclinato) p.rotate(-f.inclinazione);
         if (opaco) p.fillRect(QRectF(dx, base - f.ascesa, larghezza, f.ascesa + f.discesa), coloreSfondo);
-        p.setFont(f.font);
         p.setPen(coloreTesto);
-        const std::vector<double> propri = posizioni ? std::vector<double>{} : Avanzamenti(f, testo);
-        const std::vector<double>& pos = posizioni ? *posizioni : propri;
-        for (int i = 0; i < testo.size(); ++i) p.drawText(QPointF(dx + pos[static_cast<size_t>(i)], base), QString(testo[i]));
+        if (raster && p.transform().type() <= QTransform::TxTranslate) {
+            p.drawGlyphRun(QPointF(), corsa(QPointF()));
+        } else {
+            p.setFont(f.font);
+            for (int i = 0; i < testo.size(); ++i) p.drawText(QPointF(dx + pos[static_cast<size_t>(i)], base), QString(testo[i]));
+        }
         p.restore();
     });
 }
@@ -183,8 +152,10 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     const QString t = Testo(text, length);
     if (t.isEmpty()) return TRUE;
     const FontRisolto& f = c->Font();
-    const double larghezza = Larghezza(f, t);
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, nullptr, c->s.allineamento, true);
+    const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
+    const std::vector<double> posizioni = Posizioni(f, *d);
+    const double larghezza = static_cast<int>(std::lround(posizioni.back()));
+    DisegnaRiga(*c, rif, t, larghezza, nullptr, &posizioni, c->s.allineamento, true, d);
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }

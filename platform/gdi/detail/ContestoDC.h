@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/DCRegistratore.h"
+#include "platform/gdi/detail/CacheFont.h"
 #include "platform/gdi/detail/Oggetti.h"
 
 class QPrinter;
@@ -56,20 +57,6 @@ struct StatoDC
 };
 
 enum class TipoContesto { Memoria, Immagine, Dispositivo, Schermo, Stampante };
-
-// The font of the DC resolved for its device and map mode.
-struct FontRisolto
-{
-    QFont font;
-    double ascesa = 0;    // device pixels
-    double discesa = 0;
-    double interlinea = 0;
-    double emPixel = 0;
-    double mediaCarattere = 0;
-    double massimoCarattere = 0;
-    double inclinazione = 0; // degrees, counter-clockwise
-    double spaziatura = 0;   // extra pixels after each character
-};
 
 class ContestoDC
 {

@@ -1,0 +1,56 @@
+// Fonts resolved once per logical font and scale, and the advances of strings drawn again: a
+// drawing asks for the same few fonts and labels on every repaint.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace gdi {
+
+class CacheTesti;
+
+// The font of the DC resolved for its device and map mode.
+struct FontRisolto
+{
+    QFont font;
+    double ascesa = 0;    // device pixels
+    double discesa = 0;
+    double interlinea = 0;
+    double emPixel = 0;
+    double mediaCarattere = 0;
+    double massimoCarattere = 0;
+    double inclinazione = 0; // degrees, counter-clockwise
+    double spaziatura = 0;   // extra pixels after each character
+    std::shared_ptr<CacheTesti> testi; // strings measured in this font; null when the cache is off
+};
+
+// The whole-pixel advance of each character of a string, as GDI places them; with the cache on,
+// also the glyph of each character in the font's own face, when every character has one and
+// the font draws no lines (the string is then drawn as one run of glyphs, not character by
+// character through the shaper).
+struct Disposizione
+{
+    std::vector<int> avanzamenti;
+    QRawFont grezzo;
+    QList<quint32> glifi; // empty: drawn character by character
+};
+
+// The font for a LOGFONT at the map mode's scale (1 in MM_TEXT) and the device's vertical dpi,
+// from the cache when it was resolved before.
+FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpiY);
+
+// The advances of t in f, kept with the font when the cache is on.
+std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, const QString& t);
+
+// Off: every font resolved and every string measured afresh (the comparison the tests make).
+void ImpostaCacheFont(bool attiva);
+bool CacheFontAttiva();
+
+} // namespace gdi

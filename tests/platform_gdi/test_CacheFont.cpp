@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <cstring>
+#include <string>
+
+#include "Tela.h"
+#include "platform/gdi/detail/CacheFont.h"
+
+namespace {
+
+struct Carattere
+{
+    const char* faccia;
+    LONG altezza, inclinazione, peso;
+    BYTE corsivo, sottolineato, barrato;
+};
+
+// Faces, sizes (character and cell heights), weights, slants, lines and angles.
+const Carattere CARATTERI[] = {
+    {"Arial", -11, 0, FW_NORMAL, 0, 0, 0},        {"Arial", -17, 0, FW_BOLD, 0, 0, 0},
+    {"Times New Roman", -14, 0, FW_NORMAL, 1, 0, 0}, {"Times New Roman", 23, 0, FW_NORMAL, 0, 0, 0},
+    {"Courier New", -13, 0, FW_NORMAL, 0, 0, 0},  {"Courier New", -9, 0, FW_BOLD, 1, 0, 0},
+    {"Arial", -15, 0, FW_NORMAL, 0, 1, 0},        {"Arial", -15, 0, FW_NORMAL, 0, 0, 1},
+    {"Arial", -16, 450, FW_NORMAL, 0, 0, 0},      {"Times New Roman", -19, 900, FW_NORMAL, 0, 0, 0},
+    {"Courier New", -12, 1800, FW_NORMAL, 0, 0, 0}, {"", 0, 0, 0, 0, 0, 0},
+};
+
+const UINT ALLINEAMENTI[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_TOP,
+                             TA_LEFT | TA_BASELINE};
+
+// Every printable Windows-1252 character, in lines of 32.
+std::string Tabella(int riga)
+{
+    std::string s;
+    for (int c = 0x20 + 32 * riga; c < 0x20 + 32 * (riga + 1) && c < 0x100; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+// A page of texts through every text call, in device units and in a scaled map mode.
+void DisegnaPagina(CDC& dc)
+{
+    dc.SetBkColor(RGB(255, 255, 160));
+    for (int passata = 0; passata < 2; ++passata) {
+        if (passata == 1) {
+            // Fractional device positions: text placed between pixels.
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(1000, 1000);
+            dc.SetViewportExt(1337, 1291);
+            dc.SetViewportOrg(3, 400);
+            dc.SetTextCharacterExtra(1);
+        }
+        int y = 20;
+        for (size_t i = 0; i < std::size(CARATTERI); ++i) {
+            const Carattere& k = CARATTERI[i];
+            LOGFONT lf{};
+            lf.lfHeight = k.altezza;
+            lf.lfEscapement = k.inclinazione;
+            lf.lfWeight = k.peso;
+            lf.lfItalic = k.corsivo;
+            lf.lfUnderline = k.sottolineato;
+            lf.lfStrikeOut = k.barrato;
+            std::strcpy(lf.lfFaceName, k.faccia);
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            CFont* vecchio = dc.SelectObject(&f);
+            dc.SetTextColor(RGB(40 * i % 256, 90 * i % 256, 200 - 15 * static_cast<int>(i)));
+            dc.SetBkMode(i % 3 == 0 ? OPAQUE : TRANSPARENT);
+            for (size_t a = 0; a < std::size(ALLINEAMENTI); ++a) {
+                dc.SetTextAlign(ALLINEAMENTI[a]);
+                const std::string t = i % 2 ? Tabella(static_cast<int>((i + a) % 7)) : "Pezzo " + std::to_string(i * 7 + a);
+                dc.TextOut(30 + 140 * static_cast<int>(a), y, t.c_str(), static_cast<int>(t.size()));
+            }
+            // The same text drawn again, where the layout comes from the cache.
+            dc.TextOut(760, y + 3, "Pezzo 12", 8);
+            dc.TextOut(900, y + 3, "Pezzo 12", 8);
+            const INT passi[] = {9, 11, 7, 13, 10};
+            CRect r(1000, y - 5, 1100, y + 12);
+            dc.ExtTextOut(1000, y, ETO_CLIPPED | ETO_OPAQUE, &r, "ABCDE", 5, passi);
+            CRect riquadro(1110, y - 8, 1270, y + 28);
+            dc.DrawText("Testo a capo & centrato\nseconda riga", -1, &riquadro, DT_CENTER | DT_WORDBREAK);
+            dc.SelectObject(vecchio);
+            y += 32;
+        }
+    }
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    dc.SetTextCharacterExtra(0);
+}
+
+QImage Pagina(bool cache, bool dib)
+{
+    gdi::ImpostaCacheFont(cache);
+    QImage immagine;
+    if (!dib) {
+        Tela t(1280, 800);
+        DisegnaPagina(t.dc);
+        immagine = t.Immagine().convertToFormat(QImage::Format_RGB32);
+    } else {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 1280;
+        info.bmiHeader.biHeight = 800;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP b = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ vecchia = SelectObject(dc.GetSafeHdc(), b);
+        dc.PatBlt(0, 0, 1280, 800, WHITENESS);
+        DisegnaPagina(dc);
+        immagine = QImage(static_cast<const uchar*>(bits), 1280, 800, QImage::Format_RGB32).mirrored().copy();
+        SelectObject(dc.GetSafeHdc(), vecchia);
+        DeleteObject(b);
+    }
+    gdi::ImpostaCacheFont(true);
+    return immagine;
+}
+
+} // namespace
+
+TEST(CacheFont, UnaPaginaDiTestiHaGliStessiPixelConESenzaCache)
+{
+    for (bool dib : {false, true}) {
+        SCOPED_TRACE(dib ? "DIB section" : "compatible bitmap");
+        const QImage senza = Pagina(false, dib);
+        const QImage prima = Pagina(true, dib);  // cache filled while drawing
+        const QImage dopo = Pagina(true, dib);   // every font and string from the cache
+        int inchiostro = 0;
+        for (int y = 0; y < senza.height(); ++y) {
+            const QRgb* riga = reinterpret_cast<const QRgb*>(senza.constScanLine(y));
+            for (int x = 0; x < senza.width(); ++x) inchiostro += (riga[x] & 0xFFFFFFu) != 0xFFFFFFu;
+        }
+        EXPECT_GT(inchiostro, 40000);
+        int diversi = 0;
+        for (const QImage* altra : {&prima, &dopo}) {
+            ASSERT_EQ(altra->size(), senza.size());
+            for (int y = 0; y < senza.height(); ++y)
+                if (std::memcmp(senza.constScanLine(y), altra->constScanLine(y), static_cast<size_t>(senza.width()) * 4)) ++diversi;
+        }
+        EXPECT_EQ(diversi, 0) << "rows that differ";
+        if (!dib) {
+            senza.save(QDir::current().filePath("CacheFont_pagina.png"));
+            if (diversi) prima.save(QDir::current().filePath("CacheFont_pagina_cache.png"));
+        }
+    }
+}
+
+TEST(CacheFont, LeMisureNonCambianoConLaCache)
+{
+    for (const Carattere& k : CARATTERI) {
+        LOGFONT lf{};
+        lf.lfHeight = k.altezza;
+        lf.lfWeight = k.peso;
+        lf.lfItalic = k.corsivo;
+        std::strcpy(lf.lfFaceName, k.faccia);
+        CSize misure[2];
+        TEXTMETRIC tm[2]{};
+        for (int cache = 0; cache < 2; ++cache) {
+            gdi::ImpostaCacheFont(cache != 0);
+            Tela t(16, 16);
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            t.dc.SelectObject(&f);
+            misure[cache] = t.dc.GetTextExtent("Pezzo 12 W", 10);
+            t.dc.GetTextMetrics(&tm[cache]);
+        }
+        EXPECT_EQ(misure[0], misure[1]) << k.faccia << " " << k.altezza;
+        EXPECT_EQ(std::memcmp(&tm[0], &tm[1], sizeof(TEXTMETRIC)), 0) << k.faccia << " " << k.altezza;
+    }
+    gdi::ImpostaCacheFont(true);
+}
