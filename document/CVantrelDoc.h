@@ -434,6 +434,23 @@ public:
     CEnte* CreaArcoComplementare(CEnte* arco);
     // The arc erased, its full circle added with the arc's attributes to the arc's layer.
     CEnte* ArcoInCerchio(CEnte* arco);
+    // Conversions: the entity replaced on its layer by its pieces (the number of pieces, 0 when it
+    // has no such division or the pieces could not be added: then it stays, still selected).
+    int InSegmentiTolleranza(CEnte* ente, double tolleranza);
+    int InSegmentiQuantita(CEnte* ente, int quante);
+    int InArchi(CEnte* ente, int quante, double angoloIniziale = 0);
+    int EsplodiEnte(CEnte* curva);
+    // Point entities at the ends of the pieces, on the current layer; the entity stays.
+    int InPuntiTolleranza(CEnte* ente, double tolleranza);
+    int InPuntiNumero(CEnte* ente, int quante);
+    // The selected entities of the editable layers; the number converted.
+    int SelezioneInSegmentiTolleranza(double tolleranza);
+    int SelezioneInSegmentiQuantita(int quante);
+    int SelezioneInPuntiTolleranza(double tolleranza);
+    int SelezioneInPuntiNumero(int quante);
+    int SelezioneCurveInEnti();
+    // The curve, or every curve (selected only when asked); the number exploded.
+    int EsplodiCurve(CEnte* curva, bool soloSelezionati, bool aggiorna);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
