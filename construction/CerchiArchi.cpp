@@ -130,9 +130,10 @@ CEnte* CVantrelDoc::ArcoInCerchio(CEnte* arco)
     if (!arco || arco->Tipo() != ENTE_ARCO) return nullptr;
     const ElementoGeometrico& g = arco->geometria;
     auto* cerchio = new CCerchio(g.xc, g.yc, g.zc, g.raggio);
-    EliminaEnte(arco);
     cerchio->CopiaAttributi(arco);
+    // The circle first: when its layer refuses it the arc stays and nothing is recorded.
     if (!AggiungiEnteNelSuoLivello(cerchio)) return nullptr;
+    EliminaEnte(arco);
     UpdateAllViews(nullptr, -1, cerchio);
     return cerchio;
 }

@@ -194,6 +194,21 @@ TEST_F(Costruzioni, ArcoInCerchioTieneGliAttributi)
     AnnullaRipristina(prima);
 }
 
+TEST_F(Costruzioni, ArcoInCerchioRifiutatoLasciaLArco)
+{
+    CArco* arco = new CArco(CPuntoXYZ(1, 2, 3), 4, 0.5, 2);
+    ASSERT_TRUE(doc.AggiungiEnteAlLivello(arco, 1));
+    doc.annulla.Close();
+    doc.annulla.New(&doc, nullptr);
+    // No layer with the arc's number and no current layer to take the circle.
+    arco->numeroLivello = 9;
+    doc.livelloCorrente = nullptr;
+    EXPECT_EQ(doc.ArcoInCerchio(arco), nullptr);
+    EXPECT_FALSE(arco->Cancellato());
+    EXPECT_EQ(Presenti(doc), std::vector<CEnte*>{arco});
+    EXPECT_TRUE(doc.annulla.PassoVuoto());
+}
+
 TEST_F(Costruzioni, AzzeraBitEntiSaltaSospesiECancellati)
 {
     for (int i = 0; i < 3; ++i) {
