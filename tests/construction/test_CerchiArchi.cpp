@@ -86,3 +86,35 @@ TEST_F(Costruzioni, CerchiEArchiTabella)
         AnnullaRipristina(prima);
     }
 }
+
+// Tangent to both picked entities, or through the point where an entity is missing.
+TEST_F(Costruzioni, RaggioETangenzeToccanoGliEnti)
+{
+    CSegmento asseX(-10, 0, 0, 10, 0, 0), asseY(0, -10, 0, 0, 10, 0);
+    struct Caso
+    {
+        const char* nome;
+        CEnte* e1;
+        CPuntoXYZ q1;
+        CEnte* e2;
+        CPuntoXYZ q2;
+        bool arco;
+    };
+    const Caso casi[] = {
+        {"cerchio tra due rette", &asseX, {2, 0, 0}, &asseY, {0, 2, 0}, false},
+        {"cerchio da una retta a un punto", &asseX, {2, 0, 0}, nullptr, {1, 4, 0}, false},
+        {"arco tra due rette", &asseX, {2, 0, 0}, &asseY, {0, 2, 0}, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        CEnte* e = c.arco ? doc.CreaArcoRaggioTangenze(c.e1, c.q1, c.e2, c.q2, 3, 0, 0)
+                          : doc.CreaCerchioRaggioTangenze(c.e1, c.q1, c.e2, c.q2, 3);
+        ASSERT_NE(e, nullptr);
+        const ElementoGeometrico& g = e->geometria;
+        EXPECT_NEAR(std::fabs(g.raggio), 3, 1e-6);
+        EXPECT_NEAR(std::fabs(g.yc), 3, 1e-6);
+        if (c.e2) EXPECT_NEAR(std::fabs(g.xc), 3, 1e-6);
+        else EXPECT_NEAR(Ipotenusa(g.xc - c.q2.x, g.yc - c.q2.y), 3, 1e-6);
+    }
+}
