@@ -11,6 +11,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>)
 endif()
 
+# lld links the sanitized test programs in about two thirds of the CPU time of the default linker.
+option(VANTREL_LLD "Link with lld when it is installed" ON)
+find_program(VANTREL_LD_LLD ld.lld)
+if(VANTREL_LLD AND VANTREL_LD_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Links of sanitized programs take a few GB each: run as many at once as memory allows (Ninja),
 # however many compile jobs there are.
 if(CMAKE_GENERATOR MATCHES "Ninja")
