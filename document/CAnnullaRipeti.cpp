@@ -194,6 +194,20 @@ bool CAnnullaRipeti::Inserisci(CObArray CPassoAnnulla::*lista, CObject* oggetto)
     return true;
 }
 
+INT_PTR CAnnullaRipeti::AggiuntiNelPasso() const
+{
+    if (!aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return 0;
+    return passi[indiceAperto]->aggiunti.GetSize();
+}
+
+void CAnnullaRipeti::RitiraAggiunti(INT_PTR conservati)
+{
+    if (!aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return;
+    CPassoAnnulla* passo = passi[indiceAperto];
+    if (passo->aggiunti.GetSize() > conservati) passo->aggiunti.SetSize(conservati);
+    passoVuoto = passo->Vuoto();
+}
+
 bool CAnnullaRipeti::InsertNew(CObject* oggetto)
 {
     return Inserisci(&CPassoAnnulla::aggiunti, oggetto);

@@ -57,6 +57,10 @@ public:
     bool InsertNew(CObject* oggetto);
     bool InsertDeleted(CObject* oggetto);
     bool InsertReplaced(CObject* oggetto);
+    // The objects the open step records as added (0 with no open step), and the taking back of
+    // the last ones, for an operation that removes again what it added before failing.
+    INT_PTR AggiuntiNelPasso() const;
+    void RitiraAggiunti(INT_PTR conservati);
     // False, silently, when no step is open or recording is off.
     bool SetFlag(int flag);
     bool Undo(const RichiamoAnnulla& richiamo);

@@ -394,6 +394,75 @@ public:
     int CalcolaVoronoi(class CVoronoi* motore, double angolo, double distanza, CArray<CProfilo*, CProfilo*>& profili,
                        CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp);
     int LineaCentraleVoronoi(CArray<CProfilo*, CProfilo*>& profili, double angolo, CArrayEnti& risultato);
+    // Entity factory and constructions (defined with the constructions)
+    // Adds to the current layer and shows the entity; an infinite line is first clipped to the
+    // active view unless "LineeInfinite" is set. The entity added, or none (the entity is gone).
+    CEnte* AggiungiEMostra(CEnte* ente);
+    // Mode 1: to the layer with that number; otherwise to the current layer.
+    CEnte* AggiungiEMostraNelLivello(CEnte* ente, int modo, int numeroLivello);
+    // All or nothing: on 0 the replaced entity stays, nothing of the list was added and the list's
+    // entities are gone (the list emptied).
+    int SostituisciConLista(CArrayEnti* lista, CEnte* sostituito, bool nelSuoLivello);
+    // Clears the bits in the element flags of every entity of the layers not suspended; counts them.
+    int AzzeraBitEnti(int maschera);
+    CEnte* CreaSegmento(CPuntoXYZ inizio, CPuntoXYZ fine);
+    CEnte* CreaLineaTangenteArco(CPuntoXYZ punto, CEnte* arco, CPuntoXYZ scelto);
+    CEnte* CreaLineaTangenteDueArchi(CEnte* arco1, CPuntoXYZ scelto1, CEnte* arco2, CPuntoXYZ scelto2);
+    CEnte* CreaParallela(CEnte* linea, CPuntoXYZ punto, double distanza);
+    void CreaParallelaPerPunto(CEnte* linea, CPuntoXYZ punto);
+    CEnte* CreaPerpendicolare(CEnte* ente, CPuntoXYZ punto);
+    CEnte* CreaLineaOrizzontale(CPuntoXYZ punto);
+    CEnte* CreaLineaVerticale(CPuntoXYZ punto);
+    CEnte* CreaLineaInclinata(CPuntoXYZ punto, CEnte* linea, double gradi);
+    CEnte* CreaLineaInclinataTangente(CEnte* arco, CEnte* linea, CPuntoXYZ scelto, double gradi);
+    CEnte* CreaLineaTangenteConAngolo(CEnte* ente, double gradi);
+    CEnte* CreaLineaTangenteDaEstremita(CEnte* ente, CPuntoXYZ scelto, double distanza);
+    // Adds its lines one by one; always none.
+    CEnte* CreaMediana(CEnte* linea1, CPuntoXYZ scelto1, CEnte* linea2, CPuntoXYZ scelto2, int quante);
+    // Circles and arcs; angles in radians.
+    CEnte* CreaCerchioCentroRaggio(CPuntoXYZ centro, double raggio);
+    CEnte* CreaCerchioCentroPunto(CPuntoXYZ centro, CPuntoXYZ punto);
+    CEnte* CreaCerchioDuePuntiRaggio(CPuntoXYZ punto1, CPuntoXYZ punto2, double raggio);
+    CEnte* CreaCerchioTrePunti(CPuntoXYZ punto1, CPuntoXYZ punto2, CPuntoXYZ punto3);
+    CEnte* CreaCerchioCentroTangenza(CPuntoXYZ centro, CEnte* ente);
+    CEnte* CreaCerchioRaggioTangenza(CPuntoXYZ punto, CEnte* ente, CPuntoXYZ cursore, double raggio);
+    CEnte* CreaCerchioRaggioTangenze(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, double raggio);
+    CEnte* CreaCerchioTangenteTreEnti(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, CEnte* ente3,
+                                      CPuntoXYZ punto3);
+    CEnte* CreaArcoCentroRaggio(CPuntoXYZ centro, double raggio, double inizio, double fine);
+    CEnte* CreaArcoCentroPunto(CPuntoXYZ centro, CPuntoXYZ punto, double inizio, double fine);
+    CEnte* CreaArcoDuePuntiRaggio(CPuntoXYZ punto1, CPuntoXYZ punto2, double raggio, double inizio, double fine);
+    CEnte* CreaArcoTrePunti(CPuntoXYZ punto1, CPuntoXYZ punto2, CPuntoXYZ punto3);
+    CEnte* CreaArcoCentroPartenzaArrivo(CPuntoXYZ centro, CPuntoXYZ partenza, CPuntoXYZ arrivo);
+    CEnte* CreaArcoCentroTangenza(CPuntoXYZ centro, CEnte* ente, double inizio, double fine);
+    CEnte* CreaArcoRaggioTangenze(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, double raggio,
+                                  double inizio, double fine);
+    CEnte* CreaArcoTangenteTreEnti(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, CEnte* ente3,
+                                   CPuntoXYZ punto3);
+    CEnte* CreaArcoPuntoTangenza(CEnte* ente, CPuntoXYZ scelto, CPuntoXYZ punto);
+    CEnte* CreaArcoComplementare(CEnte* arco);
+    // The arc erased, its full circle added with the arc's attributes to the arc's layer.
+    CEnte* ArcoInCerchio(CEnte* arco);
+    // Conversions: the entity replaced on its layer by its pieces (the number of pieces, 0 when it
+    // has no such division or the pieces could not be added: then it stays, still selected).
+    int InSegmentiTolleranza(CEnte* ente, double tolleranza);
+    int InSegmentiQuantita(CEnte* ente, int quante);
+    int InArchi(CEnte* ente, int quante, double angoloIniziale = 0);
+    int EsplodiEnte(CEnte* curva);
+    // Point entities at the ends of the pieces, on the current layer; the entity stays.
+    int InPuntiTolleranza(CEnte* ente, double tolleranza);
+    int InPuntiNumero(CEnte* ente, int quante);
+    // The selected entities of the editable layers; the number converted.
+    int SelezioneInSegmentiTolleranza(double tolleranza);
+    int SelezioneInSegmentiQuantita(int quante);
+    int SelezioneInPuntiTolleranza(double tolleranza);
+    int SelezioneInPuntiNumero(int quante);
+    int SelezioneCurveInEnti();
+    // The curve, or every curve (selected only when asked); the number exploded.
+    int EsplodiCurve(CEnte* curva, bool soloSelezionati, bool aggiorna);
+    // The part of an infinite line inside the active view as a new segment, or none (no active
+    // view, line outside it); set by the layer that owns the views.
+    static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
 
 public:
     // Hatching operations (defined with the hatches)
