@@ -12,6 +12,7 @@
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "platform/gdi/CBitmap.h"
+#include "platform/gdi/detail/BitmapQt.h"
 #include "platform/gdi/CDC.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
