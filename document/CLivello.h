@@ -105,6 +105,10 @@ public:
     // Positions, in array order, of the entities whose extents meet r (closed): what a drawing
     // of r visits.
     void EntiInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni);
+    // Positions, in array order, of every entity whose Estensione() may meet r: those whose
+    // extents meet it and every entity other than a point, segment or arc (blocks and hatches
+    // have extents of their own).
+    void PossibiliInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni);
     // The layer's spatial index, current (built or brought up to date here).
     IndiceEnti& Indice();
 

@@ -220,12 +220,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         // are all tried), and a rejected try changes nothing.
         const CQuadrotto f = finestra ? Allarga(*finestra, 2 * TOLLERANZA_GEOMETRICA) : CQuadrotto();
         if (finestra && !(flagRicerca & CERCA_CENTRO) && ix.Stima(f) < n / 4) {
-            ix.Cerca(enti, f, 0, candidati);
-            const std::vector<INT_PTR>& speciali = ix.Speciali();
-            const size_t meta = candidati.size();
-            candidati.insert(candidati.end(), speciali.begin(), speciali.end());
-            std::inplace_merge(candidati.begin(), candidati.begin() + static_cast<std::ptrdiff_t>(meta), candidati.end());
-            candidati.erase(std::unique(candidati.begin(), candidati.end()), candidati.end());
+            PossibiliInRettangolo(f, candidati);
             i = n;
             for (INT_PTR c : candidati) {
                 prova(c);
@@ -278,3 +273,18 @@ void CLivello::EntiInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posiz
     Indice().Cerca(enti, r, 0, posizioni);
 }
 
+
+void CLivello::PossibiliInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni)
+{
+    posizioni.clear();
+    if (enti.GetSize() < SogliaIndiceEnti()) {
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) posizioni.push_back(i);
+        return;
+    }
+    IndiceEnti& ix = Indice();
+    ix.Cerca(enti, r, 0, posizioni);
+    const size_t meta = posizioni.size();
+    posizioni.insert(posizioni.end(), ix.Speciali().begin(), ix.Speciali().end());
+    std::inplace_merge(posizioni.begin(), posizioni.begin() + static_cast<std::ptrdiff_t>(meta), posizioni.end());
+    posizioni.erase(std::unique(posizioni.begin(), posizioni.end()), posizioni.end());
+}
