@@ -242,7 +242,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         const double margine = limite * 1e-9 + 4 * TOLLERANZA_GEOMETRICA;
         const CQuadrotto r(punto.x - limite - margine, punto.y - limite - margine, punto.x + limite + margine,
                            punto.y + limite + margine);
-        if (!std::isfinite(limite) || ix.Stima(r) > static_cast<double>(n - i) / 4) {
+        if (!std::isfinite(limite) || ix.Stima(r) > Minimo(static_cast<double>(n - i) / 4, 8192.0)) {
             for (const INT_PTR fine = Minimo(n, i + TRATTO); i < fine; ++i) prova(i);
             continue;
         }
@@ -251,7 +251,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         for (size_t k = 0; k < candidati.size(); ++k) {
             prova(candidati[k]);
             const double adesso = tolleranza + aggancioMigliore;
-            if (adesso > limite || (adesso < limite / 4 && candidati.size() - k > 256)) {
+            if (adesso > limite || (adesso < limite / 2 && candidati.size() - k > 256)) {
                 riprendi = candidati[k] + 1;
                 break;
             }
