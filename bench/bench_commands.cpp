@@ -3,6 +3,7 @@
 // same boxes as the peer an index is measured against.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
 #include "document/CVantrelDoc.h"
+#include "document/IndiceEnti.h"
 #include "entities/CSegmento.h"
 
 namespace {
@@ -66,9 +68,21 @@ std::unique_ptr<CVantrelDoc> Disegno(int n, double lato)
     return d;
 }
 
+// Second argument 1: every layer scanned, as before the index.
+struct SogliaBench
+{
+    explicit SogliaBench(bool scansione) : prima(SogliaIndiceEnti())
+    {
+        if (scansione) SogliaIndiceEnti() = INT_PTR(1) << 40;
+    }
+    ~SogliaBench() { SogliaIndiceEnti() = prima; }
+    INT_PTR prima;
+};
+
 void Aggancio(benchmark::State& stato, int modo, double vista)
 {
     const int n = static_cast<int>(stato.range(0));
+    SogliaBench soglia(stato.range(1) != 0);
     const double lato = 20000;
     auto d = Disegno(n, lato);
     CGestoreComandi g;
@@ -78,6 +92,9 @@ void Aggancio(benchmark::State& stato, int modo, double vista)
     g.Documento = d.get();
     g.Vista = &v;
     g.BasePunto = modo;
+    // The index is built by the first search, measured on its own below.
+    g.PuntiPasso[0] = CPuntoXYZ(lato / 2, lato / 2);
+    g.Aggancia(false);
     for (auto _ : stato) {
         g.PuntiPasso[0] = CPuntoXYZ(lato / 2, lato / 2);
         benchmark::DoNotOptimize(g.Aggancia(false));
@@ -87,13 +104,44 @@ void Aggancio(benchmark::State& stato, int modo, double vista)
 void FineEnteTuttaVista(benchmark::State& s) { Aggancio(s, BP_FINE_ENTE, 20000); }
 void FineEnteZoom(benchmark::State& s) { Aggancio(s, BP_FINE_ENTE, 200); }
 void Gravitato(benchmark::State& s) { Aggancio(s, BP_GRAVITATO, 20000); }
-BENCHMARK(FineEnteTuttaVista)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FineEnteZoom)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Gravitato)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FineEnteTuttaVista)
+    ->Args({10000, 0})->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(FineEnteZoom)
+    ->Args({10000, 0})->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Gravitato)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
+void IndiceCostruzione(benchmark::State& stato)
+{
+    auto d = Disegno(static_cast<int>(stato.range(0)), 20000);
+    CLivello* l = d->livelli[0];
+    for (auto _ : stato) {
+        GeometriaEntiCambiata();
+        benchmark::DoNotOptimize(&l->Indice());
+    }
+}
+BENCHMARK(IndiceCostruzione)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A window taking about 1,000 of the entities (each pass selects them, the next clears them).
+void SelezioneFinestra(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    SogliaBench soglia(stato.range(1) != 0);
+    auto d = Disegno(n, 20000);
+    const double lato = 20000 * std::sqrt(1000.0 / n);
+    FinestraSelezione f;
+    f.finestra = CQuadrotto(5000, 5000, 5000 + lato, 5000 + lato);
+    d->SelezionaFinestra(f);
+    d->SelezionaFinestra(f);
+    int presi = 0;
+    for (auto _ : stato) presi = d->SelezionaFinestra(f);
+    stato.counters["presi"] = presi;
+}
+BENCHMARK(SelezioneFinestra)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // About a thousand entities in view of the automatic snap's square.
 void CercaVicino(benchmark::State& stato)
 {
+    SogliaBench soglia(stato.range(1) != 0);
     auto d = Disegno(static_cast<int>(stato.range(0)), 1000);
     CGestoreComandi g;
     VistaMuta v(d.get(), CQuadrotto(0, 0, 1000, 1000));
@@ -109,7 +157,7 @@ void CercaVicino(benchmark::State& stato)
         benchmark::DoNotOptimize(e);
     }
 }
-BENCHMARK(CercaVicino)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CercaVicino)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 void MuoviCursoreConElastico(benchmark::State& stato)
 {
@@ -183,5 +231,20 @@ void RTreeVicino(benchmark::State& stato)
     }
 }
 BENCHMARK(RTreeVicino)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void RTreeFinestra(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    const auto voci = Scatole(n, 20000);
+    bgi::rtree<Voce, bgi::rstar<16>> albero(voci.begin(), voci.end());
+    const double lato = 20000 * std::sqrt(1000.0 / n);
+    const Scatola f(PuntoB(5000, 5000), PuntoB(5000 + lato, 5000 + lato));
+    for (auto _ : stato) {
+        std::vector<Voce> trovati;
+        albero.query(bgi::intersects(f), std::back_inserter(trovati));
+        benchmark::DoNotOptimize(trovati.data());
+    }
+}
+BENCHMARK(RTreeFinestra)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

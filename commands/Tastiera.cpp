@@ -49,12 +49,22 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
     const int livello = SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
     const COLORREF colore = doc->livelloCorrente ? doc->livelloCorrente->colore : 0;
 
+    // The walk over the selectable layers, through each layer's index.
     std::vector<CEnte*> candidati;
-    for (CEnte* e = doc->EnteSelezionato(true, FiltroTipi, false, livello); e;
-         e = doc->EnteSelezionato(false, 0, false, 0)) {
-        if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
-        if (FiltroColore && e->Colore() != colore) continue;
-        AggiungiCandidato(candidati, e);
+    std::vector<INT_PTR> posizioni;
+    const CQuadrotto vicino(b.xmin - 2 * TOLLERANZA, b.ymin - 2 * TOLLERANZA, b.xmax + 2 * TOLLERANZA,
+                            b.ymax + 2 * TOLLERANZA);
+    for (INT_PTR li = 0; li < doc->livelli.GetSize(); ++li) {
+        CLivello* l = doc->livelli[li];
+        if (!l->Selezionabile(doc->livelloCorrente) || (livello >= 0 && l->numero != livello)) continue;
+        l->PossibiliInRettangolo(vicino, posizioni);
+        for (INT_PTR k : posizioni) {
+            CEnte* e = l->enti[k];
+            if (e->Cancellato() || !(e->Tipo() & FiltroTipi)) continue;
+            if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
+            if (FiltroColore && e->Colore() != colore) continue;
+            AggiungiCandidato(candidati, e);
+        }
     }
 
     std::vector<CQuadrotto> ingombri;

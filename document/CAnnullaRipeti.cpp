@@ -1,4 +1,5 @@
 #include "document/CAnnullaRipeti.h"
+#include "document/IndiceEnti.h"
 
 #include <new>
 #include <unordered_map>
@@ -233,6 +234,7 @@ bool CAnnullaRipeti::SetFlag(int flag)
 bool CAnnullaRipeti::Undo(const RichiamoAnnulla& richiamo)
 {
     if (indiceAnnulla < 0 || !abilitato || indiceAnnulla >= NumeroPassi()) return false;
+    GeometriaEntiCambiata();
     CPassoAnnulla* p = passi[indiceAnnulla];
     if (richiamo) {
         for (INT_PTR i = 0; i < p->aggiunti.GetSize(); ++i)
@@ -250,6 +252,7 @@ bool CAnnullaRipeti::Undo(const RichiamoAnnulla& richiamo)
 bool CAnnullaRipeti::Redo(const RichiamoAnnulla& richiamo)
 {
     if (indiceRipeti < 0 || !abilitato || indiceRipeti >= NumeroPassi()) return false;
+    GeometriaEntiCambiata();
     CPassoAnnulla* p = passi[indiceRipeti];
     if (richiamo) {
         for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i)

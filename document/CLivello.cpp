@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/CAnnullaRipeti.h"
+#include "document/IndiceEnti.h"
 #include "document/MessaggiDocumento.h"
 #include "document/detail/VisitaLivello.h"
 #include "geometry/CScala.h"

@@ -1,9 +1,13 @@
 // A layer of the drawing: a numbered group of entities with its own attributes and rules.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "entities/CEnte.h"
 
 class CAnnullaRipeti;
+class IndiceEnti;
 class CDC;
 class CScala;
 
@@ -98,6 +102,16 @@ public:
                    int mascheraTipi, int flagRicerca, double& distanzaMigliore, double& distanzaAggancioMigliore,
                    bool filtroColore, COLORREF colore, bool filtroRaggio, double raggioMinimo, double raggioMassimo);
 
+    // Positions, in array order, of the entities whose extents meet r (closed): what a drawing
+    // of r visits.
+    void EntiInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni);
+    // Positions, in array order, of every entity whose Estensione() may meet r: those whose
+    // extents meet it and every entity other than a point, segment or arc (blocks and hatches
+    // have extents of their own).
+    void PossibiliInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni);
+    // The layer's spatial index, current (built or brought up to date here).
+    IndiceEnti& Indice();
+
     // Selection; each returns how many entities changed and keeps the count given up to date.
     int Seleziona(bool selezionaTutti, bool inverti, const FiltroSelezione& filtro, int& contaSelezionati);
     int SelezionaFinestra(const CQuadrotto& finestra, bool attraversa, const FiltroSelezione& filtro,
@@ -124,6 +138,11 @@ public:
     COLORREF colore = 0;
     double posizione[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool possiedeEnti = true;
+
+private:
+    std::unique_ptr<IndiceEnti> indice;
+
+public:
 
     // Native file
     // Record 200, the placement records when asked, then the entities not erased.

@@ -1,14 +1,21 @@
 // Picking over one layer: the nearest qualifying entity, with the tie rules that let repeated
 // picks at one place cycle through overlapping entities.
+#include <algorithm>
 #include <cmath>
 
 #include "document/CLivello.h"
 #include "document/EntiComposti.h"
+#include "document/IndiceEnti.h"
 #include "entities/CPunto.h"
 #include "geometry/DistanzaElementi.h"
 
 namespace {
 constexpr double PAREGGIO = 1e-6;
+
+CQuadrotto Allarga(const CQuadrotto& q, double d)
+{
+    return CQuadrotto(q.xmin - d, q.ymin - d, q.xmax + d, q.ymax + d);
+}
 
 double DistanzaPiana(const CPuntoXYZ& a, const CPuntoXYZ& b)
 {
@@ -66,23 +73,23 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
     const ElementoGeometrico elementoPunto = ElementoPunto(punto.x, punto.y, punto.z);
     bool cambiato = false;
 
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+    auto prova = [&](INT_PTR i) {
         CEnte* e = enti[i];
-        if ((flagRicerca & CERCA_SOLO_SELEZIONATI) && !e->Evidenziato()) continue;
+        if ((flagRicerca & CERCA_SOLO_SELEZIONATI) && !e->Evidenziato()) return;
         const int tipo = e->Tipo();
-        if (tipo != ENTE_BLOCCO && !(tipo & mascheraTipi)) continue;
-        if (e->Cancellato()) continue;
-        if (filtroColore && e->Colore() != coloreFiltro) continue;
+        if (tipo != ENTE_BLOCCO && !(tipo & mascheraTipi)) return;
+        if (e->Cancellato()) return;
+        if (filtroColore && e->Colore() != coloreFiltro) return;
         if (filtroRaggio && (tipo == ENTE_ARCO || tipo == ENTE_CERCHIO)) {
             const double r = std::fabs(e->geometria.raggio);
-            if (r < raggioMinimo - TOLLERANZA_GEOMETRICA || r > raggioMassimo + TOLLERANZA_GEOMETRICA) continue;
+            if (r < raggioMinimo - TOLLERANZA_GEOMETRICA || r > raggioMassimo + TOLLERANZA_GEOMETRICA) return;
         }
         if (distanzaMigliore != -1) {
             const double limite = tolleranza + aggancioMigliore;
             const CQuadrotto& q = e->ingombro;
             const double fuoriX = FuoriIntervallo(punto.x, q.xmin - TOLLERANZA_GEOMETRICA, q.xmax + TOLLERANZA_GEOMETRICA);
             const double fuoriY = FuoriIntervallo(punto.y, q.ymin - TOLLERANZA_GEOMETRICA, q.ymax + TOLLERANZA_GEOMETRICA);
-            if ((fuoriX > 0 && fuoriX >= limite) || (fuoriY > 0 && fuoriY >= limite)) continue;
+            if ((fuoriX > 0 && fuoriX >= limite) || (fuoriY > 0 && fuoriY >= limite)) return;
         }
 
         CEnte* candidato = e;
@@ -110,7 +117,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
             } else {
                 CEnte* membro = nullptr;
                 const double dBlocco = std::fabs(e->DistanzaDaEnte(&puntoEnte, &membro));
-                if (!membro || membro == e || !(membro->Tipo() & mascheraTipi)) continue;
+                if (!membro || membro == e || !(membro->Tipo() & mascheraTipi)) return;
                 candidato = membro;
                 marcaPrecedente = membro->marca;
                 membro->marca = 1;
@@ -132,12 +139,12 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         };
         if (!sulCorpo) {
             scarta();
-            continue;
+            return;
         }
 
         double s = -1;
         CPuntoXYZ p = punto;
-        auto prova = [&](const CPuntoXYZ& q, double dq) {
+        auto provaPunto = [&](const CPuntoXYZ& q, double dq) {
             if (s == -1 || dq < s) {
                 s = dq;
                 p = q;
@@ -148,22 +155,22 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
             CPuntoXYZ a, b;
             if (candidato->HaPuntoIniziale() && candidato->HaPuntoFinale() && candidato->PuntoIniziale(a) &&
                 candidato->PuntoFinale(b)) {
-                if (inFinestra(a)) prova(a, DistanzaPiana(punto, a));
-                if (inFinestra(b)) prova(b, DistanzaPiana(punto, b));
+                if (inFinestra(a)) provaPunto(a, DistanzaPiana(punto, a));
+                if (inFinestra(b)) provaPunto(b, DistanzaPiana(punto, b));
             }
         }
         if (flagRicerca & CERCA_PUNTO_MEDIO) {
             CPuntoXYZ m;
             if (candidato->HaPuntoMedio()) {
-                if (candidato->PuntoMedio(m) && inFinestra(m)) prova(m, DistanzaPiana(punto, m));
+                if (candidato->PuntoMedio(m) && inFinestra(m)) provaPunto(m, DistanzaPiana(punto, m));
             } else if (candidato->Tipo() == ENTE_CERCHIO) {
                 for (double t : {0.0, 0.25, 0.5, 0.75})
-                    if (candidato->PuntoAParametro(t, m)) prova(m, Distanza3D(punto, m));
+                    if (candidato->PuntoAParametro(t, m)) provaPunto(m, Distanza3D(punto, m));
             }
         }
         if (flagRicerca & CERCA_CENTRO) {
             CPuntoXYZ c;
-            if (candidato->HaCentro() && candidato->Centro(c)) prova(c, DistanzaPiana(punto, c));
+            if (candidato->HaCentro() && candidato->Centro(c)) provaPunto(c, DistanzaPiana(punto, c));
         }
         if (flagRicerca & CERCA_PUNTO_STESSO) {
             if (!finestra || candidato->ingombro.Interseca(*finestra, TOLLERANZA_GEOMETRICA)) {
@@ -173,7 +180,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         }
         if (s == -1) {
             scarta();
-            continue;
+            return;
         }
 
         bool vince;
@@ -185,7 +192,7 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
             vince = VinceParita(candidato, migliore, punto);
         if (!vince) {
             scarta();
-            continue;
+            return;
         }
         // A replaced member picked through its block loses that mark.
         if (migliore && migliore != candidato && migliore->Tipo() != ENTE_BLOCCO && BloccoDi(migliore))
@@ -195,6 +202,89 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
         distanzaMigliore = d;
         aggancioMigliore = s;
         cambiato = true;
+    };
+
+    const INT_PTR n = enti.GetSize();
+    if (n < SogliaIndiceEnti()) {
+        for (INT_PTR i = 0; i < n; ++i) prova(i);
+        return cambiato;
+    }
+    // The scan's answer through the index: the same test on the same entities in the same order,
+    // leaving out only entities the scan would pass over.
+    IndiceEnti& ix = Indice();
+    std::vector<INT_PTR> candidati;
+    INT_PTR i = 0;
+    if (distanzaMigliore == -1) {
+        // Before the first answer every entity is tried; with a window and no centre asked, only
+        // entities meeting the window can answer (other types than points, segments and arcs
+        // are all tried), and a rejected try changes nothing.
+        const CQuadrotto f = finestra ? Allarga(*finestra, 2 * TOLLERANZA_GEOMETRICA) : CQuadrotto();
+        if (finestra && !(flagRicerca & CERCA_CENTRO) && ix.Stima(f) < n / 4) {
+            PossibiliInRettangolo(f, candidati);
+            i = n;
+            for (INT_PTR c : candidati) {
+                prova(c);
+                if (distanzaMigliore != -1) {
+                    i = c + 1;
+                    break;
+                }
+            }
+        } else {
+            for (; i < n && distanzaMigliore == -1; ++i) prova(i);
+        }
+    }
+    // From here on an entity whose extents lie a limit away in x or y is passed over, the limit
+    // moving with the best answer: candidates within a bound, replayed in order, again with a
+    // larger bound from where the limit outgrows it (or a smaller one when it shrinks a lot).
+    constexpr INT_PTR TRATTO = 2048;
+    while (i < n) {
+        const double limite = Massimo(tolleranza + aggancioMigliore, 0.0);
+        const double margine = limite * 1e-9 + 4 * TOLLERANZA_GEOMETRICA;
+        const CQuadrotto r(punto.x - limite - margine, punto.y - limite - margine, punto.x + limite + margine,
+                           punto.y + limite + margine);
+        if (!std::isfinite(limite) || ix.Stima(r) > Minimo(static_cast<double>(n - i) / 4, 8192.0)) {
+            for (const INT_PTR fine = Minimo(n, i + TRATTO); i < fine; ++i) prova(i);
+            continue;
+        }
+        ix.Cerca(enti, r, i, candidati);
+        INT_PTR riprendi = n;
+        for (size_t k = 0; k < candidati.size(); ++k) {
+            prova(candidati[k]);
+            const double adesso = tolleranza + aggancioMigliore;
+            if (adesso > limite || (adesso < limite / 2 && candidati.size() - k > 256)) {
+                riprendi = candidati[k] + 1;
+                break;
+            }
+        }
+        i = riprendi;
     }
     return cambiato;
+}
+
+IndiceEnti& CLivello::Indice()
+{
+    if (!indice) indice = std::make_unique<IndiceEnti>();
+    indice->Aggiorna(enti);
+    return *indice;
+}
+
+void CLivello::EntiInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni)
+{
+    Indice().Cerca(enti, r, 0, posizioni);
+}
+
+
+void CLivello::PossibiliInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni)
+{
+    posizioni.clear();
+    if (enti.GetSize() < SogliaIndiceEnti()) {
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) posizioni.push_back(i);
+        return;
+    }
+    IndiceEnti& ix = Indice();
+    ix.Cerca(enti, r, 0, posizioni);
+    const size_t meta = posizioni.size();
+    posizioni.insert(posizioni.end(), ix.Speciali().begin(), ix.Speciali().end());
+    std::inplace_merge(posizioni.begin(), posizioni.begin() + static_cast<std::ptrdiff_t>(meta), posizioni.end());
+    posizioni.erase(std::unique(posizioni.begin(), posizioni.end()), posizioni.end());
 }

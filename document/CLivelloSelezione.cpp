@@ -4,6 +4,7 @@
 #include "document/CAnnullaRipeti.h"
 #include "document/CLivello.h"
 #include "document/EntiComposti.h"
+#include "document/IndiceEnti.h"
 #include "integration/Traduzione.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CSegmento.h"
@@ -38,8 +39,15 @@ int CLivello::SelezionaFinestra(const CQuadrotto& finestra, bool attraversa, con
         CSegmento(finestra.BassoSinistra(), finestra.BassoDestra()),
     };
     int cambiati = 0;
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-        CEnte* e = enti[i];
+    // Only entities meeting the window can be taken: those, in array order, on a large layer.
+    std::vector<INT_PTR> candidati;
+    const CQuadrotto f(finestra.xmin - 2 * TOLLERANZA_GEOMETRICA, finestra.ymin - 2 * TOLLERANZA_GEOMETRICA,
+                       finestra.xmax + 2 * TOLLERANZA_GEOMETRICA, finestra.ymax + 2 * TOLLERANZA_GEOMETRICA);
+    const bool indicizzato = enti.GetSize() >= SogliaIndiceEnti() && Indice().Stima(f) < static_cast<double>(enti.GetSize()) / 4;
+    if (indicizzato) Indice().Cerca(enti, f, 0, candidati);
+    const INT_PTR n = indicizzato ? static_cast<INT_PTR>(candidati.size()) : enti.GetSize();
+    for (INT_PTR k = 0; k < n; ++k) {
+        CEnte* e = enti[indicizzato ? candidati[static_cast<size_t>(k)] : k];
         if (!filtro.Accetta(e)) continue;
         bool preso = finestra.ContieneQuadrotto(e->ingombro, 0);
         if (!preso && attraversa && e->ingombro.Interseca(finestra, TOLLERANZA_GEOMETRICA)) {
@@ -100,6 +108,7 @@ int CLivello::Ripeti(int ripetizioni, CAnnullaRipeti* annulla, const Trasformazi
                      bool tieniSorgenti, CLivello* destinazione, bool registraCopie, bool scalaQuote,
                      bool* giaAvvisato)
 {
+    GeometriaEntiCambiata();
     if (!destinazione) destinazione = this;
     int conta = 0;
     bool avvisoLocale = false;

@@ -1,6 +1,7 @@
 // Editing the selection: transform with copies, attributes, moving to a layer, erasing.
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "document/IndiceEnti.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
 #include "platform/ui/CWinApp.h"
@@ -48,6 +49,7 @@ bool AppendiLivello(CVantrelDoc* documento, CLivello* livello)
 int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bool copia, bool nuoviLivelli,
                                     bool applicaAttributiCorrenti, CVantrelDoc* destinazione, bool scalaQuote)
 {
+    GeometriaEntiCambiata();
     if (!copia) conta = 1;
     if (!destinazione) destinazione = this;
     const bool stessoDocumento = destinazione == this;

@@ -1,7 +1,10 @@
 // Snapping and picking on two crossing segments and a circle, through clicks and the idle snap.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ComandiProva.h"
+#include "document/IndiceEnti.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -259,4 +262,38 @@ TEST_F(Aggancio, IlFiltroDiSelezioneComeTabella)
     a.Clic(v, CPuntoXYZ(120, 251));
     EXPECT_EQ(g.IndicePasso, 0);
     EXPECT_EQ(g.EntiPasso[1], arco);
+}
+
+TEST_F(Aggancio, AutomaticoConLIndiceComeLaScansione)
+{
+    // Thousands of entities, so that the layer is searched through its index, against the scan.
+    std::mt19937 caso(5);
+    std::uniform_real_distribution<double> u(0, 400);
+    for (int i = 0; i < 3000; ++i) {
+        const double x = u(caso), y = u(caso);
+        CEnte* e = i % 5 == 0 ? static_cast<CEnte*>(new CCerchio(CPuntoXYZ(x, y), 1 + u(caso) / 100))
+                   : i % 5 == 1 ? static_cast<CEnte*>(new CArco(CPuntoXYZ(x, y), 2, 0.5, 2.5))
+                                : static_cast<CEnte*>(new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + u(caso) / 20, y + 3)));
+        ASSERT_TRUE(doc->AggiungiEnte(e));
+    }
+    CGestoreComandi& g = a.G();
+    const INT_PTR soglia = SogliaIndiceEnti();
+    for (int k = 0; k < 150; ++k) {
+        const CPuntoXYZ clic(u(caso), u(caso));
+        g.BasePunto = k % 3 == 0 ? BP_AUTOMATICO : k % 3 == 1 ? BP_FINE_ENTE : BP_GRAVITATO;
+        CPuntoXYZ p[2];
+        CEnte* e[2];
+        int trovato[2];
+        for (int modo = 0; modo < 2; ++modo) {
+            SogliaIndiceEnti() = modo == 0 ? 0 : INT_PTR(1) << 40;
+            p[modo] = Punto(clic);
+            e[modo] = g.EntiPasso[0];
+            trovato[modo] = g.AgganciaTrovato;
+        }
+        ASSERT_EQ(p[0].x, p[1].x) << k;
+        ASSERT_EQ(p[0].y, p[1].y) << k;
+        ASSERT_EQ(e[0], e[1]) << k;
+        ASSERT_EQ(trovato[0], trovato[1]) << k;
+    }
+    SogliaIndiceEnti() = soglia;
 }

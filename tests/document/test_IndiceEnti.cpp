@@ -1,0 +1,186 @@
+// The spatial index against the scan: after random edits (adds, erasing, undo and redo, moves,
+// rotations, copies) every pick and window selection answers as the scan does.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "SupportoDocumento.h"
+#include "document/IndiceEnti.h"
+
+namespace {
+
+struct Soglia
+{
+    explicit Soglia(INT_PTR s) : prima(SogliaIndiceEnti()) { SogliaIndiceEnti() = s; }
+    ~Soglia() { SogliaIndiceEnti() = prima; }
+    INT_PTR prima;
+};
+
+struct Differenza : ::testing::Test
+{
+    void SetUp() override
+    {
+        PreparaLivelli(doc, 2);
+        doc.livelloCorrente = doc.livelli[0];
+        for (int i = 0; i < 600; ++i) Aggiungi();
+    }
+
+    double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(caso); }
+
+    void Aggiungi()
+    {
+        const double x = U(0, lato), y = U(0, lato);
+        CEnte* e = nullptr;
+        switch (caso() % 6) {
+        case 0: e = new CPunto(CPuntoXYZ(x, y)); break;
+        case 1: e = new CCerchio(CPuntoXYZ(x, y), U(0.5, 20)); break;
+        case 2: e = new CArco(CPuntoXYZ(x, y), U(0.5, 20), U(0, 3), U(3.2, 6)); break;
+        case 3: // long ones span many cells
+            e = new CSegmento(x, y, 0, x + U(-400, 400), y + U(-400, 400), 0);
+            break;
+        default: e = new CSegmento(x, y, 0, x + U(-10, 10), y + U(-10, 10), 0); break;
+        }
+        doc.AggiungiEnteAlNumero(e, static_cast<int>(caso() % 2), false);
+    }
+
+    void SelezionaACaso(double quota)
+    {
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+            for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i)
+                doc.livelli[l]->enti[i]->Evidenzia(U(0, 1) < quota);
+        doc.AggiornaSelezione(false);
+    }
+
+    void Modifica()
+    {
+        const int tipo = static_cast<int>(caso() % 8);
+        if (tipo <= 1) {
+            for (int i = 0, n = static_cast<int>(caso() % 200); i < n; ++i) Aggiungi();
+            return;
+        }
+        if (tipo == 5) {
+            doc.Annulla();
+            return;
+        }
+        if (tipo == 6) {
+            doc.Ripristina();
+            return;
+        }
+        SelezionaACaso(0.05);
+        if (tipo == 7) {
+            // Without undo the selection moves in place.
+            doc.annulla.SetEnabled(false);
+            Trasformazione t;
+            InizializzaTrasformazione(&t);
+            ImpostaDestinazioneTrasformazione(&t, U(-300, 300), U(-300, 300));
+            doc.TrasformaSelezione(1, t, false, false, false, nullptr, false);
+            doc.annulla.SetEnabled(true);
+            SelezionaACaso(0.02);
+            return;
+        }
+        doc.annulla.New(&doc, nullptr);
+        if (tipo == 2) {
+            doc.EliminaSelezione(false);
+        } else {
+            Trasformazione t;
+            InizializzaTrasformazione(&t);
+            ImpostaDestinazioneTrasformazione(&t, U(-300, 300), U(-300, 300));
+            if (tipo == 4) ImpostaAngoloTrasformazione(&t, U(0, 6));
+            doc.TrasformaSelezione(tipo == 4 ? 2 : 1, t, tipo == 4, false, false, nullptr, false);
+        }
+        doc.annulla.Close();
+        SelezionaACaso(0.02);
+    }
+
+    struct Esito
+    {
+        CEnte* ente;
+        CPuntoXYZ punto;
+        bool operator==(const Esito& o) const
+        {
+            return ente == o.ente && punto.x == o.punto.x && punto.y == o.punto.y;
+        }
+    };
+
+    Esito Pick(INT_PTR soglia, CPuntoXYZ p, const CQuadrotto* finestra, int maschera, int flag)
+    {
+        Soglia s(soglia);
+        CEnte* e = doc.CercaEnte(p, finestra, maschera, flag, false, -1, false, false, 0, 0, -1);
+        return {e, p};
+    }
+
+    std::vector<bool> Evidenziati()
+    {
+        std::vector<bool> v;
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+            for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i)
+                v.push_back(doc.livelli[l]->enti[i]->Evidenziato());
+        return v;
+    }
+
+    CVantrelDoc doc;
+    std::mt19937 caso{19};
+    double lato = 4000;
+};
+
+TEST_F(Differenza, PickEFinestreComeLaScansione)
+{
+    const int maschere[] = {TUTTI_I_TIPI, ENTE_SEGMENTO | ENTE_ARCO, ENTE_CERCHIO, ENTE_PUNTO};
+    const int flags[] = {1, 2, 4, 8, 14, 1 | CERCA_SOLO_SELEZIONATI, 3};
+    int provati = 0, trovati = 0;
+    for (int giro = 0; giro < 60; ++giro) {
+        Modifica();
+        for (int k = 0; k < 12; ++k) {
+            const CPuntoXYZ p(U(-200, lato + 200), U(-200, lato + 200));
+            const double v = k % 3 == 0 ? lato * 1.2 : U(5, 600);
+            const CQuadrotto vista(p.x - v / 2 + U(-v / 4, v / 4), p.y - v / 2, p.x + v / 2, p.y + v / 2 + U(-v / 4, v / 4));
+            const CQuadrotto* f = k % 4 == 3 ? nullptr : &vista;
+            const int m = maschere[caso() % 4];
+            const int fl = flags[caso() % 7];
+            const Esito indice = Pick(0, p, f, m, fl);
+            const Esito scansione = Pick(1 << 30, p, f, m, fl);
+            ASSERT_TRUE(indice == scansione) << "giro " << giro << " pick " << k;
+            ++provati;
+            trovati += scansione.ente != nullptr;
+
+            FinestraSelezione w;
+            w.finestra = vista;
+            w.attraversa = k % 2 == 0;
+            w.mascheraTipi = m;
+            const std::vector<bool> prima = Evidenziati();
+            int conteggio[2];
+            std::vector<bool> dopo[2];
+            for (int modo = 0; modo < 2; ++modo) {
+                Soglia s(modo == 0 ? 0 : 1 << 30);
+                conteggio[modo] = doc.SelezionaFinestra(w);
+                dopo[modo] = Evidenziati();
+                // Back to the state before, for the other way.
+                doc.SelezionaFinestra(w);
+            }
+            ASSERT_EQ(conteggio[0], conteggio[1]);
+            ASSERT_EQ(dopo[0], dopo[1]);
+            ASSERT_EQ(Evidenziati(), prima);
+        }
+    }
+    EXPECT_GT(trovati, provati / 2);
+}
+
+TEST_F(Differenza, RettangoloInOrdineDiScansione)
+{
+    Soglia s(0);
+    for (int giro = 0; giro < 20; ++giro) {
+        Modifica();
+        const CQuadrotto r(U(0, lato), U(0, lato), U(0, lato), U(0, lato));
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+            CLivello* livello = doc.livelli[l];
+            std::vector<INT_PTR> attese, trovate;
+            for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i)
+                if (livello->enti[i]->ingombro.Interseca(r, 0)) attese.push_back(i);
+            livello->EntiInRettangolo(r, trovate);
+            ASSERT_EQ(trovate, attese);
+        }
+    }
+}
+
+} // namespace
