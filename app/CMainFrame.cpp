@@ -54,6 +54,7 @@ void CMainFrame::CollegaServizi()
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (InstradaAlMotore(GestoreComandi, LOWORD(wParam))) return TRUE;
+    // Menus, keys and toolbar buttons (code 0 or 1); a control's notification is not a command.
+    if (HIWORD(wParam) <= 1 && InstradaAlMotore(GestoreComandi, LOWORD(wParam))) return TRUE;
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }

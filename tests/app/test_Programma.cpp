@@ -88,6 +88,9 @@ TEST(Programma, AvviaApreInstradaSalvaEChiude)
     EXPECT_EQ(comando.avvii, 1);
     EXPECT_TRUE(cornice->GestoreComandi.ComandoAttivo(kComandoProva));
     EXPECT_FALSE(InstradaAlMotore(cornice->GestoreComandi, kComandoProva + 1));
+    // A control's notification that carries the id is not a command.
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(kComandoProva, 5), 0);
+    EXPECT_EQ(comando.avvii, 1);
     EXPECT_EQ(comando.avvii, 1);
 
     ElaboraMessaggiInCoda();
