@@ -83,10 +83,12 @@ CVantrelDoc* CVantrelView::GetDocument() const { return static_cast<CVantrelDoc*
 
 void CVantrelView::OnDestroy()
 {
-    CGestoreComandi* g = GestoreComandi();
-    if (g && g->Vista == this) {
+    // The engine may hold this view as its preview, highlight or window view without it being
+    // the current one: every such pointer goes with the view.
+    if (CGestoreComandi* g = GestoreComandi()) {
+        const bool corrente = g->Vista == this;
         g->VistaDistrutta(this);
-        if (ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(nullptr);
+        if (corrente && ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(nullptr);
     }
     CView::OnDestroy();
 }

@@ -374,10 +374,15 @@ TEST(Vista, ChiudereLaVistaDelMotoreLaDimentica)
     CVantrelView* altra = a.NuovoDisegno();
     ASSERT_NE(altra, nullptr);
     motore.Vista = v;
-    // Closing a view the engine is not working in leaves it alone.
+    // The engine's preview and highlight may sit in a view it is not working in.
+    motore.VistaAnteprima = altra;
+    motore.VistaEvidenziata = altra;
+    // Closing that view leaves the current one alone and forgets the others.
     altra->GetDocument()->SetModifiedFlag(FALSE);
     altra->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_EQ(motore.Vista, v);
+    EXPECT_EQ(motore.VistaAnteprima, nullptr);
+    EXPECT_EQ(motore.VistaEvidenziata, nullptr);
     EXPECT_EQ(svuotamenti, 0);
     v->GetDocument()->SetModifiedFlag(FALSE);
     v->GetParentFrame()->SendMessage(WM_CLOSE);

@@ -1,0 +1,150 @@
+// The program as it starts: the real application object opens a drawing named on the command
+// line in a child frame with the drawing view, the frame sends the engine's commands to the
+// engine, the drawing saves and reads back the same, and the program closes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include "app/CMainFrame.h"
+#include "app/CVantrelApp.h"
+#include "app/Instradamento.h"
+#include "commands/RegistroComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/view/CVantrelView.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CSegmento.h"
+#include "platform/ui/CDocTemplate.h"
+
+CString CartellaTest();
+
+namespace {
+
+constexpr int kComandoProva = 39001;
+
+QByteArray Contenuto(const CString& percorso)
+{
+    QFile f(percorso.GetString());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A drawing of a few segments, written through the document.
+CString ScriviDisegno(const char* nome, int segmenti)
+{
+    const CString percorso = CartellaTest() + nome;
+    CVantrelDoc doc;
+    for (int i = 0; i < segmenti; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i * 10, 0), CPuntoXYZ(i * 10, 50)));
+    EXPECT_TRUE(doc.OnSaveDocument(percorso));
+    return percorso;
+}
+
+struct ComandoProva
+{
+    int avvii = 0;
+    ComandoProva()
+    {
+        ComportamentoComando c;
+        c.avvia = [this](CGestoreComandi& g) {
+            ++avvii;
+            g.AggiungiPasso(0);
+        };
+        RegistraComando(kComandoProva, std::move(c));
+    }
+    ~ComandoProva() { TogliComando(kComandoProva); }
+};
+
+} // namespace
+
+TEST(Programma, AvviaApreInstradaSalvaEChiude)
+{
+    const CString disegno = ScriviDisegno("pezzo.qdx", 5);
+    ComandoProva comando;
+
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+    EXPECT_EQ(GestoreComandi(), &cornice->GestoreComandi);
+
+    // The named drawing is open in a child frame with the drawing view.
+    CMDIChildWnd* figlio = cornice->MDIGetActive();
+    ASSERT_NE(figlio, nullptr);
+    auto* vista = dynamic_cast<CVantrelView*>(figlio->GetActiveView());
+    ASSERT_NE(vista, nullptr);
+    auto* doc = dynamic_cast<CVantrelDoc*>(vista->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(CString(doc->GetPathName()), disegno);
+    EXPECT_EQ(CorniceComandi().vistaAttiva(), static_cast<CVistaComandi*>(vista));
+    EXPECT_EQ(cornice->BarraStato.GetCount(), 4);
+    CorniceComandi().testoStato("Pronto");
+    EXPECT_EQ(cornice->BarraStato.GetPaneText(0), CString("Pronto"));
+
+    // A menu command the engine knows starts its command; one it does not know is the frame's.
+    cornice->SendMessage(WM_COMMAND, kComandoProva, 0);
+    EXPECT_EQ(comando.avvii, 1);
+    EXPECT_TRUE(cornice->GestoreComandi.ComandoAttivo(kComandoProva));
+    EXPECT_FALSE(InstradaAlMotore(cornice->GestoreComandi, kComandoProva + 1));
+    // A control's notification that carries the id is not a command.
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(kComandoProva, 5), 0);
+    EXPECT_EQ(comando.avvii, 1);
+    EXPECT_EQ(comando.avvii, 1);
+
+    ElaboraMessaggiInCoda();
+    cornice->MoveWindow(0, 0, 900, 600);
+    ElaboraMessaggiInCoda();
+    const QImage schermata = cornice->Widget()->grab().toImage();
+    EXPECT_FALSE(schermata.isNull());
+    schermata.save(VANTREL_CARTELLA_BUILD "/programma_finestra.png");
+
+    // Saved under another name and opened again in the program, the drawing saves the same file.
+    const CString copia = CartellaTest() + "copia.qdx";
+    ASSERT_TRUE(doc->OnSaveDocument(copia));
+    doc->OnCloseDocument();
+    EXPECT_EQ(cornice->MDIGetActive(), nullptr);
+    auto* riletto = dynamic_cast<CVantrelDoc*>(app->OpenDocumentFile(copia));
+    ASSERT_NE(riletto, nullptr);
+    ASSERT_NE(cornice->MDIGetActive(), nullptr);
+    EXPECT_NE(dynamic_cast<CVantrelView*>(cornice->MDIGetActive()->GetActiveView()), nullptr);
+    const CString ancora = CartellaTest() + "ancora.qdx";
+    ASSERT_TRUE(riletto->OnSaveDocument(ancora));
+    EXPECT_FALSE(Contenuto(copia).isEmpty());
+    // A drawing read from a file marks its layers as the file's: from the first reload on the
+    // saved file stays the same.
+    riletto->SetModifiedFlag(FALSE);
+    riletto->OnCloseDocument();
+    riletto = dynamic_cast<CVantrelDoc*>(app->OpenDocumentFile(ancora));
+    ASSERT_NE(riletto, nullptr);
+    const CString terza = CartellaTest() + "terza.qdx";
+    ASSERT_TRUE(riletto->OnSaveDocument(terza));
+    EXPECT_EQ(Contenuto(ancora), Contenuto(terza));
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    riletto->SetModifiedFlag(FALSE);
+
+    // Closing the frame closes the drawing and takes the engine and its hooks away.
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(GestoreComandi(), nullptr);
+    EXPECT_FALSE(CorniceComandi().vistaAttiva);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
+{
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({CartellaTest() + "manca.qdx"});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+    EXPECT_EQ(cornice->MDIGetActive(), nullptr);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
