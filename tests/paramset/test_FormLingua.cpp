@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "paramset/Parametri.h"
 #include "paramset/windows/FormLingua.h"
@@ -92,6 +94,28 @@ TEST_F(LinguaFinestra, LinguaSottoUnoApreSullaTedesca)
 {
     EXPECT_FALSE(Scegli(0, [](CWnd& w) { CliccaControllo(w, ID_COMMAND2); }));
     EXPECT_EQ(m_premuta, 3);
+}
+
+// A language whose folder of texts holds an ordinary file looks raised; hidden files and folders do not count.
+TEST_F(LinguaFinestra, PulsantiRialzatiSoloConFileNellaCartella)
+{
+    const CString testi = m_p->Percorso("Testi");
+    ASSERT_FALSE(testi.IsEmpty());
+    std::filesystem::create_directories((testi + "2").GetString());
+    std::filesystem::create_directories((testi + "3/sotto").GetString());
+    std::filesystem::create_directories((testi + "4").GetString());
+    ScriviFile(testi + "2/testi.txt", "x");
+    ScriviFile(testi + "4/.nascosto", "x");
+    std::array<bool, 12> piatti{};
+    EXPECT_FALSE(Scegli(1, [&](CWnd& w) {
+        for (int i = 0; i < 12; ++i) piatti[i] = (w.GetDlgItem(ID_OPTION1 + i)->GetStyle() & BS_FLAT) != 0;
+        EXPECT_TRUE(SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/paramset_FormLingua.png"));
+        CliccaControllo(w, ID_COMMAND2);
+    }));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(piatti[i], i != 1) << i + 1;
+    std::filesystem::remove_all((testi + "2").GetString());
+    std::filesystem::remove_all((testi + "3").GetString());
+    std::filesystem::remove_all((testi + "4").GetString());
 }
 
 } // namespace
