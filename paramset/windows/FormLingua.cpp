@@ -5,7 +5,7 @@
 
 #include "paramset/Parametri.h"
 #include "platform/com/Variant.h"
-#include "paramset/windows/UnitaDialogo.h"
+#include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/resources/ModelloInCodice.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "paramset/windows/CercaTesti.h"
-#include "paramset/windows/UnitaDialogo.h"
+#include "paramset/windows/Twips.h"
 #include "support/File.h"
 
 namespace {
