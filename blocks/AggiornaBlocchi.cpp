@@ -17,7 +17,7 @@
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Messaggi.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/finestre/PosizioneFinestra.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/resources/IdStandard.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/CListCtrl.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/finestre/PosizioneFinestra.h"
 #include "integration/Sfondo.h"
 

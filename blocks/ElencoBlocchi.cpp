@@ -21,7 +21,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "integration/Sfondo.h"
 
 namespace {

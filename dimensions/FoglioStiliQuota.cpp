@@ -10,7 +10,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/Messaggi.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "integration/Sfondo.h"
 

@@ -13,7 +13,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "integration/Sfondo.h"
 

@@ -23,7 +23,7 @@
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/Stampanti.h"
 #include "ui/DescrizioneValore.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
 #include "integration/Sfondo.h"

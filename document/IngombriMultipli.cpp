@@ -12,7 +12,7 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/Messaggi.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 namespace {
 

@@ -190,6 +190,9 @@ public:
     CString VersioneTesto(int quale);
     void VersioneTesto(int quale, const CString& valore);
 
+    // The language window; true when the user confirmed another language, now stored.
+    bool CambiaLingua();
+
     // Translation.
     CString TraduciChiave(const CString& programma, const CString& progressivo, const VARIANT* caratteri);
     CString Traduci(const CString& testo, const VARIANT* caratteri);

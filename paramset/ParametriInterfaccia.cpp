@@ -126,10 +126,9 @@ HRESULT Parametri::put_Lingua(short valore)
     return Protetto([&] { Lingua(valore); });
 }
 
-// The language window comes with the component's windows: nothing changed.
 HRESULT Parametri::CambiaLingua(VARIANT_BOOL* risultato)
 {
-    return Risultato(risultato, [] { return false; });
+    return Risultato(risultato, [&] { return CambiaLingua(); });
 }
 
 HRESULT Parametri::GestionePercorsi(VARIANT_BOOL* risultato)

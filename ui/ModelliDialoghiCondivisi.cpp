@@ -4,7 +4,7 @@
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/IdStandard.h"
 #include "platform/ui/Messaggi.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/CListBox.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/MessageMap.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "integration/Sfondo.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/ControlliComuni.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "integration/Sfondo.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Hooks.h"
 #include "platform/ui/CComboBox.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "commands/digitizer/CDialogoTestDigitizer.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/CWinApp.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CListBox.h"
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 namespace {
 

@@ -338,9 +338,9 @@ TEST_F(Anticipato, ChiamateComePerNome)
     SysFreeString(eccezione.bstrHelpFile);
     EXPECT_EQ(m_p->SvuotaErrori(), S_OK);
 
-    // Windows not yet made: nothing changed; results need somewhere to go.
+    // A window member not yet made: nothing changed; results need somewhere to go.
     VARIANT_BOOL cambiato = VARIANT_TRUE;
-    ASSERT_EQ(m_p->CambiaLingua(&cambiato), S_OK);
+    ASSERT_EQ(m_p->GestionePercorsi(&cambiato), S_OK);
     EXPECT_EQ(cambiato, VARIANT_FALSE);
     EXPECT_EQ(m_p->RadReg(nullptr), E_POINTER);
     EXPECT_EQ(m_p->put_Programma(nullptr), E_POINTER);

@@ -1,4 +1,4 @@
-#include "ui/ModelloInCodice.h"
+#include "platform/resources/ModelloInCodice.h"
 
 ModelloDialogo CreaModelloDialogo(UINT id, const char* titolo, int cx, int cy, DWORD stile, DWORD stileEsteso)
 {

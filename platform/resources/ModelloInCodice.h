@@ -1,4 +1,4 @@
-// Dialog templates built in code: the frame they share and their controls shown from the start.
+// Dialog templates built in code (the program's and the components'): the frame they share and their controls shown from the start.
 #pragma once
 
 #include "platform/resources/CostantiRisorse.h"

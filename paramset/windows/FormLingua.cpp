@@ -1,0 +1,131 @@
+#include "paramset/windows/FormLingua.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "paramset/Parametri.h"
+#include "platform/com/Variant.h"
+#include "paramset/windows/Twips.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
+#include "platform/resources/ModelloInCodice.h"
+
+namespace {
+// Left, top of Option1(0 .. 11) in twips: the screen reads languages 1, 4, 2, 3 on the first row.
+constexpr int kPosizioni[12][2] = {{120, 120},   {3480, 120},  {5160, 120},  {1800, 120},
+                                   {120, 1080},  {1800, 1080}, {3480, 1080}, {5160, 1080},
+                                   {120, 2040},  {1800, 2040}, {3480, 2040}, {5160, 2040}};
+
+void AggiungiDaTwips(ModelloDialogo& m, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
+{
+    const UnitaDialogo p = DaTwips(x, y), d = DaTwips(cx, cy);
+    AggiungiVisibile(m, "BUTTON", testo, id, p.x, p.y, d.x, d.y, stile);
+}
+
+ModelloDialogo ModelloFormLingua(const CString& titolo, const std::array<bool, 12>& rialzati)
+{
+    const UnitaDialogo area = DaTwips(6915, 3765);
+    ModelloDialogo m = CreaModelloDialogo(IDD_FORM_LINGUA, titolo, area.x, area.y,
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER);
+    // Tab order follows the screen: by row, then by column.
+    std::array<int, 12> ordine{};
+    for (int i = 0; i < 12; ++i) ordine[i] = i;
+    std::sort(ordine.begin(), ordine.end(), [](int a, int b) {
+        return kPosizioni[a][1] != kPosizioni[b][1] ? kPosizioni[a][1] < kPosizioni[b][1] : kPosizioni[a][0] < kPosizioni[b][0];
+    });
+    bool primo = true;
+    for (int i : ordine) {
+        DWORD stile = BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP | (rialzati[i] ? 0 : BS_FLAT);
+        if (primo) stile |= WS_GROUP;
+        primo = false;
+        AggiungiDaTwips(m, "", ID_OPTION1 + i, kPosizioni[i][0], kPosizioni[i][1], 1575, 885, stile);
+    }
+    AggiungiDaTwips(m, "", ID_CMDMISURE, 150, 3030, 780, 600, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP);
+    AggiungiDaTwips(m, "", ID_COMMAND1, 5280, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "", ID_COMMAND2, 6000, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    return m;
+}
+} // namespace
+
+CString TraduciConE(Parametri& parametri, const char* testo)
+{
+    const CVariant e = CVariant::Testo("&");
+    return parametri.Traduci(testo, &e);
+}
+
+char LetteraLingua(int lingua)
+{
+    switch (lingua) {
+    case 1: return 'I';
+    case 3: return 'D';
+    case 4: return 'F';
+    case 5: return 'S';
+    case 6: return 'P';
+    case 7: return 'K';
+    default: return 'G';
+    }
+}
+
+BEGIN_MESSAGE_MAP(FormLingua, CDialog)
+    ON_CONTROL_RANGE(BN_CLICKED, ID_OPTION1, ID_OPTION1 + 11, OnOption)
+    ON_BN_CLICKED(ID_COMMAND1, OnConferma)
+    ON_BN_CLICKED(ID_CMDMISURE, OnMisure)
+END_MESSAGE_MAP()
+
+FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzati, CWnd* pParent)
+    : CDialog(IDD_FORM_LINGUA, pParent), m_parametri(parametri)
+{
+    InitModalIndirect(ModelloFormLingua(TraduciConE(parametri, "Cambio Lingua"), rialzati), pParent);
+}
+
+BOOL FormLingua::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    StatoComponente& stato = Stato();
+    if (stato.linguaScelta == 0) stato.linguaScelta = 1;
+    m_linguaAperta = stato.linguaScelta;
+    // A stored language above 12 has no button: none is pressed.
+    if (stato.linguaScelta >= 1 && stato.linguaScelta <= 12)
+        CheckRadioButton(ID_OPTION1, ID_OPTION1 + 11, ID_OPTION1 + stato.linguaScelta - 1);
+    return TRUE;
+}
+
+void FormLingua::OnOption(UINT id) { Stato().linguaScelta = static_cast<SHORT>(id - ID_OPTION1 + 1); }
+
+void FormLingua::OnConferma()
+{
+    if (Stato().linguaScelta != m_linguaAperta) Stato().linguaCambiata = true;
+    EndDialog(IDOK);
+}
+
+// The units window comes with its own part of the component.
+void FormLingua::OnMisure() {}
+
+bool Parametri::CambiaLingua()
+{
+    StatoComponente& stato = Stato();
+    stato.linguaScelta = Lingua();
+    stato.linguaCambiata = false;
+    // A language whose texts folder holds an ordinary file looks raised.
+    std::array<bool, 12> rialzati{};
+    const CString testi = Percorso("Testi");
+    for (int n = 1; n <= 12; ++n) {
+        CString cartella;
+        cartella.Format("%s%d", testi.GetString(), n);
+        for (const FileTrovato& f : FileDellaCartella(cartella, "*.*"))
+            if (!f.nome.IsEmpty() && f.nome[0] != '.') rialzati[n - 1] = true;
+    }
+    FormLingua finestra(*this, rialzati);
+    finestra.DoModal();
+    if (stato.linguaCambiata) {
+        Lingua(stato.linguaScelta);
+        // The language file is a courtesy to other tools: its failures are ignored.
+        const char riga[] = {LetteraLingua(Lingua()), '\r', '\n'};
+        const CString percorso = CartellaDiSistema(CartellaSistema::Impostazioni) + "ZEVLING";
+        if (std::FILE* f = std::fopen(percorso, "wb")) {
+            std::fwrite(riga, 1, sizeof riga, f);
+            std::fclose(f);
+        }
+    }
+    return stato.linguaCambiata;
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "paramset/Parametri.h"
+#include "paramset/windows/FormLingua.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/File.h"
+#include "support/Messaggi.h"
+#include "support/Registro.h"
+
+namespace {
+
+// A component object of the logic library, on an empty registry; the language window answered
+// through the dialog test hook.
+class LinguaFinestra : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SvuotaRegistroSoftware();
+        m_file = CartellaDiSistema(CartellaSistema::Impostazioni) + "ZEVLING";
+        std::remove(m_file);
+        ASSERT_EQ(Parametri::Crea(IID__Parametri, reinterpret_cast<void**>(&m_interfaccia)), S_OK);
+        m_p = static_cast<Parametri*>(m_interfaccia);
+    }
+    void TearDown() override
+    {
+        if (m_interfaccia) m_interfaccia->Release();
+        std::remove(m_file);
+    }
+
+    // Opens the window on this stored language and runs the user's actions in it.
+    bool Scegli(SHORT lingua, std::function<void(CWnd&)> azioni)
+    {
+        m_p->Lingua(lingua);
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_FORM_LINGUA, [&](CWnd& w) {
+            m_premuta = 0;
+            for (int i = 0; i < 12; ++i)
+                if (w.IsDlgButtonChecked(ID_OPTION1 + i)) m_premuta = i + 1;
+            azioni(w);
+        });
+        const bool risultato = m_p->CambiaLingua();
+        EXPECT_EQ(dialoghi.Aperti().size(), 1u);
+        return risultato;
+    }
+
+    MessaggiRegistrati m_messaggi;
+    _Parametri* m_interfaccia = nullptr;
+    Parametri* m_p = nullptr;
+    CString m_file;
+    int m_premuta = 0;
+};
+
+TEST_F(LinguaFinestra, SenzaConfermaDiUnAltraLinguaNienteCambia)
+{
+    const std::pair<const char*, std::function<void(CWnd&)>> casi[] = {
+        {"confirm the preselected flag", [](CWnd& w) { CliccaControllo(w, ID_COMMAND1); }},
+        {"another flag, then cancel", [](CWnd& w) { CliccaControllo(w, ID_OPTION1 + 6); CliccaControllo(w, ID_COMMAND2); }},
+        {"another flag, then Esc", [](CWnd& w) { CliccaControllo(w, ID_OPTION1 + 6); PremiTasto(w, VK_ESCAPE); }},
+        {"away and back, then confirm",
+         [](CWnd& w) { CliccaControllo(w, ID_OPTION1 + 6); CliccaControllo(w, ID_OPTION1 + 3); CliccaControllo(w, ID_COMMAND1); }},
+    };
+    for (const auto& [nome, azioni] : casi) {
+        EXPECT_FALSE(Scegli(4, azioni)) << nome;
+        EXPECT_EQ(m_premuta, 4) << nome;
+        EXPECT_EQ(m_p->Lingua(), 4) << nome;
+        EXPECT_EQ(LeggiFile(m_file), "") << nome;
+    }
+}
+
+TEST_F(LinguaFinestra, ConfermaScriveLinguaELettera)
+{
+    const std::pair<int, const char*> casi[] = {{7, "K\r\n"}, {2, "G\r\n"}, {8, "G\r\n"}, {9, "G\r\n"}, {10, "G\r\n"},
+                                                {11, "G\r\n"}, {12, "G\r\n"}, {1, "I\r\n"}, {3, "D\r\n"}, {4, "F\r\n"},
+                                                {5, "S\r\n"}, {6, "P\r\n"}};
+    for (const auto& [lingua, lettera] : casi) {
+        const SHORT prima = lingua == 1 ? 2 : 1;
+        EXPECT_TRUE(Scegli(prima, [l = lingua](CWnd& w) {
+            CliccaControllo(w, ID_OPTION1 + l - 1);
+            CliccaControllo(w, ID_COMMAND1);
+        })) << lingua;
+        EXPECT_EQ(m_premuta, prima);
+        EXPECT_EQ(m_p->Lingua(), lingua);
+        EXPECT_EQ(LeggiFile(m_file), lettera) << lingua;
+    }
+}
+
+TEST_F(LinguaFinestra, LinguaSottoUnoApreSullaTedesca)
+{
+    EXPECT_FALSE(Scegli(0, [](CWnd& w) { CliccaControllo(w, ID_COMMAND2); }));
+    EXPECT_EQ(m_premuta, 3);
+}
+
+// A language whose folder of texts holds an ordinary file looks raised; hidden files and folders do not count.
+TEST_F(LinguaFinestra, PulsantiRialzatiSoloConFileNellaCartella)
+{
+    const CString testi = m_p->Percorso("Testi");
+    ASSERT_FALSE(testi.IsEmpty());
+    std::filesystem::create_directories((testi + "2").GetString());
+    std::filesystem::create_directories((testi + "3/sotto").GetString());
+    std::filesystem::create_directories((testi + "4").GetString());
+    ScriviFile(testi + "2/testi.txt", "x");
+    ScriviFile(testi + "4/.nascosto", "x");
+    std::array<bool, 12> piatti{};
+    EXPECT_FALSE(Scegli(1, [&](CWnd& w) {
+        for (int i = 0; i < 12; ++i) piatti[i] = (w.GetDlgItem(ID_OPTION1 + i)->GetStyle() & BS_FLAT) != 0;
+        EXPECT_TRUE(SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/paramset_FormLingua.png"));
+        CliccaControllo(w, ID_COMMAND2);
+    }));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(piatti[i], i != 1) << i + 1;
+    std::filesystem::remove_all((testi + "2").GetString());
+    std::filesystem::remove_all((testi + "3").GetString());
+    std::filesystem::remove_all((testi + "4").GetString());
+}
+
+} // namespace
