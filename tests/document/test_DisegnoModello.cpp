@@ -124,8 +124,8 @@ TEST_F(DisegnoModello, IlleggibileODannegiatoLasciaUnDocumentoNuovo)
         EXPECT_EQ(EntiDelModello(doc), 0);
     }
     {
-        // Damage before the model's end record: what stands before it is kept, the question is
-        // asked once, and the new document is still unmodified with its journal on.
+        // A damaged record inside the model: the question is asked once, No reads on past it, and
+        // the new document is still unmodified with its journal on.
         std::string testo;
         std::FILE* f = std::fopen(modello, "rb");
         ASSERT_NE(f, nullptr);
@@ -135,14 +135,14 @@ TEST_F(DisegnoModello, IlleggibileODannegiatoLasciaUnDocumentoNuovo)
         std::fclose(f);
         const size_t fine = testo.find("\r\n0\r\n");
         ASSERT_NE(fine, std::string::npos);
-        testo = testo.substr(0, fine + 2) + "\x01\x02 rotto\r\n1,9,9,16,3\r\n0\r\n";
+        testo = testo.substr(0, fine + 2) + "8,\r\n1,9,9,16,3\r\n0\r\n";
         f = std::fopen(modello, "wb");
         std::fwrite(testo.data(), 1, testo.size(), f);
         std::fclose(f);
         Imposta(1, modello);
         messaggi.Rispondi(IDNO);
         CVantrelDoc doc;
-        EXPECT_EQ(EntiDelModello(doc), 2);
+        EXPECT_EQ(EntiDelModello(doc), 3);
         EXPECT_EQ(messaggi.Mostrati().size(), 1u);
     }
 }
