@@ -690,11 +690,58 @@ double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 
 void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int) { DisegnaTestoXor(testo, punto); }
 
-bool CVantrelView::Annulla(int)
+namespace {
+constexpr int ID_SCALA_SELEZIONE = 32912;
+constexpr int ID_MIRROR_DUE_PUNTI = 32914;
+
+// The layer combo again after a layer came or went: the current layer chosen when selectable.
+void RiempiComboDopoAnnulla(CVantrelDoc* doc)
+{
+    if (!CVantrelDoc::livelliCambiati || !ServiziDellaVista().riempiComboLivelli) return;
+    ServiziDellaVista().riempiComboLivelli(doc);
+}
+} // namespace
+
+bool CVantrelView::Annulla(int modo)
 {
     CVantrelDoc* doc = GetDocument();
-    if (!doc || !doc->Annulla()) return false;
-    doc->UpdateAllViews(nullptr);
+    if (!doc || !doc->annulla.CanUndo()) return false;
+    CVantrelDoc::livelliCambiati = false;
+    CGestoreComandi* g = GestoreComandi();
+    if (g) g->RiavviaComando(false);
+    doc->SetModifiedFlag(true);
+    doc->areaCambiata.Azzera();
+    if (!doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    doc->AggiornaSelezione(false);
+    if (modo) doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    RiempiComboDopoAnnulla(doc);
+    if (g) {
+        const int c = g->Comando;
+        const bool modifica = c == ID_SPOSTA || c == ID_RUOTA || c == ID_SCALA_SELEZIONE || c == ID_MIRROR_DUE_PUNTI;
+        if (modifica && doc->contaSelezionati == 0) g->AvviaComando(ID_SELEZIONE_SINGOLA);
+        else if (c == ID_CENTRA) {
+            if (doc->contaSelezionati > 0 || g->ModoTrascinamento != 0)
+                g->ScegliPuntoRiferimento(0, g->ModoTrascinamento != 0, false);
+            else
+                g->AvviaComando(ID_SELEZIONE_SINGOLA);
+        }
+    }
+    return true;
+}
+
+bool CVantrelView::Ripeti()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || !doc->annulla.CanRedo()) return false;
+    CVantrelDoc::livelliCambiati = false;
+    if (CGestoreComandi* g = GestoreComandi()) g->RiavviaComando(false);
+    doc->SetModifiedFlag(true);
+    doc->areaCambiata.Azzera();
+    if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    RiempiComboDopoAnnulla(doc);
     return true;
 }
 

@@ -53,7 +53,10 @@ public:
     void AggiungiMarcatore(CPuntoXYZ punto) override;
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
+    // Undo (modo: repaint the changed area) and redo through the document's replay routine; the
+    // engine restarts its command, or leaves the edit commands with no selection left.
     bool Annulla(int modo) override;
+    bool Ripeti();
     void Ridisegna() override;
     CQuadrotto RettangoloVisibile() const override;
     CQuadrotto AreaPick(CPuntoXYZ punto) const override;
