@@ -383,6 +383,30 @@ void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* 
     if (documento) documento->SetModifiedFlag(true);
 }
 
+int CVantrelDoc::RimuoviMarcatori(unsigned tipo)
+{
+    constexpr unsigned BITS_TIPO = 0xF0000000u;
+    tipo &= BITS_TIPO;
+    int tolti = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->numero != LIVELLO_VERIFICHE) continue;
+        INT_PTR tenuti = 0;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            const unsigned tipoEnte = static_cast<unsigned>(e->geometria.flag) & BITS_TIPO;
+            if (tipo == BITS_TIPO ? tipoEnte != 0 : tipoEnte == tipo) {
+                delete e;
+                ++tolti;
+            } else {
+                l->enti[tenuti++] = e;
+            }
+        }
+        l->enti.SetSize(tenuti);
+    }
+    return tolti;
+}
+
 bool CVantrelDoc::Annulla()
 {
     livelliCambiati = false;

@@ -159,6 +159,9 @@ public:
     };
     static constexpr int NUMERO_SLOT_SPECIALI = 24;
     SlotSpeciale slotSpeciali[NUMERO_SLOT_SPECIALI];
+    // Deletes the markers of the checks layer whose top four flag bits equal the kind's (all of
+    // them when all four bits are given); markers are never journalled. Answers how many went.
+    int RimuoviMarcatori(unsigned tipo);
     // What undo and redo changed, for the views to repaint.
     CQuadrotto areaCambiata;
 

@@ -710,6 +710,8 @@ bool CVantrelView::Annulla(int modo)
     CGestoreComandi* g = GestoreComandi();
     if (g) g->RiavviaComando(false);
     doc->SetModifiedFlag(true);
+    // Markers are no journal entries, yet undo clears them all.
+    doc->RimuoviMarcatori(0xF0000000u);
     doc->areaCambiata.Azzera();
     if (!doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
     doc->AggiornaSelezione(false);

@@ -5,6 +5,7 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
 #include "document/EntiComposti.h"
+#include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 
 namespace {
@@ -158,7 +159,10 @@ TEST(Annulla, AnnullaInSpostaTornaAllaSelezioneERipetiDeseleziona)
     motore.AvviaComando(ID_SPOSTA);
     ASSERT_EQ(motore.Comando, ID_SPOSTA);
 
+    v->AggiungiMarcatore(CPuntoXYZ(3, 3));
+    ASSERT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
     EXPECT_TRUE(v->Annulla(1));
+    EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 0);
     EXPECT_TRUE(nuovo->Cancellato());
     EXPECT_EQ(doc->contaSelezionati, 0);
     EXPECT_EQ(motore.Comando, ID_SELEZIONE_SINGOLA);
@@ -176,4 +180,38 @@ TEST(Annulla, AnnullaInSpostaTornaAllaSelezioneERipetiDeseleziona)
     EXPECT_DOUBLE_EQ(doc->areaCambiata.ymin, 5);
     EXPECT_FALSE(v->Ripeti());
     ServiziDellaVista().riempiComboLivelli = nullptr;
+}
+
+TEST(Annulla, RimuoviMarcatoriPerTipo)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    CLivello* verifiche = doc->livelloVerifiche;
+    ASSERT_NE(verifiche, nullptr);
+    auto riempi = [&] {
+        for (unsigned tipo = 0; tipo <= 10; ++tipo) {
+            CEnte* p = new CPunto(CPuntoXYZ(tipo, 0));
+            p->geometria.flag = static_cast<int>(tipo << 28);
+            ASSERT_TRUE(doc->AggiungiProvvisorio(p, nullptr));
+        }
+    };
+    struct Caso
+    {
+        unsigned tipo;
+        int tolti;
+    } casi[] = {{3u << 28, 1}, {8u << 28, 1}, {0xF0000000u, 10}, {11u << 28, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        doc->RimuoviMarcatori(0xF0000000u);
+        riempi();
+        const int prima = verifiche->enti.GetSize();
+        EXPECT_EQ(doc->RimuoviMarcatori(c.tipo), c.tolti);
+        EXPECT_EQ(verifiche->enti.GetSize(), prima - c.tolti);
+        for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i)
+            EXPECT_NE(static_cast<unsigned>(verifiche->enti[i]->geometria.flag) & 0xF0000000u, c.tipo);
+    }
+    // Nothing of it went into the journal.
+    EXPECT_FALSE(doc->annulla.CanUndo());
 }
