@@ -679,6 +679,86 @@ void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
     if (doc->AggiungiProvvisorio(p, nullptr)) OnUpdate(nullptr, 0, p);
 }
 
+namespace {
+// A marker of the kind carrying the box; drawn at once into the view when one is given.
+void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box)
+{
+    auto* p = new CPunto(punto);
+    p->geometria.flag = FlagMarcatore(p->geometria.flag, tipo);
+    if (box) {
+        p->geometria.xmin = box->xmin;
+        p->geometria.ymin = box->ymin;
+        p->geometria.xmax = box->xmax;
+        p->geometria.ymax = box->ymax;
+    }
+    if (doc->AggiungiProvvisorio(p, nullptr) && vista) vista->OnUpdate(nullptr, 0, p);
+}
+
+// Every entity the marker commands take into account: present, on a selectable drawing layer.
+template <typename F> void PerOgniEnteIdoneo(CVantrelDoc* doc, F&& f)
+{
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j)
+            if (CEnte* e = l->enti[j]; e && !e->Cancellato()) f(e);
+    }
+}
+} // namespace
+
+void CVantrelView::MarcaPerDimensione(double minimo, double massimo)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const bool seleziona = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    doc->RimuoviMarcatori(3u << 28);
+    if (seleziona && !(::GetKeyState(VK_CONTROL) & 0x8000))
+        doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    const bool registrava = doc->annulla.Suspend();
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        if (e->Tipo() == ENTE_PUNTO) return;
+        const CQuadrotto box = e->Estensione();
+        if (!box.Interseca(visibile, 0.0002)) return;
+        const double misura = std::fabs(MisuraPerDimensione(e->geometria, box));
+        if (misura < minimo || misura > massimo) return;
+        if (seleziona) e->Evidenzia(true);
+        else Marcatore(doc, this, box.Centro(), 3, &box);
+    });
+    doc->annulla.SetEnabled(registrava);
+    if (seleziona) doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaEstremi(bool puntiAggiunti)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const unsigned tipo = puntiAggiunti ? 8 : 1;
+    doc->RimuoviMarcatori(1u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ p;
+        if (e->HaPuntoIniziale() && e->PuntoIniziale(p)) Marcatore(doc, nullptr, p, tipo, nullptr);
+        if (e->HaPuntoFinale() && e->PuntoFinale(p)) Marcatore(doc, nullptr, p, tipo, nullptr);
+        const int k = e->Tipo();
+        if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
+            e->HaCentro() && e->Centro(p))
+            Marcatore(doc, nullptr, p, tipo, nullptr);
+    });
+    if (puntiAggiunti)
+        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+            const CIngombro& a = doc->ingombri[i];
+            if (!a.IsVisibile()) continue;
+            const CQuadrotto& r = a.rettangolo;
+            for (CPuntoXYZ angolo : {CPuntoXYZ(r.xmin, r.ymin), CPuntoXYZ(r.xmax, r.ymin), CPuntoXYZ(r.xmax, r.ymax),
+                                     CPuntoXYZ(r.xmin, r.ymax)})
+                Marcatore(doc, nullptr, angolo, tipo, nullptr);
+        }
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 {
     const double d = a.DistanzaPiana(b);

@@ -51,6 +51,10 @@ public:
     void EvidenziaEnte(CEnte* ente, int modo) override;
     void ImpostaCursore() override;
     void AggiungiMarcatore(CPuntoXYZ punto) override;
+    // Check markers: the entities of the shown area whose size lies in the range (with Shift
+    // selected instead), and the end points (kind 8 with the centres and corners, else 1).
+    void MarcaPerDimensione(double minimo, double massimo);
+    void MarcaEstremi(bool puntiAggiunti);
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
     // Undo (modo: repaint the changed area) and redo through the document's replay routine; the

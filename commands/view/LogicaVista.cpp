@@ -1,10 +1,13 @@
 #include "commands/view/LogicaVista.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "document/CVantrelDoc.h"
+#include "entities/CEnte.h"
+#include "geometry/ElementoGeometrico.h"
 #include "document/DialogoIngombri.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
@@ -171,4 +174,14 @@ double SpostamentoLivelli(const CVantrelDoc& doc)
 bool LivelloSpostato(const CVantrelDoc& doc, const CLivello& livello)
 {
     return doc.livelloCorrente && livello.numero <= doc.livelloCorrente->numero && livello.nome.Find("[T]") >= 0;
+}
+
+double MisuraPerDimensione(const ElementoGeometrico& g, const CQuadrotto& ingombro)
+{
+    switch (g.tipo) {
+    case ENTE_SEGMENTO:
+    case ENTE_ARCO: return g.lunghezza;
+    case ENTE_CERCHIO: return std::fabs(g.raggio);
+    default: return std::max(ingombro.xmax - ingombro.xmin, ingombro.ymax - ingombro.ymin);
+    }
 }

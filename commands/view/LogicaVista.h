@@ -54,3 +54,14 @@ bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
 
 // The kind of a check marker (top four bits of its flag word).
 constexpr int TipoMarcatore(int flag) { return static_cast<int>(static_cast<unsigned>(flag) >> 28); }
+
+struct ElementoGeometrico;
+class CQuadrotto;
+// What the size markers measure: segments and arcs by length, circles by radius, anything else by
+// the larger side of its extents.
+double MisuraPerDimensione(const ElementoGeometrico& g, const CQuadrotto& ingombro);
+// A marker's flag word: the kind in the top four bits over the other bits kept.
+constexpr int FlagMarcatore(int flag, unsigned tipo)
+{
+    return static_cast<int>((static_cast<unsigned>(flag) & 0x0FFFFFFFu) | (tipo << 28));
+}

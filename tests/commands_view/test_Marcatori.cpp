@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "AmbienteVista.h"
+#include "commands/view/LogicaVista.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+std::map<int, int> ContaPerTipo(CVantrelDoc* doc)
+{
+    std::map<int, int> conta;
+    for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i)
+        ++conta[TipoMarcatore(doc->livelloVerifiche->enti[i]->geometria.flag)];
+    return conta;
+}
+
+} // namespace
+
+TEST(Marcatori, DimensioneSuUnaTabellaDiTipiEMisure)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    struct Caso
+    {
+        const char* nome;
+        CEnte* ente;
+        bool marcato;
+    } casi[] = {
+        {"segmento lungo 10", new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(6, 8)), true},
+        {"segmento lungo 11", new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(11, 0)), false},
+        {"cerchio di raggio 10", new CCerchio(CPuntoXYZ(50, 50), 10), true},
+        {"cerchio di diametro 10", new CCerchio(CPuntoXYZ(-50, 50), 5), false},
+        {"punto", new CPunto(CPuntoXYZ(10, 10)), false},
+        {"fuori dalla finestra", new CSegmento(CPuntoXYZ(1e6, 0), CPuntoXYZ(1e6 + 10, 0)), false},
+    };
+    for (const Caso& c : casi) ASSERT_TRUE(doc->AggiungiEnteAlLivello(c.ente, 1));
+    v->MarcaPerDimensione(10 - 1e-9, 10 + 1e-9);
+    v->MarcaPerDimensione(10 - 1e-9, 10 + 1e-9);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{3, 2}}));
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool trovato = false;
+        const CPuntoXYZ centro = c.ente->Estensione().Centro();
+        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
+            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
+            trovato |= std::abs(g.xc - centro.x) < 1e-9 && std::abs(g.yc - centro.y) < 1e-9;
+        }
+        EXPECT_EQ(trovato, c.marcato);
+    }
+    EXPECT_FALSE(doc->annulla.CanUndo());
+    EXPECT_TRUE(doc->annulla.Abilitato());
+}
+
+TEST(Marcatori, EstremiSuUnaCatenaChiusa)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {CPuntoXYZ(0, 0), CPuntoXYZ(20, 0), CPuntoXYZ(20, 20), CPuntoXYZ(0, 20)};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(q[i], q[(i + 1) % 4]), 1));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CCerchio(CPuntoXYZ(50, 50), 5), 1));
+    v->MarcaEstremi(false);
+    v->MarcaEstremi(false);
+    // Each joint twice; the circle has no ends.
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{1, 8}}));
+    for (const CPuntoXYZ& angolo : q) {
+        int qui = 0;
+        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
+            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
+            qui += std::abs(g.xc - angolo.x) < 1e-9 && std::abs(g.yc - angolo.y) < 1e-9;
+        }
+        EXPECT_EQ(qui, 2);
+    }
+    // With the extra points the circle's centre too, all of kind 8; the kind-1 set goes first.
+    v->MarcaEstremi(true);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{8, 9}}));
+    EXPECT_FALSE(doc->annulla.CanUndo());
+    // R: all of them go.
+    EXPECT_EQ(doc->RimuoviMarcatori(0xF0000000u), 9);
+}
