@@ -759,6 +759,37 @@ void CVantrelView::MarcaEstremi(bool puntiAggiunti)
     doc->UpdateAllViews(nullptr);
 }
 
+void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double,
+                                      bool applica)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || applica) return;
+    constexpr double GRADI = 0.017453292519943295;
+    const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    std::vector<CEnte*> candidati;
+    std::vector<EstremiCandidato> estremi;
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ a, b;
+        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
+        if (!e->Estensione().Interseca(visibile, 0.0002)) return;
+        candidati.push_back(e);
+        estremi.push_back({a.x, a.y, b.x, b.y});
+    });
+    const bool registrava = doc->annulla.Suspend();
+    for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
+        // L oriented to end at the corner, N to start there.
+        ElementoGeometrico l = candidati[s.primo]->geometria, n = candidati[s.secondo]->geometria;
+        if (s.caso == 0 || s.caso == 2) InvertiElemento(&l);
+        if (s.caso == 1 || s.caso == 2) InvertiElemento(&n);
+        const double angolo = std::fabs(AngoloTraElementi(l, n, 0));
+        if (angolo < minimo || angolo > massimo) continue;
+        Marcatore(doc, this, CPuntoXYZ(l.x2, l.y2), 4, nullptr);
+    }
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 {
     const double d = a.DistanzaPiana(b);

@@ -55,6 +55,9 @@ public:
     // selected instead), and the end points (kind 8 with the centres and corners, else 1).
     void MarcaPerDimensione(double minimo, double massimo);
     void MarcaEstremi(bool puntiAggiunti);
+    // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
+    // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
+    void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
     // Undo (modo: repaint the changed area) and redo through the document's replay routine; the

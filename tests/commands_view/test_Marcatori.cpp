@@ -86,3 +86,32 @@ TEST(Marcatori, EstremiSuUnaCatenaChiusa)
     // R: all of them go.
     EXPECT_EQ(doc->RimuoviMarcatori(0xF0000000u), 9);
 }
+
+TEST(Marcatori, RaccordiAutomaticiSuUnQuadrato)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {CPuntoXYZ(0, 0), CPuntoXYZ(20, 0), CPuntoXYZ(20, 20), CPuntoXYZ(0, 20)};
+    // Drawn with alternating directions, so every way two ends meet comes up.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(
+            i % 2 ? new CSegmento(q[(i + 1) % 4], q[i]) : new CSegmento(q[i], q[(i + 1) % 4]), 1));
+    // Collinear with the first side: angle 0, and its start is taken by no one else.
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(-10, 0), CPuntoXYZ(0, 0)), 1));
+    v->RaccordiAutomatici(80, 100, 0.01, 0, false);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 4}}));
+    for (const CPuntoXYZ& angolo : q) {
+        int qui = 0;
+        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
+            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
+            qui += std::abs(g.xc - angolo.x) < 1e-9 && std::abs(g.yc - angolo.y) < 1e-9;
+        }
+        EXPECT_EQ(qui, 1);
+    }
+    // Fillet markers add up; an angle range from 0 takes nothing new, every end being joined already.
+    v->RaccordiAutomatici(0, 100, 0.01, 0, false);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 8}}));
+    EXPECT_FALSE(doc->annulla.CanUndo());
+}
