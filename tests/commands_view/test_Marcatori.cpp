@@ -19,6 +19,17 @@ std::map<int, int> ContaPerTipo(CVantrelDoc* doc)
     return conta;
 }
 
+// The markers standing at the point.
+int MarcatoriIn(CVantrelDoc* doc, CPuntoXYZ p)
+{
+    int qui = 0;
+    for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
+        const auto& g = doc->livelloVerifiche->enti[i]->geometria;
+        qui += std::abs(g.xc - p.x) < 1e-9 && std::abs(g.yc - p.y) < 1e-9;
+    }
+    return qui;
+}
+
 } // namespace
 
 TEST(Marcatori, DimensioneSuUnaTabellaDiTipiEMisure)
@@ -46,13 +57,7 @@ TEST(Marcatori, DimensioneSuUnaTabellaDiTipiEMisure)
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{3, 2}}));
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        bool trovato = false;
-        const CPuntoXYZ centro = c.ente->Estensione().Centro();
-        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
-            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
-            trovato |= std::abs(g.xc - centro.x) < 1e-9 && std::abs(g.yc - centro.y) < 1e-9;
-        }
-        EXPECT_EQ(trovato, c.marcato);
+        EXPECT_EQ(MarcatoriIn(doc, c.ente->Estensione().Centro()) > 0, c.marcato);
     }
     EXPECT_FALSE(doc->annulla.CanUndo());
     EXPECT_TRUE(doc->annulla.Abilitato());
@@ -71,14 +76,7 @@ TEST(Marcatori, EstremiSuUnaCatenaChiusa)
     v->MarcaEstremi(false);
     // Each joint twice; the circle has no ends.
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{1, 8}}));
-    for (const CPuntoXYZ& angolo : q) {
-        int qui = 0;
-        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
-            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
-            qui += std::abs(g.xc - angolo.x) < 1e-9 && std::abs(g.yc - angolo.y) < 1e-9;
-        }
-        EXPECT_EQ(qui, 2);
-    }
+    for (const CPuntoXYZ& angolo : q) EXPECT_EQ(MarcatoriIn(doc, angolo), 2);
     // With the extra points the circle's centre too, all of kind 8; the kind-1 set goes first.
     v->MarcaEstremi(true);
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{8, 9}}));
@@ -102,14 +100,7 @@ TEST(Marcatori, RaccordiAutomaticiSuUnQuadrato)
     ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(-10, 0), CPuntoXYZ(0, 0)), 1));
     v->RaccordiAutomatici(80, 100, 0.01, 0, false);
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 4}}));
-    for (const CPuntoXYZ& angolo : q) {
-        int qui = 0;
-        for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
-            const auto& g = doc->livelloVerifiche->enti[i]->geometria;
-            qui += std::abs(g.xc - angolo.x) < 1e-9 && std::abs(g.yc - angolo.y) < 1e-9;
-        }
-        EXPECT_EQ(qui, 1);
-    }
+    for (const CPuntoXYZ& angolo : q) EXPECT_EQ(MarcatoriIn(doc, angolo), 1);
     // Fillet markers add up; an angle range from 0 takes nothing new, every end being joined already.
     v->RaccordiAutomatici(0, 100, 0.01, 0, false);
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 8}}));
