@@ -72,4 +72,8 @@ void RegistraBordoPelle()
 {
     EntiComposti().creaBlocco = CreaBlocco;
     EntiComposti().creaBordoPelle = CreaBordo;
+    EntiComposti().nomeBlocco = [](const CEnte* e) {
+        const CBlocco* b = dynamic_cast<const CBlocco*>(e);
+        return b ? b->nome : CString();
+    };
 }

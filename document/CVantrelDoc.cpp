@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/EntiComposti.h"
+#include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/gdi/CDC.h"
@@ -313,23 +315,102 @@ bool CVantrelDoc::AggiornaSelezione(bool interrompibile)
 // ---------------------------------------------------------------------------------------------
 // Undo.
 
+bool CVantrelDoc::livelliCambiati = false;
+
+namespace {
+// A cut block's counter (integer attribute −26) on the first present block of the same name on
+// the blocks layer: one less while the cut piece is back, one more when it goes again.
+void ContaBloccoTagliato(CVantrelDoc& documento, const CString& nome, int passo)
+{
+    CLivello* blocchi = documento.TrovaLivello(LIVELLO_BLOCCHI);
+    if (!blocchi || !EntiComposti().nomeBlocco) return;
+    for (int i = 0; i < blocchi->enti.GetSize(); ++i) {
+        CEnte* b = blocchi->enti[i];
+        if (!b || b->Cancellato() || b->Tipo() != ENTE_BLOCCO) continue;
+        if (EntiComposti().nomeBlocco(b) != nome) continue;
+        int conta = 0;
+        b->LeggiAttributoIntero(-26, conta);
+        b->ImpostaAttributoIntero(-26, conta + passo, TraduciTesto("Tagliati"));
+        return;
+    }
+}
+} // namespace
+
 void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag)
 {
     if (!oggetto) return;
+    const bool rimuovi = operazione == 1;
     if (oggetto->IsKindOf(RUNTIME_CLASS(CLivello))) {
         CLivello* l = static_cast<CLivello*>(oggetto);
-        l->Sospendi(operazione == 1);
-        if (operazione == 1 && documento && documento->livelloCorrente == l) documento->livelloCorrente = nullptr;
+        if (!rimuovi) l->Sospendi(false);
+        if (documento) {
+            // The whole drawing while the layer is there: after restoring, before removing.
+            CQuadrotto tutto;
+            documento->CalcolaIngombro(tutto, false, false, true);
+            documento->areaCambiata.Unisci(tutto);
+        }
+        if (rimuovi) {
+            l->Sospendi(true);
+            if (documento) {
+                if (documento->livelloCorrente == l) documento->livelloCorrente = nullptr;
+                bool toccato = false;
+                for (const SlotSpeciale& s : documento->slotSpeciali)
+                    toccato |= s.usato && (s.livello1 == l->numero || s.livello2 == l->numero);
+                if (toccato)
+                    for (SlotSpeciale& s : documento->slotSpeciali) s = SlotSpeciale{};
+            }
+        }
+        livelliCambiati = true;
     } else if (oggetto->IsKindOf(RUNTIME_CLASS(CEnte))) {
         CEnte* e = static_cast<CEnte*>(oggetto);
-        e->Cancella(operazione == 1);
-        if (operazione == 0 && flag == 1) e->Evidenzia(true);
+        // An erased entity keeps its kind shifted up: a cut block being restored still counts.
+        const bool blocco = (e->Cancellato() ? e->Tipo() >> 16 : e->Tipo()) == ENTE_BLOCCO;
+        e->Cancella(rimuovi);
+        if (documento) {
+            documento->areaCambiata.Unisci(e->Estensione());
+            if (!rimuovi && flag == 1) {
+                e->Evidenzia(true);
+                ++documento->contaSelezionati;
+            }
+            int pezzoTagliato = 0;
+            if (blocco && e->LeggiAttributoIntero(-25, pezzoTagliato) >= 0 && pezzoTagliato == -1 &&
+                EntiComposti().nomeBlocco)
+                ContaBloccoTagliato(*documento, EntiComposti().nomeBlocco(e), rimuovi ? 1 : -1);
+        }
+    } else if (documento && EntiComposti().aggiornaPassoFilo) {
+        EntiComposti().aggiornaPassoFilo(documento, oggetto, rimuovi);
     }
     if (documento) documento->SetModifiedFlag(true);
 }
 
+int CVantrelDoc::RimuoviMarcatori(unsigned tipo)
+{
+    constexpr unsigned BITS_TIPO = 0xF0000000u;
+    tipo &= BITS_TIPO;
+    int tolti = 0;
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
+        if (l->numero != LIVELLO_VERIFICHE) continue;
+        INT_PTR tenuti = 0;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            const unsigned tipoEnte = static_cast<unsigned>(e->geometria.flag) & BITS_TIPO;
+            if (tipo == BITS_TIPO ? tipoEnte != 0 : tipoEnte == tipo) {
+                delete e;
+                ++tolti;
+            } else {
+                l->enti[tenuti++] = e;
+            }
+        }
+        l->enti.SetSize(tenuti);
+    }
+    return tolti;
+}
+
 bool CVantrelDoc::Annulla()
 {
+    livelliCambiati = false;
+    areaCambiata.Azzera();
     if (!annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
     AggiornaSelezione(false);
     UpdateAllViews(nullptr, 0, nullptr);
@@ -338,6 +419,8 @@ bool CVantrelDoc::Annulla()
 
 bool CVantrelDoc::Ripristina()
 {
+    livelliCambiati = false;
+    areaCambiata.Azzera();
     if (!annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
     AggiornaSelezione(false);
     UpdateAllViews(nullptr, 0, nullptr);

@@ -142,10 +142,28 @@ public:
     // engine's pending command with it.
     static std::function<void(CVantrelDoc*)> staccaComandi;
 
-    // Undo: the replay routine for entities and layers, and the two commands built on it.
+    // Undo: the one replay routine of the journal (operation 1 removes, 0 restores; flag 1 with a
+    // restored entity highlights it again), and the two plain commands built on it. The routine
+    // grows areaCambiata and sets livelliCambiati when a layer came or went.
     static void ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag);
     bool Annulla();
     bool Ripristina();
+    // Set by ApplicaAnnulla when a layer was restored or removed; the caller clears it.
+    static bool livelliCambiati;
+    // A special slot: whether in use and its two layer numbers.
+    struct SlotSpeciale
+    {
+        bool usato = false;
+        int livello1 = -1;
+        int livello2 = -1;
+    };
+    static constexpr int NUMERO_SLOT_SPECIALI = 24;
+    SlotSpeciale slotSpeciali[NUMERO_SLOT_SPECIALI];
+    // Deletes the markers of the checks layer whose top four flag bits equal the kind's (all of
+    // them when all four bits are given); markers are never journalled. Answers how many went.
+    int RimuoviMarcatori(unsigned tipo);
+    // What undo and redo changed, for the views to repaint.
+    CQuadrotto areaCambiata;
 
     // Picking.
     CEnte* CercaEnte(CPuntoXYZ& punto, const CQuadrotto* finestra, int mascheraTipi, int flagRicerca,

@@ -6,7 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/CString.h"
+
 class CEnte;
+class CObject;
 class CPuntoXYZ;
 class CVantrelDoc;
 
@@ -15,6 +18,11 @@ struct ServiziEntiComposti
     // The block's type (0 plain, 50 reference, −1 piece, −7 piece with a quantity, ...); 0 for
     // anything that is not a block.
     std::function<int(const CEnte*)> tipoBlocco;
+    // The block's name; empty for anything that is not a block.
+    std::function<CString(const CEnte*)> nomeBlocco;
+    // The wire sequence window: a journalled object that is one of its steps is removed from it
+    // (rimuovi) or added back; false when the object is no wire step.
+    std::function<bool(CVantrelDoc*, CObject* passo, bool rimuovi)> aggiornaPassoFilo;
     // The hatch's fill type (0-4); −1 for anything that is not a hatch.
     std::function<int(const CEnte*)> tipoRiempimento;
     // Explodes the block into the document inside the undo step the caller opened; answers the

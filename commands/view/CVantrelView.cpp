@@ -681,6 +681,117 @@ void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
     if (doc->AggiungiProvvisorio(p, nullptr)) OnUpdate(nullptr, 0, p);
 }
 
+namespace {
+// A marker of the kind carrying the box; drawn at once into the view when one is given.
+void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box)
+{
+    auto* p = new CPunto(punto);
+    p->geometria.flag = FlagMarcatore(p->geometria.flag, tipo);
+    if (box) {
+        p->geometria.xmin = box->xmin;
+        p->geometria.ymin = box->ymin;
+        p->geometria.xmax = box->xmax;
+        p->geometria.ymax = box->ymax;
+    }
+    if (doc->AggiungiProvvisorio(p, nullptr) && vista) vista->OnUpdate(nullptr, 0, p);
+}
+
+// Every entity the marker commands take into account: present, on a selectable drawing layer.
+template <typename F> void PerOgniEnteIdoneo(CVantrelDoc* doc, F&& f)
+{
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j)
+            if (CEnte* e = l->enti[j]; e && !e->Cancellato()) f(e);
+    }
+}
+} // namespace
+
+void CVantrelView::MarcaPerDimensione(double minimo, double massimo)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const bool seleziona = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    doc->RimuoviMarcatori(3u << 28);
+    if (seleziona && !(::GetKeyState(VK_CONTROL) & 0x8000))
+        doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    const bool registrava = doc->annulla.Suspend();
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        if (e->Tipo() == ENTE_PUNTO) return;
+        const CQuadrotto box = e->Estensione();
+        if (!box.Interseca(visibile, 0.0002)) return;
+        const double misura = std::fabs(MisuraPerDimensione(e->geometria, box));
+        if (misura < minimo || misura > massimo) return;
+        if (seleziona) e->Evidenzia(true);
+        else Marcatore(doc, this, box.Centro(), 3, &box);
+    });
+    doc->annulla.SetEnabled(registrava);
+    if (seleziona) doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaEstremi(bool puntiAggiunti)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const unsigned tipo = puntiAggiunti ? 8 : 1;
+    doc->RimuoviMarcatori(1u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ p;
+        if (e->HaPuntoIniziale() && e->PuntoIniziale(p)) Marcatore(doc, nullptr, p, tipo, nullptr);
+        if (e->HaPuntoFinale() && e->PuntoFinale(p)) Marcatore(doc, nullptr, p, tipo, nullptr);
+        const int k = e->Tipo();
+        if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
+            e->HaCentro() && e->Centro(p))
+            Marcatore(doc, nullptr, p, tipo, nullptr);
+    });
+    if (puntiAggiunti)
+        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+            const CIngombro& a = doc->ingombri[i];
+            if (!a.IsVisibile()) continue;
+            const CQuadrotto& r = a.rettangolo;
+            for (CPuntoXYZ angolo : {CPuntoXYZ(r.xmin, r.ymin), CPuntoXYZ(r.xmax, r.ymin), CPuntoXYZ(r.xmax, r.ymax),
+                                     CPuntoXYZ(r.xmin, r.ymax)})
+                Marcatore(doc, nullptr, angolo, tipo, nullptr);
+        }
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double,
+                                      bool applica)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || applica) return;
+    constexpr double GRADI = 0.017453292519943295;
+    const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    std::vector<CEnte*> candidati;
+    std::vector<EstremiCandidato> estremi;
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ a, b;
+        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
+        if (!e->Estensione().Interseca(visibile, 0.0002)) return;
+        candidati.push_back(e);
+        estremi.push_back({a.x, a.y, b.x, b.y});
+    });
+    const bool registrava = doc->annulla.Suspend();
+    for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
+        // L oriented to end at the corner, N to start there.
+        ElementoGeometrico l = candidati[s.primo]->geometria, n = candidati[s.secondo]->geometria;
+        if (s.caso == 0 || s.caso == 2) InvertiElemento(&l);
+        if (s.caso == 1 || s.caso == 2) InvertiElemento(&n);
+        const double angolo = std::fabs(AngoloTraElementi(l, n, 0));
+        if (angolo < minimo || angolo > massimo) continue;
+        Marcatore(doc, this, CPuntoXYZ(l.x2, l.y2), 4, nullptr);
+    }
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 {
     const double d = a.DistanzaPiana(b);
@@ -692,11 +803,60 @@ double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 
 void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int) { DisegnaTestoXor(testo, punto); }
 
-bool CVantrelView::Annulla(int)
+namespace {
+constexpr int ID_SCALA_SELEZIONE = 32912;
+constexpr int ID_MIRROR_DUE_PUNTI = 32914;
+
+// The layer combo again after a layer came or went: the current layer chosen when selectable.
+void RiempiComboDopoAnnulla(CVantrelDoc* doc)
+{
+    if (!CVantrelDoc::livelliCambiati || !ServiziDellaVista().riempiComboLivelli) return;
+    ServiziDellaVista().riempiComboLivelli(doc);
+}
+} // namespace
+
+bool CVantrelView::Annulla(int modo)
 {
     CVantrelDoc* doc = GetDocument();
-    if (!doc || !doc->Annulla()) return false;
-    doc->UpdateAllViews(nullptr);
+    if (!doc || !doc->annulla.CanUndo()) return false;
+    CVantrelDoc::livelliCambiati = false;
+    CGestoreComandi* g = GestoreComandi();
+    if (g) g->RiavviaComando(false);
+    doc->SetModifiedFlag(true);
+    // Markers are no journal entries, yet undo clears them all.
+    doc->RimuoviMarcatori(0xF0000000u);
+    doc->areaCambiata.Azzera();
+    if (!doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    doc->AggiornaSelezione(false);
+    if (modo) doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    RiempiComboDopoAnnulla(doc);
+    if (g) {
+        const int c = g->Comando;
+        const bool modifica = c == ID_SPOSTA || c == ID_RUOTA || c == ID_SCALA_SELEZIONE || c == ID_MIRROR_DUE_PUNTI;
+        if (modifica && doc->contaSelezionati == 0) g->AvviaComando(ID_SELEZIONE_SINGOLA);
+        else if (c == ID_CENTRA) {
+            if (doc->contaSelezionati > 0 || g->ModoTrascinamento != 0)
+                g->ScegliPuntoRiferimento(0, g->ModoTrascinamento != 0, false);
+            else
+                g->AvviaComando(ID_SELEZIONE_SINGOLA);
+        }
+    }
+    return true;
+}
+
+bool CVantrelView::Ripeti()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || !doc->annulla.CanRedo()) return false;
+    CVantrelDoc::livelliCambiati = false;
+    if (CGestoreComandi* g = GestoreComandi()) g->RiavviaComando(false);
+    doc->SetModifiedFlag(true);
+    doc->areaCambiata.Azzera();
+    if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    RiempiComboDopoAnnulla(doc);
     return true;
 }
 

@@ -51,9 +51,19 @@ public:
     void EvidenziaEnte(CEnte* ente, int modo) override;
     void ImpostaCursore() override;
     void AggiungiMarcatore(CPuntoXYZ punto) override;
+    // Check markers: the entities of the shown area whose size lies in the range (with Shift
+    // selected instead), and the end points (kind 8 with the centres and corners, else 1).
+    void MarcaPerDimensione(double minimo, double massimo);
+    void MarcaEstremi(bool puntiAggiunti);
+    // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
+    // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
+    void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
+    // Undo (modo: repaint the changed area) and redo through the document's replay routine; the
+    // engine restarts its command, or leaves the edit commands with no selection left.
     bool Annulla(int modo) override;
+    bool Ripeti();
     void Ridisegna() override;
     CQuadrotto RettangoloVisibile() const override;
     CQuadrotto AreaPick(CPuntoXYZ punto) const override;

@@ -1,13 +1,17 @@
 #include "commands/view/LogicaVista.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "document/CVantrelDoc.h"
+#include "entities/CEnte.h"
+#include "geometry/ElementoGeometrico.h"
 #include "document/DialogoIngombri.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 BarraScala CalcolaBarraScala(double scala)
 {
@@ -171,4 +175,86 @@ double SpostamentoLivelli(const CVantrelDoc& doc)
 bool LivelloSpostato(const CVantrelDoc& doc, const CLivello& livello)
 {
     return doc.livelloCorrente && livello.numero <= doc.livelloCorrente->numero && livello.nome.Find("[T]") >= 0;
+}
+
+double MisuraPerDimensione(const ElementoGeometrico& g, const CQuadrotto& ingombro)
+{
+    switch (g.tipo) {
+    case ENTE_SEGMENTO:
+    case ENTE_ARCO: return g.lunghezza;
+    case ENTE_CERCHIO: return std::fabs(g.raggio);
+    default: return std::max(ingombro.xmax - ingombro.xmin, ingombro.ymax - ingombro.ymin);
+    }
+}
+
+namespace {
+constexpr int INIZIO_UNITO = 1, FINE_UNITA = 2;
+
+bool Vicini(double xa, double ya, double xb, double yb, double tolleranza)
+{
+    return std::hypot(xa - xb, ya - yb) < tolleranza;
+}
+
+// The four meetings of L (i) and N (j) in the order tried; joins the ends of the first found.
+bool ProvaCoppia(const std::vector<EstremiCandidato>& enti, std::vector<int>& uniti, int i, int j, double tolleranza,
+                 std::vector<SpigoloTrovato>& trovati)
+{
+    const EstremiCandidato& l = enti[i];
+    const EstremiCandidato& n = enti[j];
+    struct Prova
+    {
+        bool daInizioL, daInizioN;
+    } prove[] = {{true, true}, {false, false}, {true, false}, {false, true}};
+    for (int caso = 0; caso < 4; ++caso) {
+        const Prova p = prove[caso];
+        const int bitL = p.daInizioL ? INIZIO_UNITO : FINE_UNITA;
+        const int bitN = p.daInizioN ? INIZIO_UNITO : FINE_UNITA;
+        if ((uniti[i] & bitL) || (uniti[j] & bitN)) continue;
+        if (!Vicini(p.daInizioL ? l.xi : l.xf, p.daInizioL ? l.yi : l.yf, p.daInizioN ? n.xi : n.xf,
+                    p.daInizioN ? n.yi : n.yf, tolleranza))
+            continue;
+        uniti[i] |= bitL;
+        uniti[j] |= bitN;
+        trovati.push_back({i, j, caso});
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<SpigoloTrovato> SpigoliCoppie(const std::vector<EstremiCandidato>& enti, double tolleranza)
+{
+    std::vector<SpigoloTrovato> trovati;
+    std::vector<int> uniti(enti.size(), 0);
+    const int n = static_cast<int>(enti.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) ProvaCoppia(enti, uniti, i, j, tolleranza, trovati);
+    return trovati;
+}
+
+std::vector<SpigoloTrovato> SpigoliIndicizzati(const std::vector<EstremiCandidato>& enti, double tolleranza)
+{
+    std::vector<SpigoloTrovato> trovati;
+    std::vector<int> uniti(enti.size(), 0);
+    const int n = static_cast<int>(enti.size());
+    // Cells as wide as the tolerance, but never so small that the grid explodes.
+    CGrigliaPunti griglia(std::max(tolleranza, 1e-6));
+    for (int i = 0; i < n; ++i) {
+        griglia.Aggiungi(enti[i].xi, enti[i].yi, i);
+        griglia.Aggiungi(enti[i].xf, enti[i].yf, i);
+    }
+    std::vector<int> vicini;
+    for (int i = 0; i < n; ++i) {
+        // Pairs whose ends do not meet change nothing, so only the near ones are tried, in order.
+        vicini.clear();
+        auto prendi = [&](int j) {
+            if (j > i) vicini.push_back(j);
+        };
+        griglia.Cerca(enti[i].xi, enti[i].yi, tolleranza, prendi);
+        griglia.Cerca(enti[i].xf, enti[i].yf, tolleranza, prendi);
+        std::sort(vicini.begin(), vicini.end());
+        vicini.erase(std::unique(vicini.begin(), vicini.end()), vicini.end());
+        for (int j : vicini) ProvaCoppia(enti, uniti, i, j, tolleranza, trovati);
+    }
+    return trovati;
 }

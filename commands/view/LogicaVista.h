@@ -2,6 +2,8 @@
 // scale, the screen rectangle of an area update, the first-fit box and the layer offset.
 #pragma once
 
+#include <vector>
+
 #include "geometry/CQuadrotto.h"
 #include "platform/core/CRect.h"
 
@@ -54,3 +56,33 @@ bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
 
 // The kind of a check marker (top four bits of its flag word).
 constexpr int TipoMarcatore(int flag) { return static_cast<int>(static_cast<unsigned>(flag) >> 28); }
+
+struct ElementoGeometrico;
+class CQuadrotto;
+// What the size markers measure: segments and arcs by length, circles by radius, anything else by
+// the larger side of its extents.
+double MisuraPerDimensione(const ElementoGeometrico& g, const CQuadrotto& ingombro);
+// A marker's flag word: the kind in the top four bits over the other bits kept.
+constexpr int FlagMarcatore(int flag, unsigned tipo)
+{
+    return static_cast<int>((static_cast<unsigned>(flag) & 0x0FFFFFFFu) | (tipo << 28));
+}
+
+// The ends of one fillet candidate, in drawing order.
+struct EstremiCandidato
+{
+    double xi, yi, xf, yf;
+};
+// A corner where two candidates meet: the first (L) before the second (N) in drawing order, and
+// how: 0 both starts, 1 both ends, 2 L's start at N's end, 3 L's end at N's start.
+struct SpigoloTrovato
+{
+    int primo, secondo, caso;
+    bool operator==(const SpigoloTrovato&) const = default;
+};
+// Every pair in drawing order, each end joined once (whatever the corner's angle): the first
+// meeting of the four tried wins. Quadratic: the reference for the indexed search.
+std::vector<SpigoloTrovato> SpigoliCoppie(const std::vector<EstremiCandidato>& enti, double tolleranza);
+// The same meetings in the same order through an end-point grid, visiting only the candidates
+// near L's ends.
+std::vector<SpigoloTrovato> SpigoliIndicizzati(const std::vector<EstremiCandidato>& enti, double tolleranza);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "AmbienteVista.h"
+#include "blocks/CBlocco.h"
+#include "commands/CGestoreComandi.h"
+#include "commands/IdComandi.h"
+#include "document/EntiComposti.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+// The slots as the case sets them up: one slot in use or not, with its two layer numbers.
+struct CasoSlot
+{
+    const char* nome;
+    int operazione;
+    bool usato;
+    int livello1, livello2;
+    bool svuotati;
+};
+
+void RiempiSlot(CVantrelDoc& doc, const CasoSlot& c)
+{
+    for (int i = 0; i < CVantrelDoc::NUMERO_SLOT_SPECIALI; ++i) doc.slotSpeciali[i] = {i == 5 && c.usato, 100 + i, 200 + i};
+    doc.slotSpeciali[5].livello1 = c.livello1;
+    doc.slotSpeciali[5].livello2 = c.livello2;
+}
+
+bool SlotSvuotati(const CVantrelDoc& doc)
+{
+    for (const auto& s : doc.slotSpeciali)
+        if (s.usato || s.livello1 != -1 || s.livello2 != -1) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Annulla, RichiamoSuUnLivelloEGliSlotSpeciali)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    CLivello* l = new CLivello(7, "Sette", RGB(0, 0, 0), 1, 0, LIVELLO_SELEZIONABILE | LIVELLO_VISIBILE | LIVELLO_MODIFICABILE);
+    doc->livelli.Add(l);
+    doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(-30, -10), CPuntoXYZ(40, 20)), 7);
+
+    const CasoSlot casi[] = {
+        {"primo numero uguale", 1, true, 7, 3, true},
+        {"secondo numero uguale", 1, true, 3, 7, true},
+        {"slot non usato", 1, false, 7, 7, false},
+        {"altri livelli", 1, true, 3, 4, false},
+        {"il ripristino non tocca gli slot", 0, true, 7, 7, false},
+    };
+    for (const CasoSlot& c : casi) {
+        SCOPED_TRACE(c.nome);
+        l->Sospendi(c.operazione == 0);
+        RiempiSlot(*doc, c);
+        doc->areaCambiata.Azzera();
+        CVantrelDoc::livelliCambiati = false;
+        CVantrelDoc::ApplicaAnnulla(c.operazione, l, doc, 0);
+        EXPECT_EQ(l->Sospeso(), c.operazione == 1);
+        EXPECT_TRUE(CVantrelDoc::livelliCambiati);
+        EXPECT_EQ(SlotSvuotati(*doc), c.svuotati);
+        // The whole drawing, measured while the layer is there.
+        EXPECT_LE(doc->areaCambiata.xmin, -30);
+        EXPECT_GE(doc->areaCambiata.xmax, 40);
+    }
+}
+
+TEST(Annulla, RichiamoSuUnEnteEIlContatoreDeiBlocchiTagliati)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    CEnte* s = new CSegmento(CPuntoXYZ(1, 2), CPuntoXYZ(5, 9));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(s, 1));
+
+    struct Caso
+    {
+        int operazione, flag;
+        bool cancellato, evidenziato;
+        int selezionati;
+    } casi[] = {{1, 0, true, false, 0}, {0, 0, false, false, 0}, {0, 1, false, true, 1}, {1, 1, true, false, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.operazione << "," << c.flag);
+        s->Evidenzia(false);
+        doc->contaSelezionati = 0;
+        doc->areaCambiata.Azzera();
+        CVantrelDoc::livelliCambiati = false;
+        CVantrelDoc::ApplicaAnnulla(c.operazione, s, doc, c.flag);
+        EXPECT_EQ(s->Cancellato(), c.cancellato);
+        EXPECT_EQ(s->Evidenziato(), c.evidenziato);
+        EXPECT_EQ(doc->contaSelezionati, c.selezionati);
+        EXPECT_FALSE(CVantrelDoc::livelliCambiati);
+        EXPECT_DOUBLE_EQ(doc->areaCambiata.xmin, 1);
+        EXPECT_DOUBLE_EQ(doc->areaCambiata.ymax, 9);
+    }
+
+    // A cut piece (−25 = −1) counts on the first present block of its name on the blocks layer.
+    EntiComposti().nomeBlocco = [](const CEnte* e) {
+        const CBlocco* b = dynamic_cast<const CBlocco*>(e);
+        return b ? b->nome : CString();
+    };
+    CBlocco* cancellato = new CBlocco("Pezzo", 0, 0);
+    CBlocco* tabella = new CBlocco("Pezzo", 0, 0);
+    CBlocco* altroNome = new CBlocco("Altro", 0, 0);
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(cancellato, LIVELLO_BLOCCHI));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(altroNome, LIVELLO_BLOCCHI));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(tabella, LIVELLO_BLOCCHI));
+    cancellato->Cancella(true);
+    tabella->ImpostaAttributoIntero(-26, 3);
+    CBlocco* tagliato = new CBlocco("Pezzo", 50, 50);
+    tagliato->ImpostaAttributoIntero(-25, -1);
+    CBlocco* intero = new CBlocco("Pezzo", 60, 60);
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(tagliato, 1));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(intero, 1));
+
+    struct CasoBlocco
+    {
+        CEnte* ente;
+        int operazione;
+        int contatore;
+    } blocchi[] = {{tagliato, 1, 4}, {tagliato, 0, 3}, {tagliato, 0, 2}, {intero, 1, 2}, {intero, 0, 2}};
+    for (const CasoBlocco& c : blocchi) {
+        CVantrelDoc::ApplicaAnnulla(c.operazione, c.ente, doc, 0);
+        int conta = 0;
+        EXPECT_GE(tabella->LeggiAttributoIntero(-26, conta), 0);
+        EXPECT_EQ(conta, c.contatore);
+    }
+    int nessuno = 0;
+    EXPECT_LT(altroNome->LeggiAttributoIntero(-26, nessuno), 0);
+    EXPECT_LT(cancellato->LeggiAttributoIntero(-26, nessuno), 0);
+    EntiComposti().nomeBlocco = nullptr;
+}
+
+TEST(Annulla, AnnullaInSpostaTornaAllaSelezioneERipetiDeseleziona)
+{
+    AmbienteVista a;
+    CGestoreComandi motore;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    int combo = 0;
+    ServiziDellaVista().riempiComboLivelli = [&](CVantrelDoc* d) { combo += d == doc; };
+    CEnte* fermo = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(fermo, 1));
+    ASSERT_TRUE(doc->annulla.New(doc, doc));
+    CEnte* nuovo = new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(nuovo, 1));
+    doc->annulla.Close();
+    nuovo->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    ASSERT_EQ(doc->contaSelezionati, 1);
+    motore.Vista = v;
+    motore.Documento = doc;
+    motore.AvviaComando(ID_SPOSTA);
+    ASSERT_EQ(motore.Comando, ID_SPOSTA);
+
+    v->AggiungiMarcatore(CPuntoXYZ(3, 3));
+    ASSERT_EQ(doc->livelloVerifiche->enti.GetSize(), 1);
+    EXPECT_TRUE(v->Annulla(1));
+    EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 0);
+    EXPECT_TRUE(nuovo->Cancellato());
+    EXPECT_EQ(doc->contaSelezionati, 0);
+    EXPECT_EQ(motore.Comando, ID_SELEZIONE_SINGOLA);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(combo, 0);
+    EXPECT_FALSE(v->Annulla(1));
+
+    fermo->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    EXPECT_TRUE(v->Ripeti());
+    EXPECT_FALSE(nuovo->Cancellato());
+    EXPECT_FALSE(fermo->Evidenziato());
+    EXPECT_FALSE(nuovo->Evidenziato());
+    EXPECT_EQ(doc->contaSelezionati, 0);
+    EXPECT_DOUBLE_EQ(doc->areaCambiata.ymin, 5);
+    EXPECT_FALSE(v->Ripeti());
+    ServiziDellaVista().riempiComboLivelli = nullptr;
+}
+
+TEST(Annulla, RimuoviMarcatoriPerTipo)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    CLivello* verifiche = doc->livelloVerifiche;
+    ASSERT_NE(verifiche, nullptr);
+    auto riempi = [&] {
+        for (unsigned tipo = 0; tipo <= 10; ++tipo) {
+            CEnte* p = new CPunto(CPuntoXYZ(tipo, 0));
+            p->geometria.flag = static_cast<int>(tipo << 28);
+            ASSERT_TRUE(doc->AggiungiProvvisorio(p, nullptr));
+        }
+    };
+    struct Caso
+    {
+        unsigned tipo;
+        int tolti;
+    } casi[] = {{3u << 28, 1}, {8u << 28, 1}, {0xF0000000u, 10}, {11u << 28, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        doc->RimuoviMarcatori(0xF0000000u);
+        riempi();
+        const int prima = verifiche->enti.GetSize();
+        EXPECT_EQ(doc->RimuoviMarcatori(c.tipo), c.tolti);
+        EXPECT_EQ(verifiche->enti.GetSize(), prima - c.tolti);
+        for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i)
+            EXPECT_NE(static_cast<unsigned>(verifiche->enti[i]->geometria.flag) & 0xF0000000u, c.tipo);
+    }
+    // Nothing of it went into the journal.
+    EXPECT_FALSE(doc->annulla.CanUndo());
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "AmbienteVista.h"
+#include "commands/view/LogicaVista.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+std::map<int, int> ContaPerTipo(CVantrelDoc* doc)
+{
+    std::map<int, int> conta;
+    for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i)
+        ++conta[TipoMarcatore(doc->livelloVerifiche->enti[i]->geometria.flag)];
+    return conta;
+}
+
+// The markers standing at the point.
+int MarcatoriIn(CVantrelDoc* doc, CPuntoXYZ p)
+{
+    int qui = 0;
+    for (INT_PTR i = 0; i < doc->livelloVerifiche->enti.GetSize(); ++i) {
+        const auto& g = doc->livelloVerifiche->enti[i]->geometria;
+        qui += std::abs(g.xc - p.x) < 1e-9 && std::abs(g.yc - p.y) < 1e-9;
+    }
+    return qui;
+}
+
+} // namespace
+
+TEST(Marcatori, DimensioneSuUnaTabellaDiTipiEMisure)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    struct Caso
+    {
+        const char* nome;
+        CEnte* ente;
+        bool marcato;
+    } casi[] = {
+        {"segmento lungo 10", new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(6, 8)), true},
+        {"segmento lungo 11", new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(11, 0)), false},
+        {"cerchio di raggio 10", new CCerchio(CPuntoXYZ(50, 50), 10), true},
+        {"cerchio di diametro 10", new CCerchio(CPuntoXYZ(-50, 50), 5), false},
+        {"punto", new CPunto(CPuntoXYZ(10, 10)), false},
+        {"fuori dalla finestra", new CSegmento(CPuntoXYZ(1e6, 0), CPuntoXYZ(1e6 + 10, 0)), false},
+    };
+    for (const Caso& c : casi) ASSERT_TRUE(doc->AggiungiEnteAlLivello(c.ente, 1));
+    v->MarcaPerDimensione(10 - 1e-9, 10 + 1e-9);
+    v->MarcaPerDimensione(10 - 1e-9, 10 + 1e-9);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{3, 2}}));
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(MarcatoriIn(doc, c.ente->Estensione().Centro()) > 0, c.marcato);
+    }
+    EXPECT_FALSE(doc->annulla.CanUndo());
+    EXPECT_TRUE(doc->annulla.Abilitato());
+}
+
+TEST(Marcatori, EstremiSuUnaCatenaChiusa)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {CPuntoXYZ(0, 0), CPuntoXYZ(20, 0), CPuntoXYZ(20, 20), CPuntoXYZ(0, 20)};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(q[i], q[(i + 1) % 4]), 1));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CCerchio(CPuntoXYZ(50, 50), 5), 1));
+    v->MarcaEstremi(false);
+    v->MarcaEstremi(false);
+    // Each joint twice; the circle has no ends.
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{1, 8}}));
+    for (const CPuntoXYZ& angolo : q) EXPECT_EQ(MarcatoriIn(doc, angolo), 2);
+    // With the extra points the circle's centre too, all of kind 8; the kind-1 set goes first.
+    v->MarcaEstremi(true);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{8, 9}}));
+    EXPECT_FALSE(doc->annulla.CanUndo());
+    // R: all of them go.
+    EXPECT_EQ(doc->RimuoviMarcatori(0xF0000000u), 9);
+}
+
+TEST(Marcatori, RaccordiAutomaticiSuUnQuadrato)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const CPuntoXYZ q[] = {CPuntoXYZ(0, 0), CPuntoXYZ(20, 0), CPuntoXYZ(20, 20), CPuntoXYZ(0, 20)};
+    // Drawn with alternating directions, so every way two ends meet comes up.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(
+            i % 2 ? new CSegmento(q[(i + 1) % 4], q[i]) : new CSegmento(q[i], q[(i + 1) % 4]), 1));
+    // Collinear with the first side: angle 0, and its start is taken by no one else.
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(-10, 0), CPuntoXYZ(0, 0)), 1));
+    v->RaccordiAutomatici(80, 100, 0.01, 0, false);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 4}}));
+    for (const CPuntoXYZ& angolo : q) EXPECT_EQ(MarcatoriIn(doc, angolo), 1);
+    // Fillet markers add up; an angle range from 0 takes nothing new, every end being joined already.
+    v->RaccordiAutomatici(0, 100, 0.01, 0, false);
+    EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 8}}));
+    EXPECT_FALSE(doc->annulla.CanUndo());
+}
