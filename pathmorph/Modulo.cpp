@@ -73,22 +73,4 @@ CFabbricaClasse g_fabbrica(&Convertitore::Crea);
 
 } // namespace
 
-ESPORTA HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* oggetto)
-{
-    if (!oggetto) return E_POINTER;
-    *oggetto = nullptr;
-    HRESULT hr = S_OK;
-    if (RichiestaCollegamentoOspite(clsid, iid, oggetto, &hr)) return hr;
-    if (clsid != CLSID_Pathmorph) return CLASS_E_CLASSNOTAVAILABLE;
-    return g_fabbrica.QueryInterface(iid, oggetto);
-}
-
-ESPORTA HRESULT DllRegisterServer()
-{
-    const CString percorso = PercorsoModulo(reinterpret_cast<const void*>(&DllRegisterServer));
-    return RegistraClasse(kClasse, percorso);
-}
-
-ESPORTA HRESULT DllUnregisterServer() { return CancellaRegistrazioneClasse(kClasse); }
-
-ESPORTA HRESULT DllCanUnloadNow() { return ModuloInUso() ? S_FALSE : S_OK; }
+ESPORTA_SERVER_COM(kClasse, g_fabbrica)

@@ -90,3 +90,29 @@ private:
 
 // Fills an exception record for a failure the component did not foresee.
 HRESULT RiempiEccezione(EXCEPINFO* eccezione, const char* sorgente, const char* descrizione);
+
+// The four exports of an in-process server with one class: class object, self-registration and
+// unloading. Used once, at namespace scope, in the library's own source.
+#define ESPORTA_SERVER_COM(classe, fabbrica)                                                            \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, \
+                                                                                  LPVOID* oggetto)       \
+    {                                                                                                   \
+        if (!oggetto) return E_POINTER;                                                                 \
+        *oggetto = nullptr;                                                                             \
+        HRESULT hr = S_OK;                                                                              \
+        if (RichiestaCollegamentoOspite(clsid, iid, oggetto, &hr)) return hr;                           \
+        if (clsid != *(classe).clsid) return CLASS_E_CLASSNOTAVAILABLE;                                 \
+        return (fabbrica).QueryInterface(iid, oggetto);                                                 \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer()                       \
+    {                                                                                                   \
+        return RegistraClasse(classe, PercorsoModulo(reinterpret_cast<const void*>(&DllRegisterServer))); \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer()                     \
+    {                                                                                                   \
+        return CancellaRegistrazioneClasse(classe);                                                     \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()                         \
+    {                                                                                                   \
+        return ModuloInUso() ? S_FALSE : S_OK;                                                          \
+    }
