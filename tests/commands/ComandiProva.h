@@ -1,6 +1,8 @@
 // Test commands that drive the cycle until the catalogue brings the real ones.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "SupportoComandi.h"
 #include "entities/CSegmento.h"
 #include "support/Livelli.h"
@@ -70,3 +72,20 @@ inline int EntiVivi(CVantrelDoc* d)
         for (INT_PTR j = 0; j < d->livelli[i]->enti.GetSize(); ++j) n += !d->livelli[i]->enti[j]->Cancellato();
     return n;
 }
+
+// A frame with one drawing and its view, the test commands registered.
+class ConUnDisegno : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegistraComandiProva();
+        ASSERT_NE(a.cornice, nullptr);
+        v = a.NuovoDisegno();
+        ASSERT_NE(v, nullptr);
+        doc = Disegno(v);
+    }
+    Ambiente a;
+    VistaComandiProva* v = nullptr;
+    CVantrelDoc* doc = nullptr;
+};

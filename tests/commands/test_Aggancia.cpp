@@ -12,16 +12,13 @@
 
 namespace {
 
-class Aggancio : public ::testing::Test
+class Aggancio : public ConUnDisegno
 {
 protected:
     void SetUp() override
     {
-        RegistraComandiProva();
-        ASSERT_NE(a.cornice, nullptr);
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = Disegno(v);
+        ConUnDisegno::SetUp();
+        if (HasFatalFailure()) return;
         // Two segments crossing at (100, 100), sharing no end; a circle of radius 20 at (250, 100).
         s1 = new CSegmento(CPuntoXYZ(50, 100), CPuntoXYZ(150, 100));
         s2 = new CSegmento(CPuntoXYZ(100, 50), CPuntoXYZ(100, 150));
@@ -40,9 +37,6 @@ protected:
         EXPECT_EQ(g.IndicePasso, 0);
         return g.Aggancia(true) ? g.PuntiPasso[0] : CPuntoXYZ(-1, -1);
     }
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
     CSegmento* s1 = nullptr;
     CSegmento* s2 = nullptr;
     CCerchio* c = nullptr;

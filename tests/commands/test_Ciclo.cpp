@@ -11,20 +11,8 @@ void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); 
 
 namespace {
 
-class Ciclo : public ::testing::Test
+class Ciclo : public ConUnDisegno
 {
-protected:
-    void SetUp() override
-    {
-        RegistraComandiProva();
-        ASSERT_NE(a.cornice, nullptr);
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = Disegno(v);
-    }
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
 };
 
 } // namespace

@@ -12,20 +12,8 @@
 
 namespace {
 
-class Impostazioni : public ::testing::Test
+class Impostazioni : public ConUnDisegno
 {
-protected:
-    void SetUp() override
-    {
-        RegistraComandiProva();
-        ASSERT_NE(a.cornice, nullptr);
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = Disegno(v);
-    }
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
 };
 
 } // namespace

@@ -12,21 +12,10 @@
 
 namespace {
 
-class Strumenti : public ::testing::Test
+class Strumenti : public ConUnDisegno
 {
 protected:
-    void SetUp() override
-    {
-        RegistraComandiProva();
-        ASSERT_NE(a.cornice, nullptr);
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = Disegno(v);
-    }
     void TearDown() override { DialoghiEnte() = ServiziDialoghiEnte(); }
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
 };
 
 } // namespace
