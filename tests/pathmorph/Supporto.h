@@ -16,6 +16,11 @@
 #include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "pathmorph/Pathmorph.h"
 #include "support/File.h"
@@ -177,4 +182,26 @@ inline bool AngoloVicino(double a, double b, double tolleranza = 1e-9)
 {
     double d = std::fmod(std::fabs(a - b), 2 * M_PI);
     return std::min(d, 2 * M_PI - d) <= tolleranza;
+}
+
+// A drawing of the program with every kind the DXF writer carries, segments in each of the
+// sixteen colours, on one layer; written as a native file.
+inline bool ScriviDisegnoProgramma(const CString& percorso, const char* livello, const char* testo, bool curvaChiusa)
+{
+    CVantrelDoc doc(false, false, false, false, false, false);
+    if (!doc.OnNewDocument()) return false;
+    CLivello* l = new CLivello(40, livello, RGB(255, 0, 0), 1, 0, LIVELLO_STANDARD);
+    doc.livelli.Add(l);
+    for (int i = 0; i < 16; ++i) {
+        CEnte* e = new CSegmento(i, 0, 0, i + 0.5, 1.25, 0);
+        e->colore = TabellaColori16[i];
+        l->Aggiungi(e, true);
+    }
+    l->Aggiungi(new CPunto(-1.5, 2.5), true);
+    l->Aggiungi(new CCerchio(3, 4, 0, 1.75), true);
+    l->Aggiungi(new CArco(5, 5, 0, 2, 0.25, 2.5), true);
+    l->Aggiungi(new CTesto(1, 2, testo, "Arial", 400, 0, 4), true);
+    const CPuntoXYZ nodi[] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 5), CPuntoXYZ(20, 0), CPuntoXYZ(30, 8)};
+    l->Aggiungi(new CCurva(nodi, 4, CURVA_ARCHI, curvaChiusa, 0.01, 0.01, 5, true), true);
+    return doc.ScriviDisegno(percorso, 0, true);
 }

@@ -131,24 +131,7 @@ TEST(AndataRitorno, DxfNativoDxfNativo)
 TEST(AndataRitorno, NativoDxfNativo)
 {
     const CString nativo = PercorsoTest("programma.qdx");
-    {
-        CVantrelDoc doc(false, false, false, false, false, false);
-        ASSERT_TRUE(doc.OnNewDocument());
-        CLivello* l = new CLivello(40, "Pezzi esterni", RGB(255, 0, 0), 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(l);
-        for (int i = 0; i < 16; ++i) {
-            CEnte* e = new CSegmento(i, 0, 0, i + 0.5, 1.25, 0);
-            e->colore = TabellaColori16[i];
-            l->Aggiungi(e, true);
-        }
-        l->Aggiungi(new CPunto(-1.5, 2.5), true);
-        l->Aggiungi(new CCerchio(3, 4, 0, 1.75), true);
-        l->Aggiungi(new CArco(5, 5, 0, 2, 0.25, 2.5), true);
-        l->Aggiungi(new CTesto(1, 2, "Nome pezzo", "Arial", 400, 0, 4), true);
-        const CPuntoXYZ nodi[] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 5), CPuntoXYZ(20, 0), CPuntoXYZ(30, 8)};
-        l->Aggiungi(new CCurva(nodi, 4, CURVA_ARCHI, false, 0.01, 0.01, 5, true), true);
-        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
-    }
+    ASSERT_TRUE(ScriviDisegnoProgramma(nativo, "Pezzi esterni", "Nome pezzo", false));
     std::unique_ptr<CVantrelDoc> originale = LeggiNativo(nativo);
     const std::vector<std::string> firma = Firma(*originale);
     ASSERT_EQ(firma.size(), 21u);
