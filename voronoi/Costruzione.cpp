@@ -461,31 +461,24 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 break;
             }
 
-            // 5.11 the two contact vertices.
-            int esito = AggiungiBisettrice(F.sinistro, Elemento(F.sinistro), C.destro, Elemento(C.destro), mx, my, r, -1);
-            if (esito == 1) return false;
-            if (esito == 2) {
+            // 5.11 the two contact vertices: each new straight record goes into the ring between two.
+            const auto inserisciTra = [&](int indietro, int avanti) {
                 Bisettrice& b = bisettrici[ultima];
                 segnaRetta(ultima);
                 std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
-                b.indietro = q2;
-                b.avanti = q1;
-                bisettrici[q2].avanti = ultima;
-                bisettrici[q1].indietro = ultima;
-            }
+                b.indietro = indietro;
+                b.avanti = avanti;
+                bisettrici[indietro].avanti = ultima;
+                bisettrici[avanti].indietro = ultima;
+            };
+            int esito = AggiungiBisettrice(F.sinistro, Elemento(F.sinistro), C.destro, Elemento(C.destro), mx, my, r, -1);
+            if (esito == 1) return false;
+            if (esito == 2) inserisciTra(q2, q1);
             if (F.fine) ChiudiSuSitoA(F.sinistro, mx, my, r, ultima);
             if (C.fine) ChiudiSuSitoB(C.destro, mx, my, r, ultima);
             esito = AggiungiBisettrice(C.sinistro, Elemento(C.sinistro), F.destro, Elemento(F.destro), mx, my, r, ultima);
             if (esito == 1) return false;
-            if (esito == 2) {
-                Bisettrice& b = bisettrici[ultima];
-                segnaRetta(ultima);
-                std::memcpy(b.puntoPrecedente, b.puntoCorrente, sizeof b.puntoCorrente);
-                b.indietro = q4;
-                b.avanti = q3;
-                bisettrici[q4].avanti = ultima;
-                bisettrici[q3].indietro = ultima;
-            }
+            if (esito == 2) inserisciTra(q4, q3);
             if (F.inizio) ChiudiSuSitoB(F.destro, mx, my, r, ultima);
             if (C.inizio) ChiudiSuSitoA(C.sinistro, mx, my, r, ultima);
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
