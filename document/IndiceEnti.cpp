@@ -58,11 +58,13 @@ void IndiceEnti::Costruisci(const CArrayEnti& enti)
     generazione = generazioneGeometria.load();
     grandi.clear();
     speciali.clear();
+    tipiContati = 0;
     double xmin = HUGE_VAL, ymin = HUGE_VAL, xmax = -HUGE_VAL, ymax = -HUGE_VAL;
     for (INT_PTR i = 0; i < n; ++i) {
         const CEnte* e = enti[i];
         const int tipo = e->Tipo();
         if (tipo != ENTE_PUNTO && tipo != ENTE_SEGMENTO && tipo != ENTE_ARCO) speciali.push_back(i);
+        tipiContati |= tipo;
         const CQuadrotto& q = e->ingombro;
         if (!Finito(q)) continue;
         xmin = std::min(xmin, q.xmin);
@@ -107,6 +109,13 @@ void IndiceEnti::Costruisci(const CArrayEnti& enti)
         Celle(q, i0, j0, i1, j1);
         if ((i1 - i0 + 1) * (j1 - j0 + 1) > CELLE_MASSIME_ENTE) grandi.push_back(k);
     }
+}
+
+int IndiceEnti::TipiPresenti(const CArrayEnti& enti) const
+{
+    int tipi = tipiContati;
+    for (INT_PTR k = std::max<INT_PTR>(contati, 0); k < enti.GetSize(); ++k) tipi |= enti[k]->Tipo();
+    return tipi;
 }
 
 double IndiceEnti::Stima(const CQuadrotto& r) const

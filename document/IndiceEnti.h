@@ -27,6 +27,10 @@ public:
     const std::vector<INT_PTR>& Speciali() const { return speciali; }
     // About how many entries a search of r visits.
     double Stima(const CQuadrotto& r) const;
+    // The side of a cell: about two entities' room.
+    double Passo() const { return passo; }
+    // The types of the array's entities, or-ed.
+    int TipiPresenti(const CArrayEnti& enti) const;
 
 private:
     void Costruisci(const CArrayEnti& enti);
@@ -38,6 +42,7 @@ private:
     std::vector<uint32_t> voci;       // positions, ascending in each cell
     std::vector<INT_PTR> grandi;      // spanning many cells or without finite extents
     std::vector<INT_PTR> speciali;
+    int tipiContati = 0;
     INT_PTR contati = -1;             // array size at the build
     const void* dati = nullptr;       // the array's first entity at the build
     uint64_t generazione = 0;

@@ -184,3 +184,59 @@ TEST_F(Differenza, RettangoloInOrdineDiScansione)
 }
 
 } // namespace
+
+TEST_F(Differenza, PickConPareggiComeLaScansione)
+{
+    // Entities on a unit grid, many repeated or overlapping, some selected: distances tie
+    // exactly, so the answer rests on the scan's order and its tie rules.
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+        for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i) delete doc.livelli[l]->enti[i];
+        doc.livelli[l]->enti.RemoveAll();
+    }
+    auto g = [&](int n) { return static_cast<double>(caso() % n); };
+    for (int i = 0; i < 3000; ++i) {
+        const double x = g(60), y = g(60);
+        CEnte* e = nullptr;
+        switch (caso() % 5) {
+        case 0: e = new CPunto(CPuntoXYZ(x, y)); break;
+        case 1: e = new CCerchio(CPuntoXYZ(x, y), 1 + g(3)); break;
+        case 2: e = new CArco(CPuntoXYZ(x, y), 1 + g(3), 0, 3.14159265358979); break;
+        default: e = new CSegmento(x, y, 0, x + g(5) - 2, y + g(5) - 2, 0); break;
+        }
+        doc.AggiungiEnteAlNumero(e, static_cast<int>(caso() % 2), false);
+    }
+    SelezionaACaso(0.3);
+    const int flags[] = {1, 2, 4, 3, 7, 2 | CERCA_SOLO_SELEZIONATI};
+    int trovati = 0;
+    for (int k = 0; k < 400; ++k) {
+        const CPuntoXYZ p(g(130) / 2, g(130) / 2);
+        const double v = k % 2 ? 60 : 2 + g(20);
+        const CQuadrotto vista(p.x - v / 2, p.y - v / 2, p.x + v / 2, p.y + v / 2);
+        const CQuadrotto* f = k % 5 == 4 ? nullptr : &vista;
+        const int fl = flags[caso() % 6];
+        const Esito indice = Pick(0, p, f, TUTTI_I_TIPI, fl);
+        const Esito scansione = Pick(1 << 30, p, f, TUTTI_I_TIPI, fl);
+        ASSERT_TRUE(indice == scansione) << "pick " << k;
+        trovati += scansione.ente != nullptr;
+    }
+    EXPECT_GT(trovati, 300);
+}
+
+TEST_F(Differenza, CerchioFuoriDallaFinestraComeLaScansione)
+{
+    // A circle's quarter points are not held to the window: one lying outside a small window
+    // is still the answer for midpoints, through the index as through the scan.
+    for (int i = 0; i < 6000; ++i) {
+        const double x = U(0, lato), y = U(0, lato);
+        doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 1, y + 1, 0), i % 2, false);
+    }
+    auto* cerchio = new CCerchio(CPuntoXYZ(-750, -450), 10);
+    doc.AggiungiEnteAlNumero(cerchio, 1, false);
+    const CPuntoXYZ p(-450, -450);
+    const CQuadrotto vista(p.x - 5, p.y - 5, p.x + 5, p.y + 5);
+    for (int flag : {4, 4 | 2}) {
+        const Esito indice = Pick(0, p, &vista, TUTTI_I_TIPI, flag);
+        EXPECT_EQ(indice.ente, cerchio) << flag;
+        EXPECT_TRUE(indice == Pick(1 << 30, p, &vista, TUTTI_I_TIPI, flag)) << flag;
+    }
+}
