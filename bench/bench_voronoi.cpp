@@ -189,9 +189,9 @@ void BM_OffsetProfilo(benchmark::State& stato)
 }
 } // namespace
 
-BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);

@@ -134,6 +134,9 @@ void CVoronoi::AggiornaVicini()
         }
         a = b + 1;
     }
+    archiSiti.clear();
+    for (int i = 0; i < n; ++i)
+        if (TipoSito(Elemento(i)) == SITO_ARCO) archiSiti.push_back(i);
 }
 
 int CVoronoi::SitoPrecedente(int s) const

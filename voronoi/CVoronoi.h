@@ -141,6 +141,9 @@ public:
     int byteCoppie = 0;
     double distanzaMassima = 0;
     double sogliaSvolta = 0;
+    // Every site a contact candidate of every examined site: the plain search, against which the
+    // spatial one is checked.
+    bool ricercaCompleta = false;
 
 private:
     // The element of a site, by value.
@@ -154,9 +157,10 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
-    void Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
-    // The rays of the last corner point examined: direction and distance to the first contour hit.
-    std::vector<std::pair<double, double>> raggiCandidati;
+    void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    void IndiceRiflessi(detail::IndiceSiti* riflessi);
+    // The arc sites, valid with the neighbours.
+    std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
     double LunghezzaFronte(int a, int b, double t, bool* valida);
