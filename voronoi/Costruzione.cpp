@@ -586,13 +586,15 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
         double tFine, tInizio;
         if (pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) || !siti[nf]->AngoloTangente(0.0, tInizio)) {
-            tutti();
-            return;
+            // Next to a point (a corner cut at a contact): every direction.
+            a0 = 0;
+            a1 = DUE_PI;
+        } else {
+            // Outside the sector widened by 0.01 the corner's side test lets through only contacts
+            // nearer than 0.2.
+            a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
+            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
         }
-        // Outside the sector widened by 0.01 the corner's side test lets through only contacts
-        // nearer than 0.2.
-        a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
-        a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
         indice->Cerca(cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
     } else {
         R = std::fabs(e.raggio);
