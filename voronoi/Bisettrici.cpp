@@ -33,7 +33,8 @@ void CVoronoi::LiberaBisettrici()
     coppie = nullptr;
     passoCoppie = 0;
     byteCoppie = 0;
-    coppieSparse.clear();
+    coppieSparse.Svuota();
+    byteSegnati.clear();
     sparse = false;
 }
 
@@ -51,8 +52,12 @@ void CVoronoi::SegnaCoppia(int i, int j)
     int64_t b;
     uint8_t m;
     if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
-    if (sparse) coppieSparse.insert(b * 8 + (i > j ? j : i) % 8);
-    else coppie[b] |= m;
+    if (sparse) {
+        coppieSparse.Inserisci(b * 8 + (i > j ? j : i) % 8);
+    } else {
+        if (coppie[b] == 0) byteSegnati.push_back(b);
+        coppie[b] |= m;
+    }
 }
 
 bool CVoronoi::CoppiaSegnata(int i, int j) const
@@ -60,7 +65,7 @@ bool CVoronoi::CoppiaSegnata(int i, int j) const
     int64_t b;
     uint8_t m;
     if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
-    if (sparse) return coppieSparse.count(b * 8 + (i > j ? j : i) % 8) != 0;
+    if (sparse) return coppieSparse.Contiene(b * 8 + (i > j ? j : i) % 8);
     return (coppie[b] & m) != 0;
 }
 
@@ -114,8 +119,10 @@ bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
 
 void CVoronoi::RisegnaCoppie()
 {
-    if (coppie) std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
-    coppieSparse.clear();
+    if (coppie)
+        for (int64_t b : byteSegnati) coppie[b] = 0;
+    byteSegnati.clear();
+    coppieSparse.Svuota();
     for (int i = 0; i <= ultima; ++i) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
 }
 

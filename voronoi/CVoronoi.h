@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "geometry/ElementoGeometrico.h"
 #include "profiles/CProfilo.h"
+#include "voronoi/detail/InsiemeCoppie.h"
 
 class CDC;
 class CDialogoAvanzamento;
@@ -171,7 +171,9 @@ private:
     // Above this size the pairs are kept as a set of the same positions (the matrix grows with
     // the square of the sites).
     static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
-    std::unordered_set<int64_t> coppieSparse;
+    detail::InsiemeCoppie coppieSparse;
+    // The bytes of the matrix holding a bit, so that clearing it costs only those.
+    std::vector<int64_t> byteSegnati;
     bool sparse = false;
     // Neighbours within the contour, valid while the site list keeps its size.
     std::vector<int> precedenti, seguenti;

@@ -448,8 +448,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ++nTutti;
                 rinumera(s);
                 AggiornaVicini();
-                indice.Costruisci(siti, nTutti);
-                IndiceRiflessi(&riflessi);
+                const int posto = t == SITO_ARCO ? s + 1 : s;
+                indice.Inserisci(posto, siti[posto]->Estensione());
+                // The arc zones follow the arcs by their order, which only a new arc changes.
+                if (t == SITO_ARCO) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
@@ -602,7 +604,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         a0 = e.angolo1;
         a1 = a0 + DifferenzaAngoloAntiorario(e.angolo1, e.angolo2);
         if (concavo) {
-            double z0, z1, r0, r1;
+            double z0 = 0, z1 = 0, r0 = 0, r1 = 1e300;
             ZonaRiflessa(e, &z0, &z1, &r0, &r1);
             if (r1 > limite) {
                 tutti();

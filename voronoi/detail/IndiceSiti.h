@@ -51,6 +51,21 @@ public:
         AggiungiRettangolo(i, siti[i]->Estensione());
     }
 
+    // A site inserted into the list at position pos: the later ones move up by one. The site
+    // cut to make room keeps its former, larger extents.
+    void Inserisci(int pos, const CQuadrotto& q)
+    {
+        if (celle.empty()) return;
+        for (std::vector<int>& cella : celle)
+            for (int& i : cella)
+                if (i >= pos) ++i;
+        if (static_cast<int>(scatole.size()) >= pos) {
+            scatole.insert(scatole.begin() + pos, q);
+            visto.insert(visto.begin() + pos, 0u);
+        }
+        AggiungiRettangolo(pos, q);
+    }
+
     void AggiungiRettangolo(int i, const CQuadrotto& q)
     {
         if (static_cast<int>(scatole.size()) <= i) scatole.resize(i + 1);
