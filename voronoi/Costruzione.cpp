@@ -519,7 +519,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
             tratto->marca = INT_MIN + nTutti;
             siti.Add(tratto);
-            AggiornaVicini();
+            // A contour of its own: its own neighbour.
+            precedenti.push_back(nTutti);
+            seguenti.push_back(nTutti);
             indice.Aggiungi(siti, nTutti);
             ++nTutti;
             f = fCorrente;
