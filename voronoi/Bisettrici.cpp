@@ -296,6 +296,11 @@ bool CVoronoi::CalcolaCurva(int k)
     r.tipo = 0;
     std::memset(c, 0, sizeof r.coefficienti);
     const int ta = r.tipoA, tb = r.tipoB;
+    // An arc of radius below the tolerance has no usable curve, as a segment shorter than it: its
+    // fronts would start met and never close.
+    if ((ta == SITO_ARCO && std::fabs(A[G_RAGGIO]) < VORONOI_TOLLERANZA) ||
+        (tb == SITO_ARCO && std::fabs(B[G_RAGGIO]) < VORONOI_TOLLERANZA))
+        return false;
     double nx, ny, cc;
     if (ta == SITO_SEGMENTO && tb == SITO_SEGMENTO) {
         double nAx, nAy, cA, nBx, nBy, cB;
