@@ -1,4 +1,5 @@
 // The engine object, its records and pair matrix, and the bisector curves and vertex motion.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -132,18 +133,43 @@ void CVoronoi::AggiornaVicini()
     const int n = static_cast<int>(siti.GetSize());
     precedenti.assign(static_cast<size_t>(n), -1);
     seguenti.assign(static_cast<size_t>(n), -1);
+    primiGiro.assign(static_cast<size_t>(n), -1);
     for (int a = 0; a < n;) {
         int b = a;
         while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
-        for (int i = a; i <= b; ++i) {
-            precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
-            seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
-        }
+        ChiudiGiro(a, b);
         a = b + 1;
     }
     archiSiti.clear();
     for (int i = 0; i < n; ++i)
         if (TipoSito(Elemento(i)) == SITO_ARCO) archiSiti.push_back(i);
+}
+
+void CVoronoi::ChiudiGiro(int a, int b)
+{
+    for (int i = a; i <= b; ++i) {
+        precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
+        seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
+        primiGiro[static_cast<size_t>(i)] = a;
+    }
+}
+
+void CVoronoi::ViciniDopoInserimento(int posto, int origine)
+{
+    // The run of the site cut, in the numbering before the insertion, grows by one.
+    const int prima = origine < posto ? origine : origine - 1;
+    const int a = primiGiro[static_cast<size_t>(prima)];
+    const int b = precedenti[static_cast<size_t>(a)];
+    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
+        for (int& x : *v)
+            if (x >= posto) ++x;
+    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
+        v->insert(v->begin() + posto, -1);
+    ChiudiGiro(a, b + 1);
+    for (int& x : archiSiti)
+        if (x >= posto) ++x;
+    if (TipoSito(Elemento(posto)) == SITO_ARCO)
+        archiSiti.insert(std::lower_bound(archiSiti.begin(), archiSiti.end(), posto), posto);
 }
 
 int CVoronoi::SitoPrecedente(int s) const

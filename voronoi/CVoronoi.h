@@ -176,8 +176,12 @@ private:
     std::vector<int64_t> byteSegnati;
     bool sparse = false;
     // Neighbours within the contour, valid while the site list keeps its size.
-    std::vector<int> precedenti, seguenti;
+    std::vector<int> precedenti, seguenti, primiGiro;
     void AggiornaVicini();
+    void ChiudiGiro(int a, int b);
+    // After a site is inserted at 'posto' into the contour of the site at 'origine' (numbered
+    // after the insertion), without reading the whole list again.
+    void ViciniDopoInserimento(int posto, int origine);
 };
 
 // Fractional part of |x|.

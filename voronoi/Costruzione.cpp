@@ -447,8 +447,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ++n;
                 ++nTutti;
                 rinumera(s);
-                AggiornaVicini();
                 const int posto = t == SITO_ARCO ? s + 1 : s;
+                ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
                 if (t == SITO_ARCO) IndiceRiflessi(&riflessi);
@@ -522,6 +522,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // A contour of its own: its own neighbour.
             precedenti.push_back(nTutti);
             seguenti.push_back(nTutti);
+            primiGiro.push_back(nTutti);
             indice.Aggiungi(siti, nTutti);
             ++nTutti;
             f = fCorrente;
