@@ -627,9 +627,11 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         }
     };
     std::vector<std::pair<double, double>> ostacoli;
-    auto raggio = [&](double ox, double oy, double ux, double uy) {
-        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + limite * ux, oy + limite * uy);
-        const double h = indice->PrimoColpo(ox, oy, ux, uy, limite, [&](int s) {
+    // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
+    // straight ahead bounds no window better than that hit.
+    auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
+        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+        const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
@@ -638,25 +640,30 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             return d < 1e-6 ? -1.0 : d;
         });
         if (h > 0) ostacoli.emplace_back(ox + h * ux, oy + h * uy);
+        return h;
     };
     const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
     const double meta = (a1 - a0) / finestre / 2;
     const int ventaglio = 5;
     const double apertura = PI_GRECO / 12;
-    if (tipo == SITO_PUNTO)
-        for (int k = 0; k < 24; ++k) raggio(cx, cy, std::cos(k * apertura), std::sin(k * apertura));
+    double avanti = 0;
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
         origine(t, &ox, &oy, &ux, &uy);
-        raggio(ox, oy, ux, uy);
+        const double h = raggio(ox, oy, ux, uy, limite);
+        avanti = h > 0 ? std::max(avanti, h) : limite;
         if (tipo == SITO_ARCO)
             for (int j = -ventaglio; j <= ventaglio; ++j)
                 if (j != 0) {
                     const double b = j * apertura;
-                    raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b));
+                    raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
+                           h > 0 ? std::min(limite, 2 * h + margine) : limite);
                 }
     }
+    if (tipo == SITO_PUNTO)
+        for (int k = 0; k < 24; ++k)
+            raggio(cx, cy, std::cos(k * apertura), std::sin(k * apertura), std::min(limite, 2 * avanti + margine));
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
