@@ -93,11 +93,15 @@ void MotoreIntero(benchmark::State& stato, bool archi)
         bool ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
         const int n = ok ? v.TracciaOffset(0, 99999, asse, false) : -1;
         stato.PauseTiming();
-        if (n < 0) stato.SkipWithError("engine failed");
         stato.counters["records"] = v.ultima + 1;
         EliminaTuttiEnti(asse);
         v.siti.RemoveAll();
         for (CEnte* e : enti) delete e;
+        if (n < 0) {
+            // Timing stays paused: the run ends here.
+            stato.SkipWithError(ok ? "tracing failed" : "engine failed");
+            break;
+        }
         stato.ResumeTiming();
     }
     stato.counters["sides"] = static_cast<double>(lati.size());
@@ -189,9 +193,9 @@ void BM_OffsetProfilo(benchmark::State& stato)
 }
 } // namespace
 
-BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);

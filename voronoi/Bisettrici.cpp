@@ -1,4 +1,5 @@
 // The engine object, its records and pair matrix, and the bisector curves and vertex motion.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -33,7 +34,8 @@ void CVoronoi::LiberaBisettrici()
     coppie = nullptr;
     passoCoppie = 0;
     byteCoppie = 0;
-    coppieSparse.clear();
+    coppieSparse.Svuota();
+    byteSegnati.clear();
     sparse = false;
 }
 
@@ -51,8 +53,12 @@ void CVoronoi::SegnaCoppia(int i, int j)
     int64_t b;
     uint8_t m;
     if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
-    if (sparse) coppieSparse.insert(b * 8 + (i > j ? j : i) % 8);
-    else coppie[b] |= m;
+    if (sparse) {
+        coppieSparse.Inserisci(b * 8 + (i > j ? j : i) % 8);
+    } else {
+        if (coppie[b] == 0) byteSegnati.push_back(b);
+        coppie[b] |= m;
+    }
 }
 
 bool CVoronoi::CoppiaSegnata(int i, int j) const
@@ -60,7 +66,7 @@ bool CVoronoi::CoppiaSegnata(int i, int j) const
     int64_t b;
     uint8_t m;
     if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
-    if (sparse) return coppieSparse.count(b * 8 + (i > j ? j : i) % 8) != 0;
+    if (sparse) return coppieSparse.Contiene(b * 8 + (i > j ? j : i) % 8);
     return (coppie[b] & m) != 0;
 }
 
@@ -114,8 +120,10 @@ bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
 
 void CVoronoi::RisegnaCoppie()
 {
-    if (coppie) std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
-    coppieSparse.clear();
+    if (coppie)
+        for (int64_t b : byteSegnati) coppie[b] = 0;
+    byteSegnati.clear();
+    coppieSparse.Svuota();
     for (int i = 0; i <= ultima; ++i) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
 }
 
@@ -125,15 +133,43 @@ void CVoronoi::AggiornaVicini()
     const int n = static_cast<int>(siti.GetSize());
     precedenti.assign(static_cast<size_t>(n), -1);
     seguenti.assign(static_cast<size_t>(n), -1);
+    primiGiro.assign(static_cast<size_t>(n), -1);
     for (int a = 0; a < n;) {
         int b = a;
         while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
-        for (int i = a; i <= b; ++i) {
-            precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
-            seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
-        }
+        ChiudiGiro(a, b);
         a = b + 1;
     }
+    archiSiti.clear();
+    for (int i = 0; i < n; ++i)
+        if (TipoSito(Elemento(i)) == SITO_ARCO) archiSiti.push_back(i);
+}
+
+void CVoronoi::ChiudiGiro(int a, int b)
+{
+    for (int i = a; i <= b; ++i) {
+        precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
+        seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
+        primiGiro[static_cast<size_t>(i)] = a;
+    }
+}
+
+void CVoronoi::ViciniDopoInserimento(int posto, int origine)
+{
+    // The run of the site cut, in the numbering before the insertion, grows by one.
+    const int prima = origine < posto ? origine : origine - 1;
+    const int a = primiGiro[static_cast<size_t>(prima)];
+    const int b = precedenti[static_cast<size_t>(a)];
+    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
+        for (int& x : *v)
+            if (x >= posto) ++x;
+    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
+        v->insert(v->begin() + posto, -1);
+    ChiudiGiro(a, b + 1);
+    for (int& x : archiSiti)
+        if (x >= posto) ++x;
+    if (TipoSito(Elemento(posto)) == SITO_ARCO)
+        archiSiti.insert(std::lower_bound(archiSiti.begin(), archiSiti.end(), posto), posto);
 }
 
 int CVoronoi::SitoPrecedente(int s) const
@@ -286,6 +322,11 @@ bool CVoronoi::CalcolaCurva(int k)
     r.tipo = 0;
     std::memset(c, 0, sizeof r.coefficienti);
     const int ta = r.tipoA, tb = r.tipoB;
+    // An arc of radius below the tolerance has no usable curve, as a segment shorter than it: its
+    // fronts would start met and never close.
+    if ((ta == SITO_ARCO && std::fabs(A[G_RAGGIO]) < VORONOI_TOLLERANZA) ||
+        (tb == SITO_ARCO && std::fabs(B[G_RAGGIO]) < VORONOI_TOLLERANZA))
+        return false;
     double nx, ny, cc;
     if (ta == SITO_SEGMENTO && tb == SITO_SEGMENTO) {
         double nAx, nAy, cA, nBx, nBy, cB;

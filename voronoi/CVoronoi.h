@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "geometry/ElementoGeometrico.h"
 #include "profiles/CProfilo.h"
+#include "voronoi/detail/InsiemeCoppie.h"
 
 class CDC;
 class CDialogoAvanzamento;
@@ -141,6 +141,9 @@ public:
     int byteCoppie = 0;
     double distanzaMassima = 0;
     double sogliaSvolta = 0;
+    // Every site a contact candidate of every examined site: the plain search, against which the
+    // spatial one is checked.
+    bool ricercaCompleta = false;
 
 private:
     // The element of a site, by value.
@@ -154,9 +157,10 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
-    void Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
-    // The rays of the last corner point examined: direction and distance to the first contour hit.
-    std::vector<std::pair<double, double>> raggiCandidati;
+    void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    void IndiceRiflessi(detail::IndiceSiti* riflessi);
+    // The arc sites, valid with the neighbours.
+    std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
     double LunghezzaFronte(int a, int b, double t, bool* valida);
@@ -167,11 +171,17 @@ private:
     // Above this size the pairs are kept as a set of the same positions (the matrix grows with
     // the square of the sites).
     static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
-    std::unordered_set<int64_t> coppieSparse;
+    detail::InsiemeCoppie coppieSparse;
+    // The bytes of the matrix holding a bit, so that clearing it costs only those.
+    std::vector<int64_t> byteSegnati;
     bool sparse = false;
     // Neighbours within the contour, valid while the site list keeps its size.
-    std::vector<int> precedenti, seguenti;
+    std::vector<int> precedenti, seguenti, primiGiro;
     void AggiornaVicini();
+    void ChiudiGiro(int a, int b);
+    // After a site is inserted at 'posto' into the contour of the site at 'origine' (numbered
+    // after the insertion), without reading the whole list again.
+    void ViciniDopoInserimento(int posto, int origine);
 };
 
 // Fractional part of |x|.

@@ -21,6 +21,47 @@ static bool PezzoArco(const CEnte* e)
     return (e->geometria.flag & 1) != 0;
 }
 
+// Whether the rectangle meets the sector about (cx, cy) between the angles a0 and a1 (a0 <= a1),
+// between the radii rmin and rmax.
+static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a0, double a1, double rmin, double rmax)
+{
+    const double xs[2] = {q.xmin, q.xmax}, ys[2] = {q.ymin, q.ymax};
+    rmin = std::max(0.0, rmin);
+    if (std::hypot(std::clamp(cx, q.xmin, q.xmax) - cx, std::clamp(cy, q.ymin, q.ymax) - cy) > rmax) return false;
+    double lontano = 0;
+    for (double x : xs)
+        for (double y : ys) lontano = std::max(lontano, std::hypot(x - cx, y - cy));
+    if (lontano < rmin) return false;
+    if (q.xmin <= cx && cx <= q.xmax && q.ymin <= cy && cy <= q.ymax) return true;
+    const double ampiezza = a1 - a0;
+    for (double x : xs)
+        for (double y : ys)
+            if (std::hypot(x - cx, y - cy) >= rmin && NormalizzaAngolo(std::atan2(y - cy, x - cx) - a0) <= ampiezza)
+                return true;
+    // Otherwise only a bounding ray of the sector can cross the rectangle.
+    for (double a : {a0, a1}) {
+        const double ux = std::cos(a), uy = std::sin(a);
+        const double ox = cx + rmin * ux, oy = cy + rmin * uy;
+        double t0 = 0, t1 = 1e300;
+        bool fuori = false;
+        for (int asse = 0; asse < 2 && !fuori; ++asse) {
+            const double o = asse ? oy : ox, u = asse ? uy : ux;
+            const double lo = asse ? q.ymin : q.xmin, hi = asse ? q.ymax : q.xmax;
+            if (std::fabs(u) < 1e-15) {
+                fuori = o < lo || o > hi;
+                continue;
+            }
+            double ta = (lo - o) / u, tb = (hi - o) / u;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            fuori = t0 > t1;
+        }
+        if (!fuori) return true;
+    }
+    return false;
+}
+
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 {
     LiberaBisettrici();
@@ -158,8 +199,9 @@ struct LatoContatto
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
-    detail::IndiceSiti indice;
+    detail::IndiceSiti indice, riflessi;
     indice.Costruisci(siti, n);
+    IndiceRiflessi(&riflessi);
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>> rette;
@@ -197,7 +239,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         std::vector<int> lista;
         size_t pos = 0;
         auto riempi = [&](int dopo) {
-            Candidati(f, n, &indice, lista);
+            Candidati(f, n, &indice, &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
         riempi(-1);
@@ -217,16 +259,6 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
-            if (tf == SITO_PUNTO && !raggiCandidati.empty()) {
-                // The contour hit by the ray nearest the contact's direction bounds its disc.
-                const double u = std::atan2(v2.yc - ef.yc, v2.xc - ef.xc);
-                double migliore = 1e300, h = 0;
-                for (const auto& [a, hr] : raggiCandidati) {
-                    const double scarto = std::fabs(DifferenzaAngoli(NormalizzaAngolo(a), NormalizzaAngolo(u), 0));
-                    if (scarto < migliore) migliore = scarto, h = hr;
-                }
-                if (migliore <= PI_GRECO / 12 + 1e-9 && D > 2 * h + 0.01) continue;
-            }
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
@@ -415,8 +447,11 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ++n;
                 ++nTutti;
                 rinumera(s);
-                AggiornaVicini();
-                indice.Costruisci(siti, nTutti);
+                const int posto = t == SITO_ARCO ? s + 1 : s;
+                ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
+                indice.Inserisci(posto, siti[posto]->Estensione());
+                // The arc zones follow the arcs by their order, which only a new arc changes.
+                if (t == SITO_ARCO) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
@@ -484,7 +519,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
             tratto->marca = INT_MIN + nTutti;
             siti.Add(tratto);
-            AggiornaVicini();
+            // A contour of its own: its own neighbour.
+            precedenti.push_back(nTutti);
+            seguenti.push_back(nTutti);
+            primiGiro.push_back(nTutti);
             indice.Aggiungi(siti, nTutti);
             ++nTutti;
             f = fCorrente;
@@ -500,57 +538,189 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     return true;
 }
 
-// The sites a contact from f can reach. From a corner point, rays across its sector (at most 30
-// degrees apart) meet the contours at some distance h each; a contact disc wider than twice the
-// farthest h would hold the hit nearest its direction, so farther sites are never candidates.
-void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+namespace
+{
+constexpr double MARGINE_CONTATTI = 0.01;
+
+// Where a contact with a site of the given arc's element can leave an arc whose region side is
+// concave with a disc wider than the arc's circle: past the centre, and only a little past it
+// (the side test wants the disc's centre within 0.001 of both radii through the arc's ends).
+// False when the arc is too long to bound.
+bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* rmin, double* rmax)
+{
+    if (g.raggio < 0) return false;
+    const double S = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
+    const double R = std::fabs(g.raggio);
+    const double seno = std::sin(std::min(S / 2, PI_GRECO - S));
+    *a0 = g.angolo1 + PI_GRECO - 0.01;
+    *a1 = g.angolo1 + S + PI_GRECO + 0.01;
+    *rmin = R - 4 * MARGINE_CONTATTI;
+    *rmax = seno > 1e-6 ? R + 2 * (0.001 / seno + MARGINE_CONTATTI) + 4 * MARGINE_CONTATTI : 1e300;
+    return true;
+}
+} // namespace
+
+// The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
+// it and holds no other site deeper than 0.0001 (the chain of sites from any point inside the
+// disc reaches one whose nearest point is inside it). Rays from f meet sites at points Q; a disc
+// leaving f within a window of directions and wider than a bound given by Q holds Q, so each
+// window is searched only as far as its smallest bound. Arcs whose region side is concave leave
+// the argument when the disc is wider than their circle (it holds their own ends); those discs
+// reach only a little past the centre, which is searched apart.
+void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+                         std::vector<int>& lista)
 {
     lista.clear();
-    raggiCandidati.clear();
     auto tutti = [&]() {
         for (int c = 0; c < n; ++c) lista.push_back(c);
     };
     const ElementoGeometrico& e = Elemento(f);
-    const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
-    double tFine, tInizio;
-    if (TipoSito(e) != SITO_PUNTO || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
-        !siti[nf]->AngoloTangente(0.0, tInizio)) {
+    const int tipo = TipoSito(e);
+    if (ricercaCompleta || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
         tutti();
         return;
     }
-    const double px = e.xc, py = e.yc;
-    const double inizio = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
-    const double ampiezza = DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
-    const int raggi = std::max(1, static_cast<int>(std::ceil(ampiezza / (PI_GRECO / 6))));
-    const double limite = 4 * distanzaMassima + 1;
-    double hMassimo = 0;
-    raggiCandidati.clear();
-    for (int k = 0; k <= raggi; ++k) {
-        const double a = inizio + ampiezza * k / raggi;
-        const double ux = std::cos(a), uy = std::sin(a);
-        double h = -1;
-        for (double L = std::max(1.0, distanzaMassima / 64); h < 0 && L <= 2 * limite; L *= 2) {
-            const ElementoGeometrico raggio = ElementoSegmento(px, py, px + L * ux, py + L * uy);
-            indice->Cerca(raggio.xmin, raggio.ymin, raggio.xmax, raggio.ymax, [&](int s) {
-                if (s == f || s >= n) return;
-                double x = px, y = py;
-                if (IntersecaElementi(&x, &y, raggio, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA) return;
-                const double d = std::hypot(x - px, y - py);
-                if (d < 1e-6) return;
-                if (h < 0 || d < h) h = d;
-            });
+    const double margine = MARGINE_CONTATTI;
+    const double limite = 2 * distanzaMassima + 1;
+    auto aggiungi = [&](int s) {
+        if (s < n && s != f) lista.push_back(s);
+    };
+    double cx = e.xc, cy = e.yc, R = 0, a0, a1;
+    bool concavo = false;
+    if (tipo == SITO_PUNTO) {
+        const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
+        double tFine, tInizio;
+        if (pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) || !siti[nf]->AngoloTangente(0.0, tInizio)) {
+            // Next to a point (a corner cut at a contact): every direction.
+            a0 = 0;
+            a1 = DUE_PI;
+        } else {
+            // Outside the sector widened by 0.01 the corner's side test lets through only contacts
+            // nearer than 0.2.
+            a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
+            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
         }
-        if (h < 0) {
-            raggiCandidati.clear();
-            tutti();
+        indice->Cerca(cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
+    } else {
+        R = std::fabs(e.raggio);
+        concavo = e.raggio >= 0;
+        a0 = e.angolo1;
+        a1 = a0 + DifferenzaAngoloAntiorario(e.angolo1, e.angolo2);
+        if (concavo) {
+            double z0 = 0, z1 = 0, r0 = 0, r1 = 1e300;
+            ZonaRiflessa(e, &z0, &z1, &r0, &r1);
+            if (r1 > limite) {
+                tutti();
+                return;
+            }
+            indice->CercaSettore(cx, cy, z0, z1, r0, r1, margine, aggiungi);
+        }
+    }
+    // The point of f at angle t and the normal into the region there.
+    auto origine = [&](double t, double* ox, double* oy, double* ux, double* uy) {
+        const double ct = std::cos(t), st = std::sin(t);
+        *ox = cx, *oy = cy, *ux = ct, *uy = st;
+        if (tipo == SITO_ARCO) {
+            *ox = cx + R * ct;
+            *oy = cy + R * st;
+            if (concavo) *ux = -ct, *uy = -st;
+        }
+    };
+    std::vector<std::pair<double, double>> ostacoli;
+    // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
+    // straight ahead bounds no window better than that hit.
+    auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
+        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+        const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
+            if (s == f || s >= n) return -1.0;
+            double x = ox, y = oy;
+            if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
+                return -1.0;
+            const double d = std::hypot(x - ox, y - oy);
+            return d < 1e-6 ? -1.0 : d;
+        });
+        if (h > 0) ostacoli.emplace_back(ox + h * ux, oy + h * uy);
+        return h;
+    };
+    const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
+    const double meta = (a1 - a0) / finestre / 2;
+    const int ventaglio = 5;
+    const double apertura = PI_GRECO / 12;
+    double avanti = 0;
+    for (int k = 0; k < finestre; ++k) {
+        const double t = a0 + (2 * k + 1) * meta;
+        double ox, oy, ux, uy;
+        origine(t, &ox, &oy, &ux, &uy);
+        const double h = raggio(ox, oy, ux, uy, limite);
+        avanti = h > 0 ? std::max(avanti, h) : limite;
+        if (tipo == SITO_ARCO)
+            for (int j = -ventaglio; j <= ventaglio; ++j)
+                if (j != 0) {
+                    const double b = j * apertura;
+                    raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
+                           h > 0 ? std::min(limite, 2 * h + margine) : limite);
+                }
+    }
+    if (tipo == SITO_PUNTO)
+        for (int k = 0; k < 24; ++k)
+            raggio(cx, cy, std::cos(k * apertura), std::sin(k * apertura), std::min(limite, 2 * avanti + margine));
+    for (int k = 0; k < finestre; ++k) {
+        const double t = a0 + (2 * k + 1) * meta;
+        double ox, oy, ux, uy;
+        origine(t, &ox, &oy, &ux, &uy);
+        // A disc of diameter D tangent to f within the window holds Q at least the margin deep
+        // when D exceeds (|q| + R w)^2 + m^2 over q.n - (|q| + R) w - m, q = Q - o.
+        double T = limite;
+        for (const auto& [qx, qy] : ostacoli) {
+            const double dx = qx - ox, dy = qy - oy, rho = std::hypot(dx, dy);
+            const double den = dx * ux + dy * uy - (rho + R) * meta - margine;
+            if (den <= 0) continue;
+            const double a = rho + R * meta;
+            T = std::min(T, (a * a + margine * margine) / den);
+        }
+        T += margine;
+        const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
+        if (tipo == SITO_PUNTO) {
+            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi);
+        } else if (!concavo) {
+            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi);
+        } else {
+            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi);
+            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi);
+        }
+    }
+    // Concentric pieces of circles, and concave arcs whose zone past the centre reaches f.
+    const CQuadrotto qf = siti[f]->Estensione();
+    auto arco = [&](int i) {
+        const int a = archiSiti[static_cast<size_t>(i)];
+        if (a == f || a >= n) return;
+        const ElementoGeometrico& g = Elemento(a);
+        if (tipo == SITO_ARCO && std::hypot(g.xc - e.xc, g.yc - e.yc) < VORONOI_TOLLERANZA) {
+            lista.push_back(a);
             return;
         }
-        raggiCandidati.push_back({a, h});
-        hMassimo = std::max(hMassimo, h);
-    }
-    const double D = 2 * hMassimo + 0.01;
-    indice->Cerca(px - D, py - D, px + D, py + D, [&](int s) {
-        if (s < n) lista.push_back(s);
-    });
+        double z0, z1, r0, r1;
+        if (ZonaRiflessa(g, &z0, &z1, &r0, &r1) && QuadroNelSettore(qf, g.xc, g.yc, z0, z1, r0, r1)) lista.push_back(a);
+    };
+    riflessi->Cerca(qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
+    if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
     std::sort(lista.begin(), lista.end());
+    lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
+}
+
+// The rectangles the concave-arc zones and the centres of the arc sites cover, for Candidati.
+void CVoronoi::IndiceRiflessi(detail::IndiceSiti* riflessi)
+{
+    std::vector<CQuadrotto> r;
+    for (int a : archiSiti) {
+        const ElementoGeometrico& g = Elemento(a);
+        CQuadrotto q(g.xc - 0.01, g.yc - 0.01, g.xc + 0.01, g.yc + 0.01);
+        double z0, z1, r0, r1;
+        if (ZonaRiflessa(g, &z0, &z1, &r0, &r1)) {
+            const double m = std::min(r1, 4 * distanzaMassima + 1);
+            q = CQuadrotto(Minimo(q.xmin, g.xc - m), Minimo(q.ymin, g.yc - m), Massimo(q.xmax, g.xc + m), Massimo(q.ymax, g.yc + m));
+        }
+        r.push_back(q);
+    }
+    riflessi->Costruisci(r);
 }

@@ -240,7 +240,9 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
     AgganciVoronoi& agganci = Agganci();
     if (agganci.trovaProfiliChiusi) {
         // Self-crossing profiles replaced by the closed profiles their drawing holds.
-        const INT_PTR quanti = profili.GetSize();
+        // The profiles appended here come after the ones still to visit, which move down one
+        // place at each removal.
+        INT_PTR quanti = profili.GetSize();
         for (INT_PTR i = 0; i < quanti && i < profili.GetSize();) {
             CProfilo* p = profili[i];
             auto doc = DocumentoTemporaneo();
@@ -276,6 +278,7 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
                 }
                 delete p;
                 profili.RemoveAt(i);
+                --quanti;
                 sostituito = true;
             }
             for (INT_PTR k = 0; k < trovati.GetSize(); ++k) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <future>
 #include <thread>
 
@@ -117,4 +118,25 @@ TEST(Degeneri, RisultatoValidoOFallimentoPulito)
         EXPECT_TRUE(esito >= 0 || esito == VORONOI_ERRORE_COSTRUZIONE || esito == VORONOI_ERRORE_PROPAGAZIONE ||
                     esito == VORONOI_ERRORE_TRACCIAMENTO);
     }
+}
+
+// Inputs that are no region for the engine end in the code of the step that meets them: a hole
+// lying along a side of the outer contour leaves records that start met and never close (the
+// tracing refuses them; the drawing driver never groups such a hole, see the document tests),
+// and an arc of radius below the tolerance has no curve (the construction refuses it).
+TEST(Degeneri, CodiciDeiCasiSenzaRegione)
+{
+    const struct
+    {
+        const char* nome;
+        int codice;
+    } attesi[] = {{"foro che tocca il contorno", VORONOI_ERRORE_TRACCIAMENTO}, {"arco minuscolo", VORONOI_ERRORE_COSTRUZIONE}};
+    for (const auto& atteso : attesi)
+        for (const CasoDegenere& caso : casi) {
+            if (std::string(caso.nome) != atteso.nome) continue;
+            SCOPED_TRACE(caso.nome);
+            Contorni c;
+            caso.forma(c);
+            EXPECT_EQ(Esegui(c), atteso.codice);
+        }
 }

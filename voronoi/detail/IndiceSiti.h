@@ -15,31 +15,59 @@ class IndiceSiti
 public:
     void Costruisci(const CArrayEnti& siti, int conta)
     {
+        std::vector<CQuadrotto> rettangoli;
+        rettangoli.reserve(static_cast<size_t>(conta));
+        for (int i = 0; i < conta; ++i) rettangoli.push_back(siti[i]->Estensione());
+        Costruisci(rettangoli);
+    }
+
+    // A grid over rectangles given by the caller (index i for the i-th).
+    void Costruisci(const std::vector<CQuadrotto>& rettangoli)
+    {
         celle.clear();
         scatole.clear();
         visto.clear();
+        const int conta = static_cast<int>(rettangoli.size());
+        if (conta == 0) return;
         xmin = ymin = 1e300;
         double xmax = -1e300, ymax = -1e300;
-        for (int i = 0; i < conta; ++i) {
-            const CQuadrotto q = siti[i]->Estensione();
+        for (const CQuadrotto& q : rettangoli) {
             xmin = std::min(xmin, q.xmin);
             ymin = std::min(ymin, q.ymin);
             xmax = std::max(xmax, q.xmax);
             ymax = std::max(ymax, q.ymax);
         }
-        if (conta == 0) return;
         const int lato = std::max(1, std::min(1024, static_cast<int>(std::sqrt(static_cast<double>(conta)))));
         colonne = righe = lato;
         passoX = std::max((xmax - xmin) / lato, 1e-9);
         passoY = std::max((ymax - ymin) / lato, 1e-9);
         celle.assign(static_cast<size_t>(colonne) * righe, {});
-        for (int i = 0; i < conta; ++i) Aggiungi(siti, i);
+        for (int i = 0; i < conta; ++i) AggiungiRettangolo(i, rettangoli[static_cast<size_t>(i)]);
     }
 
     void Aggiungi(const CArrayEnti& siti, int i)
     {
         if (celle.empty()) return;
-        const CQuadrotto q = siti[i]->Estensione();
+        AggiungiRettangolo(i, siti[i]->Estensione());
+    }
+
+    // A site inserted into the list at position pos: the later ones move up by one. The site
+    // cut to make room keeps its former, larger extents.
+    void Inserisci(int pos, const CQuadrotto& q)
+    {
+        if (celle.empty()) return;
+        for (std::vector<int>& cella : celle)
+            for (int& i : cella)
+                if (i >= pos) ++i;
+        if (static_cast<int>(scatole.size()) >= pos) {
+            scatole.insert(scatole.begin() + pos, q);
+            visto.insert(visto.begin() + pos, 0u);
+        }
+        AggiungiRettangolo(pos, q);
+    }
+
+    void AggiungiRettangolo(int i, const CQuadrotto& q)
+    {
         if (static_cast<int>(scatole.size()) <= i) scatole.resize(i + 1);
         scatole[i] = q;
         if (static_cast<int>(visto.size()) <= i) visto.resize(i + 1, 0);
@@ -49,25 +77,84 @@ public:
             for (int c = c0; c <= c1; ++c) celle[static_cast<size_t>(r) * colonne + c].push_back(i);
     }
 
-    // Every site whose extents meet the rectangle, once each.
+    // Every site whose extents meet the rectangle, once each; with nuova false, once across the
+    // searches since the last new one.
     template <class Visita>
-    void Cerca(double x0, double y0, double x1, double y1, Visita visita)
+    void Cerca(double x0, double y0, double x1, double y1, Visita visita, bool nuova = true)
     {
         if (celle.empty()) return;
-        ++timbro;
+        if (nuova) ++timbro;
         int c0, r0, c1, r1;
         Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 for (int i : celle[static_cast<size_t>(r) * colonne + c]) {
                     if (visto[i] == timbro) continue;
-                    visto[i] = timbro;
                     const CQuadrotto& q = scatole[i];
                     const double m = 0.001;
                     if (q.xmin > x1 + m || q.xmax < x0 - m || q.ymin > y1 + m || q.ymax < y0 - m) continue;
+                    visto[i] = timbro;
                     visita(i);
                 }
     }
+
+    // The sites near the piece of ray from (ox, oy) along the unit (ux, uy) up to length
+    // 'lunghezza', piece by piece from the origin; 'colpo' gives the distance of a site's crossing
+    // or a negative value. The nearest crossing found, or -1.
+    template <class Colpo>
+    double PrimoColpo(double ox, double oy, double ux, double uy, double lunghezza, Colpo colpo)
+    {
+        if (celle.empty()) return -1;
+        ++timbro;
+        const double pezzo = std::max(std::min(passoX, passoY), lunghezza / 4096);
+        double migliore = -1;
+        for (double t0 = 0; t0 < lunghezza; t0 += pezzo) {
+            const double t1 = std::min(lunghezza, t0 + pezzo);
+            const double xa = ox + ux * t0, ya = oy + uy * t0, xb = ox + ux * t1, yb = oy + uy * t1;
+            Cerca(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb),
+                  [&](int i) {
+                      const double d = colpo(i);
+                      if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
+                  },
+                  false);
+            if (migliore >= 0 && migliore <= t1) break;
+        }
+        return migliore;
+    }
+
+    // The sites near the annular sector about (cx, cy) between the angles a0 and a1 (a0 <= a1)
+    // and the radii r0 and r1, widened by 'margine'; once each across the pieces.
+    template <class Visita>
+    void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita)
+    {
+        if (celle.empty()) return;
+        ++timbro;
+        r0 = std::max(0.0, r0);
+        if (r1 < r0) return;
+        const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
+        const int fette = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.25)));
+        for (double p0 = r0; p0 <= r1; p0 += passo) {
+            const double p1 = std::min(r1, p0 + passo);
+            for (int k = 0; k < fette; ++k) {
+                const double b0 = a0 + (a1 - a0) * k / fette, b1 = a0 + (a1 - a0) * (k + 1) / fette;
+                double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+                auto unisci = [&](double a, double rr) {
+                    const double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                };
+                for (double rr : {p0, p1}) {
+                    unisci(b0, rr);
+                    unisci(b1, rr);
+                }
+                // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
+                const double m = margine + p1 * (1 - std::cos((b1 - b0) / 2));
+                Cerca(x0 - m, y0 - m, x1 + m, y1 + m, visita, false);
+            }
+            if (p1 >= r1) break;
+        }
+    }
+
+    double Passo() const { return std::min(passoX, passoY); }
 
 private:
     void Intervallo(double x0, double y0, double x1, double y1, int* c0, int* r0, int* c1, int* r1) const

@@ -1,0 +1,94 @@
+// The contact search through the spatial index against the plain search over every site: the same
+// records on seeded random regions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "voronoi/CVoronoi.h"
+#include "voronoi/Contorni.h"
+#include "voronoi/Forme.h"
+
+namespace
+{
+// A noisy star with a grid of noisy polygonal holes; with archi some sides of every contour bulge
+// either way.
+void RegioneFitta(Contorni& c, unsigned seme, bool archi)
+{
+    std::mt19937 caso(seme);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> latiFuori(20, 60), latiBuco(3, 9), righe(1, 4);
+    auto anello = [&](double cx, double cy, double r0, double r1, int m, bool antiorario) {
+        std::vector<Vertice> v;
+        for (int i = 0; i < m; ++i) {
+            const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
+            const double r = r0 + (r1 - r0) * u(caso);
+            Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+            if (archi && u(caso) < 0.3) w.bombatura = u(caso) < 0.5 ? 0.05 : -0.05;
+            if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
+            v.push_back(w);
+        }
+        if (v.size() >= 3) c.Aggiungi(v, antiorario);
+    };
+    anello(0, 0, 80, 100, latiFuori(caso), true);
+    const int k = righe(caso);
+    const double passo = 100.0 / k;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            anello(-50 + passo * (i + 0.5), -50 + passo * (j + 0.5), passo * 0.15, passo * 0.3, latiBuco(caso), false);
+}
+
+struct Esito
+{
+    bool costruito = false, propagato = false;
+    std::vector<Bisettrice> record;
+};
+
+template <class Forma>
+Esito Esegui(Forma forma, bool completa)
+{
+    Contorni c;
+    forma(c);
+    CVoronoi v;
+    v.ricercaCompleta = completa;
+    Esito e;
+    e.costruito = v.Costruisci(c.profilo, nullptr);
+    if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
+    v.siti.RemoveAll();
+    return e;
+}
+
+template <class Forma>
+void Confronta(Forma forma)
+{
+    const Esito a = Esegui(forma, true), b = Esegui(forma, false);
+    ASSERT_EQ(a.costruito, b.costruito);
+    ASSERT_EQ(a.record.size(), b.record.size());
+    for (size_t k = 0; k < a.record.size(); ++k) {
+        const Bisettrice &p = a.record[k], &q = b.record[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p.sitoA, q.sitoA);
+        EXPECT_EQ(p.sitoB, q.sitoB);
+        EXPECT_EQ(p.tipo, q.tipo);
+        EXPECT_EQ(p.avanti, q.avanti);
+        EXPECT_EQ(p.indietro, q.indietro);
+        EXPECT_EQ(p.distanzaInizio, q.distanzaInizio);
+        EXPECT_EQ(p.distanzaFine, q.distanzaFine);
+        EXPECT_EQ(p.inizio[0], q.inizio[0]);
+        EXPECT_EQ(p.inizio[1], q.inizio[1]);
+    }
+}
+} // namespace
+
+TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
+{
+    for (unsigned seme = 1; seme <= 20; ++seme) {
+        SCOPED_TRACE(seme);
+        Confronta([&](Contorni& c) {
+            std::mt19937 caso(seme);
+            PoligonoCasuale(c, caso, seme % 2 == 0);
+        });
+        Confronta([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); });
+    }
+}
