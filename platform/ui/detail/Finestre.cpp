@@ -26,6 +26,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/Icone.h"
+#include "platform/ui/detail/IconeQt.h"
 #include "platform/ui/detail/Pittura.h"
 #include "platform/gdi/detail/BitmapQt.h"
 
@@ -523,6 +524,16 @@ LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_GETTEXTLENGTH: return LeggiTesto(h).GetLength();
     case WM_CLOSE: ::DestroyWindow(h); return 0;
+    case WM_SETICON: {
+        if (wParam != ICON_SMALL && wParam != ICON_BIG) return 0;
+        HICON prima = h->icone[wParam];
+        h->icone[wParam] = reinterpret_cast<HICON>(lParam);
+        if (h->widget) h->widget->setWindowIcon(IconaFinestraQt(h->icone[ICON_SMALL], h->icone[ICON_BIG]));
+        return reinterpret_cast<LRESULT>(prima);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(h->icone[ICON_SMALL] ? h->icone[ICON_SMALL] : h->icone[ICON_BIG]);
+        return wParam == ICON_SMALL || wParam == ICON_BIG ? reinterpret_cast<LRESULT>(h->icone[wParam]) : 0;
     case WM_GETDLGCODE: return CodiceDialogo(h);
     case WM_HELP:
     case WM_CONTEXTMENU:
