@@ -2,10 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <set>
 
 #include "paramset/windows/CercaTesti.h"
+#include "paramset/windows/MailTesti.h"
 #include "paramset/windows/Twips.h"
 #include "support/File.h"
 
@@ -196,3 +203,125 @@ TEST_F(CercaTesti, TestiCasualiNonCambianoLIstruzione)
 }
 
 } // namespace
+
+TEST_F(CercaTesti, LaMailPrendeLeRigheCorretteInOrdine)
+{
+    EXPECT_TRUE(TestiDaInviare(m_db, "Testo_02").empty());
+    ASSERT_TRUE(AggiornaTraduzione(m_db, "Testo_02", "sconto 50%", "50 % off", "20261214"));
+    ASSERT_TRUE(AggiornaTraduzione(m_db, "Testo_02", "l'angolo", "the angle", "20261214"));
+    const std::vector<VoceTesto> voci = TestiDaInviare(m_db, "Testo_02");
+    ASSERT_EQ(voci.size(), 3u);
+    EXPECT_EQ(voci[0].italiano, CString("l'angolo"));
+    EXPECT_EQ(voci[1].traduzione, CString("the angle"));
+    EXPECT_EQ(voci[2].italiano, CString("sconto 50%"));
+    EXPECT_EQ(voci[2].traduzione, CString("50 % off"));
+    EXPECT_TRUE(TestiDaInviare(m_db, "Testo_99").size() == 3u) << "an unknown language column sends empty translations";
+    EXPECT_EQ(TestiDaInviare(m_db, "Testo_99")[0].traduzione, CString());
+}
+
+namespace {
+
+std::vector<VoceTesto> Voci(int n, int lunghezza = 1)
+{
+    std::vector<VoceTesto> v;
+    for (int i = 0; i < n; ++i) {
+        CString it, tr;
+        it.Format("testo %03d", i);
+        tr.Format("text %03d", i);
+        while (it.GetLength() < lunghezza) it += 'x';
+        v.push_back({tr, it, tr});
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(ComponiMail, CentoTestiPerMessaggioEIlTotaleContaIMessaggi)
+{
+    const struct
+    {
+        int testi;
+        std::vector<int> perMessaggio;
+    } casi[] = {{0, {}}, {1, {1}}, {99, {99}}, {100, {100}}, {101, {100, 1}}, {250, {100, 100, 50}}, {300, {100, 100, 100}}};
+    for (const auto& c : casi) {
+        const std::vector<MessaggioMail> m = ComponiMail(Voci(c.testi), 7);
+        ASSERT_EQ(m.size(), c.perMessaggio.size()) << c.testi;
+        for (size_t i = 0; i < m.size(); ++i) {
+            CString oggetto;
+            oggetto.Format("[ZEVTRAD] Lang=7 (Mail %d/%d)", static_cast<int>(i + 1), static_cast<int>(m.size()));
+            EXPECT_EQ(m[i].oggetto, oggetto);
+            EXPECT_EQ(std::string(m[i].corpo).find('\r'), std::string::npos);
+            int righe = 0;
+            for (int k = 0; k < m[i].corpo.GetLength(); ++k) righe += m[i].corpo[k] == '\n';
+            EXPECT_EQ(righe, 3 * c.perMessaggio[i]) << c.testi << " " << i;
+        }
+    }
+    EXPECT_EQ(ComponiMail(Voci(1), 2)[0].corpo, CString("1:testo 000 \n2:text 000 \n \n"));
+}
+
+TEST(ComponiMail, UnCorpoTroppoLungoPassaAlMessaggioSeguente)
+{
+    // 60 texts of 5000 characters: about 300 KB, so fewer than 100 per message.
+    const std::vector<VoceTesto> voci = Voci(60, 5000);
+    const std::vector<MessaggioMail> m = ComponiMail(voci, 2);
+    ASSERT_GT(m.size(), 2u);
+    int testi = 0;
+    for (const MessaggioMail& x : m) {
+        EXPECT_LE(x.corpo.GetLength(), kMassimoCorpoMail);
+        for (int k = 0; k + 1 < x.corpo.GetLength(); ++k) testi += x.corpo[k] == '\n' && x.corpo[k + 1] == '1';
+        testi += x.corpo.Left(2) == "1:";
+    }
+    EXPECT_EQ(testi, 60) << "every text once";
+    // A text that alone exceeds a body still goes, on its own.
+    EXPECT_EQ(ComponiMail(Voci(2, kMassimoCorpoMail + 10), 2).size(), 2u);
+}
+
+TEST(InviaMail, UnaFinestraDiComposizionePerMessaggioConIlSuoElencoDiArgomenti)
+{
+    // A fake client first on PATH records each call's arguments, one file per call.
+    const CString cartella = CartellaTest() + "xdg/";
+    const CString registro = cartella + "chiamate/";
+    std::filesystem::create_directories(registro.GetString());
+    ScriviFile(cartella + "xdg-email",
+               "#!/bin/sh\nf=\"" + std::string(registro) + "$$\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$f.tmp\"\n"
+               "mv \"$f.tmp\" \"$f\"\n");
+    ASSERT_EQ(chmod(cartella + "xdg-email", 0755), 0);
+    const char* vecchio = std::getenv("PATH");
+    const std::string percorsoPrima = vecchio ? vecchio : "";
+    setenv("PATH", (std::string(cartella) + ":" + percorsoPrima).c_str(), 1);
+
+    std::vector<MessaggioMail> messaggi = ComponiMail(Voci(250), 2);
+    messaggi[1].corpo = "--help; rm -rf / $(id) `id` 'x' \"y\"\n";
+    EXPECT_TRUE(InviaMail(messaggi, "traduzioni@example.com"));
+    // No recipient set: none given; an option in its place is not passed on.
+    const std::vector<MessaggioMail> senza{{"[ZEVTRAD] Lang=2 (Mail 1/1)", "senza"}};
+    const std::vector<MessaggioMail> opzione{{"[ZEVTRAD] Lang=2 (Mail 1/1)", "opzione"}};
+    EXPECT_TRUE(InviaMail(senza, ""));
+    EXPECT_TRUE(InviaMail(opzione, "--utf8"));
+    std::set<std::vector<std::string>> chiamate;
+    for (int giro = 0; giro < 1000 && chiamate.size() < 5; ++giro) {
+        chiamate.clear();
+        for (const auto& voce : std::filesystem::directory_iterator(registro.GetString())) {
+            if (voce.path().extension() == ".tmp") continue;
+            const std::string b = LeggiFile(voce.path().c_str());
+            std::vector<std::string> argomenti;
+            for (size_t i = 0, j; i < b.size(); i = j + 1) {
+                j = b.find('\0', i);
+                if (j == std::string::npos) break;
+                argomenti.push_back(b.substr(i, j - i));
+            }
+            chiamate.insert(argomenti);
+        }
+        if (chiamate.size() < 5) usleep(10000);
+    }
+    ASSERT_EQ(chiamate.size(), 5u);
+    for (const MessaggioMail& m : messaggi)
+        EXPECT_EQ(chiamate.count({"--subject", std::string(m.oggetto), "--body", std::string(m.corpo), "traduzioni@example.com"}), 1u)
+            << m.oggetto;
+    EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "senza"}), 1u);
+    EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "opzione"}), 1u);
+
+    setenv("PATH", "/nessuna-cartella-vantrel", 1);
+    EXPECT_FALSE(InviaMail(messaggi, "traduzioni@example.com")) << "a client that cannot start is reported";
+    setenv("PATH", percorsoPrima.c_str(), 1);
+}
