@@ -2,18 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <set>
 
 #include "paramset/windows/CercaTesti.h"
 #include "paramset/windows/MailTesti.h"
 #include "paramset/windows/Twips.h"
+#include "PostaFinta.h"
 #include "support/File.h"
 
 namespace {
@@ -278,18 +273,7 @@ TEST(ComponiMail, UnCorpoTroppoLungoPassaAlMessaggioSeguente)
 
 TEST(InviaMail, UnaFinestraDiComposizionePerMessaggioConIlSuoElencoDiArgomenti)
 {
-    // A fake client first on PATH records each call's arguments, one file per call.
-    const CString cartella = CartellaTest() + "xdg/";
-    const CString registro = cartella + "chiamate/";
-    std::filesystem::create_directories(registro.GetString());
-    ScriviFile(cartella + "xdg-email",
-               "#!/bin/sh\nf=\"" + std::string(registro) + "$$\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$f.tmp\"\n"
-               "mv \"$f.tmp\" \"$f\"\n");
-    ASSERT_EQ(chmod(cartella + "xdg-email", 0755), 0);
-    const char* vecchio = std::getenv("PATH");
-    const std::string percorsoPrima = vecchio ? vecchio : "";
-    setenv("PATH", (std::string(cartella) + ":" + percorsoPrima).c_str(), 1);
-
+    PostaFinta posta("xdg");
     std::vector<MessaggioMail> messaggi = ComponiMail(Voci(250), 2);
     messaggi[1].corpo = "--help; rm -rf / $(id) `id` 'x' \"y\"\n";
     EXPECT_TRUE(InviaMail(messaggi, "traduzioni@example.com"));
@@ -298,22 +282,7 @@ TEST(InviaMail, UnaFinestraDiComposizionePerMessaggioConIlSuoElencoDiArgomenti)
     const std::vector<MessaggioMail> opzione{{"[ZEVTRAD] Lang=2 (Mail 1/1)", "opzione"}};
     EXPECT_TRUE(InviaMail(senza, ""));
     EXPECT_TRUE(InviaMail(opzione, "--utf8"));
-    std::set<std::vector<std::string>> chiamate;
-    for (int giro = 0; giro < 1000 && chiamate.size() < 5; ++giro) {
-        chiamate.clear();
-        for (const auto& voce : std::filesystem::directory_iterator(registro.GetString())) {
-            if (voce.path().extension() == ".tmp") continue;
-            const std::string b = LeggiFile(voce.path().c_str());
-            std::vector<std::string> argomenti;
-            for (size_t i = 0, j; i < b.size(); i = j + 1) {
-                j = b.find('\0', i);
-                if (j == std::string::npos) break;
-                argomenti.push_back(b.substr(i, j - i));
-            }
-            chiamate.insert(argomenti);
-        }
-        if (chiamate.size() < 5) usleep(10000);
-    }
+    const std::set<PostaFinta::Chiamata> chiamate = posta.Chiamate(5);
     ASSERT_EQ(chiamate.size(), 5u);
     for (const MessaggioMail& m : messaggi)
         EXPECT_EQ(chiamate.count({"--subject", std::string(m.oggetto), "--body", std::string(m.corpo), "traduzioni@example.com"}), 1u)
@@ -321,7 +290,6 @@ TEST(InviaMail, UnaFinestraDiComposizionePerMessaggioConIlSuoElencoDiArgomenti)
     EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "senza"}), 1u);
     EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "opzione"}), 1u);
 
-    setenv("PATH", "/nessuna-cartella-vantrel", 1);
+    posta.Togli();
     EXPECT_FALSE(InviaMail(messaggi, "traduzioni@example.com")) << "a client that cannot start is reported";
-    setenv("PATH", percorsoPrima.c_str(), 1);
 }
