@@ -8,6 +8,7 @@
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
+#include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CListBox.h"
 
@@ -53,6 +54,7 @@ BEGIN_MESSAGE_MAP(FormTesto, CDialog)
     ON_EN_CHANGE(ID_TESTO2, OnCambioTesto2)
     ON_EN_SETFOCUS(ID_TESTO1, OnFuocoTesto1)
     ON_EN_SETFOCUS(ID_TESTO2, OnFuocoTesto2)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 FormTesto::FormTesto(Parametri& parametri, CWnd* pParent) : CDialog(IDD_FORM_TESTO, pParent), m_parametri(parametri)
@@ -120,7 +122,20 @@ void FormTesto::Cerca(int idTesto, const CString& colonna)
     } catch (const ErroreDatabase&) {
         m_voci.clear();
     }
+    m_coloreLista = idTesto;
     MostraVoci();
+    GetDlgItem(ID_LIST1)->Invalidate();
+}
+
+HBRUSH FormTesto::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    if (id == ID_LIST1) id = m_coloreLista;
+    if (id == ID_TESTO1 || id == ID_TESTO2) {
+        pDC->SetBkColor(id == ID_TESTO1 ? kColoreItaliano : kColoreTraduzione);
+        return static_cast<HBRUSH>((id == ID_TESTO1 ? m_fondoItaliano : m_fondoTraduzione).GetSafeHandle());
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void FormTesto::OnCerca1() { Cerca(ID_TESTO1, "TESTO_01"); }

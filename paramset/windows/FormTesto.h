@@ -6,11 +6,14 @@
 
 #include "paramset/DatabaseTesti.h"
 #include "paramset/windows/CercaTesti.h"
+#include "platform/gdi/CBrush.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
 
 constexpr UINT IDD_FORM_TESTO = 30102;
+// The backgrounds of the Italian text box and of the translation box; the list takes the one searched.
+constexpr COLORREF kColoreItaliano = RGB(192, 255, 255), kColoreTraduzione = RGB(192, 255, 192);
 constexpr int ID_LABEL2 = 1200, ID_CERCA1 = 1201, ID_TESTO1 = 1202, ID_MAIL = 1203, ID_LABEL1 = 1204,
               ID_CERCA2 = 1205, ID_TESTO2 = 1206, ID_AGGIORNA = 1207, ID_LIST1 = 1208;
 
@@ -35,6 +38,7 @@ protected:
     void OnFuocoTesto2();
     void OnAggiorna();
     void OnMail();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -46,4 +50,7 @@ private:
     CDatabaseTesti m_db;
     CString m_colonnaLingua;
     std::vector<VoceTesto> m_voci;
+    CBrush m_fondoItaliano{kColoreItaliano};
+    CBrush m_fondoTraduzione{kColoreTraduzione};
+    int m_coloreLista = 0; // the box whose colour the list has, 0: its own
 };

@@ -13,6 +13,7 @@
 #include "platform/com/BStr.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Utf8.h"
+#include "platform/gdi/CDC.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
@@ -144,6 +145,20 @@ TEST_F(TestoFinestra, CercaCorreggiEDataDiOggi)
         EXPECT_EQ(Righe(), (std::vector<std::string>{"the corner/0/", "the corner/0/", "line/0/"}));
         ImpostaTestoControllo(w, ID_TESTO2, "the angle");
         SalvaImmagineFinestra(w, "form_testo.png");
+        // The boxes keep their colours; the list takes the colour of the box searched.
+        const struct
+        {
+            int id;
+            COLORREF colore;
+        } fondi[] = {{ID_TESTO1, kColoreItaliano}, {ID_TESTO2, kColoreTraduzione}, {ID_LIST1, kColoreItaliano}};
+        for (const auto& f : fondi) {
+            CClientDC dc(w.GetDlgItem(f.id));
+            const HBRUSH b = reinterpret_cast<HBRUSH>(
+                w.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(w.GetDlgItem(f.id)->m_hWnd)));
+            LOGBRUSH lb{};
+            ASSERT_EQ(::GetObject(b, sizeof lb, &lb), static_cast<int>(sizeof lb)) << f.id;
+            EXPECT_EQ(lb.lbColor, f.colore) << f.id;
+        }
         CliccaControllo(w, ID_AGGIORNA);
         EXPECT_FALSE(w.GetDlgItem(ID_AGGIORNA)->IsWindowEnabled());
         // Enter in the translation searches it.
