@@ -53,6 +53,8 @@ struct StatoComponente
     CString codiceCliente = "0";
     SHORT linguaScelta = 0;
     bool linguaCambiata = false;
+    // Where the text editor's mail goes; empty: the user fills in the address.
+    CString destinatarioMail;
 };
 StatoComponente& Stato();
 

@@ -1,6 +1,7 @@
 // The functions of the early-bound interface. Each converts its automation arguments, runs the
 // member's body and converts the result; calls by name come through these same functions.
 #include "paramset/Parametri.h"
+#include "paramset/windows/FormTesto.h"
 
 namespace {
 
@@ -222,7 +223,13 @@ HRESULT Parametri::put_DebugPercorsi(VARIANT_BOOL valore)
 // The text and folder windows come with the component's windows: nothing changed.
 HRESULT Parametri::CambiaTesto(BSTR*, VARIANT_BOOL* risultato)
 {
-    return Risultato(risultato, [] { return false; });
+    return Risultato(risultato, [&] {
+        // Language 1 is the texts' own: nothing to correct.
+        if (Lingua() == 1) return false;
+        FormTesto finestra(*this);
+        finestra.DoModal();
+        return finestra.Cambiato();
+    });
 }
 
 HRESULT Parametri::CambiaPercorsi(BSTR*, VARIANT_BOOL* risultato)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "integration/ServiziSistema.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/resources/ModelloInCodice.h"
@@ -45,6 +47,7 @@ bool CDialogoComm::Apri(int porta, int baud, int stop, int parita, int handShake
 BOOL CDialogoComm::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
+    SetIcon(CaricaIcona16(IDI_COMM), FALSE);
     auto riempi = [this](int id, std::initializer_list<const char*> voci) {
         auto* c = static_cast<CComboBox*>(GetDlgItem(id));
         for (const char* v : voci) c->AddString(v);
@@ -58,6 +61,7 @@ BOOL CDialogoComm::OnInitDialog()
     riempi(IDC_COMM_BIT, {"4", "5", "6", "7", "8"});
     Seleziona(m_Valori);
     if (!m_sTitolo.IsEmpty()) SetWindowText(m_sTitolo);
+    TraduciDialogo(this);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/DialogoBase.h"
 
 constexpr UINT IDD_COMM = 304;
+constexpr UINT IDI_COMM = 641;
 constexpr int IDC_COMM_IMPOSTAZIONI = 3, IDC_COMM_DEFAULT = 4;
 constexpr int IDC_COMM_PORTA = 1115, IDC_COMM_BAUD = 1122, IDC_COMM_STOP = 1120, IDC_COMM_PARITA = 1119,
               IDC_COMM_HANDSHAKE = 1121, IDC_COMM_BIT = 1118;

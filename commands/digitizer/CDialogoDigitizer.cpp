@@ -2,6 +2,10 @@
 
 #include "commands/digitizer/CDialogoComm.h"
 #include "commands/digitizer/CDialogoTestDigitizer.h"
+#include "integration/ServiziSistema.h"
+#include "integration/Traduzione.h"
+#include "platform/ui/CStatic.h"
+#include "ui/DescrizioneFinestra.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/resources/ModelloInCodice.h"
@@ -12,7 +16,7 @@ ModelloDialogo ModelloDigitizer()
 {
     ModelloDialogo m = CreaModelloDialogo(IDD_DIGITIZER, "DIGITIZER", 300, 170, STILE_DIALOGO_MODALE);
     m.AggiungiControllo("ListBox", "", IDC_DIG_LISTA, 7, 7, 130, 70, WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY);
-    AggiungiVisibile(m, "Static", "", IDC_DIG_FIGURA, 7, 82, 130, 80, SS_BITMAP | SS_BLACKFRAME);
+    AggiungiVisibile(m, "Static", "", IDC_DIG_FIGURA, 7, 82, 130, 80, SS_BITMAP | SS_CENTERIMAGE);
     AggiungiVisibile(m, "Button", "Pulsanti", -1, 145, 7, 148, 62, BS_GROUPBOX);
     for (int i = 0; i < 4; ++i) {
         const char* n[] = {"1.", "2.", "3.", "4."};
@@ -35,6 +39,7 @@ BEGIN_MESSAGE_MAP(CDialogoDigitizer, CDialogoBase)
     ON_LBN_SELCHANGE(IDC_DIG_LISTA, OnSelezioneDriver)
     ON_BN_CLICKED(IDC_DIG_COMM, OnComm)
     ON_BN_CLICKED(IDC_DIG_TEST, OnTest)
+    ON_BN_CLICKED(IDC_DIG_PARAMETRI, OnParametri)
 END_MESSAGE_MAP()
 
 CDialogoDigitizer::CDialogoDigitizer(CWnd* pParent) : CDialogoBase(IDD_DIGITIZER, pParent)
@@ -59,6 +64,7 @@ BOOL CDialogoDigitizer::OnInitDialog()
 {
     FermaLettura();
     CDialogoBase::OnInitDialog();
+    SetIcon(CaricaIcona16(IDI_DIGITIZER), FALSE);
     auto* lista = static_cast<CListBox*>(GetDlgItem(IDC_DIG_LISTA));
     for (const auto& d : m_aDriver) lista->AddString(d->m_sNomeDispositivo);
     if (m_aDriver.empty()) {
@@ -69,6 +75,7 @@ BOOL CDialogoDigitizer::OnInitDialog()
         lista->SetCurSel(m_nDriver);
     }
     MostraDriver();
+    TraduciDialogo(this);
     return TRUE;
 }
 
@@ -78,6 +85,11 @@ void CDialogoDigitizer::MostraDriver()
     if (!d) return;
     for (int i = 0; i < 4; ++i) SetDlgItemText(IDC_DIG_TASTO1 + i, d->m_sTasti[i]);
     SetDlgItemText(IDC_DIG_INFO, d->m_sInfo);
+    auto* figura = static_cast<CStatic*>(GetDlgItem(IDC_DIG_FIGURA));
+    // The static lets go of the old picture before it is freed.
+    figura->SetBitmap(nullptr);
+    m_Figura.DeleteObject();
+    if (d->m_nBitmap != 0 && m_Figura.LoadBitmap(d->m_nBitmap)) figura->SetBitmap(m_Figura);
 }
 
 void CDialogoDigitizer::OnSelezioneDriver()
@@ -120,4 +132,17 @@ bool CDialogoDigitizer::AvviaLettura()
     if (!principale)
         if (CWnd* w = AfxGetMainWnd()) principale = w->m_hWnd;
     return m_Lettore.AvviaLettura(*d, principale);
+}
+
+void CDialogoDigitizer::OnParametri()
+{
+    CDriverDigitizer* d = DriverScelto();
+    if (!d) return;
+    double valori[4] = {d->OrigineX, d->OrigineY, d->ScalaX, d->ScalaY};
+    CDescrizioneFinestra modulo(this);
+    if (!modulo.ChiediConId(IDS_DIG_PARAMETRI, 0, 0, IDS_DIG_ETICHETTE, valori, 4)) return;
+    d->OrigineX = valori[0];
+    d->OrigineY = valori[1];
+    d->ScalaX = valori[2];
+    d->ScalaY = valori[3];
 }

@@ -6,11 +6,16 @@
 
 #include "commands/digitizer/CDriverDigitizer.h"
 #include "commands/digitizer/LettoreDigitizer.h"
+#include "platform/gdi/CBitmap.h"
 #include "ui/DialogoBase.h"
 
 constexpr UINT IDD_DIGITIZER = 348;
 constexpr int IDC_DIG_COMM = 3, IDC_DIG_TEST = 4, IDC_DIG_PARAMETRI = 5, IDC_DIG_LISTA = 1156, IDC_DIG_FIGURA = 1295,
               IDC_DIG_TASTO1 = 1291, IDC_DIG_INFO = 1296;
+constexpr UINT IDI_DIGITIZER = 642;
+// The origin and scale form: caption and the labels of OrigineX, OrigineY, ScalaX, ScalaY.
+constexpr UINT IDS_DIG_PARAMETRI = 62920;
+constexpr UINT IDS_DIG_ETICHETTE[4] = {62916, 62917, 62918, 62919};
 
 class CDialogoDigitizer : public CDialogoBase
 {
@@ -35,8 +40,10 @@ protected:
     afx_msg void OnSelezioneDriver();
     afx_msg void OnComm();
     afx_msg void OnTest();
+    afx_msg void OnParametri();
     DECLARE_MESSAGE_MAP()
 
 private:
     LettoreDigitizer m_Lettore;
+    CBitmap m_Figura;
 };

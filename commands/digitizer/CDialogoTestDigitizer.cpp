@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CListBox.h"
@@ -42,6 +43,7 @@ CDialogoTestDigitizer::CDialogoTestDigitizer(CWnd* pParent) : CDialogoBase(IDD_T
 BOOL CDialogoTestDigitizer::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
+    TraduciDialogo(this);
     SetWindowText(m_sTitolo);
     m_Coda.ImpostaFinestra(m_hWnd);
     return TRUE;

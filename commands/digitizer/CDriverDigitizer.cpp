@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWnd.h"
@@ -15,11 +16,11 @@ namespace {
 constexpr DWORD kAttesaPorta = 50;
 constexpr DWORD kMassimoLettura = 8192;
 
+// The translated string-table entry; the program's own text where the table lacks it.
 CString Testo(UINT id, const char* predefinito)
 {
-    CString s;
-    if (!s.LoadString(id) || s.IsEmpty()) s = predefinito;
-    return s;
+    CString s = TraduciStringa(id);
+    return s.IsEmpty() ? TraduciTesto(predefinito) : s;
 }
 
 CString Reale(double v)

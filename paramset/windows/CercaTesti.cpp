@@ -64,3 +64,18 @@ bool AggiornaTraduzione(CDatabaseTesti& db, const CString& colonnaLingua, const 
     aggiorna.Testo(1, traduzione).Testo(2, data).Testo(3, italiano).Esegui();
     return true;
 }
+
+std::vector<VoceTesto> TestiDaInviare(CDatabaseTesti& db, const CString& colonnaLingua)
+{
+    std::vector<VoceTesto> voci;
+    if (!db.Aperto()) return voci;
+    const CString italiano = ColonnaDellaTabella(db, "Testo_01");
+    const CString lingua = ColonnaDellaTabella(db, colonnaLingua);
+    const CString segno = ColonnaDellaTabella(db, "ModificatoDalCliente");
+    if (italiano.IsEmpty() || segno.IsEmpty()) return voci;
+    const CString traduzione = lingua.IsEmpty() ? CString("NULL") : Citata(lingua);
+    CIstruzione q(db.Handle(), "SELECT " + Citata(italiano) + ", " + traduzione + " FROM Testi WHERE " + Citata(segno)
+                                   + " <> 0 ORDER BY " + Citata(italiano) + " ASC");
+    while (q.Passo()) voci.push_back({q.Colonna(1), q.Colonna(0), q.Colonna(1)});
+    return voci;
+}

@@ -30,3 +30,6 @@ std::vector<VoceTesto> EseguiCerca(CDatabaseTesti& db, const CString& testo, con
 // something was written.
 bool AggiornaTraduzione(CDatabaseTesti& db, const CString& colonnaLingua, const CString& italiano,
                         const CString& traduzione, const CString& data);
+
+// Every row marked as changed by the customer, sorted by the Italian text: what the mail sends.
+std::vector<VoceTesto> TestiDaInviare(CDatabaseTesti& db, const CString& colonnaLingua);

@@ -16,12 +16,6 @@ constexpr int kPosizioni[12][2] = {{120, 120},   {3480, 120},  {5160, 120},  {18
                                    {120, 1080},  {1800, 1080}, {3480, 1080}, {5160, 1080},
                                    {120, 2040},  {1800, 2040}, {3480, 2040}, {5160, 2040}};
 
-void AggiungiDaTwips(ModelloDialogo& m, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile)
-{
-    const UnitaDialogo p = DaTwips(x, y), d = DaTwips(cx, cy);
-    AggiungiVisibile(m, "BUTTON", testo, id, p.x, p.y, d.x, d.y, stile);
-}
-
 ModelloDialogo ModelloFormLingua(const CString& titolo, const std::array<bool, 12>& rialzati)
 {
     const UnitaDialogo area = DaTwips(6915, 3765);
@@ -38,11 +32,11 @@ ModelloDialogo ModelloFormLingua(const CString& titolo, const std::array<bool, 1
         DWORD stile = BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP | (rialzati[i] ? 0 : BS_FLAT);
         if (primo) stile |= WS_GROUP;
         primo = false;
-        AggiungiDaTwips(m, "", ID_OPTION1 + i, kPosizioni[i][0], kPosizioni[i][1], 1575, 885, stile);
+        AggiungiDaTwips(m, "BUTTON", "", ID_OPTION1 + i, kPosizioni[i][0], kPosizioni[i][1], 1575, 885, stile);
     }
-    AggiungiDaTwips(m, "", ID_CMDMISURE, 150, 3030, 780, 600, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP);
-    AggiungiDaTwips(m, "", ID_COMMAND1, 5280, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiDaTwips(m, "", ID_COMMAND2, 6000, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_CMDMISURE, 150, 3030, 780, 600, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_COMMAND1, 5280, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_COMMAND2, 6000, 3000, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
 } // namespace

@@ -1,6 +1,8 @@
 // Window layouts are given in twips; dialog templates want dialog units.
 #pragma once
 
+#include "platform/resources/ModelloInCodice.h"
+
 struct UnitaDialogo
 {
     int x;
@@ -18,4 +20,12 @@ constexpr UnitaDialogo DaTwips(long twipsX, long twipsY)
     };
     // Both divisors as fractions (45/2, 195/8) keep the arithmetic in integers.
     return {arrotonda(twipsX * 2, 45), arrotonda(twipsY * 8, 195)};
+}
+
+// A visible control of a window laid out in twips.
+inline void AggiungiDaTwips(ModelloDialogo& m, const char* classe, const CString& testo, int id, int x, int y, int cx,
+                            int cy, DWORD stile)
+{
+    const UnitaDialogo p = DaTwips(x, y), d = DaTwips(cx, cy);
+    AggiungiVisibile(m, classe, testo, id, p.x, p.y, d.x, d.y, stile);
 }

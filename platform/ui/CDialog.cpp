@@ -273,8 +273,12 @@ INT_PTR CDialog::DoModal()
     HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
     const bool riabilita = hGenitore && ::IsWindowEnabled(hGenitore);
     if (!CreaDaModello(*modello, genitore, true)) return -1;
-    // The owner takes no input while the dialog runs.
-    if (riabilita) ::EnableWindow(hGenitore, FALSE);
+    // The owner takes no input while the dialog runs. Qt hands a disabled state down to child
+    // windows too, so the dialog, a window inside its owner, is enabled again on its own.
+    if (riabilita) {
+        ::EnableWindow(hGenitore, FALSE);
+        if (QWidget* w = Widget(); w && !(GetStyle() & WS_DISABLED)) w->setEnabled(true);
+    }
     if (!m_terminato && !AffidaFinestraModale(*this, m_nIDTemplate)) {
         QEventLoop ciclo;
         m_ciclo = &ciclo;

@@ -209,7 +209,9 @@ public:
 
     // Fonts, icons and help.
     void SetFont(void* pFont, BOOL bRedraw = TRUE) {}
-    HICON SetIcon(HICON hIcon, BOOL bBigIcon) { return nullptr; }
+    // The window's small (title bar) or big icon, through WM_SETICON; the one it replaces.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
     void DragAcceptFiles(BOOL bAccept = TRUE);
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0x0);
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

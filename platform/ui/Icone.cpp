@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
+#include <QPixmap>
 #include <QStyle>
 
 #include "platform/core/detail/QtTesto.h"
@@ -25,6 +26,7 @@
 struct HICON__
 {
     QImage immagine;          // ARGB32, alpha 0 or 255
+    QImage doppia;            // the same at twice the size, for dense screens; may be empty
     bool condivisa = false;   // from LoadIcon or LR_SHARED: DestroyIcon leaves it
     bool icona = true;
     DWORD puntoX = 0, puntoY = 0;
@@ -100,6 +102,18 @@ QImage ImmagineRisorsaDa(TipoImmagine tipo, LPCSTR nome, int larghezza)
     QFile f(InQString(r->percorsoDisco));
     if (!f.open(QIODevice::ReadOnly)) return QImage();
     return LeggiImmagine(f, larghezza);
+}
+
+// The resource's picture of twice the width asked, when the resource holds one at least that large
+// (an icon file with a 2x entry); never an enlargement.
+QImage DoppiaDaRisorsa(TipoImmagine tipo, LPCSTR nome, int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0) return QImage();
+    const QImage img = ImmagineRisorsaDa(tipo, nome, 2 * cx);
+    if (img.isNull() || img.width() < 2 * cx || img.height() < 2 * cy) return QImage();
+    return img.width() == 2 * cx && img.height() == 2 * cy
+               ? img
+               : img.scaled(2 * cx, 2 * cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage ImmagineDaFile(LPCSTR percorso, int larghezza)
@@ -235,6 +249,19 @@ HICON CreaIconaDaImmagine(const QImage& immagine) { return NuovaIcona(immagine, 
 
 QImage ImmagineDaIcona(HICON hIcon) { return IconaValida(hIcon) ? hIcon->immagine : QImage(); }
 
+QImage ImmagineDoppiaIcona(HICON hIcon) { return IconaValida(hIcon) ? hIcon->doppia : QImage(); }
+
+QIcon IconaFinestraQt(HICON piccola, HICON grande)
+{
+    QIcon icona;
+    for (HICON h : {piccola, grande}) {
+        if (!IconaValida(h)) continue;
+        icona.addPixmap(QPixmap::fromImage(h->immagine));
+        if (!h->doppia.isNull()) icona.addPixmap(QPixmap::fromImage(h->doppia));
+    }
+    return icona;
+}
+
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (!lpIconName) return nullptr;
@@ -242,7 +269,9 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName)
     if (img.isNull() && !hInstance) img = IconaDiSistema(lpIconName);
     if (img.isNull()) return nullptr;
     img = Dimensiona(img, kLatoStandard, kLatoStandard);
-    return IconaCondivisa(hInstance, lpIconName, IMAGE_ICON, kLatoStandard, kLatoStandard, img);
+    HICON h = IconaCondivisa(hInstance, lpIconName, IMAGE_ICON, kLatoStandard, kLatoStandard, img);
+    if (h) h->doppia = Binarizza(DoppiaDaRisorsa(TipoImmagine::Icona, lpIconName, kLatoStandard, kLatoStandard));
+    return h;
 }
 
 HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
@@ -270,7 +299,12 @@ HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT f
     }
     HICON h = (fuLoad & LR_SHARED) && !(fuLoad & LR_LOADFROMFILE) ? IconaCondivisa(hInst, name, type, cx, cy, img)
                                                                    : NuovaIcona(img, false);
-    if (h) h->icona = type != IMAGE_CURSOR;
+    if (h) {
+        h->icona = type != IMAGE_CURSOR;
+        if (!(fuLoad & LR_LOADFROMFILE))
+            h->doppia = Binarizza(DoppiaDaRisorsa(type == IMAGE_CURSOR ? TipoImmagine::Cursore : TipoImmagine::Icona, name,
+                                                  img.width(), img.height()));
+    }
     return h;
 }
 
@@ -330,6 +364,7 @@ HICON CopyIcon(HICON hIcon)
     HICON h = NuovaIcona(hIcon->immagine, false);
     if (h) {
         h->icona = hIcon->icona;
+        h->doppia = hIcon->doppia;
         h->puntoX = hIcon->puntoX;
         h->puntoY = hIcon->puntoY;
     }

@@ -1,6 +1,8 @@
 // Dialogs 304, 348 and 800 answered through the dialog hook, over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,10 @@
 #include "commands/digitizer/CDialogoComm.h"
 #include "commands/digitizer/CDialogoDigitizer.h"
 #include "commands/digitizer/CDialogoTestDigitizer.h"
+#include "integration/ServiziSistema.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Utf8.h"
+#include "platform/ui/CStatic.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CListBox.h"
@@ -15,6 +21,8 @@
 #include "support/Messaggi.h"
 #include "support/Pty.h"
 #include "support/Registro.h"
+#include "ui/DescrizioneFinestra.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
@@ -216,4 +224,166 @@ TEST(DialogoDigitizer, ModelsCommTestAndTheReaderStoppedOnDestruction)
     EXPECT_EQ(app.GetProfileInt("MX DIGIT 2000 - Neolt", "BaudRate", -1), 12u);
     EXPECT_EQ(app.GetProfileString("Wacom", "ScalaX"), CString("0.020000"));
     EXPECT_EQ(app.GetProfileString("Coopmes '88", "OrigineY"), CString("0.000000"));
+}
+
+TEST(DialogoDigitizer, ParametriPicturesAndIcon)
+{
+    SvuotaRegistroSoftware();
+    CProfiloApplicazione app{"Vantrel"};
+    app.SetRegistryKey("Fendra");
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    {
+        CDialogoDigitizer dig;
+        dialoghi.Registra(IDD_DIGITIZER, [&](CWnd& d) {
+            ASSERT_NE(CaricaIcona16(IDI_DIGITIZER), nullptr);
+            EXPECT_EQ(d.GetIcon(FALSE), CaricaIcona16(IDI_DIGITIZER));
+            // A picture for the models that have one, none for the others.
+            auto* figura = static_cast<CStatic*>(d.GetDlgItem(IDC_DIG_FIGURA));
+            const struct
+            {
+                int modello;
+                bool figura;
+            } casi[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, true}, {5, false}, {1, true}};
+            for (const auto& c : casi) {
+                ScegliVoce(d, IDC_DIG_LISTA, c.modello);
+                EXPECT_EQ(figura->GetBitmap() != nullptr, c.figura) << c.modello;
+            }
+            ScegliVoce(d, IDC_DIG_LISTA, 4);
+            SalvaImmagineFinestra(d, Artefatto("dialogo_348_wacom").c_str());
+            // "&Parametri": origin X, Y and scale X, Y of the chosen tablet in the shared form; OK stores them.
+            dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& f) {
+                CString titolo;
+                f.GetWindowText(titolo);
+                EXPECT_EQ(titolo, CString("Parametri"));
+                const char* etichette[] = {"Origine (X)", "Origine (Y)", "Scala (X)", "Scala (Y)"};
+                const char* valori[] = {"0", "0", "0.02", "0.02"};
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(TestoControllo(f, kRigheDescrizioneFinestra[i].gruppo), CString(etichette[i]));
+                    EXPECT_EQ(TestoControllo(f, kRigheDescrizioneFinestra[i].formula), CString(valori[i]));
+                }
+                EXPECT_FALSE(f.GetDlgItem(kRigheDescrizioneFinestra[4].formula)->IsWindowVisible());
+                EXPECT_TRUE(f.GetDlgItem(kRigheDescrizioneFinestra[0].formula)->IsWindowEnabled());
+                EXPECT_TRUE(f.IsWindowEnabled());
+                SalvaImmagineFinestra(f, Artefatto("dialogo_348_parametri").c_str());
+                const char* nuovi[] = {"12.5", "-3", "0.1*2", "0.25"};
+                for (int i = 0; i < 4; ++i) ImpostaTestoControllo(f, kRigheDescrizioneFinestra[i].formula, nuovi[i]);
+                CliccaControllo(f, IDOK);
+            });
+            CliccaControllo(d, IDC_DIG_PARAMETRI);
+            // Cancel keeps what is stored.
+            dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& f) {
+                ImpostaTestoControllo(f, kRigheDescrizioneFinestra[0].formula, "99");
+                CliccaControllo(f, IDCANCEL);
+            });
+            CliccaControllo(d, IDC_DIG_PARAMETRI);
+            CliccaControllo(d, IDOK);
+        });
+        EXPECT_EQ(dig.DoModal(), IDOK);
+        const CDriverDigitizer& w = *dig.DriverScelto();
+        EXPECT_EQ(w.m_sNomeDispositivo, CString("Wacom"));
+        EXPECT_DOUBLE_EQ(w.OrigineX, 12.5);
+        EXPECT_DOUBLE_EQ(w.OrigineY, -3);
+        EXPECT_DOUBLE_EQ(w.ScalaX, 0.2);
+        EXPECT_DOUBLE_EQ(w.ScalaY, 0.25);
+    }
+    // Stored with "%f" when the dialog object ends, read back by a new one.
+    EXPECT_EQ(app.GetProfileString("Wacom", "OrigineX"), CString("12.500000"));
+    EXPECT_EQ(app.GetProfileString("Wacom", "ScalaX"), CString("0.200000"));
+    CDialogoDigitizer di_nuovo;
+    EXPECT_DOUBLE_EQ(di_nuovo.m_aDriver[4]->OrigineY, -3);
+    EXPECT_DOUBLE_EQ(di_nuovo.m_aDriver[4]->ScalaY, 0.25);
+    EXPECT_DOUBLE_EQ(di_nuovo.m_aDriver[0]->OrigineX, 0);
+}
+
+namespace {
+
+// The program's texts database with an English column, in language 2, for one test.
+class TestiInglesi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cartella = CartellaTest() + "testi-digitizer/";
+        CreateDirectory(m_cartella, nullptr);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Utf8DaCP1252(m_cartella + "ZevTradU.mdb").c_str(), &db), SQLITE_OK);
+        const char* sql =
+            "DROP TABLE IF EXISTS Testi;"
+            "CREATE TABLE Testi (Programma TEXT, Progressivo TEXT, Testo_01 TEXT, Testo_02 TEXT);"
+            "INSERT INTO Testi VALUES ('V', '1', 'Pulsanti', 'Buttons');"
+            "INSERT INTO Testi VALUES ('V', '2', 'Tasto FINE', 'END key');"
+            "INSERT INTO Testi VALUES ('V', '3', 'Aggiorna', 'Update');"
+            "INSERT INTO Testi VALUES ('V', '4', 'Parametri', 'Parameters');"
+            "INSERT INTO Testi VALUES ('V', '5', 'Origine (X)', 'Origin (X)');"
+            "INSERT INTO Testi VALUES ('V', '6', 'Scala (Y)', 'Scale (Y)');"
+            "INSERT INTO Testi VALUES ('V', '7', '&Impostazioni', '&Settings');"
+            "INSERT INTO Testi VALUES ('V', '8', 'Salva', 'Save');";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        ImpostaLinguaTraduzione(m_cartella, 2);
+    }
+    void TearDown() override { ImpostaLinguaTraduzione("", 1); }
+    CString m_cartella;
+};
+
+} // namespace
+
+TEST_F(TestiInglesi, TheThreeDialogsAndTheButtonRolesAreTranslated)
+{
+    SvuotaRegistroSoftware();
+    CProfiloApplicazione app{"Vantrel"};
+    app.SetRegistryKey("Fendra");
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    CDialogoDigitizer dig;
+    EXPECT_EQ(dig.m_aDriver[1]->m_sTasti[1], CString("Update"));
+    EXPECT_EQ(dig.m_aDriver[2]->m_sTasti[3], CString("END key"));
+    EXPECT_EQ(dig.m_aDriver[2]->m_sTasti[0], CString("OK"));
+    dialoghi.Registra(IDD_DIGITIZER, [&](CWnd& d) {
+        bool gruppo = false;
+        for (CWnd* c = d.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            CString t;
+            c->GetWindowText(t);
+            gruppo = gruppo || t == "Buttons";
+        }
+        EXPECT_TRUE(gruppo);
+        ScegliVoce(d, IDC_DIG_LISTA, 2);
+        EXPECT_EQ(TestoControllo(d, IDC_DIG_TASTO1 + 3), CString("END key"));
+        SalvaImmagineFinestra(d, Artefatto("dialogo_348_inglese").c_str());
+        dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& f) {
+            CString titolo;
+            f.GetWindowText(titolo);
+            EXPECT_EQ(titolo, CString("Parameters"));
+            EXPECT_EQ(TestoControllo(f, kRigheDescrizioneFinestra[0].gruppo), CString("Origin (X)"));
+            EXPECT_EQ(TestoControllo(f, kRigheDescrizioneFinestra[1].gruppo), CString("Origine (Y)"));
+            EXPECT_EQ(TestoControllo(f, kRigheDescrizioneFinestra[3].gruppo), CString("Scale (Y)"));
+            CliccaControllo(f, IDCANCEL);
+        });
+        CliccaControllo(d, IDC_DIG_PARAMETRI);
+        // 304 keeps the tablet's name as its caption and carries its own icon.
+        dialoghi.Registra(IDD_COMM, [&](CWnd& c) {
+            CString titolo;
+            c.GetWindowText(titolo);
+            EXPECT_EQ(titolo, CString("Summagraphics - MM BINARY 5"));
+            EXPECT_EQ(TestoControllo(c, IDC_COMM_IMPOSTAZIONI), CString("&Settings"));
+            ASSERT_NE(CaricaIcona16(IDI_COMM), nullptr);
+            EXPECT_EQ(c.GetIcon(FALSE), CaricaIcona16(IDI_COMM));
+            CliccaControllo(c, IDCANCEL);
+        });
+        CliccaControllo(d, IDC_DIG_COMM);
+        CliccaControllo(d, IDCANCEL);
+    });
+    dig.DoModal();
+    // 800: translated, then captioned with the tablet's name.
+    CDialogoTestDigitizer test;
+    test.m_sTitolo = "Parametri";
+    dialoghi.Registra(IDD_TEST_DIGITIZER, [&](CWnd& t) {
+        CString titolo;
+        t.GetWindowText(titolo);
+        EXPECT_EQ(titolo, CString("Parametri"));
+        EXPECT_EQ(TestoControllo(t, IDC_TEST_SALVA), CString("Save"));
+        CliccaControllo(t, IDOK);
+    });
+    test.DoModal();
 }

@@ -6,7 +6,9 @@
 #include <random>
 
 #include "paramset/windows/CercaTesti.h"
+#include "paramset/windows/MailTesti.h"
 #include "paramset/windows/Twips.h"
+#include "PostaFinta.h"
 #include "support/File.h"
 
 namespace {
@@ -196,3 +198,98 @@ TEST_F(CercaTesti, TestiCasualiNonCambianoLIstruzione)
 }
 
 } // namespace
+
+TEST_F(CercaTesti, LaMailPrendeLeRigheCorretteInOrdine)
+{
+    EXPECT_TRUE(TestiDaInviare(m_db, "Testo_02").empty());
+    ASSERT_TRUE(AggiornaTraduzione(m_db, "Testo_02", "sconto 50%", "50 % off", "20261214"));
+    ASSERT_TRUE(AggiornaTraduzione(m_db, "Testo_02", "l'angolo", "the angle", "20261214"));
+    const std::vector<VoceTesto> voci = TestiDaInviare(m_db, "Testo_02");
+    ASSERT_EQ(voci.size(), 3u);
+    EXPECT_EQ(voci[0].italiano, CString("l'angolo"));
+    EXPECT_EQ(voci[1].traduzione, CString("the angle"));
+    EXPECT_EQ(voci[2].italiano, CString("sconto 50%"));
+    EXPECT_EQ(voci[2].traduzione, CString("50 % off"));
+    EXPECT_TRUE(TestiDaInviare(m_db, "Testo_99").size() == 3u) << "an unknown language column sends empty translations";
+    EXPECT_EQ(TestiDaInviare(m_db, "Testo_99")[0].traduzione, CString());
+}
+
+namespace {
+
+std::vector<VoceTesto> Voci(int n, int lunghezza = 1)
+{
+    std::vector<VoceTesto> v;
+    for (int i = 0; i < n; ++i) {
+        CString it, tr;
+        it.Format("testo %03d", i);
+        tr.Format("text %03d", i);
+        while (it.GetLength() < lunghezza) it += 'x';
+        v.push_back({tr, it, tr});
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(ComponiMail, CentoTestiPerMessaggioEIlTotaleContaIMessaggi)
+{
+    const struct
+    {
+        int testi;
+        std::vector<int> perMessaggio;
+    } casi[] = {{0, {}}, {1, {1}}, {99, {99}}, {100, {100}}, {101, {100, 1}}, {250, {100, 100, 50}}, {300, {100, 100, 100}}};
+    for (const auto& c : casi) {
+        const std::vector<MessaggioMail> m = ComponiMail(Voci(c.testi), 7);
+        ASSERT_EQ(m.size(), c.perMessaggio.size()) << c.testi;
+        for (size_t i = 0; i < m.size(); ++i) {
+            CString oggetto;
+            oggetto.Format("[ZEVTRAD] Lang=7 (Mail %d/%d)", static_cast<int>(i + 1), static_cast<int>(m.size()));
+            EXPECT_EQ(m[i].oggetto, oggetto);
+            EXPECT_EQ(std::string(m[i].corpo).find('\r'), std::string::npos);
+            int righe = 0;
+            for (int k = 0; k < m[i].corpo.GetLength(); ++k) righe += m[i].corpo[k] == '\n';
+            EXPECT_EQ(righe, 3 * c.perMessaggio[i]) << c.testi << " " << i;
+        }
+    }
+    EXPECT_EQ(ComponiMail(Voci(1), 2)[0].corpo, CString("1:testo 000 \n2:text 000 \n \n"));
+}
+
+TEST(ComponiMail, UnCorpoTroppoLungoPassaAlMessaggioSeguente)
+{
+    // 60 texts of 5000 characters: about 300 KB, so fewer than 100 per message.
+    const std::vector<VoceTesto> voci = Voci(60, 5000);
+    const std::vector<MessaggioMail> m = ComponiMail(voci, 2);
+    ASSERT_GT(m.size(), 2u);
+    int testi = 0;
+    for (const MessaggioMail& x : m) {
+        EXPECT_LE(x.corpo.GetLength(), kMassimoCorpoMail);
+        for (int k = 0; k + 1 < x.corpo.GetLength(); ++k) testi += x.corpo[k] == '\n' && x.corpo[k + 1] == '1';
+        testi += x.corpo.Left(2) == "1:";
+    }
+    EXPECT_EQ(testi, 60) << "every text once";
+    // A text that alone exceeds a body still goes, on its own.
+    EXPECT_EQ(ComponiMail(Voci(2, kMassimoCorpoMail + 10), 2).size(), 2u);
+}
+
+TEST(InviaMail, UnaFinestraDiComposizionePerMessaggioConIlSuoElencoDiArgomenti)
+{
+    PostaFinta posta("xdg");
+    std::vector<MessaggioMail> messaggi = ComponiMail(Voci(250), 2);
+    messaggi[1].corpo = "--help; rm -rf / $(id) `id` 'x' \"y\"\n";
+    EXPECT_TRUE(InviaMail(messaggi, "traduzioni@example.com"));
+    // No recipient set: none given; an option in its place is not passed on.
+    const std::vector<MessaggioMail> senza{{"[ZEVTRAD] Lang=2 (Mail 1/1)", "senza"}};
+    const std::vector<MessaggioMail> opzione{{"[ZEVTRAD] Lang=2 (Mail 1/1)", "opzione"}};
+    EXPECT_TRUE(InviaMail(senza, ""));
+    EXPECT_TRUE(InviaMail(opzione, "--utf8"));
+    const std::set<PostaFinta::Chiamata> chiamate = posta.Chiamate(5);
+    ASSERT_EQ(chiamate.size(), 5u);
+    for (const MessaggioMail& m : messaggi)
+        EXPECT_EQ(chiamate.count({"--subject", std::string(m.oggetto), "--body", std::string(m.corpo), "traduzioni@example.com"}), 1u)
+            << m.oggetto;
+    EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "senza"}), 1u);
+    EXPECT_EQ(chiamate.count({"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body", "opzione"}), 1u);
+
+    posta.Togli();
+    EXPECT_FALSE(InviaMail(messaggi, "traduzioni@example.com")) << "a client that cannot start is reported";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QWidget>
 
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CListBox.h"
@@ -244,6 +245,28 @@ TEST_F(Dialoghi, SenzaCopioneRispondeAnnulla)
     CDialog d2(IDD_SECONDO);
     EXPECT_EQ(d2.DoModal(), IDCANCEL);
     EXPECT_TRUE(dialoghi.Aperti()[1].lasciatoAperto);
+}
+
+TEST_F(Dialoghi, UnDialogoApertoDaUnAltroPrendeInput)
+{
+    // A modal dialog owned by another: the owner takes no input, the inner one and its controls do.
+    CDialogoProva esterno;
+    dialoghi.Registra(IDD_PROVA, [&](CWnd& e) {
+        CDialog interno(IDD_SECONDO, &e);
+        dialoghi.Registra(IDD_SECONDO, [&](CWnd& i) {
+            EXPECT_FALSE(e.IsWindowEnabled());
+            EXPECT_FALSE(e.Widget()->isEnabled());
+            EXPECT_TRUE(i.Widget()->isEnabled());
+            for (CWnd* c = i.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+                EXPECT_EQ(c->Widget()->isEnabled(), c->IsWindowEnabled() != FALSE);
+            static_cast<CDialog&>(i).EndDialog(IDOK);
+        });
+        EXPECT_EQ(interno.DoModal(), IDOK);
+        EXPECT_TRUE(e.IsWindowEnabled());
+        EXPECT_TRUE(e.Widget()->isEnabled());
+        static_cast<CDialog&>(e).EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(esterno.DoModal(), IDCANCEL);
 }
 
 TEST_F(Dialoghi, ModelloInMemoriaEModeless)

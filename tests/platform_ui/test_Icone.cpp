@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QIcon>
+#include <QPixmap>
+#include <vector>
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
@@ -49,6 +52,47 @@ void CaricaIcona()
     r.dati = std::string_view(byte.constData(), static_cast<size_t>(byte.size()));
     ASSERT_TRUE(t.AggiungiImmagine(r));
     ImpostaRisorseProgramma(std::move(t));
+}
+
+// An icon file with one 32-bit entry per picture (alpha as transparency, an empty AND mask).
+QByteArray FileIcona(const std::vector<QImage>& immagini)
+{
+    QByteArray f;
+    auto u16 = [&](int v) { f.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) f.append(char((v >> (8 * i)) & 0xFF)); };
+    u16(0);
+    u16(1);
+    u16(static_cast<int>(immagini.size()));
+    quint32 posizione = 6 + 16 * static_cast<quint32>(immagini.size());
+    auto dimensione = [](const QImage& i) { return 40u + 4u * i.width() * i.height() + ((i.width() + 31) / 32) * 4u * i.height(); };
+    for (const QImage& i : immagini) {
+        f.append(char(i.width())).append(char(i.height())).append(char(0)).append(char(0));
+        u16(1);
+        u16(32);
+        u32(dimensione(i));
+        u32(posizione);
+        posizione += dimensione(i);
+    }
+    for (const QImage& sorgente : immagini) {
+        const QImage i = sorgente.convertToFormat(QImage::Format_ARGB32);
+        u32(40);
+        u32(i.width());
+        u32(2 * i.height());
+        u16(1);
+        u16(32);
+        for (int k = 0; k < 6; ++k) u32(0);
+        for (int y = i.height() - 1; y >= 0; --y)
+            for (int x = 0; x < i.width(); ++x) u32(i.pixel(x, y));
+        f.append(QByteArray(((i.width() + 31) / 32) * 4 * i.height(), '\0'));
+    }
+    return f;
+}
+
+QImage Pieno(int lato, QColor c)
+{
+    QImage img(lato, lato, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
 }
 
 QImage Fondo(int lato, QColor c)
@@ -187,4 +231,58 @@ TEST(Icone, MostrateDaStaticiEPulsanti)
     EXPECT_EQ(b.SetIcon(nullptr), icona);
     EXPECT_TRUE(p->icon().isNull());
     genitore.DestroyWindow();
+}
+
+TEST(Icone, IconaDellaFinestraConLaSuaImmagineDoppia)
+{
+    // Icon 641: a file holding 16 x 16 (red) and 32 x 32 (blue); icon 642: one 16 x 16 PNG.
+    static QByteArray doppia, semplice;
+    doppia = FileIcona({Pieno(16, Qt::red), Pieno(32, Qt::blue)});
+    semplice.clear();
+    QBuffer b(&semplice);
+    b.open(QIODevice::WriteOnly);
+    Quadrato().save(&b, "PNG");
+    TabellaRisorse t;
+    for (auto [id, byte] : {std::pair{641u, &doppia}, std::pair{642u, &semplice}}) {
+        ImmagineRisorsa r;
+        r.id.numero = id;
+        r.tipo = TipoImmagine::Icona;
+        r.percorso = "icone/prova.ico";
+        r.dati = std::string_view(byte->constData(), static_cast<size_t>(byte->size()));
+        ASSERT_TRUE(t.AggiungiImmagine(r));
+    }
+    ImpostaRisorseProgramma(std::move(t));
+
+    auto piccola = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(641), IMAGE_ICON, 16, 16, LR_SHARED));
+    ASSERT_NE(piccola, nullptr);
+    EXPECT_EQ(ImmagineDaIcona(piccola).size(), QSize(16, 16));
+    EXPECT_EQ(QColor(ImmagineDaIcona(piccola).pixel(8, 8)), QColor(Qt::red));
+    ASSERT_EQ(ImmagineDoppiaIcona(piccola).size(), QSize(32, 32));
+    EXPECT_EQ(QColor(ImmagineDoppiaIcona(piccola).pixel(8, 8)), QColor(Qt::blue));
+    EXPECT_EQ(ImmagineDoppiaIcona(CopyIcon(piccola)).size(), QSize(32, 32));
+    // Asked at 32, the file has nothing of 64: no double picture, never an enlargement.
+    auto grande = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(641), IMAGE_ICON, 32, 32, LR_SHARED));
+    EXPECT_EQ(QColor(ImmagineDaIcona(grande).pixel(8, 8)), QColor(Qt::blue));
+    EXPECT_TRUE(ImmagineDoppiaIcona(grande).isNull());
+    auto sola = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(642), IMAGE_ICON, 16, 16, LR_SHARED));
+    EXPECT_TRUE(ImmagineDoppiaIcona(sola).isNull());
+
+    CWnd finestra;
+    ASSERT_TRUE(finestra.CreateEx(0, "VantrelProva", "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    EXPECT_EQ(finestra.GetIcon(FALSE), nullptr);
+    EXPECT_EQ(finestra.SetIcon(piccola, FALSE), nullptr);
+    EXPECT_EQ(finestra.GetIcon(FALSE), piccola);
+    EXPECT_EQ(finestra.GetIcon(TRUE), nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(finestra.SendMessage(WM_GETICON, ICON_SMALL2)), piccola);
+    QList<QSize> misure = finestra.Widget()->windowIcon().availableSizes();
+    EXPECT_TRUE(misure.contains(QSize(16, 16)));
+    EXPECT_TRUE(misure.contains(QSize(32, 32)));
+    // A dense screen draws the 16-point icon from the 32-pixel picture.
+    QPixmap densa = finestra.Widget()->windowIcon().pixmap(QSize(32, 32));
+    EXPECT_EQ(QColor(densa.toImage().pixel(8, 8)), QColor(Qt::blue));
+    EXPECT_EQ(finestra.SetIcon(sola, FALSE), piccola);
+    EXPECT_EQ(finestra.Widget()->windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(finestra.SetIcon(nullptr, FALSE), sola);
+    EXPECT_TRUE(finestra.Widget()->windowIcon().isNull());
+    finestra.DestroyWindow();
 }

@@ -39,6 +39,7 @@ struct HWND__
     bool invalidata = true;             // WM_PAINT due at the next paint
     std::shared_ptr<void> pittura;      // back-buffer
     bool distruzione = false;
+    HICON icone[2] = {};                // ICON_SMALL, ICON_BIG (not owned)
     // Per-class state: each class keeps its own record here.
     std::shared_ptr<void> dati;
 };

@@ -26,6 +26,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/Icone.h"
+#include "platform/ui/detail/IconeQt.h"
 #include "platform/ui/detail/Pittura.h"
 #include "platform/gdi/detail/BitmapQt.h"
 
@@ -69,11 +70,34 @@ int TipoEventoMessaggio()
     return tipo;
 }
 
+// Qt's queue of posted events hands an event from the posting thread to the window's thread under
+// Qt's own lock, which ThreadSanitizer does not see (Qt is not built with it): the hand-over is
+// told to it, as a release when a message is posted and an acquire before the events are read.
+#if defined(__SANITIZE_THREAD__)
+#define VANTREL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTREL_TSAN 1
+#endif
+#endif
+#ifdef VANTREL_TSAN
+extern "C" void __tsan_acquire(void* indirizzo);
+extern "C" void __tsan_release(void* indirizzo);
+char g_codaPostata;
+inline void PostatoRilascia() { __tsan_release(&g_codaPostata); }
+inline void PostatoAcquisisci() { __tsan_acquire(&g_codaPostata); }
+#else
+inline void PostatoRilascia() {}
+inline void PostatoAcquisisci() {}
+#endif
+
 class EventoMessaggio : public QEvent
 {
 public:
     EventoMessaggio(UINT m, WPARAM w, LPARAM l)
         : QEvent(static_cast<QEvent::Type>(TipoEventoMessaggio())), message(m), wParam(w), lParam(l) {}
+    // Qt may free an event it never delivered (its window went).
+    ~EventoMessaggio() override { PostatoAcquisisci(); }
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -405,6 +429,7 @@ struct UltimoIngresso
 
 bool FiltroEventi::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    PostatoAcquisisci();
     auto it = g_widget.find(oggetto);
     if (it == g_widget.end()) return false;
     HWND h = it->second;
@@ -523,6 +548,16 @@ LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_GETTEXTLENGTH: return LeggiTesto(h).GetLength();
     case WM_CLOSE: ::DestroyWindow(h); return 0;
+    case WM_SETICON: {
+        if (wParam != ICON_SMALL && wParam != ICON_BIG) return 0;
+        HICON prima = h->icone[wParam];
+        h->icone[wParam] = reinterpret_cast<HICON>(lParam);
+        if (h->widget) h->widget->setWindowIcon(IconaFinestraQt(h->icone[ICON_SMALL], h->icone[ICON_BIG]));
+        return reinterpret_cast<LRESULT>(prima);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(h->icone[ICON_SMALL] ? h->icone[ICON_SMALL] : h->icone[ICON_BIG]);
+        return wParam == ICON_SMALL || wParam == ICON_BIG ? reinterpret_cast<LRESULT>(h->icone[wParam]) : 0;
     case WM_GETDLGCODE: return CodiceDialogo(h);
     case WM_HELP:
     case WM_CONTEXTMENU:
@@ -674,7 +709,9 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     // Worker threads post too: the window cannot go while the lock is held.
     std::lock_guard<std::mutex> g(g_viveLock);
     if (!h || !g_vive.count(h) || !h->widget) return FALSE;
-    QCoreApplication::postEvent(h->widget.data(), new EventoMessaggio(message, wParam, lParam));
+    auto* evento = new EventoMessaggio(message, wParam, lParam);
+    PostatoRilascia();
+    QCoreApplication::postEvent(h->widget.data(), evento);
     return TRUE;
 }
 
