@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commands/VistaComandi.h"
+#include "commands/view/LogicaVista.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
@@ -12,6 +13,7 @@
 
 class CLivello;
 class CPuntoXYZ;
+class CVantrelView;
 
 // Calls the view makes upward; the owners fill them, and an empty one does nothing.
 struct ServiziVista
@@ -28,6 +30,18 @@ struct ServiziVista
     std::function<double(CVantrelDoc&, const CScala&)> frazioneX, frazioneY;
     // A block's symbol over its highlight (the blocks fill it).
     std::function<void(CEnte*, CDC*, const CScala&)> disegnaSimboloBlocco;
+    // The drawing's origin moved to a world point (the document operations).
+    std::function<void(CVantrelDoc&, double, double)> spostaOrigine;
+    // Every view of every document updated with the hint (the main frame; empty: this
+    // document's views only).
+    std::function<void(LPARAM)> aggiornaTutteLeViste;
+    // The key-hint bar shown when hidden and hidden when shown (the main frame).
+    std::function<void()> commutaBarraTasti;
+    // The program's full-edit mode (the program; empty: 0).
+    std::function<int()> modoModifica;
+    // Division at the intersections and removal of overlaps (the constructions): the document,
+    // the view, only the selection, the tolerance.
+    std::function<void(CVantrelDoc&, CVantrelView&, bool, double)> divideIntersezioni, eliminaSovrapposizioni;
 };
 ServiziVista& ServiziDellaVista();
 
@@ -125,6 +139,8 @@ protected:
     afx_msg void OnMButtonDown(UINT flags, CPoint punto);
     afx_msg void OnMButtonUp(UINT flags, CPoint punto);
     afx_msg void OnDestroy();
+    afx_msg void OnKeyDown(UINT tasto, UINT ripetizioni, UINT flags);
+    afx_msg void OnKeyUp(UINT tasto, UINT ripetizioni, UINT flags);
     afx_msg void OnDoppiaScala() { ZoomDoppio(); }
     afx_msg void OnMetaScala() { ZoomMeta(); }
     afx_msg void OnScalaReale() { ScalaMonitor(); }
@@ -134,6 +150,17 @@ public:
     void LeggiOpzioniVista();
     // The clicked point glides to the window's centre in 21 eased steps.
     void ScorriAlCentro(CPoint punto);
+    // What a key does over the view (the key table's effect carried out).
+    void EseguiTasto(const AzioneTasto& azione);
+    // The state the key table reads: the engine's command and flags, the option, the modifiers.
+    StatoTasti StatoPerTasti() const;
+    // The origin of the drawing at the digit's point of the selection's (or the drawing's)
+    // extents, in one undo step.
+    void SpostaOrigine(int cifra);
+    // Divides the entities at their intersections (the ask flag asks about the selection).
+    void OnDivideIntersezioni(bool chiedi);
+    // The entity tooltip (shown or forced by Shift); the text the last mouse position gives.
+    void TestoSuggerimento(bool mostra, bool forzato);
 
 private:
     void RicordaPressione(UINT flags, CPoint punto);

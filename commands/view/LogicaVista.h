@@ -86,3 +86,94 @@ std::vector<SpigoloTrovato> SpigoliCoppie(const std::vector<EstremiCandidato>& e
 // The same meetings in the same order through an end-point grid, visiting only the candidates
 // near L's ends.
 std::vector<SpigoloTrovato> SpigoliIndicizzati(const std::vector<EstremiCandidato>& enti, double tolleranza);
+
+// ---------------------------------------------------------------- keys of the view
+
+// What a key does over the drawing.
+enum class EffettoTasto
+{
+    Nessuno,
+    RiferimentoSuccessivo,   // valore: +1 next, -1 previous
+    ProfiloSuccessivo,       // valore: +1 next, -1 previous
+    Invio,
+    ShiftPremuto,
+    CtrlPremuto,
+    AvvisoCaps,
+    Esc,
+    ComandoPrecedente,
+    TastoMotore,
+    ChiediValori,
+    PosizioneAttacco,        // valore: +1 forward, -1 back
+    EnteAttacco,             // valore: +1 next entity, -1 previous
+    Sposta,                  // dx, dy: thirds of the visible width and height
+    PuntoRiferimento,        // valore: the digit; dx: the drag mode (1 engine's, 0 none)
+    SpostaOrigine,           // valore: the digit
+    Autoscala,               // valore: the mode
+    Sfondo,
+    Continuita,
+    ZoomDoppio,
+    LimitiCampoLavoro,
+    ZoomMeta,
+    InvertiLato,
+    DivideIntersezioni,
+    RiempimentoBlocco,
+    Guide,
+    MarcaDirezioni,
+    NomeBlocco,
+    InvertiProfilo,
+    AngoloBlocco,
+    MarcaPerDimensione,
+    MarcaCentri,
+    RimuoviMarcatori,
+    EliminaSovrapposizioni,
+    Raccordi,
+    Ridisegna,
+    MarcaVersi,
+    Specchio,                // dx, dy: the mirror factors
+    MarcaEstremi,            // valore: 1 with the extra points
+    Spessore,                // valore: +1 or -1 (layer 1's thickness)
+    AumentaPasso,
+    RiduciPasso,
+    CambiaPasso,
+    Ruota,                   // dx: degrees
+    Aggancio,                // valore: the snap or point mode id
+    BarraTasti,
+};
+
+struct AzioneTasto
+{
+    EffettoTasto effetto = EffettoTasto::Nessuno;
+    int valore = 0;
+    double dx = 0, dy = 0;
+    bool rinfresca = false;  // the engine's preview erased before and drawn again after
+    bool operator==(const AzioneTasto&) const = default;
+};
+
+// What the key table reads of the engine and the options.
+struct StatoTasti
+{
+    int comando = 32886;
+    int comandoPrecedente = 32886;
+    bool layout = false;        // option "TastiComeLarkwheel"
+    bool caps = false;          // Caps Lock down or toggled
+    bool shift = false, ctrl = false;
+    bool posaAttacco = false;   // lead-in commands with the placement active
+    int modoModifica = 0;       // the program's full-edit mode
+    bool soloUnBlocco = false;  // one selected block and nothing else
+};
+
+// The key-down table of the drawing view; Nessuno for a key it does not list.
+AzioneTasto AzioneDelTasto(UINT tasto, const StatoTasti& s);
+
+// The lead-in placement after an arrow: positions 0..positions on each entity; past the last
+// position the next entity at 1, before 0 the previous entity at positions - 1; entities wrap.
+struct PostoAttacco
+{
+    int ente = 0, posizione = 0;
+    bool operator==(const PostoAttacco&) const = default;
+};
+PostoAttacco MuoviAttacco(PostoAttacco p, int enti, int posizioni, int passo);
+
+// The point of the extents a digit of "Sposta origine" names (1 bottom-left ... 9 top-right by
+// columns, 5 and 0 the centre); false for an empty box.
+bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y);

@@ -1,0 +1,162 @@
+// The view's key table as (key, state) → effect, the lead-in placement arrows and the points of
+// "Sposta origine".
+#include <gtest/gtest.h>
+
+#include "commands/view/LogicaVista.h"
+#include "geometry/CQuadrotto.h"
+
+namespace {
+using E = EffettoTasto;
+
+StatoTasti Stato(int comando, bool layout = false, bool caps = false, bool shift = false, bool ctrl = false,
+                 bool attacco = false)
+{
+    StatoTasti s;
+    s.comando = comando;
+    s.layout = layout;
+    s.caps = caps;
+    s.shift = shift;
+    s.ctrl = ctrl;
+    s.posaAttacco = attacco;
+    return s;
+}
+} // namespace
+
+TEST(Tasti, TabellaDeiTasti)
+{
+    struct Caso
+    {
+        UINT tasto;
+        StatoTasti stato;
+        AzioneTasto atteso;
+    };
+    const StatoTasti selezione = Stato(32886);
+    const StatoTasti centra = Stato(32915);
+    const StatoTasti centraLayout = Stato(32915, true, true);
+    const StatoTasti attacco = Stato(33392, false, false, false, false, true);
+    const Caso casi[] = {
+        // Layout keys only with the option, "Centra" and Caps Lock together.
+        {120, centraLayout, {E::Ruota, 0, 45, 0, true}},
+        {120, Stato(32915, true, false), {E::Aggancio, 32835}},
+        {120, Stato(32886, true, true), {E::Aggancio, 32835}},
+        {114, centra, {E::Aggancio, 32825}},
+        {115, centraLayout, {E::Ruota, 0, -1, 0, true}},
+        {118, centraLayout, {E::Ruota, 0, 10, 0, true}},
+        {'X', centraLayout, {E::Specchio, 0, -1, 1, true}},
+        {'X', centra, {E::MarcaEstremi, 0}},
+        {'Y', centraLayout, {E::Specchio, 0, 1, -1, true}},
+        {'Y', centra, {}},
+        {122, centraLayout, {E::Specchio, 0, -1, 1, true}},
+        {122, selezione, {}},
+        {123, centraLayout, {E::Specchio, 0, 1, -1, true}},
+        {123, selezione, {E::BarraTasti}},
+        {9, Stato(32915, true, false), {E::RiferimentoSuccessivo, 1, 0, 0, true}},
+        {9, Stato(32915, true, false, true), {E::RiferimentoSuccessivo, -1, 0, 0, true}},
+        {9, centra, {}},
+        {9, attacco, {E::ProfiloSuccessivo, 1}},
+        // Caps Lock warns only without the option during "Centra" and without Ctrl.
+        {20, centra, {E::AvvisoCaps}},
+        {20, Stato(32915, false, false, false, true), {}},
+        {20, Stato(32915, true), {}},
+        {20, selezione, {}},
+        // Lead-in placement: arrows move the placement unless Ctrl; else they pan by a third.
+        {37, attacco, {E::PosizioneAttacco, -1, 0, 0, true}},
+        {39, attacco, {E::PosizioneAttacco, 1, 0, 0, true}},
+        {38, attacco, {E::EnteAttacco, 1, 0, 0, true}},
+        {40, attacco, {E::EnteAttacco, -1, 0, 0, true}},
+        {37, Stato(33392, false, false, false, true, true), {E::Sposta, 0, 1, 0}},
+        {37, Stato(33392), {E::Sposta, 0, 1, 0}},
+        {38, selezione, {E::Sposta, 0, 0, 1}},
+        {39, selezione, {E::Sposta, 0, -1, 0}},
+        {40, selezione, {E::Sposta, 0, 0, -1}},
+        {'I', attacco, {E::InvertiLato, 0, 0, 0, true}},
+        {'I', selezione, {E::DivideIntersezioni}},
+        {'O', attacco, {E::InvertiProfilo, 0, 0, 0, true}},
+        {'O', centra, {}},
+        // Digits by command.
+        {'1', Stato(32912), {E::TastoMotore, 0, 0, 0, true}},
+        {'2', Stato(32912), {}},
+        {'3', centra, {E::PuntoRiferimento, 3, 1, 0, true}},
+        {'3', Stato(33403), {E::PuntoRiferimento, 3, 0, 0, true}},
+        {'0', Stato(33506), {E::SpostaOrigine, 0}},
+        {'7', selezione, {}},
+        // Plain keys.
+        {13, selezione, {E::Invio, 0, 0, 0, true}},
+        {27, selezione, {E::Esc}},
+        {32, Stato(32910), {E::ComandoPrecedente, 32886}},
+        {32, selezione, {}},
+        {35, selezione, {E::TastoMotore, 0, 0, 0, true}},
+        {'E', selezione, {E::TastoMotore, 0, 0, 0, true}},
+        {45, selezione, {E::ChiediValori, 0, 0, 0, true}},
+        {'A', selezione, {E::Autoscala, 0}},
+        {'F', selezione, {E::Autoscala, 1}},
+        {'R', selezione, {E::RimuoviMarcatori}},
+        {'Z', selezione, {E::MarcaEstremi, 1}},
+        {110, selezione, {E::CambiaPasso}},
+        {190, selezione, {E::CambiaPasso}},
+        {'W', selezione, {}},
+        {112, selezione, {}},
+    };
+    for (const Caso& c : casi) {
+        const AzioneTasto a = AzioneDelTasto(c.tasto, c.stato);
+        EXPECT_EQ(static_cast<int>(a.effetto), static_cast<int>(c.atteso.effetto)) << c.tasto << " " << c.stato.comando;
+        EXPECT_TRUE(a == c.atteso) << c.tasto << " " << c.stato.comando;
+    }
+}
+
+TEST(Tasti, SpessoreSoloInModificaCompletaDelTaglio)
+{
+    for (int comando : {34017, 34019, 34020, 32873, 32886})
+        for (int modo : {0, 1}) {
+            StatoTasti s = Stato(comando);
+            s.modoModifica = modo;
+            const bool spessore = modo == 1 && comando != 32886;
+            EXPECT_EQ(AzioneDelTasto(107, s).effetto, spessore ? E::Spessore : E::AumentaPasso);
+            EXPECT_EQ(AzioneDelTasto(189, s).effetto, spessore ? E::Spessore : E::RiduciPasso);
+            EXPECT_EQ(AzioneDelTasto(189, s).valore, spessore ? -1 : 0);
+        }
+}
+
+TEST(Tasti, FrecceDellAttaccoAvvolgono)
+{
+    // Three entities, positions 0..4 on each.
+    struct Caso
+    {
+        PostoAttacco da;
+        int passo;
+        PostoAttacco atteso;
+    };
+    const Caso casi[] = {
+        {{2, 4}, 1, {0, 1}}, // past the last position of the last entity: the first at 1
+        {{0, 0}, -1, {2, 3}}, // before 0 on the first: the last entity, last position but one
+        {{1, 2}, 1, {1, 3}},
+        {{1, 4}, 1, {2, 1}},
+        {{1, 0}, -1, {0, 3}},
+        {{1, 1}, -1, {1, 0}},
+    };
+    for (const Caso& c : casi) EXPECT_EQ(MuoviAttacco(c.da, 3, 4, c.passo), c.atteso) << c.da.ente << "," << c.da.posizione;
+    // Forward steps come round to where they started: 3 entities × 4 steps each.
+    PostoAttacco p{0, 1};
+    for (int i = 0; i < 12; ++i) p = MuoviAttacco(p, 3, 4, 1);
+    EXPECT_EQ(p, (PostoAttacco{0, 1}));
+}
+
+TEST(Tasti, PuntiDiSpostaOrigine)
+{
+    const CQuadrotto box(0, 0, 10, 20);
+    struct Caso
+    {
+        int cifra;
+        double x, y;
+    };
+    const Caso casi[] = {{1, 0, 0}, {2, 0, 10}, {3, 0, 20}, {4, 5, 0}, {5, 5, 10}, {0, 5, 10},
+                         {6, 5, 20}, {7, 10, 0}, {8, 10, 10}, {9, 10, 20}};
+    for (const Caso& c : casi) {
+        double x = -1, y = -1;
+        ASSERT_TRUE(PuntoSpostaOrigine(box, c.cifra, &x, &y)) << c.cifra;
+        EXPECT_DOUBLE_EQ(x, c.x) << c.cifra;
+        EXPECT_DOUBLE_EQ(y, c.y) << c.cifra;
+    }
+    double x, y;
+    EXPECT_FALSE(PuntoSpostaOrigine(CQuadrotto(), 5, &x, &y));
+}
