@@ -160,3 +160,155 @@ TEST(Tasti, PuntiDiSpostaOrigine)
     double x, y;
     EXPECT_FALSE(PuntoSpostaOrigine(CQuadrotto(), 5, &x, &y));
 }
+
+// ---------------------------------------------------------------- the keys on a view
+
+#include "AmbienteVista.h"
+#include "commands/CGestoreComandi.h"
+#include "entities/CSegmento.h"
+#include "geometry/Trasformazione.h"
+#include "platform/core/Hooks.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+namespace {
+
+struct TastiSullaVista : ::testing::Test
+{
+    void SetUp() override
+    {
+        v = a.NuovoDisegno();
+        ASSERT_NE(v, nullptr);
+        doc = v->GetDocument();
+        motore.Vista = v;
+        motore.Documento = doc;
+        messaggi = ImpostaGestoreMessaggi([this](const RichiestaMessaggio& r) {
+            testi.push_back(r.testo);
+            return risposta;
+        });
+    }
+    void TearDown() override
+    {
+        ImpostaGestoreMessaggi(messaggi);
+        ServiziDellaVista().spostaOrigine = nullptr;
+        ServiziDellaVista().modoModifica = nullptr;
+        AzzeraStatoTasti();
+    }
+    void Premi(int tasto) { PremiTasto(*v, tasto); }
+
+    AmbienteVista a;
+    CGestoreComandi motore;
+    CVantrelView* v = nullptr;
+    CVantrelDoc* doc = nullptr;
+    GestoreMessaggi messaggi;
+    std::vector<CString> testi;
+    int risposta = IDOK;
+};
+
+} // namespace
+
+TEST_F(TastiSullaVista, SpostaOrigineSiAnnullaInUnPasso)
+{
+    // The document operation stands in: every entity moved so the point goes to the origin.
+    ServiziDellaVista().spostaOrigine = [](CVantrelDoc& d, double x, double y) {
+        for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j) d.livelli[i]->enti[j]->Evidenzia(true);
+        d.AggiornaSelezione(false);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaDestinazioneTrasformazione(&t, -x, -y);
+        d.TrasformaSelezione(1, t, false, false, false, nullptr, false);
+        d.SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    };
+    CEnte* s = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 20));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(s, 1));
+    motore.ImpostaComando(33506);
+    // The segment present on the drawing layer.
+    auto presente = [&]() -> CEnte* {
+        CLivello* l = doc->TrovaLivello(1);
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+            if (!l->enti[i]->Cancellato()) return l->enti[i];
+        return nullptr;
+    };
+    Premi('5');
+    ASSERT_NE(presente(), nullptr);
+    EXPECT_DOUBLE_EQ(presente()->geometria.x1, -5);
+    EXPECT_DOUBLE_EQ(presente()->geometria.y2, 10);
+    ASSERT_TRUE(doc->annulla.CanUndo());
+    EXPECT_TRUE(v->Annulla(1));
+    ASSERT_EQ(presente(), s);
+    EXPECT_DOUBLE_EQ(s->geometria.x1, 0);
+    EXPECT_DOUBLE_EQ(s->geometria.y2, 20);
+    EXPECT_FALSE(doc->annulla.CanUndo());
+}
+
+TEST_F(TastiSullaVista, EscConLaCatturaNonFaNulla)
+{
+    motore.AvviaComando(32910);
+    ASSERT_EQ(motore.Comando, 32910);
+    v->SetCapture();
+    Premi(VK_ESCAPE);
+    EXPECT_EQ(motore.Comando, 32910);
+    ReleaseCapture();
+    Premi(VK_ESCAPE);
+    EXPECT_NE(motore.Comando, 32910);
+}
+
+TEST_F(TastiSullaVista, MarcatoriFrecceEModiDeiBlocchi)
+{
+    v->AggiungiMarcatore(CPuntoXYZ(1, 1));
+    v->AggiungiMarcatore(CPuntoXYZ(2, 2));
+    ASSERT_EQ(doc->livelloVerifiche->enti.GetSize(), 2);
+    Premi('R');
+    EXPECT_EQ(doc->livelloVerifiche->enti.GetSize(), 0);
+    if (doc->livelloAttacchi) {
+        EXPECT_TRUE(doc->livelloAttacchi->flag & 0x0800);
+    }
+
+    // Arrows move the picture by a third of the visible area.
+    const CQuadrotto prima = v->m_Scala.AreaVisibile();
+    Premi(VK_LEFT);
+    Dipingi(*v);
+    const CQuadrotto dopo = v->m_Scala.AreaVisibile();
+    EXPECT_NEAR(dopo.xmin, prima.xmin - prima.Larghezza() / 3, 1e-6 * prima.Larghezza());
+    EXPECT_NEAR(dopo.ymin, prima.ymin, 1e-6 * prima.Altezza());
+
+    // N goes round its four modes; J flips the block filling.
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    ASSERT_NE(p, nullptr);
+    p->WriteProfileInt("Verifiche", "NomeBlocco", 0);
+    const int attesi[] = {1, 2, 3, 0};
+    for (int atteso : attesi) {
+        Premi('N');
+        EXPECT_EQ(static_cast<int>(p->GetProfileInt("Verifiche", "NomeBlocco", -1)), atteso);
+    }
+    p->WriteProfileInt("Verifiche", "RiempimentoBlocco", 1);
+    Premi('J');
+    EXPECT_EQ(static_cast<int>(p->GetProfileInt("Verifiche", "RiempimentoBlocco", -1)), 0);
+    Premi('J');
+    EXPECT_EQ(static_cast<int>(p->GetProfileInt("Verifiche", "RiempimentoBlocco", -1)), 1);
+}
+
+TEST_F(TastiSullaVista, SpessoreDelLivelloUnoEAvvisoCaps)
+{
+    ServiziDellaVista().modoModifica = [] { return 1; };
+    CLivello* uno = doc->TrovaLivello(1);
+    ASSERT_NE(uno, nullptr);
+    uno->spessore = 2;
+    motore.ImpostaComando(34017);
+    Premi(VK_OEM_MINUS);
+    EXPECT_EQ(uno->spessore, 1);
+    Premi(VK_SUBTRACT);
+    EXPECT_EQ(uno->spessore, 1); // never below 1
+    Premi(VK_OEM_PLUS);
+    EXPECT_EQ(uno->spessore, 2);
+    // Stored for the slab cutting, and the key is not taken back by reading it.
+    EXPECT_EQ(static_cast<int>(ProfiloApplicazione()->GetProfileInt("TaglioLastra", "LayerWidth1", -1)), 2);
+
+    // Caps Lock during "Centra" without the option warns.
+    motore.ImpostaComando(32915);
+    ProfiloApplicazione()->WriteProfileInt("", "TastiComeLarkwheel", 0);
+    Premi(VK_CAPITAL);
+    ASSERT_EQ(testi.size(), 1u);
+    EXPECT_NE(testi[0].Find("CAPS LOCK"), -1);
+}
