@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "bench/DisegnoMisto.h"
+#include "document/IndiceEnti.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/CDC.h"
 
@@ -77,6 +78,14 @@ void Ridisegno(benchmark::State& stato, double quota)
 
 void RidisegnoCompleto(benchmark::State& stato) { Ridisegno(stato, 1.2); }
 void RidisegnoZoomato(benchmark::State& stato) { Ridisegno(stato, 0.01); }
+// The same view through the plain scan, for comparison.
+void RidisegnoZoomatoScansione(benchmark::State& stato)
+{
+    const INT_PTR prima = SogliaIndiceEnti();
+    SogliaIndiceEnti() = INT_PTR(1) << 40;
+    Ridisegno(stato, 0.01);
+    SogliaIndiceEnti() = prima;
+}
 
 void PassoElastico(benchmark::State& stato)
 {
@@ -115,6 +124,7 @@ void CercaEnteSuggerimento(benchmark::State& stato)
 
 BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -213,8 +213,12 @@ template <typename F> void PerOgniDaDisegnare(CLivello& livello, const CQuadrott
         if (ix.Stima(area) < static_cast<double>(n) / 4) {
             std::vector<INT_PTR> posizioni;
             ix.Cerca(enti, area, 0, posizioni);
-            for (INT_PTR i : posizioni)
-                if (DaDisegnare(enti[i], visibile, mascheraTipi)) disegna(enti[i]);
+            const size_t m = posizioni.size();
+            for (size_t k = 0; k < m; ++k) {
+                if (k + 12 < m) PrecaricaIngombroEnte(enti[posizioni[k + 12]]);
+                CEnte* e = enti[posizioni[k]];
+                if (DaDisegnare(e, visibile, mascheraTipi)) disegna(e);
+            }
             return;
         }
     }
