@@ -58,6 +58,9 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_DESTROY()
     ON_WM_KEYDOWN()
     ON_WM_KEYUP()
+    ON_COMMAND(33024, OnStatistiche)
+    ON_COMMAND(33965, OnTempiCosti)
+    ON_UPDATE_COMMAND_UI(33965, OnUpdateTempiCosti)
     ON_COMMAND(32847, OnScalaReale)
     ON_COMMAND(32848, OnDoppiaScala)
     ON_COMMAND(32849, OnMetaScala)
@@ -104,6 +107,42 @@ void CVantrelView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     if (m_RettangoloBuffer.IsRectEmpty()) CreaBuffer();
+    if (!m_Suggerimento.GetSafeHwnd() && m_Suggerimento.Create(this) && m_Suggerimento.AddTool(this, "", nullptr, 0)) {
+        m_Suggerimento.SetMaxTipWidth(0x7FFF);
+        m_Suggerimento.SetDelayTime(TTDT_AUTOPOP, 0x7FFF);
+        m_Suggerimento.SetDelayTime(TTDT_INITIAL, 200);
+        m_Suggerimento.SetDelayTime(TTDT_RESHOW, 200);
+        m_Suggerimento.Activate(TRUE);
+    }
+}
+
+BOOL CVantrelView::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_Suggerimento.GetSafeHwnd() && pMsg->hwnd == GetSafeHwnd()) {
+        if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10) {
+            CGestoreComandi* g = GestoreComandi();
+            if (g && LeggiProfiloIntero("", "TastiComeLarkwheel", 0) != 0 && g->Comando == ID_CENTRA &&
+                (::GetKeyState(VK_CAPITAL) & 0x8001)) {
+                g->DisegnaAnteprima(this, true, false);
+                g->RuotaTrascinamento(-45.0, false);
+                g->DisegnaAnteprima(this, false, true);
+            } else if (g) {
+                g->ImpostaBasePunto(32836);
+            }
+            return TRUE;
+        }
+        switch (pMsg->message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: m_Suggerimento.RelayEvent(pMsg); break;
+        default: break;
+        }
+    }
+    return CView::PreTranslateMessage(pMsg);
 }
 
 void CVantrelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
@@ -476,6 +515,8 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
 {
     CGestoreComandi* g = GestoreComandi();
     if (g && g->Comando == ID_CENTRA) SetFocus();
+    m_UltimoMouse = punto;
+    TestoSuggerimento(m_ToolTip != 0, (flags & MK_SHIFT) != 0);
     const bool pan = ((flags & MK_RBUTTON) && (flags & MK_SHIFT)) || ((flags & MK_MBUTTON) && m_TastoCentro);
     if (pan) {
         if (!m_Trascinamento && std::abs(punto.x - m_PuntoPremuto.x) <= 3 && std::abs(punto.y - m_PuntoPremuto.y) <= 3)
@@ -1176,4 +1217,67 @@ void CVantrelView::OnDivideIntersezioni(bool chiedi)
     if (ServiziDellaVista().divideIntersezioni) ServiziDellaVista().divideIntersezioni(*doc, *this, soloSelezionati, tolleranza);
 }
 
-void CVantrelView::TestoSuggerimento(bool, bool) {}
+// ---------------------------------------------------------------- tooltip, statistics, times and costs
+
+CEnte* CVantrelView::EnteVicino(CPuntoXYZ punto)
+{
+    CVantrelDoc* doc = GetDocument();
+    const CGestoreComandi* g = GestoreComandi();
+    if (!doc || !g) return nullptr;
+    const int livello = g->SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    CPuntoXYZ q = punto;
+    CEnte* e = doc->CercaEnte(q, &visibile, g->FiltroTipi, 1, false, livello, g->FiltroColore != 0, g->FiltroRaggio != 0,
+                              g->RaggioMinimoFiltro, g->RaggioMassimoFiltro, -1);
+    if (!e || m_Scala.Scala() <= 0) return nullptr;
+    CPunto qui(punto);
+    return std::fabs(e->DistanzaDaEnte(&qui)) < 2 * m_Scala.Marcatore() / m_Scala.Scala() ? e : nullptr;
+}
+
+CString CVantrelView::TestoSottoIlMouse(bool forzato)
+{
+    const CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (!g || !doc || g->Comando < ID_SELEZIONE_SINGOLA || g->Comando > ID_SELEZIONE_PROFILO) return {};
+    CEnte* e = EnteVicino(m_Scala.SchermoAMondoInPunto(m_UltimoMouse.x, m_UltimoMouse.y));
+    if (!e || !(e->Evidenziato() || forzato)) return {};
+    return TestoEnte(e, *doc);
+}
+
+void CVantrelView::TestoSuggerimento(bool mostra, bool forzato)
+{
+    if (!m_Suggerimento.GetSafeHwnd()) return;
+    const CString testo = mostra || forzato ? TestoSottoIlMouse(forzato) : CString();
+    m_Suggerimento.UpdateTipText(testo, this, 0);
+    if (testo.IsEmpty()) {
+        m_Suggerimento.Pop();
+        return;
+    }
+    // Shown at once, at the last mouse position.
+    MSG m{};
+    m.hwnd = GetSafeHwnd();
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(m_UltimoMouse.x, m_UltimoMouse.y);
+    m_Suggerimento.RelayEvent(&m);
+}
+
+void CVantrelView::OnStatistiche()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const TestiStatistiche testi = TestiDelleStatistiche(ContaStatistiche(*doc));
+    if (ServiziDellaVista().mostraStatistiche) ServiziDellaVista().mostraStatistiche(*doc, testi);
+}
+
+void CVantrelView::OnTempiCosti()
+{
+    CVantrelDoc* doc = GetDocument();
+    SommeTempiCosti somme;
+    if (!doc || !SommaTempiCosti(*doc, &somme)) return;
+    if (ServiziDellaVista().mostraTempiCosti) ServiziDellaVista().mostraTempiCosti(*doc, somme);
+}
+
+void CVantrelView::OnUpdateTempiCosti(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument() && GetDocument()->livelloAttacchi);
+}

@@ -6,10 +6,12 @@
 
 #include "commands/VistaComandi.h"
 #include "commands/view/LogicaVista.h"
+#include "commands/view/Riepiloghi.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/ControlliComuni.h"
 
 class CLivello;
 class CPuntoXYZ;
@@ -42,6 +44,9 @@ struct ServiziVista
     // Division at the intersections and removal of overlaps (the constructions): the document,
     // the view, only the selection, the tolerance.
     std::function<void(CVantrelDoc&, CVantrelView&, bool, double)> divideIntersezioni, eliminaSovrapposizioni;
+    // The statistics dialog and the times and costs dialog, run modally (the options dialogs).
+    std::function<void(CVantrelDoc&, const TestiStatistiche&)> mostraStatistiche;
+    std::function<void(CVantrelDoc&, const SommeTempiCosti&)> mostraTempiCosti;
 };
 ServiziVista& ServiziDellaVista();
 
@@ -161,6 +166,17 @@ public:
     void OnDivideIntersezioni(bool chiedi);
     // The entity tooltip (shown or forced by Shift); the text the last mouse position gives.
     void TestoSuggerimento(bool mostra, bool forzato);
+    CString TestoSottoIlMouse(bool forzato);
+    // The entity the engine's pick filters find at the world point, when it lies within two
+    // marker half-sizes of it.
+    CEnte* EnteVicino(CPuntoXYZ punto);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The statistics and the times and costs of the drawing, shown in their dialogs.
+    void OnStatistiche();
+    void OnTempiCosti();
+    void OnUpdateTempiCosti(CCmdUI* pCmdUI);
+    CToolTipCtrl& Suggerimento() { return m_Suggerimento; }
+    CPoint m_UltimoMouse;
 
 private:
     void RicordaPressione(UINT flags, CPoint punto);
@@ -182,6 +198,7 @@ private:
     CRect m_RettangoloBuffer{0, 0, 0, 0};
     CBitmap m_BitmapBuffer;
     CBitmap* m_BitmapPrecedente = nullptr;
+    CToolTipCtrl m_Suggerimento;
     // Scroll positions 0..2000 the paint sets.
     int m_PosizioneScorrimento[2] = {1000, 1000};
 };
