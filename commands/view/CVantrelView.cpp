@@ -2,23 +2,28 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
 #include "commands/view/LogicaVista.h"
+#include "document/StileLivello.h"
 #include "entities/CPunto.h"
-#include "profiles/CProfilo.h"
+#include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/Testi.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Sfondo.h"
-#include "platform/gdi/GdiApi.h"
-#include "platform/ui/CWinApp.h"
 #include "integration/Traduzione.h"
-#include "document/StileLivello.h"
+#include "platform/core/Hooks.h"
+#include "platform/gdi/CFont.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/CWinApp.h"
+#include "profiles/CProfilo.h"
 #include "ui/DescrizioneValore.h"
 
 namespace {
@@ -58,6 +63,8 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_DESTROY()
     ON_WM_KEYDOWN()
     ON_WM_KEYUP()
+    ON_COMMAND(ID_FILE_PRINT, OnStampaFile)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnAnteprimaFile)
     ON_COMMAND(33024, OnStatistiche)
     ON_COMMAND(33965, OnTempiCosti)
     ON_UPDATE_COMMAND_UI(33965, OnUpdateTempiCosti)
@@ -242,6 +249,106 @@ void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
     if (doc->livelloVerifiche) doc->livelloVerifiche->Disegna(dc, m_Scala, doc->livelloCorrente, 0xFFF);
 }
 
+// One printed page: the printer's pens, fonts, marker and margin for its time, its box and its
+// header; everything put back when it goes.
+struct CVantrelView::PaginaStampata
+{
+    PaginaStampata(CVantrelView& vista, CVantrelDoc& doc, CDC* dc, const CRect& foglio) : v(vista)
+    {
+        CScala& s = v.m_Scala;
+        biancoNero = LeggiProfiloIntero("", "StampaBW", 0) == 1;
+        s.ImpostaFattorePenna(FattorePennaStampa(LeggiProfiloIntero("", "ScalaStampa", 2), dc->GetDeviceCaps(LOGPIXELSX),
+                                                 dc->GetDeviceCaps(LOGPIXELSY)));
+        ImpostazioniEnti& imp = Impostazioni();
+        fontEtichette = imp.fontEtichette;
+        nomeFont = imp.nomeFont;
+        dimensioneFont = imp.dimensioneFont;
+        imp.nomeFont = "Lucida console";
+        imp.dimensioneFont = dimensioneFont * 3;
+        font.CreateFont(imp.dimensioneFont, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, imp.nomeFont);
+        imp.fontEtichette = &font;
+        marcatore = s.Marcatore();
+        s.ImpostaMarcatore(marcatore * 6);
+        verifiche = imp.verifiche;
+        composti = imp.composti;
+        if (biancoNero) {
+            imp.verifiche.colore1 = imp.verifiche.colore2 = RGB(0, 0, 0);
+            imp.composti.colore1 = imp.composti.colore2 = RGB(0, 0, 0);
+        }
+        margine = s.Margine();
+        s.ImpostaMargine(0);
+        // The box of the page: the printable extent area of this page, or the whole drawing.
+        const CIngombro* area = nullptr;
+        if (v.m_StampaIngombri) {
+            if (v.m_PrimaPagina) s.SalvaVista();
+            int numero = 0;
+            for (INT_PTR i = 0; i < doc.ingombri.GetSize() && !area; ++i)
+                if (doc.ingombri[i].IsStampabile() && ++numero == v.m_PaginaStampa) area = &doc.ingombri[i];
+        } else {
+            s.SalvaVista();
+        }
+        CQuadrotto box;
+        if (area) {
+            box = area->rettangolo;
+        } else {
+            box = doc.IngombroTotale(false);
+            const CSfondo& f = doc.sfondo;
+            if (f.HaImmagine() && f.abilitato && f.stampato && !f.Rettangolo().Vuoto()) {
+                if (box.Vuoto()) box = f.Rettangolo();
+                else box.Unisci(f.Rettangolo());
+            }
+            if (box.Vuoto()) box = CQuadrotto(-500, -500, 500, 500);
+        }
+        s.ImpostaEstensione(box);
+        const bool nome = LeggiProfiloIntero("", "StampaNome", 0) != 0, data = LeggiProfiloIntero("", "StampaData", 0) != 0;
+        if (!nome && !data && !area) return;
+        CString testoNome, testoData;
+        if (nome) testoNome = doc.GetPathName().IsEmpty() ? doc.GetTitle() : doc.GetPathName();
+        if (data) {
+            const std::time_t ora = OraCorrente();
+            char testo[128] = "";
+            if (const std::tm* t = std::localtime(&ora)) std::strftime(testo, sizeof testo, "%c", t);
+            testoData = testo;
+        }
+        const COLORREF colore = dc->SetTextColor(RGB(0, 0, 0));
+        CFont* prima = dc->SelectObject(&font);
+        const UINT allinea = dc->GetTextAlign();
+        const int fondo = dc->SetBkMode(TRANSPARENT);
+        for (const TestoPagina& t :
+             TestiPagina(foglio.Width(), foglio.Height(), testoNome, testoData, area ? static_cast<const char*>(area->nome) : nullptr)) {
+            dc->SetTextAlign(t.allineamento);
+            dc->TextOut(t.x, t.y, t.testo);
+        }
+        dc->SetBkMode(fondo);
+        dc->SetTextAlign(allinea);
+        dc->SelectObject(prima);
+        dc->SetTextColor(colore);
+    }
+    ~PaginaStampata()
+    {
+        ImpostazioniEnti& imp = Impostazioni();
+        imp.fontEtichette = fontEtichette;
+        imp.nomeFont = nomeFont;
+        imp.dimensioneFont = dimensioneFont;
+        imp.verifiche = verifiche;
+        imp.composti = composti;
+        v.m_Scala.ImpostaMarcatore(marcatore);
+        v.m_Scala.ImpostaMargine(margine);
+    }
+    PaginaStampata(const PaginaStampata&) = delete;
+    PaginaStampata& operator=(const PaginaStampata&) = delete;
+
+    CVantrelView& v;
+    bool biancoNero = false;
+    CFont font;
+    CFont* fontEtichette = nullptr;
+    CString nomeFont;
+    int dimensioneFont = 0;
+    int marcatore = 0;
+    double margine = 0;
+    ImpostazioniPenna verifiche{}, composti{};
+};
+
 void CVantrelView::OnDraw(CDC* pDC)
 {
     CVantrelDoc* doc = GetDocument();
@@ -253,8 +360,10 @@ void CVantrelView::OnDraw(CDC* pDC)
         return;
     }
     CRect riempi = m_RettangoloBuffer;
+    std::unique_ptr<PaginaStampata> pagina;
     if (stampa) {
         riempi.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+        if (doc) pagina = std::make_unique<PaginaStampata>(*this, *doc, pDC, riempi);
     } else {
         RiempiFondo(dc, riempi);
         m_Scala.ImpostaFattorePenna(1);
@@ -262,7 +371,7 @@ void CVantrelView::OnDraw(CDC* pDC)
     if (!doc) return;
     CRect clip;
     dc->GetClipBox(&clip);
-    if (m_AdattaAlPrimoDisegno) {
+    if (m_AdattaAlPrimoDisegno && !stampa) {
         m_Scala.ImpostaEstensione(BoxPrimoAdattamento(*doc));
         m_Scala.ImpostaFinestra(riempi, TRUE);
         if (!stampa) m_Scala.CalcolaMarcatore(riempi);
@@ -276,13 +385,14 @@ void CVantrelView::OnDraw(CDC* pDC)
     }
     const double d = SpostamentoLivelli(*doc);
     if (!stampa || doc->sfondo.stampato) DisegnaImmagine(dc);
-    DisegnaGriglia(dc, 1);
+    if (!stampa || doc->griglia.stampa) DisegnaGriglia(dc, 1);
     DisegnaLastra(dc, d);
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
         ServiziDellaVista().disegnaPassiFilo(*doc, dc, m_Scala, doc->coloriSfondo.principale);
     const int modo = dc->SetBkMode(TRANSPARENT);
-    DisegnaLivelli(dc, d, false);
+    DisegnaLivelli(dc, d, pagina && pagina->biancoNero);
     DisegnaScala(dc);
+    pagina.reset();
     dc->SetBkMode(modo);
     m_Scala.ImpostaFinestra(riempi, FALSE);
     if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
@@ -1280,4 +1390,69 @@ void CVantrelView::OnTempiCosti()
 void CVantrelView::OnUpdateTempiCosti(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetDocument() && GetDocument()->livelloAttacchi);
+}
+
+// ---------------------------------------------------------------- printing
+
+bool CVantrelView::ControllaIngombriStampa()
+{
+    CVantrelDoc* doc = GetDocument();
+    m_NumeroIngombriStampabili = 0;
+    if (doc)
+        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) m_NumeroIngombriStampabili += doc->ingombri[i].IsStampabile();
+    if (m_NumeroIngombriStampabili == 0) {
+        m_StampaIngombri = false;
+        return true;
+    }
+    switch (AfxMessageBox(62926, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: m_StampaIngombri = true; return true;
+    case IDNO: m_StampaIngombri = false; return true;
+    default: return false;
+    }
+}
+
+void CVantrelView::StampaFile()
+{
+    if (ControllaIngombriStampa()) CView::OnFilePrint();
+}
+
+void CVantrelView::AnteprimaFile()
+{
+    if (!ControllaIngombriStampa()) return;
+    auto& s = ServiziDellaVista();
+    m_SchedeVisibili = s.barraVisibile && s.barraVisibile(0);
+    m_TastiVisibili = s.barraVisibile && s.barraVisibile(1);
+    if (s.mostraBarra) {
+        if (m_SchedeVisibili) s.mostraBarra(0, false);
+        if (m_TastiVisibili) s.mostraBarra(1, false);
+    }
+    CView::OnFilePrintPreview();
+}
+
+BOOL CVantrelView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->SetMaxPage(m_StampaIngombri ? static_cast<UINT>(m_NumeroIngombriStampabili) : 1);
+    return DoPreparePrinting(pInfo);
+}
+
+void CVantrelView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_PaginaStampa = static_cast<int>(pInfo->m_nCurPage);
+    m_PrimaPagina = pInfo->m_nCurPage == pInfo->GetFromPage();
+    CView::OnPrint(pDC, pInfo);
+}
+
+void CVantrelView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_Scala.ScambiaVista();
+    Invalidate();
+}
+
+void CVantrelView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT punto, CPreviewView* anteprima)
+{
+    CView::OnEndPrintPreview(pDC, pInfo, punto, anteprima);
+    if (auto& s = ServiziDellaVista(); s.mostraBarra) {
+        if (m_SchedeVisibili) s.mostraBarra(0, true);
+        if (m_TastiVisibili) s.mostraBarra(1, true);
+    }
 }

@@ -44,6 +44,9 @@ struct ServiziVista
     // Division at the intersections and removal of overlaps (the constructions): the document,
     // the view, only the selection, the tolerance.
     std::function<void(CVantrelDoc&, CVantrelView&, bool, double)> divideIntersezioni, eliminaSovrapposizioni;
+    // The tabbed toolbar bar (0) and the key-hint bar (1): visible, shown or hidden (the main frame).
+    std::function<bool(int)> barraVisibile;
+    std::function<void(int, bool)> mostraBarra;
     // The statistics dialog and the times and costs dialog, run modally (the options dialogs).
     std::function<void(CVantrelDoc&, const TestiStatistiche&)> mostraStatistiche;
     std::function<void(CVantrelDoc&, const SommeTempiCosti&)> mostraTempiCosti;
@@ -101,6 +104,21 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
+    // Printing: the whole drawing on one page, or each printable extent area on its own page.
+    virtual void StampaFile();
+    virtual void AnteprimaFile();
+    // Asks about the printable extent areas; false when the print is cancelled.
+    bool ControllaIngombriStampa();
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT punto, class CPreviewView* anteprima) override;
+    bool m_StampaIngombri = false;
+    bool m_PrimaPagina = false;
+    int m_PaginaStampa = 0;
+    int m_NumeroIngombriStampabili = 0;
+    bool m_SchedeVisibili = false, m_TastiVisibili = false;
+
     // Zoom steps, real size, buffer.
     // Fit the drawing (mode 0) or its width (mode 1); the current extent area or the work field;
     // back to the view saved before the last zoom.
@@ -144,6 +162,8 @@ protected:
     afx_msg void OnMButtonDown(UINT flags, CPoint punto);
     afx_msg void OnMButtonUp(UINT flags, CPoint punto);
     afx_msg void OnDestroy();
+    afx_msg void OnStampaFile() { StampaFile(); }
+    afx_msg void OnAnteprimaFile() { AnteprimaFile(); }
     afx_msg void OnKeyDown(UINT tasto, UINT ripetizioni, UINT flags);
     afx_msg void OnKeyUp(UINT tasto, UINT ripetizioni, UINT flags);
     afx_msg void OnDoppiaScala() { ZoomDoppio(); }
@@ -179,6 +199,7 @@ public:
     CPoint m_UltimoMouse;
 
 private:
+    struct PaginaStampata;
     void RicordaPressione(UINT flags, CPoint punto);
     void CreaBuffer();
     void Scorri(bool orizzontale, UINT codice, UINT posizione);

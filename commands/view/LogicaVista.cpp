@@ -378,3 +378,26 @@ bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y)
     *y = box.ymin + (box.ymax - box.ymin) * riga / 2;
     return true;
 }
+
+// ---------------------------------------------------------------- printing
+
+int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY)
+{
+    if (scalaStampa < 1) return 1;
+    return std::max(1, scalaStampa * (std::max(dpiX, dpiY) / 150));
+}
+
+std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data, const char* nomeArea)
+{
+    constexpr UINT SINISTRA = 0, DESTRA = 2, CENTRO = 6, ALTO = 0, BASSO = 8;
+    std::vector<TestoPagina> t;
+    const bool conNome = nome && *nome, conData = data && *data;
+    if (conNome && conData) {
+        t.push_back({nome, 0, 0, SINISTRA | ALTO});
+        t.push_back({data, larghezza, 0, DESTRA | ALTO});
+    } else if (conNome || conData) {
+        t.push_back({conNome ? nome : data, larghezza / 2, 0, CENTRO | ALTO});
+    }
+    if (nomeArea) t.push_back({nomeArea, larghezza / 2, altezza, CENTRO | BASSO});
+    return t;
+}

@@ -6,6 +6,7 @@
 
 #include "geometry/CQuadrotto.h"
 #include "platform/core/CRect.h"
+#include "platform/core/CString.h"
 
 class CScala;
 class CVantrelDoc;
@@ -177,3 +178,21 @@ PostoAttacco MuoviAttacco(PostoAttacco p, int enti, int posizioni, int passo);
 // The point of the extents a digit of "Sposta origine" names (1 bottom-left ... 9 top-right by
 // columns, 5 and 0 the centre); false for an empty box.
 bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y);
+
+// ---------------------------------------------------------------- printing
+
+// The print's line-width factor: "ScalaStampa" times the larger printer resolution / 150 (at
+// least 1) when the option is 1 or more, else 1.
+int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY);
+
+// Where the page header goes: the name and the date, each at a point with its alignment.
+struct TestoPagina
+{
+    CString testo;
+    int x = 0, y = 0;
+    UINT allineamento = 0;
+};
+// The header and footer of a page (width × height) by what is printed; the area's name goes
+// centred at the bottom. The date alone is centred like the name alone.
+std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data,
+                                     const char* nomeArea);
