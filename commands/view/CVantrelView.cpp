@@ -7,9 +7,11 @@
 
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
+#include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
 #include "document/StileLivello.h"
 #include "entities/CPunto.h"
+#include "document/ImpostazioniGriglia.h"
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
@@ -841,9 +843,11 @@ void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
 
 namespace {
 // A marker of the kind carrying the box; drawn at once into the view when one is given.
-void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box)
+CPunto* Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box,
+                  const char* etichetta = nullptr)
 {
     auto* p = new CPunto(punto);
+    if (etichetta) p->etichetta = etichetta;
     p->geometria.flag = FlagMarcatore(p->geometria.flag, tipo);
     if (box) {
         p->geometria.xmin = box->xmin;
@@ -851,7 +855,47 @@ void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned 
         p->geometria.xmax = box->xmax;
         p->geometria.ymax = box->ymax;
     }
-    if (doc->AggiungiProvvisorio(p, nullptr) && vista) vista->OnUpdate(nullptr, 0, p);
+    if (!doc->AggiungiProvvisorio(p, nullptr)) return nullptr;
+    if (vista) vista->OnUpdate(nullptr, 0, p);
+    return p;
+}
+
+// A direction marker at mid-entity: the angle of the tangent there and the entity's length.
+CPunto* MarcatoreDirezione(CVantrelDoc* doc, CEnte* e, unsigned tipo)
+{
+    CPuntoXYZ punto;
+    double angolo = 0;
+    const bool medio = e->Tipo() == ENTE_CERCHIO ? e->PuntoAParametro(0.5, punto) : e->PuntoMedio(punto);
+    if (!medio || !e->AngoloTangente(0.5, angolo)) return nullptr;
+    CPunto* p = Marcatore(doc, nullptr, punto, tipo, nullptr);
+    if (p) {
+        p->geometria.angolo1 = angolo;
+        p->geometria.lunghezza = e->geometria.lunghezza;
+    }
+    return p;
+}
+
+// Each present entity of the selectable layers, system layers too; with the block members of
+// the kinds asked in place of the blocks (numbered from 1 when the block numbers them).
+template <typename F> void PerOgniEnteOMembro(CVantrelDoc* doc, int membri, F&& f)
+{
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero == LIVELLO_VERIFICHE || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (e->Cancellato()) continue;
+            if (e->Tipo() != ENTE_BLOCCO) {
+                f(e, 0);
+                continue;
+            }
+            CArrayEnti lista;
+            static_cast<CBlocco*>(e)->RaccogliEnti(membri, lista, true);
+            // A block kept as a profile has its members in order: they are numbered.
+            const bool numera = static_cast<CBlocco*>(e)->modoProfilo;
+            for (INT_PTR k = 0; k < lista.GetSize(); ++k) f(lista[k], numera ? static_cast<int>(k) + 1 : 0);
+        }
+    }
 }
 
 // Every entity the marker commands take into account: present, on a selectable drawing layer.
@@ -905,6 +949,11 @@ void CVantrelView::MarcaEstremi(bool puntiAggiunti)
         if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
             e->HaCentro() && e->Centro(p))
             Marcatore(doc, nullptr, p, tipo, nullptr);
+        if (k == ENTE_BLOCCO) {
+            CArrayPunti estremi;
+            static_cast<CBlocco*>(e)->RaccogliEstremi(estremi);
+            for (INT_PTR i = 0; i < estremi.GetSize(); ++i) Marcatore(doc, nullptr, estremi[i], tipo, nullptr);
+        }
     });
     if (puntiAggiunti)
         for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
@@ -1289,9 +1338,9 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
     case E::BarraTasti:
         if (ServiziDellaVista().commutaBarraTasti) ServiziDellaVista().commutaBarraTasti();
         break;
-    case E::MarcaDirezioni:
-    case E::MarcaCentri:
-    case E::MarcaVersi:
+    case E::MarcaDirezioni: MarcaDirezioni(); break;
+    case E::MarcaCentri: MarcaLivelliSistema(g ? g->FiltroTipi : TUTTI_I_TIPI, false); break;
+    case E::MarcaVersi: MarcaVersi(); break;
     case E::Nessuno: break;
     }
     if (a.rinfresca && g) g->DisegnaAnteprima(this, false, true);
@@ -1455,4 +1504,87 @@ void CVantrelView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT punto, C
         if (m_SchedeVisibili) s.mostraBarra(0, true);
         if (m_TastiVisibili) s.mostraBarra(1, true);
     }
+}
+
+// ---------------------------------------------------------------- more check markers
+
+void CVantrelView::MarcaLivelliSistema(int maschera, bool)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(2u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero == LIVELLO_ATTACCHI) {
+            CQuadrotto box;
+            bool trovato = false;
+            for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+                CEnte* e = l->enti[j];
+                if (e->Cancellato() || !(e->Tipo() & (ENTE_PUNTO | ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+                if (trovato) box.Unisci(e->Estensione());
+                else box = e->Estensione();
+                trovato = true;
+            }
+            if (trovato && !box.Vuoto()) Marcatore(doc, nullptr, box.Centro(), 9, &box, TraduciTesto("Tecnologia"));
+            continue;
+        }
+        if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            const int k = e->Tipo();
+            if (e->Cancellato() || !(k & maschera) || k == ENTE_RETTA || k == ENTE_SEMIRETTA) continue;
+            const CQuadrotto box = e->Estensione();
+            if (box.Vuoto() && k != ENTE_PUNTO) continue;
+            if (k == ENTE_PUNTO) Marcatore(doc, nullptr, CPuntoXYZ(e->geometria.xc, e->geometria.yc), 8, nullptr);
+            else Marcatore(doc, nullptr, box.Centro(), 2, &box);
+        }
+    }
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+        const CIngombro& a = doc->ingombri[i];
+        if (!a.IsVisibile()) continue;
+        Marcatore(doc, nullptr, a.rettangolo.Centro(), 9, &a.rettangolo, a.nome.IsEmpty() ? TraduciTesto("Ingombro") : a.nome);
+    }
+    const CSfondo& f = doc->sfondo;
+    if (f.HaImmagine() && f.abilitato && !f.trasparenza)
+        Marcatore(doc, nullptr, f.Rettangolo().Centro(), 9, &f.Rettangolo(), TraduciTesto("Bitmap"));
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaDirezioni()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(10u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    constexpr int DIRETTI = ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA;
+    PerOgniEnteOMembro(doc, DIRETTI, [&](CEnte* e, int) {
+        if (e->Tipo() & DIRETTI) MarcatoreDirezione(doc, e, 10);
+    });
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaVersi()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(5u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    if (CLivello* t = doc->livelloAttacchi) {
+        const COLORREF rapidi = Visualizzazione().coloriAttacchi[2];
+        for (INT_PTR j = 0; j < t->enti.GetSize(); ++j)
+            if (CEnte* e = t->enti[j]; !e->Cancellato() && e->Colore() == rapidi) MarcatoreDirezione(doc, e, 5);
+    }
+    PerOgniEnteOMembro(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, [&](CEnte* e, int ordine) {
+        CPunto* p = MarcatoreDirezione(doc, e, 5);
+        if (p && ordine > 0) {
+            p->geometria.raggio = ordine;
+            p->ImpostaAttributoStringa(-94, "");
+            p->ImpostaAttributoStringa(-29, "");
+        }
+    });
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
 }

@@ -77,6 +77,12 @@ public:
     // selected instead), and the end points (kind 8 with the centres and corners, else 1).
     void MarcaPerDimensione(double minimo, double massimo);
     void MarcaEstremi(bool puntiAggiunti);
+    // Centres of the entities of the kinds (point markers for points), of the technology layer,
+    // the extent areas and the background image; directions at mid-entity (kind 10); directions of
+    // the paths and the entities, block members numbered (kind 5).
+    void MarcaLivelliSistema(int maschera, bool);
+    void MarcaDirezioni();
+    void MarcaVersi();
     // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
     // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
     void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
