@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_DESTROY()
@@ -79,6 +80,7 @@ CVantrelView::CVantrelView()
 {
     if (AfxGetApp()) m_VisualizzaScrollBar = LeggiProfiloIntero("", "VisualizzaScrollBar", 0) == 1;
     LeggiOpzioniVista();
+    if (m_MenuContesto.LoadMenu(454)) TraduciMenu(&m_MenuContesto);
 }
 
 CVantrelView::~CVantrelView()
@@ -1587,4 +1589,45 @@ void CVantrelView::MarcaVersi()
     });
     doc->annulla.SetEnabled(registrava);
     doc->UpdateAllViews(nullptr);
+}
+
+// ---------------------------------------------------------------- right button
+
+void CVantrelView::OnRButtonUp(UINT, CPoint punto)
+{
+    if (m_Trascinamento) {
+        m_Trascinamento = false;
+        return;
+    }
+    const CPuntoXYZ p = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (g && doc && g->PassiDati() <= 0) {
+        if (CEnte* e = EnteVicino(p)) {
+            g->DisegnaAnteprima(this, true, false);
+            if (!e->Evidenziato()) {
+                CQuadrotto area = doc->ingombroSelezione;
+                doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+                e->Evidenzia(true);
+                doc->ingombroSelezione = e->Estensione();
+                doc->contaSelezionati = 1;
+                if (area.Vuoto()) area = doc->ingombroSelezione;
+                else area.Unisci(doc->ingombroSelezione);
+                doc->UpdateAllViews(nullptr, 1, &area);
+            }
+            if (CMenu* menu = m_MenuContesto.GetSubMenu(0)) {
+                menu->EnableMenuItem(33321, e->Tipo() == ENTE_BLOCCO ? MF_ENABLED : MF_DISABLED | MF_GRAYED);
+                CPoint schermo = punto;
+                ClientToScreen(&schermo);
+                CWnd* cornice = AfxGetMainWnd() ? AfxGetMainWnd() : this;
+                menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, schermo.x, schermo.y, cornice);
+            }
+            return;
+        }
+    }
+    if (g) {
+        g->ClicDestro(this, m_TastoDestro != 0);
+        ImpostaCursore();
+        g->MuoviCursore(this, p, false);
+    }
 }

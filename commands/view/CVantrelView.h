@@ -11,6 +11,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/ControlliComuni.h"
 
 class CLivello;
@@ -165,6 +166,7 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint punto);
     afx_msg void OnLButtonUp(UINT flags, CPoint punto);
     afx_msg void OnRButtonDown(UINT flags, CPoint punto);
+    afx_msg void OnRButtonUp(UINT flags, CPoint punto);
     afx_msg void OnMButtonDown(UINT flags, CPoint punto);
     afx_msg void OnMButtonUp(UINT flags, CPoint punto);
     afx_msg void OnDestroy();
@@ -226,6 +228,7 @@ private:
     CBitmap m_BitmapBuffer;
     CBitmap* m_BitmapPrecedente = nullptr;
     CToolTipCtrl m_Suggerimento;
+    CMenu m_MenuContesto;
     // Scroll positions 0..2000 the paint sets.
     int m_PosizioneScorrimento[2] = {1000, 1000};
 };

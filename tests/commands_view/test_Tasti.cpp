@@ -312,3 +312,64 @@ TEST_F(TastiSullaVista, SpessoreDelLivelloUnoEAvvisoCaps)
     ASSERT_EQ(testi.size(), 1u);
     EXPECT_NE(testi[0].Find("CAPS LOCK"), -1);
 }
+
+// ---------------------------------------------------------------- the right button
+
+#include "blocks/CBlocco.h"
+#include "platform/ui/CMenu.h"
+
+TEST_F(TastiSullaVista, MenuDelTastoDestro)
+{
+    // The menu shown: whether "Esplode" was enabled; nothing is chosen.
+    int mostrati = 0;
+    bool esplode = false;
+    ImpostaGestoreMenuContestuali([&](HMENU menu, HWND) -> UINT {
+        ++mostrati;
+        esplode = (::GetMenuState(menu, 33321, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+        return 0;
+    });
+    motore.ImpostaComando(32886);
+    CEnte* s = new CSegmento(CPuntoXYZ(-200, 100), CPuntoXYZ(-100, 100));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(s, 1));
+    CEnte* altro = new CSegmento(CPuntoXYZ(-200, -100), CPuntoXYZ(-100, -100));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(altro, 1));
+    auto* b = new CBlocco("Blocco", 0, 0);
+    b->AggiungiEnte(new CSegmento(CPuntoXYZ(150, 100), CPuntoXYZ(250, 100)));
+    b->Ricalcola();
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(b, 1));
+    auto clic = [&](double x, double y, UINT flags = 0) {
+        int sx, sy;
+        v->m_Scala.MondoASchermoIntero(x, y, &sx, &sy);
+        v->SendMessage(WM_RBUTTONUP, flags, MAKELPARAM(sx, sy));
+    };
+    altro->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    // On a segment: it alone becomes selected, "Esplode" greyed.
+    clic(-150, 100);
+    EXPECT_EQ(mostrati, 1);
+    EXPECT_FALSE(esplode);
+    EXPECT_TRUE(s->Evidenziato());
+    EXPECT_FALSE(altro->Evidenziato());
+    EXPECT_EQ(doc->contaSelezionati, 1);
+    // On a selected entity the selection stays.
+    altro->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    clic(-150, 100);
+    EXPECT_TRUE(altro->Evidenziato());
+    // On a block, "Esplode" enabled.
+    clic(200, 100);
+    EXPECT_EQ(mostrati, 3);
+    EXPECT_TRUE(esplode);
+    EXPECT_TRUE(b->Evidenziato());
+    // After a pan drag with the right button nothing happens.
+    int sx, sy;
+    v->m_Scala.MondoASchermoIntero(-150, 100, &sx, &sy);
+    v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(sx, sy));
+    v->SendMessage(WM_MOUSEMOVE, MK_RBUTTON | MK_SHIFT, MAKELPARAM(sx + 20, sy + 20));
+    v->SendMessage(WM_RBUTTONUP, MK_SHIFT, MAKELPARAM(sx + 20, sy + 20));
+    EXPECT_EQ(mostrati, 3);
+    // Far from everything: the engine's right click, no menu.
+    clic(-400, -300);
+    EXPECT_EQ(mostrati, 3);
+    ImpostaGestoreMenuContestuali(nullptr);
+}
