@@ -9,7 +9,10 @@
 #include "commands/IdComandi.h"
 #include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
+#include "document/ImmagineSfondo.h"
 #include "document/StileLivello.h"
+#include "geometry/FormatoNumeri.h"
+#include "ui/finestre/EtichettaForma.h"
 #include "entities/CPunto.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/ImpostazioniEnti.h"
@@ -207,7 +210,16 @@ void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
     const bool coperta = sfondo.HaImmagine() && sfondo.abilitato && sfondo.Rettangolo().ContieneQuadrotto(cresciuta, 0) &&
                          !sfondo.modificabile && !sfondo.trasparenza;
     if (hint != 0 && !coperta) RiempiFondo(&dc, client);
-    DisegnaImmagine(&dc);
+    if (DisegnaSfondo(&dc)) {
+        // Two picture pixels more each way, so the picture's edge pixels are painted whole.
+        const CxImageZev& im = doc->sfondo.immagini[0];
+        const CQuadrotto& r = doc->sfondo.Rettangolo();
+        CRect piu = schermo;
+        piu.InflateRect(2 * static_cast<int>(r.Larghezza() / std::max<double>(1, im.GetWidth()) * m_Scala.Scala()),
+                        2 * static_cast<int>(r.Altezza() / std::max<double>(1, im.GetHeight()) * m_Scala.Scala()));
+        dc.SelectClipRgn(nullptr);
+        dc.IntersectClipRect(&piu);
+    }
     DisegnaGriglia(&dc, 2);
     DisegnaLastra(&dc, SpostamentoLivelli(*doc));
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
@@ -231,9 +243,110 @@ void CVantrelView::RiempiFondo(CDC* dc, const CRect& r)
     RiempiSfumato(dc, r, c->sfumato, c->sfondo0, c->sfondo1, c->sfondo2, TRUE);
 }
 
-void CVantrelView::DisegnaImmagine(CDC*) {}
-void CVantrelView::DisegnaGriglia(CDC*, int) {}
-void CVantrelView::DisegnaLastra(CDC*, double) {}
+bool CVantrelView::DisegnaSfondo(CDC* dc)
+{
+    CVantrelDoc* doc = GetDocument();
+    return doc && DisegnaImmagineSfondo(*doc, dc, m_Scala, m_QualitaBitmap);
+}
+
+void CVantrelView::DisegnaGriglia(CDC* dc, int margine)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || !doc->griglia.visualizza) return;
+    const ImpostazioniGriglia& g = doc->griglia;
+    int altezza = 10;
+    if (dc->IsPrinting()) {
+        const int mmX = dc->GetDeviceCaps(HORZSIZE), mmY = dc->GetDeviceCaps(VERTSIZE);
+        const double perMm = std::max(mmX > 0 ? dc->GetDeviceCaps(HORZRES) / static_cast<double>(mmX) : 0,
+                                      mmY > 0 ? dc->GetDeviceCaps(VERTRES) / static_cast<double>(mmY) : 0);
+        altezza = std::max(10, static_cast<int>(3 * perMm));
+    }
+    CFont font;
+    CFont* fontPrima = nullptr;
+    const COLORREF testoPrima = dc->GetTextColor();
+    const UINT allineaPrima = dc->GetTextAlign();
+    const int fondoPrima = dc->GetBkMode();
+    if (g.testo1 || g.testo2) {
+        font.CreateFont(altezza, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+        fontPrima = dc->SelectObject(&font);
+        dc->SetTextColor(doc->coloriSfondo.principale);
+        dc->SetTextAlign(TA_LEFT | TA_TOP);
+        dc->SetBkMode(TRANSPARENT);
+    }
+    const CRect client = m_Scala.Client();
+    const CQuadrotto v = m_Scala.AreaVisibile();
+    auto griglia = [&](const CPenna& penna, double passo, bool punti, COLORREF colore, bool testi) {
+        if (!(passo > 0) || passo * m_Scala.Scala() <= altezza) return;
+        CPen* pennaPrima = dc->SelectObject(const_cast<CPenna*>(&penna));
+        if (testi) dc->SetTextColor(colore);
+        const long i0 = std::lround((v.xmin - g.origineX) / passo) - margine, i1 = std::lround((v.xmax - g.origineX) / passo) + margine;
+        const long j0 = std::lround((v.ymin - g.origineY) / passo) - margine, j1 = std::lround((v.ymax - g.origineY) / passo) + margine;
+        if ((i1 - i0) > 4000 || (j1 - j0) > 4000) return;
+        for (long i = i0; i <= i1; ++i) {
+            const double x = i * passo + g.origineX;
+            int sx, sy;
+            m_Scala.MondoASchermoIntero(x, 0, &sx, &sy);
+            if (punti) {
+                for (long j = j0; j <= j1; ++j) {
+                    int px, py;
+                    m_Scala.MondoASchermoIntero(x, j * passo + g.origineY, &px, &py);
+                    dc->SetPixel(px, py, colore);
+                }
+                continue;
+            }
+            if (sx < client.left || sx > client.right) continue;
+            dc->MoveTo(sx, client.top);
+            dc->LineTo(sx, client.bottom);
+            if (testi) {
+                CString t;
+                t.Format("%g", x);
+                dc->TextOut(sx + 2, client.top, t);
+            }
+        }
+        if (!punti)
+            for (long j = j0; j <= j1; ++j) {
+                const double y = j * passo + g.origineY;
+                int sx, sy;
+                m_Scala.MondoASchermoIntero(0, y, &sx, &sy);
+                if (sy < client.top || sy > client.bottom) continue;
+                dc->MoveTo(client.left, sy);
+                dc->LineTo(client.right, sy);
+                if (testi) {
+                    CString t;
+                    t.Format("%g", y);
+                    dc->TextOut(client.left, sy + 2, t);
+                }
+            }
+        if (pennaPrima) dc->SelectObject(pennaPrima);
+    };
+    griglia(g.penna1, g.passo1, g.tipo1, g.colore1, g.testo1);
+    if (g.abilita) griglia(g.penna2, g.passo2, g.tipo2, g.colore2, g.testo2);
+    if (fontPrima) dc->SelectObject(fontPrima);
+    dc->SetTextColor(testoPrima);
+    dc->SetTextAlign(allineaPrima);
+    dc->SetBkMode(fondoPrima);
+}
+
+void CVantrelView::DisegnaLastra(CDC* dc, double spostamento)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->ingombri.GetSize() == 0) return;
+    auto lastra = [](const CIngombro& a) {
+        CString nome = a.nome;
+        nome.MakeUpper();
+        return nome.Find("LASTRA") >= 0;
+    };
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i)
+        if (doc->ingombri[i].IsVisibile() && lastra(doc->ingombri[i])) {
+            doc->ingombri[i].Disegna(dc, m_Scala, i == doc->ingombroCorrente);
+            break;
+        }
+    m_Scala.TraslaMondo(-spostamento, 0);
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i)
+        if (doc->ingombri[i].IsVisibile() && !lastra(doc->ingombri[i]))
+            doc->ingombri[i].Disegna(dc, m_Scala, i == doc->ingombroCorrente);
+    m_Scala.TraslaMondo(spostamento, 0);
+}
 
 void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
 {
@@ -388,7 +501,7 @@ void CVantrelView::OnDraw(CDC* pDC)
         m_Scala.ImpostaFinestra(clip, FALSE);
     }
     const double d = SpostamentoLivelli(*doc);
-    if (!stampa || doc->sfondo.stampato) DisegnaImmagine(dc);
+    if (!stampa || doc->sfondo.stampato) DisegnaSfondo(dc);
     if (!stampa || doc->griglia.stampa) DisegnaGriglia(dc, 1);
     DisegnaLastra(dc, d);
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
@@ -1001,16 +1114,67 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
     doc->UpdateAllViews(nullptr);
 }
 
+namespace {
+// A label centred at a client point: the text colour on its contrast, an outlined rectangle.
+void EtichettaSulDC(CDC& dc, int x, int y, const CString& testo, COLORREF colore)
+{
+    CFont font;
+    font.CreateFont(10, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* prima = dc.SelectObject(&font);
+    const UINT allinea = dc.SetTextAlign(TA_CENTER);
+    const COLORREF testoPrima = dc.SetTextColor(colore);
+    const COLORREF fondoPrima = dc.SetBkColor(ColoreContrasto(colore));
+    ScriviEtichettaForma(&dc, x, y, testo, 255, 3);
+    dc.SetBkColor(fondoPrima);
+    dc.SetTextColor(testoPrima);
+    dc.SetTextAlign(allinea);
+    dc.SelectObject(prima);
+}
+} // namespace
+
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 {
-    const double d = a.DistanzaPiana(b);
-    char testo[64];
-    std::snprintf(testo, sizeof testo, "%.4f", d);
-    CopiaNegliAppunti(CString(testo));
+    const double d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+    const CString testo = FormattaNumero(d, true);
+    CopiaNegliAppunti(testo);
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+        const CRect r = m_Scala.Client();
+        const int m = m_Scala.Marcatore();
+        double xa, ya, xb, yb;
+        m_Scala.MondoASchermo(a.x, a.y, &xa, &ya);
+        m_Scala.MondoASchermo(b.x, b.y, &xb, &yb);
+        for (const auto& [x, y] : {std::pair{xa, ya}, std::pair{xb, yb}}) {
+            DisegnaLineaClippata(x - m, y, x + m, y, &r, &dc);
+            DisegnaLineaClippata(x, y - m, x, y + m, &r, &dc);
+        }
+        DisegnaLineaClippata(xa, ya, xb, yb, &r, &dc);
+    });
+    if (GetSafeHwnd()) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        int xa, ya, xb, yb;
+        m_Scala.MondoASchermoIntero(a.x, a.y, &xa, &ya);
+        m_Scala.MondoASchermoIntero(b.x, b.y, &xb, &yb);
+        EtichettaSulDC(dc, (xa + xb) / 2, (ya + yb) / 2, testo, GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF);
+    }
     return d;
 }
 
-void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int) { DisegnaTestoXor(testo, punto); }
+void CVantrelView::EtichettaPunto(CPuntoXYZ punto, const char* testo, int dx, int dy)
+{
+    if (!GetSafeHwnd()) return;
+    int x, y;
+    m_Scala.MondoASchermoIntero(punto.x, punto.y, &x, &y);
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    EtichettaSulDC(dc, x + dx, y + dy, CString(testo), GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF);
+}
+
+void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento)
+{
+    EtichettaPunto(punto, testo, scostamento, scostamento);
+}
 
 namespace {
 constexpr int ID_SCALA_SELEZIONE = 32912;

@@ -89,6 +89,12 @@ public:
     void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
+    // A label at a world point moved by the pixel offset: an opaque outlined rectangle.
+    void EtichettaPunto(CPuntoXYZ punto, const char* testo, int dx, int dy);
+    // The grid and its axis labels (margin in grid steps beyond the window); the slab outlines,
+    // those not named "LASTRA" displaced by the layer offset.
+    void DisegnaGriglia(CDC* dc, int margine);
+    void DisegnaLastra(CDC* dc, double spostamento);
     // Undo (modo: repaint the changed area) and redo through the document's replay routine; the
     // engine restarts its command, or leaves the edit commands with no selection left.
     bool Annulla(int modo) override;
@@ -214,9 +220,8 @@ private:
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);
     // The layers: hatches, then the rest, layer -4 last; "[T]" layers displaced by -offset.
     void DisegnaLivelli(CDC* dc, double spostamento, bool stampaBN);
-    void DisegnaImmagine(CDC* dc);
-    void DisegnaGriglia(CDC* dc, int margine);
-    void DisegnaLastra(CDC* dc, double spostamento);
+    // The background picture through the view's transform; true when drawn.
+    bool DisegnaSfondo(CDC* dc);
     void RiempiFondo(CDC* dc, const CRect& r);
     // A prepared client DC of the window for the feedback members.
     template <class F> void SullaFinestra(int rop, F disegna);
