@@ -12,6 +12,7 @@
 #include "document/ImmagineSfondo.h"
 #include "document/StileLivello.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/Trasformazione.h"
 #include "ui/finestre/EtichettaForma.h"
 #include "entities/CPunto.h"
 #include "document/ImpostazioniGriglia.h"
@@ -64,6 +65,21 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_SETFOCUS()
+    ON_WM_LBUTTONDBLCLK()
+    ON_COMMAND(32889, OnInvertiSelezione)
+    ON_COMMAND(32890, OnSelezionaTutto)
+    ON_COMMAND(33569, OnElimina)
+    ON_UPDATE_COMMAND_UI(33569, OnUpdateElimina)
+    ON_COMMAND(33576, OnMuovi)
+    ON_COMMAND(33577, OnDuplica)
+    ON_COMMAND(32916, OnSpecchioOrizzontale)
+    ON_COMMAND(32917, OnSpecchioVerticale)
+    ON_COMMAND(32855, OnContinuita)
+    ON_COMMAND(57643, OnAnnulla)
+    ON_COMMAND(57644, OnRipeti)
+    ON_UPDATE_COMMAND_UI(57643, OnUpdateAnnulla)
+    ON_UPDATE_COMMAND_UI(57644, OnUpdateRipeti)
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_DESTROY()
@@ -1794,4 +1810,110 @@ void CVantrelView::OnRButtonUp(UINT, CPoint punto)
         ImpostaCursore();
         g->MuoviCursore(this, p, false);
     }
+}
+
+// ---------------------------------------------------------------- edit commands of the view
+
+void CVantrelView::OnInvertiSelezione()
+{
+    CVantrelDoc* doc = GetDocument();
+    CGestoreComandi* g = GestoreComandi();
+    if (!doc) return;
+    const int tipi = g ? g->FiltroTipi : TUTTI_I_TIPI;
+    const bool corrente = g && g->SoloLivelloCorrente;
+    const int cambiati = doc->SelezionaEnti(false, corrente, true, tipi, g && g->FiltroColore, g && g->FiltroRaggio,
+                                            g ? g->RaggioMinimoFiltro : 0, g ? g->RaggioMassimoFiltro : 0);
+    if (cambiati <= 0) return;
+    Invalidate();
+    doc->AggiornaSelezione(false);
+    if (g) g->Documento = doc;
+}
+
+void CVantrelView::OnSelezionaTutto()
+{
+    CVantrelDoc* doc = GetDocument();
+    CGestoreComandi* g = GestoreComandi();
+    if (!doc) return;
+    if (!(::GetKeyState(VK_CONTROL) & 0x8000)) {
+        doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+        OnInvertiSelezione();
+        return;
+    }
+    // With Ctrl the allowed entities join what is already selected.
+    const int cambiati = doc->SelezionaEnti(true, g && g->SoloLivelloCorrente, false, g ? g->FiltroTipi : TUTTI_I_TIPI,
+                                            g && g->FiltroColore, g && g->FiltroRaggio, g ? g->RaggioMinimoFiltro : 0,
+                                            g ? g->RaggioMassimoFiltro : 0);
+    if (cambiati <= 0) return;
+    Invalidate();
+    doc->AggiornaSelezione(false);
+    if (g) g->Documento = doc;
+}
+
+void CVantrelView::OnElimina()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->contaSelezionati <= 0) return;
+    CQuadrotto area = doc->ingombroSelezione;
+    if (doc->EliminaSelezione(true) <= 0) return;
+    doc->UpdateAllViews(nullptr, 1, &area);
+    doc->ingombroSelezione.Azzera();
+    doc->contaSelezionati = 0;
+}
+
+void CVantrelView::OnUpdateElimina(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->contaSelezionati > 0); }
+void CVantrelView::OnUpdateAnnulla(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->annulla.CanUndo()); }
+void CVantrelView::OnUpdateRipeti(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->annulla.CanRedo()); }
+
+void CVantrelView::AvviaSuSelezione(int comando)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Documento && g->Documento->contaSelezionati > 0) g->AvviaComando(comando);
+}
+
+void CVantrelView::Specchia(short x, short y)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->contaSelezionati <= 0) return;
+    const CPuntoXYZ c = doc->ingombroSelezione.Centro();
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, c.x, c.y);
+    ImpostaDestinazioneTrasformazione(&t, c.x, c.y);
+    ImpostaSpecchioTrasformazione(&t, x, y);
+    const bool copia = ServiziDellaVista().opzioneAttiva && ServiziDellaVista().opzioneAttiva(32918);
+    const bool attributi = ServiziDellaVista().opzioneAttiva && ServiziDellaVista().opzioneAttiva(33955);
+    const bool proprio = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
+    doc->TrasformaSelezione(1, t, copia, false, attributi, nullptr, false);
+    CQuadrotto area = doc->ingombroSelezione;
+    doc->UpdateAllViews(nullptr, 1, &area);
+    if (proprio) doc->annulla.Close();
+}
+
+void CVantrelView::SpecchioOrizzontale() { Specchia(-1, 1); }
+void CVantrelView::SpecchioVerticale() { Specchia(1, -1); }
+
+void CVantrelView::VerificaContinuita()
+{
+    CVantrelDoc* doc = GetDocument();
+    CGestoreComandi* g = GestoreComandi();
+    if (!doc || !g) return;
+    doc->RimuoviMarcatori(0x60000000u);
+    g->VerificaContinuita(this, true, nullptr, nullptr);
+}
+
+void CVantrelView::OnSetFocus(CWnd* precedente)
+{
+    CView::OnSetFocus(precedente);
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    if (!doc->livelloCorrente) doc->livelloCorrente = doc->TrovaLivello(doc->LivelloPreferito());
+    if (ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(doc);
+    if (CGestoreComandi* g = GestoreComandi()) g->CambiaVista(this);
+}
+
+void CVantrelView::OnLButtonDblClk(UINT flags, CPoint punto)
+{
+    if (CGestoreComandi* g = GestoreComandi())
+        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
+    CView::OnLButtonDblClk(flags, punto);
 }

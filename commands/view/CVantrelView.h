@@ -48,6 +48,8 @@ struct ServiziVista
     // The tabbed toolbar bar (0) and the key-hint bar (1): visible, shown or hidden (the main frame).
     std::function<bool(int)> barraVisibile;
     std::function<void(int, bool)> mostraBarra;
+    // The main frame's options "Abilita la copia" (32918) and "Cambia attributi" (33955) on.
+    std::function<bool(int)> opzioneAttiva;
     // The statistics dialog and the times and costs dialog, run modally (the options dialogs).
     std::function<void(CVantrelDoc&, const TestiStatistiche&)> mostraStatistiche;
     std::function<void(CVantrelDoc&, const SommeTempiCosti&)> mostraTempiCosti;
@@ -95,6 +97,14 @@ public:
     // those not named "LASTRA" displaced by the layer offset.
     void DisegnaGriglia(CDC* dc, int margine);
     void DisegnaLastra(CDC* dc, double spostamento);
+    // Edit commands of the view: selection by the engine's pick filters, deleting, mirroring
+    // the selection about its centre, the continuity check.
+    void OnInvertiSelezione();
+    void OnSelezionaTutto();
+    void OnElimina();
+    void SpecchioOrizzontale();
+    void SpecchioVerticale();
+    void VerificaContinuita();
     // Undo (modo: repaint the changed area) and redo through the document's replay routine; the
     // engine restarts its command, or leaves the edit commands with no selection left.
     bool Annulla(int modo) override;
@@ -173,6 +183,18 @@ protected:
     afx_msg void OnLButtonUp(UINT flags, CPoint punto);
     afx_msg void OnRButtonDown(UINT flags, CPoint punto);
     afx_msg void OnRButtonUp(UINT flags, CPoint punto);
+    afx_msg void OnSetFocus(CWnd* precedente);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint punto);
+    afx_msg void OnAnnulla() { Annulla(1); }
+    afx_msg void OnRipeti() { Ripeti(); }
+    afx_msg void OnUpdateAnnulla(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRipeti(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateElimina(CCmdUI* pCmdUI);
+    afx_msg void OnMuovi() { AvviaSuSelezione(33576); }
+    afx_msg void OnDuplica() { AvviaSuSelezione(33577); }
+    afx_msg void OnSpecchioOrizzontale() { SpecchioOrizzontale(); }
+    afx_msg void OnSpecchioVerticale() { SpecchioVerticale(); }
+    afx_msg void OnContinuita() { VerificaContinuita(); }
     afx_msg void OnMButtonDown(UINT flags, CPoint punto);
     afx_msg void OnMButtonUp(UINT flags, CPoint punto);
     afx_msg void OnDestroy();
@@ -214,6 +236,8 @@ public:
 
 private:
     struct PaginaStampata;
+    void AvviaSuSelezione(int comando);
+    void Specchia(short x, short y);
     void RicordaPressione(UINT flags, CPoint punto);
     void CreaBuffer();
     void Scorri(bool orizzontale, UINT codice, UINT posizione);
