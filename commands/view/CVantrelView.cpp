@@ -1814,39 +1814,35 @@ void CVantrelView::OnRButtonUp(UINT, CPoint punto)
 
 // ---------------------------------------------------------------- edit commands of the view
 
+namespace {
+// Selects (or inverts) what the engine's pick filters allow; afterwards, when anything changed,
+// the view repaints, the selection is counted and the engine works on the document.
+void SelezionaConFiltri(CVantrelView& v, CVantrelDoc& doc, bool tutti, bool inverti)
+{
+    CGestoreComandi* g = GestoreComandi();
+    const int cambiati = g ? doc.SelezionaEnti(tutti, g->SoloLivelloCorrente != 0, inverti, g->FiltroTipi, g->FiltroColore != 0,
+                                               g->FiltroRaggio != 0, g->RaggioMinimoFiltro, g->RaggioMassimoFiltro)
+                           : doc.SelezionaEnti(tutti, false, inverti, TUTTI_I_TIPI, false, false, 0, 0);
+    if (cambiati <= 0) return;
+    v.Invalidate();
+    doc.AggiornaSelezione(false);
+    if (g) g->Documento = &doc;
+}
+} // namespace
+
 void CVantrelView::OnInvertiSelezione()
 {
-    CVantrelDoc* doc = GetDocument();
-    CGestoreComandi* g = GestoreComandi();
-    if (!doc) return;
-    const int tipi = g ? g->FiltroTipi : TUTTI_I_TIPI;
-    const bool corrente = g && g->SoloLivelloCorrente;
-    const int cambiati = doc->SelezionaEnti(false, corrente, true, tipi, g && g->FiltroColore, g && g->FiltroRaggio,
-                                            g ? g->RaggioMinimoFiltro : 0, g ? g->RaggioMassimoFiltro : 0);
-    if (cambiati <= 0) return;
-    Invalidate();
-    doc->AggiornaSelezione(false);
-    if (g) g->Documento = doc;
+    if (CVantrelDoc* doc = GetDocument()) SelezionaConFiltri(*this, *doc, false, true);
 }
 
 void CVantrelView::OnSelezionaTutto()
 {
     CVantrelDoc* doc = GetDocument();
-    CGestoreComandi* g = GestoreComandi();
     if (!doc) return;
-    if (!(::GetKeyState(VK_CONTROL) & 0x8000)) {
-        doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
-        OnInvertiSelezione();
-        return;
-    }
     // With Ctrl the allowed entities join what is already selected.
-    const int cambiati = doc->SelezionaEnti(true, g && g->SoloLivelloCorrente, false, g ? g->FiltroTipi : TUTTI_I_TIPI,
-                                            g && g->FiltroColore, g && g->FiltroRaggio, g ? g->RaggioMinimoFiltro : 0,
-                                            g ? g->RaggioMassimoFiltro : 0);
-    if (cambiati <= 0) return;
-    Invalidate();
-    doc->AggiornaSelezione(false);
-    if (g) g->Documento = doc;
+    const bool aggiungi = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (!aggiungi) doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    SelezionaConFiltri(*this, *doc, aggiungi, !aggiungi);
 }
 
 void CVantrelView::OnElimina()
