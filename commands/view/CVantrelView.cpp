@@ -66,6 +66,7 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
     ON_WM_SETFOCUS()
+    ON_WM_SETCURSOR()
     ON_WM_LBUTTONDBLCLK()
     ON_COMMAND(32889, OnInvertiSelezione)
     ON_COMMAND(32890, OnSelezionaTutto)
@@ -960,7 +961,26 @@ void CVantrelView::EvidenziaRiferimentiNelBuffer(CEnte* ente)
 
 // ---------------------------------------------------------------- the rest of the engine's view
 
-void CVantrelView::ImpostaCursore() {}
+void CVantrelView::ImpostaCursore()
+{
+    StatoCursore stato;
+    if (const CGestoreComandi* g = GestoreComandi()) {
+        stato.comando = g->Comando;
+        stato.passoPunto = g->TipoPasso() == PASSO_PUNTO;
+        stato.aggancio = g->BasePunto;
+        stato.automatico = g->AgganciaTrovato;
+        stato.intersezioneAperta = g->IntersezioneAperta != 0;
+        const CVantrelDoc* doc = GetDocument();
+        stato.sullImmagine = doc && doc->sfondo.HaImmagine() && doc->sfondo.Rettangolo().ContienePunto(g->PuntoCursore, 0);
+    }
+    m_Cursore = CursoreDelComando(stato);
+}
+
+BOOL CVantrelView::OnSetCursor(CWnd*, UINT, UINT)
+{
+    ImpostaCursore();
+    return TRUE;
+}
 
 void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
 {

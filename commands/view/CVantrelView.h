@@ -184,6 +184,7 @@ protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint punto);
     afx_msg void OnRButtonUp(UINT flags, CPoint punto);
     afx_msg void OnSetFocus(CWnd* precedente);
+    afx_msg BOOL OnSetCursor(CWnd* finestra, UINT zona, UINT messaggio);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint punto);
     afx_msg void OnAnnulla() { Annulla(1); }
     afx_msg void OnRipeti() { Ripeti(); }
@@ -233,6 +234,8 @@ public:
     void OnUpdateTempiCosti(CCmdUI* pCmdUI);
     CToolTipCtrl& Suggerimento() { return m_Suggerimento; }
     CPoint m_UltimoMouse;
+    // The cursor the table chose: a cursor resource, or the system arrow or hand.
+    int m_Cursore = CURSORE_FRECCIA;
 
 private:
     struct PaginaStampata;

@@ -401,3 +401,37 @@ std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nom
     if (nomeArea) t.push_back({nomeArea, larghezza / 2, altezza, CENTRO | BASSO});
     return t;
 }
+
+// ---------------------------------------------------------------- cursors
+
+int CursoreDelComando(const StatoCursore& s)
+{
+    switch (s.comando) {
+    case 0: return CURSORE_FRECCIA;
+    case 32840: return 150;
+    case 32841: return 151;
+    case 32843: return 152;
+    case 32846: return 155;
+    case 32886:
+    case 32887:
+    case 32888: return 177;
+    case 33945:
+    case 33946: return s.sullImmagine ? 688 : CURSORE_FRECCIA;
+    default: break;
+    }
+    if (s.passoPunto) {
+        const int modo = s.aggancio == 32830 ? s.automatico : s.aggancio;
+        switch (modo) {
+        case 32825: return 682;
+        case 32826: return 683;
+        case 32827: return 684;
+        case 32828: return s.intersezioneAperta ? 167 : 166;
+        case 32829: return 685;
+        case 32830: return 686;
+        case 687: return 687;
+        default: return CURSORE_FRECCIA;
+        }
+    }
+    if (s.comando == 32873 || s.comando == 33793 || s.comando == 33947) return CURSORE_MANO;
+    return CURSORE_FRECCIA;
+}

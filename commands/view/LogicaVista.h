@@ -196,3 +196,19 @@ struct TestoPagina
 // centred at the bottom. The date alone is centred like the name alone.
 std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data,
                                      const char* nomeArea);
+
+// ---------------------------------------------------------------- cursors
+
+// What the cursor table reads of the engine.
+struct StatoCursore
+{
+    int comando = 0;                // 0: no command
+    bool passoPunto = false;        // the current step is a snapped point
+    int aggancio = 0;               // the snap mode (32825-32830)
+    int automatico = 0;             // the mode automatic snapping uses now (687: its own cursor)
+    bool intersezioneAperta = false;
+    bool sullImmagine = false;      // the engine's point inside the background picture
+};
+constexpr int CURSORE_FRECCIA = 0, CURSORE_MANO = -1;
+// The program's cursor resource for the state, or the system arrow or hand.
+int CursoreDelComando(const StatoCursore& s);

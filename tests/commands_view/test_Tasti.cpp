@@ -373,3 +373,40 @@ TEST_F(TastiSullaVista, MenuDelTastoDestro)
     EXPECT_EQ(mostrati, 3);
     ImpostaGestoreMenuContestuali(nullptr);
 }
+
+TEST(Cursori, TabellaDeiCursori)
+{
+    struct Caso
+    {
+        StatoCursore stato;
+        int atteso;
+    };
+    auto S = [](int comando, bool punto = false, int aggancio = 0, int automatico = 0, bool intersezione = false,
+                bool immagine = false) { return StatoCursore{comando, punto, aggancio, automatico, intersezione, immagine}; };
+    const Caso casi[] = {
+        {S(0), CURSORE_FRECCIA},
+        {S(32840), 150},
+        {S(32841), 151},
+        {S(32843), 152},
+        {S(32846), 155},
+        {S(32886, true, 32825), 177},
+        {S(32888), 177},
+        {S(33945, false, 0, 0, false, true), 688},
+        {S(33946), CURSORE_FRECCIA},
+        {S(32857, true, 32825), 682},
+        {S(32857, true, 32826), 683},
+        {S(32857, true, 32827), 684},
+        {S(32857, true, 32828), 166},
+        {S(32857, true, 32828, 0, true), 167},
+        {S(32857, true, 32829), 685},
+        {S(32857, true, 32830, 32830), 686},
+        {S(32857, true, 32830, 32826), 683},
+        {S(32857, true, 32830, 687), 687},
+        {S(32857, true, 32824), CURSORE_FRECCIA},
+        {S(32873), CURSORE_MANO},
+        {S(33793), CURSORE_MANO},
+        {S(32873, true, 32825), 682},
+        {S(32910), CURSORE_FRECCIA},
+    };
+    for (const Caso& c : casi) EXPECT_EQ(CursoreDelComando(c.stato), c.atteso) << c.stato.comando << " " << c.stato.aggancio;
+}
