@@ -15,6 +15,7 @@
 #include "geometry/Trasformazione.h"
 #include "ui/finestre/EtichettaForma.h"
 #include "entities/CPunto.h"
+#include "entities/CSegmento.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
@@ -784,7 +785,45 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
     } else {
         m_Trascinamento = false;
     }
+    if (g && (flags & MK_LBUTTON) && (g->Comando == 32873 || g->Comando == 33793 || g->Comando == 33947)) {
+        ManoLibera(punto);
+        return;
+    }
     if (g) g->MuoviCursore(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), false);
+}
+
+void CVantrelView::ManoLibera(CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (!g || !doc) return;
+    if (g->SoloX) punto.y = m_PuntoPremuto.y;
+    if (g->SoloY) punto.x = m_PuntoPremuto.x;
+    if (std::abs(punto.x - m_PuntoPremuto.x) + std::abs(punto.y - m_PuntoPremuto.y) <= 1) return;
+    const CPuntoXYZ p1 = m_Scala.SchermoAMondoInPunto(m_PuntoPremuto.x, m_PuntoPremuto.y);
+    const CPuntoXYZ p2 = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    if (g->Comando == 33947) {
+        // The brush: segments of the drag list only, drawn on the window.
+        g->DisegnaAnteprima(this, true, false);
+        auto* s = new CSegmento(p1, p2);
+        if (doc->livelloCorrente) s->colore = doc->livelloCorrente->colore;
+        g->AggiungiATrascinamento(s, false);
+        DisegnaEnteConDirezione(s, 0);
+        m_PuntoPremuto = punto;
+        if (g->IndicePasso >= 0) g->PuntiPasso[g->IndicePasso] = p2;
+        g->DisegnaAnteprima(this, false, true);
+    } else {
+        int numero = g->Comando == 33793 ? 99 : doc->livelloCorrente ? doc->livelloCorrente->numero : 1;
+        // The slab-cutting edit mode draws on layer 1 (its style comes with the slab settings).
+        if (g->Comando == 32873 && ServiziDellaVista().modoModifica && ServiziDellaVista().modoModifica() == 1) numero = 1;
+        auto* s = new CSegmento(p1, p2);
+        if (doc->AggiungiEnteAlNumero(s, numero, false)) {
+            doc->UpdateAllViews(nullptr, 0, s);
+            m_PuntoPremuto = punto;
+            g->AggiungiATrascinamento(s->Clona(), true);
+        }
+    }
+    m_Trascinamento = true;
 }
 
 void CVantrelView::ZoomDoppio()

@@ -242,6 +242,8 @@ private:
     void AvviaSuSelezione(int comando);
     void Specchia(short x, short y);
     void RicordaPressione(UINT flags, CPoint punto);
+    // A free-hand step of "Mano libera", "Aree" or "Pennello": a segment from the last point.
+    void ManoLibera(CPoint punto);
     void CreaBuffer();
     void Scorri(bool orizzontale, UINT codice, UINT posizione);
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);

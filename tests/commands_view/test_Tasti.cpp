@@ -410,3 +410,37 @@ TEST(Cursori, TabellaDeiCursori)
     };
     for (const Caso& c : casi) EXPECT_EQ(CursoreDelComando(c.stato), c.atteso) << c.stato.comando << " " << c.stato.aggancio;
 }
+
+TEST_F(TastiSullaVista, ManoLiberaEAree)
+{
+    doc->livelli.Add(new CLivello(99, "Aree", RGB(0, 0, 255), 1, 0, LIVELLO_SELEZIONABILE | LIVELLO_VISIBILE | LIVELLO_MODIFICABILE));
+    doc->livelloCorrente = doc->TrovaLivello(1);
+    auto conta = [&](int numero) {
+        CLivello* l = doc->TrovaLivello(numero);
+        return l ? static_cast<int>(l->enti.GetSize()) : -1;
+    };
+    auto trascina = [&](std::initializer_list<CPoint> punti) {
+        auto it = punti.begin();
+        v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(it->x, it->y));
+        for (++it; it != punti.end(); ++it) v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(it->x, it->y));
+        ReleaseCapture();
+    };
+    motore.ImpostaComando(32873);
+    const int primi = conta(1);
+    // A one-pixel move adds nothing; two moves of ten pixels add two segments to the current layer.
+    trascina({CPoint(100, 100), CPoint(101, 100), CPoint(110, 100), CPoint(120, 105)});
+    EXPECT_EQ(conta(1), primi + 2);
+    EXPECT_EQ(motore.ListaTrascinamento.GetSize(), 2);
+    motore.SvuotaTrascinamento();
+    // "Aree" draws on layer 99 whatever the current layer; Solo X keeps the segments horizontal.
+    motore.ImpostaComando(33793);
+    motore.SoloX = true;
+    trascina({CPoint(50, 50), CPoint(60, 70), CPoint(80, 40)});
+    motore.SoloX = false;
+    ASSERT_EQ(conta(99), 2);
+    CLivello* aree = doc->TrovaLivello(99);
+    for (INT_PTR i = 0; i < aree->enti.GetSize(); ++i)
+        EXPECT_DOUBLE_EQ(aree->enti[i]->geometria.y1, aree->enti[i]->geometria.y2);
+    EXPECT_EQ(conta(1), primi + 2);
+    motore.SvuotaTrascinamento();
+}
