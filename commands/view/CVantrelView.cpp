@@ -527,6 +527,10 @@ void CVantrelView::OnDraw(CDC* pDC)
     const int modo = dc->SetBkMode(TRANSPARENT);
     DisegnaLivelli(dc, d, pagina && pagina->biancoNero);
     DisegnaScala(dc);
+    if (!stampa) {
+        LegendaVelocita(dc, riempi);
+        LegendaColori(dc, riempi);
+    }
     pagina.reset();
     dc->SetBkMode(modo);
     m_Scala.ImpostaFinestra(riempi, FALSE);
@@ -1971,4 +1975,64 @@ void CVantrelView::OnLButtonDblClk(UINT flags, CPoint punto)
     if (CGestoreComandi* g = GestoreComandi())
         g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
     CView::OnLButtonDblClk(flags, punto);
+}
+
+// ---------------------------------------------------------------- legends
+
+namespace {
+struct VoceLegenda
+{
+    const char* testo;
+    double yTesto, yLinea; // multiples of the text height above the bottom
+    int stile, spessore;
+    COLORREF colore;
+};
+
+void DisegnaLegenda(CDC* dc, const CRect& client, COLORREF coloreTesto, std::initializer_list<VoceLegenda> voci)
+{
+    constexpr int h = 10;
+    CFont font;
+    font.CreateFont(h, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* prima = dc->SelectObject(&font);
+    const COLORREF testo = dc->SetTextColor(coloreTesto);
+    const int fondo = dc->SetBkMode(TRANSPARENT);
+    const UINT allinea = dc->SetTextAlign(TA_LEFT | TA_TOP);
+    const int b = client.bottom;
+    for (const VoceLegenda& v : voci) {
+        dc->TextOut(30, b - static_cast<int>(v.yTesto * h), TraduciTesto(v.testo));
+        CPenna penna(dc, v.stile, v.spessore, v.colore);
+        dc->MoveTo(5, b - static_cast<int>(v.yLinea * h));
+        dc->LineTo(25, b - static_cast<int>(v.yLinea * h));
+    }
+    dc->SetTextAlign(allinea);
+    dc->SetBkMode(fondo);
+    dc->SetTextColor(testo);
+    dc->SelectObject(prima);
+}
+} // namespace
+
+void CVantrelView::LegendaVelocita(CDC* dc, const CRect& client)
+{
+    auto& s = ServiziDellaVista();
+    if (dc->IsPrinting() || !m_VisualizzaLegenda || !AfxGetMainWnd() || !s.barraSchedeMostrata || s.barraSchedeMostrata() != 285)
+        return;
+    const COLORREF t = GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF;
+    DisegnaLegenda(dc, client, t,
+                   {{"Velocit{a} rapidi", 4.5, 4, 2, 1, RGB(255, 255, 0)},
+                    {"Velocit{a} lavoro", 3, 2.5, 0, 2, RGB(255, 0, 255)},
+                    {"Ritorno automatico", 1.5, 1, 0, 2, RGB(0, 255, 255)}});
+}
+
+void CVantrelView::LegendaColori(CDC* dc, const CRect& client)
+{
+    auto& s = ServiziDellaVista();
+    if (dc->IsPrinting() || !m_VisualizzaLegenda || !AfxGetMainWnd() || !s.barraSchedeMostrata || s.barraSchedeMostrata() != 367)
+        return;
+    const COLORREF t = GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF;
+    const COLORREF* c = Visualizzazione().coloriAttacchi;
+    DisegnaLegenda(dc, client, t,
+                   {{"Attacco", 6, 5.5, 0, 2, c[0]},
+                    {"Uscita", 4.5, 4, 0, 2, c[1]},
+                    {"Rapidi", 3, 2.5, 0, 2, c[2]},
+                    {"Marcatura", 1.5, 1, 0, 2, c[3]}});
 }

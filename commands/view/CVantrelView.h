@@ -48,6 +48,8 @@ struct ServiziVista
     // The tabbed toolbar bar (0) and the key-hint bar (1): visible, shown or hidden (the main frame).
     std::function<bool(int)> barraVisibile;
     std::function<void(int, bool)> mostraBarra;
+    // The toolbar the tabbed bar shows (285 wire machining, 367 lead-ins; the main frame).
+    std::function<int()> barraSchedeMostrata;
     // The main frame's options "Abilita la copia" (32918) and "Cambia attributi" (33955) on.
     std::function<bool(int)> opzioneAttiva;
     // The statistics dialog and the times and costs dialog, run modally (the options dialogs).
@@ -97,6 +99,9 @@ public:
     // those not named "LASTRA" displaced by the layer offset.
     void DisegnaGriglia(CDC* dc, int margine);
     void DisegnaLastra(CDC* dc, double spostamento);
+    // The legends of the wire speeds (toolbar 285 shown) and of the path colours (toolbar 367).
+    void LegendaVelocita(CDC* dc, const CRect& client);
+    void LegendaColori(CDC* dc, const CRect& client);
     // Edit commands of the view: selection by the engine's pick filters, deleting, mirroring
     // the selection about its centre, the continuity check.
     void OnInvertiSelezione();

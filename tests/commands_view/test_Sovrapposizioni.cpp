@@ -12,6 +12,7 @@
 #include "document/ImmagineSfondo.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "integration/Traduzione.h"
 #include "platform/gdi/DCRegistratore.h"
 
 TEST(Sovrapposizioni, PixelVisibiliDellImmagine)
@@ -164,4 +165,40 @@ TEST(Sovrapposizioni, SchermataConGrigliaMarcatoriESuggerimento)
     v->ZoomDoppio();
     Dipingi(*v);
     EXPECT_EQ(conSuggerimento("vista_griglia_4x.png").Left(7), CString("Cerchio"));
+}
+
+TEST(Sovrapposizioni, Legende)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(400, 300);
+    ASSERT_NE(v, nullptr);
+    const CRect client(0, 0, 400, 300);
+    int barra = 0;
+    ServiziDellaVista().barraSchedeMostrata = [&] { return barra; };
+    struct Caso
+    {
+        int barra;
+        int testi;
+        const char* primo;
+        int yPrimo;
+    } casi[] = {{0, 0, "", 0}, {285, 3, "Velocit{a} rapidi", 300 - 45}, {367, 4, "Attacco", 300 - 60}};
+    for (const Caso& c : casi) {
+        barra = c.barra;
+        CDCRegistratore dc(400, 300);
+        v->LegendaVelocita(&dc, client);
+        v->LegendaColori(&dc, client);
+        const auto testi = dc.DiTipo(TipoRecordDC::Testo);
+        ASSERT_EQ(static_cast<int>(testi.size()), c.testi) << c.barra;
+        EXPECT_EQ(dc.Conta(TipoRecordDC::Linea), c.testi);
+        if (c.testi == 0) continue;
+        EXPECT_EQ(testi[0]->testo, TraduciTesto(c.primo));
+        EXPECT_EQ(testi[0]->punti[0], CPoint(30, c.yPrimo));
+    }
+    // Legends off: nothing.
+    barra = 367;
+    v->m_VisualizzaLegenda = false;
+    CDCRegistratore dc(400, 300);
+    v->LegendaColori(&dc, client);
+    EXPECT_EQ(dc.Conta(TipoRecordDC::Testo), 0);
+    ServiziDellaVista().barraSchedeMostrata = nullptr;
 }
