@@ -132,6 +132,10 @@ public:
     CVantrelDoc* DocumentoVista = nullptr;
     CVistaComandi* Vista = nullptr;
     bool SoloX = false, SoloY = false;
+    // Shift and Ctrl held over the view (the preview reads them); the guide lines shown.
+    bool ShiftPremuto = false, CtrlPremuto = false;
+    bool Guide = false;
+    void CommutaGuide() { Guide = !Guide; }
     int FiltroTipi = 0xFFF;
     int SoloLivelloCorrente = 0;
     int FiltroColore = 0;

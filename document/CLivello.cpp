@@ -2,6 +2,7 @@
 #include "document/EntiComposti.h"
 
 #include <cmath>
+#include <vector>
 
 #include "document/CAnnullaRipeti.h"
 #include "document/IndiceEnti.h"
@@ -197,46 +198,62 @@ CQuadrotto AreaAllargata(const CScala& scala)
     v.AllargaUniforme(TOLLERANZA_GEOMETRICA);
     return v;
 }
+
+// Each entity of the kinds whose extents meet the visible area, in array order.
+template <typename F> void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int mascheraTipi, F&& disegna)
+{
+    const CArrayEnti& enti = livello.enti;
+    const INT_PTR n = enti.GetSize();
+    // A large layer of which the window shows a small share: only the index's candidates, in
+    // array order, so the picture is the scan's.
+    if (n >= SogliaIndiceEnti()) {
+        CQuadrotto area = visibile;
+        area.AllargaUniforme(2 * TOLLERANZA_GEOMETRICA);
+        IndiceEnti& ix = livello.Indice();
+        if (ix.Stima(area) < static_cast<double>(n) / 4) {
+            std::vector<INT_PTR> posizioni;
+            ix.Cerca(enti, area, 0, posizioni);
+            const size_t m = posizioni.size();
+            for (size_t k = 0; k < m; ++k) {
+                if (k + 12 < m) PrecaricaIngombroEnte(enti[posizioni[k + 12]]);
+                CEnte* e = enti[posizioni[k]];
+                if (DaDisegnare(e, visibile, mascheraTipi)) disegna(e);
+            }
+            return;
+        }
+    }
+    for (INT_PTR i = 0; i < n; ++i) {
+        // The visibility test reads kind, state and extents of scattered entities: ask early.
+        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
+        if (DaDisegnare(enti[i], visibile, mascheraTipi)) disegna(enti[i]);
+    }
+}
+
 } // namespace
 
 void CLivello::Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi)
 {
     if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
     if (!Visibile(corrente)) return;
-    const CQuadrotto visibile = AreaAllargata(scala);
     const bool senzaBlocchi = (flag & LIVELLO_BLOCCHI_NASCOSTI) != 0;
-    const INT_PTR n = enti.GetSize();
-    for (INT_PTR i = 0; i < n; ++i) {
-        // The visibility test reads kind, state and extents of scattered entities: ask early.
-        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
-        CEnte* e = enti[i];
-        if (senzaBlocchi && e->Tipo() == ENTE_BLOCCO) continue;
-        if (DaDisegnare(e, visibile, mascheraTipi)) e->Disegna(pDC, scala);
-    }
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, [&](CEnte* e) {
+        if (!senzaBlocchi || e->Tipo() != ENTE_BLOCCO) e->Disegna(pDC, scala);
+    });
 }
 
 void CLivello::DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF c, const CLivello* corrente, int mascheraTipi)
 {
     if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
     if (!Visibile(corrente)) return;
-    const CQuadrotto visibile = AreaAllargata(scala);
-    const INT_PTR n = enti.GetSize();
-    for (INT_PTR i = 0; i < n; ++i) {
-        if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
-        CEnte* e = enti[i];
-        if (DaDisegnare(e, visibile, mascheraTipi)) e->DisegnaConColore(pDC, scala, c);
-    }
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, [&](CEnte* e) { e->DisegnaConColore(pDC, scala, c); });
 }
 
 void CLivello::DisegnaConSpessore(CDC* pDC, const CScala& scala, int t, const CLivello* corrente)
 {
     if (!Visibile(corrente)) return;
-    const CQuadrotto visibile = AreaAllargata(scala);
-    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-        CEnte* e = enti[i];
-        if (e->Cancellato()) continue;
-        if (DaDisegnare(e, visibile, TUTTI_I_TIPI)) e->DisegnaConSpessore(pDC, scala, t);
-    }
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), TUTTI_I_TIPI, [&](CEnte* e) {
+        if (!e->Cancellato()) e->DisegnaConSpessore(pDC, scala, t);
+    });
 }
 
 void CLivello::CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice)

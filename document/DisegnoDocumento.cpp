@@ -1,6 +1,7 @@
 // The drawing drawn into device contexts that no view owns: previews, thumbnails, reports and the
 // preview picture of native files.
 #include "document/CVantrelDoc.h"
+#include "document/ImmagineSfondo.h"
 #include "document/format/RegistroFormato.h"
 #include "geometry/CScala.h"
 #include "imaging/image/DisegnoImmagine.h"
@@ -14,19 +15,6 @@
 #include "integration/Sfondo.h"
 
 namespace {
-
-void DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala)
-{
-    const CQuadrotto& r = doc.sfondo.Rettangolo();
-    if (!doc.sfondo.HaImmagine() || r.Vuoto()) return;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    scala.MondoASchermoIntero(r.xmin, r.ymax, &x1, &y1);
-    scala.MondoASchermoIntero(r.xmax, r.ymin, &x2, &y2);
-    if (x2 <= x1 || y2 <= y1) return;
-    ModoDisegnoImmagine modo;
-    modo.liscio = true;
-    DisegnaCxImage(doc.sfondo.immagini[0], dc->GetSafeHdc(), x1, y1, x2 - x1, y2 - y1, modo);
-}
 
 CRect RettangoloDi(CDC* dc, const CRect* rettangolo)
 {
@@ -75,7 +63,7 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
         scalaDocumento.ImpostaFinestra(r, TRUE);
         scalaDocumento.CalcolaMarcatore(r);
         dc->FillSolidRect(&r, RGB(0, 0, 0));
-        DisegnaImmagineSfondo(*this, dc, scalaDocumento);
+        DisegnaImmagineSfondo(*this, dc, scalaDocumento, 1);
         ImpostaCursoreAttesa(false);
         return;
     }
@@ -89,7 +77,7 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
     r.DeflateRect(2, 2);
     scalaDocumento.ImpostaFinestra(r, TRUE);
     scalaDocumento.CalcolaMarcatore(r);
-    DisegnaImmagineSfondo(*this, dc, scalaDocumento);
+    DisegnaImmagineSfondo(*this, dc, scalaDocumento, 1);
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
         if (l->numero == LIVELLO_VERIFICHE || (l->numero == LIVELLO_ASSI && !includiSistema)) continue;

@@ -145,8 +145,28 @@ void IndiceEnti::Cerca(const CArrayEnti& enti, const CQuadrotto& r, INT_PTR da, 
     for (INT_PTR k : grandi)
         if (k >= da && (!Finito(enti[k]->ingombro) || Incontra(enti[k]->ingombro, r))) posizioni.push_back(k);
     for (INT_PTR k = std::max(contati, da); k < enti.GetSize(); ++k) prendi(k);
-    if (multiple || !grandi.empty()) {
+    if (multiple || !grandi.empty()) OrdinaUniche(posizioni, enti.GetSize());
+}
+
+void IndiceEnti::OrdinaUniche(std::vector<INT_PTR>& posizioni, INT_PTR n)
+{
+    // Many candidates (a drawn window): one bit per entity, read back in order, costs less
+    // than sorting them with their repeats.
+    if (posizioni.size() < 64 || static_cast<INT_PTR>(posizioni.size()) * 16 < n / 64) {
         std::sort(posizioni.begin(), posizioni.end());
         posizioni.erase(std::unique(posizioni.begin(), posizioni.end()), posizioni.end());
+        return;
     }
+    INT_PTR minimo = n, massimo = 0;
+    for (INT_PTR k : posizioni) {
+        minimo = std::min(minimo, k);
+        massimo = std::max(massimo, k);
+    }
+    const INT_PTR base = minimo & ~INT_PTR(63);
+    std::vector<uint64_t> bit(static_cast<size_t>((massimo - base) / 64 + 1), 0);
+    for (INT_PTR k : posizioni) bit[static_cast<size_t>((k - base) / 64)] |= uint64_t(1) << ((k - base) % 64);
+    posizioni.clear();
+    for (size_t w = 0; w < bit.size(); ++w)
+        for (uint64_t b = bit[w]; b; b &= b - 1)
+            posizioni.push_back(base + static_cast<INT_PTR>(w * 64) + __builtin_ctzll(b));
 }

@@ -34,6 +34,8 @@ public:
 
 private:
     void Costruisci(const CArrayEnti& enti);
+    // Ascending without repeats; positions below n.
+    static void OrdinaUniche(std::vector<INT_PTR>& posizioni, INT_PTR n);
     void Celle(const CQuadrotto& q, int& i0, int& j0, int& i1, int& j1) const;
 
     double x0 = 0, y0 = 0, passo = 1;

@@ -2,19 +2,36 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
+#include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
+#include "document/ImmagineSfondo.h"
+#include "document/StileLivello.h"
+#include "geometry/FormatoNumeri.h"
+#include "geometry/Trasformazione.h"
+#include "ui/finestre/EtichettaForma.h"
 #include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "document/ImpostazioniGriglia.h"
+#include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/Testi.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Sfondo.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
+#include "profiles/CProfilo.h"
+#include "ui/DescrizioneValore.h"
 
 namespace {
 
@@ -48,9 +65,33 @@ BEGIN_MESSAGE_MAP(CVantrelView, CView)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_SETFOCUS()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDBLCLK()
+    ON_COMMAND(32889, OnInvertiSelezione)
+    ON_COMMAND(32890, OnSelezionaTutto)
+    ON_COMMAND(33569, OnElimina)
+    ON_UPDATE_COMMAND_UI(33569, OnUpdateElimina)
+    ON_COMMAND(33576, OnMuovi)
+    ON_COMMAND(33577, OnDuplica)
+    ON_COMMAND(32916, OnSpecchioOrizzontale)
+    ON_COMMAND(32917, OnSpecchioVerticale)
+    ON_COMMAND(32855, OnContinuita)
+    ON_COMMAND(57643, OnAnnulla)
+    ON_COMMAND(57644, OnRipeti)
+    ON_UPDATE_COMMAND_UI(57643, OnUpdateAnnulla)
+    ON_UPDATE_COMMAND_UI(57644, OnUpdateRipeti)
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_DESTROY()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_COMMAND(ID_FILE_PRINT, OnStampaFile)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnAnteprimaFile)
+    ON_COMMAND(33024, OnStatistiche)
+    ON_COMMAND(33965, OnTempiCosti)
+    ON_UPDATE_COMMAND_UI(33965, OnUpdateTempiCosti)
     ON_COMMAND(32847, OnScalaReale)
     ON_COMMAND(32848, OnDoppiaScala)
     ON_COMMAND(32849, OnMetaScala)
@@ -60,6 +101,7 @@ CVantrelView::CVantrelView()
 {
     if (AfxGetApp()) m_VisualizzaScrollBar = LeggiProfiloIntero("", "VisualizzaScrollBar", 0) == 1;
     LeggiOpzioniVista();
+    if (m_MenuContesto.LoadMenu(454)) TraduciMenu(&m_MenuContesto);
 }
 
 CVantrelView::~CVantrelView()
@@ -97,6 +139,42 @@ void CVantrelView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     if (m_RettangoloBuffer.IsRectEmpty()) CreaBuffer();
+    if (!m_Suggerimento.GetSafeHwnd() && m_Suggerimento.Create(this) && m_Suggerimento.AddTool(this, "", nullptr, 0)) {
+        m_Suggerimento.SetMaxTipWidth(0x7FFF);
+        m_Suggerimento.SetDelayTime(TTDT_AUTOPOP, 0x7FFF);
+        m_Suggerimento.SetDelayTime(TTDT_INITIAL, 200);
+        m_Suggerimento.SetDelayTime(TTDT_RESHOW, 200);
+        m_Suggerimento.Activate(TRUE);
+    }
+}
+
+BOOL CVantrelView::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_Suggerimento.GetSafeHwnd() && pMsg->hwnd == GetSafeHwnd()) {
+        if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10) {
+            CGestoreComandi* g = GestoreComandi();
+            if (g && LeggiProfiloIntero("", "TastiComeLarkwheel", 0) != 0 && g->Comando == ID_CENTRA &&
+                (::GetKeyState(VK_CAPITAL) & 0x8001)) {
+                g->DisegnaAnteprima(this, true, false);
+                g->RuotaTrascinamento(-45.0, false);
+                g->DisegnaAnteprima(this, false, true);
+            } else if (g) {
+                g->ImpostaBasePunto(32836);
+            }
+            return TRUE;
+        }
+        switch (pMsg->message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: m_Suggerimento.RelayEvent(pMsg); break;
+        default: break;
+        }
+    }
+    return CView::PreTranslateMessage(pMsg);
 }
 
 void CVantrelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
@@ -150,7 +228,16 @@ void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
     const bool coperta = sfondo.HaImmagine() && sfondo.abilitato && sfondo.Rettangolo().ContieneQuadrotto(cresciuta, 0) &&
                          !sfondo.modificabile && !sfondo.trasparenza;
     if (hint != 0 && !coperta) RiempiFondo(&dc, client);
-    DisegnaImmagine(&dc);
+    if (DisegnaSfondo(&dc)) {
+        // Two picture pixels more each way, so the picture's edge pixels are painted whole.
+        const CxImageZev& im = doc->sfondo.immagini[0];
+        const CQuadrotto& r = doc->sfondo.Rettangolo();
+        CRect piu = schermo;
+        piu.InflateRect(2 * static_cast<int>(r.Larghezza() / std::max<double>(1, im.GetWidth()) * m_Scala.Scala()),
+                        2 * static_cast<int>(r.Altezza() / std::max<double>(1, im.GetHeight()) * m_Scala.Scala()));
+        dc.SelectClipRgn(nullptr);
+        dc.IntersectClipRect(&piu);
+    }
     DisegnaGriglia(&dc, 2);
     DisegnaLastra(&dc, SpostamentoLivelli(*doc));
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
@@ -174,9 +261,110 @@ void CVantrelView::RiempiFondo(CDC* dc, const CRect& r)
     RiempiSfumato(dc, r, c->sfumato, c->sfondo0, c->sfondo1, c->sfondo2, TRUE);
 }
 
-void CVantrelView::DisegnaImmagine(CDC*) {}
-void CVantrelView::DisegnaGriglia(CDC*, int) {}
-void CVantrelView::DisegnaLastra(CDC*, double) {}
+bool CVantrelView::DisegnaSfondo(CDC* dc)
+{
+    CVantrelDoc* doc = GetDocument();
+    return doc && DisegnaImmagineSfondo(*doc, dc, m_Scala, m_QualitaBitmap);
+}
+
+void CVantrelView::DisegnaGriglia(CDC* dc, int margine)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || !doc->griglia.visualizza) return;
+    const ImpostazioniGriglia& g = doc->griglia;
+    int altezza = 10;
+    if (dc->IsPrinting()) {
+        const int mmX = dc->GetDeviceCaps(HORZSIZE), mmY = dc->GetDeviceCaps(VERTSIZE);
+        const double perMm = std::max(mmX > 0 ? dc->GetDeviceCaps(HORZRES) / static_cast<double>(mmX) : 0,
+                                      mmY > 0 ? dc->GetDeviceCaps(VERTRES) / static_cast<double>(mmY) : 0);
+        altezza = std::max(10, static_cast<int>(3 * perMm));
+    }
+    CFont font;
+    CFont* fontPrima = nullptr;
+    const COLORREF testoPrima = dc->GetTextColor();
+    const UINT allineaPrima = dc->GetTextAlign();
+    const int fondoPrima = dc->GetBkMode();
+    if (g.testo1 || g.testo2) {
+        font.CreateFont(altezza, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+        fontPrima = dc->SelectObject(&font);
+        dc->SetTextColor(doc->coloriSfondo.principale);
+        dc->SetTextAlign(TA_LEFT | TA_TOP);
+        dc->SetBkMode(TRANSPARENT);
+    }
+    const CRect client = m_Scala.Client();
+    const CQuadrotto v = m_Scala.AreaVisibile();
+    auto griglia = [&](const CPenna& penna, double passo, bool punti, COLORREF colore, bool testi) {
+        if (!(passo > 0) || passo * m_Scala.Scala() <= altezza) return;
+        CPen* pennaPrima = dc->SelectObject(const_cast<CPenna*>(&penna));
+        if (testi) dc->SetTextColor(colore);
+        const long i0 = std::lround((v.xmin - g.origineX) / passo) - margine, i1 = std::lround((v.xmax - g.origineX) / passo) + margine;
+        const long j0 = std::lround((v.ymin - g.origineY) / passo) - margine, j1 = std::lround((v.ymax - g.origineY) / passo) + margine;
+        if ((i1 - i0) > 4000 || (j1 - j0) > 4000) return;
+        for (long i = i0; i <= i1; ++i) {
+            const double x = i * passo + g.origineX;
+            int sx, sy;
+            m_Scala.MondoASchermoIntero(x, 0, &sx, &sy);
+            if (punti) {
+                for (long j = j0; j <= j1; ++j) {
+                    int px, py;
+                    m_Scala.MondoASchermoIntero(x, j * passo + g.origineY, &px, &py);
+                    dc->SetPixel(px, py, colore);
+                }
+                continue;
+            }
+            if (sx < client.left || sx > client.right) continue;
+            dc->MoveTo(sx, client.top);
+            dc->LineTo(sx, client.bottom);
+            if (testi) {
+                CString t;
+                t.Format("%g", x);
+                dc->TextOut(sx + 2, client.top, t);
+            }
+        }
+        if (!punti)
+            for (long j = j0; j <= j1; ++j) {
+                const double y = j * passo + g.origineY;
+                int sx, sy;
+                m_Scala.MondoASchermoIntero(0, y, &sx, &sy);
+                if (sy < client.top || sy > client.bottom) continue;
+                dc->MoveTo(client.left, sy);
+                dc->LineTo(client.right, sy);
+                if (testi) {
+                    CString t;
+                    t.Format("%g", y);
+                    dc->TextOut(client.left, sy + 2, t);
+                }
+            }
+        if (pennaPrima) dc->SelectObject(pennaPrima);
+    };
+    griglia(g.penna1, g.passo1, g.tipo1, g.colore1, g.testo1);
+    if (g.abilita) griglia(g.penna2, g.passo2, g.tipo2, g.colore2, g.testo2);
+    if (fontPrima) dc->SelectObject(fontPrima);
+    dc->SetTextColor(testoPrima);
+    dc->SetTextAlign(allineaPrima);
+    dc->SetBkMode(fondoPrima);
+}
+
+void CVantrelView::DisegnaLastra(CDC* dc, double spostamento)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->ingombri.GetSize() == 0) return;
+    auto lastra = [](const CIngombro& a) {
+        CString nome = a.nome;
+        nome.MakeUpper();
+        return nome.Find("LASTRA") >= 0;
+    };
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i)
+        if (doc->ingombri[i].IsVisibile() && lastra(doc->ingombri[i])) {
+            doc->ingombri[i].Disegna(dc, m_Scala, i == doc->ingombroCorrente);
+            break;
+        }
+    m_Scala.TraslaMondo(-spostamento, 0);
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i)
+        if (doc->ingombri[i].IsVisibile() && !lastra(doc->ingombri[i]))
+            doc->ingombri[i].Disegna(dc, m_Scala, i == doc->ingombroCorrente);
+    m_Scala.TraslaMondo(spostamento, 0);
+}
 
 void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
 {
@@ -196,6 +384,106 @@ void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
     if (doc->livelloVerifiche) doc->livelloVerifiche->Disegna(dc, m_Scala, doc->livelloCorrente, 0xFFF);
 }
 
+// One printed page: the printer's pens, fonts, marker and margin for its time, its box and its
+// header; everything put back when it goes.
+struct CVantrelView::PaginaStampata
+{
+    PaginaStampata(CVantrelView& vista, CVantrelDoc& doc, CDC* dc, const CRect& foglio) : v(vista)
+    {
+        CScala& s = v.m_Scala;
+        biancoNero = LeggiProfiloIntero("", "StampaBW", 0) == 1;
+        s.ImpostaFattorePenna(FattorePennaStampa(LeggiProfiloIntero("", "ScalaStampa", 2), dc->GetDeviceCaps(LOGPIXELSX),
+                                                 dc->GetDeviceCaps(LOGPIXELSY)));
+        ImpostazioniEnti& imp = Impostazioni();
+        fontEtichette = imp.fontEtichette;
+        nomeFont = imp.nomeFont;
+        dimensioneFont = imp.dimensioneFont;
+        imp.nomeFont = "Lucida console";
+        imp.dimensioneFont = dimensioneFont * 3;
+        font.CreateFont(imp.dimensioneFont, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, imp.nomeFont);
+        imp.fontEtichette = &font;
+        marcatore = s.Marcatore();
+        s.ImpostaMarcatore(marcatore * 6);
+        verifiche = imp.verifiche;
+        composti = imp.composti;
+        if (biancoNero) {
+            imp.verifiche.colore1 = imp.verifiche.colore2 = RGB(0, 0, 0);
+            imp.composti.colore1 = imp.composti.colore2 = RGB(0, 0, 0);
+        }
+        margine = s.Margine();
+        s.ImpostaMargine(0);
+        // The box of the page: the printable extent area of this page, or the whole drawing.
+        const CIngombro* area = nullptr;
+        if (v.m_StampaIngombri) {
+            if (v.m_PrimaPagina) s.SalvaVista();
+            int numero = 0;
+            for (INT_PTR i = 0; i < doc.ingombri.GetSize() && !area; ++i)
+                if (doc.ingombri[i].IsStampabile() && ++numero == v.m_PaginaStampa) area = &doc.ingombri[i];
+        } else {
+            s.SalvaVista();
+        }
+        CQuadrotto box;
+        if (area) {
+            box = area->rettangolo;
+        } else {
+            box = doc.IngombroTotale(false);
+            const CSfondo& f = doc.sfondo;
+            if (f.HaImmagine() && f.abilitato && f.stampato && !f.Rettangolo().Vuoto()) {
+                if (box.Vuoto()) box = f.Rettangolo();
+                else box.Unisci(f.Rettangolo());
+            }
+            if (box.Vuoto()) box = CQuadrotto(-500, -500, 500, 500);
+        }
+        s.ImpostaEstensione(box);
+        const bool nome = LeggiProfiloIntero("", "StampaNome", 0) != 0, data = LeggiProfiloIntero("", "StampaData", 0) != 0;
+        if (!nome && !data && !area) return;
+        CString testoNome, testoData;
+        if (nome) testoNome = doc.GetPathName().IsEmpty() ? doc.GetTitle() : doc.GetPathName();
+        if (data) {
+            const std::time_t ora = OraCorrente();
+            char testo[128] = "";
+            if (const std::tm* t = std::localtime(&ora)) std::strftime(testo, sizeof testo, "%c", t);
+            testoData = testo;
+        }
+        const COLORREF colore = dc->SetTextColor(RGB(0, 0, 0));
+        CFont* prima = dc->SelectObject(&font);
+        const UINT allinea = dc->GetTextAlign();
+        const int fondo = dc->SetBkMode(TRANSPARENT);
+        for (const TestoPagina& t :
+             TestiPagina(foglio.Width(), foglio.Height(), testoNome, testoData, area ? static_cast<const char*>(area->nome) : nullptr)) {
+            dc->SetTextAlign(t.allineamento);
+            dc->TextOut(t.x, t.y, t.testo);
+        }
+        dc->SetBkMode(fondo);
+        dc->SetTextAlign(allinea);
+        dc->SelectObject(prima);
+        dc->SetTextColor(colore);
+    }
+    ~PaginaStampata()
+    {
+        ImpostazioniEnti& imp = Impostazioni();
+        imp.fontEtichette = fontEtichette;
+        imp.nomeFont = nomeFont;
+        imp.dimensioneFont = dimensioneFont;
+        imp.verifiche = verifiche;
+        imp.composti = composti;
+        v.m_Scala.ImpostaMarcatore(marcatore);
+        v.m_Scala.ImpostaMargine(margine);
+    }
+    PaginaStampata(const PaginaStampata&) = delete;
+    PaginaStampata& operator=(const PaginaStampata&) = delete;
+
+    CVantrelView& v;
+    bool biancoNero = false;
+    CFont font;
+    CFont* fontEtichette = nullptr;
+    CString nomeFont;
+    int dimensioneFont = 0;
+    int marcatore = 0;
+    double margine = 0;
+    ImpostazioniPenna verifiche{}, composti{};
+};
+
 void CVantrelView::OnDraw(CDC* pDC)
 {
     CVantrelDoc* doc = GetDocument();
@@ -207,8 +495,10 @@ void CVantrelView::OnDraw(CDC* pDC)
         return;
     }
     CRect riempi = m_RettangoloBuffer;
+    std::unique_ptr<PaginaStampata> pagina;
     if (stampa) {
         riempi.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+        if (doc) pagina = std::make_unique<PaginaStampata>(*this, *doc, pDC, riempi);
     } else {
         RiempiFondo(dc, riempi);
         m_Scala.ImpostaFattorePenna(1);
@@ -216,7 +506,7 @@ void CVantrelView::OnDraw(CDC* pDC)
     if (!doc) return;
     CRect clip;
     dc->GetClipBox(&clip);
-    if (m_AdattaAlPrimoDisegno) {
+    if (m_AdattaAlPrimoDisegno && !stampa) {
         m_Scala.ImpostaEstensione(BoxPrimoAdattamento(*doc));
         m_Scala.ImpostaFinestra(riempi, TRUE);
         if (!stampa) m_Scala.CalcolaMarcatore(riempi);
@@ -229,14 +519,19 @@ void CVantrelView::OnDraw(CDC* pDC)
         m_Scala.ImpostaFinestra(clip, FALSE);
     }
     const double d = SpostamentoLivelli(*doc);
-    if (!stampa || doc->sfondo.stampato) DisegnaImmagine(dc);
-    DisegnaGriglia(dc, 1);
+    if (!stampa || doc->sfondo.stampato) DisegnaSfondo(dc);
+    if (!stampa || doc->griglia.stampa) DisegnaGriglia(dc, 1);
     DisegnaLastra(dc, d);
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
         ServiziDellaVista().disegnaPassiFilo(*doc, dc, m_Scala, doc->coloriSfondo.principale);
     const int modo = dc->SetBkMode(TRANSPARENT);
-    DisegnaLivelli(dc, d, false);
+    DisegnaLivelli(dc, d, pagina && pagina->biancoNero);
     DisegnaScala(dc);
+    if (!stampa) {
+        LegendaVelocita(dc, riempi);
+        LegendaColori(dc, riempi);
+    }
+    pagina.reset();
     dc->SetBkMode(modo);
     m_Scala.ImpostaFinestra(riempi, FALSE);
     if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
@@ -469,6 +764,8 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
 {
     CGestoreComandi* g = GestoreComandi();
     if (g && g->Comando == ID_CENTRA) SetFocus();
+    m_UltimoMouse = punto;
+    TestoSuggerimento(m_ToolTip != 0, (flags & MK_SHIFT) != 0);
     const bool pan = ((flags & MK_RBUTTON) && (flags & MK_SHIFT)) || ((flags & MK_MBUTTON) && m_TastoCentro);
     if (pan) {
         if (!m_Trascinamento && std::abs(punto.x - m_PuntoPremuto.x) <= 3 && std::abs(punto.y - m_PuntoPremuto.y) <= 3)
@@ -492,7 +789,45 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
     } else {
         m_Trascinamento = false;
     }
+    if (g && (flags & MK_LBUTTON) && (g->Comando == 32873 || g->Comando == 33793 || g->Comando == 33947)) {
+        ManoLibera(punto);
+        return;
+    }
     if (g) g->MuoviCursore(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), false);
+}
+
+void CVantrelView::ManoLibera(CPoint punto)
+{
+    CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (!g || !doc) return;
+    if (g->SoloX) punto.y = m_PuntoPremuto.y;
+    if (g->SoloY) punto.x = m_PuntoPremuto.x;
+    if (std::abs(punto.x - m_PuntoPremuto.x) + std::abs(punto.y - m_PuntoPremuto.y) <= 1) return;
+    const CPuntoXYZ p1 = m_Scala.SchermoAMondoInPunto(m_PuntoPremuto.x, m_PuntoPremuto.y);
+    const CPuntoXYZ p2 = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    if (g->Comando == 33947) {
+        // The brush: segments of the drag list only, drawn on the window.
+        g->DisegnaAnteprima(this, true, false);
+        auto* s = new CSegmento(p1, p2);
+        if (doc->livelloCorrente) s->colore = doc->livelloCorrente->colore;
+        g->AggiungiATrascinamento(s, false);
+        DisegnaEnteConDirezione(s, 0);
+        m_PuntoPremuto = punto;
+        if (g->IndicePasso >= 0) g->PuntiPasso[g->IndicePasso] = p2;
+        g->DisegnaAnteprima(this, false, true);
+    } else {
+        int numero = g->Comando == 33793 ? 99 : doc->livelloCorrente ? doc->livelloCorrente->numero : 1;
+        // The slab-cutting edit mode draws on layer 1 (its style comes with the slab settings).
+        if (g->Comando == 32873 && ServiziDellaVista().modoModifica && ServiziDellaVista().modoModifica() == 1) numero = 1;
+        auto* s = new CSegmento(p1, p2);
+        if (doc->AggiungiEnteAlNumero(s, numero, false)) {
+            doc->UpdateAllViews(nullptr, 0, s);
+            m_PuntoPremuto = punto;
+            g->AggiungiATrascinamento(s->Clona(), true);
+        }
+    }
+    m_Trascinamento = true;
 }
 
 void CVantrelView::ZoomDoppio()
@@ -669,7 +1004,26 @@ void CVantrelView::EvidenziaRiferimentiNelBuffer(CEnte* ente)
 
 // ---------------------------------------------------------------- the rest of the engine's view
 
-void CVantrelView::ImpostaCursore() {}
+void CVantrelView::ImpostaCursore()
+{
+    StatoCursore stato;
+    if (const CGestoreComandi* g = GestoreComandi()) {
+        stato.comando = g->Comando;
+        stato.passoPunto = g->TipoPasso() == PASSO_PUNTO;
+        stato.aggancio = g->BasePunto;
+        stato.automatico = g->AgganciaTrovato;
+        stato.intersezioneAperta = g->IntersezioneAperta != 0;
+        const CVantrelDoc* doc = GetDocument();
+        stato.sullImmagine = doc && doc->sfondo.HaImmagine() && doc->sfondo.Rettangolo().ContienePunto(g->PuntoCursore, 0);
+    }
+    m_Cursore = CursoreDelComando(stato);
+}
+
+BOOL CVantrelView::OnSetCursor(CWnd*, UINT, UINT)
+{
+    ImpostaCursore();
+    return TRUE;
+}
 
 void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
 {
@@ -683,9 +1037,11 @@ void CVantrelView::AggiungiMarcatore(CPuntoXYZ punto)
 
 namespace {
 // A marker of the kind carrying the box; drawn at once into the view when one is given.
-void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box)
+CPunto* Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned tipo, const CQuadrotto* box,
+                  const char* etichetta = nullptr)
 {
     auto* p = new CPunto(punto);
+    if (etichetta) p->etichetta = etichetta;
     p->geometria.flag = FlagMarcatore(p->geometria.flag, tipo);
     if (box) {
         p->geometria.xmin = box->xmin;
@@ -693,7 +1049,47 @@ void Marcatore(CVantrelDoc* doc, CVantrelView* vista, CPuntoXYZ punto, unsigned 
         p->geometria.xmax = box->xmax;
         p->geometria.ymax = box->ymax;
     }
-    if (doc->AggiungiProvvisorio(p, nullptr) && vista) vista->OnUpdate(nullptr, 0, p);
+    if (!doc->AggiungiProvvisorio(p, nullptr)) return nullptr;
+    if (vista) vista->OnUpdate(nullptr, 0, p);
+    return p;
+}
+
+// A direction marker at mid-entity: the angle of the tangent there and the entity's length.
+CPunto* MarcatoreDirezione(CVantrelDoc* doc, CEnte* e, unsigned tipo)
+{
+    CPuntoXYZ punto;
+    double angolo = 0;
+    const bool medio = e->Tipo() == ENTE_CERCHIO ? e->PuntoAParametro(0.5, punto) : e->PuntoMedio(punto);
+    if (!medio || !e->AngoloTangente(0.5, angolo)) return nullptr;
+    CPunto* p = Marcatore(doc, nullptr, punto, tipo, nullptr);
+    if (p) {
+        p->geometria.angolo1 = angolo;
+        p->geometria.lunghezza = e->geometria.lunghezza;
+    }
+    return p;
+}
+
+// Each present entity of the selectable layers, system layers too; with the block members of
+// the kinds asked in place of the blocks (numbered from 1 when the block numbers them).
+template <typename F> void PerOgniEnteOMembro(CVantrelDoc* doc, int membri, F&& f)
+{
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero == LIVELLO_VERIFICHE || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (e->Cancellato()) continue;
+            if (e->Tipo() != ENTE_BLOCCO) {
+                f(e, 0);
+                continue;
+            }
+            CArrayEnti lista;
+            static_cast<CBlocco*>(e)->RaccogliEnti(membri, lista, true);
+            // A block kept as a profile has its members in order: they are numbered.
+            const bool numera = static_cast<CBlocco*>(e)->modoProfilo;
+            for (INT_PTR k = 0; k < lista.GetSize(); ++k) f(lista[k], numera ? static_cast<int>(k) + 1 : 0);
+        }
+    }
 }
 
 // Every entity the marker commands take into account: present, on a selectable drawing layer.
@@ -747,6 +1143,11 @@ void CVantrelView::MarcaEstremi(bool puntiAggiunti)
         if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
             e->HaCentro() && e->Centro(p))
             Marcatore(doc, nullptr, p, tipo, nullptr);
+        if (k == ENTE_BLOCCO) {
+            CArrayPunti estremi;
+            static_cast<CBlocco*>(e)->RaccogliEstremi(estremi);
+            for (INT_PTR i = 0; i < estremi.GetSize(); ++i) Marcatore(doc, nullptr, estremi[i], tipo, nullptr);
+        }
     });
     if (puntiAggiunti)
         for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
@@ -792,16 +1193,67 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
     doc->UpdateAllViews(nullptr);
 }
 
+namespace {
+// A label centred at a client point: the text colour on its contrast, an outlined rectangle.
+void EtichettaSulDC(CDC& dc, int x, int y, const CString& testo, COLORREF colore)
+{
+    CFont font;
+    font.CreateFont(10, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* prima = dc.SelectObject(&font);
+    const UINT allinea = dc.SetTextAlign(TA_CENTER);
+    const COLORREF testoPrima = dc.SetTextColor(colore);
+    const COLORREF fondoPrima = dc.SetBkColor(ColoreContrasto(colore));
+    ScriviEtichettaForma(&dc, x, y, testo, 255, 3);
+    dc.SetBkColor(fondoPrima);
+    dc.SetTextColor(testoPrima);
+    dc.SetTextAlign(allinea);
+    dc.SelectObject(prima);
+}
+} // namespace
+
 double CVantrelView::MostraDistanza(CPuntoXYZ a, CPuntoXYZ b)
 {
-    const double d = a.DistanzaPiana(b);
-    char testo[64];
-    std::snprintf(testo, sizeof testo, "%.4f", d);
-    CopiaNegliAppunti(CString(testo));
+    const double d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+    const CString testo = FormattaNumero(d, true);
+    CopiaNegliAppunti(testo);
+    SullaFinestra(R2_XORPEN, [&](CDC& dc) {
+        CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+        const CRect r = m_Scala.Client();
+        const int m = m_Scala.Marcatore();
+        double xa, ya, xb, yb;
+        m_Scala.MondoASchermo(a.x, a.y, &xa, &ya);
+        m_Scala.MondoASchermo(b.x, b.y, &xb, &yb);
+        for (const auto& [x, y] : {std::pair{xa, ya}, std::pair{xb, yb}}) {
+            DisegnaLineaClippata(x - m, y, x + m, y, &r, &dc);
+            DisegnaLineaClippata(x, y - m, x, y + m, &r, &dc);
+        }
+        DisegnaLineaClippata(xa, ya, xb, yb, &r, &dc);
+    });
+    if (GetSafeHwnd()) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        int xa, ya, xb, yb;
+        m_Scala.MondoASchermoIntero(a.x, a.y, &xa, &ya);
+        m_Scala.MondoASchermoIntero(b.x, b.y, &xb, &yb);
+        EtichettaSulDC(dc, (xa + xb) / 2, (ya + yb) / 2, testo, GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF);
+    }
     return d;
 }
 
-void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int) { DisegnaTestoXor(testo, punto); }
+void CVantrelView::EtichettaPunto(CPuntoXYZ punto, const char* testo, int dx, int dy)
+{
+    if (!GetSafeHwnd()) return;
+    int x, y;
+    m_Scala.MondoASchermoIntero(punto.x, punto.y, &x, &y);
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    EtichettaSulDC(dc, x + dx, y + dy, CString(testo), GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF);
+}
+
+void CVantrelView::ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento)
+{
+    EtichettaPunto(punto, testo, scostamento, scostamento);
+}
 
 namespace {
 constexpr int ID_SCALA_SELEZIONE = 32912;
@@ -882,4 +1334,705 @@ bool CVantrelView::MovimentoInAttesa() const
 {
     MSG msg;
     return ::PeekMessage(&msg, GetSafeHwnd(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE) != FALSE;
+}
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+bool Premuto(int tasto) { return (::GetKeyState(tasto) & 0x8000) != 0; }
+
+void ScriviIntero(const char* sezione, const char* chiave, int valore)
+{
+    if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileInt(sezione, chiave, valore);
+}
+
+// Every view of every document, or this document's views while the frame does not say how.
+void AggiornaTutte(CVantrelDoc* doc, LPARAM hint)
+{
+    if (ServiziDellaVista().aggiornaTutteLeViste) ServiziDellaVista().aggiornaTutteLeViste(hint);
+    else if (doc) doc->UpdateAllViews(nullptr, hint);
+}
+} // namespace
+
+StatoTasti CVantrelView::StatoPerTasti() const
+{
+    StatoTasti s;
+    s.layout = LeggiProfiloIntero("", "TastiComeLarkwheel", 0) != 0;
+    s.caps = (::GetKeyState(VK_CAPITAL) & 0x8001) != 0;
+    s.shift = Premuto(VK_SHIFT);
+    s.ctrl = Premuto(VK_CONTROL);
+    s.modoModifica = ServiziDellaVista().modoModifica ? ServiziDellaVista().modoModifica() : 0;
+    if (const CGestoreComandi* g = GestoreComandi()) {
+        s.comando = g->Comando;
+        s.comandoPrecedente = g->ComandoPrecedente;
+        s.posaAttacco = g->SequenzaProfili && !g->ProfiliSequenza.empty();
+        if (const CVantrelDoc* doc = GetDocument(); doc && doc->contaSelezionati == 1)
+            for (INT_PTR i = 0; i < g->ListaTrascinamento.GetSize(); ++i)
+                if (CEnte* e = g->ListaTrascinamento[i]; e && e->Tipo() == ENTE_BLOCCO) s.soloUnBlocco = true;
+    } else {
+        s.comando = 0;
+        s.comandoPrecedente = 0;
+    }
+    return s;
+}
+
+void CVantrelView::OnKeyDown(UINT tasto, UINT, UINT)
+{
+    EseguiTasto(AzioneDelTasto(tasto, StatoPerTasti()));
+}
+
+void CVantrelView::OnKeyUp(UINT tasto, UINT ripetizioni, UINT flags)
+{
+    if (CGestoreComandi* g = GestoreComandi()) {
+        if (tasto == VK_SHIFT) {
+            if (g->ShiftPremuto) {
+                g->DisegnaAnteprima(this, true, false);
+                g->ShiftPremuto = false;
+                g->DisegnaAnteprima(this, false, true);
+            }
+            TestoSuggerimento(false, false);
+        } else if (tasto == VK_CONTROL && g->CtrlPremuto) {
+            g->DisegnaAnteprima(this, true, false);
+            g->CtrlPremuto = false;
+            g->DisegnaAnteprima(this, false, true);
+        }
+    }
+    CView::OnKeyUp(tasto, ripetizioni, flags);
+}
+
+void CVantrelView::EseguiTasto(const AzioneTasto& a)
+{
+    using E = EffettoTasto;
+    CVantrelDoc* doc = GetDocument();
+    CGestoreComandi* g = GestoreComandi();
+    if (a.effetto == E::Nessuno) return;
+    if (a.rinfresca && g) g->DisegnaAnteprima(this, true, false);
+    switch (a.effetto) {
+    case E::RiferimentoSuccessivo:
+        if (g) g->CambiaRiferimento(a.valore > 0);
+        break;
+    case E::ProfiloSuccessivo:
+        if (!g) break;
+        if (g->ProfiloSuccessivo(a.valore)) g->DisegnaAnteprima(this, false, true);
+        else g->RiavviaComando(true);
+        break;
+    case E::Invio:
+        if (g) g->InvioTastiera();
+        break;
+    case E::ShiftPremuto:
+        if (g && !g->ShiftPremuto) {
+            g->DisegnaAnteprima(this, true, false);
+            g->ShiftPremuto = true;
+            g->DisegnaAnteprima(this, false, true);
+        }
+        TestoSuggerimento(true, true);
+        break;
+    case E::CtrlPremuto:
+        if (g && !g->CtrlPremuto) {
+            g->DisegnaAnteprima(this, true, false);
+            g->CtrlPremuto = true;
+            g->DisegnaAnteprima(this, false, true);
+        }
+        break;
+    case E::AvvisoCaps:
+        AfxMessageBox(TraduciTesto("Attenzione: non avete attivato nelle opzioni di avere i tasti stile Larkwheel e "
+                                   "quindi il tasto CAPS LOCK non funziona."));
+        break;
+    case E::Esc:
+        if (g && !HaCattura()) {
+            g->Esc();
+            ImpostaCursore();
+        }
+        break;
+    case E::ComandoPrecedente:
+        if (g) g->AvviaComando(a.valore);
+        break;
+    case E::TastoMotore:
+        if (g) g->GestisciTasto(this);
+        break;
+    case E::ChiediValori:
+        if (g) g->ChiediValori(this);
+        break;
+    case E::PosizioneAttacco:
+    case E::EnteAttacco:
+        if (g && g->IndiceProfilo >= 0 && g->IndiceProfilo < static_cast<int>(g->ProfiliSequenza.size())) {
+            const int enti = static_cast<int>(g->ProfiliSequenza[static_cast<size_t>(g->IndiceProfilo)]->GetSize());
+            PostoAttacco p{g->ElementoAttacco, g->PosizioneAttacco};
+            if (a.effetto == E::PosizioneAttacco) p = MuoviAttacco(p, enti, g->DivisioniAttacco, a.valore);
+            else if (enti > 0) p.ente = ((p.ente + a.valore) % enti + enti) % enti;
+            g->ElementoAttacco = p.ente;
+            g->PosizioneAttacco = p.posizione;
+        }
+        break;
+    case E::Sposta: {
+        const CQuadrotto& v = m_Scala.AreaVisibile();
+        m_Scala.TraslaMondo(a.dx * v.Larghezza() / 3, a.dy * v.Altezza() / 3);
+        Invalidate();
+        break;
+    }
+    case E::PuntoRiferimento:
+        if (g) g->ScegliPuntoRiferimento(a.valore, a.dx != 0 ? g->ModoTrascinamento != 0 : false, true);
+        break;
+    case E::SpostaOrigine: SpostaOrigine(a.valore); break;
+    case E::Autoscala: Autoscala(a.valore); break;
+    case E::Sfondo:
+        if (doc && doc->sfondo.HaImmagine()) {
+            doc->sfondo.abilitato = !doc->sfondo.abilitato;
+            doc->UpdateAllViews(nullptr, 0);
+        }
+        break;
+    case E::Continuita:
+        if (doc && g) {
+            doc->RimuoviMarcatori(0x60000000u);
+            g->VerificaContinuita(this, true, nullptr, nullptr);
+        }
+        break;
+    case E::ZoomDoppio: ZoomDoppio(); break;
+    case E::LimitiCampoLavoro: LimitiCampoLavoro(); break;
+    case E::ZoomMeta: ZoomMeta(); break;
+    case E::InvertiLato:
+        if (g) g->LatoAttacco = -g->LatoAttacco;
+        break;
+    case E::DivideIntersezioni: OnDivideIntersezioni(false); break;
+    case E::RiempimentoBlocco:
+        ScriviIntero("Verifiche", "RiempimentoBlocco",
+                            LeggiProfiloIntero("Verifiche", "RiempimentoBlocco", 1) == 1 ? 0 : 1);
+        AggiornaTutte(doc, 5);
+        break;
+    case E::Guide:
+        if (g) g->CommutaGuide();
+        break;
+    case E::NomeBlocco:
+        ScriviIntero("Verifiche", "NomeBlocco", (LeggiProfiloIntero("Verifiche", "NomeBlocco", 0) + 1) % 4);
+        AggiornaTutte(doc, 5);
+        break;
+    case E::InvertiProfilo:
+        if (g && g->IndiceProfilo >= 0 && g->IndiceProfilo < static_cast<int>(g->ProfiliSequenza.size())) {
+            CProfilo* profilo = g->ProfiliSequenza[static_cast<size_t>(g->IndiceProfilo)];
+            profilo->Inverti(false);
+            g->LatoAttacco = -g->LatoAttacco;
+            g->VersoPositivo = !g->VersoPositivo;
+            g->ElementoAttacco = static_cast<int>(profilo->GetSize()) - 1 - g->ElementoAttacco;
+            g->PosizioneAttacco = g->DivisioniAttacco - g->PosizioneAttacco;
+        }
+        break;
+    case E::AngoloBlocco:
+        if (g)
+            for (INT_PTR i = 0; i < g->ListaTrascinamento.GetSize(); ++i)
+                if (CEnte* e = g->ListaTrascinamento[i]; e && e->Tipo() == ENTE_BLOCCO) {
+                    g->RuotaTrascinamento(e->geometria.angolo1 * 57.29577951, true);
+                    break;
+                }
+        break;
+    case E::MarcaPerDimensione:
+        if (g) MarcaPerDimensione(g->DMin, g->DMax);
+        break;
+    case E::RimuoviMarcatori:
+        if (doc) {
+            doc->RimuoviMarcatori(0xF0000000u);
+            if (doc->livelloAttacchi) doc->livelloAttacchi->flag |= 0x0800;
+            Invalidate();
+        }
+        break;
+    case E::EliminaSovrapposizioni:
+        if (doc) {
+            bool soloSelezionati = false;
+            if (doc->contaSelezionati > 0) soloSelezionati = AfxMessageBox(TraduciTesto("Solo enti selezionati"), MB_YESNO) == IDYES;
+            double tolleranza = g ? g->DistMin : 0.0002;
+            CDescrizioneValore dialogo(this);
+            if (dialogo.ChiediReale(TraduciTesto("Tolleranza"), 0, &tolleranza, TraduciTesto("Elimina sovrapposizioni")) &&
+                ServiziDellaVista().eliminaSovrapposizioni)
+                ServiziDellaVista().eliminaSovrapposizioni(*doc, *this, soloSelezionati, tolleranza);
+        }
+        break;
+    case E::Raccordi:
+        if (g) RaccordiAutomatici(g->AlfaMin, g->AlfaMax, g->DistMin, g->DistMax, false);
+        break;
+    case E::Ridisegna:
+        if (doc) doc->UpdateAllViews(nullptr, 0);
+        break;
+    case E::Specchio:
+        if (g) g->SpecchiaTrascinamento(a.dx, a.dy);
+        break;
+    case E::MarcaEstremi: MarcaEstremi(a.valore != 0); break;
+    case E::Spessore:
+        if (doc) {
+            CLivello* l = doc->TrovaLivello(1);
+            if (!l || (a.valore < 0 && l->spessore <= 1)) break;
+            l->spessore += a.valore;
+            doc->UpdateAllViews(nullptr, 0);
+            // Stored, not read back: reading would take the key back.
+            SalvaStileLivello(*doc, "TaglioLastra", 1);
+        }
+        break;
+    case E::AumentaPasso:
+        if (g) g->AumentaValoreNavigatore(this);
+        break;
+    case E::RiduciPasso:
+        if (g) g->DiminuisciValoreNavigatore(this);
+        break;
+    case E::CambiaPasso:
+        if (g) g->CambiaPassoNavigatore();
+        break;
+    case E::Ruota:
+        if (g) g->RuotaTrascinamento(a.dx * g->SegnoX * g->SegnoY, false);
+        break;
+    case E::Aggancio:
+        if (g) g->ImpostaBasePunto(a.valore);
+        break;
+    case E::BarraTasti:
+        if (ServiziDellaVista().commutaBarraTasti) ServiziDellaVista().commutaBarraTasti();
+        break;
+    case E::MarcaDirezioni: MarcaDirezioni(); break;
+    case E::MarcaCentri: MarcaLivelliSistema(g ? g->FiltroTipi : TUTTI_I_TIPI, false); break;
+    case E::MarcaVersi: MarcaVersi(); break;
+    case E::Nessuno: break;
+    }
+    if (a.rinfresca && g) g->DisegnaAnteprima(this, false, true);
+}
+
+void CVantrelView::SpostaOrigine(int cifra)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    CQuadrotto box;
+    doc->CalcolaIngombro(box, doc->contaSelezionati > 0, false, false);
+    double x, y;
+    if (!PuntoSpostaOrigine(box, cifra, &x, &y) || !ServiziDellaVista().spostaOrigine) return;
+    // One undo step, so the move can be taken back.
+    const bool proprio = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
+    ServiziDellaVista().spostaOrigine(*doc, x, y);
+    if (proprio) doc->annulla.Close();
+    doc->UpdateAllViews(nullptr, 0);
+}
+
+void CVantrelView::OnDivideIntersezioni(bool chiedi)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(7u << 28);
+    CGestoreComandi* g = GestoreComandi();
+    const double tolleranza = g ? g->DistMin : 0.0002;
+    bool soloSelezionati = false;
+    if (chiedi && doc->contaSelezionati > 0) {
+        if (AfxMessageBox(62719, MB_YESNO) != IDYES) return;
+        soloSelezionati = true;
+    }
+    if (ServiziDellaVista().divideIntersezioni) ServiziDellaVista().divideIntersezioni(*doc, *this, soloSelezionati, tolleranza);
+}
+
+// ---------------------------------------------------------------- tooltip, statistics, times and costs
+
+CEnte* CVantrelView::EnteVicino(CPuntoXYZ punto)
+{
+    CVantrelDoc* doc = GetDocument();
+    const CGestoreComandi* g = GestoreComandi();
+    if (!doc || !g) return nullptr;
+    const int livello = g->SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const CQuadrotto visibile = m_Scala.AreaVisibile();
+    CPuntoXYZ q = punto;
+    CEnte* e = doc->CercaEnte(q, &visibile, g->FiltroTipi, 1, false, livello, g->FiltroColore != 0, g->FiltroRaggio != 0,
+                              g->RaggioMinimoFiltro, g->RaggioMassimoFiltro, -1);
+    if (!e || m_Scala.Scala() <= 0) return nullptr;
+    CPunto qui(punto);
+    return std::fabs(e->DistanzaDaEnte(&qui)) < 2 * m_Scala.Marcatore() / m_Scala.Scala() ? e : nullptr;
+}
+
+CString CVantrelView::TestoSottoIlMouse(bool forzato)
+{
+    const CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (!g || !doc || g->Comando < ID_SELEZIONE_SINGOLA || g->Comando > ID_SELEZIONE_PROFILO) return {};
+    CEnte* e = EnteVicino(m_Scala.SchermoAMondoInPunto(m_UltimoMouse.x, m_UltimoMouse.y));
+    if (!e || !(e->Evidenziato() || forzato)) return {};
+    return TestoEnte(e, *doc);
+}
+
+void CVantrelView::TestoSuggerimento(bool mostra, bool forzato)
+{
+    if (!m_Suggerimento.GetSafeHwnd()) return;
+    const CString testo = mostra || forzato ? TestoSottoIlMouse(forzato) : CString();
+    m_Suggerimento.UpdateTipText(testo, this, 0);
+    if (testo.IsEmpty()) {
+        m_Suggerimento.Pop();
+        return;
+    }
+    // Shown at once, at the last mouse position.
+    MSG m{};
+    m.hwnd = GetSafeHwnd();
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(m_UltimoMouse.x, m_UltimoMouse.y);
+    m_Suggerimento.RelayEvent(&m);
+}
+
+void CVantrelView::OnStatistiche()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    const TestiStatistiche testi = TestiDelleStatistiche(ContaStatistiche(*doc));
+    if (ServiziDellaVista().mostraStatistiche) ServiziDellaVista().mostraStatistiche(*doc, testi);
+}
+
+void CVantrelView::OnTempiCosti()
+{
+    CVantrelDoc* doc = GetDocument();
+    SommeTempiCosti somme;
+    if (!doc || !SommaTempiCosti(*doc, &somme)) return;
+    if (ServiziDellaVista().mostraTempiCosti) ServiziDellaVista().mostraTempiCosti(*doc, somme);
+}
+
+void CVantrelView::OnUpdateTempiCosti(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument() && GetDocument()->livelloAttacchi);
+}
+
+// ---------------------------------------------------------------- printing
+
+bool CVantrelView::ControllaIngombriStampa()
+{
+    CVantrelDoc* doc = GetDocument();
+    m_NumeroIngombriStampabili = 0;
+    if (doc)
+        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) m_NumeroIngombriStampabili += doc->ingombri[i].IsStampabile();
+    if (m_NumeroIngombriStampabili == 0) {
+        m_StampaIngombri = false;
+        return true;
+    }
+    switch (AfxMessageBox(62926, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: m_StampaIngombri = true; return true;
+    case IDNO: m_StampaIngombri = false; return true;
+    default: return false;
+    }
+}
+
+void CVantrelView::StampaFile()
+{
+    if (ControllaIngombriStampa()) CView::OnFilePrint();
+}
+
+void CVantrelView::AnteprimaFile()
+{
+    if (!ControllaIngombriStampa()) return;
+    auto& s = ServiziDellaVista();
+    m_SchedeVisibili = s.barraVisibile && s.barraVisibile(0);
+    m_TastiVisibili = s.barraVisibile && s.barraVisibile(1);
+    if (s.mostraBarra) {
+        if (m_SchedeVisibili) s.mostraBarra(0, false);
+        if (m_TastiVisibili) s.mostraBarra(1, false);
+    }
+    CView::OnFilePrintPreview();
+}
+
+BOOL CVantrelView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->SetMaxPage(m_StampaIngombri ? static_cast<UINT>(m_NumeroIngombriStampabili) : 1);
+    return DoPreparePrinting(pInfo);
+}
+
+void CVantrelView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_PaginaStampa = static_cast<int>(pInfo->m_nCurPage);
+    m_PrimaPagina = pInfo->m_nCurPage == pInfo->GetFromPage();
+    CView::OnPrint(pDC, pInfo);
+}
+
+void CVantrelView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_Scala.ScambiaVista();
+    Invalidate();
+}
+
+void CVantrelView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT punto, CPreviewView* anteprima)
+{
+    CView::OnEndPrintPreview(pDC, pInfo, punto, anteprima);
+    if (auto& s = ServiziDellaVista(); s.mostraBarra) {
+        if (m_SchedeVisibili) s.mostraBarra(0, true);
+        if (m_TastiVisibili) s.mostraBarra(1, true);
+    }
+}
+
+// ---------------------------------------------------------------- more check markers
+
+void CVantrelView::MarcaLivelliSistema(int maschera, bool)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(2u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero == LIVELLO_ATTACCHI) {
+            CQuadrotto box;
+            bool trovato = false;
+            for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+                CEnte* e = l->enti[j];
+                if (e->Cancellato() || !(e->Tipo() & (ENTE_PUNTO | ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+                if (trovato) box.Unisci(e->Estensione());
+                else box = e->Estensione();
+                trovato = true;
+            }
+            if (trovato && !box.Vuoto()) Marcatore(doc, nullptr, box.Centro(), 9, &box, TraduciTesto("Tecnologia"));
+            continue;
+        }
+        if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            const int k = e->Tipo();
+            if (e->Cancellato() || !(k & maschera) || k == ENTE_RETTA || k == ENTE_SEMIRETTA) continue;
+            const CQuadrotto box = e->Estensione();
+            if (box.Vuoto() && k != ENTE_PUNTO) continue;
+            if (k == ENTE_PUNTO) Marcatore(doc, nullptr, CPuntoXYZ(e->geometria.xc, e->geometria.yc), 8, nullptr);
+            else Marcatore(doc, nullptr, box.Centro(), 2, &box);
+        }
+    }
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+        const CIngombro& a = doc->ingombri[i];
+        if (!a.IsVisibile()) continue;
+        Marcatore(doc, nullptr, a.rettangolo.Centro(), 9, &a.rettangolo, a.nome.IsEmpty() ? TraduciTesto("Ingombro") : a.nome);
+    }
+    const CSfondo& f = doc->sfondo;
+    if (f.HaImmagine() && f.abilitato && !f.trasparenza)
+        Marcatore(doc, nullptr, f.Rettangolo().Centro(), 9, &f.Rettangolo(), TraduciTesto("Bitmap"));
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaDirezioni()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(10u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    constexpr int DIRETTI = ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA;
+    PerOgniEnteOMembro(doc, DIRETTI, [&](CEnte* e, int) {
+        if (e->Tipo() & DIRETTI) MarcatoreDirezione(doc, e, 10);
+    });
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+void CVantrelView::MarcaVersi()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    doc->RimuoviMarcatori(5u << 28);
+    const bool registrava = doc->annulla.Suspend();
+    if (CLivello* t = doc->livelloAttacchi) {
+        const COLORREF rapidi = Visualizzazione().coloriAttacchi[2];
+        for (INT_PTR j = 0; j < t->enti.GetSize(); ++j)
+            if (CEnte* e = t->enti[j]; !e->Cancellato() && e->Colore() == rapidi) MarcatoreDirezione(doc, e, 5);
+    }
+    PerOgniEnteOMembro(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, [&](CEnte* e, int ordine) {
+        CPunto* p = MarcatoreDirezione(doc, e, 5);
+        if (p && ordine > 0) {
+            p->geometria.raggio = ordine;
+            p->ImpostaAttributoStringa(-94, "");
+            p->ImpostaAttributoStringa(-29, "");
+        }
+    });
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
+// ---------------------------------------------------------------- right button
+
+void CVantrelView::OnRButtonUp(UINT, CPoint punto)
+{
+    if (m_Trascinamento) {
+        m_Trascinamento = false;
+        return;
+    }
+    const CPuntoXYZ p = m_Scala.SchermoAMondoInPunto(punto.x, punto.y);
+    CGestoreComandi* g = GestoreComandi();
+    CVantrelDoc* doc = GetDocument();
+    if (g && doc && g->PassiDati() <= 0) {
+        if (CEnte* e = EnteVicino(p)) {
+            g->DisegnaAnteprima(this, true, false);
+            if (!e->Evidenziato()) {
+                CQuadrotto area = doc->ingombroSelezione;
+                doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+                e->Evidenzia(true);
+                doc->ingombroSelezione = e->Estensione();
+                doc->contaSelezionati = 1;
+                if (area.Vuoto()) area = doc->ingombroSelezione;
+                else area.Unisci(doc->ingombroSelezione);
+                doc->UpdateAllViews(nullptr, 1, &area);
+            }
+            if (CMenu* menu = m_MenuContesto.GetSubMenu(0)) {
+                menu->EnableMenuItem(33321, e->Tipo() == ENTE_BLOCCO ? MF_ENABLED : MF_DISABLED | MF_GRAYED);
+                CPoint schermo = punto;
+                ClientToScreen(&schermo);
+                CWnd* cornice = AfxGetMainWnd() ? AfxGetMainWnd() : this;
+                menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, schermo.x, schermo.y, cornice);
+            }
+            return;
+        }
+    }
+    if (g) {
+        g->ClicDestro(this, m_TastoDestro != 0);
+        ImpostaCursore();
+        g->MuoviCursore(this, p, false);
+    }
+}
+
+// ---------------------------------------------------------------- edit commands of the view
+
+namespace {
+// Selects (or inverts) what the engine's pick filters allow; afterwards, when anything changed,
+// the view repaints, the selection is counted and the engine works on the document.
+void SelezionaConFiltri(CVantrelView& v, CVantrelDoc& doc, bool tutti, bool inverti)
+{
+    CGestoreComandi* g = GestoreComandi();
+    const int cambiati = g ? doc.SelezionaEnti(tutti, g->SoloLivelloCorrente != 0, inverti, g->FiltroTipi, g->FiltroColore != 0,
+                                               g->FiltroRaggio != 0, g->RaggioMinimoFiltro, g->RaggioMassimoFiltro)
+                           : doc.SelezionaEnti(tutti, false, inverti, TUTTI_I_TIPI, false, false, 0, 0);
+    if (cambiati <= 0) return;
+    v.Invalidate();
+    doc.AggiornaSelezione(false);
+    if (g) g->Documento = &doc;
+}
+} // namespace
+
+void CVantrelView::OnInvertiSelezione()
+{
+    if (CVantrelDoc* doc = GetDocument()) SelezionaConFiltri(*this, *doc, false, true);
+}
+
+void CVantrelView::OnSelezionaTutto()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    // With Ctrl the allowed entities join what is already selected.
+    const bool aggiungi = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (!aggiungi) doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    SelezionaConFiltri(*this, *doc, aggiungi, !aggiungi);
+}
+
+void CVantrelView::OnElimina()
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->contaSelezionati <= 0) return;
+    CQuadrotto area = doc->ingombroSelezione;
+    if (doc->EliminaSelezione(true) <= 0) return;
+    doc->UpdateAllViews(nullptr, 1, &area);
+    doc->ingombroSelezione.Azzera();
+    doc->contaSelezionati = 0;
+}
+
+void CVantrelView::OnUpdateElimina(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->contaSelezionati > 0); }
+void CVantrelView::OnUpdateAnnulla(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->annulla.CanUndo()); }
+void CVantrelView::OnUpdateRipeti(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && GetDocument()->annulla.CanRedo()); }
+
+void CVantrelView::AvviaSuSelezione(int comando)
+{
+    CGestoreComandi* g = GestoreComandi();
+    if (g && g->Documento && g->Documento->contaSelezionati > 0) g->AvviaComando(comando);
+}
+
+void CVantrelView::Specchia(short x, short y)
+{
+    CVantrelDoc* doc = GetDocument();
+    if (!doc || doc->contaSelezionati <= 0) return;
+    const CPuntoXYZ c = doc->ingombroSelezione.Centro();
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, c.x, c.y);
+    ImpostaDestinazioneTrasformazione(&t, c.x, c.y);
+    ImpostaSpecchioTrasformazione(&t, x, y);
+    const bool copia = ServiziDellaVista().opzioneAttiva && ServiziDellaVista().opzioneAttiva(32918);
+    const bool attributi = ServiziDellaVista().opzioneAttiva && ServiziDellaVista().opzioneAttiva(33955);
+    const bool proprio = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
+    doc->TrasformaSelezione(1, t, copia, false, attributi, nullptr, false);
+    CQuadrotto area = doc->ingombroSelezione;
+    doc->UpdateAllViews(nullptr, 1, &area);
+    if (proprio) doc->annulla.Close();
+}
+
+void CVantrelView::SpecchioOrizzontale() { Specchia(-1, 1); }
+void CVantrelView::SpecchioVerticale() { Specchia(1, -1); }
+
+void CVantrelView::VerificaContinuita()
+{
+    CVantrelDoc* doc = GetDocument();
+    CGestoreComandi* g = GestoreComandi();
+    if (!doc || !g) return;
+    doc->RimuoviMarcatori(0x60000000u);
+    g->VerificaContinuita(this, true, nullptr, nullptr);
+}
+
+void CVantrelView::OnSetFocus(CWnd* precedente)
+{
+    CView::OnSetFocus(precedente);
+    CVantrelDoc* doc = GetDocument();
+    if (!doc) return;
+    if (!doc->livelloCorrente) doc->livelloCorrente = doc->TrovaLivello(doc->LivelloPreferito());
+    if (ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(doc);
+    if (CGestoreComandi* g = GestoreComandi()) g->CambiaVista(this);
+}
+
+void CVantrelView::OnLButtonDblClk(UINT flags, CPoint punto)
+{
+    if (CGestoreComandi* g = GestoreComandi())
+        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
+    CView::OnLButtonDblClk(flags, punto);
+}
+
+// ---------------------------------------------------------------- legends
+
+namespace {
+struct VoceLegenda
+{
+    const char* testo;
+    double yTesto, yLinea; // multiples of the text height above the bottom
+    int stile, spessore;
+    COLORREF colore;
+};
+
+void DisegnaLegenda(CDC* dc, const CRect& client, COLORREF coloreTesto, std::initializer_list<VoceLegenda> voci)
+{
+    constexpr int h = 10;
+    CFont font;
+    font.CreateFont(h, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* prima = dc->SelectObject(&font);
+    const COLORREF testo = dc->SetTextColor(coloreTesto);
+    const int fondo = dc->SetBkMode(TRANSPARENT);
+    const UINT allinea = dc->SetTextAlign(TA_LEFT | TA_TOP);
+    const int b = client.bottom;
+    for (const VoceLegenda& v : voci) {
+        dc->TextOut(30, b - static_cast<int>(v.yTesto * h), TraduciTesto(v.testo));
+        CPenna penna(dc, v.stile, v.spessore, v.colore);
+        dc->MoveTo(5, b - static_cast<int>(v.yLinea * h));
+        dc->LineTo(25, b - static_cast<int>(v.yLinea * h));
+    }
+    dc->SetTextAlign(allinea);
+    dc->SetBkMode(fondo);
+    dc->SetTextColor(testo);
+    dc->SelectObject(prima);
+}
+} // namespace
+
+void CVantrelView::LegendaVelocita(CDC* dc, const CRect& client)
+{
+    auto& s = ServiziDellaVista();
+    if (dc->IsPrinting() || !m_VisualizzaLegenda || !AfxGetMainWnd() || !s.barraSchedeMostrata || s.barraSchedeMostrata() != 285)
+        return;
+    const COLORREF t = GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF;
+    DisegnaLegenda(dc, client, t,
+                   {{"Velocit{a} rapidi", 4.5, 4, 2, 1, RGB(255, 255, 0)},
+                    {"Velocit{a} lavoro", 3, 2.5, 0, 2, RGB(255, 0, 255)},
+                    {"Ritorno automatico", 1.5, 1, 0, 2, RGB(0, 255, 255)}});
+}
+
+void CVantrelView::LegendaColori(CDC* dc, const CRect& client)
+{
+    auto& s = ServiziDellaVista();
+    if (dc->IsPrinting() || !m_VisualizzaLegenda || !AfxGetMainWnd() || !s.barraSchedeMostrata || s.barraSchedeMostrata() != 367)
+        return;
+    const COLORREF t = GetDocument() ? GetDocument()->coloriSfondo.principale : 0xFFFFFF;
+    const COLORREF* c = Visualizzazione().coloriAttacchi;
+    DisegnaLegenda(dc, client, t,
+                   {{"Attacco", 6, 5.5, 0, 2, c[0]},
+                    {"Uscita", 4.5, 4, 0, 2, c[1]},
+                    {"Rapidi", 3, 2.5, 0, 2, c[2]},
+                    {"Marcatura", 1.5, 1, 0, 2, c[3]}});
 }

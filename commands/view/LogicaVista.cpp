@@ -258,3 +258,180 @@ std::vector<SpigoloTrovato> SpigoliIndicizzati(const std::vector<EstremiCandidat
     }
     return trovati;
 }
+
+// ---------------------------------------------------------------- keys of the view
+
+namespace {
+constexpr int CENTRA = 32915, SCALA = 32912, TESTO = 33403, SPOSTA_ORIGINE = 33506;
+
+bool TaglioLastra(int comando)
+{
+    return comando == 34017 || comando == 34019 || comando == 34020 || comando == 32873;
+}
+
+AzioneTasto A(EffettoTasto e, int valore = 0, double dx = 0, double dy = 0, bool rinfresca = false)
+{
+    return {e, valore, dx, dy, rinfresca};
+}
+} // namespace
+
+AzioneTasto AzioneDelTasto(UINT tasto, const StatoTasti& s)
+{
+    using E = EffettoTasto;
+    const bool centra = s.comando == CENTRA;
+    const bool layout = s.layout && centra && s.caps;
+    const bool attacco = s.posaAttacco && s.comando >= 33391 && s.comando <= 33393;
+    const int verso = s.shift ? -1 : 1;
+    if (tasto >= '0' && tasto <= '9') {
+        const int cifra = static_cast<int>(tasto - '0');
+        if (s.comando == SCALA && cifra == 1) return A(E::TastoMotore, 0, 0, 0, true);
+        if (centra) return A(E::PuntoRiferimento, cifra, 1, 0, true);
+        if (s.comando == TESTO) return A(E::PuntoRiferimento, cifra, 0, 0, true);
+        if (s.comando == SPOSTA_ORIGINE) return A(E::SpostaOrigine, cifra);
+        return {};
+    }
+    if (tasto >= 114 && tasto <= 120) { // F3-F9
+        static const double gradi[] = {1, -1, 5, -5, 10, -10, 45};
+        static const int modi[] = {32825, 32826, 32827, 32828, 32829, 32830, 32835};
+        if (layout) return A(E::Ruota, 0, gradi[tasto - 114], 0, true);
+        return A(E::Aggancio, modi[tasto - 114]);
+    }
+    switch (tasto) {
+    case 9:
+        if (s.layout && centra) return A(E::RiferimentoSuccessivo, verso, 0, 0, true);
+        if (attacco) return A(E::ProfiloSuccessivo, verso);
+        return {};
+    case 13: return A(E::Invio, 0, 0, 0, true);
+    case 16: return A(E::ShiftPremuto);
+    case 17: return A(E::CtrlPremuto);
+    case 20: return !s.ctrl && !s.layout && centra ? A(E::AvvisoCaps) : AzioneTasto{};
+    case 27: return A(E::Esc);
+    case 32: return s.comandoPrecedente != s.comando ? A(E::ComandoPrecedente, s.comandoPrecedente) : AzioneTasto{};
+    case 35:
+    case 'E': return A(E::TastoMotore, 0, 0, 0, true);
+    case 45:
+    case 'M': return A(E::ChiediValori, 0, 0, 0, true);
+    case 37: return attacco && !s.ctrl ? A(E::PosizioneAttacco, -1, 0, 0, true) : A(E::Sposta, 0, 1, 0);
+    case 38: return attacco && !s.ctrl ? A(E::EnteAttacco, 1, 0, 0, true) : A(E::Sposta, 0, 0, 1);
+    case 39: return attacco && !s.ctrl ? A(E::PosizioneAttacco, 1, 0, 0, true) : A(E::Sposta, 0, -1, 0);
+    case 40: return attacco && !s.ctrl ? A(E::EnteAttacco, -1, 0, 0, true) : A(E::Sposta, 0, 0, -1);
+    case 'A': return A(E::Autoscala, 0);
+    case 'B': return A(E::Sfondo);
+    case 'C': return A(E::Continuita);
+    case 'D': return A(E::ZoomDoppio);
+    case 'F': return A(E::Autoscala, 1);
+    case 'G': return A(E::LimitiCampoLavoro);
+    case 'H': return A(E::ZoomMeta);
+    case 'I': return attacco ? A(E::InvertiLato, 0, 0, 0, true) : A(E::DivideIntersezioni);
+    case 'J': return A(E::RiempimentoBlocco);
+    case 'K': return A(E::Guide);
+    case 'L': return A(E::MarcaDirezioni);
+    case 'N': return A(E::NomeBlocco);
+    case 'O':
+        if (attacco) return A(E::InvertiProfilo, 0, 0, 0, true);
+        return centra && s.soloUnBlocco ? A(E::AngoloBlocco, 0, 0, 0, true) : AzioneTasto{};
+    case 'P': return A(E::MarcaPerDimensione);
+    case 'Q': return A(E::MarcaCentri);
+    case 'R': return A(E::RimuoviMarcatori);
+    case 'S': return A(E::EliminaSovrapposizioni);
+    case 'T': return A(E::Raccordi);
+    case 'U': return A(E::Ridisegna);
+    case 'V': return A(E::MarcaVersi);
+    case 'X': return layout ? A(E::Specchio, 0, -1, 1, true) : A(E::MarcaEstremi, 0);
+    case 'Y': return layout ? A(E::Specchio, 0, 1, -1, true) : AzioneTasto{};
+    case 'Z': return A(E::MarcaEstremi, 1);
+    case 107:
+    case 187: return s.modoModifica == 1 && TaglioLastra(s.comando) ? A(E::Spessore, 1) : A(E::AumentaPasso);
+    case 109:
+    case 189: return s.modoModifica == 1 && TaglioLastra(s.comando) ? A(E::Spessore, -1) : A(E::RiduciPasso);
+    case 110:
+    case 190: return A(E::CambiaPasso);
+    case 122: return layout ? A(E::Specchio, 0, -1, 1, true) : AzioneTasto{};
+    case 123: return layout ? A(E::Specchio, 0, 1, -1, true) : A(E::BarraTasti);
+    default: return {};
+    }
+}
+
+PostoAttacco MuoviAttacco(PostoAttacco p, int enti, int posizioni, int passo)
+{
+    if (enti <= 0) return p;
+    auto avvolgi = [enti](int e) { return ((e % enti) + enti) % enti; };
+    p.posizione += passo;
+    if (p.posizione < 0) {
+        p.ente = avvolgi(p.ente - 1);
+        p.posizione = posizioni - 1;
+    } else if (p.posizione > posizioni) {
+        p.ente = avvolgi(p.ente + 1);
+        p.posizione = 1;
+    }
+    return p;
+}
+
+bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y)
+{
+    if (!(box.xmin <= box.xmax && box.ymin <= box.ymax) || (box.xmin == 0 && box.ymin == 0 && box.xmax == 0 && box.ymax == 0))
+        return false;
+    if (cifra == 0) cifra = 5;
+    if (cifra < 1 || cifra > 9) return false;
+    const int colonna = (cifra - 1) / 3, riga = (cifra - 1) % 3;
+    *x = box.xmin + (box.xmax - box.xmin) * colonna / 2;
+    *y = box.ymin + (box.ymax - box.ymin) * riga / 2;
+    return true;
+}
+
+// ---------------------------------------------------------------- printing
+
+int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY)
+{
+    if (scalaStampa < 1) return 1;
+    return std::max(1, scalaStampa * (std::max(dpiX, dpiY) / 150));
+}
+
+std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data, const char* nomeArea)
+{
+    constexpr UINT SINISTRA = 0, DESTRA = 2, CENTRO = 6, ALTO = 0, BASSO = 8;
+    std::vector<TestoPagina> t;
+    const bool conNome = nome && *nome, conData = data && *data;
+    if (conNome && conData) {
+        t.push_back({nome, 0, 0, SINISTRA | ALTO});
+        t.push_back({data, larghezza, 0, DESTRA | ALTO});
+    } else if (conNome || conData) {
+        t.push_back({conNome ? nome : data, larghezza / 2, 0, CENTRO | ALTO});
+    }
+    if (nomeArea) t.push_back({nomeArea, larghezza / 2, altezza, CENTRO | BASSO});
+    return t;
+}
+
+// ---------------------------------------------------------------- cursors
+
+int CursoreDelComando(const StatoCursore& s)
+{
+    switch (s.comando) {
+    case 0: return CURSORE_FRECCIA;
+    case 32840: return 150;
+    case 32841: return 151;
+    case 32843: return 152;
+    case 32846: return 155;
+    case 32886:
+    case 32887:
+    case 32888: return 177;
+    case 33945:
+    case 33946: return s.sullImmagine ? 688 : CURSORE_FRECCIA;
+    default: break;
+    }
+    if (s.passoPunto) {
+        const int modo = s.aggancio == 32830 ? s.automatico : s.aggancio;
+        switch (modo) {
+        case 32825: return 682;
+        case 32826: return 683;
+        case 32827: return 684;
+        case 32828: return s.intersezioneAperta ? 167 : 166;
+        case 32829: return 685;
+        case 32830: return 686;
+        case 687: return 687;
+        default: return CURSORE_FRECCIA;
+        }
+    }
+    if (s.comando == 32873 || s.comando == 33793 || s.comando == 33947) return CURSORE_MANO;
+    return CURSORE_FRECCIA;
+}

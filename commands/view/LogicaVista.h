@@ -6,6 +6,7 @@
 
 #include "geometry/CQuadrotto.h"
 #include "platform/core/CRect.h"
+#include "platform/core/CString.h"
 
 class CScala;
 class CVantrelDoc;
@@ -86,3 +87,128 @@ std::vector<SpigoloTrovato> SpigoliCoppie(const std::vector<EstremiCandidato>& e
 // The same meetings in the same order through an end-point grid, visiting only the candidates
 // near L's ends.
 std::vector<SpigoloTrovato> SpigoliIndicizzati(const std::vector<EstremiCandidato>& enti, double tolleranza);
+
+// ---------------------------------------------------------------- keys of the view
+
+// What a key does over the drawing.
+enum class EffettoTasto
+{
+    Nessuno,
+    RiferimentoSuccessivo,   // valore: +1 next, -1 previous
+    ProfiloSuccessivo,       // valore: +1 next, -1 previous
+    Invio,
+    ShiftPremuto,
+    CtrlPremuto,
+    AvvisoCaps,
+    Esc,
+    ComandoPrecedente,
+    TastoMotore,
+    ChiediValori,
+    PosizioneAttacco,        // valore: +1 forward, -1 back
+    EnteAttacco,             // valore: +1 next entity, -1 previous
+    Sposta,                  // dx, dy: thirds of the visible width and height
+    PuntoRiferimento,        // valore: the digit; dx: the drag mode (1 engine's, 0 none)
+    SpostaOrigine,           // valore: the digit
+    Autoscala,               // valore: the mode
+    Sfondo,
+    Continuita,
+    ZoomDoppio,
+    LimitiCampoLavoro,
+    ZoomMeta,
+    InvertiLato,
+    DivideIntersezioni,
+    RiempimentoBlocco,
+    Guide,
+    MarcaDirezioni,
+    NomeBlocco,
+    InvertiProfilo,
+    AngoloBlocco,
+    MarcaPerDimensione,
+    MarcaCentri,
+    RimuoviMarcatori,
+    EliminaSovrapposizioni,
+    Raccordi,
+    Ridisegna,
+    MarcaVersi,
+    Specchio,                // dx, dy: the mirror factors
+    MarcaEstremi,            // valore: 1 with the extra points
+    Spessore,                // valore: +1 or -1 (layer 1's thickness)
+    AumentaPasso,
+    RiduciPasso,
+    CambiaPasso,
+    Ruota,                   // dx: degrees
+    Aggancio,                // valore: the snap or point mode id
+    BarraTasti,
+};
+
+struct AzioneTasto
+{
+    EffettoTasto effetto = EffettoTasto::Nessuno;
+    int valore = 0;
+    double dx = 0, dy = 0;
+    bool rinfresca = false;  // the engine's preview erased before and drawn again after
+    bool operator==(const AzioneTasto&) const = default;
+};
+
+// What the key table reads of the engine and the options.
+struct StatoTasti
+{
+    int comando = 32886;
+    int comandoPrecedente = 32886;
+    bool layout = false;        // option "TastiComeLarkwheel"
+    bool caps = false;          // Caps Lock down or toggled
+    bool shift = false, ctrl = false;
+    bool posaAttacco = false;   // lead-in commands with the placement active
+    int modoModifica = 0;       // the program's full-edit mode
+    bool soloUnBlocco = false;  // one selected block and nothing else
+};
+
+// The key-down table of the drawing view; Nessuno for a key it does not list.
+AzioneTasto AzioneDelTasto(UINT tasto, const StatoTasti& s);
+
+// The lead-in placement after an arrow: positions 0..positions on each entity; past the last
+// position the next entity at 1, before 0 the previous entity at positions - 1; entities wrap.
+struct PostoAttacco
+{
+    int ente = 0, posizione = 0;
+    bool operator==(const PostoAttacco&) const = default;
+};
+PostoAttacco MuoviAttacco(PostoAttacco p, int enti, int posizioni, int passo);
+
+// The point of the extents a digit of "Sposta origine" names (1 bottom-left ... 9 top-right by
+// columns, 5 and 0 the centre); false for an empty box.
+bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y);
+
+// ---------------------------------------------------------------- printing
+
+// The print's line-width factor: "ScalaStampa" times the larger printer resolution / 150 (at
+// least 1) when the option is 1 or more, else 1.
+int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY);
+
+// Where the page header goes: the name and the date, each at a point with its alignment.
+struct TestoPagina
+{
+    CString testo;
+    int x = 0, y = 0;
+    UINT allineamento = 0;
+};
+// The header and footer of a page (width × height) by what is printed; the area's name goes
+// centred at the bottom. The date alone is centred like the name alone.
+std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data,
+                                     const char* nomeArea);
+
+// ---------------------------------------------------------------- cursors
+
+// What the cursor table reads of the engine.
+struct StatoCursore
+{
+    int comando = 0;                // 0: no command
+    bool passoPunto = false;        // the current step is a snapped point
+    int aggancio = 0;               // the snap mode (32825-32830)
+    int automatico = 0;             // the mode automatic snapping uses now (687: its own cursor)
+    bool intersezioneAperta = false;
+    bool sullImmagine = false;      // the engine's point inside the background picture
+};
+constexpr int CURSORE_FRECCIA = 0, CURSORE_MANO = -1;
+// The program's cursor resource for the state, or the system arrow or hand.
+int CursoreDelComando(const StatoCursore& s);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AmbienteVista.h"
 #include "blocks/CBlocco.h"
 #include "commands/CGestoreComandi.h"
@@ -7,6 +9,7 @@
 #include "document/EntiComposti.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "platform/core/Hooks.h"
 
 namespace {
 
@@ -214,4 +217,77 @@ TEST(Annulla, RimuoviMarcatoriPerTipo)
     }
     // Nothing of it went into the journal.
     EXPECT_FALSE(doc->annulla.CanUndo());
+}
+
+TEST(Annulla, ComandiDiModificaDellaVista)
+{
+    AmbienteVista a;
+    CGestoreComandi motore;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    motore.Vista = v;
+    CEnte* s = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(s, 1));
+    CEnte* p = new CPunto(CPuntoXYZ(5, 5));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(p, 1));
+    CEnte* c = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(0, 6));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(c, 1));
+
+    // "Seleziona tutto" with only segments allowed: only the segments; with Ctrl it adds them.
+    motore.FiltroTipi = ENTE_SEGMENTO;
+    p->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    v->SendMessage(WM_COMMAND, 32890);
+    EXPECT_TRUE(s->Evidenziato());
+    EXPECT_TRUE(c->Evidenziato());
+    EXPECT_FALSE(p->Evidenziato());
+    EXPECT_EQ(motore.Documento, doc);
+    s->Evidenzia(false);
+    p->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    ImpostaStatoTasto(VK_CONTROL, true);
+    v->SendMessage(WM_COMMAND, 32890);
+    ImpostaStatoTasto(VK_CONTROL, false);
+    EXPECT_TRUE(s->Evidenziato());
+    EXPECT_TRUE(p->Evidenziato());
+    // Inverting the selection touches only the allowed kinds.
+    v->SendMessage(WM_COMMAND, 32889);
+    EXPECT_FALSE(s->Evidenziato());
+    EXPECT_FALSE(c->Evidenziato());
+    EXPECT_TRUE(p->Evidenziato());
+
+    // Mirror about the selection's centre in one undo step.
+    doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    s->Evidenzia(true);
+    c->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    const int passi = doc->annulla.CanUndo();
+    v->SendMessage(WM_COMMAND, 32916);
+    CLivello* l = doc->TrovaLivello(1);
+    bool specchiato = false;
+    for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = l->enti[i]->geometria;
+        if (!l->enti[i]->Cancellato() && l->enti[i]->Tipo() == ENTE_SEGMENTO && std::fabs(g.x1 - g.x2) < 1e-9)
+            specchiato = std::fabs(g.x1 - 10) < 1e-9;
+    }
+    EXPECT_TRUE(specchiato);
+    EXPECT_TRUE(doc->annulla.CanUndo());
+    EXPECT_TRUE(v->Annulla(1));
+    EXPECT_FALSE(c->Cancellato());
+    EXPECT_DOUBLE_EQ(c->geometria.x1, 0);
+    EXPECT_EQ(doc->annulla.CanUndo(), passi != 0);
+
+    // Deleting with nothing selected does nothing; with a selection, one undo step.
+    doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    doc->AggiornaSelezione(false);
+    v->SendMessage(WM_COMMAND, 33569);
+    EXPECT_FALSE(s->Cancellato());
+    s->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    v->SendMessage(WM_COMMAND, 33569);
+    EXPECT_TRUE(s->Cancellato());
+    EXPECT_EQ(doc->contaSelezionati, 0);
+    v->SendMessage(WM_COMMAND, 57643);
+    EXPECT_FALSE(s->Cancellato());
 }

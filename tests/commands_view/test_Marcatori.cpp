@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "AmbienteVista.h"
 #include "commands/view/LogicaVista.h"
+#include "document/CIngombro.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
@@ -104,5 +106,61 @@ TEST(Marcatori, RaccordiAutomaticiSuUnQuadrato)
     // Fillet markers add up; an angle range from 0 takes nothing new, every end being joined already.
     v->RaccordiAutomatici(0, 100, 0.01, 0, false);
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 8}}));
+    EXPECT_FALSE(doc->annulla.CanUndo());
+}
+
+TEST(Marcatori, CentriDirezioniEVersi)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)), 1));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CSegmento(CPuntoXYZ(10, 0), CPuntoXYZ(10, 20)), 1));
+    ASSERT_TRUE(doc->AggiungiEnteAlLivello(new CPunto(CPuntoXYZ(5, 5)), 1));
+    CIngombro area;
+    area.rettangolo = CQuadrotto(-50, -50, 50, 50);
+    area.flag = INGOMBRO_VISIBILE;
+    doc->ingombri.Add(area);
+    CLivello* verifiche = doc->livelloVerifiche;
+    auto conta = [&](unsigned tipo) {
+        int n = 0;
+        for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i) n += TipoMarcatore(verifiche->enti[i]->geometria.flag) == static_cast<int>(tipo);
+        return n;
+    };
+    // Q twice: one set of kind-2 centres; the named kind-9 markers add up.
+    v->MarcaLivelliSistema(TUTTI_I_TIPI, false);
+    v->MarcaLivelliSistema(TUTTI_I_TIPI, false);
+    EXPECT_EQ(conta(2), 2);
+    EXPECT_EQ(conta(8), 2);
+    EXPECT_EQ(conta(9), 2);
+    CPunto* centro = nullptr;
+    for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i)
+        if (TipoMarcatore(verifiche->enti[i]->geometria.flag) == 9) centro = static_cast<CPunto*>(verifiche->enti[i]);
+    ASSERT_NE(centro, nullptr);
+    EXPECT_EQ(centro->etichetta, CString("Ingombro"));
+    // Only the kinds of the mask.
+    doc->RimuoviMarcatori(0xF0000000u);
+    v->MarcaLivelliSistema(ENTE_PUNTO, false);
+    EXPECT_EQ(conta(2), 0);
+    EXPECT_EQ(conta(8), 1);
+
+    // L: one kind-10 marker at mid-entity with the direction and the length; V likewise kind 5.
+    v->MarcaDirezioni();
+    ASSERT_EQ(conta(10), 2);
+    bool verticale = false;
+    for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = verifiche->enti[i]->geometria;
+        if (TipoMarcatore(g.flag) == 10 && std::fabs(g.xc - 10) < 1e-9 && std::fabs(g.yc - 10) < 1e-9) {
+            verticale = true;
+            EXPECT_NEAR(g.angolo1, 1.5707963267948966, 1e-9);
+            EXPECT_NEAR(g.lunghezza, 20, 1e-9);
+        }
+    }
+    EXPECT_TRUE(verticale);
+    v->MarcaDirezioni();
+    EXPECT_EQ(conta(10), 2);
+    v->MarcaVersi();
+    EXPECT_EQ(conta(5), 2);
     EXPECT_FALSE(doc->annulla.CanUndo());
 }

@@ -158,7 +158,7 @@ TEST(Vista, AutoscalaEVistaPrecedente)
 
 namespace {
 
-// The printed lines on the world line y = 0, in drawing order, by their left device x.
+// The printed solid lines on the world line y = 0, in drawing order, by their left device x.
 std::vector<int> LineeSullAsse(CVantrelView& v, std::vector<RecordDC>* tutte = nullptr)
 {
     CDCRegistratore dc(400, 300, true);
@@ -168,7 +168,8 @@ std::vector<int> LineeSullAsse(CVantrelView& v, std::vector<RecordDC>* tutte = n
     v.m_Scala.MondoASchermoIntero(0, 0, &x, &y0);
     std::vector<int> sinistre;
     for (const RecordDC& r : dc.Record())
-        if (r.tipo == TipoRecordDC::Linea && r.punti[0].y == y0 && r.punti.back().y == y0 && r.punti[0].x != 0)
+        // The axis (dash-dot) left out; the page fits the drawing, which starts at the left edge.
+        if (r.tipo == TipoRecordDC::Linea && r.punti[0].y == y0 && r.punti.back().y == y0 && r.StilePenna() == PS_SOLID)
             sinistre.push_back(std::min(r.punti[0].x, r.punti.back().x));
     if (tutte) *tutte = dc.Record();
     return sinistre;

@@ -7,6 +7,8 @@
 
 #include "SupportoDocumento.h"
 #include "document/IndiceEnti.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/DCRegistratore.h"
 
 namespace {
 
@@ -181,6 +183,50 @@ TEST_F(Differenza, RettangoloInOrdineDiScansione)
             ASSERT_EQ(trovate, attese);
         }
     }
+}
+
+
+// What a layer drew, primitive by primitive, in device units.
+std::vector<std::vector<long>> Tratti(const CDCRegistratore& dc)
+{
+    std::vector<std::vector<long>> v;
+    for (const RecordDC& r : dc.Record()) {
+        std::vector<long> t{static_cast<long>(r.tipo), r.rettangolo.left, r.rettangolo.top, r.rettangolo.right,
+                            r.rettangolo.bottom, static_cast<long>(r.colorePenna)};
+        for (const CPoint& p : r.punti) t.insert(t.end(), {p.x, p.y});
+        v.push_back(std::move(t));
+    }
+    return v;
+}
+
+TEST_F(Differenza, DisegnoComeLaScansione)
+{
+    // Whole-drawing views take the scan; zoomed ones the index (its candidates in array order).
+    int zoomati = 0;
+    for (int giro = 0; giro < 25; ++giro) {
+        Modifica();
+        const double v = giro % 5 == 0 ? lato * 1.5 : U(20, 400);
+        const CPuntoXYZ c(U(0, lato), U(0, lato));
+        CScala scala;
+        scala.ImpostaEstensione(CQuadrotto(c.x - v / 2, c.y - v / 2, c.x + v / 2, c.y + v / 2));
+        scala.ImpostaFinestra(CRect(0, 0, 640, 480), TRUE);
+        scala.AggiornaAreaVisibile();
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+            CLivello* livello = doc.livelli[l];
+            CDCRegistratore indice(640, 480), scansione(640, 480);
+            {
+                Soglia s(0);
+                livello->Disegna(&indice, scala, doc.livelloCorrente, TUTTI_I_TIPI);
+                zoomati += livello->Indice().Stima(scala.AreaVisibile()) < livello->enti.GetSize() / 4.0;
+            }
+            {
+                Soglia s(1 << 30);
+                livello->Disegna(&scansione, scala, doc.livelloCorrente, TUTTI_I_TIPI);
+            }
+            ASSERT_EQ(Tratti(indice), Tratti(scansione)) << "giro " << giro << " livello " << l;
+        }
+    }
+    EXPECT_GT(zoomati, 20);
 }
 
 } // namespace

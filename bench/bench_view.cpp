@@ -1,0 +1,139 @@
+// The drawing view's costs on a 1920×1080 buffer: a full redraw in the view's layer order, a
+// zoomed view showing 1% of the drawing (drawn from the layers' spatial index), a rubber-band
+// step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "bench/DisegnoMisto.h"
+#include "document/IndiceEnti.h"
+#include "geometry/CScala.h"
+#include "platform/gdi/CDC.h"
+
+namespace {
+
+struct Buffer
+{
+    Buffer()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, 1920, 1080);
+        vecchia = dc.SelectObject(&bitmap);
+    }
+    ~Buffer() { dc.SelectObject(vecchia); }
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* vecchia = nullptr;
+    const CRect r{0, 0, 1920, 1080};
+};
+
+// One drawing per size, kept across benchmarks (a million entities take seconds to make).
+CVantrelDoc& Disegno(int enti)
+{
+    static int fatti = 0;
+    static CVantrelDoc* d = nullptr;
+    if (fatti != enti) {
+        delete d;
+        d = new CVantrelDoc;
+        RiempiDisegno(*d, enti, false);
+        d->livelloCorrente = d->livelli[0];
+        fatti = enti;
+    }
+    return *d;
+}
+
+// The share of the drawing's extents around its centre (1 the whole drawing).
+CScala Vista(CVantrelDoc& d, double quota)
+{
+    const CQuadrotto t = d.IngombroTotale(false);
+    const double k = std::sqrt(quota) / 2;
+    const CPuntoXYZ c = t.Centro();
+    CScala s;
+    s.ImpostaEstensione(CQuadrotto(c.x - t.Larghezza() * k, c.y - t.Altezza() * k, c.x + t.Larghezza() * k,
+                                   c.y + t.Altezza() * k));
+    s.ImpostaFinestra(CRect(0, 0, 1920, 1080), TRUE);
+    s.AggiornaAreaVisibile();
+    return s;
+}
+
+// The paint's layer order: hatches of every layer, then every other kind.
+void DisegnaComeLaVista(CVantrelDoc& d, CDC* dc, const CScala& s)
+{
+    for (int maschera : {0x400, 0xBFF})
+        for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) d.livelli[i]->Disegna(dc, s, d.livelloCorrente, maschera);
+}
+
+void Ridisegno(benchmark::State& stato, double quota)
+{
+    CVantrelDoc& d = Disegno(static_cast<int>(stato.range(0)));
+    const CScala s = Vista(d, quota);
+    Buffer b;
+    DisegnaComeLaVista(d, &b.dc, s); // the indexes are built once, outside the timing
+    for (auto _ : stato) {
+        b.dc.FillSolidRect(&b.r, RGB(0, 0, 0));
+        DisegnaComeLaVista(d, &b.dc, s);
+        benchmark::DoNotOptimize(b.dc.GetPixel(960, 540));
+    }
+}
+
+void RidisegnoCompleto(benchmark::State& stato) { Ridisegno(stato, 1.2); }
+void RidisegnoZoomato(benchmark::State& stato) { Ridisegno(stato, 0.01); }
+// The same view through the plain scan, for comparison.
+void RidisegnoZoomatoScansione(benchmark::State& stato)
+{
+    const INT_PTR prima = SogliaIndiceEnti();
+    SogliaIndiceEnti() = INT_PTR(1) << 40;
+    Ridisegno(stato, 0.01);
+    SogliaIndiceEnti() = prima;
+}
+
+void PassoElastico(benchmark::State& stato)
+{
+    Buffer b;
+    b.dc.FillSolidRect(&b.r, RGB(0, 0, 0));
+    CPen penna(PS_DOT, 1, RGB(128, 128, 128));
+    CPen* prima = b.dc.SelectObject(&penna);
+    b.dc.SelectStockObject(NULL_BRUSH);
+    b.dc.SetROP2(R2_XORPEN);
+    int k = 0;
+    for (auto _ : stato) {
+        // The previous rectangle taken back, the new one drawn.
+        const CRect r(200 + k % 50, 150, 1400 + k % 70, 900);
+        b.dc.Rectangle(&r);
+        b.dc.Rectangle(&r);
+        ++k;
+    }
+    b.dc.SelectObject(prima);
+}
+
+void CercaEnteSuggerimento(benchmark::State& stato)
+{
+    CVantrelDoc& d = Disegno(static_cast<int>(stato.range(0)));
+    const CScala s = Vista(d, 0.01);
+    const CQuadrotto area = s.AreaVisibile();
+    int k = 0;
+    for (auto _ : stato) {
+        CPuntoXYZ p(area.xmin + area.Larghezza() * ((k * 37) % 100) / 100.0,
+                    area.ymin + area.Altezza() * ((k * 61) % 100) / 100.0);
+        benchmark::DoNotOptimize(d.CercaEnte(p, &area, TUTTI_I_TIPI, CERCA_PUNTO_STESSO, false, -1, false, false, 0, 0, -1));
+        ++k;
+    }
+}
+
+} // namespace
+
+BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Fonts need the application object.
+int main(int argc, char** argv)
+{
+    QGuiApplication applicazione(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

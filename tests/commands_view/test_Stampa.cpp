@@ -1,0 +1,199 @@
+// Printing: the line-width factor, the page header, and PDF prints through the message-box and
+// print-dialog hooks (pages, the area's name at the bottom centre, black and white, the view put
+// back afterwards).
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "AmbienteVista.h"
+#include "commands/view/LogicaVista.h"
+#include "document/CIngombro.h"
+#include "entities/CSegmento.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
+
+TEST(Stampa, FattorePenna)
+{
+    struct Caso
+    {
+        int scala, dpiX, dpiY, atteso;
+    } casi[] = {{2, 600, 600, 8}, {0, 600, 600, 1}, {-3, 600, 600, 1}, {2, 100, 100, 1},
+                {1, 300, 150, 2}, {3, 150, 1200, 24}, {1, 149, 149, 1}};
+    for (const Caso& c : casi) EXPECT_EQ(FattorePennaStampa(c.scala, c.dpiX, c.dpiY), c.atteso) << c.scala << " " << c.dpiX;
+}
+
+TEST(Stampa, IntestazioneEPiede)
+{
+    using V = std::vector<TestoPagina>;
+    auto uguali = [](const V& a, const V& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].testo != b[i].testo || a[i].x != b[i].x || a[i].y != b[i].y || a[i].allineamento != b[i].allineamento)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(uguali(TestiPagina(1000, 800, "d.qdx", "oggi", nullptr),
+                       V{{"d.qdx", 0, 0, TA_LEFT | TA_TOP}, {"oggi", 1000, 0, TA_RIGHT | TA_TOP}}));
+    EXPECT_TRUE(uguali(TestiPagina(1000, 800, "d.qdx", "", nullptr), V{{"d.qdx", 500, 0, TA_CENTER | TA_TOP}}));
+    // The date alone is centred on the page, not on its right edge.
+    EXPECT_TRUE(uguali(TestiPagina(1000, 800, nullptr, "oggi", nullptr), V{{"oggi", 500, 0, TA_CENTER | TA_TOP}}));
+    EXPECT_TRUE(uguali(TestiPagina(1000, 800, nullptr, nullptr, "Lastra A"), V{{"Lastra A", 500, 800, TA_CENTER | TA_BOTTOM}}));
+    EXPECT_TRUE(TestiPagina(1000, 800, "", "", nullptr).empty());
+}
+
+namespace {
+
+struct StampaPdf : ::testing::Test
+{
+    void SetUp() override
+    {
+        v = a.NuovoDisegno(400, 300);
+        ASSERT_NE(v, nullptr);
+        doc = v->GetDocument();
+        CEnte* rosso = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 50));
+        rosso->colore = RGB(255, 0, 0);
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(rosso, 1));
+        CEnte* verde = new CSegmento(CPuntoXYZ(300, 0), CPuntoXYZ(400, 50));
+        verde->colore = RGB(0, 200, 0);
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(verde, 1));
+        for (int i = 0; i < 2; ++i) {
+            CIngombro area;
+            area.rettangolo = CQuadrotto(i * 300 - 10, -10, i * 300 + 110, 60);
+            area.flag = INGOMBRO_VISIBILE | INGOMBRO_STAMPABILE;
+            area.nome = i == 0 ? "PRIMA" : "SECONDA";
+            doc->ingombri.Add(area);
+        }
+        ProfiloApplicazione()->WriteProfileInt("", "StampaBW", 0);
+        ProfiloApplicazione()->WriteProfileInt("", "ScalaStampa", 2);
+    }
+
+    // The print through its dialog into a PDF; whether the dialog came.
+    bool Stampa(const CString& pdf)
+    {
+        bool dialogo = false;
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+            dialogo = true;
+            auto& p = dynamic_cast<CPrintDialog&>(w);
+            p.StampaSuPdf(pdf);
+            p.EndDialog(IDOK);
+        });
+        v->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        return dialogo;
+    }
+
+    static int Pagine(const CString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QString::fromLocal8Bit(pdf.GetString())});
+        if (!p.waitForFinished(20000)) return -1;
+        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    // Page 1 of the PDF as a picture at 100 dpi.
+    static QImage Pagina(const CString& pdf, const char* nome)
+    {
+        const QString radice = QString::fromLocal8Bit(CString(VANTREL_CARTELLA_BUILD).GetString()) + "/" + nome;
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile",
+                                             QString::fromLocal8Bit(pdf.GetString()), radice});
+        if (!p.waitForFinished(20000)) return {};
+        return QImage(radice + ".png");
+    }
+
+    AmbienteVista a;
+    CVantrelView* v = nullptr;
+    CVantrelDoc* doc = nullptr;
+    MessaggiRegistrati messaggi;
+};
+
+} // namespace
+
+TEST_F(StampaPdf, AreeStampabiliSiNoAnnulla)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    Dipingi(*v);
+    const CQuadrotto prima = v->m_Scala.AreaVisibile();
+    const double scalaPrima = v->m_Scala.Scala();
+
+    messaggi.Rispondi(IDYES);
+    const CString due = CartellaTest() + "/aree.pdf";
+    ASSERT_TRUE(Stampa(due));
+    EXPECT_EQ(Pagine(due), 2);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find("aree di ingombro"), -1);
+
+    // The view shows what it showed before.
+    Dipingi(*v);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), scalaPrima);
+    EXPECT_DOUBLE_EQ(v->m_Scala.AreaVisibile().xmin, prima.xmin);
+    EXPECT_DOUBLE_EQ(v->m_Scala.AreaVisibile().ymax, prima.ymax);
+
+    messaggi.Rispondi(IDNO);
+    const CString una = CartellaTest() + "/intero.pdf";
+    ASSERT_TRUE(Stampa(una));
+    EXPECT_EQ(Pagine(una), 1);
+
+    messaggi.Rispondi(IDCANCEL);
+    const CString nessuna = CartellaTest() + "/annullata.pdf";
+    EXPECT_FALSE(Stampa(nessuna));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(nessuna.GetString())));
+
+    // Without printable areas nothing is asked.
+    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) doc->ingombri[i].flag = INGOMBRO_VISIBILE;
+    messaggi.Svuota();
+    const CString senza = CartellaTest() + "/senza.pdf";
+    ASSERT_TRUE(Stampa(senza));
+    EXPECT_EQ(Pagine(senza), 1);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+TEST_F(StampaPdf, NomeDellAreaInBassoEBiancoNero)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm missing";
+    messaggi.Rispondi(IDYES);
+    const CString colori = CartellaTest() + "/colori.pdf";
+    ASSERT_TRUE(Stampa(colori));
+    const QImage pagina = Pagina(colori, "vista_stampa_area");
+    ASSERT_FALSE(pagina.isNull());
+    // Dark pixels of the name in the bottom tenth, around the centre, none at the sides there.
+    auto scuri = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += qGray(pagina.pixel(x, y)) < 180;
+        return n;
+    };
+    const int w = pagina.width(), h = pagina.height();
+    EXPECT_GT(scuri(w * 2 / 5, w * 3 / 5, h * 9 / 10, h), 5);
+    EXPECT_EQ(scuri(0, w / 5, h * 9 / 10, h), 0);
+    EXPECT_EQ(scuri(w * 4 / 5, w, h * 9 / 10, h), 0);
+    auto colorati = [](const QImage& im) {
+        int n = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) {
+                const QRgb c = im.pixel(x, y);
+                n += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 40;
+            }
+        return n;
+    };
+    EXPECT_GT(colorati(pagina), 0);
+
+    ProfiloApplicazione()->WriteProfileInt("", "StampaBW", 1);
+    messaggi.Rispondi(IDNO);
+    const CString bn = CartellaTest() + "/bn.pdf";
+    ASSERT_TRUE(Stampa(bn));
+    const QImage grigia = Pagina(bn, "vista_stampa_bn");
+    ASSERT_FALSE(grigia.isNull());
+    EXPECT_EQ(colorati(grigia), 0);
+    int neri = 0;
+    for (int y = 0; y < grigia.height(); ++y)
+        for (int x = 0; x < grigia.width(); ++x) neri += qGray(grigia.pixel(x, y)) < 100;
+    EXPECT_GT(neri, 10);
+}
