@@ -143,6 +143,19 @@ public:
     bool TestoDaAggiornare = false;
     CQuadrotto FinestraStira;
 
+    // Values the construction commands ask when they start: kept while the program runs, offered
+    // as the default at the next ask, shared by the commands that ask the same value.
+    double DistanzaImpostata = 0;
+    double AngoloImpostato = 0;
+    int QuantitaImpostata = 1;
+    double RaggioImpostato = 0;
+    double DiametroImpostato = 0;
+    double TolleranzaSegmenti = 0;
+    double AngoloA = 0, AngoloB = 180;
+    // The last single-entity click of the idle command.
+    CEnte* UltimoEnteCliccato = nullptr;
+    CPuntoXYZ UltimoPuntoCliccato;
+
     // Settings.
     void LeggiImpostazioni();
     void ScriviImpostazioni();

@@ -1,0 +1,9 @@
+#include "commands/catalogue/Catalogo.h"
+
+void RegistraCatalogo()
+{
+    catalogo::RegistraComandiLinee();
+    catalogo::RegistraComandiCerchi();
+    catalogo::RegistraComandiArchi();
+    catalogo::RegistraComandiSelezione();
+}

@@ -1,0 +1,25 @@
+// The command catalogue: every drawing, editing, measuring, dimension, block and hatch command,
+// registered with the engine by id.
+#pragma once
+
+class CGestoreComandi;
+class CVistaComandi;
+
+// Registers every command of the catalogue (replacing what was registered for their ids).
+void RegistraCatalogo();
+
+namespace catalogo {
+
+void RegistraComandiLinee();
+void RegistraComandiCerchi();
+void RegistraComandiArchi();
+void RegistraComandiSpezzate();
+void RegistraComandiSelezione();
+void RegistraComandiMisura();
+
+// The entity of the first pick shown inverted while a later step is pending.
+void MostraPrimaScelta(CGestoreComandi& g, CVistaComandi* v);
+// The second too while the third pick is pending.
+void MostraDueScelte(CGestoreComandi& g, CVistaComandi* v);
+
+} // namespace catalogo
