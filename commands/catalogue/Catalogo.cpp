@@ -5,5 +5,6 @@ void RegistraCatalogo()
     catalogo::RegistraComandiLinee();
     catalogo::RegistraComandiCerchi();
     catalogo::RegistraComandiArchi();
+    catalogo::RegistraComandiSpezzate();
     catalogo::RegistraComandiSelezione();
 }

@@ -2,6 +2,8 @@
 // registered with the engine by id.
 #pragma once
 
+#include "geometry/CPuntoXYZ.h"
+
 class CGestoreComandi;
 class CVistaComandi;
 
@@ -14,6 +16,7 @@ void RegistraComandiLinee();
 void RegistraComandiCerchi();
 void RegistraComandiArchi();
 void RegistraComandiSpezzate();
+
 void RegistraComandiSelezione();
 void RegistraComandiMisura();
 
@@ -21,5 +24,9 @@ void RegistraComandiMisura();
 void MostraPrimaScelta(CGestoreComandi& g, CVistaComandi* v);
 // The second too while the third pick is pending.
 void MostraDueScelte(CGestoreComandi& g, CVistaComandi* v);
+
+// The view's part of "Mano libera" while the button is held: a segment from the last position to
+// the new one, shown at once; the stroke goes into the drawing on the release.
+void TrattoManoLibera(CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ da, CPuntoXYZ a);
 
 } // namespace catalogo
