@@ -152,6 +152,14 @@ public:
     double DiametroImpostato = 0;
     double TolleranzaSegmenti = 0;
     double AngoloA = 0, AngoloB = 180;
+    // The copy settings of the move family: copies instead of moving, how many, copies on new
+    // layers, copies with the current attributes.
+    bool CopiaAbilitata = false;
+    int Ripetizioni = 1;
+    bool DuplicaLivelli = false;
+    bool CambiaAttributi = false;
+    double SpostamentoX = 0, SpostamentoY = 0;
+    bool SoloProporzionale = false;
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;

@@ -7,4 +7,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiArchi();
     catalogo::RegistraComandiSpezzate();
     catalogo::RegistraComandiSelezione();
+    catalogo::RegistraComandiModifica();
 }

@@ -18,12 +18,17 @@ void RegistraComandiArchi();
 void RegistraComandiSpezzate();
 
 void RegistraComandiSelezione();
+void RegistraComandiModifica();
 void RegistraComandiMisura();
 
 // The entity of the first pick shown inverted while a later step is pending.
 void MostraPrimaScelta(CGestoreComandi& g, CVistaComandi* v);
 // The second too while the third pick is pending.
 void MostraDueScelte(CGestoreComandi& g, CVistaComandi* v);
+
+// The selection drawn in exclusive or where the transform puts it, once per copy (each copy
+// transformed once more); past MaxEntiTracciati only the selection's extents.
+void MostraSelezioneTrasformata(CGestoreComandi& g, CVistaComandi* v, const struct Trasformazione& t);
 
 // The view's part of "Mano libera" while the button is held: a segment from the last position to
 // the new one, shown at once; the stroke goes into the drawing on the release.

@@ -21,6 +21,33 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CEnte* secondo, CEnte* primo, const CPuntoXYZ* punti, int conta, double raggio,
                        CVistaComandi* anteprima)>
         creaLineaRaccordata;
+
+    // The transforms of the selection. The copy settings: repetitions, copy, duplicate layers,
+    // change attributes.
+    std::function<int(CVantrelDoc*, CPuntoXYZ base, CPuntoXYZ destinazione, int ripetizioni, bool copia,
+                      bool duplicaLivelli, bool cambiaAttributi, CVantrelDoc* documentoDestinazione)>
+        sposta;
+    std::function<int(CVantrelDoc*, CPuntoXYZ centro, CPuntoXYZ riferimento, CPuntoXYZ destinazione, int ripetizioni,
+                      bool copia, bool duplicaLivelli, bool cambiaAttributi)>
+        ruota;
+    std::function<int(CVantrelDoc*, CPuntoXYZ centro, double fattoreX, double fattoreY, int ripetizioni, bool copia,
+                      bool duplicaLivelli, bool cambiaAttributi, bool flag)>
+        scala;
+    std::function<int(CVantrelDoc*, CEnte* asse, bool copia, bool cambiaAttributi)> mirrorAsse;
+    std::function<int(CVantrelDoc*, CPuntoXYZ a, CPuntoXYZ b, bool copia, bool cambiaAttributi)> mirrorDuePunti;
+    std::function<int(CVantrelDoc*, CPuntoXYZ riferimento, CPuntoXYZ destinazione, double gradi, int segnoX,
+                      int segnoY, double scalaX, double scalaY, int ripetizioni, bool copia, bool duplicaLivelli,
+                      bool cambiaAttributi, CVantrelDoc* documentoDestinazione)>
+        centra;
+    std::function<int(CVantrelDoc*, CPuntoXYZ riferimento, CPuntoXYZ destinazione, CArray<CEnte*, CEnte*>& lista,
+                      double gradi, int segnoX, int segnoY)>
+        centraTrascinamento;
+    std::function<int(CVantrelDoc*, CPuntoXYZ base, CPuntoXYZ destinazione, const CQuadrotto& finestra,
+                      bool cambiaAttributi)>
+        stira;
+    std::function<int(CVantrelDoc*, CEnte* primo, CPuntoXYZ scelto1, CEnte* secondo, CPuntoXYZ scelto2, bool copia,
+                      bool cambiaAttributi)>
+        allinea;
 };
 
 ServiziCatalogo& OperazioniCatalogo();
