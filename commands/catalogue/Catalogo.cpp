@@ -8,4 +8,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiSpezzate();
     catalogo::RegistraComandiSelezione();
     catalogo::RegistraComandiModifica();
+    catalogo::RegistraComandiVista();
 }
