@@ -9,4 +9,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiSelezione();
     catalogo::RegistraComandiModifica();
     catalogo::RegistraComandiVista();
+    catalogo::RegistraComandiMisura();
 }

@@ -111,6 +111,8 @@ void RilascioProfilo(CGestoreComandi& g, CVistaComandi* v, bool ctrl)
     const int livello = LivelloFiltro(g, d);
     const CPuntoXYZ punto = g.PuntiPasso[g.PassoIniziale];
     CProfilo profilo;
+    // Selecting leaves the directions as they were.
+    MantieniVersi versi(d);
     bool costruito = d->CostruisciProfilo(scelto, &punto, nullptr, profilo, g.DistMin, livello, g.FiltroColore != 0, false,
                                           0, false, true);
     if (!costruito) {

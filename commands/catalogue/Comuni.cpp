@@ -1,5 +1,6 @@
 #include "commands/catalogue/Comuni.h"
 
+#include "document/CLivello.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "ui/DescrizioneFinestra.h"
@@ -68,6 +69,27 @@ void Rifiuta(CGestoreComandi& g)
 {
     Beep(500, 100);
     g.IndicePasso = 0;
+}
+
+MantieniVersi::MantieniVersi(CVantrelDoc* d)
+{
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i) {
+        CLivello* l = d->livelli[i];
+        if (l->numero < 0 || !l->Modificabile(d->livelloCorrente)) continue;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            CPuntoXYZ p;
+            if (!e->Cancellato() && e->HaPuntoIniziale() && e->PuntoIniziale(p)) inizi.emplace_back(e, p);
+        }
+    }
+}
+
+MantieniVersi::~MantieniVersi()
+{
+    for (auto& [e, p] : inizi) {
+        CPuntoXYZ ora;
+        if (e->PuntoIniziale(ora) && ora.DistanzaPiana(p) > 1e-9) e->Inverti();
+    }
 }
 
 ComportamentoComando ConPassi(std::initializer_list<int> passi)

@@ -8,6 +8,9 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CEnte.h"
 
+#include <utility>
+#include <vector>
+
 namespace catalogo {
 
 constexpr double RADIANTI_PER_GRADO = 0.017453292519943295;
@@ -45,6 +48,23 @@ inline void Ripeti(CGestoreComandi& g) { g.IndicePasso = g.PassoIniziale; }
 
 // Clears the selection (every kind deselected, the cleared extents repainted); the area cleared.
 CQuadrotto PulisciSelezione(CVantrelDoc* d);
+
+// While it lives, every entity of the editable layers keeps its direction: the chaining of a
+// profile may turn entities round, and a command that only looks at a profile turns them back.
+class MantieniVersi
+{
+public:
+    explicit MantieniVersi(CVantrelDoc* d);
+    ~MantieniVersi();
+    MantieniVersi(const MantieniVersi&) = delete;
+    MantieniVersi& operator=(const MantieniVersi&) = delete;
+
+private:
+    std::vector<std::pair<CEnte*, CPuntoXYZ>> inizi;
+};
+
+// The text on the clipboard, for numeric fields.
+void CopiaNegliAppunti(const CString& testo);
 
 // Registration of a command: steps pushed at its start, the first listed asked first.
 ComportamentoComando ConPassi(std::initializer_list<int> passi);
