@@ -5,7 +5,10 @@
 #include "geometry/CPuntoXYZ.h"
 
 class CGestoreComandi;
+class CVantrelDoc;
 class CVistaComandi;
+struct AttributiTrovati;
+struct Trasformazione;
 
 // Registers every command of the catalogue (replacing what was registered for their ids).
 void RegistraCatalogo();
@@ -29,7 +32,13 @@ void MostraDueScelte(CGestoreComandi& g, CVistaComandi* v);
 
 // The selection drawn in exclusive or where the transform puts it, once per copy (each copy
 // transformed once more); past MaxEntiTracciati only the selection's extents.
-void MostraSelezioneTrasformata(CGestoreComandi& g, CVistaComandi* v, const struct Trasformazione& t);
+void MostraSelezioneTrasformata(CGestoreComandi& g, CVistaComandi* v, const Trasformazione& t);
+
+// The attribute buttons, on the active document with a selection: with modifica the selection
+// moves to the current layer and takes its attributes (one undo step), otherwise the current
+// layer takes the selection's layer, colour, style and thickness.
+void AttributiSelezione(CGestoreComandi& g, CVantrelDoc* d, bool modifica);
+AttributiTrovati AttributiDellaSelezione(CVantrelDoc* d);
 
 // The view's part of "Mano libera" while the button is held: a segment from the last position to
 // the new one, shown at once; the stroke goes into the drawing on the release.

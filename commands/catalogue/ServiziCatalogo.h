@@ -11,8 +11,26 @@ class CGestoreComandi;
 class CVantrelDoc;
 class CVistaComandi;
 
+// One property of the selection: none found, one value, or several (mixed).
+template <class T> struct ValoreComune
+{
+    int quanti = 0; // 0, 1, 2 for more than one
+    T valore{};
+};
+
+struct AttributiTrovati
+{
+    ValoreComune<COLORREF> colore;
+    ValoreComune<int> stile;
+    ValoreComune<int> spessore;
+    ValoreComune<class CLivello*> livello;
+};
+
 struct ServiziCatalogo
 {
+    // The main frame's layer, colour, style and thickness combos after "Da selezione": a value
+    // where one was found, marked mixed where several were.
+    std::function<void(const AttributiTrovati&)> mostraAttributi;
     // The hide processing of a freehand stroke or polyline (flag 1 freehand, 0 polyline).
     std::function<void(CVantrelDoc*, CArrayEnti& segmenti, int flag)> elaboraTrattoLivelloZero;
     std::function<void(CVantrelDoc*, CArrayEnti& segmenti, int flag, int)> elaboraTrattoPelle;
