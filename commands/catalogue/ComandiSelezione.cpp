@@ -4,6 +4,7 @@
 
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
+#include "document/CLivello.h"
 #include "platform/core/Hooks.h"
 #include "profiles/CProfilo.h"
 
@@ -38,6 +39,29 @@ void Riconta(CVantrelDoc* d, CQuadrotto area)
     d->UpdateAllViews(nullptr, 1, &area);
 }
 
+// After a clear, only what meets the window can be selected: the count and extents come from
+// the index over the window instead of a pass over the drawing.
+void RicontaNellaFinestra(CVantrelDoc* d, const CQuadrotto& r)
+{
+    int conta = 0;
+    CQuadrotto q;
+    std::vector<INT_PTR> posizioni;
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i) {
+        CLivello* l = d->livelli[i];
+        if (l->numero < 0 || !l->Selezionabile(d->livelloCorrente)) continue;
+        posizioni.clear();
+        l->EntiInRettangolo(r, posizioni);
+        for (INT_PTR p : posizioni) {
+            CEnte* e = l->enti[p];
+            if (!e->Evidenziato() || e->Cancellato()) continue;
+            ++conta;
+            q.Unisci(e->ingombro, true);
+        }
+    }
+    d->contaSelezionati = conta;
+    d->ingombroSelezione = q;
+}
+
 void RilascioFinestra(CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ punto, bool ctrl, bool rilascio)
 {
     CVantrelDoc* d = v->GetDocument();
@@ -56,7 +80,14 @@ void RilascioFinestra(CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ punto, boo
         else g.FinestraStira = r;
         CQuadrotto area;
         if (!ctrl) area = PulisciSelezione(d);
-        if (d->SelezionaFinestra(Filtri(g, r, attraversa)) > 0 || !area.Vuoto()) Riconta(d, area);
+        const int presi = d->SelezionaFinestra(Filtri(g, r, attraversa));
+        if (!ctrl) {
+            RicontaNellaFinestra(d, r);
+            area.Unisci(d->ingombroSelezione, true);
+            if (presi > 0 || !area.Vuoto()) d->UpdateAllViews(nullptr, 1, &area);
+        } else if (presi > 0) {
+            Riconta(d, area);
+        }
     } else {
         g.FinestraStira.Azzera();
         CPuntoXYZ q = pressione;
@@ -149,6 +180,8 @@ bool DestroPulisce(CGestoreComandi& g, CVistaComandi* v)
 CQuadrotto PulisciSelezione(CVantrelDoc* d)
 {
     CQuadrotto area;
+    // Nothing counted as selected: no pass over the drawing.
+    if (d->contaSelezionati == 0 && d->ingombroSelezione.Vuoto()) return area;
     if (d->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0) > 0) {
         area = d->ingombroSelezione;
         d->UpdateAllViews(nullptr, 1, &area);
