@@ -10,4 +10,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiModifica();
     catalogo::RegistraComandiVista();
     catalogo::RegistraComandiMisura();
+    catalogo::RegistraComandiTaglio();
 }

@@ -23,6 +23,7 @@ void RegistraComandiSpezzate();
 void RegistraComandiSelezione();
 void RegistraComandiModifica();
 void RegistraComandiVista();
+void RegistraComandiTaglio();
 void RegistraComandiMisura();
 
 // The entity of the first pick shown inverted while a later step is pending.

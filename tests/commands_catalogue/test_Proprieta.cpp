@@ -120,6 +120,12 @@ TEST_F(Proprieta, SequenzeCasualiUnPassoPerCambiamentoEAnnullaRipristinaIdentici
         {33015, {}},
         {33022, {}},
         {ID_SELEZIONE_SINGOLA, {}},
+        {32895, {}},
+        {32896, {}},
+        {32897, {}},
+        {32899, {}},
+        {32903, {}},
+        {32904, {}},
     };
     const CString iniziale = Scrivi("iniziale.qdx");
     ASSERT_GT(iniziale.GetLength(), 200);
