@@ -182,6 +182,31 @@ CQuadrotto PulisciSelezione(CVantrelDoc* d)
     CQuadrotto area;
     // Nothing counted as selected: no pass over the drawing.
     if (d->contaSelezionati == 0 && d->ingombroSelezione.Vuoto()) return area;
+    // The selection lies inside its extents: cleared through the index there when that finds
+    // every entity counted, otherwise by the pass over the drawing.
+    const CQuadrotto estensione = d->ingombroSelezione;
+    if (d->contaSelezionati > 0 && !estensione.Vuoto() && !estensione.Infinito()) {
+        int tolti = 0;
+        std::vector<INT_PTR> posizioni;
+        for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i) {
+            CLivello* l = d->livelli[i];
+            posizioni.clear();
+            l->EntiInRettangolo(estensione, posizioni);
+            for (INT_PTR p : posizioni) {
+                CEnte* e = l->enti[p];
+                if (!e->Evidenziato()) continue;
+                e->Evidenzia(false);
+                tolti += !e->Cancellato() && l->numero >= 0 && l->Selezionabile(d->livelloCorrente);
+            }
+        }
+        if (tolti == d->contaSelezionati) {
+            CQuadrotto ridisegno = estensione;
+            d->UpdateAllViews(nullptr, 1, &ridisegno);
+            d->ingombroSelezione.Azzera();
+            d->contaSelezionati = 0;
+            return estensione;
+        }
+    }
     if (d->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0) > 0) {
         area = d->ingombroSelezione;
         d->UpdateAllViews(nullptr, 1, &area);
