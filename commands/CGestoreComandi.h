@@ -160,6 +160,12 @@ public:
     bool CambiaAttributi = false;
     double SpostamentoX = 0, SpostamentoY = 0;
     bool SoloProporzionale = false;
+    // The corner commands: the second entity found by the operation, the entities trimmed to the
+    // corner, the chamfer and fold values.
+    bool SpigoloAutomatico = true;
+    bool TrimEnti = true;
+    double SmussoL1 = 0, SmussoL2 = 0;
+    double LarghezzaImpostata = 0, AltezzaImpostata = 0;
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;

@@ -11,4 +11,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiVista();
     catalogo::RegistraComandiMisura();
     catalogo::RegistraComandiTaglio();
+    catalogo::RegistraComandiSpigoli();
 }

@@ -24,6 +24,7 @@ void RegistraComandiSelezione();
 void RegistraComandiModifica();
 void RegistraComandiVista();
 void RegistraComandiTaglio();
+void RegistraComandiSpigoli();
 void RegistraComandiMisura();
 
 // The entity of the first pick shown inverted while a later step is pending.

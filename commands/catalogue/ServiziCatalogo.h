@@ -66,6 +66,18 @@ struct ServiziCatalogo
     std::function<int(CVantrelDoc*, CEnte* primo, CPuntoXYZ scelto1, CEnte* secondo, CPuntoXYZ scelto2, bool copia,
                       bool cambiaAttributi)>
         allinea;
+
+    // The corner operations of the profiles: value, picks, the automatic-corner and trim switches,
+    // the pick area; true on success.
+    std::function<bool(CVantrelDoc*, double raggio, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico, bool trim,
+                       const CQuadrotto& area)>
+        laccio;
+    std::function<bool(CVantrelDoc*, double valore, bool lineare, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico,
+                       bool trim, const CQuadrotto& area)>
+        scarico;
+    std::function<bool(CVantrelDoc*, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico, bool trim,
+                       const CQuadrotto& area)>
+        rendiTangenti;
 };
 
 ServiziCatalogo& OperazioniCatalogo();

@@ -126,6 +126,9 @@ TEST_F(Proprieta, SequenzeCasualiUnPassoPerCambiamentoEAnnullaRipristinaIdentici
         {32899, {}},
         {32903, {}},
         {32904, {}},
+        {32961, {{"10"}, {"3"}, {"0"}}},
+        {32963, {{"5|5"}, {"2|8"}, {"0|0"}}},
+        {33567, {{"5|45"}, {"3|30"}, {"1|60"}}},
     };
     const CString iniziale = Scrivi("iniziale.qdx");
     ASSERT_GT(iniziale.GetLength(), 200);
