@@ -163,6 +163,8 @@ public:
     // The corner commands: the second entity found by the operation, the entities trimmed to the
     // corner, the chamfer and fold values.
     bool SpigoloAutomatico = true;
+    // The offsets skirt the corners.
+    bool AggiramentoSpigoli = false;
     bool TrimEnti = true;
     double SmussoL1 = 0, SmussoL2 = 0;
     double LarghezzaImpostata = 0, AltezzaImpostata = 0;

@@ -12,4 +12,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiMisura();
     catalogo::RegistraComandiTaglio();
     catalogo::RegistraComandiSpigoli();
+    catalogo::RegistraComandiOffset();
 }

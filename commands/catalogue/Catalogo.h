@@ -25,6 +25,7 @@ void RegistraComandiModifica();
 void RegistraComandiVista();
 void RegistraComandiTaglio();
 void RegistraComandiSpigoli();
+void RegistraComandiOffset();
 void RegistraComandiMisura();
 
 // The entity of the first pick shown inverted while a later step is pending.

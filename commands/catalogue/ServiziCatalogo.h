@@ -10,6 +10,7 @@
 class CGestoreComandi;
 class CVantrelDoc;
 class CVistaComandi;
+class CScala;
 
 // One property of the selection: none found, one value, or several (mixed).
 template <class T> struct ValoreComune
@@ -78,6 +79,20 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico, bool trim,
                        const CQuadrotto& area)>
         rendiTangenti;
+
+    // Offsets of a profile (second entity none for a closed one) and of every selected profile:
+    // distance, DistMin, repetitions, copy, corner skirting, current layer only, colour filter,
+    // change attributes.
+    std::function<int(CVantrelDoc*, CEnte* primo, CPuntoXYZ scelto, CEnte* secondo, double distanza, double tolleranza,
+                      int ripetizioni, bool copia, bool aggiramento, bool soloLivello, bool filtroColore,
+                      bool cambiaAttributi)>
+        offsetProfilo;
+    std::function<int(CVantrelDoc*, double distanza, double tolleranza, int ripetizioni, bool copia, bool aggiramento,
+                      bool cambiaAttributi)>
+        offsetSelezione;
+    std::function<bool(CVantrelDoc*, CEnte*)> invertiEnte;
+    std::function<void(CVantrelDoc*, CPuntoXYZ, CScala*)> spostaOrigine;
+    std::function<void(CVantrelDoc*, double tolleranza, bool cambiaAttributi)> matrice;
 };
 
 ServiziCatalogo& OperazioniCatalogo();
