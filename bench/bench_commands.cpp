@@ -14,6 +14,7 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
+#include "commands/catalogue/Catalogo.h"
 #include "document/CVantrelDoc.h"
 #include "document/IndiceEnti.h"
 #include "entities/CSegmento.h"
@@ -248,3 +249,50 @@ void RTreeFinestra(benchmark::State& stato)
 BENCHMARK(RTreeFinestra)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The catalogue's move with every entity of a large drawing selected: past the tracing limit a
+// mouse move draws only the extents box.
+void SpostaMilioneSelezionati(benchmark::State& stato)
+{
+    auto d = Disegno(static_cast<int>(stato.range(0)), 20000);
+    d->SelezionaEnti(true, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    d->AggiornaSelezione(false);
+    RegistraCatalogo();
+    CGestoreComandi g;
+    g.BasePunto = BP_CURSORE;
+    VistaMuta v(d.get(), CQuadrotto(0, 0, 20000, 20000));
+    g.Vista = &v;
+    g.Documento = d.get();
+    g.AvviaComando(ID_SPOSTA);
+    g.ClicSinistro(&v, CPuntoXYZ(10, 10));
+    double x = 0;
+    for (auto _ : stato) {
+        x += 0.5;
+        g.MuoviCursore(&v, CPuntoXYZ(100 + x, 200), false);
+    }
+    stato.counters["selezionati"] = d->contaSelezionati;
+}
+BENCHMARK(SpostaMilioneSelezionati)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The idle command's window taking about 1,000 of the entities: press, release, recount (each
+// pass clears what the previous one took).
+void FinestraCatalogo(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    auto d = Disegno(n, 20000);
+    RegistraCatalogo();
+    CGestoreComandi g;
+    g.BasePunto = BP_CURSORE;
+    VistaMuta v(d.get(), CQuadrotto(0, 0, 20000, 20000));
+    const double lato = 20000 * std::sqrt(1000.0 / n);
+    const CPuntoXYZ da(5000, 5000), a(5000 + lato, 5000 + lato);
+    g.AvviaComando(ID_SELEZIONE_SINGOLA);
+    g.ClicSinistro(&v, da);
+    g.RilascioSinistro(&v, a, false, true);
+    for (auto _ : stato) {
+        g.ClicSinistro(&v, da);
+        g.RilascioSinistro(&v, a, false, true);
+    }
+    stato.counters["presi"] = d->contaSelezionati;
+}
+BENCHMARK(FinestraCatalogo)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -593,6 +593,8 @@ void CGestoreComandi::VistaDistrutta(CVistaComandi* vista)
 void CGestoreComandi::DocumentoDistrutto(CVantrelDoc* documento)
 {
     if (!documento) return;
+    // Whose entity it was is not kept: it is forgotten with any drawing that goes.
+    UltimoEnteCliccato = nullptr;
     auto diQuesto = [documento](CVistaComandi* v) { return v && v->GetDocument() == documento; };
     if (Documento == documento) {
         if (ComandoSpostamento(Comando)) {

@@ -147,6 +147,35 @@ public:
     bool TestoDaAggiornare = false;
     CQuadrotto FinestraStira;
 
+    // Values the construction commands ask when they start: kept while the program runs, offered
+    // as the default at the next ask, shared by the commands that ask the same value.
+    double DistanzaImpostata = 0;
+    double AngoloImpostato = 0;
+    int QuantitaImpostata = 1;
+    double RaggioImpostato = 0;
+    double DiametroImpostato = 0;
+    double TolleranzaSegmenti = 0;
+    double AngoloA = 0, AngoloB = 180;
+    // The copy settings of the move family: copies instead of moving, how many, copies on new
+    // layers, copies with the current attributes.
+    bool CopiaAbilitata = false;
+    int Ripetizioni = 1;
+    bool DuplicaLivelli = false;
+    bool CambiaAttributi = false;
+    double SpostamentoX = 0, SpostamentoY = 0;
+    bool SoloProporzionale = false;
+    // The corner commands: the second entity found by the operation, the entities trimmed to the
+    // corner, the chamfer and fold values.
+    bool SpigoloAutomatico = true;
+    // The offsets skirt the corners.
+    bool AggiramentoSpigoli = false;
+    bool TrimEnti = true;
+    double SmussoL1 = 0, SmussoL2 = 0;
+    double LarghezzaImpostata = 0, AltezzaImpostata = 0;
+    // The last single-entity click of the idle command.
+    CEnte* UltimoEnteCliccato = nullptr;
+    CPuntoXYZ UltimoPuntoCliccato;
+
     // Settings.
     void LeggiImpostazioni();
     void ScriviImpostazioni();

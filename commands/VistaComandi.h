@@ -35,6 +35,9 @@ public:
     // Undoes the document's last step as the menu does.
     virtual bool Annulla(int modo) = 0;
 
+    // The view's own transform, for the view commands that zoom and pan it; none when the view
+    // does not let the engine change it.
+    virtual CScala* ScalaDaModificare() { return nullptr; }
     // The whole view repainted (the XOR pictures on it are gone).
     virtual void Ridisegna() = 0;
     virtual CQuadrotto RettangoloVisibile() const = 0;

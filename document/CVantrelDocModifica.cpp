@@ -132,7 +132,8 @@ int CVantrelDoc::CambiaAttributiSelezione(int quali, int stileNuovo, int spessor
         const INT_PTR ultimo = l->enti.GetSize();
         for (INT_PTR j = 0; j < ultimo; ++j) {
             CEnte* e = l->enti[j];
-            if (soloSelezionati ? !e->Evidenziato() : e->Cancellato()) continue;
+            // An erased entity may still carry its highlight: it is never brought back.
+            if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
             CEnte* bersaglio = e;
             if (conAnnulla) {
                 bersaglio = e->Clona();

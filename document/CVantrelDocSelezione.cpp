@@ -1,4 +1,5 @@
 // Picking and selection over the document's layers.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,8 +123,14 @@ int CVantrelDoc::SelezionaFinestre(const CPuntoXYZ* vertici, int numeroVertici, 
         if (!ripetuto) poligono.push_back(vertici[i]);
     }
     if (poligono.size() < 3) return 0;
+    // By hand: a box at the origin counts as empty and would drop that vertex.
     CQuadrotto limiti(poligono[0], poligono[0]);
-    for (const CPuntoXYZ& p : poligono) limiti.EstendiPunto(p);
+    for (const CPuntoXYZ& p : poligono) {
+        limiti.xmin = std::min(limiti.xmin, p.x);
+        limiti.xmax = std::max(limiti.xmax, p.x);
+        limiti.ymin = std::min(limiti.ymin, p.y);
+        limiti.ymax = std::max(limiti.ymax, p.y);
+    }
 
     const FiltroSelezione filtro =
         CreaFiltro(mascheraTipi, filtroColore, livelloCorrente, filtroRaggio, raggioMinimo, raggioMassimo);

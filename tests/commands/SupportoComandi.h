@@ -33,6 +33,7 @@ public:
 
     // CVistaComandi
     const CScala& ScalaVista() const override { return scala; }
+    CScala* ScalaDaModificare() override { return &scala; }
     CVantrelDoc* GetDocument() const override { return static_cast<CVantrelDoc*>(m_pDocument); }
     CWnd* FinestraVista() override { return this; }
     void DisegnaLineaXor(CPuntoXYZ da, CPuntoXYZ a, int flag) override;

@@ -1,0 +1,16 @@
+#include "commands/catalogue/Catalogo.h"
+
+void RegistraCatalogo()
+{
+    catalogo::RegistraComandiLinee();
+    catalogo::RegistraComandiCerchi();
+    catalogo::RegistraComandiArchi();
+    catalogo::RegistraComandiSpezzate();
+    catalogo::RegistraComandiSelezione();
+    catalogo::RegistraComandiModifica();
+    catalogo::RegistraComandiVista();
+    catalogo::RegistraComandiMisura();
+    catalogo::RegistraComandiTaglio();
+    catalogo::RegistraComandiSpigoli();
+    catalogo::RegistraComandiOffset();
+}

@@ -1,0 +1,98 @@
+// Operations the catalogue's commands call that live in parts of the program above it or not
+// built yet; those parts fill these when they start. An empty member means the operation is
+// missing: the command does nothing (or refuses with a beep where it tests a result).
+#pragma once
+
+#include <functional>
+
+#include "entities/CEnte.h"
+
+class CGestoreComandi;
+class CVantrelDoc;
+class CVistaComandi;
+class CScala;
+
+// One property of the selection: none found, one value, or several (mixed).
+template <class T> struct ValoreComune
+{
+    int quanti = 0; // 0, 1, 2 for more than one
+    T valore{};
+};
+
+struct AttributiTrovati
+{
+    ValoreComune<COLORREF> colore;
+    ValoreComune<int> stile;
+    ValoreComune<int> spessore;
+    ValoreComune<class CLivello*> livello;
+};
+
+struct ServiziCatalogo
+{
+    // The main frame's layer, colour, style and thickness combos after "Da selezione": a value
+    // where one was found, marked mixed where several were.
+    std::function<void(const AttributiTrovati&)> mostraAttributi;
+    // The hide processing of a freehand stroke or polyline (flag 1 freehand, 0 polyline).
+    std::function<void(CVantrelDoc*, CArrayEnti& segmenti, int flag)> elaboraTrattoLivelloZero;
+    std::function<void(CVantrelDoc*, CArrayEnti& segmenti, int flag, int)> elaboraTrattoPelle;
+    // The chain from the first entity's end through the points (last given first) to the second
+    // entity, filleted with the radius; with a view it only draws the result there (exclusive or).
+    std::function<bool(CVantrelDoc*, CEnte* secondo, CEnte* primo, const CPuntoXYZ* punti, int conta, double raggio,
+                       CVistaComandi* anteprima)>
+        creaLineaRaccordata;
+
+    // The transforms of the selection. The copy settings: repetitions, copy, duplicate layers,
+    // change attributes.
+    std::function<int(CVantrelDoc*, CPuntoXYZ base, CPuntoXYZ destinazione, int ripetizioni, bool copia,
+                      bool duplicaLivelli, bool cambiaAttributi, CVantrelDoc* documentoDestinazione)>
+        sposta;
+    std::function<int(CVantrelDoc*, CPuntoXYZ centro, CPuntoXYZ riferimento, CPuntoXYZ destinazione, int ripetizioni,
+                      bool copia, bool duplicaLivelli, bool cambiaAttributi)>
+        ruota;
+    std::function<int(CVantrelDoc*, CPuntoXYZ centro, double fattoreX, double fattoreY, int ripetizioni, bool copia,
+                      bool duplicaLivelli, bool cambiaAttributi, bool flag)>
+        scala;
+    std::function<int(CVantrelDoc*, CEnte* asse, bool copia, bool cambiaAttributi)> mirrorAsse;
+    std::function<int(CVantrelDoc*, CPuntoXYZ a, CPuntoXYZ b, bool copia, bool cambiaAttributi)> mirrorDuePunti;
+    std::function<int(CVantrelDoc*, CPuntoXYZ riferimento, CPuntoXYZ destinazione, double gradi, int segnoX,
+                      int segnoY, double scalaX, double scalaY, int ripetizioni, bool copia, bool duplicaLivelli,
+                      bool cambiaAttributi, CVantrelDoc* documentoDestinazione)>
+        centra;
+    std::function<int(CVantrelDoc*, CPuntoXYZ riferimento, CPuntoXYZ destinazione, CArray<CEnte*, CEnte*>& lista,
+                      double gradi, int segnoX, int segnoY)>
+        centraTrascinamento;
+    std::function<int(CVantrelDoc*, CPuntoXYZ base, CPuntoXYZ destinazione, const CQuadrotto& finestra,
+                      bool cambiaAttributi)>
+        stira;
+    std::function<int(CVantrelDoc*, CEnte* primo, CPuntoXYZ scelto1, CEnte* secondo, CPuntoXYZ scelto2, bool copia,
+                      bool cambiaAttributi)>
+        allinea;
+
+    // The corner operations of the profiles: value, picks, the automatic-corner and trim switches,
+    // the pick area; true on success.
+    std::function<bool(CVantrelDoc*, double raggio, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico, bool trim,
+                       const CQuadrotto& area)>
+        laccio;
+    std::function<bool(CVantrelDoc*, double valore, bool lineare, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico,
+                       bool trim, const CQuadrotto& area)>
+        scarico;
+    std::function<bool(CVantrelDoc*, CPuntoXYZ, CEnte*, CPuntoXYZ, CEnte*, bool automatico, bool trim,
+                       const CQuadrotto& area)>
+        rendiTangenti;
+
+    // Offsets of a profile (second entity none for a closed one) and of every selected profile:
+    // distance, DistMin, repetitions, copy, corner skirting, current layer only, colour filter,
+    // change attributes.
+    std::function<int(CVantrelDoc*, CEnte* primo, CPuntoXYZ scelto, CEnte* secondo, double distanza, double tolleranza,
+                      int ripetizioni, bool copia, bool aggiramento, bool soloLivello, bool filtroColore,
+                      bool cambiaAttributi)>
+        offsetProfilo;
+    std::function<int(CVantrelDoc*, double distanza, double tolleranza, int ripetizioni, bool copia, bool aggiramento,
+                      bool cambiaAttributi)>
+        offsetSelezione;
+    std::function<bool(CVantrelDoc*, CEnte*)> invertiEnte;
+    std::function<void(CVantrelDoc*, CPuntoXYZ, CScala*)> spostaOrigine;
+    std::function<void(CVantrelDoc*, double tolleranza, bool cambiaAttributi)> matrice;
+};
+
+ServiziCatalogo& OperazioniCatalogo();
