@@ -1,6 +1,7 @@
 #include "app/CVantrelApp.h"
 
 #include "app/CMainFrame.h"
+#include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "platform/ui/CDocTemplate.h"
@@ -15,6 +16,9 @@ BOOL CVantrelApp::InitInstance()
 
     CCommandLineInfo riga;
     ParseCommandLine(riga);
+
+    // The drawing and editing commands, before any view can start one.
+    RegistraCatalogo();
 
     // The platform's child frame holds the view until the program has its own.
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CMDIChildWnd),
