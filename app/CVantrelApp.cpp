@@ -1,6 +1,7 @@
 #include "app/CVantrelApp.h"
 
 #include "app/CMainFrame.h"
+#include "app/bars/ChildFrame.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "platform/ui/CDocTemplate.h"
@@ -16,8 +17,7 @@ BOOL CVantrelApp::InitInstance()
     CCommandLineInfo riga;
     ParseCommandLine(riga);
 
-    // The platform's child frame holds the view until the program has its own.
-    Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CMDIChildWnd),
+    Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));
     AddDocTemplate(Modello);
 
