@@ -12,11 +12,14 @@
 #include "platform/resources/TabellaRisorse.h"
 #include "platform/resources/LettoreRisorse.h"
 
-// Installs the script and, for each id given, a bitmap of that many 16-pixel images.
-inline void InstallaRisorse(const std::string& script, std::initializer_list<std::pair<UINT, int>> bitmap)
+// Installs the script and, for each id given, a bitmap of that many 16-pixel images; with
+// conProgramma, on top of the program's own resources.
+inline void InstallaRisorse(const std::string& script, std::initializer_list<std::pair<UINT, int>> bitmap,
+                            bool conProgramma = false)
 {
     static std::list<QByteArray> png; // the table keeps views of the data
     TabellaRisorse t;
+    if (conProgramma) LeggiRisorseIncorporate(t, nullptr);
     ErroreRisorse e;
     if (!LeggiTestoRisorse("prova.rc", script, t, &e)) throw std::runtime_error(e.Testo().GetString());
     for (const auto& [id, immagini] : bitmap) {

@@ -8,6 +8,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace {
@@ -155,6 +156,14 @@ TEST_F(BarraTasti, CellsOfEachModeAsATable)
             EXPECT_EQ(barra.TastoAttivo(ID_PRIMO_TASTO + static_cast<UINT>(i)), a.tasto || a.comando);
         }
     }
+    // The rotation row as the user sees it.
+    app.WriteProfileInt("", "TastiComeLarkwheel", 1);
+    ImpostaStatoTasto(VK_CAPITAL, true);
+    barra.ImpostaModo(32915, 0, 0);
+    barra.Riempi();
+    barra.MoveWindow(0, 0, 900, 50);
+    ElaboraMessaggiInCoda();
+    EXPECT_TRUE(SalvaImmagineFinestra(barra, CString(VANTREL_CARTELLA_BUILD) + "/barra_tasti_rotazione.png"));
     EXPECT_FALSE(barra.TastoAttivo(ID_PRIMO_TASTO - 1));
     EXPECT_FALSE(barra.TastoAttivo(ID_ULTIMO_TASTO + 1));
     EXPECT_EQ(barra.Titolo(), CString("Toolbar Principale"));
