@@ -6,6 +6,7 @@
 #include <QImage>
 #include <list>
 #include <stdexcept>
+#include <cstdlib>
 #include <string>
 
 #include "platform/resources/Risorse.h"
@@ -45,4 +46,12 @@ inline void RipristinaRisorse()
     TabellaRisorse t;
     LeggiRisorseIncorporate(t, nullptr);
     ImpostaRisorseProgramma(std::move(t));
+}
+
+// An artefact's path in the build folder, "@2x" added when the screen's scale factor is 2.
+inline CString Artefatto(const char* nome)
+{
+    const char* scala = std::getenv("QT_SCALE_FACTOR");
+    const bool doppio = scala && std::string(scala) == "2";
+    return CString(VANTREL_CARTELLA_BUILD) + "/" + nome + (doppio ? "@2x.png" : ".png");
 }

@@ -124,7 +124,7 @@ TEST_F(BarraSchede, CampitureShowsTheHatchStyleComboWhereItsButtonWas)
     EXPECT_TRUE(barra.AbilitaControllo(ID_COMBO_STILI_CAMPITURE, TRUE));
     EXPECT_FALSE(barra.AbilitaControllo(ID_COMBO_STILI_QUOTE, TRUE));
     ElaboraMessaggiInCoda();
-    EXPECT_TRUE(SalvaImmagineFinestra(barra, CString(VANTREL_CARTELLA_BUILD) + "/barra_schede_campiture.png"));
+    EXPECT_TRUE(SalvaImmagineFinestra(barra, Artefatto("barra_schede_campiture")));
     // Another tab takes the combo away.
     ASSERT_TRUE(barra.SelezionaToolbar(133));
     EXPECT_EQ(barra.TrovaControllo(ID_COMBO_STILI_CAMPITURE), nullptr);

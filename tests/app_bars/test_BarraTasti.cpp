@@ -163,7 +163,7 @@ TEST_F(BarraTasti, CellsOfEachModeAsATable)
     barra.Riempi();
     barra.MoveWindow(0, 0, 900, 50);
     ElaboraMessaggiInCoda();
-    EXPECT_TRUE(SalvaImmagineFinestra(barra, CString(VANTREL_CARTELLA_BUILD) + "/barra_tasti_rotazione.png"));
+    EXPECT_TRUE(SalvaImmagineFinestra(barra, Artefatto("barra_tasti_rotazione")));
     EXPECT_FALSE(barra.TastoAttivo(ID_PRIMO_TASTO - 1));
     EXPECT_FALSE(barra.TastoAttivo(ID_ULTIMO_TASTO + 1));
     EXPECT_EQ(barra.Titolo(), CString("Toolbar Principale"));

@@ -96,7 +96,7 @@ TEST(CComboColore, TheSeventeenthNamelessItemIsReplaced)
     CDC dc;
     ASSERT_TRUE(dc.CreaSuImmagine(&img));
     DisegnaVociSuDC(combo, dc.GetSafeHdc(), 160);
-    EXPECT_TRUE(img.save(QString(VANTREL_CARTELLA_BUILD) + "/combo_colore.png"));
+    EXPECT_TRUE(img.save(Artefatto("combo_colore").GetString()));
     RipristinaRisorse();
 }
 

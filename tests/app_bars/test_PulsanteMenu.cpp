@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include "RisorseProva.h"
 #include "app/bars/PulsanteMenu.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -191,6 +192,5 @@ TEST(CPulsanteMenu, PictureOfTheButtonAndItsMenu)
     for (const char* t : {"Disegni", "Lastre", "Una cartella dal nome molto lungo"}) f.pulsante.AggiungiVoce(t);
     f.pulsante.ScegliVoce(2);
     ElaboraMessaggiInCoda();
-    const CString cartella = CString(VANTREL_CARTELLA_BUILD);
-    EXPECT_TRUE(SalvaImmagineFinestra(f.genitore, cartella + "/pulsante_menu.png"));
+    EXPECT_TRUE(SalvaImmagineFinestra(f.genitore, Artefatto("pulsante_menu")));
 }
