@@ -12,6 +12,7 @@
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/MetricheSistema.h"
 
 // ---- the tabs ----
@@ -101,6 +102,7 @@ void CControlloSchede::DisegnaScheda(CDC* dc, CRect r, const CString& testo, CIm
 
 BEGIN_MESSAGE_MAP(CBarraSchede, CDialogBar)
     ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
     ON_MESSAGE(WM_SCHEDA_SCELTA, OnSchedaScelta)
     ON_MESSAGE(WM_SCHEDA_CONFIGURA, OnSchedaConfigura)
     ON_MESSAGE(WM_SCHEDA_SCORRI, OnSchedaScorri)
@@ -241,14 +243,35 @@ void CBarraSchede::CreaControlli(const VoceScheda& v)
             if (CComboBox* c = NuovoCombo(i, ID_COMBO_STILI_CAMPITURE); c && s.riempiStiliCampiture) s.riempiStiliCampiture(c);
     } else if (famiglia == 289) {
         const int i = separatore(ID_PULSANTE_STILI_QUOTE, 180);
-        if (i >= 0) {
-            m_dimensioneBarra.cx += 180 - 32;
+        if (i >= 0)
             if (CComboBox* c = NuovoCombo(i, ID_COMBO_STILI_QUOTE); c && s.riempiStiliQuote) s.riempiStiliQuote(c);
-        }
     } else if (famiglia == 267) {
         const int i = separatore(ID_COMBO_INGOMBRI, 180);
         if (i >= 0)
             if (CComboBox* c = NuovoCombo(i, ID_COMBO_INGOMBRI); c && s.riempiIngombri) s.riempiIngombri(c);
+    } else if (famiglia == 367) {
+        // The bevel buttons open their menu from an arrow.
+        for (UINT id = ID_PRIMO_CIANFRINO; id <= ID_ULTIMO_CIANFRINO; ++id)
+            if (const int i = m_barra.CommandToIndex(id); i >= 0)
+                m_barra.SetButtonStyle(i, m_barra.GetButtonStyle(i) | TBBS_DROPDOWN);
+    } else if (famiglia == 989) {
+        const int i = separatore(ID_COMBO_DISPOSITIVI, 180);
+        if (i >= 0)
+            if (CComboBox* c = NuovoCombo(i, ID_COMBO_DISPOSITIVI); c && s.riempiDispositivi) s.riempiDispositivi(c);
+        const int j = m_barra.CommandToIndex(ID_CURSORE_TRASPARENZA);
+        if (j >= 0) {
+            CRect r;
+            m_barra.GetItemRect(j, &r);
+            m_barra.SetButtonInfo(j, ID_CURSORE_TRASPARENZA, TBBS_SEPARATOR, r.Width() + 120);
+            m_barra.GetItemRect(j, &r);
+            auto cursore = std::make_unique<CSliderCtrl>();
+            if (cursore->Create(WS_CHILD, r, &m_barra, ID_CURSORE_TRASPARENZA)) {
+                cursore->SetRange(1, 10);
+                cursore->SetPos(10);
+                m_barra.OspitaControllo(j, cursore.get());
+                m_controlli.push_back(std::move(cursore));
+            }
+        }
     } else if (famiglia == 257) {
         CRect pulsante;
         const int indice = m_barra.CommandToIndex(ID_PULSANTE_RIPETIZIONI);
@@ -256,7 +279,6 @@ void CBarraSchede::CreaControlli(const VoceScheda& v)
             m_barra.GetItemRect(indice, &pulsante);
             const int larghezza = pulsante.Width() * 3;
             separatore(ID_PULSANTE_RIPETIZIONI, larghezza);
-            m_dimensioneBarra.cx += larghezza - pulsante.Width() - 8;
             auto numero = std::make_unique<CButton>();
             CRect r;
             m_barra.GetItemRect(indice, &r);
@@ -318,8 +340,9 @@ void CBarraSchede::SelezionaScheda(int scheda, bool senzaTransizione)
             c.HideButton(static_cast<int>(m_barra.GetItemID(b)));
     }
     const UINT avvia = m_modello->CambiaScheda(voce, motore, pulsanteDi);
-    m_dimensioneBarra = m_barra.CalcFixedLayout(FALSE, TRUE);
     CreaControlli(v);
+    // Measured with the controls' separators in place.
+    m_dimensioneBarra = m_barra.CalcFixedLayout(FALSE, TRUE);
     if (CFrameWnd* f = GetDockingFrame()) m_barra.OnUpdateCmdUI(f, FALSE);
     if (!senzaTransizione) Transizione(false);
     for (auto& controllo : m_controlli) controllo->ShowWindow(SW_SHOW);
@@ -441,9 +464,10 @@ CSize CBarraSchede::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return CSize(ModelloSchede::kLarghezzaPreferita, altezza);
 }
 
-void CBarraSchede::Disponi()
+void CBarraSchede::Disponi(bool tieniSpostamento)
 {
     if (!m_schede.m_hWnd) return;
+    if (!tieniSpostamento) m_nSpostamento = 0;
     CRect client;
     GetClientRect(&client);
     m_schede.MoveWindow(16, 0, std::max(client.Width() - 32, 0), client.Height());
@@ -451,7 +475,92 @@ void CBarraSchede::Disponi()
     m_schede.AdjustRect(FALSE, &area);
     const int alto = area.top + (m_modello->impostazioni.LargeIcon ? 0 : 5);
     const int larghezza = std::max(static_cast<int>(m_dimensioneBarra.cx), area.Width() - 9);
-    m_barra.MoveWindow(area.left + 3, alto, larghezza, std::max(static_cast<int>(m_dimensioneBarra.cy), 1));
+    m_barra.MoveWindow(area.left + 3 + m_nSpostamento, alto, larghezza, std::max(static_cast<int>(m_dimensioneBarra.cy), 1));
+    AggiornaSuggerimenti();
+    DisponiFrecce();
+}
+
+void CBarraSchede::DisponiFrecce()
+{
+    CRect client, schede;
+    GetClientRect(&client);
+    m_schede.GetClientRect(&schede);
+    CWnd* sinistra = GetDlgItem(IDC_FRECCIA_SINISTRA);
+    CWnd* destra = GetDlgItem(IDC_FRECCIA_DESTRA);
+    m_bScorrimento = schede.Width() > 0 && schede.Width() < m_dimensioneBarra.cx;
+    if (!m_bScorrimento) m_nSpostamento = 0;
+    if (sinistra) {
+        sinistra->MoveWindow(0, client.bottom - 32, 16, 16);
+        sinistra->ShowWindow(m_bScorrimento && m_nSpostamento < 0 ? SW_SHOW : SW_HIDE);
+    }
+    if (destra) {
+        destra->MoveWindow(client.right - 16, client.bottom - 32, 16, 16);
+        destra->ShowWindow(m_bScorrimento && m_nSpostamento == 0 ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CBarraSchede::ScorriConFreccia(int idFreccia)
+{
+    if (!m_bScorrimento) return;
+    CRect schede;
+    m_schede.GetClientRect(&schede);
+    const int minimo = schede.Width() - m_dimensioneBarra.cx;
+    const int meta = idFreccia == IDC_FRECCIA_DESTRA ? minimo : 0;
+    if ((idFreccia == IDC_FRECCIA_DESTRA && m_nSpostamento <= minimo) ||
+        (idFreccia == IDC_FRECCIA_SINISTRA && m_nSpostamento >= 0))
+        return;
+    // The picture slides 16 pixels a step, 10 ms apart.
+    const int passo = meta < m_nSpostamento ? -16 : 16;
+    for (int x = m_nSpostamento; passo < 0 ? x > meta : x < meta; x += passo)
+        if (attesa) attesa(10);
+    m_nSpostamento = meta;
+    Disponi(true);
+}
+
+void CBarraSchede::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    for (int id : {IDC_FRECCIA_DESTRA, IDC_FRECCIA_SINISTRA}) {
+        CWnd* freccia = GetDlgItem(id);
+        if (!freccia || !(freccia->GetStyle() & WS_VISIBLE)) continue;
+        CRect r;
+        freccia->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if (r.PtInRect(point)) {
+            ScorriConFreccia(id);
+            break;
+        }
+    }
+    CDialogBar::OnLButtonDown(nFlags, point);
+}
+
+void CBarraSchede::AggiornaSuggerimenti()
+{
+    if (!m_suggerimenti.m_hWnd) return;
+    for (int s = 0; s < m_schede.GetItemCount(); ++s) {
+        TCITEM t{};
+        t.mask = TCIF_PARAM;
+        if (!m_schede.GetItem(s, &t) || t.lParam < 0 || t.lParam >= static_cast<LPARAM>(m_modello->voci.size())) continue;
+        const UINT didascalia = m_modello->voci[static_cast<size_t>(t.lParam)].famiglia.didascalia;
+        CRect r;
+        m_schede.GetItemRect(s, &r);
+        m_suggerimenti.DelTool(&m_schede, didascalia);
+        m_suggerimenti.AddTool(&m_schede, TraduciStringa(didascalia), &r, didascalia);
+    }
+}
+
+void CBarraSchede::MenuATendina(UINT idPulsante)
+{
+    if (idPulsante < ID_PRIMO_CIANFRINO || idPulsante > ID_ULTIMO_CIANFRINO) return;
+    m_menu.DestroyMenu();
+    if (!m_menu.LoadMenu(IDR_MENU_CIANFRINI)) return;
+    TraduciMenu(&m_menu);
+    CMenu* sotto = m_menu.GetSubMenu(0);
+    const int i = m_barra.CommandToIndex(idPulsante);
+    if (!sotto || i < 0) return;
+    CRect r;
+    m_barra.GetItemRect(i, &r);
+    m_barra.ClientToScreen(&r);
+    sotto->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, r.left, r.bottom, AfxGetMainWnd());
 }
 
 void CBarraSchede::OnSize(UINT nType, int cx, int cy)

@@ -13,6 +13,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialogBar.h"
 #include "platform/ui/CImageList.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/ControlliComuni.h"
 
 class CFrameWnd;
@@ -21,7 +22,9 @@ constexpr UINT IDD_BARRA_SCHEDE = 708, IDB_IMMAGINI_SCHEDE = 710, ID_BARRA_SCHED
 constexpr UINT WM_SCHEDA_SCELTA = WM_USER + 10, WM_SCHEDA_CONFIGURA = WM_USER + 11, WM_SCHEDA_SCORRI = WM_USER + 12;
 // The embedded controls' ids.
 constexpr UINT ID_COMBO_STILI_CAMPITURE = 33533, ID_COMBO_STILI_QUOTE = 33111, ID_COMBO_INGOMBRI = 33961,
-               ID_PULSANTE_NUMERO_RIPETIZIONI = 33779;
+               ID_PULSANTE_NUMERO_RIPETIZIONI = 33779, ID_COMBO_DISPOSITIVI = 33967, ID_CURSORE_TRASPARENZA = 33952,
+               ID_PRIMO_CIANFRINO = 33854, ID_ULTIMO_CIANFRINO = 33866, IDR_MENU_CIANFRINI = 894,
+               IDC_FRECCIA_SINISTRA = 1027, IDC_FRECCIA_DESTRA = 1029;
 
 // What the bar asks of the main frame, filled when the frame makes the bar. Empty: nothing.
 struct ServiziBarraSchede
@@ -80,6 +83,13 @@ public:
     void AggiornaTesti();
     void AggiornaScheda();
     void MostraSoloPulsante(UINT famiglia, UINT pulsante, UINT primo, UINT ultimo);
+    // The bevel buttons' drop-down: menu 894 under the button; other ids do nothing.
+    void MenuATendina(UINT idPulsante);
+    // Scroll mode: the tool bar wider than the tabs' client area, moved by the two arrows.
+    bool Scorrimento() const { return m_bScorrimento; }
+    int Spostamento() const { return m_nSpostamento; }
+    // A click on the right (1029) or left (1027) arrow.
+    void ScorriConFreccia(int idFreccia);
     // The defaults back and written, without the dialog.
     void Ripristina();
     // Opens the configuration dialog; true when it was confirmed.
@@ -95,6 +105,7 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg LRESULT OnSchedaScelta(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSchedaConfigura(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSchedaScorri(WPARAM wParam, LPARAM lParam);
@@ -106,7 +117,10 @@ private:
     void DistruggiControlli();
     void CreaControlli(const VoceScheda& v);
     CComboBox* NuovoCombo(int indicePulsante, UINT id);
-    void Disponi();
+    // Lays the tabs and the tool bar out; a new layout starts the scroll from 0.
+    void Disponi(bool tieniSpostamento = false);
+    void DisponiFrecce();
+    void AggiornaSuggerimenti();
     void Transizione(bool prima);
     CFont& FontControlli() { return m_modello->impostazioni.LargeIcon ? m_fontGrande : m_fontPiccolo; }
 
@@ -124,4 +138,7 @@ private:
     CFont m_fontPiccolo;
     CFont m_fontGrande;
     int m_altezzaPreferita = ModelloSchede::kAltezzaGrande;
+    bool m_bScorrimento = false;
+    int m_nSpostamento = 0;
+    CMenu m_menu;
 };

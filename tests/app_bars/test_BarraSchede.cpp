@@ -8,11 +8,20 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CTreeCtrl.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 
 namespace {
+
+// Forty buttons in the "Spigoli" bars.
+std::string Quaranta(int id, int lato)
+{
+    std::string s = std::to_string(id) + " TOOLBAR " + std::to_string(lato) + ", " + std::to_string(lato) + "\nBEGIN\n";
+    for (int i = 0; i < 40; ++i) s += " BUTTON " + std::to_string(34100 + i) + "\n";
+    return s + "END\n";
+}
 
 constexpr const char* kBarre =
     "133 TOOLBAR 16, 15\nBEGIN\n BUTTON 32857\n BUTTON 32858\nEND\n"
@@ -21,6 +30,10 @@ constexpr const char* kBarre =
     "249 TOOLBAR 24, 24\nBEGIN\n BUTTON 32919\n SEPARATOR\n BUTTON 32920\nEND\n"
     "483 TOOLBAR 16, 15\nBEGIN\n BUTTON 33512\n BUTTON 33532\n BUTTON 33513\nEND\n"
     "485 TOOLBAR 24, 24\nBEGIN\n BUTTON 33512\n BUTTON 33532\n BUTTON 33513\nEND\n"
+    "365 TOOLBAR 16, 15\nBEGIN\n BUTTON 33732\n BUTTON 33854\n BUTTON 33855\nEND\n"
+    "367 TOOLBAR 24, 24\nBEGIN\n BUTTON 33732\n BUTTON 33854\n BUTTON 33855\nEND\n"
+    "988 TOOLBAR 16, 15\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
+    "989 TOOLBAR 24, 24\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
     "STRINGTABLE\nBEGIN\n 61566 \"Linee\"\n 62879 \"Archi\"\n 62738 \"Campiture\"\n"
     " 32919 \"Arco dato il centro\\nCentro\"\n 32920 \"Arco per tre punti\\nTre punti\"\nEND\n";
 
@@ -44,7 +57,10 @@ class BarraSchede : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstallaRisorse(kBarre, {{133, 2}, {258, 2}, {184, 3}, {249, 3}, {483, 3}, {485, 3}}, true);
+        InstallaRisorse(std::string(kBarre) + Quaranta(211, 16) + Quaranta(263, 24),
+                        {{211, 40}, {263, 40}, {133, 2}, {258, 2}, {184, 3}, {249, 3}, {483, 3}, {485, 3}, {365, 3},
+                         {367, 3}, {988, 2}, {989, 2}},
+                        true);
         app.SetRegistryKey("Prove");
         if (HKEY k = app.GetAppRegistryKey()) {
             RegDeleteTree(k, "TabToolbar-711");
@@ -197,4 +213,66 @@ TEST_F(BarraSchede, ConfigurationRefusesNoFamilyThenTakesTheDefaults)
     EXPECT_EQ(barra.Schede().GetItemCount(), 17);
     EXPECT_EQ(Profilo("LargeIcon"), 1);
     EXPECT_EQ(Profilo("TabToolbar133"), 1);
+}
+
+TEST_F(BarraSchede, LeadInAndDeviceFamiliesGetTheirArrowsComboAndSlider)
+{
+    std::vector<int> trasparenze;
+    CBarraSchede::Servizi().impostaTrasparenzaSfondo = [&](int p) { trasparenze.push_back(p); };
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    ASSERT_TRUE(barra.AggiungiScheda(367, 365, 61566, 0, 0));
+    ASSERT_TRUE(barra.AggiungiScheda(989, 988, 61566, 0, 0));
+    EXPECT_EQ(barra.Schede().GetItemCount(), 19);
+
+    ASSERT_TRUE(barra.SelezionaToolbar(367));
+    CBarraScheda& b = barra.Barra();
+    EXPECT_TRUE(b.GetButtonStyle(b.CommandToIndex(33854)) & TBBS_DROPDOWN);
+    EXPECT_TRUE(b.GetButtonStyle(b.CommandToIndex(33855)) & TBBS_DROPDOWN);
+    EXPECT_FALSE(b.GetButtonStyle(b.CommandToIndex(33732)) & TBBS_DROPDOWN);
+    barra.MostraSoloPulsante(365, 33855, 33854, 33866);
+    EXPECT_TRUE(b.GetToolBarCtrl().IsButtonHidden(33854));
+    EXPECT_FALSE(b.GetToolBarCtrl().IsButtonHidden(33855));
+    // Not a device family: the scroll does not reach the background.
+    barra.SendMessage(WM_SCHEDA_SCORRI, 0, 4);
+    EXPECT_TRUE(trasparenze.empty());
+
+    ASSERT_TRUE(barra.SelezionaToolbar(989));
+    CWnd* combo = barra.TrovaControllo(ID_COMBO_DISPOSITIVI);
+    ASSERT_NE(combo, nullptr);
+    CRect r;
+    combo->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 180);
+    auto* cursore = dynamic_cast<CSliderCtrl*>(barra.TrovaControllo(ID_CURSORE_TRASPARENZA));
+    ASSERT_NE(cursore, nullptr);
+    EXPECT_EQ(cursore->GetPos(), 10);
+    barra.SendMessage(WM_SCHEDA_SCORRI, 0, 4);
+    EXPECT_EQ(trasparenze, std::vector<int>{4});
+}
+
+TEST_F(BarraSchede, ScrollArrowsWhenTheToolBarIsWiderThanTheTabs)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(barra.SelezionaToolbar(483));
+    EXPECT_FALSE(barra.Scorrimento());
+    // "Spigoli" has forty buttons: wider than the tabs.
+    ASSERT_TRUE(barra.SelezionaToolbar(263));
+    ASSERT_TRUE(barra.Scorrimento());
+    CWnd* sinistra = barra.GetDlgItem(IDC_FRECCIA_SINISTRA);
+    CWnd* destra = barra.GetDlgItem(IDC_FRECCIA_DESTRA);
+    ASSERT_TRUE(sinistra && destra);
+    EXPECT_FALSE(sinistra->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(destra->GetStyle() & WS_VISIBLE);
+    attese.clear();
+    barra.ScorriConFreccia(IDC_FRECCIA_DESTRA);
+    EXPECT_LT(barra.Spostamento(), 0);
+    EXPECT_FALSE(attese.empty());
+    EXPECT_TRUE(sinistra->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(destra->GetStyle() & WS_VISIBLE);
+    barra.ScorriConFreccia(IDC_FRECCIA_SINISTRA);
+    EXPECT_EQ(barra.Spostamento(), 0);
+    EXPECT_TRUE(destra->GetStyle() & WS_VISIBLE);
 }
