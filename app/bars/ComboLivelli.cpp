@@ -95,8 +95,9 @@ void CComboLivelli::ApplicaScelta()
         if (m_pColore && m_pColore->m_hWnd) m_pColore->MostraColore(livello->colore);
     }
     if (applicaAlDocumento && documento) {
-        if (documento->contaSelezionati > 0 && !documento->annulla.IsOpen()) {
-            const bool aperto = documento->annulla.New(documento, nullptr);
+        if (documento->contaSelezionati > 0) {
+            // Inside a step already open the move joins it.
+            const bool aperto = !documento->annulla.IsOpen() && documento->annulla.New(documento, nullptr);
             documento->SpostaSelezioneSuLivello(livello);
             if (aperto) documento->annulla.Close();
         }
