@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CStatic.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 
@@ -225,4 +226,47 @@ TEST_F(Barra, SavedLayoutAndTheHostedControlWithItsButton)
     c.HideButton(33026, FALSE);
     barra.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 30));
     EXPECT_TRUE(ripetizioni.IsWindowVisible());
+}
+
+namespace {
+
+// A dialog-like window: it enables one of its tool bar's buttons and hears the scrolls.
+class Contenitore : public CWnd
+{
+public:
+    std::vector<WPARAM> scorrimenti;
+    afx_msg void OnAggiorna500(CCmdUI* ui) { ui->Enable(TRUE); }
+    afx_msg void OnHScroll(UINT nSBCode, UINT, CScrollBar*) { scorrimenti.push_back(nSBCode); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Contenitore, CWnd)
+    ON_UPDATE_COMMAND_UI(500, OnAggiorna500)
+    ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(BarreInterne, ADialogsToolBarAsksTheDialogAndPassesItsScrolls)
+{
+    Contenitore dialogo;
+    ASSERT_TRUE(dialogo.CreateEx(0, "VantrelProvaBarre", "D", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 100), nullptr, 0));
+    CBarraCursore cursore;
+    ASSERT_TRUE(cursore.Create(&dialogo, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE801));
+    const UINT ids[] = {500, 501};
+    ASSERT_TRUE(cursore.SetButtons(ids, 2));
+    cursore.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(cursore.IsButtonEnabled(500));
+    EXPECT_FALSE(cursore.IsButtonEnabled(501)); // no handler in the dialog
+    cursore.SendMessage(WM_HSCROLL, 5, 0);
+    EXPECT_EQ(dialogo.scorrimenti, std::vector<WPARAM>{5});
+    // Hidden: neither.
+    cursore.ShowWindow(SW_HIDE);
+    cursore.SendMessage(WM_HSCROLL, 6, 0);
+    EXPECT_EQ(dialogo.scorrimenti.size(), 1u);
+
+    CBarraScheda scheda;
+    ASSERT_TRUE(scheda.Create(&dialogo, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE800));
+    scheda.SendMessage(WM_HSCROLL, 7, 0);
+    EXPECT_EQ(dialogo.scorrimenti, (std::vector<WPARAM>{5, 7}));
+    dialogo.DestroyWindow();
 }
