@@ -8,6 +8,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
+    ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,6 +37,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         !BarraComandi.SetButtons(kPulsantiComandi, 2))
         return -1;
     if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPanneliStato, 4)) return -1;
+    // "Toolbar Principale".
+    if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return -1;
     CollegaServizi();
     return 0;
 }
@@ -46,6 +50,7 @@ void CMainFrame::CollegaServizi()
         if (BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, testo ? testo : "");
     };
     s.daiFuoco = [this] { SetFocus(); };
+    s.aggiornaBarraTasti = [this](int) { AggiornaBarraTasti(); };
     s.vistaAttiva = [this]() -> CVistaComandi* {
         CMDIChildWnd* figlio = MDIGetActive();
         return figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
@@ -58,3 +63,18 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) <= 1 && InstradaAlMotore(GestoreComandi, LOWORD(wParam))) return TRUE;
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
+
+void CMainFrame::AggiornaBarraTasti()
+{
+    if (!BarraTasti.GetSafeHwnd()) return;
+    const CGestoreComandi& m = GestoreComandi;
+    BarraTasti.ImpostaModo(m.Comando, m.PassoIniziale - m.IndicePasso, m.SequenzaProfili ? 1 : 0);
+}
+
+void CMainFrame::OnTastoBarra(UINT id)
+{
+    CMDIChildWnd* figlio = MDIGetActive();
+    BarraTasti.PremiTasto(id, figlio ? figlio->GetActiveView() : nullptr);
+}
+
+void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTasti.TastoAttivo(pCmdUI->m_nID)); }

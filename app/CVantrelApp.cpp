@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "commands/catalogue/Catalogo.h"
+#include "app/bars/ChildFrame.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "platform/ui/CDocTemplate.h"
@@ -20,8 +21,7 @@ BOOL CVantrelApp::InitInstance()
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
 
-    // The platform's child frame holds the view until the program has its own.
-    Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CMDIChildWnd),
+    Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));
     AddDocTemplate(Modello);
 

@@ -15,7 +15,7 @@
 #include "geometry/CScala.h"
 #include "platform/ui/CDocument.h"
 #include "ui/DialogoAvanzamento.h"
-#include "ui/barre/IdBarra.h"
+#include "document/IdBarra.h"
 
 class CView;
 

@@ -217,6 +217,9 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     }
     m_strTitle = lpszWindowName ? lpszWindowName : "";
     m_pContextCreazione = pContext;
+    // As the system's MDI client: a new child opens maximised while the active one is.
+    BOOL attivoMassimizzato = FALSE;
+    pParentWnd->MDIGetActive(&attivoMassimizzato);
     const BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
                              r.left, r.top, r.Width(), r.Height(), pParentWnd->m_hWndMDIClient, nullptr, pContext);
     m_pContextCreazione = nullptr;
@@ -224,7 +227,10 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     m_bAggiungiTitolo = (dwStyle & FWS_ADDTOTITLE) != 0;
     if (QMdiSubWindow* s = SottofinestraQt(m_hWnd)) {
         s->setGeometry(r.left, r.top, r.Width(), r.Height());
-        if (dwStyle & WS_VISIBLE) s->show();
+        if ((GetStyle() & WS_MAXIMIZE) || attivoMassimizzato)
+            s->showMaximized();
+        else if (dwStyle & WS_VISIBLE)
+            s->show();
     }
     return TRUE;
 }

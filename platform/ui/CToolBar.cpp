@@ -342,6 +342,11 @@ BOOL CToolBar::IsButtonChecked(UINT nID) const
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
+    AggiornaPulsanti(pTarget, bDisableIfNoHndler);
+}
+
+void CToolBar::AggiornaPulsanti(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
     CCmdUIToolBar stato;
     stato.barra = this;
     for (size_t i = 0; i < m_pulsanti.size(); ++i) {

@@ -145,6 +145,8 @@ public:
     BOOL OspitaControllo(int nIndex, CWnd* pControllo);
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The same for any target: a tool bar inside a dialog asks the dialog.
+    void AggiornaPulsanti(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
 protected:

@@ -658,8 +658,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         y = r.top;
     }
     if (nFlags & SWP_NOSIZE) {
-        cx = r.Width();
-        cy = r.Height();
+        // MoveWindow sizes a top-level window's client area: keep that, not the frame's size.
+        cx = w->isWindow() ? w->width() : r.Width();
+        cy = w->isWindow() ? w->height() : r.Height();
     }
     if (!(nFlags & (SWP_NOMOVE)) || !(nFlags & SWP_NOSIZE)) MoveWindow(x, y, cx, cy, !(nFlags & SWP_NOREDRAW));
     if (!(nFlags & SWP_NOZORDER)) {

@@ -1,5 +1,6 @@
 #include "platform/ui/MetricheSistema.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -8,6 +9,12 @@ namespace {
 FornitoreSchermi& Fornitore()
 {
     static FornitoreSchermi f;
+    return f;
+}
+
+FornitoreCursore& Cursore()
+{
+    static FornitoreCursore f;
     return f;
 }
 
@@ -79,4 +86,26 @@ int GetSystemMetrics(int nIndex)
     }
     default: return 0;
     }
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (!lpPoint) return FALSE;
+    if (Cursore()) {
+        const CPoint p = Cursore()();
+        lpPoint->x = p.x;
+        lpPoint->y = p.y;
+        return TRUE;
+    }
+    const QPoint p = QCursor::pos();
+    lpPoint->x = p.x();
+    lpPoint->y = p.y();
+    return TRUE;
+}
+
+FornitoreCursore ImpostaFornitoreCursore(FornitoreCursore fornitore)
+{
+    FornitoreCursore prima = std::move(Cursore());
+    Cursore() = std::move(fornitore);
+    return prima;
 }

@@ -26,3 +26,9 @@ CRect RettangoloDesktop();
 // Where the screens come from instead of the system's (tests); answers the previous source.
 using FornitoreSchermi = std::function<std::vector<CRect>()>;
 FornitoreSchermi ImpostaFornitoreSchermi(FornitoreSchermi fornitore);
+
+// The mouse cursor's position in screen coordinates. Tests put it where they want through
+// ImpostaFornitoreCursore; answers the previous source (an empty one: the system's cursor).
+BOOL GetCursorPos(LPPOINT lpPoint);
+using FornitoreCursore = std::function<CPoint()>;
+FornitoreCursore ImpostaFornitoreCursore(FornitoreCursore fornitore);

@@ -53,25 +53,6 @@ public:
     void OnUpdate(CView*, LPARAM, CObject*) override { ++aggiornamenti; }
 };
 
-// The shell's combos in place of the plain ones, as the main frame gives them.
-class BarraConCombo : public CBarraProprieta
-{
-public:
-    int chiestiColore = 0;
-    bool livelliMancanti = false;
-
-protected:
-    std::unique_ptr<CComboBox> NuovoComboColore() override
-    {
-        ++chiestiColore;
-        return CBarraProprieta::NuovoComboColore();
-    }
-    std::unique_ptr<CComboBox> NuovoComboLivelli() override
-    {
-        return livelliMancanti ? nullptr : CBarraProprieta::NuovoComboLivelli();
-    }
-};
-
 class BarraProprieta : public ::testing::Test
 {
 protected:
@@ -96,14 +77,13 @@ protected:
 
 TEST_F(BarraProprieta, QuattroComboSuiSeparatoriDeiPrimiPosti)
 {
-    BarraConCombo barra;
+    CBarraProprieta barra;
     ASSERT_TRUE(barra.Create(&cornice));
-    EXPECT_EQ(barra.chiestiColore, 1);
     const struct { int id; int larghezza; CComboBox* combo; } posti[] = {
-        {ID_COMBO_COLORE, 120, barra.ComboColore()},
+        {ID_COMBO_COLORE, 120, &barra.ComboColore()},
         {ID_COMBO_STILE, 75, &barra.ComboStile()},
         {ID_COMBO_SPESSORE, 50, &barra.ComboSpessore()},
-        {ID_COMBO_LIVELLO, 150, barra.ComboLivelli()},
+        {ID_COMBO_LIVELLO, 150, &barra.ComboLivelli()},
     };
     for (int i = 0; i < 4; ++i) {
         UINT id = 0, stile = 0;
@@ -122,7 +102,8 @@ TEST_F(BarraProprieta, QuattroComboSuiSeparatoriDeiPrimiPosti)
         posti[i].combo->GetClientRect(&r);
         EXPECT_EQ(r.Width(), posti[i].larghezza) << i;
     }
-    // The style and thickness combos filled themselves; the rest of the bar is left as loaded.
+    // The colour, style and thickness combos filled themselves; the rest of the bar is left as loaded.
+    EXPECT_EQ(barra.ComboColore().GetCount(), 16);
     EXPECT_EQ(barra.ComboStile().GetCount(), 5);
     EXPECT_EQ(barra.ComboSpessore().GetCount(), 20);
     EXPECT_EQ(barra.GetItemID(5), 33200u);
@@ -176,13 +157,9 @@ TEST_F(BarraProprieta, LaChiusuraDelleListeRidaIlFuocoAllaVista)
 
 TEST_F(BarraProprieta, SenzaRisorsaOComboLaCreazioneFallisce)
 {
-    {
-        BarraConCombo barra;
-        barra.livelliMancanti = true;
-        EXPECT_FALSE(barra.Create(&cornice));
-    }
     ImpostaRisorseProgramma(TabellaRisorse());
     CBarraProprieta barra;
     EXPECT_FALSE(barra.Create(&cornice));
-    EXPECT_EQ(barra.ComboColore(), nullptr);
+    EXPECT_EQ(barra.ComboColore().m_hWnd, nullptr);
+    EXPECT_EQ(barra.ComboLivelli().m_hWnd, nullptr);
 }

@@ -79,15 +79,30 @@ TEST_F(DialogoApertura, ShortcutsSkipMissingFoldersAndAreRememberedByName)
         EXPECT_EQ(d.m_aCartelle[2].etichetta, CString("Materiali"));
         EXPECT_EQ(d.m_aCartelle[3].etichetta, CString("DXF")); // empty label: the folder's name
         ASSERT_TRUE(d.m_pPulsante);
-        EXPECT_EQ(d.m_pPulsante->VoceCorrente(), 2); // "Intarsio", after the missing one
+        EXPECT_EQ(d.m_pPulsante->VoceScelta(), 2); // "Intarsio", after the missing one
         // Choosing a shortcut moves there and keeps what was typed.
         d.SetDlgItemText(IDC_FD_NOMEFILE, "scritto");
-        d.m_pPulsante->SelezionaVoce(1);
+        d.m_pPulsante->ScegliVoce(1);
         d.Pannello()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ZOD_CARTELLE, BN_CLICKED),
                                   reinterpret_cast<LPARAM>(d.m_pPulsante->m_hWnd));
         EXPECT_EQ(d.CartellaCorrente(), cartelle["Disegni"]);
         EXPECT_EQ(Nome(d), CString("scritto"));
         EXPECT_FALSE(d.Terminato());
+        // The same through the button's own menu: its arrow, the fourth entry.
+        for (const auto& [voce, nome] : {std::pair{3, "DXF"}, std::pair{1, "Disegni"}}) {
+            const UINT comando = ID_PRIMA_VOCE_MENU + static_cast<UINT>(voce);
+            GestoreMenuContestuali prima = ImpostaGestoreMenuContestuali([comando](HMENU, HWND) { return comando; });
+            CRect client, faccia, freccia;
+            d.m_pPulsante->GetClientRect(&client);
+            d.m_pPulsante->CalcolaParti(client, faccia, freccia);
+            ClicMouse(*d.m_pPulsante, freccia.CenterPoint());
+            ElaboraMessaggiInCoda();
+            ImpostaGestoreMenuContestuali(prima);
+            EXPECT_EQ(d.m_pPulsante->VoceScelta(), voce);
+            EXPECT_EQ(d.CartellaCorrente(), cartelle[nome]);
+            EXPECT_EQ(Nome(d), CString("scritto"));
+            EXPECT_FALSE(d.Terminato());
+        }
         d.EndDialog(IDCANCEL);
     });
     CString scelto = "invariato";
@@ -101,7 +116,7 @@ TEST_F(DialogoApertura, ShortcutsSkipMissingFoldersAndAreRememberedByName)
     dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
         auto& d = dynamic_cast<CZevOpenDialog&>(w);
         ASSERT_TRUE(d.m_pPulsante);
-        EXPECT_EQ(d.m_pPulsante->VoceCorrente(), 0);
+        EXPECT_EQ(d.m_pPulsante->VoceScelta(), 0);
         d.EndDialog(IDCANCEL);
     });
     altro.Esegui("Apri", radice + "/", "Disegni|*.qdx||", "qdx", nullptr, scelto);

@@ -1,54 +1,47 @@
 #include "ui/barre/BarraProprieta.h"
 
+#include "app/bars/VistaAttiva.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 
-BEGIN_MESSAGE_MAP(CBarraProprieta, CToolBar)
+BEGIN_MESSAGE_MAP(CBarraProprieta, CBarraStrumenti)
     ON_CBN_CLOSEUP(ID_COMBO_COLORE, OnChiusuraAttributo)
     ON_CBN_CLOSEUP(ID_COMBO_STILE, OnChiusuraAttributo)
     ON_CBN_CLOSEUP(ID_COMBO_SPESSORE, OnChiusuraAttributo)
     ON_CBN_CLOSEUP(ID_COMBO_LIVELLO, OnChiusuraLivelli)
 END_MESSAGE_MAP()
 
-CView* VistaAttivaPrincipale()
+CBarraProprieta::CBarraProprieta()
 {
-    auto* principale = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    CFrameWnd* figlia = principale ? principale->GetActiveFrame() : nullptr;
-    return figlia ? figlia->GetActiveView() : nullptr;
+    m_comboLivelli.applicaAlDocumento = true;
+    m_comboLivelli.aggiornaListe = true;
+    m_comboLivelli.ImpostaListeAttributi(&m_comboColore, &m_comboStile, &m_comboSpessore);
 }
-
-CBarraProprieta::CBarraProprieta() = default;
 
 CBarraProprieta::~CBarraProprieta()
 {
     // The combos' windows go before the objects that receive their messages.
-    for (CWnd* c : {static_cast<CWnd*>(m_comboColore.get()), static_cast<CWnd*>(&m_comboStile),
-                    static_cast<CWnd*>(&m_comboSpessore), static_cast<CWnd*>(m_comboLivelli.get())})
-        if (c && c->m_hWnd) c->DestroyWindow();
+    for (CWnd* c : {static_cast<CWnd*>(&m_comboColore), static_cast<CWnd*>(&m_comboStile),
+                    static_cast<CWnd*>(&m_comboSpessore), static_cast<CWnd*>(&m_comboLivelli)})
+        if (c->m_hWnd) c->DestroyWindow();
 }
-
-std::unique_ptr<CComboBox> CBarraProprieta::NuovoComboColore() { return std::make_unique<CComboBox>(); }
-
-std::unique_ptr<CComboBox> CBarraProprieta::NuovoComboLivelli() { return std::make_unique<CComboBox>(); }
 
 BOOL CBarraProprieta::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     if (!CToolBar::Create(pParentWnd, dwStyle, nID)) return FALSE;
-    if (!LoadToolBar(IDR_BARRA_PROPRIETA)) return FALSE;
+    if (!CaricaBarra(IDR_BARRA_PROPRIETA)) return FALSE;
     if (GetCount() < 4) return FALSE;
 
-    m_comboColore = NuovoComboColore();
-    m_comboLivelli = NuovoComboLivelli();
-    CComboBox* combo[4] = {m_comboColore.get(), &m_comboStile, &m_comboSpessore, m_comboLivelli.get()};
+    CComboBox* combo[4] = {&m_comboColore, &m_comboStile, &m_comboSpessore, &m_comboLivelli};
     for (int i = 0; i < 4; ++i) {
         const PostoCombo& posto = kPosti[i];
         SetButtonInfo(i, static_cast<UINT>(posto.id), TBBS_SEPARATOR, posto.larghezza);
         CRect r;
         GetItemRect(i, &r);
         r.bottom = r.top + posto.discesa;
-        if (!combo[i] || !combo[i]->Create(kStileCombo, r, this, static_cast<UINT>(posto.id))) return FALSE;
+        if (!combo[i]->Create(kStileCombo, r, this, static_cast<UINT>(posto.id))) return FALSE;
     }
     // Placed once every separator has its width: each rebuild of the bar moves the rooms.
     for (int i = 0; i < 4; ++i)

@@ -1,18 +1,17 @@
-// The main frame's property bar: a colour, a line-style, a thickness and a layer combo on the
-// first four places of its tool bar.
+// The main frame's property bar (its layer tool bar): a colour, a line-style, a thickness and a
+// layer combo on the first four places of its tool bar.
 #pragma once
 
-#include <memory>
-
-#include "platform/ui/CComboBox.h"
-#include "platform/ui/CToolBar.h"
-#include "ui/barre/IdBarra.h"
+#include "app/bars/BarraStrumenti.h"
+#include "app/bars/ComboColore.h"
+#include "app/bars/ComboLivelli.h"
+#include "document/IdBarra.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
 
-constexpr UINT IDR_BARRA_PROPRIETA = 147;
+constexpr UINT IDR_BARRA_PROPRIETA = IDR_BARRA_LIVELLI;
 
-class CBarraProprieta : public CToolBar
+class CBarraProprieta : public CBarraStrumenti
 {
 public:
     // Each combo's place: its id, the separator's width and how far its list reaches below the top.
@@ -32,28 +31,19 @@ public:
     // Creates the bar, loads tool bar 147 and puts the four combos on it; false when any part fails.
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = IDR_BARRA_PROPRIETA);
 
-    CComboBox* ComboColore() const { return m_comboColore.get(); }
+    CComboColore& ComboColore() { return m_comboColore; }
     CComboStile& ComboStile() { return m_comboStile; }
     CComboSpessore& ComboSpessore() { return m_comboSpessore; }
-    CComboBox* ComboLivelli() const { return m_comboLivelli.get(); }
+    // Its choice makes the layer current and shows the layer's attributes in the other three.
+    CComboLivelli& ComboLivelli() { return m_comboLivelli; }
 
 protected:
-    // The colour and layer combos belong to the application shell, which supplies them by
-    // overriding these; the layer combo comes with its options (make the chosen layer current,
-    // show its attributes in this bar's combos) already set. The defaults are plain combos.
-    virtual std::unique_ptr<CComboBox> NuovoComboColore();
-    virtual std::unique_ptr<CComboBox> NuovoComboLivelli();
-
     afx_msg void OnChiusuraAttributo();
     afx_msg void OnChiusuraLivelli();
     DECLARE_MESSAGE_MAP()
 
-    std::unique_ptr<CComboBox> m_comboColore;
+    CComboColore m_comboColore;
     CComboStile m_comboStile;
     CComboSpessore m_comboSpessore;
-    std::unique_ptr<CComboBox> m_comboLivelli;
+    CComboLivelli m_comboLivelli;
 };
-
-// The active view of the main frame's active child, or none.
-class CView;
-CView* VistaAttivaPrincipale();

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
+#include "ui/controls/FontCombo.h"
 
 BEGIN_MESSAGE_MAP(CComboSpessore, CComboBox)
     ON_WM_CREATE()
@@ -72,8 +73,7 @@ CString CComboSpessore::TestoDisegnato(int indice)
 int CComboSpessore::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CComboBox::OnCreate(lpCreateStruct) == -1) return -1;
-    m_font.CreateFont(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    CreaFontCombo(m_font);
     SetFont(&m_font);
     Riempi();
     SetItemHeight(-1, 16);

@@ -3,6 +3,7 @@
 #include "geometry/CPenna.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
+#include "ui/controls/FontCombo.h"
 
 BEGIN_MESSAGE_MAP(CComboStile, CComboBox)
     ON_WM_CREATE()
@@ -11,8 +12,7 @@ END_MESSAGE_MAP()
 int CComboStile::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CComboBox::OnCreate(lpCreateStruct) == -1) return -1;
-    m_font.CreateFont(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    CreaFontCombo(m_font);
     SetFont(&m_font);
     Riempi();
     SetCurSel(0);

@@ -42,7 +42,11 @@ CEtichetta::CEtichetta()
 
 CEtichetta::~CEtichetta() = default;
 
-BOOL CEtichetta::DestroyWindow() { return CStatic::DestroyWindow(); }
+BOOL CEtichetta::DestroyWindow()
+{
+    m_suggerimento.Distruggi();
+    return CStatic::DestroyWindow();
+}
 
 CString CEtichetta::Impila(const CString& testo)
 {
@@ -86,6 +90,7 @@ void CEtichetta::PreSubclassWindow()
     m_allineamento = orizzontale | verticale;
     CambioInterno c(m_bCambioInterno);
     GetWindowText(m_testo);
+    if (m_bSuggerimento) m_suggerimento.Crea(this);
 }
 
 CEtichetta& CEtichetta::ImpostaTesto(const CString& testo)
@@ -348,12 +353,34 @@ CEtichetta& CEtichetta::ImpostaEvidenziaSoloConSuggerimento(BOOL bOn)
 CEtichetta& CEtichetta::ImpostaSuggerimento(BOOL bOn)
 {
     m_bSuggerimento = bOn;
+    if (!bOn)
+        m_suggerimento.Distruggi();
+    else if (::IsWindow(m_hWnd))
+        m_suggerimento.Crea(this);
     return *this;
 }
 
 CEtichetta& CEtichetta::ImpostaTestoSuggerimento(const CString& testo)
 {
-    m_testoSuggerimento = testo;
+    m_suggerimento.ImpostaTesto(testo);
+    return *this;
+}
+
+CEtichetta& CEtichetta::ImpostaPosizioneSuggerimento(int posizione)
+{
+    m_suggerimento.ImpostaPosizione(posizione);
+    return *this;
+}
+
+CEtichetta& CEtichetta::ImpostaSuggerimentoSoloConTasto(BOOL bOn)
+{
+    m_suggerimento.RichiediTasto(bOn);
+    return *this;
+}
+
+CEtichetta& CEtichetta::ImpostaSuggerimentoTastoSinistro(BOOL bOn)
+{
+    m_suggerimento.TastoSinistro(bOn);
     return *this;
 }
 
@@ -387,7 +414,7 @@ LRESULT CEtichetta::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEHOVER:
         if (m_bEvidenziaSuPassaggio) {
             m_coloreTestoSalvato = m_coloreTesto;
-            if (!m_bEvidenziaSoloConSuggerimento || (m_bSuggerimento && !m_testoSuggerimento.IsEmpty())) {
+            if (!m_bEvidenziaSoloConSuggerimento || (m_bSuggerimento && !m_suggerimento.Testo().IsEmpty())) {
                 m_coloreTesto = m_coloreEvidenziato;
                 Ridisegna();
             }

@@ -3,6 +3,7 @@
 // flashing, a hover highlight and a link opened on click.
 #pragma once
 
+#include "app/bars/ControlToolTip.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CFont.h"
@@ -55,8 +56,14 @@ public:
     CEtichetta& ImpostaLineaIncisa(BOOL bOn);
     CEtichetta& ImpostaEvidenziaSuPassaggio(BOOL bOn);
     CEtichetta& ImpostaEvidenziaSoloConSuggerimento(BOOL bOn);
+    // The tip window over the label: on, its text, its place (0 over, 1 below, 2 above), whether a
+    // mouse button must be held and whether that is the left one.
     CEtichetta& ImpostaSuggerimento(BOOL bOn);
     CEtichetta& ImpostaTestoSuggerimento(const CString& testo);
+    CEtichetta& ImpostaPosizioneSuggerimento(int posizione);
+    CEtichetta& ImpostaSuggerimentoSoloConTasto(BOOL bOn);
+    CEtichetta& ImpostaSuggerimentoTastoSinistro(BOOL bOn);
+    CControlToolTip& Suggerimento() { return m_suggerimento; }
 
     BOOL Bordo() const;
     UINT AllineamentoOrizzontale() const { return m_allineamento & 7; }
@@ -118,5 +125,5 @@ private:
     UINT m_allineamento = 9;
     int m_rotazione = 0;
     CString m_testo;
-    CString m_testoSuggerimento;
+    CControlToolTip m_suggerimento;
 };

@@ -260,16 +260,17 @@ void CZevOpenDialog::Inizializzato()
         CRect r;
         posto->GetWindowRect(&r);
         pannello->ScreenToClient(&r);
-        m_pPulsante = std::make_unique<CPulsanteCartelle>();
+        m_pPulsante = std::make_unique<CPulsanteMenu>();
         if (!m_pPulsante->Crea(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, pannello, IDC_ZOD_CARTELLE)) {
             m_pPulsante.reset();
             return;
         }
+        m_pPulsante->ImpostaImmagine(IDB_CARTELLE_RAPIDE, RGB(0, 0, 0), TRUE);
         if (m_aCartelle.empty()) {
             m_pPulsante->EnableWindow(FALSE);
         } else {
             for (const CartellaRapida& c : m_aCartelle) m_pPulsante->AggiungiVoce(c.etichetta);
-            m_pPulsante->SelezionaVoce(m_nCartellaRapida);
+            m_pPulsante->ScegliVoce(m_nCartellaRapida);
         }
     }
 }
@@ -288,7 +289,7 @@ void CZevOpenDialog::CambioCartella(bool tuttiIModelli)
 void CZevOpenDialog::ScegliCartellaRapida()
 {
     if (!m_pPulsante) return;
-    m_nCartellaRapida = m_pPulsante->VoceCorrente();
+    m_nCartellaRapida = m_pPulsante->VoceScelta();
     if (m_nCartellaRapida < 0 || static_cast<size_t>(m_nCartellaRapida) >= m_aCartelle.size()) return;
     // The dialog moves to a folder typed into its name box; what the user typed stays.
     const CString digitato = ChiediTestoDialogoFile(this, CDM_GETSPEC);

@@ -12,11 +12,13 @@
 #include "ui/TouchPad.h"
 #include "ui/filedialogs/DialogoFile.h"
 #include "ui/filedialogs/FunzioneAnteprima.h"
-#include "ui/filedialogs/PulsanteCartelle.h"
+#include "app/bars/PulsanteMenu.h"
 
 constexpr UINT IDD_ZEVOPENDIALOG = 130;
 constexpr int IDC_ZOD_MOSTRA = 1001, IDC_ZOD_ANTEPRIMA = 1004, IDC_ZOD_COLONNE = 1007, IDC_ZOD_NUMERO_COLONNE = 1008,
               IDC_ZOD_AREA = 1027, IDC_ZOD_CARTELLE = 1021, IDC_ZOD_POSTO_CARTELLE = 1338;
+// The shortcut button's picture; black is transparent.
+constexpr UINT IDB_CARTELLE_RAPIDE = 936;
 constexpr int COLONNE_MINIME_GALLERIA = 2, COLONNE_MASSIME_GALLERIA = 16;
 // OFN_EXPLORER, OFN_ENABLESIZING, OFN_FILEMUSTEXIST, OFN_PATHMUSTEXIST, OFN_ENABLETEMPLATE,
 // OFN_ENABLEHOOK, OFN_HIDEREADONLY.
@@ -69,7 +71,7 @@ public:
     int m_nAnteprima = 0;
     int m_nCartellaRapida = 0;
     std::vector<CartellaRapida> m_aCartelle;
-    std::unique_ptr<CPulsanteCartelle> m_pPulsante;
+    std::unique_ptr<CPulsanteMenu> m_pPulsante;
     CTouchPad m_TouchPad;
     CEditNomeFile m_NomeFile;
 

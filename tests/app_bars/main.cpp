@@ -1,0 +1,4 @@
+#include <QApplication>
+
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
