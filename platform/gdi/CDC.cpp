@@ -592,14 +592,23 @@ bool ApriFinestra(CDC& dc, CWnd* finestra, bool perPaint, RECT* invalida, BOOL* 
     return true;
 }
 
-void ChiudiFinestra(CWnd* finestra, bool perPaint)
+// What the DC drew, taken before it is deleted.
+RECT Disegnato(const CDC& dc)
+{
+    const gdi::ContestoDC* c = dc.Contesto();
+    if (!c || c->disegnato.isEmpty()) return RECT{0, 0, 0, 0};
+    const QRect& r = c->disegnato;
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void ChiudiFinestra(CWnd* finestra, bool perPaint, const RECT& disegnato)
 {
     ChiudiDCFinestra chiudi;
     {
         std::lock_guard lock(g_mutexFinestre);
         chiudi = g_chiudi;
     }
-    if (finestra && chiudi) chiudi(finestra, perPaint);
+    if (finestra && chiudi) chiudi(finestra, perPaint, disegnato);
 }
 
 } // namespace
@@ -621,8 +630,9 @@ CPaintDC::CPaintDC(QImage* immagine)
 
 CPaintDC::~CPaintDC()
 {
+    const RECT disegnato = Disegnato(*this);
     DeleteDC();
-    ChiudiFinestra(m_finestra, true);
+    ChiudiFinestra(m_finestra, true, disegnato);
 }
 
 CClientDC::CClientDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
@@ -635,8 +645,9 @@ CClientDC::CClientDC(QImage* immagine)
 
 CClientDC::~CClientDC()
 {
+    const RECT disegnato = Disegnato(*this);
     DeleteDC();
-    ChiudiFinestra(m_finestra, false);
+    ChiudiFinestra(m_finestra, false, disegnato);
 }
 
 CWindowDC::CWindowDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
@@ -649,6 +660,7 @@ CWindowDC::CWindowDC(QImage* immagine)
 
 CWindowDC::~CWindowDC()
 {
+    const RECT disegnato = Disegnato(*this);
     DeleteDC();
-    ChiudiFinestra(m_finestra, false);
+    ChiudiFinestra(m_finestra, false, disegnato);
 }

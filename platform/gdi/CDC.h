@@ -250,9 +250,10 @@ struct SuperficieFinestra
     BOOL cancella = FALSE;
     int dpi = 96;
 };
-// The window layer installs these: open gives the surface of a window, close shows what was drawn.
+// The window layer installs these: open gives the surface of a window, close shows what was drawn
+// (`disegnato`, device pixels; empty when nothing was).
 using ApriDCFinestra = std::function<bool(CWnd* finestra, bool perPaint, SuperficieFinestra& superficie)>;
-using ChiudiDCFinestra = std::function<void(CWnd* finestra, bool perPaint)>;
+using ChiudiDCFinestra = std::function<void(CWnd* finestra, bool perPaint, const RECT& disegnato)>;
 void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi);
 
 class CPaintDC : public CDC

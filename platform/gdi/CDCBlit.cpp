@@ -342,6 +342,7 @@ void EseguiBlit(ContestoDC& d, QRect dst, bool specchioX, bool specchioY, const 
     if (!d.PuoDisegnare()) return;
     const QRect vis = dst & d.LimiteClip();
     if (vis.isEmpty()) return;
+    d.Segna(vis);
     const bool usaS = Rop3UsaSorgente(rop) && s;
     const bool usaP = Rop3UsaMotivo(rop);
     const bool monoDest = d.s.bitmap && d.s.bitmap->mono && d.tipo == TipoContesto::Memoria;

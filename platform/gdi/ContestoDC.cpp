@@ -429,6 +429,7 @@ void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
     const int base = indiceStile;
     AvanzaStile(indiceStile, lunghezza);
     if (!PuoDisegnare() || PennaNulla() || s.rop2 == R2_NOP || lunghezza == 0) return;
+    Segna(QRect(a, b).normalized() & LimiteClip());
     if (!immagine && !dib) {
         EseguiQt(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), s.rop2, [&](QPainter& p) {
             p.setPen(PennaQt());
@@ -504,6 +505,7 @@ void ContestoDC::ScriviPixel(int x, int y, QRgb colore, int rop)
     if (!PuoDisegnare() || rop == R2_NOP) return;
     if (x < 0 || y < 0 || x >= larghezza || y >= altezza) return;
     if (s.conClip && !s.clip.contains(QPoint(x, y))) return;
+    Segna(QRect(x, y, 1, 1));
     if (immagine) {
         QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + y * bplImmagine)[x];
         px = 0xFF000000u | (rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, px));

@@ -135,6 +135,9 @@ public:
     void Registra(RecordDC&& r) { if (registro) registro->push_back(std::move(r)); }
 
     unsigned versione = 1;
+    // Device pixels drawn since the DC was made (what a window DC shows when released).
+    QRect disegnato;
+    void Segna(const QRect& r) { disegnato |= r.adjusted(-2, -2, 2, 2) & Superficie(); }
 private:
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
@@ -149,6 +152,7 @@ private:
 template <class F> void ContestoDC::EseguiQt(QRect ingombro, int rop, F&& disegnaCon)
 {
     if (!PuoDisegnare() || rop == R2_NOP) return;
+    Segna(ingombro & LimiteClip());
     // Qt's raster operations cover pictures only, and not the constant ones: the rest goes through a mask.
     const bool maschera = dib || (immagine && (rop == R2_BLACK || rop == R2_WHITE));
     if (!maschera) {

@@ -115,14 +115,16 @@ bool ApriSuperficie(CWnd* finestra, bool perPaint, SuperficieFinestra& sf)
     return true;
 }
 
-void ChiudiSuperficie(CWnd* finestra, bool perPaint)
+void ChiudiSuperficie(CWnd* finestra, bool perPaint, const RECT& disegnato)
 {
     HWND h = finestra ? finestra->m_hWnd : nullptr;
     if (!Valida(h)) return;
     SuperficieQt& s = Superficie(h);
-    // Drawing outside WM_PAINT shows at once, without painting the window again.
-    if (!s.inPaint)
-        if (QWidget* w = WidgetDi(h)) w->update();
+    // Drawing outside WM_PAINT shows at once, without painting the window again: only what
+    // was drawn is shown anew.
+    if (!s.inPaint && disegnato.right > disegnato.left && disegnato.bottom > disegnato.top)
+        if (QWidget* w = WidgetDi(h))
+            w->update(QRect(disegnato.left, disegnato.top, disegnato.right - disegnato.left, disegnato.bottom - disegnato.top));
     (void)perPaint;
 }
 
