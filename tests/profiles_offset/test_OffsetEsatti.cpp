@@ -400,9 +400,9 @@ TEST(OffsetEsatti, GridOutlinesShrunkToTheirWidthsGiveOneAnswerWhateverTheStartA
     for (size_t f = 0; f < forme.size(); ++f)
         for (double fuori : {-0.5, -1.0, -1.5})
             for (int modo : {0, 1}) {
-                UnSoloRisultato(forme[f], fuori, modo, true, Prova("grid outline", static_cast<int>(f), fuori, modo, true));
-                UnSoloRisultato(forme[f], fuori, modo, false,
-                                Prova("grid outline", static_cast<int>(f), fuori, modo, false), true);
+                const int i = static_cast<int>(f);
+                UnSoloRisultato(forme[f], fuori, modo, true, Prova("grid outline", i, fuori, modo, true));
+                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), true);
             }
 }
 
