@@ -1,9 +1,8 @@
 #include "geometry/FormatoNumeri.h"
 
 #include <array>
-#include <cmath>
 #include <charconv>
-#include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -98,75 +97,6 @@ CString FormattaNumeroAllineato(double v, int w, int n)
     if (manca > 20) manca = 20;
     if (manca > 0) t = CString(' ', manca) + t;
     return t;
-}
-
-namespace {
-// Exact powers of ten that a double holds.
-constexpr double POTENZE_ESATTE[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The value of an unsigned decimal text [s, fine) already checked by the caller, correctly
-// rounded. Short texts (most of a drawing file) take one exact multiplication or division,
-// which rounds once, as a full conversion would; the others go through from_chars.
-double LeggiCifre(const char* s, const char* fine)
-{
-    uint64_t mantissa = 0;
-    int cifre = 0, esponente = 0;
-    const char* p = s;
-    for (; p < fine && *p >= '0' && *p <= '9'; ++p, ++cifre) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    if (p < fine && *p == '.')
-        for (++p; p < fine && *p >= '0' && *p <= '9'; ++p, ++cifre, --esponente)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    if (p < fine && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool meno = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        int e = 0;
-        for (; p < fine && e < 10000; ++p) e = e * 10 + (*p - '0');
-        if (p < fine) cifre = 99; // an exponent this long goes the slow way
-        esponente += meno ? -e : e;
-    }
-    if (cifre <= 19 && mantissa <= (uint64_t{1} << 53) && esponente >= -22 && esponente <= 22) {
-        const double m = static_cast<double>(mantissa);
-        return esponente >= 0 ? m * POTENZE_ESATTE[esponente] : m / POTENZE_ESATTE[-esponente];
-    }
-    // from_chars wants a digit before the point.
-    double v = 0;
-    std::string testo;
-    if (*s == '.') testo.push_back('0');
-    testo.append(s, static_cast<size_t>(fine - s));
-    std::from_chars(testo.data(), testo.data() + testo.size(), v);
-    return v;
-}
-} // namespace
-
-double LeggiNumeroC(const char* s, int* consumati)
-{
-    if (consumati) *consumati = 0;
-    if (!s) return 0;
-    const char* inizio = s;
-    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\v' || *s == '\f') ++s;
-    bool negativo = false;
-    if (*s == '+' || *s == '-') negativo = *s++ == '-';
-    if (!((*s >= '0' && *s <= '9') || (*s == '.' && s[1] >= '0' && s[1] <= '9'))) return 0;
-    // Digits, one point and an exponent, read the same whatever the process locale.
-    const char* fine = s;
-    while (*fine >= '0' && *fine <= '9') ++fine;
-    if (*fine == '.') {
-        ++fine;
-        while (*fine >= '0' && *fine <= '9') ++fine;
-    }
-    if ((*fine == 'e' || *fine == 'E')) {
-        const char* e = fine + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (*e >= '0' && *e <= '9') {
-            while (*e >= '0' && *e <= '9') ++e;
-            fine = e;
-        }
-    }
-    if (consumati) *consumati = static_cast<int>(fine - inizio);
-    const double v = LeggiCifre(s, fine);
-    return negativo ? -v : v;
 }
 
 double TestoInNumero(const char* testo)

@@ -14,5 +14,3 @@ CString FormattaAngolo(double angolo, bool inRadianti);
 CString FormattaNumeroAllineato(double valore, int larghezza, int decimali);
 // Every decimal separator becomes "." and the text is read as a number; 0 when there is none.
 double TestoInNumero(const char* testo);
-// A decimal number in the C form (sign, digits, point, exponent) whatever the locale; 0 when none.
-double LeggiNumeroC(const char* testo, int* consumati = nullptr);

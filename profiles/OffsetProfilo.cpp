@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -18,6 +19,9 @@ namespace {
 // A segment of an offset whose start could not be brought to its corner; lives for one offset only.
 constexpr int FLAG_COLLASSO = 0x100000;
 constexpr double TRE_QUARTI_GIRO = 4.71238898038469;
+// A sweep this close to three quarters of a turn is exactly that: rounding in the corner's directions,
+// which differs with the sense and the start, must not move it across the threshold.
+constexpr double SCARTO_TRE_QUARTI = 1e-9;
 
 bool Geometrico(const CEnte* e)
 {
@@ -230,7 +234,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     const double R = Ipotenusa(O.x - x0, O.y - y0);
     const double alfa = Direzione(x0, y0, O.x, O.y), beta = Direzione(x0, y0, Q.x, Q.y);
     const double ampiezza = distanza >= 0 ? DifferenzaAngoloAntiorario(beta, alfa) : DifferenzaAngoloAntiorario(alfa, beta);
-    if (ampiezza > TRE_QUARTI_GIRO) {
+    if (ampiezza > TRE_QUARTI_GIRO + SCARTO_TRE_QUARTI) {
         const double mx = (O.x + Q.x) / 2, my = (O.y + Q.y) / 2;
         ImpostaFineElemento(P->geometria, mx, my);
         ImpostaInizioElemento(C->geometria, mx, my);
@@ -296,16 +300,19 @@ public:
         const INT_PTR dopo = it->second;
         int ax, ay, bx, by;
         Celle(L->ingombro, ax, ay, bx, by);
+        // Each rank looked up once, not in every comparison of the sort.
+        ordinati.clear();
         auto prendi = [&](CEnte* e) {
             const auto j = rango.find(e);
-            if (j != rango.end() && j->second > dopo) uscita.push_back(e);
+            if (j != rango.end() && j->second > dopo) ordinati.emplace_back(j->second, e);
         };
         for (int y = ay; y <= by; ++y)
             for (int x = ax; x <= bx; ++x)
                 for (CEnte* e : celle[static_cast<size_t>(y) * nx + x]) prendi(e);
         for (CEnte* e : grandi) prendi(e);
-        std::sort(uscita.begin(), uscita.end(), [&](CEnte* a, CEnte* b) { return rango[a] < rango[b]; });
-        uscita.erase(std::unique(uscita.begin(), uscita.end()), uscita.end());
+        std::sort(ordinati.begin(), ordinati.end());
+        ordinati.erase(std::unique(ordinati.begin(), ordinati.end()), ordinati.end());
+        for (const auto& o : ordinati) uscita.push_back(o.second);
     }
 
     void Togli(CEnte* e) { rango.erase(e); }
@@ -339,6 +346,7 @@ private:
     }
 
     std::unordered_map<CEnte*, INT_PTR> rango;
+    std::vector<std::pair<INT_PTR, CEnte*>> ordinati;
     std::vector<std::vector<CEnte*>> celle;
     std::vector<CEnte*> grandi;
     double x0 = 0, y0 = 0, passo = 1;
@@ -432,6 +440,543 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
         }
     }
 }
+
+// Loop cutting of a closed offset by winding: the ring is split where its members cross or touch,
+// and only the pieces with the offset region on their inner side and nothing on their outer side are
+// kept. Unlike cutting crossing by crossing in ring order, what is kept depends on the geometry alone,
+// not on the member the ring starts on or its sense.
+namespace anello {
+
+struct Punto2
+{
+    double x, y;
+};
+
+// A member as a curve with its length as parameter.
+struct Curva
+{
+    bool arco = false;
+    double lunghezza = 0;
+    double xa = 0, ya = 0, xb = 0, yb = 0; // ends
+    double xc = 0, yc = 0, R = 0, a0 = 0, senso = 1; // arc: centre, radius, start angle, +1 counter-clockwise
+};
+
+Curva Descrivi(const ElementoGeometrico& g)
+{
+    Curva c;
+    c.xa = g.x1;
+    c.ya = g.y1;
+    c.xb = g.x2;
+    c.yb = g.y2;
+    if (g.tipo == ENTE_ARCO) {
+        c.arco = true;
+        c.xc = g.xc;
+        c.yc = g.yc;
+        c.R = std::fabs(g.raggio);
+        c.senso = g.raggio > 0 ? 1 : -1;
+        c.a0 = g.raggio > 0 ? g.angolo1 : g.angolo2;
+        c.lunghezza = g.lunghezza;
+    } else {
+        c.lunghezza = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);
+    }
+    return c;
+}
+
+Punto2 PuntoA(const Curva& c, double s)
+{
+    if (s <= 0) return {c.xa, c.ya};
+    if (s >= c.lunghezza) return {c.xb, c.yb};
+    if (c.arco) {
+        const double a = c.a0 + c.senso * s / c.R;
+        return {c.xc + c.R * std::cos(a), c.yc + c.R * std::sin(a)};
+    }
+    const double t = s / c.lunghezza;
+    return {c.xa + t * (c.xb - c.xa), c.ya + t * (c.yb - c.ya)};
+}
+
+// Unit direction of travel at s.
+Punto2 TangenteA(const Curva& c, double s)
+{
+    if (c.arco) {
+        const double a = c.a0 + c.senso * s / c.R;
+        return {-c.senso * std::sin(a), c.senso * std::cos(a)};
+    }
+    return {(c.xb - c.xa) / c.lunghezza, (c.yb - c.ya) / c.lunghezza};
+}
+
+// Parameter of the point of the curve nearest (x, y), and its distance.
+double Parametro(const Curva& c, double x, double y, double& distanza)
+{
+    if (c.arco) {
+        double t = NormalizzaAngolo(c.senso * (std::atan2(y - c.yc, x - c.xc) - c.a0));
+        const double ampiezza = c.lunghezza / c.R;
+        // Past the end: whichever end is nearer in angle.
+        if (t > ampiezza) t = t - ampiezza < DUE_PI - t ? ampiezza : 0;
+        const Punto2 p = PuntoA(c, t * c.R);
+        distanza = Ipotenusa(x - p.x, y - p.y);
+        return t * c.R;
+    }
+    const double dx = c.xb - c.xa, dy = c.yb - c.ya;
+    double s = ((x - c.xa) * dx + (y - c.ya) * dy) / c.lunghezza;
+    s = s < 0 ? 0 : (s > c.lunghezza ? c.lunghezza : s);
+    const Punto2 p = PuntoA(c, s);
+    distanza = Ipotenusa(x - p.x, y - p.y);
+    return s;
+}
+
+// Every point where the carriers of two curves meet or touch within the tolerance (tangency and
+// overlap included: an overlap gives the ends of each curve that lie on the other).
+void PuntiPortanti(const Curva& a, const Curva& b, double tol, std::vector<Punto2>& punti)
+{
+    auto estremi = [&] {
+        punti.push_back({a.xa, a.ya});
+        punti.push_back({a.xb, a.yb});
+        punti.push_back({b.xa, b.ya});
+        punti.push_back({b.xb, b.yb});
+    };
+    if (!a.arco && !b.arco) {
+        const double d1x = a.xb - a.xa, d1y = a.yb - a.ya, d2x = b.xb - b.xa, d2y = b.yb - b.ya;
+        const double den = d1x * d2y - d1y * d2x;
+        const double qx = b.xa - a.xa, qy = b.ya - a.ya;
+        if (std::fabs(den) <= 1e-12 * a.lunghezza * b.lunghezza) {
+            if (std::fabs(qx * d1y - qy * d1x) / a.lunghezza <= tol) estremi();
+            return;
+        }
+        const double u = (qx * d2y - qy * d2x) / den;
+        punti.push_back({a.xa + u * d1x, a.ya + u * d1y});
+        return;
+    }
+    if (a.arco != b.arco) {
+        const Curva& l = a.arco ? b : a;
+        const Curva& c = a.arco ? a : b;
+        const double ux = (l.xb - l.xa) / l.lunghezza, uy = (l.yb - l.ya) / l.lunghezza;
+        const double s = (c.xc - l.xa) * ux + (c.yc - l.ya) * uy;
+        const double fx = l.xa + s * ux, fy = l.ya + s * uy;
+        const double h = Ipotenusa(c.xc - fx, c.yc - fy);
+        if (h > c.R + tol) return;
+        if (std::fabs(h - c.R) <= tol) {
+            punti.push_back({fx, fy});
+            return;
+        }
+        const double m = std::sqrt(c.R * c.R - h * h);
+        punti.push_back({fx + m * ux, fy + m * uy});
+        punti.push_back({fx - m * ux, fy - m * uy});
+        return;
+    }
+    const double dx = b.xc - a.xc, dy = b.yc - a.yc, d = Ipotenusa(dx, dy);
+    if (d <= tol) {
+        if (std::fabs(a.R - b.R) <= tol) estremi();
+        return;
+    }
+    if (d > a.R + b.R + tol || d < std::fabs(a.R - b.R) - tol) return;
+    const double ux = dx / d, uy = dy / d;
+    if (std::fabs(d - (a.R + b.R)) <= tol || std::fabs(d - std::fabs(a.R - b.R)) <= tol) {
+        const double k = std::fabs(d - (a.R + b.R)) <= tol || a.R >= b.R ? a.R : -a.R;
+        punti.push_back({a.xc + k * ux, a.yc + k * uy});
+        return;
+    }
+    const double m = (d * d + a.R * a.R - b.R * b.R) / (2 * d);
+    const double h = std::sqrt(Massimo(a.R * a.R - m * m, 0.0));
+    punti.push_back({a.xc + m * ux - h * uy, a.yc + m * uy + h * ux});
+    punti.push_back({a.xc + m * ux + h * uy, a.yc + m * uy - h * ux});
+}
+
+// Winding numbers of a ring by counting where a ray from the point crosses it. The ray runs at an odd
+// angle to the axes, so that it does not pass through the grid corners offsets are full of, and each
+// member is cut into pieces monotone along the ray's normal; members are bucketed in strips across
+// the ray, so that a count looks only at the members its ray can meet.
+class Avvolgimenti
+{
+public:
+    explicit Avvolgimenti(const std::vector<Curva>& curve)
+    {
+        for (const Curva& c : curve) {
+            if (!c.arco) {
+                Aggiungi(Ruota({c.xa, c.ya}), Ruota({c.xb, c.yb}), {0, 0}, 0, 0);
+                continue;
+            }
+            // Pieces between the points where the arc's tangent runs along the ray.
+            const Punto2 centro = Ruota({c.xc, c.yc});
+            const double inizio = c.a0 + RHO, ampiezza = c.lunghezza / c.R;
+            double fatto = 0;
+            Punto2 da = Ruota({c.xa, c.ya});
+            while (fatto < ampiezza) {
+                const double a = inizio + c.senso * fatto;
+                // Next angle π/2 + kπ along the sense of travel.
+                double f = std::fmod(a - MEZZO_PI, PI_GRECO);
+                if (f < 0) f += PI_GRECO;
+                double passo = c.senso > 0 ? PI_GRECO - f : f;
+                if (passo <= 1e-12) passo = PI_GRECO;
+                const double prossimo = Minimo(fatto + passo, ampiezza);
+                const double am = inizio + c.senso * (fatto + prossimo) / 2;
+                const Punto2 a2 = prossimo >= ampiezza
+                                      ? Ruota({c.xb, c.yb})
+                                      : Punto2{centro.x + c.R * std::cos(inizio + c.senso * prossimo),
+                                               centro.y + c.R * std::sin(inizio + c.senso * prossimo)};
+                Aggiungi(da, a2, centro, c.R, std::cos(am) >= 0 ? 1 : -1);
+                da = a2;
+                fatto = prossimo;
+            }
+        }
+        if (pezzi.empty()) return;
+        y0 = pezzi[0].ymin;
+        double y1 = pezzi[0].ymax;
+        for (const Pezzo& p : pezzi) {
+            y0 = Minimo(y0, p.ymin);
+            y1 = Massimo(y1, p.ymax);
+        }
+        strisce = static_cast<int>(Minimo(static_cast<double>(pezzi.size()), 4096.0));
+        passo = Massimo((y1 - y0) / strisce, 1e-12);
+        striscia.resize(static_cast<size_t>(strisce));
+        for (size_t k = 0; k < pezzi.size(); ++k) {
+            const int a = Striscia(pezzi[k].ymin), b = Striscia(pezzi[k].ymax);
+            if (b - a > 64) {
+                lunghi.push_back(k);
+                continue;
+            }
+            for (int h = a; h <= b; ++h) striscia[static_cast<size_t>(h)].push_back(k);
+        }
+    }
+
+    int In(double x, double y) const
+    {
+        if (pezzi.empty()) return 0;
+        const Punto2 p = Ruota({x, y});
+        int w = 0;
+        auto conta = [&](size_t k) {
+            const Pezzo& q = pezzi[k];
+            // Half-open in y, so that a ray through a shared end counts it once.
+            if ((q.ya <= p.y) == (q.yb <= p.y)) return;
+            double xi;
+            if (q.R > 0) {
+                const double dy = p.y - q.centro.y;
+                xi = q.centro.x + q.lato * std::sqrt(Massimo(q.R * q.R - dy * dy, 0.0));
+            } else {
+                xi = q.xa + (p.y - q.ya) * (q.xb - q.xa) / (q.yb - q.ya);
+            }
+            if (xi > p.x) w += q.yb > q.ya ? 1 : -1;
+        };
+        const int h = Striscia(p.y);
+        if (p.y >= y0 && p.y <= y0 + passo * strisce)
+            for (size_t k : striscia[static_cast<size_t>(h)]) conta(k);
+        for (size_t k : lunghi) conta(k);
+        return w;
+    }
+
+private:
+    static constexpr double RHO = 0.7390851332151607;
+
+    struct Pezzo
+    {
+        double xa, ya, xb, yb, ymin, ymax;
+        Punto2 centro;
+        double R;
+        int lato;
+    };
+
+    static Punto2 Ruota(Punto2 p)
+    {
+        static const double c = std::cos(RHO), s = std::sin(RHO);
+        return {p.x * c - p.y * s, p.x * s + p.y * c};
+    }
+
+    void Aggiungi(Punto2 a, Punto2 b, Punto2 centro, double R, int lato)
+    {
+        pezzi.push_back({a.x, a.y, b.x, b.y, Minimo(a.y, b.y), Massimo(a.y, b.y), centro, R, lato});
+    }
+
+    int Striscia(double y) const
+    {
+        const double c = std::floor((y - y0) / passo);
+        if (!(c > 0)) return 0;
+        return c >= strisce - 1 ? strisce - 1 : static_cast<int>(c);
+    }
+
+    std::vector<Pezzo> pezzi;
+    std::vector<std::vector<size_t>> striscia;
+    std::vector<size_t> lunghi;
+    double y0 = 0, passo = 1;
+    int strisce = 1;
+};
+
+// Piece of member `membro` from s0 to s1, its ends as the crossings gave them.
+struct Pezzo
+{
+    INT_PTR membro;
+    double s0, s1;
+    Punto2 p0, p1;
+    bool vertice; // starts where the ring meets itself
+    // At a plain crossing (one member crossing this one inside both), how the winding numbers on both
+    // sides change there: +1 or −1; 0 where they must be counted again.
+    int segno = 0;
+    bool tenuto = false;
+    INT_PTR seguente = -1;
+};
+
+struct Taglio
+{
+    double s;
+    Punto2 p;
+    INT_PTR altro; // the member met there
+    double sAltro;
+};
+
+// Signed area under a curve (counter-clockwise positive), for the area of a closed chain.
+double AreaSotto(const Curva& c, double s0, double s1)
+{
+    const Punto2 a = PuntoA(c, s0), b = PuntoA(c, s1);
+    double area = (a.x * b.y - b.x * a.y) / 2;
+    if (c.arco) {
+        const double phi = (s1 - s0) / c.R;
+        area += c.senso * c.R * c.R * (phi - std::sin(phi)) / 2;
+    }
+    return area;
+}
+
+enum class Regione { Indecisa, Vuota, Piena };
+
+// The region a closed ring of segments and arcs winds round: sigma is +1 when it lies to the left of a
+// counter-clockwise ring, −1 for a clockwise one. A region of no area (within the tolerance) is none.
+// With `taglia` the ring is replaced by the boundary of the region's largest part, its loops cut.
+// Indecisa when the ring holds other members or its pieces do not close up.
+Regione TagliaPerAvvolgimento(CProfilo& r, int sigma, bool taglia, bool segnaTagli)
+{
+    const INT_PTR n = r.GetSize();
+    if (n < 2) return Regione::Indecisa;
+    std::vector<Curva> curve;
+    curve.reserve(static_cast<size_t>(n));
+    double lato = 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CEnte* e = r.GetAt(i);
+        if (!e || (e->geometria.tipo != ENTE_SEGMENTO && e->geometria.tipo != ENTE_ARCO)) return Regione::Indecisa;
+        curve.push_back(Descrivi(e->geometria));
+        if (!(curve.back().lunghezza > 0) || (curve.back().arco && !(curve.back().R > 0))) return Regione::Indecisa;
+        lato = Massimo(lato, Massimo(e->ingombro.xmax - e->ingombro.xmin, e->ingombro.ymax - e->ingombro.ymin));
+    }
+    const double tol = TOLLERANZA_GEOMETRICA;
+
+    // Where each member meets another, away from the corner it shares with its neighbour.
+    std::vector<std::vector<Taglio>> tagli(static_cast<size_t>(n));
+    GrigliaMembri griglia(r);
+    std::vector<CEnte*> candidati;
+    std::vector<Punto2> punti;
+    std::unordered_map<const CEnte*, INT_PTR> indice;
+    for (INT_PTR i = 0; i < n; ++i) indice[r.GetAt(i)] = i;
+    size_t incontri = 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* A = r.GetAt(i);
+        griglia.Candidati(A, candidati);
+        for (CEnte* B : candidati) {
+            if (!A->ingombro.Interseca(B->ingombro, tol)) continue;
+            const INT_PTR j = indice[B];
+            const Curva &a = curve[static_cast<size_t>(i)], &b = curve[static_cast<size_t>(j)];
+            punti.clear();
+            PuntiPortanti(a, b, tol, punti);
+            for (const Punto2& p : punti) {
+                double da = 0, db = 0;
+                const double sa = Parametro(a, p.x, p.y, da), sb = Parametro(b, p.x, p.y, db);
+                if (da > tol || db > tol) continue;
+                if (j == i + 1 && Ipotenusa(p.x - a.xb, p.y - a.yb) <= tol) continue;
+                if (i == 0 && j == n - 1 && Ipotenusa(p.x - a.xa, p.y - a.ya) <= tol) continue;
+                tagli[static_cast<size_t>(i)].push_back({sa, p, j, sb});
+                tagli[static_cast<size_t>(j)].push_back({sb, p, i, sa});
+                ++incontri;
+            }
+        }
+    }
+    if (incontri == 0) {
+        // A simple ring: its own region, unless it runs the other way round or encloses nothing.
+        double area = 0, perimetro = 0;
+        for (const Curva& c : curve) {
+            area += AreaSotto(c, 0, c.lunghezza);
+            perimetro += c.lunghezza;
+        }
+        return sigma * area > tol * perimetro ? Regione::Piena : Regione::Vuota;
+    }
+
+    // The pieces between the cuts, in ring order; a cut on a member's end starts the next member.
+    std::vector<Pezzo> pezzi;
+    pezzi.reserve(static_cast<size_t>(n) + 2 * incontri);
+    std::vector<bool> verticeInizio(static_cast<size_t>(n), false);
+    for (INT_PTR i = 0; i < n; ++i) {
+        const Curva& c = curve[static_cast<size_t>(i)];
+        for (const Taglio& t : tagli[static_cast<size_t>(i)]) {
+            if (t.s <= tol) verticeInizio[static_cast<size_t>(i)] = true;
+            if (t.s >= c.lunghezza - tol) verticeInizio[static_cast<size_t>((i + 1) % n)] = true;
+        }
+    }
+    for (INT_PTR i = 0; i < n; ++i) {
+        const Curva& c = curve[static_cast<size_t>(i)];
+        std::vector<Taglio>& t = tagli[static_cast<size_t>(i)];
+        std::sort(t.begin(), t.end(), [](const Taglio& u, const Taglio& v) { return u.s < v.s; });
+        Pezzo p{i, 0, 0, {c.xa, c.ya}, {c.xa, c.ya}, verticeInizio[static_cast<size_t>(i)]};
+        for (size_t u = 0; u < t.size(); ++u) {
+            const Taglio& k = t[u];
+            if (k.s <= p.s0 + tol || k.s >= c.lunghezza - tol) continue;
+            p.s1 = k.s;
+            p.p1 = k.p;
+            pezzi.push_back(p);
+            p = Pezzo{i, k.s, 0, k.p, k.p, true};
+            // A plain crossing: alone on this member and inside the other, at an angle.
+            const Curva& b = curve[static_cast<size_t>(k.altro)];
+            const bool solo = (u + 1 == t.size() || t[u + 1].s > k.s + tol) && (u == 0 || t[u - 1].s < k.s - tol);
+            if (solo && k.sAltro > tol && k.sAltro < b.lunghezza - tol) {
+                const Punto2 ta = TangenteA(c, k.s), tb = TangenteA(b, k.sAltro);
+                const double x = tb.x * ta.y - tb.y * ta.x;
+                if (std::fabs(x) > 1e-3) p.segno = x > 0 ? 1 : -1;
+            }
+        }
+        p.s1 = c.lunghezza;
+        p.p1 = {c.xb, c.yb};
+        pezzi.push_back(p);
+    }
+    const size_t m = pezzi.size();
+
+    // One side test per run between two vertices, on its longest piece: no run crosses the ring.
+    size_t primoVertice = m;
+    for (size_t k = 0; k < m && primoVertice == m; ++k)
+        if (pezzi[k].vertice) primoVertice = k;
+    if (primoVertice == m) return Regione::Indecisa;
+    const double delta = tol / 8;
+    const Avvolgimenti avvolgimenti(curve);
+    std::vector<size_t> corsa;
+    bool conta = false;
+    int sinistra = 0, destra = 0;
+    for (size_t k0 = primoVertice, fatti = 0; fatti < m;) {
+        corsa.clear();
+        size_t k = k0, migliore = k0;
+        do {
+            corsa.push_back(k);
+            if (pezzi[k].s1 - pezzi[k].s0 > pezzi[migliore].s1 - pezzi[migliore].s0) migliore = k;
+            k = (k + 1) % m;
+            ++fatti;
+        } while (fatti < m && !pezzi[k].vertice);
+        if (conta && pezzi[k0].segno != 0) {
+            // Across a plain crossing both sides change alike.
+            sinistra += pezzi[k0].segno;
+            destra += pezzi[k0].segno;
+        } else {
+            const Pezzo& p = pezzi[migliore];
+            const Curva& c = curve[static_cast<size_t>(p.membro)];
+            const double s = (p.s0 + p.s1) / 2;
+            const Punto2 q = PuntoA(c, s), t = TangenteA(c, s);
+            const double d = Minimo(delta, (p.s1 - p.s0) / 4);
+            sinistra = avvolgimenti.In(q.x - d * t.y, q.y + d * t.x);
+            destra = avvolgimenti.In(q.x + d * t.y, q.y - d * t.x);
+            conta = true;
+        }
+        const int dentro = sigma * (sigma > 0 ? sinistra : destra), fuori = sigma * (sigma > 0 ? destra : sinistra);
+        for (size_t h : corsa) pezzi[h].tenuto = dentro >= 1 && fuori <= 0;
+        k0 = k;
+    }
+
+    // Each kept piece followed by the kept piece that starts where it ends: its own next one if kept,
+    // else, at a crossing, the one turning most towards the region (touching loops stay apart).
+    std::vector<size_t> tenuti;
+    for (size_t k = 0; k < m; ++k)
+        if (pezzi[k].tenuto) tenuti.push_back(k);
+    // Starts by x, so that a cut finds its way on without looking at every piece.
+    std::vector<std::pair<double, size_t>> partenze;
+    for (size_t k : tenuti) partenze.emplace_back(pezzi[k].p0.x, k);
+    std::sort(partenze.begin(), partenze.end());
+    for (size_t k : tenuti) {
+        Pezzo& p = pezzi[k];
+        const size_t dopo = (k + 1) % m;
+        if (pezzi[dopo].tenuto && Ipotenusa(pezzi[dopo].p0.x - p.p1.x, pezzi[dopo].p0.y - p.p1.y) <= 2 * tol) {
+            p.seguente = static_cast<INT_PTR>(dopo);
+            continue;
+        }
+        const Punto2 arrivo = TangenteA(curve[static_cast<size_t>(p.membro)], p.s1);
+        double svoltaMigliore = -10;
+        auto it = std::lower_bound(partenze.begin(), partenze.end(), std::make_pair(p.p1.x - 2 * tol, size_t{0}));
+        for (; it != partenze.end() && it->first <= p.p1.x + 2 * tol; ++it) {
+            const size_t h = it->second;
+            const Pezzo& q = pezzi[h];
+            if (h == dopo || Ipotenusa(q.p0.x - p.p1.x, q.p0.y - p.p1.y) > 2 * tol) continue;
+            const Punto2 partenza = TangenteA(curve[static_cast<size_t>(q.membro)], q.s0);
+            const double svolta = sigma * std::atan2(arrivo.x * partenza.y - arrivo.y * partenza.x,
+                                                     arrivo.x * partenza.x + arrivo.y * partenza.y);
+            if (svolta > svoltaMigliore) {
+                svoltaMigliore = svolta;
+                p.seguente = static_cast<INT_PTR>(h);
+            }
+        }
+        if (p.seguente < 0) return Regione::Indecisa;
+    }
+
+    // The closed chains; the one bounding the largest area is the offset. A chain of no area is none.
+    std::vector<bool> visto(m, false);
+    double areaMigliore = 0;
+    std::vector<size_t> migliore;
+    double yMigliore = 0, xMigliore = 0;
+    for (size_t k : tenuti) {
+        if (visto[k]) continue;
+        std::vector<size_t> catena;
+        size_t h = k;
+        while (!visto[h]) {
+            visto[h] = true;
+            catena.push_back(h);
+            h = static_cast<size_t>(pezzi[h].seguente);
+        }
+        if (h != k) return Regione::Indecisa;
+        double area = 0, perimetro = 0, ymin = 0, xmin = 0;
+        for (size_t u = 0; u < catena.size(); ++u) {
+            const Pezzo& p = pezzi[catena[u]];
+            area += AreaSotto(curve[static_cast<size_t>(p.membro)], p.s0, p.s1);
+            perimetro += p.s1 - p.s0;
+            if (u == 0 || p.p0.y < ymin || (p.p0.y == ymin && p.p0.x < xmin)) {
+                ymin = p.p0.y;
+                xmin = p.p0.x;
+            }
+        }
+        area *= sigma;
+        if (area <= tol * perimetro) continue;
+        const bool pari = std::fabs(area - areaMigliore) <= 1e-9 * area;
+        if ((!pari && area > areaMigliore) ||
+            (pari && (ymin < yMigliore - tol || (std::fabs(ymin - yMigliore) <= tol && xmin < xMigliore)))) {
+            areaMigliore = area;
+            migliore = catena;
+            yMigliore = ymin;
+            xMigliore = xmin;
+        }
+    }
+
+    if (migliore.empty()) return Regione::Vuota;
+    if (!taglia) return Regione::Piena;
+
+    // The new ring from its earliest piece, runs of one member joined again, a point at each cut.
+    std::vector<CEnte*> anello;
+    {
+        const auto primo = std::min_element(migliore.begin(), migliore.end());
+        std::rotate(migliore.begin(), primo, migliore.end());
+        for (size_t u = 0; u < migliore.size();) {
+            const Pezzo& a = pezzi[migliore[u]];
+            size_t v = u;
+            while (v + 1 < migliore.size() && migliore[v + 1] == migliore[v] + 1 &&
+                   pezzi[migliore[v + 1]].membro == a.membro)
+                ++v;
+            const Pezzo& b = pezzi[migliore[v]];
+            CEnte* e = r.GetAt(a.membro)->Clona();
+            if (!e) break;
+            const Curva& c = curve[static_cast<size_t>(a.membro)];
+            if (a.s0 > 0) ImpostaInizioElemento(e->geometria, a.p0.x, a.p0.y);
+            if (b.s1 < c.lunghezza) ImpostaFineElemento(e->geometria, b.p1.x, b.p1.y);
+            e->Ricalcola();
+            const bool salto = u > 0 && (migliore[u - 1] + 1) % m != migliore[u];
+            if (segnaTagli && salto) anello.push_back(new CPunto(a.p0.x, a.p0.y));
+            anello.push_back(e);
+            u = v + 1;
+        }
+        if (segnaTagli && migliore.size() > 1 && (migliore.back() + 1) % m != migliore.front())
+            anello.push_back(new CPunto(pezzi[migliore.front()].p0.x, pezzi[migliore.front()].p0.y));
+    }
+    for (INT_PTR i = 0; i < n; ++i) delete r.GetAt(i);
+    r.RemoveAll();
+    for (CEnte* e : anello) r.Add(e);
+    return Regione::Piena;
+}
+
+} // namespace anello
 
 // Distance of a member: the given one, or scaled by the member's mark when marks are asked for.
 double DistanzaMembro(const CEnte* e, double distanza, bool perMarchePositive, bool perMarcheNegative)
@@ -590,6 +1135,13 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             CEnte** pp = precPrec ? &precPrec : nullptr;
             J = sorgente.RaccordaOffset(static_cast<int>(n), inizioPrimo.x, inizioPrimo.y, pp, &prec, &primo,
                                         distanza, modoRaccordo);
+            // The first member's start could not reach the closing corner, and no later join will take it
+            // there: the member shrinks to its end, where the next one already starts.
+            if (primo->geometria.flag & FLAG_COLLASSO) {
+                primo->geometria.x1 = primo->geometria.x2;
+                primo->geometria.y1 = primo->geometria.y2;
+                primo->geometria.z1 = primo->geometria.z2;
+            }
         }
         ConsegnaPrecedente(nullptr, CPuntoXYZ());
         AggiungiGiunto(J, n, false);
@@ -637,13 +1189,20 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         return nullptr;
     }
     r->Ricalcola(TOLLERANZA_GEOMETRICA);
-    if (tagliaAnelli) {
-        TagliaAnelli(*r, segnaTagli);
-        EliminaInvalidi(*r);
-        if (r->GetSize() > 0) r->Ricalcola(TOLLERANZA_GEOMETRICA);
-    }
-    // A ring that broke open, vanished or turned inside out is no path at all.
-    const bool fallito = conVerso && (!r->Chiuso || r->Area <= 0 || r->Verso != versoSorgente);
+    // A closed ring: what it winds round decides whether there is an offset at all and, with cutting,
+    // what the offset is. An open one, or one the winding cannot decide, is cut crossing by crossing.
+    anello::Regione regione = anello::Regione::Indecisa;
+    if (conVerso && r->Chiuso)
+        regione = anello::TagliaPerAvvolgimento(*r, versoSorgente == VERSO_ORARIO ? -1 : 1, tagliaAnelli, segnaTagli);
+    if (tagliaAnelli && regione == anello::Regione::Indecisa) TagliaAnelli(*r, segnaTagli);
+    EliminaInvalidi(*r);
+    if (r->GetSize() > 0) r->Ricalcola(TOLLERANZA_GEOMETRICA);
+    // A ring that broke open, vanished or turned inside out is no path at all; one whose loops are
+    // kept may wind either way in places, as long as it winds round a region.
+    bool fallito = regione == anello::Regione::Vuota;
+    if (conVerso && !fallito)
+        fallito = !r->Chiuso || (regione == anello::Regione::Indecisa && (r->Area <= 0 || r->Verso != versoSorgente)) ||
+                  (tagliaAnelli && r->Verso != versoSorgente);
     if (r->GetSize() == 0 || fallito) {
         r->EliminaEnti();
         delete r;

@@ -130,7 +130,13 @@ std::string FormattaCV(const char* format, va_list args);
 // The C locale: Qt sets LC_NUMERIC from the environment, and every number the program writes or
 // reads must use the point.
 locale_t LocaleC();
-// strtod in the C locale; end receives the first character not used.
+// The one reader of numbers: a decimal number in the C form (blanks, sign, digits with at most one
+// point, exponent), correctly rounded whatever the process locale; no hexadecimal, infinity or NaN.
+// consumati receives the characters taken (0 when there is no number). 0 when there is none or it
+// lies outside the range of a double.
+double LeggiNumeroC(const char* testo, int* consumati = nullptr);
+// The same reading with strtod's answers: end receives the first character not used (text when there
+// is no number), and a number out of range gives the infinity or zero of its sign with errno ERANGE.
 double LeggiDoubleC(const char* text, char** end = nullptr);
 
 struct CStringHash

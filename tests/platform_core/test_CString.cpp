@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <locale.h>
+#include <random>
+#include <string>
 
 #include "platform/core/CString.h"
 #include "platform/core/detail/QtTesto.h"
@@ -153,4 +159,95 @@ TEST(FormatString, PlaceholdersOneAndTwo)
 {
     EXPECT_STREQ(SostituisciSegnaposti("Recupero il documento '%1'", "a.qdx"), "Recupero il documento 'a.qdx'");
     EXPECT_STREQ(SostituisciSegnaposti("%2-%1-%3", "A", "B"), "B-A-%3");
+}
+
+namespace {
+
+struct Lettura
+{
+    double valore;
+    long consumati;
+    bool fuoriScala;
+};
+
+Lettura ConLeggiDoubleC(const char* testo)
+{
+    char* fine = nullptr;
+    errno = 0;
+    const double v = LeggiDoubleC(testo, &fine);
+    return {v, fine - testo, errno == ERANGE};
+}
+
+Lettura ConStrtod(const char* testo, locale_t c)
+{
+    char* fine = nullptr;
+    errno = 0;
+    const double v = strtod_l(testo, &fine, c);
+    return {v, fine - testo, errno == ERANGE};
+}
+
+bool StessiBit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+TEST(CString, LeggiDoubleCReadsWhatItsCallersReadAsStrtodDid)
+{
+    // The texts its callers give it: dialog fields with blanks round them (whole text), automation
+    // strings (whole text, range errors), unit factors and registry texts (a number and what follows),
+    // point files and tablet fields (digits already checked), declaration files. Value to the bit,
+    // characters taken and the range error as strtod in the C locale gives them.
+    locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(c, nullptr);
+    const char* testi[] = {
+        "12.75abc", "  -3.5", "\t+.5e3x", "5.", ".5", "+.7", "-0", "0", "00045", "+01234.567", "0.1", "0.3",
+        "2.675", "0.30000000000000004", "9007199254740993", "123456789012345678901234567890",
+        "3.14159265358979323846", "1e", "1e+", "1e-", "2e3", "2E-3", "1.5e+10 mm", "7  ", " 42 ", "1,5", "1.2.3",
+        "-12.5;", "1e308", "1.7976931348623157e308", "1.7976931348623159e308", "1e309", "-1e999", "1e-400",
+        "-1e-400", "2.2250738585072014e-308", "1e-320", "4.9e-324", "0e999999", "0.000000000000000000001e21",
+        "100000000000000000000000000000000000000e-30", "", " ", "-", "+", ".", "-.", "+.e1", "e5", "x1", "\n\r\v\f9",
+    };
+    for (const char* t : testi) {
+        const Lettura a = ConLeggiDoubleC(t), b = ConStrtod(t, c);
+        EXPECT_TRUE(StessiBit(a.valore, b.valore)) << "\"" << t << "\": " << a.valore << " instead of " << b.valore;
+        EXPECT_EQ(a.consumati, b.consumati) << "\"" << t << "\"";
+        EXPECT_EQ(a.fuoriScala, b.fuoriScala) << "\"" << t << "\"";
+    }
+    // Every length a number may have, the point and an exponent anywhere.
+    std::mt19937 caso(16);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = caso() % 2 ? "-" : "";
+        const int cifre = 1 + static_cast<int>(caso() % 30), punto = static_cast<int>(caso() % (cifre + 1));
+        for (int k = 0; k < cifre; ++k) {
+            if (k == punto) t += '.';
+            t += static_cast<char>('0' + caso() % 10);
+        }
+        if (caso() % 3 == 0) t += "e" + std::to_string(static_cast<int>(caso() % 700) - 350);
+        const Lettura a = ConLeggiDoubleC(t.c_str()), b = ConStrtod(t.c_str(), c);
+        ASSERT_TRUE(StessiBit(a.valore, b.valore)) << t << ": " << a.valore << " instead of " << b.valore;
+        ASSERT_EQ(a.consumati, b.consumati) << t;
+        ASSERT_EQ(a.fuoriScala, b.fuoriScala) << t;
+    }
+    freelocale(c);
+    // Where strtod read more, nothing of it was wanted: hexadecimal, infinities and NaN would bring
+    // values no field, file or tablet means into the drawing. Only what precedes them is a number.
+    const struct
+    {
+        const char* testo;
+        double valore;
+        long consumati;
+    } diversi[] = {
+        {"0x1A", 0, 1}, {"-0X1p3", -0.0, 2}, {"inf", 0, 0}, {" -Infinity", 0, 0}, {"nan", 0, 0}, {"NAN(12)", 0, 0},
+    };
+    for (const auto& d : diversi) {
+        const Lettura a = ConLeggiDoubleC(d.testo);
+        EXPECT_TRUE(StessiBit(a.valore, d.valore)) << d.testo << ": " << a.valore;
+        EXPECT_EQ(a.consumati, d.consumati) << d.testo;
+        EXPECT_FALSE(a.fuoriScala) << d.testo;
+    }
+    // LeggiNumeroC is the same reading, 0 out of range.
+    int consumati = 0;
+    EXPECT_EQ(LeggiNumeroC("  1e999x", &consumati), 0);
+    EXPECT_EQ(consumati, 7);
+    EXPECT_EQ(LeggiNumeroC("-2.5e1", &consumati), -25);
+    EXPECT_EQ(consumati, 6);
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -112,4 +114,50 @@ inline bool Continuo(const CProfilo& p, double tol = 0.001)
     if (p.Chiuso && primo && prec)
         return std::hypot(prec->geometria.x2 - primo->geometria.x1, prec->geometria.y2 - primo->geometria.y1) <= tol;
     return true;
+}
+
+struct Vertice
+{
+    double x, y;
+};
+
+// Closed polygon of segments through the corners, in the order given.
+inline CProfilo* DaVertici(const std::vector<Vertice>& v)
+{
+    CProfilo* p = new CProfilo;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertice& a = v[i];
+        const Vertice& b = v[(i + 1) % v.size()];
+        AggiungiSegmento(*p, a.x, a.y, b.x, b.y);
+    }
+    p->Ricalcola(0.0002);
+    return p;
+}
+
+// A counter-clockwise skyline on the unit grid: columns of random whole widths and heights standing on
+// the x axis, only the corners that turn kept.
+inline std::vector<Vertice> Skyline(std::mt19937& caso, int colonne, int larghezzaMassima, int altezzaMinima,
+                                    int altezzaMassima)
+{
+    std::uniform_int_distribution<int> larghezza(1, larghezzaMassima), altezza(altezzaMinima, altezzaMassima);
+    std::vector<Vertice> v = {{0, 0}};
+    double x = 0;
+    std::vector<Vertice> tetto;
+    for (int colonna = 0; colonna < colonne; ++colonna) {
+        const double h = altezza(caso);
+        tetto.push_back({x, h});
+        x += larghezza(caso);
+        tetto.push_back({x, h});
+    }
+    v.push_back({x, 0});
+    for (auto it = tetto.rbegin(); it != tetto.rend(); ++it)
+        if (it->x != v.back().x || it->y != v.back().y) v.push_back(*it);
+    std::vector<Vertice> w;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertice& a = v[(i + v.size() - 1) % v.size()];
+        const Vertice& b = v[i];
+        const Vertice& c = v[(i + 1) % v.size()];
+        if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) != 0) w.push_back(b);
+    }
+    return w;
 }

@@ -16,11 +16,6 @@ namespace {
 constexpr double PI = 3.141592653589793;
 constexpr double NESSUNO = std::numeric_limits<double>::quiet_NaN();
 
-struct Vertice
-{
-    double x, y;
-};
-
 // Area, length and, where given, extents of an offset.
 struct Atteso
 {
@@ -75,18 +70,6 @@ CProfilo* Asola(double l, double r)
     return p;
 }
 
-CProfilo* DaVertici(const std::vector<Vertice>& v)
-{
-    CProfilo* p = new CProfilo;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const Vertice& a = v[i];
-        const Vertice& b = v[(i + 1) % v.size()];
-        AggiungiSegmento(*p, a.x, a.y, b.x, b.y);
-    }
-    p->Ricalcola(0.0002);
-    return p;
-}
-
 std::vector<Vertice> Rettangolo(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
 
 const std::vector<Vertice> ELLE = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
@@ -94,6 +77,45 @@ const std::vector<Vertice> ELLE = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0
 const std::vector<Vertice> TACCA = {{0, 0}, {20, 0}, {20, 10}, {12, 10}, {12, 7}, {8, 7}, {8, 10}, {0, 10}};
 // The same with a slot 1 wide and 5 deep.
 const std::vector<Vertice> INTAGLIO = {{0, 0}, {20, 0}, {20, 10}, {10.5, 10}, {10.5, 5}, {9.5, 5}, {9.5, 10}, {0, 10}};
+
+// A notch 1 wide beside a step 1 high: outwards by 1 with round joins the loops of the notch and of
+// the step's inner corner touch the outline without crossing it.
+const std::vector<Vertice> GRADINO = {{0, 0}, {7, 0}, {7, 4}, {4, 4}, {4, 3}, {3, 3}, {3, 4}, {2, 4}, {2, 5}, {0, 5}};
+// A plus of arms 1 wide.
+const std::vector<Vertice> CROCE = {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2},
+                                    {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}};
+// A block 4 × 3 with a bar 1 wide and 2 high beside it.
+const std::vector<Vertice> SPALLA = {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 3}, {0, 3}};
+
+// Area and length of a counter-clockwise boundary of segments and counter-clockwise arcs, by Green.
+struct Bordo
+{
+    double area2 = 0, lunghezza = 0;
+    Bordo& Segmento(double x1, double y1, double x2, double y2)
+    {
+        area2 += x1 * y2 - x2 * y1;
+        lunghezza += std::hypot(x2 - x1, y2 - y1);
+        return *this;
+    }
+    Bordo& Arco(double xc, double yc, double r, double a1, double a2)
+    {
+        area2 += r * r * (a2 - a1) + r * xc * (std::sin(a2) - std::sin(a1)) - r * yc * (std::cos(a2) - std::cos(a1));
+        lunghezza += r * (a2 - a1);
+        return *this;
+    }
+    Atteso Misure() const { return {area2 / 2, lunghezza}; }
+};
+
+// GRADINO grown by 1: the arcs round the notch's two corners meet above it, and the arc round the
+// step's corner starts where the notch's right arc ends.
+Atteso GradinoFuori()
+{
+    Bordo b;
+    b.Segmento(0, -1, 7, -1).Arco(7, 0, 1, -PI / 2, 0).Segmento(8, 0, 8, 4).Arco(7, 4, 1, 0, PI / 2);
+    b.Segmento(7, 5, 4, 5).Arco(4, 4, 1, PI / 2, 2 * PI / 3).Arco(3, 4, 1, PI / 3, PI / 2).Arco(2, 5, 1, 0, PI / 2);
+    b.Segmento(2, 6, 0, 6).Arco(0, 5, 1, PI / 2, PI).Segmento(-1, 5, -1, 0).Arco(0, 0, 1, PI, 3 * PI / 2);
+    return ConIngombro(b.Misure(), -1, -1, 8, 6);
+}
 
 std::vector<Vertice> Stella(int punte, double esterno, double interno)
 {
@@ -144,6 +166,9 @@ std::vector<Caso> Casi()
     const auto intaglio = [] { return DaVertici(INTAGLIO); };
     const auto barra = [] { return DaVertici(Rettangolo(100, 4)); };
     const auto stella = [] { return DaVertici(Stella(5, 10, 4)); };
+    const auto gradino = [] { return DaVertici(GRADINO); };
+    const auto croce = [] { return DaVertici(CROCE); };
+    const auto spalla = [] { return DaVertici(SPALLA); };
     const Atteso vuoto{0, 0};
     std::vector<Caso> c = {
         {"rectangle out, round", rett, 1, 1, false, false, Arrotondato(22, 12, 1, -1, -1)},
@@ -193,6 +218,17 @@ std::vector<Caso> Casi()
         {"star in, round", stella, -0.5, 1, true, false, OffsetPoligono(Stella(5, 10, 4), -0.5, true)},
         {"star out, sharp", stella, 0.5, 0, true, false, OffsetPoligono(Stella(5, 10, 4), 0.5, false)},
         {"star out, round", stella, 1, 1, true, false, OffsetPoligono(Stella(5, 10, 4), 1, true)},
+        {"notch and step out, round, touching loops cut", gradino, 1, 1, true, false, GradinoFuori()},
+        // Only the middle of the plus keeps an area: four quarter arcs round its inner corners.
+        {"plus in to its half width, round", croce, -0.5, 1, true, false,
+         ConIngombro({1 - PI / 4, PI}, 1, 1, 2, 2)},
+        {"plus in to its half width", croce, -0.5, 0, true, true, vuoto},
+        {"plus in to its half width, loops kept", croce, -0.5, 0, false, true, vuoto},
+        // The bar vanishes; the block keeps 3 × 1 less a quarter disc round the bar's inner corner.
+        {"block with a bar in to the bar's width, round", spalla, -1, 1, true, false,
+         ConIngombro({3 - PI / 4, 6 + PI / 2}, 1, 1, 4, 2)},
+        // Sharp, the corner is extended instead: 2 × 1.
+        {"block with a bar in to the bar's width", spalla, -1, 0, true, false, Arrotondato(2, 1, 0, 1, 1)},
     };
     return c;
 }
@@ -274,7 +310,10 @@ struct Misure
 };
 
 // The outline offset from every start member and in both senses: one result, or none every time.
-void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome)
+// With `soloNullo` only whether there is an offset must agree: a ring whose loops are kept is the
+// joins' path, which may differ where members vanish.
+void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome,
+                     bool soloNullo = false)
 {
     std::vector<Misure> misure;
     for (bool invertito : {false, true}) {
@@ -284,7 +323,7 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
             ProfiloPosseduto r(p->Offset(invertito ? fuori : -fuori, modo, taglia, false, false));
             p->RuotaInizio(1);
             Misure m{r.p == nullptr};
-            if (r.p) {
+            if (r.p && !soloNullo) {
                 r->Ricalcola(0.0002);
                 EXPECT_TRUE(r->Chiuso) << nome;
                 EXPECT_TRUE(Continuo(*r)) << nome;
@@ -299,7 +338,7 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
     for (const Misure& m : misure) {
         const Misure& a = misure[0];
         ASSERT_EQ(m.nullo, a.nullo) << nome;
-        if (a.nullo) continue;
+        if (a.nullo || soloNullo) continue;
         // Ends closer than the join tolerance stay apart: where that gap falls moves the area a little.
         EXPECT_NEAR(m.area, a.area, 1e-4 * a.perimetro) << nome;
         EXPECT_NEAR(m.perimetro, a.perimetro, 1e-6) << nome;
@@ -324,28 +363,8 @@ TEST(OffsetEsatti, RandomSkylinesGiveOneResultWhateverTheStartAndSense)
     // Skylines on a unit grid: slots and steps whose widths are whole multiples of the distance, so
     // that members collapse exactly and notches close exactly. No exact values, but one result.
     std::mt19937 caso(16);
-    std::uniform_int_distribution<int> larghezza(1, 3), altezza(2, 6);
     for (int forma = 0; forma < 12; ++forma) {
-        std::vector<Vertice> v = {{0, 0}};
-        double x = 0;
-        std::vector<Vertice> tetto;
-        for (int colonna = 0; colonna < 4; ++colonna) {
-            const double h = altezza(caso);
-            tetto.push_back({x, h});
-            x += larghezza(caso);
-            tetto.push_back({x, h});
-        }
-        v.push_back({x, 0});
-        for (auto it = tetto.rbegin(); it != tetto.rend(); ++it)
-            if (it->x != v.back().x || it->y != v.back().y) v.push_back(*it);
-        // Only corners that turn.
-        std::vector<Vertice> w;
-        for (size_t i = 0; i < v.size(); ++i) {
-            const Vertice& a = v[(i + v.size() - 1) % v.size()];
-            const Vertice& b = v[i];
-            const Vertice& c = v[(i + 1) % v.size()];
-            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) != 0) w.push_back(b);
-        }
+        const std::vector<Vertice> w = Skyline(caso, 4, 3, 2, 6);
         for (double fuori : {0.5, 1.0})
             for (bool taglia : {false, true})
                 UnSoloRisultato(w, fuori, 0, taglia, Prova("skyline", forma, fuori, 0, taglia));
@@ -368,5 +387,54 @@ TEST(OffsetEsatti, RandomOutlinesGiveOneResultWhateverTheStartAndSense)
             for (int modo : {0, 1})
                 for (bool taglia : {false, true})
                     UnSoloRisultato(v, fuori, modo, taglia, Prova("outline", forma, fuori, modo, taglia));
+    }
+}
+
+TEST(OffsetEsatti, GridOutlinesShrunkToTheirWidthsGiveOneAnswerWhateverTheStartAndSense)
+{
+    // Inwards by half a width or a whole one, parts vanish exactly: an offset of no area is none, and
+    // that is decided alike from every start and in both senses.
+    std::vector<std::vector<Vertice>> forme = {GRADINO, CROCE, SPALLA, ELLE, INTAGLIO};
+    std::mt19937 caso(17);
+    for (int forma = 0; forma < 8; ++forma) forme.push_back(Skyline(caso, 3, 2, 2, 5));
+    for (size_t f = 0; f < forme.size(); ++f)
+        for (double fuori : {-0.5, -1.0, -1.5})
+            for (int modo : {0, 1}) {
+                const int i = static_cast<int>(f);
+                UnSoloRisultato(forme[f], fuori, modo, true, Prova("grid outline", i, fuori, modo, true));
+                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), true);
+            }
+}
+
+TEST(OffsetEsatti, ThreeQuarterTurnJoinsAlikeAtEveryAngleAndInBothSenses)
+{
+    // Outwards by 1 with round joins, each inner right-angled corner of GRADINO next to members 1 long
+    // is joined by an arc of exactly three quarters of a turn. Turned to any angle and run either way,
+    // rounding in the corner's directions must not move it across the threshold of the midpoint rule:
+    // the path with its loops kept is the same, and so is the offset with them cut.
+    double senzaTagli = 0;
+    const Atteso tagliato = GradinoFuori();
+    for (int passo = 0; passo < 48; ++passo) {
+        const double a = passo * 0.1309, ca = std::cos(a), sa = std::sin(a);
+        std::vector<Vertice> v;
+        for (const Vertice& p : GRADINO) v.push_back({p.x * ca - p.y * sa + 0.37 * passo, p.x * sa + p.y * ca});
+        for (bool invertito : {false, true}) {
+            std::ostringstream nome;
+            nome << "turned by " << a << (invertito ? ", clockwise" : ", counter-clockwise");
+            ProfiloPosseduto p(DaVertici(v));
+            if (invertito) p->Inverti(false);
+            const double d = invertito ? 1 : -1;
+            ProfiloPosseduto intero(p->Offset(d, 1, false, false, false));
+            ProfiloPosseduto r(p->Offset(d, 1, true, false, false));
+            ASSERT_NE(intero.p, nullptr) << nome.str();
+            ASSERT_NE(r.p, nullptr) << nome.str();
+            intero->Ricalcola(0.0002);
+            r->Ricalcola(0.0002);
+            if (senzaTagli == 0) senzaTagli = intero->Perimetro;
+            EXPECT_NEAR(intero->Perimetro, senzaTagli, 1e-6) << nome.str();
+            EXPECT_EQ(ContaTipo(*intero, ENTE_ARCO), 10) << nome.str();
+            EXPECT_NEAR(r->Perimetro, tagliato.perimetro, 1e-6) << nome.str();
+            EXPECT_NEAR(r->Area, tagliato.area, 1e-3 * tagliato.perimetro) << nome.str();
+        }
     }
 }
