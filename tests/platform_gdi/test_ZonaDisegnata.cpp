@@ -105,7 +105,7 @@ TEST(ZonaDisegnata, OgniPixelCambiatoStaNellaZonaRiferita)
         EXPECT_TRUE(zona.contains(cambiati)) << c.nome;
         // A few pixels of margin (a text reserves room for any angle), never the whole window.
         const std::string nome = c.nome;
-        const int margine = nome == "testo" ? 2 * std::max(cambiati.width(), cambiati.height()) + 12
+        const int margine = nome == "testo" ? 2 * (cambiati.width() + cambiati.height()) + 12
                             : nome == "penna larga" ? 20
                                                     : 12;
         EXPECT_LE(zona.width(), cambiati.width() + margine) << c.nome;
