@@ -14,9 +14,9 @@ constexpr int kIterazioniCerchio = 100;
 constexpr double kSogliaCerchio = 1e-6;
 constexpr double kAllineamentoRelativo = 1e-9;
 
-struct PuntiTabulati {
+struct PuntiTabulatiTabulazione {
     double* punti = nullptr;
-    ~PuntiTabulati() { CCurvaParametrica::LiberaPunti(punti); }
+    ~PuntiTabulatiTabulazione() { CCurvaParametrica::LiberaPunti(punti); }
 };
 
 short VerificaArgomenti(short n, const double* xy, double step, const int* nOut, const double* out)
@@ -80,7 +80,7 @@ ARCWEAVE_API short TabulaArcweave(short n, const double* xy, double step, int* n
     try {
         if (TabulaQuadraticaUniforme(n, xy, step, nOut, out)) return kArcweaveRiuscito;
         int k = 0;
-        PuntiTabulati tabulati;
+        PuntiTabulatiTabulazione tabulati;
         tabulati.punti = TabulaQuadraticaGenerale(n, xy, step, &k);
         return ScriviPunti(tabulati.punti, k, nOut, out);
     } catch (...) {
@@ -97,7 +97,7 @@ ARCWEAVE_API short TabulaArcweave2(short n, const double* xy, double step, int* 
         CCurvaBezier curva;
         if (!CreaBezier(n, xy, curva)) return kArcweaveNumeroErrato;
         int k = 0;
-        PuntiTabulati tabulati;
+        PuntiTabulatiTabulazione tabulati;
         tabulati.punti = curva.TabulaBordo(step, 0.0, 1.0, 0.0, 1.0, nullptr, &k);
         return ScriviPunti(tabulati.punti, k, nOut, out);
     } catch (...) {

@@ -17,7 +17,7 @@
 #include "integration/Sfondo.h"
 
 namespace {
-CBlocco* ComeBlocco(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
+CBlocco* ComeBloccoDisegno(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
 // The selection colours of the drawing replaced by those of highlighted blocks while it draws.
 class ColoriComposti
@@ -71,7 +71,7 @@ void RaccogliSegmenti(CBlocco* b, CArrayEnti& segmenti)
     for (INT_PTR i = 0; i < b->enti.GetSize(); ++i) {
         CEnte* e = b->enti[i];
         if (!e) continue;
-        if (CBlocco* n = ComeBlocco(e))
+        if (CBlocco* n = ComeBloccoDisegno(e))
             RaccogliSegmenti(n, segmenti);
         else if (e->Tipo() == ENTE_SEGMENTO)
             segmenti.Add(e);
@@ -92,7 +92,7 @@ bool CBlocco::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
 void CBlocco::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
-    CBlocco* definizione = ComeBlocco(proprietario);
+    CBlocco* definizione = ComeBloccoDisegno(proprietario);
     const bool pezzo = Pezzo() && numeroLivello >= 0 && definizione && definizione->enti.GetSize() > 0;
     bool disegnaCampiture = true;
     if (pezzo) {
@@ -231,7 +231,7 @@ void CBlocco::DisegnaEtichette(CDC* pDC, const CScala& scala, COLORREF c)
         if (Pezzo()) {
             CPuntoXYZ riferimento = enti.PuntoRiferimento;
             if (enti.GetSize() > 0)
-                if (CBlocco* primo = ComeBlocco(enti[0])) riferimento = primo->enti.PuntoRiferimento;
+                if (CBlocco* primo = ComeBloccoDisegno(enti[0])) riferimento = primo->enti.PuntoRiferimento;
             q.Trasla(riferimento.x - q.CentroX(), riferimento.y - q.CentroY());
         }
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -289,7 +289,7 @@ void CBlocco::MarcheBordo(std::vector<MarcaAnteprima>& marche)
 {
     CBlocco* sorgente = this;
     if (enti.GetSize() == 1)
-        if (CBlocco* unico = ComeBlocco(enti[0])) sorgente = unico;
+        if (CBlocco* unico = ComeBloccoDisegno(enti[0])) sorgente = unico;
     const CQuadrotto& q = ingombro;
     auto controlla = [&](const CPuntoXYZ& p) {
         const int lati = (std::fabs(p.x - q.xmin) <= TOLLERANZA_BLOCCO) + (std::fabs(p.x - q.xmax) <= TOLLERANZA_BLOCCO) +

@@ -23,7 +23,7 @@ namespace {
 const char SEZIONE[] = "DisposizioneBlocchi";
 const char POSIZIONE[] = "BlocchiWindow";
 constexpr UINT PERIODO_CALCOLO = 1000;
-constexpr double QUASI_ZERO = 0.0002;
+constexpr double QUASI_ZERO_DIALOGO = 0.0002;
 
 constexpr DWORD CAMPO = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD VALORE = WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
@@ -429,7 +429,7 @@ void CDialogoDisponiBlocchi::OnSceltaBlocco(NMHDR* nm, LRESULT* risultato)
         ScriviCampo(IDC_DISP_OFFSET, IDC_DISP_OFFSET_VALORE, Numero(d.offset));
         m_bAggiornamento = false;
         PreparaBlocco();
-        if (m_lavoro.blocco && d.passo < QUASI_ZERO) {
+        if (m_lavoro.blocco && d.passo < QUASI_ZERO_DIALOGO) {
             d.passo = m_lavoro.blocco->Estensione().Larghezza();
             m_bAggiornamento = true;
             ScriviCampo(IDC_DISP_PASSO, IDC_DISP_PASSO_VALORE, Numero(d.passo));

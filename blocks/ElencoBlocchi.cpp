@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr UINT IDS_BLOCCHI = 61692;
+constexpr UINT IDS_BLOCCHI_ELENCO = 61692;
 constexpr UINT IDS_NESSUN_BLOCCO_NEL_FILE = 62775;
 constexpr UINT IDS_CANCELLO_DALLA_LIBRERIA = 62945;
 constexpr UINT IDS_NOME_ESISTENTE = 62909;
@@ -210,7 +210,7 @@ HTREEITEM CDialogoElencoBlocchi::AggiungiRamo(CBlocco* blocco, bool ordinato, HT
 BOOL CDialogoElencoBlocchi::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
-    SetWindowText(Stringa(IDS_BLOCCHI, "Blocchi"));
+    SetWindowText(Stringa(IDS_BLOCCHI_ELENCO, "Blocchi"));
     SetDlgItemText(IDC_ELENCO_OK, TraduciTesto("OK"));
     Mostra(IDOK, false);
     m_Albero.SubclassDlgItem(IDC_ELENCO_ALBERO, this);

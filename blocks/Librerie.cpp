@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kSezione = "LibrerieBlocchi";
+const char* const kSezioneLibrerie = "LibrerieBlocchi";
 constexpr int kLunghezzaRiga = 255;
 constexpr UINT IDS_IMPOSSIBILE_APRIRE_FILE = 62805;
 
@@ -30,7 +30,7 @@ CString Ripulita(CString riga)
 
 bool EUnSeparatore(char c) { return c == '\\' || c == '/'; }
 
-CBlocco* BloccoDi(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
+CBlocco* BloccoDiLibrerie(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
 } // namespace
 
@@ -130,7 +130,7 @@ bool CercaBloccoInFile(const char* percorso, const char* nomeBlocco, CBlocco** c
         CLivello* livello = documento.livelli[l];
         if (!livello || !livello->Modificabile(documento.livelloCorrente)) continue;
         for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
-            CBlocco* b = BloccoDi(livello->enti[i]);
+            CBlocco* b = BloccoDiLibrerie(livello->enti[i]);
             if (!b || b->Cancellato()) continue;
             CBlocco* trovato = b->CercaBlocco(nomeBlocco);
             if (!trovato) continue;
@@ -212,12 +212,12 @@ void CElencoLibrerie::LeggiProfilo()
     for (int i = 1;; ++i) {
         CString chiave;
         chiave.Format("Lib%i", i);
-        const CString percorso = profilo->GetProfileString(kSezione, chiave, "");
+        const CString percorso = profilo->GetProfileString(kSezioneLibrerie, chiave, "");
         if (percorso.IsEmpty()) break;
         chiave.Format("Nam%i", i);
-        AggiungiLibreria(percorso, profilo->GetProfileString(kSezione, chiave, ""));
+        AggiungiLibreria(percorso, profilo->GetProfileString(kSezioneLibrerie, chiave, ""));
     }
-    mantieniRiferimento = profilo->GetProfileInt(kSezione, "MantieniRiferimento", 1) != 0;
+    mantieniRiferimento = profilo->GetProfileInt(kSezioneLibrerie, "MantieniRiferimento", 1) != 0;
 }
 
 void CElencoLibrerie::SalvaProfilo() const
@@ -229,14 +229,14 @@ void CElencoLibrerie::SalvaProfilo() const
     for (INT_PTR i = 0; i < percorsi.GetSize(); ++i) {
         if (percorsi[i].IsEmpty()) continue;
         chiave.Format("Lib%i", n);
-        profilo->WriteProfileString(kSezione, chiave, percorsi[i]);
+        profilo->WriteProfileString(kSezioneLibrerie, chiave, percorsi[i]);
         chiave.Format("Nam%i", n);
-        profilo->WriteProfileString(kSezione, chiave, nomi[i]);
+        profilo->WriteProfileString(kSezioneLibrerie, chiave, nomi[i]);
         ++n;
     }
     chiave.Format("Lib%i", n);
-    profilo->WriteProfileString(kSezione, chiave, "");
-    profilo->WriteProfileInt(kSezione, "MantieniRiferimento", mantieniRiferimento ? 1 : 0);
+    profilo->WriteProfileString(kSezioneLibrerie, chiave, "");
+    profilo->WriteProfileInt(kSezioneLibrerie, "MantieniRiferimento", mantieniRiferimento ? 1 : 0);
 }
 
 BloccoTrovato CercaBloccoPerNome(CVantrelDoc& documento, const char* nome, const CStringArray& globali,
@@ -246,7 +246,7 @@ BloccoTrovato CercaBloccoPerNome(CVantrelDoc& documento, const char* nome, const
     if (!nome || !*nome) return risultato;
     if (CLivello* definizioni = documento.TrovaLivello(-3)) {
         for (INT_PTR i = 0; i < definizioni->enti.GetSize(); ++i) {
-            CBlocco* b = BloccoDi(definizioni->enti[i]);
+            CBlocco* b = BloccoDiLibrerie(definizioni->enti[i]);
             if (b && !b->Cancellato() && b->nome.CompareNoCase(nome) == 0) {
                 risultato.definizione = b;
                 return risultato;

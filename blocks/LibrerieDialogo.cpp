@@ -47,7 +47,7 @@ constexpr int IMMAGINE_DISEGNO = 3;
 constexpr int IMMAGINE_DISEGNO_CON_BLOCCHI = 4;
 constexpr int IMMAGINE_BLOCCO = 6;
 
-CBlocco* BloccoDi(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
+CBlocco* BloccoDiDialogo(CEnte* e) { return dynamic_cast<CBlocco*>(e); }
 
 CString Minuscolo(CString s)
 {
@@ -251,7 +251,7 @@ void CDialogoImportaBlocchi::CaricaDisegno(HTREEITEM voce)
         CLivello* livello = documento.livelli[l];
         if (!livello || !livello->Modificabile(documento.livelloCorrente)) continue;
         for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
-            CBlocco* b = BloccoDi(livello->enti[i]);
+            CBlocco* b = BloccoDiDialogo(livello->enti[i]);
             if (!b || b->Cancellato()) continue;
             std::unique_ptr<CBlocco> copia(static_cast<CBlocco*>(b->Clona()));
             if (!copia) continue;
@@ -273,7 +273,7 @@ HTREEITEM CDialogoImportaBlocchi::AggiungiBloccoAlAlbero(CBlocco* blocco, HTREEI
     HTREEITEM voce = m_Albero.InsertItem(testo, immagine, immagine, genitore, TVI_SORT);
     m_Albero.SetItemData(voce, reinterpret_cast<DWORD_PTR>(blocco));
     for (INT_PTR i = 0; i < blocco->enti.GetSize(); ++i)
-        if (CBlocco* annidato = BloccoDi(blocco->enti[i])) AggiungiBloccoAlAlbero(annidato, voce, blocco->nome + "\\");
+        if (CBlocco* annidato = BloccoDiDialogo(blocco->enti[i])) AggiungiBloccoAlAlbero(annidato, voce, blocco->nome + "\\");
     return voce;
 }
 
@@ -283,7 +283,7 @@ int CDialogoImportaBlocchi::ImmagineBlocco(const CBlocco* blocco) const
     if (m_pDocumento)
         if (CLivello* definizioni = m_pDocumento->TrovaLivello(-3))
             for (INT_PTR i = 0; i < definizioni->enti.GetSize(); ++i) {
-                CBlocco* b = BloccoDi(definizioni->enti[i]);
+                CBlocco* b = BloccoDiDialogo(definizioni->enti[i]);
                 if (b && !b->Cancellato() && b->nome.CompareNoCase(blocco->nome) == 0) {
                     immagine += 2;
                     break;
@@ -291,7 +291,7 @@ int CDialogoImportaBlocchi::ImmagineBlocco(const CBlocco* blocco) const
             }
     if (TrovaVoceGlobale(m_Globali, blocco->nome) >= 0) immagine += 4;
     for (INT_PTR i = 0; i < blocco->enti.GetSize(); ++i)
-        if (BloccoDi(blocco->enti[i])) return immagine + 1;
+        if (BloccoDiDialogo(blocco->enti[i])) return immagine + 1;
     return immagine;
 }
 
@@ -304,7 +304,7 @@ void CDialogoImportaBlocchi::AggiornaImmaginiBlocchi()
     if (m_pDocumento)
         if (CLivello* definizioni = m_pDocumento->TrovaLivello(-3))
             for (INT_PTR i = 0; i < definizioni->enti.GetSize(); ++i)
-                if (CBlocco* b = BloccoDi(definizioni->enti[i]))
+                if (CBlocco* b = BloccoDiDialogo(definizioni->enti[i]))
                     if (!b->Cancellato()) definiti.insert(static_cast<const char*>(Minuscolo(b->nome)));
     for (INT_PTR i = 0; i < m_Globali.GetSize(); ++i)
         globali.insert(static_cast<const char*>(Minuscolo(NomeVoceGlobale(m_Globali[i]))));
@@ -319,7 +319,7 @@ void CDialogoImportaBlocchi::AggiornaImmaginiBlocchi()
         const std::string nome = static_cast<const char*>(Minuscolo(b->nome));
         int immagine = IMMAGINE_BLOCCO + (definiti.count(nome) ? 2 : 0) + (globali.count(nome) ? 4 : 0);
         for (INT_PTR i = 0; i < b->enti.GetSize(); ++i)
-            if (BloccoDi(b->enti[i])) {
+            if (BloccoDiDialogo(b->enti[i])) {
                 ++immagine;
                 break;
             }
@@ -518,7 +518,7 @@ INT_PTR CDialogoImportaBlocchi::ImportaPerNome(CVantrelDoc* documento)
     if (documento)
         if (CLivello* definizioni = documento->TrovaLivello(-3))
             for (INT_PTR i = 0; i < definizioni->enti.GetSize(); ++i)
-                if (CBlocco* b = BloccoDi(definizioni->enti[i]))
+                if (CBlocco* b = BloccoDiDialogo(definizioni->enti[i]))
                     if (!b->Cancellato()) m_NomeBlocco.AggiungiNome(b->nome, true);
     for (INT_PTR i = 0; i < m_Globali.GetSize(); ++i) {
         const CString nome = NomeVoceGlobale(m_Globali[i]);

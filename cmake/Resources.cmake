@@ -21,6 +21,8 @@ function(vantrel_resources target)
       COMMENT "Checking and embedding resource script ${name}.rc"
       VERBATIM)
     target_sources(${target} PRIVATE "${output}")
+    # Generated data with its own file-local names: compiled on its own in unity builds.
+    set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   target_link_libraries(${target} PRIVATE platform_resources)
 endfunction()

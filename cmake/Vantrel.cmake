@@ -53,6 +53,11 @@ set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 function(vantrel_unity target)
   if(VANTREL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
+    # A test fixture in an anonymous namespace is legal in a batch too; GCC warns only because the
+    # file is included rather than compiled.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -40,7 +40,7 @@ std::vector<CPuntoXYZ> Incroci(CProfilo& profilo, const CPuntoXYZ& a, const CPun
     return punti;
 }
 
-bool ComandoDifetto(int id) { return id == 34017 || id == 34019 || id == 34020; }
+bool ComandoDifettoCoordinate(int id) { return id == 34017 || id == 34019 || id == 34020; }
 
 } // namespace
 

@@ -16,7 +16,7 @@ int PickRange();
 
 namespace {
 
-constexpr double GRADI = 0.017453292519943295;
+constexpr double GRADI_TASTIERA = 0.017453292519943295;
 constexpr double TOLLERANZA = 0.0002;
 
 // The members a block offers to the neighbourhood search instead of itself.
@@ -148,7 +148,7 @@ bool CGestoreComandi::PuntoDaTastiera(int id, CPuntoXYZ& punto)
     if (id == BP_TASTIERA_POLARE) {
         const UINT etichette[] = {61544, 61541};
         if (!dialogo.ChiediConId(61612, 0, 0, etichette, valori, 2)) return false;
-        const double a = valori[0] * GRADI;
+        const double a = valori[0] * GRADI_TASTIERA;
         punto = CPuntoXYZ(base.x + std::cos(a) * valori[1], base.y + std::sin(a) * valori[1], 0);
     } else {
         const UINT etichette[] = {61615, 61616};
@@ -157,7 +157,7 @@ bool CGestoreComandi::PuntoDaTastiera(int id, CPuntoXYZ& punto)
     }
     // The snap applies the modifier again: take it off so the typed point stands.
     if (ModoCoordinate == COORDINATE_POLARI) {
-        const double a = AngoloPolare * GRADI;
+        const double a = AngoloPolare * GRADI_TASTIERA;
         punto.x -= std::cos(a) * DistanzaPolare;
         punto.y -= std::sin(a) * DistanzaPolare;
     } else if (ModoCoordinate == COORDINATE_RELATIVE) {

@@ -14,7 +14,7 @@ bool Arco(const CEnte* e) { return e && e->geometria.tipo == ELEMENTO_ARCO; }
 
 double Angolo(CPuntoXYZ da, CPuntoXYZ a) { return std::atan2(a.y - da.y, a.x - da.x); }
 
-CPuntoXYZ Medio(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
+CPuntoXYZ MedioModifiche(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
 
 // p moved by d along its direction seen from c (unchanged on c itself).
 CPuntoXYZ Radiale(CPuntoXYZ p, CPuntoXYZ c, double d)
@@ -422,7 +422,7 @@ bool CQuota::SpostaTesto(CPuntoXYZ punto, int indice, bool centra, bool anteprim
     }
 
     const CPuntoXYZ centroSalvato = Posizione();
-    const CPuntoXYZ bersaglio = centra && !centraIgnorato ? Medio(p1, p2) : P;
+    const CPuntoXYZ bersaglio = centra && !centraIgnorato ? MedioModifiche(p1, p2) : P;
     CPuntoXYZ pos;
     Proietta(bersaglio, guida, true, pos);
     ImpostaPosizione(pos.x, pos.y);
@@ -442,7 +442,7 @@ bool CQuota::SpostaTesto(CPuntoXYZ punto, int indice, bool centra, bool anteprim
             SvuotaMembri();
         } else {
             ImpaginaTuttiTesti(this, true, false, false);
-            const CPuntoXYZ m = Medio(p1, p2);
+            const CPuntoXYZ m = MedioModifiche(p1, p2);
             ImpostaPosizione(m.x, m.y);
             Ricalcola();
         }

@@ -15,7 +15,7 @@ bool Linea(const CEnte* m)
     return m && (g == MEMBRO_BASE || g == MEMBRO_LINEA);
 }
 
-CPuntoXYZ Medio(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
+CPuntoXYZ MedioCatene(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
 
 // The neighbours of a line on either side, each the one of least distance.
 struct Vicini
@@ -59,7 +59,7 @@ void RegistraCampata(CQuota* q, CPuntoXYZ a, CPuntoXYZ b, double valore, int mod
 {
     q->ImpostaPunto1(a.x, a.y);
     q->ImpostaPunto2(b.x, b.y);
-    const CPuntoXYZ m = Medio(a, b);
+    const CPuntoXYZ m = MedioCatene(a, b);
     q->ImpostaPosizione(m.x, m.y);
     q->misura = valore;
     q->testo = TestoMisuraQuota(q->Genere(), valore, q->stile);
@@ -77,7 +77,7 @@ void ConcludiCatena(CQuota* q, CEnte* principale)
     const CPuntoXYZ a = InizioMembroQuota(principale), b = FineMembroQuota(principale);
     q->ImpostaPunto1(a.x, a.y);
     q->ImpostaPunto2(b.x, b.y);
-    const CPuntoXYZ m = Medio(a, b);
+    const CPuntoXYZ m = MedioCatene(a, b);
     q->ImpostaPosizione(m.x, m.y);
     q->Ricalcola();
 }

@@ -16,7 +16,7 @@ bool TestoDiverso(const CString& nuovo, const CString& attuale) { return !nuovo.
 bool FlagDiverso(int nuovo, int attuale) { return nuovo != STILE_FLAG_NON_DEFINITO && nuovo != attuale; }
 bool InteroDiverso(int nuovo, int attuale) { return nuovo > STILE_INTERO_NON_DEFINITO && nuovo != attuale; }
 bool RealeDiverso(double nuovo, double attuale) { return nuovo > STILE_REALE_NON_DEFINITO && nuovo != attuale; }
-bool FlagImpostato(int v) { return v != STILE_FLAG_NON_DEFINITO; }
+bool FlagImpostatoQuota(int v) { return v != STILE_FLAG_NON_DEFINITO; }
 bool InteroImpostato(int v) { return v > STILE_INTERO_NON_DEFINITO; }
 bool RealeImpostato(double v) { return v > STILE_REALE_NON_DEFINITO; }
 
@@ -263,8 +263,8 @@ bool CQuota::ApplicaStile(const CStileQuota& s)
          FlagDiverso(s.usaDiametro, stile.usaDiametro) || FlagDiverso(s.codiceDiametro, stile.codiceDiametro))) {
         const double scala = RealeImpostato(s.scalaMisure) ? s.scalaMisure : stile.scalaMisure;
         const int decimali = InteroImpostato(s.decimali) ? s.decimali : stile.decimali;
-        const int usaDiametro = FlagImpostato(s.usaDiametro) ? s.usaDiametro : stile.usaDiametro;
-        const int codice = FlagImpostato(s.codiceDiametro) ? s.codiceDiametro : stile.codiceDiametro;
+        const int usaDiametro = FlagImpostatoQuota(s.usaDiametro) ? s.usaDiametro : stile.usaDiametro;
+        const int codice = FlagImpostatoQuota(s.codiceDiametro) ? s.codiceDiametro : stile.codiceDiametro;
         for (int i = 0; testi.Carica(i); ++i) {
             if (testi.visibileCorrente != testi.automaticoCorrente || testi.corrente.valore == 0) continue;
             CString nuovo = FormattaMisuraQuota(testi.corrente.valore * scala, decimali);
@@ -288,7 +288,7 @@ bool CQuota::ApplicaStile(const CStileQuota& s)
     if (genere != QUOTA_ETICHETTA && genere != QUOTA_DIAMETRO &&
         (RealeDiverso(s.distanzaAccorcia, stile.distanzaAccorcia) || FlagDiverso(s.accorciaLinee, stile.accorciaLinee))) {
         double d;
-        if (!FlagImpostato(s.accorciaLinee) || s.accorciaLinee == stile.accorciaLinee)
+        if (!FlagImpostatoQuota(s.accorciaLinee) || s.accorciaLinee == stile.accorciaLinee)
             // Lines that are not shortened stay whole whatever the gap.
             d = stile.accorciaLinee != 0 ? s.distanzaAccorcia - stile.distanzaAccorcia : 0;
         else if (s.accorciaLinee == 0)
@@ -310,11 +310,11 @@ bool CQuota::ApplicaStile(const CStileQuota& s)
          FlagDiverso(s.codiceGradi, stile.codiceGradi) || FlagDiverso(s.codicePrimi, stile.codicePrimi) ||
          FlagDiverso(s.codiceSecondi, stile.codiceSecondi)) &&
         testi.Carica(0) && testi.visibileCorrente == testi.automaticoCorrente && testi.corrente.valore != 0) {
-        const int usaGradi = FlagImpostato(s.usaGradi) ? s.usaGradi : stile.usaGradi;
-        const int primiSecondi = FlagImpostato(s.primiSecondi) ? s.primiSecondi : stile.primiSecondi;
-        const int codiceGradi = FlagImpostato(s.codiceGradi) ? s.codiceGradi : stile.codiceGradi;
-        const int codicePrimi = FlagImpostato(s.codicePrimi) ? s.codicePrimi : stile.codicePrimi;
-        const int codiceSecondi = FlagImpostato(s.codiceSecondi) ? s.codiceSecondi : stile.codiceSecondi;
+        const int usaGradi = FlagImpostatoQuota(s.usaGradi) ? s.usaGradi : stile.usaGradi;
+        const int primiSecondi = FlagImpostatoQuota(s.primiSecondi) ? s.primiSecondi : stile.primiSecondi;
+        const int codiceGradi = FlagImpostatoQuota(s.codiceGradi) ? s.codiceGradi : stile.codiceGradi;
+        const int codicePrimi = FlagImpostatoQuota(s.codicePrimi) ? s.codicePrimi : stile.codicePrimi;
+        const int codiceSecondi = FlagImpostatoQuota(s.codiceSecondi) ? s.codiceSecondi : stile.codiceSecondi;
         const double valore = testi.corrente.valore;
         CString nuovo;
         if (usaGradi == 1 && primiSecondi == 1) {

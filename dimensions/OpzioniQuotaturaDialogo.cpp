@@ -21,12 +21,12 @@ FunzioneAnteprima CDialogoQuotaturaAutomatica::anteprimaFile = nullptr;
 
 namespace {
 
-constexpr DWORD kCampo = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kCampoOpzioni = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kLato = WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON | BS_PUSHLIKE;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON;
 constexpr DWORD kGruppo = WS_VISIBLE | BS_GROUPBOX;
-constexpr DWORD kTesto = WS_VISIBLE;
+constexpr DWORD kTestoOpzioni = WS_VISIBLE;
 
 void Lati(ModelloDialogo& m, int primo, int x, int y)
 {
@@ -40,7 +40,7 @@ void Profili(ModelloDialogo& m, const char* titolo, int y, int primoTipo, int or
     const char* tipi[3] = {"Modale", "Progressivo", "Seriale"};
     for (int i = 0; i < 3; ++i) m.AggiungiControllo("Button", tipi[i], primoTipo + i, 14, y + 12 + i * 14, 70, 10, kRadio);
     m.AggiungiControllo("Static", "", origine, 100, y + 10, 60, 46, WS_VISIBLE | SS_SUNKEN);
-    m.AggiungiControllo("Static", "Lati preferenziali", IDC_STATIC, 175, y + 14, 100, 8, kTesto);
+    m.AggiungiControllo("Static", "Lati preferenziali", IDC_STATIC, 175, y + 14, 100, 8, kTestoOpzioni);
     Lati(m, primoLato, 175, y + 26);
 }
 
@@ -53,13 +53,13 @@ ModelloDialogo ModelloQuotaturaAutomatica()
 
     m.AggiungiControllo("Button", "Parametri generali", IDC_STATIC, 7, 4, 286, 86, kGruppo);
     m.AggiungiControllo("Button", "Dimensioni proporzionali al disegno", IDC_QA_CHECK_DIMENSIONI, 14, 16, 170, 10, kCheck);
-    m.AggiungiControllo("Edit", "", IDC_QA_DIMENSIONI, 200, 14, 50, 13, kCampo);
-    m.AggiungiControllo("Static", "%", IDC_STATIC, 254, 16, 10, 8, kTesto);
-    m.AggiungiControllo("Static", "Distanza delle quote dal disegno", IDC_STATIC, 14, 31, 170, 8, kTesto);
-    m.AggiungiControllo("Edit", "", IDC_QA_DISTANZA, 200, 29, 50, 13, kCampo);
+    m.AggiungiControllo("Edit", "", IDC_QA_DIMENSIONI, 200, 14, 50, 13, kCampoOpzioni);
+    m.AggiungiControllo("Static", "%", IDC_STATIC, 254, 16, 10, 8, kTestoOpzioni);
+    m.AggiungiControllo("Static", "Distanza delle quote dal disegno", IDC_STATIC, 14, 31, 170, 8, kTestoOpzioni);
+    m.AggiungiControllo("Edit", "", IDC_QA_DISTANZA, 200, 29, 50, 13, kCampoOpzioni);
     m.AggiungiControllo("Button", "Raggruppa raggi e/o diametri uguali", IDC_QA_CHECK_DIAMETRI, 14, 46, 170, 10, kCheck);
-    m.AggiungiControllo("Edit", "", IDC_QA_DIAMETRI, 200, 44, 50, 13, kCampo);
-    m.AggiungiControllo("Static", "%", IDC_STATIC, 254, 46, 10, 8, kTesto);
+    m.AggiungiControllo("Edit", "", IDC_QA_DIAMETRI, 200, 44, 50, 13, kCampoOpzioni);
+    m.AggiungiControllo("Static", "%", IDC_STATIC, 254, 46, 10, 8, kTestoOpzioni);
     m.AggiungiControllo("Button", "Aggiunge il complessivo", IDC_QA_CHECK_COMPLESSIVO, 14, 61, 170, 10, kCheck);
     Lati(m, IDC_QA_LATI_COMPLESSIVO, 200, 60);
     m.AggiungiControllo("Button", "Raggio dei cerchi", IDC_QA_CHECK_RAGGIO, 14, 76, 170, 10, kCheck);

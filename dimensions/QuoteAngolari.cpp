@@ -23,7 +23,7 @@ bool SullArco(CPuntoXYZ p, const ElementoGeometrico& arco)
     return (ProiettaPunto(&punto, arco, false) & POSIZIONE_DENTRO) != 0;
 }
 
-CPuntoXYZ Medio(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
+CPuntoXYZ MedioAngolari(CPuntoXYZ a, CPuntoXYZ b) { return CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
 } // namespace
 
 CQuota* CQuota::CQuotaRaggio(const CStileQuota* stileDato, CEnte* ente, CPuntoXYZ posizione, bool diametro,
@@ -81,7 +81,7 @@ CQuota* CQuota::CQuotaRaggio(const CStileQuota* stileDato, CEnte* ente, CPuntoXY
                 lineaA = P;
                 ImpostaGiustificazioneQuota(q, GiustificazioneFasciaQuota(q->angoloTesto));
             } else {
-                const CPuntoXYZ m = Medio(p1, C);
+                const CPuntoXYZ m = MedioAngolari(p1, C);
                 q->ImpostaPosizione(m.x, m.y);
                 q->punti.Aggiungi(p1.x, p1.y, q->angoloTesto + (frecceInvertite ? 0 : PI_GRECO));
                 lineaDa = p1;
@@ -123,7 +123,7 @@ CQuota* CQuota::CQuotaRaggio(const CStileQuota* stileDato, CEnte* ente, CPuntoXY
             if (!diametro) {
                 p2 = p1;
                 p1 = C;
-                const CPuntoXYZ m = Medio(p1, p2);
+                const CPuntoXYZ m = MedioAngolari(p1, p2);
                 q->ImpostaPosizione(m.x, m.y);
                 q->misura = R;
                 if (frecceInvertite) q->angoloTesto += PI_GRECO;

@@ -20,7 +20,7 @@ constexpr int IDC_MULTIPLI_SCALA = 1201, IDC_MULTIPLI_VALORE_SCALA = 1202, IDC_M
               IDC_MULTIPLI_VALORE_SOVRAPPOSIZIONE = 1204, IDC_MULTIPLI_ORIZZONTALE = 1205,
               IDC_MULTIPLI_VERTICALE = 1206, IDC_MULTIPLI_ANTEPRIMA = 1207;
 
-const char* const kSezione = "IngombriMultipli";
+const char* const kSezioneIngombri = "IngombriMultipli";
 
 // Counts cells along one side the way the user sees them: one more while the drawing is wider.
 bool ContaCelle(double lato, double cella, double passo, int& conta, double& coperto)
@@ -165,10 +165,10 @@ BOOL CDialogoIngombriMultipli::OnInitDialog()
             m_pBitmapPrecedente = m_dcAnteprima.SelectObject(&m_bmpAnteprima);
     }
     if (CProfiloApplicazione* p = ProfiloApplicazione()) {
-        m_strScala = p->GetProfileString(kSezione, "Scala", "1");
-        m_strSovrapposizione = p->GetProfileString(kSezione, "Sovrapposizione", "0");
-        m_nOrizzontale = static_cast<int>(p->GetProfileInt(kSezione, "Orizzontale", 0));
-        m_nVerticale = static_cast<int>(p->GetProfileInt(kSezione, "Verticale", 0));
+        m_strScala = p->GetProfileString(kSezioneIngombri, "Scala", "1");
+        m_strSovrapposizione = p->GetProfileString(kSezioneIngombri, "Sovrapposizione", "0");
+        m_nOrizzontale = static_cast<int>(p->GetProfileInt(kSezioneIngombri, "Orizzontale", 0));
+        m_nVerticale = static_cast<int>(p->GetProfileInt(kSezioneIngombri, "Verticale", 0));
     }
     // Set before the texts, so the change notifications compute with the right lists.
     if (oriz) oriz->SetCurSel(m_nOrizzontale);
@@ -240,10 +240,10 @@ void CDialogoIngombriMultipli::OnOK()
     Calcola();
     if (!m_bValida) return;
     if (CProfiloApplicazione* p = ProfiloApplicazione()) {
-        p->WriteProfileString(kSezione, "Scala", m_strScala);
-        p->WriteProfileString(kSezione, "Sovrapposizione", m_strSovrapposizione);
-        p->WriteProfileInt(kSezione, "Orizzontale", m_nOrizzontale);
-        p->WriteProfileInt(kSezione, "Verticale", m_nVerticale);
+        p->WriteProfileString(kSezioneIngombri, "Scala", m_strScala);
+        p->WriteProfileString(kSezioneIngombri, "Sovrapposizione", m_strSovrapposizione);
+        p->WriteProfileInt(kSezioneIngombri, "Orizzontale", m_nOrizzontale);
+        p->WriteProfileInt(kSezioneIngombri, "Verticale", m_nVerticale);
     }
     EndDialog(IDOK);
 }

@@ -11,9 +11,9 @@ using namespace tangenza;
 
 namespace {
 
-constexpr double NESSUN_PUNTEGGIO = 1e37;
-constexpr double QUATTRO_PI = 12.566370614359172;
-constexpr double UN_GRADO = 0.017453292519943295;
+constexpr double NESSUN_PUNTEGGIO_TRE = 1e37;
+constexpr double QUATTRO_PI_TRE = 12.566370614359172;
+constexpr double UN_GRADO_TRE = 0.017453292519943295;
 // Evaluations one pass of the walk may make; the walk itself ends far sooner.
 constexpr int MAX_VALUTAZIONI_GIRO = 200000;
 
@@ -52,7 +52,7 @@ public:
 private:
     ElementoGeometrico e[3];
     double px[3], py[3];
-    double migliore = NESSUN_PUNTEGGIO;
+    double migliore = NESSUN_PUNTEGGIO_TRE;
     Soluzione soluzione;
 
     void Scambia(int i, int j)
@@ -252,7 +252,7 @@ private:
     void Cammina(int s2, int s3)
     {
         const ElementoGeometrico& c1 = e[0];
-        double t = 0, passo = UN_GRADO;
+        double t = 0, passo = UN_GRADO_TRE;
         bool salta = false;
         double erroreprec = 1e37, errore = 1e37;
         int accettati = 0;
@@ -272,7 +272,7 @@ private:
                     t += passo;
                     if ((std::fabs(passo) < 1e-11 && errore > 1.0) || std::fabs(passo) < 1e-20) {
                         salta = true;
-                        passo = UN_GRADO;
+                        passo = UN_GRADO_TRE;
                     }
                 } else if (salta && errore < erroreprec) {
                     salta = false;
@@ -283,13 +283,13 @@ private:
                 double rho1 = Ipotenusa(x1 - qx, y1 - qy), rho2 = Ipotenusa(x2 - qx, y2 - qy);
                 Valuta((x1 + x2) / 2, (y1 + y2) / 2, (rho1 + rho2) / 2, false);
                 salta = true;
-                passo = UN_GRADO;
+                passo = UN_GRADO_TRE;
                 erroreprec = 0;
                 if (++accettati == 2) return;
                 continue;
             }
             t += passo;
-            if (std::fabs(t) > QUATTRO_PI) return;
+            if (std::fabs(t) > QUATTRO_PI_TRE) return;
         }
     }
 };

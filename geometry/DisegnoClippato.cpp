@@ -83,7 +83,7 @@ void DisegnaPunti(CDC* dc, int n)
     DisegnaConSfondo(dc, ripassa, p.larghezza, polilinea, polilinea);
 }
 
-int Codice(double x, double y, const CRect& r)
+int CodiceClip(double x, double y, const CRect& r)
 {
     int c = 0;
     if (x < r.left)
@@ -105,13 +105,13 @@ void TagliaAsse(double& x1, double& y1, double& x2, double& y2, const CRect& r, 
     const double dy = y2 - y1;
     if (orizzontale) {
         const double pendenza = dy / dx;
-        const int c1 = Codice(x1, y1, r);
+        const int c1 = CodiceClip(x1, y1, r);
         if (c1 & 3) {
             const double x = (c1 & 1) ? r.left : r.right;
             y1 = (x - x2) * pendenza + y2;
             x1 = x;
         }
-        const int c2 = Codice(x2, y2, r);
+        const int c2 = CodiceClip(x2, y2, r);
         if (c2 & 3) {
             const double x = (c2 & 1) ? r.left : r.right;
             y2 = (x - x1) * pendenza + y1;
@@ -119,13 +119,13 @@ void TagliaAsse(double& x1, double& y1, double& x2, double& y2, const CRect& r, 
         }
     } else {
         const double inversa = dx / dy;
-        const int c1 = Codice(x1, y1, r);
+        const int c1 = CodiceClip(x1, y1, r);
         if (c1 & 12) {
             const double y = (c1 & 8) ? r.top : r.bottom;
             x1 = (y - y2) * inversa + x2;
             y1 = y;
         }
-        const int c2 = Codice(x2, y2, r);
+        const int c2 = CodiceClip(x2, y2, r);
         if (c2 & 12) {
             const double y = (c2 & 8) ? r.top : r.bottom;
             x2 = (y - y1) * inversa + x1;
@@ -162,16 +162,16 @@ int ConfrontaDouble(const double* a, const double* b)
 bool RitagliaLineaRettangolo(double& x1, double& y1, double& x2, double& y2, const CRect& r)
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
-    if (Codice(x1, y1, r) & Codice(x2, y2, r)) return false;
-    if ((Codice(x1, y1, r) | Codice(x2, y2, r)) == 0) return true;
+    if (CodiceClip(x1, y1, r) & CodiceClip(x2, y2, r)) return false;
+    if ((CodiceClip(x1, y1, r) | CodiceClip(x2, y2, r)) == 0) return true;
     // The dominant axis first, then the other one for an end still beyond it: at a high zoom that
     // end can lie billions of pixels away, out of any device's range.
     const bool orizzontale = std::fabs(y2 - y1) < std::fabs(x2 - x1);
     TagliaAsse(x1, y1, x2, y2, r, orizzontale);
-    if (Codice(x1, y1, r) & Codice(x2, y2, r)) return false;
-    if (Codice(x1, y1, r) | Codice(x2, y2, r)) {
+    if (CodiceClip(x1, y1, r) & CodiceClip(x2, y2, r)) return false;
+    if (CodiceClip(x1, y1, r) | CodiceClip(x2, y2, r)) {
         TagliaAsse(x1, y1, x2, y2, r, !orizzontale);
-        if (Codice(x1, y1, r) & Codice(x2, y2, r)) return false;
+        if (CodiceClip(x1, y1, r) & CodiceClip(x2, y2, r)) return false;
     }
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
     // What is left outside is rounding noise.

@@ -136,7 +136,7 @@ bool UsaRiferimento(int codice)
     }
 }
 
-bool Scambiata(int codice)
+bool ScambiataInterseca(int codice)
 {
     switch (codice) {
     case 201: case 401: case 801: case 1601: case 1602: case 1728: case 12801: return true;
@@ -161,7 +161,7 @@ int Interseca(double* x, double* y, const ElementoGeometrico& a, const ElementoG
               double tol)
 {
     const int codice = CodiceCoppia(a, b);
-    if (Scambiata(codice)) return Interseca(x, y, b, a, controllo, TOLLERANZA_GEOMETRICA);
+    if (ScambiataInterseca(codice)) return Interseca(x, y, b, a, controllo, TOLLERANZA_GEOMETRICA);
 
     Candidati c;
     Retta r1, r2;

@@ -15,7 +15,7 @@ void Ricalcola(ElementoGeometrico* e)
 
 double AngoloDa(const ElementoGeometrico& e, double x, double y) { return NormalizzaAngolo(std::atan2(y - e.yc, x - e.xc)); }
 
-ElementoGeometrico Punto(double x, double y)
+ElementoGeometrico PuntoRifila(double x, double y)
 {
     ElementoGeometrico p;
     p.tipo = ELEMENTO_PUNTO;
@@ -143,7 +143,7 @@ bool AccorciaOAllungaElemento(ElementoGeometrico* e, ElementoGeometrico a, Eleme
 {
     double x1 = 0, y1 = 0;
     if (!IntersecaElementi(&x1, &y1, *e, b, 0, TOLLERANZA_GEOMETRICA)) return false;
-    ElementoGeometrico q1 = Punto(x1, y1);
+    ElementoGeometrico q1 = PuntoRifila(x1, y1);
     const int k1 = ProiettaPunto(&q1, *e, false);
     q1.xc = x1;
     q1.yc = y1;
@@ -157,7 +157,7 @@ bool AccorciaOAllungaElemento(ElementoGeometrico* e, ElementoGeometrico a, Eleme
     int k = k1;
     double x2 = 0, y2 = 0;
     if (IntersecaElementi(&x2, &y2, b, *e, 0, TOLLERANZA_GEOMETRICA)) {
-        ElementoGeometrico q2 = Punto(x2, y2);
+        ElementoGeometrico q2 = PuntoRifila(x2, y2);
         const int k2 = ProiettaPunto(&q2, *e, false);
         q2.xc = x2;
         q2.yc = y2;

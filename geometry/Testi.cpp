@@ -254,7 +254,7 @@ int EsadecimaleInIntero(CString& t)
     return static_cast<int>(v);
 }
 
-static bool Scrivi(FILE* f, const CString& riga)
+static bool ScriviRiga(FILE* f, const CString& riga)
 {
     if (!f) return false;
     return std::fputs(riga.GetString(), f) >= 0;
@@ -264,28 +264,28 @@ bool ScriviChiaveTesto(FILE* f, const char* k, const char* v)
 {
     CString r;
     r.Format("%s=%s\n", k, v ? v : "");
-    return Scrivi(f, r);
+    return ScriviRiga(f, r);
 }
 
 bool ScriviChiaveDouble(FILE* f, const char* k, double v)
 {
     CString r;
     r.Format("%s=%f\n", k, v);
-    return Scrivi(f, r);
+    return ScriviRiga(f, r);
 }
 
 bool ScriviChiaveIntero(FILE* f, const char* k, int v)
 {
     CString r;
     r.Format("%s=%i\n", k, v);
-    return Scrivi(f, r);
+    return ScriviRiga(f, r);
 }
 
 bool ScriviChiaveLong(FILE* f, const char* k, long v)
 {
     CString r;
     r.Format("%s=%i\n", k, static_cast<int>(v));
-    return Scrivi(f, r);
+    return ScriviRiga(f, r);
 }
 
 // The text after "key=" where the key is not the tail of a longer word; nullptr when absent.

@@ -35,7 +35,7 @@ int ConfrontaVersioni(const CString& a, const CString& b)
     return 0;
 }
 
-CString Oggi()
+CString OggiTesti()
 {
     SYSTEMTIME t{};
     GetLocalTime(&t);
@@ -306,7 +306,7 @@ void Parametri::ControllaValori(const CString& percorsoDb)
     }
     colonne += ",DataCreazione,DataModifica,Tradotti,ModificatoDalCliente,Commento,ChiaviRicerca";
     valori += ",?18,?19,?20,?21,?22,?23";
-    const CString oggi = Oggi();
+    const CString oggi = OggiTesti();
     db.Esegui("BEGIN");
     try {
         CIstruzione aggiungi(db.Handle(), "INSERT INTO Testi (" + colonne + ") VALUES (" + valori + ")");

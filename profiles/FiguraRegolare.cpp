@@ -24,7 +24,7 @@ bool TuttiDiTipo(const CProfilo& p, int tipo)
 
 double Lunghezza(CEnte* e) { return e->geometria.lunghezza; }
 
-double Direzione(CEnte* e)
+double DirezioneFigura(CEnte* e)
 {
     double a = 0;
     e->AngoloTangente(0, a);
@@ -145,7 +145,7 @@ int CProfilo::FiguraRegolare(double t, int flag, COLORREF colorePiastrella)
             CEnte* e = GetAt(i);
             if (Marcato(e) && Lunghezza(e) > migliore) {
                 migliore = Lunghezza(e);
-                P[5] = Direzione(e);
+                P[5] = DirezioneFigura(e);
             }
         }
     }
@@ -157,7 +157,7 @@ int CProfilo::FiguraRegolare(double t, int flag, COLORREF colorePiastrella)
     if (n == 4 && segmenti && Vicini(L[0], L[2], t) && Vicini(L[1], L[3], t)) {
         P[0] = L[0];
         P[1] = L[1];
-        P[2] = L[0] > L[1] ? Direzione(GetAt(0)) : Direzione(GetAt(1));
+        P[2] = L[0] > L[1] ? DirezioneFigura(GetAt(0)) : DirezioneFigura(GetAt(1));
         const ElementoGeometrico &g0 = GetAt(0)->geometria, &g1 = GetAt(1)->geometria, &g3 = GetAt(3)->geometria;
         ElementoGeometrico b = ElementoPunto(g1.x1, g1.y1), d = ElementoPunto(g3.x1, g3.y1);
         const bool pb = ::ProiettaPunto(&b, g3, false) != 0;
@@ -329,10 +329,10 @@ bool CProfilo::ConfrontaForma(CProfilo& altro, double tolleranzaLunghezza, doubl
     const bool inverti = invertito ? Verso == altro.Verso : Verso != altro.Verso;
     if (inverti) altro.Inverti(false);
     CEnte* m0 = GetAt(0);
-    const double a = Direzione(m0);
+    const double a = DirezioneFigura(m0);
     for (int i = 0; i < n; ++i) {
         CEnte* q = altro.GetAt(i);
-        const double b = Direzione(q);
+        const double b = DirezioneFigura(q);
         // The cheap direction test first: a symmetric profile passes the member tests at every
         // start, and running the whole-chain tests for each would make the search quadratic.
         const bool direzioneValida = m0->Tipo() == ENTE_CERCHIO || std::fabs(a - b) < tolleranzaAngolo ||
@@ -407,29 +407,29 @@ bool CProfilo::ConfrontaAngoli(CProfilo& altro, int inizioQui, int inizioAltro, 
 
 namespace {
 
-struct PuntoIntero
+struct PuntoInteroFigura
 {
     int64_t x, y;
 };
 
-int64_t Prodotto(const PuntoIntero& o, const PuntoIntero& a, const PuntoIntero& b)
+int64_t Prodotto(const PuntoInteroFigura& o, const PuntoInteroFigura& a, const PuntoInteroFigura& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
 // The extreme points of a rotated box always lie on the convex hull, and rounding is monotonic,
 // so the hull gives the same boxes as every point at a fraction of the work.
-std::vector<PuntoIntero> InviluppoConvesso(std::vector<PuntoIntero> p)
+std::vector<PuntoInteroFigura> InviluppoConvesso(std::vector<PuntoInteroFigura> p)
 {
-    std::sort(p.begin(), p.end(), [](const PuntoIntero& a, const PuntoIntero& b) {
+    std::sort(p.begin(), p.end(), [](const PuntoInteroFigura& a, const PuntoInteroFigura& b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    p.erase(std::unique(p.begin(), p.end(), [](const PuntoIntero& a, const PuntoIntero& b) {
+    p.erase(std::unique(p.begin(), p.end(), [](const PuntoInteroFigura& a, const PuntoInteroFigura& b) {
                 return a.x == b.x && a.y == b.y;
             }),
             p.end());
     if (p.size() < 3) return p;
-    std::vector<PuntoIntero> h(2 * p.size());
+    std::vector<PuntoInteroFigura> h(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         while (k >= 2 && Prodotto(h[k - 2], h[k - 1], p[i]) <= 0) --k;
@@ -449,12 +449,12 @@ struct Scatola
     int64_t w = 0, h = 0;
 };
 
-Scatola ScatolaRuotata(const std::vector<PuntoIntero>& punti, double gradi)
+Scatola ScatolaRuotata(const std::vector<PuntoInteroFigura>& punti, double gradi)
 {
     const double a = gradi * PI_GRECO / 180.0, c = std::cos(a), s = std::sin(a);
     int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool primo = true;
-    for (const PuntoIntero& p : punti) {
+    for (const PuntoInteroFigura& p : punti) {
         const double px = static_cast<double>(p.x), py = static_cast<double>(p.y);
         const int64_t x = Arrotonda(px * c - py * s), y = Arrotonda(px * s + py * c);
         if (primo) {
@@ -502,7 +502,7 @@ double CProfilo::AngoloMinimoIngombro(bool perAltezza, double tolleranza, double
 
     // Integer polygon in units of u, device y downwards; arcs as chords within one unit.
     const double x0 = lavoro.Ingombro.xmin, y1 = lavoro.Ingombro.ymax;
-    std::vector<PuntoIntero> punti;
+    std::vector<PuntoInteroFigura> punti;
     auto Aggiungi = [&](double x, double y) {
         punti.push_back({Arrotonda((x - x0) / u), Arrotonda((y1 - y) / u)});
     };
@@ -569,7 +569,7 @@ CProfilo* CProfilo::AllineaLatoLungo(Trasformazione* trasformazione)
         CEnte* e = copia->GetAt(i);
         if (e && e->Tipo() == ENTE_SEGMENTO && Lunghezza(e) > migliore) {
             migliore = Lunghezza(e);
-            alfa = Direzione(e);
+            alfa = DirezioneFigura(e);
         }
     }
     Trasformazione t;

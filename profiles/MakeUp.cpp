@@ -25,8 +25,8 @@ std::int64_t ArrotondaLungo(double v)
 
 double SuGriglia(double v, double passo) { return static_cast<double>(ArrotondaLungo(v / passo)) * passo; }
 
-CPuntoXYZ Inizio(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
-CPuntoXYZ Fine(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
+CPuntoXYZ InizioMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
+CPuntoXYZ FineMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
 
 bool Lineare(const CEnte* e) { return e->geometria.tipo == ENTE_SEGMENTO || e->geometria.tipo == ENTE_ARCO; }
 
@@ -36,7 +36,7 @@ bool AngoliUguali(double a, double b)
     return d < 1e-6 || DUE_PI - d < 1e-6;
 }
 
-double Direzione(double x0, double y0, double x, double y) { return NormalizzaAngolo(std::atan2(y - y0, x - x0)); }
+double DirezioneMakeUp(double x0, double y0, double x, double y) { return NormalizzaAngolo(std::atan2(y - y0, x - x0)); }
 
 void ImpostaInizio(CEnte* e, double x, double y)
 {
@@ -121,7 +121,7 @@ void MakeUpProfilo::ArchiPiatti(bool archiPiatti, double tol)
         CEnte* e = M(i);
         e->marca = 0;
         if (!archiPiatti || e->geometria.tipo != ENTE_ARCO) continue;
-        CPuntoXYZ S = Inizio(e), E = Fine(e), Mm;
+        CPuntoXYZ S = InizioMakeUp(e), E = FineMakeUp(e), Mm;
         e->PuntoMedio(Mm);
         const double ms = Distanza3D(Mm, S), corda = Distanza3D(E, S) / 2;
         const double freccia = std::sqrt(Massimo(ms * ms - corda * corda, 0.0));
@@ -144,7 +144,7 @@ bool MakeUpProfilo::CompattaSegmenti(INT_PTR& s, double tol)
 {
     CEnte* A = M(s);
     const INT_PTR n = N();
-    const CPuntoXYZ S = Inizio(A);
+    const CPuntoXYZ S = InizioMakeUp(A);
     // Directions from S that keep every end seen so far within the tolerance: one interval,
     // relative to the direction of the first far end, narrowed end by end.
     bool riferimento = false;
@@ -164,7 +164,7 @@ bool MakeUpProfilo::CompattaSegmenti(INT_PTR& s, double tol)
         if (i == s || ++conta >= n) break;
         CEnte* B = M(i);
         if (B->geometria.tipo != ENTE_SEGMENTO) break;
-        const CPuntoXYZ q = Fine(M(prec));
+        const CPuntoXYZ q = FineMakeUp(M(prec));
         const double rho = Ipotenusa(q.x - S.x, q.y - S.y);
         rhoMassimo = Massimo(rhoMassimo, rho);
         if (rho > tol) {
@@ -178,7 +178,7 @@ bool MakeUpProfilo::CompattaSegmenti(INT_PTR& s, double tol)
             hi = Minimo(hi, d + w);
         }
         prec = i;
-        const CPuntoXYZ E = Fine(B);
+        const CPuntoXYZ E = FineMakeUp(B);
         const double L = Ipotenusa(E.x - S.x, E.y - S.y);
         if (L < TOLLERANZA_GEOMETRICA) break;
         bool allineati;
@@ -193,7 +193,7 @@ bool MakeUpProfilo::CompattaSegmenti(INT_PTR& s, double tol)
             allineati = true;
             for (INT_PTR k = s;; k = k + 1 < n ? k + 1 : 0) {
                 if (k == i) break;
-                const CPuntoXYZ e = Fine(M(k));
+                const CPuntoXYZ e = FineMakeUp(M(k));
                 ElementoGeometrico v1, v2;
                 const double dist = DistanzaElementi(ElementoPunto(e.x, e.y), corda, &v1, &v2, TOLLERANZA_GEOMETRICA,
                                                      TOLLERANZA_GEOMETRICA);
@@ -246,7 +246,7 @@ int MakeUpProfilo::CompattaArchi(INT_PTR& s, bool uniscArchiInCerchi, double tol
     if (!(std::fabs(Ipotenusa(mB.x - a.xc, mB.y - a.yc) - R) < tol)) return 0;
     const bool chiude = a.raggio > 0 ? AngoliUguali(a.angolo1, g.angolo2) : AngoliUguali(a.angolo2, g.angolo1);
     if (chiude && !uniscArchiInCerchi) return 2;
-    (a.raggio > 0 ? a.angolo2 : a.angolo1) = Direzione(a.xc, a.yc, g.x2, g.y2);
+    (a.raggio > 0 ? a.angolo2 : a.angolo1) = DirezioneMakeUp(a.xc, a.yc, g.x2, g.y2);
     A->marca = B->marca;
     a.flag = g.flag;
     A->Ricalcola();
@@ -294,7 +294,7 @@ void MakeUpProfilo::RifilaIncroci()
         CEnte* B = M(t);
         if (!Lineare(A) || !Lineare(B)) continue;
         // Members that already meet are left alone: a second crossing elsewhere is no overshoot.
-        if (Fine(A).DistanzaPiana(Inizio(B)) < TOLLERANZA_GEOMETRICA) continue;
+        if (FineMakeUp(A).DistanzaPiana(InizioMakeUp(B)) < TOLLERANZA_GEOMETRICA) continue;
         double x = 0, y = 0;
         if (!IntersecaElementi(&x, &y, A->geometria, B->geometria, 1, TOLLERANZA_GEOMETRICA)) continue;
         ImpostaEstremoElemento(&A->geometria, x, y, 2);
@@ -362,7 +362,7 @@ void MakeUpProfilo::RicongiungiSpigoli()
         const bool chiusura = t == 0;
         const int mA = A->marca & (MARCA_ORIZZONTALE | MARCA_VERTICALE);
         const int mB = B->marca & (MARCA_ORIZZONTALE | MARCA_VERTICALE);
-        const CPuntoXYZ E = Fine(A), S = Inizio(B);
+        const CPuntoXYZ E = FineMakeUp(A), S = InizioMakeUp(B);
         if (!mB || chiusura) {
             ImpostaInizio(B, E.x, E.y);
         } else if (!mA) {
@@ -416,7 +416,7 @@ void MakeUpProfilo::Tangenze(double tolleranzaTangenza)
         b.xc = cx;
         b.yc = cy;
         b.raggio = b.raggio < 0 ? -r : r;
-        const double aS = Direzione(cx, cy, x, y), aE = Direzione(cx, cy, ex, ey);
+        const double aS = DirezioneMakeUp(cx, cy, x, y), aE = DirezioneMakeUp(cx, cy, ex, ey);
         if (b.raggio > 0) {
             b.angolo1 = aS;
             b.angolo2 = aE;

@@ -23,16 +23,16 @@ constexpr double TRE_QUARTI_GIRO = 4.71238898038469;
 // which differs with the sense and the start, must not move it across the threshold.
 constexpr double SCARTO_TRE_QUARTI = 1e-9;
 
-bool Geometrico(const CEnte* e)
+bool GeometricoOffset(const CEnte* e)
 {
     const int t = e->geometria.tipo;
     return t == ENTE_SEGMENTO || t == ENTE_ARCO || t == ENTE_CERCHIO;
 }
 
-CPuntoXYZ Inizio(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
-CPuntoXYZ Fine(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
+CPuntoXYZ InizioOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
+CPuntoXYZ FineOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
 
-double Direzione(double x0, double y0, double x, double y) { return NormalizzaAngolo(std::atan2(y - y0, x - x0)); }
+double DirezioneOffset(double x0, double y0, double x, double y) { return NormalizzaAngolo(std::atan2(y - y0, x - x0)); }
 
 double Tangente(CEnte* e, double t)
 {
@@ -84,7 +84,7 @@ void ImpostaInizioElemento(ElementoGeometrico& g, double x, double y)
         g.x1 = x;
         g.y1 = y;
     } else if (g.tipo == ENTE_ARCO) {
-        (g.raggio > 0 ? g.angolo1 : g.angolo2) = Direzione(g.xc, g.yc, x, y);
+        (g.raggio > 0 ? g.angolo1 : g.angolo2) = DirezioneOffset(g.xc, g.yc, x, y);
     }
 }
 
@@ -94,7 +94,7 @@ void ImpostaFineElemento(ElementoGeometrico& g, double x, double y)
         g.x2 = x;
         g.y2 = y;
     } else if (g.tipo == ENTE_ARCO) {
-        (g.raggio > 0 ? g.angolo2 : g.angolo1) = Direzione(g.xc, g.yc, x, y);
+        (g.raggio > 0 ? g.angolo2 : g.angolo1) = DirezioneOffset(g.xc, g.yc, x, y);
     }
 }
 
@@ -102,7 +102,7 @@ void ReimpostaCentroArco(CArco* arco, double)
 {
     if (!arco) return;
     ElementoGeometrico& g = arco->geometria;
-    const CPuntoXYZ S = Inizio(arco), E = Fine(arco);
+    const CPuntoXYZ S = InizioOffset(arco), E = FineOffset(arco);
     const double R = std::fabs(g.raggio);
     const ElementoGeometrico cs = ElementoCerchio(S.x, S.y, R), ce = ElementoCerchio(E.x, E.y, R);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -124,7 +124,7 @@ void ReimpostaCentroArco(CArco* arco, double)
             g.raggio = g.raggio < 0 ? -corda / 2 : corda / 2;
         }
     }
-    const double aS = Direzione(g.xc, g.yc, S.x, S.y), aE = Direzione(g.xc, g.yc, E.x, E.y);
+    const double aS = DirezioneOffset(g.xc, g.yc, S.x, S.y), aE = DirezioneOffset(g.xc, g.yc, E.x, E.y);
     if (g.raggio > 0) {
         g.angolo1 = aS;
         g.angolo2 = aE;
@@ -140,7 +140,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     if (!precedente || !corrente || !*precedente || !*corrente || *precedente == *corrente) return nullptr;
     CEnte* P = *precedente;
     CEnte* C = *corrente;
-    const CPuntoXYZ E = Fine(P), S = Inizio(C);
+    const CPuntoXYZ E = FineOffset(P), S = InizioOffset(C);
     if (Distanza3D(E, S) < TOLLERANZA_GEOMETRICA) return nullptr;
 
     double ix1 = 0, iy1 = 0, ix2 = 0, iy2 = 0;
@@ -229,10 +229,10 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
 
     // Join by an arc around the corner of the source profile.
     P->Ricalcola();
-    const CPuntoXYZ O = Fine(P), Q = Inizio(C);
+    const CPuntoXYZ O = FineOffset(P), Q = InizioOffset(C);
     if (O.DistanzaPiana(Q) <= TOLLERANZA_GEOMETRICA) return nullptr;
     const double R = Ipotenusa(O.x - x0, O.y - y0);
-    const double alfa = Direzione(x0, y0, O.x, O.y), beta = Direzione(x0, y0, Q.x, Q.y);
+    const double alfa = DirezioneOffset(x0, y0, O.x, O.y), beta = DirezioneOffset(x0, y0, Q.x, Q.y);
     const double ampiezza = distanza >= 0 ? DifferenzaAngoloAntiorario(beta, alfa) : DifferenzaAngoloAntiorario(alfa, beta);
     if (ampiezza > TRE_QUARTI_GIRO + SCARTO_TRE_QUARTI) {
         const double mx = (O.x + Q.x) / 2, my = (O.y + Q.y) / 2;
@@ -370,13 +370,13 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
     };
     for (INT_PTR l = 0; l < r.GetSize() - 1; ++l) {
         CEnte* L = r.GetAt(l);
-        if (!Geometrico(L)) continue;
+        if (!GeometricoOffset(L)) continue;
         bool ancora = true;
         while (ancora) {
             ancora = false;
             griglia.Candidati(L, candidati);
             for (CEnte* O : candidati) {
-                if (!Geometrico(O) || O == r.GetAt(l + 1)) continue;
+                if (!GeometricoOffset(O) || O == r.GetAt(l + 1)) continue;
                 if (!L->ingombro.Interseca(O->ingombro, TOLLERANZA_GEOMETRICA)) continue;
                 double x = 0, y = 0;
                 if (!IntersecaElementi(&x, &y, L->geometria, O->geometria, 1, TOLLERANZA_GEOMETRICA)) continue;
@@ -384,8 +384,8 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                 while (o < r.GetSize() && r.GetAt(o) != O) ++o;
                 if (o >= r.GetSize()) continue;
                 const CPuntoXYZ X(x, y);
-                const bool suInizioL = X.DistanzaPiana(Inizio(L)) < TOLLERANZA_GEOMETRICA;
-                const bool suFineO = X.DistanzaPiana(Fine(O)) < TOLLERANZA_GEOMETRICA;
+                const bool suInizioL = X.DistanzaPiana(InizioOffset(L)) < TOLLERANZA_GEOMETRICA;
+                const bool suFineO = X.DistanzaPiana(FineOffset(O)) < TOLLERANZA_GEOMETRICA;
                 bool fuori = false;
                 if (chiuso) {
                     // The closing corner itself is no crossing.
@@ -400,8 +400,8 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                 }
                 if (fuori) {
                     // Keep L from X on and O up to X; a member that keeps nothing goes with the loop.
-                    const bool tieniL = X.DistanzaPiana(Fine(L)) >= TOLLERANZA_GEOMETRICA;
-                    const bool tieniO = X.DistanzaPiana(Inizio(O)) >= TOLLERANZA_GEOMETRICA;
+                    const bool tieniL = X.DistanzaPiana(FineOffset(L)) >= TOLLERANZA_GEOMETRICA;
+                    const bool tieniO = X.DistanzaPiana(InizioOffset(O)) >= TOLLERANZA_GEOMETRICA;
                     if (!suInizioL && tieniL) {
                         ImpostaEstremoElemento(&L->geometria, x, y, 1);
                         L->Ricalcola();
@@ -1173,11 +1173,11 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             CEnte* e = r->GetAt(i);
             if (e->geometria.tipo != ENTE_PUNTO) {
                 if (!ultimoGeometrico) {
-                    for (CEnte* p : iniziali) static_cast<CPunto*>(p)->ImpostaPunto(Inizio(e));
+                    for (CEnte* p : iniziali) static_cast<CPunto*>(p)->ImpostaPunto(InizioOffset(e));
                 }
                 ultimoGeometrico = e;
             } else if (ultimoGeometrico) {
-                static_cast<CPunto*>(e)->ImpostaPunto(Fine(ultimoGeometrico));
+                static_cast<CPunto*>(e)->ImpostaPunto(FineOffset(ultimoGeometrico));
             } else {
                 iniziali.push_back(e);
             }
@@ -1229,7 +1229,7 @@ bool CProfilo::RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpi
         else if (Profondita % 2 == 0) scelto = Verso * svolta >= sogliaAngolo;
         else scelto = Verso * svolta <= -sogliaAngolo;
         // A tangent join has no corner to round, whatever the threshold.
-        if (!scelto || std::fabs(svolta) < 1e-6 || !Geometrico(prec) || !Geometrico(corr)) continue;
+        if (!scelto || std::fabs(svolta) < 1e-6 || !GeometricoOffset(prec) || !GeometricoOffset(corr)) continue;
 
         const double d = svolta > 0 ? raggio : -raggio;
         bool riuscito = false;
@@ -1240,7 +1240,7 @@ bool CProfilo::RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpi
                 ElementoGeometrico p1 = ElementoPunto(cx, cy), p2 = ElementoPunto(cx, cy);
                 if (::ProiettaPunto(&p1, prec->geometria, false) == POSIZIONE_DENTRO &&
                     ::ProiettaPunto(&p2, corr->geometria, false) == POSIZIONE_DENTRO) {
-                    const double d1 = Direzione(cx, cy, p1.xc, p1.yc), d2 = Direzione(cx, cy, p2.xc, p2.yc);
+                    const double d1 = DirezioneOffset(cx, cy, p1.xc, p1.yc), d2 = DirezioneOffset(cx, cy, p2.xc, p2.yc);
                     CArco* arco = d > 0 ? new CArco(cx, cy, 0, d, d1, d2) : new CArco(cx, cy, 0, d, d2, d1);
                     arco->Ricalcola();
                     ElementoGeometrico gp = prec->geometria, gc = corr->geometria;
@@ -1265,7 +1265,7 @@ bool CProfilo::RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpi
             }
         }
         if (!riuscito && marcaSpigoli) {
-            CPunto* punto = new CPunto(Fine(prec));
+            CPunto* punto = new CPunto(FineOffset(prec));
             punto->CopiaAttributi(corr);
             if (chiusura) Add(punto);
             else InsertAt(i, punto);

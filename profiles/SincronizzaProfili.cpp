@@ -112,7 +112,7 @@ double XAdAltezza(const CPuntoXYZ& p, double gradi, double y)
 }
 
 // Grid cell of a coordinate, kept in range for any input.
-int64_t Cella(double v, double lato)
+int64_t CellaSincronizza(double v, double lato)
 {
     double c = std::floor(v / lato);
     if (!(c > -1e15)) c = -1e15;
@@ -126,7 +126,7 @@ struct ChiaveCella
     bool operator==(const ChiaveCella& o) const { return x == o.x && y == o.y; }
 };
 
-struct HashCella
+struct HashCellaSincronizza
 {
     size_t operator()(const ChiaveCella& c) const
     {
@@ -317,19 +317,19 @@ void CProfilo::OrdinaParalleli(double limiteSalto)
     const double w = estensione.Larghezza(), h = estensione.Altezza();
     double lato = w * h > 0 ? std::sqrt(w * h / estremi) : Massimo(w, h) / estremi;
     lato = Massimo(lato, Massimo(Massimo(w, h) * 1e-9, 1e-9));
-    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCella> celle;
+    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCellaSincronizza> celle;
     for (INT_PTR i = 0; i < n; ++i) {
         if (!segmento(enti[i])) continue;
         CPuntoXYZ a, b;
         enti[i]->PuntoIniziale(a);
         enti[i]->PuntoFinale(b);
-        const ChiaveCella ca{Cella(a.x, lato), Cella(a.y, lato)}, cb{Cella(b.x, lato), Cella(b.y, lato)};
+        const ChiaveCella ca{CellaSincronizza(a.x, lato), CellaSincronizza(a.y, lato)}, cb{CellaSincronizza(b.x, lato), CellaSincronizza(b.y, lato)};
         celle[ca].push_back(i);
         if (!(cb == ca)) celle[cb].push_back(i);
     }
     const int64_t raggioMassimo =
-        Massimo(Cella(estensione.xmax, lato) - Cella(estensione.xmin, lato),
-                Cella(estensione.ymax, lato) - Cella(estensione.ymin, lato)) + 2;
+        Massimo(CellaSincronizza(estensione.xmax, lato) - CellaSincronizza(estensione.xmin, lato),
+                CellaSincronizza(estensione.ymax, lato) - CellaSincronizza(estensione.ymin, lato)) + 2;
 
     std::vector<CEnte*> uscita;
     uscita.reserve(static_cast<size_t>(n));
@@ -371,7 +371,7 @@ void CProfilo::OrdinaParalleli(double limiteSalto)
                 q = fine;
             }
         };
-        const int64_t cx = Cella(r.x, lato), cy = Cella(r.y, lato);
+        const int64_t cx = CellaSincronizza(r.x, lato), cy = CellaSincronizza(r.y, lato);
         for (int64_t anello = 0; anello <= raggioMassimo; ++anello) {
             // Every end still unseen lies at least this far from R.
             if (scelto >= 0 && (anello - 1) * lato > migliore) break;
@@ -425,21 +425,21 @@ bool CProfilo::EstraiAnello(double tolleranza, CEnte*& ente)
     const INT_PTR n = GetSize();
     if (n <= 2 || !(tolleranza > 0)) return false;
     // Start points by grid cell, so the touching pair is found without comparing every pair.
-    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCella> celle;
+    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCellaSincronizza> celle;
     std::vector<CPuntoXYZ> inizi(static_cast<size_t>(n));
     std::vector<bool> haInizio(static_cast<size_t>(n), false);
     for (INT_PTR i = 0; i < n; ++i) {
         CEnte* e = GetAt(i);
         if (!e || !e->PuntoIniziale(inizi[i])) continue;
         haInizio[i] = true;
-        celle[{Cella(inizi[i].x, tolleranza), Cella(inizi[i].y, tolleranza)}].push_back(i);
+        celle[{CellaSincronizza(inizi[i].x, tolleranza), CellaSincronizza(inizi[i].y, tolleranza)}].push_back(i);
     }
     INT_PTR r = -1, trovato = -1;
     for (INT_PTR k = 0; k < n && trovato < 0; ++k) {
         CEnte* e = GetAt(k);
         CPuntoXYZ fine;
         if (!e || !e->PuntoFinale(fine)) continue;
-        const int64_t cx = Cella(fine.x, tolleranza), cy = Cella(fine.y, tolleranza);
+        const int64_t cx = CellaSincronizza(fine.x, tolleranza), cy = CellaSincronizza(fine.y, tolleranza);
         for (int64_t dx = -1; dx <= 1; ++dx) {
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 auto it = celle.find({cx + dx, cy + dy});
@@ -519,10 +519,10 @@ namespace {
 
 // Member extents registered in a uniform grid, so that the members near another one are found
 // without walking the whole chain.
-class GrigliaMembri
+class GrigliaMembriSincronizza
 {
 public:
-    GrigliaMembri(CProfilo& p, double margine) : margine(margine), conta(p.GetSize())
+    GrigliaMembriSincronizza(CProfilo& p, double margine) : margine(margine), conta(p.GetSize())
     {
         double somma = 0;
         int validi = 0;
@@ -564,8 +564,8 @@ private:
     template <class F>
     bool PerCelle(const CQuadrotto& q, F f) const
     {
-        const int64_t x0 = Cella(q.xmin - margine, lato), x1 = Cella(q.xmax + margine, lato);
-        const int64_t y0 = Cella(q.ymin - margine, lato), y1 = Cella(q.ymax + margine, lato);
+        const int64_t x0 = CellaSincronizza(q.xmin - margine, lato), x1 = CellaSincronizza(q.xmax + margine, lato);
+        const int64_t y0 = CellaSincronizza(q.ymin - margine, lato), y1 = CellaSincronizza(q.ymax + margine, lato);
         if (x1 - x0 > 64 || y1 - y0 > 64) return false;
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) f(ChiaveCella{x, y});
@@ -575,7 +575,7 @@ private:
     double margine;
     INT_PTR conta;
     double lato = 1;
-    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCella> celle;
+    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCellaSincronizza> celle;
     std::vector<INT_PTR> grandi;
 };
 
@@ -600,7 +600,7 @@ bool CProfilo::ScambiaCodeAlleIntersezioni(CProfilo& altro)
     bool scambiato = false;
     CPuntoXYZ primoPunto;
     for (int volta = 0; volta < 2; ++volta) {
-        GrigliaMembri griglia(altro, TOLLERANZA_GEOMETRICA);
+        GrigliaMembriSincronizza griglia(altro, TOLLERANZA_GEOMETRICA);
         INT_PTR qui = -1, la = -1;
         CPuntoXYZ punto;
         for (INT_PTR i = 0; i < GetSize() && qui < 0; ++i) {
@@ -654,13 +654,13 @@ bool CProfilo::ChiudiStrozzature(double distanza)
     if (!Chiuso || n < 3 || !(distanza > 0)) return false;
     // Lengths before each member, and the members' end points by grid cell.
     std::vector<double> prima(static_cast<size_t>(n) + 1, 0);
-    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCella> fini;
+    std::unordered_map<ChiaveCella, std::vector<INT_PTR>, HashCellaSincronizza> fini;
     std::vector<CPuntoXYZ> puntiFine(static_cast<size_t>(n));
     for (INT_PTR i = 0; i < n; ++i) {
         CEnte* e = GetAt(i);
         prima[i + 1] = prima[i] + LunghezzaMembro(e);
         if (e && e->PuntoFinale(puntiFine[i]))
-            fini[{Cella(puntiFine[i].x, distanza), Cella(puntiFine[i].y, distanza)}].push_back(i);
+            fini[{CellaSincronizza(puntiFine[i].x, distanza), CellaSincronizza(puntiFine[i].y, distanza)}].push_back(i);
     }
     const double perimetro = prima[n];
     std::vector<CEnte*> uscita;
@@ -672,7 +672,7 @@ bool CProfilo::ChiudiStrozzature(double distanza)
         CPuntoXYZ inizio;
         INT_PTR scelto = -1;
         if (e && e->PuntoIniziale(inizio)) {
-            const int64_t cx = Cella(inizio.x, distanza), cy = Cella(inizio.y, distanza);
+            const int64_t cx = CellaSincronizza(inizio.x, distanza), cy = CellaSincronizza(inizio.y, distanza);
             for (int64_t dx = -1; dx <= 1; ++dx) {
                 for (int64_t dy = -1; dy <= 1; ++dy) {
                     auto it = fini.find({cx + dx, cy + dy});

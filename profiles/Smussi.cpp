@@ -20,14 +20,14 @@ constexpr double MEZZO_ANGOLO_MINIMO_LACCIO = 1e-6;
 
 constexpr int ATTR_ANNULLA_SMUSSO = -18;
 constexpr int ATTR_GRUPPO_PROFONDITA = -50;
-constexpr int ATTR_LATO_SMUSSO = -57;
-constexpr int ATTR_ANGOLO_INIZIO = -58;
-constexpr int ATTR_ANGOLO_FINE = -59;
+constexpr int ATTR_LATO_SMUSSO_SMUSSI = -57;
+constexpr int ATTR_ANGOLO_INIZIO_SMUSSI = -58;
+constexpr int ATTR_ANGOLO_FINE_SMUSSI = -59;
 
 int LatoSmusso(const CEnte* e)
 {
     int v = 0;
-    if (e->LeggiAttributoIntero(ATTR_LATO_SMUSSO, v) >= 0 && (v == -1 || v == 2)) return -1;
+    if (e->LeggiAttributoIntero(ATTR_LATO_SMUSSO_SMUSSI, v) >= 0 && (v == -1 || v == 2)) return -1;
     return 1;
 }
 
@@ -138,7 +138,7 @@ CProfilo* CProfilo::ProfiloInclinato(int gruppo, int tipo, double profonditaB, d
 
         double d0 = 0;
         membro->AngoloTangente(0, d0);
-        const double a0 = annullati ? 0 : lato * AttributoRealeOZero(membro, ATTR_ANGOLO_INIZIO);
+        const double a0 = annullati ? 0 : lato * AttributoRealeOZero(membro, ATTR_ANGOLO_INIZIO_SMUSSI);
         CPuntoXYZ inizio;
         membro->PuntoIniziale(inizio);
 
@@ -160,7 +160,7 @@ CProfilo* CProfilo::ProfiloInclinato(int gruppo, int tipo, double profonditaB, d
 
         double d1 = 0;
         membro->AngoloTangente(1, d1);
-        const double a1 = annullati ? 0 : lato * AttributoRealeOZero(membro, ATTR_ANGOLO_FINE);
+        const double a1 = annullati ? 0 : lato * AttributoRealeOZero(membro, ATTR_ANGOLO_FINE_SMUSSI);
         CPuntoXYZ fine;
         membro->PuntoFinale(fine);
         const CPuntoXYZ r = SpostatoDiLato(fine, d1, TangenteSmusso(a1) * spessore);
@@ -265,14 +265,14 @@ void CProfilo::AggiungiLacci(int modo, double raggio, double allungamentoA, doub
             giunto = new CArco(fineP.x + distanza * std::cos(direzione), fineP.y + distanza * std::sin(direzione),
                                fineP.z, sigma * raggio, a, b);
             giunto->CopiaAttributi(p);
-            giunto->ImpostaAttributoIntero(ATTR_LATO_SMUSSO, Segno(raggio));
+            giunto->ImpostaAttributoIntero(ATTR_LATO_SMUSSO_SMUSSI, Segno(raggio));
         } else {
             CPuntoXYZ da, a;
             primo->PuntoFinale(da);
             secondo->PuntoIniziale(a);
             giunto = new CSegmento(da.x, da.y, 0, a.x, a.y, 0);
             giunto->CopiaAttributi(p);
-            giunto->ImpostaAttributoIntero(ATTR_LATO_SMUSSO, modo);
+            giunto->ImpostaAttributoIntero(ATTR_LATO_SMUSSO_SMUSSI, modo);
         }
         // The joining piece goes right after the (extended) first member, so the chain stays
         // connected whichever extension was left out; one without geometry is not inserted.

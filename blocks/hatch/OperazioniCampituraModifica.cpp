@@ -12,7 +12,7 @@
 #include "platform/ui/CWinApp.h"
 
 namespace {
-constexpr double GRADI_PER_RADIANTE = 57.29577951308232;
+constexpr double GRADI_PER_RADIANTE_MODIFICA = 57.29577951308232;
 
 // The hatch given, or every selected hatch of the editable layers. Collected before any change:
 // the changes add entities to the layers being walked.
@@ -54,7 +54,7 @@ int SostituisciCampiture(CVantrelDoc& doc, CCampitura* campitura, Modifica modif
     return conta;
 }
 
-void EliminaProfilo(CProfilo* p)
+void EliminaProfiloModifica(CProfilo* p)
 {
     if (!p) return;
     p->EliminaEnti();
@@ -134,7 +134,7 @@ int CVantrelDoc::ParallelaCampiture(CEnte* riferimento, CCampitura* campitura)
                riferimento->Tipo() == ENTE_SEMIRETTA) {
         double radianti = 0;
         if (!riferimento->AngoloTangente(0, radianti)) return 0;
-        angolo = radianti * GRADI_PER_RADIANTE;
+        angolo = radianti * GRADI_PER_RADIANTE_MODIFICA;
     } else {
         return 0;
     }
@@ -154,7 +154,7 @@ CCampitura* CVantrelDoc::EliminaProfiloCampitura(CPuntoXYZ punto, CCampitura* ca
         clone = dynamic_cast<CCampitura*>(campitura->Clona());
         const int indice = clone ? clone->ProfiloPiuVicino(punto) : -1;
         if (clone && indice >= 0) {
-            EliminaProfilo(clone->contorni[indice]);
+            EliminaProfiloModifica(clone->contorni[indice]);
             clone->contorni.RemoveAt(indice);
             // The remaining boundaries may nest differently (an island whose hole went).
             clone->AnnidaProfili();
@@ -281,7 +281,7 @@ int CVantrelDoc::CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CPro
     INT_PTR scrivi = 0;
     for (INT_PTR i = 0; i < uscita.GetSize(); ++i) {
         if (togli[static_cast<size_t>(i)]) {
-            EliminaProfilo(uscita[i]);
+            EliminaProfiloModifica(uscita[i]);
             --conta;
         } else {
             uscita[scrivi++] = uscita[i];

@@ -23,7 +23,7 @@ constexpr int ANNIDAMENTO_MASSIMO = 8;
 int annidamento = 0;
 
 // Writes the member's record without its attribute lines, leaving the member as it was.
-void ScriviSenzaAttributi(CEnte* ente, CScrittoreTesto* file, int livello, int segnoRaggio)
+void ScriviSenzaAttributiCampitura(CEnte* ente, CScrittoreTesto* file, int livello, int segnoRaggio)
 {
     if (ente->NumeroAttributi() == 0) {
         ente->ScriviRecord(file, livello, segnoRaggio);
@@ -42,7 +42,7 @@ void ScriviMembri(CProfilo* profilo, CScrittoreTesto* file, int livello, int seg
         CEnte* m = profilo->GetAt(j);
         if (!m) continue;
         file->Scrivi("12,");
-        ScriviSenzaAttributi(m, file, livello, segnoRaggio);
+        ScriviSenzaAttributiCampitura(m, file, livello, segnoRaggio);
     }
 }
 
@@ -273,7 +273,7 @@ void CCampitura::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggi
         }
     }
     for (INT_PTR i = 0; i < riempimento.GetSize(); ++i)
-        if (riempimento[i]) ScriviSenzaAttributi(riempimento[i], file, livello, segnoRaggio);
+        if (riempimento[i]) ScriviSenzaAttributiCampitura(riempimento[i], file, livello, segnoRaggio);
     file->Scrivi("13,Fine Campitura,%.15g\n", stileCampitura.quotaZ);
     ScriviAttributi(file, -1);
 }

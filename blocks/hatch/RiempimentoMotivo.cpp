@@ -65,7 +65,7 @@ struct Tratto
     }
 };
 
-void AggiungiSegmento(std::vector<Tratto>& tratti, double x1, double y1, double x2, double y2)
+void AggiungiSegmentoMotivo(std::vector<Tratto>& tratti, double x1, double y1, double x2, double y2)
 {
     if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) return;
     Tratto t;
@@ -108,7 +108,7 @@ void AggiungiMembro(std::vector<Tratto>& tratti, CEnte* membro)
 {
     const ElementoGeometrico& g = membro->geometria;
     switch (membro->Tipo()) {
-    case ENTE_SEGMENTO: AggiungiSegmento(tratti, g.x1, g.y1, g.x2, g.y2); return;
+    case ENTE_SEGMENTO: AggiungiSegmentoMotivo(tratti, g.x1, g.y1, g.x2, g.y2); return;
     case ENTE_ARCO: AggiungiArco(tratti, g.xc, g.yc, std::fabs(g.raggio), g.angolo1, AmpiezzaArco(g)); return;
     case ENTE_CERCHIO: AggiungiArco(tratti, g.xc, g.yc, std::fabs(g.raggio), 0, DUE_PI); return;
     default: {
@@ -286,7 +286,7 @@ struct Posizioni
     int Ampiezza() const { return ultimo < primo ? 0 : ultimo - primo + 1; }
 };
 
-void EliminaProfilo(CProfilo* p)
+void EliminaProfiloMotivo(CProfilo* p)
 {
     if (!p) return;
     p->EliminaEnti();
@@ -455,7 +455,7 @@ void CCampitura::CalcolaRiempimento()
         auto* p = new CProfilo;
         for (CEnte* e : pezzi) p->Add(e->Clona());
         if (!p->Concatena(nullptr, TOLLERANZA_SOTTOPROGRAMMI)) {
-            EliminaProfilo(p);
+            EliminaProfiloMotivo(p);
             return -1;
         }
         CPuntoXYZ fine, inizio;
@@ -465,7 +465,7 @@ void CCampitura::CalcolaRiempimento()
         p->NumeroProfilo = 0;
         if (!p->Chiuso) {
             AfxMessageBox("ERRORE: non sono riuscito a chiudere il profilo!");
-            EliminaProfilo(p);
+            EliminaProfiloMotivo(p);
             return -1;
         }
         // Same shapes have perimeters within the length tolerance of each member.
@@ -475,7 +475,7 @@ void CCampitura::CalcolaRiempimento()
             CProfilo* altro = profiliSottoprogrammi[it->second];
             if (altro->GetSize() == p->GetSize() &&
                 p->StessaForma(*altro, tolleranzaForma, 0.01, false, false, false, false, false, nullptr)) {
-                EliminaProfilo(p);
+                EliminaProfiloMotivo(p);
                 return it->second;
             }
         }

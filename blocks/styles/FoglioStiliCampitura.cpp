@@ -19,7 +19,7 @@ IMPLEMENT_DYNAMIC(CLibreriaCampiture, CPropertySheet)
 
 namespace {
 
-constexpr UINT IDS_STILI_CAMPITURE = 62745;
+constexpr UINT IDS_STILI_CAMPITURE_FOGLIO = 62745;
 constexpr UINT IDI_AGGIORNA_MOTIVO = 697;
 constexpr int kLarghezzaAggiunta = 100;
 
@@ -138,7 +138,7 @@ void RiempiColori(CComboBox& combo)
     }
 }
 
-CString Stringa(UINT id, const char* predefinito)
+CString StringaFoglio(UINT id, const char* predefinito)
 {
     CString t;
     if (!CaricaStringaRisorsa(id, t) || t.IsEmpty()) t = predefinito;
@@ -372,7 +372,7 @@ void CPaginaMotivoCampitura::Sfoglia()
     if (CProfiloApplicazione* p = ProfiloApplicazione()) estensione = p->GetProfileString("", "FileOpenLimExt", "qdx");
     CZevOpenDialog dialogo(TRUE, estensione);
     CString scelto;
-    if (dialogo.Esegui(TraduciTesto(Stringa(62742, "Campitura")), LeggiPercorsoCampiture(),
+    if (dialogo.Esegui(TraduciTesto(StringaFoglio(62742, "Campitura")), LeggiPercorsoCampiture(),
                        CComponentiEsterni::FiltroSalvaDXFDWG(false), estensione, nullptr, scelto))
         ScegliFileMotivo(scelto);
     else
@@ -558,7 +558,7 @@ BOOL CPaginaTratteggioCampitura::OnCommand(WPARAM wParam, LPARAM lParam)
 // ---- sheet ----
 
 CLibreriaCampiture::CLibreriaCampiture(CWnd* pParentWnd)
-    : CPropertySheet(Stringa(IDS_STILI_CAMPITURE, "Stili campiture"), pParentWnd)
+    : CPropertySheet(StringaFoglio(IDS_STILI_CAMPITURE_FOGLIO, "Stili campiture"), pParentWnd)
 {
     // Set before any page window exists: the first page is made before the sheet's OnInitDialog.
     m_PaginaGenerale.m_pStile = &m_Stile;

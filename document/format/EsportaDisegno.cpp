@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr UINT IDS_SCRITTURA_DI = 61634;
-constexpr UINT IDS_PREPARAZIONE_EXPORT = 61641;
-constexpr UINT IDS_IMPOSSIBILE_SCRIVERE = 62815;
+constexpr UINT IDS_SCRITTURA_DI_ESPORTA = 61634;
+constexpr UINT IDS_PREPARAZIONE_EXPORT_ESPORTA = 61641;
+constexpr UINT IDS_IMPOSSIBILE_SCRIVERE_ESPORTA = 62815;
 
 CString NomeSenzaCartella(const CString& percorso, CString* cartella = nullptr)
 {
@@ -133,7 +133,7 @@ bool CVantrelDoc::EsportaPunti(const char* percorso)
         }
     }
     avanzamento.Apri(static_cast<int>(scelti.size()) * 2 + 1,
-                     TestoDaId(IDS_PREPARAZIONE_EXPORT, "Preparazione del file per l'export in corso..."));
+                     TestoDaId(IDS_PREPARAZIONE_EXPORT_ESPORTA, "Preparazione del file per l'export in corso..."));
     std::vector<CPuntoXYZ> punti;
     try {
         punti.reserve(scelti.size() * 2);
@@ -181,11 +181,11 @@ bool CVantrelDoc::EsportaPunti(const char* percorso)
         if (!doppio) unici.push_back(p);
     }
     const CString nome = NomeSenzaCartella(percorso ? percorso : "");
-    avanzamento.Apri(static_cast<int>(unici.size()), TestoDaId(IDS_SCRITTURA_DI, "Scrittura di") + " " + nome);
+    avanzamento.Apri(static_cast<int>(unici.size()), TestoDaId(IDS_SCRITTURA_DI_ESPORTA, "Scrittura di") + " " + nome);
     FILE* f = std::fopen(percorso ? percorso : "", "w");
     if (!f) {
         avanzamento.Chiudi();
-        AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE, "Impossibile scrivere il file") + "\n" + (percorso ? percorso : ""),
+        AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE_ESPORTA, "Impossibile scrivere il file") + "\n" + (percorso ? percorso : ""),
                       MB_OK | MB_ICONERROR);
         return false;
     }

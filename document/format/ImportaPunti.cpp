@@ -21,13 +21,13 @@
 
 namespace {
 
-struct ChiudiFile
+struct ChiudiFilePunti
 {
     void operator()(FILE* f) const { if (f) std::fclose(f); }
 };
-using File = std::unique_ptr<FILE, ChiudiFile>;
+using File = std::unique_ptr<FILE, ChiudiFilePunti>;
 
-constexpr int LUNGHEZZA_RIGA = 1024;
+constexpr int LUNGHEZZA_RIGA_PUNTI = 1024;
 
 // A decimal number with a point and an optional exponent at the start of the text (blanks before
 // it skipped); 0 when the text does not begin with one. No hexadecimal, infinities or NaN.
@@ -101,7 +101,7 @@ bool LeggiPunto(const CString& riga, double& x, double& y)
     return true;
 }
 
-CString NomeSenzaCartella(const char* percorso)
+CString NomeSenzaCartellaPunti(const char* percorso)
 {
     CString nome(percorso);
     const int barra = std::max(nome.ReverseFind('/'), nome.ReverseFind('\\'));
@@ -128,7 +128,7 @@ void CVantrelDoc::IniziaImportazione()
 
 void CVantrelDoc::FinisciImportazione(const char* percorso)
 {
-    SetTitle(NomeSenzaCartella(percorso));
+    SetTitle(NomeSenzaCartellaPunti(percorso));
     annulla.SetEnabled(true);
 }
 
@@ -182,7 +182,7 @@ BOOL CVantrelDoc::ImportaPuntiSHP(const char* percorso)
     if (!OnNewDocument()) return FALSE;
     IniziaImportazione();
     if (File f{std::fopen(percorso, "r")}) {
-        char buffer[LUNGHEZZA_RIGA];
+        char buffer[LUNGHEZZA_RIGA_PUNTI];
         while (std::fgets(buffer, sizeof buffer, f.get())) {
             CString riga(buffer);
             TogliSpazi(riga);
@@ -206,7 +206,7 @@ BOOL CVantrelDoc::ImportaPNT(const char* percorso)
         double a = 0, b = 0;
         // An "R" line before any centre has no circle to draw.
         bool conCentro = false;
-        char buffer[LUNGHEZZA_RIGA];
+        char buffer[LUNGHEZZA_RIGA_PUNTI];
         while (std::fgets(buffer, sizeof buffer, f.get())) {
             CString riga(buffer);
             TogliSpazi(riga);
@@ -246,7 +246,7 @@ BOOL CVantrelDoc::ImportaContorni(const char* percorso)
 {
     IniziaImportazione();
     if (File f{std::fopen(percorso, "r")}) {
-        char riga[LUNGHEZZA_RIGA];
+        char riga[LUNGHEZZA_RIGA_PUNTI];
         bool fineFile = false;
         auto leggiRiga = [&]() {
             if (fineFile || !std::fgets(riga, sizeof riga, f.get())) {

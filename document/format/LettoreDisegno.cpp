@@ -16,7 +16,7 @@
 #include "platform/core/LettoreTesto.h"
 
 namespace {
-constexpr int LUNGHEZZA_RIGA = 512;
+constexpr int LUNGHEZZA_RIGA_LETTORE = 512;
 constexpr int VK_ESC = 0x1B;
 const char INTESTAZIONE_20[] = "*** MIRKOL v 2.0/1998 ***";
 const char INTESTAZIONE_13[] = "*** MIRKOL v 1.3/1991 ***";
@@ -47,7 +47,7 @@ bool ScartaRestoRiga(CLettoreTesto& file, const char* riga)
 {
     const size_t n = std::strlen(riga);
     if (n == 0 || riga[n - 1] == '\n') return false;
-    char resto[LUNGHEZZA_RIGA];
+    char resto[LUNGHEZZA_RIGA_LETTORE];
     bool lunga = false;
     while (file.LeggiRiga(resto, sizeof resto)) {
         lunga = true;
@@ -81,7 +81,7 @@ bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int co
 
 void LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
 {
-    char riga[LUNGHEZZA_RIGA];
+    char riga[LUNGHEZZA_RIGA_LETTORE];
     while (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
         for (char* c = riga; *c; ++c)
@@ -167,7 +167,7 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         // a registered one reads it here, any other goes back to LeggiRecord with the block.
         std::FILE* f = file->File();
         const long inizio = std::ftell(f);
-        char linea[LUNGHEZZA_RIGA];
+        char linea[LUNGHEZZA_RIGA_LETTORE];
         const char* p = linea;
         int prefisso = 0, seguente = 0;
         const bool letta = inizio >= 0 && file->LeggiRiga(linea, sizeof linea) &&
@@ -209,7 +209,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         }
         return false;
     }
-    char riga[LUNGHEZZA_RIGA];
+    char riga[LUNGHEZZA_RIGA_LETTORE];
     bool versione20 = false, vecchiaVersione = false;
     // A file without header starts with its first record: that line, read already, is the loop's first.
     bool primaRigaRecord = false;

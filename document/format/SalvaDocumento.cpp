@@ -53,7 +53,7 @@ void RichiediIcona(const char* percorso)
         MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file", MB_OK);
 }
 
-double LeggiNumero(const char* chiave)
+double LeggiNumeroSalva(const char* chiave)
 {
     return LeggiNumeroC(LeggiProfiloStringa("", chiave, "0"));
 }
@@ -100,8 +100,8 @@ int CVantrelDoc::EsplodiPerDFF()
 
 void CVantrelDoc::RaccordaSpigoliDFF(const char* percorso)
 {
-    const double raggio = LeggiNumero("DFFraggio");
-    const double angolo = LeggiNumero("DFFangolo") * 0.017453292519943295;
+    const double raggio = LeggiNumeroSalva("DFFraggio");
+    const double angolo = LeggiNumeroSalva("DFFangolo") * 0.017453292519943295;
     if (!(raggio > 0.0002 && angolo > 0.0002) || !EntiComposti().raccordaSpigoliDFF) return;
     // The user's own file keeps its preview and background; the DFF file has none to keep.
     EntiComposti().raccordaSpigoliDFF(percorso, raggio, angolo, !esportazioneDFF);

@@ -13,7 +13,7 @@ constexpr HRESULT kTipoErrato = static_cast<HRESULT>(0x80020008u);       // DISP
 
 // The vartype sits in the four bytes before the descriptor, where OLE keeps it; the prefix keeps
 // the descriptor aligned for its pointer member.
-constexpr std::size_t kPrefisso = 16;
+constexpr std::size_t kPrefissoSafeArray = 16;
 constexpr ULONG kMassimoBlocchi = 65535;
 constexpr USHORT kNonNostri = FADF_AUTO | FADF_STATIC | FADF_EMBEDDED;
 
@@ -123,9 +123,9 @@ HRESULT SafeArrayAllocDescriptor(UINT cDims, SAFEARRAY** ppsaOut)
     if (!ppsaOut) return E_POINTER;
     *ppsaOut = nullptr;
     if (cDims == 0 || cDims > 0xFFFF) return E_INVALIDARG;
-    void* blocco = std::calloc(1, kPrefisso + DimensioneDescrittore(cDims));
+    void* blocco = std::calloc(1, kPrefissoSafeArray + DimensioneDescrittore(cDims));
     if (!blocco) return E_OUTOFMEMORY;
-    auto* psa = reinterpret_cast<SAFEARRAY*>(static_cast<unsigned char*>(blocco) + kPrefisso);
+    auto* psa = reinterpret_cast<SAFEARRAY*>(static_cast<unsigned char*>(blocco) + kPrefissoSafeArray);
     psa->cDims = static_cast<USHORT>(cDims);
     *ppsaOut = psa;
     return S_OK;
@@ -200,7 +200,7 @@ HRESULT SafeArrayDestroyDescriptor(SAFEARRAY* psa)
     if (!psa) return E_INVALIDARG;
     if (psa->cLocks != 0) return kArrayBloccato;
     if (psa->fFeatures & kNonNostri) return S_OK;
-    std::free(reinterpret_cast<unsigned char*>(psa) - kPrefisso);
+    std::free(reinterpret_cast<unsigned char*>(psa) - kPrefissoSafeArray);
     return S_OK;
 }
 

@@ -10,7 +10,7 @@ using namespace gdi;
 
 namespace {
 
-QRect RettangoloDispositivo(const ContestoDC& c, int l, int t, int r, int b)
+QRect RettangoloDispositivoBlit(const ContestoDC& c, int l, int t, int r, int b)
 {
     const POINT a = c.ADispositivo(l, t), z = c.ADispositivo(r, b);
     return QRect(QPoint(std::min(a.x, z.x), std::min(a.y, z.y)), QPoint(std::max(a.x, z.x) - 1, std::max(a.y, z.y) - 1));
@@ -98,7 +98,7 @@ BOOL CDC::FillRect(LPCRECT r, HBRUSH brush)
     ContestoDC* c = m_contesto.get();
     auto p = PennelloDaHandle(brush);
     if (!c || !r || !p) return FALSE;
-    const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Riempimento, rd, p.get(), p->colore);
     if (rd.isEmpty() || p->stile == BS_NULL) return TRUE;
     RiempiRegione(*c, QRegion(rd), c->PennelloQt(p.get()), R2_COPYPEN);
@@ -116,7 +116,7 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
     if (!c || !r) return;
     // As the class library does it: the background colour stays set to the fill colour.
     SetBkColor(color);
-    const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Riempimento, rd, nullptr, color);
     if (rd.isEmpty()) return;
     RiempiRegione(*c, QRegion(rd), QBrush(QColor::fromRgb(c->Colore(color))), R2_COPYPEN);
@@ -133,7 +133,7 @@ BOOL CDC::FrameRect(LPCRECT r, HBRUSH brush)
     ContestoDC* c = m_contesto.get();
     auto p = PennelloDaHandle(brush);
     if (!c || !r || !p) return FALSE;
-    const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Cornice, rd, p.get(), p->colore);
     if (rd.isEmpty()) return TRUE;
     QRegion bordo(rd);
@@ -151,7 +151,7 @@ void CDC::InvertRect(LPCRECT r)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !r) return;
-    const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Inversione, rd, nullptr, 0);
     RiempiRegione(*c, QRegion(rd), QBrush(Qt::black), R2_NOT);
 }
@@ -163,7 +163,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
     std::vector<RecordDC>* registro = c->registro;
     if (registro) {
         RecordDC rec = c->NuovoRecord(TipoRecordDC::Cornice);
-        rec.rettangolo = DaQRect(RettangoloDispositivo(*c, x, y, x + cx, y + cy));
+        rec.rettangolo = DaQRect(RettangoloDispositivoBlit(*c, x, y, x + cx, y + cy));
         rec.colore = topLeft;
         rec.colorePennello = bottomRight;
         registro->push_back(std::move(rec));
@@ -198,7 +198,7 @@ BOOL CDC::DrawEdge(LPRECT r, UINT edge, UINT flags)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !r) return FALSE;
-    QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Cornice, rd, nullptr, edge);
     std::vector<RecordDC>* registro = c->registro;
     c->registro = nullptr;
@@ -233,7 +233,7 @@ void CDC::DrawFocusRect(LPCRECT r)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !r) return;
-    const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+    const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Cornice, rd, nullptr, 0);
     if (rd.isEmpty()) return;
     // Every other pixel of the frame inverted: drawn twice, it is gone.
@@ -255,7 +255,7 @@ BOOL CDC::DrawFrameControl(LPRECT r, UINT type, UINT state)
     ContestoDC* c = m_contesto.get();
     if (!c || !r) return FALSE;
     if (type == DFC_SCROLL && (state & 0xFF) == DFCS_SCROLLSIZEGRIP) {
-        const QRect rd = RettangoloDispositivo(*c, r->left, r->top, r->right, r->bottom);
+        const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
         RegistraRiempimento(*c, TipoRecordDC::Cornice, rd, nullptr, state);
         if (!c->PuoDisegnare()) return TRUE;
         RiempiRegione(*c, QRegion(rd), QBrush(QColor::fromRgb(c->Colore(GetSysColor(COLOR_3DFACE)))), R2_COPYPEN);
@@ -317,7 +317,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     ContestoDC* c = m_contesto.get();
     if (!c) return FALSE;
     if (Rop3UsaSorgente(rop)) return FALSE;
-    const QRect rd = RettangoloDispositivo(*c, x, y, x + width, y + height);
+    const QRect rd = RettangoloDispositivoBlit(*c, x, y, x + width, y + height);
     RegistraRiempimento(*c, TipoRecordDC::Riempimento, rd, c->s.pennello.get(), c->s.pennello ? c->s.pennello->colore : 0, rop);
     const int rop2 = Rop2DaRop3(rop);
     if (rd.isEmpty() || rop2 == R2_NOP) return TRUE;

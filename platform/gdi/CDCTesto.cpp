@@ -124,7 +124,7 @@ void RegistraTesto(ContestoDC& c, QPointF rif, LPCSTR text, int length, UINT opz
     c.Registra(std::move(rec));
 }
 
-QRect RettangoloDispositivo(const ContestoDC& c, const RECT& r)
+QRect RettangoloDispositivoTesto(const ContestoDC& c, const RECT& r)
 {
     const POINT a = c.ADispositivo(r.left, r.top), z = c.ADispositivo(r.right, r.bottom);
     return QRect(QPoint(std::min(a.x, z.x), std::min(a.y, z.y)), QPoint(std::max(a.x, z.x) - 1, std::max(a.y, z.y) - 1));
@@ -167,7 +167,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT le
     const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
     const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
     QRect rd;
-    if (r) rd = RettangoloDispositivo(*c, *r);
+    if (r) rd = RettangoloDispositivoTesto(*c, *r);
     RegistraTesto(*c, rif, text, static_cast<int>(length), options, r ? &rd : nullptr);
     if (r && (options & ETO_OPAQUE) && c->PuoDisegnare() && rd.isValid()) {
         const QColor sfondo = QColor::fromRgb(c->Colore(c->s.coloreSfondo));
@@ -280,7 +280,7 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
     const FontRisolto& f = c->Font();
     const QFontMetrics metriche(f.font);
     const FontRisolto& m = f;
-    const QRect rd = RettangoloDispositivo(*c, *r);
+    const QRect rd = RettangoloDispositivoTesto(*c, *r);
     const int larghezza = rd.width();
     QStringList righe;
     if (format & DT_SINGLELINE) {

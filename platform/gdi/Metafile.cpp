@@ -14,7 +14,7 @@ struct HENHMETAFILE__
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_mutexMetafile;
 std::unordered_set<HENHMETAFILE> g_vivi;
 
 WORD Parola(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
@@ -69,14 +69,14 @@ HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* dati, HDC, const METAFIL
         e.rclBounds = RECTL{0, 0, static_cast<LONG>(static_cast<long long>(mfp->xExt) * 96 / 2540),
                             static_cast<LONG>(static_cast<long long>(mfp->yExt) * 96 / 2540)};
     }
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexMetafile);
     g_vivi.insert(h);
     return h;
 }
 
 UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT nSize, ENHMETAHEADER* out)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexMetafile);
     if (!g_vivi.count(h)) return 0;
     if (!out) return sizeof(ENHMETAHEADER);
     const UINT n = std::min<UINT>(nSize, sizeof(ENHMETAHEADER));
@@ -86,7 +86,7 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT nSize, ENHMETAHEADER* out)
 
 UINT GetWinMetaFileBits(HENHMETAFILE h, UINT cb, BYTE* out, INT, HDC)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexMetafile);
     if (!g_vivi.count(h)) return 0;
     const UINT n = static_cast<UINT>(h->bitsWmf.size());
     if (!out) return n;
@@ -98,7 +98,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE h, UINT cb, BYTE* out, INT, HDC)
 BOOL DeleteEnhMetaFile(HENHMETAFILE h)
 {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_mutexMetafile);
         if (!g_vivi.erase(h)) return FALSE;
     }
     delete h;

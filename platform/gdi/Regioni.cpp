@@ -8,7 +8,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr int kMassimoPunti = 1 << 22;
+constexpr int kMassimoPuntiRegione = 1 << 22;
 
 QRect RettangoloQt(int x1, int y1, int x2, int y2)
 {
@@ -24,7 +24,7 @@ HRGN NuovaRegione(QRegion r)
     return static_cast<HRGN>(Registra(o));
 }
 
-int Complessita(const QRegion& r)
+int ComplessitaRegione(const QRegion& r)
 {
     if (r.isEmpty()) return NULLREGION;
     return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -57,7 +57,7 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
         if (counts[i] < 2) return nullptr;
         totale += counts[i];
     }
-    if (totale > kMassimoPunti) return nullptr;
+    if (totale > kMassimoPuntiRegione) return nullptr;
     const Qt::FillRule regola = mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     QRegion r;
     const POINT* p = points;
@@ -87,7 +87,7 @@ int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode)
     if (!d || !ra) return ERROR;
     if (mode == RGN_COPY) {
         d->regione = ra->regione;
-        return Complessita(d->regione);
+        return ComplessitaRegione(d->regione);
     }
     auto rb = TrovaDi<Regione>(b);
     if (!rb) return ERROR;
@@ -98,7 +98,7 @@ int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode)
     case RGN_DIFF: d->regione = ra->regione.subtracted(rb->regione); break;
     default: return ERROR;
     }
-    return Complessita(d->regione);
+    return ComplessitaRegione(d->regione);
 }
 
 BOOL EqualRgn(HRGN a, HRGN b)
@@ -113,7 +113,7 @@ int OffsetRgn(HRGN region, int x, int y)
     auto r = TrovaDi<Regione>(region);
     if (!r) return ERROR;
     r->regione.translate(x, y);
-    return Complessita(r->regione);
+    return ComplessitaRegione(r->regione);
 }
 
 BOOL PtInRegion(HRGN region, int x, int y)
@@ -136,7 +136,7 @@ int GetRgnBox(HRGN region, LPRECT rc)
     const QRect b = r->regione.boundingRect();
     if (r->regione.isEmpty()) *rc = RECT{0, 0, 0, 0};
     else *rc = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
-    return Complessita(r->regione);
+    return ComplessitaRegione(r->regione);
 }
 
 BOOL SetRectRgn(HRGN region, int x1, int y1, int x2, int y2)

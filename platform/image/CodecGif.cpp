@@ -11,7 +11,7 @@ namespace immagine {
 
 namespace {
 
-struct Sorgente
+struct SorgenteGif
 {
     const BYTE* dati;
     std::size_t n;
@@ -20,7 +20,7 @@ struct Sorgente
 
 int LeggiDati(GifFileType* gif, GifByteType* dest, int quanti)
 {
-    auto* s = static_cast<Sorgente*>(gif->UserData);
+    auto* s = static_cast<SorgenteGif*>(gif->UserData);
     if (quanti <= 0) return 0;
     const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(quanti), s->n - s->pos);
     std::memcpy(dest, s->dati + s->pos, k);
@@ -35,7 +35,7 @@ int ScriviDati(GifFileType* gif, const GifByteType* dati, int quanti)
     return quanti;
 }
 
-bool Rifiuta(CxImage& im, GifFileType* gif, const char* testo)
+bool RifiutaGif(CxImage& im, GifFileType* gif, const char* testo)
 {
     int errore = 0;
     if (gif) DGifCloseFile(gif, &errore);
@@ -55,41 +55,41 @@ int BitPerPalette(int colori)
 
 bool DecodificaGif(const BYTE* dati, std::size_t n, CxImage& im)
 {
-    Sorgente sorgente{dati, n, 0};
+    SorgenteGif sorgente{dati, n, 0};
     int errore = 0;
     GifFileType* gif = DGifOpen(&sorgente, LeggiDati, &errore);
-    if (!gif) return Rifiuta(im, nullptr, "GIF: not a GIF file");
+    if (!gif) return RifiutaGif(im, nullptr, "GIF: not a GIF file");
     const long w = gif->SWidth, h = gif->SHeight;
-    if (!CxImage::DimensioniAccettabili(w, h, 8)) return Rifiuta(im, gif, "GIF: invalid size");
+    if (!CxImage::DimensioniAccettabili(w, h, 8)) return RifiutaGif(im, gif, "GIF: invalid size");
     int trasparente = -1;
     std::vector<GifPixelType> linea;
     for (;;) {
         GifRecordType tipo = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &tipo) == GIF_ERROR) return Rifiuta(im, gif, "GIF: damaged or cut short");
-        if (tipo == TERMINATE_RECORD_TYPE) return Rifiuta(im, gif, "GIF: no image");
+        if (DGifGetRecordType(gif, &tipo) == GIF_ERROR) return RifiutaGif(im, gif, "GIF: damaged or cut short");
+        if (tipo == TERMINATE_RECORD_TYPE) return RifiutaGif(im, gif, "GIF: no image");
         if (tipo == EXTENSION_RECORD_TYPE) {
             int codice = 0;
             GifByteType* estensione = nullptr;
-            if (DGifGetExtension(gif, &codice, &estensione) == GIF_ERROR) return Rifiuta(im, gif, "GIF: damaged or cut short");
+            if (DGifGetExtension(gif, &codice, &estensione) == GIF_ERROR) return RifiutaGif(im, gif, "GIF: damaged or cut short");
             if (codice == GRAPHICS_EXT_FUNC_CODE && estensione && estensione[0] >= 4) {
                 GraphicsControlBlock gcb;
                 if (DGifExtensionToGCB(estensione[0], estensione + 1, &gcb) == GIF_OK) trasparente = gcb.TransparentColor;
             }
             while (estensione) {
-                if (DGifGetExtensionNext(gif, &estensione) == GIF_ERROR) return Rifiuta(im, gif, "GIF: damaged or cut short");
+                if (DGifGetExtensionNext(gif, &estensione) == GIF_ERROR) return RifiutaGif(im, gif, "GIF: damaged or cut short");
             }
             continue;
         }
         if (tipo != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif) == GIF_ERROR) return Rifiuta(im, gif, "GIF: damaged or cut short");
+        if (DGifGetImageDesc(gif) == GIF_ERROR) return RifiutaGif(im, gif, "GIF: damaged or cut short");
         const GifImageDesc& d = gif->Image;
         const ColorMapObject* mappa = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        if (!mappa || mappa->ColorCount <= 0 || mappa->ColorCount > 256) return Rifiuta(im, gif, "GIF: no colour table");
+        if (!mappa || mappa->ColorCount <= 0 || mappa->ColorCount > 256) return RifiutaGif(im, gif, "GIF: no colour table");
         if (d.Width <= 0 || d.Height <= 0 || d.Width > CxImage::LatoMassimo || d.Height > CxImage::LatoMassimo)
-            return Rifiuta(im, gif, "GIF: invalid frame size");
+            return RifiutaGif(im, gif, "GIF: invalid frame size");
         const int bitPal = BitPerPalette(mappa->ColorCount);
         const DWORD bpp = bitPal == 1 ? 1 : (bitPal <= 4 ? 4 : 8);
-        if (!im.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), bpp)) return Rifiuta(im, gif, "GIF: out of memory");
+        if (!im.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), bpp)) return RifiutaGif(im, gif, "GIF: out of memory");
         std::vector<RGBQUAD> pal(std::size_t(1) << bpp);
         for (int i = 0; i < mappa->ColorCount; ++i)
             pal[static_cast<std::size_t>(i)] = RGBQuad(mappa->Colors[i].Red, mappa->Colors[i].Green, mappa->Colors[i].Blue);
@@ -105,7 +105,7 @@ bool DecodificaGif(const BYTE* dati, std::size_t n, CxImage& im)
         const int passate = d.Interlace ? 4 : 1;
         for (int p = 0; p < passate; ++p) {
             for (int r = d.Interlace ? inizio[p] : 0; r < d.Height; r += d.Interlace ? passo[p] : 1) {
-                if (DGifGetLine(gif, linea.data(), d.Width) == GIF_ERROR) return Rifiuta(im, gif, "GIF: damaged or cut short");
+                if (DGifGetLine(gif, linea.data(), d.Width) == GIF_ERROR) return RifiutaGif(im, gif, "GIF: damaged or cut short");
                 const long riga = d.Top + r;
                 if (riga < 0 || riga >= h) continue;
                 const long y = h - 1 - riga;

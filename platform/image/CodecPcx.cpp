@@ -8,7 +8,7 @@ namespace immagine {
 
 namespace {
 
-bool Rifiuta(CxImage& im, const char* testo)
+bool RifiutaPcx(CxImage& im, const char* testo)
 {
     im.Destroy();
     im.ImpostaErrore(testo);
@@ -50,40 +50,40 @@ bool DecodificaPcx(const BYTE* dati, std::size_t n, CxImage& im)
     l.U8();
     const BYTE piani = l.U8();
     const WORD byteRiga = l.U16();
-    if (!l.Ok() || n < 128) return Rifiuta(im, "PCX: header cut short");
-    if (produttore != 0x0A || codifica > 1) return Rifiuta(im, "PCX: not a PCX file");
-    if (xmax < xmin || ymax < ymin) return Rifiuta(im, "PCX: invalid size");
+    if (!l.Ok() || n < 128) return RifiutaPcx(im, "PCX: header cut short");
+    if (produttore != 0x0A || codifica > 1) return RifiutaPcx(im, "PCX: not a PCX file");
+    if (xmax < xmin || ymax < ymin) return RifiutaPcx(im, "PCX: invalid size");
     const long w = xmax - xmin + 1, h = ymax - ymin + 1;
     int bitImmagine = 0;
     if (bpp == 1 && piani == 1) bitImmagine = 1;
     else if ((bpp == 1 && piani == 4) || (bpp == 4 && piani == 1)) bitImmagine = 4;
     else if (bpp == 8 && piani == 1) bitImmagine = 8;
     else if (bpp == 8 && (piani == 3 || piani == 4)) bitImmagine = 24;
-    else return Rifiuta(im, "PCX: unsupported planes or bit depth");
-    if (static_cast<long>(byteRiga) * 8 < w * bpp || byteRiga > (w * bpp + 7) / 8 + 64) return Rifiuta(im, "PCX: invalid line length");
-    if (!CxImage::DimensioniAccettabili(w, h, bitImmagine)) return Rifiuta(im, "PCX: image too large");
+    else return RifiutaPcx(im, "PCX: unsupported planes or bit depth");
+    if (static_cast<long>(byteRiga) * 8 < w * bpp || byteRiga > (w * bpp + 7) / 8 + 64) return RifiutaPcx(im, "PCX: invalid line length");
+    if (!CxImage::DimensioniAccettabili(w, h, bitImmagine)) return RifiutaPcx(im, "PCX: image too large");
     const std::size_t lineaTotale = static_cast<std::size_t>(byteRiga) * piani;
     std::vector<BYTE> righe(lineaTotale * static_cast<std::size_t>(h));
     l.Vai(128);
     std::size_t k = 0;
     if (codifica == 0) {
-        if (!l.Leggi(righe.data(), righe.size())) return Rifiuta(im, "PCX: pixels cut short");
+        if (!l.Leggi(righe.data(), righe.size())) return RifiutaPcx(im, "PCX: pixels cut short");
         k = righe.size();
     }
     while (k < righe.size()) {
         BYTE b = l.U8();
-        if (!l.Ok()) return Rifiuta(im, "PCX: pixels cut short");
+        if (!l.Ok()) return RifiutaPcx(im, "PCX: pixels cut short");
         std::size_t quanti = 1;
         if ((b & 0xC0) == 0xC0) {
             quanti = b & 0x3F;
             b = l.U8();
-            if (!l.Ok()) return Rifiuta(im, "PCX: pixels cut short");
+            if (!l.Ok()) return RifiutaPcx(im, "PCX: pixels cut short");
         }
         quanti = std::min(quanti, righe.size() - k);
         std::fill_n(righe.begin() + static_cast<std::ptrdiff_t>(k), quanti, b);
         k += quanti;
     }
-    if (!im.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), static_cast<DWORD>(bitImmagine))) return Rifiuta(im, "PCX: out of memory");
+    if (!im.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), static_cast<DWORD>(bitImmagine))) return RifiutaPcx(im, "PCX: out of memory");
     im.SetXDPI(dpiX);
     im.SetYDPI(dpiY);
     if (bitImmagine == 8) {

@@ -8,7 +8,7 @@ namespace immagine {
 
 namespace {
 
-bool Rifiuta(CxImage& im, const char* testo)
+bool RifiutaTga(CxImage& im, const char* testo)
 {
     im.Destroy();
     im.ImpostaErrore(testo);
@@ -46,22 +46,22 @@ bool DecodificaTga(const BYTE* dati, std::size_t n, CxImage& im)
     const WORD altezza = l.U16();
     const BYTE bitPixel = l.U8();
     const BYTE descrittore = l.U8();
-    if (!l.Ok()) return Rifiuta(im, "TGA: header cut short");
+    if (!l.Ok()) return RifiutaTga(im, "TGA: header cut short");
     const BYTE base = tipo & 7;
     const bool rle = (tipo & 8) != 0;
-    if ((tipo & ~0x0B) != 0 || base < 1 || base > 3 || tipoMappa > 1) return Rifiuta(im, "TGA: unsupported image type");
-    if (base == 1 && (tipoMappa != 1 || bitPixel != 8)) return Rifiuta(im, "TGA: unsupported colour map");
-    if (base == 2 && bitPixel != 15 && bitPixel != 16 && bitPixel != 24 && bitPixel != 32) return Rifiuta(im, "TGA: unsupported pixel depth");
-    if (base == 3 && bitPixel != 8 && bitPixel != 16) return Rifiuta(im, "TGA: unsupported pixel depth");
-    if (!CxImage::DimensioniAccettabili(larghezza, altezza, 24)) return Rifiuta(im, "TGA: invalid size");
+    if ((tipo & ~0x0B) != 0 || base < 1 || base > 3 || tipoMappa > 1) return RifiutaTga(im, "TGA: unsupported image type");
+    if (base == 1 && (tipoMappa != 1 || bitPixel != 8)) return RifiutaTga(im, "TGA: unsupported colour map");
+    if (base == 2 && bitPixel != 15 && bitPixel != 16 && bitPixel != 24 && bitPixel != 32) return RifiutaTga(im, "TGA: unsupported pixel depth");
+    if (base == 3 && bitPixel != 8 && bitPixel != 16) return RifiutaTga(im, "TGA: unsupported pixel depth");
+    if (!CxImage::DimensioniAccettabili(larghezza, altezza, 24)) return RifiutaTga(im, "TGA: invalid size");
     l.Salta(lunghezzaId);
     // The colour map: its entries number colours from primaVoce on.
     std::vector<RGBQUAD> palette(256, RGBQUAD{});
     if (tipoMappa == 1) {
         const int byteVoce = (bitVoce + 7) / 8;
-        if (byteVoce < 2 || byteVoce > 4) return Rifiuta(im, "TGA: unsupported colour map entry");
-        if (base == 1 && static_cast<unsigned>(primaVoce) + voci > 256) return Rifiuta(im, "TGA: colour map too large");
-        if (l.Restanti() < static_cast<std::size_t>(voci) * byteVoce) return Rifiuta(im, "TGA: colour map cut short");
+        if (byteVoce < 2 || byteVoce > 4) return RifiutaTga(im, "TGA: unsupported colour map entry");
+        if (base == 1 && static_cast<unsigned>(primaVoce) + voci > 256) return RifiutaTga(im, "TGA: colour map too large");
+        if (l.Restanti() < static_cast<std::size_t>(voci) * byteVoce) return RifiutaTga(im, "TGA: colour map cut short");
         for (unsigned i = 0; i < voci; ++i) {
             RGBQUAD c = ColoreDa(l.Corrente(), byteVoce);
             c.rgbReserved = 0;
@@ -69,12 +69,12 @@ bool DecodificaTga(const BYTE* dati, std::size_t n, CxImage& im)
             l.Salta(static_cast<std::size_t>(byteVoce));
         }
     }
-    if (!l.Ok()) return Rifiuta(im, "TGA: colour map cut short");
+    if (!l.Ok()) return RifiutaTga(im, "TGA: colour map cut short");
     const int byte = (bitPixel + 7) / 8;
     const bool indicizzata = base == 1 || base == 3;  // grey with alpha: 8-bit grey plus the alpha plane
     const bool alfa = (base == 2 && bitPixel == 32 && (descrittore & 0x0F) != 0) || (base == 3 && bitPixel == 16) ||
                       (base == 2 && bitPixel == 16 && (descrittore & 0x0F) != 0);
-    if (!im.Create(larghezza, altezza, indicizzata ? 8 : 24)) return Rifiuta(im, "TGA: out of memory");
+    if (!im.Create(larghezza, altezza, indicizzata ? 8 : 24)) return RifiutaTga(im, "TGA: out of memory");
     if (base == 1) im.SetPalette(palette);
     if (alfa) im.AlphaCreate();
     const bool dallAlto = (descrittore & 0x20) != 0;
@@ -91,7 +91,7 @@ bool DecodificaTga(const BYTE* dati, std::size_t n, CxImage& im)
         ++indice;
     };
     if (!rle) {
-        if (l.Restanti() / static_cast<std::size_t>(byte) < totale) return Rifiuta(im, "TGA: pixels cut short");
+        if (l.Restanti() / static_cast<std::size_t>(byte) < totale) return RifiutaTga(im, "TGA: pixels cut short");
         while (indice < totale) {
             metti(l.Corrente());
             l.Salta(static_cast<std::size_t>(byte));
@@ -100,14 +100,14 @@ bool DecodificaTga(const BYTE* dati, std::size_t n, CxImage& im)
     }
     while (indice < totale) {
         const BYTE testa = l.U8();
-        if (!l.Ok()) return Rifiuta(im, "TGA: pixels cut short");
+        if (!l.Ok()) return RifiutaTga(im, "TGA: pixels cut short");
         const std::size_t quanti = std::min<std::size_t>((testa & 0x7F) + 1u, totale - indice);
         if (testa & 0x80) {
-            if (l.Restanti() < static_cast<std::size_t>(byte)) return Rifiuta(im, "TGA: pixels cut short");
+            if (l.Restanti() < static_cast<std::size_t>(byte)) return RifiutaTga(im, "TGA: pixels cut short");
             for (std::size_t i = 0; i < quanti; ++i) metti(l.Corrente());
             l.Salta(static_cast<std::size_t>(byte));
         } else {
-            if (l.Restanti() / static_cast<std::size_t>(byte) < quanti) return Rifiuta(im, "TGA: pixels cut short");
+            if (l.Restanti() / static_cast<std::size_t>(byte) < quanti) return RifiutaTga(im, "TGA: pixels cut short");
             for (std::size_t i = 0; i < quanti; ++i) {
                 metti(l.Corrente());
                 l.Salta(static_cast<std::size_t>(byte));

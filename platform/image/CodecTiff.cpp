@@ -85,7 +85,7 @@ TIFF* Apri(Memoria& m, const char* modo)
     return tif;
 }
 
-bool Rifiuta(CxImage& im, TIFF* tif, const char* testo)
+bool RifiutaTiff(CxImage& im, TIFF* tif, const char* testo)
 {
     if (tif) TIFFClose(tif);
     im.Destroy();
@@ -156,10 +156,10 @@ bool DecodificaTiff(const BYTE* dati, std::size_t n, CxImage& im)
     m.sola = dati;
     m.n = n;
     TIFF* tif = Apri(m, "rm");
-    if (!tif) return Rifiuta(im, nullptr, "TIFF: not a TIFF file");
+    if (!tif) return RifiutaTiff(im, nullptr, "TIFF: not a TIFF file");
     const long pagine = static_cast<long>(std::min<tdir_t>(TIFFNumberOfDirectories(tif), 65535));
     const long pagina = im.GetFrame();
-    if (pagina >= pagine || !TIFFSetDirectory(tif, static_cast<tdir_t>(pagina))) return Rifiuta(im, tif, "TIFF: no such page");
+    if (pagina >= pagine || !TIFFSetDirectory(tif, static_cast<tdir_t>(pagina))) return RifiutaTiff(im, tif, "TIFF: no such page");
     uint32_t w = 0, h = 0;
     uint16_t bps = 1, spp = 1, fotometria = PHOTOMETRIC_MINISBLACK, planare = PLANARCONFIG_CONTIG;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
@@ -171,7 +171,7 @@ bool DecodificaTiff(const BYTE* dati, std::size_t n, CxImage& im)
     if (w > static_cast<uint32_t>(CxImage::LatoMassimo) || h > static_cast<uint32_t>(CxImage::LatoMassimo) ||
         !CxImage::DimensioniAccettabili(static_cast<long>(w), static_cast<long>(h), 24) ||
         static_cast<std::size_t>(w) * h * 4 > CxImage::ByteMassimi)
-        return Rifiuta(im, tif, "TIFF: invalid or too large size");
+        return RifiutaTiff(im, tif, "TIFF: invalid or too large size");
     bool letta = false;
     if (spp == 1 && (bps == 1 || bps == 4 || bps == 8) && planare == PLANARCONFIG_CONTIG &&
         (fotometria == PHOTOMETRIC_MINISBLACK || fotometria == PHOTOMETRIC_MINISWHITE || fotometria == PHOTOMETRIC_PALETTE)) {
@@ -192,10 +192,10 @@ bool DecodificaTiff(const BYTE* dati, std::size_t n, CxImage& im)
     if (!letta) {
         // Everything else through libtiff's RGBA reader, bottom row first as we store it.
         char testo[1024] = "";
-        if (!TIFFRGBAImageOK(tif, testo)) return Rifiuta(im, tif, "TIFF: unsupported layout");
+        if (!TIFFRGBAImageOK(tif, testo)) return RifiutaTiff(im, tif, "TIFF: unsupported layout");
         std::vector<uint32_t> raster(static_cast<std::size_t>(w) * h);
-        if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0)) return Rifiuta(im, tif, "TIFF: damaged or cut short");
-        if (!im.Create(w, h, 24)) return Rifiuta(im, tif, "TIFF: out of memory");
+        if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0)) return RifiutaTiff(im, tif, "TIFF: damaged or cut short");
+        if (!im.Create(w, h, 24)) return RifiutaTiff(im, tif, "TIFF: out of memory");
         if (alfa) im.AlphaCreate();
         for (uint32_t y = 0; y < h; ++y) {
             BYTE* d = im.GetBits(y);

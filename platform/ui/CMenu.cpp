@@ -119,7 +119,7 @@ QString TestoQt(const CString& testo)
 }
 
 // An owner-drawn item as its owner (or its menu object) draws it.
-QPixmap DisegnaVoce(HMENU h, const VoceMenuVivo& v, HWND proprietario, bool selezionata)
+QPixmap DisegnaVoceMenu(HMENU h, const VoceMenuVivo& v, HWND proprietario, bool selezionata)
 {
     MEASUREITEMSTRUCT mis{ODT_MENU, 0, v.id, 0, 0, v.dati};
     CMenu* oggetto = h->oggetto;
@@ -177,7 +177,7 @@ void RiempiMenuQt(QMenu* menu, HMENU h, HWND proprietario, bool perScelta)
         if (v.flag & MF_OWNERDRAW) {
             auto* wa = new QWidgetAction(menu);
             auto* etichetta = new QLabel;
-            etichetta->setPixmap(DisegnaVoce(h, v, proprietario, false));
+            etichetta->setPixmap(DisegnaVoceMenu(h, v, proprietario, false));
             wa->setDefaultWidget(etichetta);
             menu->addAction(wa);
             a = wa;

@@ -18,12 +18,12 @@ std::function<void(int, int)> CVantrelDoc::avanzamentoProfili;
 
 namespace {
 
-constexpr int FLAG_DOPPIO_SENSO = 0x1;
+constexpr int FLAG_DOPPIO_SENSO_ORDINA = 0x1;
 constexpr int TIPI_NON_CONCATENATI_LIVELLO = 0xF41;
 constexpr int TIPI_NON_CONCATENATI_DISEGNO = 0x741;
 constexpr double TOLLERANZA_UNIONE = 0.001;
 
-struct Estremi
+struct EstremiOrdina
 {
     CEnte* primo = nullptr;
     CEnte* ultimo = nullptr;
@@ -31,7 +31,7 @@ struct Estremi
 };
 
 // The start of the first member and the end of the last; false when either is missing.
-bool LeggiEstremi(CProfilo* p, Estremi& e)
+bool LeggiEstremi(CProfilo* p, EstremiOrdina& e)
 {
     if (p->GetSize() == 0) return false;
     e.primo = p->PrimoEnte();
@@ -202,7 +202,7 @@ bool FineMembro(const std::pair<CEnte*, bool>& m, CPuntoXYZ& p)
     return m.second ? m.first->PuntoIniziale(p) : m.first->PuntoFinale(p);
 }
 
-bool LeggiEstremiCatena(const CatenaUnione& c, Estremi& e)
+bool LeggiEstremiCatena(const CatenaUnione& c, EstremiOrdina& e)
 {
     if (c.Conta() == 0) return false;
     const auto f = c.Membro(0), l = c.Membro(c.Conta() - 1);
@@ -261,7 +261,7 @@ int CVantrelDoc::UnisciProfiliAperti(CArray<CProfilo*, CProfilo*>& profili, bool
         if (!catena[k]) catena[k] = std::make_unique<CatenaUnione>(slot[k]);
         return *catena[k];
     };
-    auto estremiDi = [&](int k, Estremi& e) {
+    auto estremiDi = [&](int k, EstremiOrdina& e) {
         return catena[k] ? LeggiEstremiCatena(*catena[k], e) : LeggiEstremi(slot[k], e);
     };
     // The joined chain back into its profile, its entities turned as the joins asked.
@@ -279,7 +279,7 @@ int CVantrelDoc::UnisciProfiliAperti(CArray<CProfilo*, CProfilo*>& profili, bool
     std::vector<CPuntoXYZ> inizioIndicizzato(static_cast<size_t>(n)), fineIndicizzata(static_cast<size_t>(n));
     std::vector<char> indicizzato(static_cast<size_t>(n), 0);
     auto indicizza = [&](int k) {
-        Estremi e;
+        EstremiOrdina e;
         if (!slot[k] || !estremiDi(k, e)) return;
         const bool gia = indicizzato[k] != 0;
         if (!gia || inizioIndicizzato[k].x != e.inizio.x || inizioIndicizzato[k].y != e.inizio.y)
@@ -318,7 +318,7 @@ int CVantrelDoc::UnisciProfiliAperti(CArray<CProfilo*, CProfilo*>& profili, bool
                 p->Ricalcola(assoluta);
             }
         }
-        Estremi ep;
+        EstremiOrdina ep;
         if (!estremiDi(i, ep)) {
             daRicalcolare = true;
             prossimo();
@@ -332,7 +332,7 @@ int CVantrelDoc::UnisciProfiliAperti(CArray<CProfilo*, CProfilo*>& profili, bool
         int scelto = -1, regola = 0;
         for (int k : vicini) {
             if (k <= i || !slot[k] || (scelto >= 0 && k >= scelto)) continue;
-            Estremi eq;
+            EstremiOrdina eq;
             if (slot[k]->Chiuso || !estremiDi(k, eq)) continue;
             int r = 0;
             if (Distanza3D(eq.inizio, ep.fine) < tolleranza && ep.ultimo->numeroLivello == eq.primo->numeroLivello)
@@ -441,7 +441,7 @@ int CVantrelDoc::OrdinaProfili(CArray<CProfilo*, CProfilo*>& profili, bool mostr
             if (mostraAvanzamento && totale > 0) Avanza(1, static_cast<int>(esaminati * 10000 / totale));
             ++esaminati;
             CEnte* e = l->enti[k];
-            if ((e->Tipo() & tipiEsclusi) || e->marca != 0 || e->Cancellato() || (e->geometria.flag & FLAG_DOPPIO_SENSO))
+            if ((e->Tipo() & tipiEsclusi) || e->marca != 0 || e->Cancellato() || (e->geometria.flag & FLAG_DOPPIO_SENSO_ORDINA))
                 continue;
             CProfilo* p = new CProfilo;
             if (!CostruisciProfilo(e, nullptr, nullptr, *p, std::fabs(tolleranza), -1, false, false, 0, false,
@@ -456,7 +456,7 @@ int CVantrelDoc::OrdinaProfili(CArray<CProfilo*, CProfilo*>& profili, bool mostr
             profili.Add(p);
             for (INT_PTR m = 0; m < p->GetSize(); ++m) {
                 CEnte* membro = p->GetAt(m);
-                membro->marca = (membro->geometria.flag & FLAG_DOPPIO_SENSO) ? 2 : 1;
+                membro->marca = (membro->geometria.flag & FLAG_DOPPIO_SENSO_ORDINA) ? 2 : 1;
             }
         }
         return true;

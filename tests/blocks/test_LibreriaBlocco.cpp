@@ -12,10 +12,10 @@
 
 namespace {
 
-struct Registrati
+struct RegistratiLibreria
 {
-    Registrati() { RegistraBlocchi(); }
-    ~Registrati() { EntiComposti() = ServiziEntiComposti(); }
+    RegistratiLibreria() { RegistraBlocchi(); }
+    ~RegistratiLibreria() { EntiComposti() = ServiziEntiComposti(); }
 };
 
 // A library drawing: a block "Pezzo" (two segments, inserted at (5, 0)) and a loose circle.
@@ -45,7 +45,7 @@ CTime OraDi(const char* percorso)
 
 TEST(LibreriaBlocco, CaricaDaFilePrendeGliEntiDeiTipiChiesti)
 {
-    Registrati registrati;
+    RegistratiLibreria registrati;
     const CString percorso = ScriviLibreria("carica.qdx");
     CBlocco b("b", 0, 0);
     EXPECT_EQ(b.CaricaDaFile(percorso, ENTE_CERCHIO), 1);
@@ -64,7 +64,7 @@ TEST(LibreriaBlocco, CaricaDaFilePrendeGliEntiDeiTipiChiesti)
 
 TEST(LibreriaBlocco, AggiornaDaLibreriaRispondeERicaricaAlPosto)
 {
-    Registrati registrati;
+    RegistratiLibreria registrati;
     const CString percorso = ScriviLibreria("aggiorna.qdx");
     CBlocco b("PEZZO", 100, 20);
     b.AggiungiEnte(Segmento(100, 20, 101, 20));

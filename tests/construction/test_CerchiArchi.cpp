@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double GRADO = PI_GRECO / 180;
+constexpr double GRADO_CERCHI = PI_GRECO / 180;
 
 struct Atteso
 {
@@ -48,7 +48,7 @@ TEST_F(Costruzioni, CerchiEArchiTabella)
         {"tangente a tre punti", [&](CVantrelDoc& d) { return d.CreaCerchioTangenteTreEnti(&p1, {}, &p2, {}, &p3, {}); }, true, {ENTE_CERCHIO, 0, 0, 5}},
         {"tangente a tre punti allineati", [&](CVantrelDoc& d) { return d.CreaCerchioTangenteTreEnti(&p1, {}, &p3, {}, &q3, {}); }, false, {}},
         {"tangente a tre rette", [&](CVantrelDoc& d) { return d.CreaCerchioTangenteTreEnti(&asseX, {3, 0, 0}, &alto, {3, 10, 0}, &asseY, {0, 5, 0}); }, true, {ENTE_CERCHIO, 5, 5, 5}},
-        {"arco centro e raggio", [](CVantrelDoc& d) { return d.CreaArcoCentroRaggio({0, 0, 0}, 2, 0, 370 * GRADO); }, true, {ENTE_ARCO, 0, 0, 2, 0, 10 * GRADO}},
+        {"arco centro e raggio", [](CVantrelDoc& d) { return d.CreaArcoCentroRaggio({0, 0, 0}, 2, 0, 370 * GRADO_CERCHI); }, true, {ENTE_ARCO, 0, 0, 2, 0, 10 * GRADO_CERCHI}},
         {"arco centro e punto", [](CVantrelDoc& d) { return d.CreaArcoCentroPunto({0, 0, 0}, {3, 4, 0}, 0, MEZZO_PI); }, true, {ENTE_ARCO, 0, 0, 5, 0, MEZZO_PI}},
         {"arco due punti e raggio tra i punti", [](CVantrelDoc& d) { return d.CreaArcoDuePuntiRaggio({3, 0, 0}, {-3, 0, 0}, 3, 0, 0); }, true, {ENTE_ARCO, 0, 0, 3, 0, PI_GRECO}},
         {"arco tre punti", [](CVantrelDoc& d) { return d.CreaArcoTrePunti({5, 0, 0}, {0, 5, 0}, {-5, 0, 0}); }, true, {ENTE_ARCO, 0, 0, 5, 0, PI_GRECO}},

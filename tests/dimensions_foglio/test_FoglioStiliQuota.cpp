@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr WORD kUsabile = LIVELLO_SELEZIONABILE | LIVELLO_VISIBILE | LIVELLO_MODIFICABILE;
+constexpr WORD kUsabileFoglio = LIVELLO_SELEZIONABILE | LIVELLO_VISIBILE | LIVELLO_MODIFICABILE;
 
 struct Documento
 {
     Documento()
     {
         for (int n : {0, 2, 4}) {
-            possesso.push_back(std::make_unique<CLivello>(n, "Livello", 0, 0, 0, kUsabile));
+            possesso.push_back(std::make_unique<CLivello>(n, "Livello", 0, 0, 0, kUsabileFoglio));
             livelli.Add(possesso.back().get());
         }
     }

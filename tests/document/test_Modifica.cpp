@@ -8,7 +8,7 @@
 #include "support/Messaggi.h"
 
 namespace {
-CSegmento* Segmento(double x1, double y1, double x2, double y2)
+CSegmento* SegmentoModifica(double x1, double y1, double x2, double y2)
 {
     return new CSegmento(x1, y1, 0, x2, y2, 0);
 }
@@ -50,9 +50,9 @@ struct Modifica : ::testing::Test
     void SetUp() override
     {
         PreparaLivelli(doc, 3);
-        a = Segmento(0, 0, 10, 0);
-        b = Segmento(0, 5, 10, 5);
-        c = Segmento(0, 9, 10, 9);
+        a = SegmentoModifica(0, 0, 10, 0);
+        b = SegmentoModifica(0, 5, 10, 5);
+        c = SegmentoModifica(0, 9, 10, 9);
         doc.AggiungiEnte(a);
         doc.AggiungiEnteAlNumero(b, 1, false);
         doc.AggiungiEnteAlNumero(c, 2, false);

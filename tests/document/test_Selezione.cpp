@@ -6,7 +6,7 @@
 #include "support/Messaggi.h"
 
 namespace {
-CSegmento* Segmento(double x1, double y1, double x2, double y2)
+CSegmento* SegmentoSelezione(double x1, double y1, double x2, double y2)
 {
     return new CSegmento(x1, y1, 0, x2, y2, 0);
 }
@@ -26,7 +26,7 @@ struct Disegno : ::testing::Test
 
 TEST_F(Disegno, PuntoSulSegmentoPreferitoAlSegmento)
 {
-    doc.AggiungiEnte(Segmento(0, 0, 10, 0));
+    doc.AggiungiEnte(SegmentoSelezione(0, 0, 10, 0));
     CPunto* p = new CPunto(5, 0);
     doc.AggiungiEnte(p);
     EXPECT_EQ(Cerca(CPuntoXYZ(5, 0.5, 0)), p);
@@ -34,8 +34,8 @@ TEST_F(Disegno, PuntoSulSegmentoPreferitoAlSegmento)
 
 TEST_F(Disegno, SovrappostiSiAlternanoConLaSelezione)
 {
-    CSegmento* a = Segmento(0, 0, 10, 0);
-    CSegmento* b = Segmento(0, 0, 10, 0);
+    CSegmento* a = SegmentoSelezione(0, 0, 10, 0);
+    CSegmento* b = SegmentoSelezione(0, 0, 10, 0);
     doc.AggiungiEnte(a);
     doc.AggiungiEnte(b);
     a->Evidenzia(true);
@@ -51,7 +51,7 @@ TEST_F(Disegno, SovrappostiSiAlternanoConLaSelezione)
 
 TEST_F(Disegno, OltreLaFineNonSiTrova)
 {
-    CSegmento* s = Segmento(0, 0, 10, 0);
+    CSegmento* s = SegmentoSelezione(0, 0, 10, 0);
     doc.AggiungiEnte(s);
     CPuntoXYZ p(10.5, 0.1, 0);
     // Even with the end point inside the window, the body does not reach the pick.
@@ -61,7 +61,7 @@ TEST_F(Disegno, OltreLaFineNonSiTrova)
 
 TEST_F(Disegno, LontanoMaNellaFinestra)
 {
-    CSegmento* s = Segmento(0, 0, 10, 0);
+    CSegmento* s = SegmentoSelezione(0, 0, 10, 0);
     doc.AggiungiEnte(s);
     EXPECT_EQ(Cerca(CPuntoXYZ(5, 60, 0)), s);
     CQuadrotto piccola(20, 20, 30, 30);
@@ -70,7 +70,7 @@ TEST_F(Disegno, LontanoMaNellaFinestra)
 
 TEST_F(Disegno, AgganciEstremiMedioCentro)
 {
-    CSegmento* s = Segmento(0, 0, 10, 0);
+    CSegmento* s = SegmentoSelezione(0, 0, 10, 0);
     doc.AggiungiEnte(s);
     CQuadrotto finestra(8, -5, 20, 5); // only the end lies inside
     CPuntoXYZ p(2, 1, 0);
@@ -96,11 +96,11 @@ TEST_F(Disegno, AgganciEstremiMedioCentro)
 
 TEST_F(Disegno, LivelliNascostiSospesiNonSelezionabili)
 {
-    CSegmento* nascosto = Segmento(0, 0, 10, 0);
-    CSegmento* sospeso = Segmento(0, 0.1, 10, 0.1);
-    CSegmento* bloccato = Segmento(0, 0.2, 10, 0.2);
-    CSegmento* fisso = Segmento(0, 0.3, 10, 0.3);
-    CSegmento* libero = Segmento(0, 5, 10, 5);
+    CSegmento* nascosto = SegmentoSelezione(0, 0, 10, 0);
+    CSegmento* sospeso = SegmentoSelezione(0, 0.1, 10, 0.1);
+    CSegmento* bloccato = SegmentoSelezione(0, 0.2, 10, 0.2);
+    CSegmento* fisso = SegmentoSelezione(0, 0.3, 10, 0.3);
+    CSegmento* libero = SegmentoSelezione(0, 5, 10, 5);
     doc.AggiungiEnteAlNumero(nascosto, 1, false);
     doc.AggiungiEnteAlNumero(sospeso, 2, false);
     doc.AggiungiEnteAlNumero(bloccato, 3, false);
@@ -136,7 +136,7 @@ TEST_F(Disegno, SoloSelezionatiFiltroColoreERaggio)
 {
     CCerchio* piccolo = new CCerchio(0, 0, 0, 1);
     CCerchio* grande = new CCerchio(0, 0, 0, 3);
-    CSegmento* s = Segmento(-10, 2, 10, 2);
+    CSegmento* s = SegmentoSelezione(-10, 2, 10, 2);
     doc.AggiungiEnte(piccolo);
     doc.AggiungiEnte(grande);
     doc.AggiungiEnte(s);
@@ -165,9 +165,9 @@ TEST_F(Disegno, SoloSelezionatiFiltroColoreERaggio)
 
 TEST_F(Disegno, InvertiTuttoENessuno)
 {
-    CSegmento* a = Segmento(0, 0, 1, 0);
-    CSegmento* b = Segmento(0, 1, 1, 1);
-    CSegmento* c = Segmento(0, 2, 1, 2);
+    CSegmento* a = SegmentoSelezione(0, 0, 1, 0);
+    CSegmento* b = SegmentoSelezione(0, 1, 1, 1);
+    CSegmento* c = SegmentoSelezione(0, 2, 1, 2);
     doc.AggiungiEnte(a);
     doc.AggiungiEnte(b);
     doc.AggiungiEnte(c);
@@ -189,9 +189,9 @@ TEST_F(Disegno, InvertiTuttoENessuno)
 
 TEST_F(Disegno, FinestraEIntersezione)
 {
-    CSegmento* dentro = Segmento(1, 1, 2, 2);
-    CSegmento* attraversa = Segmento(4, 1, 8, 1);
-    CSegmento* fuori = Segmento(10, 10, 12, 12);
+    CSegmento* dentro = SegmentoSelezione(1, 1, 2, 2);
+    CSegmento* attraversa = SegmentoSelezione(4, 1, 8, 1);
+    CSegmento* fuori = SegmentoSelezione(10, 10, 12, 12);
     doc.AggiungiEnte(dentro);
     doc.AggiungiEnte(attraversa);
     doc.AggiungiEnte(fuori);
@@ -218,9 +218,9 @@ TEST_F(Disegno, PoligonoConcavo)
     // A U open at the top; the last vertex repeats the first and is dropped.
     const CPuntoXYZ u[] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 0), CPuntoXYZ(10, 10), CPuntoXYZ(7, 10), CPuntoXYZ(7, 3),
                            CPuntoXYZ(3, 3), CPuntoXYZ(3, 10), CPuntoXYZ(0, 10), CPuntoXYZ(0, 0)};
-    CSegmento* fondo = Segmento(1, 1, 9, 1);
-    CSegmento* ponte = Segmento(1, 1, 9, 4); // midpoint in the bottom bar, crosses the inner sides
-    CSegmento* braccio = Segmento(1, 4, 1, 8);
+    CSegmento* fondo = SegmentoSelezione(1, 1, 9, 1);
+    CSegmento* ponte = SegmentoSelezione(1, 1, 9, 4); // midpoint in the bottom bar, crosses the inner sides
+    CSegmento* braccio = SegmentoSelezione(1, 4, 1, 8);
     doc.AggiungiEnte(fondo);
     doc.AggiungiEnte(ponte);
     doc.AggiungiEnte(braccio);
@@ -236,8 +236,8 @@ TEST_F(Disegno, PoligonoLatoDiChiusura)
     // The closing side runs from (0,0) back to (5,5), inside the bounds; a segment that crosses
     // only that side, with its midpoint inside, is not taken.
     const CPuntoXYZ q[] = {CPuntoXYZ(5, 5), CPuntoXYZ(10, 0), CPuntoXYZ(10, 10), CPuntoXYZ(0, 10), CPuntoXYZ(0, 0)};
-    CSegmento* s = Segmento(1, 4, 3, 1);
-    CSegmento* dentro = Segmento(1, 6, 3, 8);
+    CSegmento* s = SegmentoSelezione(1, 4, 3, 1);
+    CSegmento* dentro = SegmentoSelezione(1, 6, 3, 8);
     doc.AggiungiEnte(s);
     doc.AggiungiEnte(dentro);
     EXPECT_EQ(doc.SelezionaFinestre(q, 5, TUTTI_I_TIPI, false, false, false, 0, 0), 1);

@@ -12,7 +12,7 @@
 #include "entities/CTesto.h"
 
 namespace {
-bool MisuraFissa(const char*, int, const char* testo, int* larghezza, int* discesa, int* cella)
+bool MisuraFissaRecord(const char*, int, const char* testo, int* larghezza, int* discesa, int* cella)
 {
     *larghezza = 48 * static_cast<int>(std::strlen(testo));
     *discesa = 20;
@@ -40,7 +40,7 @@ CSegmento* Segmento(double z2, int flag, COLORREF c = 0x800000)
 
 TEST(RecordNativi, TestoEsattoERiletturaDalDocumento)
 {
-    ImpostaMisuraTesto(MisuraFissa);
+    ImpostaMisuraTesto(MisuraFissaRecord);
     const CasoRecord casi[] = {
         {"punto", [] { auto* p = new CPunto(1, 2); p->colore = 0x000080; return p; }, 3, -1, "1,1,2,12,3\r\n"},
         {"punto basso", [] { auto* p = new CPunto(1, 2, 0.0001); p->colore = 0x000080; return p; }, 3, -1,
@@ -138,7 +138,7 @@ TEST(RecordNativi, RegoleDelLettore)
         {"98,1\n1,1,2,16,3\n99,-43,1,9\n", 0, 1, [](CEnte* e) { EXPECT_EQ(e->Colore(), TabellaColori16[9]); }},
         {"98,1\n1,1,2,16,3\n99,-43,1,77\n", 0, 1, [](CEnte* e) { EXPECT_EQ(e->Colore(), 0u); }},
     };
-    ImpostaMisuraTesto(MisuraFissa);
+    ImpostaMisuraTesto(MisuraFissaRecord);
     for (const Caso& c : casi) {
         ScriviFile(PercorsoTest("lettura.qdx"), c.righe);
         CVantrelDoc doc;

@@ -15,7 +15,7 @@
 
 namespace {
 
-CPuntoXYZ P(double x, double y) { return CPuntoXYZ(x, y, 0); }
+CPuntoXYZ PDue(double x, double y) { return CPuntoXYZ(x, y, 0); }
 
 bool Vicino(double ax, double ay, double bx, double by, double tol = 1e-6)
 {
@@ -60,10 +60,10 @@ struct Trasformata
 TEST(TangentiDueEnti, DuePuntiERaggio)
 {
     const double h = std::sqrt(1.25);
-    CArco antiorario(nullptr, P(0, 0), nullptr, P(2, 0), 1.5, 0, 0);
-    CArco orario(nullptr, P(0, 0), nullptr, P(2, 0), -1.5, 0, 0);
-    CCerchio cerchio(nullptr, P(0, 0), nullptr, P(2, 0), 1.5, false);
-    CCerchio cerchioOrario(nullptr, P(0, 0), nullptr, P(2, 0), -1.5, false);
+    CArco antiorario(nullptr, PDue(0, 0), nullptr, PDue(2, 0), 1.5, 0, 0);
+    CArco orario(nullptr, PDue(0, 0), nullptr, PDue(2, 0), -1.5, 0, 0);
+    CCerchio cerchio(nullptr, PDue(0, 0), nullptr, PDue(2, 0), 1.5, false);
+    CCerchio cerchioOrario(nullptr, PDue(0, 0), nullptr, PDue(2, 0), -1.5, false);
     for (CEnte* e : std::vector<CEnte*>{&antiorario, &orario, &cerchio, &cerchioOrario}) {
         EXPECT_NE(e->Tipo(), 0);
         EXPECT_NEAR(e->geometria.xc, 1, 1e-9);
@@ -79,7 +79,7 @@ TEST(TangentiDueEnti, DuePuntiERaggio)
     EXPECT_LT(antiorario.Ampiezza(), PI_GRECO);
     EXPECT_GT(orario.Ampiezza(), PI_GRECO);
 
-    CCerchio scambiato(nullptr, P(2, 0), nullptr, P(0, 0), 1.5, false);
+    CCerchio scambiato(nullptr, PDue(2, 0), nullptr, PDue(0, 0), 1.5, false);
     EXPECT_NEAR(scambiato.geometria.yc, -h, 1e-9);
 
     struct Caso
@@ -88,8 +88,8 @@ TEST(TangentiDueEnti, DuePuntiERaggio)
         bool valido;
     } casi[] = {{3.01, false}, {3.0, true}, {0, false}};
     for (const Caso& c : casi) {
-        CCerchio k(nullptr, P(0, 0), nullptr, P(c.distanza, 0), 1.5, false);
-        CArco a(nullptr, P(0, 0), nullptr, P(c.distanza, 0), 1.5, 0, 0);
+        CCerchio k(nullptr, PDue(0, 0), nullptr, PDue(c.distanza, 0), 1.5, false);
+        CArco a(nullptr, PDue(0, 0), nullptr, PDue(c.distanza, 0), 1.5, 0, 0);
         EXPECT_EQ(k.Tipo() == ENTE_CERCHIO, c.valido) << c.distanza;
         EXPECT_EQ(a.Tipo() == ENTE_ARCO, c.valido) << c.distanza;
         if (c.valido) {
@@ -97,13 +97,13 @@ TEST(TangentiDueEnti, DuePuntiERaggio)
         }
     }
 
-    CArco dati(nullptr, P(0, 0), nullptr, P(2, 0), 1.5, 0.5, 2.5);
+    CArco dati(nullptr, PDue(0, 0), nullptr, PDue(2, 0), 1.5, 0.5, 2.5);
     EXPECT_DOUBLE_EQ(dati.geometria.angolo1, 0.5);
     EXPECT_DOUBLE_EQ(dati.geometria.angolo2, 2.5);
 
     for (double r : {0.0, 6e8, -6e8}) {
-        EXPECT_EQ(CArco(nullptr, P(0, 0), nullptr, P(2, 0), r, 0, 0).Tipo(), 0) << r;
-        EXPECT_EQ(CCerchio(nullptr, P(0, 0), nullptr, P(2, 0), r, false).Tipo(), 0) << r;
+        EXPECT_EQ(CArco(nullptr, PDue(0, 0), nullptr, PDue(2, 0), r, 0, 0).Tipo(), 0) << r;
+        EXPECT_EQ(CCerchio(nullptr, PDue(0, 0), nullptr, PDue(2, 0), r, false).Tipo(), 0) << r;
     }
 }
 
@@ -115,10 +115,10 @@ TEST(TangentiDueEnti, ArcoTraDueRetteSceglieLAngoloDellePrese)
         CPuntoXYZ presa1, presa2;
         double cx, cy;
     } casi[] = {
-        {P(3, 0.1), P(0.1, 3), 2, 2},
-        {P(-3, 0.1), P(-0.1, 3), -2, 2},
-        {P(-3, -0.1), P(-0.1, -3), -2, -2},
-        {P(3, -0.1), P(0.1, -3), 2, -2},
+        {PDue(3, 0.1), PDue(0.1, 3), 2, 2},
+        {PDue(-3, 0.1), PDue(-0.1, 3), -2, 2},
+        {PDue(-3, -0.1), PDue(-0.1, -3), -2, -2},
+        {PDue(3, -0.1), PDue(0.1, -3), 2, -2},
     };
     for (const Caso& c : casi) {
         for (double r : {2.0, -2.0}) {
@@ -133,15 +133,15 @@ TEST(TangentiDueEnti, ArcoTraDueRetteSceglieLAngoloDellePrese)
     }
     // Parallel lines give no candidate at all.
     CSegmento sopra(-10, 4, 0, 10, 4, 0);
-    EXPECT_EQ(CArco(&asseX, P(0, 0), &sopra, P(0, 4), 2, 0, 0).Tipo(), 0);
-    EXPECT_EQ(CCerchio(&asseX, P(0, 0), &sopra, P(0, 4), 2, false).Tipo(), 0);
+    EXPECT_EQ(CArco(&asseX, PDue(0, 0), &sopra, PDue(0, 4), 2, 0, 0).Tipo(), 0);
+    EXPECT_EQ(CCerchio(&asseX, PDue(0, 0), &sopra, PDue(0, 4), 2, false).Tipo(), 0);
 }
 
 TEST(TangentiDueEnti, ArcoDaCerchioERettaParteSullaRetta)
 {
-    CCerchio cerchio(P(0, 3.5), 2);
-    CRetta retta(P(-10, 0), P(10, 0));
-    CArco a(&cerchio, P(0, 1.5), &retta, P(2, 0), 1, 0, 0);
+    CCerchio cerchio(PDue(0, 3.5), 2);
+    CRetta retta(PDue(-10, 0), PDue(10, 0));
+    CArco a(&cerchio, PDue(0, 1.5), &retta, PDue(2, 0), 1, 0, 0);
     ASSERT_EQ(a.Tipo(), ENTE_ARCO);
     double x = std::sqrt(9 - 6.25);
     EXPECT_TRUE(Vicino(a.geometria.xc, a.geometria.yc, x, 1, 1e-6));
@@ -150,7 +150,7 @@ TEST(TangentiDueEnti, ArcoDaCerchioERettaParteSullaRetta)
 
     // A point entity is a circle of radius 0: the arc passes through it.
     CPunto punto(0, 3);
-    CArco p(&punto, P(0, 3), &retta, P(2, 0), 2.5, 0, 0);
+    CArco p(&punto, PDue(0, 3), &retta, PDue(2, 0), 2.5, 0, 0);
     ASSERT_EQ(p.Tipo(), ENTE_ARCO);
     EXPECT_NEAR(Ipotenusa(p.geometria.xc, p.geometria.yc - 3), 2.5, 1e-6);
     EXPECT_NEAR(p.geometria.yc, 2.5, 1e-6);
@@ -168,15 +168,15 @@ TEST(TangentiDueEnti, CerchioTraDueRetteSegueILati)
         double cx, cy;
     } casi[] = {
         // One point off both lines as both picks: the angle that holds it.
-        {P(3, 1), P(3, 1), 2, 2},
-        {P(-3, 1), P(-3, 1), -2, 2},
-        {P(-3, -1), P(-3, -1), -2, -2},
-        {P(3, -1), P(3, -1), 2, -2},
+        {PDue(3, 1), PDue(3, 1), 2, 2},
+        {PDue(-3, 1), PDue(-3, 1), -2, 2},
+        {PDue(-3, -1), PDue(-3, -1), -2, -2},
+        {PDue(3, -1), PDue(3, -1), 2, -2},
         // The second pick on the other side of the first line moves the circle there.
-        {P(3, 1), P(3, -1), 2, -2},
+        {PDue(3, 1), PDue(3, -1), 2, -2},
         // A second pick on the first line leaves that line's side to the first pick.
-        {P(-1, 3), P(5, 0), 2, 2},
-        {P(-1, -3), P(-5, 0), -2, -2},
+        {PDue(-1, 3), PDue(5, 0), 2, 2},
+        {PDue(-1, -3), PDue(-5, 0), -2, -2},
     };
     for (const Caso& c : casi) {
         for (bool raccordo : {false, true}) {
@@ -190,9 +190,9 @@ TEST(TangentiDueEnti, CerchioTraDueRetteSegueILati)
 
 TEST(TangentiDueEnti, RaccordoTraCerchiSecantiVaAllIncrocioVicino)
 {
-    CCerchio a(P(0, 0), 5), b(P(6, 0), 5);
+    CCerchio a(PDue(0, 0), 5), b(PDue(6, 0), 5);
     for (double segno : {1.0, -1.0}) {
-        CPuntoXYZ presa1 = P(3.2, 3.8 * segno), presa2 = P(2.8, 3.8 * segno);
+        CPuntoXYZ presa1 = PDue(3.2, 3.8 * segno), presa2 = PDue(2.8, 3.8 * segno);
         CCerchio k(&a, presa1, &b, presa2, 1, true);
         ASSERT_EQ(k.Tipo(), ENTE_CERCHIO) << segno;
         EXPECT_LT(ScartoTangenza(k.geometria.xc, k.geometria.yc, 1, a), 1e-6);
@@ -203,9 +203,9 @@ TEST(TangentiDueEnti, RaccordoTraCerchiSecantiVaAllIncrocioVicino)
         EXPECT_LT(vicino, 2.0);
     }
     // Without the flag the nearest rule picks the candidate whose contacts lie nearest the picks.
-    CCerchio c(P(0, 0), 2), d(P(10, 0), 2);
+    CCerchio c(PDue(0, 0), 2), d(PDue(10, 0), 2);
     for (double segno : {1.0, -1.0}) {
-        CCerchio k(&c, P(1.5, 1.3 * segno), &d, P(8.5, 1.3 * segno), 4, false);
+        CCerchio k(&c, PDue(1.5, 1.3 * segno), &d, PDue(8.5, 1.3 * segno), 4, false);
         ASSERT_EQ(k.Tipo(), ENTE_CERCHIO);
         EXPECT_TRUE(Vicino(k.geometria.xc, k.geometria.yc, 5, std::sqrt(11.0) * segno, 1e-6)) << segno;
     }
@@ -213,7 +213,7 @@ TEST(TangentiDueEnti, RaccordoTraCerchiSecantiVaAllIncrocioVicino)
 
 TEST(TangentiDueEnti, CerchioPerUnPuntoTangenteAUnEnte)
 {
-    CRetta retta(P(-10, 0), P(10, 0));
+    CRetta retta(PDue(-10, 0), PDue(10, 0));
     CSegmento segmento(-1, 0, 0, 1, 0, 0);
     const double x = std::sqrt(6.0);
     struct Caso
@@ -221,36 +221,36 @@ TEST(TangentiDueEnti, CerchioPerUnPuntoTangenteAUnEnte)
         CEnte* ente;
         CPuntoXYZ presa;
         double cx;
-    } casi[] = {{&retta, P(5, 0), x}, {&retta, P(-5, 0), -x}, {&segmento, P(5, 0), x}, {&segmento, P(-5, 0), -x}};
+    } casi[] = {{&retta, PDue(5, 0), x}, {&retta, PDue(-5, 0), -x}, {&segmento, PDue(5, 0), x}, {&segmento, PDue(-5, 0), -x}};
     for (const Caso& c : casi) {
-        CCerchio k(c.ente, c.presa, nullptr, P(0, 3), 2.5, false);
+        CCerchio k(c.ente, c.presa, nullptr, PDue(0, 3), 2.5, false);
         ASSERT_EQ(k.Tipo(), ENTE_CERCHIO);
         EXPECT_TRUE(Vicino(k.geometria.xc, k.geometria.yc, c.cx, 2.5, 1e-6)) << c.presa.x;
     }
     // Through a point on the entity, or inside a circle too small for it: none.
-    EXPECT_EQ(CCerchio(&retta, P(5, 0), nullptr, P(3, 0.0001), 2.5, false).Tipo(), 0);
-    CCerchio piccolo(P(0, 0), 2);
-    EXPECT_EQ(CCerchio(&piccolo, P(2, 0), nullptr, P(0.5, 0), 2, false).Tipo(), 0);
-    CCerchio grande(P(0, 0), 10);
-    CCerchio dentro(&grande, P(10, 0), nullptr, P(7, 0), 2, false);
+    EXPECT_EQ(CCerchio(&retta, PDue(5, 0), nullptr, PDue(3, 0.0001), 2.5, false).Tipo(), 0);
+    CCerchio piccolo(PDue(0, 0), 2);
+    EXPECT_EQ(CCerchio(&piccolo, PDue(2, 0), nullptr, PDue(0.5, 0), 2, false).Tipo(), 0);
+    CCerchio grande(PDue(0, 0), 10);
+    CCerchio dentro(&grande, PDue(10, 0), nullptr, PDue(7, 0), 2, false);
     ASSERT_EQ(dentro.Tipo(), ENTE_CERCHIO);
     EXPECT_NEAR(Ipotenusa(dentro.geometria.xc, dentro.geometria.yc), 8, 1e-6);
     EXPECT_NEAR(Ipotenusa(dentro.geometria.xc - 7, dentro.geometria.yc), 2, 1e-6);
     // Forms outside the Part: the arc with one entity, the circle with only the second.
-    EXPECT_EQ(CArco(&retta, P(5, 0), nullptr, P(0, 3), 2.5, 0, 0).Tipo(), 0);
-    EXPECT_EQ(CCerchio(nullptr, P(5, 0), &retta, P(0, 3), 2.5, false).Tipo(), 0);
+    EXPECT_EQ(CArco(&retta, PDue(5, 0), nullptr, PDue(0, 3), 2.5, 0, 0).Tipo(), 0);
+    EXPECT_EQ(CCerchio(nullptr, PDue(5, 0), &retta, PDue(0, 3), 2.5, false).Tipo(), 0);
 }
 
 TEST(TangentiDueEnti, EntiNonAdattiEIngressiIntatti)
 {
-    CSemiRetta semiretta(P(0, 0), 0.5);
+    CSemiRetta semiretta(PDue(0, 0), 0.5);
     CSegmento corto(0, 0, 0, 0.0001, 0, 0);
     CSegmento asseY(0, -10, 0, 0, 10, 0);
-    CCerchio cerchio(P(5, 5), -2);
-    CArco arco(P(0, 0), -3, 0.2, 1.0);
+    CCerchio cerchio(PDue(5, 5), -2);
+    CArco arco(PDue(0, 0), -3, 0.2, 1.0);
     for (CEnte* e : std::vector<CEnte*>{&semiretta, &corto}) {
-        EXPECT_EQ(CArco(e, P(1, 1), &asseY, P(0, 1), 1, 0, 0).Tipo(), 0);
-        EXPECT_EQ(CCerchio(e, P(1, 1), &asseY, P(0, 1), 1, false).Tipo(), 0);
+        EXPECT_EQ(CArco(e, PDue(1, 1), &asseY, PDue(0, 1), 1, 0, 0).Tipo(), 0);
+        EXPECT_EQ(CCerchio(e, PDue(1, 1), &asseY, PDue(0, 1), 1, false).Tipo(), 0);
     }
     std::vector<CEnte*> enti{&asseY, &cerchio, &arco};
     std::vector<ElementoGeometrico> prima;
@@ -258,10 +258,10 @@ TEST(TangentiDueEnti, EntiNonAdattiEIngressiIntatti)
     for (CEnte* a : enti)
         for (CEnte* b : enti) {
             if (a == b) continue;
-            CArco(a, P(1, 1), b, P(4, 4), 1, 0, 0);
-            CCerchio(a, P(1, 1), b, P(4, 4), 1, false);
-            CCerchio(a, P(1, 1), b, P(4, 4), 1, true);
-            CCerchio(a, P(1, 1), nullptr, P(4, 4), 1, false);
+            CArco(a, PDue(1, 1), b, PDue(4, 4), 1, 0, 0);
+            CCerchio(a, PDue(1, 1), b, PDue(4, 4), 1, false);
+            CCerchio(a, PDue(1, 1), b, PDue(4, 4), 1, true);
+            CCerchio(a, PDue(1, 1), nullptr, PDue(4, 4), 1, false);
         }
     for (size_t i = 0; i < enti.size(); ++i) EXPECT_TRUE(ElementiIdentici(prima[i], enti[i]->geometria)) << i;
 }
@@ -277,12 +277,12 @@ TEST(TangentiDueEnti, InvariantiSottoTrasformazioni)
     auto scene = [] {
         std::vector<Scena> s;
         s.push_back({std::make_unique<CSegmento>(-10, 1, 0, 10, 2, 0), std::make_unique<CSegmento>(1, -10, 0, -1, 10, 0),
-                     P(4, 1.3), P(0.4, 5)});
-        s.push_back({std::make_unique<CCerchio>(P(0, 0), 5), std::make_unique<CRetta>(P(-10, 7), P(10, 7.5)),
-                     P(3, 4), P(1, 7)});
-        s.push_back({std::make_unique<CCerchio>(P(0, 0), 5), std::make_unique<CCerchio>(P(6, 0), 4), P(3, 4),
-                     P(4, 3.5)});
-        s.push_back({std::make_unique<CPunto>(1, 1), std::make_unique<CArco>(P(6, 0), 3, 1.0, 3.0), P(1, 1), P(5, 2)});
+                     PDue(4, 1.3), PDue(0.4, 5)});
+        s.push_back({std::make_unique<CCerchio>(PDue(0, 0), 5), std::make_unique<CRetta>(PDue(-10, 7), PDue(10, 7.5)),
+                     PDue(3, 4), PDue(1, 7)});
+        s.push_back({std::make_unique<CCerchio>(PDue(0, 0), 5), std::make_unique<CCerchio>(PDue(6, 0), 4), PDue(3, 4),
+                     PDue(4, 3.5)});
+        s.push_back({std::make_unique<CPunto>(1, 1), std::make_unique<CArco>(PDue(6, 0), 3, 1.0, 3.0), PDue(1, 1), PDue(5, 2)});
         return s;
     };
     const Trasformata trasformazioni[] = {Trasformata(0, 7, -3), Trasformata(1.1, -2, 5), Trasformata(0, 1, 1, true)};

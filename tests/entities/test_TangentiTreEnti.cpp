@@ -16,7 +16,7 @@
 
 namespace {
 
-CPuntoXYZ P(double x, double y) { return CPuntoXYZ(x, y, 0); }
+CPuntoXYZ PTre(double x, double y) { return CPuntoXYZ(x, y, 0); }
 
 struct Atteso
 {
@@ -58,10 +58,10 @@ TEST(TangentiTreEnti, TriangoloInscrittoEdExinscritti)
         CPuntoXYZ prese[3];
         Atteso atteso;
     } casi[] = {
-        {"inscritto", {P(1, 0.05), P(1.6, 1.8), P(0.05, 1)}, {1, 1, 1}},
-        {"oltre l'ipotenusa", {P(6, 0.05), P(2.4, 1.2), P(0.05, 6)}, {6, 6, 6}},
+        {"inscritto", {PTre(1, 0.05), PTre(1.6, 1.8), PTre(0.05, 1)}, {1, 1, 1}},
+        {"oltre l'ipotenusa", {PTre(6, 0.05), PTre(2.4, 1.2), PTre(0.05, 6)}, {6, 6, 6}},
         // Opposite (0,3): touches the base between its ends and the other two sides' extensions.
-        {"sotto la base", {P(3, 0), P(4.8, -0.6), P(0, -3)}, {3, -3, 3}},
+        {"sotto la base", {PTre(3, 0), PTre(4.8, -0.6), PTre(0, -3)}, {3, -3, 3}},
     };
     for (Caso& c : casi) VerificaOgniOrdine(enti, c.prese, c.atteso, 1e-6, c.nome);
 }
@@ -69,7 +69,7 @@ TEST(TangentiTreEnti, TriangoloInscrittoEdExinscritti)
 TEST(TangentiTreEnti, ArcoDaPrimoATerzoAttraversoIlSecondo)
 {
     CSegmento base(0, 0, 0, 4, 0, 0), ipotenusa(4, 0, 0, 0, 3, 0), lato(0, 3, 0, 0, 0, 0);
-    CPuntoXYZ pb = P(1, 0.05), pi = P(1.6, 1.8), pl = P(0.05, 1);
+    CPuntoXYZ pb = PTre(1, 0.05), pi = PTre(1.6, 1.8), pl = PTre(0.05, 1);
     // Contacts: (1, 0) at 270°, (1.6, 1.8) at about 53°, (0, 1) at 180°; the long way holds the second.
     CArco a(&base, pb, &ipotenusa, pi, &lato, pl);
     ASSERT_EQ(a.Tipo(), ENTE_ARCO);
@@ -83,7 +83,7 @@ TEST(TangentiTreEnti, ArcoDaPrimoATerzoAttraversoIlSecondo)
     EXPECT_NEAR(b.geometria.angolo2, 1.5 * PI_GRECO, 1e-6);
     // A contact on a segment's extension is taken on its line, never at the origin.
     CSegmento corta(10, 0, 0, 20, 0, 0), alto(-10, 2, 0, 10, 2, 0), verticale(3, -10, 0, 3, 10, 0);
-    CArco c(&corta, P(4, 0), &verticale, P(3, 1), &alto, P(4, 2));
+    CArco c(&corta, PTre(4, 0), &verticale, PTre(3, 1), &alto, PTre(4, 2));
     ASSERT_EQ(c.Tipo(), ENTE_ARCO);
     EXPECT_NEAR(c.geometria.xc, 4, 1e-6);
     EXPECT_NEAR(c.geometria.yc, 1, 1e-6);
@@ -98,95 +98,95 @@ TEST(TangentiTreEnti, ArcoDaPrimoATerzoAttraversoIlSecondo)
 
 TEST(TangentiTreEnti, RetteParalleleEConcorrenti)
 {
-    CRetta sotto(P(-10, 0), P(10, 0)), sopra(P(-10, 4), P(10, 4)), traversa(P(0, -10), P(0, 10));
-    CRetta opposta(P(10, 4), P(-10, 4));
-    CPuntoXYZ prese[3] = {P(2, 0), P(2, 4), P(0, 2)};
+    CRetta sotto(PTre(-10, 0), PTre(10, 0)), sopra(PTre(-10, 4), PTre(10, 4)), traversa(PTre(0, -10), PTre(0, 10));
+    CRetta opposta(PTre(10, 4), PTre(-10, 4));
+    CPuntoXYZ prese[3] = {PTre(2, 0), PTre(2, 4), PTre(0, 2)};
     CEnte* enti[3] = {&sotto, &sopra, &traversa};
     VerificaOgniOrdine(enti, prese, {2, 2, 2}, 1e-6, "destra");
-    CPuntoXYZ sinistra[3] = {P(-2, 0), P(-2, 4), P(0, 2)};
+    CPuntoXYZ sinistra[3] = {PTre(-2, 0), PTre(-2, 4), PTre(0, 2)};
     VerificaOgniOrdine(enti, sinistra, {-2, 2, 2}, 1e-6, "sinistra");
     CEnte* versiOpposti[3] = {&sotto, &opposta, &traversa};
     VerificaOgniOrdine(versiOpposti, prese, {2, 2, 2}, 1e-6, "versi opposti");
 
-    CRetta terza(P(-10, 9), P(10, 9));
-    EXPECT_EQ(CCerchio(&sotto, P(0, 0), &sopra, P(0, 4), &terza, P(0, 9)).Tipo(), 0);
-    CRetta a(P(0, 0), P(1, 1)), b(P(0, 0), P(1, -2));
-    EXPECT_EQ(CCerchio(&sotto, P(1, 0), &a, P(1, 1), &b, P(1, -2)).Tipo(), 0);
-    EXPECT_EQ(CArco(&sotto, P(1, 0), &a, P(1, 1), &b, P(1, -2)).Tipo(), 0);
+    CRetta terza(PTre(-10, 9), PTre(10, 9));
+    EXPECT_EQ(CCerchio(&sotto, PTre(0, 0), &sopra, PTre(0, 4), &terza, PTre(0, 9)).Tipo(), 0);
+    CRetta a(PTre(0, 0), PTre(1, 1)), b(PTre(0, 0), PTre(1, -2));
+    EXPECT_EQ(CCerchio(&sotto, PTre(1, 0), &a, PTre(1, 1), &b, PTre(1, -2)).Tipo(), 0);
+    EXPECT_EQ(CArco(&sotto, PTre(1, 0), &a, PTre(1, 1), &b, PTre(1, -2)).Tipo(), 0);
 }
 
 TEST(TangentiTreEnti, CerchioEDueRette)
 {
     // A circle between two parallel lines: radius half the gap, outside or inside the circle.
-    CRetta sotto(P(-20, 0), P(20, 0)), sopra(P(-20, 10), P(20, 10));
-    CCerchio cerchio(P(0, 5), 2), orario(P(0, 5), -2);
+    CRetta sotto(PTre(-20, 0), PTre(20, 0)), sopra(PTre(-20, 10), PTre(20, 10));
+    CCerchio cerchio(PTre(0, 5), 2), orario(PTre(0, 5), -2);
     for (CCerchio* k : {&cerchio, &orario}) {
         CEnte* enti[3] = {&sotto, &sopra, k};
-        CPuntoXYZ fuori[3] = {P(7, 0), P(7, 10), P(2, 5)};
+        CPuntoXYZ fuori[3] = {PTre(7, 0), PTre(7, 10), PTre(2, 5)};
         VerificaOgniOrdine(enti, fuori, {7, 5, 5}, 1e-6, "fuori");
-        CPuntoXYZ fuoriSinistra[3] = {P(-7, 0), P(-7, 10), P(-2, 5)};
+        CPuntoXYZ fuoriSinistra[3] = {PTre(-7, 0), PTre(-7, 10), PTre(-2, 5)};
         VerificaOgniOrdine(enti, fuoriSinistra, {-7, 5, 5}, 1e-6, "fuori a sinistra");
-        CPuntoXYZ dentro[3] = {P(3, 0), P(3, 10), P(-2, 5)};
+        CPuntoXYZ dentro[3] = {PTre(3, 0), PTre(3, 10), PTre(-2, 5)};
         VerificaOgniOrdine(enti, dentro, {3, 5, 5}, 1e-6, "dentro");
     }
     // Two crossing lines and a circle in their angle.
     CSegmento asseX(-20, 0, 0, 20, 0, 0), asseY(0, -20, 0, 0, 20, 0);
-    CCerchio lontano(P(10, 10), 3);
+    CCerchio lontano(PTre(10, 10), 3);
     CEnte* enti[3] = {&asseX, &asseY, &lontano};
     // The small circle in the corner touching the far one from outside: centre (c, c) with c·√2 + c = 10√2 − 3.
     double c = (10 * std::sqrt(2.0) - 3) / (std::sqrt(2.0) + 1);
-    CPuntoXYZ prese[3] = {P(c, 0), P(0, c), P(8, 8)};
+    CPuntoXYZ prese[3] = {PTre(c, 0), PTre(0, c), PTre(8, 8)};
     VerificaOgniOrdine(enti, prese, {c, c, c}, 1e-6, "angolo");
 }
 
 TEST(TangentiTreEnti, DuePuntiConRettaOCerchio)
 {
     CPunto a(-1, 2), b(1, 2);
-    CRetta retta(P(-10, 0), P(10, 0));
+    CRetta retta(PTre(-10, 0), PTre(10, 0));
     CEnte* conRetta[3] = {&a, &b, &retta};
-    CPuntoXYZ prese[3] = {P(-1, 2), P(1, 2), P(0, 0)};
+    CPuntoXYZ prese[3] = {PTre(-1, 2), PTre(1, 2), PTre(0, 0)};
     VerificaOgniOrdine(conRetta, prese, {0, 1.25, 1.25}, 1e-6, "retta");
 
     CPunto c(-1, 0), d(1, 0);
-    CCerchio cerchio(P(0, 5), 2);
+    CCerchio cerchio(PTre(0, 5), 2);
     CEnte* conCerchio[3] = {&c, &d, &cerchio};
-    CPuntoXYZ esterno[3] = {P(-1, 0), P(1, 0), P(0, 3)};
+    CPuntoXYZ esterno[3] = {PTre(-1, 0), PTre(1, 0), PTre(0, 3)};
     VerificaOgniOrdine(conCerchio, esterno, {0, 4.0 / 3, 5.0 / 3}, 1e-4, "esterno");
-    CPuntoXYZ interno[3] = {P(-1, 0), P(1, 0), P(0, 7)};
+    CPuntoXYZ interno[3] = {PTre(-1, 0), PTre(1, 0), PTre(0, 7)};
     VerificaOgniOrdine(conCerchio, interno, {0, 48.0 / 14, 50.0 / 14}, 1e-4, "interno");
 }
 
 TEST(TangentiTreEnti, TreCerchiEDueCerchiERetta)
 {
     // The unit circle at the origin touches all three from outside.
-    CCerchio a(P(3, 0), 2), b(P(0, 4), 3), c(P(-2.5, 0), 1.5);
+    CCerchio a(PTre(3, 0), 2), b(PTre(0, 4), 3), c(PTre(-2.5, 0), 1.5);
     CEnte* tre[3] = {&a, &b, &c};
-    CPuntoXYZ prese[3] = {P(1, 0), P(0, 1), P(-1, 0)};
+    CPuntoXYZ prese[3] = {PTre(1, 0), PTre(0, 1), PTre(-1, 0)};
     VerificaOgniOrdine(tre, prese, {0, 0, 1}, 1e-4, "tre cerchi");
 
     // The unit circle at (0, 1) touches the x axis and two circles from outside.
-    CRetta asse(P(-10, 0), P(10, 0));
-    CCerchio d(P(3, 1), 2), e(P(0, 4), 2);
+    CRetta asse(PTre(-10, 0), PTre(10, 0));
+    CCerchio d(PTre(3, 1), 2), e(PTre(0, 4), 2);
     CEnte* dueERetta[3] = {&d, &e, &asse};
-    CPuntoXYZ prese2[3] = {P(1, 1), P(0, 2), P(0, 0)};
+    CPuntoXYZ prese2[3] = {PTre(1, 1), PTre(0, 2), PTre(0, 0)};
     VerificaOgniOrdine(dueERetta, prese2, {0, 1, 1}, 1e-6, "due cerchi e retta");
 }
 
 TEST(TangentiTreEnti, EntiNonAdattiEIngressiIntatti)
 {
-    CSemiRetta semiretta(P(0, 0), 0.5);
-    CRetta a(P(-10, 0), P(10, 0)), b(P(0, -10), P(0, 10));
-    CCerchio k(P(3, 3), 1);
+    CSemiRetta semiretta(PTre(0, 0), 0.5);
+    CRetta a(PTre(-10, 0), PTre(10, 0)), b(PTre(0, -10), PTre(0, 10));
+    CCerchio k(PTre(3, 3), 1);
     CSegmento corto(5, 5, 0, 5.0001, 5, 0);
     for (CEnte* e : std::vector<CEnte*>{&semiretta, &corto}) {
-        EXPECT_EQ(CCerchio(e, P(1, 1), &a, P(1, 0), &b, P(0, 1)).Tipo(), 0);
-        EXPECT_EQ(CArco(&a, P(1, 0), e, P(1, 1), &b, P(0, 1)).Tipo(), 0);
+        EXPECT_EQ(CCerchio(e, PTre(1, 1), &a, PTre(1, 0), &b, PTre(0, 1)).Tipo(), 0);
+        EXPECT_EQ(CArco(&a, PTre(1, 0), e, PTre(1, 1), &b, PTre(0, 1)).Tipo(), 0);
     }
     std::vector<CEnte*> enti{&a, &b, &k};
     std::vector<ElementoGeometrico> prima;
     for (CEnte* e : enti) prima.push_back(e->geometria);
-    CCerchio(&a, P(1, 0), &b, P(0, 1), &k, P(2, 2));
-    CArco(&k, P(2, 2), &a, P(1, 0), &b, P(0, 1));
+    CCerchio(&a, PTre(1, 0), &b, PTre(0, 1), &k, PTre(2, 2));
+    CArco(&k, PTre(2, 2), &a, PTre(1, 0), &b, PTre(0, 1));
     for (size_t i = 0; i < enti.size(); ++i) EXPECT_TRUE(ElementiIdentici(prima[i], enti[i]->geometria)) << i;
 }
 
@@ -196,11 +196,11 @@ TEST(TangentiTreEnti, InvariantiSottoTrasformazioni)
     auto scena = [] {
         std::vector<std::unique_ptr<CEnte>> s;
         s.push_back(std::make_unique<CSegmento>(-2, -1, 0, 4, -1, 0));
-        s.push_back(std::make_unique<CCerchio>(P(0, 4), 3));
-        s.push_back(std::make_unique<CCerchio>(P(-2.5, 0), 1.5));
+        s.push_back(std::make_unique<CCerchio>(PTre(0, 4), 3));
+        s.push_back(std::make_unique<CCerchio>(PTre(-2.5, 0), 1.5));
         return s;
     };
-    CPuntoXYZ prese[3] = {P(0, -1), P(0, 1), P(-1, 0)};
+    CPuntoXYZ prese[3] = {PTre(0, -1), PTre(0, 1), PTre(-1, 0)};
     auto o = scena();
     CCerchio base(o[0].get(), prese[0], o[1].get(), prese[1], o[2].get(), prese[2]);
     VerificaCerchio(base, {0, 0, 1}, 1e-4, "base");

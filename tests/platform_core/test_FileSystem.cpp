@@ -16,7 +16,7 @@
 
 namespace {
 
-void Crea(const CString& percorso, const std::string& testo = "x")
+void CreaFileSystem(const CString& percorso, const std::string& testo = "x")
 {
     std::ofstream f(percorso.GetString(), std::ios::binary | std::ios::trunc);
     f << testo;
@@ -29,11 +29,11 @@ CString CartellaRicerca()
 {
     const CString cartella = CartellaTest() + "ricerca/";
     CreateDirectory(cartella, nullptr);
-    Crea(cartella + "a.qdx", "12345");
-    Crea(cartella + "B.QDX");
-    Crea(cartella + "c.qdx.bak");
-    Crea(cartella + "leggimi");
-    Crea(cartella + ".nascosto");
+    CreaFileSystem(cartella + "a.qdx", "12345");
+    CreaFileSystem(cartella + "B.QDX");
+    CreaFileSystem(cartella + "c.qdx.bak");
+    CreaFileSystem(cartella + "leggimi");
+    CreaFileSystem(cartella + ".nascosto");
     CreateDirectory(cartella + "sotto", nullptr);
     return cartella;
 }
@@ -173,7 +173,7 @@ TEST(FileSystem, AttributesDeleteCopyMoveAndFolders)
     EXPECT_FALSE(CreateDirectory(c, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_EQ(GetFileAttributes(c), FILE_ATTRIBUTE_DIRECTORY);
-    Crea(c + "a.txt", "contenuto");
+    CreaFileSystem(c + "a.txt", "contenuto");
     EXPECT_EQ(GetFileAttributes(c + "a.txt"), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(GetFileAttributes(c + "manca.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -194,7 +194,7 @@ TEST(FileSystem, AttributesDeleteCopyMoveAndFolders)
     EXPECT_TRUE(CopyFile(c + "a.txt", c + "b.txt", TRUE));
     EXPECT_FALSE(CopyFile(c + "a.txt", c + "b.txt", TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    Crea(c + "a.txt", "nuovo");
+    CreaFileSystem(c + "a.txt", "nuovo");
     EXPECT_TRUE(CopyFile(c + "a.txt", c + "b.txt", FALSE));
     EXPECT_FALSE(MoveFile(c + "a.txt", c + "b.txt"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));

@@ -6,7 +6,7 @@
 
 namespace {
 
-LOGFONT Carattere(LONG altezza, LONG inclinazione = 0)
+LOGFONT CarattereTesto(LONG altezza, LONG inclinazione = 0)
 {
     LOGFONT lf{};
     lf.lfHeight = altezza;
@@ -23,7 +23,7 @@ TEST(Testo, LAllineamentoMetteIlPuntoDiRiferimentoDoveDiceTA)
     struct Caso { UINT allineamento; };
     for (UINT a : {TA_LEFT | TA_TOP, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_BASELINE, TA_LEFT | TA_BASELINE, TA_RIGHT | TA_TOP}) {
         Tela t(200, 200);
-        const LOGFONT lf = Carattere(-30);
+        const LOGFONT lf = CarattereTesto(-30);
         CFont f;
         f.CreateFontIndirect(&lf);
         t.dc.SelectObject(&f);
@@ -50,7 +50,7 @@ TEST(Testo, LAllineamentoMetteIlPuntoDiRiferimentoDoveDiceTA)
 TEST(Testo, LInclinazioneRuotaInSensoAntiorario)
 {
     Tela t(200, 200);
-    const LOGFONT lf = Carattere(-20, 900);
+    const LOGFONT lf = CarattereTesto(-20, 900);
     CFont f;
     f.CreateFontIndirect(&lf);
     t.dc.SelectObject(&f);
@@ -65,7 +65,7 @@ TEST(Testo, LInclinazioneRuotaInSensoAntiorario)
 TEST(Testo, SfondoOpacoEAggiornamentoDellaPosizione)
 {
     Tela t(200, 60);
-    const LOGFONT lf = Carattere(-20);
+    const LOGFONT lf = CarattereTesto(-20);
     CFont f;
     f.CreateFontIndirect(&lf);
     t.dc.SelectObject(&f);
@@ -86,7 +86,7 @@ TEST(Testo, MisureCoerentiConLAltezzaRichiesta)
     CDC schermo;
     schermo.Attach(GetDC(nullptr));
     for (LONG h : {-12, -24, 16, 30}) {
-        const LOGFONT lf = Carattere(h);
+        const LOGFONT lf = CarattereTesto(h);
         CFont f;
         f.CreateFontIndirect(&lf);
         schermo.SelectObject(&f);
@@ -115,7 +115,7 @@ TEST(Testo, MisureCoerentiConLAltezzaRichiesta)
 TEST(Testo, DrawTextCalcolaCentraETaglia)
 {
     Tela t(300, 100);
-    const LOGFONT lf = Carattere(-16);
+    const LOGFONT lf = CarattereTesto(-16);
     CFont f;
     f.CreateFontIndirect(&lf);
     t.dc.SelectObject(&f);

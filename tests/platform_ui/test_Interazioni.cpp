@@ -90,18 +90,18 @@ void Elabora()
     }
 }
 
-struct Finestra
+struct FinestraInterazioni
 {
     CGenitore g;
-    Finestra() { EXPECT_TRUE(g.CreateEx(0, "VantrelProva", "Prova", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0)); }
-    ~Finestra() { g.DestroyWindow(); }
+    FinestraInterazioni() { EXPECT_TRUE(g.CreateEx(0, "VantrelProva", "Prova", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0)); }
+    ~FinestraInterazioni() { g.DestroyWindow(); }
 };
 
 } // namespace
 
 TEST(Interazioni, EspansioneChiestaPrimaERifiutabile)
 {
-    Finestra f;
+    FinestraInterazioni f;
     CTreeCtrl t;
     ASSERT_TRUE(t.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_EDITLABELS, CRect(0, 0, 200, 150), &f.g, 50));
     HTREEITEM radice = t.InsertItem("Disegno");
@@ -137,7 +137,7 @@ TEST(Interazioni, EspansioneChiestaPrimaERifiutabile)
 
 TEST(Interazioni, ModificaDelNomeNellAlbero)
 {
-    Finestra f;
+    FinestraInterazioni f;
     CTreeCtrl t;
     ASSERT_TRUE(t.Create(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS, CRect(0, 0, 200, 150), &f.g, 50));
     HTREEITEM voce = t.InsertItem("Blocco");
@@ -179,7 +179,7 @@ TEST(Interazioni, ModificaDelNomeNellAlbero)
 
 TEST(Interazioni, CampoChiusoDelComboDisegnatoDalProprietario)
 {
-    Finestra f;
+    FinestraInterazioni f;
     CComboBox c;
     ASSERT_TRUE(c.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(10, 10, 130, 200), &f.g, 60));
     c.SetItemData(c.AddString("Rosso"), RGB(255, 0, 0));
@@ -204,7 +204,7 @@ TEST(Interazioni, CampoChiusoDelComboDisegnatoDalProprietario)
 
 TEST(Interazioni, HoverEUscitaTracciati)
 {
-    Finestra f;
+    FinestraInterazioni f;
     QWidget* w = f.g.Widget();
     QMouseEvent muovi(QEvent::MouseMove, QPointF(20, 20), w->mapToGlobal(QPointF(20, 20)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     muovi.setTimestamp(GetTickCount() + 7919);

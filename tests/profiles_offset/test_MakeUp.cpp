@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double PI_MAKEUP = 3.141592653589793;
 constexpr double TOL = 0.001;
 
 bool MakeUpTutto(CProfilo& p, bool compatta = true, bool cerchi = true, bool griglia = false)
@@ -94,14 +94,14 @@ TEST(MakeUp, ArcsOfOneCircleMerge)
         ASSERT_EQ(con->GetSize(), 1) << n;
         EXPECT_EQ(con->GetAt(0)->Tipo(), ENTE_CERCHIO) << n;
         con->Ricalcola(0.0002);
-        EXPECT_NEAR(con->Area, PI * 100, 1e-9);
+        EXPECT_NEAR(con->Area, PI_MAKEUP * 100, 1e-9);
 
         ProfiloPosseduto senza(CerchioInArchi(n));
         EXPECT_TRUE(MakeUpTutto(*senza, true, false));
         EXPECT_GE(senza->GetSize(), 2) << n;
         EXPECT_EQ(ContaTipo(*senza, ENTE_ARCO), senza->GetSize());
         senza->Ricalcola(0.0002);
-        EXPECT_NEAR(senza->Perimetro, 20 * PI, 1e-6);
+        EXPECT_NEAR(senza->Perimetro, 20 * PI_MAKEUP, 1e-6);
     }
 
     // An arc running back over the same circle is not a continuation.
@@ -128,7 +128,7 @@ TEST(MakeUp, LoneArcBecomesCircleAndFlatArcBecomesSegment)
     // Radius 100 over 0.1: sagitta about 0.0000125.
     ProfiloPosseduto piatto(new CProfilo);
     AggiungiSegmento(*piatto, -5, 100, 0, 100);
-    AggiungiArco(*piatto, 0, 0, 100, PI / 2 - 0.001, PI / 2, true);
+    AggiungiArco(*piatto, 0, 0, 100, PI_MAKEUP / 2 - 0.001, PI_MAKEUP / 2, true);
     piatto->GetAt(1)->geometria.flag |= 0x40;
     EXPECT_TRUE(piatto->MakeUp(true, false, false, TOL, false, 0, false));
     ASSERT_EQ(piatto->GetSize(), 2);
@@ -137,7 +137,7 @@ TEST(MakeUp, LoneArcBecomesCircleAndFlatArcBecomesSegment)
     EXPECT_TRUE(piatto->GetAt(1)->geometria.flag & 0x40);
     // Flat arcs off: the arc stays.
     ProfiloPosseduto resta(new CProfilo);
-    AggiungiArco(*resta, 0, 0, 100, PI / 2 - 0.001, PI / 2);
+    AggiungiArco(*resta, 0, 0, 100, PI_MAKEUP / 2 - 0.001, PI_MAKEUP / 2);
     AggiungiSegmento(*resta, 0, 100, -5, 100);
     EXPECT_TRUE(resta->MakeUp(false, false, false, TOL, false, 0, false));
     EXPECT_EQ(resta->GetAt(0)->Tipo(), ENTE_ARCO);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double PI_ESATTI = 3.141592653589793;
 constexpr double NESSUNO = std::numeric_limits<double>::quiet_NaN();
 
 // Area, length and, where given, extents of an offset.
@@ -37,7 +37,7 @@ Atteso OffsetPoligono(const std::vector<Vertice>& v, double t, bool tondi)
         a2 += c.x * s.y - s.x * c.y;
         perimetro += std::hypot(s.x - c.x, s.y - c.y);
         const double theta =
-            std::remainder(std::atan2(s.y - c.y, s.x - c.x) - std::atan2(c.y - p.y, c.x - p.x), 2 * PI);
+            std::remainder(std::atan2(s.y - c.y, s.x - c.x) - std::atan2(c.y - p.y, c.x - p.x), 2 * PI_ESATTI);
         if (tondi && t * theta > 0) {
             somma += theta / 2;
             lunghezze += theta;
@@ -63,9 +63,9 @@ CProfilo* Asola(double l, double r)
 {
     CProfilo* p = new CProfilo;
     AggiungiSegmento(*p, 0, -r, l, -r);
-    AggiungiArco(*p, l, 0, r, -PI / 2, PI / 2);
+    AggiungiArco(*p, l, 0, r, -PI_ESATTI / 2, PI_ESATTI / 2);
     AggiungiSegmento(*p, l, r, 0, r);
-    AggiungiArco(*p, 0, 0, r, PI / 2, 3 * PI / 2);
+    AggiungiArco(*p, 0, 0, r, PI_ESATTI / 2, 3 * PI_ESATTI / 2);
     p->Ricalcola(0.0002);
     return p;
 }
@@ -121,7 +121,7 @@ std::vector<Vertice> Stella(int punte, double esterno, double interno)
 {
     std::vector<Vertice> v;
     for (int i = 0; i < 2 * punte; ++i) {
-        const double a = PI / 2 + i * PI / punte;
+        const double a = PI_ESATTI / 2 + i * PI_ESATTI / punte;
         const double r = i % 2 ? interno : esterno;
         v.push_back({r * std::cos(a), r * std::sin(a)});
     }
@@ -142,7 +142,7 @@ struct Caso
 // Area and length of a counter-clockwise w × h rectangle with corners of radius r (r 0: sharp).
 Atteso Arrotondato(double w, double h, double r, double x0, double y0)
 {
-    return ConIngombro({w * h - (4 - PI) * r * r, 2 * (w + h) - 8 * r + 2 * PI * r}, x0, y0, x0 + w, y0 + h);
+    return ConIngombro({w * h - (4 - PI_ESATTI) * r * r, 2 * (w + h) - 8 * r + 2 * PI_ESATTI * r}, x0, y0, x0 + w, y0 + h);
 }
 
 // A gap 2a wide between two corners that an offset by t > a closes with round joins: the arcs round the
@@ -184,11 +184,11 @@ std::vector<Caso> Casi()
         {"rounded rectangle in past its radius", tondo, -3, 0, false, false, Arrotondato(14, 4, 0, 3, 3)},
         {"rounded rectangle in past its radius, round", tondo, -3, 1, true, false, Arrotondato(14, 4, 0, 3, 3)},
         {"rounded rectangle in to nothing", tondo, -5.5, 0, true, true, vuoto},
-        {"circle out", cerchio, 2, 0, false, false, ConIngombro({144 * PI, 24 * PI}, -12, -12, 12, 12)},
-        {"circle in", cerchio, -2, 0, true, false, ConIngombro({64 * PI, 16 * PI}, -8, -8, 8, 8)},
+        {"circle out", cerchio, 2, 0, false, false, ConIngombro({144 * PI_ESATTI, 24 * PI_ESATTI}, -12, -12, 12, 12)},
+        {"circle in", cerchio, -2, 0, true, false, ConIngombro({64 * PI_ESATTI, 16 * PI_ESATTI}, -8, -8, 8, 8)},
         {"circle in to nothing", cerchio, -10, 0, false, true, vuoto},
-        {"slot out", asola, 2, 0, false, false, ConIngombro({20 * 10 + 25 * PI, 40 + 10 * PI}, -5, -5, 25, 5)},
-        {"slot in", asola, -2, 1, true, false, ConIngombro({20 * 2 + PI, 40 + 2 * PI}, -1, -1, 21, 1)},
+        {"slot out", asola, 2, 0, false, false, ConIngombro({20 * 10 + 25 * PI_ESATTI, 40 + 10 * PI_ESATTI}, -5, -5, 25, 5)},
+        {"slot in", asola, -2, 1, true, false, ConIngombro({20 * 2 + PI_ESATTI, 40 + 2 * PI_ESATTI}, -1, -1, 21, 1)},
         {"slot in to its half width", asola, -3, 0, false, true, vuoto},
         {"slot in past its half width", asola, -4, 1, true, true, vuoto},
         {"L out, sharp", elle, 1, 0, false, false, ConIngombro(OffsetPoligono(ELLE, 1, false), -1, -1, 11, 11)},
@@ -380,7 +380,7 @@ TEST(OffsetEsatti, RandomOutlinesGiveOneResultWhateverTheStartAndSense)
         const int lati = 5 + forma;
         std::vector<Vertice> v;
         for (int i = 0; i < lati; ++i) {
-            const double a = 2 * PI * i / lati, r = raggio(caso);
+            const double a = 2 * PI_ESATTI * i / lati, r = raggio(caso);
             v.push_back({r * std::cos(a), r * std::sin(a)});
         }
         for (double fuori : {-1.5, 0.8, 2.0})

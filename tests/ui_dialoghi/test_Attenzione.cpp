@@ -22,24 +22,24 @@ protected:
     MessaggiRegistrati messaggi;
 };
 
-bool Visibile(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowVisible(); }
+bool VisibileAttenzione(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowVisible(); }
 
 } // namespace
 
 TEST_F(Attenzione, PulsantiSecondoLoStile)
 {
     dialoghi.Registra(IDD_ATTENZIONE, [](CWnd& w) {
-        EXPECT_TRUE(Visibile(w, IDYES));
-        EXPECT_TRUE(Visibile(w, IDNO));
-        EXPECT_FALSE(Visibile(w, IDOK));
+        EXPECT_TRUE(VisibileAttenzione(w, IDYES));
+        EXPECT_TRUE(VisibileAttenzione(w, IDNO));
+        EXPECT_FALSE(VisibileAttenzione(w, IDOK));
         EXPECT_EQ(TestoControllo(w, IDC_NON_VISUALIZZARE), "Non visualizzare pi\xF9 questo messaggio");
         CliccaControllo(w, IDNO);
     });
     CAttenzione a;
     EXPECT_EQ(a.Mostra(62940, MB_YESNO), IDNO);
     dialoghi.Registra(IDD_ATTENZIONE, [](CWnd& w) {
-        EXPECT_FALSE(Visibile(w, IDYES));
-        EXPECT_TRUE(Visibile(w, IDOK));
+        EXPECT_FALSE(VisibileAttenzione(w, IDYES));
+        EXPECT_TRUE(VisibileAttenzione(w, IDOK));
         CliccaControllo(w, IDOK);
     });
     CAttenzione b;

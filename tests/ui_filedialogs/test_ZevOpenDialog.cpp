@@ -15,7 +15,7 @@
 namespace {
 
 std::vector<CString> g_anteprime;
-void RegistraAnteprima(CDC*, LPCTSTR percorso, const CRect&, CDC*, const CRect&) { g_anteprime.emplace_back(percorso); }
+void RegistraAnteprimaZev(CDC*, LPCTSTR percorso, const CRect&, CDC*, const CRect&) { g_anteprime.emplace_back(percorso); }
 
 class DialogoApertura : public ::testing::Test
 {
@@ -165,7 +165,7 @@ TEST_F(DialogoApertura, PatternsPreviewAndAcceptance)
     });
     CString scelto;
     EXPECT_TRUE(dlg.Esegui("Importa", c + "/qualsiasi.qdx", "Disegni|*.qdx|Interscambio|*.dxf;*.dwg||", "dxf",
-                           &RegistraAnteprima, scelto));
+                           &RegistraAnteprimaZev, scelto));
     EXPECT_EQ(scelto, c + "/b.dwg");
     EXPECT_EQ(profilo.GetProfileInt("ZevOpenDialog", "Galleria", 0), 6u);
     EXPECT_EQ(profilo.GetProfileInt("ZevOpenDialog", "Preview", 0), 1u);
@@ -215,7 +215,7 @@ TEST_F(DialogoApertura, GalleryFollowsTheListAndADoubleClickOpens)
         ElaboraMessaggiInCoda(); // the posted OK opens it
     });
     CString scelto;
-    EXPECT_TRUE(dlg.Esegui("Apri", c + "/", "Disegni|*.qdx|Interscambio|*.dxf;*.dwg||", "dxf", &RegistraAnteprima,
+    EXPECT_TRUE(dlg.Esegui("Apri", c + "/", "Disegni|*.qdx|Interscambio|*.dxf;*.dwg||", "dxf", &RegistraAnteprimaZev,
                            scelto));
     EXPECT_EQ(scelto, c + "/d.dxf");
 }
@@ -245,7 +245,7 @@ TEST_F(DialogoApertura, ASingleClickInTheGalleryFillsTheNameAndPreviews)
         d.EndDialog(IDCANCEL);
     });
     CString scelto;
-    EXPECT_FALSE(dlg.Esegui("Apri", c + "/", "Disegni|*.qdx|Interscambio|*.dxf;*.dwg||", "qdx", &RegistraAnteprima,
+    EXPECT_FALSE(dlg.Esegui("Apri", c + "/", "Disegni|*.qdx|Interscambio|*.dxf;*.dwg||", "qdx", &RegistraAnteprimaZev,
                             scelto));
 }
 

@@ -56,10 +56,10 @@ struct Profili
     }
 };
 
-struct Risultato
+struct RisultatoDocumento
 {
     CArrayEnti enti;
-    ~Risultato() { EliminaTuttiEnti(enti); }
+    ~RisultatoDocumento() { EliminaTuttiEnti(enti); }
 };
 
 int ContaConZ(CArrayEnti& enti, double z)
@@ -93,7 +93,7 @@ TEST(GruppoDocumento, DistanzaZeroTuttoLAssePiatto)
     Profili p;
     p.Poligono(Rettangolo(0, 0, 10, 10));
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), 4);
     EXPECT_EQ(ContaConZ(r.enti, 0), 4);
 }
@@ -103,7 +103,7 @@ TEST(GruppoDocumento, DistanzaPositivaAsseConQuoteEAnello)
     Profili p;
     p.Poligono(Rettangolo(0, 0, 10, 10));
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     const int n = doc.CalcolaVoronoi(nullptr, 5, 2, p.lista, r.enti, false, false, true);
     ASSERT_EQ(n, 8);
     // Four axis pieces from z 0 to 2, then the 6-square at z 2.
@@ -157,7 +157,7 @@ TEST(GruppoDocumento, ProfiloNelForoFaGruppoASe)
     p.Poligono(Rettangolo(20, 20, 80, 80));
     p.Poligono(Rettangolo(40, 40, 60, 60));
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     ASSERT_GT(doc.CalcolaVoronoi(nullptr, 5, 0, p.lista, r.enti, false, false, false), 0);
     EXPECT_EQ(p.lista[0]->Profondita, -1);
     EXPECT_EQ(p.lista[1]->Profondita, 0);
@@ -190,7 +190,7 @@ TEST(GruppoDocumento, GruppoFallitoMostraIlCodice)
     Profili p;
     p.Poligono({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}});
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), -1);
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], "Voroni Error -1");
@@ -206,7 +206,7 @@ TEST(GruppoDocumento, SitiDiUnCerchioEDiUnForoCircolare)
     CArrayProfili gruppo;
     gruppo.Add(p.lista[0]);
     gruppo.Add(p.lista[1]);
-    Risultato r;
+    RisultatoDocumento r;
     EXPECT_GE(CalcolaVoronoiGruppo(&motore, 0, 3, gruppo, r.enti, false, false, false), 0);
     double raggi = 0;
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) raggi += std::fabs(r.enti[i]->geometria.raggio);
@@ -226,7 +226,7 @@ TEST(GruppoDocumento, LineaCentraleDiUnContorno)
     p->Ricalcola(TOLLERANZA_GEOMETRICA);
     profili.Add(p);
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     ASSERT_EQ(doc.LineaCentraleVoronoi(profili, 0, r.enti), 5);
     EXPECT_EQ(profili.GetSize(), 0);
     bool mezzeria = false;
@@ -280,7 +280,7 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
                 c->ImpostaColoreRGB(255, 255, 255);
                 doc.AggiungiEnteAlLivello(c, 0);
             }
-        Risultato asse;
+        RisultatoDocumento asse;
         ASSERT_GT(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, asse.enti, false, false, true), 0);
         for (INT_PTR i = 0; i < asse.enti.GetSize(); ++i) {
             asse.enti[i]->ImpostaColoreRGB(255, 0, 0);
@@ -288,7 +288,7 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
         }
         asse.enti.RemoveAll();
         for (double d : {2.0, 4.0, 6.0, 8.0}) {
-            Risultato anelli;
+            RisultatoDocumento anelli;
             doc.CalcolaVoronoi(nullptr, 0, -d, p.lista, anelli.enti, false, false, true);
             for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
                 // Flat: the view draws heights as tool circles.

@@ -14,7 +14,7 @@ IMPLEMENT_DYNAMIC(CGalleria, CDialogoBase)
 
 namespace {
 
-ModelloControllo Voce(const char* classe, int id, DWORD stile)
+ModelloControllo VoceGalleria(const char* classe, int id, DWORD stile)
 {
     return ModelloControllo::Crea(classe, "", id, 0, 0, 10, 10, stile);
 }
@@ -35,7 +35,7 @@ ModelloDialogo ModelloGalleria()
     m.font.presente = true;
     m.font.punti = 8;
     m.font.nome = "MS Sans Serif";
-    m.controlli = {Voce("ListBox", IDC_GALLERIA_ELENCO, LBS_NOTIFY), Voce("ScrollBar", IDC_GALLERIA_SCORRIMENTO, SBS_VERT)};
+    m.controlli = {VoceGalleria("ListBox", IDC_GALLERIA_ELENCO, LBS_NOTIFY), VoceGalleria("ScrollBar", IDC_GALLERIA_SCORRIMENTO, SBS_VERT)};
     return m;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* SEZIONE = "ZevOpenDialog";
 
-ModelloControllo Voce(const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile,
+ModelloControllo VoceZevOpen(const char* classe, const char* testo, int id, int x, int y, int cx, int cy, DWORD stile,
                       DWORD esteso = 0)
 {
     return ModelloControllo::Crea(classe, testo, id, x, y, cx, cy, stile, esteso);
@@ -62,16 +62,16 @@ ModelloDialogo ModelloZevOpenDialog()
     m.font.nome = "MS Sans Serif";
     const DWORD v = WS_VISIBLE;
     m.controlli = {
-        Voce("Static", "", IDC_FD_SEGNAPOSTO, 0, 0, 304, 156, 0),
-        Voce("Static", "", IDC_ZOD_AREA, 309, 23, 232, 174, v | SS_BLACKFRAME),
-        Voce("Button", "Anteprima", IDC_ZOD_ANTEPRIMA, 313, 11, 65, 8, v | BS_AUTOCHECKBOX | WS_TABSTOP),
-        Voce("Button", "Galleria", -1, 68, 164, 163, 32, v | BS_GROUPBOX),
-        Voce("Button", "&Mostra", IDC_ZOD_MOSTRA, 76, 175, 41, 14, v | BS_PUSHBUTTON | WS_TABSTOP),
-        Voce("Static", "Colonne", -1, 126, 180, 31, 8, v | SS_LEFT),
-        Voce("Static", "", IDC_ZOD_NUMERO_COLONNE, 162, 178, 12, 9, v | SS_CENTER | SS_SUNKEN),
-        Voce("msctls_updown32", "", IDC_ZOD_COLONNE, 178, 178, 45, 10,
+        VoceZevOpen("Static", "", IDC_FD_SEGNAPOSTO, 0, 0, 304, 156, 0),
+        VoceZevOpen("Static", "", IDC_ZOD_AREA, 309, 23, 232, 174, v | SS_BLACKFRAME),
+        VoceZevOpen("Button", "Anteprima", IDC_ZOD_ANTEPRIMA, 313, 11, 65, 8, v | BS_AUTOCHECKBOX | WS_TABSTOP),
+        VoceZevOpen("Button", "Galleria", -1, 68, 164, 163, 32, v | BS_GROUPBOX),
+        VoceZevOpen("Button", "&Mostra", IDC_ZOD_MOSTRA, 76, 175, 41, 14, v | BS_PUSHBUTTON | WS_TABSTOP),
+        VoceZevOpen("Static", "Colonne", -1, 126, 180, 31, 8, v | SS_LEFT),
+        VoceZevOpen("Static", "", IDC_ZOD_NUMERO_COLONNE, 162, 178, 12, 9, v | SS_CENTER | SS_SUNKEN),
+        VoceZevOpen("msctls_updown32", "", IDC_ZOD_COLONNE, 178, 178, 45, 10,
              v | UDS_HORZ | UDS_ARROWKEYS | UDS_AUTOBUDDY | UDS_SETBUDDYINT),
-        Voce("Static", "", IDC_ZOD_POSTO_CARTELLE, 398, 3, 139, 11, 0),
+        VoceZevOpen("Static", "", IDC_ZOD_POSTO_CARTELLE, 398, 3, 139, 11, 0),
     };
     return m;
 }

@@ -556,7 +556,7 @@ public:
 
 // ---------------- ComboBox ----------------
 
-constexpr int kRuoloDati = Qt::UserRole;
+constexpr int kRuoloDatiControlli = Qt::UserRole;
 constexpr int kRuoloAltezza = Qt::UserRole + 1;
 
 struct StatoCombo
@@ -721,10 +721,10 @@ public:
             }
             return k < 0 ? CB_ERR : k;
         }
-        case CB_GETITEMDATA: return valido(i) ? static_cast<LRESULT>(c->itemData(i, kRuoloDati).toULongLong()) : CB_ERR;
+        case CB_GETITEMDATA: return valido(i) ? static_cast<LRESULT>(c->itemData(i, kRuoloDatiControlli).toULongLong()) : CB_ERR;
         case CB_SETITEMDATA:
             if (!valido(i)) return CB_ERR;
-            c->setItemData(i, QVariant(static_cast<qulonglong>(static_cast<ULONG_PTR>(lParam))), kRuoloDati);
+            c->setItemData(i, QVariant(static_cast<qulonglong>(static_cast<ULONG_PTR>(lParam))), kRuoloDatiControlli);
             return CB_OKAY;
         case CB_GETDROPPEDSTATE: return Dati<StatoCombo>(h).aperto ? TRUE : FALSE;
         case CB_SHOWDROPDOWN:
@@ -807,7 +807,7 @@ public:
         }
         Silenzia s(h);
         auto* voce = new QListWidgetItem(InQString(testo));
-        voce->setData(kRuoloDati, QVariant(static_cast<qulonglong>(0)));
+        voce->setData(kRuoloDatiControlli, QVariant(static_cast<qulonglong>(0)));
         l->insertItem(indice, voce);
         if (h->stile & LBS_OWNERDRAWVARIABLE) {
             MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(h->id), static_cast<UINT>(indice), 0,
@@ -894,10 +894,10 @@ public:
             }
             return k < 0 ? LB_ERR : k;
         }
-        case LB_GETITEMDATA: return valido(i) ? static_cast<LRESULT>(l->item(i)->data(kRuoloDati).toULongLong()) : LB_ERR;
+        case LB_GETITEMDATA: return valido(i) ? static_cast<LRESULT>(l->item(i)->data(kRuoloDatiControlli).toULongLong()) : LB_ERR;
         case LB_SETITEMDATA:
             if (!valido(i)) return LB_ERR;
-            l->item(i)->setData(kRuoloDati, QVariant(static_cast<qulonglong>(static_cast<ULONG_PTR>(lParam))));
+            l->item(i)->setData(kRuoloDatiControlli, QVariant(static_cast<qulonglong>(static_cast<ULONG_PTR>(lParam))));
             return 0;
         case LB_GETTOPINDEX: {
             QListWidgetItem* t = l->itemAt(0, 0);
@@ -1038,9 +1038,9 @@ void DisegnaVoce(HWND h, UINT tipo, int indice, UINT stato, HDC dc, const RECT& 
     if (!Valida(h) || !Valida(h->genitore)) return;
     ULONG_PTR dati = 0;
     if (QComboBox* c = Combo(h); c && indice >= 0 && indice < c->count())
-        dati = static_cast<ULONG_PTR>(c->itemData(indice, kRuoloDati).toULongLong());
+        dati = static_cast<ULONG_PTR>(c->itemData(indice, kRuoloDatiControlli).toULongLong());
     if (QListWidget* l = Lista(h); l && indice >= 0 && indice < l->count())
-        dati = static_cast<ULONG_PTR>(l->item(indice)->data(kRuoloDati).toULongLong());
+        dati = static_cast<ULONG_PTR>(l->item(indice)->data(kRuoloDatiControlli).toULongLong());
     DRAWITEMSTRUCT dis{tipo, static_cast<UINT>(h->id), static_cast<UINT>(indice), ODA_DRAWENTIRE, stato, h, dc, rc, dati};
     ::SendMessage(h->genitore, WM_DRAWITEM, static_cast<WPARAM>(h->id), reinterpret_cast<LPARAM>(&dis));
 }
