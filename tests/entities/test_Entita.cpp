@@ -221,3 +221,37 @@ TEST(Entita, TestoMisuratoETrasformato)
     EXPECT_NEAR(vuoto.geometria.lunghezza, 0, 1e-12);
     ImpostaMisuraTesto(nullptr);
 }
+
+// The screen measures kept per face, style and string give every text exactly the extents a
+// fresh measure gives, filling the store and once it is warm.
+TEST(Entita, TestiMisuratiUnaVoltaComeMisuratiOgniVolta)
+{
+    ImpostaMisuraTesto(nullptr);
+    const char* const facce[] = {"Arial", "Times New Roman", "Courier New", "", "Nessun font così"};
+    const char* const testi[] = {"", " ", "Pezzo 12", "P1-3", "WWWWiiii", "\xC0\xE8\xF6\x80 \xA9", "riga lunga di prova 0123456789"};
+    auto misura = [&] {
+        std::vector<ElementoGeometrico> g;
+        for (const char* f : facce)
+            for (int stile = 0; stile < 8; ++stile)
+                for (const char* t : testi) {
+                    CTesto testo(1.5, -2, t, f, 400, stile, 7.25);
+                    g.push_back(testo.geometria);
+                }
+        return g;
+    };
+    ImpostaMisureTestoRicordate(false);
+    const std::vector<ElementoGeometrico> fresche = misura();
+    ImpostaMisureTestoRicordate(true);
+    for (int giro = 0; giro < 2; ++giro) {
+        const std::vector<ElementoGeometrico> ricordate = misura();
+        ASSERT_EQ(ricordate.size(), fresche.size());
+        for (size_t i = 0; i < fresche.size(); ++i) {
+            const ElementoGeometrico &a = ricordate[i], &b = fresche[i];
+            EXPECT_TRUE(a.tipo == b.tipo && a.z1 == b.z1 && a.xc == b.xc && a.yc == b.yc && a.xmin == b.xmin &&
+                        a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.lunghezza == b.lunghezza)
+                << giro << " " << i;
+        }
+    }
+    // Widths differ between faces and strings: the measure is a real one.
+    EXPECT_NE(fresche[2].xmax, fresche[3].xmax);
+}
