@@ -121,9 +121,9 @@ void NormalizzaRigaRecord(int codice, CString& riga)
     TogliFineRiga(riga);
     // One look at the line: most records hold no blank and no 'D'.
     bool bianchi = false, esponenteD = false;
-    for (const char* p = riga; *p; ++p) {
-        bianchi |= *p == ' ' || *p == '\t';
-        esponenteD |= *p == 'D';
+    if (std::strpbrk(riga, " \tD")) {
+        bianchi = riga.FindOneOf(" \t") >= 0;
+        esponenteD = riga.Find('D') >= 0;
     }
     if (bianchi && !CodiceConTesti(codice)) {
         riga.Remove(' ');

@@ -13,14 +13,21 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
         return buffer;
     }
     // One reader per file: the unlocked call copies the line straight from the stream's buffer.
-    // The bytes after the copy are set first, so that its end is the last NUL even when the
-    // line holds NULs of its own.
-    std::memset(buffer, 1, static_cast<size_t>(dimensione));
+    // Where the copy ends is known without scanning it (it may hold NULs of its own): at the
+    // buffer's end when its last byte became the terminator, else after its first '\n', unless
+    // the file ended first, and then there is no line end to turn.
+    buffer[dimensione - 1] = 1;
     if (!fgets_unlocked(buffer, dimensione, file)) {
         buffer[0] = '\0';
         return nullptr;
     }
-    const size_t n = static_cast<size_t>(static_cast<const char*>(memrchr(buffer, '\0', static_cast<size_t>(dimensione))) - buffer);
+    size_t n = static_cast<size_t>(dimensione - 1);
+    if (buffer[dimensione - 1] != '\0') {
+        if (feof_unlocked(file) || ferror_unlocked(file)) return buffer;
+        const char* a = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(dimensione - 1)));
+        if (!a) return buffer;
+        n = static_cast<size_t>(a - buffer) + 1;
+    }
     // Only the line's last characters can be a "\r\n"; a line cut just after its '\r' takes its '\n'.
     if (n >= 2 && buffer[n - 1] == '\n' && buffer[n - 2] == '\r') {
         buffer[n - 2] = '\n';
