@@ -10,6 +10,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "platform/core/PoolOggetti.h"
 
 #include <QGuiApplication>
 
@@ -254,4 +255,37 @@ TEST(Entita, TestiMisuratiUnaVoltaComeMisuratiOgniVolta)
     }
     // Widths differ between faces and strings: the measure is a real one.
     EXPECT_NE(fresche[2].xmax, fresche[3].xmax);
+}
+
+// Entities of every kind come from the object pool while it is on, whichever way they are made
+// (new, nothrow new, copies, the class table), and go back through any base pointer, also after
+// the pool was turned off; those made with it off stay heap objects.
+TEST(Entita, EntitaDalPoolEResePerQualsiasiBase)
+{
+    ImpostaMisuraTesto(MisuraFissa);
+    const bool prima = pool::Attivo();
+    for (const bool acceso : {true, false}) {
+        pool::ImpostaAttivo(acceso);
+        std::vector<CEnte*> enti = {new CPunto(1, 2),
+                                    new (std::nothrow) CSegmento(0, 0, 0, 1, 1, 0),
+                                    new CArco(0, 0, 0, 2, 0.1, 1),
+                                    new CCerchio(0, 0, 0, 1),
+                                    new CRetta(1, 0, 0),
+                                    new CSemiRetta(CPuntoXYZ(0, 0), 0.5),
+                                    new CTesto(0, 0, "Pezzo", "Arial", 400, 0, 5)};
+        const size_t fatti = enti.size();
+        for (size_t i = 0; i < fatti; ++i) enti.push_back(enti[i]->Clona());
+        enti.push_back(static_cast<CEnte*>(RUNTIME_CLASS(CSegmento)->CreateObject()));
+        for (CEnte* e : enti) {
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(pool::DelPool(e), acceso) << e->GetRuntimeClass()->m_lpszClassName;
+        }
+        pool::ImpostaAttivo(!acceso);
+        for (size_t i = 0; i < enti.size(); ++i) {
+            if (i % 2) delete static_cast<CObject*>(enti[i]);
+            else delete enti[i];
+        }
+    }
+    pool::ImpostaAttivo(prima);
+    ImpostaMisuraTesto(nullptr);
 }
