@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <deque>
 
 namespace pool {
 namespace {
@@ -29,17 +30,20 @@ constexpr bool ATTIVO_ALL_AVVIO = true;
 constexpr bool ATTIVO_ALL_AVVIO = true;
 #endif
 
-struct Libero
-{
-    Libero* prossimo;
-};
-
 struct Stato
 {
     std::mutex mutex;
-    Libero* liberi[CLASSI] = {};
+    // Blocks given back, by class: kept in queues rather than chained through the blocks, so
+    // that taking one reads the queue in order instead of waiting on a cold block for the next;
+    // first given, first taken, so a drawing freed in order is remade in the same order of
+    // addresses (ascending, as the memory prefetch likes it).
+    std::deque<void*> liberi[CLASSI];
     char* corrente = nullptr;
     char* fine = nullptr;
+    // Pool objects alive; when the last goes (every drawing closed) the free blocks are forgotten
+    // and the regions are handed out again from their start, in order, as when they were new.
+    std::size_t vivi = 0;
+    int regioneCorrente = -1;
     // Regions in the order made; read without the lock only up to `regioni`, which grows once
     // a region is recorded.
     std::uintptr_t inizi[REGIONI] = {};
@@ -56,6 +60,13 @@ Stato& S()
 // A new region, aligned to big pages and marked for them; false when the system gives none.
 bool NuovaRegione(Stato& s)
 {
+    // After a reset the regions already made are used again first.
+    if (s.regioneCorrente + 1 < s.regioni.load(std::memory_order_relaxed)) {
+        ++s.regioneCorrente;
+        s.corrente = reinterpret_cast<char*>(s.inizi[s.regioneCorrente]);
+        s.fine = s.corrente + REGIONE;
+        return true;
+    }
     if (s.regioni.load(std::memory_order_relaxed) >= REGIONI) return false;
     void* m = ::mmap(nullptr, REGIONE + PAGINA_GRANDE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                      -1, 0);
@@ -72,6 +83,7 @@ bool NuovaRegione(Stato& s)
     const int n = s.regioni.load(std::memory_order_relaxed);
     s.inizi[n] = allineato;
     s.regioni.store(n + 1, std::memory_order_release);
+    s.regioneCorrente = n;
     s.corrente = reinterpret_cast<char*>(allineato);
     s.fine = s.corrente + REGIONE;
     return true;
@@ -98,13 +110,16 @@ void* Prendi(std::size_t byte)
     const std::size_t dimensione = (classe + 1) * PASSO;
     {
         std::lock_guard<std::mutex> blocco(s.mutex);
-        if (Libero* l = s.liberi[classe]) {
-            s.liberi[classe] = l->prossimo;
-            return l;
+        if (std::deque<void*>& l = s.liberi[classe]; !l.empty()) {
+            void* p = l.front();
+            l.pop_front();
+            ++s.vivi;
+            return p;
         }
         if (static_cast<std::size_t>(s.fine - s.corrente) >= dimensione || NuovaRegione(s)) {
             void* p = s.corrente;
             s.corrente += dimensione;
+            ++s.vivi;
             return p;
         }
     }
@@ -122,9 +137,18 @@ void Rendi(void* p, std::size_t byte) noexcept
     Stato& s = S();
     const std::size_t classe = (byte - 1) / PASSO;
     std::lock_guard<std::mutex> blocco(s.mutex);
-    auto* l = static_cast<Libero*>(p);
-    l->prossimo = s.liberi[classe];
-    s.liberi[classe] = l;
+    if (--s.vivi == 0) {
+        for (std::deque<void*>& l : s.liberi) l.clear();
+        s.regioneCorrente = 0;
+        s.corrente = reinterpret_cast<char*>(s.inizi[0]);
+        s.fine = s.corrente + REGIONE;
+        return;
+    }
+    try {
+        s.liberi[classe].push_back(p);
+    } catch (...) {
+        // No room to record it: the block stays unused.
+    }
 }
 
 void ImpostaAttivo(bool attivo) { S().attivo.store(attivo, std::memory_order_relaxed); }
