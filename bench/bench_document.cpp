@@ -1,45 +1,52 @@
-// Writing and reading a native drawing of 100,000 mixed entities; the rates are bytes of
-// ".qdx" text per second, and the memory the read document takes is set against the file.
+// Writing and opening a native drawing of mixed entities; the rates are bytes of ".qdx" text per
+// second. The open goes the way a user's does (OnOpenDocument on a fresh document, texts measured
+// by the program's own screen measure onto their layer), and the 1,000,000-entity open runs in a
+// process of its own started for it, as the first open after the program starts.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/resource.h>
+#include <QGuiApplication>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
-#include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 
 namespace {
 constexpr int ENTI = 100000;
 
-bool MisuraFissa(const char*, int, const char* testo, int* larghezza, int* discesa, int* cella)
+// This program's own file, for the child's command line.
+std::string Programma()
 {
-    *larghezza = 48 * static_cast<int>(std::strlen(testo));
-    *discesa = 20;
-    *cella = 110;
-    return true;
+    char percorso[4096];
+    const ssize_t n = readlink("/proc/self/exe", percorso, sizeof percorso - 1);
+    return n > 0 ? std::string(percorso, static_cast<size_t>(n)) : std::string();
 }
 
 std::string Percorso(const char* nome) { return "/tmp/bench_document_" + std::to_string(getpid()) + "_" + nome; }
 
-// Points, segments, arcs, circles and texts in the proportions of a cutting drawing, on 8 layers.
-void RiempiDisegno(CVantrelDoc& d)
+// A document as the program makes one for a user's window, without its status bar.
+std::unique_ptr<CVantrelDoc> NuovoDocumento() { return std::make_unique<CVantrelDoc>(false, false, false, true, true, false); }
+
+// Points, segments, arcs, circles and texts in the proportions of a cutting drawing, on the 16
+// layers of a new drawing; texts in three faces, a few hundred distinct labels, some with an attribute.
+void RiempiDisegno(CVantrelDoc& d, int enti)
 {
-    ImpostaMisuraTesto(MisuraFissa);
-    for (int l = 0; l < 8; ++l)
-        d.livelli.Add(new CLivello(l, "Livello", 0x102030 * l, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
-    for (int i = 0; i < ENTI; ++i) {
+    d.OnNewDocument();
+    static const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
+    static const double altezze[] = {5, 6.5, 5.75};
+    for (int i = 0; i < enti; ++i) {
         const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
         CEnte* e = nullptr;
         switch (i % 10) {
@@ -52,36 +59,25 @@ void RiempiDisegno(CVantrelDoc& d)
         case 6: e = new CArco(x, y, 0, 1.75, 0.3, 2.9); break;
         case 7: e = new CCerchio(x, y, 0, 0.625); break;
         case 8: e = new CSegmento(x, y, 0.5, x + 1, y - 1, 0.25); break;
-        default: e = new CTesto(x, y, "Pezzo 12", "Arial", 400, 0, 5); break;
+        default: {
+            char etichetta[32];
+            std::snprintf(etichetta, sizeof etichetta, "P%d-%d", (i / 10) % 300, i % 7);
+            const int k = (i / 10) % 3;
+            e = new CTesto(x, y, etichetta, facce[k], 400, 0, altezze[k]);
+            break;
+        }
         }
         if (i % 50 == 0) e->ImpostaAttributoIntero(7, i, "pezzo");
-        d.livelli[i % 8]->Aggiungi(e, true);
+        d.TrovaLivello(i % 8)->Aggiungi(e, true);
     }
 }
 
-// Bytes held by the allocator: what a document takes, whatever pages it reuses.
-long long MemoriaAllocata()
+int ContaEnti(const CVantrelDoc& d)
 {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks + m.hblkhd);
-}
-
-long PiccoRssKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-// Resident pages now, in bytes.
-long long RssAttuale()
-{
-    long pagine = 0, residenti = 0;
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    if (std::fscanf(f, "%ld %ld", &pagine, &residenti) != 2) residenti = 0;
-    std::fclose(f);
-    return static_cast<long long>(residenti) * sysconf(_SC_PAGESIZE);
+    int n = 0;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        if (d.livelli[i]->numero >= 0) n += static_cast<int>(d.livelli[i]->enti.GetSize());
+    return n;
 }
 
 long Dimensione(const std::string& p)
@@ -94,13 +90,26 @@ long Dimensione(const std::string& p)
     return n;
 }
 
+// The process's peak resident memory so far, in kB ("VmHWM").
+long PiccoRssKb()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char riga[256];
+    long kb = 0;
+    while (std::fgets(riga, sizeof riga, f))
+        if (std::strncmp(riga, "VmHWM:", 6) == 0) kb = std::atol(riga + 6);
+    std::fclose(f);
+    return kb;
+}
+
 void ScriviDisegno(benchmark::State& stato)
 {
-    CVantrelDoc d;
-    RiempiDisegno(d);
+    auto d = NuovoDocumento();
+    RiempiDisegno(*d, ENTI);
     const std::string p = Percorso("scrivi.qdx");
     for (auto _ : stato) {
-        if (!d.ScriviDisegno(p.c_str(), 0, true)) stato.SkipWithError("write failed");
+        if (!d->ScriviDisegno(p.c_str(), 0, true)) stato.SkipWithError("write failed");
     }
     const long byte = Dimensione(p);
     stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
@@ -109,50 +118,102 @@ void ScriviDisegno(benchmark::State& stato)
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void LeggiDisegno(benchmark::State& stato)
+void ApriDisegno(benchmark::State& stato)
 {
-    const std::string p = Percorso("leggi.qdx");
+    const std::string p = Percorso("apri.qdx");
     {
-        CVantrelDoc d;
-        RiempiDisegno(d);
-        d.ScriviDisegno(p.c_str(), 0, true);
+        auto d = NuovoDocumento();
+        RiempiDisegno(*d, ENTI);
+        d->ScriviDisegno(p.c_str(), 0, true);
     }
     const long byte = Dimensione(p);
-    long long memoria = 0;
     for (auto _ : stato) {
-        const long long prima = MemoriaAllocata();
-        auto d = std::make_unique<CVantrelDoc>();
-        d->avvisaErroriLettura = false;
-        if (!d->LeggiDisegno(p.c_str())) stato.SkipWithError("read failed");
+        auto d = NuovoDocumento();
+        const bool aperto = d->OnOpenDocument(p.c_str());
         stato.PauseTiming();
-        memoria = MemoriaAllocata() - prima;
+        if (!aperto || ContaEnti(*d) != ENTI) {
+            std::fprintf(stderr, "open %d, %d entities of %d\n", aperto, ContaEnti(*d), ENTI);
+            stato.SkipWithError("open failed or entities lost");
+            break;
+        }
         d.reset();
         stato.ResumeTiming();
     }
-    // Once more, untimed, with freed memory given back first: what reading adds to the process.
-    malloc_trim(0);
-    const long long rssPrima = RssAttuale();
-    long long residente = 0;
+    stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
+    stato.counters["file_MB"] = byte / 1e6;
+    std::remove(p.c_str());
+}
+BENCHMARK(ApriDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The child: opens the file once and prints the seconds it took and the peak RSS before and after.
+int ApriInProcessoNuovo(const char* percorso)
+{
+    const long prima = PiccoRssKb();
+    const auto inizio = std::chrono::steady_clock::now();
+    auto d = NuovoDocumento();
+    const bool aperto = d->OnOpenDocument(percorso);
+    const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    std::printf("%.6f %ld %ld %d\n", secondi, prima, PiccoRssKb(), aperto ? ContaEnti(*d) : -1);
+    std::fflush(stdout);
+    // The program keeps the drawing open: its teardown is not part of the open.
+    std::_Exit(0);
+}
+
+// Opening 1,000,000 mixed entities in a process started for it: its heap and pages are new.
+void ApriMilioneProcessoNuovo(benchmark::State& stato)
+{
+    const int enti = static_cast<int>(stato.range(0));
+    const std::string p = Percorso("milione.qdx");
     {
-        auto d = std::make_unique<CVantrelDoc>();
-        d->avvisaErroriLettura = false;
-        d->LeggiDisegno(p.c_str());
-        residente = RssAttuale() - rssPrima;
+        auto d = NuovoDocumento();
+        RiempiDisegno(*d, enti);
+        d->ScriviDisegno(p.c_str(), 0, true);
+    }
+    const long byte = Dimensione(p);
+    double rss = 0, base = 0;
+    for (auto _ : stato) {
+        const std::string comando = Programma() + " --apri " + p;
+        std::FILE* figlio = popen(comando.c_str(), "r");
+        double secondi = 0;
+        long prima = 0, dopo = 0;
+        int contati = -1;
+        if (!figlio || std::fscanf(figlio, "%lf %ld %ld %d", &secondi, &prima, &dopo, &contati) != 4) {
+            stato.SkipWithError("child failed");
+            if (figlio) pclose(figlio);
+            break;
+        }
+        pclose(figlio);
+        if (contati != enti) stato.SkipWithError("entities lost");
+        stato.SetIterationTime(secondi);
+        rss = dopo * 1024.0;
+        base = prima * 1024.0;
     }
     stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
     stato.counters["file_MB"] = byte / 1e6;
-    stato.counters["doc_MB"] = memoria / 1e6;
-    stato.counters["doc_per_file"] = byte > 0 ? static_cast<double>(memoria) / byte : 0;
-    stato.counters["peak_RSS_MB"] = PiccoRssKb() / 1024.0;
-    // What reading the file added to the process's resident memory.
-    stato.counters["read_RSS_MB"] = residente / 1e6;
-    stato.counters["read_RSS_per_file"] = byte > 0 ? static_cast<double>(residente) / byte : 0;
-    // The entity objects themselves, by the mix RiempiDisegno makes.
-    const double enti = ENTI / 10.0 *
-                        (sizeof(CPunto) + 5 * sizeof(CSegmento) + 2 * sizeof(CArco) + sizeof(CCerchio) + sizeof(CTesto));
-    stato.counters["entities_MB"] = enti / 1e6;
-    stato.counters["doc_per_entities"] = memoria / enti;
+    stato.counters["peak_RSS_MB"] = rss / 1e6;
+    stato.counters["start_RSS_MB"] = base / 1e6;
+    // Peak resident memory of the process against the file, and what the open added to it.
+    stato.counters["RSS_per_file"] = byte > 0 ? rss / byte : 0;
+    stato.counters["open_RSS_per_file"] = byte > 0 ? (rss - base) / byte : 0;
     std::remove(p.c_str());
 }
-BENCHMARK(LeggiDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ApriMilioneProcessoNuovo)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// Fonts need the application object. "--apri FILE": the child of the fresh-process open;
+// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open.
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication applicazione(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--apri") == 0) return ApriInProcessoNuovo(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--scrivi") == 0) {
+        auto d = NuovoDocumento();
+        RiempiDisegno(*d, std::atoi(argv[2]));
+        return d->ScriviDisegno(argv[3], 0, true) ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -195,8 +195,9 @@ public:
 
     // Parses one record whose code and first line have been read; further lines come from the file.
     // With aggiungi the entity goes into the document, otherwise it is returned with its layer set.
+    // rigaSeguente: the line after a 98 record when the caller has taken it from the file already.
     CEnte* LeggiRecord(CLettoreTesto* file, int codice, const char* resto, int& contatore, bool& errore,
-                       bool vecchiaVersione, bool aggiungi, bool prefissato);
+                       bool vecchiaVersione, bool aggiungi, bool prefissato, const char* rigaSeguente = nullptr);
 
     CArrayLivelli livelli;
     CLivello* livelloCorrente = nullptr;

@@ -8,9 +8,30 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "platform/core/CArchive.h"
+#include "platform/core/PoolOggetti.h"
 #include "platform/core/ScrittoreTesto.h"
 
 IMPLEMENT_SERIAL(CEnte, CObject, 2)
+
+void* CEnte::operator new(std::size_t byte) { return pool::Prendi(byte); }
+
+void* CEnte::operator new(std::size_t byte, const std::nothrow_t&) noexcept
+{
+    try {
+        return pool::Prendi(byte);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void CEnte::operator delete(void* p, std::size_t byte) noexcept { pool::Rendi(p, byte); }
+
+// Only when a constructor throws after a nothrow new: the size is not known, so a pooled block
+// stays unused rather than go to the wrong list.
+void CEnte::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    if (!pool::DelPool(p)) ::operator delete(p);
+}
 
 CEnte::CEnte() = default;
 

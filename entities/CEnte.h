@@ -2,6 +2,9 @@
 // the rest of the program draws, writes, measures, intersects, splits and transforms entities.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
@@ -74,6 +77,12 @@ class CEnte : public CObject
     DECLARE_SERIAL(CEnte)
 
 public:
+    // Entities come from the object pool (big pages, free lists by size); each is still deleted alone.
+    static void* operator new(std::size_t byte);
+    static void* operator new(std::size_t byte, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t byte) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+
     CEnte();
     CEnte(const CEnte& e);
     CEnte& operator=(const CEnte& e);

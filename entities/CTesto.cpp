@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "entities/CSegmento.h"
 #include "platform/core/CArchive.h"
@@ -38,11 +40,49 @@ bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* la
 }
 
 FunzioneMisuraTesto Misura = MisuraSuSchermo;
+bool misureRicordate = true;
+
+// A screen measure makes a device context and a font for each text: the same face, style and
+// string always measure the same, so each thread keeps what it measured (fonts belong to their
+// thread), a bounded number of strings, emptied when full.
+bool MisuraRicordata(const char* font, int stileFont, const char* testo, int* larghezza, int* discesa, int* cella)
+{
+    struct Misure
+    {
+        int larghezza, discesa, cella;
+    };
+    constexpr size_t MASSIMO = 1u << 16;
+    thread_local std::unordered_map<std::string, Misure> misure;
+    thread_local std::string chiave;
+    chiave.assign(font ? font : "");
+    chiave.push_back('\0');
+    chiave.append(reinterpret_cast<const char*>(&stileFont), sizeof stileFont);
+    chiave.append(testo ? testo : "");
+    if (const auto trovata = misure.find(chiave); trovata != misure.end()) {
+        *larghezza = trovata->second.larghezza;
+        *discesa = trovata->second.discesa;
+        *cella = trovata->second.cella;
+        return true;
+    }
+    int l = 0, d = 0, c = 0;
+    if (!MisuraSuSchermo(font, stileFont, testo, &l, &d, &c)) return false;
+    if (misure.size() >= MASSIMO) misure.clear();
+    misure.emplace(chiave, Misure{l, d, c});
+    *larghezza = l;
+    *discesa = d;
+    *cella = c;
+    return true;
+}
 } // namespace
 
 void ImpostaMisuraTesto(FunzioneMisuraTesto f)
 {
     Misura = f ? f : MisuraSuSchermo;
+}
+
+void ImpostaMisureTestoRicordate(bool ricorda)
+{
+    misureRicordate = ricorda;
 }
 
 CTesto::CTesto(double x, double y, const char* t, const char* font, int p, int s, double h)
@@ -73,7 +113,10 @@ void CTesto::Ricalcola()
 {
     ElementoGeometrico& g = geometria;
     int cx = 0, discesa = 0, cella = 0;
-    Misura(nomeFont, stileFont, testo, &cx, &discesa, &cella);
+    if (Misura == MisuraSuSchermo && misureRicordate)
+        MisuraRicordata(nomeFont, stileFont, testo, &cx, &discesa, &cella);
+    else
+        Misura(nomeFont, stileFont, testo, &cx, &discesa, &cella);
     g.z1 = cella > 0 ? discesa * altezza / cella : 0;
     g.xmin = g.xc;
     g.xmax = g.xc + cx * altezza / 96;

@@ -8,6 +8,8 @@ using FunzioneMisuraTesto = bool (*)(const char* font, int stileFont, const char
                                      int* discesa, int* altezzaCella);
 // Replaces the measurer (tests); nullptr puts back the one on a screen device context.
 void ImpostaMisuraTesto(FunzioneMisuraTesto f);
+// The screen measures are kept per face, style and string (on unless turned off, for tests).
+void ImpostaMisureTestoRicordate(bool ricorda);
 
 class CTesto : public CEnte
 {

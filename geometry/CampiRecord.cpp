@@ -1,6 +1,8 @@
 #include "geometry/CampiRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -54,10 +56,9 @@ int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fi
 
 int ContaVirgole(const char* testo)
 {
-    int n = 0;
-    for (const char* p = testo; p && *p; ++p)
-        if (*p == ',') ++n;
-    return n;
+    if (!testo) return 0;
+    // Over a known length the count runs many characters a step.
+    return static_cast<int>(std::count(testo, testo + std::strlen(testo), ','));
 }
 
 CampiRecord::CampiRecord(const char* riga, int massimo, const char* tipi)

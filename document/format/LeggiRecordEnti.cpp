@@ -255,7 +255,7 @@ CEnte* LeggiSplineDWGDXF(CVantrelDoc& doc, CLettoreTesto* file, const char* riga
 } // namespace
 
 CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* resto, int& contatore, bool& errore,
-                                bool, bool aggiungi, bool prefissato)
+                                bool, bool aggiungi, bool prefissato, const char* rigaSeguente)
 {
     errore = false;
     CString copia = resto ? resto : "";
@@ -264,7 +264,10 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     if (codice == 98) {
         numeroAttributi = std::atol(copia);
         char riga[LUNGHEZZA_RIGA];
-        if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) {
+        if (rigaSeguente) {
+            std::strncpy(riga, rigaSeguente, LUNGHEZZA_RIGA - 1);
+            riga[LUNGHEZZA_RIGA - 1] = '\0';
+        } else if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) {
             errore = true;
             return nullptr;
         }

@@ -170,8 +170,8 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         char linea[LUNGHEZZA_RIGA_LETTORE];
         const char* p = linea;
         int prefisso = 0, seguente = 0;
-        const bool letta = inizio >= 0 && file->LeggiRiga(linea, sizeof linea) &&
-                           (!prefissato || LeggiCodiceRiga(p, prefisso)) && LeggiCodiceRiga(p, seguente);
+        const bool presa = inizio >= 0 && file->LeggiRiga(linea, sizeof linea);
+        const bool letta = presa && (!prefissato || LeggiCodiceRiga(p, prefisso)) && LeggiCodiceRiga(p, seguente);
         if (letta) lettore = TrovaLettoreRecord(seguente);
         if (lettore) {
             const long n = std::atol(resto ? resto : "");
@@ -184,6 +184,8 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
             codiceRecord = seguente;
             riga = p;
         } else {
+            // The line taken goes along with the record instead of being read again.
+            if (presa) return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato, linea);
             if (inizio >= 0) std::fseek(f, inizio, SEEK_SET);
             return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
         }

@@ -119,12 +119,18 @@ void TogliFineRiga(CString& riga)
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);
-    if (!CodiceConTesti(codice)) {
+    // One look at the line: most records hold no blank and no 'D'.
+    bool bianchi = false, esponenteD = false;
+    if (std::strpbrk(riga, " \tD")) {
+        bianchi = riga.FindOneOf(" \t") >= 0;
+        esponenteD = riga.Find('D') >= 0;
+    }
+    if (bianchi && !CodiceConTesti(codice)) {
         riga.Remove(' ');
         riga.Remove('\t');
     }
     if (codice != 7 && !riga.IsEmpty() && riga[0] == ',') riga.Delete(0, 1);
-    if (riga.Find('D') >= 0) {
+    if (esponenteD) {
         riga.Replace("D+", "E+");
         riga.Replace("D-", "E-");
     }

@@ -144,12 +144,21 @@ double LeggiDecimaleC(const char* s, int* consumati, int& fuori)
     bool negativo = false;
     if (*s == '+' || *s == '-') negativo = *s++ == '-';
     if (!((*s >= '0' && *s <= '9') || (*s == '.' && s[1] >= '0' && s[1] <= '9'))) return 0;
-    // Digits, one point and an exponent, read the same whatever the process locale.
+    // Digits, one point and an exponent, read the same whatever the process locale. The digits
+    // are gathered on the way: a number without exponent that LeggiCifre would take by one exact
+    // multiplication or division takes the same one here, without a second pass.
     const char* fine = s;
-    while (*fine >= '0' && *fine <= '9') ++fine;
+    uint64_t mantissa = 0;
+    int cifre = 0, decimali = 0;
+    for (; *fine >= '0' && *fine <= '9'; ++fine, ++cifre) mantissa = mantissa * 10 + static_cast<unsigned>(*fine - '0');
     if (*fine == '.') {
-        ++fine;
-        while (*fine >= '0' && *fine <= '9') ++fine;
+        for (++fine; *fine >= '0' && *fine <= '9'; ++fine, ++cifre, ++decimali)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*fine - '0');
+    }
+    if (*fine != 'e' && *fine != 'E' && cifre <= 19 && mantissa <= (uint64_t{1} << 53) && decimali <= 22) {
+        if (consumati) *consumati = static_cast<int>(fine - inizio);
+        const double v = static_cast<double>(mantissa) / POTENZE_ESATTE[decimali];
+        return negativo ? -v : v;
     }
     if ((*fine == 'e' || *fine == 'E')) {
         const char* e = fine + 1;

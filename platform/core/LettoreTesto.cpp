@@ -1,5 +1,6 @@
 #include "platform/core/LettoreTesto.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/core/detail/Percorsi.h"
@@ -7,25 +8,38 @@
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
 {
     if (!buffer || dimensione <= 0 || !file) return nullptr;
-    int n = 0;
-    bool letto = false;
-    // One reader per file: the unlocked calls spare a lock per character.
-    while (n < dimensione - 1) {
-        int c = getc_unlocked(file);
-        if (c == EOF) break;
-        letto = true;
-        if (c == '\r') {
-            const int dopo = getc_unlocked(file);
-            if (dopo == '\n')
-                c = '\n';
-            else if (dopo != EOF)
-                std::ungetc(dopo, file);
-        }
-        buffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+    if (dimensione == 1) {
+        buffer[0] = '\0';
+        return buffer;
     }
-    buffer[n] = '\0';
-    return letto || dimensione == 1 ? buffer : nullptr;
+    // One reader per file: the unlocked call copies the line straight from the stream's buffer.
+    // Where the copy ends is known without scanning it (it may hold NULs of its own): at the
+    // buffer's end when its last byte became the terminator, else after its first '\n', unless
+    // the file ended first, and then there is no line end to turn.
+    buffer[dimensione - 1] = 1;
+    if (!fgets_unlocked(buffer, dimensione, file)) {
+        buffer[0] = '\0';
+        return nullptr;
+    }
+    size_t n = static_cast<size_t>(dimensione - 1);
+    if (buffer[dimensione - 1] != '\0') {
+        if (feof_unlocked(file) || ferror_unlocked(file)) return buffer;
+        const char* a = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(dimensione - 1)));
+        if (!a) return buffer;
+        n = static_cast<size_t>(a - buffer) + 1;
+    }
+    // Only the line's last characters can be a "\r\n"; a line cut just after its '\r' takes its '\n'.
+    if (n >= 2 && buffer[n - 1] == '\n' && buffer[n - 2] == '\r') {
+        buffer[n - 2] = '\n';
+        buffer[n - 1] = '\0';
+    } else if (n >= 1 && buffer[n - 1] == '\r') {
+        const int dopo = getc_unlocked(file);
+        if (dopo == '\n')
+            buffer[n - 1] = '\n';
+        else if (dopo != EOF)
+            std::ungetc(dopo, file);
+    }
+    return buffer;
 }
 
 bool CLettoreTesto::Apri(const char* percorso)
@@ -34,6 +48,9 @@ bool CLettoreTesto::Apri(const char* percorso)
     const std::string nativo = percorsi::Nativo(percorso);
     if (nativo.empty()) return false;
     m_file = std::fopen(nativo.c_str(), "rbe");
+    // A first seek lets the stream know its place: each later ftell (the progress asks one a
+    // record) is then counted, not asked of the system.
+    if (m_file) std::fseek(m_file, 0, SEEK_SET);
     return m_file != nullptr;
 }
 

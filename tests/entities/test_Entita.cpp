@@ -10,6 +10,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "platform/core/PoolOggetti.h"
 
 #include <QGuiApplication>
 
@@ -219,5 +220,72 @@ TEST(Entita, TestoMisuratoETrasformato)
     EXPECT_EQ(t.Tipo(), ENTE_TESTO);
     CTesto vuoto(0, 0, nullptr, "Arial", 400, 0, 10);
     EXPECT_NEAR(vuoto.geometria.lunghezza, 0, 1e-12);
+    ImpostaMisuraTesto(nullptr);
+}
+
+// The screen measures kept per face, style and string give every text exactly the extents a
+// fresh measure gives, filling the store and once it is warm.
+TEST(Entita, TestiMisuratiUnaVoltaComeMisuratiOgniVolta)
+{
+    ImpostaMisuraTesto(nullptr);
+    const char* const facce[] = {"Arial", "Times New Roman", "Courier New", "", "Nessun font così"};
+    const char* const testi[] = {"", " ", "Pezzo 12", "P1-3", "WWWWiiii", "\xC0\xE8\xF6\x80 \xA9", "riga lunga di prova 0123456789"};
+    auto misura = [&] {
+        std::vector<ElementoGeometrico> g;
+        for (const char* f : facce)
+            for (int stile = 0; stile < 8; ++stile)
+                for (const char* t : testi) {
+                    CTesto testo(1.5, -2, t, f, 400, stile, 7.25);
+                    g.push_back(testo.geometria);
+                }
+        return g;
+    };
+    ImpostaMisureTestoRicordate(false);
+    const std::vector<ElementoGeometrico> fresche = misura();
+    ImpostaMisureTestoRicordate(true);
+    for (int giro = 0; giro < 2; ++giro) {
+        const std::vector<ElementoGeometrico> ricordate = misura();
+        ASSERT_EQ(ricordate.size(), fresche.size());
+        for (size_t i = 0; i < fresche.size(); ++i) {
+            const ElementoGeometrico &a = ricordate[i], &b = fresche[i];
+            EXPECT_TRUE(a.tipo == b.tipo && a.z1 == b.z1 && a.xc == b.xc && a.yc == b.yc && a.xmin == b.xmin &&
+                        a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.lunghezza == b.lunghezza)
+                << giro << " " << i;
+        }
+    }
+    // Widths differ between faces and strings: the measure is a real one.
+    EXPECT_NE(fresche[2].xmax, fresche[3].xmax);
+}
+
+// Entities of every kind come from the object pool while it is on, whichever way they are made
+// (new, nothrow new, copies, the class table), and go back through any base pointer, also after
+// the pool was turned off; those made with it off stay heap objects.
+TEST(Entita, EntitaDalPoolEResePerQualsiasiBase)
+{
+    ImpostaMisuraTesto(MisuraFissa);
+    const bool prima = pool::Attivo();
+    for (const bool acceso : {true, false}) {
+        pool::ImpostaAttivo(acceso);
+        std::vector<CEnte*> enti = {new CPunto(1, 2),
+                                    new (std::nothrow) CSegmento(0, 0, 0, 1, 1, 0),
+                                    new CArco(0, 0, 0, 2, 0.1, 1),
+                                    new CCerchio(0, 0, 0, 1),
+                                    new CRetta(1, 0, 0),
+                                    new CSemiRetta(CPuntoXYZ(0, 0), 0.5),
+                                    new CTesto(0, 0, "Pezzo", "Arial", 400, 0, 5)};
+        const size_t fatti = enti.size();
+        for (size_t i = 0; i < fatti; ++i) enti.push_back(enti[i]->Clona());
+        enti.push_back(static_cast<CEnte*>(RUNTIME_CLASS(CSegmento)->CreateObject()));
+        for (CEnte* e : enti) {
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(pool::DelPool(e), acceso) << e->GetRuntimeClass()->m_lpszClassName;
+        }
+        pool::ImpostaAttivo(!acceso);
+        for (size_t i = 0; i < enti.size(); ++i) {
+            if (i % 2) delete static_cast<CObject*>(enti[i]);
+            else delete enti[i];
+        }
+    }
+    pool::ImpostaAttivo(prima);
     ImpostaMisuraTesto(nullptr);
 }

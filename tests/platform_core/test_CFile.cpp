@@ -218,6 +218,77 @@ TEST(LettoreTesto, FixedBuffersNeverOverrunAndSplitLongLines)
     EXPECT_FALSE(l.Apri(CartellaTest() + "manca.txt"));
 }
 
+// The character-by-character reader the line reader replaced, kept as the reference.
+char* LeggiRigaCarattere(char* buffer, int dimensione, std::FILE* file)
+{
+    if (!buffer || dimensione <= 0 || !file) return nullptr;
+    int n = 0;
+    bool letto = false;
+    while (n < dimensione - 1) {
+        int c = getc_unlocked(file);
+        if (c == EOF) break;
+        letto = true;
+        if (c == '\r') {
+            const int dopo = getc_unlocked(file);
+            if (dopo == '\n')
+                c = '\n';
+            else if (dopo != EOF)
+                std::ungetc(dopo, file);
+        }
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    return letto || dimensione == 1 ? buffer : nullptr;
+}
+
+// Random streams of CR, LF, NUL and letters read with random buffer sizes: every call returns the
+// same bytes up to the terminator as the reference, and both end at the same place.
+TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
+{
+    unsigned seme = 12345;
+    auto caso = [&seme](unsigned n) {
+        seme = seme * 1103515245u + 12345u;
+        return (seme >> 8) % n;
+    };
+    const char alfabeto[] = {'a', 'b', '\r', '\n', '\0', '\r'};
+    for (int prova = 0; prova < 3000; ++prova) {
+        std::string testo;
+        const unsigned lunghezza = caso(60);
+        for (unsigned i = 0; i < lunghezza; ++i) testo.push_back(alfabeto[caso(sizeof alfabeto)]);
+        std::FILE* vecchio = std::tmpfile();
+        std::FILE* nuovo = std::tmpfile();
+        ASSERT_TRUE(vecchio && nuovo);
+        std::fwrite(testo.data(), 1, testo.size(), vecchio);
+        std::fwrite(testo.data(), 1, testo.size(), nuovo);
+        std::rewind(vecchio);
+        std::rewind(nuovo);
+        for (int chiamata = 0; chiamata < 80; ++chiamata) {
+            const int dimensione = static_cast<int>(caso(9));
+            char a[16], b[16];
+            std::memset(a, '#', sizeof a);
+            std::memset(b, '#', sizeof b);
+            const char* ra = LeggiRigaCarattere(a, dimensione, vecchio);
+            const char* rb = LeggiRigaTesto(b, dimensione, nuovo);
+            ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
+            if (ra && dimensione > 0) {
+                // The reference's terminator is where its copy ended.
+                int n = 0;
+                for (int k = dimensione - 1; k >= 0; --k)
+                    if (a[k] == '\0') {
+                        n = k;
+                        break;
+                    }
+                ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
+                ASSERT_EQ(b[dimensione], '#');
+            }
+            ASSERT_EQ(std::ftell(vecchio), std::ftell(nuovo)) << prova << " " << chiamata;
+        }
+        std::fclose(vecchio);
+        std::fclose(nuovo);
+    }
+}
+
 TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
 {
     const CString percorso = CartellaTest() + "uscita.txt";

@@ -3,7 +3,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/PoolOggetti.h"
+
 std::atomic<int> allocazioniPrimaDelGuasto{0};
+
+// Entities too must come from this allocator, with or without the sanitizer: the object pool
+// stays off in the programs that link it.
+namespace {
+const bool poolSpento = (pool::ImpostaAttivo(false), true);
+} // namespace
 
 namespace {
 void* Alloca(std::size_t n)

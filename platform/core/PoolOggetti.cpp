@@ -1,0 +1,157 @@
+#include "platform/core/PoolOggetti.h"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <deque>
+
+namespace pool {
+namespace {
+
+constexpr std::size_t PASSO = 16;
+constexpr std::size_t MASSIMO = 1024;
+constexpr std::size_t CLASSI = MASSIMO / PASSO;
+constexpr std::size_t REGIONE = std::size_t{64} << 20;
+constexpr std::size_t PAGINA_GRANDE = std::size_t{2} << 20;
+constexpr int REGIONI = 256;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ATTIVO_ALL_AVVIO = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ATTIVO_ALL_AVVIO = false;
+#else
+constexpr bool ATTIVO_ALL_AVVIO = true;
+#endif
+#else
+constexpr bool ATTIVO_ALL_AVVIO = true;
+#endif
+
+struct Stato
+{
+    std::mutex mutex;
+    // Blocks given back, by class: kept in queues rather than chained through the blocks, so
+    // that taking one reads the queue in order instead of waiting on a cold block for the next;
+    // first given, first taken, so a drawing freed in order is remade in the same order of
+    // addresses (ascending, as the memory prefetch likes it).
+    std::deque<void*> liberi[CLASSI];
+    char* corrente = nullptr;
+    char* fine = nullptr;
+    // Pool objects alive; when the last goes (every drawing closed) the free blocks are forgotten
+    // and the regions are handed out again from their start, in order, as when they were new.
+    std::size_t vivi = 0;
+    int regioneCorrente = -1;
+    // Regions in the order made; read without the lock only up to `regioni`, which grows once
+    // a region is recorded.
+    std::uintptr_t inizi[REGIONI] = {};
+    std::atomic<int> regioni{0};
+    std::atomic<bool> attivo{ATTIVO_ALL_AVVIO};
+};
+
+Stato& S()
+{
+    static Stato* s = new Stato; // never destroyed: objects may be given back during exit
+    return *s;
+}
+
+// A new region, aligned to big pages and marked for them; false when the system gives none.
+bool NuovaRegione(Stato& s)
+{
+    // After a reset the regions already made are used again first.
+    if (s.regioneCorrente + 1 < s.regioni.load(std::memory_order_relaxed)) {
+        ++s.regioneCorrente;
+        s.corrente = reinterpret_cast<char*>(s.inizi[s.regioneCorrente]);
+        s.fine = s.corrente + REGIONE;
+        return true;
+    }
+    if (s.regioni.load(std::memory_order_relaxed) >= REGIONI) return false;
+    void* m = ::mmap(nullptr, REGIONE + PAGINA_GRANDE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                     -1, 0);
+    if (m == MAP_FAILED) return false;
+    const auto base = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t allineato = (base + PAGINA_GRANDE - 1) & ~(PAGINA_GRANDE - 1);
+    // The unaligned ends go back to the system.
+    if (allineato > base) ::munmap(m, allineato - base);
+    const std::uintptr_t coda = allineato + REGIONE;
+    if (base + REGIONE + PAGINA_GRANDE > coda) ::munmap(reinterpret_cast<void*>(coda), base + REGIONE + PAGINA_GRANDE - coda);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(allineato), REGIONE, MADV_HUGEPAGE);
+#endif
+    const int n = s.regioni.load(std::memory_order_relaxed);
+    s.inizi[n] = allineato;
+    s.regioni.store(n + 1, std::memory_order_release);
+    s.regioneCorrente = n;
+    s.corrente = reinterpret_cast<char*>(allineato);
+    s.fine = s.corrente + REGIONE;
+    return true;
+}
+
+} // namespace
+
+bool DelPool(const void* p)
+{
+    Stato& s = S();
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    const int n = s.regioni.load(std::memory_order_acquire);
+    for (int i = n - 1; i >= 0; --i)
+        if (a - s.inizi[i] < REGIONE) return true;
+    return false;
+}
+
+void* Prendi(std::size_t byte)
+{
+    Stato& s = S();
+    if (byte == 0) byte = 1;
+    if (byte > MASSIMO || !s.attivo.load(std::memory_order_relaxed)) return ::operator new(byte);
+    const std::size_t classe = (byte - 1) / PASSO;
+    const std::size_t dimensione = (classe + 1) * PASSO;
+    {
+        std::lock_guard<std::mutex> blocco(s.mutex);
+        if (std::deque<void*>& l = s.liberi[classe]; !l.empty()) {
+            void* p = l.front();
+            l.pop_front();
+            ++s.vivi;
+            return p;
+        }
+        if (static_cast<std::size_t>(s.fine - s.corrente) >= dimensione || NuovaRegione(s)) {
+            void* p = s.corrente;
+            s.corrente += dimensione;
+            ++s.vivi;
+            return p;
+        }
+    }
+    return ::operator new(byte);
+}
+
+void Rendi(void* p, std::size_t byte) noexcept
+{
+    if (!p) return;
+    if (byte == 0) byte = 1;
+    if (byte > MASSIMO || !DelPool(p)) {
+        ::operator delete(p);
+        return;
+    }
+    Stato& s = S();
+    const std::size_t classe = (byte - 1) / PASSO;
+    std::lock_guard<std::mutex> blocco(s.mutex);
+    if (--s.vivi == 0) {
+        for (std::deque<void*>& l : s.liberi) l.clear();
+        s.regioneCorrente = 0;
+        s.corrente = reinterpret_cast<char*>(s.inizi[0]);
+        s.fine = s.corrente + REGIONE;
+        return;
+    }
+    try {
+        s.liberi[classe].push_back(p);
+    } catch (...) {
+        // No room to record it: the block stays unused.
+    }
+}
+
+void ImpostaAttivo(bool attivo) { S().attivo.store(attivo, std::memory_order_relaxed); }
+bool Attivo() { return S().attivo.load(std::memory_order_relaxed); }
+
+} // namespace pool

@@ -1,0 +1,22 @@
+// Small objects of many sizes (a drawing's entities) from large regions that the system backs
+// with big pages where it can: a million entities then take a few hundred page faults instead of
+// a hundred thousand, which is most of a first open's time. Each object is given back alone, to a
+// free list of its size, and reused by the next object of that size; the regions stay with the
+// process. Sizes past the largest class, and everything while the pool is off, go to the heap.
+#pragma once
+
+#include <cstddef>
+
+namespace pool {
+
+void* Prendi(std::size_t byte);
+// byte: the size asked for when the object was taken.
+void Rendi(void* p, std::size_t byte) noexcept;
+// On by default, off under the address sanitizer so that it watches every object; objects taken
+// either way are given back the right way whatever the state.
+void ImpostaAttivo(bool attivo);
+bool Attivo();
+// Whether p lies in the pool's regions (tests).
+bool DelPool(const void* p);
+
+} // namespace pool

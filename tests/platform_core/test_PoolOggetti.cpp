@@ -1,0 +1,130 @@
+// The object pool: objects of every class size are distinct, aligned and reused only once given
+// back; objects taken with the pool off or too large go to the heap and come back the right way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/core/PoolOggetti.h"
+
+namespace {
+
+struct PoolAcceso
+{
+    PoolAcceso() : prima(pool::Attivo()) { pool::ImpostaAttivo(true); }
+    ~PoolAcceso() { pool::ImpostaAttivo(prima); }
+    bool prima;
+};
+
+struct Preso
+{
+    unsigned char* p;
+    size_t byte;
+    unsigned char segno;
+};
+
+} // namespace
+
+// Random takes and gives of sizes 1 to 1,100 bytes, each filled with its own mark: no two live
+// objects overlap (a mark would be overwritten), each is 16-byte aligned, a block given back is
+// taken again first given, first taken within its 16-byte class, and once every object is back
+// the regions are handed out again from their start. (Nothing else in this program uses the pool.)
+TEST(PoolOggetti, OggettiDistintiRiusatiPerDimensione)
+{
+    PoolAcceso acceso;
+    std::mt19937 caso(7);
+    for (int giro = 0; giro < 2; ++giro) {
+        std::vector<Preso> vivi;
+        std::map<size_t, std::deque<void*>> resi;
+        void* primo = nullptr;
+        for (int passo = 0; passo < 40000; ++passo) {
+            if (vivi.empty() || caso() % 3 != 0) {
+                const size_t byte = 1 + caso() % 1100;
+                auto* p = static_cast<unsigned char*>(pool::Prendi(byte));
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+                EXPECT_EQ(pool::DelPool(p), byte <= 1024);
+                if (!primo && byte <= 1024) primo = p;
+                std::deque<void*>& coda = resi[(byte - 1) / 16];
+                if (byte <= 1024 && !coda.empty()) {
+                    EXPECT_EQ(p, coda.front()) << passo;
+                    coda.pop_front();
+                }
+                const auto segno = static_cast<unsigned char>(caso());
+                std::memset(p, segno, byte);
+                vivi.push_back({p, byte, segno});
+            } else {
+                const size_t i = caso() % vivi.size();
+                const Preso v = vivi[i];
+                for (size_t k = 0; k < v.byte; ++k) ASSERT_EQ(v.p[k], v.segno) << passo;
+                pool::Rendi(v.p, v.byte);
+                vivi[i] = vivi.back();
+                vivi.pop_back();
+                if (v.byte <= 1024) {
+                    resi[(v.byte - 1) / 16].push_back(v.p);
+                    // The last pool object back: the pool starts over and forgets its free blocks.
+                    if (std::none_of(vivi.begin(), vivi.end(), [](const Preso& x) { return x.byte <= 1024; })) resi.clear();
+                }
+            }
+        }
+        for (const Preso& v : vivi) {
+            for (size_t k = 0; k < v.byte; ++k) ASSERT_EQ(v.p[k], v.segno);
+            pool::Rendi(v.p, v.byte);
+        }
+        // Everything is back: the next object starts the first region again.
+        void* dopo = pool::Prendi(32);
+        EXPECT_EQ(dopo, primo);
+        pool::Rendi(dopo, 32);
+    }
+}
+
+// An object taken while the pool is off is a heap object whatever the state when it goes back
+// (the sanitizer would report a wrong free), and one taken while on stays a pool object.
+TEST(PoolOggetti, OrigineRicordataAlCambioDiStato)
+{
+    const bool prima = pool::Attivo();
+    pool::ImpostaAttivo(false);
+    void* heap = pool::Prendi(64);
+    EXPECT_FALSE(pool::DelPool(heap));
+    pool::ImpostaAttivo(true);
+    void* dalPool = pool::Prendi(64);
+    EXPECT_TRUE(pool::DelPool(dalPool));
+    pool::Rendi(heap, 64);
+    pool::ImpostaAttivo(false);
+    pool::Rendi(dalPool, 64);
+    pool::ImpostaAttivo(prima);
+}
+
+// Threads taking and giving at once never get the same block twice.
+TEST(PoolOggetti, ThreadInsieme)
+{
+    PoolAcceso acceso;
+    constexpr int THREAD = 4, OGGETTI = 5000;
+    std::vector<std::vector<std::pair<void*, size_t>>> presi(THREAD);
+    std::vector<std::thread> lavori;
+    for (int t = 0; t < THREAD; ++t)
+        lavori.emplace_back([t, &presi] {
+            for (int i = 0; i < OGGETTI; ++i) {
+                const size_t byte = 48 + 16 * static_cast<size_t>(i % 3);
+                void* p = pool::Prendi(byte);
+                if (i % 4 == 3) pool::Rendi(p, byte);
+                else presi[static_cast<size_t>(t)].push_back({p, byte});
+            }
+        });
+    for (std::thread& l : lavori) l.join();
+    std::set<void*> tutti;
+    size_t n = 0;
+    for (const auto& v : presi) {
+        n += v.size();
+        for (const auto& [p, byte] : v) tutti.insert(p);
+    }
+    EXPECT_EQ(tutti.size(), n);
+    for (const auto& v : presi)
+        for (const auto& [p, byte] : v) pool::Rendi(p, byte);
+}
