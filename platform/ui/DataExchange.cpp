@@ -1,3 +1,4 @@
+#include <cmath>
 #include "platform/ui/DataExchange.h"
 
 #include <cerrno>
@@ -81,7 +82,8 @@ bool LeggiReale(const CString& t, double& valore)
     const char* s = t.GetString();
     char* fine = nullptr;
     const double v = LeggiDoubleC(s, &fine);
-    if (fine == s || !SoloSpazi(fine)) return false;
+    // Past the largest double is not a number a field can hold.
+    if (fine == s || !SoloSpazi(fine) || !std::isfinite(v)) return false;
     valore = v;
     return true;
 }

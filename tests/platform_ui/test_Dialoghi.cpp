@@ -154,6 +154,7 @@ TEST_F(Dialoghi, ValoriRifiutatiConMessaggioEFocus)
         {IDC_INTERO, "101", "Please enter an integer between 0 and 100."},
         {IDC_SENZASEGNO, "-3", "Please enter a positive integer."},
         {IDC_REALE, "1,5", "Please enter a number."},
+        {IDC_REALE, "1e999", "Please enter a number."},
         {IDC_REALE, "2", "Please enter a number between -1 and 1."},
         {IDC_TESTO, "sei ch", "Please enter no more than 5 characters."},
     };
