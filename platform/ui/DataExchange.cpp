@@ -1,8 +1,8 @@
-#include <cmath>
 #include "platform/ui/DataExchange.h"
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/CException.h"
