@@ -418,7 +418,18 @@ public:
             return;
         }
         Primitiva p = Nuova(Primitiva::Testo);
-        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height;
+        const int oriz = d.hJustification >= 0 && d.hJustification <= 5 ? d.hJustification : 0;
+        const int vert = d.vJustification >= 0 && d.vJustification <= 3 ? d.vJustification : 0;
+        // Left on the base line stands at the first point; every other alignment at the second,
+        // except "aligned" and "fit", which lie between both.
+        const bool primo = oriz == 0 && vert == 0;
+        p.v[0] = primo ? d.ipx : d.apx, p.v[1] = primo ? d.ipy : d.apy, p.v[2] = d.height;
+        p.v[3] = d.ipx, p.v[4] = d.ipy;
+        p.v[5] = d.xScaleFactor;
+        // "Middle" centres both ways.
+        p.v[6] = oriz == 4 ? 1 : oriz, p.v[7] = oriz == 4 ? 2 : vert;
+        p.v[8] = d.angle * kPi / 180;
+        if (oriz == 3 || oriz == 5) p.v[8] = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
         p.testo = Testo(d.text);
         Aggiungi(std::move(p));
     }
@@ -431,9 +442,11 @@ public:
             return;
         }
         Primitiva p = Nuova(Primitiva::Testo);
-        // The first line stands at the top for the top attachments.
-        const double alto = d.attachmentPoint >= 1 && d.attachmentPoint <= 3 ? d.height : 0;
-        p.v[0] = d.ipx, p.v[1] = d.ipy - alto, p.v[2] = d.height;
+        const int attacco = d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1;
+        // The one line kept stands by its top, its middle or its base line.
+        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height, p.v[5] = 1;
+        p.v[6] = (attacco - 1) % 3, p.v[7] = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
+        p.v[8] = (d.dirx != 0 || d.diry != 0) ? std::atan2(d.diry, d.dirx) : d.angle;
         p.testo = Testo(SemplificaMText(m_pezziMText + d.text));
         m_pezziMText.clear();
         Aggiungi(std::move(p));
@@ -728,16 +741,49 @@ private:
         case Primitiva::Polilinea: EmettiPolilinea(p, m, metti); break;
         case Primitiva::Ellisse: EmettiEllisse(p, m, metti); break;
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
-        case Primitiva::Testo: {
-            double x, y;
-            m.Applica(p.v[0], p.v[1], x, y);
-            const double h = std::fabs(p.v[2]) * m.Scala();
-            if (!std::isfinite(h)) break;
-            metti(new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3));
-            break;
-        }
+        case Primitiva::Testo: EmettiTesto(p, m, metti); break;
         case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita, metti); break;
         }
+    }
+
+    // A text stays level: it is placed so that its own alignment point falls on the file's;
+    // a turn or a width factor cannot be carried and is counted.
+    template <class Metti>
+    void EmettiTesto(const Primitiva& p, const Affine& m, Metti& metti)
+    {
+        double x, y;
+        m.Applica(p.v[0], p.v[1], x, y);
+        double h = std::fabs(p.v[2]) * m.Scala();
+        if (!std::isfinite(h) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(p.v[8])) return;
+        const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
+        auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
+        double largo = t->geometria.xmax - t->geometria.xmin;
+        if (oriz == 3 || oriz == 5) {
+            // Between two points: the middle of the base line at their middle; "aligned" also
+            // takes the height that makes the text as long as the two points are apart.
+            double x1, y1;
+            m.Applica(p.v[3], p.v[4], x1, y1);
+            const double lungo = std::hypot(x - x1, y - y1);
+            if (oriz == 3 && largo > 0 && lungo > 0 && std::isfinite(lungo)) {
+                h *= lungo / largo;
+                largo = lungo;
+                t->altezza = h * 4 / 3;
+            }
+            x = (x + x1) / 2, y = (y + y1) / 2;
+        } else if (p.v[5] != 1) {
+            ++m_scartati["TEXT (width factor)"];
+        }
+        const double dx = oriz == 1 || oriz >= 3 ? largo / 2 : oriz == 2 ? largo : 0;
+        // The text's own foot is a tenth of the height below its base line; "bottom" puts the
+        // foot itself on the point, "middle" and "top" the middle and top of the capitals.
+        const double dy = vert == 2 ? h / 2 : vert == 3 ? h : 0;
+        t->geometria.xc = x - dx;
+        t->geometria.yc = vert == 1 ? y : y - dy - h / 10;
+        t->Ricalcola();
+        const double cx = std::cos(p.v[8]), sy = std::sin(p.v[8]);
+        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
+        if (std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0 || m.Determinante() < 0) ++m_scartati["TEXT (rotation)"];
+        metti(t);
     }
 
     template <class Metti>

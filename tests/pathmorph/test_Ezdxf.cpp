@@ -2,6 +2,7 @@
 // with what it wrote, and the DXF we write is read and audited by it. Skipped where the Debian
 // python3-ezdxf module is missing.
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -176,3 +177,129 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
 }
 
 } // namespace
+
+// Texts in every alignment ezdxf knows, turned, stretched and placed by an insert: each drawn text
+// has its own alignment point where ezdxf places the file's text (widths from a fixed measurer).
+TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    struct Misuratore
+    {
+        ~Misuratore() { ImpostaMisuraTesto(nullptr); }
+    } misuratore;
+    // 60 pixels a character at a 96-pixel em.
+    ImpostaMisuraTesto([](const char*, int, const char* t, int* l, int* d, int* c) {
+        *l = 60 * static_cast<int>(std::strlen(t));
+        *d = 20;
+        *c = 110;
+        return true;
+    });
+    const CString dxf = PercorsoTest("ezdxf-testi.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(
+        std::string("import ezdxf\n"
+                    "d = ezdxf.new('R2000')\n"
+                    "d.header['$INSUNITS'] = 4\n"
+                    "m = d.modelspace()\n"
+                    "casi = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1), (0, 2), (1, 2), (2, 2),"
+                    " (0, 3), (1, 3), (2, 3), (4, 0)]\n"
+                    "for i, (o, v) in enumerate(casi):\n"
+                    "    m.add_text('t%02d' % i, dxfattribs={'height': 2, 'insert': (20 * i, 1),"
+                    " 'align_point': (20 * i + 3, 4), 'halign': o, 'valign': v})\n"
+                    "m.add_text('allineato', dxfattribs={'height': 5, 'insert': (0, 50),"
+                    " 'align_point': (30, 50), 'halign': 3})\n"
+                    "m.add_text('adattato', dxfattribs={'height': 2, 'insert': (0, 60),"
+                    " 'align_point': (40, 60), 'halign': 5})\n"
+                    "m.add_text('girato', dxfattribs={'height': 2, 'insert': (5, 70), 'rotation': 30})\n"
+                    "m.add_text('largo', dxfattribs={'height': 2, 'insert': (5, 80), 'width': 0.5})\n"
+                    "for k in range(1, 10):\n"
+                    "    m.add_mtext('m%d' % k, dxfattribs={'char_height': 3, 'insert': (20 * k, 100),"
+                    " 'attachment_point': k})\n"
+                    "b = d.blocks.new('T')\n"
+                    "b.add_text('nelblocco', dxfattribs={'height': 1, 'insert': (1, 0)})\n"
+                    "m.add_blockref('T', (0, 200), dxfattribs={'rotation': 90})\n"
+                    "m.add_blockref('T', (0, 300), dxfattribs={'xscale': 2, 'yscale': 2})\n"
+                    "d.saveas('") +
+            dxf.GetString() +
+            "')\n"
+            "for e in ezdxf.readfile('" + dxf.GetString() + "').modelspace():\n"
+            "    if e.dxftype() == 'TEXT':\n"
+            "        a, p1, p2 = e.get_placement()\n"
+            "        q = p2 if p2 is not None else p1\n"
+            "        print('T', e.dxf.text, a.name, e.dxf.height, p1.x, p1.y, q.x, q.y)\n"
+            "    elif e.dxftype() == 'MTEXT':\n"
+            "        print('M', e.text, e.dxf.attachment_point, e.dxf.char_height, e.dxf.insert.x, e.dxf.insert.y)\n",
+        uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<std::string, const CTesto*> testi;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO)) {
+        const CTesto* t = static_cast<const CTesto*>(e.ente);
+        testi[t->testo.GetString()] = t;
+    }
+    // The point of a drawn text that stands for an alignment: 0/1/2 left, centre, right;
+    // 0/1/2/3 base line, foot, middle, top of the capitals.
+    auto punto = [](const CTesto* t, int oriz, int vert, double& x, double& y) {
+        const ElementoGeometrico& g = t->geometria;
+        const double h = t->altezza * 3 / 4;
+        x = g.xc + (g.xmax - g.xmin) * oriz / 2;
+        y = vert == 1 ? g.yc : g.yc + h / 10 + (vert == 2 ? h / 2 : vert == 3 ? h : 0);
+    };
+    const std::map<std::string, std::pair<int, int>> allineamenti = {
+        {"LEFT", {0, 0}},          {"CENTER", {1, 0}},        {"RIGHT", {2, 0}},         {"BOTTOM_LEFT", {0, 1}},
+        {"BOTTOM_CENTER", {1, 1}}, {"BOTTOM_RIGHT", {2, 1}},  {"MIDDLE_LEFT", {0, 2}},   {"MIDDLE_CENTER", {1, 2}},
+        {"MIDDLE_RIGHT", {2, 2}},  {"TOP_LEFT", {0, 3}},      {"TOP_CENTER", {1, 3}},    {"TOP_RIGHT", {2, 3}},
+        {"MIDDLE", {1, 2}},        {"ALIGNED", {1, 0}},       {"FIT", {1, 0}}};
+    std::istringstream righe(uscita);
+    std::string tipo;
+    int visti = 0;
+    while (righe >> tipo) {
+        std::string nome;
+        double x, y;
+        if (tipo == "T") {
+            std::string a;
+            double h, x1, y1, x2, y2;
+            righe >> nome >> a >> h >> x1 >> y1 >> x2 >> y2;
+            ASSERT_TRUE(testi.count(nome)) << nome;
+            ASSERT_TRUE(allineamenti.count(a)) << a;
+            const CTesto* t = testi[nome];
+            const auto [o, v] = allineamenti.at(a);
+            punto(t, o, v, x, y);
+            double ax = x2, ay = y2;
+            if (a == "ALIGNED" || a == "FIT") ax = (x1 + x2) / 2, ay = (y1 + y2) / 2;
+            EXPECT_TRUE(Vicino(x, ax) && Vicino(y, ay)) << nome << " " << a << ": " << x << "," << y;
+            if (a == "ALIGNED") {
+                EXPECT_TRUE(Vicino(t->geometria.xmax - t->geometria.xmin, std::hypot(x2 - x1, y2 - y1)));
+            } else {
+                EXPECT_TRUE(Vicino(t->altezza * 3 / 4, h)) << nome;
+            }
+        } else {
+            int attacco;
+            double h;
+            righe >> nome >> attacco >> h >> x >> y;
+            ASSERT_TRUE(testi.count(nome)) << nome;
+            double px, py;
+            const int vert = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
+            punto(testi[nome], (attacco - 1) % 3, vert, px, py);
+            EXPECT_TRUE(Vicino(px, x) && Vicino(py, y)) << nome << ": " << px << "," << py;
+            EXPECT_TRUE(Vicino(testi[nome]->altezza * 3 / 4, h)) << nome;
+        }
+        ++visti;
+    }
+    EXPECT_EQ(visti, 26) << uscita;
+    // In the insert turned by 90° the text stands at its turned place; twice as large in the other.
+    std::vector<const CTesto*> nelBlocco;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO))
+        if (static_cast<const CTesto*>(e.ente)->testo == "nelblocco") nelBlocco.push_back(static_cast<const CTesto*>(e.ente));
+    ASSERT_EQ(nelBlocco.size(), 2u);
+    const double attesi[2][3] = {{0, 201, 1}, {2, 300, 2}};
+    for (int i = 0; i < 2; ++i) {
+        double x, y;
+        punto(nelBlocco[i], 0, 0, x, y);
+        EXPECT_TRUE(Vicino(x, attesi[i][0]) && Vicino(y, attesi[i][1]) && Vicino(nelBlocco[i]->altezza * 3 / 4, attesi[i][2]))
+            << i << ": " << x << "," << y;
+    }
+    EXPECT_NE(c.doc->nota.Find("TEXT (rotation): 2"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("TEXT (width factor): 1"), -1) << c.doc->nota.GetString();
+}
