@@ -47,6 +47,8 @@ constexpr long long kRipetizioniMassimeInserto = 10'000;
 constexpr long long kPosizionamentiMassimi = 1'000'000;
 constexpr int kLivelliMassimi = 30'000;
 constexpr int kPrimoNumeroLivello = 16;
+constexpr std::size_t kTipiLineaMassimi = 10'000;
+constexpr std::size_t kTrattiniMassimi = 64;
 constexpr int kGradoMassimoSpline = 25;
 constexpr int kPassiAvanzamento = 100;
 
@@ -188,6 +190,7 @@ struct Primitiva
     enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto } tipo = Punto;
     std::string livello;
     int colore = 256;
+    int stile = -1;                  // line style; -1 by layer, -2 by block
     double v[12] = {};
     struct Vertice
     {
@@ -246,7 +249,7 @@ public:
         Chiudi();
         for (const Primitiva& p : m_insertiModello) {
             if (m_fermato) return;
-            Emetti(p, Affine{}, std::string(), 7, 0);
+            Emetti(p, Affine{}, std::string(), 7, 0, 0);
         }
         m_insertiModello.clear();
     }
@@ -258,6 +261,11 @@ public:
         for (const auto& [nome, conta] : m_scartati) {
             CString riga;
             riga.Format("%s%s: %lld", testo.IsEmpty() ? "" : ", ", nome.c_str(), conta);
+            testo += riga;
+        }
+        for (const auto& [nome, conta] : m_tipiNonResi) {
+            CString riga;
+            riga.Format("%sLTYPE %s (solid): %lld", testo.IsEmpty() ? "" : ", ", Testo(nome).GetString(), conta);
             testo += riga;
         }
         if (testo.IsEmpty()) return testo;
@@ -290,12 +298,29 @@ public:
         if (chiave == "$ACADVER") m_utf8 = valore >= "AC1021";
     }
 
+    // dxflib gives a line type's dashes before the line type itself.
+    void addLinetypeDash(double lunghezza) override
+    {
+        if (m_trattini.size() < kTrattiniMassimi) m_trattini.push_back(lunghezza);
+    }
+    void addLinetype(const DL_LinetypeData& d) override
+    {
+        Chiudi();
+        if (m_tipiLinea.size() < kTipiLineaMassimi || m_tipiLinea.count(Maiuscolo(d.name)))
+            m_tipiLinea[Maiuscolo(d.name)] = m_trattini;
+        m_trattini.clear();
+        m_ultimoTipo.clear();
+    }
+
     void addLayer(const DL_LayerData& d) override
     {
         Chiudi();
         const int colore = attributes.getColor();
+        const int stile = Stile(attributes.getLinetype());
         InfoLivello& info = Livello(d.name);
         if (!info.livello) return;
+        info.stile = std::max(0, stile);
+        info.livello->stile = info.stile;
         const int aci = std::abs(colore);
         info.aci = aci >= 1 && aci <= 255 ? aci : 7;
         info.livello->colore = ColoreDaAci(info.aci);
@@ -549,7 +574,45 @@ private:
     {
         CLivello* livello = nullptr;
         int aci = 7;
+        int stile = 0;
     };
+
+    // The program's style of a line type by its name: the table's pattern, else what the usual
+    // names say; a type that maps to none is drawn solid and counted once per use.
+    int Stile(const std::string& nome)
+    {
+        if (nome.empty() || strcasecmp(nome.c_str(), "BYLAYER") == 0) return -1;
+        if (strcasecmp(nome.c_str(), "BYBLOCK") == 0) return -2;
+        // Entities in a row mostly share their type.
+        if (nome == m_ultimoTipo) return m_ultimoStile;
+        const std::string chiave = Maiuscolo(nome);
+        auto it = m_tipiLinea.find(chiave);
+        int stile = -1;
+        if (it != m_tipiLinea.end()) {
+            stile = StileDaTratteggio(it->second.data(), static_cast<int>(it->second.size()));
+        } else {
+            const std::pair<const char*, int> nomi[] = {{"CONTINUOUS", 0}, {"DASHDOTDOT", 4}, {"DIVIDE", 4}, {"PHANTOM", 4},
+                                                        {"DASHDOT", 3},    {"CENTER", 3},     {"DOT", 2},     {"DASH", 1},
+                                                        {"HIDDEN", 1}};
+            for (const auto& [parte, s] : nomi)
+                if (chiave.find(parte) != std::string::npos) {
+                    stile = s;
+                    break;
+                }
+        }
+        if (stile >= 0) {
+            m_ultimoTipo = nome, m_ultimoStile = stile;
+            return stile;
+        }
+        if (m_tipiNonResi.size() < 1000 || m_tipiNonResi.count(chiave)) ++m_tipiNonResi[chiave];
+        return 0;
+    }
+
+    static std::string Maiuscolo(std::string s)
+    {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
 
     void Quota()
     {
@@ -580,6 +643,7 @@ private:
         p.tipo = tipo;
         p.livello = attributes.getLayer();
         p.colore = attributes.getColor();
+        p.stile = Stile(attributes.getLinetype());
         return p;
     }
 
@@ -615,7 +679,7 @@ private:
     {
         if (m_fermato) return;
         if (m_bloccoCorrente) m_bloccoCorrente->enti.push_back(std::move(p));
-        else if (!m_bloccoScartato && InSpazioScelto()) Emetti(p, Affine{}, std::string(), 7, 0);
+        else if (!m_bloccoScartato && InSpazioScelto()) Emetti(p, Affine{}, std::string(), 7, 0, 0);
         Avanza();
     }
 
@@ -676,7 +740,8 @@ private:
     }
 
     // One entity of the file, placed by the inserts above it, into the drawing.
-    void Emetti(const Primitiva& p, const Affine& t, const std::string& livelloInserto, int coloreInserto, int profondita)
+    void Emetti(const Primitiva& p, const Affine& t, const std::string& livelloInserto, int coloreInserto, int stileInserto,
+                int profondita)
     {
         if (m_fermato) return;
         const std::string& nomeLivello = (!livelloInserto.empty() && p.livello == "0") ? livelloInserto : p.livello;
@@ -685,6 +750,7 @@ private:
         if (aci == 0) aci = coloreInserto;
         if (aci == 256 || aci < 0 || aci > 255) aci = info.aci;
         if (aci == 0) aci = 7;
+        const int stile = p.stile == -2 ? stileInserto : p.stile == -1 ? info.stile : p.stile;
         // Units and the OCS mirror go before the inserts' own placement.
         Affine m = t;
         if (profondita == 0) {
@@ -706,6 +772,7 @@ private:
                 return;
             }
             e->colore = colore;
+            e->stile = stile;
             if (m_destinazione) m_destinazione->AggiungiEnte(e);
             else info.livello->Aggiungi(e, true);
             ++m_enti;
@@ -742,7 +809,7 @@ private:
         case Primitiva::Ellisse: EmettiEllisse(p, m, metti); break;
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
         case Primitiva::Testo: EmettiTesto(p, m, metti); break;
-        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita, metti); break;
+        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, stile, profondita, metti); break;
         }
     }
 
@@ -972,7 +1039,7 @@ private:
     // An insert becomes a block of the program holding its members where they stand, or, when
     // blocks are exploded, the members themselves.
     template <class Metti>
-    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int profondita,
+    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int stile, int profondita,
                        Metti& metti)
     {
         auto it = m_blocchi.find(p.testo);
@@ -1020,7 +1087,7 @@ private:
                     blocco = new CBlocco(nome, x, y);
                     m_destinazione = blocco;
                 }
-                for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, profondita + 1);
+                for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, stile, profondita + 1);
                 m_destinazione = fuori;
                 if (!blocco) continue;
                 if (blocco->SottoEnti()->GetSize() == 0) {
@@ -1055,6 +1122,11 @@ private:
     std::string m_livelloCampitura;
     int m_coloreCampitura = 256;
     std::map<std::string, long long> m_scartati;
+    std::map<std::string, std::vector<double>> m_tipiLinea;   // by upper-case name: the pattern
+    std::vector<double> m_trattini;
+    std::string m_ultimoTipo;
+    int m_ultimoStile = 0;
+    std::map<std::string, long long> m_tipiNonResi;
     long long m_scartati3D = 0;
     long long m_enti = 0;
     long long m_posizionamenti = 0;

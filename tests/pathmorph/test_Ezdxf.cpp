@@ -303,3 +303,53 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
     EXPECT_NE(c.doc->nota.Find("TEXT (rotation): 2"), -1) << c.doc->nota.GetString();
     EXPECT_NE(c.doc->nota.Find("TEXT (width factor): 1"), -1) << c.doc->nota.GetString();
 }
+
+// Line types as ezdxf defines them, on entities, by layer and by block: the program's style each
+// pattern maps to; a pattern no style fits is drawn solid and named in the note.
+TEST(Ezdxf, TipiDiLineaComeStiliDelProgramma)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-tipi.dxf");
+    // Line type, the program's style; each on the line at y = its row.
+    const std::pair<const char*, int> tipi[] = {
+        {"Continuous", 0}, {"DASHED", 1}, {"DASHEDX2", 1}, {"HIDDEN", 1},  {"DOT", 2},    {"DOT2", 2},
+        {"DASHDOT", 3},    {"CENTER", 3}, {"CENTERX2", 3}, {"DIVIDE", 4}, {"PHANTOM", 4}, {"STRANO", 3},
+        {"DOPPIO", 0}};
+    std::string righe;
+    for (const auto& [nome, stile] : tipi) righe += std::string("'") + nome + "', ";
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000', setup=True)\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "d.linetypes.new('STRANO', dxfattribs={'description': 'x',"
+                                         " 'pattern': [2.0, 1.0, -0.5, 0.0, -0.5]})\n"
+                                         "d.linetypes.new('DOPPIO', dxfattribs={'description': 'x',"
+                                         " 'pattern': [4.0, 1.0, -0.5, 1.0, -0.5, 0.0, -1.0]})\n"
+                                         "d.layers.add('Tratti', linetype='DASHED')\n"
+                                         "m = d.modelspace()\n"
+                                         "for i, t in enumerate([") +
+                                 righe +
+                                 "]):\n"
+                                 "    m.add_line((0, i), (10, i), dxfattribs={'linetype': t})\n"
+                                 "m.add_line((0, 100), (10, 100), dxfattribs={'layer': 'Tratti'})\n"
+                                 "b = d.blocks.new('B')\n"
+                                 "b.add_line((0, 0), (10, 0), dxfattribs={'linetype': 'BYBLOCK'})\n"
+                                 "b.add_line((0, 1), (10, 1))\n"
+                                 "m.add_blockref('B', (0, 200), dxfattribs={'linetype': 'DOT', 'layer': 'Tratti'})\n"
+                                 "d.saveas('" +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<int, int> stili;   // by row
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO))
+        stili[static_cast<int>(std::lround(e.ente->geometria.y1))] = e.ente->stile;
+    for (std::size_t i = 0; i < std::size(tipi); ++i) EXPECT_EQ(stili[static_cast<int>(i)], tipi[i].second) << tipi[i].first;
+    // By layer; in the block by block from the insert, by layer from the insert's layer.
+    EXPECT_EQ(stili[100], 1);
+    EXPECT_EQ(stili[200], 2);
+    EXPECT_EQ(stili[201], 1);
+    EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
+    EXPECT_NE(c.doc->nota.Find("LTYPE DOPPIO (solid): 1"), -1) << c.doc->nota.GetString();
+}

@@ -53,6 +53,13 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
              EXPECT_TRUE(AngoloVicino(g.angolo1, M_PI / 2));
              EXPECT_TRUE(AngoloVicino(g.angolo2, M_PI));
          }},
+        {"tipo di linea fuori tabella, dal nome",
+         Enti("0\nLINE\n8\n0\n6\nHidden2\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n6\nZIGZAG\n10\n1\n20\n2\n11\n3\n21\n4\n"),
+         PATHMORPH_OK, 0, 2, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_EQ(e[0].ente->stile, 1);
+             EXPECT_EQ(e[1].ente->stile, 0);
+         }},
         {"testo multiriga con formati",
          Enti("0\nMTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n71\n7\n1\n{\\fArial|b1;Prima}\\Pseconda \\\\ riga\n"), PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
          [](const std::vector<EnteLetto>& e) {
