@@ -9,11 +9,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
 
+#include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -33,28 +35,83 @@ bool FiniscePer(const char* percorso, const char* estensione)
 
 double Gradi(double radianti) { return radianti * 180 / kPi; }
 
-// Layer names hold none of the characters DXF keeps for itself, and each is unique.
-std::string NomeLivello(const CLivello& l, std::set<std::string>& usati)
+// Layer and block names hold none of the characters DXF keeps for itself, and each is unique.
+std::string NomeUnico(std::string nome, const std::string& seVuoto, std::set<std::string>& usati)
 {
-    std::string nome = l.numero == 0 && l.nome == "0" ? "0" : std::string(static_cast<const char*>(l.nome));
     for (char& c : nome)
         if (std::strchr("<>/\\\":;?*|=`", c) || static_cast<unsigned char>(c) < 32) c = '_';
-    if (nome.empty()) nome = "L" + std::to_string(l.numero);
+    if (nome.empty()) nome = seVuoto;
     std::string unico = nome;
     for (int i = 2; !usati.insert(unico).second; ++i) unico = nome + "_" + std::to_string(i);
     return unico;
 }
 
+std::string NomeLivello(const CLivello& l, std::set<std::string>& usati)
+{
+    return NomeUnico(l.numero == 0 && l.nome == "0" ? "0" : std::string(static_cast<const char*>(l.nome)),
+                     "L" + std::to_string(l.numero), usati);
+}
+
+// Each block of the drawing is one BLOCK, its members moved so that its insertion point is the
+// base point, and one INSERT there; nested blocks are inserts inside their parent's BLOCK.
+// Blocks deeper than the nesting limit go as their members.
+constexpr int kProfonditaBlocchi = 16;
+
+struct BloccoScritto
+{
+    CBlocco* blocco;
+    std::string nome;
+};
+
+void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
+                     std::unordered_map<const CEnte*, std::string>& nomi)
+{
+    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
+    auto* b = static_cast<CBlocco*>(e);
+    CArrayEnti* membri = b->SottoEnti();
+    // Children first, so that every BLOCK an insert names stands above it.
+    for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+        if (CEnte* m = membri->GetAt(i); m && !m->cancellato) RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi);
+    std::string nome = NomeUnico(std::string(static_cast<const char*>(b->nome)), "BLOCCO", usati);
+    nomi[e] = nome;
+    ordine.push_back({b, nome});
+}
+
 class Scrittore
 {
 public:
-    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12) : m_dxf(dxf), m_dw(dw), m_r12(r12) {}
+    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi)
+        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi)
+    {
+    }
 
     long Scartati() const { return m_scartati; }
 
+    // A block's definition: its members on layer "0", which takes the insert's layer.
+    void Definizione(CBlocco* b, const std::string& nome)
+    {
+        const CPuntoXYZ base = b->Inserimento();
+        m_dxf.writeBlock(m_dw, DL_BlockData(nome, 0, 0.0, 0.0, 0.0));
+        m_ox = base.x, m_oy = base.y;
+        CArrayEnti* membri = b->SottoEnti();
+        for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+            if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, "0");
+        m_ox = m_oy = 0;
+        m_dxf.writeEndBlock(m_dw, nome);
+    }
+
     void Ente(CEnte* e, const std::string& livello)
     {
-        const ElementoGeometrico& g = e->geometria;
+        if (auto it = m_blocchi.find(e); it != m_blocchi.end()) {
+            const CPuntoXYZ p = static_cast<CBlocco*>(e)->Inserimento();
+            m_dxf.writeInsert(m_dw, DL_InsertData(it->second, p.x - m_ox, p.y - m_oy, 0, 1, 1, 1, 0, 1, 1, 0, 0),
+                              DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
+            return;
+        }
+        ElementoGeometrico g = e->geometria;
+        // Inside a BLOCK the members stand relative to its base point.
+        g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
+        g.yc -= m_oy, g.y1 -= m_oy, g.y2 -= m_oy;
         const DL_Attributes a(livello, AciDaColore(e->colore), -1, "BYLAYER", 1.0);
         switch (e->Tipo()) {
         case ENTE_PUNTO: m_dxf.writePoint(m_dw, DL_PointData(g.xc, g.yc, g.zc), a); break;
@@ -114,17 +171,19 @@ private:
         m_dxf.writeSpline(m_dw, s, a);
         for (int i = 0; i < n; ++i) {
             const CPuntoXYZ p = c->PuntoPolo(i);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
         }
         if (chiusa) {
             const CPuntoXYZ p = c->PuntoPolo(0);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
         }
     }
 
     DL_Dxf& m_dxf;
     DL_WriterA& m_dw;
     bool m_r12;
+    const std::unordered_map<const CEnte*, std::string>& m_blocchi;
+    double m_ox = 0, m_oy = 0;
     long m_scartati = 0;
     int m_profondita = 0;
 };
@@ -185,6 +244,13 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
             nomi.push_back(NomeLivello(*l, usati));
             zero = zero || nomi.back() == "0";
         }
+        // The names DXF keeps for the two spaces are taken.
+        std::set<std::string> nomiBlocchi = {"*Model_Space", "*Paper_Space", "*Paper_Space0"};
+        std::vector<BloccoScritto> blocchi;
+        std::unordered_map<const CEnte*, std::string> nomiDiBlocco;
+        for (CLivello* l : livelli)
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
+                if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco);
 
         dxf.writeHeader(*dw);
         dw->dxfString(9, "$INSUNITS");
@@ -218,6 +284,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeDimStyle(*dw, 1, 1, 1, 1, 1);
         if (!r12) {
             dxf.writeBlockRecord(*dw);
+            for (const BloccoScritto& b : blocchi) dxf.writeBlockRecord(*dw, b.nome);
             dw->tableEnd();
         }
         dw->sectionEnd();
@@ -228,9 +295,10 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeEndBlock(*dw, "*Paper_Space");
         dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
         dxf.writeEndBlock(*dw, "*Paper_Space0");
+        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco);
+        for (const BloccoScritto& b : blocchi) scrittore.Definizione(b.blocco, b.nome);
         dw->sectionEnd();
         dw->sectionEntities();
-        Scrittore scrittore(dxf, *dw, r12);
         for (std::size_t i = 0; i < livelli.size(); ++i) {
             CLivello* l = livelli[i];
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -36,6 +37,24 @@ bool EzdxfPresente()
 {
     std::string uscita;
     return EseguiPython("import ezdxf\n", uscita);
+}
+
+// Our DXF of the native file in the version given, read and audited by ezdxf (`d`, `a`); the
+// script goes on from there. Prints the count of errors and each mend.
+bool EsportatoLettoDaEzdxf(const CString& nativo, const char* nome, int versione, const std::string& script,
+                           std::string& uscita)
+{
+    const CString dxf = PercorsoTest(nome);
+    if (EsportaDXF(nativo, dxf, versione) != PATHMORPH_OK) return false;
+    return EseguiPython(std::string("import ezdxf, collections\n"
+                                    "d = ezdxf.readfile('") +
+                            dxf.GetString() +
+                            "')\n"
+                            "a = d.audit()\n"
+                            "print('errori', len(a.errors))\n"
+                            "for f in a.fixes: print('correzione', f.message)\n" +
+                            script,
+                        uscita);
 }
 
 #define RICHIEDE_EZDXF()                                                                                     \
@@ -140,16 +159,9 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
     ASSERT_TRUE(ScriviDisegnoProgramma(nativo, "Pezzi; esterni", "Nome pezzo \xe8", true));
     for (int versione : {5, 8}) {
         SCOPED_TRACE(versione);
-        const CString dxf = PercorsoTest(versione == 5 ? "nostro12.dxf" : "nostro2000.dxf");
-        ASSERT_EQ(EsportaDXF(nativo, dxf, versione), PATHMORPH_OK);
         std::string uscita;
-        ASSERT_TRUE(EseguiPython(std::string("import ezdxf, collections\n"
-                                             "d = ezdxf.readfile('") +
-                                     dxf.GetString() +
-                                     "')\n"
-                                     "a = d.audit()\n"
-                                     "print('errori', len(a.errors))\n"
-                                     "n = collections.Counter(e.dxftype() for e in d.modelspace())\n"
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, versione == 5 ? "nostro12.dxf" : "nostro2000.dxf", versione,
+                                          "n = collections.Counter(e.dxftype() for e in d.modelspace())\n"
                                      "for k in sorted(n): print(k, n[k])\n"
                                      "print('livello', 'Pezzi_ esterni' in d.layers)\n"
                                      "for e in d.modelspace().query('TEXT'): print('testo', e.dxf.text)\n",
@@ -352,4 +364,96 @@ TEST(Ezdxf, TipiDiLineaComeStiliDelProgramma)
     EXPECT_EQ(stili[201], 1);
     EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
     EXPECT_NE(c.doc->nota.Find("LTYPE DOPPIO (solid): 1"), -1) << c.doc->nota.GetString();
+}
+
+// Blocks go out as BLOCK and INSERT: ezdxf audits the file, finds one definition per block with
+// the names made safe and unique, and exploding the inserts gives the members where they stand.
+TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("blocchi-insert.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* flangia = new CBlocco("flangia", 1, 1);
+        flangia->AggiungiEnte(new CSegmento(1, 1, 0, 5, 2, 0));
+        flangia->AggiungiEnte(new CCerchio(3, 3, 0, 1));
+        flangia->AggiungiEnte(new CArco(4, 4, 0, 2, 0.5, 2));
+        auto* foro = new CBlocco("fo*ro", 18, 4);
+        foro->AggiungiEnte(new CCerchio(20, 5, 0, 2));
+        flangia->AggiungiEnte(foro);
+        flangia->Ricalcola();
+        doc.AggiungiEnteAlLivello(flangia, 3);
+        auto* altra = new CBlocco("flangia", 100, 0);
+        altra->AggiungiEnte(new CSegmento(100, 0, 0, 110, 10, 0));
+        altra->Ricalcola();
+        doc.AggiungiEnteAlLivello(altra, 3);
+        doc.AggiungiEnteAlLivello(new CSegmento(-5, -5, 0, -1, -1, 0), 3);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 5 ? "blocchi12.dxf" : "blocchi2000.dxf";
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, nome, versione,
+                                     "print('blocchi', ' '.join(sorted(b.name for b in d.blocks"
+                                     " if not b.name.startswith('*'))))\n"
+                                     "def foglie(e):\n"
+                                     "    if e.dxftype() == 'INSERT':\n"
+                                     "        for v in e.virtual_entities(): yield from foglie(v)\n"
+                                     "    else: yield e\n"
+                                     "for e in d.modelspace():\n"
+                                     "    if e.dxftype() == 'INSERT': print('inserto', e.dxf.name, e.dxf.insert.x, e.dxf.insert.y)\n"
+                                     "    for f in foglie(e):\n"
+                                     "        t = f.dxftype()\n"
+                                     "        if t == 'LINE': print('S', f.dxf.start.x, f.dxf.start.y, f.dxf.end.x, f.dxf.end.y)\n"
+                                     "        elif t == 'CIRCLE': print('C', f.dxf.center.x, f.dxf.center.y, f.dxf.radius)\n"
+                                     "        elif t == 'ARC': print('A', f.dxf.center.x, f.dxf.center.y, f.dxf.radius,"
+                                     " f.dxf.start_angle, f.dxf.end_angle)\n"
+                                     "        else: print('?', t)\n",
+                                 uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string riga;
+        std::vector<std::string> inserti;
+        std::vector<std::vector<double>> foglie;
+        while (std::getline(righe, riga)) {
+            std::istringstream r(riga);
+            std::string chiave;
+            r >> chiave;
+            if (chiave == "errori") {
+                EXPECT_EQ(riga, "errori 0") << uscita;
+            } else if (chiave == "blocchi") {
+                EXPECT_EQ(riga, "blocchi flangia flangia_2 fo_ro");
+            } else if (chiave == "correzione") {
+                // dxflib's fixed OBJECTS section and its third paper space: ezdxf mends those in
+                // every file dxflib writes; nothing of ours needs mending.
+                EXPECT_TRUE(riga.find("Fixed invalid owner handle") != std::string::npos ||
+                            riga.find("\"*Paper_Space0\"") != std::string::npos)
+                    << riga;
+            } else if (chiave == "inserto") {
+                inserti.push_back(riga);
+            } else {
+                ASSERT_NE(chiave, "?") << riga;
+                std::vector<double> v{static_cast<double>(chiave[0])};
+                for (double x; r >> x;) v.push_back(x);
+                foglie.push_back(v);
+            }
+        }
+        EXPECT_EQ(inserti, (std::vector<std::string>{"inserto flangia 1.0 1.0", "inserto flangia_2 100.0 0.0"}));
+        const std::vector<std::vector<double>> attese = {
+            {'S', 1, 1, 5, 2},    {'C', 3, 3, 1}, {'A', 4, 4, 2, 0.5 * 180 / M_PI, 2 * 180 / M_PI}, {'C', 20, 5, 2},
+            {'S', 100, 0, 110, 10}, {'S', -5, -5, -1, -1}};
+        ASSERT_EQ(foglie.size(), attese.size()) << uscita;
+        for (std::size_t i = 0; i < attese.size(); ++i) {
+            ASSERT_EQ(foglie[i].size(), attese[i].size()) << i;
+            for (std::size_t k = 0; k < attese[i].size(); ++k) EXPECT_TRUE(Vicino(foglie[i][k], attese[i][k])) << i << " " << k;
+        }
+        // Read back, the blocks are blocks again with their members in place.
+        Conversione c = ConvertiDxf(PercorsoTest(nome));
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), 2u);
+        EXPECT_EQ(Enti(*c.doc).size(), attese.size());
+    }
 }
