@@ -39,22 +39,38 @@ bool EzdxfPresente()
     return EseguiPython("import ezdxf\n", uscita);
 }
 
-// Our DXF of the native file in the version given, read and audited by ezdxf (`d`, `a`); the
-// script goes on from there. Prints the count of errors and each mend.
+// Our DXF of the native file in the version given, read by ezdxf (`d`) and audited: no error,
+// and no mend but those ezdxf makes in every file dxflib writes (its fixed OBJECTS section and
+// its third paper space). The script goes on from there; uscita gets what it prints.
 bool EsportatoLettoDaEzdxf(const CString& nativo, const char* nome, int versione, const std::string& script,
                            std::string& uscita)
 {
     const CString dxf = PercorsoTest(nome);
     if (EsportaDXF(nativo, dxf, versione) != PATHMORPH_OK) return false;
-    return EseguiPython(std::string("import ezdxf, collections\n"
-                                    "d = ezdxf.readfile('") +
-                            dxf.GetString() +
-                            "')\n"
-                            "a = d.audit()\n"
-                            "print('errori', len(a.errors))\n"
-                            "for f in a.fixes: print('correzione', f.message)\n" +
-                            script,
-                        uscita);
+    std::string tutto;
+    const bool eseguito = EseguiPython(std::string("import ezdxf, collections\n"
+                                                   "d = ezdxf.readfile('") +
+                                           dxf.GetString() +
+                                           "')\n"
+                                           "a = d.audit()\n"
+                                           "for f in a.errors: print('#errore', f.message)\n"
+                                           "for f in a.fixes: print('#correzione', f.message)\n" +
+                                           script,
+                                       tutto);
+    std::istringstream righe(tutto);
+    uscita.clear();
+    for (std::string riga; std::getline(righe, riga);) {
+        if (riga.rfind("#errore", 0) == 0) {
+            ADD_FAILURE() << nome << ": " << riga;
+        } else if (riga.rfind("#correzione", 0) == 0) {
+            EXPECT_TRUE(riga.find("Fixed invalid owner handle") != std::string::npos ||
+                        riga.find("\"*Paper_Space0\"") != std::string::npos)
+                << nome << ": " << riga;
+        } else {
+            uscita += riga + "\n";
+        }
+    }
+    return eseguito;
 }
 
 #define RICHIEDE_EZDXF()                                                                                     \
@@ -171,7 +187,6 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
         std::map<std::string, std::string> valori;
         std::string chiave, valore;
         while (righe >> chiave && std::getline(righe, valore)) valori[chiave] = valore.substr(1);
-        EXPECT_EQ(valori["errori"], "0") << uscita;
         EXPECT_EQ(valori["livello"], "True") << uscita;
         EXPECT_EQ(valori["POINT"], "1");
         EXPECT_EQ(valori["CIRCLE"], "1");
@@ -422,16 +437,8 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
             std::istringstream r(riga);
             std::string chiave;
             r >> chiave;
-            if (chiave == "errori") {
-                EXPECT_EQ(riga, "errori 0") << uscita;
-            } else if (chiave == "blocchi") {
+            if (chiave == "blocchi") {
                 EXPECT_EQ(riga, "blocchi flangia flangia_2 fo_ro");
-            } else if (chiave == "correzione") {
-                // dxflib's fixed OBJECTS section and its third paper space: ezdxf mends those in
-                // every file dxflib writes; nothing of ours needs mending.
-                EXPECT_TRUE(riga.find("Fixed invalid owner handle") != std::string::npos ||
-                            riga.find("\"*Paper_Space0\"") != std::string::npos)
-                    << riga;
             } else if (chiave == "inserto") {
                 inserti.push_back(riga);
             } else {
@@ -455,5 +462,79 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
         ASSERT_EQ(c.codice, PATHMORPH_OK);
         EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), 2u);
         EXPECT_EQ(Enti(*c.doc).size(), attese.size());
+    }
+}
+
+// The program's line styles go out as line types, by layer where the layer has the style: ezdxf
+// sees the type each line is drawn with, and reading our file back gives the styles again.
+TEST(Ezdxf, StiliEsportatiComeTipiDiLinea)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("stili.qdx");
+    // Style of the line at y = row, the line type ezdxf must see, the style read back.
+    struct Riga
+    {
+        int stile;
+        const char* tipo;
+        int ritorno;
+    };
+    const Riga righe[] = {{0, "CONTINUOUS", 0}, {1, "DASHED", 1}, {2, "DOT", 2},
+                          {3, "DASHDOT", 3},    {4, "DIVIDE", 4}, {10, "DOT", 2}};
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* tratti = new CLivello(40, "Tratti", RGB(255, 0, 0), 1, 1, LIVELLO_STANDARD);
+        auto* pieno = new CLivello(41, "Pieno", RGB(0, 0, 255), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(tratti);
+        doc.livelli.Add(pieno);
+        for (int i = 0; i < static_cast<int>(std::size(righe)); ++i) {
+            for (CLivello* l : {tratti, pieno}) {
+                auto* s = new CSegmento(l == tratti ? 0 : 100, i, 0, l == tratti ? 10 : 110, i, 0);
+                s->stile = righe[i].stile;
+                l->Aggiungi(s, true);
+            }
+        }
+        auto* blocco = new CBlocco("b", 0, 50);
+        auto* membro = new CSegmento(0, 50, 0, 10, 50, 0);
+        membro->stile = 3;
+        blocco->AggiungiEnte(membro);
+        blocco->Ricalcola();
+        tratti->Aggiungi(blocco, true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 5 ? "stili12.dxf" : "stili2000.dxf";
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, nome, versione,
+                                          "def tipo(e):\n"
+                                          "    t = e.dxf.linetype\n"
+                                          "    return d.layers.get(e.dxf.layer).dxf.linetype if t.upper() == 'BYLAYER' else t\n"
+                                          "for e in d.modelspace().query('LINE'):\n"
+                                          "    print('L', int(e.dxf.start.x), int(e.dxf.start.y), tipo(e).upper())\n"
+                                          "for e in d.blocks.get('b').query('LINE'): print('B', 0, 50, tipo(e).upper())\n",
+                                          uscita))
+            << uscita;
+        std::istringstream testo(uscita);
+        std::string chiave;
+        int linee = 0;
+        while (testo >> chiave) {
+            int x, y;
+            std::string tipo;
+            testo >> x >> y >> tipo;
+            const char* atteso = chiave == "B" ? "DASHDOT" : righe[y].tipo;
+            EXPECT_EQ(tipo, atteso) << chiave << " " << x << " " << y;
+            ++linee;
+        }
+        EXPECT_EQ(linee, 2 * static_cast<int>(std::size(righe)) + 1) << uscita;
+
+        Conversione c = ConvertiDxf(PercorsoTest(nome));
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
+        for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO)) {
+            const int y = static_cast<int>(std::lround(e.ente->geometria.y1));
+            EXPECT_EQ(e.ente->stile, y == 50 ? 3 : righe[y].ritorno) << y;
+        }
     }
 }
