@@ -821,15 +821,19 @@ private:
         double x, y;
         m.Applica(p.v[0], p.v[1], x, y);
         double h = std::fabs(p.v[2]) * m.Scala();
-        if (!std::isfinite(h) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(p.v[8])) return;
+        if (!std::isfinite(h) || !std::isfinite(x) || !std::isfinite(y)) {
+            ++m_scartati["TEXT (invalid)"];
+            return;
+        }
+        const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
         double largo = t->geometria.xmax - t->geometria.xmin;
-        if (oriz == 3 || oriz == 5) {
+        double x1 = x, y1 = y;
+        if (oriz == 3 || oriz == 5) m.Applica(p.v[3], p.v[4], x1, y1);
+        if ((oriz == 3 || oriz == 5) && std::isfinite(x1) && std::isfinite(y1)) {
             // Between two points: the middle of the base line at their middle; "aligned" also
             // takes the height that makes the text as long as the two points are apart.
-            double x1, y1;
-            m.Applica(p.v[3], p.v[4], x1, y1);
             const double lungo = std::hypot(x - x1, y - y1);
             if (oriz == 3 && largo > 0 && lungo > 0 && std::isfinite(lungo)) {
                 h *= lungo / largo;
@@ -847,7 +851,13 @@ private:
         t->geometria.xc = x - dx;
         t->geometria.yc = vert == 1 ? y : y - dy - h / 10;
         t->Ricalcola();
-        const double cx = std::cos(p.v[8]), sy = std::sin(p.v[8]);
+        // Placed beyond the drawing's bounds (a far second point): not a text the program keeps.
+        if (t->Tipo() != ENTE_TESTO) {
+            delete t;
+            ++m_scartati["TEXT (invalid)"];
+            return;
+        }
+        const double cx = std::cos(angolo), sy = std::sin(angolo);
         const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
         if (std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0 || m.Determinante() < 0) ++m_scartati["TEXT (rotation)"];
         metti(t);
