@@ -9,11 +9,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
 
+#include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -33,38 +35,128 @@ bool FiniscePer(const char* percorso, const char* estensione)
 
 double Gradi(double radianti) { return radianti * 180 / kPi; }
 
-// Layer names hold none of the characters DXF keeps for itself, and each is unique.
-std::string NomeLivello(const CLivello& l, std::set<std::string>& usati)
+// Layer and block names hold none of the characters DXF keeps for itself, and each is unique.
+std::string NomeUnico(std::string nome, const std::string& seVuoto, std::set<std::string>& usati)
 {
-    std::string nome = l.numero == 0 && l.nome == "0" ? "0" : std::string(static_cast<const char*>(l.nome));
     for (char& c : nome)
         if (std::strchr("<>/\\\":;?*|=`", c) || static_cast<unsigned char>(c) < 32) c = '_';
-    if (nome.empty()) nome = "L" + std::to_string(l.numero);
+    if (nome.empty()) nome = seVuoto;
     std::string unico = nome;
     for (int i = 2; !usati.insert(unico).second; ++i) unico = nome + "_" + std::to_string(i);
     return unico;
 }
 
+// The program's line styles 1-4 as DXF line types, in millimetres and in the program's proportions.
+struct TipoLinea
+{
+    const char* nome;
+    const char* descrizione;
+    std::vector<double> trattini;
+};
+const TipoLinea kTipiLinea[] = {{"DASHED", "__ __ __", {6, -3}},
+                                {"DOT", ". . . .", {0, -2}},
+                                {"DASHDOT", "__ . __ .", {6, -3, 0, -3}},
+                                {"DIVIDE", "__ . . __", {6, -3, 0, -3, 0, -3}}};
+
+std::string NomeTipoLinea(int stile)
+{
+    if (stile >= 1 && stile <= 4) return kTipiLinea[stile - 1].nome;
+    // Sparse dots are dots in DXF.
+    return stile == 10 ? "DOT" : "CONTINUOUS";
+}
+
+std::string NomeLivello(const CLivello& l, std::set<std::string>& usati)
+{
+    return NomeUnico(l.numero == 0 && l.nome == "0" ? "0" : std::string(static_cast<const char*>(l.nome)),
+                     "L" + std::to_string(l.numero), usati);
+}
+
+// Each block of the drawing is one BLOCK, its members moved so that its insertion point is the
+// base point, and one INSERT there; nested blocks are inserts inside their parent's BLOCK.
+// Blocks deeper than the nesting limit go as their members.
+constexpr int kProfonditaBlocchi = 16;
+
+struct BloccoScritto
+{
+    CBlocco* blocco;
+    std::string nome;
+};
+
+void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
+                     std::unordered_map<const CEnte*, std::string>& nomi)
+{
+    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
+    auto* b = static_cast<CBlocco*>(e);
+    CArrayEnti* membri = b->SottoEnti();
+    // Children first, so that every BLOCK an insert names stands above it.
+    for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+        if (CEnte* m = membri->GetAt(i); m && !m->cancellato) RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi);
+    std::string nome = NomeUnico(std::string(static_cast<const char*>(b->nome)), "BLOCCO", usati);
+    nomi[e] = nome;
+    ordine.push_back({b, nome});
+}
+
 class Scrittore
 {
 public:
-    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12) : m_dxf(dxf), m_dw(dw), m_r12(r12) {}
+    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi)
+        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi)
+    {
+    }
 
     long Scartati() const { return m_scartati; }
+    // Entities of the layer's own style go "by layer"; -1 names every style.
+    void StileLivello(int stile) { m_stileLivello = stile; }
+
+    // A block's definition: its members on layer "0", which takes the insert's layer.
+    void Definizione(CBlocco* b, const std::string& nome)
+    {
+        const CPuntoXYZ base = b->Inserimento();
+        m_dxf.writeBlock(m_dw, DL_BlockData(nome, 0, 0.0, 0.0, 0.0));
+        m_ox = base.x, m_oy = base.y;
+        const int stileLivello = m_stileLivello;
+        m_stileLivello = -1;
+        CArrayEnti* membri = b->SottoEnti();
+        for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+            if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, "0");
+        m_ox = m_oy = 0;
+        m_stileLivello = stileLivello;
+        m_dxf.writeEndBlock(m_dw, nome);
+    }
 
     void Ente(CEnte* e, const std::string& livello)
     {
-        const ElementoGeometrico& g = e->geometria;
-        const DL_Attributes a(livello, AciDaColore(e->colore), -1, "BYLAYER", 1.0);
+        if (auto it = m_blocchi.find(e); it != m_blocchi.end()) {
+            const CPuntoXYZ p = static_cast<CBlocco*>(e)->Inserimento();
+            m_dxf.writeInsert(m_dw, DL_InsertData(it->second, p.x - m_ox, p.y - m_oy, 0, 1, 1, 1, 0, 1, 1, 0, 0),
+                              DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
+            return;
+        }
+        ElementoGeometrico g = e->geometria;
+        // Inside a BLOCK the members stand relative to its base point.
+        g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
+        g.yc -= m_oy, g.y1 -= m_oy, g.y2 -= m_oy;
+        const DL_Attributes a(livello, AciDaColore(e->colore), -1,
+                              e->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(e->stile), 1.0);
         switch (e->Tipo()) {
-        case ENTE_PUNTO: m_dxf.writePoint(m_dw, DL_PointData(g.xc, g.yc, g.zc), a); break;
-        case ENTE_SEGMENTO: m_dxf.writeLine(m_dw, DL_LineData(g.x1, g.y1, g.z1, g.x2, g.y2, g.z2), a); break;
-        case ENTE_CERCHIO: m_dxf.writeCircle(m_dw, DL_CircleData(g.xc, g.yc, 0, std::fabs(g.raggio)), a); break;
+        case ENTE_PUNTO:
+            m_dxf.writePoint(m_dw, DL_PointData(g.xc, g.yc, g.zc), a);
+            TipoLineaR12(a);
+            break;
+        case ENTE_SEGMENTO:
+            m_dxf.writeLine(m_dw, DL_LineData(g.x1, g.y1, g.z1, g.x2, g.y2, g.z2), a);
+            TipoLineaR12(a);
+            break;
+        case ENTE_CERCHIO:
+            m_dxf.writeCircle(m_dw, DL_CircleData(g.xc, g.yc, 0, std::fabs(g.raggio)), a);
+            TipoLineaR12(a);
+            break;
         case ENTE_ARCO: {
             // A clockwise arc is the counter-clockwise one between the same ends.
             double a1 = g.angolo1, a2 = g.angolo2;
             if (g.raggio < 0) std::swap(a1, a2);
             m_dxf.writeArc(m_dw, DL_ArcData(g.xc, g.yc, 0, std::fabs(g.raggio), Gradi(a1), Gradi(a2)), a);
+            TipoLineaR12(a);
             break;
         }
         case ENTE_TESTO: {
@@ -94,6 +186,12 @@ public:
     }
 
 private:
+    // dxflib names an entity's line type only from 2000 on; in R12 the code goes at the entity's end.
+    void TipoLineaR12(const DL_Attributes& a)
+    {
+        if (m_r12 && a.getLinetype() != "BYLAYER") m_dw.dxfString(6, a.getLinetype());
+    }
+
     // A curve is a SPLINE through its nodes; R12 has no SPLINE, so there it is its pieces.
     void Curva(CCurva* c, const std::string& livello, const DL_Attributes& a)
     {
@@ -104,6 +202,7 @@ private:
             for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
                 CEnte* p = pezzi[i];
                 p->colore = c->colore;
+                p->stile = c->stile;
                 if (p->Tipo() != ENTE_CURVA) Ente(p, livello);
                 delete p;
             }
@@ -114,17 +213,20 @@ private:
         m_dxf.writeSpline(m_dw, s, a);
         for (int i = 0; i < n; ++i) {
             const CPuntoXYZ p = c->PuntoPolo(i);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
         }
         if (chiusa) {
             const CPuntoXYZ p = c->PuntoPolo(0);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x, p.y, 0));
+            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
         }
     }
 
     DL_Dxf& m_dxf;
     DL_WriterA& m_dw;
     bool m_r12;
+    const std::unordered_map<const CEnte*, std::string>& m_blocchi;
+    double m_ox = 0, m_oy = 0;
+    int m_stileLivello = 0;
     long m_scartati = 0;
     int m_profondita = 0;
 };
@@ -185,6 +287,13 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
             nomi.push_back(NomeLivello(*l, usati));
             zero = zero || nomi.back() == "0";
         }
+        // The names DXF keeps for the two spaces are taken.
+        std::set<std::string> nomiBlocchi = {"*Model_Space", "*Paper_Space", "*Paper_Space0"};
+        std::vector<BloccoScritto> blocchi;
+        std::unordered_map<const CEnte*, std::string> nomiDiBlocco;
+        for (CLivello* l : livelli)
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
+                if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco);
 
         dxf.writeHeader(*dw);
         dw->dxfString(9, "$INSUNITS");
@@ -192,10 +301,17 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dw->sectionEnd();
         dw->sectionTables();
         dxf.writeVPort(*dw);
-        dw->tableLinetypes(3);
+        dw->tableLinetypes(3 + static_cast<int>(std::size(kTipiLinea)));
         dxf.writeLinetype(*dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
         dxf.writeLinetype(*dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
         dxf.writeLinetype(*dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+        for (const TipoLinea& t : kTipiLinea) {
+            std::vector<double> trattini = t.trattini;
+            double lungo = 0;
+            for (double x : trattini) lungo += std::fabs(x);
+            dxf.writeLinetype(*dw, DL_LinetypeData(t.nome, t.descrizione, 0, static_cast<int>(trattini.size()), lungo,
+                                                   trattini.data()));
+        }
         dw->tableEnd();
         dw->tableLayers(static_cast<int>(livelli.size()) + (zero ? 0 : 1));
         if (!zero) dxf.writeLayer(*dw, DL_LayerData("0", 0), DL_Attributes("", 7, -1, "CONTINUOUS", 1.0));
@@ -204,7 +320,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
             const int aci = AciDaColore(l->colore);
             const bool visibile = (l->flag & LIVELLO_VISIBILE) != 0;
             dxf.writeLayer(*dw, DL_LayerData(nomi[i], 0),
-                           DL_Attributes("", visibile ? aci : -aci, -1, "CONTINUOUS", 1.0));
+                           DL_Attributes("", visibile ? aci : -aci, -1, NomeTipoLinea(l->stile), 1.0));
         }
         dw->tableEnd();
         dw->tableStyle(1);
@@ -218,6 +334,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeDimStyle(*dw, 1, 1, 1, 1, 1);
         if (!r12) {
             dxf.writeBlockRecord(*dw);
+            for (const BloccoScritto& b : blocchi) dxf.writeBlockRecord(*dw, b.nome);
             dw->tableEnd();
         }
         dw->sectionEnd();
@@ -228,11 +345,13 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeEndBlock(*dw, "*Paper_Space");
         dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
         dxf.writeEndBlock(*dw, "*Paper_Space0");
+        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco);
+        for (const BloccoScritto& b : blocchi) scrittore.Definizione(b.blocco, b.nome);
         dw->sectionEnd();
         dw->sectionEntities();
-        Scrittore scrittore(dxf, *dw, r12);
         for (std::size_t i = 0; i < livelli.size(); ++i) {
             CLivello* l = livelli[i];
+            scrittore.StileLivello(NomeTipoLinea(l->stile) == "CONTINUOUS" ? 0 : l->stile);
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
                 CEnte* e = l->enti[k];
                 if (e && !e->cancellato) scrittore.Ente(e, nomi[i]);

@@ -17,6 +17,29 @@ COLORREF ColoreDaAci(int aci)
     return RGB(Canale(dxfColors[aci][0]), Canale(dxfColors[aci][1]), Canale(dxfColors[aci][2]));
 }
 
+int StileDaTratteggio(const double* trattini, int numero)
+{
+    double lungo = 0;
+    bool vuoti = false;
+    for (int i = 0; i < numero; ++i) {
+        if (!std::isfinite(trattini[i])) return -1;
+        lungo = std::max(lungo, trattini[i]);
+        vuoti = vuoti || trattini[i] < 0;
+    }
+    if (!vuoti) return 0;
+    int tratti = 0, punti = 0;
+    for (int i = 0; i < numero; ++i) {
+        if (trattini[i] < 0) continue;
+        if (trattini[i] * 3 > lungo) ++tratti;
+        else ++punti;
+    }
+    if (tratti + punti == 0) return 0;
+    if (punti == 0) return 1;
+    if (tratti == 0) return 2;
+    if (tratti == 1 && punti <= 2) return 2 + punti;
+    return -1;
+}
+
 int AciDaColore(COLORREF colore)
 {
     const int r = GetRValue(colore), g = GetGValue(colore), b = GetBValue(colore);

@@ -47,6 +47,8 @@ constexpr long long kRipetizioniMassimeInserto = 10'000;
 constexpr long long kPosizionamentiMassimi = 1'000'000;
 constexpr int kLivelliMassimi = 30'000;
 constexpr int kPrimoNumeroLivello = 16;
+constexpr std::size_t kTipiLineaMassimi = 10'000;
+constexpr std::size_t kTrattiniMassimi = 64;
 constexpr int kGradoMassimoSpline = 25;
 constexpr int kPassiAvanzamento = 100;
 
@@ -188,6 +190,7 @@ struct Primitiva
     enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto } tipo = Punto;
     std::string livello;
     int colore = 256;
+    int stile = -1;                  // line style; -1 by layer, -2 by block
     double v[12] = {};
     struct Vertice
     {
@@ -246,7 +249,7 @@ public:
         Chiudi();
         for (const Primitiva& p : m_insertiModello) {
             if (m_fermato) return;
-            Emetti(p, Affine{}, std::string(), 7, 0);
+            Emetti(p, Affine{}, std::string(), 7, 0, 0);
         }
         m_insertiModello.clear();
     }
@@ -258,6 +261,11 @@ public:
         for (const auto& [nome, conta] : m_scartati) {
             CString riga;
             riga.Format("%s%s: %lld", testo.IsEmpty() ? "" : ", ", nome.c_str(), conta);
+            testo += riga;
+        }
+        for (const auto& [nome, conta] : m_tipiNonResi) {
+            CString riga;
+            riga.Format("%sLTYPE %s (solid): %lld", testo.IsEmpty() ? "" : ", ", Testo(nome).GetString(), conta);
             testo += riga;
         }
         if (testo.IsEmpty()) return testo;
@@ -290,12 +298,29 @@ public:
         if (chiave == "$ACADVER") m_utf8 = valore >= "AC1021";
     }
 
+    // dxflib gives a line type's dashes before the line type itself.
+    void addLinetypeDash(double lunghezza) override
+    {
+        if (m_trattini.size() < kTrattiniMassimi) m_trattini.push_back(lunghezza);
+    }
+    void addLinetype(const DL_LinetypeData& d) override
+    {
+        Chiudi();
+        if (m_tipiLinea.size() < kTipiLineaMassimi || m_tipiLinea.count(Maiuscolo(d.name)))
+            m_tipiLinea[Maiuscolo(d.name)] = m_trattini;
+        m_trattini.clear();
+        m_ultimoTipo.clear();
+    }
+
     void addLayer(const DL_LayerData& d) override
     {
         Chiudi();
         const int colore = attributes.getColor();
+        const int stile = Stile(attributes.getLinetype());
         InfoLivello& info = Livello(d.name);
         if (!info.livello) return;
+        info.stile = std::max(0, stile);
+        info.livello->stile = info.stile;
         const int aci = std::abs(colore);
         info.aci = aci >= 1 && aci <= 255 ? aci : 7;
         info.livello->colore = ColoreDaAci(info.aci);
@@ -418,7 +443,18 @@ public:
             return;
         }
         Primitiva p = Nuova(Primitiva::Testo);
-        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height;
+        const int oriz = d.hJustification >= 0 && d.hJustification <= 5 ? d.hJustification : 0;
+        const int vert = d.vJustification >= 0 && d.vJustification <= 3 ? d.vJustification : 0;
+        // Left on the base line stands at the first point; every other alignment at the second,
+        // except "aligned" and "fit", which lie between both.
+        const bool primo = oriz == 0 && vert == 0;
+        p.v[0] = primo ? d.ipx : d.apx, p.v[1] = primo ? d.ipy : d.apy, p.v[2] = d.height;
+        p.v[3] = d.ipx, p.v[4] = d.ipy;
+        p.v[5] = d.xScaleFactor;
+        // "Middle" centres both ways.
+        p.v[6] = oriz == 4 ? 1 : oriz, p.v[7] = oriz == 4 ? 2 : vert;
+        p.v[8] = d.angle * kPi / 180;
+        if (oriz == 3 || oriz == 5) p.v[8] = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
         p.testo = Testo(d.text);
         Aggiungi(std::move(p));
     }
@@ -431,9 +467,11 @@ public:
             return;
         }
         Primitiva p = Nuova(Primitiva::Testo);
-        // The first line stands at the top for the top attachments.
-        const double alto = d.attachmentPoint >= 1 && d.attachmentPoint <= 3 ? d.height : 0;
-        p.v[0] = d.ipx, p.v[1] = d.ipy - alto, p.v[2] = d.height;
+        const int attacco = d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1;
+        // The one line kept stands by its top, its middle or its base line.
+        p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height, p.v[5] = 1;
+        p.v[6] = (attacco - 1) % 3, p.v[7] = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
+        p.v[8] = (d.dirx != 0 || d.diry != 0) ? std::atan2(d.diry, d.dirx) : d.angle;
         p.testo = Testo(SemplificaMText(m_pezziMText + d.text));
         m_pezziMText.clear();
         Aggiungi(std::move(p));
@@ -536,7 +574,45 @@ private:
     {
         CLivello* livello = nullptr;
         int aci = 7;
+        int stile = 0;
     };
+
+    // The program's style of a line type by its name: the table's pattern, else what the usual
+    // names say; a type that maps to none is drawn solid and counted once per use.
+    int Stile(const std::string& nome)
+    {
+        if (nome.empty() || strcasecmp(nome.c_str(), "BYLAYER") == 0) return -1;
+        if (strcasecmp(nome.c_str(), "BYBLOCK") == 0) return -2;
+        // Entities in a row mostly share their type.
+        if (nome == m_ultimoTipo) return m_ultimoStile;
+        const std::string chiave = Maiuscolo(nome);
+        auto it = m_tipiLinea.find(chiave);
+        int stile = -1;
+        if (it != m_tipiLinea.end()) {
+            stile = StileDaTratteggio(it->second.data(), static_cast<int>(it->second.size()));
+        } else {
+            const std::pair<const char*, int> nomi[] = {{"CONTINUOUS", 0}, {"DASHDOTDOT", 4}, {"DIVIDE", 4}, {"PHANTOM", 4},
+                                                        {"DASHDOT", 3},    {"CENTER", 3},     {"DOT", 2},     {"DASH", 1},
+                                                        {"HIDDEN", 1}};
+            for (const auto& [parte, s] : nomi)
+                if (chiave.find(parte) != std::string::npos) {
+                    stile = s;
+                    break;
+                }
+        }
+        if (stile >= 0) {
+            m_ultimoTipo = nome, m_ultimoStile = stile;
+            return stile;
+        }
+        if (m_tipiNonResi.size() < 1000 || m_tipiNonResi.count(chiave)) ++m_tipiNonResi[chiave];
+        return 0;
+    }
+
+    static std::string Maiuscolo(std::string s)
+    {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
 
     void Quota()
     {
@@ -567,6 +643,7 @@ private:
         p.tipo = tipo;
         p.livello = attributes.getLayer();
         p.colore = attributes.getColor();
+        p.stile = Stile(attributes.getLinetype());
         return p;
     }
 
@@ -602,7 +679,7 @@ private:
     {
         if (m_fermato) return;
         if (m_bloccoCorrente) m_bloccoCorrente->enti.push_back(std::move(p));
-        else if (!m_bloccoScartato && InSpazioScelto()) Emetti(p, Affine{}, std::string(), 7, 0);
+        else if (!m_bloccoScartato && InSpazioScelto()) Emetti(p, Affine{}, std::string(), 7, 0, 0);
         Avanza();
     }
 
@@ -663,7 +740,8 @@ private:
     }
 
     // One entity of the file, placed by the inserts above it, into the drawing.
-    void Emetti(const Primitiva& p, const Affine& t, const std::string& livelloInserto, int coloreInserto, int profondita)
+    void Emetti(const Primitiva& p, const Affine& t, const std::string& livelloInserto, int coloreInserto, int stileInserto,
+                int profondita)
     {
         if (m_fermato) return;
         const std::string& nomeLivello = (!livelloInserto.empty() && p.livello == "0") ? livelloInserto : p.livello;
@@ -672,6 +750,7 @@ private:
         if (aci == 0) aci = coloreInserto;
         if (aci == 256 || aci < 0 || aci > 255) aci = info.aci;
         if (aci == 0) aci = 7;
+        const int stile = p.stile == -2 ? stileInserto : p.stile == -1 ? info.stile : p.stile;
         // Units and the OCS mirror go before the inserts' own placement.
         Affine m = t;
         if (profondita == 0) {
@@ -693,6 +772,7 @@ private:
                 return;
             }
             e->colore = colore;
+            e->stile = stile;
             if (m_destinazione) m_destinazione->AggiungiEnte(e);
             else info.livello->Aggiungi(e, true);
             ++m_enti;
@@ -728,16 +808,59 @@ private:
         case Primitiva::Polilinea: EmettiPolilinea(p, m, metti); break;
         case Primitiva::Ellisse: EmettiEllisse(p, m, metti); break;
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
-        case Primitiva::Testo: {
-            double x, y;
-            m.Applica(p.v[0], p.v[1], x, y);
-            const double h = std::fabs(p.v[2]) * m.Scala();
-            if (!std::isfinite(h)) break;
-            metti(new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3));
-            break;
+        case Primitiva::Testo: EmettiTesto(p, m, metti); break;
+        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, stile, profondita, metti); break;
         }
-        case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, profondita, metti); break;
+    }
+
+    // A text stays level: it is placed so that its own alignment point falls on the file's;
+    // a turn or a width factor cannot be carried and is counted.
+    template <class Metti>
+    void EmettiTesto(const Primitiva& p, const Affine& m, Metti& metti)
+    {
+        double x, y;
+        m.Applica(p.v[0], p.v[1], x, y);
+        double h = std::fabs(p.v[2]) * m.Scala();
+        if (!std::isfinite(h) || !std::isfinite(x) || !std::isfinite(y)) {
+            ++m_scartati["TEXT (invalid)"];
+            return;
         }
+        const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
+        const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
+        auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
+        double largo = t->geometria.xmax - t->geometria.xmin;
+        double x1 = x, y1 = y;
+        if (oriz == 3 || oriz == 5) m.Applica(p.v[3], p.v[4], x1, y1);
+        if ((oriz == 3 || oriz == 5) && std::isfinite(x1) && std::isfinite(y1)) {
+            // Between two points: the middle of the base line at their middle; "aligned" also
+            // takes the height that makes the text as long as the two points are apart.
+            const double lungo = std::hypot(x - x1, y - y1);
+            if (oriz == 3 && largo > 0 && lungo > 0 && std::isfinite(lungo)) {
+                h *= lungo / largo;
+                largo = lungo;
+                t->altezza = h * 4 / 3;
+            }
+            x = (x + x1) / 2, y = (y + y1) / 2;
+        } else if (p.v[5] != 1) {
+            ++m_scartati["TEXT (width factor)"];
+        }
+        const double dx = oriz == 1 || oriz >= 3 ? largo / 2 : oriz == 2 ? largo : 0;
+        // The text's own foot is a tenth of the height below its base line; "bottom" puts the
+        // foot itself on the point, "middle" and "top" the middle and top of the capitals.
+        const double dy = vert == 2 ? h / 2 : vert == 3 ? h : 0;
+        t->geometria.xc = x - dx;
+        t->geometria.yc = vert == 1 ? y : y - dy - h / 10;
+        t->Ricalcola();
+        // Placed beyond the drawing's bounds (a far second point): not a text the program keeps.
+        if (t->Tipo() != ENTE_TESTO) {
+            delete t;
+            ++m_scartati["TEXT (invalid)"];
+            return;
+        }
+        const double cx = std::cos(angolo), sy = std::sin(angolo);
+        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
+        if (std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0 || m.Determinante() < 0) ++m_scartati["TEXT (rotation)"];
+        metti(t);
     }
 
     template <class Metti>
@@ -926,7 +1049,7 @@ private:
     // An insert becomes a block of the program holding its members where they stand, or, when
     // blocks are exploded, the members themselves.
     template <class Metti>
-    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int profondita,
+    void EmettiInserto(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int stile, int profondita,
                        Metti& metti)
     {
         auto it = m_blocchi.find(p.testo);
@@ -974,7 +1097,7 @@ private:
                     blocco = new CBlocco(nome, x, y);
                     m_destinazione = blocco;
                 }
-                for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, profondita + 1);
+                for (const Primitiva& q : b.enti) Emetti(q, totale, livello, aci, stile, profondita + 1);
                 m_destinazione = fuori;
                 if (!blocco) continue;
                 if (blocco->SottoEnti()->GetSize() == 0) {
@@ -1009,6 +1132,11 @@ private:
     std::string m_livelloCampitura;
     int m_coloreCampitura = 256;
     std::map<std::string, long long> m_scartati;
+    std::map<std::string, std::vector<double>> m_tipiLinea;   // by upper-case name: the pattern
+    std::vector<double> m_trattini;
+    std::string m_ultimoTipo;
+    int m_ultimoStile = 0;
+    std::map<std::string, long long> m_tipiNonResi;
     long long m_scartati3D = 0;
     long long m_enti = 0;
     long long m_posizionamenti = 0;

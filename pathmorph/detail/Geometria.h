@@ -49,6 +49,11 @@ struct Affine
 COLORREF ColoreDaAci(int aci);
 int AciDaColore(COLORREF colore);
 
+// A DXF line type's pattern (dash lengths, negative for gaps, 0 for dots) to the program's line
+// style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot; -1 when none fits. A dash under a
+// third of the longest counts as a dot, as centre and phantom lines are drawn.
+int StileDaTratteggio(const double* trattini, int numero);
+
 // Chords of a full turn that keep a circle of this radius within the tolerance.
 int CordePerGiro(double raggio, double tolleranza);
 

@@ -155,7 +155,7 @@ TEST(AndataRitorno, NativoDxfNativo)
 
 namespace {
 
-// A drawing with a nested block goes out as the members where they stand.
+// A drawing with a nested block goes out and back with its members where they stand.
 TEST(AndataRitorno, BlocchiEsportatiComeLoroMembri)
 {
     RegistraBlocchi();

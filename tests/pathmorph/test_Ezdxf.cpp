@@ -2,10 +2,12 @@
 // with what it wrote, and the DXF we write is read and audited by it. Skipped where the Debian
 // python3-ezdxf module is missing.
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 #include "Supporto.h"
+#include "blocks/CBlocco.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -35,6 +37,40 @@ bool EzdxfPresente()
 {
     std::string uscita;
     return EseguiPython("import ezdxf\n", uscita);
+}
+
+// Our DXF of the native file in the version given, read by ezdxf (`d`) and audited: no error,
+// and no mend but those ezdxf makes in every file dxflib writes (its fixed OBJECTS section and
+// its third paper space). The script goes on from there; uscita gets what it prints.
+bool EsportatoLettoDaEzdxf(const CString& nativo, const char* nome, int versione, const std::string& script,
+                           std::string& uscita)
+{
+    const CString dxf = PercorsoTest(nome);
+    if (EsportaDXF(nativo, dxf, versione) != PATHMORPH_OK) return false;
+    std::string tutto;
+    const bool eseguito = EseguiPython(std::string("import ezdxf, collections\n"
+                                                   "d = ezdxf.readfile('") +
+                                           dxf.GetString() +
+                                           "')\n"
+                                           "a = d.audit()\n"
+                                           "for f in a.errors: print('#errore', f.message)\n"
+                                           "for f in a.fixes: print('#correzione', f.message)\n" +
+                                           script,
+                                       tutto);
+    std::istringstream righe(tutto);
+    uscita.clear();
+    for (std::string riga; std::getline(righe, riga);) {
+        if (riga.rfind("#errore", 0) == 0) {
+            ADD_FAILURE() << nome << ": " << riga;
+        } else if (riga.rfind("#correzione", 0) == 0) {
+            EXPECT_TRUE(riga.find("Fixed invalid owner handle") != std::string::npos ||
+                        riga.find("\"*Paper_Space0\"") != std::string::npos)
+                << nome << ": " << riga;
+        } else {
+            uscita += riga + "\n";
+        }
+    }
+    return eseguito;
 }
 
 #define RICHIEDE_EZDXF()                                                                                     \
@@ -139,16 +175,9 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
     ASSERT_TRUE(ScriviDisegnoProgramma(nativo, "Pezzi; esterni", "Nome pezzo \xe8", true));
     for (int versione : {5, 8}) {
         SCOPED_TRACE(versione);
-        const CString dxf = PercorsoTest(versione == 5 ? "nostro12.dxf" : "nostro2000.dxf");
-        ASSERT_EQ(EsportaDXF(nativo, dxf, versione), PATHMORPH_OK);
         std::string uscita;
-        ASSERT_TRUE(EseguiPython(std::string("import ezdxf, collections\n"
-                                             "d = ezdxf.readfile('") +
-                                     dxf.GetString() +
-                                     "')\n"
-                                     "a = d.audit()\n"
-                                     "print('errori', len(a.errors))\n"
-                                     "n = collections.Counter(e.dxftype() for e in d.modelspace())\n"
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, versione == 5 ? "nostro12.dxf" : "nostro2000.dxf", versione,
+                                          "n = collections.Counter(e.dxftype() for e in d.modelspace())\n"
                                      "for k in sorted(n): print(k, n[k])\n"
                                      "print('livello', 'Pezzi_ esterni' in d.layers)\n"
                                      "for e in d.modelspace().query('TEXT'): print('testo', e.dxf.text)\n",
@@ -158,7 +187,6 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
         std::map<std::string, std::string> valori;
         std::string chiave, valore;
         while (righe >> chiave && std::getline(righe, valore)) valori[chiave] = valore.substr(1);
-        EXPECT_EQ(valori["errori"], "0") << uscita;
         EXPECT_EQ(valori["livello"], "True") << uscita;
         EXPECT_EQ(valori["POINT"], "1");
         EXPECT_EQ(valori["CIRCLE"], "1");
@@ -176,3 +204,337 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
 }
 
 } // namespace
+
+// Texts in every alignment ezdxf knows, turned, stretched and placed by an insert: each drawn text
+// has its own alignment point where ezdxf places the file's text (widths from a fixed measurer).
+TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    struct Misuratore
+    {
+        ~Misuratore() { ImpostaMisuraTesto(nullptr); }
+    } misuratore;
+    // 60 pixels a character at a 96-pixel em.
+    ImpostaMisuraTesto([](const char*, int, const char* t, int* l, int* d, int* c) {
+        *l = 60 * static_cast<int>(std::strlen(t));
+        *d = 20;
+        *c = 110;
+        return true;
+    });
+    const CString dxf = PercorsoTest("ezdxf-testi.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(
+        std::string("import ezdxf\n"
+                    "d = ezdxf.new('R2000')\n"
+                    "d.header['$INSUNITS'] = 4\n"
+                    "m = d.modelspace()\n"
+                    "casi = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1), (0, 2), (1, 2), (2, 2),"
+                    " (0, 3), (1, 3), (2, 3), (4, 0)]\n"
+                    "for i, (o, v) in enumerate(casi):\n"
+                    "    m.add_text('t%02d' % i, dxfattribs={'height': 2, 'insert': (20 * i, 1),"
+                    " 'align_point': (20 * i + 3, 4), 'halign': o, 'valign': v})\n"
+                    "m.add_text('allineato', dxfattribs={'height': 5, 'insert': (0, 50),"
+                    " 'align_point': (30, 50), 'halign': 3})\n"
+                    "m.add_text('adattato', dxfattribs={'height': 2, 'insert': (0, 60),"
+                    " 'align_point': (40, 60), 'halign': 5})\n"
+                    "m.add_text('girato', dxfattribs={'height': 2, 'insert': (5, 70), 'rotation': 30})\n"
+                    "m.add_text('largo', dxfattribs={'height': 2, 'insert': (5, 80), 'width': 0.5})\n"
+                    "for k in range(1, 10):\n"
+                    "    m.add_mtext('m%d' % k, dxfattribs={'char_height': 3, 'insert': (20 * k, 100),"
+                    " 'attachment_point': k})\n"
+                    "b = d.blocks.new('T')\n"
+                    "b.add_text('nelblocco', dxfattribs={'height': 1, 'insert': (1, 0)})\n"
+                    "m.add_blockref('T', (0, 200), dxfattribs={'rotation': 90})\n"
+                    "m.add_blockref('T', (0, 300), dxfattribs={'xscale': 2, 'yscale': 2})\n"
+                    "d.saveas('") +
+            dxf.GetString() +
+            "')\n"
+            "for e in ezdxf.readfile('" + dxf.GetString() + "').modelspace():\n"
+            "    if e.dxftype() == 'TEXT':\n"
+            "        a, p1, p2 = e.get_placement()\n"
+            "        q = p2 if p2 is not None else p1\n"
+            "        print('T', e.dxf.text, a.name, e.dxf.height, p1.x, p1.y, q.x, q.y)\n"
+            "    elif e.dxftype() == 'MTEXT':\n"
+            "        print('M', e.text, e.dxf.attachment_point, e.dxf.char_height, e.dxf.insert.x, e.dxf.insert.y)\n",
+        uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<std::string, const CTesto*> testi;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO)) {
+        const CTesto* t = static_cast<const CTesto*>(e.ente);
+        testi[t->testo.GetString()] = t;
+    }
+    // The point of a drawn text that stands for an alignment: 0/1/2 left, centre, right;
+    // 0/1/2/3 base line, foot, middle, top of the capitals.
+    auto punto = [](const CTesto* t, int oriz, int vert, double& x, double& y) {
+        const ElementoGeometrico& g = t->geometria;
+        const double h = t->altezza * 3 / 4;
+        x = g.xc + (g.xmax - g.xmin) * oriz / 2;
+        y = vert == 1 ? g.yc : g.yc + h / 10 + (vert == 2 ? h / 2 : vert == 3 ? h : 0);
+    };
+    const std::map<std::string, std::pair<int, int>> allineamenti = {
+        {"LEFT", {0, 0}},          {"CENTER", {1, 0}},        {"RIGHT", {2, 0}},         {"BOTTOM_LEFT", {0, 1}},
+        {"BOTTOM_CENTER", {1, 1}}, {"BOTTOM_RIGHT", {2, 1}},  {"MIDDLE_LEFT", {0, 2}},   {"MIDDLE_CENTER", {1, 2}},
+        {"MIDDLE_RIGHT", {2, 2}},  {"TOP_LEFT", {0, 3}},      {"TOP_CENTER", {1, 3}},    {"TOP_RIGHT", {2, 3}},
+        {"MIDDLE", {1, 2}},        {"ALIGNED", {1, 0}},       {"FIT", {1, 0}}};
+    std::istringstream righe(uscita);
+    std::string tipo;
+    int visti = 0;
+    while (righe >> tipo) {
+        std::string nome;
+        double x, y;
+        if (tipo == "T") {
+            std::string a;
+            double h, x1, y1, x2, y2;
+            righe >> nome >> a >> h >> x1 >> y1 >> x2 >> y2;
+            ASSERT_TRUE(testi.count(nome)) << nome;
+            ASSERT_TRUE(allineamenti.count(a)) << a;
+            const CTesto* t = testi[nome];
+            const auto [o, v] = allineamenti.at(a);
+            punto(t, o, v, x, y);
+            double ax = x2, ay = y2;
+            if (a == "ALIGNED" || a == "FIT") ax = (x1 + x2) / 2, ay = (y1 + y2) / 2;
+            EXPECT_TRUE(Vicino(x, ax) && Vicino(y, ay)) << nome << " " << a << ": " << x << "," << y;
+            if (a == "ALIGNED") {
+                EXPECT_TRUE(Vicino(t->geometria.xmax - t->geometria.xmin, std::hypot(x2 - x1, y2 - y1)));
+            } else {
+                EXPECT_TRUE(Vicino(t->altezza * 3 / 4, h)) << nome;
+            }
+        } else {
+            int attacco;
+            double h;
+            righe >> nome >> attacco >> h >> x >> y;
+            ASSERT_TRUE(testi.count(nome)) << nome;
+            double px, py;
+            const int vert = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
+            punto(testi[nome], (attacco - 1) % 3, vert, px, py);
+            EXPECT_TRUE(Vicino(px, x) && Vicino(py, y)) << nome << ": " << px << "," << py;
+            EXPECT_TRUE(Vicino(testi[nome]->altezza * 3 / 4, h)) << nome;
+        }
+        ++visti;
+    }
+    EXPECT_EQ(visti, 26) << uscita;
+    // In the insert turned by 90° the text stands at its turned place; twice as large in the other.
+    std::vector<const CTesto*> nelBlocco;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO))
+        if (static_cast<const CTesto*>(e.ente)->testo == "nelblocco") nelBlocco.push_back(static_cast<const CTesto*>(e.ente));
+    ASSERT_EQ(nelBlocco.size(), 2u);
+    const double attesi[2][3] = {{0, 201, 1}, {2, 300, 2}};
+    for (int i = 0; i < 2; ++i) {
+        double x, y;
+        punto(nelBlocco[i], 0, 0, x, y);
+        EXPECT_TRUE(Vicino(x, attesi[i][0]) && Vicino(y, attesi[i][1]) && Vicino(nelBlocco[i]->altezza * 3 / 4, attesi[i][2]))
+            << i << ": " << x << "," << y;
+    }
+    EXPECT_NE(c.doc->nota.Find("TEXT (rotation): 2"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("TEXT (width factor): 1"), -1) << c.doc->nota.GetString();
+}
+
+// Line types as ezdxf defines them, on entities, by layer and by block: the program's style each
+// pattern maps to; a pattern no style fits is drawn solid and named in the note.
+TEST(Ezdxf, TipiDiLineaComeStiliDelProgramma)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-tipi.dxf");
+    // Line type, the program's style; each on the line at y = its row.
+    const std::pair<const char*, int> tipi[] = {
+        {"Continuous", 0}, {"DASHED", 1}, {"DASHEDX2", 1}, {"HIDDEN", 1},  {"DOT", 2},    {"DOT2", 2},
+        {"DASHDOT", 3},    {"CENTER", 3}, {"CENTERX2", 3}, {"DIVIDE", 4}, {"PHANTOM", 4}, {"STRANO", 3},
+        {"DOPPIO", 0}};
+    std::string righe;
+    for (const auto& [nome, stile] : tipi) righe += std::string("'") + nome + "', ";
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000', setup=True)\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "d.linetypes.new('STRANO', dxfattribs={'description': 'x',"
+                                         " 'pattern': [2.0, 1.0, -0.5, 0.0, -0.5]})\n"
+                                         "d.linetypes.new('DOPPIO', dxfattribs={'description': 'x',"
+                                         " 'pattern': [4.0, 1.0, -0.5, 1.0, -0.5, 0.0, -1.0]})\n"
+                                         "d.layers.add('Tratti', linetype='DASHED')\n"
+                                         "m = d.modelspace()\n"
+                                         "for i, t in enumerate([") +
+                                 righe +
+                                 "]):\n"
+                                 "    m.add_line((0, i), (10, i), dxfattribs={'linetype': t})\n"
+                                 "m.add_line((0, 100), (10, 100), dxfattribs={'layer': 'Tratti'})\n"
+                                 "b = d.blocks.new('B')\n"
+                                 "b.add_line((0, 0), (10, 0), dxfattribs={'linetype': 'BYBLOCK'})\n"
+                                 "b.add_line((0, 1), (10, 1))\n"
+                                 "m.add_blockref('B', (0, 200), dxfattribs={'linetype': 'DOT', 'layer': 'Tratti'})\n"
+                                 "d.saveas('" +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<int, int> stili;   // by row
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO))
+        stili[static_cast<int>(std::lround(e.ente->geometria.y1))] = e.ente->stile;
+    for (std::size_t i = 0; i < std::size(tipi); ++i) EXPECT_EQ(stili[static_cast<int>(i)], tipi[i].second) << tipi[i].first;
+    // By layer; in the block by block from the insert, by layer from the insert's layer.
+    EXPECT_EQ(stili[100], 1);
+    EXPECT_EQ(stili[200], 2);
+    EXPECT_EQ(stili[201], 1);
+    EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
+    EXPECT_NE(c.doc->nota.Find("LTYPE DOPPIO (solid): 1"), -1) << c.doc->nota.GetString();
+}
+
+// Blocks go out as BLOCK and INSERT: ezdxf audits the file, finds one definition per block with
+// the names made safe and unique, and exploding the inserts gives the members where they stand.
+TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("blocchi-insert.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* flangia = new CBlocco("flangia", 1, 1);
+        flangia->AggiungiEnte(new CSegmento(1, 1, 0, 5, 2, 0));
+        flangia->AggiungiEnte(new CCerchio(3, 3, 0, 1));
+        flangia->AggiungiEnte(new CArco(4, 4, 0, 2, 0.5, 2));
+        auto* foro = new CBlocco("fo*ro", 18, 4);
+        foro->AggiungiEnte(new CCerchio(20, 5, 0, 2));
+        flangia->AggiungiEnte(foro);
+        flangia->Ricalcola();
+        doc.AggiungiEnteAlLivello(flangia, 3);
+        auto* altra = new CBlocco("flangia", 100, 0);
+        altra->AggiungiEnte(new CSegmento(100, 0, 0, 110, 10, 0));
+        altra->Ricalcola();
+        doc.AggiungiEnteAlLivello(altra, 3);
+        doc.AggiungiEnteAlLivello(new CSegmento(-5, -5, 0, -1, -1, 0), 3);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 5 ? "blocchi12.dxf" : "blocchi2000.dxf";
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, nome, versione,
+                                     "print('blocchi', ' '.join(sorted(b.name for b in d.blocks"
+                                     " if not b.name.startswith('*'))))\n"
+                                     "def foglie(e):\n"
+                                     "    if e.dxftype() == 'INSERT':\n"
+                                     "        for v in e.virtual_entities(): yield from foglie(v)\n"
+                                     "    else: yield e\n"
+                                     "for e in d.modelspace():\n"
+                                     "    if e.dxftype() == 'INSERT': print('inserto', e.dxf.name, e.dxf.insert.x, e.dxf.insert.y)\n"
+                                     "    for f in foglie(e):\n"
+                                     "        t = f.dxftype()\n"
+                                     "        if t == 'LINE': print('S', f.dxf.start.x, f.dxf.start.y, f.dxf.end.x, f.dxf.end.y)\n"
+                                     "        elif t == 'CIRCLE': print('C', f.dxf.center.x, f.dxf.center.y, f.dxf.radius)\n"
+                                     "        elif t == 'ARC': print('A', f.dxf.center.x, f.dxf.center.y, f.dxf.radius,"
+                                     " f.dxf.start_angle, f.dxf.end_angle)\n"
+                                     "        else: print('?', t)\n",
+                                 uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string riga;
+        std::vector<std::string> inserti;
+        std::vector<std::vector<double>> foglie;
+        while (std::getline(righe, riga)) {
+            std::istringstream r(riga);
+            std::string chiave;
+            r >> chiave;
+            if (chiave == "blocchi") {
+                EXPECT_EQ(riga, "blocchi flangia flangia_2 fo_ro");
+            } else if (chiave == "inserto") {
+                inserti.push_back(riga);
+            } else {
+                ASSERT_NE(chiave, "?") << riga;
+                std::vector<double> v{static_cast<double>(chiave[0])};
+                for (double x; r >> x;) v.push_back(x);
+                foglie.push_back(v);
+            }
+        }
+        EXPECT_EQ(inserti, (std::vector<std::string>{"inserto flangia 1.0 1.0", "inserto flangia_2 100.0 0.0"}));
+        const std::vector<std::vector<double>> attese = {
+            {'S', 1, 1, 5, 2},    {'C', 3, 3, 1}, {'A', 4, 4, 2, 0.5 * 180 / M_PI, 2 * 180 / M_PI}, {'C', 20, 5, 2},
+            {'S', 100, 0, 110, 10}, {'S', -5, -5, -1, -1}};
+        ASSERT_EQ(foglie.size(), attese.size()) << uscita;
+        for (std::size_t i = 0; i < attese.size(); ++i) {
+            ASSERT_EQ(foglie[i].size(), attese[i].size()) << i;
+            for (std::size_t k = 0; k < attese[i].size(); ++k) EXPECT_TRUE(Vicino(foglie[i][k], attese[i][k])) << i << " " << k;
+        }
+        // Read back, the blocks are blocks again with their members in place.
+        Conversione c = ConvertiDxf(PercorsoTest(nome));
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), 2u);
+        EXPECT_EQ(Enti(*c.doc).size(), attese.size());
+    }
+}
+
+// The program's line styles go out as line types, by layer where the layer has the style: ezdxf
+// sees the type each line is drawn with, and reading our file back gives the styles again.
+TEST(Ezdxf, StiliEsportatiComeTipiDiLinea)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("stili.qdx");
+    // Style of the line at y = row, the line type ezdxf must see, the style read back.
+    struct Riga
+    {
+        int stile;
+        const char* tipo;
+        int ritorno;
+    };
+    const Riga righe[] = {{0, "CONTINUOUS", 0}, {1, "DASHED", 1}, {2, "DOT", 2},
+                          {3, "DASHDOT", 3},    {4, "DIVIDE", 4}, {10, "DOT", 2}};
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* tratti = new CLivello(40, "Tratti", RGB(255, 0, 0), 1, 1, LIVELLO_STANDARD);
+        auto* pieno = new CLivello(41, "Pieno", RGB(0, 0, 255), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(tratti);
+        doc.livelli.Add(pieno);
+        for (int i = 0; i < static_cast<int>(std::size(righe)); ++i) {
+            for (CLivello* l : {tratti, pieno}) {
+                auto* s = new CSegmento(l == tratti ? 0 : 100, i, 0, l == tratti ? 10 : 110, i, 0);
+                s->stile = righe[i].stile;
+                l->Aggiungi(s, true);
+            }
+        }
+        auto* blocco = new CBlocco("b", 0, 50);
+        auto* membro = new CSegmento(0, 50, 0, 10, 50, 0);
+        membro->stile = 3;
+        blocco->AggiungiEnte(membro);
+        blocco->Ricalcola();
+        tratti->Aggiungi(blocco, true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 5 ? "stili12.dxf" : "stili2000.dxf";
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, nome, versione,
+                                          "def tipo(e):\n"
+                                          "    t = e.dxf.linetype\n"
+                                          "    return d.layers.get(e.dxf.layer).dxf.linetype if t.upper() == 'BYLAYER' else t\n"
+                                          "for e in d.modelspace().query('LINE'):\n"
+                                          "    print('L', int(e.dxf.start.x), int(e.dxf.start.y), tipo(e).upper())\n"
+                                          "for e in d.blocks.get('b').query('LINE'): print('B', 0, 50, tipo(e).upper())\n",
+                                          uscita))
+            << uscita;
+        std::istringstream testo(uscita);
+        std::string chiave;
+        int linee = 0;
+        while (testo >> chiave) {
+            int x, y;
+            std::string tipo;
+            testo >> x >> y >> tipo;
+            const char* atteso = chiave == "B" ? "DASHDOT" : righe[y].tipo;
+            EXPECT_EQ(tipo, atteso) << chiave << " " << x << " " << y;
+            ++linee;
+        }
+        EXPECT_EQ(linee, 2 * static_cast<int>(std::size(righe)) + 1) << uscita;
+
+        Conversione c = ConvertiDxf(PercorsoTest(nome));
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
+        for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO)) {
+            const int y = static_cast<int>(std::lround(e.ente->geometria.y1));
+            EXPECT_EQ(e.ente->stile, y == 50 ? 3 : righe[y].ritorno) << y;
+        }
+    }
+}

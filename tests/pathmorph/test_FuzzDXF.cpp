@@ -39,6 +39,14 @@ std::vector<std::string> Basi()
     basi.push_back("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n1\n"
                    "0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n{\\fA;x}\\P\n"
                    "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n210\n0\n220\n0\n230\n-1\n0\nENDSEC\n0\nEOF\n");
+    // Line types by table and by name, aligned, turned and stretched texts.
+    basi.push_back("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nTRATTO\n70\n0\n3\nx\n72\n65\n"
+                   "73\n4\n40\n2.0\n49\n1.0\n74\n0\n49\n-0.5\n74\n0\n49\n0.0\n74\n0\n49\n-0.5\n74\n0\n0\nENDTAB\n"
+                   "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nL\n70\n0\n62\n3\n6\nTRATTO\n0\nENDTAB\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nL\n6\nTRATTO\n10\n1\n20\n2\n40\n2\n41\n0.5\n50\n30\n1\nabc\n"
+                   "72\n2\n73\n3\n11\n5\n21\n6\n0\nTEXT\n8\nL\n10\n0\n20\n0\n11\n10\n21\n0\n40\n1\n1\nfit\n72\n5\n"
+                   "0\nMTEXT\n8\nL\n6\nBYBLOCK\n10\n0\n20\n0\n40\n1\n71\n5\n11\n0\n21\n1\n1\nm\n"
+                   "0\nLINE\n8\nL\n6\nDOT\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
     return basi;
 }
 
@@ -49,7 +57,8 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
     RegoleMutazione regole;
     regole.pezzi = {"\n0\n", "\n2\n", "\n10\n", "\n40\n", "\n42\n", "\n62\n", "\n70\n", "\n72\n", "\n73\n", "\n90\n",
                     "-1e308", "1e308", "nan", "-2147483648", "4294967295", "\nINSERT\n", "\nBLOCK\n", "\nENDBLK\n",
-                    "\nSEQEND\n", "\nVERTEX\n", "\nLWPOLYLINE\n", "\nSPLINE\n", "\n"};
+                    "\nSEQEND\n", "\nVERTEX\n", "\nLWPOLYLINE\n", "\nSPLINE\n", "\n49\n", "\n6\n", "\n71\n",
+                    "\n72\n5\n", "\n41\n", "\nLTYPE\n", "\n"};
     regole.massimoMutazioni = 6;
     regole.massimaSequenza = 12;
     const CString dxf = PercorsoTest("fuzz.dxf"), qdx = PercorsoTest("fuzz.qdx");
@@ -75,7 +84,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
             ASSERT_TRUE(doc.LeggiDisegno(qdx)) << "base " << b << " case " << i;
         }
     }
-    EXPECT_GT(scritti, 60);
+    EXPECT_GT(scritti, 90);
 }
 
 } // namespace

@@ -53,6 +53,20 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
              EXPECT_TRUE(AngoloVicino(g.angolo1, M_PI / 2));
              EXPECT_TRUE(AngoloVicino(g.angolo2, M_PI));
          }},
+        {"tipo di linea fuori tabella, dal nome",
+         Enti("0\nLINE\n8\n0\n6\nHidden2\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n6\nZIGZAG\n10\n1\n20\n2\n11\n3\n21\n4\n"),
+         PATHMORPH_OK, 0, 2, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_EQ(e[0].ente->stile, 1);
+             EXPECT_EQ(e[1].ente->stile, 0);
+         }},
+        {"testi con angolo non numerico, secondo punto infinito o lontanissimo",
+         Enti("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n1\n50\nnan\n1\na\n0\nTEXT\n8\n0\n10\n1\n20\n2\n11\ninf\n21\n0\n"
+              "40\n1\n1\nb\n72\n3\n0\nTEXT\n8\n0\n10\n1\n20\n2\n11\n1e308\n21\n0\n40\n1\n1\nc\n72\n3\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 0, 2,
+         [](const std::vector<EnteLetto>& e) {
+             for (const EnteLetto& x : e) EXPECT_TRUE(std::isfinite(x.ente->geometria.xc) && std::fabs(x.ente->geometria.xc) < 10);
+         }},
         {"testo multiriga con formati",
          Enti("0\nMTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n71\n7\n1\n{\\fArial|b1;Prima}\\Pseconda \\\\ riga\n"), PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
          [](const std::vector<EnteLetto>& e) {
