@@ -2,6 +2,7 @@
 // the rest of the program draws, writes, measures, intersects, splits and transforms entities.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
@@ -56,6 +57,14 @@ constexpr int ATTRIBUTO_QUALSIASI = 4;
 constexpr unsigned MAX_ATTRIBUTI_FILE = 100000;
 
 using CArrayEnti = CTypedPtrArray<CObArray, CEnte*>;
+
+// Hands a new piece to the list; when the list cannot grow the piece is freed before the error passes on.
+template <class T>
+void AggiungiAllaLista(CArrayEnti& enti, std::unique_ptr<T> pezzo)
+{
+    enti.Add(pezzo.get());
+    pezzo.release();
+}
 
 // One slot of the attribute table; id 0 marks a free slot.
 struct SlotAttributo
