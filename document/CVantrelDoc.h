@@ -478,6 +478,22 @@ public:
     int SelezioneCurveInEnti();
     // The curve, or every curve (selected only when asked); the number exploded.
     int EsplodiCurve(CEnte* curva, bool soloSelezionati, bool aggiorna);
+    // Curve edits: each puts an edited copy on the curve's layer in place of the curve and returns
+    // it; none (the drawing unchanged) when the edit or its rebuild fails or the layer refuses it.
+    class CCurva* MuoviPoli(CEnte* curva, int polo, CPuntoXYZ punto);
+    // Inserisci 1: a node among the others; 0: the curve continued by a new end node.
+    class CCurva* AggiungiPoli(CEnte* curva, CPuntoXYZ punto, int inserisci);
+    class CCurva* CancellaPoli(CEnte* curva, int polo);
+    class CCurva* InverteTangenza(CEnte* curva, int polo);
+    // The vector from the node to the point becomes its tangent; always 0.
+    int VettoreCurva(CEnte* curva, int polo, CPuntoXYZ punto);
+    // The node's tangent along the entity, in the sense nearer the present one.
+    class CCurva* TangenzaPolo(CEnte* curva, int polo, CEnte* ente);
+    class CCurva* ApriChiudiCurva(CEnte* curva);
+    // Rebuilt with |tolleranza| (zero or not finite: none); the new nodes shown on every view.
+    class CCurva* TolleranzaCurva(CEnte* curva, int tipo, bool chiusa, double tolleranza);
+    // The curve replaced by its two parts at its crossing with the entity nearest the point.
+    bool DividiCurva(CEnte* curva, CEnte* ente, CPuntoXYZ punto);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
