@@ -25,7 +25,8 @@ CCurva* SostituisciConCopia(CVantrelDoc& doc, CEnte* ente, bool ricostruisci,
                             const std::function<bool(CCurva&)>& modifica)
 {
     CCurva* curva = ComeCurva(ente);
-    if (!curva) return nullptr;
+    // Without its layer (suspended) the copy would land on the current one.
+    if (!curva || !doc.TrovaLivello(curva->numeroLivello)) return nullptr;
     CWaitCursor attesa;
     CQuadrotto area = curva->Estensione();
     std::unique_ptr<CCurva> copia(curva->Duplica(ricostruisci));
