@@ -10,6 +10,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/Hooks.h"
+#include "ui/InserimentoTesto.h"
 
 namespace {
 
@@ -203,4 +204,21 @@ CQuota* CVantrelDoc::SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ po
 {
     return Modifica(*this, quota, IDS_NON_SPOSTO_TESTO, "Impossibile spostare il testo di questa quota!",
                     [&](CQuota& q) { return q.SpostaTesto(posizione, q.TestoVicino(pick), centra, false); });
+}
+
+CQuota* CVantrelDoc::ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick)
+{
+    CQuota* q = ComeQuota(quota);
+    if (!q) return nullptr;
+    CString automatico, visibile;
+    q->LeggiTestoVicino(pick, automatico, visibile);
+    CInserimentoTesto dialogo;
+    dialogo.m_strPredefinito = automatico;
+    dialogo.m_strTesto = visibile;
+    if (dialogo.DoModal() != IDOK) return nullptr;
+    const CString nuovo = dialogo.m_strTesto;
+    return Modifica(*this, quota, 0, nullptr, [&](CQuota& c) {
+        c.ModificaTestoVicino(pick, nuovo, false);
+        return true;
+    });
 }

@@ -519,6 +519,8 @@ public:
     class CQuota* AggiungiAQuota(CEnte* quota, CEnte* ente, CPuntoXYZ punto);
     class CQuota* InvertiFrecceQuota(CEnte* quota);
     class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
+    // The text nearest the pick point edited in the text dialog; none when cancelled.
+    class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
