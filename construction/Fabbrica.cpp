@@ -1,5 +1,6 @@
 // The entity factory behind the drawing commands: add, show, replace, and the flag sweep.
 #include "document/CVantrelDoc.h"
+#include "construction/Supporto.h"
 #include "entities/CEnte.h"
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
@@ -80,18 +81,24 @@ int CVantrelDoc::SostituisciConLista(CArrayEnti* lista, CEnte* sostituito, bool 
     EliminaEnte(sostituito);
     UpdateAllViews(nullptr, 1, &area);
     // The nodes of the new pieces shown at once, without a full repaint.
-    POSITION posizione = GetFirstViewPosition();
+    DisegnaSuOgniVista(*this, [lista](CDC& dc, const CScala& scala) {
+        CPenna penna(&dc, PENNA_VERIFICHE);
+        for (INT_PTR i = 0; i < lista->GetSize(); ++i) lista->GetAt(i)->DisegnaRiferimenti(&dc, scala, false);
+    });
+    return static_cast<int>(lista->GetSize());
+}
+
+void DisegnaSuOgniVista(CVantrelDoc& doc, const std::function<void(CDC&, const CScala&)>& disegna)
+{
+    POSITION posizione = doc.GetFirstViewPosition();
     while (posizione) {
-        CView* vista = GetNextView(posizione);
+        CView* vista = doc.GetNextView(posizione);
         auto* trasformata = dynamic_cast<IVistaConScala*>(vista);
         if (!trasformata) continue;
         CClientDC dc(vista);
         vista->OnPrepareDC(&dc);
-        CPenna penna(&dc, PENNA_VERIFICHE);
-        for (INT_PTR i = 0; i < lista->GetSize(); ++i)
-            lista->GetAt(i)->DisegnaRiferimenti(&dc, trasformata->ScalaVista(), false);
+        disegna(dc, trasformata->ScalaVista());
     }
-    return static_cast<int>(lista->GetSize());
 }
 
 int CVantrelDoc::AzzeraBitEnti(int maschera)

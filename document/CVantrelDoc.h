@@ -479,6 +479,49 @@ public:
     int SelezioneCurveInEnti();
     // The curve, or every curve (selected only when asked); the number exploded.
     int EsplodiCurve(CEnte* curva, bool soloSelezionati, bool aggiorna);
+    // Curve edits: each puts an edited copy on the curve's layer in place of the curve and returns
+    // it; none (the drawing unchanged) when the edit or its rebuild fails or the layer refuses it.
+    class CCurva* MuoviPoli(CEnte* curva, int polo, CPuntoXYZ punto);
+    // Inserisci 1: a node among the others; 0: the curve continued by a new end node.
+    class CCurva* AggiungiPoli(CEnte* curva, CPuntoXYZ punto, int inserisci);
+    class CCurva* CancellaPoli(CEnte* curva, int polo);
+    class CCurva* InverteTangenza(CEnte* curva, int polo);
+    // The vector from the node to the point becomes its tangent; always 0.
+    int VettoreCurva(CEnte* curva, int polo, CPuntoXYZ punto);
+    // The node's tangent along the entity, in the sense nearer the present one.
+    class CCurva* TangenzaPolo(CEnte* curva, int polo, CEnte* ente);
+    class CCurva* ApriChiudiCurva(CEnte* curva);
+    // Rebuilt with |tolleranza| (zero or not finite: none); the new nodes shown on every view.
+    class CCurva* TolleranzaCurva(CEnte* curva, int tipo, bool chiusa, double tolleranza);
+    // The curve replaced by its two parts at its crossing with the entity nearest the point.
+    bool DividiCurva(CEnte* curva, CEnte* ente, CPuntoXYZ punto);
+    // Dimensions with the current style, on the layer its kind group names (a missing or suspended
+    // one is reported) or the current layer; none when not added. Angles in radians.
+    class CQuota* CreaQuotaDueEnti(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2,
+                                   CPuntoXYZ posizione, double angolo, const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaEnte(CEnte* ente, CPuntoXYZ posizione, double angolo, const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaRaggio(CEnte* ente, CPuntoXYZ posizione, double angolo, const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaDiametro(CEnte* ente, CPuntoXYZ posizione, double angolo,
+                                    const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaAngolare(CEnte* ente1, CEnte* ente2, CPuntoXYZ posizione,
+                                    const struct OpzioniQuota& opzioni);
+    // Each element an entity (enti may be none), or none and its point; at most 2999 elements.
+    class CQuota* CreaQuotaSeriale(CEnte** enti, const CPuntoXYZ* punti, int quanti, CPuntoXYZ posizione,
+                                   double angolo, const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaProgressiva(CEnte** enti, const CPuntoXYZ* punti, int quanti, CPuntoXYZ posizione,
+                                       double angolo, const struct OpzioniQuota& opzioni);
+    class CQuota* CreaQuotaEtichetta(const CPuntoXYZ* punti, int quanti, const char* testo, double angolo,
+                                     const struct OpzioniQuota& opzioni);
+    // Dimension edits: an edited copy replaces the dimension; none (a refusal shown) otherwise.
+    class CQuota* TraslaQuota(CEnte* quota, CPuntoXYZ punto);
+    class CQuota* SpostaQuota(CEnte* quota, CPuntoXYZ punto);
+    class CQuota* AccorciaQuota(CPuntoXYZ pick, CEnte* quota, double distanza);
+    class CQuota* EliminaQuota(CEnte* quota, CPuntoXYZ pick);
+    class CQuota* AggiungiAQuota(CEnte* quota, CEnte* ente, CPuntoXYZ punto);
+    class CQuota* InvertiFrecceQuota(CEnte* quota);
+    class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
+    // The text nearest the pick point edited in the text dialog; none when cancelled.
+    class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;

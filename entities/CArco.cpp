@@ -237,10 +237,10 @@ bool CArco::DividiInSegmenti(CArrayEnti& enti, int n)
         else
             b = PuntoAdAngolo(AngoloAParametro(static_cast<double>(i) / n),
                               geometria.z1 + (geometria.z2 - geometria.z1) * i / n);
-        CSegmento* s = new CSegmento(a.x, a.y, a.z, b.x, b.y, b.z);
+        auto s = std::make_unique<CSegmento>(a.x, a.y, a.z, b.x, b.y, b.z);
         s->CopiaAttributi(this);
         s->CopiaTabellaAttributi(this, false);
-        enti.Add(s);
+        AggiungiAllaLista(enti, std::move(s));
         a = b;
     }
     return true;
@@ -267,13 +267,13 @@ bool CArco::DividiInParti(CArrayEnti& enti, int n, double)
     for (int i = 1; i <= n; ++i) {
         double a = i == n ? AngoloAParametro(1) : AngoloAParametro(static_cast<double>(i) / n);
         double zb = i == n ? geometria.z2 : geometria.z1 + (geometria.z2 - geometria.z1) * i / n;
-        CArco* pezzo = geometria.raggio > 0
-                           ? new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, aPrecedente, a)
-                           : new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, a, aPrecedente);
+        std::unique_ptr<CArco> pezzo(
+            geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, aPrecedente, a)
+                                 : new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, a, aPrecedente));
         pezzo->geometria.zc = geometria.zc;
         pezzo->CopiaAttributi(this);
         pezzo->CopiaTabellaAttributi(this, false);
-        enti.Add(pezzo);
+        AggiungiAllaLista(enti, std::move(pezzo));
         aPrecedente = a;
         za = zb;
     }

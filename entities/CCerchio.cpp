@@ -113,9 +113,9 @@ bool CCerchio::DividiInSegmenti(CArrayEnti& enti, int n)
     PuntoAParametro(0, a);
     for (int i = 1; i <= n; ++i) {
         PuntoAParametro(i == n ? 0 : static_cast<double>(i) / n, b);
-        CSegmento* s = new CSegmento(a.x, a.y, a.z, b.x, b.y, b.z);
+        auto s = std::make_unique<CSegmento>(a.x, a.y, a.z, b.x, b.y, b.z);
         s->CopiaAttributi(this);
-        enti.Add(s);
+        AggiungiAllaLista(enti, std::move(s));
         a = b;
     }
     return true;
@@ -142,11 +142,11 @@ bool CCerchio::DividiInParti(CArrayEnti& enti, int n, double angoloIniziale)
     double passo = DUE_PI / n;
     for (int i = 0; i < n; ++i) {
         double a = angoloIniziale + i * passo, b = a + passo - 1e-7;
-        CArco* pezzo = geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, a, b)
-                                            : new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio,
-                                                        -b, -a);
+        std::unique_ptr<CArco> pezzo(
+            geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, a, b)
+                                 : new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, -b, -a));
         pezzo->CopiaAttributi(this);
-        enti.Add(pezzo);
+        AggiungiAllaLista(enti, std::move(pezzo));
     }
     return true;
 }

@@ -66,13 +66,13 @@ void CCurva::SvuotaPezzi()
 bool CCurva::AggiungiPezzo(CEnte* e)
 {
     if (!e) return false;
-    pezzi.Add(e);
+    AggiungiAllaLista(pezzi, std::unique_ptr<CEnte>(e));
     return true;
 }
 
 CCurva* CCurva::Duplica(bool ricostruisci)
 {
-    CCurva* c = new (std::nothrow) CCurva;
+    std::unique_ptr<CCurva> c(new (std::nothrow) CCurva);
     if (!c) return nullptr;
     static_cast<CEnte&>(*c) = static_cast<const CEnte&>(*this);
     c->haSottoEnti = true;
@@ -83,11 +83,8 @@ CCurva* CCurva::Duplica(bool ricostruisci)
     c->campioni = campioni;
     c->nodi.SetSize(nodi.GetSize());
     for (INT_PTR i = 0; i < nodi.GetSize(); ++i) c->nodi[i] = nodi[i];
-    if (ricostruisci && !c->Ricostruisci()) {
-        delete c;
-        return nullptr;
-    }
-    return c;
+    if (ricostruisci && !c->Ricostruisci()) return nullptr;
+    return c.release();
 }
 
 NodoCurva CCurva::NodoNudo(double x, double y) const
@@ -383,11 +380,10 @@ void CCurva::Cancella(bool cancella)
 
 bool CCurva::DividiInSegmentiPasso(CArrayEnti& enti, double passo)
 {
-    CCurva* copia = Duplica(true);
+    std::unique_ptr<CCurva> copia(Duplica(true));
     if (!copia) return false;
     INT_PTR prima = enti.GetSize();
     if (copia->ImpostaTipo(CURVA_SEGMENTI, passo)) copia->EsplodiInEnti(enti);
-    delete copia;
     return enti.GetSize() > prima;
 }
 
@@ -505,6 +501,15 @@ bool CCurva::IntersezioneVicina(double& x, double& y, CEnte* e)
     return true;
 }
 
+bool CCurva::DividiConEnte(CPuntoXYZ& p, CEnte* e)
+{
+    double x = p.x, y = p.y;
+    if (!IntersezioneVicina(x, y, e)) return false;
+    p.x = x;
+    p.y = y;
+    return true;
+}
+
 CCurva* CCurva::DividiInPunto(const CPuntoXYZ& p)
 {
     double qx = 0, qy = 0;
@@ -619,10 +624,10 @@ bool CCurva::RaggioMinimo(double& raggio)
 int CCurva::EsplodiInEnti(CArrayEnti& enti)
 {
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-        CEnte* c = pezzi.GetAt(i)->Clona();
+        std::unique_ptr<CEnte> c(pezzi.GetAt(i)->Clona());
         if (!c) continue;
         c->CopiaAttributi(this);
-        enti.Add(c);
+        AggiungiAllaLista(enti, std::move(c));
     }
     return static_cast<int>(pezzi.GetSize());
 }

@@ -95,6 +95,9 @@ public:
     bool PuntoSuCurvaVicino(const CPuntoXYZ& p, double& x, double& y, int& primo, int& secondo);
     int ProiettaPunto(CEnte* punto);
     bool IntersezioneVicina(double& x, double& y, CEnte* e);
+    // The crossing with a segment, arc, circle, line or half-line nearest p, into p; false when
+    // the curve does not meet the entity.
+    bool DividiConEnte(CPuntoXYZ& p, CEnte* e);
     CCurva* DividiInPunto(const CPuntoXYZ& p);
     double DistanzaDaEnteEntro(CEnte* altro, ElementoGeometrico* e1, ElementoGeometrico* e2, double limite);
     bool IntersecaLatoIngombro(double& minimo, double& massimo, int lato);
@@ -102,6 +105,8 @@ public:
     int EsplodiInEnti(CArrayEnti& enti);
     void DisegnaCostruzione(CDC* pDC, const CScala& scala);
     void DisegnaGiunzioni(CDC* pDC, const CScala& scala);
+    // The node marks (circle, or square for a set tangent) with the context's pen.
+    void DisegnaPoli(CDC* pDC, const CScala& scala);
 
     // Construction (the spline and the chain builders).
     void CoefficientiX();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include <vector>
@@ -59,6 +60,14 @@ constexpr int ATTRIBUTO_QUALSIASI = 4;
 constexpr unsigned MAX_ATTRIBUTI_FILE = 100000;
 
 using CArrayEnti = CTypedPtrArray<CObArray, CEnte*>;
+
+// Hands a new piece to the list; when the list cannot grow the piece is freed before the error passes on.
+template <class T>
+void AggiungiAllaLista(CArrayEnti& enti, std::unique_ptr<T> pezzo)
+{
+    enti.Add(pezzo.get());
+    pezzo.release();
+}
 
 // One slot of the attribute table; id 0 marks a free slot.
 struct SlotAttributo

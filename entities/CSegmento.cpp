@@ -198,9 +198,9 @@ bool CSegmento::DividiInSegmenti(CArrayEnti& enti, int n)
             PuntoFinale(b);
         else
             PuntoAParametro(static_cast<double>(i) / n, b);
-        CSegmento* s = new CSegmento(a.x, a.y, a.z, b.x, b.y, b.z);
+        auto s = std::make_unique<CSegmento>(a.x, a.y, a.z, b.x, b.y, b.z);
         s->CopiaAttributi(this);
-        enti.Add(s);
+        AggiungiAllaLista(enti, std::move(s));
         a = b;
     }
     return true;

@@ -465,7 +465,7 @@ void CCurva::CostruisciSegmenti()
                 }
             }
             if (trovato < 0) break;
-            pezzi.Add(pezzo);
+            AggiungiPezzo(pezzo);
             nodo.ultimoPezzo = static_cast<int>(pezzi.GetSize() - 1);
             b = trovato;
         }
@@ -552,7 +552,7 @@ void CCurva::CostruisciArchi()
             j = dFermata < K ? std::max(j + 1, dFermata - 1) : K - 1;
             continue;
         }
-        pezzi.Add(migliore);
+        AggiungiPezzo(migliore);
         int indice = static_cast<int>(pezzi.GetSize() - 1);
         segnaNodi(j, indice);
         segnaNodi(dMigliore, indice);
@@ -575,7 +575,7 @@ bool CCurva::CostruisciArchiTangenti()
         return std::fabs(p.DistanzaDaEnte(pezzo));
     };
     auto accoda = [&](CEnte* pezzo, int nodo) {
-        pezzi.Add(pezzo);
+        AggiungiPezzo(pezzo);
         int indice = static_cast<int>(pezzi.GetSize() - 1);
         nodi[nodo].ultimoPezzo = indice;
         if (nodi[nodo].primoPezzo == -1) nodi[nodo].primoPezzo = indice;
@@ -597,7 +597,7 @@ bool CCurva::CostruisciArchiTangenti()
             }
         }
         if (pezzo) {
-            pezzi.Add(pezzo);
+            AggiungiPezzo(pezzo);
             nodi[s].ultimoPezzo = static_cast<int>(pezzi.GetSize() - 1);
             s = e;
             e = N;
@@ -692,7 +692,7 @@ void CCurva::RaccordaGiunzione()
         if (Valido(raccordo, ENTE_ARCO) && raccordo->geometria.lunghezza > 0.001) {
             TagliaPezzo(E, t1x, t1y, true);
             TagliaPezzo(F, t2x, t2y, false);
-            pezzi.Add(raccordo);
+            AggiungiPezzo(raccordo);
             int indice = static_cast<int>(pezzi.GetSize() - 1);
             NodoCurva& ultimo = nodi[NumeroPoli() - 1];
             ultimo.ultimoPezzo = indice;
@@ -729,7 +729,7 @@ void CCurva::CostruisciCSpline()
     };
     auto unPezzo = [&](CEnte* pezzo, int nodo) {
         if (!pezzo) return;
-        pezzi.Add(pezzo);
+        AggiungiPezzo(pezzo);
         int indice = static_cast<int>(pezzi.GetSize() - 1);
         nodi[nodo].ultimoPezzo = indice;
         if (nodi[nodo].primoPezzo == -1) nodi[nodo].primoPezzo = indice;

@@ -80,6 +80,21 @@ void CCurva::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 void CCurva::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool)
 {
     if (cancellato) return;
+    // Crosses on the end nodes (a closed curve's last node is its first).
+    auto croce = [&](int i) {
+        double x = 0, y = 0;
+        scala.MondoASchermo(nodi[i].x, nodi[i].y, &x, &y);
+        if (StrettamenteDentro(scala.Client(), x, y)) Croce(pDC, &scala.Client(), x, y, scala.Marcatore());
+    };
+    const int n = NumeroPoli();
+    if (n > 1 || (n == 1 && !chiusa)) croce(0);
+    if (n > 1 && !chiusa) croce(n - 1);
+    DisegnaPoli(pDC, scala);
+}
+
+void CCurva::DisegnaPoli(CDC* pDC, const CScala& scala)
+{
+    if (cancellato) return;
     const CRect& client = scala.Client();
     const int m = scala.Marcatore();
     int n = NumeroPoli(), quanti = chiusa ? n - 1 : n;
@@ -87,7 +102,6 @@ void CCurva::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool)
         double x = 0, y = 0;
         scala.MondoASchermo(nodi[i].x, nodi[i].y, &x, &y);
         if (!StrettamenteDentro(client, x, y)) continue;
-        if (i == 0 || i == n - 1) Croce(pDC, &client, x, y, m);
         if (nodi[i].tangenteFissata)
             Quadrato(pDC, &client, x, y, m);
         else

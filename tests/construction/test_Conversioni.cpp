@@ -1,9 +1,12 @@
 // Conversions of entities and of the selection: what replaces what, where, and the selection count.
 #include "SupportoCostruzioni.h"
+#include "../support/AllocatoreGuasto.h"
+#include "../support/Messaggi.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
 #include "entities/CPunto.h"
+#include "platform/core/CException.h"
 
 namespace {
 
@@ -134,4 +137,84 @@ TEST_F(Costruzioni, PezziNonAggiuntiLascianoLaSelezione)
     EXPECT_FALSE(s->Cancellato());
     EXPECT_EQ(doc.contaSelezionati, 1);
     EXPECT_TRUE(doc.annulla.PassoVuoto());
+}
+
+// Every division routine running out of memory at each allocation in turn: the pieces already in
+// the list are the caller's, the piece being made is freed (the leak check of the sanitizer build
+// catches one that is not), and the document's conversion leaves the drawing whole.
+TEST_F(Costruzioni, DivisioneSenzaMemoriaNonPerdePezzi)
+{
+    const CPuntoXYZ puntiCurva[] = {{0, 0, 0}, {5, 3, 0}, {10, 0, 0}, {15, -2, 0}};
+    struct Caso
+    {
+        const char* nome;
+        std::function<CEnte*()> crea;
+        std::function<bool(CEnte*, CArrayEnti&)> dividi;
+    };
+    const Caso casi[] = {
+        {"segmento in segmenti", [] { return new CSegmento(0, 0, 0, 8, 0, 0); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInSegmenti(l, 40); }},
+        {"arco in segmenti", [] { return new CArco(CPuntoXYZ(0, 0, 0), 5.0, 0, MEZZO_PI); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInSegmenti(l, 40); }},
+        {"arco in archi", [] { return new CArco(CPuntoXYZ(0, 0, 0), 5.0, 0, MEZZO_PI); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInParti(l, 40, 0); }},
+        {"cerchio in segmenti", [] { return new CCerchio(CPuntoXYZ(0, 0, 0), 5.0); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInSegmenti(l, 40); }},
+        {"cerchio in archi", [] { return new CCerchio(CPuntoXYZ(0, 0, 0), -5.0); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInParti(l, 40, 0); }},
+        {"curva a passo", [&] { return new CCurva(puntiCurva, 4, 0, false, 0.01, 0.01, 5, true); },
+         [](CEnte* e, CArrayEnti& l) { return e->DividiInSegmentiPasso(l, 0.05); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<CEnte> e(c.crea());
+        CArrayEnti tutti;
+        ASSERT_TRUE(c.dividi(e.get(), tutti));
+        const INT_PTR attesi = tutti.GetSize();
+        for (INT_PTR i = 0; i < attesi; ++i) delete tutti[i];
+        int fallimenti = 0;
+        for (int k = 1;; ++k) {
+            CArrayEnti pezzi;
+            bool fatto = false, guasto = false;
+            allocazioniPrimaDelGuasto = k;
+            try {
+                fatto = c.dividi(e.get(), pezzi);
+            } catch (const std::bad_alloc&) {
+                guasto = true;
+            } catch (CMemoryException* e) {
+                e->Delete();
+                guasto = true;
+            }
+            allocazioniPrimaDelGuasto = 0;
+            const INT_PTR fatti = pezzi.GetSize();
+            for (INT_PTR i = 0; i < fatti; ++i) delete pezzi[i];
+            // A curve's own copy and rebuild report running out as a plain failure.
+            if (!guasto && fatto && fatti == attesi) break;
+            ++fallimenti;
+            ASSERT_LT(k, 100000);
+        }
+        EXPECT_GT(fallimenti, 40);
+    }
+
+    // Through the document: either the whole replacement or the drawing as it was.
+    MessaggiRegistrati messaggi;
+    int fallimenti = 0;
+    for (int k = 1;; ++k) {
+        SetUp();
+        CSegmento* s = new CSegmento(0, 0, 0, 100, 0, 0);
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(s, 1));
+        doc.annulla.Close();
+        doc.annulla.New(&doc, nullptr);
+        const std::string prima = Dump(doc);
+        allocazioniPrimaDelGuasto = k;
+        const int n = doc.InSegmentiQuantita(s, 30);
+        allocazioniPrimaDelGuasto = 0;
+        if (n == 30) break;
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(Dump(doc), prima);
+        ++fallimenti;
+        ASSERT_LT(k, 100000);
+    }
+    EXPECT_GT(fallimenti, 30);
+    EXPECT_FALSE(messaggi.Mostrati().empty());
 }
