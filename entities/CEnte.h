@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
