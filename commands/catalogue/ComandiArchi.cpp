@@ -11,8 +11,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_RAGGIO = 61541;
-constexpr UINT IDS_DIAMETRO = 61542;
 constexpr UINT IDS_ANGOLO_A = 61599;
 constexpr UINT IDS_ANGOLO_B = 61600;
 constexpr UINT IDS_ANGOLI_ARCO = 61601;

@@ -13,8 +13,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_RAGGIO = 61541;
-constexpr UINT IDS_DIAMETRO = 61542;
 
 void MostraCerchio(CVistaComandi* v, CCerchio&& c) { MostraProvvisorio(v, c); }
 

@@ -13,9 +13,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_DISTANZA = 61543;
-constexpr UINT IDS_ANGOLO = 61544;
-constexpr UINT IDS_QUANTITA = 61597;
 
 // The distance of the point from the infinite line of a segment or a line.
 double DistanzaDallaRetta(CEnte* e, CPuntoXYZ p)

@@ -21,8 +21,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_DISTANZA = 61543;
-constexpr UINT IDS_ANGOLO = 61544;
 constexpr int ID_LUNGHEZZA_DUE = 33020;
 
 CPuntoXYZ Punto(const ElementoGeometrico& e) { return CPuntoXYZ(e.xc, e.yc, e.zc); }

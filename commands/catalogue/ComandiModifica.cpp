@@ -17,7 +17,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_ANGOLO = 61544;
 constexpr UINT IDS_SOLO_PROPORZIONALE = 33565;
 constexpr UINT IDS_USA_SPOSTA = 32959;
 constexpr UINT IDS_SPOSTAMENTO_X = 61615;
@@ -139,7 +138,6 @@ Trasformazione Specchio(CPuntoXYZ a, CPuntoXYZ b)
     return t;
 }
 
-ServiziCatalogo& S() { return OperazioniCatalogo(); }
 
 // The key of "Sposta" before its base point: a typed displacement.
 void TastoSposta(CGestoreComandi& g, CVistaComandi* v)

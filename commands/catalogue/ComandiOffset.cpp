@@ -8,11 +8,9 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_DISTANZA = 61543;
 constexpr UINT IDS_OFFSET_SELEZIONE = 32879;
 constexpr int PROFILO = PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_SEGMENTO | ARCHI_CERCHI;
 
-ServiziCatalogo& S() { return OperazioniCatalogo(); }
 
 CVantrelDoc* DocumentoAttivo(CGestoreComandi& g)
 {

@@ -18,7 +18,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_RAGGIO = 61541;
 constexpr int ID_MANO_LIBERA = 32873;
 constexpr int ID_SPEZZATA_PELLE = 33788;
 constexpr int ID_LINEA_RACCORDATA = 33963;

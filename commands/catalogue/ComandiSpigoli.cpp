@@ -8,8 +8,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_RAGGIO = 61541;
-constexpr UINT IDS_ANGOLO = 61544;
 constexpr UINT IDS_SMUSSO = 61545;
 constexpr UINT IDS_DISTANZA_PRIMO = 61602;
 constexpr UINT IDS_DISTANZA_SECONDO = 61603;
@@ -79,7 +77,6 @@ bool ChiediSmusso(CGestoreComandi& g, UINT titolo, UINT immagine, UINT etichetta
     return ChiediForm(g, titolo, immagine, etichette, campi, 2);
 }
 
-ServiziCatalogo& S() { return OperazioniCatalogo(); }
 
 void EtichettaRaggio(CGestoreComandi& g, CVistaComandi*, int, bool) { Etichetta(g, IDS_RAGGIO, g.RaggioImpostato); }
 

@@ -16,8 +16,6 @@ namespace catalogo {
 
 namespace {
 
-constexpr UINT IDS_TOLLERANZA = 61596;
-constexpr UINT IDS_QUANTITA = 61597;
 constexpr UINT IDS_TRASFORMO_SELEZIONE = 61598;
 constexpr UINT IDS_LUNGHEZZA_ENTE = 62813;
 constexpr int ENTE_TAGLIO = PASSO_IN_BLOCCHI | 0x96;

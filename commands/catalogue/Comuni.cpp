@@ -115,8 +115,6 @@ ComportamentoComando ConEsito(std::initializer_list<int> passi, std::function<CE
 
 void RegistraConversioni(int idSegmenti, int idArchi, int tipo)
 {
-    constexpr UINT IDS_TOLLERANZA = 61596;
-    constexpr UINT IDS_QUANTITA = 61597;
     const int passo = PASSO_ENTE | PASSO_IN_BLOCCHI | tipo;
     ComportamentoComando c = ConPassi({passo});
     c.esegui = [](CGestoreComandi& g, CVistaComandi*) {

@@ -21,6 +21,14 @@ constexpr int MASCHERA_COSTRUZIONE = 0xCFF;
 constexpr int LINEE = ENTE_SEGMENTO | ENTE_RETTA;
 constexpr int ARCHI_CERCHI = ENTE_ARCO | ENTE_CERCHIO;
 
+// Texts the commands share.
+constexpr UINT IDS_ANGOLO = 61544;
+constexpr UINT IDS_DIAMETRO = 61542;
+constexpr UINT IDS_DISTANZA = 61543;
+constexpr UINT IDS_QUANTITA = 61597;
+constexpr UINT IDS_RAGGIO = 61541;
+constexpr UINT IDS_TOLLERANZA = 61596;
+
 // The point and the entity of the n-th step given (0: the first), as the tables name them p1, e1.
 inline CPuntoXYZ& P(CGestoreComandi& g, int n) { return g.PuntiPasso[g.PassoIniziale - n]; }
 inline CEnte*& E(CGestoreComandi& g, int n) { return g.EntiPasso[g.PassoIniziale - n]; }

@@ -96,3 +96,7 @@ struct ServiziCatalogo
 };
 
 ServiziCatalogo& OperazioniCatalogo();
+
+namespace catalogo {
+inline ServiziCatalogo& S() { return OperazioniCatalogo(); }
+} // namespace catalogo

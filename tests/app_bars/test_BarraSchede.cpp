@@ -38,7 +38,7 @@ constexpr const char* kBarre =
     " 32919 \"Arco dato il centro\\nCentro\"\n 32920 \"Arco per tre punti\\nTre punti\"\nEND\n";
 
 // Records the commands the bar starts.
-class Cornice : public CFrameWnd
+class CorniceSchede : public CFrameWnd
 {
 public:
     std::vector<UINT> comandi;
@@ -88,7 +88,7 @@ protected:
     int Profilo(const char* voce) { return static_cast<int>(app.GetProfileInt("TabToolbar-711", voce, -99)); }
 
     CWinApp app{"ProvaBarraSchede"};
-    Cornice& cornice = *new Cornice; // deletes itself when destroyed
+    CorniceSchede& cornice = *new CorniceSchede; // deletes itself when destroyed
     std::function<void(DWORD)> primaAttesa;
     std::vector<DWORD> attese;
     UINT motore = 0;

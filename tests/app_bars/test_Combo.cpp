@@ -19,11 +19,11 @@ namespace {
 
 constexpr DWORD kStile = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
 
-struct Finestra
+struct FinestraCombo
 {
     CWnd genitore;
-    Finestra() { EXPECT_TRUE(genitore.CreateEx(0, "VantrelProvaCombo", "C", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0)); }
-    ~Finestra() { genitore.DestroyWindow(); }
+    FinestraCombo() { EXPECT_TRUE(genitore.CreateEx(0, "VantrelProvaCombo", "C", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0)); }
+    ~FinestraCombo() { genitore.DestroyWindow(); }
 };
 
 // The numbers of the layers a layer list shows, in its order.
@@ -40,7 +40,7 @@ CVantrelDoc* g_documento = nullptr;
 
 TEST(CComboColore, PositionsOfTheTableAndTheSelection)
 {
-    Finestra f;
+    FinestraCombo f;
     CComboColore combo;
     ASSERT_TRUE(combo.Create(kStile, CRect(0, 0, 120, 200), &f.genitore, 33145));
     ASSERT_EQ(combo.GetCount(), 16);
@@ -73,7 +73,7 @@ TEST(CComboColore, PositionsOfTheTableAndTheSelection)
 
 TEST(CComboColore, TheSeventeenthNamelessItemIsReplaced)
 {
-    Finestra f;
+    FinestraCombo f;
     CComboColore combo;
     ASSERT_TRUE(combo.Create(kStile, CRect(0, 0, 120, 200), &f.genitore, 33145));
     for (COLORREF c : {COLORREF(0x123456), COLORREF(0x654321)}) {
@@ -127,7 +127,7 @@ TEST(CComboColore, SortOrderOfTwoColours)
 
 TEST(CComboLivelli, ListsOnlySelectableNumberedLayersAndKeepsAnUnchangedArray)
 {
-    Finestra f;
+    FinestraCombo f;
     CVantrelDoc doc;
     PreparaLivelli(doc, 5);
     doc.livelli[1]->flag &= ~LIVELLO_SELEZIONABILE;
@@ -159,7 +159,7 @@ TEST(CComboLivelli, ListsOnlySelectableNumberedLayersAndKeepsAnUnchangedArray)
 
 TEST(CComboLivelli, AChoiceMovesTheSelectionAsOneUndoStepAndShowsTheLayer)
 {
-    Finestra f;
+    FinestraCombo f;
     CVantrelDoc doc;
     PreparaLivelli(doc, 3);
     doc.livelli[2]->colore = 0x123456;

@@ -81,10 +81,10 @@ struct Lista
     }
 };
 
-struct Risultato
+struct RisultatoAgganci
 {
     CArrayEnti enti;
-    ~Risultato() { EliminaTuttiEnti(enti); }
+    ~RisultatoAgganci() { EliminaTuttiEnti(enti); }
 };
 
 const std::vector<Vertice> kContorno = Rettangolo(0, 0, 20, 20);
@@ -132,7 +132,7 @@ TEST(AgganciVoronoi, PuliziaDeiProfiliIntrecciati)
         if (caso.contenuto) l.Aggiungi(Rettangolo(-40, -40, 50, 50));
         CProfilo* pulito = l.Aggiungi(kContorno);
         CVantrelDoc doc(false, false, false, false, true, true);
-        Risultato r;
+        RisultatoAgganci r;
         EXPECT_GE(doc.CalcolaVoronoi(nullptr, 0, 0, l.profili, r.enti, false, false, false), 0);
         EXPECT_EQ(chiamate, static_cast<int>(caso.contenuto ? 2 : 1));
         EXPECT_EQ(l.Aree(), caso.aree);
@@ -175,7 +175,7 @@ TEST(AgganciVoronoi, FusioneDiUnaCoppiaCheSiIncrocia)
         l.Aggiungi(Rettangolo(12, 5, 24, 15));
         const std::set<CProfilo*> prima = l.originali;
         CVantrelDoc doc(false, false, false, false, true, true);
-        Risultato r;
+        RisultatoAgganci r;
         const int esito = doc.CalcolaVoronoi(nullptr, 0, 0, l.profili, r.enti, false, false, false);
         EXPECT_EQ(conteggi, 1);
         if (incroci < 3) {
