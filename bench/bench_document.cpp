@@ -118,6 +118,33 @@ void ScriviDisegno(benchmark::State& stato)
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Adds, a move, an erase, two undos and a redo of n segments in whole steps: linear in n.
+void PassiGrandi(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    for (auto _ : stato) {
+        auto d = NuovoDocumento();
+        d->OnNewDocument();
+        d->annulla.New(d.get(), nullptr);
+        for (int i = 0; i < n; ++i) d->AggiungiEnteAlNumero(new CSegmento(i, 0, 0, i + 1, 1, 0), i % 8, false);
+        d->annulla.Close();
+        d->SelezionaEnti(true, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+        d->AggiornaSelezione(false);
+        d->annulla.New(d.get(), nullptr);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaDestinazioneTrasformazione(&t, 1, 1);
+        d->TrasformaSelezione(1, t, false, false, false, nullptr, false);
+        d->EliminaSelezione(false);
+        d->annulla.Close();
+        d->Annulla();
+        d->Annulla();
+        d->Ripristina();
+    }
+    stato.SetComplexityN(n);
+}
+BENCHMARK(PassiGrandi)->Arg(25000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
 void ApriDisegno(benchmark::State& stato)
 {
     const std::string p = Percorso("apri.qdx");

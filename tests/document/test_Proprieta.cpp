@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include "SupportoDocumento.h"
@@ -91,39 +90,28 @@ TEST(ProprietaAnnulla, SequenzeCasualiTornanoAllInizioEAllaFine)
     }
 }
 
-TEST(ProprietaAnnulla, CentomilaEntiRestanoLineari)
+TEST(ProprietaAnnulla, CentomiliEntiInUnPasso)
 {
-    using Orologio = std::chrono::steady_clock;
-    auto misura = [](int n) {
-        const auto t0 = Orologio::now();
-        CVantrelDoc doc;
-        PreparaLivelli(doc, 8);
-        doc.annulla.New(&doc, nullptr);
-        for (int i = 0; i < n; ++i)
-            doc.AggiungiEnteAlNumero(new CSegmento(i, 0, 0, i + 1, 1, 0), i % 8, false);
-        doc.annulla.Close();
-        doc.SelezionaEnti(true, false, false, TUTTI_I_TIPI, false, false, 0, 0);
-        doc.AggiornaSelezione(false);
-        EXPECT_EQ(doc.contaSelezionati, n);
-        doc.annulla.New(&doc, nullptr);
-        doc.TrasformaSelezione(1, [] {
-            Trasformazione t;
-            InizializzaTrasformazione(&t);
-            ImpostaDestinazioneTrasformazione(&t, 1, 1);
-            return t;
-        }(), false, false, false, nullptr, false);
-        EXPECT_EQ(doc.EliminaSelezione(false), n);
-        doc.annulla.Close();
-        EXPECT_TRUE(doc.Annulla());
-        EXPECT_EQ(doc.contaSelezionati, n);
-        EXPECT_TRUE(doc.Annulla());
-        EXPECT_TRUE(doc.Ripristina());
-        return std::chrono::duration<double>(Orologio::now() - t0).count();
-    };
-    // The best of three: a loaded machine slows single runs, never all of them alike.
-    auto migliore = [&](int n) { return std::min({misura(n), misura(n), misura(n)}); };
-    const double piccolo = migliore(25000);
-    const double grande = migliore(100000);
-    // Four times the entities: a quadratic loop would take sixteen times as long.
-    EXPECT_LT(grande, piccolo * 8 + 0.5) << piccolo << " s, " << grande << " s";
+    // A hundred thousand entities added, moved, erased, undone and redone in whole steps (the
+    // time it takes, and that it grows linearly, is measured in bench_document).
+    const int n = 100000;
+    CVantrelDoc doc;
+    PreparaLivelli(doc, 8);
+    doc.annulla.New(&doc, nullptr);
+    for (int i = 0; i < n; ++i) doc.AggiungiEnteAlNumero(new CSegmento(i, 0, 0, i + 1, 1, 0), i % 8, false);
+    doc.annulla.Close();
+    doc.SelezionaEnti(true, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    doc.AggiornaSelezione(false);
+    EXPECT_EQ(doc.contaSelezionati, n);
+    doc.annulla.New(&doc, nullptr);
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaDestinazioneTrasformazione(&t, 1, 1);
+    doc.TrasformaSelezione(1, t, false, false, false, nullptr, false);
+    EXPECT_EQ(doc.EliminaSelezione(false), n);
+    doc.annulla.Close();
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(doc.contaSelezionati, n);
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_TRUE(doc.Ripristina());
 }
