@@ -21,37 +21,42 @@ bool MisuraFissa(const char*, int, const char* testo, int* larghezza, int* disce
     return true;
 }
 
-// Points, segments, arcs, circles and texts in the proportions of a cutting drawing, on 8 layers;
-// texts in three faces and sizes, a few hundred distinct labels, 7 to 9 pixels high when the
-// whole drawing fills the buffer. soloTesti: every entity a text.
+// The i-th entity of a drawing of points, segments, arcs, circles and texts in the proportions
+// of a cutting drawing; texts in three faces and sizes with a few hundred distinct labels, 7 to 9
+// pixels high when the whole drawing fills the buffer. soloTesti: every entity a smaller text;
+// corsivi: every other thirty texts italic.
+inline CEnte* EnteMisto(int i, bool soloTesti, bool corsivi)
+{
+    static const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
+    static const double altezze[] = {5, 6.5, 5.75};
+    const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
+    switch (soloTesti ? 9 : i % 10) {
+    case 0: return new CPunto(x, y);
+    case 1:
+    case 2:
+    case 3:
+    case 4: return new CSegmento(x, y, 0, x + 3.25, y + 1.125, 0);
+    case 5:
+    case 6: return new CArco(x, y, 0, 1.75, 0.3, 2.9);
+    case 7: return new CCerchio(x, y, 0, 0.625);
+    case 8: return new CSegmento(x, y, 0.5, x + 1, y - 1, 0.25);
+    default: {
+        char etichetta[32];
+        std::snprintf(etichetta, sizeof etichetta, "P%d-%d", (i / 10) % 300, i % 7);
+        const int k = (i / 10) % 3;
+        return new CTesto(x, y, etichetta, facce[k], 400, corsivi ? (i / 30) % 2 : 0, altezze[k] * (soloTesti ? 0.5 : 1));
+    }
+    }
+}
+
+// Such a drawing on 8 layers, coloured, with texts measured at a fixed size.
 inline void RiempiDisegno(CVantrelDoc& d, int enti, bool soloTesti)
 {
     ImpostaMisuraTesto(MisuraFissa);
     for (int l = 0; l < 8; ++l)
         d.livelli.Add(new CLivello(l, "Livello", 0x102030 * l, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
-    static const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
-    static const double altezze[] = {5, 6.5, 5.75};
     for (int i = 0; i < enti; ++i) {
-        const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
-        CEnte* e = nullptr;
-        switch (soloTesti ? 9 : i % 10) {
-        case 0: e = new CPunto(x, y); break;
-        case 1:
-        case 2:
-        case 3:
-        case 4: e = new CSegmento(x, y, 0, x + 3.25, y + 1.125, 0); break;
-        case 5:
-        case 6: e = new CArco(x, y, 0, 1.75, 0.3, 2.9); break;
-        case 7: e = new CCerchio(x, y, 0, 0.625); break;
-        case 8: e = new CSegmento(x, y, 0.5, x + 1, y - 1, 0.25); break;
-        default: {
-            char etichetta[32];
-            std::snprintf(etichetta, sizeof etichetta, "P%d-%d", (i / 10) % 300, i % 7);
-            const int k = (i / 10) % 3;
-            e = new CTesto(x, y, etichetta, facce[k], 400, (i / 30) % 2, altezze[k] * (soloTesti ? 0.5 : 1));
-            break;
-        }
-        }
+        CEnte* e = EnteMisto(i, soloTesti, true);
         e->colore = RGB(i % 200, (i / 7) % 200, 40);
         d.livelli[i % 8]->Aggiungi(e, true);
     }

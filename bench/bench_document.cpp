@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/DisegnoMisto.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -39,34 +40,13 @@ std::string Percorso(const char* nome) { return "/tmp/bench_document_" + std::to
 // A document as the program makes one for a user's window, without its status bar.
 std::unique_ptr<CVantrelDoc> NuovoDocumento() { return std::make_unique<CVantrelDoc>(false, false, false, true, true, false); }
 
-// Points, segments, arcs, circles and texts in the proportions of a cutting drawing, on the 16
-// layers of a new drawing; texts in three faces, a few hundred distinct labels, some with an attribute.
+// The mixed drawing on the 16 layers of a new drawing, measured by the program's own screen
+// measure, some entities with an attribute.
 void RiempiDisegno(CVantrelDoc& d, int enti)
 {
     d.OnNewDocument();
-    static const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
-    static const double altezze[] = {5, 6.5, 5.75};
     for (int i = 0; i < enti; ++i) {
-        const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
-        CEnte* e = nullptr;
-        switch (i % 10) {
-        case 0: e = new CPunto(x, y); break;
-        case 1:
-        case 2:
-        case 3:
-        case 4: e = new CSegmento(x, y, 0, x + 3.25, y + 1.125, 0); break;
-        case 5:
-        case 6: e = new CArco(x, y, 0, 1.75, 0.3, 2.9); break;
-        case 7: e = new CCerchio(x, y, 0, 0.625); break;
-        case 8: e = new CSegmento(x, y, 0.5, x + 1, y - 1, 0.25); break;
-        default: {
-            char etichetta[32];
-            std::snprintf(etichetta, sizeof etichetta, "P%d-%d", (i / 10) % 300, i % 7);
-            const int k = (i / 10) % 3;
-            e = new CTesto(x, y, etichetta, facce[k], 400, 0, altezze[k]);
-            break;
-        }
-        }
+        CEnte* e = EnteMisto(i, false, false);
         if (i % 50 == 0) e->ImpostaAttributoIntero(7, i, "pezzo");
         d.TrovaLivello(i % 8)->Aggiungi(e, true);
     }
