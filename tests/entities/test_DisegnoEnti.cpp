@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "entities/CArco.h"
@@ -294,21 +293,18 @@ TEST(DisegnoEnti, SegmentoConAltezzeUtensile)
     vicino.ImpostaFattorePenna(1);
     CSegmento lunghissimo(-100000, 0.01, 0.0001, 100000, 0.01, 0.00012);
     CDCRegistratore z;
-    auto t0 = std::chrono::steady_clock::now();
     lunghissimo.Disegna(&z, vicino);
-    double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(secondi, 2.0);
+    // What can show is a few hundred circles' worth, not millions.
     EXPECT_GT(z.Conta(T::Polilinea), 50);
+    EXPECT_LT(z.Conta(T::Polilinea), 20000);
     EXPECT_EQ(z.Conta(T::Linea), 1);
 
     // The same holds for an arc with heights: only the part of a huge arc near the window is walked.
     CArco grande(0, -100000 + 0.01, 0.0001, 0.00012, 100000, 0.1, 3.0);
     CDCRegistratore a;
-    t0 = std::chrono::steady_clock::now();
     grande.Disegna(&a, vicino);
-    secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(secondi, 2.0);
     EXPECT_GT(a.Conta(T::Polilinea), 50);
+    EXPECT_LT(a.Conta(T::Polilinea), 20000);
 }
 
 TEST(DisegnoEnti, ContornoUtensile)
