@@ -67,6 +67,8 @@ public:
 
     // The command engine's view.
     const CScala& ScalaVista() const override { return m_Scala; }
+    // The catalogue's zoom and pan commands change the view's own transform, then repaint it.
+    CScala* ScalaDaModificare() override { return &m_Scala; }
     CVantrelDoc* GetDocument() const override;
     CWnd* FinestraVista() override { return this; }
     void DisegnaLineaXor(CPuntoXYZ da, CPuntoXYZ a, int larghezza) override;
