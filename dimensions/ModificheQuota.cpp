@@ -24,15 +24,6 @@ CPuntoXYZ Radiale(CPuntoXYZ p, CPuntoXYZ c, double d)
     return CPuntoXYZ(p.x + d * (p.x - c.x) / l, p.y + d * (p.y - c.y) / l, 0);
 }
 
-Trasformazione Traslazione(CPuntoXYZ da, CPuntoXYZ a)
-{
-    Trasformazione t;
-    InizializzaTrasformazione(&t);
-    ImpostaPernoTrasformazione(&t, da.x, da.y);
-    ImpostaDestinazioneTrasformazione(&t, a.x, a.y);
-    return t;
-}
-
 Trasformazione Rotazione(CPuntoXYZ centro, double angolo)
 {
     Trasformazione t;
@@ -268,7 +259,7 @@ bool CQuota::Sposta(CPuntoXYZ punto, bool allineata, bool anteprima)
             const double t = (P.x - M.x) * c + (P.y - M.y) * s;
             P = CPuntoXYZ(M.x + t * c, M.y + t * s, 0);
         }
-        const Trasformazione T = Traslazione(M, P);
+        const Trasformazione T = TraslazioneTrasformazione(M.x, M.y, P.x, P.y);
         const double dx = P.x - M.x, dy = P.y - M.y;
         TrasformaMembro(principale, T);
         SvuotaEtichetta();

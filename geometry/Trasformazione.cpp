@@ -196,3 +196,12 @@ void CQuadrotto::Trasforma(const Trasformazione& t)
     ymin = MinimoDi4(ys[0], ys[1], ys[2], ys[3]);
     ymax = MassimoDi4(ys[0], ys[1], ys[2], ys[3]);
 }
+
+Trasformazione TraslazioneTrasformazione(double daX, double daY, double aX, double aY)
+{
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, daX, daY);
+    ImpostaDestinazioneTrasformazione(&t, aX, aY);
+    return t;
+}

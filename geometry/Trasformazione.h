@@ -24,6 +24,8 @@ void ImpostaScalaTrasformazione(Trasformazione* t, double sx, double sy);
 // 0 keeps an axis's sign.
 void ImpostaSpecchioTrasformazione(Trasformazione* t, short specchioX, short specchioY);
 void InvertiTrasformazione(Trasformazione* t);
+// The move that takes (daX, daY) to (aX, aY).
+Trasformazione TraslazioneTrasformazione(double daX, double daY, double aX, double aY);
 bool ApplicaTrasformazione(Trasformazione t, ElementoGeometrico* e);
 // Maps one point (x, y) through the transform.
 void TrasformaXY(const Trasformazione& t, double* x, double* y);

@@ -96,15 +96,6 @@ void MostraSelezioneTrasformata(CGestoreComandi& g, CVistaComandi* v, const Tras
 
 namespace {
 
-Trasformazione Traslazione(CPuntoXYZ da, CPuntoXYZ a)
-{
-    Trasformazione t;
-    InizializzaTrasformazione(&t);
-    ImpostaPernoTrasformazione(&t, da.x, da.y);
-    ImpostaDestinazioneTrasformazione(&t, a.x, a.y);
-    return t;
-}
-
 double AngoloRotazione(CPuntoXYZ centro, CPuntoXYZ riferimento, CPuntoXYZ cursore)
 {
     return std::atan2(cursore.y - centro.y, cursore.x - centro.x) -
@@ -258,7 +249,8 @@ void RegistraComandiModifica()
     c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
         if (i != 0 || !disegna) return;
         v->DisegnaLineaXor(P(g, 0), g.PuntiPasso[i], 0);
-        MostraSelezioneTrasformata(g, v, Traslazione(P(g, 0), g.PuntiPasso[i]));
+        const CPuntoXYZ da = P(g, 0), a = g.PuntiPasso[i];
+        MostraSelezioneTrasformata(g, v, TraslazioneTrasformazione(da.x, da.y, a.x, a.y));
     };
     c.tasto = TastoSposta;
     RegistraComando(ID_SPOSTA, c);
