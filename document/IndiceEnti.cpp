@@ -59,6 +59,8 @@ void IndiceEnti::Costruisci(const CArrayEnti& enti)
     grandi.clear();
     speciali.clear();
     tipiContati = 0;
+    tipiAggiunti = 0;
+    tipiFinoA = n;
     double xmin = HUGE_VAL, ymin = HUGE_VAL, xmax = -HUGE_VAL, ymax = -HUGE_VAL;
     for (INT_PTR i = 0; i < n; ++i) {
         const CEnte* e = enti[i];
@@ -113,9 +115,17 @@ void IndiceEnti::Costruisci(const CArrayEnti& enti)
 
 int IndiceEnti::TipiPresenti(const CArrayEnti& enti) const
 {
-    int tipi = tipiContati;
-    for (INT_PTR k = std::max<INT_PTR>(contati, 0); k < enti.GetSize(); ++k) tipi |= enti[k]->Tipo();
-    return tipi;
+    // Appended entities are seen once, not on every pick; counted again from the build when the
+    // array lost some of them since.
+    const INT_PTR n = enti.GetSize();
+    const INT_PTR base = std::max<INT_PTR>(contati, 0);
+    if (tipiFinoA > n || (tipiFinoA > base && enti[tipiFinoA - 1] != tipiUltimo)) {
+        tipiFinoA = base;
+        tipiAggiunti = 0;
+    }
+    for (; tipiFinoA < n; ++tipiFinoA) tipiAggiunti |= enti[tipiFinoA]->Tipo();
+    if (tipiFinoA > base) tipiUltimo = enti[tipiFinoA - 1];
+    return tipiContati | tipiAggiunti;
 }
 
 double IndiceEnti::Stima(const CQuadrotto& r) const

@@ -29,7 +29,8 @@ public:
     double Stima(const CQuadrotto& r) const;
     // The side of a cell: about two entities' room.
     double Passo() const { return passo; }
-    // The types of the array's entities, or-ed.
+    // The types of the array's entities, or-ed (entities appended since the build are looked at
+    // once while the array only grows).
     int TipiPresenti(const CArrayEnti& enti) const;
 
 private:
@@ -45,6 +46,9 @@ private:
     std::vector<INT_PTR> grandi;      // spanning many cells or without finite extents
     std::vector<INT_PTR> speciali;
     int tipiContati = 0;
+    mutable int tipiAggiunti = 0;     // of the entities appended since the build
+    mutable INT_PTR tipiFinoA = 0;    // positions whose types are counted
+    mutable const void* tipiUltimo = nullptr; // the entity at tipiFinoA - 1 when counted
     INT_PTR contati = -1;             // array size at the build
     const void* dati = nullptr;       // the array's first entity at the build
     uint64_t generazione = 0;
