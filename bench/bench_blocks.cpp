@@ -1,10 +1,14 @@
 // Hatch lines over a slab with n × n square holes: the fitted growth shows whether the time follows
-// the members and the lines or their product.
+// the members and the lines or their product. Pattern fills over a large slab.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
+#include "blocks/hatch/CCampitura.h"
 #include "blocks/hatch/Tratteggio.h"
+#include "entities/CSegmento.h"
+#include "profiles/CProfilo.h"
 #include "tests/blocks_hatch/Supporto.h"
 
 namespace {
@@ -32,5 +36,41 @@ void LineeLastraForata(benchmark::State& stato)
     }
 }
 BENCHMARK(LineeLastraForata)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
+
+namespace {
+
+// A round slab of 8000 chords with a round hole covered by a pattern of unit segments every
+// 1.5 × 1.5: about 100,000 copies a fill.
+void MotivoLastraForata(benchmark::State& stato)
+{
+    const int n = 8000;
+    auto cerchio = [n](double r, double verso) {
+        auto* p = new CProfilo;
+        for (int k = 0; k < n; ++k) {
+            const double a = verso * 2 * M_PI * k / n, b = verso * 2 * M_PI * (k + 1) / n;
+            p->Add(new CSegmento(r * std::cos(a), r * std::sin(a), 0, r * std::cos(b), r * std::sin(b), 0));
+        }
+        p->Ricalcola(0.0002);
+        return p;
+    };
+    CCampitura h;
+    h.contorni.Add(cerchio(100, -1));
+    h.contorni.Add(cerchio(300, 1));
+    CStileCampitura& s = h.stileCampitura;
+    s.tipoCampitura = CAMPITURA_MOTIVO;
+    s.fileMotivo = "motivo.qdx";
+    s.scalaMotivo = 1;
+    s.angoloMotivo = 0;
+    s.origineX = s.origineY = 0;
+    h.AnnidaProfili();
+    s.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 1, 0, 0));
+    s.spaziaturaX = 0.5;
+    s.spaziaturaY = 1.5;
+    for (auto _ : stato) benchmark::DoNotOptimize(h.Calcola());
+    stato.counters["copie"] = static_cast<double>(h.riempimento.GetSize());
+}
+BENCHMARK(MotivoLastraForata)->Unit(benchmark::kMillisecond);
 
 } // namespace

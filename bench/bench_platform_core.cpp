@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/CList.h"
+#include "platform/core/CMap.h"
 #include "platform/core/CString.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "platform/resources/LettoreRisorse.h"
 
 static void BM_FormatDouble(benchmark::State& state)
 {
@@ -48,3 +51,50 @@ static void BM_ScrittoreRecord(benchmark::State& state)
     std::remove(percorso.c_str());
 }
 BENCHMARK(BM_ScrittoreRecord)->Unit(benchmark::kMicrosecond);
+
+// Collections at a million elements: aligned keys must still spread over the hash table.
+static void BM_CMapChiaviAllineate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CMap<DWORD, DWORD, DWORD, DWORD> m;
+        for (DWORD i = 0; i < 1000000; ++i) m[i * 16] = i;
+        DWORD v = 0;
+        for (DWORD i = 0; i < 1000000; ++i) benchmark::DoNotOptimize(m.Lookup(i * 16, v));
+    }
+}
+BENCHMARK(BM_CMapChiaviAllineate)->Unit(benchmark::kMillisecond);
+
+static void BM_CListMilione(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CList<int, int> l;
+        for (int i = 0; i < 1000000; ++i) l.AddTail(i);
+        while (!l.IsEmpty()) l.RemoveHead();
+    }
+}
+BENCHMARK(BM_CListMilione)->Unit(benchmark::kMillisecond);
+
+// A resource script of 10,000 lines: 400 dialogs of 11 controls and 4,000 strings.
+static void BM_LettoreRisorseGrande(benchmark::State& state)
+{
+    std::string script = "#include \"resource.h\"\n";
+    for (int k = 0; k < 400; ++k) {
+        script += std::to_string(1000 + k) + " DIALOGEX 0, 0, 200, 100\nSTYLE DS_SETFONT | WS_POPUP | WS_CAPTION\n"
+                  "CAPTION \"Dialogo\"\nFONT 8, \"MS Sans Serif\", 0, 0, 0x1\nBEGIN\n";
+        for (int c = 0; c < 10; ++c)
+            script += "    EDITTEXT " + std::to_string(2000 + c) + ",7,7,50,14,ES_AUTOHSCROLL | NOT WS_BORDER\n";
+        script += "    CONTROL \"\",3000,\"SysListView32\",LVS_REPORT | WS_BORDER | WS_TABSTOP,7,30,100,50\nEND\n";
+    }
+    script += "STRINGTABLE\nBEGIN\n";
+    for (int k = 0; k < 4000; ++k) script += "    " + std::to_string(k + 1) + " \"Testo numero " + std::to_string(k) + "\"\n";
+    script += "END\n";
+    SorgenteMemoria s;
+    s.AggiungiVista("grande.rc", script);
+    s.Aggiungi("resource.h", "#define IDC_X 1\n");
+    for (auto _ : state) {
+        TabellaRisorse t;
+        ErroreRisorse e;
+        benchmark::DoNotOptimize(LeggiRisorse(s, "grande.rc", t, &e));
+    }
+}
+BENCHMARK(BM_LettoreRisorseGrande)->Unit(benchmark::kMillisecond);

@@ -445,8 +445,8 @@ TEST(RiempimentoMotivo, TroppoFitto)
     EXPECT_TRUE(messaggi.Mostrati().empty());
 }
 
-// A round slab of 8000 chords with a round hole, covered by some 100000 copies: quick, and the
-// fill is where the region is.
+// A round slab of 8000 chords with a round hole, covered by some 100000 copies: the fill is where
+// the region is.
 TEST(RiempimentoMotivo, LastraGrande)
 {
     std::vector<Punto2> esterno, interno;
@@ -460,10 +460,8 @@ TEST(RiempimentoMotivo, LastraGrande)
     h->stileCampitura.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 1, 0, 0));
     h->stileCampitura.spaziaturaX = 0.5; // W = 1.5
     h->stileCampitura.spaziaturaY = 1.5; // H = 1.5
-    const auto inizio = std::chrono::steady_clock::now();
+    // Its speed is measured by bench_blocks (MotivoLastraForata).
     ASSERT_TRUE(h->Calcola());
-    const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-    EXPECT_LT(secondi, 60);
     EXPECT_GT(h->riempimento.GetSize(), 100000);
     // Segments of length 1 every 1.5 × 1.5: 1/2.25 of the area in length.
     const double area = M_PI * (300.0 * 300.0 - 100.0 * 100.0);

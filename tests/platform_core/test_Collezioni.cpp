@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <limits>
 #include <set>
 
@@ -18,14 +17,6 @@ public:
     int valore;
 };
 IMPLEMENT_DYNAMIC(CCosa, CObject)
-
-template <class F>
-double Secondi(F&& f)
-{
-    const auto inizio = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-}
 
 } // namespace
 
@@ -83,19 +74,28 @@ TEST(CArray, BadIndexesAndHugeSizesThrowTheLibrarysExceptions)
     EXPECT_EQ(a.GetSize(), 1);
 }
 
-TEST(CArray, MillionAddsWithTinyGrowByAreLinear)
+TEST(CArray, MillionAddsWithTinyGrowByMoveTheBlockRarely)
 {
     CDWordArray a;
     a.SetSize(0, 1);
     CStringArray s;
     s.SetSize(0, 1);
-    const double tempo = Secondi([&] {
-        for (DWORD i = 0; i < 1000000; ++i) a.Add(i);
-        for (int i = 0; i < 200000; ++i) s.Add("x");
-    });
+    // Linear means the block moves a logarithmic number of times, however small the grow-by.
+    int spostamentiA = 0, spostamentiS = 0;
+    for (DWORD i = 0; i < 1000000; ++i) {
+        const DWORD* prima = a.GetData();
+        a.Add(i);
+        spostamentiA += a.GetData() != prima;
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const CString* prima = s.GetData();
+        s.Add("x");
+        spostamentiS += s.GetData() != prima;
+    }
     EXPECT_EQ(a.GetSize(), 1000000);
     EXPECT_EQ(a[999999], 999999u);
-    EXPECT_LT(tempo, 5.0);
+    EXPECT_LT(spostamentiA, 64);
+    EXPECT_LT(spostamentiS, 64);
 }
 
 TEST(CTypedPtrArray, TypedAccessOverObjectAndPointerArrays)
@@ -172,11 +172,10 @@ TEST(CList, TypedListsAndAMillionNodes)
     EXPECT_NE(s.Find("uno"), nullptr);
 
     CList<int, int> grande;
-    const double tempo = Secondi([&] {
-        for (int i = 0; i < 1000000; ++i) grande.AddTail(i);
-        while (!grande.IsEmpty()) grande.RemoveHead();
-    });
-    EXPECT_LT(tempo, 5.0);
+    for (int i = 0; i < 1000000; ++i) grande.AddTail(i);
+    EXPECT_EQ(grande.GetCount(), 1000000);
+    EXPECT_EQ(grande.GetTail(), 999999);
+    while (!grande.IsEmpty()) grande.RemoveHead();
 }
 
 TEST(CMap, LookupSetRemoveAndIterateEveryKeyOnce)
@@ -236,14 +235,16 @@ TEST(CMap, StringAndPointerMapsAgreeOnKeysOfEitherForm)
     EXPECT_TRUE(w.Lookup(7, r));
 }
 
-TEST(CMap, AMillionKeysStayFast)
+TEST(CMap, AMillionAlignedKeys)
 {
     CMap<DWORD, DWORD, DWORD, DWORD> m;
-    const double tempo = Secondi([&] {
-        for (DWORD i = 0; i < 1000000; ++i) m[i * 16] = i; // aligned keys: a weak hash must still spread
-        DWORD v = 0;
-        for (DWORD i = 0; i < 1000000; ++i) ASSERT_TRUE(m.Lookup(i * 16, v));
-    });
+    // Speed with aligned keys is measured by bench_platform_core (CMapChiaviAllineate).
+    for (DWORD i = 0; i < 1000000; ++i) m[i * 16] = i;
+    DWORD v = 0;
+    for (DWORD i = 0; i < 1000000; ++i) {
+        ASSERT_TRUE(m.Lookup(i * 16, v));
+        ASSERT_EQ(v, i);
+    }
+    EXPECT_FALSE(m.Lookup(8, v));
     EXPECT_EQ(m.GetCount(), 1000000);
-    EXPECT_LT(tempo, 5.0);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "Fixture.h"
@@ -360,7 +359,7 @@ TEST(LettoreRisorse, AltraLinguaMessaDaParteDuplicatoStessaLinguaErrore)
     EXPECT_STREQ(e.messaggio, "duplicate menu 1");
 }
 
-TEST(LettoreRisorse, DiecimilaRigheVeloci)
+TEST(LettoreRisorse, DiecimilaRighe)
 {
     std::string script = "#include \"resource.h\"\n";
     for (int k = 0; k < 400; ++k) {
@@ -376,14 +375,10 @@ TEST(LettoreRisorse, DiecimilaRigheVeloci)
     SorgenteMemoria s;
     s.AggiungiVista("grande.rc", script);
     s.Aggiungi("resource.h", "#define IDC_X 1\n");
-    const auto inizio = std::chrono::steady_clock::now();
+    // Its speed is measured by bench_platform_core (LettoreRisorseGrande).
     TabellaRisorse t;
     ErroreRisorse e;
     ASSERT_TRUE(LeggiRisorse(s, "grande.rc", t, &e)) << e.Testo().GetString();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inizio).count();
     EXPECT_EQ(t.Dialoghi().size(), 400u);
     EXPECT_EQ(t.NumeroStringhe(), 4000u);
-    // Generous bound: the sanitizers slow the reader several times over.
-    EXPECT_LT(ms, 1000) << "10,000 lines read in " << ms << " ms";
-    std::printf("10,000 lines read in %lld ms\n", static_cast<long long>(ms));
 }
