@@ -1,10 +1,10 @@
 #include "document/ListaIcone.h"
 
-#include <QImage>
-#include <QPainter>
+#include <iterator>
 
 #include "document/CLivello.h"
 #include "geometry/CPenna.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 
@@ -16,47 +16,25 @@ constexpr int kAltezzaIcona = 13;
 constexpr COLORREF kColoreMaschera = 0xC0C0C0;
 
 // The eight layer icons on the mask colour, in place of the bitmap when the resources do not have
-// it: 0 visible, 1 selectable, 2 marked, 3 printed, 4-6 spare, 7 visible only while current.
-QImage ImmaginiLivelli()
-{
-    QImage img(8 * kLarghezzaIcona, kAltezzaIcona, QImage::Format_RGB32);
-    img.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&img);
-    auto occhio = [&p](int x0, QColor pupilla) {
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawEllipse(x0 + 1, 3, 13, 7);
-        p.setPen(Qt::NoPen);
-        p.setBrush(pupilla);
-        p.drawEllipse(x0 + 5, 4, 5, 5);
-    };
-    occhio(0, Qt::black);
-    // Selectable: an arrow pointer.
-    {
-        const int x0 = kLarghezzaIcona;
-        const QPoint freccia[] = {{x0 + 4, 1}, {x0 + 4, 11}, {x0 + 7, 8}, {x0 + 9, 12}, {x0 + 11, 11},
-                                  {x0 + 9, 7}, {x0 + 12, 7}};
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawPolygon(freccia, 7);
-    }
-    // Marked: a filled red square.
-    p.setPen(Qt::black);
-    p.setBrush(QColor(200, 0, 0));
-    p.drawRect(2 * kLarghezzaIcona + 4, 3, 7, 7);
-    // Printed: a printer with its sheet.
-    {
-        const int x0 = 3 * kLarghezzaIcona;
-        p.setBrush(Qt::white);
-        p.drawRect(x0 + 4, 1, 7, 5);
-        p.setBrush(QColor(128, 128, 128));
-        p.drawRect(x0 + 1, 5, 13, 5);
-        p.setBrush(Qt::white);
-        p.drawRect(x0 + 4, 8, 7, 4);
-    }
-    occhio(7 * kLarghezzaIcona, QColor(0, 0, 200));
-    return img;
-}
+// it: 0 visible, 1 selectable (an arrow), 2 marked (a red square), 3 printed (a printer and its
+// sheet), 4-6 spare, 7 visible only while current. k black, w white, r red, n grey, b blue.
+const char* const kIconeLivelli[kAltezzaIcona] = {
+    "................................................................................................................................",
+    "....................k...............................kkkkkkkk....................................................................",
+    "....................kkk.............................kwwwwwwk....................................................................",
+    "....kkkkkkkk........kwwk............kkkkkkkk........kwwwwwwk........................................................kkkkkkkk....",
+    "..kkwwwwwwwwkk......kwwwk...........krrrrrrk........kwwwwwwk......................................................kkwwwwwwwwkk..",
+    ".kwwwkkkkkwwwwk.....kwwwwkk.........krrrrrrk.....kkkkkkkkkkkkkk..................................................kwwwbbbbbwwwwk.",
+    ".kwwwkkkkkwwwwk.....kwwwwwwk........krrrrrrk.....knnnnnnnnnnnnk..................................................kwwwbbbbbwwwwk.",
+    ".kwwwkkkkkwwwwk.....kwwwwkkkk.......krrrrrrk.....knnnnnnnnnnnnk..................................................kwwwbbbbbwwwwk.",
+    ".kwwwkkkkkwwwwk.....kwwkwk..........krrrrrrk.....knnkkkkkkkknnk..................................................kwwwbbbbbwwwwk.",
+    "..kkwwwwwwwwkk......kwkkwwk.........krrrrrrk.....knnkwwwwwwknnk...................................................kkwwwwwwwwkk..",
+    "....kkkkkkkk........kk..kwk.........kkkkkkkk.....kkkkwwwwwwkkkk.....................................................kkkkkkkk....",
+    "....................k...kwk.........................kwwwwwwk....................................................................",
+    ".........................k..........................kkkkkkkk....................................................................",
+};
+const ColorePixel kColoriIconeLivelli[] = {{'.', kColoreMaschera}, {'k', RGB(0, 0, 0)},     {'w', RGB(255, 255, 255)},
+                                           {'r', RGB(200, 0, 0)},   {'n', RGB(128, 128, 128)}, {'b', RGB(0, 0, 200)}};
 
 } // namespace
 
@@ -65,8 +43,11 @@ CListaIcone::CListaIcone()
     if (m_immagini.Create(kBitmapIcone, kLarghezzaIcona, kAltezzaIcona, kColoreMaschera) && m_immagini.GetImageCount() >= 8)
         return;
     m_immagini.DeleteImageList();
-    if (m_immagini.Create(kLarghezzaIcona, kAltezzaIcona, ILC_COLOR24 | ILC_MASK, 8, kAltezzaIcona))
-        m_immagini.AggiungiImmagine(ImmaginiLivelli(), kColoreMaschera);
+    CBitmap icone;
+    if (m_immagini.Create(kLarghezzaIcona, kAltezzaIcona, ILC_COLOR24 | ILC_MASK, 8, kAltezzaIcona) &&
+        icone.Attach(CreaBitmapDaRighe(kIconeLivelli, kAltezzaIcona, kColoriIconeLivelli,
+                                       static_cast<int>(std::size(kColoriIconeLivelli)))))
+        m_immagini.Add(&icone, kColoreMaschera);
 }
 
 std::array<int, CListaIcone::kColonneIcone> CListaIcone::IconeLivello(WORD flag)

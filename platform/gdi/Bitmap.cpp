@@ -1,6 +1,7 @@
 // Bitmaps: device-dependent ones over QImage, DIB sections in the DIB layout, and DIB conversions.
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/ContestoDC.h"
@@ -489,4 +490,25 @@ QImage ImmagineDaBitmap(HBITMAP bitmap)
         for (int x = 0; x < b->larghezza; ++x) out[x] = b->Leggi(x, y);
     }
     return img;
+}
+
+HBITMAP CreaBitmapDaRighe(const char* const* righe, int numeroRighe, const ColorePixel* colori, int numeroColori)
+{
+    if (!righe || numeroRighe <= 0 || !colori || numeroColori <= 0 || !righe[0]) return nullptr;
+    const size_t larghezza = std::strlen(righe[0]);
+    if (larghezza == 0) return nullptr;
+    std::vector<DWORD> pixel;
+    pixel.reserve(larghezza * static_cast<size_t>(numeroRighe));
+    for (int y = 0; y < numeroRighe; ++y) {
+        if (!righe[y] || std::strlen(righe[y]) != larghezza) return nullptr;
+        for (size_t x = 0; x < larghezza; ++x) {
+            COLORREF c = colori[0].colore;
+            for (int k = 0; k < numeroColori; ++k)
+                if (colori[k].carattere == righe[y][x]) c = colori[k].colore;
+            // Rows of 32-bit pixels as blue, green, red, unused.
+            pixel.push_back(static_cast<DWORD>(GetBValue(c)) | static_cast<DWORD>(GetGValue(c)) << 8 |
+                            static_cast<DWORD>(GetRValue(c)) << 16);
+        }
+    }
+    return CreateBitmap(static_cast<int>(larghezza), numeroRighe, 1, 32, pixel.data());
 }

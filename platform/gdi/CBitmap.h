@@ -27,3 +27,13 @@ public:
     DWORD SetBitmapBits(DWORD count, const void* bits) { return static_cast<DWORD>(::SetBitmapBits(*this, count, bits)); }
     CSize GetBitmapDimension() const;
 };
+
+// A small picture written as text in code: one character a pixel, every row as long as the first.
+struct ColorePixel
+{
+    char carattere;
+    COLORREF colore;
+};
+// A colour bitmap of the rows; a character missing from the table takes the first entry's colour.
+// nullptr when there are no rows or they differ in length.
+HBITMAP CreaBitmapDaRighe(const char* const* righe, int numeroRighe, const ColorePixel* colori, int numeroColori);

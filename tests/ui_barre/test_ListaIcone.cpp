@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include "document/CLivello.h"
 #include "platform/gdi/CDC.h"
@@ -48,7 +49,51 @@ QImage Icona(CListaIcone& l, int indice, COLORREF fondo)
     return t.immagine.copy();
 }
 
+// The layer icons as the painter drew them before they were written out as pixels.
+QImage IconeDipinte()
+{
+    QImage img(8 * 16, 13, QImage::Format_RGB32);
+    img.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(&img);
+    auto occhio = [&p](int x0, QColor pupilla) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawEllipse(x0 + 1, 3, 13, 7);
+        p.setPen(Qt::NoPen);
+        p.setBrush(pupilla);
+        p.drawEllipse(x0 + 5, 4, 5, 5);
+    };
+    occhio(0, Qt::black);
+    const QPoint freccia[] = {{20, 1}, {20, 11}, {23, 8}, {25, 12}, {27, 11}, {25, 7}, {28, 7}};
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawPolygon(freccia, 7);
+    p.setBrush(QColor(200, 0, 0));
+    p.drawRect(36, 3, 7, 7);
+    p.setBrush(Qt::white);
+    p.drawRect(52, 1, 7, 5);
+    p.setBrush(QColor(128, 128, 128));
+    p.drawRect(49, 5, 13, 5);
+    p.setBrush(Qt::white);
+    p.drawRect(52, 8, 7, 4);
+    occhio(112, QColor(0, 0, 200));
+    return img;
+}
+
 } // namespace
+
+TEST(ListaIcone, IconeDeiLivelliPixelPerPixel)
+{
+    CListaIcone l;
+    ASSERT_EQ(l.Immagini().GetImageCount(), 8);
+    const QImage attese = IconeDipinte();
+    for (int i = 0; i < 8; ++i) {
+        const QImage icona = Icona(l, i, RGB(0xC0, 0xC0, 0xC0));
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(icona.pixel(x, y) & 0xFFFFFF, attese.pixel(16 * i + x, y) & 0xFFFFFF) << i << " " << x << "," << y;
+    }
+}
 
 TEST(ListaIcone, ColonneDelleIconePerIFlagDelLivello)
 {

@@ -3,6 +3,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 #include "platform/gdi/CDC.h"
 #include "platform/ui/ApriCollegamento.h"
 #include "ui/controls/Etichetta.h"
@@ -68,20 +70,22 @@ TEST(CTestoRuotato, PixelMappingPerRotation)
     };
     for (const Caso& c : casi) EXPECT_EQ(CTestoRuotato::RuotaPunto(c.da, 3, 2, c.rotazione), c.a) << c.rotazione;
 
-    QImage im(3, 2, QImage::Format_RGB32);
+    std::vector<DWORD> im(6);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) im.setPixel(x, y, qRgb(x * 10, y * 10, 0));
+        for (int x = 0; x < 3; ++x) im[static_cast<size_t>(y * 3 + x)] = RGB(x * 10, y * 10, 0);
     for (int r : {90, 180, 270}) {
-        const QImage g = CTestoRuotato::Ruota(im, r);
-        EXPECT_EQ(g.width(), r == 180 ? 3 : 2);
+        const std::vector<DWORD> g = CTestoRuotato::Ruota(im, 3, 2, r);
+        const int larghezza = r == 180 ? 3 : 2;
+        ASSERT_EQ(g.size(), 6u);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
                 const CPoint q = CTestoRuotato::RuotaPunto(CPoint(x, y), 3, 2, r);
-                EXPECT_EQ(g.pixel(q.x, q.y), im.pixel(x, y));
+                EXPECT_EQ(g[static_cast<size_t>(q.y * larghezza + q.x)], im[static_cast<size_t>(y * 3 + x)]);
             }
         // Turning back round the full circle gives the picture again.
-        EXPECT_EQ(CTestoRuotato::Ruota(g, 360 - r), im);
+        EXPECT_EQ(CTestoRuotato::Ruota(g, larghezza, 6 / larghezza, 360 - r), im);
     }
+    EXPECT_TRUE(CTestoRuotato::Ruota(im, 4, 2, 90).empty()); // size and pixels disagree
 }
 
 TEST(CTestoRuotato, TurnedImageSwapsTheTextBox)

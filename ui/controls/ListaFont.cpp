@@ -1,10 +1,10 @@
 #include "ui/controls/ListaFont.h"
 
-#include <QImage>
-#include <QPainter>
+#include <iterator>
 
 #include "geometry/Percorsi.h"
 #include "platform/core/FileSystem.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/EnumerazioneFont.h"
 #include "platform/gdi/GdiApi.h"
@@ -40,30 +40,23 @@ bool EsisteFile(const CString& percorso)
 }
 
 // The four style marks (regular, bold, italic, bold italic) on the mask colour, in place of the
-// bitmap when the resources do not have it.
-QImage ImmaginiStili()
-{
-    QImage img(4 * kLarghezzaStile, kAltezzaStile, QImage::Format_RGB32);
-    img.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&img);
-    const QColor inchiostro(0, 0, 128);
-    for (int k = 0; k < 4; ++k) {
-        const bool grassetto = k == 1 || k == 3;
-        const bool corsivo = k >= 2;
-        const int x0 = k * kLarghezzaStile;
-        const int spessore = grassetto ? 2 : 1;
-        for (int s = 0; s < spessore; ++s) {
-            // A letter stroke: upright or slanted, with serifs top and bottom.
-            const int alto = x0 + 3 + s + (corsivo ? 2 : 0);
-            const int basso = x0 + 3 + s - (corsivo ? 1 : 0);
-            p.setPen(inchiostro);
-            p.drawLine(alto, 2, basso, 10);
-        }
-        p.drawLine(x0 + 2 + (corsivo ? 2 : 0), 2, x0 + 5 + (corsivo ? 2 : 0), 2);
-        p.drawLine(x0 + 1, 10, x0 + 4 + (grassetto ? 1 : 0), 10);
-    }
-    return img;
-}
+// bitmap when the resources do not have it: a letter stroke with serifs, k the ink.
+const char* const kSegniStili[kAltezzaStile] = {
+    "................................",
+    "................................",
+    "..kkkk....kkkk......kkkk....kkkk",
+    "...k.......kk.......k.......kk..",
+    "...k.......kk.......k.......kk..",
+    "...k.......kk......k.......kk...",
+    "...k.......kk......k.......kk...",
+    "...k.......kk......k.......kk...",
+    "...k.......kk.....k.......kk....",
+    "...k.......kk.....k.......kk....",
+    ".kkkk....kkkkk...kkkk....kkkkk..",
+    "................................",
+    "................................",
+};
+const ColorePixel kColoriSegniStili[] = {{'.', kColoreMaschera}, {'k', RGB(0, 0, 128)}};
 
 } // namespace
 
@@ -75,8 +68,11 @@ void CListaFont::CreaImmagini()
     if (m_immagini.Create(kBitmapStili, kLarghezzaStile, kAltezzaStile, kColoreMaschera) && m_immagini.GetImageCount() >= 4)
         return;
     m_immagini.DeleteImageList();
-    if (m_immagini.Create(kLarghezzaStile, kAltezzaStile, ILC_COLOR24 | ILC_MASK, 4, kAltezzaStile))
-        m_immagini.AggiungiImmagine(ImmaginiStili(), kColoreMaschera);
+    CBitmap segni;
+    if (m_immagini.Create(kLarghezzaStile, kAltezzaStile, ILC_COLOR24 | ILC_MASK, 4, kAltezzaStile) &&
+        segni.Attach(CreaBitmapDaRighe(kSegniStili, kAltezzaStile, kColoriSegniStili,
+                                       static_cast<int>(std::size(kColoriSegniStili)))))
+        m_immagini.Add(&segni, kColoreMaschera);
 }
 
 CString CListaFont::CartellaFont() const

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QImage>
+
 #include "platform/gdi/CDC.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
@@ -11,6 +13,11 @@
 #include "platform/ui/detail/IconeQt.h"
 
 IMPLEMENT_DYNAMIC(CPulsanteImmagine, CButton)
+
+struct CPulsanteImmagine::Immagini
+{
+    QImage normale, disabilitata, premuta;
+};
 
 namespace {
 
@@ -66,13 +73,13 @@ CPulsanteImmagine::CPulsanteImmagine()
 
 CPulsanteImmagine::~CPulsanteImmagine() { LiberaImmagini(); }
 
+bool CPulsanteImmagine::HaImmagine() const { return m_hIcona != nullptr || (m_immagini && !m_immagini->normale.isNull()); }
+
 void CPulsanteImmagine::LiberaImmagini()
 {
     if (m_hIcona) ::DestroyIcon(m_hIcona);
     m_hIcona = nullptr;
-    m_immagineNormale = QImage();
-    m_immagineDisabilitata = QImage();
-    m_immaginePremuta = QImage();
+    m_immagini.reset();
 }
 
 BOOL CPulsanteImmagine::PreCreateWindow(CREATESTRUCT& cs)
@@ -119,9 +126,7 @@ BOOL CPulsanteImmagine::CreaImmagini(UINT idBitmap, int larghezza, int altezza, 
     const QImage premuta = scala(Mappa(origine, chiave, m_coloreSfondoPremuto));
     if (normale.isNull() || premuta.isNull()) return FALSE;
     LiberaImmagini();
-    m_immagineNormale = normale;
-    m_immaginePremuta = premuta;
-    m_immagineDisabilitata = scala(Mappa(origine, chiave, RGB(255, 255, 255)));
+    m_immagini = std::make_unique<Immagini>(Immagini{normale, scala(Mappa(origine, chiave, RGB(255, 255, 255))), premuta});
     m_larghezzaImmagine = w;
     m_altezzaImmagine = h;
     Ridisegna();
@@ -265,7 +270,8 @@ void CPulsanteImmagine::DisegnaImmagine(CDC* pDC, CPoint p, bool disabilitato, b
         }
         return;
     }
-    const QImage& im = disabilitato ? m_immagineDisabilitata : premuto ? m_immaginePremuta : m_immagineNormale;
+    if (!m_immagini) return;
+    const QImage& im = disabilitato ? m_immagini->disabilitata : premuto ? m_immagini->premuta : m_immagini->normale;
     if (im.isNull()) return;
     if (disabilitato)
         DisegnaInRilievo(pDC, p, im);

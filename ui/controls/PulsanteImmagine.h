@@ -3,7 +3,7 @@
 // second background colour and image.
 #pragma once
 
-#include <QImage>
+#include <memory>
 
 #include "platform/ui/CButton.h"
 
@@ -58,7 +58,7 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 private:
-    bool HaImmagine() const { return m_hIcona != nullptr || !m_immagineNormale.isNull(); }
+    bool HaImmagine() const;
     void Ridisegna();
     void LiberaImmagini();
     BOOL CreaImmagini(UINT idBitmap, int larghezza, int altezza, const COLORREF* coloreChiave);
@@ -70,7 +70,9 @@ private:
     int m_margineSinistro = 4;
     int m_spaziatura = 4;
     HICON m_hIcona = nullptr;
-    QImage m_immagineNormale, m_immagineDisabilitata, m_immaginePremuta;
+    // The normal, disabled and pressed pictures, made from a bitmap.
+    struct Immagini;
+    std::unique_ptr<Immagini> m_immagini;
     int m_larghezzaImmagine = 0;
     int m_altezzaImmagine = 0;
     BOOL m_bSegnoAngolo = FALSE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 
 CTestoRuotato::CTestoRuotato(CDC* pDC, const CString& testo, int orizzontale, int verticale, int rotazione,
@@ -24,19 +25,38 @@ CPoint CTestoRuotato::RuotaPunto(CPoint p, int larghezza, int altezza, int rotaz
     }
 }
 
-QImage CTestoRuotato::Ruota(const QImage& immagine, int rotazione)
+std::vector<DWORD> CTestoRuotato::Ruota(const std::vector<DWORD>& pixel, int larghezza, int altezza, int rotazione)
 {
-    if (rotazione != 90 && rotazione != 180 && rotazione != 270) return immagine;
-    const int w = immagine.width(), h = immagine.height();
-    const bool scambia = rotazione != 180;
-    QImage risultato(scambia ? h : w, scambia ? w : h, immagine.format());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const CPoint q = RuotaPunto(CPoint(x, y), w, h, rotazione);
-            risultato.setPixel(q.x, q.y, immagine.pixel(x, y));
+    if (larghezza <= 0 || altezza <= 0 || pixel.size() != static_cast<size_t>(larghezza) * static_cast<size_t>(altezza))
+        return {};
+    if (rotazione != 90 && rotazione != 180 && rotazione != 270) return pixel;
+    const int larghezzaNuova = rotazione == 180 ? larghezza : altezza;
+    std::vector<DWORD> risultato(pixel.size());
+    for (int y = 0; y < altezza; ++y)
+        for (int x = 0; x < larghezza; ++x) {
+            const CPoint q = RuotaPunto(CPoint(x, y), larghezza, altezza, rotazione);
+            risultato[static_cast<size_t>(q.y) * static_cast<size_t>(larghezzaNuova) + static_cast<size_t>(q.x)] =
+                pixel[static_cast<size_t>(y) * static_cast<size_t>(larghezza) + static_cast<size_t>(x)];
         }
     return risultato;
 }
+
+namespace {
+
+// A top-down 32-bit header for w x h pixels.
+BITMAPINFO IntestazioneTestoRuotato(int larghezza, int altezza)
+{
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = larghezza;
+    bmi.bmiHeader.biHeight = -altezza;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    return bmi;
+}
+
+} // namespace
 
 BOOL CTestoRuotato::Prepara()
 {
@@ -62,10 +82,10 @@ BOOL CTestoRuotato::Prepara()
     const int w = larghezzaRiga, h = altezzaRiga * static_cast<int>(righe.size());
     if (w <= 0 || h <= 0) return FALSE;
 
-    QImage lavoro(w, h, QImage::Format_RGB32);
-    if (lavoro.isNull()) return FALSE;
     CDC dc;
-    if (!dc.CreaSuImmagine(&lavoro)) return FALSE;
+    CBitmap lavoro;
+    if (!dc.CreateCompatibleDC(m_pDC) || !lavoro.CreateCompatibleBitmap(m_pDC, w, h)) return FALSE;
+    CBitmap* primaBitmap = dc.SelectObject(&lavoro);
     CFont* font = m_pDC->GetCurrentFont();
     CFont* primaFont = font ? dc.SelectObject(font) : nullptr;
     dc.FillSolidRect(0, 0, w, h, m_coloreSfondo);
@@ -86,26 +106,40 @@ BOOL CTestoRuotato::Prepara()
         dc.DrawText(righe[i], &box, formato);
     }
     if (primaFont) dc.SelectObject(primaFont);
+    dc.SelectObject(primaBitmap);
     dc.DeleteDC();
 
-    m_immagine = Ruota(lavoro, m_rotazione);
-    if (m_immagine.isNull()) return FALSE;
-    m_rettangolo = CRect(0, 0, m_immagine.width(), m_immagine.height());
+    std::vector<DWORD> pixel(static_cast<size_t>(w) * static_cast<size_t>(h));
+    BITMAPINFO bmi = IntestazioneTestoRuotato(w, h);
+    if (::GetDIBits(m_pDC->GetSafeHdc(), static_cast<HBITMAP>(lavoro.GetSafeHandle()), 0, static_cast<UINT>(h),
+                    pixel.data(), &bmi, DIB_RGB_COLORS) != h)
+        return FALSE;
+    m_pixel = Ruota(pixel, w, h, m_rotazione);
+    if (m_pixel.empty()) return FALSE;
+    const bool scambia = m_rotazione == 90 || m_rotazione == 270;
+    m_rettangolo = CRect(0, 0, scambia ? h : w, scambia ? w : h);
     return TRUE;
 }
 
 void CTestoRuotato::Disegna(const CRect& client)
 {
-    if (m_immagine.isNull() || !m_pDC) return;
+    if (m_pixel.empty() || !m_pDC) return;
     const int cw = client.Width(), ch = client.Height();
-    const int iw = std::min(m_immagine.width(), cw), ih = std::min(m_immagine.height(), ch);
+    const int iw = std::min(m_rettangolo.Width(), cw), ih = std::min(m_rettangolo.Height(), ch);
     if (iw <= 0 || ih <= 0) return;
     const int x = m_orizzontale == 0 ? 0 : m_orizzontale == 1 ? (cw - iw) / 2 : cw - iw;
     const int y = m_verticale == 0 ? 0 : m_verticale == 1 ? (ch - ih) / 2 : ch - ih;
-    QImage sorgente = m_immagine;
+    const int w = m_rettangolo.Width(), h = m_rettangolo.Height();
+    const BITMAPINFO bmi = IntestazioneTestoRuotato(w, h);
     CDC dc;
-    if (!dc.CreaSuImmagine(&sorgente)) return;
+    CBitmap immagine;
+    if (!dc.CreateCompatibleDC(m_pDC) || !immagine.CreateCompatibleBitmap(m_pDC, w, h) ||
+        ::SetDIBits(m_pDC->GetSafeHdc(), static_cast<HBITMAP>(immagine.GetSafeHandle()), 0, static_cast<UINT>(h),
+                    m_pixel.data(), &bmi, DIB_RGB_COLORS) != h)
+        return;
+    CBitmap* prima = dc.SelectObject(&immagine);
     m_pDC->BitBlt(client.left + x, client.top + y, iw, ih, &dc, 0, 0, SRCCOPY);
+    dc.SelectObject(prima);
     if (m_bLineaIncisa) DisegnaLinee(client, CRect(CPoint(client.left + x, client.top + y), CSize(iw, ih)));
 }
 

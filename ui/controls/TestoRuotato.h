@@ -2,7 +2,7 @@
 // 270 degrees, optionally embossed, placed by the alignment with optional etched lines beside it.
 #pragma once
 
-#include <QImage>
+#include <vector>
 
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
@@ -22,14 +22,15 @@ public:
     BOOL Prepara();
     // The image's rectangle: the text box, width and height swapped for 90 and 270.
     CRect Rettangolo() const { return m_rettangolo; }
-    const QImage& Immagine() const { return m_immagine; }
+    // The turned image's pixels (0x00RRGGBB), row by row.
+    const std::vector<DWORD>& Pixel() const { return m_pixel; }
     // Draws the image into the client rectangle of the label, with the etched lines when asked.
     void Disegna(const CRect& client);
 
     // Where a pixel of a w x h text box goes when the box is turned.
     static CPoint RuotaPunto(CPoint p, int larghezza, int altezza, int rotazione);
-    // The image turned by the rotation (pixel by pixel).
-    static QImage Ruota(const QImage& immagine, int rotazione);
+    // The pixels of a w x h image turned by the rotation (width and height swap for 90 and 270).
+    static std::vector<DWORD> Ruota(const std::vector<DWORD>& pixel, int larghezza, int altezza, int rotazione);
 
 private:
     void DisegnaLinee(const CRect& client, const CRect& posto);
@@ -39,6 +40,6 @@ private:
     int m_orizzontale, m_verticale, m_rotazione;
     BOOL m_bInRilievo, m_bLineaIncisa;
     COLORREF m_coloreSfondo, m_coloreTesto;
-    QImage m_immagine;
+    std::vector<DWORD> m_pixel;
     CRect m_rettangolo;
 };
