@@ -9,4 +9,6 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/Incrocio.cpp
   edit/Trim.cpp
   edit/Spigoli.cpp
+  edit/AgganciModifica.h
+  edit/Trasformazioni.cpp
 )
