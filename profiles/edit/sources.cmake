@@ -11,4 +11,6 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/Spigoli.cpp
   edit/AgganciModifica.h
   edit/Trasformazioni.cpp
+  edit/OffsetComandi.cpp
+  edit/Rilievi.cpp
 )
