@@ -13,4 +13,5 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/Trasformazioni.cpp
   edit/OffsetComandi.cpp
   edit/Rilievi.cpp
+  edit/Matrice.cpp
 )
