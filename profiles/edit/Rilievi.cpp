@@ -63,7 +63,7 @@ CSegmento* SegmentoConAttributi(const CPuntoXYZ& a, const CPuntoXYZ& b, const CE
 }
 
 // Sign of a signed distance with the zero band of the fold marks.
-int SegnoPiegatura(double v) { return v > 1e-8 ? 1 : (v < -1e-8 ? -1 : 0); }
+int SegnoStriscia(double v) { return v > 1e-8 ? 1 : (v < -1e-8 ? -1 : 0); }
 
 } // namespace
 
@@ -294,8 +294,8 @@ bool CVantrelDoc::SegnoPiegatura(CPuntoXYZ p0, CPuntoXYZ p, CPuntoXYZ q, double 
         CPuntoXYZ m;
         if (!pezzo || pezzo->Tipo() == 0 || !pezzo->PuntoMedio(m)) continue;
         CPunto punto(m);
-        const int s1 = SegnoPiegatura(piu.DistanzaDaEnte(&punto));
-        const int s2 = SegnoPiegatura(meno.DistanzaDaEnte(&punto));
+        const int s1 = SegnoStriscia(piu.DistanzaDaEnte(&punto));
+        const int s2 = SegnoStriscia(meno.DistanzaDaEnte(&punto));
         if (s1 != s2) continue;
         pezzo->cancellato = false;
         pezzo->Evidenzia(false);

@@ -14,4 +14,6 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/OffsetComandi.cpp
   edit/Rilievi.cpp
   edit/Matrice.cpp
+  edit/MakeUpDisegno.h
+  edit/MakeUpDisegno.cpp
 )
