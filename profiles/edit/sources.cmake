@@ -16,4 +16,5 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/Matrice.cpp
   edit/MakeUpDisegno.h
   edit/MakeUpDisegno.cpp
+  edit/CurveDaPunti.cpp
 )

@@ -153,7 +153,7 @@ TEST_F(Trasformazioni, InvertiEnteTreUsi)
         int bit[3];
     } casi[] = {
         {0, 10, {10, 10, 0}, {0, FLAG_AUSILIARIO, 0}}, // left to right: reversed, two-way, first again
-        {10, 0, {10, 0, 0}, {FLAG_AUSILIARIO, 0, FLAG_AUSILIARIO}},
+        {10, 0, {10, 0, 10}, {FLAG_AUSILIARIO, 0, 0}}, // right to left: two-way, reversed, reversed again
     };
     for (const Caso& c : casi) {
         SetUp();
