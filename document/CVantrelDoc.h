@@ -292,11 +292,17 @@ public:
     // Array copy; the number of entities added.
     int Matrice(bool attributiCorrenti);
     // Curves from points.
+    // The section points dialog, then a curve through the points less the probe radius.
+    void ElaboraPuntiSezione(CArray<CPuntoXYZ, const CPuntoXYZ&>& punti);
     class CCurva* CurvaDaPunti(CArray<CPuntoXYZ, const CPuntoXYZ&>& punti, double distanzaMinima,
                                double distanzaMassima, int tipoCurva, double tolleranza);
     class CCurva* CurvaDaProfilo(CProfilo& profilo, int tipoCurva, double tolleranza, int numeroPunti,
                                  bool dividiEAggiungi);
     class CCurva* Conica(const CPuntoXYZ* punti, int tipoCurva, bool chiusa, double tolleranza, int divisioni);
+    // The make-up dialog on a profile; true when a result replaced it.
+    bool MakeUpProfilo(CProfilo& profilo, double tolleranza, double gradiTangenza);
+    // The probe radius of the last point file read (0 without one).
+    double raggioTastatore = 0;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -29,7 +29,7 @@ int NumDivisioniCurve()
     return p ? static_cast<int>(p->GetProfileInt("", "NumDivisioni", 5)) : 5;
 }
 
-double Distanza3D(const CPuntoXYZ& a, const CPuntoXYZ& b)
+double Distanza3DCurve(const CPuntoXYZ& a, const CPuntoXYZ& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -47,7 +47,7 @@ CCurva* CVantrelDoc::CurvaDaPunti(CArray<CPuntoXYZ, const CPuntoXYZ&>& punti, do
         double migliore = distanzaMassima > 0 ? distanzaMassima : 1e300;
         int prossimo = -1;
         for (int j = i + 1; j < n; ++j) {
-            const double d = Distanza3D(punti[i], punti[j]);
+            const double d = Distanza3DCurve(punti[i], punti[j]);
             if (d > migliore) continue;
             if (d >= distanzaMinima) {
                 migliore = d;

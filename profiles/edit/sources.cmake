@@ -17,4 +17,6 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/MakeUpDisegno.h
   edit/MakeUpDisegno.cpp
   edit/CurveDaPunti.cpp
+  edit/DialoghiProfili.h
+  edit/DialoghiProfili.cpp
 )
