@@ -45,7 +45,9 @@ void CVantrelDoc::OffsetProfilo(CEnte* scelto, CPuntoXYZ puntoScelto, CEnte* fin
             ElementoGeometrico v1, v2;
             double d = DistanzaElementi(scelto->geometria, ElementoPunto(puntoScelto.x, puntoScelto.y), &v1, &v2, 0,
                                         TOLLERANZA_GEOMETRICA);
-            if (scelto == fine && scelto->Tipo() == ENTE_CERCHIO) d *= scelto->geometria.raggio > 0 ? -1 : 1;
+            // A lone circle: the side picked decides in both senses (a clockwise circle went the
+            // other way when its sign was kept).
+            if (scelto == fine && scelto->Tipo() == ENTE_CERCHIO) d = -d;
             distanza = d > 0 ? std::fabs(distanza) : -std::fabs(distanza);
         }
         for (int k = 1; k <= ripetizioni; ++k) {

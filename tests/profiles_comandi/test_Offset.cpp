@@ -141,7 +141,9 @@ TEST_F(OffsetMatrice, Matrice)
             const bool specchiato = c.specchiati && i % 2 == 0;
             CEnte* e = Trova(ENTE_SEGMENTO, x, 0, x + 4, 0, 1e-9);
             EXPECT_NE(e, nullptr) << x;
-            if (e && c.specchiati) EXPECT_EQ(e->geometria.x1 > e->geometria.x2, specchiato) << x;
+            if (e && c.specchiati) {
+                EXPECT_EQ(e->geometria.x1 > e->geometria.x2, specchiato) << x;
+            }
         }
         AnnullaInUnPasso(prima);
     }
