@@ -36,9 +36,9 @@ ModelloDialogo ModelloPuntiSezione()
     ModelloDialogo m = CreaModelloDialogo(IDD_PUNTI_SEZIONE, "Elaborazione punti sezione", 250, 196,
                                           STILE_DIALOGO_MODALE);
     ControlloProfili(m, "Button", "Parametri", -1, 7, 7, 236, 86, BS_GROUPBOX);
-    ControlloProfili(m, "Static", "Raggio sfera tastatore", -1, 14, 20, 100, 10, SS_LEFT);
-    ControlloProfili(m, "Edit", "", IDC_PS_RAGGIO, 118, 18, 60, 14, kCampoProfili);
-    ControlloProfili(m, "Edit", "", IDC_PS_RAGGIO_VALORE, 182, 18, 54, 14, kValoreProfili);
+    ControlloProfili(m, "Static", "Raggio sfera tastatore", -1, 14, 20, 122, 10, SS_LEFT);
+    ControlloProfili(m, "Edit", "", IDC_PS_RAGGIO, 138, 18, 50, 14, kCampoProfili);
+    ControlloProfili(m, "Edit", "", IDC_PS_RAGGIO_VALORE, 192, 18, 44, 14, kValoreProfili);
     ControlloProfili(m, "Static", "Tipo di curva", -1, 14, 38, 100, 10, SS_LEFT);
     ControlloProfili(m, "Button", "Segmenti", IDC_PS_SEGMENTI, 14, 50, 100, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
@@ -57,9 +57,9 @@ ModelloDialogo ModelloPuntiSezione()
                  {"Distanza massima tra due punti", IDC_PS_MASSIMA, IDC_PS_MASSIMA_VALORE}};
     for (int i = 0; i < 3; ++i) {
         const int y = 110 + 18 * i;
-        ControlloProfili(m, "Static", righe[i].testo, -1, 14, y + 2, 100, 10, SS_LEFT);
-        ControlloProfili(m, "Edit", "", righe[i].campo, 118, y, 60, 14, kCampoProfili);
-        ControlloProfili(m, "Edit", "", righe[i].valore, 182, y, 54, 14, kValoreProfili);
+        ControlloProfili(m, "Static", righe[i].testo, -1, 14, y + 2, 122, 10, SS_LEFT);
+        ControlloProfili(m, "Edit", "", righe[i].campo, 138, y, 50, 14, kCampoProfili);
+        ControlloProfili(m, "Edit", "", righe[i].valore, 192, y, 44, 14, kValoreProfili);
     }
     ControlloProfili(m, "Button", "Calcola", IDOK, 7, 175, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
     ControlloProfili(m, "Button", "Annulla", IDCANCEL, 193, 175, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
@@ -275,7 +275,6 @@ BEGIN_MESSAGE_MAP(CDialogoMakeUp, CDialogoBase)
     ON_BN_CLICKED(IDC_MU_TANGENZE, OnTangenze)
     ON_EN_CHANGE(IDC_MU_TOLLERANZA, OnCambiaTolleranza)
     ON_EN_CHANGE(IDC_MU_ANGOLO, OnCambiaAngolo)
-    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CDialogoMakeUp::CDialogoMakeUp(CWnd* pParent) : CDialogoBase(IDD_MAKEUP, pParent)
@@ -436,10 +435,11 @@ void CDialogoMakeUp::DisegnaAnteprima()
     p->DisegnaAnteprima(&dc, coloreSfondo);
 }
 
-void CDialogoMakeUp::OnPaint()
+LRESULT CDialogoMakeUp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Default();
-    DisegnaAnteprima();
+    const LRESULT risultato = CDialogoBase::WindowProc(message, wParam, lParam);
+    if (message == WM_PAINT) DisegnaAnteprima();
+    return risultato;
 }
 
 bool CVantrelDoc::MakeUpProfilo(CProfilo& profilo, double tolleranza, double gradiTangenza)

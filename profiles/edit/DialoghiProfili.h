@@ -83,7 +83,8 @@ protected:
     afx_msg void OnTangenze();
     afx_msg void OnCambiaTolleranza();
     afx_msg void OnCambiaAngolo();
-    afx_msg void OnPaint();
+    // The preview is drawn after the dialog's own painting.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -48,7 +48,7 @@ TEST_F(Curve, CurvaDaPuntiTabella)
             continue;
         }
         ASSERT_NE(curva, nullptr);
-        EXPECT_EQ(curva->NumeroPoli(), c.nodi);
+        EXPECT_EQ(curva->NumeroPoli(), c.nodi + (c.chiusa ? 1 : 0)) << "a closed curve repeats its first node";
         EXPECT_EQ(curva->Chiusa(), c.chiusa);
         for (int i = 1; i < c.nodi; ++i) EXPECT_LE(p[i - 1].x, p[i].x + 10.0 * c.chiusa) << "ordered by nearness";
         AnnullaInUnPasso(prima);
@@ -65,7 +65,7 @@ TEST_F(Curve, CurvaDaProfiloEPuntiDiDivisione)
     ASSERT_TRUE(doc.CostruisciProfilo(Vivi()[0], nullptr, nullptr, profilo, 0.01, -1, false, false, 0, false, false));
     std::unique_ptr<CCurva> curva(doc.CurvaDaProfilo(profilo, 0, 0.01, 0, false));
     ASSERT_NE(curva, nullptr);
-    EXPECT_EQ(curva->NumeroPoli(), 4) << "the four corners";
+    EXPECT_EQ(curva->NumeroPoli(), 5) << "the four corners, the first repeated to close";
     EXPECT_TRUE(curva->Chiusa());
     profilo.RemoveAll();
 

@@ -56,6 +56,7 @@ TEST_F(DialogoMakeUp, EsciSenzaApplicaNonCambiaNulla)
 TEST_F(DialogoMakeUp, ApplicaSostituisceInUnPasso)
 {
     Profilo();
+    doc.coloriSfondo.sfondo0 = 0xFFFFFF;
     const std::string prima = Dump();
     DialoghiRegistrati dialoghi;
     dialoghi.Registra(IDD_MAKEUP, [](CWnd& w) {
