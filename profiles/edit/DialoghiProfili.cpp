@@ -1,5 +1,6 @@
 #include "profiles/edit/DialoghiProfili.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CCurva.h"
+#include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
@@ -275,6 +277,7 @@ BEGIN_MESSAGE_MAP(CDialogoMakeUp, CDialogoBase)
     ON_BN_CLICKED(IDC_MU_TANGENZE, OnTangenze)
     ON_EN_CHANGE(IDC_MU_TOLLERANZA, OnCambiaTolleranza)
     ON_EN_CHANGE(IDC_MU_ANGOLO, OnCambiaAngolo)
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CDialogoMakeUp::CDialogoMakeUp(CWnd* pParent) : CDialogoBase(IDD_MAKEUP, pParent)
@@ -428,18 +431,35 @@ void CDialogoMakeUp::OnCancel()
 
 void CDialogoMakeUp::DisegnaAnteprima()
 {
-    CWnd* cornice = GetDlgItem(IDC_MU_ANTEPRIMA);
-    CProfilo* p = lavoro ? lavoro : sorgente;
-    if (!cornice || !p) return;
-    CClientDC dc(cornice);
-    p->DisegnaAnteprima(&dc, coloreSfondo);
+    // The frame's area is repainted through the dialog's own painting.
+    if (CWnd* cornice = GetDlgItem(IDC_MU_ANTEPRIMA)) {
+        CRect r;
+        cornice->GetWindowRect(&r);
+        ScreenToClient(&r);
+        InvalidateRect(&r, FALSE);
+    }
 }
 
-LRESULT CDialogoMakeUp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CDialogoMakeUp::OnPaint()
 {
-    const LRESULT risultato = CDialogoBase::WindowProc(message, wParam, lParam);
-    if (message == WM_PAINT) DisegnaAnteprima();
-    return risultato;
+    CPaintDC dc(this);
+    CWnd* cornice = GetDlgItem(IDC_MU_ANTEPRIMA);
+    CProfilo* p = lavoro ? lavoro : sorgente;
+    if (!cornice) return;
+    CRect r;
+    cornice->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.DeflateRect(1, 1);
+    dc.FillSolidRect(&r, coloreSfondo);
+    if (!p || r.Width() < 4 || r.Height() < 4) return;
+    CQuadrotto q;
+    for (INT_PTR i = 0; i < p->GetSize(); ++i) q.Unisci(p->GetAt(i)->Estensione(), false);
+    const double w = q.Larghezza() > 0 ? q.Larghezza() : 1, h = q.Altezza() > 0 ? q.Altezza() : 1;
+    const double scala = 0.9 * std::min(r.Width() / w, r.Height() / h);
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    CScala s(cx - q.CentroX() * scala, cy + q.CentroY() * scala, scala);
+    s.ImpostaFinestra(r, FALSE); // the entities clip to it
+    for (INT_PTR i = 0; i < p->GetSize(); ++i) p->GetAt(i)->Disegna(&dc, s);
 }
 
 bool CVantrelDoc::MakeUpProfilo(CProfilo& profilo, double tolleranza, double gradiTangenza)

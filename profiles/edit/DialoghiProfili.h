@@ -83,8 +83,8 @@ protected:
     afx_msg void OnTangenze();
     afx_msg void OnCambiaTolleranza();
     afx_msg void OnCambiaAngolo();
-    // The preview is drawn after the dialog's own painting.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The profile fitted into the frame, drawn on the drawing's background.
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
 private:

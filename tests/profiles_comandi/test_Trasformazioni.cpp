@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "SupportoComandiProfili.h"
+#include "entities/CCurva.h"
 #include "geometry/RegoleNumeriche.h"
 
 namespace {
@@ -215,6 +216,62 @@ TEST_F(Trasformazioni, RiassegnaLivelliPerNome)
     EXPECT_EQ(nuovo->colore, 0x654321u);
     EXPECT_EQ(nuovo->flag, 0x8B);
     for (INT_PTR i = 0; i < sorgente.GetSize(); ++i) delete sorgente[i];
+}
+
+} // namespace
+
+namespace {
+
+struct TrasformazioniComposti : DisegnoComandi
+{
+};
+
+TEST_F(TrasformazioniComposti, EsplodiSelezioneInUnPasso)
+{
+    const CPuntoXYZ punti[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    CCurva* curva = new CCurva(punti, 3, CURVA_SEGMENTI, false, 0.01, 0.001, 5, true);
+    Aggiungi(curva, 1);
+    const int membri = static_cast<int>(curva->SottoEnti()->GetSize());
+    ASSERT_GT(membri, 0);
+    const std::string prima = Dump();
+    EXPECT_EQ(doc.EsplodiSelezione(false), 1) << "nothing selected: every curve";
+    EXPECT_TRUE(curva->Cancellato());
+    std::vector<CEnte*> nuovi = Vivi();
+    ASSERT_EQ(static_cast<int>(nuovi.size()), membri);
+    for (CEnte* e : nuovi) {
+        EXPECT_TRUE(e->Evidenziato());
+        EXPECT_EQ(e->numeroLivello, 0) << "the current layer";
+    }
+    EXPECT_EQ(doc.contaSelezionati, membri);
+    AnnullaInUnPasso(prima);
+}
+
+TEST_F(TrasformazioniComposti, PosizionaTrascinamentoPerCodice)
+{
+    doc.livelloCorrente->colore = RGB(9, 9, 9);
+    CSegmento a(0, 0, 0, 1, 0, 0), b(0, 0, 0, 2, 0, 0), c(0, 0, 0, 3, 0, 0);
+    a.marca = -2;
+    b.marca = -1;
+    c.marca = 0;
+    c.numeroLivello = 1;
+    for (CSegmento* s : {&a, &b, &c}) s->colore = RGB(1, 1, 1);
+    CArrayEnti lista;
+    lista.Add(&a);
+    lista.Add(&b);
+    lista.Add(&c);
+    doc.PosizionaTrascinamento({0, 0, 0}, {5, 5, 0}, lista, 90, 1, 1);
+    ASSERT_EQ(Vivi().size(), 3u);
+    CEnte* na = Trova(ENTE_SEGMENTO, 5, 5, 5, 6, 1e-9);
+    CEnte* nb = Trova(ENTE_SEGMENTO, 5, 5, 5, 7, 1e-9);
+    CEnte* nc = Trova(ENTE_SEGMENTO, 5, 5, 5, 8, 1e-9);
+    ASSERT_TRUE(na && nb && nc);
+    EXPECT_EQ(na->colore, RGB(9, 9, 9)) << "the current layer's attributes";
+    EXPECT_EQ(nb->colore, RGB(1, 1, 1));
+    EXPECT_EQ(nb->numeroLivello, 0);
+    EXPECT_EQ(nc->numeroLivello, 1) << "its own layer";
+    for (CEnte* e : {na, nb, nc}) EXPECT_EQ(e->marca, 0);
+    ASSERT_TRUE(doc.Annulla()) << "its own undo step";
+    EXPECT_TRUE(Vivi().empty());
 }
 
 } // namespace
