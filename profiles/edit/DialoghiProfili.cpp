@@ -110,20 +110,20 @@ ModelloDialogo ModelloMakeUp()
     return m;
 }
 
-CString TestoProfilo(const char* sezione, const char* voce, const char* predefinito)
+CString TestoProfiloDialoghi(const char* sezione, const char* voce, const char* predefinito)
 {
     CProfiloApplicazione* p = ProfiloApplicazione();
     return p ? p->GetProfileString(sezione, voce, predefinito) : CString(predefinito);
 }
 
-int InteroProfilo(const char* sezione, const char* voce, int predefinito)
+int InteroProfiloDialoghi(const char* sezione, const char* voce, int predefinito)
 {
     CProfiloApplicazione* p = ProfiloApplicazione();
     return p ? static_cast<int>(p->GetProfileInt(sezione, voce, predefinito)) : predefinito;
 }
 
 // "%.3f" with the decimal separator.
-CString TreDecimali(double v)
+CString TreDecimaliDialoghi(double v)
 {
     char testo[64];
     std::snprintf(testo, sizeof testo, "%.3f", v);
@@ -132,7 +132,7 @@ CString TreDecimali(double v)
     return CString(testo);
 }
 
-CString Variazione(int dopo, int prima)
+CString VariazioneDialoghi(int dopo, int prima)
 {
     if (dopo == prima) return CString("=");
     CString t;
@@ -140,7 +140,7 @@ CString Variazione(int dopo, int prima)
     return t;
 }
 
-void Conta(CProfilo& p, int& segmenti, int& archi, int& cerchi)
+void ContaDialoghi(CProfilo& p, int& segmenti, int& archi, int& cerchi)
 {
     segmenti = archi = cerchi = 0;
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
@@ -191,12 +191,12 @@ CDialogoPuntiSezione::CDialogoPuntiSezione(CWnd* pParent) : CDialogoBase(IDD_PUN
 
 void CDialogoPuntiSezione::Leggi()
 {
-    tipoCurva = InteroProfilo("ElaborazionePunti", "TipoCurva", 0);
+    tipoCurva = InteroProfiloDialoghi("ElaborazionePunti", "TipoCurva", 0);
     if (tipoCurva < 1 || tipoCurva > 3) tipoCurva = 0;
-    tolleranza = LeggiDoubleC(TestoProfilo("ElaborazionePunti", "Tolleranza", "0.1"));
-    distanzaMinima = LeggiDoubleC(TestoProfilo("ElaborazionePunti", "DistanzaMinima", "0.1"));
-    distanzaMassima = LeggiDoubleC(TestoProfilo("ElaborazionePunti", "DistanzaMassima", "10000"));
-    curvaInEnti = InteroProfilo("ElaborazionePunti", "CurvaInEnti", 0) != 0;
+    tolleranza = LeggiDoubleC(TestoProfiloDialoghi("ElaborazionePunti", "Tolleranza", "0.1"));
+    distanzaMinima = LeggiDoubleC(TestoProfiloDialoghi("ElaborazionePunti", "DistanzaMinima", "0.1"));
+    distanzaMassima = LeggiDoubleC(TestoProfiloDialoghi("ElaborazionePunti", "DistanzaMassima", "10000"));
+    curvaInEnti = InteroProfiloDialoghi("ElaborazionePunti", "CurvaInEnti", 0) != 0;
 }
 
 void CDialogoPuntiSezione::Salva() const
@@ -312,17 +312,17 @@ void CDialogoMakeUp::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDialogoMakeUp::OnInitDialog()
 {
-    archiPiatti = InteroProfilo("MakeUp", "FlatArc", 1);
-    allineati = InteroProfilo("MakeUp", "Aligned", 1);
-    inCerchi = InteroProfilo("MakeUp", "ToCircle", 1);
-    tangenze = InteroProfilo("MakeUp", "Tangency", 1);
-    testoTolleranza = TestoProfilo("MakeUp", "TollProf", FormattaNumeroDecimali(tolleranzaArrotondamento, 3, true, false));
-    testoAngolo = TestoProfilo("MakeUp", "TollTang", FormattaAngolo(angoloTangenza, true));
+    archiPiatti = InteroProfiloDialoghi("MakeUp", "FlatArc", 1);
+    allineati = InteroProfiloDialoghi("MakeUp", "Aligned", 1);
+    inCerchi = InteroProfiloDialoghi("MakeUp", "ToCircle", 1);
+    tangenze = InteroProfiloDialoghi("MakeUp", "Tangency", 1);
+    testoTolleranza = TestoProfiloDialoghi("MakeUp", "TollProf", FormattaNumeroDecimali(tolleranzaArrotondamento, 3, true, false));
+    testoAngolo = TestoProfiloDialoghi("MakeUp", "TollTang", FormattaAngolo(angoloTangenza, true));
     CDialogoBase::OnInitDialog();
     tolleranzaArrotondamento = LeggiNumeroDialogo(testoTolleranza);
     angoloTangenza = LeggiNumeroDialogo(testoAngolo) * GRADI_DIALOGHI;
     if (sorgente) {
-        Conta(*sorgente, segmenti, archi, cerchi);
+        ContaDialoghi(*sorgente, segmenti, archi, cerchi);
         CString t;
         t.Format("%i", segmenti);
         SetDlgItemText(IDC_MU_SEGMENTI, t);
@@ -332,8 +332,8 @@ BOOL CDialogoMakeUp::OnInitDialog()
         SetDlgItemText(IDC_MU_NCERCHI, t);
         t.Format("%i", segmenti + archi + cerchi);
         SetDlgItemText(IDC_MU_TOTALE, t);
-        SetDlgItemText(IDC_MU_AREA, TreDecimali(sorgente->Area / 1000000));
-        SetDlgItemText(IDC_MU_PERIMETRO, TreDecimali(sorgente->Perimetro / 1000));
+        SetDlgItemText(IDC_MU_AREA, TreDecimaliDialoghi(sorgente->Area / 1000000));
+        SetDlgItemText(IDC_MU_PERIMETRO, TreDecimaliDialoghi(sorgente->Perimetro / 1000));
     }
     Abilita();
     if (CWnd* b = GetDlgItem(IDC_MU_RIPRISTINA)) b->EnableWindow(FALSE);
@@ -377,13 +377,13 @@ void CDialogoMakeUp::Calcola()
                    angoloTangenza, true);
     lavoro->Ricalcola(tolleranzaArrotondamento);
     int s = 0, a = 0, c = 0;
-    Conta(*lavoro, s, a, c);
-    SetDlgItemText(IDC_MU_DSEGMENTI, Variazione(s, segmenti));
-    SetDlgItemText(IDC_MU_DARCHI, Variazione(a, archi));
-    SetDlgItemText(IDC_MU_DCERCHI, Variazione(c, cerchi));
-    SetDlgItemText(IDC_MU_DTOTALE, Variazione(s + a + c, segmenti + archi + cerchi));
-    SetDlgItemText(IDC_MU_AREA_DOPO, TreDecimali(lavoro->Area / 1000000));
-    SetDlgItemText(IDC_MU_PERIMETRO_DOPO, TreDecimali(lavoro->Perimetro / 1000));
+    ContaDialoghi(*lavoro, s, a, c);
+    SetDlgItemText(IDC_MU_DSEGMENTI, VariazioneDialoghi(s, segmenti));
+    SetDlgItemText(IDC_MU_DARCHI, VariazioneDialoghi(a, archi));
+    SetDlgItemText(IDC_MU_DCERCHI, VariazioneDialoghi(c, cerchi));
+    SetDlgItemText(IDC_MU_DTOTALE, VariazioneDialoghi(s + a + c, segmenti + archi + cerchi));
+    SetDlgItemText(IDC_MU_AREA_DOPO, TreDecimaliDialoghi(lavoro->Area / 1000000));
+    SetDlgItemText(IDC_MU_PERIMETRO_DOPO, TreDecimaliDialoghi(lavoro->Perimetro / 1000));
     if (CWnd* b = GetDlgItem(IDC_MU_APPLICA)) b->EnableWindow(TRUE);
     if (CWnd* b = GetDlgItem(IDC_MU_RIPRISTINA)) b->EnableWindow(TRUE);
     if (std::fabs(lavoro->Perimetro - sorgente->Perimetro) > 1)

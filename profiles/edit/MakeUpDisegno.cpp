@@ -29,12 +29,12 @@ CString ConNumeroMakeUp(const char* modello, int n)
     return CString(t.c_str());
 }
 
-bool Corto(CEnte* e, double minimo) { return e->geometria.lunghezza < minimo; }
+bool CortoMakeUp(CEnte* e, double minimo) { return e->geometria.lunghezza < minimo; }
 
 // A grid of entity extents over the live entities, for the per-end searches.
-struct EntiVicini
+struct EntiViciniMakeUp
 {
-    EntiVicini(std::vector<CEnte*> e, double lato) : enti(std::move(e)), griglia(lato)
+    EntiViciniMakeUp(std::vector<CEnte*> e, double lato) : enti(std::move(e)), griglia(lato)
     {
         for (int i = 0; i < static_cast<int>(enti.size()); ++i) griglia.Aggiungi(enti[static_cast<size_t>(i)]->Estensione(), i);
     }
@@ -162,7 +162,7 @@ bool CMakeUp::CheckPTs(int passo)
     for (size_t i = 0; i < pts.size(); ++i) {
         if (tolto[i]) continue;
         PT& p = pts[i];
-        if (Corto(p.ente, minimo)) continue;
+        if (CortoMakeUp(p.ente, minimo)) continue;
         if (p.ente->Tipo() == ENTE_ARCO && i + 1 < pts.size() && !tolto[i + 1] && pts[i + 1].ente == p.ente &&
             DistanzaPianaMakeUp(p.punto, pts[i + 1].punto) < minimo) {
             // An almost full arc becomes its circle.
@@ -181,7 +181,7 @@ bool CMakeUp::CheckPTs(int passo)
         });
         for (int j : candidati) {
             PT& q = pts[static_cast<size_t>(j)];
-            if (tolto[static_cast<size_t>(j)] || q.ente == p.ente || Corto(q.ente, minimo)) continue;
+            if (tolto[static_cast<size_t>(j)] || q.ente == p.ente || CortoMakeUp(q.ente, minimo)) continue;
             if (DistanzaPianaMakeUp(p.punto, q.punto) < minimo) p.accoppiato = q.accoppiato = true;
         }
         if (!p.accoppiato) ++ultimeDiscontinuita;
@@ -212,7 +212,7 @@ bool CMakeUp::KillSmall(int passo)
         if (pts[static_cast<size_t>(i)].accoppiato) accoppiati.Aggiungi(pts[static_cast<size_t>(i)].punto.x, pts[static_cast<size_t>(i)].punto.y, i);
     auto vicino = [&](const CPuntoXYZ& p) { return NearPairedPTs(accoppiati, p); };
     for (CEnte* e : Enti()) {
-        if (!Corto(e, minimo)) continue;
+        if (!CortoMakeUp(e, minimo)) continue;
         CPuntoXYZ a, b;
         const bool haA = e->HaPuntoIniziale() && e->PuntoIniziale(a);
         const bool haB = e->HaPuntoFinale() && e->PuntoFinale(b);
@@ -298,7 +298,7 @@ bool CMakeUp::ExtendPTs_TrimClone(CEnte*& clone, CEnte* altro)
 
 void CMakeUp::ExtendPTs_TrimClones(std::vector<CEnte*>& cloni)
 {
-    EntiVicini disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
+    EntiViciniMakeUp disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
     CGrigliaIngombri grigliaCloni(massimo > 0 ? 4 * massimo : 1);
     for (int i = 0; i < static_cast<int>(cloni.size()); ++i) grigliaCloni.Aggiungi(cloni[static_cast<size_t>(i)]->Estensione(), i);
     for (size_t i = 0; i < cloni.size(); ++i) {
@@ -458,7 +458,7 @@ bool CMakeUp::KillMedium(int passo)
 bool CMakeUp::KillNear(int passo)
 {
     Messaggio(passo, "Elimina sovrapposizioni");
-    EntiVicini disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
+    EntiViciniMakeUp disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
     for (const PT& p : pts) {
         if (p.accoppiato || p.ente->Cancellato()) continue;
         for (CEnte* x : disegno.Vicino(p.punto, massimo)) {
@@ -477,7 +477,7 @@ bool CMakeUp::KillNear(int passo)
 bool CMakeUp::GravityPTs(int passo)
 {
     Messaggio(passo, "Sistema le discontinuit{a}");
-    EntiVicini disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
+    EntiViciniMakeUp disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
     for (int i = 0; i < static_cast<int>(pts.size()); ++i) {
         const PT& p = pts[static_cast<size_t>(i)];
         if (p.accoppiato || p.ente->Cancellato()) continue;
@@ -501,7 +501,7 @@ void CMakeUp::SelectDiscontinuousEntities()
     CQuadrotto area;
     int conta = 0;
     for (const PT& p : pts) {
-        if (p.accoppiato || p.ente->Cancellato() || Corto(p.ente, minimo)) continue;
+        if (p.accoppiato || p.ente->Cancellato() || CortoMakeUp(p.ente, minimo)) continue;
         p.ente->Evidenzia(true);
         if (AgganciModifica().aggiungiMarcatore) AgganciModifica().aggiungiMarcatore(documento, p.punto);
         area.Unisci(p.ente->Estensione(), false);

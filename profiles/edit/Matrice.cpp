@@ -77,7 +77,7 @@ private:
     int giro = 0;
 };
 
-Trasformazione SpecchioSuCentro(const CPuntoXYZ& c, int sx, int sy, double angolo = 0)
+Trasformazione SpecchioSuCentroMatrice(const CPuntoXYZ& c, int sx, int sy, double angolo = 0)
 {
     Trasformazione t;
     InizializzaTrasformazione(&t);
@@ -88,7 +88,7 @@ Trasformazione SpecchioSuCentro(const CPuntoXYZ& c, int sx, int sy, double angol
 }
 
 // The pitch table of one axis; false after ESC.
-bool TabellaPassi(const std::vector<CEnte*>& gruppo, const CQuadrotto& e, int modo, double distanza, bool verticale,
+bool TabellaPassiMatrice(const std::vector<CEnte*>& gruppo, const CQuadrotto& e, int modo, double distanza, bool verticale,
                   double p[8])
 {
     const double misura = verticale ? e.Altezza() : e.Larghezza();
@@ -96,13 +96,13 @@ bool TabellaPassi(const std::vector<CEnte*>& gruppo, const CQuadrotto& e, int mo
     if (modo != 2) return true;
     const CPuntoXYZ c = e.Centro();
     // Vertical distances are measured along X after a quarter turn.
-    const Trasformazione giro = SpecchioSuCentro(c, 1, 1, verticale ? -MEZZO_PI : 0);
+    const Trasformazione giro = SpecchioSuCentroMatrice(c, 1, 1, verticale ? -MEZZO_PI : 0);
     const int segni[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     auto varianti = [&](int m) {
         std::vector<ElementoGeometrico> v;
         for (CEnte* g : gruppo) {
             ElementoGeometrico el = g->geometria;
-            ApplicaTrasformazione(SpecchioSuCentro(c, segni[m][0], segni[m][1]), &el);
+            ApplicaTrasformazione(SpecchioSuCentroMatrice(c, segni[m][0], segni[m][1]), &el);
             ApplicaTrasformazione(giro, &el);
             v.push_back(el);
         }
@@ -169,8 +169,8 @@ int CVantrelDoc::Matrice(bool attributiCorrenti)
     if (!(s.direzioni & 5) || s.ripetizioniY < 1) s.modoPassoY = 0;
     if (!(s.direzioni & 10) || s.ripetizioniX < 1) s.modoPassoX = 0;
     double px[8], py[8];
-    if (!TabellaPassi(gruppo, e, s.modoPassoX, s.distanzaX, false, px) ||
-        !TabellaPassi(gruppo, e, s.modoPassoY, s.distanzaY, true, py))
+    if (!TabellaPassiMatrice(gruppo, e, s.modoPassoX, s.distanzaX, false, px) ||
+        !TabellaPassiMatrice(gruppo, e, s.modoPassoY, s.distanzaY, true, py))
         return 0;
 
     // The drawing's entities for the collision check, indexed once.
@@ -226,9 +226,9 @@ int CVantrelDoc::Matrice(bool attributiCorrenti)
             }
             const double dx = (i / 2) * q + (i - i / 2) * p;
             const double dy = (j / 2) * t + (j - j / 2) * r;
-            Trasformazione u = SpecchioSuCentro(c, mx, my);
+            Trasformazione u = SpecchioSuCentroMatrice(c, mx, my);
             ImpostaDestinazioneTrasformazione(&u, c.x + dx, c.y + dy);
-            const Trasformazione v = SpecchioSuCentro(c, 1, 1, s.angolo * GRADI_MATRICE);
+            const Trasformazione v = SpecchioSuCentroMatrice(c, 1, 1, s.angolo * GRADI_MATRICE);
 
             std::vector<std::unique_ptr<CEnte>> cloni;
             CQuadrotto k;

@@ -30,7 +30,7 @@ double AngoloDaRilievi(const CPuntoXYZ& centro, const CPuntoXYZ& p)
 double DistanzaPuntiRilievi(const CPuntoXYZ& a, const CPuntoXYZ& b) { return Ipotenusa(a.x - b.x, a.y - b.y); }
 
 // The direction in which the element, cut at the corner V, arrives there.
-bool DirezioneArrivo(ElementoGeometrico g, const CPuntoXYZ& v, double& angolo)
+bool DirezioneArrivoRilievi(ElementoGeometrico g, const CPuntoXYZ& v, double& angolo)
 {
     if (Ipotenusa(g.x1 - v.x, g.y1 - v.y) <= TOLLERANZA_GEOMETRICA) InvertiElemento(&g);
     CEnte* e = EnteDaElemento(g, nullptr);
@@ -43,7 +43,7 @@ bool DirezioneArrivo(ElementoGeometrico g, const CPuntoXYZ& v, double& angolo)
 
 // The element cut at the corner (the picked piece kept); when the cut changes nothing because the
 // entity already ends at V, the entity as it is.
-bool TagliaAlVertice(CEnte* ente, const CPuntoXYZ& punto, const CEnte* confine, const CPuntoXYZ& v,
+bool TagliaAlVerticeRilievi(CEnte* ente, const CPuntoXYZ& punto, const CEnte* confine, const CPuntoXYZ& v,
                      ElementoGeometrico& g, bool& cambiato)
 {
     g = ente->geometria;
@@ -55,7 +55,7 @@ bool TagliaAlVertice(CEnte* ente, const CPuntoXYZ& punto, const CEnte* confine, 
            (ente->PuntoFinale(p) && DistanzaPuntiRilievi(p, v) <= TOLLERANZA_GEOMETRICA);
 }
 
-CSegmento* SegmentoConAttributi(const CPuntoXYZ& a, const CPuntoXYZ& b, const CEnte* modello)
+CSegmento* SegmentoConAttributiRilievi(const CPuntoXYZ& a, const CPuntoXYZ& b, const CEnte* modello)
 {
     CSegmento* s = new CSegmento(CPuntoXYZ(a.x, a.y, 0), CPuntoXYZ(b.x, b.y, 0));
     s->CopiaAttributi(modello);
@@ -63,7 +63,7 @@ CSegmento* SegmentoConAttributi(const CPuntoXYZ& a, const CPuntoXYZ& b, const CE
 }
 
 // Sign of a signed distance with the zero band of the fold marks.
-int SegnoStriscia(double v) { return v > 1e-8 ? 1 : (v < -1e-8 ? -1 : 0); }
+int SegnoStrisciaRilievi(double v) { return v > 1e-8 ? 1 : (v < -1e-8 ? -1 : 0); }
 
 } // namespace
 
@@ -81,11 +81,11 @@ bool CVantrelDoc::Scarico(double valore, bool lineare, CPuntoXYZ punto1, CEnte* 
         // A cut that fails refuses the relief; the replacement keeps the entity's own direction.
         ElementoGeometrico g1, g2;
         bool cambiato1 = false, cambiato2 = false;
-        if (!TagliaAlVertice(ente1, punto1, ente2, v, g1, cambiato1) ||
-            !TagliaAlVertice(ente2, punto2, ente1, v, g2, cambiato2))
+        if (!TagliaAlVerticeRilievi(ente1, punto1, ente2, v, g1, cambiato1) ||
+            !TagliaAlVerticeRilievi(ente2, punto2, ente1, v, g2, cambiato2))
             return false;
         double t1 = 0, t2 = 0;
-        if (!DirezioneArrivo(g1, v, t1) || !DirezioneArrivo(g2, v, t2)) return false;
+        if (!DirezioneArrivoRilievi(g1, v, t1) || !DirezioneArrivoRilievi(g2, v, t2)) return false;
         const double delta = NormalizzaAngolo(t2 - t1);
         const double beta = NormalizzaAngolo(delta < PI_GRECO ? t1 + delta / 2 : t1 + delta / 2 - PI_GRECO);
         CSegmento* rilievo =
@@ -159,7 +159,7 @@ bool CVantrelDoc::Laccio(double raggio, CPuntoXYZ punto1, CEnte* ente1, CPuntoXY
     arco->PuntoIniziale(inizio);
     arco->PuntoFinale(fine);
     auto unisci = [&](const CPuntoXYZ& a, const CPuntoXYZ& b, const CEnte* modello) {
-        CSegmento* s = SegmentoConAttributi(a, b, modello);
+        CSegmento* s = SegmentoConAttributiRilievi(a, b, modello);
         if (AggiungiEnteNelSuoLivello(s)) UpdateAllViews(nullptr, -1, s);
     };
     if (!taglia) {
@@ -294,8 +294,8 @@ bool CVantrelDoc::SegnoPiegatura(CPuntoXYZ p0, CPuntoXYZ p, CPuntoXYZ q, double 
         CPuntoXYZ m;
         if (!pezzo || pezzo->Tipo() == 0 || !pezzo->PuntoMedio(m)) continue;
         CPunto punto(m);
-        const int s1 = SegnoStriscia(piu.DistanzaDaEnte(&punto));
-        const int s2 = SegnoStriscia(meno.DistanzaDaEnte(&punto));
+        const int s1 = SegnoStrisciaRilievi(piu.DistanzaDaEnte(&punto));
+        const int s2 = SegnoStrisciaRilievi(meno.DistanzaDaEnte(&punto));
         if (s1 != s2) continue;
         pezzo->cancellato = false;
         pezzo->Evidenzia(false);
@@ -304,8 +304,8 @@ bool CVantrelDoc::SegnoPiegatura(CPuntoXYZ p0, CPuntoXYZ p, CPuntoXYZ q, double 
     const CPuntoXYZ c1(p.x + profondita * std::cos(a), p.y + profondita * std::sin(a), 0);
     const CPuntoXYZ c2(p.x - profondita * std::cos(a), p.y - profondita * std::sin(a), 0);
     const CPuntoXYZ apice = DistanzaPuntiRilievi(c1, q) < DistanzaPuntiRilievi(c2, q) ? c1 : c2;
-    AggiungiEnteNelSuoLivello(SegmentoConAttributi(iPiu, apice, ePiu));
-    AggiungiEnteNelSuoLivello(SegmentoConAttributi(iMeno, apice, eMeno));
+    AggiungiEnteNelSuoLivello(SegmentoConAttributiRilievi(iPiu, apice, ePiu));
+    AggiungiEnteNelSuoLivello(SegmentoConAttributiRilievi(iMeno, apice, eMeno));
     EliminaEnte(ePiu);
     if (eMeno != ePiu) EliminaEnte(eMeno);
     return false;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double GRADI_IN_RADIANTI_TRASF = 0.017453292519943295;
 
-Trasformazione Traslazione(double dx, double dy)
+Trasformazione TraslazioneTrasf(double dx, double dy)
 {
     Trasformazione t;
     InizializzaTrasformazione(&t);
@@ -31,7 +31,7 @@ Trasformazione Traslazione(double dx, double dy)
 
 // The reflection in the line through P with direction angle a, as one transform: a turn by −2a
 // with Y mirrored equals turning by −a, mirroring Y and turning back by a.
-Trasformazione Riflessione(const CPuntoXYZ& p, double a)
+Trasformazione RiflessioneTrasf(const CPuntoXYZ& p, double a)
 {
     Trasformazione t;
     InizializzaTrasformazione(&t);
@@ -41,13 +41,13 @@ Trasformazione Riflessione(const CPuntoXYZ& p, double a)
     return t;
 }
 
-void DeselezionaTutto(CVantrelDoc& doc)
+void DeselezionaTuttoTrasf(CVantrelDoc& doc)
 {
     doc.SelezionaEnti(false, false, false, 0xFFF, false, false, 0, 0);
     doc.AggiornaSelezione(false);
 }
 
-bool SfondoVisibile(CVantrelDoc* doc)
+bool SfondoVisibileTrasf(CVantrelDoc* doc)
 {
     return AgganciModifica().sfondoVisibile && AgganciModifica().sfondoVisibile(doc);
 }
@@ -79,7 +79,7 @@ bool PuntoEAngoloAllinea(CEnte* e, const CPuntoXYZ& scelto, CPuntoXYZ& punto, do
 int CVantrelDoc::Sposta(CPuntoXYZ da, CPuntoXYZ a, int ripetizioni, bool copia, bool nuoviLivelli,
                         bool attributiCorrenti, CVantrelDoc* destinazione)
 {
-    const Trasformazione t = Traslazione(a.x - da.x, a.y - da.y);
+    const Trasformazione t = TraslazioneTrasf(a.x - da.x, a.y - da.y);
     int conta = 0;
     const bool qui = destinazione == nullptr || destinazione == this;
     const bool selezione = contaSelezionati > 0;
@@ -88,7 +88,7 @@ int CVantrelDoc::Sposta(CPuntoXYZ da, CPuntoXYZ a, int ripetizioni, bool copia, 
         UpdateAllViews(nullptr, 1, nullptr);
         if (!qui) destinazione->UpdateAllViews(nullptr, 0, nullptr);
     }
-    if (qui && (!selezione || SfondoVisibile(this)) && AgganciModifica().trasformaSfondo &&
+    if (qui && (!selezione || SfondoVisibileTrasf(this)) && AgganciModifica().trasformaSfondo &&
         AgganciModifica().trasformaSfondo(this, t))
         ++conta;
     return conta;
@@ -103,7 +103,7 @@ int CVantrelDoc::Ruota(CPuntoXYZ centro, CPuntoXYZ da, CPuntoXYZ a, int ripetizi
     ImpostaPernoTrasformazione(&t, centro.x, centro.y);
     ImpostaAngoloTrasformazione(&t, angolo);
     int conta = 0;
-    if ((contaSelezionati == 0 && sfondo.HaImmagine()) || SfondoVisibile(this)) {
+    if ((contaSelezionati == 0 && sfondo.HaImmagine()) || SfondoVisibileTrasf(this)) {
         if (AgganciModifica().ruotaSfondo && AgganciModifica().ruotaSfondo(this, centro, angolo)) conta = 1;
     } else if (contaSelezionati == 0) {
         // The whole drawing, the wire and lead-in layers with it.
@@ -117,7 +117,7 @@ int CVantrelDoc::Ruota(CPuntoXYZ centro, CPuntoXYZ da, CPuntoXYZ a, int ripetizi
         SelezionaEnti(true, false, false, 0xFFF, false, false, 0, 0);
         AggiornaSelezione(false);
         conta = TrasformaSelezione(ripetizioni, t, copia, nuoviLivelli, attributiCorrenti, nullptr, false);
-        DeselezionaTutto(*this);
+        DeselezionaTuttoTrasf(*this);
         for (int i = 0; i < 2; ++i)
             if (sistema[i]) sistema[i]->flag = flagPrima[i];
     } else {
@@ -216,7 +216,7 @@ int CVantrelDoc::Allinea(CEnte* enteA, CPuntoXYZ sceltoA, CEnte* enteB, CPuntoXY
     ImpostaDestinazioneTrasformazione(&t, pb.x, pb.y);
     ImpostaAngoloTrasformazione(&t, ab - aa);
     const int conta = TrasformaSelezione(1, t, copia, false, attributiCorrenti, nullptr, false);
-    if (composto) DeselezionaTutto(*this);
+    if (composto) DeselezionaTuttoTrasf(*this);
     UpdateAllViews(nullptr, 1, nullptr);
     return conta;
 }
@@ -226,7 +226,7 @@ int CVantrelDoc::MirrorDuePunti(CPuntoXYZ primo, CPuntoXYZ secondo, bool copia, 
     if (contaSelezionati == 0) return 0;
     // One transform, so the undo step records the whole reflection.
     const double a = std::atan2(secondo.y - primo.y, secondo.x - primo.x);
-    const int conta = TrasformaSelezione(1, Riflessione(primo, a), copia, false, attributiCorrenti, nullptr, false);
+    const int conta = TrasformaSelezione(1, RiflessioneTrasf(primo, a), copia, false, attributiCorrenti, nullptr, false);
     UpdateAllViews(nullptr, 1, nullptr);
     return conta;
 }
@@ -244,7 +244,7 @@ int CVantrelDoc::MirrorAsse(CEnte* asse, bool copia, bool attributiCorrenti)
     ProiettaPunto(&f, asse->geometria, false);
     const double a = std::atan2(c.y - f.yc, c.x - f.xc);
     // Mirroring X after turning by −a reflects in the line through F across the direction a.
-    const int conta = TrasformaSelezione(1, Riflessione(CPuntoXYZ(f.xc, f.yc, 0), a + MEZZO_PI), copia, false,
+    const int conta = TrasformaSelezione(1, RiflessioneTrasf(CPuntoXYZ(f.xc, f.yc, 0), a + MEZZO_PI), copia, false,
                                          attributiCorrenti, nullptr, false);
     UpdateAllViews(nullptr, 0, nullptr);
     return conta;
@@ -253,7 +253,7 @@ int CVantrelDoc::MirrorAsse(CEnte* asse, bool copia, bool attributiCorrenti)
 int CVantrelDoc::Stira(CPuntoXYZ da, CPuntoXYZ a, CQuadrotto& finestra, bool attributiCorrenti)
 {
     const double dx = a.x - da.x, dy = a.y - da.y;
-    const Trasformazione t = Traslazione(dx, dy);
+    const Trasformazione t = TraslazioneTrasf(dx, dy);
     CQuadrotto area;
     int conta = 0;
     // Gathered first: replacing entities while walking would visit the clones.
@@ -292,7 +292,7 @@ int CVantrelDoc::Stira(CPuntoXYZ da, CPuntoXYZ a, CQuadrotto& finestra, bool att
         area.Unisci(c->Estensione(), false);
         ++conta;
     }
-    DeselezionaTutto(*this);
+    DeselezionaTuttoTrasf(*this);
     finestra = CQuadrotto();
     UpdateAllViews(nullptr, 1, &area);
     return conta;
@@ -303,12 +303,12 @@ int CVantrelDoc::SpostaOrigine(CPuntoXYZ origine, CScala* scala)
     CWaitCursor attesa;
     // Recorded, unlike the source behaviour: the entity moves are undone in one step.
     const bool passoProprio = !annulla.IsOpen() && annulla.New(this, nullptr);
-    const Trasformazione t = Traslazione(-origine.x, -origine.y);
-    DeselezionaTutto(*this);
+    const Trasformazione t = TraslazioneTrasf(-origine.x, -origine.y);
+    DeselezionaTuttoTrasf(*this);
     SelezionaEnti(true, false, false, 0xFFF, false, false, 0, 0);
     AggiornaSelezione(false);
     int conta = TrasformaSelezione(1, t, false, false, false, nullptr, false);
-    DeselezionaTutto(*this);
+    DeselezionaTuttoTrasf(*this);
     for (INT_PTR i = 0; i < ingombri.GetSize(); ++i) {
         CIngombro& g = ingombri[i];
         if (g.IsBloccato()) continue;

@@ -96,7 +96,14 @@ TEST_F(MakeUpDisegno, EstremoIrraggiungibileSegnalato)
     Quadrato(10);
     // A spur far from everything: both ends free, longer than max, nothing within max.
     CSegmento* ramo = Segmento(30, 0, 30, 20);
+    int marcatori = 0;
+    CQuadrotto zoom;
+    AgganciModifica().aggiungiMarcatore = [&](CVantrelDoc*, CPuntoXYZ) { ++marcatori; };
+    AgganciModifica().mostraRettangolo = [&](CVantrelDoc*, const CQuadrotto& q) { zoom = q; };
     const auto righe = Esegui(0.01, 1.0);
+    EXPECT_EQ(marcatori, 2);
+    EXPECT_EQ(zoom.xmin, 30);
+    EXPECT_EQ(zoom.ymax, 20);
     EXPECT_EQ(righe.second, "Ci sono ancora 2 discontinuit\xe0");
     EXPECT_FALSE(ramo->Cancellato());
     EXPECT_TRUE(ramo->Evidenziato());

@@ -189,6 +189,18 @@ TEST_F(OffsetMatrice, MatriceCollisioneERapidi)
     EXPECT_TRUE(offerti);
     EXPECT_NE(Trova(ENTE_SEGMENTO, 4, 0, 10, 0, 1e-9), nullptr) << "rapid from the group's end to the first copy";
     EXPECT_NE(Trova(ENTE_SEGMENTO, 14, 0, 20, 0, 1e-9), nullptr);
+
+    // Two directions: copies, but no rapid is drawn.
+    SetUp();
+    doc.CreaLivelliSistema();
+    doc.livelloCorrente = doc.TrovaLivello(0);
+    ASSERT_TRUE(doc.AggiungiEnteAlLivello(new CSegmento(0, 0, 0, 4, 0, 0), LIVELLO_ATTACCHI));
+    s.direzioni = 8 | 1;
+    s.ripetizioniY = 1;
+    s.distanzaY = 10;
+    const size_t prima = Vivi().size();
+    EXPECT_EQ(doc.Matrice(false), 5);
+    EXPECT_EQ(Vivi().size(), prima + 5) << "the five copies, no rapid";
 }
 
 } // namespace
