@@ -104,6 +104,7 @@ bool TabellaPassiMatrice(const std::vector<CEnte*>& gruppo, const CQuadrotto& e,
             ElementoGeometrico el = g->geometria;
             ApplicaTrasformazione(SpecchioSuCentroMatrice(c, segni[m][0], segni[m][1]), &el);
             ApplicaTrasformazione(giro, &el);
+            RicalcolaElemento(&el); // the extents the distance reads
             v.push_back(el);
         }
         return v;
@@ -111,16 +112,25 @@ bool TabellaPassiMatrice(const std::vector<CEnte*>& gruppo, const CQuadrotto& e,
     const std::vector<ElementoGeometrico> base[2] = {varianti(0), varianti(1)};
     for (int k : {0, 2, 3, 6}) {
         const int l = k / 4, m = k % 4;
-        const std::vector<ElementoGeometrico> altro = varianti(m);
+        // The copy is put one extents width to the right, then slid back as far as the group lets
+        // it: the pitch is the width less the smallest gap.
+        std::vector<ElementoGeometrico> altro = varianti(m);
+        Trasformazione spostamento;
+        InizializzaTrasformazione(&spostamento);
+        ImpostaDestinazioneTrasformazione(&spostamento, misura, 0);
+        for (ElementoGeometrico& b : altro) {
+            ApplicaTrasformazione(spostamento, &b);
+            RicalcolaElemento(&b);
+        }
         double minimo = misura;
         for (const ElementoGeometrico& a : base[l]) {
             if (AgganciModifica().escPremuto && AgganciModifica().escPremuto()) return false;
             for (const ElementoGeometrico& b : altro) {
                 const double d = DistanzaOrizzontaleElementi(a, b, 0.1);
-                if (d < minimo) minimo = d;
+                if (d >= 0 && d < minimo) minimo = d;
             }
         }
-        p[k] = std::fabs(minimo) + distanza;
+        p[k] = std::fabs(misura - minimo) + distanza;
     }
     p[1] = p[4] = misura + distanza;
     p[5] = p[0];

@@ -149,6 +149,33 @@ TEST_F(OffsetMatrice, Matrice)
     }
 }
 
+TEST_F(OffsetMatrice, MatriceIncastro)
+{
+    // A parallelogram 15 wide whose sides lean by 5: its copies nest at a pitch of 10 (+ 1).
+    Segmento(0, 0, 10, 0);
+    Segmento(10, 0, 15, 10);
+    Segmento(15, 10, 5, 10);
+    Segmento(5, 10, 0, 0);
+    SelezionaTutto();
+    ImpostazioniMatrice s;
+    s.direzioni = 8;
+    s.ripetizioniX = 2;
+    s.modoPassoX = 2;
+    s.distanzaX = 1;
+    AgganciModifica().dialogoMatrice = [&](bool, ImpostazioniMatrice& i) {
+        i = s;
+        return true;
+    };
+    EXPECT_EQ(doc.Matrice(false), 8);
+    EXPECT_NE(Trova(ENTE_SEGMENTO, 11, 0, 21, 0, 1e-6), nullptr);
+    EXPECT_NE(Trova(ENTE_SEGMENTO, 22, 0, 32, 0, 1e-6), nullptr);
+    // ESC during the search: nothing.
+    AgganciModifica().escPremuto = [] { return true; };
+    const size_t prima = Vivi().size();
+    EXPECT_EQ(doc.Matrice(false), 0);
+    EXPECT_EQ(Vivi().size(), prima);
+}
+
 TEST_F(OffsetMatrice, MatriceCollisioneERapidi)
 {
     Segmento(0, 0, 4, 0);
