@@ -5,6 +5,7 @@
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
 #include "document/CVantrelDoc.h"
+#include "geometry/CScala.h"
 #include "profiles/edit/AgganciModifica.h"
 
 void RegistraOperazioniProfili()
@@ -71,9 +72,25 @@ void RegistraOperazioniProfili()
     ServiziModifica& m = AgganciModifica();
     m.aggiungiEMostra = [](CVantrelDoc* d, CEnte* e) { return d->AggiungiEMostra(e); };
     m.esplodiEnte = [](CVantrelDoc* d, CEnte* e) { return d->EsplodiEnte(e); };
-    m.scalaVistaAttiva = [](CVantrelDoc*) -> CScala* {
+    // The active view when it shows that document.
+    static auto vista = [](CVantrelDoc* d) -> CVistaComandi* {
         CVistaComandi* v = CorniceComandi().vistaAttiva ? CorniceComandi().vistaAttiva() : nullptr;
-        return v ? v->ScalaDaModificare() : nullptr;
+        return v && v->GetDocument() == d ? v : nullptr;
+    };
+    m.scalaVistaAttiva = [](CVantrelDoc* d) -> const CScala* {
+        CVistaComandi* v = vista(d);
+        return v ? &v->ScalaVista() : nullptr;
+    };
+    m.aggiungiMarcatore = [](CVantrelDoc* d, CPuntoXYZ p) {
+        if (CVistaComandi* v = vista(d)) v->AggiungiMarcatore(p);
+    };
+    m.mostraRettangolo = [](CVantrelDoc* d, const CQuadrotto& q) {
+        CVistaComandi* v = vista(d);
+        CScala* s = v ? v->ScalaDaModificare() : nullptr;
+        if (!s) return;
+        s->SalvaVista();
+        s->ImpostaEstensione(q);
+        v->Ridisegna();
     };
     CVantrelDoc::segmentoDaRetta = [](CVantrelDoc* d, CEnte* retta) { return d->SegmentoDaRetta(retta, false); };
 }

@@ -49,7 +49,7 @@ struct ServiziModifica
     // Views: the active view's transform (none without one), a temporary marker in the first view,
     // the first view zoomed onto a rectangle (its view saved first), the direction marks of an
     // entity drawn in the active view.
-    std::function<CScala*(CVantrelDoc*)> scalaVistaAttiva;
+    std::function<const CScala*(CVantrelDoc*)> scalaVistaAttiva;
     std::function<void(CVantrelDoc*, CPuntoXYZ)> aggiungiMarcatore;
     std::function<void(CVantrelDoc*, const CQuadrotto&)> mostraRettangolo;
     std::function<void(CVantrelDoc*, CEnte*)> disegnaDirezione;

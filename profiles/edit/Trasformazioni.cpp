@@ -355,7 +355,7 @@ void CVantrelDoc::InvertiEnte(CEnte* ente)
     EliminaEnte(ente);
     CQuadrotto area = c->Estensione();
     if (AgganciModifica().scalaVistaAttiva) {
-        if (CScala* s = AgganciModifica().scalaVistaAttiva(this); s && s->Scala() > 0) {
+        if (const CScala* s = AgganciModifica().scalaVistaAttiva(this); s && s->Scala() > 0) {
             const double margine = 5 / s->Scala();
             area.xmin -= margine;
             area.ymin -= margine;

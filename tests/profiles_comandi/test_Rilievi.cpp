@@ -179,7 +179,7 @@ TEST_F(Rilievi, SegmentoDaRettaNellaVista)
     scala.ImpostaFinestra(CRect(0, 0, 100, 100), FALSE);
     CRetta r30(CPuntoXYZ(50, 50, 0), CPuntoXYZ(50 + std::cos(PI_GRECO / 6), 50 + std::sin(PI_GRECO / 6), 0));
     EXPECT_EQ(doc.SegmentoDaRetta(&r30, false), nullptr) << "no active view";
-    AgganciModifica().scalaVistaAttiva = [&](CVantrelDoc*) { return &scala; };
+    AgganciModifica().scalaVistaAttiva = [&](CVantrelDoc*) -> const CScala* { return &scala; };
     struct Caso
     {
         double angolo; // degrees through (50, 50)
