@@ -31,10 +31,29 @@ CString ConNumeroMakeUp(const char* modello, int n)
 
 bool CortoMakeUp(CEnte* e, double minimo) { return e->geometria.lunghezza < minimo; }
 
+// The cell of an extents grid: at least the search distance, and at least the entities' mean
+// size, so that long entities do not all fall into the list every query visits.
+double LatoGrigliaMakeUp(const std::vector<CEnte*>& enti, double minimo)
+{
+    double somma = 0;
+    int n = 0;
+    for (CEnte* e : enti) {
+        const CQuadrotto q = e->Estensione();
+        const double d = std::max(q.Larghezza(), q.Altezza());
+        if (std::isfinite(d) && d < 1e30) {
+            somma += d;
+            ++n;
+        }
+    }
+    const double media = n > 0 ? somma / n : 0;
+    return std::max(minimo, media);
+}
+
 // A grid of entity extents over the live entities, for the per-end searches.
 struct EntiViciniMakeUp
 {
-    EntiViciniMakeUp(std::vector<CEnte*> e, double lato) : enti(std::move(e)), griglia(lato)
+    EntiViciniMakeUp(std::vector<CEnte*> e, double lato)
+        : enti(std::move(e)), griglia(LatoGrigliaMakeUp(enti, lato))
     {
         for (int i = 0; i < static_cast<int>(enti.size()); ++i) griglia.Aggiungi(enti[static_cast<size_t>(i)]->Estensione(), i);
     }
@@ -299,7 +318,7 @@ bool CMakeUp::ExtendPTs_TrimClone(CEnte*& clone, CEnte* altro)
 void CMakeUp::ExtendPTs_TrimClones(std::vector<CEnte*>& cloni)
 {
     EntiViciniMakeUp disegno(Enti(), massimo > 0 ? 4 * massimo : 1);
-    CGrigliaIngombri grigliaCloni(massimo > 0 ? 4 * massimo : 1);
+    CGrigliaIngombri grigliaCloni(LatoGrigliaMakeUp(cloni, massimo > 0 ? 4 * massimo : 1));
     for (int i = 0; i < static_cast<int>(cloni.size()); ++i) grigliaCloni.Aggiungi(cloni[static_cast<size_t>(i)]->Estensione(), i);
     for (size_t i = 0; i < cloni.size(); ++i) {
         CEnte*& c = cloni[i];
