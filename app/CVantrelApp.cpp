@@ -20,6 +20,7 @@ BOOL CVantrelApp::InitInstance()
 
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
+    RegistraOperazioniProfili();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

@@ -251,6 +251,59 @@ public:
     bool Smussa(double valore1, double valore2, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2,
                 CEnte* ente2, bool unaScelta, bool taglia, const CQuadrotto* finestra);
 
+    // Selection transforms, offsets, curves from points, repair and array copy (defined with the
+    // profiles). The transforms answer how many entities they transformed (the background image
+    // counts as one), 0 when nothing was done.
+    int Sposta(CPuntoXYZ da, CPuntoXYZ a, int ripetizioni, bool copia, bool nuoviLivelli, bool attributiCorrenti,
+               CVantrelDoc* destinazione);
+    int Ruota(CPuntoXYZ centro, CPuntoXYZ da, CPuntoXYZ a, int ripetizioni, bool copia, bool nuoviLivelli,
+              bool attributiCorrenti);
+    int Scala(CPuntoXYZ perno, double scalaX, double scalaY, int ripetizioni, bool copia, bool nuoviLivelli,
+              bool attributiCorrenti, bool scalaQuote);
+    int Centra(CPuntoXYZ perno, CPuntoXYZ destinazione, double gradi, int specchioX, int specchioY, double scalaX,
+               double scalaY, int ripetizioni, bool copia, bool nuoviLivelli, bool attributiCorrenti,
+               CVantrelDoc* documentoDestinazione);
+    void PosizionaTrascinamento(CPuntoXYZ perno, CPuntoXYZ destinazione, CArrayEnti& lista, double gradi,
+                                int specchioX, int specchioY);
+    int Allinea(CEnte* enteA, CPuntoXYZ sceltoA, CEnte* enteB, CPuntoXYZ sceltoB, bool copia, bool attributiCorrenti);
+    int MirrorAsse(CEnte* asse, bool copia, bool attributiCorrenti);
+    int MirrorDuePunti(CPuntoXYZ primo, CPuntoXYZ secondo, bool copia, bool attributiCorrenti);
+    int Stira(CPuntoXYZ da, CPuntoXYZ a, CQuadrotto& finestra, bool attributiCorrenti);
+    int SpostaOrigine(CPuntoXYZ origine, CScala* scala);
+    void InvertiEnte(CEnte* ente);
+    void RiassegnaLivelli(CArrayEnti& lista, const CArrayLivelli& livelliSorgente);
+    int EsplodiSelezione(bool chiedi);
+    // Offsets of a picked profile and of every profile of the selection.
+    void OffsetProfilo(CEnte* scelto, CPuntoXYZ puntoScelto, CEnte* fine, double distanza, double tolleranza,
+                       int ripetizioni, bool copia, BYTE modoRaccordo, bool soloLivelloCorrente, bool stessoColore,
+                       bool attributiCorrenti);
+    int OffsetSelezione(double distanza, double tolleranza, int ripetizioni, bool copia, BYTE modoRaccordo,
+                        bool attributiCorrenti);
+    // Corner relief, corner loop, tangent arcs, fold mark, a line clipped to the active view.
+    bool Scarico(double valore, bool lineare, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2,
+                 bool unaScelta, bool taglia, const CQuadrotto* finestra);
+    bool Laccio(double raggio, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2, bool unaScelta,
+                bool taglia, const CQuadrotto* finestra);
+    bool RendiTangenti(CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2, bool unaScelta, bool taglia,
+                       const CQuadrotto* finestra);
+    bool SegnoPiegatura(CPuntoXYZ p0, CPuntoXYZ p, CPuntoXYZ q, double profondita, double larghezza, double gradi,
+                        double tolleranza);
+    CEnte* SegmentoDaRetta(CEnte* retta, bool elimina);
+    // Array copy; the number of entities added.
+    int Matrice(bool attributiCorrenti);
+    // Curves from points.
+    // The section points dialog, then a curve through the points less the probe radius.
+    void ElaboraPuntiSezione(CArray<CPuntoXYZ, const CPuntoXYZ&>& punti);
+    class CCurva* CurvaDaPunti(CArray<CPuntoXYZ, const CPuntoXYZ&>& punti, double distanzaMinima,
+                               double distanzaMassima, int tipoCurva, double tolleranza);
+    class CCurva* CurvaDaProfilo(CProfilo& profilo, int tipoCurva, double tolleranza, int numeroPunti,
+                                 bool dividiEAggiungi);
+    class CCurva* Conica(const CPuntoXYZ* punti, int tipoCurva, bool chiusa, double tolleranza, int divisioni);
+    // The make-up dialog on a profile; true when a result replaced it.
+    bool MakeUpProfilo(CProfilo& profilo, double tolleranza, double gradiTangenza);
+    // The probe radius of the last point file read (0 without one).
+    double raggioTastatore = 0;
+
 protected:
     DECLARE_MESSAGE_MAP()
 

@@ -164,6 +164,12 @@ public:
     // Copies the layer's number; defined with the layer.
     void ImpostaLivello(CLivello* livello);
     bool SpezzaInIntersezione(CEnte* altro, CEnte*& pezzo, int nonLetto, double x, double y, double tolleranza);
+    // Split at the meeting with the other entity nearest (x, y): this keeps the part from the point
+    // to its end, the piece the part from its start (a circle: the whole arc opened there).
+    bool PuntoIntersezione(CEnte* altro, CEnte*& pezzo, int nonLetto, double x, double y, double tolleranza)
+    {
+        return SpezzaInIntersezione(altro, pezzo, nonLetto, x, y, tolleranza);
+    }
     bool ConfrontaAttributi(CEnte* altro, double tolleranza, bool raggioInvertito, bool stessoColore,
                             bool stessoLivello, bool stessaMarca);
     double DistanzaDaRiferimento(double x, double y);

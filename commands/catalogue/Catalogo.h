@@ -12,6 +12,8 @@ struct Trasformazione;
 
 // Registers every command of the catalogue (replacing what was registered for their ids).
 void RegistraCatalogo();
+// Fills the catalogue's and the profiles' operation hooks with the document operations.
+void RegistraOperazioniProfili();
 
 namespace catalogo {
 

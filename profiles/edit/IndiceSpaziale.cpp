@@ -190,3 +190,38 @@ int CAlberoPunti::PiuVicinoPrimaDi(double x, double y, int limite, const std::fu
     if (migliore) *migliore = d;
     return trovato;
 }
+
+namespace {
+constexpr double CELLE_BOX_MASSIME = 64;
+}
+
+CGrigliaIngombri::CGrigliaIngombri(double l) : griglia(l > 0 && std::isfinite(l) ? l : 1.0), lato(l > 0 && std::isfinite(l) ? l : 1.0) {}
+
+void CGrigliaIngombri::Aggiungi(const CQuadrotto& q, int id)
+{
+    const double nx = std::floor(q.xmax / lato) - std::floor(q.xmin / lato) + 1;
+    const double ny = std::floor(q.ymax / lato) - std::floor(q.ymin / lato) + 1;
+    if (!(nx * ny <= CELLE_BOX_MASSIME)) {
+        grandi.push_back(id);
+        return;
+    }
+    for (double x = std::floor(q.xmin / lato); x <= std::floor(q.xmax / lato); ++x)
+        for (double y = std::floor(q.ymin / lato); y <= std::floor(q.ymax / lato); ++y)
+            griglia.Aggiungi((x + 0.5) * lato, (y + 0.5) * lato, id);
+}
+
+void CGrigliaIngombri::Cerca(const CQuadrotto& q, const std::function<void(int)>& visita)
+{
+    ++giro;
+    auto una = [&](int id) {
+        if (id < 0) return;
+        if (static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) * 2 + 16, 0);
+        if (visto[static_cast<size_t>(id)] == giro) return;
+        visto[static_cast<size_t>(id)] = giro;
+        visita(id);
+    };
+    for (int id : grandi) una(id);
+    const double cx = (q.xmin + q.xmax) / 2, cy = (q.ymin + q.ymax) / 2;
+    const double r = std::max(q.xmax - q.xmin, q.ymax - q.ymin) / 2;
+    griglia.Cerca(cx, cy, r, una);
+}

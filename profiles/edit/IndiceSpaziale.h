@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/CQuadrotto.h"
+
 // A hash grid of points with a fixed cell size; a range query returns every id whose point lies
 // in the cells the square of that half-side touches (a superset: callers test the real distance).
 // Points may be added at any time; ids are never removed (callers skip stale ones).
@@ -83,4 +85,23 @@ private:
     std::unordered_map<int, std::vector<int>> posizioniId;
     std::vector<int> fogliaDi;
     mutable std::vector<int> pila;
+};
+
+// Rectangles (entity extents) by the cells of a uniform grid they cover, for "which entities lie
+// near this box" without a scan of the drawing. Boxes covering many cells are kept in one list
+// that every query visits.
+class CGrigliaIngombri
+{
+public:
+    explicit CGrigliaIngombri(double lato);
+    void Aggiungi(const CQuadrotto& q, int id);
+    // Every id whose box shares a cell with q (a superset of the boxes meeting it), each once.
+    void Cerca(const CQuadrotto& q, const std::function<void(int)>& visita);
+
+private:
+    CGrigliaPunti griglia;
+    double lato;
+    std::vector<int> grandi;
+    std::vector<int> visto;
+    int giro = 0;
 };

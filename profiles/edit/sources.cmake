@@ -9,4 +9,14 @@ list(APPEND PROFILES_EDIT_SOURCES
   edit/Incrocio.cpp
   edit/Trim.cpp
   edit/Spigoli.cpp
+  edit/AgganciModifica.h
+  edit/Trasformazioni.cpp
+  edit/OffsetComandi.cpp
+  edit/Rilievi.cpp
+  edit/Matrice.cpp
+  edit/MakeUpDisegno.h
+  edit/MakeUpDisegno.cpp
+  edit/CurveDaPunti.cpp
+  edit/DialoghiProfili.h
+  edit/DialoghiProfili.cpp
 )

@@ -1,0 +1,96 @@
+// The catalogue's transform, corner, offset and array operations and the profiles' hooks filled
+// with the document operations of the profiles and the constructions.
+#include "commands/catalogue/Catalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "commands/ServiziCornice.h"
+#include "commands/VistaComandi.h"
+#include "document/CVantrelDoc.h"
+#include "geometry/CScala.h"
+#include "profiles/edit/AgganciModifica.h"
+
+void RegistraOperazioniProfili()
+{
+    ServiziCatalogo& s = OperazioniCatalogo();
+    s.sposta = [](CVantrelDoc* d, CPuntoXYZ a, CPuntoXYZ b, int n, bool copia, bool livelli, bool attributi,
+                  CVantrelDoc* destinazione) { return d->Sposta(a, b, n, copia, livelli, attributi, destinazione); };
+    s.ruota = [](CVantrelDoc* d, CPuntoXYZ c, CPuntoXYZ a, CPuntoXYZ b, int n, bool copia, bool livelli,
+                 bool attributi) { return d->Ruota(c, a, b, n, copia, livelli, attributi); };
+    s.scala = [](CVantrelDoc* d, CPuntoXYZ c, double fx, double fy, int n, bool copia, bool livelli, bool attributi,
+                 bool quote) { return d->Scala(c, fx, fy, n, copia, livelli, attributi, quote); };
+    s.mirrorAsse = [](CVantrelDoc* d, CEnte* asse, bool copia, bool attributi) {
+        return d->MirrorAsse(asse, copia, attributi);
+    };
+    s.mirrorDuePunti = [](CVantrelDoc* d, CPuntoXYZ a, CPuntoXYZ b, bool copia, bool attributi) {
+        return d->MirrorDuePunti(a, b, copia, attributi);
+    };
+    s.centra = [](CVantrelDoc* d, CPuntoXYZ r, CPuntoXYZ t, double gradi, int sx, int sy, double fx, double fy, int n,
+                  bool copia, bool livelli, bool attributi, CVantrelDoc* destinazione) {
+        return d->Centra(r, t, gradi, sx, sy, fx, fy, n, copia, livelli, attributi, destinazione);
+    };
+    s.centraTrascinamento = [](CVantrelDoc* d, CPuntoXYZ r, CPuntoXYZ t, CArray<CEnte*, CEnte*>& lista, double gradi,
+                               int sx, int sy) {
+        CArrayEnti enti;
+        for (INT_PTR i = 0; i < lista.GetSize(); ++i) enti.Add(lista[i]);
+        d->PosizionaTrascinamento(r, t, enti, gradi, sx, sy);
+        return static_cast<int>(enti.GetSize());
+    };
+    s.stira = [](CVantrelDoc* d, CPuntoXYZ a, CPuntoXYZ b, const CQuadrotto& finestra, bool attributi) {
+        CQuadrotto f = finestra;
+        return d->Stira(a, b, f, attributi);
+    };
+    s.allinea = [](CVantrelDoc* d, CEnte* a, CPuntoXYZ pa, CEnte* b, CPuntoXYZ pb, bool copia, bool attributi) {
+        return d->Allinea(a, pa, b, pb, copia, attributi);
+    };
+    s.laccio = [](CVantrelDoc* d, double r, CPuntoXYZ p1, CEnte* e1, CPuntoXYZ p2, CEnte* e2, bool automatico,
+                  bool taglia, const CQuadrotto& area) { return d->Laccio(r, p1, e1, p2, e2, automatico, taglia, &area); };
+    s.scarico = [](CVantrelDoc* d, double v, bool lineare, CPuntoXYZ p1, CEnte* e1, CPuntoXYZ p2, CEnte* e2,
+                   bool automatico, bool taglia, const CQuadrotto& area) {
+        return d->Scarico(v, lineare, p1, e1, p2, e2, automatico, taglia, &area);
+    };
+    s.rendiTangenti = [](CVantrelDoc* d, CPuntoXYZ p1, CEnte* e1, CPuntoXYZ p2, CEnte* e2, bool automatico,
+                         bool taglia, const CQuadrotto& area) {
+        return d->RendiTangenti(p1, e1, p2, e2, automatico, taglia, &area);
+    };
+    s.offsetProfilo = [](CVantrelDoc* d, CEnte* primo, CPuntoXYZ scelto, CEnte* secondo, double distanza,
+                         double tolleranza, int n, bool copia, bool aggiramento, bool soloLivello, bool colore,
+                         bool attributi) {
+        d->OffsetProfilo(primo, scelto, secondo, distanza, tolleranza, n, copia, aggiramento ? 1 : 0, soloLivello,
+                         colore, attributi);
+        return 1;
+    };
+    s.offsetSelezione = [](CVantrelDoc* d, double distanza, double tolleranza, int n, bool copia, bool aggiramento,
+                           bool attributi) {
+        return d->OffsetSelezione(distanza, tolleranza, n, copia, aggiramento ? 1 : 0, attributi);
+    };
+    s.invertiEnte = [](CVantrelDoc* d, CEnte* e) {
+        d->InvertiEnte(e);
+        return true;
+    };
+    s.spostaOrigine = [](CVantrelDoc* d, CPuntoXYZ p, CScala* scala) { d->SpostaOrigine(p, scala); };
+    s.matrice = [](CVantrelDoc* d, double, bool attributi) { d->Matrice(attributi); };
+
+    ServiziModifica& m = AgganciModifica();
+    m.aggiungiEMostra = [](CVantrelDoc* d, CEnte* e) { return d->AggiungiEMostra(e); };
+    m.esplodiEnte = [](CVantrelDoc* d, CEnte* e) { return d->EsplodiEnte(e); };
+    // The active view when it shows that document.
+    static auto vista = [](CVantrelDoc* d) -> CVistaComandi* {
+        CVistaComandi* v = CorniceComandi().vistaAttiva ? CorniceComandi().vistaAttiva() : nullptr;
+        return v && v->GetDocument() == d ? v : nullptr;
+    };
+    m.scalaVistaAttiva = [](CVantrelDoc* d) -> const CScala* {
+        CVistaComandi* v = vista(d);
+        return v ? &v->ScalaVista() : nullptr;
+    };
+    m.aggiungiMarcatore = [](CVantrelDoc* d, CPuntoXYZ p) {
+        if (CVistaComandi* v = vista(d)) v->AggiungiMarcatore(p);
+    };
+    m.mostraRettangolo = [](CVantrelDoc* d, const CQuadrotto& q) {
+        CVistaComandi* v = vista(d);
+        CScala* s = v ? v->ScalaDaModificare() : nullptr;
+        if (!s) return;
+        s->SalvaVista();
+        s->ImpostaEstensione(q);
+        v->Ridisegna();
+    };
+    CVantrelDoc::segmentoDaRetta = [](CVantrelDoc* d, CEnte* retta) { return d->SegmentoDaRetta(retta, false); };
+}

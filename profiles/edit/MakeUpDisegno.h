@@ -1,0 +1,73 @@
+// Drawing repair: overlaps removed, crossings split, free end points found and the gaps closed by
+// deleting stray pieces, extending entities, moving nearby ends together and snapping the rest.
+#pragma once
+
+#include <vector>
+
+#include "document/CVantrelDoc.h"
+#include "ui/DialogoAvanzamento.h"
+
+class CMakeUp
+{
+public:
+    CMakeUp(CVantrelDoc* documento, int mascheraTipi);
+    virtual ~CMakeUp();
+    CMakeUp(const CMakeUp&) = delete;
+    CMakeUp& operator=(const CMakeUp&) = delete;
+
+    bool Esegui(double minimo, double massimo, bool mostra);
+    void SelectDiscontinuousEntities();
+
+    bool RemoveOverlap(int passo);
+    bool Intersections(int passo);
+    bool CountEntities(int passo);
+    bool LoadPTs(int passo);
+    bool CheckPTs(int passo);
+    bool KillSmall(int passo);
+    bool RemovePTs(int passo);
+    bool ExtendPTs(int passo);
+    bool LinkPTs(int passo);
+    bool KillMedium(int passo);
+    bool KillNear(int passo);
+    bool GravityPTs(int passo);
+
+    // An end point of an entity: start (1) or end (2).
+    struct PT
+    {
+        CPuntoXYZ punto;
+        CEnte* ente = nullptr;
+        bool accoppiato = false;
+        int estremo = 1;
+    };
+    const std::vector<PT>& Punti() const { return pts; }
+    int DiscontinuitaMassime() const { return massimeDiscontinuita; }
+    int UltimeDiscontinuita() const { return ultimeDiscontinuita; }
+    // The two lines of the last report.
+    CString rigaReport1, rigaReport2;
+    // The steps run by the last Esegui, by number.
+    std::vector<int> passiEseguiti;
+
+private:
+    void ExtendPTs_CloneEntities(std::vector<CEnte*>& cloni);
+    void ExtendPTs_TrimClones(std::vector<CEnte*>& cloni);
+    void ExtendPTs_ReplaceDocWithClones(std::vector<CEnte*>& cloni);
+    bool ExtendPTs_TrimClone(CEnte*& clone, CEnte* altro);
+    bool LinkPTs_Move(int indice, CPuntoXYZ destinazione);
+    bool LinkPTs_Group(std::vector<int>& gruppo, int a, CPuntoXYZ& centro);
+    // A paired PT within min of the point (the grid holds the paired PTs).
+    bool NearPairedPTs(const class CGrigliaPunti& accoppiati, const CPuntoXYZ& p);
+    void Messaggio(int passo, const char* testo);
+    std::vector<CEnte*> Enti();
+    // The entity replaced by a new one in every PT that named it.
+    void SostituisciNeiPT(CEnte* vecchio, CEnte* nuovo);
+
+    CDialogoAvanzamento avanzamento;
+    std::vector<PT> pts;
+    CVantrelDoc* documento;
+    int mascheraTipi;
+    int contaEnti = 0;
+    int massimeDiscontinuita = 0;
+    int ultimeDiscontinuita = 0;
+    double minimo = 0, massimo = 0;
+    bool mostraAvanzamento = false;
+};
