@@ -200,7 +200,20 @@ public:
     double AlfaMax = 180, AlfaMin = 0.001, DistMax = 10000, DistMin = 0.001, LenMax = 0.1, LenMin = 0;
     int NumDivisioni = 5, ArchiEllisse = 4;
     double ParametroQuota1 = 0, ParametroQuota2 = 0;
+    // The inclination angle of the dimensions, degrees.
     double AngoloQuota = 0;
+    // The dimension settings: the alignment mode (3 aligned, 4 orthogonal, 5 along AngoloQuota)
+    // and its command, the orthogonal flag, two elements instead of one entity, elements as
+    // points (33091) or entities (33092), the options byte and flags the builders take.
+    int AllineamentoQuota = 3;
+    int ComandoAllineamentoQuota = 33083;
+    int OrtogonaleQuota = 0;
+    bool PiuElementiQuota = false;
+    int SelezioneElementiQuota = 33092;
+    int ByteOpzioniQuota = 16;
+    bool OpzioneQuota1 = false, OpzioneQuota2 = false;
+    // The pending index at which a chained dimension's element list was ended.
+    int IndiceFineCatena = 0;
     CString TestoMemoria, TestoMemoria2;
 
     // Drag list and reference points.

@@ -13,4 +13,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiTaglio();
     catalogo::RegistraComandiSpigoli();
     catalogo::RegistraComandiOffset();
+    catalogo::RegistraComandiQuote();
 }

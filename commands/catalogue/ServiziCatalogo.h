@@ -93,6 +93,13 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CEnte*)> invertiEnte;
     std::function<void(CVantrelDoc*, CPuntoXYZ, CScala*)> spostaOrigine;
     std::function<void(CVantrelDoc*, double tolleranza, bool cambiaAttributi)> matrice;
+
+    // The title block named (empty: the default one); true when it went in.
+    std::function<bool(CVantrelDoc*, const char* nome)> inserisciCartiglio;
+    // The automatic dimensions with the options dialog's settings, the view, the flag and the
+    // tolerance.
+    std::function<void(CVantrelDoc*, class CDialogoQuotaturaAutomatica&, CVistaComandi*, int flag, double tolleranza)>
+        quotaturaAutomatica;
 };
 
 ServiziCatalogo& OperazioniCatalogo();
