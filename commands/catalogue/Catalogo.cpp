@@ -14,4 +14,6 @@ void RegistraCatalogo()
     catalogo::RegistraComandiSpigoli();
     catalogo::RegistraComandiOffset();
     catalogo::RegistraComandiQuote();
+    catalogo::RegistraComandiBlocchi();
+    catalogo::RegistraComandiCampiture();
 }

@@ -475,6 +475,7 @@ void RegistraComandiQuote()
         }
         if (passo && d->annulla.IsOpen()) d->annulla.Close();
     };
+    c.immediato = true;
     RegistraComando(ID_CARTIGLIO, c);
 
     c = ComportamentoComando();
@@ -491,6 +492,7 @@ void RegistraComandiQuote()
         s.quotaturaAutomatica(d, dialogo, v, 1, 0.0002);
         if (passo && d->annulla.IsOpen()) d->annulla.Close();
     };
+    c.immediato = true;
     RegistraComando(ID_AUTOMATICA, c);
 
     const int direzione = PASSO_ENTE | ENTE_SEGMENTO | ENTE_RETTA | ENTE_SEMIRETTA | ENTE_QUOTA;

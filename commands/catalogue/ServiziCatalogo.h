@@ -94,6 +94,25 @@ struct ServiziCatalogo
     std::function<void(CVantrelDoc*, CPuntoXYZ, CScala*)> spostaOrigine;
     std::function<void(CVantrelDoc*, double tolleranza, bool cambiaAttributi)> matrice;
 
+    // The block operations: a block of the selection (its name asked by the operation); the
+    // block exploded (none: every selected one) with its three flags; an entity or the selection
+    // joined to a block (the block that replaces it, none when refused).
+    std::function<CEnte*(CVantrelDoc*, int)> creaBlocco;
+    std::function<int(CVantrelDoc*, CEnte* blocco, bool, bool, bool)> esplodiBlocchi;
+    std::function<CEnte*(CVantrelDoc*, CEnte* blocco, CEnte* ente)> unisciABlocco;
+    std::function<CEnte*(CVantrelDoc*, CEnte* blocco)> unisciSelezioneABlocco;
+    // An arrangement along the path from the point, its parameters asked in its dialog; an
+    // arrangement's parameters edited. None when cancelled or refused.
+    std::function<CEnte*(CVantrelDoc*, CPuntoXYZ, class CProfilo&)> creaDisposizione;
+    std::function<CEnte*(CVantrelDoc*, CEnte* disposizione)> modificaDisposizione;
+
+    // Profiles from the selected entities (closed ones only when asked), appended to the list
+    // (the caller frees them and their members); how many.
+    std::function<int(CVantrelDoc*, CArray<class CProfilo*, class CProfilo*>&, double tolleranza, bool soloChiusi)>
+        profiliDaSelezione;
+    // Every entity split where it crosses another, with the two tolerances.
+    std::function<void(CVantrelDoc*, double, double)> divideIntersezioni;
+
     // The title block named (empty: the default one); true when it went in.
     std::function<bool(CVantrelDoc*, const char* nome)> inserisciCartiglio;
     // The automatic dimensions with the options dialog's settings, the view, the flag and the
