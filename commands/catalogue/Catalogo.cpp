@@ -14,6 +14,7 @@ void RegistraCatalogo()
     catalogo::RegistraComandiSpigoli();
     catalogo::RegistraComandiOffset();
     catalogo::RegistraComandiQuote();
+    catalogo::RegistraComandiModificaCurve();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
 }

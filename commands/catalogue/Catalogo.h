@@ -28,6 +28,7 @@ void RegistraComandiSpigoli();
 void RegistraComandiOffset();
 void RegistraComandiMisura();
 void RegistraComandiQuote();
+void RegistraComandiModificaCurve();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 
