@@ -172,6 +172,13 @@ public:
     bool TrimEnti = true;
     double SmussoL1 = 0, SmussoL2 = 0;
     double LarghezzaImpostata = 0, AltezzaImpostata = 0;
+    // The figure values: triangle sides, the arcs of the "cappello da prete" and the ring radii,
+    // its directions (degrees), the circular slot's sweep (degrees), the sides of ellipses and slots.
+    double LatoA = 0, LatoB = 0;
+    double RaggioPrimo = 0, RaggioCentrale = 0, RaggioUltimo = 0;
+    double DirezionePartenza = 0, DirezioneArrivo = 0;
+    double AmpiezzaImpostata = 0;
+    double LatoX = 0, LatoY = 0;
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;

@@ -15,6 +15,7 @@ void RegistraCatalogo()
     catalogo::RegistraComandiOffset();
     catalogo::RegistraComandiQuote();
     catalogo::RegistraComandiModificaCurve();
+    catalogo::RegistraComandiFigure();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
 }

@@ -29,6 +29,7 @@ void RegistraComandiOffset();
 void RegistraComandiMisura();
 void RegistraComandiQuote();
 void RegistraComandiModificaCurve();
+void RegistraComandiFigure();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "entities/CEnte.h"
 
@@ -25,6 +26,15 @@ struct AttributiTrovati
     ValoreComune<int> stile;
     ValoreComune<int> spessore;
     ValoreComune<class CLivello*> livello;
+};
+
+// What a figure builder is given: the placement points, the entity picked, the values in the
+// order the builder takes them (angles in radians).
+struct FiguraRichiesta
+{
+    CPuntoXYZ p1, p2;
+    CEnte* ente = nullptr;
+    std::vector<double> valori;
 };
 
 struct ServiziCatalogo
@@ -112,6 +122,17 @@ struct ServiziCatalogo
         profiliDaSelezione;
     // Every entity split where it crosses another, with the two tolerances.
     std::function<void(CVantrelDoc*, double, double)> divideIntersezioni;
+
+    // The figure builders by name ("CreaRettangolo", "CreaPoligonoRegolare", ...): the new
+    // entities appended to the list (the caller owns them); false when the builder refuses.
+    std::function<bool(const char* costruttore, const FiguraRichiesta&, CArrayEnti& figura)> creaFigura;
+    // The rectangle around the profile of the entity (none: the selection) with the margin;
+    // false when none was made.
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double margine, double tolleranza, bool selezione, int)>
+        creaQuadrotto;
+    // The main frame: the full-edit mode, and the toolbar resource of its current tab.
+    std::function<int()> modoPienoEdit;
+    std::function<int()> toolbarSchedaCorrente;
 
     // The title block named (empty: the default one); true when it went in.
     std::function<bool(CVantrelDoc*, const char* nome)> inserisciCartiglio;

@@ -18,7 +18,7 @@ protected:
         CPuntoXYZ nodi[4];
         for (int i = 0; i < 4; ++i) nodi[i] = CPuntoXYZ(NODI_CURVA[i].x + dx, NODI_CURVA[i].y, 0);
         auto* c = new CCurva(nodi, 4, tipo, false, 0.01, 0.01, 5, true);
-        EXPECT_TRUE(doc->AggiungiEnteAlLivello(c, 1));
+        EXPECT_TRUE(doc->AggiungiEnte(c));
         doc->annulla.Close();
         return c;
     }
@@ -130,13 +130,13 @@ TEST_F(ModificaCurve, VettoreRifiutatoDalLivelloLasciaLaCurva)
     Clicca(CPuntoXYZ(101, 1));
     const std::vector<CEnte*> prima = Presenti(doc);
     const int passi = doc->annulla.IndiceAnnulla();
-    doc->TrovaLivello(1)->Sospendi(true);
+    doc->livelloCorrente->Sospendi(true);
     {
         DialoghiRegistrati dialoghi;
         RispondiDialoghi(dialoghi, {"30|50"});
         G().GestisciTasto(v);
     }
-    doc->TrovaLivello(1)->Sospendi(false);
+    doc->livelloCorrente->Sospendi(false);
     EXPECT_FALSE(c->Cancellato());
     EXPECT_EQ(Presenti(doc), prima);
     EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
