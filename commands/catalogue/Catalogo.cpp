@@ -16,6 +16,7 @@ void RegistraCatalogo()
     catalogo::RegistraComandiQuote();
     catalogo::RegistraComandiModificaCurve();
     catalogo::RegistraComandiFigure();
+    catalogo::RegistraComandiIngombri();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
 }

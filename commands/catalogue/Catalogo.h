@@ -30,6 +30,7 @@ void RegistraComandiMisura();
 void RegistraComandiQuote();
 void RegistraComandiModificaCurve();
 void RegistraComandiFigure();
+void RegistraComandiIngombri();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 

@@ -110,9 +110,8 @@ void EseguiPivot(CGestoreComandi& g, CVistaComandi*)
     nuovo->geometria.xc = P(g, 1).x;
     nuovo->geometria.yc = P(g, 1).y;
     nuovo->Ricalcola();
-    // The block goes only once its copy is in.
-    if (!d->AggiungiEnteNelSuoLivello(copia.get())) return;
-    copia.release();
+    // The block goes only once its copy is in (a refused add frees the copy).
+    if (!d->AggiungiEnteNelSuoLivello(copia.release())) return;
     d->EliminaEnte(blocco);
     area.Unisci(nuovo->Estensione());
     d->UpdateAllViews(nullptr, 1, &area);

@@ -84,7 +84,7 @@ public:
                 if (!e || e->Cancellato()) continue;
                 if (CEnte* c = e->Clona()) {
                     c->Evidenzia(false);
-                    if (!copia.AggiungiEnteAlLivello(c, nuovo->numero)) delete c;
+                    copia.AggiungiEnteAlLivello(c, nuovo->numero);
                 }
             }
         }
@@ -119,14 +119,17 @@ bool ProfiliCampitura(CGestoreComandi& g, CVistaComandi* v, CVantrelDoc* d, CPun
     const bool fatto = c.CostruisciProfilo(ente, nullptr, nullptr, *esterno, g.DistMin, livello, g.FiltroColore != 0,
                                            false, 0, false, aperto) &&
                        esterno->GetSize() > 0;
-    if (!fatto) {
+    // Only an open hatch takes an open outline.
+    if (!fatto || (!aperto && !esterno->Chiuso)) {
         esterno->RemoveAll();
         return false;
     }
-    // Copies that outlive the working drawing.
+    // Copies that outlive the working drawing; the holes are looked up around its own entities.
     CProfilo* proprio = esterno->Clona();
-    esterno->RemoveAll();
-    if (!proprio) return false;
+    if (!proprio) {
+        esterno->RemoveAll();
+        return false;
+    }
     profili.Add(proprio);
     if (g.Comando == ID_INTERNI_AUTOMATICI) {
         FinestraSelezione filtri;
@@ -135,8 +138,9 @@ bool ProfiliCampitura(CGestoreComandi& g, CVistaComandi* v, CVantrelDoc* d, CPun
         filtri.filtroRaggio = g.FiltroRaggio;
         filtri.raggioMinimo = g.RaggioMinimoFiltro;
         filtri.raggioMassimo = g.RaggioMassimoFiltro;
-        c.CopiaIconeConInterni(profili, *proprio, g.DistMin, filtri);
+        c.CopiaIconeConInterni(profili, *esterno, g.DistMin, filtri);
     }
+    esterno->RemoveAll();
     return true;
 }
 
@@ -162,8 +166,9 @@ void EseguiCreazione(CGestoreComandi& g, CVistaComandi* v)
     }
     double distanza = 0;
     if (g.Comando == ID_OFFSETTATA && E(g, 0)) distanza = SegnoOffset(E(g, 0), P(g, 0)) * std::fabs(g.DistanzaImpostata);
-    d->CreaCampitura(&profili, g.DistMin, distanza, g.Comando != ID_APERTA);
+    const bool fatta = d->CreaCampitura(&profili, g.DistMin, distanza, g.Comando != ID_APERTA) != nullptr;
     LiberaProfili(profili);
+    if (!fatta) Beep(500, 100);
 }
 
 // The question of the creating commands when entities are selected: a hatch of the selection at

@@ -43,10 +43,9 @@ void Libera(CArrayEnti& figura)
 // Each entity added to the current layer and shown at once; the list is emptied.
 void AggiungiFigura(CVantrelDoc* d, CArrayEnti& figura)
 {
-    for (INT_PTR i = 0; i < figura.GetSize(); ++i) {
+    // A refused add frees the entity.
+    for (INT_PTR i = 0; i < figura.GetSize(); ++i)
         if (d->AggiungiEnte(figura[i])) d->UpdateAllViews(nullptr, -1, figura[i]);
-        else delete figura[i];
-    }
     figura.RemoveAll();
 }
 
@@ -257,12 +256,10 @@ void RettangoloLastra(CGestoreComandi& g, bool pienoEdit)
             for (INT_PTR i = 0; i < figura.GetSize(); ++i) blocco->AggiungiEnte(figura[i]);
             figura.RemoveAll();
             blocco->Ricalcola();
-            if (d->AggiungiEnteAlNumero(blocco.get(), 0, true)) blocco.release();
+            d->AggiungiEnteAlNumero(blocco.release(), 0, true);
         } else {
-            for (INT_PTR i = 0; i < figura.GetSize(); ++i) {
+            for (INT_PTR i = 0; i < figura.GetSize(); ++i)
                 if (d->AggiungiEnte(figura[i])) figura[i]->ImpostaColore(GIALLO_LASTRA);
-                else delete figura[i];
-            }
             figura.RemoveAll();
         }
         d->UpdateAllViews(nullptr, 1, &area);

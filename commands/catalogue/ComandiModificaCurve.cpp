@@ -109,8 +109,10 @@ void VettoreDaForm(CGestoreComandi& g, CVistaComandi* v)
     const bool passo = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
     CQuadrotto area = c->Estensione();
     CCurva* nuova = nullptr;
-    if (fatto && d->AggiungiEnteNelSuoLivello(copia.get())) {
-        nuova = copia.release();
+    // A refused add frees the copy.
+    CCurva* inserita = fatto ? copia.release() : nullptr;
+    if (inserita && d->AggiungiEnteNelSuoLivello(inserita)) {
+        nuova = inserita;
         d->EliminaEnte(c);
         area.Unisci(nuova->Estensione());
     }

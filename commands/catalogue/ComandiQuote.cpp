@@ -144,6 +144,13 @@ CQuota* QuotaAngolare(CGestoreComandi& g, CPuntoXYZ posizione, bool temporanea)
         secondo = &bracci->secondo;
     } else if (g.PassoIniziale == 2) {
         secondo = E(g, 1);
+    } else if (primo) {
+        // An arc: from its centre to its start and to its end.
+        CPuntoXYZ centro, inizio, fine;
+        if (!primo->Centro(centro) || !primo->PuntoIniziale(inizio) || !primo->PuntoFinale(fine)) return nullptr;
+        bracci = std::make_unique<BracciAngolo>(centro, inizio, fine);
+        primo = &bracci->primo;
+        secondo = &bracci->secondo;
     }
     if (!primo) return nullptr;
     if (temporanea)

@@ -130,6 +130,11 @@ struct ServiziCatalogo
     // false when none was made.
     std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double margine, double tolleranza, bool selezione, int)>
         creaQuadrotto;
+    // The largest rectangle inside the slab outline through the entity, with the distance; and
+    // the outline turned to lie on its base. False when none was made.
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double distanza, double tolleranza, bool, bool)>
+        rettangoloMassimoLastra;
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double tolleranza)> costruisciProfiloLavoro;
     // The main frame: the full-edit mode, and the toolbar resource of its current tab.
     std::function<int()> modoPienoEdit;
     std::function<int()> toolbarSchedaCorrente;

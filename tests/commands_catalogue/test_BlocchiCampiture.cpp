@@ -187,7 +187,7 @@ TEST_F(BlocchiCampiture, DisposizioniSuCopieOrientate)
     EXPECT_EQ(membri[1], 1);
     // Open profile from the first pick to the second; the preview of the first pick between.
     Avvia(33330);
-    Clicca(CPuntoXYZ(10, 0));
+    Clicca(CPuntoXYZ(90, 0));
     Muovi(CPuntoXYZ(50, 50));
     Muovi(CPuntoXYZ(60, 60));
     EXPECT_TRUE(StessiInizi(Inizi(), versi));

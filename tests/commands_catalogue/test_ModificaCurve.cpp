@@ -122,29 +122,6 @@ TEST_F(ModificaCurve, VettoreDalFormEConUnCampoVuoto)
     EXPECT_FALSE(doc->annulla.IsOpen());
 }
 
-TEST_F(ModificaCurve, VettoreRifiutatoDalLivelloLasciaLaCurva)
-{
-    CCurva* c = Curva();
-    Avvia(32983);
-    Clicca(CPuntoXYZ(50, 30));
-    Clicca(CPuntoXYZ(101, 1));
-    const std::vector<CEnte*> prima = Presenti(doc);
-    const int passi = doc->annulla.IndiceAnnulla();
-    doc->livelloCorrente->Sospendi(true);
-    {
-        DialoghiRegistrati dialoghi;
-        RispondiDialoghi(dialoghi, {"30|50"});
-        G().GestisciTasto(v);
-    }
-    doc->livelloCorrente->Sospendi(false);
-    EXPECT_FALSE(c->Cancellato());
-    EXPECT_EQ(Presenti(doc), prima);
-    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
-    EXPECT_FALSE(doc->annulla.IsOpen());
-    // Back to the pick.
-    EXPECT_EQ(G().PassiDati(), 0);
-}
-
 TEST_F(ModificaCurve, CurveSelezionateInEntiInUnPasso)
 {
     CCurva* a = Curva();

@@ -14,6 +14,13 @@
 
 namespace {
 
+OpzioniQuota Allineata()
+{
+    OpzioniQuota o;
+    o.sottoTipo = 3;
+    return o;
+}
+
 struct CasoQuota
 {
     const char* nome;
@@ -41,11 +48,13 @@ protected:
         s->altezzaCaratteri = font.stile.altezzaCaratteri;
         s->altezzaFreccia = 1.0;
         if (s->bloccoFreccia.ContaEnti() == 0) s->bloccoFreccia.AggiungiEnte(new CSegmento(0, 0, 0, -1, 0, 0));
-        // A horizontal segment, a vertical one, a circle, an arc.
+        // Inside the 400 × 300 view: a horizontal segment, a vertical one, a diagonal from the
+        // horizontal one's start, a circle, an arc.
         orizzontale = Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
         verticale = Aggiungi(new CSegmento(CPuntoXYZ(200, 0), CPuntoXYZ(200, 100)));
-        Aggiungi(new CCerchio(CPuntoXYZ(400, 0), 20));
-        Aggiungi(new CArco(CPuntoXYZ(600, 0), 30, 0, 1.5707963267948966));
+        Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 100)));
+        Aggiungi(new CCerchio(CPuntoXYZ(300, 50), 20));
+        Aggiungi(new CArco(CPuntoXYZ(300, 200), 30, 0, 1.5707963267948966));
         doc->annulla.Close();
     }
     void TearDown() override
@@ -105,13 +114,13 @@ TEST_F(Quote, CreazioneDaiPassi)
         {"Lineare: la stessa scelta due volte suona", 33072, true, E, {}, {{50, 0}, {60, 0}}, 0, 0, 0, 1, 1},
         {"Modale tiene il primo elemento", 33077, true, P, {}, {{10, 50}, {60, 50}, {30, 80}, {90, 50}, {30, 90}}, 2,
          QUOTA_LINEARE, 2, 0, 1},
-        {"Raggio", 33073, false, E, {}, {{420, 0}, {450, 30}}, 1, QUOTA_RAGGIO, 1, 0, 0},
-        {"Diametro", 33074, false, E, {}, {{420, 0}, {450, 30}}, 1, QUOTA_DIAMETRO, 1, 0, 0},
-        {"Diametro rifiuta un arco", 33074, false, E, {}, {{630, 0}}, 0, 0, 0, 0, 0},
-        {"Angolare di un arco", 33075, false, E, {}, {{630, 0}, {650, 50}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
-        {"Angolare tre punti", 33075, true, P, {}, {{0, 200}, {50, 200}, {0, 250}, {30, 230}}, 1, QUOTA_ANGOLARE, 1,
+        {"Raggio", 33073, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_RAGGIO, 1, 0, 0},
+        {"Diametro", 33074, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_DIAMETRO, 1, 0, 0},
+        {"Diametro rifiuta un arco", 33074, false, E, {}, {{330, 200}}, 0, 0, 0, 1, 0},
+        {"Angolare di un arco", 33075, false, E, {}, {{330, 200}, {340, 240}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
+        {"Angolare tre punti", 33075, true, P, {}, {{20, 200}, {70, 200}, {20, 250}, {50, 230}}, 1, QUOTA_ANGOLARE, 1,
          0, 0},
-        {"Angolare due enti", 33075, true, E, {}, {{50, 0}, {200, 50}, {150, 50}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
+        {"Angolare due enti", 33075, true, E, {}, {{70, 0}, {50, 50}, {60, 20}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
         {"Accorcia annullato non parte", 33102, false, E, {""}, {}, 0, 0, 0, 0, 0},
     };
     for (const CasoQuota& c : casi) {
@@ -136,7 +145,7 @@ TEST_F(Quote, ProgressivaChiusaConFine)
     // Orthogonal from the start.
     EXPECT_EQ(G().AllineamentoQuota, 4);
     EXPECT_EQ(G().OrtogonaleQuota, 1);
-    for (CPuntoXYZ p : {CPuntoXYZ(0, 300), CPuntoXYZ(40, 300), CPuntoXYZ(100, 300)}) {
+    for (CPuntoXYZ p : {CPuntoXYZ(0, 250), CPuntoXYZ(40, 250), CPuntoXYZ(100, 250)}) {
         Muovi(p);
         Clic(p);
     }
@@ -150,8 +159,8 @@ TEST_F(Quote, ProgressivaChiusaConFine)
     EXPECT_EQ(G().PassiDati(), 3);
     EXPECT_EQ(G().BasePunto, base);
     G().GestisciTasto(v);
-    Muovi(CPuntoXYZ(50, 330));
-    Clic(CPuntoXYZ(50, 330));
+    Muovi(CPuntoXYZ(50, 280));
+    Clic(CPuntoXYZ(50, 280));
     const std::vector<CQuota*> q = Quote_(prima);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0]->Genere(), QUOTA_PROGRESSIVA);
@@ -166,28 +175,28 @@ TEST_F(Quote, ProgressivaChiusaConFine)
 TEST_F(Quote, AggiungiSoloAUnaCatena)
 {
     G().SelezioneElementiQuota = 33091;
-    CPuntoXYZ punti[] = {CPuntoXYZ(0, 500), CPuntoXYZ(100, 500)};
-    CQuota* serie = doc->CreaQuotaSeriale(nullptr, punti, 2, CPuntoXYZ(50, 530), 0, OpzioniQuota{});
+    CPuntoXYZ punti[] = {CPuntoXYZ(0, 250), CPuntoXYZ(100, 250)};
+    CQuota* serie = doc->CreaQuotaSeriale(nullptr, punti, 2, CPuntoXYZ(50, 280), 0, Allineata());
     ASSERT_NE(serie, nullptr);
-    CQuota* lineare = doc->CreaQuotaEnte(orizzontale, CPuntoXYZ(50, -40), 0, OpzioniQuota{});
+    CQuota* lineare = doc->CreaQuotaEnte(orizzontale, CPuntoXYZ(50, 40), 0, Allineata());
     ASSERT_NE(lineare, nullptr);
     doc->annulla.Close();
     const int passiPrima = doc->annulla.IndiceAnnulla();
     Avvia(33104);
     // The linear dimension is refused: beep, the dimension asked again.
     const size_t suoni = a.suoni.size();
-    Muovi(CPuntoXYZ(50, -40));
-    Clic(CPuntoXYZ(50, -40));
+    Muovi(CPuntoXYZ(50, 40));
+    Clic(CPuntoXYZ(50, 40));
     EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoni), a.suoni.end())), 1);
     EXPECT_EQ(G().PassiDati(), 0);
     // The chain takes two points, each its own step, on the same chain.
-    Muovi(CPuntoXYZ(50, 530));
-    Clic(CPuntoXYZ(50, 530));
+    Muovi(CPuntoXYZ(50, 280));
+    Clic(CPuntoXYZ(50, 280));
     ASSERT_EQ(G().PassiDati(), 1);
-    Muovi(CPuntoXYZ(150, 500));
-    Clic(CPuntoXYZ(150, 500));
-    Muovi(CPuntoXYZ(200, 500));
-    Clic(CPuntoXYZ(200, 500));
+    Muovi(CPuntoXYZ(150, 250));
+    Clic(CPuntoXYZ(150, 250));
+    Muovi(CPuntoXYZ(250, 250));
+    Clic(CPuntoXYZ(250, 250));
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, 2);
     EXPECT_TRUE(serie->Cancellato());
     EXPECT_EQ(G().PassiDati(), 1);
@@ -203,11 +212,11 @@ TEST_F(Quote, EtichettaConDoppioClic)
     const int passiPrima = doc->annulla.IndiceAnnulla();
     Avvia(33076, {"Nota"});
     ASSERT_EQ(G().Comando, 33076);
-    for (CPuntoXYZ p : {CPuntoXYZ(0, 700), CPuntoXYZ(40, 740)}) {
+    for (CPuntoXYZ p : {CPuntoXYZ(250, 100), CPuntoXYZ(290, 140)}) {
         Muovi(p);
         Clic(p);
     }
-    G().RilascioSinistro(v, CPuntoXYZ(40, 740), false, false);
+    G().RilascioSinistro(v, CPuntoXYZ(290, 140), false, false);
     std::vector<CQuota*> q = Quote_(prima);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0]->Genere(), QUOTA_ETICHETTA);
@@ -281,7 +290,7 @@ TEST_F(Quote, LaSceltaElementiRiscriveIPassi)
 
 TEST_F(Quote, ModificheDiUnaQuota)
 {
-    CQuota* q = doc->CreaQuotaEnte(orizzontale, CPuntoXYZ(50, -40), 0, OpzioniQuota{});
+    CQuota* q = doc->CreaQuotaEnte(orizzontale, CPuntoXYZ(50, 40), 0, Allineata());
     ASSERT_NE(q, nullptr);
     doc->annulla.Close();
     struct Caso
@@ -292,9 +301,9 @@ TEST_F(Quote, ModificheDiUnaQuota)
         std::vector<CPuntoXYZ> clic;
     };
     const Caso casi[] = {
-        {"Trasla", 33100, {}, {{50, -40}, {50, -60}}},
-        {"Sposta", 33101, {}, {{50, -40}, {50, -60}}},
-        {"Inverti frecce", 33105, {}, {{50, -40}}},
+        {"Trasla", 33100, {}, {{50, 40}, {50, 60}}},
+        {"Sposta", 33101, {}, {{50, 40}, {50, 60}}},
+        {"Inverti frecce", 33105, {}, {{50, 40}}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
