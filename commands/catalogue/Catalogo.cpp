@@ -17,6 +17,7 @@ void RegistraCatalogo()
     catalogo::RegistraComandiModificaCurve();
     catalogo::RegistraComandiFigure();
     catalogo::RegistraComandiIngombri();
+    catalogo::RegistraComandiTesti();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
 }

@@ -31,6 +31,7 @@ void RegistraComandiQuote();
 void RegistraComandiModificaCurve();
 void RegistraComandiFigure();
 void RegistraComandiIngombri();
+void RegistraComandiTesti();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 

@@ -135,6 +135,13 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double distanza, double tolleranza, bool, bool)>
         rettangoloMassimoLastra;
     std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double tolleranza)> costruisciProfiloLavoro;
+    // The formatted texts: a new one in the box of the two corners; its dialog on a text (true:
+    // OK and the dialog still holds it); an old text replaced by a formatted one; a formatted
+    // text (none: every selected one) replaced by its outline entities.
+    std::function<CEnte*(CPuntoXYZ, CPuntoXYZ)> nuovoTestoDWG;
+    std::function<bool(CEnte*)> dialogoTestoDWG;
+    std::function<CEnte*(CVantrelDoc*, CEnte*)> aggiornaTesto;
+    std::function<int(CVantrelDoc*, CEnte*, bool, bool)> testoInEnti;
     // The main frame: the full-edit mode, and the toolbar resource of its current tab.
     std::function<int()> modoPienoEdit;
     std::function<int()> toolbarSchedaCorrente;
