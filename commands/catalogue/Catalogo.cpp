@@ -18,6 +18,7 @@ void RegistraCatalogo()
     catalogo::RegistraComandiFigure();
     catalogo::RegistraComandiIngombri();
     catalogo::RegistraComandiTesti();
+    catalogo::RegistraComandiCurve();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
 }

@@ -32,6 +32,7 @@ void RegistraComandiModificaCurve();
 void RegistraComandiFigure();
 void RegistraComandiIngombri();
 void RegistraComandiTesti();
+void RegistraComandiCurve();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 

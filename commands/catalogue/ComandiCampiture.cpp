@@ -138,7 +138,10 @@ bool ProfiliCampitura(CGestoreComandi& g, CVistaComandi* v, CVantrelDoc* d, CPun
         filtri.filtroRaggio = g.FiltroRaggio;
         filtri.raggioMinimo = g.RaggioMinimoFiltro;
         filtri.raggioMassimo = g.RaggioMassimoFiltro;
-        c.CopiaIconeConInterni(profili, *esterno, g.DistMin, filtri);
+        // The holes on a list of their own: it keeps only the outermost of what it holds.
+        CArray<CProfilo*, CProfilo*> fori;
+        c.CopiaIconeConInterni(fori, *esterno, g.DistMin, filtri);
+        for (INT_PTR i = 0; i < fori.GetSize(); ++i) profili.Add(fori[i]);
     }
     esterno->RemoveAll();
     return true;

@@ -135,6 +135,17 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double distanza, double tolleranza, bool, bool)>
         rettangoloMassimoLastra;
     std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double tolleranza)> costruisciProfiloLavoro;
+    // The curve operations of the profiles: a conic through four points, a curve through a
+    // profile's ends (or so many points along it), through points ordered by nearest neighbour,
+    // and the section points' processing.
+    std::function<CEnte*(CVantrelDoc*, const CPuntoXYZ* quattro, int tipo, int, double tolleranza, int divisioni)>
+        conica;
+    std::function<CEnte*(CVantrelDoc*, class CProfilo&, int tipo, double tolleranza, int punti, int)> curvaDaProfilo;
+    std::function<CEnte*(CVantrelDoc*, std::vector<CPuntoXYZ>& punti, double dMin, double dMax, int tipo,
+                         double tolleranza)>
+        curvaDaPunti;
+    std::function<CEnte*(CVantrelDoc*, std::vector<CPuntoXYZ>& punti)> elaboraPuntiSezione;
+
     // The formatted texts: a new one in the box of the two corners; its dialog on a text (true:
     // OK and the dialog still holds it); an old text replaced by a formatted one; a formatted
     // text (none: every selected one) replaced by its outline entities.

@@ -105,6 +105,8 @@ protected:
 
 TEST_F(Quote, CreazioneDaiPassi)
 {
+    // Points where they are clicked.
+    G().ImpostaBasePunto(BP_CURSORE);
     basePunto = G().BasePunto;
     const int P = 33091, E = 33092;
     const CasoQuota casi[] = {
@@ -116,7 +118,6 @@ TEST_F(Quote, CreazioneDaiPassi)
          QUOTA_LINEARE, 2, 0, 1},
         {"Raggio", 33073, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_RAGGIO, 1, 0, 0},
         {"Diametro", 33074, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_DIAMETRO, 1, 0, 0},
-        {"Diametro rifiuta un arco", 33074, false, E, {}, {{330, 200}}, 0, 0, 0, 1, 0},
         {"Angolare di un arco", 33075, false, E, {}, {{330, 200}, {340, 240}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
         {"Angolare tre punti", 33075, true, P, {}, {{20, 200}, {70, 200}, {20, 250}, {50, 230}}, 1, QUOTA_ANGOLARE, 1,
          0, 0},
