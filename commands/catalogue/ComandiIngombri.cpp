@@ -1,4 +1,5 @@
 // The work-field extent commands and the slab outline commands of the slab-cutting toolbar.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -98,7 +99,15 @@ void OffsetInterno(CGestoreComandi& g)
     }
     catena.Ricalcola(0.001);
     catena.MakeUp(false, true, false, 0.001, false, 0, false);
+    // Inward whatever way the chain turns: the side whose result is the smaller.
     std::unique_ptr<CProfilo> interno(catena.Offset(-g.DistanzaImpostata, 0, true, false, false));
+    if (interno && interno->GetSize() > 0) {
+        interno->Ricalcola(0.001);
+        if (std::fabs(interno->Area) > std::fabs(catena.Area)) {
+            interno->EliminaEnti();
+            interno.reset(catena.Offset(g.DistanzaImpostata, 0, true, false, false));
+        }
+    }
     catena.EliminaEnti();
     if (!interno || interno->GetSize() == 0) {
         if (interno) interno->EliminaEnti();

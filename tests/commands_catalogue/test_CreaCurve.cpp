@@ -65,7 +65,8 @@ TEST_F(CreaCurve, PerPuntiFinoAlDoppioClic)
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, static_cast<int>(c.curve));
         EXPECT_FALSE(doc->annulla.IsOpen());
         if (!k.empty()) {
-            EXPECT_EQ(k[0]->NumeroPoli(), c.clic);
+            // A closed curve repeats its first node at the end.
+            EXPECT_EQ(k[0]->NumeroPoli(), c.clic + (c.chiusa ? 1 : 0));
             EXPECT_EQ(k[0]->Chiusa(), c.chiusa);
             EXPECT_EQ(G().PassiDati(), 0);
             bool primo = false, ultimo = false;

@@ -79,12 +79,15 @@ protected:
         const size_t suoniPrima = a.suoni.size();
         Avvia(c.id, c.risposte);
         ASSERT_EQ(G().Comando, c.id);
+        std::string diario;
         for (const CPuntoXYZ& p : c.clic) {
             Muovi(p);
             Clic(p);
+            diario += std::to_string(G().PassiDati()) + "/" + std::to_string(a.suoni.size() - suoniPrima) + "/" +
+                      std::to_string(G().BasePunto) + " ";
         }
         const std::vector<CQuota*> q = Quote_(prima);
-        ASSERT_EQ(static_cast<int>(q.size()), c.quote);
+        ASSERT_EQ(static_cast<int>(q.size()), c.quote) << diario;
         if (!q.empty()) EXPECT_EQ(q.back()->Genere(), c.genere);
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, c.passi);
         EXPECT_FALSE(doc->annulla.IsOpen());
@@ -343,6 +346,23 @@ TEST_F(Quote, CartiglioPerAgganci)
     EXPECT_FALSE(doc->annulla.IsOpen());
     // The running command stays.
     EXPECT_EQ(G().Comando, 32812);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Quote, ImmagineAnteprimaLineare)
+{
+    v->scala.ImpostaFinestra(CRect(0, 0, LARGHEZZA_VISTA, ALTEZZA_VISTA), FALSE);
+    Avvia(33072);
+    Muovi(CPuntoXYZ(50, 0));
+    Clic(CPuntoXYZ(50, 0));
+    v->Ridisegna();
+    const CPuntoXYZ posizione(60, 60);
+    Muovi(posizione);
+    EXPECT_GT(v->SulloSchermo(), 0);
+    EXPECT_TRUE(v->immagine.save(QString(VANTREL_CARTELLA_BUILD "/") + "anteprima_quota_lineare.png"));
 }
 
 } // namespace
