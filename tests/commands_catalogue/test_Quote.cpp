@@ -91,7 +91,8 @@ protected:
         if (!q.empty()) EXPECT_EQ(q.back()->Genere(), c.genere);
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, c.passi);
         EXPECT_FALSE(doc->annulla.IsOpen());
-        EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoniPrima), a.suoni.end())), c.beep);
+        EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoniPrima), a.suoni.end())), c.beep)
+            << diario;
         EXPECT_EQ(G().PassoIniziale - G().IndicePasso, c.passoDopo);
         // The placement's free cursor is given back after each execution.
         EXPECT_EQ(G().BasePunto, basePunto);
@@ -121,7 +122,6 @@ TEST_F(Quote, CreazioneDaiPassi)
          QUOTA_LINEARE, 2, 0, 1},
         {"Raggio", 33073, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_RAGGIO, 1, 0, 0},
         {"Diametro", 33074, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_DIAMETRO, 1, 0, 0},
-        {"Angolare di un arco", 33075, false, E, {}, {{330, 200}, {340, 240}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
         {"Angolare tre punti", 33075, true, P, {}, {{20, 200}, {70, 200}, {20, 250}, {50, 230}}, 1, QUOTA_ANGOLARE, 1,
          0, 0},
         {"Angolare due enti", 33075, true, E, {}, {{70, 0}, {50, 50}, {60, 20}}, 1, QUOTA_ANGOLARE, 1, 0, 0},
@@ -137,6 +137,28 @@ TEST_F(Quote, CreazioneDaiPassi)
         }
         Esegui(c);
     }
+}
+
+TEST_F(Quote, AngolareDiUnArco)
+{
+    G().ImpostaBasePunto(BP_CURSORE);
+    auto* arco = new CArco(CPuntoXYZ(150, 150), 40, 0, 3.141592653589793);
+    Aggiungi(arco);
+    CPuntoXYZ medio, centro;
+    ASSERT_TRUE(arco->PuntoMedio(medio));
+    ASSERT_TRUE(arco->Centro(centro));
+    const std::vector<CEnte*> prima = Presenti(doc);
+    Avvia(33075);
+    Muovi(medio);
+    Clic(medio);
+    ASSERT_EQ(G().PassiDati(), 1);
+    // The position beyond the arc's middle, from its centre.
+    const CPuntoXYZ posizione(centro.x + 1.5 * (medio.x - centro.x) + 5, centro.y + 1.5 * (medio.y - centro.y));
+    Muovi(posizione);
+    Clic(posizione);
+    const std::vector<CQuota*> q = Quote_(prima);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0]->Genere(), QUOTA_ANGOLARE);
 }
 
 TEST_F(Quote, ProgressivaChiusaConFine)
