@@ -142,7 +142,7 @@ TEST_F(Quote, CreazioneDaiPassi)
 TEST_F(Quote, AngolareDiUnArco)
 {
     G().ImpostaBasePunto(BP_CURSORE);
-    auto* arco = new CArco(CPuntoXYZ(150, 150), 40, 0, 3.141592653589793);
+    auto* arco = new CArco(CPuntoXYZ(150, 150), 40, 0, 1.5707963267948966);
     Aggiungi(arco);
     CPuntoXYZ medio, centro;
     ASSERT_TRUE(arco->PuntoMedio(medio));
@@ -153,7 +153,7 @@ TEST_F(Quote, AngolareDiUnArco)
     Clic(medio);
     ASSERT_EQ(G().PassiDati(), 1);
     // The position beyond the arc's middle, from its centre.
-    const CPuntoXYZ posizione(centro.x + 1.5 * (medio.x - centro.x) + 5, centro.y + 1.5 * (medio.y - centro.y));
+    const CPuntoXYZ posizione(centro.x + 1.5 * (medio.x - centro.x), centro.y + 1.5 * (medio.y - centro.y));
     Muovi(posizione);
     Clic(posizione);
     const std::vector<CQuota*> q = Quote_(prima);
