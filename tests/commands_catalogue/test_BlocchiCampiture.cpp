@@ -229,11 +229,13 @@ TEST_F(BlocchiCampiture, CampituraAggiungeSoloLaCampitura)
         int id;
         CPuntoXYZ clic;
         INT_PTR contorni;
+        std::vector<std::string> risposte;
     };
     const Caso casi[] = {
-        {"Interni automatici", 33512, {50, 0}, 2},
-        {"No interni", 33514, {50, 0}, 1},
-        {"Quadrotto", 33518, {50, 0}, 1},
+        {"Interni automatici", 33512, {50, 0}, 2, {}},
+        {"No interni", 33514, {50, 0}, 1, {}},
+        {"Quadrotto", 33518, {50, 0}, 1, {}},
+        {"Offsettata", 33516, {50, 3}, 1, {"2"}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -241,7 +243,10 @@ TEST_F(BlocchiCampiture, CampituraAggiungeSoloLaCampitura)
         const std::vector<CEnte*> prima = Presenti(doc);
         const std::vector<CPuntoXYZ> versi = Inizi();
         const int passi = doc->annulla.IndiceAnnulla();
-        Avvia(c.id);
+        Avvia(c.id, c.risposte);
+        // The offset hatch's pick shows its entity without turning it in the drawing.
+        Muovi(CPuntoXYZ(50, 30));
+        EXPECT_TRUE(StessiInizi(Inizi(), versi));
         Clicca(c.clic);
         const std::vector<CCampitura*> h = Campiture(prima);
         ASSERT_EQ(h.size(), 1u);
