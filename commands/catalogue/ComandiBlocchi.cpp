@@ -89,7 +89,7 @@ bool ProfiloCopiato(CGestoreComandi& g, CEnte* inizio, const CPuntoXYZ* scelto, 
     CProfilo catena;
     const bool fatto = d->CostruisciProfilo(inizio, scelto, fine, catena, g.DistMin, livello, g.FiltroColore != 0,
                                             false, 0, false, fine != nullptr) &&
-                       catena.GetSize() > 0;
+                       catena.GetSize() > 0 && (fine || catena.Chiuso);
     if (fatto)
         for (INT_PTR i = 0; i < catena.GetSize(); ++i) percorso.Aggiungi(catena[i]->Clona());
     catena.RemoveAll();

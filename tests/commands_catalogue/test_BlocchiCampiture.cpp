@@ -75,6 +75,11 @@ protected:
             if (e->Tipo() == ENTE_CAMPITURA) r.push_back(static_cast<CCampitura*>(e));
         return r;
     }
+    void PulisciSelezioneProva()
+    {
+        for (CEnte* e : Presenti(doc)) e->Evidenzia(false);
+        doc->AggiornaSelezione(false);
+    }
     // The start point of every entity present, to see that nothing was turned round.
     std::vector<CPuntoXYZ> Inizi()
     {
@@ -369,6 +374,91 @@ TEST_F(BlocchiCampiture, ModificheDelleCampiture)
     Clicca(CPuntoXYZ(50, 50));
     EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoni), a.suoni.end())), 1);
     EXPECT_FALSE(nuova->Cancellato());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BlocchiCampiture, OrigineEParallelaDelleCampiture)
+{
+    Quadrato(0, 0, 100);
+    Aggiungi(new CSegmento(CPuntoXYZ(150, 0), CPuntoXYZ(250, 50)));
+    Avvia(33514);
+    Clicca(CPuntoXYZ(50, 0));
+    std::vector<CCampitura*> h = Campiture({});
+    ASSERT_EQ(h.size(), 1u);
+    G().Esc();
+    G().Esc();
+    // With the hatch selected and Yes: only the point, on every selected hatch.
+    h[0]->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    {
+        MessaggiRegistrati messaggi;
+        messaggi.Rispondi(IDYES);
+        Muovi(CPuntoXYZ(300, 200));
+        Avvia(33520);
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    }
+    EXPECT_EQ(G().PassoIniziale, 0);
+    int passi = doc->annulla.IndiceAnnulla();
+    Clicca(CPuntoXYZ(33, 27));
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    G().Esc();
+    G().Esc();
+    PulisciSelezioneProva();
+    // Without a selection: the hatch, then the reference.
+    h = Campiture({});
+    ASSERT_EQ(h.size(), 1u);
+    Avvia(33521);
+    EXPECT_EQ(G().PassoIniziale, 1);
+    passi = doc->annulla.IndiceAnnulla();
+    Clicca(CPuntoXYZ(50, 50));
+    Clicca(CPuntoXYZ(200, 25));
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_EQ(G().PassiDati(), 0);
+}
+
+TEST_F(BlocchiCampiture, DisposizioneSuProfiloChiusoEAggiuntaAlBlocco)
+{
+    Quadrato(0, 0, 100);
+    Aggiungi(new CSegmento(CPuntoXYZ(150, 0), CPuntoXYZ(250, 0)));
+    std::vector<std::pair<int, bool>> percorsi;
+    OperazioniCatalogo().creaDisposizione = [&](CVantrelDoc*, CPuntoXYZ, CProfilo& p) -> CEnte* {
+        percorsi.emplace_back(static_cast<int>(p.GetSize()), p.Chiuso);
+        return nullptr;
+    };
+    Avvia(33329);
+    Clicca(CPuntoXYZ(50, 0));
+    ASSERT_EQ(percorsi.size(), 1u);
+    EXPECT_EQ(percorsi[0].first, 4);
+    EXPECT_TRUE(percorsi[0].second);
+    // An open entity gives no closed profile: a beep, nothing arranged.
+    const size_t suoni = a.suoni.size();
+    Clicca(CPuntoXYZ(200, 0));
+    EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoni), a.suoni.end())), 1);
+    EXPECT_EQ(percorsi.size(), 1u);
+    G().Esc();
+    G().Esc();
+
+    CBlocco* b = Blocco(300);
+    CEnte* s = Aggiungi(new CSegmento(CPuntoXYZ(300, 100), CPuntoXYZ(350, 100)));
+    std::vector<std::pair<CEnte*, CEnte*>> unioni;
+    OperazioniCatalogo().unisciABlocco = [&](CVantrelDoc* d, CEnte* blocco, CEnte* ente) -> CEnte* {
+        unioni.emplace_back(blocco, ente);
+        d->EliminaEnte(ente);
+        return blocco;
+    };
+    const int passi = doc->annulla.IndiceAnnulla();
+    Avvia(33326);
+    Clicca(CPuntoXYZ(305, 0));
+    Clicca(CPuntoXYZ(320, 100));
+    ASSERT_EQ(unioni.size(), 1u);
+    EXPECT_EQ(unioni[0].first, b);
+    EXPECT_EQ(unioni[0].second, s);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_EQ(G().PassiDati(), 0);
 }
 
 } // namespace
