@@ -4,6 +4,7 @@
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CCurva.h"
+#include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
 #include "support/Messaggi.h"
@@ -157,6 +158,57 @@ TEST_F(CreaCurve, CurvaDaProfiloSuCopie)
         e->PuntoIniziale(p);
         EXPECT_LT(p.DistanzaPiana(inizi[i++]), 1e-9);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreaCurve, ConicaECurvaDaPunti)
+{
+    std::vector<CPuntoXYZ> quattro;
+    OperazioniCatalogo().conica = [&](CVantrelDoc*, const CPuntoXYZ* p, int, int, double, int) -> CEnte* {
+        quattro.assign(p, p + 4);
+        return nullptr;
+    };
+    Avvia(32972);
+    const CPuntoXYZ clic[] = {{10, 10, 0}, {110, 10, 0}, {60, 90, 0}, {60, 40, 0}};
+    for (CPuntoXYZ p : clic) Clicca(p);
+    ASSERT_EQ(quattro.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(quattro[i].DistanzaPiana(clic[i]), 1e-9);
+    G().Esc();
+    G().Esc();
+
+    CEnte* a = Aggiungi(new CPunto(200, 100, 0));
+    CEnte* b = Aggiungi(new CPunto(250, 150, 0));
+    Aggiungi(new CPunto(300, 100, 0));
+    a->Evidenzia(true);
+    b->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    doc->annulla.Close();
+    std::vector<std::vector<CPuntoXYZ>> chiamate;
+    OperazioniCatalogo().curvaDaPunti = [&](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti, double, double, int,
+                                            double) -> CEnte* {
+        chiamate.push_back(punti);
+        CEnte* s = new CSegmento(punti.front(), punti.back());
+        d->AggiungiEnte(s);
+        return s;
+    };
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDYES);
+    const int passi = doc->annulla.IndiceAnnulla();
+    Muovi(CPuntoXYZ(390, 290));
+    Avvia(32974, {"1|100"});
+    ASSERT_EQ(chiamate.size(), 1u);
+    EXPECT_EQ(chiamate[0].size(), 2u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_EQ(G().Comando, 32974);
+    // A pick: the picked point first, then every point of the drawing.
+    Clicca(CPuntoXYZ(300, 100));
+    ASSERT_EQ(chiamate.size(), 2u);
+    ASSERT_EQ(chiamate[1].size(), 4u);
+    EXPECT_LT(chiamate[1][0].DistanzaPiana(CPuntoXYZ(300, 100)), 1e-9);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 2);
 }
 
 } // namespace
