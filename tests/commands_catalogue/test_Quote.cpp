@@ -330,6 +330,8 @@ TEST_F(Quote, ModificheDiUnaQuota)
         {"Trasla", 33100, {}, {{50, 40}, {50, 60}}},
         {"Sposta", 33101, {}, {{50, 40}, {50, 60}}},
         {"Inverti frecce", 33105, {}, {{50, 40}}},
+        {"Esplode", 33106, {}, {{50, 40}}},
+        {"Sposta testo", 33107, {}, {{50, 40}, {70, 50}}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
