@@ -190,7 +190,7 @@ TEST_F(CreaCurve, ConicaECurvaDaPunti)
     OperazioniCatalogo().curvaDaPunti = [&](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti, double, double, int,
                                             double) -> CEnte* {
         chiamate.push_back(punti);
-        CEnte* s = new CSegmento(punti.front(), punti.back());
+        CEnte* s = new CSegmento(punti[0], punti[1]);
         d->AggiungiEnte(s);
         return s;
     };
