@@ -23,7 +23,7 @@ namespace {
 
 constexpr COLORREF GIALLO_LASTRA = RGB(255, 255, 0);
 constexpr UINT IDS_QUADROTTO_SELEZIONE = 62936;
-constexpr UINT IDS_SMUSSO = 61545;
+constexpr UINT IDS_SMUSSO_FIGURA = 61545;
 constexpr double GIRO = 6.283185307179586;
 
 using Valori = std::function<std::vector<double>(CGestoreComandi&)>;
@@ -114,7 +114,7 @@ void RegistraFigura(const Figura& f)
     };
     c.anteprima = [f](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
         if (f.id == 32994) Etichetta(g, IDS_RAGGIO, g.RaggioImpostato);
-        if (f.id == 32995) Etichetta(g, IDS_SMUSSO, g.DistanzaImpostata);
+        if (f.id == 32995) Etichetta(g, IDS_SMUSSO_FIGURA, g.DistanzaImpostata);
         if (i != 0 || !disegna || (!f.dallInizio && Dati(g, i) < 1)) return;
         if (f.id == 34033 && !AngoloCorona(g)) return;
         CArrayEnti figura;
