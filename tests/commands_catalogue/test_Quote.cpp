@@ -8,6 +8,7 @@
 #include "dimensions/CQuota.h"
 #include "dimensions/CStileQuota.h"
 #include "dimensions/FontQuotaProva.h"
+#include "dimensions/OpzioniQuotatura.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
@@ -349,6 +350,30 @@ TEST_F(Quote, ModificheDiUnaQuota)
         G().Esc();
         G().Esc();
     }
+}
+
+TEST_F(Quote, AutomaticaDopoIlDialogo)
+{
+    int chiamate = 0;
+    OperazioniCatalogo().quotaturaAutomatica = [&](CVantrelDoc* d, CDialogoQuotaturaAutomatica&, CVistaComandi*,
+                                                   int flag, double tolleranza) {
+        ++chiamate;
+        EXPECT_EQ(flag, 1);
+        EXPECT_DOUBLE_EQ(tolleranza, 0.0002);
+        d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 200), CPuntoXYZ(50, 200)));
+    };
+    G().AvviaComando(32812);
+    G().Vista = v;
+    const int passi = doc->annulla.IndiceAnnulla();
+    for (int risposta : {IDCANCEL, IDOK}) {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([risposta](CWnd& w) { CliccaControllo(w, risposta); });
+        G().AvviaComando(33081);
+    }
+    OperazioniCatalogo().quotaturaAutomatica = nullptr;
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_EQ(G().Comando, 32812);
 }
 
 TEST_F(Quote, CartiglioPerAgganci)
