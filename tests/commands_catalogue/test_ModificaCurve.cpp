@@ -122,6 +122,34 @@ TEST_F(ModificaCurve, VettoreDalFormEConUnCampoVuoto)
     EXPECT_FALSE(doc->annulla.IsOpen());
 }
 
+TEST_F(ModificaCurve, VettoreRifiutatoLasciaLaCurva)
+{
+    CCurva* c = Curva();
+    Avvia(32983);
+    Clicca(CPuntoXYZ(50, 30));
+    Clicca(CPuntoXYZ(101, 1));
+    ASSERT_EQ(G().PassiDati(), 2);
+    const std::vector<CEnte*> prima = Presenti(doc);
+    const int passi = doc->annulla.IndiceAnnulla();
+    // No layer takes the copy: its own is suspended and there is no current one.
+    CLivello* livello = doc->livelloCorrente;
+    livello->Sospendi(true);
+    doc->livelloCorrente = nullptr;
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"30|50"});
+        G().GestisciTasto(v);
+    }
+    doc->livelloCorrente = livello;
+    livello->Sospendi(false);
+    EXPECT_FALSE(c->Cancellato());
+    EXPECT_EQ(Presenti(doc), prima);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    // Back to the pick.
+    EXPECT_EQ(G().PassiDati(), 0);
+}
+
 TEST_F(ModificaCurve, CurveSelezionateInEntiInUnPasso)
 {
     CCurva* a = Curva();
