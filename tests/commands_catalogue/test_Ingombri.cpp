@@ -148,3 +148,46 @@ TEST_F(Ingombri, OffsetInternoSoloIlMinDelLivelloZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Ingombri, ContorniDellaLastraPerAgganci)
+{
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
+    std::vector<std::string> chiamate;
+    OperazioniCatalogo().creaQuadrotto = [&](CVantrelDoc*, CEnte* e, CPuntoXYZ, double margine, double tolleranza,
+                                             bool selezione, int) {
+        EXPECT_NE(e, nullptr);
+        EXPECT_FALSE(selezione);
+        chiamate.push_back("Q" + std::to_string(static_cast<int>(margine)) + "/" + std::to_string(tolleranza));
+        return true;
+    };
+    OperazioniCatalogo().rettangoloMassimoLastra = [&](CVantrelDoc*, CEnte*, CPuntoXYZ, double distanza,
+                                                       double tolleranza, bool, bool ultimo) {
+        chiamate.push_back("M" + std::to_string(static_cast<int>(distanza)) + "/" + std::to_string(tolleranza) +
+                           (ultimo ? "+" : "-"));
+        return true;
+    };
+    const struct
+    {
+        int id;
+        std::vector<std::string> attese;
+    } casi[] = {
+        {33912, {"Q0/" + std::to_string(0.001), "M7/" + std::to_string(0.001) + "-"}},
+        {33913, {"Q0/" + std::to_string(0.01), "M7/" + std::to_string(0.01) + "+"}},
+        {33914, {"Q0/" + std::to_string(0.01), "M7/" + std::to_string(0.01) + "-"}},
+        {33958, {"M7/" + std::to_string(0.001) + "-"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.id);
+        chiamate.clear();
+        Avvia(c.id, {"7"});
+        Clicca(CPuntoXYZ(50, 0));
+        EXPECT_EQ(chiamate, c.attese);
+        EXPECT_FALSE(doc->annulla.IsOpen());
+        G().Esc();
+        G().Esc();
+    }
+}
+
+} // namespace
