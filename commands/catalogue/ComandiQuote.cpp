@@ -100,8 +100,8 @@ void EseguiLineare(CGestoreComandi& g, CVistaComandi*)
     if (due) d->CreaQuotaDueEnti(E(g, 0), P(g, 0), E(g, 1), P(g, 1), P(g, 2), AngoloRadianti(g), o);
     else d->CreaQuotaEnte(E(g, 0), P(g, 1), AngoloRadianti(g), o);
     RipristinaAggancio(g);
-    // The modal one keeps its first element.
-    g.IndicePasso = g.Comando == ID_MODALE && due ? g.PassoIniziale - 1 : g.PassoIniziale;
+    // The modal one keeps its first element (with one element, the entity: the position again).
+    g.IndicePasso = g.Comando == ID_MODALE ? g.PassoIniziale - 1 : g.PassoIniziale;
 }
 
 void AnteprimaLineare(CGestoreComandi& g, CVistaComandi* v, int i, bool disegna)

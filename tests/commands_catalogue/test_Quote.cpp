@@ -121,6 +121,8 @@ TEST_F(Quote, CreazioneDaiPassi)
         {"Lineare: la stessa scelta due volte suona", 33072, true, E, {}, {{50, 0}, {60, 0}}, 0, 0, 0, 1, 1},
         {"Modale tiene il primo elemento", 33077, true, P, {}, {{10, 50}, {60, 50}, {30, 80}, {90, 50}, {30, 90}}, 2,
          QUOTA_LINEARE, 2, 0, 1},
+        {"Modale di un ente: di nuovo la posizione", 33077, false, E, {}, {{50, 0}, {50, 20}, {50, 40}}, 2,
+         QUOTA_LINEARE, 2, 0, 1},
         {"Raggio", 33073, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_RAGGIO, 1, 0, 0},
         {"Diametro", 33074, false, E, {}, {{320, 50}, {350, 80}}, 1, QUOTA_DIAMETRO, 1, 0, 0},
         {"Angolare tre punti", 33075, true, P, {}, {{20, 200}, {70, 200}, {20, 250}, {50, 230}}, 1, QUOTA_ANGOLARE, 1,
