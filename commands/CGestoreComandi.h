@@ -172,6 +172,13 @@ public:
     bool TrimEnti = true;
     double SmussoL1 = 0, SmussoL2 = 0;
     double LarghezzaImpostata = 0, AltezzaImpostata = 0;
+    // The figure values: triangle sides, the arcs of the "cappello da prete" and the ring radii,
+    // its directions (degrees), the circular slot's sweep (degrees), the sides of ellipses and slots.
+    double LatoA = 0, LatoB = 0;
+    double RaggioPrimo = 0, RaggioCentrale = 0, RaggioUltimo = 0;
+    double DirezionePartenza = 0, DirezioneArrivo = 0;
+    double AmpiezzaImpostata = 0;
+    double LatoX = 0, LatoY = 0;
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;
@@ -200,7 +207,20 @@ public:
     double AlfaMax = 180, AlfaMin = 0.001, DistMax = 10000, DistMin = 0.001, LenMax = 0.1, LenMin = 0;
     int NumDivisioni = 5, ArchiEllisse = 4;
     double ParametroQuota1 = 0, ParametroQuota2 = 0;
+    // The inclination angle of the dimensions, degrees.
     double AngoloQuota = 0;
+    // The dimension settings: the alignment mode (3 aligned, 4 orthogonal, 5 along AngoloQuota)
+    // and its command, the orthogonal flag, two elements instead of one entity, elements as
+    // points (33091) or entities (33092), the options byte and flags the builders take.
+    int AllineamentoQuota = 3;
+    int ComandoAllineamentoQuota = 33083;
+    int OrtogonaleQuota = 0;
+    bool PiuElementiQuota = false;
+    int SelezioneElementiQuota = 33092;
+    int ByteOpzioniQuota = 16;
+    bool OpzioneQuota1 = false, OpzioneQuota2 = false;
+    // The pending index at which a chained dimension's element list was ended.
+    int IndiceFineCatena = 0;
     CString TestoMemoria, TestoMemoria2;
 
     // Drag list and reference points.

@@ -34,6 +34,8 @@ struct ComportamentoComando
     std::function<bool(CGestoreComandi&, CVistaComandi*, bool indietro)> clicDestro;
     // Its last step may repeat an earlier point.
     bool ultimoPassoRipetibile = false;
+    // It acts at once through avvia and leaves the running command as it was.
+    bool immediato = false;
 };
 
 // Replaces what was registered for the id.

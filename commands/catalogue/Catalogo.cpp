@@ -13,4 +13,12 @@ void RegistraCatalogo()
     catalogo::RegistraComandiTaglio();
     catalogo::RegistraComandiSpigoli();
     catalogo::RegistraComandiOffset();
+    catalogo::RegistraComandiQuote();
+    catalogo::RegistraComandiModificaCurve();
+    catalogo::RegistraComandiFigure();
+    catalogo::RegistraComandiIngombri();
+    catalogo::RegistraComandiTesti();
+    catalogo::RegistraComandiCurve();
+    catalogo::RegistraComandiBlocchi();
+    catalogo::RegistraComandiCampiture();
 }

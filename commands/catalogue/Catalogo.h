@@ -29,6 +29,19 @@ void RegistraComandiTaglio();
 void RegistraComandiSpigoli();
 void RegistraComandiOffset();
 void RegistraComandiMisura();
+void RegistraComandiQuote();
+void RegistraComandiModificaCurve();
+void RegistraComandiFigure();
+void RegistraComandiIngombri();
+void RegistraComandiTesti();
+void RegistraComandiCurve();
+void RegistraComandiBlocchi();
+void RegistraComandiCampiture();
+
+// The dimension settings of the main frame (33082, 33083, 33087 asking the angle, 33090, and the
+// element selection 33091/33092, which rewrites the pending element steps of a running
+// dimension command or restarts an angular one).
+void ImpostazioneQuota(CGestoreComandi& g, int id);
 
 // The entity of the first pick shown inverted while a later step is pending.
 void MostraPrimaScelta(CGestoreComandi& g, CVistaComandi* v);

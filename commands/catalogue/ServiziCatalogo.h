@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "entities/CEnte.h"
 
@@ -25,6 +26,15 @@ struct AttributiTrovati
     ValoreComune<int> stile;
     ValoreComune<int> spessore;
     ValoreComune<class CLivello*> livello;
+};
+
+// What a figure builder is given: the placement points, the entity picked, the values in the
+// order the builder takes them (angles in radians).
+struct FiguraRichiesta
+{
+    CPuntoXYZ p1, p2;
+    CEnte* ente = nullptr;
+    std::vector<double> valori;
 };
 
 struct ServiziCatalogo
@@ -93,6 +103,66 @@ struct ServiziCatalogo
     std::function<bool(CVantrelDoc*, CEnte*)> invertiEnte;
     std::function<void(CVantrelDoc*, CPuntoXYZ, CScala*)> spostaOrigine;
     std::function<void(CVantrelDoc*, double tolleranza, bool cambiaAttributi)> matrice;
+
+    // The block operations: a block of the selection (its name asked by the operation); the
+    // block exploded (none: every selected one) with its three flags; an entity or the selection
+    // joined to a block (the block that replaces it, none when refused).
+    std::function<CEnte*(CVantrelDoc*, int)> creaBlocco;
+    std::function<int(CVantrelDoc*, CEnte* blocco, bool, bool, bool)> esplodiBlocchi;
+    std::function<CEnte*(CVantrelDoc*, CEnte* blocco, CEnte* ente)> unisciABlocco;
+    std::function<CEnte*(CVantrelDoc*, CEnte* blocco)> unisciSelezioneABlocco;
+    // An arrangement along the path from the point, its parameters asked in its dialog; an
+    // arrangement's parameters edited. None when cancelled or refused.
+    std::function<CEnte*(CVantrelDoc*, CPuntoXYZ, class CProfilo&)> creaDisposizione;
+    std::function<CEnte*(CVantrelDoc*, CEnte* disposizione)> modificaDisposizione;
+
+    // Profiles from the selected entities (closed ones only when asked), appended to the list
+    // (the caller frees them and their members); how many.
+    std::function<int(CVantrelDoc*, CArray<class CProfilo*, class CProfilo*>&, double tolleranza, bool soloChiusi)>
+        profiliDaSelezione;
+    // Every entity split where it crosses another, with the two tolerances.
+    std::function<void(CVantrelDoc*, double, double)> divideIntersezioni;
+
+    // The figure builders by name ("CreaRettangolo", "CreaPoligonoRegolare", ...): the new
+    // entities appended to the list (the caller owns them); false when the builder refuses.
+    std::function<bool(const char* costruttore, const FiguraRichiesta&, CArrayEnti& figura)> creaFigura;
+    // The rectangle around the profile of the entity (none: the selection) with the margin;
+    // false when none was made.
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double margine, double tolleranza, bool selezione, int)>
+        creaQuadrotto;
+    // The largest rectangle inside the slab outline through the entity, with the distance; and
+    // the outline turned to lie on its base. False when none was made.
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double distanza, double tolleranza, bool, bool)>
+        rettangoloMassimoLastra;
+    std::function<bool(CVantrelDoc*, CEnte*, CPuntoXYZ, double tolleranza)> costruisciProfiloLavoro;
+    // The curve operations of the profiles: a conic through four points, a curve through a
+    // profile's ends (or so many points along it), through points ordered by nearest neighbour,
+    // and the section points' processing.
+    std::function<CEnte*(CVantrelDoc*, const CPuntoXYZ* quattro, int tipo, int, double tolleranza, int divisioni)>
+        conica;
+    std::function<CEnte*(CVantrelDoc*, class CProfilo&, int tipo, double tolleranza, int punti, int)> curvaDaProfilo;
+    std::function<CEnte*(CVantrelDoc*, std::vector<CPuntoXYZ>& punti, double dMin, double dMax, int tipo,
+                         double tolleranza)>
+        curvaDaPunti;
+    std::function<CEnte*(CVantrelDoc*, std::vector<CPuntoXYZ>& punti)> elaboraPuntiSezione;
+
+    // The formatted texts: a new one in the box of the two corners; its dialog on a text (true:
+    // OK and the dialog still holds it); an old text replaced by a formatted one; a formatted
+    // text (none: every selected one) replaced by its outline entities.
+    std::function<CEnte*(CPuntoXYZ, CPuntoXYZ)> nuovoTestoDWG;
+    std::function<bool(CEnte*)> dialogoTestoDWG;
+    std::function<CEnte*(CVantrelDoc*, CEnte*)> aggiornaTesto;
+    std::function<int(CVantrelDoc*, CEnte*, bool, bool)> testoInEnti;
+    // The main frame: the full-edit mode, and the toolbar resource of its current tab.
+    std::function<int()> modoPienoEdit;
+    std::function<int()> toolbarSchedaCorrente;
+
+    // The title block named (empty: the default one); true when it went in.
+    std::function<bool(CVantrelDoc*, const char* nome)> inserisciCartiglio;
+    // The automatic dimensions with the options dialog's settings, the view, the flag and the
+    // tolerance.
+    std::function<void(CVantrelDoc*, class CDialogoQuotaturaAutomatica&, CVistaComandi*, int flag, double tolleranza)>
+        quotaturaAutomatica;
 };
 
 ServiziCatalogo& OperazioniCatalogo();

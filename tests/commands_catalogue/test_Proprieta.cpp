@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "SupportoCatalogo.h"
+#include "blocks/hatch/RegistraCampiture.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         ConCatalogo::SetUp();
+        RegistraCampiture();
         ServiziCatalogo& s = OperazioniCatalogo();
         s.sposta = [](CVantrelDoc* d, CPuntoXYZ base, CPuntoXYZ destinazione, int n, bool copia, bool livelli,
                       bool attributi, CVantrelDoc*) {
@@ -129,6 +131,15 @@ TEST_F(Proprieta, SequenzeCasualiUnPassoPerCambiamentoEAnnullaRipristinaIdentici
         {32961, {{"10"}, {"3"}, {"0"}}},
         {32963, {{"5|5"}, {"2|8"}, {"0|0"}}},
         {33567, {{"5|45"}, {"3|30"}, {"1|60"}}},
+        {33072, {}},
+        {33073, {}},
+        {33074, {}},
+        {33103, {}},
+        {33514, {}},
+        {33512, {}},
+        {33328, {}},
+        {32990, {}},
+        {33982, {}},
     };
     const CString iniziale = Scrivi("iniziale.qdx");
     ASSERT_GT(iniziale.GetLength(), 200);
