@@ -5,7 +5,9 @@
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CCurva.h"
 #include "geometry/CScala.h"
+#include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
 
 void RegistraOperazioniProfili()
@@ -68,6 +70,24 @@ void RegistraOperazioniProfili()
     };
     s.spostaOrigine = [](CVantrelDoc* d, CPuntoXYZ p, CScala* scala) { d->SpostaOrigine(p, scala); };
     s.matrice = [](CVantrelDoc* d, double, bool attributi) { d->Matrice(attributi); };
+    s.conica = [](CVantrelDoc* d, const CPuntoXYZ* quattro, int tipo, int chiusa, double tolleranza,
+                  int divisioni) -> CEnte* { return d->Conica(quattro, tipo, chiusa != 0, tolleranza, divisioni); };
+    s.curvaDaProfilo = [](CVantrelDoc* d, CProfilo& profilo, int tipo, double tolleranza, int punti,
+                          int dividiEAggiungi) -> CEnte* {
+        return d->CurvaDaProfilo(profilo, tipo, tolleranza, punti, dividiEAggiungi != 0);
+    };
+    s.curvaDaPunti = [](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti, double dMin, double dMax, int tipo,
+                        double tolleranza) -> CEnte* {
+        CArray<CPuntoXYZ, const CPuntoXYZ&> elenco;
+        for (const CPuntoXYZ& p : punti) elenco.Add(p);
+        return d->CurvaDaPunti(elenco, dMin, dMax, tipo, tolleranza);
+    };
+    s.elaboraPuntiSezione = [](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti) -> CEnte* {
+        CArray<CPuntoXYZ, const CPuntoXYZ&> elenco;
+        for (const CPuntoXYZ& p : punti) elenco.Add(p);
+        d->ElaboraPuntiSezione(elenco);
+        return nullptr;
+    };
 
     ServiziModifica& m = AgganciModifica();
     m.aggiungiEMostra = [](CVantrelDoc* d, CEnte* e) { return d->AggiungiEMostra(e); };
