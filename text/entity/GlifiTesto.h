@@ -1,0 +1,39 @@
+// Glyphs of formatted texts: the glyph record, the process-wide glyph cache and style list, and
+// where stroke fonts are found.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "entities/CEnte.h"
+#include "text/entity/CTestoDWG.h"
+
+// One cached glyph: entities already scaled, turned and mirrored, relative to the character's
+// origin. A copy owns copies of the entities.
+class CCarattereFont
+{
+public:
+    CCarattereFont() = default;
+    CCarattereFont(const CCarattereFont& altro);
+    CCarattereFont& operator=(const CCarattereFont& altro);
+    virtual ~CCarattereFont();
+
+    CArrayEnti enti;
+    std::vector<int> dimensioniContorni;
+    CString nomeFont;
+    double altezza = 0;
+    double avanzamento = 0;
+    CQuadrotto ingombro;
+    bool flag = false;
+};
+
+// Appended only, kept for the whole run; indexes stay valid.
+std::deque<CCarattereFont>& CacheGlifi();
+std::vector<CCarattereTesto>& ListaStili();
+// Adds the style when no equal one is listed.
+void RegistraStile(const CCarattereTesto& c);
+
+// The stroke-font folder (section "Percorsi", key "Font").
+CString LeggiPercorsoFont();
+// The file of the folder named so without regard to case; empty when there is none.
+CString TrovaFileFont(const char* cartella, const char* nome);
