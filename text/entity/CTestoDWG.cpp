@@ -229,10 +229,13 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
         LeggiCodici();
         GeneraGeometria();
     }
-    int ax = 0, ay = 0, bx = 0, by = 0;
-    scala.MondoASchermoIntero(ingombro.xmin, ingombro.ymin, &ax, &ay);
-    scala.MondoASchermoIntero(ingombro.xmax, ingombro.ymax, &bx, &by);
-    if (std::abs(by - ay) <= 2) {
+    double sx = 0, sy = 0, tx = 0, ty = 0;
+    scala.MondoASchermo(ingombro.xmin, ingombro.ymin, &sx, &sy);
+    scala.MondoASchermo(ingombro.xmax, ingombro.ymax, &tx, &ty);
+    if (!(std::fabs(ty - sy) > 2)) {
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        scala.MondoASchermoIntero(ingombro.xmin, ingombro.ymin, &ax, &ay);
+        scala.MondoASchermoIntero(ingombro.xmax, ingombro.ymax, &bx, &by);
         CPen penna(PS_SOLID, 1, colore);
         CPen* vecchia = pDC->SelectObject(&penna);
         POINT p[5] = {{ax, ay}, {bx, ay}, {bx, by}, {ax, by}, {ax, ay}};

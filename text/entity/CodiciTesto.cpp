@@ -25,6 +25,15 @@ double RealeCodice(const std::string& v) { return std::strtod(v.c_str(), nullptr
 
 COLORREF ColoreStandard(COLORREF c) { return TabellaColori16[IndiceColore16(c)]; }
 
+// Twips of a height, bounded to what the format's field holds.
+LONG Twips(double v)
+{
+    const double t = v * 20;
+    if (!(t > -2e9)) return t != t ? 0 : -2000000000;
+    if (t > 2e9) return 2000000000;
+    return static_cast<LONG>(t);
+}
+
 bool StessoFormato(const CHARFORMAT& a, const CHARFORMAT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Characters that would start a code are written as codes.
@@ -43,8 +52,8 @@ CHARFORMAT FormatoCarattere(const CCarattereTesto& c, double altezzaTesto)
     f.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_SIZE | CFM_COLOR | CFM_FACE;
     if (c.rialzato) f.dwMask |= CFM_OFFSET;
     f.dwEffects = (c.grassetto ? CFE_BOLD : 0) | (c.corsivo ? CFE_ITALIC : 0) | (c.sottolineato ? CFE_UNDERLINE : 0);
-    f.yHeight = static_cast<LONG>(c.altezza * 20);
-    f.yOffset = static_cast<LONG>(altezzaTesto * 20) - f.yHeight;
+    f.yHeight = Twips(c.altezza);
+    f.yOffset = static_cast<LONG>(static_cast<long long>(Twips(altezzaTesto)) - f.yHeight);
     f.crTextColor = c.colore;
     CopiaTestoLimitato(f.szFaceName, c.nomeFont, LF_FACESIZE);
     return f;

@@ -117,7 +117,6 @@ void QuadrottoAlPosto(CQuadrotto& q, double sx, double sy, double dy, double tet
         const double x = (xs[k] * std::cos(teta) - ys[k] * std::sin(teta)) * segno;
         const double y = xs[k] * std::sin(teta) + ys[k] * std::cos(teta);
         UnisciQuadrotto(r, CQuadrotto(x, y, x, y), vuoto);
-        if (k == 0) r.Imposta(x, y, x, y);
     }
     q = r;
 }
@@ -179,7 +178,20 @@ void RegistraStile(const CCarattereTesto& c)
     ListaStili().push_back(nuovo);
 }
 
-CString LeggiPercorsoFont() { return LeggiPercorso("Font"); }
+namespace {
+CString& CartellaFontImposta()
+{
+    static auto* cartella = new CString();
+    return *cartella;
+}
+} // namespace
+
+void ImpostaCartellaFont(const char* cartella) { CartellaFontImposta() = cartella ? cartella : ""; }
+
+CString LeggiPercorsoFont()
+{
+    return CartellaFontImposta().IsEmpty() ? LeggiPercorso("Font") : CartellaFontImposta();
+}
 
 CString TrovaFileFont(const char* cartella, const char* nome)
 {

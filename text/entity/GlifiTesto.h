@@ -35,5 +35,7 @@ void RegistraStile(const CCarattereTesto& c);
 
 // The stroke-font folder (section "Percorsi", key "Font").
 CString LeggiPercorsoFont();
+// A folder that stands for the setting (tools and tests); empty gives the setting back.
+void ImpostaCartellaFont(const char* cartella);
 // The file of the folder named so without regard to case; empty when there is none.
 CString TrovaFileFont(const char* cartella, const char* nome);

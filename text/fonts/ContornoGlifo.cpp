@@ -63,7 +63,8 @@ void PercorriContorno(const std::vector<PuntoGlifo>& p,
             controllo.push_back(p[i].y);
         } else if (!inTratto) {
             if (p[i].flag == 3) {
-                segmento(p[inizio].x, p[inizio].y, p[i].x, p[i].y);
+                // Closed in the contour's own direction, so that the walk stays one chain.
+                segmento(p[i].x, p[i].y, p[inizio].x, p[inizio].y);
                 inizio = i + 1;
             } else {
                 segmento(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);

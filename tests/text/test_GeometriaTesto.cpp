@@ -1,0 +1,169 @@
+// Text to geometry: the layout (attachments, line spacing, rotation, mirror), the stroke-font
+// fallback chain, the glyph cache, TrueType glyphs on the installed faces, and a picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Testi.h"
+#include "imaging/image/CxImageZev.h"
+
+namespace {
+// Glyphs of the test fonts: the letters are strokes one unit high, advance 0.8 (× 1.035 on
+// reading); with text height 2 the scale is 2.
+constexpr double AVANZAMENTO_TXT = 0.8 * 1.035 * 2;
+
+struct Layout : ::testing::Test
+{
+    void SetUp() override { CartellaFontProva(); }
+    static std::unique_ptr<CTestoDWG> Testo(const char* codificato, int allineamento = 1, double angolo = 0)
+    {
+        auto t = std::make_unique<CTestoDWG>(codificato);
+        t->altezzaTesto = 2;
+        t->allineamento = allineamento;
+        t->ImpostaAngoloGradi(angolo);
+        t->Ricalcola();
+        return t;
+    }
+};
+
+CQuadrotto IngombroGlifo(const CTestoDWG& t, size_t i)
+{
+    const CCarattereTesto& c = t.caratteri[i];
+    CQuadrotto q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+    q.Trasla(c.x, c.y);
+    return q;
+}
+} // namespace
+
+TEST_F(Layout, Allineamenti)
+{
+    const double W = 2 * AVANZAMENTO_TXT, H = 2;
+    for (int a = 1; a <= 9; ++a) {
+        auto t = Testo("\\fTXT;AB", a);
+        ASSERT_EQ(t->caratteri.size(), 2u);
+        ASSERT_GE(t->caratteri[0].indiceGlifo, 0);
+        const double fx = ((a - 1) % 3) * 0.5, fy = ((a - 1) / 3) * 0.5;
+        EXPECT_NEAR(t->caratteri[0].x, -fx * W, 1e-9) << a;
+        EXPECT_NEAR(t->caratteri[1].x, -fx * W + AVANZAMENTO_TXT, 1e-9) << a;
+        EXPECT_NEAR(t->caratteri[0].y, fy * H, 1e-9) << a;
+        EXPECT_NEAR(t->larghezza, W, 1e-9);
+        // The letters hang below their origin, 2 high; SHX-named fonts sit 0.33 font units lower.
+        const CQuadrotto q = IngombroGlifo(*t, 0);
+        EXPECT_NEAR(q.ymax, fy * H - 0.66, 1e-9) << a;
+        EXPECT_NEAR(q.ymin, fy * H - 2.66, 1e-9) << a;
+    }
+}
+
+TEST_F(Layout, DueRigheRotazioneSpecchio)
+{
+    auto t = Testo("\\fTXT;A\\PB");
+    ASSERT_EQ(t->caratteri.size(), 2u);
+    // Two lines of height h at spacing 1.6: 2.6 h.
+    EXPECT_NEAR(IngombroGlifo(*t, 0).ymax - IngombroGlifo(*t, 1).ymin, 5.2, 1e-9);
+    // A tenth of the first line's height round the glyphs, and the insertion point.
+    EXPECT_NEAR(t->ingombro.ymin, IngombroGlifo(*t, 1).ymin - 0.1, 1e-9);
+    EXPECT_NEAR(t->ingombro.ymax, 0, 1e-9);
+    EXPECT_NEAR(t->altezzaTotale, 4, 1e-9);
+
+    auto r = Testo("\\fTXT;AB", 1, 90);
+    EXPECT_NEAR(r->caratteri[1].x, 0, 1e-9);
+    EXPECT_NEAR(r->caratteri[1].y, AVANZAMENTO_TXT, 1e-9);
+    // The glyph turned with the text: the stroke lies along x, to the right of the origin.
+    const CQuadrotto g = IngombroGlifo(*r, 0);
+    EXPECT_NEAR(g.xmax, 2.66, 1e-9);
+    EXPECT_NEAR(g.ymin, 0, 1e-9);
+
+    auto s = std::make_unique<CTestoDWG>("\\fTXT;AB");
+    s->altezzaTesto = 2;
+    s->segnoDirezione = -1;
+    s->Ricalcola();
+    EXPECT_NEAR(s->caratteri[1].x, -AVANZAMENTO_TXT, 1e-9);
+    EXPECT_LE(IngombroGlifo(*s, 0).xmax, 1e-9);
+}
+
+TEST_F(Layout, CatenaDeiFontSHX)
+{
+    struct Caso
+    {
+        const char* font;
+        double avanzamento;
+    };
+    // ROMANS.f2d has strokes 2 high and advance 1: at height 2 the scale is 1.
+    for (const Caso& c : {Caso{"ROMANS.SHX", 1.035}, Caso{"romans", 1.035}, Caso{"nessuno.shx", AVANZAMENTO_TXT},
+                          Caso{"TXT", AVANZAMENTO_TXT}, Caso{"", AVANZAMENTO_TXT}}) {
+        CString codice;
+        codice.Format("\\f%s;AB", c.font);
+        auto t = Testo(codice);
+        ASSERT_EQ(t->caratteri.size(), 2u) << c.font;
+        EXPECT_NEAR(t->caratteri[1].x, c.avanzamento, 1e-9) << c.font;
+    }
+    // Without the "dwgdxf" folder the fonts folder's "Quote.f2d".
+    const CString solaQuote = PercorsoTest("soloquote");
+    mkdir(solaQuote, 0700);
+    ScriviFontProva(solaQuote + "/Quote.f2d", 1.0, 0.5);
+    ImpostaCartellaFont(solaQuote);
+    auto q = Testo("\\fROMANS;AB");
+    EXPECT_NEAR(q->caratteri[1].x, 0.5 * 1.035 * 2, 1e-9);
+    ImpostaCartellaFont(CartellaFontProva());
+}
+
+TEST_F(Layout, CacheRiusataEGlifiMancanti)
+{
+    auto a = Testo("\\fTXT;\\H3;xyxy");
+    const size_t dopoPrimo = CacheGlifi().size();
+    auto b = Testo("\\fTXT;\\H3;yx");
+    EXPECT_EQ(CacheGlifi().size(), dopoPrimo);
+    EXPECT_EQ(a->caratteri[0].indiceGlifo, b->caratteri[1].indiceGlifo);
+    // A code the font lacks keeps its place: the text still has its geometry.
+    auto m = Testo("\\fTXT;AqB");
+    EXPECT_EQ(m->caratteri[1].indiceGlifo, -1);
+    EXPECT_EQ(m->Tipo(), ENTE_TESTODWG);
+    EXPECT_GT(m->caratteri[2].x, m->caratteri[1].x);
+}
+
+TEST(GeometriaTrueType, LaIAltaComeIlTesto)
+{
+    CTestoDWG t("\\fArial;iI");
+    t.altezzaTesto = 10;
+    t.Ricalcola();
+    ASSERT_EQ(t.caratteri.size(), 2u);
+    ASSERT_GE(t.caratteri[0].indiceGlifo, 0) << "Liberation Sans for Arial (fonts-liberation2)";
+    const CCarattereFont& i = CacheGlifi()[static_cast<size_t>(t.caratteri[0].indiceGlifo)];
+    EXPECT_FALSE(i.dimensioniContorni.empty());
+    CQuadrotto q;
+    bool primo = true;
+    for (INT_PTR k = 0; k < i.enti.GetSize(); ++k) {
+        const CQuadrotto r = i.enti[k]->Estensione();
+        if (primo) q = r, primo = false;
+        q.xmin = std::min(q.xmin, r.xmin), q.ymin = std::min(q.ymin, r.ymin);
+        q.xmax = std::max(q.xmax, r.xmax), q.ymax = std::max(q.ymax, r.ymax);
+    }
+    EXPECT_NEAR(q.Altezza(), 10, 1e-6);
+    EXPECT_NEAR(q.ymax, 0, 1e-6);
+    int segmenti = 0;
+    for (int n : i.dimensioniContorni) segmenti += n;
+    EXPECT_EQ(segmenti, i.enti.GetSize());
+}
+
+TEST(GeometriaTrueType, ImmagineDiUnTesto)
+{
+    CartellaFontProva();
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    const char* testi[] = {"\\fTXT;Stroke AB12", "\\fArial;Liberation Sans Agj", "\\fDejaVu Serif|b1;DejaVu Serif g&"};
+    double y = 0;
+    for (const char* s : testi) {
+        auto* t = new CTestoDWG(s);
+        t->altezzaTesto = 10;
+        t->ImpostaInserimento(0, y);
+        t->colore = 0xFFFFFF;
+        t->Ricalcola();
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(t, 1));
+        y -= 16;
+    }
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(800, 300, 24));
+    DisegnaAnteprimaDocumento(doc, immagine);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_font.png", CXIMAGE_FORMAT_PNG));
+}
