@@ -147,11 +147,13 @@ TEST(GeometriaTrueType, LaIAltaComeIlTesto)
 
 TEST(GeometriaTrueType, ImmagineDiUnTesto)
 {
-    CartellaFontProva();
+    // The stroke fonts made at build time.
+    ImpostaCartellaFont(VANTREL_CARTELLA_BUILD "/fonts");
     CVantrelDoc doc;
     doc.disegnoModello = false;
     doc.OnNewDocument();
-    const char* testi[] = {"\\fTXT;Stroke AB12", "\\fArial;Liberation Sans Agj", "\\fDejaVu Serif|b1;DejaVu Serif g&"};
+    const char* testi[] = {"\\fTXT;Stroke txt.f2d: AB12 gq", "\\fTXT;\\C255;Rosso \\H5;piccolo", "\\fArial;Liberation Sans Agj",
+                           "\\fDejaVu Serif|b1;DejaVu Serif g&"};
     double y = 0;
     for (const char* s : testi) {
         auto* t = new CTestoDWG(s);
@@ -163,7 +165,11 @@ TEST(GeometriaTrueType, ImmagineDiUnTesto)
         y -= 16;
     }
     CxImageZev immagine;
-    ASSERT_TRUE(immagine.Create(800, 300, 24));
+    ASSERT_TRUE(immagine.Create(800, 400, 24));
     DisegnaAnteprimaDocumento(doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_font.png", CXIMAGE_FORMAT_PNG));
+    const auto t = TestiDi(doc);
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_GE(t[0]->caratteri[0].indiceGlifo, 0);
+    ImpostaCartellaFont(CartellaFontProva());
 }
