@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Testi.h"
+#include "blocks/CBlocco.h"
 #include "imaging/image/CxImageZev.h"
 
 namespace {
@@ -172,4 +173,35 @@ TEST(GeometriaTrueType, ImmagineDiUnTesto)
     ASSERT_EQ(t.size(), 4u);
     EXPECT_GE(t[0]->caratteri[0].indiceGlifo, 0);
     ImpostaCartellaFont(CartellaFontProva());
+}
+
+TEST_F(Layout, EsplosoInBlocchiEMisure)
+{
+    auto t = Testo("\\fTXT;A\\A2;\\H1;B");
+    t->ImpostaInserimento(10, 20);
+    t->Ricalcola();
+    // Alignment 2 raises the smaller character by the difference of the heights: without it the
+    // characters stand on one line.
+    EXPECT_NEAR(t->caratteri[1].y, t->caratteri[0].y, 1e-9);
+    EXPECT_NEAR(Testo("\\fTXT;A\\H1;B")->caratteri[1].y, -1, 1e-9);
+    CArrayEnti blocchi;
+    ASSERT_TRUE(t->DividiInSegmentiPasso(blocchi, 0.1));
+    ASSERT_EQ(blocchi.GetSize(), 2);
+    auto* a = static_cast<CBlocco*>(blocchi[0]);
+    EXPECT_EQ(a->tipoBlocco, -8);
+    EXPECT_EQ(a->nome, "A (TXT)");
+    EXPECT_EQ(a->enti.GetSize(), 2);
+    // The members stand where the text draws them.
+    EXPECT_NEAR(a->enti[0]->geometria.x1, 10 + 0.2, 1e-9);
+    EliminaTuttiEnti(blocchi);
+
+    CSegmento attraverso(10.2, 30, 0, 10.2, 10, 0);
+    double x[16], y[16];
+    EXPECT_TRUE(t->Interseca(x, y, &attraverso, 0));
+    CSegmento lontano(100, 30, 0, 100, 10, 0);
+    EXPECT_FALSE(t->Interseca(x, y, &lontano, 0));
+    CPunto vicino(10.4, 19);
+    CEnte* quale = nullptr;
+    EXPECT_LT(std::fabs(t->DistanzaDaEnte(&vicino, &quale)), 1.0);
+    EXPECT_EQ(quale, t.get());
 }
