@@ -1,0 +1,467 @@
+#include "text/dialogs/DialogoImportaTTF.h"
+
+#include <cmath>
+
+#include "geometry/CScala.h"
+#include "geometry/FormatoNumeri.h"
+#include "geometry/RegoleNumeriche.h"
+#include "integration/Sfondo.h"
+#include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Hooks.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/resources/ModelloInCodice.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Messaggi.h"
+#include "text/entity/GlifiTesto.h"
+#include "ui/filedialogs/DialogoFile.h"
+#include "ui/finestre/ElaborazioneMessaggi.h"
+
+namespace {
+const char* const SEZIONE_TTF = "ImportTTF";
+constexpr int ALTEZZA_ESEMPIO = 22;
+constexpr int RIDUZIONE_FINESTRA = 80;
+
+ModelloDialogo ModelloImportaTTF()
+{
+    ModelloDialogo m = CreaModelloDialogo(IDD_IMPORTA_TTF, "Importa TTF", 370, 327, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "Button", "File dei Caratteri", IDC_STATIC, 7, 4, 170, 150, BS_GROUPBOX);
+    m.AggiungiControllo("ListBox", "", IDC_TTF_LISTA, 12, 14, 160, 100, LBS_NOTIFY | WS_BORDER);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_ESEMPIO, 12, 118, 160, 30, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Stile", IDC_STATIC, 182, 4, 180, 34, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Corsivo", IDC_TTF_CORSIVO, 188, 18, 70, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Grassetto", IDC_TTF_GRASSETTO, 264, 18, 70, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    AggiungiVisibile(m, "Static", "Da", IDC_STATIC, 188, 48, 14, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_PRIMO, 204, 44, 24, 16, WS_BORDER | ES_CENTER | WS_TABSTOP);
+    AggiungiVisibile(m, "msctls_updown32", "Spin1", IDC_TTF_SU_PRIMO, 228, 44, 10, 16, 0);
+    AggiungiVisibile(m, "Static", "A", IDC_STATIC, 246, 48, 10, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_ULTIMO, 258, 44, 24, 16, WS_BORDER | ES_CENTER | WS_TABSTOP);
+    AggiungiVisibile(m, "msctls_updown32", "Spin4", IDC_TTF_SU_ULTIMO, 282, 44, 10, 16, 0);
+    AggiungiVisibile(m, "Button", "Reset", IDC_TTF_RESET, 300, 44, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Static", "Tolleranza di conversione", IDC_STATIC, 188, 68, 100, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_TOLLERANZA, 300, 66, 50, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Tipo", IDC_STATIC, 182, 84, 180, 44, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "F2D", IDC_TTF_F2D, 188, 96, 50, 10, BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "F3D", IDC_TTF_F3D, 240, 96, 50, 10, BS_RADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Linea centrale", IDC_TTF_LINEA, 292, 96, 68, 10, BS_RADIOBUTTON);
+    AggiungiVisibile(m, "Static", "Ignora spigoli maggiori di", IDC_TTF_ETICHETTA_ANGOLO, 188, 112, 100, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_ANGOLO, 290, 110, 40, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Static", "\xB0", IDC_TTF_GRADI, 334, 112, 8, 8, 0);
+    AggiungiVisibile(m, "Button", "Spaziatura", IDC_STATIC, 182, 132, 180, 24, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Fissa", IDC_TTF_FISSA, 188, 142, 50, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Proporzionale", IDC_TTF_PROPORZIONALE, 240, 142, 60, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Automatica", IDC_TTF_AUTOMATICA, 304, 142, 55, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Static", "", IDC_TTF_ANTEPRIMA, 7, 160, 355, 60, SS_BLACKFRAME);
+    m.AggiungiControllo("msctls_progress32", "Progress1", IDC_TTF_AVANZAMENTO, 7, 224, 355, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TTF_FILE, 7, 238, 330, 14, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY);
+    AggiungiVisibile(m, "Button", "...", IDC_TTF_SCEGLI, 342, 238, 20, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Importa", IDOK, 7, 258, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Esci", IDCANCEL, 302, 258, 60, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Import dei caratteri speciali dei produttori", IDC_TTF_PRODUTTORI, 7, 280, 355, 40,
+                     BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "BIONDAN", IDC_TTF_BIONDAN, 14, 296, 60, 14, BS_PUSHBUTTON | WS_DISABLED);
+    AggiungiVisibile(m, "Button", "PILLA", IDC_TTF_PILLA, 80, 296, 60, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "VEZZANI", IDC_TTF_VEZZANI, 146, 296, 60, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "CAGGIATI", IDC_TTF_CAGGIATI, 212, 296, 60, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    return m;
+}
+
+int LeggiInteroTTF(const char* chiave, int predefinito)
+{
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    return p ? static_cast<int>(p->GetProfileInt(SEZIONE_TTF, chiave, predefinito)) : predefinito;
+}
+CString LeggiTestoTTF(const char* chiave, const char* predefinito)
+{
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    return p ? p->GetProfileString(SEZIONE_TTF, chiave, predefinito) : CString(predefinito);
+}
+void ScriviInteroTTF(const char* chiave, int v)
+{
+    if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileInt(SEZIONE_TTF, chiave, v);
+}
+void ScriviTestoTTF(const char* chiave, const CString& v)
+{
+    if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileString(SEZIONE_TTF, chiave, v);
+}
+
+// A stored number ("." as separator) as shown, and back.
+CString ConSeparatore(CString t)
+{
+    t.Replace('.', SeparatoreDecimale());
+    return t;
+}
+CString ConPunto(CString t)
+{
+    t.Replace(SeparatoreDecimale(), '.');
+    return t;
+}
+
+CString TestoCodice(int codice) { return CString(static_cast<char>(codice)); }
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDialogoImportaTTF, CDialogoBase)
+    ON_LBN_SELCHANGE(IDC_TTF_LISTA, OnSelezioneFont)
+    ON_LBN_DBLCLK(IDC_TTF_LISTA, OnDoppioClicFont)
+    ON_EN_CHANGE(IDC_TTF_ESEMPIO, OnCambioEsempio)
+    ON_BN_CLICKED(IDC_TTF_CORSIVO, OnCorsivo)
+    ON_BN_CLICKED(IDC_TTF_GRASSETTO, OnGrassetto)
+    ON_EN_CHANGE(IDC_TTF_PRIMO, OnCambioPrimo)
+    ON_EN_CHANGE(IDC_TTF_ULTIMO, OnCambioUltimo)
+    ON_NOTIFY(UDN_DELTAPOS, IDC_TTF_SU_PRIMO, OnSuPrimo)
+    ON_NOTIFY(UDN_DELTAPOS, IDC_TTF_SU_ULTIMO, OnSuUltimo)
+    ON_BN_CLICKED(IDC_TTF_F2D, OnF2D)
+    ON_BN_CLICKED(IDC_TTF_F3D, OnF3D)
+    ON_BN_CLICKED(IDC_TTF_LINEA, OnLineaCentrale)
+    ON_BN_CLICKED(IDC_TTF_FISSA, OnFissa)
+    ON_BN_CLICKED(IDC_TTF_PROPORZIONALE, OnProporzionale)
+    ON_BN_CLICKED(IDC_TTF_AUTOMATICA, OnAutomatica)
+    ON_BN_CLICKED(IDC_TTF_RESET, OnReset)
+    ON_BN_CLICKED(IDC_TTF_SCEGLI, OnScegli)
+    ON_COMMAND(62725, OnRiempi)
+END_MESSAGE_MAP()
+
+CDialogoImportaTTF::CDialogoImportaTTF(CWnd* pParent) : CDialogoBase(IDD_IMPORTA_TTF, pParent)
+{
+    InitModalIndirect(ModelloImportaTTF(), pParent);
+}
+
+CDialogoImportaTTF::~CDialogoImportaTTF() = default;
+
+void CDialogoImportaTTF::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogoBase::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TTF_PRIMO, m_strPrimo);
+    DDV_MaxChars(pDX, m_strPrimo, 1);
+    DDX_Text(pDX, IDC_TTF_ULTIMO, m_strUltimo);
+    DDV_MaxChars(pDX, m_strUltimo, 1);
+}
+
+BOOL CDialogoImportaTTF::OnInitDialog()
+{
+    CDialogoBase::OnInitDialog();
+    // The makers' group stays below the visible area.
+    for (int id : {IDC_TTF_PRODUTTORI, IDC_TTF_BIONDAN, IDC_TTF_PILLA, IDC_TTF_VEZZANI})
+        if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+    CRect finestra;
+    GetWindowRect(&finestra);
+    SetWindowPos(nullptr, 0, 0, finestra.Width(), std::max(0, finestra.Height() - RIDUZIONE_FINESTRA),
+                 SWP_NOMOVE | SWP_NOZORDER);
+
+    m_b2D = LeggiInteroTTF("Font2D", 1) != 0;
+    lineaCentrale = LeggiInteroTTF("FontLineaCentrale", 0) != 0;
+    SetDlgItemText(IDC_TTF_ANGOLO, ConSeparatore(LeggiTestoTTF("AngoloMinimo", "165")));
+    m_nPrimo = std::clamp(LeggiInteroTTF("PrimoCar", 33), 1, 255);
+    m_nUltimo = std::clamp(LeggiInteroTTF("UltimoCar", 122), m_nPrimo, 255);
+    m_strPrimo = TestoCodice(m_nPrimo);
+    m_strUltimo = TestoCodice(m_nUltimo);
+    SetDlgItemText(IDC_TTF_TOLLERANZA, ConSeparatore(LeggiTestoTTF("TollConv", "0.05")));
+    const int ultimo = std::max(0, LeggiInteroTTF("Ultimo", 0));
+    const int spaziatura = LeggiInteroTTF("Spaziatura", 1);
+    m_nSpaziatura = spaziatura == 0 ? SPAZIATURA_FISSA : spaziatura == 2 ? SPAZIATURA_AUTOMATICA : SPAZIATURA_PROPORZIONALE;
+    CheckRadioButton(IDC_TTF_FISSA, IDC_TTF_AUTOMATICA,
+                     m_nSpaziatura == SPAZIATURA_FISSA ? IDC_TTF_FISSA
+                     : m_nSpaziatura == SPAZIATURA_AUTOMATICA ? IDC_TTF_AUTOMATICA
+                                                               : IDC_TTF_PROPORZIONALE);
+
+    m_strCartellaFont = LeggiPercorsoFont();
+    m_strEstensione = m_b2D ? ".f2d" : ".f3d";
+    CRect r;
+    if (CWnd* segnaposto = GetDlgItem(IDC_TTF_LISTA)) {
+        segnaposto->GetWindowRect(&r);
+        ScreenToClient(&r);
+        segnaposto->DestroyWindow();
+    }
+    m_ListaFont.ImpostaEstensione(m_strEstensione);
+    m_ListaFont.ImpostaCartellaFont(m_strCartellaFont);
+    m_ListaFont.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED |
+                           LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                       r, this, IDC_TTF_LISTA);
+    m_ListaFont.SetCurSel(ultimo < m_ListaFont.GetCount() ? ultimo : 0);
+    m_ListaFont.LeggiStiliFont();
+    m_bGrassettoPossibile = m_ListaFont.Stili().grassetto;
+    m_bCorsivoPossibile = m_ListaFont.Stili().corsivo;
+    if (CWnd* w = GetDlgItem(IDC_TTF_GRASSETTO)) w->EnableWindow(m_bGrassettoPossibile);
+    if (CWnd* w = GetDlgItem(IDC_TTF_CORSIVO)) w->EnableWindow(m_bCorsivoPossibile);
+    m_bGrassetto = LeggiInteroTTF("Grassetto", 0) == 1;
+    m_bCorsivo = LeggiInteroTTF("Corsivo", 0) == 1;
+    AggiornaEsempio();
+    AggiornaNomeProposto();
+    CheckRadioButton(IDC_TTF_F2D, IDC_TTF_LINEA, m_b2D ? IDC_TTF_F2D : lineaCentrale ? IDC_TTF_LINEA : IDC_TTF_F3D);
+    for (int id : {IDC_TTF_ETICHETTA_ANGOLO, IDC_TTF_ANGOLO, IDC_TTF_GRADI})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(!m_b2D);
+
+    CRect rp;
+    if (CWnd* segnaposto = GetDlgItem(IDC_TTF_AVANZAMENTO)) {
+        segnaposto->GetWindowRect(&rp);
+        ScreenToClient(&rp);
+        segnaposto->DestroyWindow();
+    }
+    if (!m_Avanzamento.Create(WS_CHILD | WS_VISIBLE, rp, this, IDC_TTF_AVANZAMENTO)) return TRUE;
+    m_Avanzamento.SetPos(0);
+    m_Avanzamento.ShowWindow(SW_HIDE);
+    TraduciDialogo(this);
+    UpdateData(FALSE);
+    if (CWnd* anteprima = GetDlgItem(IDC_TTF_ANTEPRIMA)) {
+        anteprima->GetClientRect(&m_rAnteprima);
+        CClientDC dc(anteprima);
+        if (m_dcAnteprima.CreateCompatibleDC(&dc) &&
+            m_bmpAnteprima.CreateCompatibleBitmap(&dc, std::max(1, m_rAnteprima.Width()), std::max(1, m_rAnteprima.Height()))) {
+            m_dcAnteprima.SelectObject(&m_bmpAnteprima);
+            m_bAnteprimaPronta = true;
+        }
+    }
+    return TRUE;
+}
+
+void CDialogoImportaTTF::AggiornaNomeProposto()
+{
+    CString cartella = m_strCartellaFont;
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    m_strNomeProposto = cartella + m_strFaccia;
+    if (m_bGrassetto && m_bGrassettoPossibile) m_strNomeProposto += " Bold";
+    if (m_bCorsivo && m_bCorsivoPossibile) m_strNomeProposto += " Italic";
+    m_strNomeProposto += m_b2D ? ".f2d" : ".f3d";
+    m_strFile = m_strNomeProposto;
+    SetDlgItemText(IDC_TTF_FILE, m_strFile);
+}
+
+void CDialogoImportaTTF::AggiornaEsempio()
+{
+    const int sel = m_ListaFont.GetCurSel();
+    if (sel >= 0) m_ListaFont.GetText(sel, m_strFaccia);
+    CheckDlgButton(IDC_TTF_CORSIVO, m_bCorsivo ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_TTF_GRASSETTO, m_bGrassetto ? BST_CHECKED : BST_UNCHECKED);
+    m_FontEsempio.DeleteObject();
+    m_FontEsempio.CreateFont(ALTEZZA_ESEMPIO, 0, 0, 0, m_bGrassettoPossibile && m_bGrassetto ? 700 : 400,
+                             m_bCorsivoPossibile && m_bCorsivo ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, m_strFaccia);
+    for (int id : {IDC_TTF_ESEMPIO, IDC_TTF_ANTEPRIMA, IDC_TTF_PRIMO, IDC_TTF_ULTIMO})
+        if (CWnd* w = GetDlgItem(id)) w->SetFont(&m_FontEsempio);
+    if (m_bEsempioSegueFaccia) {
+        m_bScriveEsempio = true;
+        SetDlgItemText(IDC_TTF_ESEMPIO, m_strFaccia);
+        m_bScriveEsempio = false;
+    }
+    SetDlgItemText(IDC_TTF_ANTEPRIMA, "");
+}
+
+void CDialogoImportaTTF::OnSelezioneFont()
+{
+    m_ListaFont.LeggiStiliFont();
+    m_bGrassettoPossibile = m_ListaFont.Stili().grassetto;
+    m_bCorsivoPossibile = m_ListaFont.Stili().corsivo;
+    if (CWnd* w = GetDlgItem(IDC_TTF_GRASSETTO)) w->EnableWindow(m_bGrassettoPossibile);
+    if (CWnd* w = GetDlgItem(IDC_TTF_CORSIVO)) w->EnableWindow(m_bCorsivoPossibile);
+    AggiornaEsempio();
+    AggiornaNomeProposto();
+}
+
+void CDialogoImportaTTF::OnDoppioClicFont()
+{
+    m_bEsempioSegueFaccia = true;
+    AggiornaEsempio();
+}
+
+void CDialogoImportaTTF::OnCambioEsempio()
+{
+    if (m_bScriveEsempio) return;
+    CString t;
+    GetDlgItemText(IDC_TTF_ESEMPIO, t);
+    m_bEsempioSegueFaccia = t.IsEmpty();
+}
+
+void CDialogoImportaTTF::OnCorsivo()
+{
+    m_bCorsivo = IsDlgButtonChecked(IDC_TTF_CORSIVO) == BST_CHECKED;
+    SetWindowText("");
+    AggiornaEsempio();
+    AggiornaNomeProposto();
+}
+
+void CDialogoImportaTTF::OnGrassetto()
+{
+    m_bGrassetto = IsDlgButtonChecked(IDC_TTF_GRASSETTO) == BST_CHECKED;
+    SetWindowText("");
+    AggiornaEsempio();
+    AggiornaNomeProposto();
+}
+
+void CDialogoImportaTTF::CambioCarattere(int id, bool primo)
+{
+    CString t;
+    GetDlgItemText(id, t);
+    CWnd* ok = GetDlgItem(IDOK);
+    if (t.GetLength() != 1) {
+        if (ok) ok->EnableWindow(FALSE);
+        return;
+    }
+    if (ok) ok->EnableWindow(TRUE);
+    int codice = static_cast<unsigned char>(t[0]);
+    if (codice == 0) codice = 1;
+    if (primo) {
+        m_nPrimo = codice;
+        m_strPrimo = TestoCodice(codice);
+        if (m_nUltimo < m_nPrimo) {
+            m_nUltimo = m_nPrimo;
+            m_strUltimo = m_strPrimo;
+            SetDlgItemText(IDC_TTF_ULTIMO, m_strUltimo);
+        }
+    } else {
+        m_nUltimo = codice;
+        m_strUltimo = TestoCodice(codice);
+        if (m_nPrimo > m_nUltimo) {
+            m_nPrimo = m_nUltimo;
+            m_strPrimo = m_strUltimo;
+            SetDlgItemText(IDC_TTF_PRIMO, m_strPrimo);
+        }
+    }
+}
+
+void CDialogoImportaTTF::OnCambioPrimo() { CambioCarattere(IDC_TTF_PRIMO, true); }
+void CDialogoImportaTTF::OnCambioUltimo() { CambioCarattere(IDC_TTF_ULTIMO, false); }
+
+void CDialogoImportaTTF::OnSuPrimo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const int d = -reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta;
+    const int n = m_nPrimo + d;
+    m_nPrimo = n < 1 ? 1 : n > m_nUltimo ? m_nUltimo : n;
+    m_strPrimo = TestoCodice(m_nPrimo);
+    SetDlgItemText(IDC_TTF_PRIMO, m_strPrimo);
+    *pResult = 0;
+}
+
+void CDialogoImportaTTF::OnSuUltimo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const int d = -reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta;
+    const int n = m_nUltimo + d;
+    m_nUltimo = n < m_nPrimo ? m_nPrimo : n > 255 ? 255 : n;
+    m_strUltimo = TestoCodice(m_nUltimo);
+    SetDlgItemText(IDC_TTF_ULTIMO, m_strUltimo);
+    *pResult = 0;
+}
+
+void CDialogoImportaTTF::ImpostaForma(bool piatto, bool linea, int radio)
+{
+    m_b2D = piatto;
+    lineaCentrale = linea;
+    CheckRadioButton(IDC_TTF_F2D, IDC_TTF_LINEA, radio);
+    for (int id : {IDC_TTF_ETICHETTA_ANGOLO, IDC_TTF_ANGOLO, IDC_TTF_GRADI})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(!piatto);
+    m_strEstensione = piatto ? ".f2d" : ".f3d";
+    m_ListaFont.ImpostaEstensione(m_strEstensione);
+    m_ListaFont.Riempi();
+    OnSelezioneFont();
+}
+
+void CDialogoImportaTTF::OnF2D() { ImpostaForma(true, false, IDC_TTF_F2D); }
+void CDialogoImportaTTF::OnF3D() { ImpostaForma(false, false, IDC_TTF_F3D); }
+void CDialogoImportaTTF::OnLineaCentrale() { ImpostaForma(false, true, IDC_TTF_LINEA); }
+void CDialogoImportaTTF::OnFissa() { m_nSpaziatura = SPAZIATURA_FISSA; }
+void CDialogoImportaTTF::OnProporzionale() { m_nSpaziatura = SPAZIATURA_PROPORZIONALE; }
+void CDialogoImportaTTF::OnAutomatica() { m_nSpaziatura = SPAZIATURA_AUTOMATICA; }
+
+void CDialogoImportaTTF::OnReset()
+{
+    m_nPrimo = 33;
+    m_nUltimo = 122;
+    m_strPrimo = "!";
+    m_strUltimo = "z";
+    UpdateData(FALSE);
+}
+
+void CDialogoImportaTTF::OnRiempi() { m_ListaFont.Riempi(); }
+
+void CDialogoImportaTTF::OnScegli()
+{
+    GetDlgItemText(IDC_TTF_FILE, m_strFile);
+    CString filtro = TraduciTesto("File Font");
+    filtro += m_b2D ? " (*.F2D)|*.f2d||" : " (*.F3D)|*.f3d||";
+    CDialogoFile dialogo(TRUE, m_b2D ? ".f2d" : ".f3d", m_strFile, OFN_HIDEREADONLY, filtro, this);
+    if (dialogo.DoModal() != IDOK) return;
+    const CString scelto = dialogo.GetPathName();
+    if (scelto != m_strFile) {
+        m_strFile = scelto;
+        SetDlgItemText(IDC_TTF_FILE, m_strFile);
+    }
+}
+
+void CDialogoImportaTTF::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    CString angolo, testoTolleranza;
+    GetDlgItemText(IDC_TTF_ANGOLO, angolo);
+    ScriviTestoTTF("AngoloMinimo", ConPunto(angolo));
+    const double p = lineaCentrale ? 0.001 : 0.0;
+    GetDlgItemText(IDC_TTF_TOLLERANZA, testoTolleranza);
+    const double tolleranza = TestoInNumero(testoTolleranza);
+    ScriviTestoTTF("TollConv", ConPunto(testoTolleranza));
+    ScriviInteroTTF("Font2D", m_b2D ? 1 : 0);
+    ScriviInteroTTF("FontLineaCentrale", lineaCentrale ? 1 : 0);
+    ScriviInteroTTF("PrimoCar", m_nPrimo);
+    ScriviInteroTTF("UltimoCar", m_nUltimo);
+    ScriviInteroTTF("Ultimo", m_ListaFont.GetCurSel());
+    ScriviInteroTTF("Corsivo", m_bCorsivo ? 1 : 0);
+    ScriviInteroTTF("Grassetto", m_bGrassetto ? 1 : 0);
+    ScriviInteroTTF("Spaziatura", m_nSpaziatura);
+    if (!(tolleranza > 0) || tolleranza > 1) {
+        SetDlgItemText(IDC_TTF_TOLLERANZA, FormattaNumeroDecimali(tolleranza, -1, true, false));
+        AfxMessageBox(TraduciTesto("Valore di tolleranza errato."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    GetDlgItemText(IDC_TTF_FILE, m_strFile);
+    if (GetFileAttributes(m_strFile) != INVALID_FILE_ATTRIBUTES &&
+        AfxMessageBox(TraduciTesto("Il file esiste gi{a}, lo sovrascrivo?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ElaboraMessaggiSenzaBackup();
+    if (Converti(m_strFaccia, m_strFile, m_nSpaziatura, 0.0, m_nPrimo, m_nUltimo, tolleranza, p,
+                 m_bGrassettoPossibile && m_bGrassetto, m_bCorsivoPossibile && m_bCorsivo, m_b2D))
+        EndDialog(IDOK);
+}
+
+void CDialogoImportaTTF::Avanzamento(int azione, int a, int b)
+{
+    if (!m_Avanzamento.GetSafeHwnd()) return;
+    switch (azione) {
+    case 0: m_Avanzamento.SetRange32(a, b); break;
+    case 1: m_Avanzamento.SetPos(a); break;
+    case 2:
+        m_Avanzamento.ShowWindow(SW_SHOW);
+        if (CWnd* w = GetDlgItem(IDC_TTF_ANTEPRIMA)) w->ShowWindow(SW_SHOW);
+        break;
+    default:
+        m_Avanzamento.ShowWindow(SW_HIDE);
+        break;
+    }
+}
+
+void CDialogoImportaTTF::MostraCarattere(int codice)
+{
+    SetDlgItemText(IDC_TTF_ANTEPRIMA, TestoCodice(codice));
+}
+
+void CDialogoImportaTTF::ElaboraMessaggi() { ElaboraMessaggiSenzaBackup(); }
+
+void CDialogoImportaTTF::Anteprima(const CArrayEnti& enti)
+{
+    // Nothing is drawn into a preview that could not be made.
+    CWnd* controllo = GetDlgItem(IDC_TTF_ANTEPRIMA);
+    if (!m_bAnteprimaPronta || !controllo) return;
+    DisegnaSfondo(&m_dcAnteprima, m_rAnteprima, FALSE);
+    CQuadrotto q;
+    bool vuoto = true;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        const CQuadrotto r = enti[i]->Estensione();
+        if (vuoto) q = r, vuoto = false;
+        q.xmin = std::min(q.xmin, r.xmin), q.ymin = std::min(q.ymin, r.ymin);
+        q.xmax = std::max(q.xmax, r.xmax), q.ymax = std::max(q.ymax, r.ymax);
+    }
+    if (!vuoto) {
+        CScala scala;
+        scala.ImpostaEstensione(q);
+        scala.ImpostaFinestra(m_rAnteprima, TRUE);
+        scala.CalcolaMarcatore(m_rAnteprima);
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) enti[i]->DisegnaConColore(&m_dcAnteprima, scala, ColorePrincipale());
+    }
+    CClientDC dc(controllo);
+    dc.BitBlt(0, 0, m_rAnteprima.Width(), m_rAnteprima.Height(), &m_dcAnteprima, 0, 0, SRCCOPY);
+}
