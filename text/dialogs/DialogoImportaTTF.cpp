@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "entities/CPunto.h"
 #include "geometry/CScala.h"
+#include "geometry/Percorsi.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Sfondo.h"
@@ -14,6 +16,9 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Messaggi.h"
 #include "text/entity/GlifiTesto.h"
+#include "text/dialogs/DialogoCaratteriForati.h"
+#include "text/fonts/CFileFont.h"
+#include "ui/DescrizioneValore.h"
 #include "ui/filedialogs/DialogoFile.h"
 #include "ui/finestre/ElaborazioneMessaggi.h"
 
@@ -119,6 +124,7 @@ BEGIN_MESSAGE_MAP(CDialogoImportaTTF, CDialogoBase)
     ON_BN_CLICKED(IDC_TTF_RESET, OnReset)
     ON_BN_CLICKED(IDC_TTF_SCEGLI, OnScegli)
     ON_COMMAND(62725, OnRiempi)
+    ON_BN_CLICKED(IDC_TTF_PILLA, OnPilla)
 END_MESSAGE_MAP()
 
 CDialogoImportaTTF::CDialogoImportaTTF(CWnd* pParent) : CDialogoBase(IDD_IMPORTA_TTF, pParent)
@@ -464,4 +470,115 @@ void CDialogoImportaTTF::Anteprima(const CArrayEnti& enti)
     }
     CClientDC dc(controllo);
     dc.BitBlt(0, 0, m_rAnteprima.Width(), m_rAnteprima.Height(), &m_dcAnteprima, 0, 0, SRCCOPY);
+}
+
+CString CDialogoImportaTTF::NomePilla(const char* bersaglio, int passo)
+{
+    CString base = bersaglio ? bersaglio : "";
+    const int punto = base.ReverseFind('.');
+    if (punto > 0 && punto > std::max(base.ReverseFind('/'), base.ReverseFind('\\'))) base = base.Left(punto);
+    CString nome;
+    nome.Format("%s (%i).f3d", static_cast<const char*>(base), passo);
+    return nome;
+}
+
+bool CDialogoImportaTTF::ConvertiPilla(const DescrizioneForature& descrizione, int fontScelto, int passo,
+                                       double tolleranza, const char* faccia, const char* bersaglio)
+{
+    const CString lavoro = NomeFileTemporaneo("TTF", nullptr);
+    DeleteFile(lavoro);
+    CDC dc;
+    CFont font;
+    if (!dc.CreateCompatibleDC(nullptr) ||
+        !font.CreateFont(-96, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, faccia))
+        return false;
+    CFont* vecchio = dc.SelectObject(&font);
+    const double h = ConvertiCarattere(lavoro, 'I', 'I', &dc, tolleranza, 0.0, 1.0, false, true, false, passo);
+    bool completo = h > 0;
+    double r = 0.0;
+    for (const CCarattereForato& c : descrizione.caratteri) {
+        if (!completo) break;
+        if (c.font != fontScelto) continue;
+        if (r == 0.0) r = c.altezza / h;
+        if (ConvertiCarattere(lavoro, c.codice, c.codice, &dc, tolleranza, 0.0, r, true, true, false, passo) < 0) {
+            completo = false;
+            break;
+        }
+        if (c.codice <= ' ') continue;
+        CFileFont f(lavoro, static_cast<double>(passo));
+        CArrayEnti l1, l2, corde;
+        double a = 0;
+        f.LeggiCarattere(c.codice, &a, &l1, &l2, nullptr);
+        for (INT_PTR i = 0; i < l1.GetSize(); ++i) {
+            CEnte* e = l1[i];
+            if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO) {
+                e->DividiInSegmentiPasso(corde, 0.1);
+                delete e;
+            } else {
+                corde.Add(e);
+            }
+        }
+        l1.RemoveAll();
+        double larghezza = 0, altezza = 0;
+        for (INT_PTR i = 0; i < corde.GetSize(); ++i) {
+            larghezza = std::max(larghezza, corde[i]->Estensione().xmax);
+            altezza = std::max(altezza, corde[i]->Estensione().ymax);
+        }
+        // An empty glyph or one without height cannot be stretched to its box: left out.
+        if (larghezza <= 0 || altezza <= 0) {
+            f.EliminaCarattere(c.codice);
+        } else {
+            Trasformazione t;
+            InizializzaTrasformazione(&t);
+            ImpostaScalaTrasformazione(&t, c.larghezza / larghezza, c.altezza / altezza);
+            for (INT_PTR i = 0; i < corde.GetSize(); ++i) corde[i]->Trasforma(t);
+            for (int k = 0; k < 3; ++k)
+                if (c.foroY[k] != 0.0) corde.Add(new CPunto(c.foroX[k], c.foroY[k], 0.0));
+            f.ScriviCarattere(c.codice, c.larghezza + c.spazio, &corde, &l2, c.tabella.data(), 0.0);
+        }
+        EliminaTuttiEnti(corde);
+        EliminaTuttiEnti(l2);
+    }
+    bool scritto = false;
+    if (completo) {
+        const CString risultato = NomePilla(bersaglio, passo);
+        const CString accanto = risultato + ".nuovo~";
+        scritto = CopyFile(lavoro, accanto, FALSE) && MoveFileEx(accanto, risultato, MOVEFILE_REPLACE_EXISTING);
+        if (!scritto) DeleteFile(accanto);
+    }
+    DeleteFile(lavoro);
+    dc.SelectObject(vecchio);
+    return scritto;
+}
+
+void CDialogoImportaTTF::OnPilla()
+{
+    CDialogoFile descrizione(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "File forature PILLA (*.*)|*.*||", this);
+    if (descrizione.DoModal() != IDOK) return;
+    CString avvicinamenti;
+    CDialogoFile avv(TRUE, "avv", nullptr, OFN_HIDEREADONLY, "File avvicinamenti PILLA (*.avv)|*.avv||", this);
+    if (avv.DoModal() == IDOK) avvicinamenti = avv.GetPathName();
+    CDialogoCaratteriForati lista(this);
+    if (lista.LeggiCaratteri(descrizione.GetPathName(), avvicinamenti) != IDOK || lista.m_nFont < 0) return;
+    int passo = 0;
+    CDescrizioneValore valore(this);
+    if (!valore.ChiediInteroConId(128, 0, &passo, 61549)) return;
+    UpdateData(TRUE);
+    CString testo;
+    GetDlgItemText(IDC_TTF_TOLLERANZA, testo);
+    const double tolleranza = TestoInNumero(testo);
+    if (!(tolleranza > 0) || tolleranza > 1) {
+        SetDlgItemText(IDC_TTF_TOLLERANZA, FormattaNumeroDecimali(tolleranza, -1, true, false));
+        AfxMessageBox(TraduciTesto("Valore di tolleranza errato."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    GetDlgItemText(IDC_TTF_FILE, m_strFile);
+    // The question names the file that will be written.
+    const CString risultato = NomePilla(m_strFile, passo);
+    if (GetFileAttributes(risultato) != INVALID_FILE_ATTRIBUTES &&
+        AfxMessageBox(TraduciTesto("Il file esiste gi{a}, lo sovrascrivo?") + "\n" + risultato, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    Avanzamento(2, 0, 0);
+    ConvertiPilla(lista.m_Descrizione, lista.m_nFont, passo, tolleranza, m_strFaccia, m_strFile);
+    Avanzamento(3, 0, 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/ControlliComuni.h"
+#include "text/import/CaratteriForati.h"
 #include "text/import/ConversioneTTF.h"
 #include "ui/DialogoBase.h"
 #include "ui/controls/ListaFont.h"
@@ -47,6 +48,13 @@ public:
     void AggiornaNomeProposto();
     void AggiornaEsempio();
 
+    // The PILLA set: the chosen font's records converted from the face, stretched to their boxes,
+    // with their holes and pair tables, into "%s (%i).f3d" beside the target; false on Esc or failure.
+    bool ConvertiPilla(const DescrizioneForature& descrizione, int font, int passo, double tolleranza,
+                       const char* faccia, const char* bersaglio);
+    // The result's name of the PILLA set for a target and its number.
+    static CString NomePilla(const char* bersaglio, int passo);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
@@ -74,6 +82,7 @@ protected:
     afx_msg void OnReset();
     afx_msg void OnScegli();
     afx_msg void OnRiempi();
+    afx_msg void OnPilla();
     DECLARE_MESSAGE_MAP()
 
 private:
