@@ -7,6 +7,8 @@
 #include "FontProva.h"
 #include "geometry/RegoleNumeriche.h"
 #include "support/Mutazioni.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
 #include "text/import/CaratteriForati.h"
 
 namespace {
@@ -141,4 +143,76 @@ TEST(CaratteriForati, SegniTondi)
     }
     quadrati[0]->RemoveAll();
     delete quadrati[0];
+}
+
+TEST(CaratteriForati, PerniVezzaniEGlifiCaggiati)
+{
+    // A letter 20 high as a square outline with a pin ring of radius 1 at (5, 5).
+    std::vector<std::unique_ptr<CEnte>> tenuti;
+    CArrayEnti piano;
+    auto quadrato = [](CArrayEnti& l, double x0, double y0, double lato, COLORREF colore) {
+        const double p[5][2] = {{x0, y0}, {x0 + lato, y0}, {x0 + lato, y0 + lato}, {x0, y0 + lato}, {x0, y0}};
+        for (int k = 0; k < 4; ++k) {
+            auto* s = new CSegmento(p[k][0], p[k][1], 0, p[k + 1][0], p[k + 1][1], 0);
+            s->colore = colore;
+            l.Add(s);
+        }
+    };
+    auto anello = [](CArrayEnti& l, double cx, double cy, double r, int n) {
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * M_PI * k / n, b = 2 * M_PI * (k + 1) / n;
+            l.Add(new CSegmento(cx + r * std::cos(a), cy + r * std::sin(a), 0, cx + r * std::cos(b), cy + r * std::sin(b), 0));
+        }
+    };
+    quadrato(piano, 0, 0, 20, 0);
+    anello(piano, 5, 5, 0.8, 12);
+    CArrayEnti pieno;
+    EXPECT_EQ(PuntiVezzani(piano, 25, 0.0, pieno), 1);
+    ASSERT_EQ(pieno.GetSize(), 1);
+    EXPECT_NEAR(pieno[0]->geometria.xc, 5, 1e-9);
+    EXPECT_NEAR(pieno[0]->geometria.yc, 5, 1e-9);
+    EliminaTuttiEnti(pieno);
+    // The shift factor moves the pin towards the middle by its share of the glyph's size.
+    EXPECT_EQ(PuntiVezzani(piano, 25, 2.0, pieno), 1);
+    EXPECT_NEAR(pieno[0]->geometria.xc, 5 - 2.0 * (5 - 10) / 20, 1e-6);
+    EliminaTuttiEnti(pieno);
+    EliminaTuttiEnti(piano);
+
+    // CAGGIATI: a red construction line is not part of the glyph; the smallest x and y become 0.
+    CVantrelDoc doc(false, false, false, false, true, true);
+    auto* livello = new CLivello(1, "", 0xFFFFFF, 1, 0, 0x8B);
+    doc.livelli.Add(livello);
+    doc.livelloCorrente = livello;
+    CArrayEnti disegno;
+    quadrato(disegno, 100, 50, 20, 0x202020);
+    anello(disegno, 110, 60, 1.5, 24);
+    disegno.Add(new CSegmento(0, 0, 0, 300, 300, 0));
+    disegno[disegno.GetSize() - 1]->colore = 0x0000FF;
+    // Added entities take the layer's colour: the drawing's own colours are set afterwards.
+    std::vector<COLORREF> colori;
+    for (INT_PTR i = 0; i < disegno.GetSize(); ++i) colori.push_back(disegno[i]->colore);
+    for (INT_PTR i = 0; i < disegno.GetSize(); ++i) {
+        ASSERT_TRUE(doc.AggiungiEnte(disegno[i]));
+        disegno[i]->colore = colori[static_cast<size_t>(i)];
+    }
+    CArrayEnti glifo;
+    double avanzamento = 0;
+    EXPECT_EQ(GlifoCaggiati(doc, 25, glifo, avanzamento), 1);
+    EXPECT_NEAR(avanzamento, 20, 1e-6);
+    double xmin = 1e9, ymin = 1e9;
+    int punti = 0;
+    for (INT_PTR i = 0; i < glifo.GetSize(); ++i) {
+        if (glifo[i]->Tipo() == ENTE_PUNTO) {
+            ++punti;
+            EXPECT_NEAR(glifo[i]->geometria.xc, 10, 1e-6);
+            EXPECT_NEAR(glifo[i]->geometria.yc, 10, 1e-6);
+            continue;
+        }
+        xmin = std::min(xmin, glifo[i]->Estensione().xmin);
+        ymin = std::min(ymin, glifo[i]->Estensione().ymin);
+    }
+    EXPECT_EQ(punti, 1);
+    EXPECT_NEAR(xmin, 0, 1e-6);
+    EXPECT_NEAR(ymin, 0, 1e-6);
+    EliminaTuttiEnti(glifo);
 }

@@ -134,3 +134,125 @@ std::vector<CProfilo*> TrovaSegniTondi(const CArrayProfili& profili, const Crite
     }
     return segni;
 }
+
+#include <memory>
+
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CPunto.h"
+#include "platform/registry/ProfiloApplicazione.h"
+
+namespace {
+// The closed and open profiles that a list of entities forms (copies in a document of their own).
+void ProfiliDiEnti(const CArrayEnti& enti, CVantrelDoc& doc, CArrayProfili& profili)
+{
+    auto* livello = new CLivello(1, "", 0xFFFFFF, 1, 0, 0x8B);
+    doc.livelli.Add(livello);
+    doc.livelloCorrente = livello;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i)
+        if (CEnte* c = enti[i]->Clona()) doc.AggiungiEnte(c);
+    doc.OrdinaProfili(profili, false, livello, nullptr, true);
+}
+
+void LiberaProfili(CArrayProfili& profili)
+{
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+    profili.RemoveAll();
+}
+
+ImportatoreMetafile& ImportatoreCorrente()
+{
+    static ImportatoreMetafile importatore = nullptr;
+    return importatore;
+}
+} // namespace
+
+int PuntiVezzani(const CArrayEnti& piano, int dimensione, double f, CArrayEnti& pieno)
+{
+    CVantrelDoc doc(false, false, false, false, true, true);
+    CArrayProfili profili;
+    ProfiliDiEnti(piano, doc, profili);
+    CQuadrotto E;
+    bool vuoto = true;
+    for (INT_PTR i = 0; i < piano.GetSize(); ++i) {
+        const CQuadrotto r = piano[i]->Estensione();
+        if (vuoto) E = r, vuoto = false;
+        E.xmin = std::min(E.xmin, r.xmin), E.ymin = std::min(E.ymin, r.ymin);
+        E.xmax = std::max(E.xmax, r.xmax), E.ymax = std::max(E.ymax, r.ymax);
+    }
+    CriteriSegnoTondo criteri = SEGNI_VEZZANI;
+    criteri.dimensioneNominale = dimensione;
+    int aggiunti = 0;
+    for (CProfilo* segno : TrovaSegniTondi(profili, criteri)) {
+        const double x = segno->Ingombro.CentroX(), y = segno->Ingombro.CentroY();
+        const double px = E.Larghezza() > 0 ? x - f * (x - E.CentroX()) / E.Larghezza() : x;
+        const double py = E.Altezza() > 0 ? y - f * (y - E.CentroY()) / E.Altezza() : y;
+        pieno.Add(new CPunto(px, py, 0.0));
+        ++aggiunti;
+    }
+    LiberaProfili(profili);
+    return aggiunti;
+}
+
+int GlifoCaggiati(CVantrelDoc& doc, int dimensione, CArrayEnti& glifo, double& avanzamento)
+{
+    // Only dark drawing stays.
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+        CLivello* livello = doc.livelli[l];
+        for (INT_PTR i = livello->enti.GetSize(); i-- > 0;) {
+            CEnte* e = livello->enti[i];
+            const COLORREF c = e->colore;
+            const int massimo = std::max({static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                          static_cast<int>((c >> 16) & 0xFF)});
+            if (massimo > 64 && !e->Cancellato()) doc.EliminaEnte(e);
+        }
+    }
+    CArrayProfili profili;
+    doc.OrdinaProfili(profili, false, doc.livelloCorrente, nullptr, true);
+    CriteriSegnoTondo criteri = SEGNI_CAGGIATI;
+    criteri.dimensioneNominale = dimensione;
+    const std::vector<CProfilo*> segni = TrovaSegniTondi(profili, criteri);
+    for (CProfilo* s : segni) glifo.Add(new CPunto(s->Ingombro.CentroX(), s->Ingombro.CentroY(), 0.0));
+    const int numero = static_cast<int>(segni.size());
+    if (numero == 1 || numero == 2) {
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+            CProfilo* p = profili[i];
+            if (std::find(segni.begin(), segni.end(), p) != segni.end()) continue;
+            std::unique_ptr<CProfilo> copia(p->Clona());
+            if (!copia) continue;
+            copia->MakeUp(true, true, true, 0.1, false, 2e-6, true);
+            for (INT_PTR k = 0; k < copia->GetSize(); ++k) glifo.Add(copia->GetAt(k));
+            copia->RemoveAll();
+        }
+        CQuadrotto q;
+        bool vuoto = true;
+        for (INT_PTR i = 0; i < glifo.GetSize(); ++i) {
+            const ElementoGeometrico& g = glifo[i]->geometria;
+            const CQuadrotto r = glifo[i]->Tipo() == ENTE_PUNTO ? CQuadrotto(g.xc, g.yc, g.xc, g.yc) : glifo[i]->Estensione();
+            if (vuoto) q = r, vuoto = false;
+            q.xmin = std::min(q.xmin, r.xmin), q.ymin = std::min(q.ymin, r.ymin);
+            q.xmax = std::max(q.xmax, r.xmax), q.ymax = std::max(q.ymax, r.ymax);
+        }
+        const Trasformazione t = TraslazioneTrasformazione(q.xmin, q.ymin, 0, 0);
+        for (INT_PTR i = 0; i < glifo.GetSize(); ++i) glifo[i]->Trasforma(t);
+        avanzamento = q.xmax - q.xmin;
+    }
+    // Profiles hold the document's entities: only the arrays are freed.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->RemoveAll();
+    LiberaProfili(profili);
+    return numero;
+}
+
+void RegistraImportatoreMetafile(ImportatoreMetafile importatore) { ImportatoreCorrente() = importatore; }
+ImportatoreMetafile ImportatoreMetafileRegistrato() { return ImportatoreCorrente(); }
+
+CString CartellaCaggiati()
+{
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    return p ? p->GetProfileString("ImportTTF", "CartellaCaggiati", "") : CString();
+}
+
+void ImpostaCartellaCaggiati(const char* cartella)
+{
+    if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileString("ImportTTF", "CartellaCaggiati", cartella);
+}

@@ -44,3 +44,22 @@ constexpr CriteriSegnoTondo SEGNI_CAGGIATI{10.0, 5, 25};
 
 // Up to two round marks among the profiles, examined from the smallest larger side up.
 std::vector<CProfilo*> TrovaSegniTondi(const CArrayProfili& profili, const CriteriSegnoTondo& criteri);
+
+class CVantrelDoc;
+
+// VEZZANI: the pins of a plain glyph (its round marks) as points for the filled glyph, each at
+// its mark's centre moved by f towards the glyph's middle; the number of points added.
+int PuntiVezzani(const CArrayEnti& piano, int dimensione, double fattore, CArrayEnti& pieno);
+
+// CAGGIATI: one character drawn in a document: entities with a colour component above 64 removed,
+// one or two round marks as points, the other profiles made up, all moved so that the smallest x
+// and y are 0. The number of marks (the glyph is valid with 1 or 2); the glyph and its advance out.
+int GlifoCaggiati(CVantrelDoc& documento, int dimensione, CArrayEnti& glifo, double& avanzamento);
+
+// The metafile import the CAGGIATI converter needs (the document's, registered by its owner).
+using ImportatoreMetafile = bool (*)(CVantrelDoc& documento, const char* percorso);
+void RegistraImportatoreMetafile(ImportatoreMetafile importatore);
+ImportatoreMetafile ImportatoreMetafileRegistrato();
+// The folder of the CAGGIATI metafiles: a setting ("ImportTTF", "CartellaCaggiati").
+CString CartellaCaggiati();
+void ImpostaCartellaCaggiati(const char* cartella);
