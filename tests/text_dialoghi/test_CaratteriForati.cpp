@@ -81,3 +81,64 @@ TEST(CaratteriForatiDialogo, SceltaDelFontEConversionePilla)
     EXPECT_EQ(a, 33);
     EXPECT_DOUBLE_EQ(t['I'], 30 - 33 * 0.5);
 }
+
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CSegmento.h"
+#include "text/entity/GlifiTesto.h"
+
+namespace {
+// The stand-in of the metafile import: a 20-unit square, with a pin ring for the letter A only.
+bool ImportaMetafileProva(CVantrelDoc& doc, const char* percorso)
+{
+    const CString p = percorso;
+    const bool conAnello = p.Find("CA25") >= 0;
+    std::vector<CEnte*> enti;
+    const double q[5][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+    for (int k = 0; k < 4; ++k) enti.push_back(new CSegmento(q[k][0] + 50, q[k][1] + 7, 0, q[k + 1][0] + 50, q[k + 1][1] + 7, 0));
+    if (conAnello)
+        for (int k = 0; k < 24; ++k) {
+            const double a = 2 * M_PI * k / 24, b = 2 * M_PI * (k + 1) / 24;
+            enti.push_back(new CSegmento(60 + 1.5 * std::cos(a), 17 + 1.5 * std::sin(a), 0, 60 + 1.5 * std::cos(b),
+                                         17 + 1.5 * std::sin(b), 0));
+        }
+    for (CEnte* e : enti) {
+        if (!doc.AggiungiEnte(e)) return false;
+        e->colore = 0;
+    }
+    return true;
+}
+} // namespace
+
+TEST(CaratteriForatiDialogo, CaggiatiDaMetafile)
+{
+    MessaggiRegistrati messaggi;
+    const CString sorgente = PercorsoTest("caggiati"), fonts = PercorsoTest("fonts_caggiati");
+    mkdir(sorgente, 0700);
+    mkdir(fonts, 0700);
+    for (const char* f : {"CA25.wmf", "CB25.wmf"}) ScriviFile(sorgente + "/" + f, "wmf");
+    ImpostaCartellaCaggiati(sorgente);
+    ImpostaCartellaFont(fonts);
+    RegistraImportatoreMetafile(ImportaMetafileProva);
+    CDialogoImportaTTF d;
+    // Families without metafiles are reported; the one present is written.
+    EXPECT_FALSE(d.ImportaCaggiati());
+    int anomali = 0;
+    for (const auto& m : messaggi.Mostrati()) anomali += m.testo == "Numero di punti anomalo!";
+    EXPECT_EQ(anomali, 1);
+    CFileFont f(fonts + "/Corsivo 25.f2d", false);
+    ASSERT_TRUE(f.Aperto());
+    EXPECT_TRUE(f.PassoFisso());
+    EXPECT_EQ(f.Passo(), 25);
+    CArrayEnti l;
+    double a = 0;
+    ASSERT_TRUE(f.LeggiCarattere('A', &a, &l, nullptr, nullptr));
+    EXPECT_NEAR(a, 20, 1e-6);
+    int punti = 0;
+    for (INT_PTR i = 0; i < l.GetSize(); ++i) punti += l[i]->Tipo() == ENTE_PUNTO;
+    EXPECT_EQ(punti, 1);
+    EliminaTuttiEnti(l);
+    EXPECT_FALSE(f.LeggiCarattere('B', &a, nullptr, nullptr, nullptr));
+    RegistraImportatoreMetafile(nullptr);
+    ImpostaCartellaFont("");
+}

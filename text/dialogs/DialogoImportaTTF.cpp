@@ -18,7 +18,12 @@
 #include "text/entity/GlifiTesto.h"
 #include "text/dialogs/DialogoCaratteriForati.h"
 #include "text/fonts/CFileFont.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "platform/core/CFileFind.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "ui/DescrizioneValore.h"
+#include "ui/controls/ComboFont.h"
 #include "ui/filedialogs/DialogoFile.h"
 #include "ui/finestre/ElaborazioneMessaggi.h"
 
@@ -125,6 +130,8 @@ BEGIN_MESSAGE_MAP(CDialogoImportaTTF, CDialogoBase)
     ON_BN_CLICKED(IDC_TTF_SCEGLI, OnScegli)
     ON_COMMAND(62725, OnRiempi)
     ON_BN_CLICKED(IDC_TTF_PILLA, OnPilla)
+    ON_BN_CLICKED(IDC_TTF_VEZZANI, OnVezzani)
+    ON_BN_CLICKED(IDC_TTF_CAGGIATI, OnCaggiati)
 END_MESSAGE_MAP()
 
 CDialogoImportaTTF::CDialogoImportaTTF(CWnd* pParent) : CDialogoBase(IDD_IMPORTA_TTF, pParent)
@@ -581,4 +588,161 @@ void CDialogoImportaTTF::OnPilla()
     Avanzamento(2, 0, 0);
     ConvertiPilla(lista.m_Descrizione, lista.m_nFont, passo, tolleranza, m_strFaccia, m_strFile);
     Avanzamento(3, 0, 0);
+}
+
+namespace {
+struct FamigliaProduttore
+{
+    const char* nome;
+    std::vector<int> dimensioni;
+    const char* caratteri;
+};
+const char* const CARATTERI_VEZZANI = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+*.-,'";
+
+CString CartellaConBarra(CString c)
+{
+    if (!c.IsEmpty() && c.Right(1) != "/" && c.Right(1) != "\\") c += "/";
+    return c;
+}
+} // namespace
+
+void CDialogoImportaTTF::OnVezzani() { ImportaVezzani(); }
+void CDialogoImportaTTF::OnCaggiati() { ImportaCaggiati(); }
+
+bool CDialogoImportaTTF::ImportaVezzani()
+{
+    const FamigliaProduttore famiglie[] = {{"Futuro", {25, 30, 40, 50}, CARATTERI_VEZZANI},
+                                          {"Romano", {20, 25, 30, 40, 50}, CARATTERI_VEZZANI},
+                                          {"International", {25, 30, 40, 50}, CARATTERI_VEZZANI},
+                                          {"Delta", {25, 30, 40, 50}, CARATTERI_VEZZANI},
+                                          {"Concord", {30}, " 0123456789+*.-,'"}};
+    const std::vector<CString> installate = CComboFont::FamiglieTrueType();
+    auto installata = [&](const CString& f) { return std::find(installate.begin(), installate.end(), f) != installate.end(); };
+    const CString cartella = CartellaConBarra(LeggiPercorsoFont());
+    for (const FamigliaProduttore& famiglia : famiglie)
+        for (int dimensione : famiglia.dimensioni) {
+            CString piana, piena;
+            piana.Format("%s %i", famiglia.nome, dimensione);
+            piena.Format("%s %i Pieno", famiglia.nome, dimensione);
+            const double H = std::strcmp(famiglia.nome, "Concord") == 0 ? dimensione : dimensione + 2;
+            const double f = std::strcmp(famiglia.nome, "Romano") == 0 && dimensione == 40 ? 2.0 : 0.0;
+            const CString filePiano = NomeFileTemporaneo(piana + ".f2d", nullptr);
+            const CString filePieno = NomeFileTemporaneo(piena + ".f2d", nullptr);
+            // A face that is not installed would be replaced by another: refused.
+            for (const CString& faccia : {piana, piena})
+                if (!installata(faccia)) {
+                    CString t;
+                    t.Format(TraduciTesto("Impossibile importare %s"), static_cast<const char*>(faccia));
+                    AfxMessageBox(t, MB_OK | MB_ICONSTOP);
+                    return false;
+                }
+            if (!Converti(piana, filePiano, SPAZIATURA_FISSA, H, 32, 90, 0.1, 0, false, false, true) ||
+                !Converti(piena, filePieno, SPAZIATURA_AUTOMATICA, H, 32, 90, 0.1, 0, false, false, true)) {
+                CString t;
+                t.Format(TraduciTesto("Impossibile importare %s"), static_cast<const char*>(piana));
+                AfxMessageBox(t, MB_OK | MB_ICONSTOP);
+                DeleteFile(filePiano);
+                DeleteFile(filePieno);
+                return false;
+            }
+            {
+                CFileFont fontPiano(filePiano, false), fontPieno(filePieno, false);
+                double avanzamentoSpazio = 0;
+                fontPieno.LeggiCarattere(' ', &avanzamentoSpazio, nullptr, nullptr, nullptr);
+                for (int c = 33; c <= 90; ++c) {
+                    if (!std::strchr(famiglia.caratteri, c)) {
+                        fontPieno.ScriviCarattere(c, avanzamentoSpazio, nullptr, nullptr, nullptr, 0.0);
+                        continue;
+                    }
+                    CArrayEnti pieno, piano;
+                    double a = 0, tabella[FONT_CODICI];
+                    if (fontPieno.LeggiCarattere(c, &a, &pieno, nullptr, tabella) &&
+                        fontPiano.LeggiCarattere(c, nullptr, &piano, nullptr, nullptr) &&
+                        PuntiVezzani(piano, dimensione, f, pieno) > 0) {
+                        Anteprima(pieno);
+                        fontPieno.ScriviCarattere(c, a, &pieno, nullptr, tabella, 0.0);
+                    }
+                    EliminaTuttiEnti(pieno);
+                    EliminaTuttiEnti(piano);
+                }
+            }
+            DeleteFile(filePiano);
+            CopyFile(filePieno, cartella + piana + ".f2d", FALSE);
+            DeleteFile(filePieno);
+        }
+    return true;
+}
+
+bool CDialogoImportaTTF::ImportaCaggiati()
+{
+    const FamigliaProduttore famiglie[] = {{"C" "Corsivo", {25, 30}, nullptr},      {"D" "Duplo", {25, 30, 45}, nullptr},
+                                          {"E" "Elite", {25, 30, 40, 50, 60}, nullptr}, {"L" "Lydian", {25, 40, 50}, nullptr},
+                                          {"M" "Mundial", {25, 30, 40, 50, 60}, nullptr},
+                                          {"R" "Romano", {20, 25, 30, 40, 50, 60}, nullptr}};
+    ImportatoreMetafile importa = ImportatoreMetafileRegistrato();
+    if (!importa) {
+        AfxMessageBox(TraduciTesto("Impossibile aprire il file"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    // The metafiles' folder is a setting, asked for when none is set.
+    CString sorgente = CartellaCaggiati();
+    if (sorgente.IsEmpty()) {
+        CDialogoCartella scelta(TraduciTesto("Seleziona la cartella dei disegni"), nullptr, this);
+        if (scelta.DoModal() != IDOK) return false;
+        sorgente = scelta.GetPath();
+        ImpostaCartellaCaggiati(sorgente);
+    }
+    sorgente = CartellaConBarra(sorgente);
+    const CString cartella = CartellaConBarra(LeggiPercorsoFont());
+    bool tutto = true;
+    for (const FamigliaProduttore& famiglia : famiglie)
+        for (int dimensione : famiglia.dimensioni) {
+            CString modello, bersaglio;
+            modello.Format("%s%c?%i.wmf", static_cast<const char*>(sorgente), famiglia.nome[0], dimensione);
+            bersaglio.Format("%s%s %i.f2d", static_cast<const char*>(cartella), famiglia.nome + 1, dimensione);
+            // Assembled beside the target and renamed over it when complete.
+            const CString lavoro = NomeFileTemporaneo(nullptr, "f2d");
+            bool trovato = false;
+            CFileFind ricerca;
+            BOOL altro = ricerca.FindFile(modello);
+            while (altro) {
+                altro = ricerca.FindNextFile();
+                trovato = true;
+                const CString percorso = ricerca.GetFilePath(), nome = ricerca.GetFileName();
+                CVantrelDoc doc(false, false, false, false, true, true);
+                auto* livello = new CLivello(1, "", 0xFFFFFF, 1, 0, 0x8B);
+                doc.livelli.Add(livello);
+                doc.livelloCorrente = livello;
+                if (!importa(doc, percorso)) {
+                    AfxMessageBox(TraduciTesto("Impossibile aprire il file") + "\n" + percorso, MB_OK | MB_ICONSTOP);
+                    continue;
+                }
+                CArrayEnti glifo;
+                double avanzamento = 0;
+                const int segni = GlifoCaggiati(doc, dimensione, glifo, avanzamento);
+                // An empty glyph, one without height or without its marks is left out.
+                CQuadrotto q;
+                for (INT_PTR i = 0; i < glifo.GetSize(); ++i) q.Unisci(glifo[i]->Estensione());
+                if ((segni != 1 && segni != 2) || glifo.GetSize() <= segni || q.Altezza() <= 0 || avanzamento <= 0) {
+                    AfxMessageBox(TraduciTesto("Numero di punti anomalo!"));
+                } else if (nome.GetLength() > 1) {
+                    Anteprima(glifo);
+                    CFileFont font(lavoro, static_cast<double>(dimensione));
+                    font.ScriviCarattere(static_cast<unsigned char>(nome[1]), avanzamento, &glifo, nullptr, nullptr, 0.0);
+                }
+                EliminaTuttiEnti(glifo);
+            }
+            if (!trovato) {
+                AfxMessageBox(TraduciTesto("Problemi nel filtro! Non trovo file WMF"), MB_OK | MB_ICONSTOP);
+                tutto = false;
+            } else if (GetFileAttributes(lavoro) != INVALID_FILE_ATTRIBUTES) {
+                const CString accanto = bersaglio + ".nuovo~";
+                if (!(CopyFile(lavoro, accanto, FALSE) && MoveFileEx(accanto, bersaglio, MOVEFILE_REPLACE_EXISTING))) {
+                    DeleteFile(accanto);
+                    tutto = false;
+                }
+            }
+            DeleteFile(lavoro);
+        }
+    return tutto;
 }

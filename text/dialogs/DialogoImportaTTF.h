@@ -54,6 +54,9 @@ public:
                        const char* faccia, const char* bersaglio);
     // The result's name of the PILLA set for a target and its number.
     static CString NomePilla(const char* bersaglio, int passo);
+    // The VEZZANI and CAGGIATI sets into the fonts folder; false when one could not be made.
+    bool ImportaVezzani();
+    bool ImportaCaggiati();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -83,6 +86,8 @@ protected:
     afx_msg void OnScegli();
     afx_msg void OnRiempi();
     afx_msg void OnPilla();
+    afx_msg void OnVezzani();
+    afx_msg void OnCaggiati();
     DECLARE_MESSAGE_MAP()
 
 private:

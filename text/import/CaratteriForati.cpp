@@ -246,13 +246,23 @@ int GlifoCaggiati(CVantrelDoc& doc, int dimensione, CArrayEnti& glifo, double& a
 void RegistraImportatoreMetafile(ImportatoreMetafile importatore) { ImportatoreCorrente() = importatore; }
 ImportatoreMetafile ImportatoreMetafileRegistrato() { return ImportatoreCorrente(); }
 
+namespace {
+// Without an application profile (tools, tests) the folder is kept for the run.
+CString& CartellaCaggiatiSenzaProfilo()
+{
+    static auto* cartella = new CString();
+    return *cartella;
+}
+} // namespace
+
 CString CartellaCaggiati()
 {
     CProfiloApplicazione* p = ProfiloApplicazione();
-    return p ? p->GetProfileString("ImportTTF", "CartellaCaggiati", "") : CString();
+    return p ? p->GetProfileString("ImportTTF", "CartellaCaggiati", "") : CartellaCaggiatiSenzaProfilo();
 }
 
 void ImpostaCartellaCaggiati(const char* cartella)
 {
     if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileString("ImportTTF", "CartellaCaggiati", cartella);
+    else CartellaCaggiatiSenzaProfilo() = cartella ? cartella : "";
 }
