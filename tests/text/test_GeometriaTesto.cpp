@@ -205,3 +205,25 @@ TEST_F(Layout, EsplosoInBlocchiEMisure)
     EXPECT_LT(std::fabs(t->DistanzaDaEnte(&vicino, &quale)), 1.0);
     EXPECT_EQ(quale, t.get());
 }
+
+TEST_F(Layout, GlifoRiscrittoLettoDiNuovo)
+{
+    const CString cartella = PercorsoTest("fonts_riscritti");
+    mkdir(cartella, 0700);
+    mkdir(cartella + "/dwgdxf", 0700);
+    ScriviFontProva(cartella + "/dwgdxf/txt.f2d", 1.0, 0.8);
+    ImpostaCartellaFont(cartella);
+    auto prima = Testo("\\fTXT;\\H7;xy");
+    EXPECT_NEAR(prima->caratteri[1].x, AVANZAMENTO_TXT * 3.5, 1e-9);
+    {
+        CFileFont f(cartella + "/dwgdxf/txt.f2d", false);
+        ListaEnti l;
+        GlifoAsta(l.enti, 0.1, 1.0);
+        ASSERT_TRUE(f.ScriviCarattere('x', 1.6, &l.enti, nullptr, nullptr, 0));
+    }
+    // Until told, the cache keeps the glyph it had; then the font is read again.
+    EXPECT_NEAR(Testo("\\fTXT;\\H7;xy")->caratteri[1].x, AVANZAMENTO_TXT * 3.5, 1e-9);
+    DimenticaGlifi();
+    EXPECT_NEAR(Testo("\\fTXT;\\H7;xy")->caratteri[1].x, 1.6 * 1.035 * 7, 1e-9);
+    ImpostaCartellaFont(CartellaFontProva());
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "integration/ServiziParametri.h"
+#include "text/entity/GlifiTesto.h"
 #include "text/fonts/CFileFont.h"
 
 namespace {
@@ -65,6 +66,7 @@ int ProssimoCodiceGlifo(int codice)
 
 bool SalvaSpaziaturaGlifo(const char* percorso, int codice, double avanzamento, bool tutti, double spaziatura)
 {
+    DimenticaGlifi();
     CFileFont font(percorso, false);
     if (!font.Aperto()) return false;
     bool riuscito = true;
@@ -92,6 +94,7 @@ bool SalvaSpaziaturaGlifo(const char* percorso, int codice, double avanzamento, 
 
 bool IncollaGlifo(const char* percorso, int da, int a, bool scambia)
 {
+    DimenticaGlifi();
     CFileFont font(percorso, false);
     if (!font.Aperto()) return false;
     CArrayEnti d1, d2, a1, a2;
@@ -112,6 +115,7 @@ bool IncollaGlifo(const char* percorso, int da, int a, bool scambia)
 bool ScriviGlifoDisegnato(const char* percorso, int codice, const CArrayEnti& primo, const CArrayEnti& secondo,
                           const CQuadrotto& ingombro, double spaziatura)
 {
+    DimenticaGlifi();
     CFileFont font(percorso, false);
     return font.ScriviCarattere(codice, ingombro.Larghezza() + spaziatura, &primo, &secondo, nullptr, ingombro.xmin);
 }

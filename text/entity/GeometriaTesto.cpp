@@ -188,6 +188,11 @@ CString& CartellaFontImposta()
 
 void ImpostaCartellaFont(const char* cartella) { CartellaFontImposta() = cartella ? cartella : ""; }
 
+void DimenticaGlifi()
+{
+    for (CCarattereTesto& s : ListaStili()) s.indiceGlifo = -1;
+}
+
 CString LeggiPercorsoFont()
 {
     return CartellaFontImposta().IsEmpty() ? LeggiPercorso("Font") : CartellaFontImposta();
