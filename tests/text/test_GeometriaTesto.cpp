@@ -7,6 +7,9 @@
 #include "Testi.h"
 #include "blocks/CBlocco.h"
 #include "imaging/image/CxImageZev.h"
+#include "platform/core/FileSystem.h"
+#include "text/import/ConversioneTTF.h"
+#include <cstring>
 
 namespace {
 // Glyphs of the test fonts: the letters are strokes one unit high, advance 0.8 (× 1.035 on
@@ -148,30 +151,40 @@ TEST(GeometriaTrueType, LaIAltaComeIlTesto)
 
 TEST(GeometriaTrueType, ImmagineDiUnTesto)
 {
-    // The stroke fonts made at build time.
-    ImpostaCartellaFont(VANTREL_CARTELLA_BUILD "/fonts");
+    // The stroke fonts made at build time, and a 3-D font converted here from DejaVu Sans.
+    const CString cartella = PercorsoTest("fonts_immagine");
+    mkdir(cartella, 0700);
+    mkdir(cartella + "/dwgdxf", 0700);
+    ASSERT_TRUE(CopyFile(VANTREL_CARTELLA_BUILD "/fonts/Quote.f2d", cartella + "/Quote.f2d", FALSE));
+    ASSERT_TRUE(CopyFile(VANTREL_CARTELLA_BUILD "/fonts/dwgdxf/txt.f2d", cartella + "/dwgdxf/txt.f2d", FALSE));
+    CConversioneTTF tre;
+    ASSERT_TRUE(tre.Converti("DejaVu Sans", cartella + "/Incisione.f3d", SPAZIATURA_PROPORZIONALE, 0, ' ', 'z', 0.05,
+                             0.001, false, false, false));
+    ImpostaCartellaFont(cartella);
     CVantrelDoc doc;
     doc.disegnoModello = false;
     doc.OnNewDocument();
     const char* testi[] = {"\\fTXT;Stroke txt.f2d: AB12 gq", "\\fTXT;\\C255;Rosso \\H5;piccolo", "\\fArial;Liberation Sans Agj",
-                           "\\fDejaVu Serif|b1;DejaVu Serif g&"};
+                           "\\fDejaVu Serif|b1;DejaVu Serif g&", "\\fIncisione;3-D Incisione"};
     double y = 0;
     for (const char* s : testi) {
         auto* t = new CTestoDWG(s);
         t->altezzaTesto = 10;
         t->ImpostaInserimento(0, y);
         t->colore = 0xFFFFFF;
+        t->preferisci3D = std::strstr(s, "Incisione") != nullptr;
         t->Ricalcola();
         ASSERT_TRUE(doc.AggiungiEnteAlLivello(t, 1));
         y -= 16;
     }
     CxImageZev immagine;
-    ASSERT_TRUE(immagine.Create(800, 400, 24));
+    ASSERT_TRUE(immagine.Create(800, 480, 24));
     DisegnaAnteprimaDocumento(doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_font.png", CXIMAGE_FORMAT_PNG));
     const auto t = TestiDi(doc);
-    ASSERT_EQ(t.size(), 4u);
+    ASSERT_EQ(t.size(), 5u);
     EXPECT_GE(t[0]->caratteri[0].indiceGlifo, 0);
+    EXPECT_TRUE(t[4]->caratteri[0].font3D);
     ImpostaCartellaFont(CartellaFontProva());
 }
 
