@@ -11,6 +11,7 @@
 #include "text/dialogs/DialogoTesto.h"
 #include "text/entity/GlifiTesto.h"
 #include "text/fonts/CFileFont.h"
+#include "geometry/RegoleNumeriche.h"
 
 namespace {
 // Every letter of "AbcxYZw" and "Hi" a stroke one unit high with advance 0.8.
@@ -135,4 +136,22 @@ TEST_F(DialogoTestoProva, FontAPassoFisso)
     EXPECT_EQ(TestoControllo(d, IDC_TESTO_PASSO), "2.5");
     EXPECT_EQ(d.m_dAltezza, 1);
     CliccaControllo(d, IDCANCEL);
+}
+
+TEST_F(DialogoTestoProva, AngoloERaggioConLaVirgola)
+{
+    ImpostaSeparatori(',', '.');
+    CDialogoTesto d;
+    ASSERT_TRUE(d.ApriFont(FontDelDialogoTesto()));
+    d.SetDlgItemText(IDC_TESTO_ANGOLO, "22,5");
+    d.SetDlgItemText(IDC_TESTO_ALTEZZA, "2,5");
+    CliccaControllo(d, IDC_TESTO_AGGIORNA);
+    EXPECT_DOUBLE_EQ(d.m_dAngolo, 22.5);
+    EXPECT_DOUBLE_EQ(d.m_dAltezza, 2.5);
+    CliccaControllo(d, IDC_TESTO_CURVATA);
+    d.SetDlgItemText(IDC_TESTO_RAGGIO, "40,5");
+    CliccaControllo(d, IDC_TESTO_AGGIORNA);
+    EXPECT_DOUBLE_EQ(d.m_dRaggio, 40.5);
+    CliccaControllo(d, IDCANCEL);
+    ImpostaSeparatori('.', ',');
 }

@@ -89,3 +89,24 @@ TEST_F(DialogoTestoDWGProva, ModificaSenzaCambiTieneIlTesto)
     ASSERT_EQ(e.DoModal(), IDOK);
     EXPECT_EQ(e.m_pTesto, nullptr);
 }
+
+TEST_F(DialogoTestoDWGProva, TestoSempliceRiportatoNelFormattato)
+{
+    auto* t = new CTestoDWG("\\fArial;ab\\C255;cd");
+    t->Ricalcola();
+    dialoghi.Registra(IDD_TESTO_DWG, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoTestoDWG&>(w);
+        if (d.IsDlgButtonChecked(IDC_TDWG_FORMATTAZIONE) == BST_CHECKED) CliccaControllo(d, IDC_TDWG_FORMATTAZIONE);
+        EXPECT_TRUE(d.GetDlgItem(IDC_TDWG_SEMPLICE)->IsWindowVisible());
+        // The changed middle takes the format of the character before it.
+        d.SetDlgItemText(IDC_TDWG_SEMPLICE, "abXYcd");
+        CliccaControllo(d, IDOK);
+    });
+    CDialogoTestoDWG d;
+    d.m_pTesto = t;
+    ASSERT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(std::string(t->testoSemplice), "abXYcd");
+    EXPECT_EQ(t->caratteri[2].colore, t->caratteri[1].colore);
+    EXPECT_EQ(t->caratteri[4].colore, 0x0000FFu);
+    delete t;
+}
