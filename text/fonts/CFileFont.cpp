@@ -276,8 +276,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         MostraFormatoErrato();
         return false;
     }
-    // The whole glyph read at once: no item is longer than the table.
-    const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 2049ull);
+    // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
+    const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
     std::vector<uint8_t> dati(static_cast<size_t>(massimo));
     Seek(offset, begin);
     if (Read(dati.data(), static_cast<UINT>(dati.size())) != dati.size()) {
