@@ -1,0 +1,85 @@
+// Texts and fonts: a long formatted text laid out with its glyphs cached, every glyph of a font
+// read, and TrueType glyphs converted in outline form.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "geometry/Percorsi.h"
+#include "platform/core/FileSystem.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/GlifiTesto.h"
+#include "text/fonts/CFileFont.h"
+#include "text/import/ConversioneTTF.h"
+
+namespace {
+const char* CartellaFont() { return VANTREL_CARTELLA_BUILD "/fonts"; }
+
+std::string TestoLungo(int caratteri)
+{
+    std::string t = "\\fTXT;";
+    for (int i = 0; i < caratteri; ++i) {
+        if (i && i % 100 == 0) t += "\\P";
+        t += static_cast<char>('A' + i % 26);
+    }
+    return t;
+}
+
+void BM_TestoDiecimilaCaratteriCacheCalda(benchmark::State& state)
+{
+    ImpostaCartellaFont(CartellaFont());
+    CTestoDWG testo(TestoLungo(10000).c_str());
+    testo.altezzaTesto = 2.5;
+    testo.Ricalcola();
+    for (auto _ : state) {
+        testo.GeneraGeometria();
+        benchmark::DoNotOptimize(testo.larghezza);
+    }
+}
+BENCHMARK(BM_TestoDiecimilaCaratteriCacheCalda)->Unit(benchmark::kMillisecond);
+
+void BM_LetturaDi256Glifi(benchmark::State& state)
+{
+    const CString percorso = CString(CartellaFont()) + "/Quote.f2d";
+    for (auto _ : state) {
+        CFileFont font(percorso, false);
+        int entita = 0;
+        for (int c = 0; c < 256; ++c) {
+            CArrayEnti l1, l2;
+            double a = 0;
+            font.LeggiCarattere(c, &a, &l1, &l2, nullptr);
+            entita += static_cast<int>(l1.GetSize() + l2.GetSize());
+            EliminaTuttiEnti(l1);
+            EliminaTuttiEnti(l2);
+        }
+        benchmark::DoNotOptimize(entita);
+    }
+}
+BENCHMARK(BM_LetturaDi256Glifi)->Unit(benchmark::kMillisecond);
+
+void BM_Conversione95GlifiContorno(benchmark::State& state)
+{
+    const CString bersaglio = NomeFileTemporaneo("bench_conversione", "f2d");
+    for (auto _ : state) {
+        CConversioneTTF conversione;
+        const bool fatto = conversione.Converti("Liberation Sans", bersaglio, SPAZIATURA_PROPORZIONALE, 0, 32, 126,
+                                                0.1, 0, false, false, true);
+        benchmark::DoNotOptimize(fatto);
+    }
+    DeleteFile(bersaglio);
+}
+BENCHMARK(BM_Conversione95GlifiContorno)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication applicazione(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,242 @@
+// Text to geometry: the layout (attachments, line spacing, rotation, mirror), the stroke-font
+// fallback chain, the glyph cache, TrueType glyphs on the installed faces, and a picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Testi.h"
+#include "blocks/CBlocco.h"
+#include "imaging/image/CxImageZev.h"
+#include "platform/core/FileSystem.h"
+#include "text/import/ConversioneTTF.h"
+#include <cstring>
+
+namespace {
+// Glyphs of the test fonts: the letters are strokes one unit high, advance 0.8 (× 1.035 on
+// reading); with text height 2 the scale is 2.
+constexpr double AVANZAMENTO_TXT = 0.8 * 1.035 * 2;
+
+struct Layout : ::testing::Test
+{
+    void SetUp() override { CartellaFontProva(); }
+    static std::unique_ptr<CTestoDWG> Testo(const char* codificato, int allineamento = 1, double angolo = 0)
+    {
+        auto t = std::make_unique<CTestoDWG>(codificato);
+        t->altezzaTesto = 2;
+        t->allineamento = allineamento;
+        t->ImpostaAngoloGradi(angolo);
+        t->Ricalcola();
+        return t;
+    }
+};
+
+CQuadrotto IngombroGlifo(const CTestoDWG& t, size_t i)
+{
+    const CCarattereTesto& c = t.caratteri[i];
+    CQuadrotto q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+    q.Trasla(c.x, c.y);
+    return q;
+}
+} // namespace
+
+TEST_F(Layout, Allineamenti)
+{
+    const double W = 2 * AVANZAMENTO_TXT, H = 2;
+    for (int a = 1; a <= 9; ++a) {
+        auto t = Testo("\\fTXT;AB", a);
+        ASSERT_EQ(t->caratteri.size(), 2u);
+        ASSERT_GE(t->caratteri[0].indiceGlifo, 0);
+        const double fx = ((a - 1) % 3) * 0.5, fy = ((a - 1) / 3) * 0.5;
+        EXPECT_NEAR(t->caratteri[0].x, -fx * W, 1e-9) << a;
+        EXPECT_NEAR(t->caratteri[1].x, -fx * W + AVANZAMENTO_TXT, 1e-9) << a;
+        EXPECT_NEAR(t->caratteri[0].y, fy * H, 1e-9) << a;
+        EXPECT_NEAR(t->larghezza, W, 1e-9);
+        // The letters hang below their origin, 2 high; SHX-named fonts sit 0.33 font units lower.
+        const CQuadrotto q = IngombroGlifo(*t, 0);
+        EXPECT_NEAR(q.ymax, fy * H - 0.66, 1e-9) << a;
+        EXPECT_NEAR(q.ymin, fy * H - 2.66, 1e-9) << a;
+    }
+}
+
+TEST_F(Layout, DueRigheRotazioneSpecchio)
+{
+    auto t = Testo("\\fTXT;A\\PB");
+    ASSERT_EQ(t->caratteri.size(), 2u);
+    // Two lines of height h at spacing 1.6: 2.6 h.
+    EXPECT_NEAR(IngombroGlifo(*t, 0).ymax - IngombroGlifo(*t, 1).ymin, 5.2, 1e-9);
+    // A tenth of the first line's height round the glyphs, and the insertion point.
+    EXPECT_NEAR(t->ingombro.ymin, IngombroGlifo(*t, 1).ymin - 0.1, 1e-9);
+    EXPECT_NEAR(t->ingombro.ymax, 0, 1e-9);
+    EXPECT_NEAR(t->altezzaTotale, 4, 1e-9);
+
+    auto r = Testo("\\fTXT;AB", 1, 90);
+    EXPECT_NEAR(r->caratteri[1].x, 0, 1e-9);
+    EXPECT_NEAR(r->caratteri[1].y, AVANZAMENTO_TXT, 1e-9);
+    // The glyph turned with the text: the stroke lies along x, to the right of the origin.
+    const CQuadrotto g = IngombroGlifo(*r, 0);
+    EXPECT_NEAR(g.xmax, 2.66, 1e-9);
+    EXPECT_NEAR(g.ymin, 0, 1e-9);
+
+    auto s = std::make_unique<CTestoDWG>("\\fTXT;AB");
+    s->altezzaTesto = 2;
+    s->segnoDirezione = -1;
+    s->Ricalcola();
+    EXPECT_NEAR(s->caratteri[1].x, -AVANZAMENTO_TXT, 1e-9);
+    EXPECT_LE(IngombroGlifo(*s, 0).xmax, 1e-9);
+}
+
+TEST_F(Layout, CatenaDeiFontSHX)
+{
+    struct Caso
+    {
+        const char* font;
+        double avanzamento;
+    };
+    // ROMANS.f2d has strokes 2 high and advance 1: at height 2 the scale is 1.
+    for (const Caso& c : {Caso{"ROMANS.SHX", 1.035}, Caso{"romans", 1.035}, Caso{"nessuno.shx", AVANZAMENTO_TXT},
+                          Caso{"TXT", AVANZAMENTO_TXT}, Caso{"", AVANZAMENTO_TXT}}) {
+        CString codice;
+        codice.Format("\\f%s;AB", c.font);
+        auto t = Testo(codice);
+        ASSERT_EQ(t->caratteri.size(), 2u) << c.font;
+        EXPECT_NEAR(t->caratteri[1].x, c.avanzamento, 1e-9) << c.font;
+    }
+    // Without the "dwgdxf" folder the fonts folder's "Quote.f2d".
+    const CString solaQuote = PercorsoTest("soloquote");
+    mkdir(solaQuote, 0700);
+    ScriviFontProva(solaQuote + "/Quote.f2d", 1.0, 0.5);
+    ImpostaCartellaFont(solaQuote);
+    auto q = Testo("\\fROMANS;AB");
+    EXPECT_NEAR(q->caratteri[1].x, 0.5 * 1.035 * 2, 1e-9);
+    ImpostaCartellaFont(CartellaFontProva());
+}
+
+TEST_F(Layout, CacheRiusataEGlifiMancanti)
+{
+    auto a = Testo("\\fTXT;\\H3;xyxy");
+    const size_t dopoPrimo = CacheGlifi().size();
+    auto b = Testo("\\fTXT;\\H3;yx");
+    EXPECT_EQ(CacheGlifi().size(), dopoPrimo);
+    EXPECT_EQ(a->caratteri[0].indiceGlifo, b->caratteri[1].indiceGlifo);
+    // A code the font lacks keeps its place: the text still has its geometry.
+    auto m = Testo("\\fTXT;AqB");
+    EXPECT_EQ(m->caratteri[1].indiceGlifo, -1);
+    EXPECT_EQ(m->Tipo(), ENTE_TESTODWG);
+    EXPECT_GT(m->caratteri[2].x, m->caratteri[1].x);
+}
+
+TEST(GeometriaTrueType, LaIAltaComeIlTesto)
+{
+    CTestoDWG t("\\fArial;iI");
+    t.altezzaTesto = 10;
+    t.Ricalcola();
+    ASSERT_EQ(t.caratteri.size(), 2u);
+    ASSERT_GE(t.caratteri[0].indiceGlifo, 0) << "Liberation Sans for Arial (fonts-liberation2)";
+    const CCarattereFont& i = CacheGlifi()[static_cast<size_t>(t.caratteri[0].indiceGlifo)];
+    EXPECT_FALSE(i.dimensioniContorni.empty());
+    CQuadrotto q;
+    bool primo = true;
+    for (INT_PTR k = 0; k < i.enti.GetSize(); ++k) {
+        const CQuadrotto r = i.enti[k]->Estensione();
+        if (primo) q = r, primo = false;
+        q.xmin = std::min(q.xmin, r.xmin), q.ymin = std::min(q.ymin, r.ymin);
+        q.xmax = std::max(q.xmax, r.xmax), q.ymax = std::max(q.ymax, r.ymax);
+    }
+    EXPECT_NEAR(q.Altezza(), 10, 1e-6);
+    EXPECT_NEAR(q.ymax, 0, 1e-6);
+    int segmenti = 0;
+    for (int n : i.dimensioniContorni) segmenti += n;
+    EXPECT_EQ(segmenti, i.enti.GetSize());
+}
+
+TEST(GeometriaTrueType, ImmagineDiUnTesto)
+{
+    // The stroke fonts made at build time, and a 3-D font converted here from DejaVu Sans.
+    const CString cartella = PercorsoTest("fonts_immagine");
+    mkdir(cartella, 0700);
+    mkdir(cartella + "/dwgdxf", 0700);
+    ASSERT_TRUE(CopyFile(VANTREL_CARTELLA_BUILD "/fonts/Quote.f2d", cartella + "/Quote.f2d", FALSE));
+    ASSERT_TRUE(CopyFile(VANTREL_CARTELLA_BUILD "/fonts/dwgdxf/txt.f2d", cartella + "/dwgdxf/txt.f2d", FALSE));
+    CConversioneTTF tre;
+    ASSERT_TRUE(tre.Converti("DejaVu Sans", cartella + "/Incisione.f3d", SPAZIATURA_PROPORZIONALE, 0, ' ', 'z', 0.05,
+                             0.001, false, false, false));
+    ImpostaCartellaFont(cartella);
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    const char* testi[] = {"\\fTXT;Stroke txt.f2d: AB12 gq", "\\fTXT;\\C255;Rosso \\H5;piccolo", "\\fArial;Liberation Sans Agj",
+                           "\\fDejaVu Serif|b1;DejaVu Serif g&", "\\fIncisione;3-D Incisione"};
+    double y = 0;
+    for (const char* s : testi) {
+        auto* t = new CTestoDWG(s);
+        t->altezzaTesto = 10;
+        t->ImpostaInserimento(0, y);
+        t->colore = 0xFFFFFF;
+        t->preferisci3D = std::strstr(s, "Incisione") != nullptr;
+        t->Ricalcola();
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(t, 1));
+        y -= 16;
+    }
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(800, 480, 24));
+    DisegnaAnteprimaDocumento(doc, immagine);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_font.png", CXIMAGE_FORMAT_PNG));
+    const auto t = TestiDi(doc);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_GE(t[0]->caratteri[0].indiceGlifo, 0);
+    EXPECT_TRUE(t[4]->caratteri[0].font3D);
+    ImpostaCartellaFont(CartellaFontProva());
+}
+
+TEST_F(Layout, EsplosoInBlocchiEMisure)
+{
+    auto t = Testo("\\fTXT;A\\A2;\\H1;B");
+    t->ImpostaInserimento(10, 20);
+    t->Ricalcola();
+    // Alignment 2 raises the smaller character by the difference of the heights: without it the
+    // characters stand on one line.
+    EXPECT_NEAR(t->caratteri[1].y, t->caratteri[0].y, 1e-9);
+    EXPECT_NEAR(Testo("\\fTXT;A\\H1;B")->caratteri[1].y, -1, 1e-9);
+    CArrayEnti blocchi;
+    ASSERT_TRUE(t->DividiInSegmentiPasso(blocchi, 0.1));
+    ASSERT_EQ(blocchi.GetSize(), 2);
+    auto* a = static_cast<CBlocco*>(blocchi[0]);
+    EXPECT_EQ(a->tipoBlocco, -8);
+    EXPECT_EQ(a->nome, "A (TXT)");
+    EXPECT_EQ(a->enti.GetSize(), 2);
+    // The members stand where the text draws them.
+    EXPECT_NEAR(a->enti[0]->geometria.x1, 10 + 0.2, 1e-9);
+    EliminaTuttiEnti(blocchi);
+
+    CSegmento attraverso(10.2, 30, 0, 10.2, 10, 0);
+    double x[16], y[16];
+    EXPECT_TRUE(t->Interseca(x, y, &attraverso, 0));
+    CSegmento lontano(100, 30, 0, 100, 10, 0);
+    EXPECT_FALSE(t->Interseca(x, y, &lontano, 0));
+    CPunto vicino(10.4, 19);
+    CEnte* quale = nullptr;
+    EXPECT_LT(std::fabs(t->DistanzaDaEnte(&vicino, &quale)), 1.0);
+    EXPECT_EQ(quale, t.get());
+}
+
+TEST_F(Layout, GlifoRiscrittoLettoDiNuovo)
+{
+    const CString cartella = PercorsoTest("fonts_riscritti");
+    mkdir(cartella, 0700);
+    mkdir(cartella + "/dwgdxf", 0700);
+    ScriviFontProva(cartella + "/dwgdxf/txt.f2d", 1.0, 0.8);
+    ImpostaCartellaFont(cartella);
+    auto prima = Testo("\\fTXT;\\H7;xy");
+    EXPECT_NEAR(prima->caratteri[1].x, AVANZAMENTO_TXT * 3.5, 1e-9);
+    {
+        CFileFont f(cartella + "/dwgdxf/txt.f2d", false);
+        ListaEnti l;
+        GlifoAsta(l.enti, 0.1, 1.0);
+        ASSERT_TRUE(f.ScriviCarattere('x', 1.6, &l.enti, nullptr, nullptr, 0));
+    }
+    // Until told, the cache keeps the glyph it had; then the font is read again.
+    EXPECT_NEAR(Testo("\\fTXT;\\H7;xy")->caratteri[1].x, AVANZAMENTO_TXT * 3.5, 1e-9);
+    DimenticaGlifi();
+    EXPECT_NEAR(Testo("\\fTXT;\\H7;xy")->caratteri[1].x, 1.6 * 1.035 * 7, 1e-9);
+    ImpostaCartellaFont(CartellaFontProva());
+}

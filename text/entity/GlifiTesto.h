@@ -1,0 +1,44 @@
+// Glyphs of formatted texts: the glyph record, the process-wide glyph cache and style list, and
+// where stroke fonts are found.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "entities/CEnte.h"
+#include "text/entity/CTestoDWG.h"
+
+// One cached glyph: entities already scaled, turned and mirrored, relative to the character's
+// origin. A copy owns copies of the entities.
+class CCarattereFont
+{
+public:
+    CCarattereFont() = default;
+    CCarattereFont(const CCarattereFont& altro);
+    CCarattereFont& operator=(const CCarattereFont& altro);
+    virtual ~CCarattereFont();
+
+    CArrayEnti enti;
+    std::vector<int> dimensioniContorni;
+    CString nomeFont;
+    double altezza = 0;
+    double avanzamento = 0;
+    CQuadrotto ingombro;
+    bool flag = false;
+};
+
+// Appended only, kept for the whole run; indexes stay valid.
+std::deque<CCarattereFont>& CacheGlifi();
+std::vector<CCarattereTesto>& ListaStili();
+// Adds the style when no equal one is listed.
+void RegistraStile(const CCarattereTesto& c);
+// After a font file changed: the listed styles forget their glyphs, so that the next layouts
+// read the fonts again (the cache keeps the old glyphs for texts already laid out).
+void DimenticaGlifi();
+
+// The stroke-font folder (section "Percorsi", key "Font").
+CString LeggiPercorsoFont();
+// A folder that stands for the setting (tools and tests); empty gives the setting back.
+void ImpostaCartellaFont(const char* cartella);
+// The file of the folder named so without regard to case; empty when there is none.
+CString TrovaFileFont(const char* cartella, const char* nome);

@@ -1,0 +1,593 @@
+#include "text/fonts/CFileFont.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "geometry/Percorsi.h"
+#include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Hooks.h"
+
+const char* const TESTO_FORMATO_ERRATO = "Formato file errato";
+const char* const TESTO_VECCHIO_FORMATO = "Non {e} possibile scrivere su un file vecchio formato.";
+const char* const TESTO_CONVERTI_FORMATO =
+    "Volete convertire il file nel formato nuovo?\n\nN.B. In questo modo la lettura dei caratteri\nsar{a} pi{u} "
+    "veloce.";
+
+namespace {
+constexpr char MAGIA_VARIABILE[] = "ZEVFNT0";
+constexpr char MAGIA_FISSA[] = "ZEVFIX0";
+constexpr double PASSO_MINIMO_FONT = 0.0002;
+constexpr uint8_t VOCE_AVANZAMENTO = 0;
+constexpr uint8_t VOCE_PUNTO = 1;
+constexpr uint8_t VOCE_SEGMENTO = 2;
+constexpr uint8_t VOCE_ARCO = 3;
+constexpr uint8_t VOCE_CERCHIO = 4;
+constexpr uint8_t VOCE_TABELLA = 254;
+constexpr uint8_t VOCE_SECONDA_LISTA = 255;
+
+void MostraFormatoErrato() { AfxMessageBox(TraduciTesto(TESTO_FORMATO_ERRATO), MB_OK | MB_ICONEXCLAMATION); }
+
+// Little-endian fields into a glyph's bytes.
+struct ScrittoreVoci
+{
+    std::vector<uint8_t> byte;
+    void Codice(uint8_t c) { byte.push_back(c); }
+    void Reale(double v)
+    {
+        uint64_t b;
+        std::memcpy(&b, &v, 8);
+        for (int i = 0; i < 8; ++i) byte.push_back(static_cast<uint8_t>(b >> (8 * i)));
+    }
+    void Intero(int32_t v)
+    {
+        const uint32_t b = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) byte.push_back(static_cast<uint8_t>(b >> (8 * i)));
+    }
+};
+
+double RealeLE(const uint8_t* p)
+{
+    uint64_t b = 0;
+    for (int i = 7; i >= 0; --i) b = (b << 8) | p[i];
+    double v;
+    std::memcpy(&v, &b, 8);
+    return v;
+}
+float RealeCortoLE(const uint8_t* p)
+{
+    uint32_t b = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                 static_cast<uint32_t>(p[3]) << 24;
+    float v;
+    std::memcpy(&v, &b, 4);
+    return v;
+}
+uint32_t Intero32LE(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Intero16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Writes one entity as its item; false for kinds the format has no item for.
+bool ScriviVoceEnte(ScrittoreVoci& s, CEnte* e, double ox)
+{
+    const ElementoGeometrico& g = e->geometria;
+    const int32_t flag = g.flag == FLAG_AUSILIARIO ? 1 : 0;
+    switch (e->Tipo()) {
+    case ENTE_PUNTO:
+        s.Codice(VOCE_PUNTO);
+        s.Reale(g.xc - ox);
+        s.Reale(g.yc);
+        s.Reale(g.zc);
+        s.Intero(0);
+        return true;
+    case ENTE_SEGMENTO:
+        s.Codice(VOCE_SEGMENTO);
+        s.Reale(g.x1 - ox);
+        s.Reale(g.y1);
+        s.Reale(g.z1);
+        s.Reale(g.x2 - ox);
+        s.Reale(g.y2);
+        s.Reale(g.z2);
+        s.Intero(flag);
+        return true;
+    case ENTE_ARCO:
+        s.Codice(VOCE_ARCO);
+        s.Reale(g.xc - ox);
+        s.Reale(g.yc);
+        s.Reale(g.z1);
+        s.Reale(g.z2);
+        s.Reale(g.raggio);
+        s.Reale(g.angolo1);
+        s.Reale(g.angolo2);
+        s.Intero(flag);
+        return true;
+    case ENTE_CERCHIO:
+        s.Codice(VOCE_CERCHIO);
+        s.Reale(g.xc - ox);
+        s.Reale(g.yc);
+        s.Reale(g.zc);
+        s.Reale(g.raggio);
+        s.Intero(0);
+        return true;
+    default: return false;
+    }
+}
+
+void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
+{
+    if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
+    if (lista) AggiungiAllaLista(*lista, std::move(e));
+}
+} // namespace
+
+CFileFont::CFileFont(const char* percorso, bool chiediConversione) { Apri(percorso, chiediConversione); }
+
+CFileFont::CFileFont(const char* percorso, double passo)
+{
+    if (std::fabs(passo) > PASSO_MINIMO_FONT) {
+        m_passoFisso = true;
+        m_passo = passo;
+    }
+    Apri(percorso, false);
+}
+
+CFileFont::~CFileFont()
+{
+    if (IsOpen() && m_daRiscrivere) Riscrivi(false);
+    if (IsOpen()) Abort();
+}
+
+void CFileFont::Chiudi()
+{
+    if (!IsOpen()) return;
+    if (m_daRiscrivere) Riscrivi(false);
+    Abort();
+}
+
+CString CFileFont::NomeCopia(const char* percorso)
+{
+    CString p = percorso ? percorso : "";
+    const int punto = p.ReverseFind('.');
+    const int barra = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
+    CString base = p, estensione;
+    if (punto > barra) {
+        base = p.Left(punto);
+        estensione = p.Mid(punto);
+    }
+    if (estensione.CompareNoCase(".f2d") == 0) return base + ".bk2";
+    if (estensione.CompareNoCase(".f3d") == 0) return base + ".bk3";
+    return base + ".bak";
+}
+
+bool CFileFont::ApriFile(const char* percorso, bool creare)
+{
+    CFileException errore;
+    UINT modo = typeBinary | shareDenyWrite;
+    if (creare) modo |= modeCreate | modeReadWrite;
+    else modo |= m_solaLettura ? modeRead : modeReadWrite;
+    return Open(percorso, modo, &errore) != FALSE;
+}
+
+bool CFileFont::Apri(const char* percorso, bool chiediConversione)
+{
+    Chiudi();
+    m_vecchioFormato = false;
+    m_daRiscrivere = false;
+    m_solaLettura = false;
+    if (!percorso || !*percorso) return false;
+    const DWORD attributi = GetFileAttributes(percorso);
+    try {
+        if (attributi != INVALID_FILE_ATTRIBUTES) {
+            m_solaLettura = (attributi & FILE_ATTRIBUTE_READONLY) != 0;
+            if (!ApriFile(percorso, false)) {
+                MostraUltimoErrore();
+                return false;
+            }
+            char magia[FONT_LUNGHEZZA_MAGIA] = {};
+            const UINT letti = Read(magia, FONT_LUNGHEZZA_MAGIA);
+            uint8_t passo[8];
+            if (letti == FONT_LUNGHEZZA_MAGIA && std::memcmp(magia, MAGIA_FISSA, 7) == 0 && Read(passo, 8) == 8) {
+                m_passoFisso = true;
+                m_passo = RealeLE(passo);
+            } else if (letti == FONT_LUNGHEZZA_MAGIA && std::memcmp(magia, MAGIA_VARIABILE, 7) == 0) {
+                m_passoFisso = false;
+                m_passo = 0.0;
+            } else {
+                m_vecchioFormato = true;
+                m_passoFisso = false;
+                m_passo = 0.0;
+                if (!m_solaLettura && chiediConversione &&
+                    AfxMessageBox(TraduciTesto(TESTO_CONVERTI_FORMATO), MB_YESNO | MB_ICONQUESTION) == IDYES)
+                    Riscrivi(true);
+            }
+            return IsOpen();
+        }
+        if (!ApriFile(percorso, true)) {
+            MostraUltimoErrore();
+            return false;
+        }
+        ScrittoreVoci s;
+        const char* magia = m_passoFisso ? MAGIA_FISSA : MAGIA_VARIABILE;
+        s.byte.assign(magia, magia + FONT_LUNGHEZZA_MAGIA);
+        if (m_passoFisso) s.Reale(m_passo);
+        s.byte.resize(s.byte.size() + FONT_DIMENSIONE_INDICE, 0);
+        Write(s.byte.data(), static_cast<UINT>(s.byte.size()));
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        if (IsOpen()) Abort();
+        MostraUltimoErrore();
+        return false;
+    }
+}
+
+bool CFileFont::LeggiIndice(int codice, uint32_t& offset, uint16_t& conta)
+{
+    uint8_t voce[6];
+    Seek(static_cast<LONGLONG>(Base() + 6ull * static_cast<unsigned>(codice)), begin);
+    if (Read(voce, 6) != 6) return false;
+    offset = Intero32LE(voce);
+    conta = Intero16LE(voce + 4);
+    return true;
+}
+
+bool CFileFont::LeggiCarattere(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo,
+                               double* tabella)
+{
+    if (avanzamento) *avanzamento = 0.0;
+    if (tabella)
+        for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = 0.0;
+    if (!IsOpen() || codice < 0 || codice >= FONT_CODICI) return false;
+    try {
+        return m_vecchioFormato ? LeggiVecchio(codice, avanzamento, primo, secondo)
+                                : LeggiNuovo(codice, avanzamento, primo, secondo, tabella);
+    } catch (CException* e) {
+        e->Delete();
+        MostraFormatoErrato();
+        return false;
+    } catch (const std::bad_alloc&) {
+        MostraFormatoErrato();
+        return false;
+    }
+}
+
+bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo, double* tabella)
+{
+    uint32_t offset = 0;
+    uint16_t conta = 0;
+    if (!LeggiIndice(codice, offset, conta)) {
+        MostraFormatoErrato();
+        return false;
+    }
+    if (offset == 0) return false;
+    const ULONGLONG lunghezza = GetLength();
+    // A glyph lies after the index and inside the file.
+    if (offset < Base() + FONT_DIMENSIONE_INDICE || offset >= lunghezza) {
+        MostraFormatoErrato();
+        return false;
+    }
+    // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
+    const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
+    std::vector<uint8_t> dati(static_cast<size_t>(massimo));
+    Seek(offset, begin);
+    if (Read(dati.data(), static_cast<UINT>(dati.size())) != dati.size()) {
+        MostraFormatoErrato();
+        return false;
+    }
+    size_t pos = 0;
+    auto disponibili = [&](size_t n) { return pos + n <= dati.size(); };
+    CArrayEnti* corrente = primo;
+    bool secondaLista = false;
+    for (unsigned voce = 0; voce < conta; ++voce) {
+        if (!disponibili(1)) {
+            MostraFormatoErrato();
+            return false;
+        }
+        const uint8_t tipo = dati[pos++];
+        const uint8_t* p = dati.data() + pos;
+        switch (tipo) {
+        case VOCE_AVANZAMENTO:
+            if (!disponibili(8)) break;
+            if (avanzamento) *avanzamento = RealeLE(p);
+            pos += 8;
+            if (!primo && !tabella) return true;
+            continue;
+        case VOCE_PUNTO:
+            if (!disponibili(28)) break;
+            AggiungiEnteFont(corrente, std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
+                             static_cast<int32_t>(Intero32LE(p + 24)));
+            pos += 28;
+            continue;
+        case VOCE_SEGMENTO:
+            if (!disponibili(52)) break;
+            AggiungiEnteFont(corrente,
+                             std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                         RealeLE(p + 32), RealeLE(p + 40)),
+                             static_cast<int32_t>(Intero32LE(p + 48)));
+            pos += 52;
+            continue;
+        case VOCE_ARCO:
+            if (!disponibili(60)) break;
+            AggiungiEnteFont(corrente,
+                             std::make_unique<CArco>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                     RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
+                             static_cast<int32_t>(Intero32LE(p + 56)));
+            pos += 60;
+            continue;
+        case VOCE_CERCHIO:
+            if (!disponibili(36)) break;
+            AggiungiEnteFont(corrente,
+                             std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24)),
+                             static_cast<int32_t>(Intero32LE(p + 32)));
+            pos += 36;
+            continue;
+        case VOCE_SECONDA_LISTA:
+            // The table after the second list is still read when it is asked for.
+            if (!secondo && !tabella) return true;
+            secondaLista = true;
+            corrente = secondo;
+            continue;
+        case VOCE_TABELLA:
+            if (!disponibili(8 * FONT_CODICI)) break;
+            if (tabella)
+                for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
+            return true;
+        default: break;
+        }
+        MostraFormatoErrato();
+        return false;
+    }
+    (void)secondaLista;
+    return true;
+}
+
+bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo)
+{
+    const ULONGLONG lunghezza = GetLength();
+    std::vector<uint8_t> dati(static_cast<size_t>(lunghezza));
+    SeekToBegin();
+    const UINT letti = Read(dati.data(), static_cast<UINT>(dati.size()));
+    bool trovato = false;
+    CEnte* ultimoPrimo = nullptr;
+    for (size_t pos = 0; pos + FONT_RECORD_VECCHIO <= letti; pos += FONT_RECORD_VECCHIO) {
+        const uint8_t* r = dati.data() + pos;
+        if (r[0] != codice) continue;
+        const int16_t tipo = static_cast<int16_t>(Intero16LE(r + 1));
+        double f[6];
+        for (int i = 0; i < 6; ++i) f[i] = RealeCortoLE(r + 3 + 4 * i);
+        if (static_cast<int16_t>(Intero16LE(r + 27)) == 15) {
+            if (avanzamento) *avanzamento = std::fabs(f[2] - f[0]);
+            trovato = true;
+            continue;
+        }
+        if (!primo) continue;
+        std::unique_ptr<CEnte> e;
+        bool nelSecondo = false;
+        switch (tipo) {
+        case 1:
+        case 11:
+        case 22:
+        case 3:
+        case 2:
+            e = std::make_unique<CSegmento>(f[0], f[1], f[4], f[2], f[3], f[5]);
+            if (tipo == 3) e->geometria.flag = FLAG_AUSILIARIO;
+            nelSecondo = tipo == 2;
+            break;
+        case 10:
+        case 20:
+            e = std::make_unique<CCerchio>(f[0], f[1], 0.0, f[2]);
+            nelSecondo = tipo == 20;
+            break;
+        case 100:
+        case 200:
+            e = std::make_unique<CPunto>(f[0], f[1], 0.0);
+            nelSecondo = tipo == 200;
+            break;
+        case 1000:
+        case 2000:
+            e = std::make_unique<CArco>(f[0], f[1], 0.0, f[2], f[3], f[4]);
+            nelSecondo = tipo == 2000;
+            break;
+        case 1001:
+            if (ultimoPrimo) {
+                ultimoPrimo->geometria.z1 = f[0];
+                ultimoPrimo->geometria.z2 = f[1];
+                ultimoPrimo->Ricalcola();
+            }
+            continue;
+        default: continue;
+        }
+        if (nelSecondo) {
+            if (secondo) AggiungiAllaLista(*secondo, std::move(e));
+        } else {
+            ultimoPrimo = e.get();
+            AggiungiAllaLista(*primo, std::move(e));
+        }
+    }
+    return trovato;
+}
+
+bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti* primo, const CArrayEnti* secondo,
+                                const double* tabella, double origineX)
+{
+    if (m_vecchioFormato) {
+        AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!IsOpen() || m_solaLettura || codice < 0 || codice >= FONT_CODICI) return false;
+    ScrittoreVoci s;
+    int voci = 1;
+    s.Codice(VOCE_AVANZAMENTO);
+    s.Reale(avanzamento);
+    if (primo)
+        for (INT_PTR i = 0; i < primo->GetSize(); ++i)
+            if ((*primo)[i] && ScriviVoceEnte(s, (*primo)[i], origineX)) ++voci;
+    if (secondo && secondo->GetSize() > 0) {
+        s.Codice(VOCE_SECONDA_LISTA);
+        ++voci;
+        for (INT_PTR i = 0; i < secondo->GetSize(); ++i)
+            if ((*secondo)[i] && ScriviVoceEnte(s, (*secondo)[i], origineX)) ++voci;
+    }
+    if (tabella) {
+        s.Codice(VOCE_TABELLA);
+        ++voci;
+        for (int i = 0; i < FONT_CODICI; ++i) s.Reale(tabella[i]);
+    }
+    if (voci > 0xFFFF) return false;
+    try {
+        uint32_t offset = 0;
+        uint16_t conta = 0;
+        if (!LeggiIndice(codice, offset, conta)) return false;
+        if (offset != 0) m_daRiscrivere = true;
+        const ULONGLONG fine = GetLength();
+        if (fine > 0xFFFFFFFFull - s.byte.size()) return false;
+        ScrittoreVoci voce;
+        voce.Intero(static_cast<int32_t>(static_cast<uint32_t>(fine)));
+        voce.byte.push_back(static_cast<uint8_t>(voci & 0xFF));
+        voce.byte.push_back(static_cast<uint8_t>(voci >> 8));
+        Seek(static_cast<LONGLONG>(Base() + 6ull * static_cast<unsigned>(codice)), begin);
+        Write(voce.byte.data(), 6);
+        Seek(0, end);
+        Write(s.byte.data(), static_cast<UINT>(s.byte.size()));
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        MostraUltimoErrore();
+        return false;
+    }
+}
+
+bool CFileFont::EliminaCarattere(int codice)
+{
+    if (m_vecchioFormato) {
+        AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!IsOpen() || m_solaLettura || codice < 0 || codice >= FONT_CODICI) return false;
+    try {
+        uint32_t offset = 0;
+        uint16_t conta = 0;
+        if (!LeggiIndice(codice, offset, conta)) return false;
+        if (offset != 0) {
+            m_daRiscrivere = true;
+            const uint8_t zero[6] = {};
+            Seek(static_cast<LONGLONG>(Base() + 6ull * static_cast<unsigned>(codice)), begin);
+            Write(zero, 6);
+        }
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        MostraUltimoErrore();
+        return false;
+    }
+}
+
+bool CFileFont::Riscrivi(bool tieniCopia)
+{
+    if (!IsOpen() || m_solaLettura) return false;
+    const CString percorso = GetFilePath();
+    if (percorso.IsEmpty()) return false;
+    const CString temporaneo = NomeFileTemporaneo(nullptr, "fnt");
+    bool copiati = true;
+    {
+        CFileFont nuovo(temporaneo, m_passoFisso ? m_passo : 0.0);
+        if (!nuovo.Aperto()) return false;
+        for (int c = 0; c < FONT_CODICI; ++c) {
+            CArrayEnti primo, secondo;
+            double avanzamento = 0, tabella[FONT_CODICI];
+            const bool letto = LeggiCarattere(c, &avanzamento, &primo, &secondo, tabella);
+            if (letto) {
+                bool tabellaPiena = false;
+                for (double v : tabella) tabellaPiena = tabellaPiena || v != 0.0;
+                if (!nuovo.ScriviCarattere(c, avanzamento, &primo, &secondo, tabellaPiena ? tabella : nullptr, 0.0))
+                    copiati = false;
+            }
+            EliminaTuttiEnti(primo);
+            EliminaTuttiEnti(secondo);
+        }
+        nuovo.Abort();
+    }
+    // The old font stays open and as it was until the new one is ready beside it.
+    const CString accanto = percorso + ".nuovo~";
+    bool fatto = copiati && CopyFile(temporaneo, accanto, FALSE);
+    DeleteFile(temporaneo);
+    if (fatto && tieniCopia) {
+        fatto = CopyFile(percorso, NomeCopia(percorso), FALSE) != FALSE;
+        if (!fatto) {
+            CString testo;
+            testo.Format("%s\n%s", static_cast<const char*>(NomeCopia(percorso)),
+                         static_cast<const char*>(TraduciTesto("Impossibile creare la copia di sicurezza")));
+            AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (!fatto) {
+        DeleteFile(accanto);
+        return false;
+    }
+    Abort();
+    // A rename over the old file: the font's name never stands without a complete font.
+    if (!MoveFileEx(accanto, percorso, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFile(accanto);
+        MostraUltimoErrore();
+        const bool vecchio = m_vecchioFormato;
+        ApriFile(percorso, false);
+        m_vecchioFormato = vecchio;
+        return false;
+    }
+    m_vecchioFormato = false;
+    m_daRiscrivere = false;
+    if (!ApriFile(percorso, false)) {
+        MostraUltimoErrore();
+        return false;
+    }
+    return true;
+}
+
+bool CFileFont::ConvertiInF2D(const char* destinazione, double soglia)
+{
+    if (!IsOpen()) return false;
+    CFileFont bersaglio(destinazione, false);
+    if (!bersaglio.Aperto() || bersaglio.VecchioFormato() || bersaglio.SolaLettura()) return false;
+    bool riuscito = true;
+    for (int c = 0; c < FONT_CODICI; ++c) {
+        CArrayEnti primo, secondo;
+        double avanzamento = 0;
+        if (LeggiCarattere(c, &avanzamento, &primo, &secondo, nullptr)) {
+            CArrayEnti tenuti;
+            for (INT_PTR i = 0; i < primo.GetSize(); ++i) {
+                CEnte* e = primo[i];
+                bool scarta = false;
+                if (e->HaPuntoIniziale()) {
+                    if (std::fabs(e->geometria.z1) < soglia) scarta = true;
+                    else e->geometria.z1 = 0;
+                }
+                if (!scarta && e->HaPuntoFinale()) {
+                    if (std::fabs(e->geometria.z2) < soglia) scarta = true;
+                    else e->geometria.z2 = 0;
+                }
+                if (scarta) {
+                    delete e;
+                } else {
+                    e->Ricalcola();
+                    tenuti.Add(e);
+                }
+            }
+            primo.RemoveAll();
+            if (!bersaglio.ScriviCarattere(c, avanzamento, &tenuti, &secondo, nullptr, 0.0)) riuscito = false;
+            EliminaTuttiEnti(tenuti);
+        }
+        EliminaTuttiEnti(primo);
+        EliminaTuttiEnti(secondo);
+    }
+    return riuscito;
+}
