@@ -1,5 +1,6 @@
 #include "entities/CPunto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -29,12 +30,19 @@ CPunto::CPunto(double x, double y, double z)
     Imposta(x, y, z);
 }
 
-CPunto::CPunto(const CPunto& p) : CEnte(p), etichetta(p.etichetta) {}
+CPunto::CPunto(const CPunto& p) : CEnte(p), etichetta(p.etichetta), parolaPunto(p.parolaPunto)
+{
+    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
+    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
+}
 
 CPunto& CPunto::operator=(const CPunto& p)
 {
     CEnte::operator=(p);
     etichetta = p.etichetta;
+    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
+    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
+    parolaPunto = p.parolaPunto;
     return *this;
 }
 

@@ -32,6 +32,10 @@ public:
     CEnte* Clona() override;
 
     CString etichetta;
+    // The coordinates as the label shows them, kept by Ricalcola; the display mode's second word.
+    char testoX[20] = {};
+    char testoY[20] = {};
+    int parolaPunto = 0;
 
 private:
     void Imposta(double x, double y, double z);
