@@ -90,10 +90,10 @@ void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
     if (geometria.flag != 0 || std::fabs(geometria.zc) > 0.0002)
-        file->Scrivi("10,%.15g,%.15g,%.15g,%i,%i,%i\n", geometria.xc, geometria.yc, geometria.zc, geometria.flag,
-                     static_cast<int>(colore), livello);
+        file->ScriviRecordNumeri(10, {geometria.xc, geometria.yc, geometria.zc},
+                                 {geometria.flag, static_cast<int>(colore), livello});
     else
-        file->Scrivi("1,%.15g,%.15g,%i,%i\n", geometria.xc, geometria.yc, CodiceColore16(colore), livello);
+        file->ScriviRecordNumeri(1, {geometria.xc, geometria.yc}, {CodiceColore16(colore), livello});
     ScriviAttributi(file, -1);
 }
 

@@ -558,6 +558,31 @@ bool CScrittoreTesto::ScriviV(const char* formato, va_list argomenti)
     return ScriviGrezzo(nullptr, 0);
 }
 
+bool CScrittoreTesto::ScriviRecordNumeri(int codice, std::initializer_list<double> reali,
+                                         std::initializer_list<int> interi)
+{
+    if (!m_dati || m_fallito) return false;
+    Testo& b = m_dati->buffer;
+    AggiungiIntero(b, codice);
+    for (const double v : reali) {
+        *b.Spazio(1) = ',';
+        b.Avanza(1);
+        AggiungiReale(b, v, 'g', 15);
+    }
+    for (const int v : interi) {
+        *b.Spazio(1) = ',';
+        b.Avanza(1);
+        AggiungiIntero(b, v);
+    }
+    // After a digit (or a letter of "nan"/"inf") the line end is always the full one.
+    char* fine = b.Spazio(2);
+    fine[0] = '\r';
+    fine[1] = '\n';
+    b.Avanza(2);
+    m_ultimo = '\n';
+    return ScriviGrezzo(nullptr, 0);
+}
+
 bool CScrittoreTesto::Scrivi(const char* formato, ...)
 {
     va_list argomenti;
