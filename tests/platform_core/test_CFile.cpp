@@ -361,6 +361,7 @@ void ScriviRecordConFormato(CScrittoreTesto& s, const FormaRecordNumeri& f, cons
     case 54: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]); break;
     case 64: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]); break;
     case 74: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]); break;
+    case 38: s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); break;
     default: FAIL() << "shape " << f.reali << "/" << f.interi;
     }
 }
@@ -377,6 +378,7 @@ void ScriviRecordDiretto(CScrittoreTesto& s, const FormaRecordNumeri& f, const d
     case 74:
         s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2], r[3], r[4], r[5], r[6]}, {n[0], n[1], n[2], n[3]});
         break;
+    case 38: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2]}, {n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}); break;
     default: FAIL() << "shape " << f.reali << "/" << f.interi;
     }
 }
@@ -388,7 +390,7 @@ void ScriviRecordDiretto(CScrittoreTesto& s, const FormaRecordNumeri& f, const d
 TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
 {
     static const FormaRecordNumeri forme[] = {{1, 2, 2}, {10, 3, 3}, {4, 3, 4}, {2, 4, 4},
-                                              {3, 5, 4}, {2, 6, 4}, {5, 7, 4}};
+                                              {3, 5, 4}, {2, 6, 4}, {5, 7, 4}, {14, 3, 8}};
     static const double estremi[] = {0.0,     -0.0,    1.0,      -1.0,   0.1,      1e15,     1e16,    999999999999999.0,
                                      1e-4,    1e-5,    0.00001234, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
                                      9.9999999999999995, 0.30000000000000004, 123456.78901234567, -2.5e-7};
@@ -407,7 +409,7 @@ TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
     for (int riga = 0; riga < 200000; ++riga) {
         const FormaRecordNumeri& f = forme[prossimo() % std::size(forme)];
         double r[7];
-        int n[4];
+        int n[8];
         for (double& v : r) {
             const uint64_t scelta = prossimo();
             switch (scelta % 5) {
