@@ -345,25 +345,53 @@ struct FormaRecordNumeri
     int codice, reali, interi;
 };
 
-// The same record through the format pass, for the comparison.
-void ScriviRecordConFormato(CScrittoreTesto& s, const FormaRecordNumeri& f, const double* r, const int* n)
+// The same record through the format pass, and through the C library (its "\r\n" added) into
+// atteso, for the comparison.
+void ScriviRecordConFormato(CScrittoreTesto& s, std::string& atteso, const FormaRecordNumeri& f, const double* r,
+                            const int* n)
 {
     std::string formato = std::to_string(f.codice);
     for (int k = 0; k < f.reali; ++k) formato += ",%.15g";
     for (int k = 0; k < f.interi; ++k) formato += ",%i";
-    formato += "\n";
-    const char* t = formato.c_str();
+    const std::string riga = formato + "\n";
+    const char* t = riga.c_str();
+    const char* c = formato.c_str();
     switch (f.reali * 10 + f.interi) {
-    case 22: s.Scrivi(t, r[0], r[1], n[0], n[1]); break;
-    case 33: s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2]); break;
-    case 34: s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3]); break;
-    case 44: s.Scrivi(t, r[0], r[1], r[2], r[3], n[0], n[1], n[2], n[3]); break;
-    case 54: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]); break;
-    case 64: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]); break;
-    case 74: s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]); break;
-    case 38: s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); break;
+    case 22:
+        s.Scrivi(t, r[0], r[1], n[0], n[1]);
+        atteso += FormattaC(c, r[0], r[1], n[0], n[1]);
+        break;
+    case 33:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2]);
+        break;
+    case 34:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2], n[3]);
+        break;
+    case 44:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], n[0], n[1], n[2], n[3]);
+        break;
+    case 54:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]);
+        break;
+    case 64:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]);
+        break;
+    case 74:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]);
+        break;
+    case 38:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+        break;
     default: FAIL() << "shape " << f.reali << "/" << f.interi;
     }
+    atteso += "\r\n";
 }
 
 void ScriviRecordDiretto(CScrittoreTesto& s, const FormaRecordNumeri& f, const double* r, const int* n)
@@ -384,8 +412,8 @@ void ScriviRecordDiretto(CScrittoreTesto& s, const FormaRecordNumeri& f, const d
 }
 } // namespace
 
-// The record of numbers against the format pass it replaces: every shape the entity records use,
-// 200,000 seeded lines of coordinates, angles, bit patterns (NaN, infinities, subnormals) and
+// The record of numbers against the format pass it replaces and against the C library: every
+// shape the entity records use, 200,000 seeded lines of coordinates, angles, bit patterns (NaN, infinities, subnormals) and
 // edge values, between group prefixes and texts whose line ends it must follow.
 TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
 {
@@ -399,6 +427,7 @@ TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
     CScrittoreTesto a, b;
     ASSERT_TRUE(a.Apri(conFormato));
     ASSERT_TRUE(b.Apri(diretto));
+    std::string libreriaC;
     uint64_t stato = 0x9E3779B97F4A7C15ULL;
     const auto prossimo = [&] {
         stato ^= stato << 13;
@@ -428,12 +457,14 @@ TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
         if (riga % 97 == 0) {
             a.Scrivi("(%i),", n[0]);
             b.Scrivi("(%i),", n[0]);
+            libreriaC += "(" + std::to_string(n[0]) + "),";
         }
-        ScriviRecordConFormato(a, f, r, n);
+        ScriviRecordConFormato(a, libreriaC, f, r, n);
         ScriviRecordDiretto(b, f, r, n);
         if (riga % 1013 == 0) {
             a.ScriviTesto("testo\r\nriga\n");
             b.ScriviTesto("testo\r\nriga\n");
+            libreriaC += "testo\r\nriga\r\n";
         }
     }
     ASSERT_TRUE(a.Chiudi());
@@ -441,10 +472,12 @@ TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
     RipristinaSeparatoriUtente();
     const std::string attesi = Contenuto(conFormato), scritti = Contenuto(diretto);
     ASSERT_GT(attesi.size(), 10000000u);
-    if (attesi != scritti) {
+    for (const std::string* atteso : std::initializer_list<const std::string*>{&attesi, &libreriaC}) {
+        if (*atteso == scritti) continue;
         size_t i = 0;
-        while (i < attesi.size() && i < scritti.size() && attesi[i] == scritti[i]) ++i;
+        while (i < atteso->size() && i < scritti.size() && (*atteso)[i] == scritti[i]) ++i;
         const size_t da = i > 60 ? i - 60 : 0;
-        FAIL() << "first difference at byte " << i << ":\n" << attesi.substr(da, 120) << "\n---\n" << scritti.substr(da, 120);
+        ADD_FAILURE() << (atteso == &attesi ? "format pass" : "C library") << ", first difference at byte " << i
+                      << ":\n" << atteso->substr(da, 120) << "\n---\n" << scritti.substr(da, 120);
     }
 }
