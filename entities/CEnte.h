@@ -242,10 +242,16 @@ public:
     bool ScriviAttributi(CScrittoreTesto* file, int prefisso);
     int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
 
-    // Shared fields, widest first so that little padding is left.
+    // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
+    // whatever their access: 244 bytes of data, and a kind's own int fits the 4 left at the end.
     ElementoGeometrico geometria;
     CQuadrotto ingombro;
     CEnte* proprietario = nullptr;
+
+private:
+    TabellaAttributi attributi;
+
+public:
     int stile = 0;
     int spessore = 1;
     COLORREF colore = 0;
@@ -258,6 +264,9 @@ public:
     bool evidenziato = false;
     bool haSottoEnti = false;
 
+private:
+    bool registrato = false;
+
 protected:
     // Sets the kind when valid geometry was recomputed, keeping the erased shift.
     void ImpostaTipo(int tipo);
@@ -269,8 +278,6 @@ protected:
     bool ScriviPrefissoOIntestazione(CScrittoreTesto* file);
 
 private:
-    bool registrato = false;
-    TabellaAttributi attributi;
     friend int RiferimentoEnte(CEnte* ente);
     friend CEnte* EnteDaRiferimento(int riferimento);
 };

@@ -30,7 +30,7 @@ CPunto::CPunto(double x, double y, double z)
     Imposta(x, y, z);
 }
 
-CPunto::CPunto(const CPunto& p) : CEnte(p), etichetta(p.etichetta), parolaPunto(p.parolaPunto)
+CPunto::CPunto(const CPunto& p) : CEnte(p), parolaPunto(p.parolaPunto), etichetta(p.etichetta)
 {
     std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
     std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
@@ -125,3 +125,6 @@ CEnte* CPunto::Clona()
 {
     return new (std::nothrow) CPunto(*this);
 }
+
+// The point's own fields begin in CEnte's tail padding: 320 bytes, a pool size of its own.
+static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 320, "CPunto layout grew");

@@ -31,11 +31,12 @@ public:
     bool PuntoAParametro(double t, CPuntoXYZ& p) override;
     CEnte* Clona() override;
 
-    CString etichetta;
-    // The coordinates as the label shows them, kept by Ricalcola; the display mode's second word.
+    // The display mode's second word first: it takes the 4 bytes left free at the end of CEnte.
+    int parolaPunto = 0;
+    // The coordinates as the label shows them, kept by Ricalcola.
     char testoX[20] = {};
     char testoY[20] = {};
-    int parolaPunto = 0;
+    CString etichetta;
 
 private:
     void Imposta(double x, double y, double z);
