@@ -13,6 +13,11 @@ const COLORREF TabellaColori16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x
 
 int IndiceColore16(COLORREF c)
 {
+    // Every record written asks for its colour; a drawing has few, mostly in runs.
+    thread_local bool ricordato = false;
+    thread_local COLORREF ultimoColore = 0;
+    thread_local int ultimoIndice = 0;
+    if (ricordato && c == ultimoColore) return ultimoIndice;
     int migliore = 0, distanza = 1 << 30;
     for (int i = 0; i < 16; ++i) {
         COLORREF t = TabellaColori16[i];
@@ -23,6 +28,9 @@ int IndiceColore16(COLORREF c)
             migliore = i;
         }
     }
+    ricordato = true;
+    ultimoColore = c;
+    ultimoIndice = migliore;
     return migliore;
 }
 

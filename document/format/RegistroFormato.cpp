@@ -119,9 +119,12 @@ void TogliFineRiga(CString& riga)
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);
-    // One look at the line: most records hold no blank and no 'D'.
+    // One look at the line: most records hold no blank and no 'D'. A plain loop: on lines this
+    // short the library's strpbrk costs more in setting up than in looking.
     bool bianchi = false, esponenteD = false;
-    if (std::strpbrk(riga, " \tD")) {
+    bool qualcuno = false;
+    for (const char* p = riga; *p && !qualcuno; ++p) qualcuno = *p == ' ' || *p == '\t' || *p == 'D';
+    if (qualcuno) {
         bianchi = riga.FindOneOf(" \t") >= 0;
         esponenteD = riga.Find('D') >= 0;
     }
