@@ -70,18 +70,21 @@ long Dimensione(const std::string& p)
     return n;
 }
 
-// The process's peak resident memory so far, in kB ("VmHWM").
-long PiccoRssKb()
+// A line of the process's memory status in kB: "VmHWM:" the peak resident memory so far,
+// "VmRSS:" the resident memory now.
+long StatoMemoriaKb(const char* voce)
 {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char riga[256];
     long kb = 0;
+    const size_t n = std::strlen(voce);
     while (std::fgets(riga, sizeof riga, f))
-        if (std::strncmp(riga, "VmHWM:", 6) == 0) kb = std::atol(riga + 6);
+        if (std::strncmp(riga, voce, n) == 0) kb = std::atol(riga + n);
     std::fclose(f);
     return kb;
 }
+long PiccoRssKb() { return StatoMemoriaKb("VmHWM:"); }
 
 void ScriviDisegno(benchmark::State& stato)
 {
@@ -160,7 +163,8 @@ int ApriInProcessoNuovo(const char* percorso)
     auto d = NuovoDocumento();
     const bool aperto = d->OnOpenDocument(percorso);
     const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-    std::printf("%.6f %ld %ld %d\n", secondi, prima, PiccoRssKb(), aperto ? ContaEnti(*d) : -1);
+    std::printf("%.6f %ld %ld %d %ld\n", secondi, prima, PiccoRssKb(), aperto ? ContaEnti(*d) : -1,
+                StatoMemoriaKb("VmRSS:"));
     std::fflush(stdout);
     // The program keeps the drawing open: its teardown is not part of the open.
     std::_Exit(0);
@@ -177,14 +181,14 @@ void ApriMilioneProcessoNuovo(benchmark::State& stato)
         d->ScriviDisegno(p.c_str(), 0, true);
     }
     const long byte = Dimensione(p);
-    double rss = 0, base = 0;
+    double rss = 0, base = 0, finale = 0;
     for (auto _ : stato) {
         const std::string comando = Programma() + " --apri " + p;
         std::FILE* figlio = popen(comando.c_str(), "r");
         double secondi = 0;
-        long prima = 0, dopo = 0;
+        long prima = 0, dopo = 0, fine = 0;
         int contati = -1;
-        if (!figlio || std::fscanf(figlio, "%lf %ld %ld %d", &secondi, &prima, &dopo, &contati) != 4) {
+        if (!figlio || std::fscanf(figlio, "%lf %ld %ld %d %ld", &secondi, &prima, &dopo, &contati, &fine) != 5) {
             stato.SkipWithError("child failed");
             if (figlio) pclose(figlio);
             break;
@@ -194,11 +198,14 @@ void ApriMilioneProcessoNuovo(benchmark::State& stato)
         stato.SetIterationTime(secondi);
         rss = dopo * 1024.0;
         base = prima * 1024.0;
+        finale = fine * 1024.0;
     }
     stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
     stato.counters["file_MB"] = byte / 1e6;
     stato.counters["peak_RSS_MB"] = rss / 1e6;
     stato.counters["start_RSS_MB"] = base / 1e6;
+    // Resident once the open is over: the peak above it is what the open held only for a while.
+    stato.counters["end_RSS_MB"] = finale / 1e6;
     // Peak resident memory of the process against the file, and what the open added to it.
     stato.counters["RSS_per_file"] = byte > 0 ? rss / byte : 0;
     stato.counters["open_RSS_per_file"] = byte > 0 ? (rss - base) / byte : 0;

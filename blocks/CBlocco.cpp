@@ -153,6 +153,8 @@ void CBlocco::Copia(const CBlocco& altro)
     tipoBlocco = altro.tipoBlocco;
     nomeTipo = altro.nomeTipo;
     scriviComeRiferimento = altro.scriviComeRiferimento;
+    std::copy(std::begin(altro.testoX), std::end(altro.testoX), testoX);
+    std::copy(std::begin(altro.testoY), std::end(altro.testoY), testoY);
 }
 
 CEnte* CBlocco::Clona()

@@ -194,6 +194,9 @@ public:
     bool disposizione = false;
     // A block of the block-definition layer that is written as an insertion record.
     bool scriviComeRiferimento = false;
+    // The insertion point as the label shows it, kept by Ricalcola.
+    char testoX[20] = {};
+    char testoY[20] = {};
 
 protected:
     // Members deleted, list emptied, both extents cleared.

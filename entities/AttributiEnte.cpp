@@ -13,6 +13,11 @@ const COLORREF TabellaColori16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x
 
 int IndiceColore16(COLORREF c)
 {
+    // Every record written asks for its colour; a drawing has few, mostly in runs.
+    thread_local bool ricordato = false;
+    thread_local COLORREF ultimoColore = 0;
+    thread_local int ultimoIndice = 0;
+    if (ricordato && c == ultimoColore) return ultimoIndice;
     int migliore = 0, distanza = 1 << 30;
     for (int i = 0; i < 16; ++i) {
         COLORREF t = TabellaColori16[i];
@@ -23,6 +28,9 @@ int IndiceColore16(COLORREF c)
             migliore = i;
         }
     }
+    ricordato = true;
+    ultimoColore = c;
+    ultimoIndice = migliore;
     return migliore;
 }
 
@@ -62,14 +70,14 @@ unsigned CursoreAttributi = 0;
 
 const SlotAttributo* CEnte::Slot(int indice) const
 {
-    if (indice < 0 || static_cast<unsigned>(indice) >= numeroAttributi) return nullptr;
+    if (indice < 0 || static_cast<unsigned>(indice) >= attributi.Numero()) return nullptr;
     return &attributi[indice];
 }
 
 int CEnte::TrovaAttributo(int id, int tipo) const
 {
     if (id == 0) return -1;
-    for (unsigned i = 0; i < numeroAttributi; ++i) {
+    for (unsigned i = 0; i < attributi.Numero(); ++i) {
         if (attributi[i].id != id) continue;
         if (tipo != ATTRIBUTO_QUALSIASI && attributi[i].tipo != tipo) return -2;
         return static_cast<int>(i);
@@ -82,13 +90,13 @@ int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
     if (id == 0) return -1;
     int trovato = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
     if (trovato >= 0) return attributi[trovato].tipo == tipo ? trovato : -2;
-    unsigned slot = numeroAttributi;
-    for (unsigned i = 0; i < numeroAttributi; ++i)
+    unsigned slot = attributi.Numero();
+    for (unsigned i = 0; i < attributi.Numero(); ++i)
         if (attributi[i].tipo == ATTRIBUTO_LIBERO) {
             slot = i;
             break;
         }
-    if (slot == numeroAttributi && slot >= attributi.size()) {
+    if (slot == attributi.Numero() && slot >= attributi.size()) {
         try {
             attributi.resize(attributi.size() + SLOT_PER_CRESCITA);
         } catch (const std::bad_alloc&) {
@@ -100,7 +108,7 @@ int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
     s.id = id;
     s.tipo = tipo;
     s.haValore = tipo == ATTRIBUTO_INTERO || tipo == ATTRIBUTO_REALE;
-    if (slot == numeroAttributi) ++numeroAttributi;
+    if (slot == attributi.Numero()) attributi.ImpostaNumero(slot + 1);
     return static_cast<int>(slot);
 }
 
@@ -189,7 +197,7 @@ bool CEnte::ProssimoAttributo(int& id, bool ricomincia)
 {
     if (ricomincia) CursoreAttributi = 0;
     id = 0;
-    if (CursoreAttributi >= numeroAttributi) return false;
+    if (CursoreAttributi >= attributi.Numero()) return false;
     id = attributi[CursoreAttributi++].id;
     return true;
 }
@@ -197,31 +205,30 @@ bool CEnte::ProssimoAttributo(int& id, bool ricomincia)
 void CEnte::SvuotaAttributi(bool tieniPropri)
 {
     if (tieniPropri) {
-        for (unsigned i = 0; i < numeroAttributi; ++i)
+        for (unsigned i = 0; i < attributi.Numero(); ++i)
             if (attributi[i].id > 0) LiberaSlot(attributi[i]);
         return;
     }
-    std::vector<SlotAttributo>().swap(attributi);
-    numeroAttributi = 0;
+    attributi.Libera();
 }
 
 void CEnte::CopiaTabellaAttributi(const CEnte* s, bool arrayNonPropri)
 {
     if (arrayNonPropri)
-        std::vector<SlotAttributo>().swap(attributi), numeroAttributi = 0;
+        attributi.Libera();
     else
         SvuotaAttributi(false);
-    if (!s || s == this || s->numeroAttributi == 0) return;
+    if (!s || s == this || s->attributi.Numero() == 0) return;
     try {
         attributi = s->attributi;
     } catch (const std::bad_alloc&) {
         SvuotaAttributi(false);
         return;
     }
-    for (unsigned i = 0; i < s->numeroAttributi; ++i)
+    for (unsigned i = 0; i < s->attributi.Numero(); ++i)
         if (attributi[i].tipo < ATTRIBUTO_LIBERO || attributi[i].tipo > ATTRIBUTO_TESTO) LiberaSlot(attributi[i]);
-    for (size_t i = s->numeroAttributi; i < attributi.size(); ++i) LiberaSlot(attributi[i]);
-    numeroAttributi = s->numeroAttributi;
+    for (size_t i = s->attributi.Numero(); i < attributi.size(); ++i) LiberaSlot(attributi[i]);
+    attributi.ImpostaNumero(s->attributi.Numero());
 }
 
 int CEnte::ConfrontaTabellaAttributi(const CEnte* o, int id) const
@@ -288,16 +295,16 @@ const char* LeggiInteroVirgola(const char* p, long& valore)
 
 bool CEnte::ScriviIntestazioneAttributi(CScrittoreTesto* file, int prefisso)
 {
-    if (!file || numeroAttributi == 0) return false;
+    if (!file || attributi.Numero() == 0) return false;
     if (prefisso != -1) file->Scrivi("%d,", prefisso);
-    file->Scrivi("98,%d\n", static_cast<int>(numeroAttributi));
+    file->Scrivi("98,%d\n", static_cast<int>(attributi.Numero()));
     return true;
 }
 
 bool CEnte::ScriviAttributi(CScrittoreTesto* file, int prefisso)
 {
-    if (!file || numeroAttributi == 0) return false;
-    for (unsigned i = 0; i < numeroAttributi; ++i) {
+    if (!file || attributi.Numero() == 0) return false;
+    for (unsigned i = 0; i < attributi.Numero(); ++i) {
         const SlotAttributo& s = attributi[i];
         // A reference to an entity in memory means nothing in a file: its slot is written free.
         bool libero = s.id == ATTRIBUTO_RIFERIMENTO_ENTE;
@@ -334,7 +341,7 @@ int CEnte::LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool 
         SvuotaAttributi(false);
         return 0;
     }
-    numeroAttributi = n;
+    attributi.ImpostaNumero(n);
     char riga[2048];
     for (unsigned k = 0; k < n; ++k) {
         if (!file->LeggiRiga(riga, 2047)) return static_cast<int>(k);

@@ -80,8 +80,8 @@ void CCerchio::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
     if (!file) return;
     const ElementoGeometrico& g = geometria;
     ScriviIntestazioneAttributi(file, -1);
-    file->Scrivi("4,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.xc, g.yc, segnoRaggio ? g.raggio : std::fabs(g.raggio),
-                 CodiceColore16(colore), stile + 1, spessore, livello);
+    file->ScriviRecordNumeri(4, {g.xc, g.yc, segnoRaggio ? g.raggio : std::fabs(g.raggio)},
+                             {CodiceColore16(colore), stile + 1, spessore, livello});
     ScriviAttributi(file, -1);
 }
 

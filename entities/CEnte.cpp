@@ -50,11 +50,8 @@ CEnte& CEnte::operator=(const CEnte& e)
     stile = e.stile;
     spessore = e.spessore;
     colore = e.colore;
-    std::copy(std::begin(e.testoX), std::end(e.testoX), testoX);
-    std::copy(std::begin(e.testoY), std::end(e.testoY), testoY);
     ingombro = e.ingombro;
     marca = e.marca;
-    parolaPunto = e.parolaPunto;
     proprietario = e.proprietario;
     coloreSalvato = e.coloreSalvato;
     spessoreSalvato = e.spessoreSalvato;
@@ -384,3 +381,6 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
     ScriviIntestazioneAttributi(file, -1);
     return true;
 }
+
+// A million entities are kept in memory: the common part must not grow unnoticed.
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 248, "CEnte layout grew");

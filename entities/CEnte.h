@@ -80,6 +80,52 @@ struct SlotAttributo
     bool haValore = false;
 };
 
+// The attribute slots (size = capacity) and the count in use, behind one pointer: most entities
+// have none, and an empty table costs 8 bytes instead of 32.
+class TabellaAttributi
+{
+public:
+    TabellaAttributi() = default;
+    TabellaAttributi(const TabellaAttributi& t) { *this = t; }
+    TabellaAttributi& operator=(const TabellaAttributi& t)
+    {
+        if (this == &t) return *this;
+        if (!t.dati) {
+            dati.reset();
+        } else if (dati) {
+            *dati = *t.dati;
+        } else {
+            dati = std::make_unique<Dati>(*t.dati);
+        }
+        return *this;
+    }
+    std::size_t size() const { return dati ? dati->slot.size() : 0; }
+    // May throw std::bad_alloc, like the vector it wraps.
+    void resize(std::size_t n)
+    {
+        if (!dati) dati = std::make_unique<Dati>();
+        dati->slot.resize(n);
+    }
+    SlotAttributo& operator[](std::size_t i) { return dati->slot[i]; }
+    const SlotAttributo& operator[](std::size_t i) const { return dati->slot[i]; }
+    unsigned Numero() const { return dati ? dati->numero : 0; }
+    // Only after resize() gave room (or with 0).
+    void ImpostaNumero(unsigned n)
+    {
+        if (dati) dati->numero = n;
+    }
+    // Frees every slot.
+    void Libera() { dati.reset(); }
+
+private:
+    struct Dati
+    {
+        std::vector<SlotAttributo> slot;
+        unsigned numero = 0;
+    };
+    std::unique_ptr<Dati> dati;
+};
+
 class CEnte : public CObject
 {
     DECLARE_SERIAL(CEnte)
@@ -193,7 +239,7 @@ public:
     void SvuotaAttributi(bool tieniPropri);
     void CopiaTabellaAttributi(const CEnte* sorgente, bool arrayNonPropri);
     int ConfrontaTabellaAttributi(const CEnte* altro, int id) const;
-    unsigned NumeroAttributi() const { return numeroAttributi; }
+    unsigned NumeroAttributi() const { return attributi.Numero(); }
     int CapacitaAttributi() const { return static_cast<int>(attributi.size()); }
     const SlotAttributo* Slot(int indice) const;
 
@@ -202,24 +248,30 @@ public:
     bool ScriviAttributi(CScrittoreTesto* file, int prefisso);
     int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
 
-    // Shared fields.
+    // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
+    // whatever their access: 244 bytes of data, and a kind's own int fits the 4 left at the end.
     ElementoGeometrico geometria;
-    bool cancellato = false;
-    bool evidenziato = false;
-    bool haSottoEnti = false;
+    CQuadrotto ingombro;
+    CEnte* proprietario = nullptr;
+
+private:
+    TabellaAttributi attributi;
+
+public:
     int stile = 0;
     int spessore = 1;
     COLORREF colore = 0;
-    char testoX[20] = {};
-    char testoY[20] = {};
-    CQuadrotto ingombro;
     int marca = 0;
-    int parolaPunto = 0;
-    CEnte* proprietario = nullptr;
     COLORREF coloreSalvato = 0;
     int spessoreSalvato = 1;
     int stileSalvato = 0;
     int numeroLivello = 0;
+    bool cancellato = false;
+    bool evidenziato = false;
+    bool haSottoEnti = false;
+
+private:
+    bool registrato = false;
 
 protected:
     // Sets the kind when valid geometry was recomputed, keeping the erased shift.
@@ -232,9 +284,6 @@ protected:
     bool ScriviPrefissoOIntestazione(CScrittoreTesto* file);
 
 private:
-    std::vector<SlotAttributo> attributi; // size = capacity
-    unsigned numeroAttributi = 0;
-    bool registrato = false;
     friend int RiferimentoEnte(CEnte* ente);
     friend CEnte* EnteDaRiferimento(int riferimento);
 };

@@ -1,5 +1,6 @@
 #include "entities/CPunto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -29,12 +30,19 @@ CPunto::CPunto(double x, double y, double z)
     Imposta(x, y, z);
 }
 
-CPunto::CPunto(const CPunto& p) : CEnte(p), etichetta(p.etichetta) {}
+CPunto::CPunto(const CPunto& p) : CEnte(p), parolaPunto(p.parolaPunto), etichetta(p.etichetta)
+{
+    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
+    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
+}
 
 CPunto& CPunto::operator=(const CPunto& p)
 {
     CEnte::operator=(p);
     etichetta = p.etichetta;
+    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
+    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
+    parolaPunto = p.parolaPunto;
     return *this;
 }
 
@@ -82,10 +90,10 @@ void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
     if (geometria.flag != 0 || std::fabs(geometria.zc) > 0.0002)
-        file->Scrivi("10,%.15g,%.15g,%.15g,%i,%i,%i\n", geometria.xc, geometria.yc, geometria.zc, geometria.flag,
-                     static_cast<int>(colore), livello);
+        file->ScriviRecordNumeri(10, {geometria.xc, geometria.yc, geometria.zc},
+                                 {geometria.flag, static_cast<int>(colore), livello});
     else
-        file->Scrivi("1,%.15g,%.15g,%i,%i\n", geometria.xc, geometria.yc, CodiceColore16(colore), livello);
+        file->ScriviRecordNumeri(1, {geometria.xc, geometria.yc}, {CodiceColore16(colore), livello});
     ScriviAttributi(file, -1);
 }
 
@@ -117,3 +125,6 @@ CEnte* CPunto::Clona()
 {
     return new (std::nothrow) CPunto(*this);
 }
+
+// The point's own fields begin in CEnte's tail padding: 320 bytes, a pool size of its own.
+static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 320, "CPunto layout grew");

@@ -151,14 +151,11 @@ void CSegmento::ScriviRecord(CScrittoreTesto* file, int livello, int)
     bool righe = ScriviPrefissoOIntestazione(file);
     int c = CodiceColore16(colore);
     if (g.flag & FLAG_AUSILIARIO)
-        file->Scrivi("2,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.x2, g.y2, g.z1, g.z2, c, 5,
-                     spessore, livello);
+        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2}, {c, 5, spessore, livello});
     else if (std::fabs(g.z1) > 0.0001 || std::fabs(g.z2) > 0.0001)
-        file->Scrivi("2,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.x2, g.y2, g.z1, g.z2, c,
-                     stile + 1, spessore, livello);
+        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2}, {c, stile + 1, spessore, livello});
     else
-        file->Scrivi("2,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.x2, g.y2, c, stile + 1, spessore,
-                     livello);
+        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2}, {c, stile + 1, spessore, livello});
     if (righe) ScriviAttributi(file, -1);
 }
 

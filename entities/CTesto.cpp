@@ -141,8 +141,7 @@ void CTesto::ScriviRecord(CScrittoreTesto* file, int livello, int)
     CString riga = testo;
     for (int i = 0; i < riga.GetLength(); ++i)
         if (riga[i] == '\n' || riga[i] == '\r') riga.SetAt(i, ' ');
-    file->Scrivi("14,%.15g,%.15g,%.15g,0,0,1,7,%i,%i,%i,%i\n", geometria.xc, geometria.yc + h / 10, h, c, c, livello,
-                 riga.GetLength());
+    file->ScriviRecordNumeri(14, {geometria.xc, geometria.yc + h / 10, h}, {0, 0, 1, 7, c, c, livello, riga.GetLength()});
     file->Scrivi("%s\n", static_cast<const char*>(riga));
     ScriviAttributi(file, -1);
 }

@@ -24,6 +24,8 @@ constexpr double DISTANZA_SEMIRETTA = 999999999.0;
 struct ElementoGeometrico
 {
     int tipo = 0;
+    // Next to the kind: the two words share one 8-byte slot.
+    int flag = 0;
     double x1 = 0, y1 = 0, z1 = 0;
     double x2 = 0, y2 = 0, z2 = 0;
     // Centre of an arc or circle, point of a point, (cos θ, −sin θ) of a line's direction.
@@ -33,7 +35,6 @@ struct ElementoGeometrico
     double angolo1 = 0, angolo2 = 0;
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     double lunghezza = 0;
-    int flag = 0;
 };
 
 // Pair code of two elements: kind of the first × 100 + kind of the second.

@@ -2,7 +2,9 @@
 
 #include "document/format/Sezioni.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -116,12 +118,34 @@ void TogliFineRiga(CString& riga)
     riga.Truncate(n);
 }
 
+namespace {
+// Whether a blank, a tab or a 'D' comes before the first NUL of the n characters at s (strpbrk's
+// answer), eight characters at a time: the lowest byte flagged by the zero-byte test is exact.
+bool BiancoODPrimaDelNul(const char* s, size_t n)
+{
+    static_assert(std::endian::native == std::endian::little, "the first character in the lowest byte");
+    constexpr uint64_t uni = 0x0101010101010101ULL, alti = 0x8080808080808080ULL;
+    const auto zeri = [](uint64_t v) { return (v - uni) & ~v & alti; };
+    for (size_t i = 0; i < n; i += 8) {
+        uint64_t w = 0;
+        if (n - i >= 8) std::memcpy(&w, s + i, 8);
+        else std::memcpy(&w, s + i, n - i); // a short tail is followed by zeros
+        const uint64_t trovati = zeri(w) | zeri(w ^ (uni * ' ')) | zeri(w ^ (uni * '\t')) | zeri(w ^ (uni * 'D'));
+        if (trovati) {
+            const size_t k = i + static_cast<size_t>(__builtin_ctzll(trovati)) / 8;
+            return k < n && s[k] != '\0';
+        }
+    }
+    return false;
+}
+} // namespace
+
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);
     // One look at the line: most records hold no blank and no 'D'.
     bool bianchi = false, esponenteD = false;
-    if (std::strpbrk(riga, " \tD")) {
+    if (BiancoODPrimaDelNul(riga.GetString(), static_cast<size_t>(riga.GetLength()))) {
         bianchi = riga.FindOneOf(" \t") >= 0;
         esponenteD = riga.Find('D') >= 0;
     }

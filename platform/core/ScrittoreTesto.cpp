@@ -107,14 +107,16 @@ inline uint64_t OttoCifre(uint32_t v)
     return decine + 0x3030303030303030ULL;
 }
 
-// n (< 10^16) as sixteen digits, leading zeros included; the answer is how many of them are
-// zeros at the end, counted on the two words rather than digit by digit.
-inline int SediciCifre(unsigned long long n, char* d)
+using Parole128 = unsigned __int128;
+
+// n (< 10^16) as sixteen digits, leading zeros included, the first in the lowest byte of d; the
+// answer is how many of them are zeros at the end, counted on the two words rather than digit
+// by digit.
+inline int SediciCifre(unsigned long long n, Parole128& d)
 {
     const uint64_t alta = OttoCifre(static_cast<uint32_t>(n / 100000000ULL));
     const uint64_t bassa = OttoCifre(static_cast<uint32_t>(n % 100000000ULL));
-    std::memcpy(d, &alta, 8);
-    std::memcpy(d + 8, &bassa, 8);
+    d = static_cast<Parole128>(alta) | (static_cast<Parole128>(bassa) << 64);
     // The last digit is the highest byte: zeros at the end are zero bytes at the top.
     const uint64_t zero = 0x3030303030303030ULL;
     if (bassa != zero) return __builtin_clzll(bassa ^ zero) / 8;
@@ -174,7 +176,7 @@ inline bool ScalaEsatta(double v, int k, uint64_t& arrotondato, uint64_t& intera
 
 // The digits of "%.{precisione}e" exactly, for normal values from about 10^-5 to 2^53: the first
 // guess of the decimal exponent from the binary one is at most one too small.
-bool CifreEsatte(double v, int precisione, char* d, int& esponente, bool& negativo, int& zeriFinali)
+bool CifreEsatte(double v, int precisione, Parole128& d, int& esponente, bool& negativo, int& zeriFinali)
 {
     if (precisione < 1 || precisione > 15) return false;
     negativo = std::signbit(v);
@@ -212,7 +214,7 @@ bool CifreEsatte(double v, int precisione, char* d, int& esponente, bool& negati
 // of ten in long double carries an error far below the rounding step, so the rounding is exact
 // unless the scaled value lies almost half way, where the caller takes the exact path. d gets
 // the digits as sixteen characters, the precisione that count at the end.
-bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negativo, int& zeriFinali)
+bool CifreVeloci(double v, int precisione, Parole128& d, int& esponente, bool& negativo, int& zeriFinali)
 {
     static const long double potenze[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
@@ -261,6 +263,43 @@ bool CifreVeloci(double v, int precisione, char* d, int& esponente, bool& negati
     return true;
 }
 
+inline void Scrivi16(char* q, Parole128 v) { std::memcpy(q, &v, 16); }
+
+// The text of "%.{precisione}g" for precisione up to 15 from the sixteen digit characters in
+// parole (the first 16 - precisione leading zeros), n of them significant: the point is put in
+// by shifts and the whole is stored at once. The digits are never read back from memory, where
+// a 16-byte load over the two 8-byte stores that wrote them would stall until they left the core.
+char* ImpaginaGenerale(char* q, Parole128 parole, int precisione, int n, int esponente)
+{
+    const Parole128 d = parole >> (8 * (16 - precisione)); // digit i in byte i, zeros above
+    if (esponente < -4 || esponente >= precisione) {
+        if (n > 1) {
+            Scrivi16(q, (d & 0xFF) | (static_cast<Parole128>('.') << 8) | ((d >> 8) << 16));
+            q += n + 1;
+        } else {
+            *q++ = static_cast<char>(d & 0xFF);
+        }
+        *q++ = 'e';
+        *q++ = esponente < 0 ? '-' : '+';
+        const int a = esponente < 0 ? -esponente : esponente;
+        if (a < 10) *q++ = '0';
+        return std::to_chars(q, q + 8, a).ptr;
+    }
+    if (esponente < 0) {
+        static const char zeri[8] = {'0', '.', '0', '0', '0', '0', '0', '0'};
+        std::memcpy(q, zeri, 8);
+        q += 1 - esponente;
+        Scrivi16(q, d);
+        return q + n;
+    }
+    const int k = esponente + 1; // digits before the point; those after k are zeros when n <= k
+    Scrivi16(q, d);
+    if (n <= k) return q + k;
+    const Parole128 prima = d & ((static_cast<Parole128>(1) << (8 * k)) - 1);
+    Scrivi16(q, prima | (static_cast<Parole128>('.') << (8 * k)) | ((d >> (8 * k)) << (8 * (k + 1))));
+    return q + n + 1;
+}
+
 // "%.{precisione}g" from the correctly rounded digits.
 bool AggiungiGenerale(Testo& out, double v, int precisione)
 {
@@ -277,10 +316,19 @@ bool AggiungiGenerale(Testo& out, double v, int precisione)
         out.Avanza(std::signbit(v) ? 2 : 1);
         return true;
     }
-    if (CifreEsatte(v, precisione, tutte, esponente, negativo, zeri) ||
-        CifreVeloci(v, precisione, tutte, esponente, negativo, zeri)) {
-        d = tutte + 16 - precisione;
+    Parole128 parole = 0;
+    if (CifreEsatte(v, precisione, parole, esponente, negativo, zeri) ||
+        CifreVeloci(v, precisione, parole, esponente, negativo, zeri)) {
         n = zeri < precisione ? precisione - zeri : 1;
+        if (precisione <= 15) {
+            char* const inizio = out.Spazio(64);
+            char* q = inizio;
+            if (negativo) *q++ = '-';
+            out.Avanza(static_cast<size_t>(ImpaginaGenerale(q, parole, precisione, n, esponente) - inizio));
+            return true;
+        }
+        Scrivi16(tutte, parole);
+        d = tutte + 16 - precisione;
     } else {
         char b[64];
         const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific, precisione - 1);
@@ -555,6 +603,31 @@ bool CScrittoreTesto::ScriviV(const char* formato, va_list argomenti)
     va_end(copia);
     if (b.Dimensione() == inizio) return true;
     m_ultimo = b.Ultimo();
+    return ScriviGrezzo(nullptr, 0);
+}
+
+bool CScrittoreTesto::ScriviRecordNumeri(int codice, std::initializer_list<double> reali,
+                                         std::initializer_list<int> interi)
+{
+    if (!m_dati || m_fallito) return false;
+    Testo& b = m_dati->buffer;
+    AggiungiIntero(b, codice);
+    for (const double v : reali) {
+        *b.Spazio(1) = ',';
+        b.Avanza(1);
+        AggiungiReale(b, v, 'g', 15);
+    }
+    for (const int v : interi) {
+        *b.Spazio(1) = ',';
+        b.Avanza(1);
+        AggiungiIntero(b, v);
+    }
+    // After a digit (or a letter of "nan"/"inf") the line end is always the full one.
+    char* fine = b.Spazio(2);
+    fine[0] = '\r';
+    fine[1] = '\n';
+    b.Avanza(2);
+    m_ultimo = '\n';
     return ScriviGrezzo(nullptr, 0);
 }
 

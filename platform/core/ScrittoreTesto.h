@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/core/CString.h"
@@ -23,6 +24,9 @@ public:
     // printf; false once any write has failed.
     bool Scrivi(const char* formato, ...) __attribute__((format(printf, 2, 3)));
     bool ScriviV(const char* formato, va_list argomenti);
+    // One record line of numbers: the code, each real as ",%.15g", each integer as ",%i", then
+    // "\r\n"; the same bytes as Scrivi("<code>,%.15g,...,%i,...\n", ...) without a pass over a format.
+    bool ScriviRecordNumeri(int codice, std::initializer_list<double> reali, std::initializer_list<int> interi);
     // The text as it is (its "\n" still become "\r\n").
     bool ScriviTesto(const char* testo);
     // The text and a line ending.

@@ -1,6 +1,9 @@
 // Subsystems plug their records and sections into the native file through the registry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Disegni.h"
@@ -210,4 +213,51 @@ TEST(RegistroFormato, MembriESezioniRaggiungonoILettoriRegistrati)
     ASSERT_TRUE(altro.LeggiDisegno(percorso));
     EXPECT_EQ(erroriMembri, 1);
     RegistraSezione(SezioneFile::Suole, lettore, scrittore);
+}
+
+namespace {
+// The normalisation as it was written with the C library's strpbrk, for the comparison.
+void NormalizzaRigaConStrpbrk(int codice, CString& riga)
+{
+    TogliFineRiga(riga);
+    bool bianchi = false, esponenteD = false;
+    if (std::strpbrk(riga, " \tD")) {
+        bianchi = riga.FindOneOf(" \t") >= 0;
+        esponenteD = riga.Find('D') >= 0;
+    }
+    if (bianchi && !CodiceConTesti(codice)) {
+        riga.Remove(' ');
+        riga.Remove('\t');
+    }
+    if (codice != 7 && !riga.IsEmpty() && riga[0] == ',') riga.Delete(0, 1);
+    if (esponenteD) {
+        riga.Replace("D+", "E+");
+        riga.Replace("D-", "E-");
+    }
+}
+} // namespace
+
+// Record lines of every length up to 40 with blanks, tabs, 'D' exponents and line ends at every
+// place (the line looked at eight characters at a time), and a NUL inside: the same text as the
+// normalisation through strpbrk.
+TEST(Registro, NormalizzaRigaComeStrpbrk)
+{
+    static const char alfabeto[] = {'1', '2', ',', '.', '-', '+', 'E', ' ', '\t', 'D', '\r', '\n', 'x', '\0'};
+    uint32_t stato = 12345;
+    const auto prossimo = [&] { return stato = stato * 1664525u + 1013904223u; };
+    for (int prova = 0; prova < 60000; ++prova) {
+        const int lunghezza = static_cast<int>(prossimo() % 41);
+        std::string testo;
+        for (int i = 0; i < lunghezza; ++i) {
+            // Mostly number characters, as in a file, with a rare NUL.
+            const uint32_t r = prossimo() >> 8;
+            testo.push_back(r % 50 == 0 ? '\0' : alfabeto[r % 13]);
+        }
+        for (const int codice : {2, 7, 14}) {
+            CString nuova(testo.data(), lunghezza), vecchia(testo.data(), lunghezza);
+            NormalizzaRigaRecord(codice, nuova);
+            NormalizzaRigaConStrpbrk(codice, vecchia);
+            ASSERT_EQ(nuova.str(), vecchia.str()) << "code " << codice << " line of " << lunghezza;
+        }
+    }
 }

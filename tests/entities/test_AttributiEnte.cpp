@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Supporto.h"
+#include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 
 TEST(AttributiEnte, TabellaSlot)
@@ -148,4 +151,55 @@ TEST(AttributiEnte, RiferimentoAEnteDistrutto)
     EXPECT_EQ(RiferimentoEnte(s), r);
     delete s;
     EXPECT_EQ(EnteDaRiferimento(r), nullptr);
+}
+
+// Copies share nothing with their source: the attribute table is copied whole (and emptied by a
+// source without one), and the point's own fields (display word, label texts, label) go along
+// through the copy constructor, assignment and Clona.
+TEST(AttributiEnte, CopieIndipendenti)
+{
+    CSegmento a(0, 0, 0, 1, 0, 0);
+    a.ImpostaAttributoIntero(5, 1, "uno");
+    a.ImpostaAttributoReale(6, 2.5);
+    a.ImpostaAttributoStringa(7, "testo");
+    std::unique_ptr<CEnte> copia(a.Clona());
+    ASSERT_TRUE(copia);
+    CSegmento b(0, 0, 0, 2, 0, 0);
+    b.ImpostaAttributoIntero(9, 9);
+    b = a;
+    for (CEnte* e : {copia.get(), static_cast<CEnte*>(&b)}) {
+        EXPECT_EQ(e->NumeroAttributi(), 3u);
+        EXPECT_EQ(e->TipoAttributo(9), ATTRIBUTO_LIBERO);
+        e->ImpostaAttributoIntero(5, 40);
+        e->RimuoviAttributo(7);
+    }
+    int v = 0;
+    CString t;
+    EXPECT_GE(a.LeggiAttributoIntero(5, v), 0);
+    EXPECT_EQ(v, 1);
+    EXPECT_STREQ(a.NomeAttributo(5), "uno");
+    EXPECT_GE(a.LeggiAttributoStringa(7, t), 0);
+    EXPECT_STREQ(t, "testo");
+    const CSegmento vuoto(0, 0, 0, 3, 0, 0);
+    b = vuoto;
+    EXPECT_EQ(b.NumeroAttributi(), 0u);
+    EXPECT_EQ(b.CapacitaAttributi(), 0);
+    EXPECT_EQ(b.TipoAttributo(5), ATTRIBUTO_LIBERO);
+
+    CPunto p(1.25, -3.5);
+    p.parolaPunto = 0x70001;
+    p.etichetta = "P1";
+    p.ImpostaAttributoIntero(3, 7);
+    CPunto q(p);
+    CPunto r(0, 0);
+    r = p;
+    std::unique_ptr<CEnte> s(p.Clona());
+    for (CPunto* c : {&q, &r, static_cast<CPunto*>(s.get())}) {
+        EXPECT_EQ(c->parolaPunto, 0x70001);
+        EXPECT_STREQ(c->testoX, p.testoX);
+        EXPECT_STREQ(c->testoY, p.testoY);
+        EXPECT_STREQ(c->etichetta, "P1");
+        EXPECT_EQ(c->NumeroAttributi(), 1u);
+    }
+    EXPECT_STRNE(p.testoX, "");
 }

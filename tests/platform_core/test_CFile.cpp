@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -333,4 +336,148 @@ TEST(ScrittoreTesto, RefusesToReplaceADeviceOrAFolder)
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     CScrittoreTesto cartella;
     EXPECT_FALSE(cartella.Apri(CartellaTest().GetString()));
+}
+
+namespace {
+// One record shape: code, reals, integers, as the entity records use them.
+struct FormaRecordNumeri
+{
+    int codice, reali, interi;
+};
+
+// The same record through the format pass, and through the C library (its "\r\n" added) into
+// atteso, for the comparison.
+void ScriviRecordConFormato(CScrittoreTesto& s, std::string& atteso, const FormaRecordNumeri& f, const double* r,
+                            const int* n)
+{
+    std::string formato = std::to_string(f.codice);
+    for (int k = 0; k < f.reali; ++k) formato += ",%.15g";
+    for (int k = 0; k < f.interi; ++k) formato += ",%i";
+    const std::string riga = formato + "\n";
+    const char* t = riga.c_str();
+    const char* c = formato.c_str();
+    switch (f.reali * 10 + f.interi) {
+    case 22:
+        s.Scrivi(t, r[0], r[1], n[0], n[1]);
+        atteso += FormattaC(c, r[0], r[1], n[0], n[1]);
+        break;
+    case 33:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2]);
+        break;
+    case 34:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2], n[3]);
+        break;
+    case 44:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], n[0], n[1], n[2], n[3]);
+        break;
+    case 54:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], n[0], n[1], n[2], n[3]);
+        break;
+    case 64:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], r[5], n[0], n[1], n[2], n[3]);
+        break;
+    case 74:
+        s.Scrivi(t, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]);
+        atteso += FormattaC(c, r[0], r[1], r[2], r[3], r[4], r[5], r[6], n[0], n[1], n[2], n[3]);
+        break;
+    case 38:
+        s.Scrivi(t, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+        atteso += FormattaC(c, r[0], r[1], r[2], n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+        break;
+    default: FAIL() << "shape " << f.reali << "/" << f.interi;
+    }
+    atteso += "\r\n";
+}
+
+void ScriviRecordDiretto(CScrittoreTesto& s, const FormaRecordNumeri& f, const double* r, const int* n)
+{
+    switch (f.reali * 10 + f.interi) {
+    case 22: s.ScriviRecordNumeri(f.codice, {r[0], r[1]}, {n[0], n[1]}); break;
+    case 33: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2]}, {n[0], n[1], n[2]}); break;
+    case 34: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2]}, {n[0], n[1], n[2], n[3]}); break;
+    case 44: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2], r[3]}, {n[0], n[1], n[2], n[3]}); break;
+    case 54: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2], r[3], r[4]}, {n[0], n[1], n[2], n[3]}); break;
+    case 64: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2], r[3], r[4], r[5]}, {n[0], n[1], n[2], n[3]}); break;
+    case 74:
+        s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2], r[3], r[4], r[5], r[6]}, {n[0], n[1], n[2], n[3]});
+        break;
+    case 38: s.ScriviRecordNumeri(f.codice, {r[0], r[1], r[2]}, {n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}); break;
+    default: FAIL() << "shape " << f.reali << "/" << f.interi;
+    }
+}
+} // namespace
+
+// The record of numbers against the format pass it replaces and against the C library: every
+// shape the entity records use, 200,000 seeded lines of coordinates, angles, bit patterns (NaN, infinities, subnormals) and
+// edge values, between group prefixes and texts whose line ends it must follow.
+TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
+{
+    static const FormaRecordNumeri forme[] = {{1, 2, 2}, {10, 3, 3}, {4, 3, 4}, {2, 4, 4},
+                                              {3, 5, 4}, {2, 6, 4}, {5, 7, 4}, {14, 3, 8}};
+    static const double estremi[] = {0.0,     -0.0,    1.0,      -1.0,   0.1,      1e15,     1e16,    999999999999999.0,
+                                     1e-4,    1e-5,    0.00001234, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                     9.9999999999999995, 0.30000000000000004, 123456.78901234567, -2.5e-7};
+    ImpostaSeparatoriUtente(',', '.');
+    const CString conFormato = CartellaTest() + "record_formato.txt", diretto = CartellaTest() + "record_diretto.txt";
+    CScrittoreTesto a, b;
+    ASSERT_TRUE(a.Apri(conFormato));
+    ASSERT_TRUE(b.Apri(diretto));
+    std::string libreriaC;
+    uint64_t stato = 0x9E3779B97F4A7C15ULL;
+    const auto prossimo = [&] {
+        stato ^= stato << 13;
+        stato ^= stato >> 7;
+        stato ^= stato << 17;
+        return stato;
+    };
+    for (int riga = 0; riga < 200000; ++riga) {
+        const FormaRecordNumeri& f = forme[prossimo() % std::size(forme)];
+        double r[7];
+        int n[8];
+        for (double& v : r) {
+            const uint64_t scelta = prossimo();
+            switch (scelta % 5) {
+            case 0: { // any bit pattern
+                const uint64_t bit = prossimo();
+                std::memcpy(&v, &bit, sizeof v);
+                break;
+            }
+            case 1: v = estremi[(scelta >> 8) % std::size(estremi)]; break;
+            case 2: v = static_cast<double>(static_cast<int64_t>(prossimo() % 2000000001) - 1000000000) / 1000.0; break;
+            case 3: v = (static_cast<double>(prossimo() >> 11) / 9007199254740992.0 - 0.5) * 720.0; break;
+            default: v = std::ldexp(static_cast<double>(prossimo() >> 11), static_cast<int>(scelta >> 40) % 120 - 100);
+            }
+        }
+        for (int& v : n) v = static_cast<int>(static_cast<uint32_t>(prossimo()));
+        if (riga % 97 == 0) {
+            a.Scrivi("(%i),", n[0]);
+            b.Scrivi("(%i),", n[0]);
+            libreriaC += "(" + std::to_string(n[0]) + "),";
+        }
+        ScriviRecordConFormato(a, libreriaC, f, r, n);
+        ScriviRecordDiretto(b, f, r, n);
+        if (riga % 1013 == 0) {
+            a.ScriviTesto("testo\r\nriga\n");
+            b.ScriviTesto("testo\r\nriga\n");
+            libreriaC += "testo\r\nriga\r\n";
+        }
+    }
+    ASSERT_TRUE(a.Chiudi());
+    ASSERT_TRUE(b.Chiudi());
+    RipristinaSeparatoriUtente();
+    const std::string attesi = Contenuto(conFormato), scritti = Contenuto(diretto);
+    ASSERT_GT(attesi.size(), 10000000u);
+    for (const std::string* atteso : std::initializer_list<const std::string*>{&attesi, &libreriaC}) {
+        if (*atteso == scritti) continue;
+        size_t i = 0;
+        while (i < atteso->size() && i < scritti.size() && (*atteso)[i] == scritti[i]) ++i;
+        const size_t da = i > 60 ? i - 60 : 0;
+        ADD_FAILURE() << (atteso == &attesi ? "format pass" : "C library") << ", first difference at byte " << i
+                      << ":\n" << atteso->substr(da, 120) << "\n---\n" << scritti.substr(da, 120);
+    }
 }
