@@ -181,11 +181,12 @@ TEST_F(CasiComandi, CentraPortaIlBloccoCircolareATangere)
 TEST_F(CasiComandi, LEnteVivoSegueIlPuntoNelTempoLibero)
 {
     CGestoreComandi& g = a.G();
-    // A stand-in of the tangency circle: its picture is the entity the point lands on.
+    // A stand-in of the tangency circle: its picture is the entity the point lands on. It keeps
+    // to the draw flag as a picture may; the idle time draws without it, and the picture shows.
     ComportamentoComando tangenza;
     tangenza.avvia = [](CGestoreComandi& gg) { gg.AggiungiPasso(PASSO_PUNTO); };
-    tangenza.anteprima = [](CGestoreComandi& gg, CVistaComandi* vv, int i, bool) {
-        if (gg.EntiPasso[i]) vv->EvidenziaEnte(gg.EntiPasso[i], 0);
+    tangenza.anteprima = [](CGestoreComandi& gg, CVistaComandi* vv, int i, bool disegna) {
+        if (gg.EntiPasso[i] && disegna) vv->EvidenziaEnte(gg.EntiPasso[i], 0);
     };
     RegistraComando(32819, tangenza);
     RegistraComando(33070, tangenza);
