@@ -470,6 +470,10 @@ TEST_F(CasiComandi, IlDifettoSiPiazzaDaiClicDelComando)
     EXPECT_NEAR(fino.y, 10, 1e-9);
     EXPECT_EQ(g.IndicePasso, g.PassoIniziale);
 
+    // A start without the blocks' outline keeps nothing of the last one.
+    g.AvviaComando(ID_PUNTO);
+    g.AvviaComando(34017);
+    EXPECT_TRUE(!g.ProfiloLastra || g.ProfiloLastra->GetSize() == 0);
     // Without a slab outline there is nothing to measure from: no form, the points as clicked.
     CGestoreComandi::contornoMax = [](CVantrelDoc*, CProfilo&) { return false; };
     g.AvviaComando(ID_PUNTO);
