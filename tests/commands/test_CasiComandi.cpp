@@ -354,6 +354,9 @@ TEST_F(CasiComandi, IlTastoDestroDeiComandiConRegolaPropria)
     }
     g.FiloConico = false;
     doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    // Every rule changed the steps between an erase and a draw: nothing stays on screen.
+    g.AvviaComando(ID_SELEZIONE_SINGOLA);
+    EXPECT_EQ(v->SulloSchermo(), 0);
     TogliComando(33084);
     TogliComando(33085);
     TogliComando(33401);
@@ -396,6 +399,7 @@ TEST_F(CasiComandi, IlTastoDestroDelleCampitureTogliePickEProfilo)
     a.Destro(v);
     EXPECT_EQ(g.Comando, ID_SELEZIONE_SINGOLA);
     EXPECT_EQ(g.ComandoPrecedente, 33513);
+    EXPECT_EQ(v->SulloSchermo(), 0);
 }
 
 TEST_F(CasiComandi, IlDifettoSiPiazzaDaiClicDelComando)
