@@ -7,6 +7,7 @@
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "geometry/IntersecaElementi.h"
@@ -22,6 +23,18 @@ constexpr int ID_INFORMAZIONI_LAVORAZIONE = 33871;
 constexpr int ID_ESPLODE = 33321;
 constexpr int ID_CICLO_FISSO = 33895;
 constexpr UINT IDS_NO_CSPLINE = 62849;
+constexpr int ID_SINCRONIZZA_FILO = 33175;
+
+// The wire commands whose searches keep to a path layer of the wire data.
+bool ComandoLivelloFilo(int id) { return (id >= 33066 && id <= 33071) || id == ID_SINCRONIZZA_FILO; }
+// The wire commands whose "Gravitato" and "Automatico" look at editable layers and the wire kinds.
+bool ComandoMascheraFilo(int id) { return (id >= 33069 && id <= 33071) || id == 33173 || id == ID_SINCRONIZZA_FILO; }
+
+// Segments and arcs, and the kinds from blocks up when the filter admits blocks.
+int MascheraFilo(int filtro)
+{
+    return filtro & ((filtro & ENTE_BLOCCO) ? (6 | ~0x1FF) : 6);
+}
 
 int LeggiProfiloRadice(const char* chiave, int predefinito)
 {
@@ -29,16 +42,54 @@ int LeggiProfiloRadice(const char* chiave, int predefinito)
     return app ? static_cast<int>(app->GetProfileInt("", chiave, predefinito)) : predefinito;
 }
 
+// "Centra" dragging one stop or clamp block: the point moves from the foot on the entity towards
+// the cursor by the block's radius, so the circular block touches the entity.
+void BloccoCircolareTangente(const CGestoreComandi& g, CPuntoXYZ& piede, const CPuntoXYZ& cursore)
+{
+    if (g.ListaTrascinamento.GetSize() != 1) return;
+    const CEnte* blocco = g.ListaTrascinamento[0];
+    ServiziEntiComposti& servizi = EntiComposti();
+    if (!blocco || !servizi.tipoBlocco) return;
+    const int tipo = servizi.tipoBlocco(blocco);
+    if (tipo != -3 && tipo != -4) return;
+    const double dx = cursore.x - piede.x, dy = cursore.y - piede.y;
+    const double d = std::hypot(dx, dy);
+    // On the entity itself there is no side to touch from: the foot stays.
+    if (!(d > 1e-12)) return;
+    const double r = std::fabs(blocco->geometria.raggio);
+    piede.x += dx / d * r;
+    piede.y += dy / d * r;
+}
+
 } // namespace
 
 int PickIntersezioni() { return LeggiProfiloRadice("PickIntersezioni", 1); }
 int PickRange() { return LeggiProfiloRadice("PickRange", 20); }
 
+std::function<bool(CVantrelDoc*, int&, int&)> CGestoreComandi::livelliFilo;
+
+bool CGestoreComandi::PassoSuperioreFilo() const
+{
+    // With two contours the first half of the steps belongs to the lower one (asked first).
+    if (!(FiloConico || Comando == ID_SINCRONIZZA_FILO) || PassoIniziale < 1 || IndicePasso < 0) return false;
+    return IndicePasso < (PassoIniziale + 1) / 2;
+}
+
+int CGestoreComandi::LivelloRicerca() const
+{
+    CVantrelDoc* doc = Documento;
+    if (!doc) return -1;
+    int inferiore = -1, superiore = -1;
+    if (ComandoLivelloFilo(Comando) && livelliFilo && livelliFilo(doc, inferiore, superiore))
+        return PassoSuperioreFilo() ? superiore : inferiore;
+    return SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+}
+
 bool CGestoreComandi::Aggancia(bool suono)
 {
     CVantrelDoc* doc = Documento;
     if (!doc || IndicePasso < 0) return false;
-    const int livello = SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const int livello = LivelloRicerca();
     const int codice = Passi[IndicePasso];
     if (codice & PASSO_PUNTO) return AgganciaPunto(suono, livello);
     if (codice & PASSO_ENTE) return ScegliEnte(suono, livello);
@@ -62,8 +113,9 @@ bool CGestoreComandi::AgganciaPunto(bool suono, int livello)
     const CQuadrotto* finestra = Vista ? &visibile : nullptr;
     const int m = FiltroTipi & ~ENTE_BLOCCO;
     const bool colore = FiltroColore != 0;
-    auto cerca = [&](CPuntoXYZ& punto, int maschera, int flag) {
-        return doc->CercaEnte(punto, finestra, maschera, flag, false, livello, colore, false, 0, 0, -1);
+    const bool filo = ComandoMascheraFilo(Comando);
+    auto cerca = [&](CPuntoXYZ& punto, int maschera, int flag, bool modificabili = false) {
+        return doc->CercaEnte(punto, finestra, maschera, flag, modificabili, livello, colore, false, 0, 0, -1);
     };
     bool riuscito = true;
     switch (BasePunto) {
@@ -112,8 +164,9 @@ bool CGestoreComandi::AgganciaPunto(bool suono, int livello)
         break;
     }
     case BP_GRAVITATO: {
+        const CPuntoXYZ cursore = p;
         CPuntoXYZ q = p;
-        CEnte* e = cerca(q, m, 1);
+        CEnte* e = filo ? cerca(q, MascheraFilo(FiltroTipi), 1, true) : cerca(q, m, 1);
         EntiPasso[i] = e;
         if (e) {
             if (auto* curva = dynamic_cast<CCurva*>(e)) {
@@ -128,12 +181,15 @@ bool CGestoreComandi::AgganciaPunto(bool suono, int livello)
                 p.x = piede.xc;
                 p.y = piede.yc;
             }
+            if (Comando == ID_CENTRA) BloccoCircolareTangente(*this, p, cursore);
         }
         break;
     }
     case BP_AUTOMATICO:
         AgganciaTrovato = BP_AUTOMATICO;
-        if (PickIntersezioni()) {
+        if (filo) {
+            EntiPasso[i] = cerca(p, MascheraFilo(FiltroTipi), 14, true);
+        } else if (PickIntersezioni()) {
             CEnte* e = EntiPasso[i];
             CercaVicino(p, e, AgganciaTrovato);
             EntiPasso[i] = e;

@@ -60,7 +60,10 @@ void CGestoreComandi::CalcolaAnteprima(CVistaComandi* vista, int indice, bool ca
             vista->DisegnaCroce(p);
         }
     }
-    if (const ComportamentoComando* c = Comportamento(); c && c->anteprima) c->anteprima(*this, vista, indice, disegna);
+    // Only the Navigator's pictures follow the draw flag: the others show also after the idle
+    // snap, which draws without it.
+    if (const ComportamentoComando* c = Comportamento(); c && c->anteprima)
+        c->anteprima(*this, vista, indice, NavigatoreAttivo() ? disegna : true);
     if (BasePunto == BP_COORDINATE_DIFETTO) DisegnaCoordinateDifetto(vista);
 }
 

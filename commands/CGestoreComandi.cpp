@@ -1,6 +1,8 @@
 #include "commands/CGestoreComandi.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "commands/RegistroComandi.h"
 #include "commands/ServiziCornice.h"
@@ -32,6 +34,13 @@ bool UltimoPuntoRipetibile(int id)
 
 bool ComandoQuota(int id) { return (id >= 33072 && id <= 33075) || id == 33077; }
 
+bool ComandoQuotaCatena(int id) { return id == 33078 || id == 33079; }
+
+// The dimension alignments that run nested in save slot 1.
+bool ComandoAllineamentoQuota(int id) { return id >= 33084 && id <= 33086; }
+
+bool ComandoDifettoClic(int id) { return id == 34017 || id == 34019 || id == 34020; }
+
 bool Diversi(const CPuntoXYZ& a, const CPuntoXYZ& b)
 {
     return std::fabs(a.x - b.x) > 0.0001 || std::fabs(a.y - b.y) > 0.0001;
@@ -52,10 +61,11 @@ void CGestoreComandi::SvuotaContornoLastra()
 
 void CGestoreComandi::PreparaContornoLastra()
 {
+    // The outline of an earlier start or drawing never stands in for this drawing's.
+    SvuotaContornoLastra();
     CVantrelDoc* doc = Documento ? Documento : (Vista ? Vista->GetDocument() : nullptr);
     if (!doc || !contornoMax) return;
     if (!ProfiloLastra) ProfiloLastra = new CProfilo;
-    SvuotaContornoLastra();
     if (contornoMax(doc, *ProfiloLastra)) ProfiloLastra->Ricalcola(0.001);
 }
 
@@ -175,6 +185,8 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             if (c && c->avvia) c->avvia(*this);
             return *this;
         } else {
+            // A dimension alignment started inside another keeps the dimension saved first.
+            if (ComandoAllineamentoQuota(id) && !ComandoAllineamentoQuota(Comando)) SalvaComando(1);
             CancellaRettangolo();
             ImpostaComando(id);
             if (c && c->avvia) c->avvia(*this);
@@ -289,7 +301,14 @@ void CGestoreComandi::ClicSinistro(CVistaComandi* vista, CPuntoXYZ punto)
         --IndicePasso;
         TestoDaAggiornare = true;
         if (const ComportamentoComando* c = Comportamento(); c && c->passoDato) c->passoDato(*this, vista);
+        PiazzaDifetto(false);
     } else {
+        if (!PiazzaDifetto(true)) {
+            // The placement was cancelled: nothing is made and the last step stays pending.
+            DisegnaAnteprima(vista, true, true);
+            vista->ImpostaCursore();
+            return;
+        }
         Esegui(vista);
         TestoDaAggiornare = true;
     }
@@ -434,6 +453,12 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
         CancellaRettangolo();
         RipristinaComando(0);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
+    } else if (ComandoAllineamentoQuota(Comando)) {
+        // The interrupted dimension comes back unchanged.
+        RipristinaComando(1);
+        if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
+    } else if (ClicDestroProprio(vista)) {
+        // the engine's rule for the command
     } else if (c && c->clicDestro && c->clicDestro(*this, vista, indietro)) {
         // the command's own rule
     } else if (Comando == ID_SELEZIONE_SINGOLA || Comando == ID_SELEZIONE_PROFILO) {
@@ -623,4 +648,102 @@ void CGestoreComandi::DocumentoDistrutto(CVantrelDoc* documento)
     if (diQuesto(VistaEvidenziata)) VistaEvidenziata = nullptr;
     if (diQuesto(VistaFinestra)) VistaDistrutta(VistaFinestra);
     if (diQuesto(Vista)) Vista = nullptr;
+}
+
+bool CGestoreComandi::PiazzaDifetto(bool ultimo)
+{
+    if (BasePunto != BP_COORDINATE_DIFETTO || !ComandoDifettoClic(Comando)) return true;
+    if (ultimo) return ChiediCoordinateDifetto(Comando == 34020 ? PassoIniziale : 1);
+    // The four-step defects: the first point is placed once its side has been given; a cancel
+    // keeps the point clicked.
+    if (Comando != 34020 && IndicePasso == 1 && PassoIniziale >= 3) ChiediCoordinateDifetto(PassoIniziale);
+    return true;
+}
+
+void CGestoreComandi::TogliEvidenzaProfilo(CVantrelDoc* doc, CEnte* ente, CPuntoXYZ punto)
+{
+    if (!doc || !ente) return;
+    // The chaining may turn entities round: the highlighted ones, the only ones it may take,
+    // get their directions back.
+    std::vector<std::pair<CEnte*, CPuntoXYZ>> versi;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        const CArrayEnti& enti = doc->livelli[i]->enti;
+        for (INT_PTR j = 0; j < enti.GetSize(); ++j) {
+            CPuntoXYZ inizio;
+            if (enti[j]->Evidenziato() && enti[j]->PuntoIniziale(inizio)) versi.emplace_back(enti[j], inizio);
+        }
+    }
+    CProfilo profilo;
+    const int livello = SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    doc->CostruisciProfilo(ente, &punto, nullptr, profilo, DistMin, livello, FiltroColore != 0, false, 0, true, true);
+    for (INT_PTR i = 0; i < profilo.GetSize(); ++i) profilo[i]->Evidenzia(false);
+    ente->Evidenzia(false);
+    profilo.RemoveAll();
+    for (auto& [e, inizio] : versi) {
+        CPuntoXYZ ora;
+        if (e->PuntoIniziale(ora) && Diversi(ora, inizio)) e->Inverti();
+    }
+    doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr, 0);
+}
+
+bool CGestoreComandi::ClicDestroProprio(CVistaComandi* vista)
+{
+    CVantrelDoc* doc = Documento ? Documento : (vista ? vista->GetDocument() : nullptr);
+    const bool dato = IndicePasso >= 0 && IndicePasso < PassoIniziale;
+    // Taking back the placement of a dimension gives the element steps their snap mode back.
+    const bool posizione = IndicePasso == 0 && PassoIniziale > 0 &&
+                           (ComandoQuota(Comando) || ComandoQuotaCatena(Comando));
+    if (posizione && BasePunto == BP_CURSORE && BasePuntoSalvato != 0) BasePunto = BasePuntoSalvato;
+    switch (Comando) {
+    case 33066:
+    case 33067:
+        // The pick that completed the lower contour of a taper cut took its profile highlighted.
+        if (FiloConico && doc && dato && IndicePasso + 1 == (PassoIniziale + 1) / 2 &&
+            doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0) > 0) {
+            doc->contaSelezionati = 0;
+            doc->UpdateAllViews(nullptr, 0);
+            doc->ingombroSelezione.Azzera();
+        }
+        return false;
+    case 33072:
+    case 33077:
+        // With the second element pending the first is asked again with the current kind.
+        if (PassoIniziale == 2 && IndicePasso == 1) {
+            Passi[2] = Passi[1];
+            EntiPasso[2] = nullptr;
+        }
+        return false;
+    case 33078:
+    case 33079:
+        if (posizione) {
+            if (IndiceFineCatena <= 0 || IndiceFineCatena > PassoIniziale) return false;
+            IndicePasso = IndiceFineCatena;
+            TestoDaAggiornare = true;
+            return true;
+        }
+        if (dato) {
+            Passi[IndicePasso + 1] = Passi[IndicePasso];
+            EntiPasso[IndicePasso + 1] = nullptr;
+        }
+        return false;
+    case 33401:
+        // Back to the start of the rapid; with nothing given, out as the general rule goes.
+        if (!dato) return false;
+        IntersezioneAperta = 0;
+        IndicePasso = PassoIniziale;
+        TestoDaAggiornare = true;
+        return true;
+    case 33512:
+    case 33513:
+    case 33514: {
+        if (!dato) return false;
+        const int j = ++IndicePasso;
+        TestoDaAggiornare = true;
+        TogliEvidenzaProfilo(doc, EntiPasso[j], PuntiPasso[j]);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -105,6 +105,9 @@ public:
     // Filled by the blocks: copies of the outline of the drawing's first block named "Max" that
     // is not erased, appended to the profile; false when there is none.
     static std::function<bool(CVantrelDoc*, CProfilo&)> contornoMax;
+    // Filled by the wire machining: the numbers of the lower (XY) and upper (UV) path layers of
+    // the document's wire data; false when it has none or its layers are not in use.
+    static std::function<bool(CVantrelDoc*, int& inferiore, int& superiore)> livelliFilo;
     // The rubber rectangle of a window step: erased where it was drawn, answered as a rectangle.
     CQuadrotto ChiudiFinestra();
     // The view or document goes away: nothing of the engine points at it any more.
@@ -179,6 +182,13 @@ public:
     double DirezionePartenza = 0, DirezioneArrivo = 0;
     double AmpiezzaImpostata = 0;
     double LatoX = 0, LatoY = 0;
+    // The wire switches of the main frame's wire commands, and the pause time of "Pausa".
+    bool FiloConico = false;
+    bool Proporzionale = false;
+    bool VelocitaRapidi = false;
+    bool RitornoAutomatico = false;
+    bool StartAutomatico = false;
+    int TempoPausa = 0;
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;
@@ -324,6 +334,17 @@ private:
     void ApplicaModificatori(CPuntoXYZ& punto) const;
     void ApplicaSoloXY(CPuntoXYZ& punto) const;
     bool AgganciaPunto(bool suono, int livello);
+    // The layer searches are restricted to (-1 any): the current one, or a wire path layer.
+    int LivelloRicerca() const;
+    // The current step belongs to the upper (UV) contour of a wire command.
+    bool PassoSuperioreFilo() const;
+    // The right click of the commands that have one of their own in the engine; false for the rest.
+    bool ClicDestroProprio(CVistaComandi* vista);
+    void TogliEvidenzaProfilo(CVantrelDoc* documento, CEnte* ente, CPuntoXYZ punto);
+    // The idle-time entity of the commands whose preview follows the entity under the point.
+    void EnteVivo();
+    // The keyboard placement of a slab defect's point at the click; false ends the click.
+    bool PiazzaDifetto(bool ultimo);
     bool ScegliEnte(bool suono, int livello);
     bool PuntoDaTastiera(int id, CPuntoXYZ& punto);
 };

@@ -40,8 +40,6 @@ std::vector<CPuntoXYZ> Incroci(CProfilo& profilo, const CPuntoXYZ& a, const CPun
     return punti;
 }
 
-bool ComandoDifettoCoordinate(int id) { return id == 34017 || id == 34019 || id == 34020; }
-
 } // namespace
 
 void CGestoreComandi::DisegnaCoordinateDifetto(CVistaComandi* vista)
@@ -77,7 +75,9 @@ void CGestoreComandi::DisegnaCoordinateDifetto(CVistaComandi* vista)
 
 bool CGestoreComandi::ChiediCoordinateDifetto(int a)
 {
-    if (!ProfiloLastra || ProfiloLastra->GetSize() == 0 || a < 1 || a > PassoIniziale) return false;
+    if (a < 1 || a > PassoIniziale) return false;
+    // Without a slab outline there are no sides to measure from: the point stays as given.
+    if (!ProfiloLastra || ProfiloLastra->GetSize() == 0) return true;
     const CPuntoXYZ r = PuntiPasso[a];
     const CPuntoXYZ p = PuntiPasso[a - 1];
     CPuntoXYZ fine[4];

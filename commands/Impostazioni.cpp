@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int ID_RAGGIO_TANGENZA = 32819;
+
 CString LeggiTesto(const char* sezione, const char* chiave, const char* predefinito)
 {
     CWinApp* app = AfxGetApp();
@@ -259,6 +261,8 @@ void CGestoreComandi::ValoriCorrenti()
 {
     if (NavigatoreAttivo()) {
         if (Comando == 33061) ValoreNavigatoreTangente();
+    } else if (Comando == ID_RAGGIO_TANGENZA) {
+        EnteVivo();
     } else if (BasePunto == BP_AUTOMATICO || BasePunto == BP_GRAVITATO) {
         if (Vista) MuoviCursore(Vista, PuntoCursore, true);
         return;
@@ -280,6 +284,23 @@ void CGestoreComandi::ValoriCorrenti()
             ValoreCorrente = 0;
         }
         return;
+    } else if ((Comando == 33070 || Comando == 33071) && (BasePunto == BP_FINE_ENTE || BasePunto == BP_META_ENTE)) {
+        EnteVivo();
     }
     DisegnaAnteprima(Vista, true, false);
+}
+
+void CGestoreComandi::EnteVivo()
+{
+    CVantrelDoc* doc = Documento;
+    const int i = Comando == ID_RAGGIO_TANGENZA ? PassoIniziale : IndicePasso;
+    if (!doc || IndicePasso < 0 || i < 0 || !(Passi[i] & PASSO_PUNTO)) return;
+    CPuntoXYZ punto = PuntiPasso[i];
+    const CQuadrotto visibile = Vista ? Vista->RettangoloVisibile() : CQuadrotto();
+    CEnte* e = doc->CercaEnte(punto, Vista ? &visibile : nullptr, FiltroTipi & ~ENTE_BLOCCO, 1, false, LivelloRicerca(),
+                              FiltroColore != 0, false, 0, 0, -1);
+    if (e == EntiPasso[i]) return;
+    // The picture follows the entity: erased with the old one, drawn with the new one.
+    DisegnaAnteprima(nullptr, true, true);
+    EntiPasso[i] = e;
 }

@@ -46,7 +46,7 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
     const int range = PickRange();
     const double r = Vista->RettangoloVisibile().LatoMaggiore() / (range > 0 ? range : 20);
     const CQuadrotto b(punto.x - r, punto.y - r, punto.x + r, punto.y + r);
-    const int livello = SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const int livello = LivelloRicerca();
     const COLORREF colore = doc->livelloCorrente ? doc->livelloCorrente->colore : 0;
 
     // The walk over the selectable layers, through each layer's index.
