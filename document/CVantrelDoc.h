@@ -402,6 +402,12 @@ public:
     static bool CatenaInterrotta;
     // The progress bar of OrdinaProfili over the status bar: (0 create, 1 position, 2 remove, value).
     static std::function<void(int, int)> avanzamentoProfili;
+    // Slabs (defined with the profiles)
+    // The largest axis-parallel rectangle inside the slab outline through the picked entity (or
+    // the picked piece block), shrunk by the margin, as the block "Min" replacing an earlier one.
+    // False when nothing was picked or the outline is open (after a message).
+    bool RettangoloMassimoLastra(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranzaCatena, int nonUsato,
+                                 bool bilancia);
 
 public:
     // Offsets, pockets and centre lines (defined with the Voronoi engine)

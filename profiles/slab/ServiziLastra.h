@@ -1,0 +1,23 @@
+// What the slab operations need of the blocks, which are built above the profiles: the blocks
+// fill these members when they register. An empty member means there are no blocks in this
+// program run, and the operation does without them.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CString.h"
+
+class CEnte;
+class CProfilo;
+
+struct ServiziLastra
+{
+    // The member profile of a block built for a cut piece; none for anything else.
+    std::function<CProfilo*(CEnte*)> profiloPezzo;
+    // A new block holding the entities given (it takes them), named, recomputed with its
+    // outline, its insertion point at the centre of its extents. None when it cannot be made.
+    std::function<CEnte*(const std::vector<CEnte*>& membri, const char* nome)> creaBloccoNominato;
+};
+
+ServiziLastra& Lastra();
