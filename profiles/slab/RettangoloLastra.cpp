@@ -35,6 +35,8 @@ ServiziLastra& Lastra()
 namespace {
 
 constexpr double TOLLERANZA_LASTRA = 0.001;
+// A rectangle no wider than this after the shrink is none.
+constexpr double TOLLERANZA_RESTO = 0.0002;
 constexpr double LATO_SCAMBIO = 2000;
 constexpr double PASSO_CERCHIO_LASTRA = 0.1;
 constexpr int TIPO_CERCHIO_LASTRA = 8;
@@ -150,7 +152,7 @@ bool CVantrelDoc::RettangoloMassimoLastra(CEnte* ente, CPuntoXYZ punto, double m
         CQuadrotto r(xmin / s, ymin / s, xmax / s, ymax / s);
         // The margin and one grid unit, so that the rounding of the outline never leaves it.
         const double riduzione = margine + 1 / s;
-        const bool resta = valido && r.Larghezza() > riduzione && r.Altezza() > riduzione;
+        const bool resta = valido && r.Larghezza() - riduzione > TOLLERANZA_RESTO && r.Altezza() - riduzione > TOLLERANZA_RESTO;
         if (resta) {
             r.Allarga(-riduzione, -riduzione);
             r.xmin += x0;

@@ -115,8 +115,11 @@ TEST_F(RettangoloLastra, FileDiScambioEDRettangoloPerLatoDellaLastra)
     };
     for (const Caso& c : casi) {
         PreparaLivelli(doc, 2);
+        doc.livelloCorrente = doc.livelli[1];
         CEnte* primo = Quadrato(c.x, c.y, c.lato);
-        ASSERT_TRUE(doc.RettangoloMassimoLastra(primo, CPuntoXYZ(c.x + 1, c.y + 1, 0), 0, 0.01, 0, false));
+        // Picked near its end, the first side keeps its direction: the chain runs counter-clockwise.
+        const CPuntoXYZ scelto(c.x + c.lato * 0.9, c.y + c.lato * 0.01, 0);
+        ASSERT_TRUE(doc.RettangoloMassimoLastra(primo, scelto, 0, 0.01, 0, false));
         EXPECT_EQ(file, c.file) << c.lato;
         const auto min = Blocchi("Min");
         ASSERT_EQ(min.size(), 1u) << c.lato;
@@ -170,7 +173,6 @@ TEST_F(RettangoloLastra, DueVolteUnSoloMinENessunIngombroMin)
     ASSERT_EQ(doc.ingombri.GetSize(), 1);
     EXPECT_EQ(doc.ingombri[0].nome, CString("Tavolo"));
     EXPECT_EQ(doc.ingombroCorrente, 0);
-    // Each run is one undo step: undoing the second brings back the first rectangle.
     // A name of its own each run, in the temporary folder, removed afterwards.
     ASSERT_EQ(percorsi.size(), 2u);
     EXPECT_NE(percorsi[0], percorsi[1]);
