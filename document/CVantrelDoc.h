@@ -614,6 +614,12 @@ public:
     BOOL ImportaPuntiSHP(const char* percorso);
     BOOL ImportaPNT(const char* percorso);
     BOOL ImportaContorni(const char* percorso);
+    // Metafile import: a new drawing with the segments, arcs and filled areas of the metafile
+    // (".WMF" placeable or plain, any other extension enhanced); non-zero when it was played to
+    // its end, 0 after the system's error when it cannot be loaded, FALSE when the reset fails.
+    int ImportaMetafile(const char* percorso);
+    // Millimetres per screen pixel, set by the metafile import before it plays a metafile.
+    double millimetriPixelX = 0.25, millimetriPixelY = 0.25;
 
 private:
     void IniziaImportazione();

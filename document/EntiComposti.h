@@ -52,6 +52,12 @@ struct ServiziEntiComposti
     // Writes the slab exchange file of the drawing; false when nothing was written.
     std::function<bool(CVantrelDoc*, const char* percorso, bool tieniIntermedi)> esportaDFF;
 
+    // Metafile import: adds to the document a filled area (a full hatch, not machined) bounded
+    // by copies of the entities given, in the colour, line style and thickness given, keeping
+    // them; false when it could not be made or added.
+    std::function<bool(CVantrelDoc*, const std::vector<CEnte*>& bordo, COLORREF colore, int stile, int spessore)>
+        aggiungiAreaPiena;
+
     // Hide border and symmetry group
     // A new block holding the entities given (it takes them), recomputed; with centra its
     // insertion point is the centre of its extents. None when blocks are missing.
