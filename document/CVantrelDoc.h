@@ -408,6 +408,10 @@ public:
     // False when nothing was picked or the outline is open (after a message).
     bool RettangoloMassimoLastra(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranzaCatena, int nonUsato,
                                  bool bilancia);
+    // A new drawing of the slab file: outline "Lastra" and trims "Min" on layer 0, the icons as
+    // piece blocks on the current layer, the photograph as the background (copied to a free
+    // name, never over a file that exists). False when the file cannot be read.
+    bool ImportaLastra(const char* percorso, double offsetFotoX, double offsetFotoY);
 
 public:
     // Offsets, pockets and centre lines (defined with the Voronoi engine)

@@ -43,6 +43,8 @@ struct ServiziEntiComposti
     // Opening documents
     // Refreshes the document's blocks from their libraries after an open; true when any changed.
     std::function<bool(CVantrelDoc*)> aggiornaBlocchi;
+    // Builds a new drawing from the slab file; false when it cannot be read.
+    std::function<bool(CVantrelDoc*, const char* percorso)> importaLastra;
 
     // Saving for DFF use and exporting
     // Builds the drawing's footprint on the checks layer; answers the number of entities made.

@@ -32,6 +32,12 @@ ServiziLastra& Lastra()
     return servizi;
 }
 
+int LeggiStileLastra(const char* chiave, int predefinito)
+{
+    if (AfxGetApp()) return LeggiProfiloIntero("TaglioLastra", chiave, predefinito);
+    return int(LeggiRegistroIntero(RadiceRegistro() + "\\Vantrel", predefinito, chiave, "TaglioLastra", false));
+}
+
 namespace {
 
 constexpr double TOLLERANZA_LASTRA = 0.001;
@@ -44,14 +50,6 @@ constexpr int TIPO_BLOCCO_LASTRA = 0x200;
 constexpr int COMANDO_LASTRA_MANUALE = 33913;
 constexpr int COMANDO_LASTRA_OFFSET = 33915;
 constexpr const char* NOME_RETTANGOLO = "Min";
-
-// The slab layer's style value: the application's profile, or without an application the user's
-// registry below the program's root.
-int StileLastraRettangolo(const char* chiave, int predefinito)
-{
-    if (AfxGetApp()) return LeggiProfiloIntero("TaglioLastra", chiave, predefinito);
-    return int(LeggiRegistroIntero(RadiceRegistro() + "\\Vantrel", predefinito, chiave, "TaglioLastra", false));
-}
 
 struct ChiudiScambioLastra
 {
@@ -199,9 +197,9 @@ bool CVantrelDoc::RettangoloMassimoLastra(CEnte* ente, CPuntoXYZ punto, double m
                 }
                 const int comando = EntiComposti().comandoCorrente ? EntiComposti().comandoCorrente() : 0;
                 if (comando >= COMANDO_LASTRA_MANUALE && comando <= COMANDO_LASTRA_OFFSET) {
-                    blocco->ImpostaColore(COLORREF(StileLastraRettangolo("LayerCol0", 0xFFFF)));
-                    blocco->ImpostaSpessore(StileLastraRettangolo("LayerWidth0", 1));
-                    blocco->ImpostaStile(StileLastraRettangolo("LayerStyle0", 0));
+                    blocco->ImpostaColore(COLORREF(LeggiStileLastra("LayerCol0", 0xFFFF)));
+                    blocco->ImpostaSpessore(LeggiStileLastra("LayerWidth0", 1));
+                    blocco->ImpostaStile(LeggiStileLastra("LayerStyle0", 0));
                     AggiungiEnteAlLivello(blocco, 0);
                 } else {
                     AggiungiEnte(blocco);

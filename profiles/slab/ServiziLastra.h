@@ -18,6 +18,17 @@ struct ServiziLastra
     // A new block holding the entities given (it takes them), named, recomputed with its
     // outline, its insertion point at the centre of its extents. None when it cannot be made.
     std::function<CEnte*(const std::vector<CEnte*>& membri, const char* nome)> creaBloccoNominato;
+    // The member profile of any block; none for anything else.
+    std::function<CProfilo*(CEnte*)> profiloBlocco;
+    // A piece block of an icon file: the members (it takes them), the name, the source file (none
+    // when empty), insertion point (0, 0), rebuilt as a cut piece with the distance, type −7, its
+    // own owner. None when it cannot be made.
+    std::function<CEnte*(const std::vector<CEnte*>& membri, const char* nome, const char* sorgente, double distanza)>
+        creaPezzoIcona;
 };
+
+// The slab layer's style value of the section "TaglioLastra": the application's profile, or
+// without an application the user's registry below the program's root.
+int LeggiStileLastra(const char* chiave, int predefinito);
 
 ServiziLastra& Lastra();

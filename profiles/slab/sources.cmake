@@ -3,4 +3,5 @@ list(APPEND PROFILES_SLAB_SOURCES
   slab/QuadrottoMassimo.cpp
   slab/ServiziLastra.h
   slab/RettangoloLastra.cpp
+  slab/ImportaLastra.cpp
 )
