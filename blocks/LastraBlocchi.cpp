@@ -60,6 +60,15 @@ void RegistraLastraBlocchi()
         return b ? &b->enti : nullptr;
     };
     s.creaPezzoIcona = CreaPezzoIconaLastra;
+    s.esportaDffBlocco = [](CEnte* e, const char* file) {
+        auto* b = dynamic_cast<CBlocco*>(e);
+        return b && b->EsportaDff(file) != 0;
+    };
+    s.sorgenteBlocco = [](const CEnte* e) {
+        auto* b = dynamic_cast<const CBlocco*>(e);
+        return b ? b->fileLibreria : CString();
+    };
+    EntiComposti().esportaDFF = EsportaLastraDFF;
     EntiComposti().importaLastra = [](CVantrelDoc* documento, const char* percorso) {
         return documento && documento->ImportaLastra(percorso, 0, 0);
     };

@@ -10,6 +10,7 @@
 
 class CEnte;
 class CProfilo;
+class CVantrelDoc;
 
 struct ServiziLastra
 {
@@ -25,7 +26,16 @@ struct ServiziLastra
     // own owner. None when it cannot be made.
     std::function<CEnte*(const std::vector<CEnte*>& membri, const char* nome, const char* sorgente, double distanza)>
         creaPezzoIcona;
+    // Writes the block as a DFF icon file; false when nothing was written.
+    std::function<bool(CEnte* blocco, const char* file)> esportaDffBlocco;
+    // The file a block was loaded from; empty for anything else.
+    std::function<CString(const CEnte*)> sorgenteBlocco;
 };
+
+// The slab export to a DFF file of the document (never changed by it) at the path; false after a
+// message when it could not be written. Off unless the setting "EsportaLastraDFF" of the section
+// "TaglioLastra" is 1.
+bool EsportaLastraDFF(CVantrelDoc* documento, const char* percorso, bool tieniIntermedi);
 
 // The slab layer's style value of the section "TaglioLastra": the application's profile, or
 // without an application the user's registry below the program's root.

@@ -4,4 +4,5 @@ list(APPEND PROFILES_SLAB_SOURCES
   slab/ServiziLastra.h
   slab/RettangoloLastra.cpp
   slab/ImportaLastra.cpp
+  slab/EsportaLastra.cpp
 )

@@ -2,7 +2,7 @@
 // polygons against a brute force that measures each candidate rectangle's overlap with the polygon.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,9 @@
 #include "profiles/slab/QuadrottoMassimo.h"
 #include "support/File.h"
 
-void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
-void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
+// The slab export shows a progress window.
+void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
+void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
 
 namespace {
 
