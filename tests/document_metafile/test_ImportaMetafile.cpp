@@ -476,3 +476,13 @@ TEST_F(ImportaMetafile, FileMutatiSottoISanitizzatori)
     }
     EXPECT_GT(letti, 0);
 }
+
+TEST_F(ImportaMetafile, ApertaComeDocumentoPerEstensione)
+{
+    const CString p = PercorsoTest("aperto.WMF");
+    ScriviFile(p, Wmf().R(0x0103, {2}).R(0x0213, {0, 100}).Bytes());
+    ASSERT_TRUE(doc.OnOpenDocument(p));
+    const auto v = Visti(doc);
+    ASSERT_EQ(v.size(), 1u);
+    Segmento(v[0], 0, 0, 10, 0);
+}

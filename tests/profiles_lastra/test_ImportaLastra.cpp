@@ -298,3 +298,35 @@ TEST_F(ImportaLastra, FotoCopiataSenzaSovrascrivereNeCancellare)
         std::remove(copia.c_str());
     }
 }
+
+TEST_F(ImportaLastra, FotoAdattataETagliataAllaLastraInUnFileNuovo)
+{
+    dati.icone = {{"***", 50, 50, 0}};
+    for (const char* nome : {"A12_SHT.jpg", "b12_sht.jpg"}) {
+        CxImage img;
+        ASSERT_NE(img.Create(200, 100, 24), nullptr);
+        for (long x = 0; x < 200; ++x)
+            for (long y = 0; y < 100; ++y) img.SetPixelColor(x, y, x < 50 || x >= 150 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        const std::string sorgente = std::string(PercorsoTest(nome));
+        ASSERT_TRUE(img.Save(sorgente.c_str(), CXIMAGE_FORMAT_JPG));
+        const std::string originale = LeggiFile(sorgente.c_str());
+        dati.foto = sorgente;
+        ASSERT_TRUE(Importa());
+        // Loaded at one unit a pixel, centred on the slab, then cut to the slab's 100 × 100.
+        const CxImageZev& sfondo = doc.sfondo.immagini[0];
+        ASSERT_TRUE(sfondo.IsValid()) << nome;
+        EXPECT_EQ(sfondo.GetWidth(), 100u) << nome;
+        EXPECT_EQ(sfondo.GetHeight(), 100u) << nome;
+        AttesaEstensione(Blocchi(0).at(0), 0, 0, 100, 100);
+        EXPECT_NEAR(sfondo.Posizionamento.xmin, 0, 1e-9);
+        EXPECT_NEAR(sfondo.Posizionamento.xmax, 100, 1e-9);
+        // The cut part is the blue middle.
+        const RGBQUAD c = const_cast<CxImageZev&>(sfondo).GetPixelColor(50, 50);
+        EXPECT_GT(c.rgbBlue, 200) << nome;
+        EXPECT_LT(c.rgbRed, 60) << nome;
+        // The photograph itself is never written over, even when the cut one would take its name.
+        EXPECT_EQ(LeggiFile(sorgente.c_str()), originale) << nome;
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::string(PercorsoTest("A12_sht.jpg"))));
+    EXPECT_TRUE(std::filesystem::exists(std::string(PercorsoTest("b12_sht (1).jpg"))));
+}
