@@ -22,6 +22,8 @@ bool AggiungiAreaPiena(CVantrelDoc* documento, const std::vector<CEnte*>& bordo,
     if (!h || !profilo) return false;
     h->ImpostaInInserimento(true);
     h->stileCampitura.tipoCampitura = CAMPITURA_PIENA;
+    // No sub-programs: the cutting-program writer leaves the area out.
+    h->conSottoprogrammi = false;
     h->ImpostaColore(colore);
     h->ImpostaStile(stile);
     h->ImpostaSpessore(spessore);

@@ -330,3 +330,19 @@ TEST_F(ImportaLastra, FotoAdattataETagliataAllaLastraInUnFileNuovo)
     EXPECT_TRUE(std::filesystem::exists(std::string(PercorsoTest("A12_sht.jpg"))));
     EXPECT_TRUE(std::filesystem::exists(std::string(PercorsoTest("b12_sht (1).jpg"))));
 }
+
+TEST_F(ImportaLastra, ApertaComeDocumentoPerEstensione)
+{
+    dati.icone = {{"***", 500, 500, 0}};
+    const CString p = PercorsoTest("aperta.Sht");
+    ScriviFile(p, "lastra");
+    ASSERT_TRUE(doc.OnOpenDocument(p));
+    const auto zero = Blocchi(0);
+    ASSERT_EQ(zero.size(), 2u);
+    AttesaEstensione(zero[0], 450, 450, 550, 550);
+    // Without the registered importer the open fails.
+    EntiComposti().importaLastra = nullptr;
+    CVantrelDoc altro;
+    altro.disegnoModello = false;
+    EXPECT_FALSE(altro.OnOpenDocument(p));
+}
