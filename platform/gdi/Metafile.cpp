@@ -37,8 +37,8 @@ DWORD DoppiaParola(const BYTE* p)
 }
 LONG Lungo(const BYTE* p) { return static_cast<LONG>(static_cast<int32_t>(DoppiaParola(p))); }
 
-// Counts the records after the 18-byte header; false when one runs past the end or the bits
-// stop inside a record.
+// Counts the records after the 18-byte header up to the end record; false when one runs past
+// the end, the bits stop inside a record or the end record is missing (a cut file).
 bool ContaRecord(const BYTE* bits, UINT n, DWORD* record)
 {
     std::size_t pos = 18;
@@ -48,11 +48,13 @@ bool ContaRecord(const BYTE* bits, UINT n, DWORD* record)
         const DWORD parole = DoppiaParola(bits + pos);
         if (parole < 3 || parole > (n - pos) / 2) return false;
         ++conta;
-        if (Parola(bits + pos + 4) == 0) break; // end-of-file record
+        if (Parola(bits + pos + 4) == 0) { // end-of-file record
+            *record = conta;
+            return true;
+        }
         pos += static_cast<std::size_t>(parole) * 2;
     }
-    *record = conta;
-    return true;
+    return false;
 }
 
 bool IntestazioneWmf(const BYTE* dati, UINT nSize)
@@ -60,9 +62,9 @@ bool IntestazioneWmf(const BYTE* dati, UINT nSize)
     if (!dati || nSize < 18) return false;
     const WORD tipo = Parola(dati);
     const WORD paroleIntestazione = Parola(dati + 2);
-    if ((tipo != 1 && tipo != 2) || paroleIntestazione != 9) return false;
-    // The header's own size, in words, must be there.
-    return static_cast<unsigned long long>(DoppiaParola(dati + 6)) * 2 <= nSize;
+    // The header's total size is not checked: some writers count a placeable header in it. The
+    // records are checked one by one instead.
+    return (tipo == 1 || tipo == 2) && paroleIntestazione == 9;
 }
 
 // The enhanced header and record chain; the number of bytes they take, 0 when broken.
@@ -332,8 +334,8 @@ std::vector<BYTE> EmfDaWmf(const HENHMETAFILE__& h)
         w.D(static_cast<DWORD>(m.mm));
         w.Finisci();
         w.Inizia(EMR_SETVIEWPORTEXTEX_W);
-        w.L(static_cast<LONG>(static_cast<long long>(m.xExt) * 96 / 2540));
-        w.L(static_cast<LONG>(static_cast<long long>(m.yExt) * 96 / 2540));
+        w.L(static_cast<LONG>((static_cast<long long>(m.xExt) * 96 + 1270) / 2540));
+        w.L(static_cast<LONG>((static_cast<long long>(m.yExt) * 96 + 1270) / 2540));
         w.Finisci();
     }
 

@@ -486,3 +486,36 @@ TEST_F(ImportaMetafile, ApertaComeDocumentoPerEstensione)
     ASSERT_EQ(v.size(), 1u);
     Segmento(v[0], 0, 0, 10, 0);
 }
+
+// data/figure.svg exported once by Inkscape 1.2.2 as figure.emf and figure.wmf: a 30 × 20
+// rectangle at (10, 10), a triangle and a line on a 100 × 50 mm page.
+TEST_F(ImportaMetafile, FileDiUnAltroProgramma)
+{
+    const std::string cartella = std::string(VANTREL_DATI_METAFILE);
+    // The placeable Windows metafile: anisotropic, sized by its header; y turned up.
+    auto v = Importa(LeggiFile((cartella + "/figure.wmf").c_str()), "figure.wmf");
+    ASSERT_NE(esito, 0);
+    EXPECT_EQ(Conta(v, ENTE_SEGMENTO), 8);
+    EXPECT_EQ(Conta(v, ENTE_CAMPITURA), 2);
+    auto vicino = [](double a, double b) { return std::fabs(a - b) <= 0.01 * std::fmax(1.0, std::fabs(b)); };
+    ASSERT_GE(v.size(), 5u);
+    const double rettangolo[4][4] = {{10, -10, 40, -10}, {40, -10, 40, -30}, {40, -30, 10, -30}, {10, -30, 10, -10}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const double valori[] = {v[size_t(i)].a, v[size_t(i)].b, v[size_t(i)].c, v[size_t(i)].d};
+            EXPECT_TRUE(vicino(valori[k], rettangolo[i][k])) << i << " " << k << ": " << valori[k];
+        }
+    EXPECT_EQ(v[4].tipo, ENTE_CAMPITURA);
+    EXPECT_EQ(v[4].colore, 0x0000FFu); // red
+    const Visto& linea = v.back();
+    EXPECT_TRUE(vicino(linea.a, 5) && vicino(linea.c, 95) && vicino(linea.b, -45)) << linea.a << " " << linea.c;
+
+    // The enhanced metafile draws paths of moves and lines in device units: the outlines come as
+    // segments (path closing and filling are no drawing records here), in proportion.
+    v = Importa(LeggiFile((cartella + "/figure.emf").c_str()), "figure.emf");
+    ASSERT_NE(esito, 0);
+    ASSERT_EQ(Conta(v, ENTE_SEGMENTO), 6);
+    const double larghezza = std::fabs(v[0].c - v[0].a), altezza = std::fabs(v[1].d - v[1].b);
+    EXPECT_NEAR(larghezza / altezza, 1.5, 0.01);
+    EXPECT_NEAR(std::fabs(v[5].c - v[5].a) / larghezza, 90.0 / 30, 0.01);
+}
