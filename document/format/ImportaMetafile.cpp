@@ -62,12 +62,12 @@ struct PuntoMetafile
     double x, y;
 };
 
-PuntoMetafile Trasforma(const StatoMetafile& s, double x, double y)
+PuntoMetafile TrasformaPuntoMetafile(const StatoMetafile& s, double x, double y)
 {
     return {(x - s.origineFinestraX) * s.scalaX + s.origineVistaX, (y - s.origineFinestraY) * s.scalaY + s.origineVistaY};
 }
 
-bool Finito(const PuntoMetafile& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool FinitoMetafile(const PuntoMetafile& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 void AggiungiMetafile(ContestoMetafile& c, CEnte* e, std::vector<CEnte*>* bordo)
 {
@@ -83,7 +83,7 @@ void AggiungiMetafile(ContestoMetafile& c, CEnte* e, std::vector<CEnte*>* bordo)
 
 void SegmentoMetafile(ContestoMetafile& c, PuntoMetafile a, PuntoMetafile b, std::vector<CEnte*>* bordo)
 {
-    if (!Finito(a) || !Finito(b) || (a.x == b.x && a.y == b.y)) return;
+    if (!FinitoMetafile(a) || !FinitoMetafile(b) || (a.x == b.x && a.y == b.y)) return;
     AggiungiMetafile(c, new CSegmento(a.x, a.y, 0, b.x, b.y, 0), bordo);
 }
 
@@ -124,7 +124,7 @@ bool LeggiPuntiMetafile(const CampiRecordMetafile& r, const StatoMetafile& s, st
     punti.reserve(std::size_t(n));
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t q = inizio + i * passo;
-        punti.push_back(corti ? Trasforma(s, r.S(q), r.S(q + 2)) : Trasforma(s, r.L(q), r.L(q + 4)));
+        punti.push_back(corti ? TrasformaPuntoMetafile(s, r.S(q), r.S(q + 2)) : TrasformaPuntoMetafile(s, r.L(q), r.L(q + 4)));
     }
     return true;
 }
@@ -149,10 +149,10 @@ void AngoloArcoMetafile(ContestoMetafile& c, const CampiRecordMetafile& r)
 {
     if (!r.Ha(28)) return;
     StatoMetafile& s = c.stato;
-    const PuntoMetafile centro = Trasforma(s, r.L(8), r.L(12));
+    const PuntoMetafile centro = TrasformaPuntoMetafile(s, r.L(8), r.L(12));
     const double raggio = double(r.D(16)) * std::fabs(s.scalaX);
     const double inizio = r.F(20), ampiezza = r.F(24);
-    if (!std::isfinite(inizio) || !std::isfinite(ampiezza) || ampiezza == 0 || !Finito(centro)) return;
+    if (!std::isfinite(inizio) || !std::isfinite(ampiezza) || ampiezza == 0 || !FinitoMetafile(centro)) return;
     if (std::fabs(ampiezza) >= 360) {
         if (raggio > 0 && std::isfinite(raggio)) AggiungiMetafile(c, new CCerchio(centro.x, centro.y, 0, raggio), nullptr);
         return;
@@ -171,8 +171,8 @@ void RettangoloMetafile(ContestoMetafile& c, const CampiRecordMetafile& r, bool 
 {
     if (!r.Ha(arrotondato ? 32 : 24)) return;
     const StatoMetafile& s = c.stato;
-    const PuntoMetafile p = Trasforma(s, r.L(8), r.L(20)), q = Trasforma(s, r.L(16), r.L(12));
-    if (!Finito(p) || !Finito(q)) return;
+    const PuntoMetafile p = TrasformaPuntoMetafile(s, r.L(8), r.L(20)), q = TrasformaPuntoMetafile(s, r.L(16), r.L(12));
+    if (!FinitoMetafile(p) || !FinitoMetafile(q)) return;
     const double xl = std::fmin(p.x, q.x), xr = std::fmax(p.x, q.x), yb = std::fmin(p.y, q.y), yt = std::fmax(p.y, q.y);
     std::vector<CEnte*> bordo;
     if (!arrotondato) {
@@ -288,7 +288,7 @@ int EnumeraRecordMetafile(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, L
     case EMR_MOVETOEX_M:
     case EMR_LINETO_M: {
         if (!r.Ha(16)) break;
-        const PuntoMetafile p = Trasforma(s, r.L(8), r.L(12));
+        const PuntoMetafile p = TrasformaPuntoMetafile(s, r.L(8), r.L(12));
         if (record->iType == EMR_LINETO_M) SegmentoMetafile(*c, {s.correnteX, s.correnteY}, p, nullptr);
         s.correnteX = p.x;
         s.correnteY = p.y;
@@ -298,7 +298,7 @@ int EnumeraRecordMetafile(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, L
     case EMR_ARCTO_M:
         if (!r.Ha(40)) break;
         {
-            const PuntoMetafile p = Trasforma(s, r.L(32), r.L(36));
+            const PuntoMetafile p = TrasformaPuntoMetafile(s, r.L(32), r.L(36));
             s.correnteX = p.x;
             s.correnteY = p.y;
         }

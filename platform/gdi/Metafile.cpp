@@ -35,7 +35,7 @@ DWORD DoppiaParola(const BYTE* p)
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
            | (static_cast<DWORD>(p[3]) << 24);
 }
-LONG Lungo(const BYTE* p) { return static_cast<LONG>(static_cast<int32_t>(DoppiaParola(p))); }
+LONG LungoMetafile(const BYTE* p) { return static_cast<LONG>(static_cast<int32_t>(DoppiaParola(p))); }
 
 // Counts the records after the 18-byte header up to the end record; false when one runs past
 // the end, the bits stop inside a record or the end record is missing (a cut file).
@@ -115,7 +115,7 @@ bool LeggiFileMetafile(LPCSTR percorso, std::vector<BYTE>& dati)
     return true;
 }
 
-HENHMETAFILE Registra(HENHMETAFILE h)
+HENHMETAFILE RegistraMetafile(HENHMETAFILE h)
 {
     std::lock_guard lock(g_mutexMetafile);
     g_vivi.insert(h);
@@ -383,7 +383,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* dati, HDC, const METAFIL
         h->immagine = *mfp;
         h->immagine.hMF = nullptr;
     }
-    return Registra(h);
+    return RegistraMetafile(h);
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT nSize, const BYTE* dati)
@@ -398,15 +398,15 @@ HENHMETAFILE SetEnhMetaFileBits(UINT nSize, const BYTE* dati)
     h->bitsEmf.assign(dati, dati + usati);
     ENHMETAHEADER& e = h->intestazione;
     const BYTE* q = dati + 8;
-    e.rclBounds = RECTL{Lungo(q), Lungo(q + 4), Lungo(q + 8), Lungo(q + 12)};
-    e.rclFrame = RECTL{Lungo(q + 16), Lungo(q + 20), Lungo(q + 24), Lungo(q + 28)};
+    e.rclBounds = RECTL{LungoMetafile(q), LungoMetafile(q + 4), LungoMetafile(q + 8), LungoMetafile(q + 12)};
+    e.rclFrame = RECTL{LungoMetafile(q + 16), LungoMetafile(q + 20), LungoMetafile(q + 24), LungoMetafile(q + 28)};
     e.nVersion = DoppiaParola(dati + 44);
     e.nBytes = usati;
     e.nRecords = record;
     e.nHandles = Parola(dati + 56);
-    e.szlDevice = SIZEL{Lungo(dati + 72), Lungo(dati + 76)};
-    e.szlMillimeters = SIZEL{Lungo(dati + 80), Lungo(dati + 84)};
-    return Registra(h);
+    e.szlDevice = SIZEL{LungoMetafile(dati + 72), LungoMetafile(dati + 76)};
+    e.szlMillimeters = SIZEL{LungoMetafile(dati + 80), LungoMetafile(dati + 84)};
+    return RegistraMetafile(h);
 }
 
 HENHMETAFILE GetEnhMetaFileA(LPCSTR percorso)
