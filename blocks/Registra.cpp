@@ -1,6 +1,7 @@
 #include "blocks/Registra.h"
 #include "blocks/AggiornaBlocchi.h"
 #include "blocks/BordoPelle.h"
+#include "blocks/LastraBlocchi.h"
 
 #include "blocks/CBlocco.h"
 #include "blocks/Disposizione.h"
@@ -94,6 +95,7 @@ void RegistraBlocchi()
     RegistraRecordBlocchi();
     RegistraDisposizioni();
     RegistraBordoPelle();
+    RegistraLastraBlocchi();
 #ifdef BLOCCHI_CON_CAMPITURE
     RegistraCampiture();
 #endif

@@ -455,6 +455,16 @@ public:
     static bool CatenaInterrotta;
     // The progress bar of OrdinaProfili over the status bar: (0 create, 1 position, 2 remove, value).
     static std::function<void(int, int)> avanzamentoProfili;
+    // Slabs (defined with the profiles)
+    // The largest axis-parallel rectangle inside the slab outline through the picked entity (or
+    // the picked piece block), shrunk by the margin, as the block "Min" replacing an earlier one.
+    // False when nothing was picked or the outline is open (after a message).
+    bool RettangoloMassimoLastra(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranzaCatena, int nonUsato,
+                                 bool bilancia);
+    // A new drawing of the slab file: outline "Lastra" and trims "Min" on layer 0, the icons as
+    // piece blocks on the current layer, the photograph as the background (copied to a free
+    // name, never over a file that exists). False when the file cannot be read.
+    bool ImportaLastra(const char* percorso, double offsetFotoX, double offsetFotoY);
 
 public:
     // Offsets, pockets and centre lines (defined with the Voronoi engine)
@@ -661,6 +671,12 @@ public:
     BOOL ImportaPuntiSHP(const char* percorso);
     BOOL ImportaPNT(const char* percorso);
     BOOL ImportaContorni(const char* percorso);
+    // Metafile import: a new drawing with the segments, arcs and filled areas of the metafile
+    // (".WMF" placeable or plain, any other extension enhanced); non-zero when it was played to
+    // its end, 0 after the system's error when it cannot be loaded, FALSE when the reset fails.
+    int ImportaMetafile(const char* percorso);
+    // Millimetres per screen pixel, set by the metafile import before it plays a metafile.
+    double millimetriPixelX = 0.25, millimetriPixelY = 0.25;
 
 private:
     void IniziaImportazione();

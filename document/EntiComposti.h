@@ -43,6 +43,8 @@ struct ServiziEntiComposti
     // Opening documents
     // Refreshes the document's blocks from their libraries after an open; true when any changed.
     std::function<bool(CVantrelDoc*)> aggiornaBlocchi;
+    // Builds a new drawing from the slab file; false when it cannot be read.
+    std::function<bool(CVantrelDoc*, const char* percorso)> importaLastra;
 
     // Saving for DFF use and exporting
     // Builds the drawing's footprint on the checks layer; answers the number of entities made.
@@ -51,6 +53,12 @@ struct ServiziEntiComposti
     std::function<void(const char* percorso, double raggio, double angolo, bool fileCompleto)> raccordaSpigoliDFF;
     // Writes the slab exchange file of the drawing; false when nothing was written.
     std::function<bool(CVantrelDoc*, const char* percorso, bool tieniIntermedi)> esportaDFF;
+
+    // Metafile import: adds to the document a filled area (a full hatch, not machined) bounded
+    // by copies of the entities given, in the colour, line style and thickness given, keeping
+    // them; false when it could not be made or added.
+    std::function<bool(CVantrelDoc*, const std::vector<CEnte*>& bordo, COLORREF colore, int stile, int spessore)>
+        aggiungiAreaPiena;
 
     // Hide border and symmetry group
     // A new block holding the entities given (it takes them), recomputed; with centra its

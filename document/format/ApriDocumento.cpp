@@ -32,7 +32,7 @@ bool CVantrelDoc::affiancaFinestreAllAvvio = false;
 
 namespace {
 
-// The side formats this library reads itself; slab files and metafiles come with their importers.
+// The side formats: slab files through the importer registered above the document.
 BOOL ImportaFormatoLaterale(CVantrelDoc& doc, const char* estensione, const char* percorso)
 {
     const CString e = estensione ? estensione : "";
@@ -40,6 +40,8 @@ BOOL ImportaFormatoLaterale(CVantrelDoc& doc, const char* estensione, const char
     if (e == ".SHP" || e == ".CSV") return doc.ImportaPuntiSHP(percorso);
     if (e == ".PNT") return doc.ImportaPNT(percorso);
     if (e == ".KVR") return doc.ImportaContorni(percorso);
+    if (e == ".WMF") return doc.ImportaMetafile(percorso);
+    if (e == ".SHT") return EntiComposti().importaLastra && EntiComposti().importaLastra(&doc, percorso);
     return FALSE;
 }
 

@@ -1,9 +1,13 @@
-// Enhanced-metafile handles made from Windows-metafile bits. The handle keeps the picture's
-// size and the metafile bytes as given; it is not played back on a device context.
+// Enhanced and Windows metafiles from files or bits, checked against the published formats when
+// they are made. Enumeration hands the records to a callback: enhanced-metafile records as they
+// are, Windows-metafile records turned into their enhanced equivalents. Nothing is played back on
+// a device context.
 #pragma once
 
 #include <cstddef>
 
+#include "platform/core/CRect.h"
+#include "platform/core/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
 struct HMETAFILE__;
@@ -30,6 +34,7 @@ struct SIZEL
 };
 
 constexpr DWORD EMR_HEADER = 1;
+constexpr DWORD EMR_EOF = 14;
 constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;
 
 struct ENHMETAHEADER
@@ -50,6 +55,46 @@ struct ENHMETAHEADER
     SIZEL szlDevice;
     SIZEL szlMillimeters;
 };
+
+// One record as the enumeration hands it: type, size in bytes (a multiple of 4, at least 8) and
+// the parameters; the callback reads no further than nSize bytes from the record's start.
+struct ENHMETARECORD
+{
+    DWORD iType;
+    DWORD nSize;
+    DWORD dParm[1];
+};
+struct HANDLETABLE
+{
+    HGDIOBJ objectHandle[1];
+};
+using ENHMFENUMPROC = int (*)(HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM);
+
+// Largest metafile read from a file or taken as bits.
+constexpr UINT MASSIMA_DIMENSIONE_METAFILE = 256u * 1024 * 1024;
+
+// An enhanced metafile from its bytes: the header record (type 1, the signature, a size of at
+// least 88 bytes), nBytes within the bits given, then records that each fit inside nBytes and
+// end with EMR_EOF. nullptr with ERROR_INVALID_DATA otherwise.
+HENHMETAFILE SetEnhMetaFileBits(UINT nSize, const BYTE* pb);
+// The file read whole and taken as above; nullptr with the file error or ERROR_INVALID_DATA.
+HENHMETAFILE GetEnhMetaFileA(LPCSTR percorso);
+inline HENHMETAFILE GetEnhMetaFile(LPCSTR percorso) { return GetEnhMetaFileA(percorso); }
+// A Windows metafile (18-byte header, records up to the end record) from a file; nullptr with
+// the file error or ERROR_INVALID_DATA.
+HMETAFILE GetMetaFileA(LPCSTR percorso);
+inline HMETAFILE GetMetaFile(LPCSTR percorso) { return GetMetaFileA(percorso); }
+// The bits of the Windows metafile: bytes copied, or the size needed when the buffer is null;
+// 0 for a handle that is not live or a buffer too small.
+UINT GetMetaFileBitsEx(HMETAFILE hmf, UINT nSize, LPVOID lpData);
+BOOL DeleteMetaFile(HMETAFILE hmf);
+// Calls the procedure for every record, the header first and EMR_EOF last, while it answers
+// non-zero; FALSE for a handle that is not live or when the procedure stopped the enumeration.
+// A handle made from Windows-metafile bits gives, after the header, the mapping of its picture
+// (anisotropic or isotropic with positive extents: the mode and a viewport of the picture's size
+// in 96-dpi pixels) and then its records as enhanced records; records without an enhanced
+// equivalent are left out.
+BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE hemf, ENHMFENUMPROC proc, LPVOID data, const RECT* rettangolo);
 
 // Windows-metafile bits (standard 18-byte header first) described by the picture; the bits are
 // copied. nullptr when the bits are not a Windows metafile or the picture is missing.
