@@ -80,6 +80,14 @@ CampoOpzione CampoDa(TipoCampoOpzione tipo, int id, const char* etichetta, const
     return CampoOpzione{tipo, id, etichetta, k.sezione, k.chiave, k.assente, predefinito};
 }
 
+const char* NomeColore16(int indice)
+{
+    static const char* const nomi[16] = {"Nero",  "Blu scuro", "Verde scuro", "Verde acqua scuro", "Marrone", "Viola",
+                                         "Oliva", "Grigio chiaro", "Grigio", "Blu", "Verde", "Azzurro", "Rosso",
+                                         "Magenta", "Giallo", "Bianco"};
+    return indice >= 0 && indice < 16 ? nomi[indice] : "";
+}
+
 bool OpzioniCambiate() { return g_opzioniCambiate; }
 void AzzeraOpzioniCambiate() { g_opzioniCambiate = false; }
 

@@ -120,6 +120,9 @@ protected:
     bool m_riempiendo = false;
 };
 
+// The names of the sixteen standard colours, by index.
+const char* NomeColore16(int indice);
+
 // Decimal texts: "." from the profile to the user's separator and back.
 CString DecimaleInMostra(const CString& testo);
 CString DecimaleInProfilo(const CString& testo);
