@@ -1,10 +1,17 @@
 #include "options/Registra.h"
 
 #include "blocks/ElencoBlocchi.h"
+#include "commands/DialoghiEnte.h"
+#include "options/ProprietaEnte.h"
 #include "options/TipiBlocco.h"
 
 void RegistraDialoghiOpzioni()
 {
+    // The engine clones the entity and puts the edited copy in its place on OK.
+    DialoghiEnte().proprietaEnte = [](CEnte* copia) {
+        CProprietaEnte dlg;
+        return dlg.ModificaCopia(copia, nullptr);
+    };
     ServiziTipiBlocco& tipi = TipiBloccoRegistrati();
     tipi.leggi = [] {
         std::vector<CString> righe;
