@@ -2,6 +2,7 @@
 
 #include "blocks/ElencoBlocchi.h"
 #include "commands/DialoghiEnte.h"
+#include "options/ParametriEnte.h"
 #include "options/ProprietaEnte.h"
 #include "options/TipiBlocco.h"
 
@@ -11,6 +12,10 @@ void RegistraDialoghiOpzioni()
     DialoghiEnte().proprietaEnte = [](CEnte* copia) {
         CProprietaEnte dlg;
         return dlg.ModificaCopia(copia, nullptr);
+    };
+    DialoghiEnte().parametriEnte = [](CEnte* copia) {
+        CParametriEnte dlg;
+        return dlg.ModificaCopia(copia);
     };
     ServiziTipiBlocco& tipi = TipiBloccoRegistrati();
     tipi.leggi = [] {

@@ -1,0 +1,285 @@
+#include "options/ParametriEnte.h"
+
+#include <cstdlib>
+
+#include "entities/CEnte.h"
+#include "geometry/FormatoNumeri.h"
+#include "geometry/RegoleNumeriche.h"
+#include "geometry/ValutaEspressione.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "platform/resources/ModelloInCodice.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CListBox.h"
+
+namespace {
+
+constexpr int IDC_PA_GRIGLIA = 1357, IDC_PA_CODICE = 1003, IDC_PA_TIPO = 1137, IDC_PA_VALORE = 1006,
+              IDC_PA_DESCRIZIONE = 1040, IDC_PA_VALUTATO = 1094, IDC_PA_MESSAGGIO = 1034, IDC_PA_CANCELLA = 1167;
+const char* const kTipiParametro[3] = {"Intero", "Decimale", "Testo"};
+
+CString NomeTipoParametro(int tipo) { return tipo >= 1 && tipo <= 3 ? TraduciTesto(kTipiParametro[tipo - 1]) : CString(); }
+
+ModelloDialogo ModelloParametri()
+{
+    ModelloDialogo m = CreaModelloDialogo(233, "Parametri", 300, 200, STILE_DIALOGO_MODALE | WS_THICKFRAME);
+    AggiungiVisibile(m, "ListBox", "", IDC_PA_GRIGLIA, 7, 7, 230, 110, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS);
+    AggiungiVisibile(m, "Button", "Parametro", 1338, 7, 120, 230, 74, BS_GROUPBOX);
+    AggiungiVisibile(m, "Static", "Codice", 1339, 13, 133, 40, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_PA_CODICE, 55, 131, 50, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    AggiungiVisibile(m, "Static", "Tipo", 1031, 115, 133, 25, 8, 0);
+    AggiungiVisibile(m, "ComboBox", "", IDC_PA_TIPO, 140, 131, 90, 80, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    AggiungiVisibile(m, "Static", "Valore", 1342, 13, 151, 40, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_PA_VALORE, 55, 149, 110, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    AggiungiVisibile(m, "Edit", "", IDC_PA_VALUTATO, 170, 149, 60, 13, WS_BORDER | ES_READONLY);
+    AggiungiVisibile(m, "Static", "Descrizione", 1033, 13, 169, 40, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_PA_DESCRIZIONE, 55, 167, 175, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    AggiungiVisibile(m, "Static", "", IDC_PA_MESSAGGIO, 55, 183, 175, 8, 0);
+    AggiungiVisibile(m, "Button", "Conferma", IDOK, 243, 7, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Cancella", IDC_PA_CANCELLA, 243, 25, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 243, 43, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    return m;
+}
+
+} // namespace
+
+void GrigliaParametri::Carica(CEnte& e)
+{
+    m_righe.clear();
+    int id = 0;
+    for (bool primo = true; e.ProssimoAttributo(id, primo); primo = false) {
+        if (id == 0) continue;
+        RigaParametro r;
+        r.id = id;
+        r.tipo = e.TipoAttributo(id);
+        if (r.tipo == ATTRIBUTO_INTERO) {
+            int v = 0;
+            if (e.LeggiAttributoIntero(id, v) < 0) continue;
+            r.valore.Format("%i", v);
+        } else if (r.tipo == ATTRIBUTO_REALE) {
+            if (e.LeggiAttributoReale(id, r.reale) < 0) continue;
+            r.valore = FormattaNumero(r.reale, true);
+        } else if (r.tipo == ATTRIBUTO_TESTO) {
+            if (e.LeggiAttributoStringa(id, r.valore) < 0) continue;
+        } else {
+            continue;
+        }
+        r.descrizione = e.NomeAttributo(id);
+        m_righe.push_back(r);
+    }
+}
+
+bool GrigliaParametri::Modifica(int riga, int codice, int tipo, const CString& valore, const CString& descrizione)
+{
+    if (codice < 1) return false;
+    if (riga < 0 || riga > Conta()) return false;
+    RigaParametro r;
+    r.id = codice;
+    r.tipo = tipo;
+    r.descrizione = descrizione;
+    if (tipo == ATTRIBUTO_INTERO) {
+        r.valore.Format("%i", static_cast<int>(std::atol(valore)));
+    } else if (tipo == ATTRIBUTO_REALE) {
+        double v = 0;
+        if (ValutaEspressione(valore, &v, false, SeparatoreDecimale())) {
+            r.reale = v;
+            r.valore = FormattaNumero(v, true);
+        }
+    } else {
+        r.valore = valore;
+    }
+    if (riga == Conta()) {
+        if (tipo < 1) return true; // the new row waits for its type
+        m_righe.push_back(r);
+    } else {
+        m_righe[static_cast<size_t>(riga)] = r;
+    }
+    return true;
+}
+
+bool GrigliaParametri::Cancella(int riga)
+{
+    if (!Cancellabile(riga)) return false;
+    m_righe.erase(m_righe.begin() + riga);
+    return true;
+}
+
+int GrigliaParametri::Conferma(CEnte& e, int& rigaErrata) const
+{
+    e.SvuotaAttributi(true);
+    for (int i = 0; i < Conta(); ++i) {
+        const RigaParametro& r = m_righe[static_cast<size_t>(i)];
+        int esito = -3;
+        // Decimals go back at the precision they were read or typed with, not as displayed.
+        if (r.tipo == ATTRIBUTO_INTERO || r.tipo == 0) esito = e.ImpostaAttributoIntero(r.id, static_cast<int>(std::atol(r.valore)));
+        else if (r.tipo == ATTRIBUTO_REALE) esito = e.ImpostaAttributoReale(r.id, r.reale);
+        else if (r.tipo == ATTRIBUTO_TESTO) esito = e.ImpostaAttributoStringa(r.id, r.valore);
+        if (esito >= 0) esito = e.ImpostaNomeAttributo(r.id, r.descrizione);
+        if (esito < 0) {
+            rigaErrata = i;
+            return esito < -3 ? -3 : esito;
+        }
+    }
+    return 0;
+}
+
+CParametriEnte::CParametriEnte(CWnd* pParent) : CDialogoBase(233, pParent)
+{
+    m_modelloParametri = ModelloParametri();
+    m_modelloInMemoria = &m_modelloParametri;
+}
+
+CEnte* CParametriEnte::Esegui(CEnte* ente)
+{
+    if (!ente) return nullptr;
+    CEnte* copia = ente->Clona();
+    if (!copia) return nullptr;
+    if (ModificaCopia(copia)) return copia;
+    delete copia;
+    return nullptr;
+}
+
+bool CParametriEnte::ModificaCopia(CEnte* copia)
+{
+    m_pEnte = copia;
+    return DoModal() == IDOK;
+}
+
+BOOL CParametriEnte::OnInitDialog()
+{
+    m_riempiendoParametri = true;
+    CDialogoBase::OnInitDialog();
+    TraduciDialogo(this);
+    auto& tipo = *static_cast<CComboBox*>(GetDlgItem(IDC_PA_TIPO));
+    for (const char* t : kTipiParametro) tipo.AddString(TraduciTesto(t));
+    if (m_pEnte) m_griglia.Carica(*m_pEnte);
+    RiempiGriglia();
+    static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(m_griglia.Conta());
+    MostraRigaCorrente();
+    m_riempiendoParametri = false;
+    m_pronto = true;
+    return TRUE;
+}
+
+void CParametriEnte::RiempiGriglia()
+{
+    auto& lista = *static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA));
+    const int sel = lista.GetCurSel();
+    lista.ResetContent();
+    for (int i = 0; i < m_griglia.Conta(); ++i) {
+        const RigaParametro& r = m_griglia.Riga(i);
+        CString t;
+        t.Format("%i\t%s\t%s", r.id, NomeTipoParametro(r.tipo).GetString(), r.valore.GetString());
+        lista.AddString(t);
+    }
+    CString nuovo;
+    nuovo.Format("\t\t<%s>", TraduciTesto("Nuovo").GetString());
+    lista.AddString(nuovo);
+    if (sel >= 0) lista.SetCurSel(std::min(sel, lista.GetCount() - 1));
+}
+
+int CParametriEnte::RigaCorrente() const { return static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->GetCurSel(); }
+
+void CParametriEnte::MostraRigaCorrente()
+{
+    const bool prima = m_riempiendoParametri;
+    m_riempiendoParametri = true;
+    const int r = RigaCorrente();
+    auto& tipo = *static_cast<CComboBox*>(GetDlgItem(IDC_PA_TIPO));
+    if (r < 0 || r >= m_griglia.Conta()) {
+        SetDlgItemText(IDC_PA_CODICE, "");
+        tipo.SetCurSel(-1);
+        SetDlgItemText(IDC_PA_VALORE, "");
+        SetDlgItemText(IDC_PA_DESCRIZIONE, "");
+        GetDlgItem(IDC_PA_VALUTATO)->ShowWindow(SW_HIDE);
+    } else {
+        const RigaParametro& riga = m_griglia.Riga(r);
+        SetDlgItemInt(IDC_PA_CODICE, static_cast<UINT>(riga.id), TRUE);
+        tipo.SetCurSel(riga.tipo - 1);
+        SetDlgItemText(IDC_PA_VALORE, riga.valore);
+        SetDlgItemText(IDC_PA_DESCRIZIONE, riga.descrizione);
+        SetDlgItemText(IDC_PA_VALUTATO, "");
+        GetDlgItem(IDC_PA_VALUTATO)->ShowWindow(riga.tipo == ATTRIBUTO_REALE ? SW_SHOW : SW_HIDE);
+    }
+    // A row the entity would not take back cannot be deleted, rather than pretending to.
+    GetDlgItem(IDC_PA_CANCELLA)->EnableWindow(m_griglia.Cancellabile(r));
+    m_riempiendoParametri = prima;
+}
+
+void CParametriEnte::Modificato()
+{
+    const int r = RigaCorrente();
+    if (r < 0) return;
+    CString codice, valore, descrizione;
+    GetDlgItemText(IDC_PA_CODICE, codice);
+    GetDlgItemText(IDC_PA_VALORE, valore);
+    GetDlgItemText(IDC_PA_DESCRIZIONE, descrizione);
+    const int tipo = static_cast<CComboBox*>(GetDlgItem(IDC_PA_TIPO))->GetCurSel() + 1;
+    GetDlgItem(IDC_PA_VALUTATO)->ShowWindow(tipo == ATTRIBUTO_REALE ? SW_SHOW : SW_HIDE);
+    if (tipo == ATTRIBUTO_REALE) {
+        double v = 0;
+        SetDlgItemText(IDC_PA_VALUTATO, ValutaEspressione(valore, &v, false, SeparatoreDecimale()) ? FormattaNumero(v, true) : CString("???"));
+    }
+    const int contaPrima = m_griglia.Conta();
+    if (!m_griglia.Modifica(r, static_cast<int>(std::atol(codice)), tipo, valore, descrizione)) {
+        SetDlgItemText(IDC_PA_MESSAGGIO, TraduciTesto("Valore errato"));
+        return;
+    }
+    SetDlgItemText(IDC_PA_MESSAGGIO, "");
+    m_riempiendoParametri = true;
+    RiempiGriglia();
+    static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(r);
+    m_riempiendoParametri = false;
+    if (m_griglia.Conta() != contaPrima) GetDlgItem(IDC_PA_CANCELLA)->EnableWindow(TRUE);
+}
+
+BOOL CParametriEnte::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const UINT codice = HIWORD(wParam);
+    if (m_pronto && !m_riempiendoParametri) {
+        if (id == IDC_PA_GRIGLIA && codice == LBN_SELCHANGE) {
+            MostraRigaCorrente();
+            return TRUE;
+        }
+        if ((id == IDC_PA_CODICE || id == IDC_PA_VALORE || id == IDC_PA_DESCRIZIONE) && codice == EN_CHANGE) {
+            Modificato();
+            return TRUE;
+        }
+        if (id == IDC_PA_TIPO && codice == CBN_SELCHANGE) {
+            Modificato();
+            return TRUE;
+        }
+        if (id == IDC_PA_CANCELLA && codice == BN_CLICKED) {
+            if (m_griglia.Cancella(RigaCorrente())) {
+                RiempiGriglia();
+                MostraRigaCorrente();
+            }
+            return TRUE;
+        }
+    }
+    return CDialogoBase::OnCommand(wParam, lParam);
+}
+
+void CParametriEnte::OnOK()
+{
+    if (!m_pEnte) return;
+    // Built on a fresh clone each time, so a refused confirmation leaves the copy as it was.
+    CEnte* prova = m_pEnte->Clona();
+    if (!prova) {
+        AfxMessageBox(TraduciTesto("Memoria esaurita."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    int rigaErrata = -1;
+    const int esito = m_griglia.Conferma(*prova, rigaErrata);
+    delete prova;
+    if (esito < 0) {
+        const char* testo = esito == -2 ? "Due parametri hanno lo stesso codice." : esito == -1 ? "Memoria esaurita." : "Parametro incompleto.";
+        AfxMessageBox(TraduciTesto(testo), MB_OK | MB_ICONEXCLAMATION);
+        static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(rigaErrata);
+        MostraRigaCorrente();
+        return;
+    }
+    m_griglia.Conferma(*m_pEnte, rigaErrata);
+    EndDialog(IDOK);
+}
