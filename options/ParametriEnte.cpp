@@ -1,5 +1,6 @@
 #include "options/ParametriEnte.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "entities/CEnte.h"
@@ -10,7 +11,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
-#include "platform/ui/CListBox.h"
+#include "platform/ui/CGriglia.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ constexpr int IDC_PA_GRIGLIA = 1357, IDC_PA_CODICE = 1003, IDC_PA_TIPO = 1137, I
               IDC_PA_DESCRIZIONE = 1040, IDC_PA_VALUTATO = 1094, IDC_PA_MESSAGGIO = 1034, IDC_PA_CANCELLA = 1167;
 const char* const kTipiParametro[3] = {"Intero", "Decimale", "Testo"};
 
+CGrigliaCtrl& GrigliaDi(CWnd& d) { return *static_cast<CGrigliaCtrl*>(d.GetDlgItem(IDC_PA_GRIGLIA)); }
+
 CString NomeTipoParametro(int tipo) { return tipo >= 1 && tipo <= 3 ? TraduciTesto(kTipiParametro[tipo - 1]) : CString(); }
 
 ModelloDialogo ModelloParametri()
 {
     ModelloDialogo m = CreaModelloDialogo(233, "Parametri", 300, 200, STILE_DIALOGO_MODALE | WS_THICKFRAME);
-    AggiungiVisibile(m, "ListBox", "", IDC_PA_GRIGLIA, 7, 7, 230, 110, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS);
+    AggiungiVisibile(m, "VantrelGriglia", "", IDC_PA_GRIGLIA, 7, 7, 230, 110, WS_TABSTOP | WS_BORDER);
     AggiungiVisibile(m, "Button", "Parametro", 1338, 7, 120, 230, 74, BS_GROUPBOX);
     AggiungiVisibile(m, "Static", "Codice", 1339, 13, 133, 40, 8, 0);
     AggiungiVisibile(m, "Edit", "", IDC_PA_CODICE, 55, 131, 50, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
@@ -154,7 +157,7 @@ BOOL CParametriEnte::OnInitDialog()
     for (const char* t : kTipiParametro) tipo.AddString(TraduciTesto(t));
     if (m_pEnte) m_griglia.Carica(*m_pEnte);
     RiempiGriglia();
-    static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(m_griglia.Conta());
+    GrigliaDi(*this).SetRiga(m_griglia.Conta() + 1);
     MostraRigaCorrente();
     m_riempiendoParametri = false;
     m_pronto = true;
@@ -163,28 +166,54 @@ BOOL CParametriEnte::OnInitDialog()
 
 void CParametriEnte::RiempiGriglia()
 {
-    auto& lista = *static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA));
-    const int sel = lista.GetCurSel();
-    lista.ResetContent();
+    // Row 0 the header, then one row per parameter, then the new-parameter row.
+    CGrigliaCtrl& g = GrigliaDi(*this);
+    const int corrente = g.GetRiga();
+    g.SetColonne(5);
+    g.SetRigheFisse(1);
+    g.SetRighe(m_griglia.Conta() + 2);
+    g.SetAllineamento(1, GRIGLIA_SINISTRA);
+    g.SetAllineamento(2, GRIGLIA_CENTRO);
+    g.SetAllineamento(3, GRIGLIA_SINISTRA);
+    g.SetTesto(0, 1, TraduciTesto("Codice"));
+    g.SetTesto(0, 2, TraduciTesto("Tipo"));
+    g.SetTesto(0, 3, TraduciTesto("Valore"));
     for (int i = 0; i < m_griglia.Conta(); ++i) {
         const RigaParametro& r = m_griglia.Riga(i);
-        CString t;
-        t.Format("%i\t%s\t%s", r.id, NomeTipoParametro(r.tipo).GetString(), r.valore.GetString());
-        lista.AddString(t);
+        CString codice;
+        codice.Format("%i", r.id);
+        g.SetTesto(i + 1, 1, codice);
+        g.SetTesto(i + 1, 2, NomeTipoParametro(r.tipo));
+        g.SetTesto(i + 1, 3, r.valore);
+        g.SetTesto(i + 1, 4, r.descrizione);
     }
     CString nuovo;
-    nuovo.Format("\t\t<%s>", TraduciTesto("Nuovo").GetString());
-    lista.AddString(nuovo);
-    if (sel >= 0) lista.SetCurSel(std::min(sel, lista.GetCount() - 1));
+    nuovo.Format("<%s>", TraduciTesto("Nuovo").GetString());
+    const int ultima = m_griglia.Conta() + 1;
+    g.SetTesto(ultima, 1, "");
+    g.SetTesto(ultima, 2, "");
+    g.SetTesto(ultima, 3, nuovo);
+    g.SetTesto(ultima, 4, "");
+    CRect r;
+    g.GetClientRect(&r);
+    const int u = r.Width() * 15 / 8;
+    const int larghezze[5] = {0, u * 3 / 2 - 1, u * 3 / 2 - 1, 5 * u - 1, 0};
+    for (int c = 0; c < 5; ++c) g.SetLarghezzaColonna(c, std::max(0, larghezze[c]));
+    if (corrente >= 0) g.SetRiga(std::min(corrente, ultima));
 }
 
-int CParametriEnte::RigaCorrente() const { return static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->GetCurSel(); }
+// The parameter row of the grid's current row: -1 the header, Conta() the new-parameter row.
+int CParametriEnte::RigaCorrente() const
+{
+    return static_cast<CGrigliaCtrl*>(GetDlgItem(IDC_PA_GRIGLIA))->GetRiga() - 1;
+}
 
 void CParametriEnte::MostraRigaCorrente()
 {
     const bool prima = m_riempiendoParametri;
     m_riempiendoParametri = true;
     const int r = RigaCorrente();
+    for (int id : {IDC_PA_CODICE, IDC_PA_VALORE, IDC_PA_DESCRIZIONE, IDC_PA_TIPO}) GetDlgItem(id)->EnableWindow(r >= 0);
     auto& tipo = *static_cast<CComboBox*>(GetDlgItem(IDC_PA_TIPO));
     if (r < 0 || r >= m_griglia.Conta()) {
         SetDlgItemText(IDC_PA_CODICE, "");
@@ -228,7 +257,7 @@ void CParametriEnte::Modificato()
     SetDlgItemText(IDC_PA_MESSAGGIO, "");
     m_riempiendoParametri = true;
     RiempiGriglia();
-    static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(r);
+    GrigliaDi(*this).SetRiga(r + 1);
     m_riempiendoParametri = false;
     if (m_griglia.Conta() != contaPrima) GetDlgItem(IDC_PA_CANCELLA)->EnableWindow(TRUE);
 }
@@ -238,8 +267,17 @@ BOOL CParametriEnte::OnCommand(WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     const UINT codice = HIWORD(wParam);
     if (m_pronto && !m_riempiendoParametri) {
-        if (id == IDC_PA_GRIGLIA && codice == LBN_SELCHANGE) {
+        if (id == IDC_PA_GRIGLIA && codice == GRN_CAMBIORIGA) {
             MostraRigaCorrente();
+            return TRUE;
+        }
+        if (id == IDC_PA_GRIGLIA && codice == GRN_CLIC) {
+            // The code on the new-parameter row, the value on any other.
+            const int campo = RigaCorrente() >= m_griglia.Conta() ? IDC_PA_CODICE : IDC_PA_VALORE;
+            if (CWnd* c = GetDlgItem(campo)) {
+                c->SetFocus();
+                c->SendMessage(EM_SETSEL, 0, -1);
+            }
             return TRUE;
         }
         if ((id == IDC_PA_CODICE || id == IDC_PA_VALORE || id == IDC_PA_DESCRIZIONE) && codice == EN_CHANGE) {
@@ -276,7 +314,7 @@ void CParametriEnte::OnOK()
     if (esito < 0) {
         const char* testo = esito == -2 ? "Due parametri hanno lo stesso codice." : esito == -1 ? "Memoria esaurita." : "Parametro incompleto.";
         AfxMessageBox(TraduciTesto(testo), MB_OK | MB_ICONEXCLAMATION);
-        static_cast<CListBox*>(GetDlgItem(IDC_PA_GRIGLIA))->SetCurSel(rigaErrata);
+        GrigliaDi(*this).SetRiga(rigaErrata + 1);
         MostraRigaCorrente();
         return;
     }

@@ -7,6 +7,7 @@
 #include "entities/CPunto.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "options/ParametriEnte.h"
+#include "platform/ui/CGriglia.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -31,12 +32,14 @@ protected:
     CPunto punto{1, 2};
 };
 
+CGrigliaCtrl& Griglia(CWnd& w) { return *static_cast<CGrigliaCtrl*>(w.GetDlgItem(1357)); }
+
 } // namespace
 
 TEST_F(ParametriEnte, RigheNonToccateTengonoIlValore)
 {
     dialoghi.Registra(233, [](CWnd& w) {
-        ASSERT_TRUE(ScegliVoce(w, 1357, 2)); // the text row
+        Griglia(w).SetRiga(3); // the text row
         ImpostaTestoControllo(w, 1006, "acciaio");
         SalvaImmagineFinestra(w, "parametri_ente.png");
         CliccaControllo(w, IDOK);
@@ -60,7 +63,9 @@ TEST_F(ParametriEnte, CodiciErratiEDoppi)
     dialoghi.Registra(233, [&](CWnd& w) {
         auto& d = static_cast<CParametriEnte&>(w);
         const int nuovo = d.Griglia().Conta();
-        ScegliVoce(w, 1357, nuovo);
+        Griglia(w).SetRiga(nuovo + 1);
+        EXPECT_EQ(Griglia(w).GetTesto(0, 1), CString("Codice"));
+        EXPECT_EQ(Griglia(w).GetTesto(nuovo + 1, 3), CString("<Nuovo>"));
         ImpostaTestoControllo(w, 1003, "0");
         EXPECT_EQ(TestoControllo(w, 1034), CString("Valore errato"));
         EXPECT_EQ(d.Griglia().Conta(), nuovo);
@@ -73,7 +78,7 @@ TEST_F(ParametriEnte, CodiciErratiEDoppi)
         // The negative code cannot be deleted: the button is off on its row.
         for (int r = 0; r < d.Griglia().Conta(); ++r)
             if (d.Griglia().Riga(r).id < 0) {
-                ScegliVoce(w, 1357, r);
+                Griglia(w).SetRiga(r + 1);
                 EXPECT_FALSE(w.GetDlgItem(1167)->IsWindowEnabled());
             }
         CliccaControllo(w, IDCANCEL);
