@@ -152,7 +152,8 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
     altezza = std::max(altezza, perColonna * kAltezzaRigaOpzioni + 40);
     m_copiaModello = CreaModelloDialogo(idModello, titolo, larghezza, altezza, WS_CHILD | WS_CAPTION);
     ModelloDialogo& m = m_copiaModello;
-    const int colonna = (larghezza - 21) / 2;
+    // Some room spare on the right: the sheet maps the page before its font is known.
+    const int colonna = (larghezza - 50) / 2;
     int riga = 0;
     auto posto = [&](int& x, int& y) {
         x = 7 + (riga / perColonna) * (colonna + 7);

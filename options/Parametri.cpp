@@ -169,7 +169,7 @@ CPaginaSfondo::CPaginaSfondo()
                          {T::Percorso, 1006, "File modello", "Sfondo", "ModelFile", "", ""},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 270, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 230, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaSfondo::DopoLettura()
@@ -540,7 +540,7 @@ CPaginaInput::CPaginaInput()
                          {T::Casella, 1110, "Allineamento", "", "ArrangeTouchPad", "0", "0"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 270, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 230, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaInput::Regole()
