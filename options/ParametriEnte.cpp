@@ -12,6 +12,8 @@
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CGriglia.h"
+#include "platform/ui/DimensioneFinestra.h"
+#include "ui/finestre/PosizioneFinestra.h"
 
 namespace {
 
@@ -126,6 +128,12 @@ int GrigliaParametri::Conferma(CEnte& e, int& rigaErrata) const
     return 0;
 }
 
+BEGIN_MESSAGE_MAP(CParametriEnte, CDialogoBase)
+ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 CParametriEnte::CParametriEnte(CWnd* pParent) : CDialogoBase(233, pParent)
 {
     m_modelloParametri = ModelloParametri();
@@ -151,8 +159,18 @@ bool CParametriEnte::ModificaCopia(CEnte* copia)
 BOOL CParametriEnte::OnInitDialog()
 {
     m_riempiendoParametri = true;
+    GetWindowRect(&m_apertura);
     CDialogoBase::OnInitDialog();
     TraduciDialogo(this);
+    m_layout.Inizializza(this);
+    for (int id : {IDOK, IDC_PA_CANCELLA, IDCANCEL}) m_layout.AggiungiControllo(id, 1);
+    m_layout.AggiungiControllo(IDC_PA_GRIGLIA, 12);
+    for (int id : {1338, IDC_PA_VALORE, IDC_PA_DESCRIZIONE}) m_layout.AggiungiControllo(id, 6);
+    for (int id : {1339, 1031, 1342, 1033, IDC_PA_MESSAGGIO, IDC_PA_CODICE, IDC_PA_TIPO}) m_layout.AggiungiControllo(id, 2);
+    m_layout.AggiungiControllo(IDC_PA_VALUTATO, 3);
+    // The sizing border makes the dialog resizable; then the placement it was closed at.
+    ImpostaRettangoloFinestra(this, m_apertura);
+    RipristinaPosizioneFinestra(this, "ParametriEnte", TRUE);
     auto& tipo = *static_cast<CComboBox*>(GetDlgItem(IDC_PA_TIPO));
     for (const char* t : kTipiParametro) tipo.AddString(TraduciTesto(t));
     if (m_pEnte) m_griglia.Carica(*m_pEnte);
@@ -320,4 +338,30 @@ void CParametriEnte::OnOK()
     }
     m_griglia.Conferma(*m_pEnte, rigaErrata);
     EndDialog(IDOK);
+}
+
+void CParametriEnte::OnSize(UINT nType, int cx, int cy)
+{
+    CDialogoBase::OnSize(nType, cx, cy);
+    if (!m_pronto) return;
+    m_layout.Ridimensiona(TRUE);
+    // The column widths follow the grid's new width.
+    const bool prima = m_riempiendoParametri;
+    m_riempiendoParametri = true;
+    RiempiGriglia();
+    m_riempiendoParametri = prima;
+}
+
+void CParametriEnte::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    if (lpMMI && m_apertura.Width() > 0) {
+        lpMMI->ptMinTrackSize.x = m_apertura.Width();
+        lpMMI->ptMinTrackSize.y = m_apertura.Height();
+    }
+}
+
+void CParametriEnte::OnDestroy()
+{
+    SalvaPosizioneFinestra(this, "ParametriEnte");
+    CDialogoBase::OnDestroy();
 }

@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
+#include "ui/LayoutControlli.h"
 
 class CEnte;
 
@@ -54,6 +55,10 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
     void RiempiGriglia();
     void MostraRigaCorrente();
     void Modificato();
@@ -62,6 +67,8 @@ protected:
     CEnte* m_pEnte = nullptr;
     GrigliaParametri m_griglia;
     bool m_pronto = false;
+    CLayoutControlli m_layout;
+    CRect m_apertura; // the window at opening: the smallest it may become
     bool m_riempiendoParametri = false;
     ModelloDialogo m_modelloParametri;
 };

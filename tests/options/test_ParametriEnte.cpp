@@ -8,6 +8,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "options/ParametriEnte.h"
 #include "platform/ui/CGriglia.h"
+#include "platform/ui/DimensioneFinestra.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -87,4 +88,31 @@ TEST_F(ParametriEnte, CodiciErratiEDoppi)
     EXPECT_FALSE(dlg.Esegui(&punto));
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], CString("Due parametri hanno lo stesso codice."));
+}
+
+TEST_F(ParametriEnte, RiapertoDoveChiusoEMaiPiuPiccolo)
+{
+    CRect prima, dopo, grigliaPrima;
+    dialoghi.Registra(233, [&](CWnd& w) {
+        w.GetWindowRect(&prima);
+        w.GetDlgItem(1357)->GetWindowRect(&grigliaPrima);
+        ImpostaRettangoloFinestra(&w, CRect(40, 30, 40 + prima.Width() + 120, 30 + prima.Height() + 60));
+        const CRect griglia = [&] {
+            CRect r;
+            w.GetDlgItem(1357)->GetWindowRect(&r);
+            return r;
+        }();
+        EXPECT_GT(griglia.Width(), grigliaPrima.Width() + 100); // the grid stretched with the window
+        CliccaControllo(w, IDCANCEL);
+    });
+    CParametriEnte primo;
+    primo.Esegui(&punto);
+    dialoghi.Registra(233, [&](CWnd& w) {
+        w.GetWindowRect(&dopo);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CParametriEnte secondo;
+    secondo.Esegui(&punto);
+    EXPECT_EQ(dopo.Width(), prima.Width() + 120);
+    EXPECT_EQ(dopo.Height(), prima.Height() + 60);
 }
