@@ -606,6 +606,8 @@ INT_PTR CParametri::DoModal()
         ultima = static_cast<int>(app->GetProfileInt("ParametriWindow", "LastPage", 1));
     if (ultima < 0 || ultima >= GetPageCount()) ultima = 1;
     m_iniziale = static_cast<UINT>(ultima);
+    // Before any page is made: the first one may be the background page.
+    for (auto& p : m_pagineOpzioni) p->m_pDocumento = m_pDocumento;
     return CPropertySheet::DoModal();
 }
 
@@ -613,7 +615,6 @@ BOOL CParametri::OnInitDialog()
 {
     const BOOL r = CPropertySheet::OnInitDialog();
     if (CWnd* pulsante = GetDlgItem(IDHELP)) pulsante->SetWindowText(TraduciTesto("Predefinito"));
-    for (auto& p : m_pagineOpzioni) p->m_pDocumento = m_pDocumento;
     TraduciFoglioProprieta(this);
     return r;
 }

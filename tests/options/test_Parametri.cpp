@@ -371,3 +371,26 @@ TEST_F(Opzioni, ImmaginiDellePagine)
             CliccaControllo(f, IDCANCEL);
         });
 }
+
+TEST_F(Opzioni, SfondoDelDisegnoAttivo)
+{
+    // The drawing's own print flag is shown, and applying writes the check to both.
+    CVantrelDoc doc;
+    doc.sfondo.stampato = false;
+    app.WriteProfileInt("Sfondo", "StampaBitmap", 1);
+    app.WriteProfileInt("ParametriWindow", "LastPage", SFONDO); // the first page made
+    CParametri foglio;
+    foglio.m_pDocumento = &doc;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        auto& f = static_cast<CParametri&>(w);
+        f.SetActivePage(SFONDO);
+        EXPECT_EQ(Mostrato(f, 1101), CString("0"));
+        Digita(f, 1102, "1");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(foglio.DoModal(), IDOK);
+    EXPECT_EQ(ChiaveIntera("Sfondo", "StampaBitmap"), 0);
+    EXPECT_EQ(ChiaveIntera("Sfondo", "ModificaBitmap"), 1);
+    EXPECT_FALSE(doc.sfondo.stampato);
+    EXPECT_TRUE(doc.sfondo.modificabile);
+}
