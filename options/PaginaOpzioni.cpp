@@ -502,4 +502,5 @@ void CPaginaOpzioni::OnPaint()
         r.InflateRect(1, 1);
         dc.FillSolidRect(&r, static_cast<COLORREF>(std::atoi(m_valori[i])));
     }
+    DisegnaPagina(dc);
 }

@@ -11,6 +11,8 @@
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
 
+class CDC;
+
 enum class TipoCampoOpzione
 {
     Casella,  // check box, stored 0/1
@@ -98,6 +100,8 @@ protected:
     // Controls that are no field of the table (buttons...).
     virtual void AggiungiControlliPropri(ModelloDialogo& /*m*/) {}
     virtual bool Pulsante(int /*id*/) { return false; }
+    // What a page draws beside its swatches.
+    virtual void DisegnaPagina(CDC& /*dc*/) {}
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

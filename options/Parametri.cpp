@@ -7,6 +7,8 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/DialogoImportaDWGDXF.h"
+#include "geometry/CPenna.h"
+#include "geometry/DisegnoClippato.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
@@ -255,6 +257,11 @@ void CPaginaBackup::Regole()
 // ---------------------------------------------------------------------------------------------
 // Colori e Livelli
 
+namespace {
+// Frame, first colour, second colour, style and thickness of each pen row.
+constexpr int kRighePenna[3][5] = {{1049, 1302, 1303, 1268, 1138}, {1050, 1273, 1265, 1272, 1142}, {1051, 1271, 1264, 1270, 1141}};
+} // namespace
+
 CPaginaColoriLivelli::CPaginaColoriLivelli()
     : CPaginaOpzioni(579, "Colori e Livelli",
                      {
@@ -292,6 +299,32 @@ CPaginaColoriLivelli::CPaginaColoriLivelli()
                           0, OPZ_SOLO_UNO | OPZ_NASCOSTO},
                      })
 {
+    // The sample lines of the selected, compound and check pens, under the rows.
+    const char* nomi[3] = {"Enti selezionati", "Enti composti", "Verifiche"};
+    const int fondo = m_copiaModello.cy - 22;
+    for (int i = 0; i < 3; ++i) {
+        AggiungiVisibile(m_copiaModello, "Static", nomi[i], IDC_STATIC, 7 + i * 85, fondo - 10, 80, 8, 0);
+        AggiungiVisibile(m_copiaModello, "Static", "", kRighePenna[i][0], 7 + i * 85, fondo, 80, 14, WS_BORDER);
+    }
+}
+
+void CPaginaColoriLivelli::DisegnaPagina(CDC& dc)
+{
+    for (const auto& riga : kRighePenna) {
+        CWnd* cornice = GetDlgItem(riga[0]);
+        if (!cornice) continue;
+        CRect r;
+        cornice->GetWindowRect(&r);
+        ScreenToClient(&r);
+        dc.FillSolidRect(&r, 0x000000);
+        const int salvato = dc.SaveDC();
+        CPenna penna;
+        penna.CreaESelezionaConSfondo(&dc, ValoreIntero(riga[3]), ValoreIntero(riga[4]),
+                                      static_cast<COLORREF>(ValoreIntero(riga[1])), static_cast<COLORREF>(ValoreIntero(riga[2])));
+        const double y = (r.top + r.bottom) / 2.0;
+        DisegnaLineaClippata(r.left + 2, y, r.right - 2, y, &r, &dc);
+        dc.RestoreDC(salvato);
+    }
 }
 
 void CPaginaColoriLivelli::DopoLettura() { ImpostaValore(1003, Limitato(ValoreIntero(1003), 0, 65535)); }
@@ -304,6 +337,7 @@ bool CPaginaColoriLivelli::PrimaDiScrivere()
 
 void CPaginaColoriLivelli::Regole()
 {
+    Invalidate();
     Abilita(1003, ValoreIntero(1106) == 1);
     Abilita(1109, ValoreIntero(1108) == 1);
     if (CWnd* e = GetDlgItem(1003)) e->SendMessage(EM_LIMITTEXT, 5, 0);

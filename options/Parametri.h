@@ -63,6 +63,8 @@ protected:
     void DopoLettura() override;
     bool PrimaDiScrivere() override;
     void Regole() override;
+    // The sample line of each pen row in its frame.
+    void DisegnaPagina(CDC& dc) override;
 };
 
 class CPaginaGriglia : public CPaginaOpzioni
