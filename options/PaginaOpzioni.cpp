@@ -152,8 +152,9 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
     altezza = std::max(altezza, perColonna * kAltezzaRigaOpzioni + 40);
     m_copiaModello = CreaModelloDialogo(idModello, titolo, larghezza, altezza, WS_CHILD | WS_CAPTION);
     ModelloDialogo& m = m_copiaModello;
-    // Some room spare on the right: the sheet maps the page before its font is known.
-    const int colonna = (larghezza - 50) / 2;
+    // A fifth spare on the right: the sheet sizes its page area before the page's font is known,
+    // with smaller dialog units than the page then gets.
+    const int colonna = (larghezza * 4 / 5 - 21) / 2;
     int riga = 0;
     auto posto = [&](int& x, int& y) {
         x = 7 + (riga / perColonna) * (colonna + 7);

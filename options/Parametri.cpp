@@ -171,7 +171,7 @@ CPaginaSfondo::CPaginaSfondo()
                          {T::Percorso, 1006, "File modello", "Sfondo", "ModelFile", "", ""},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 230, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 200, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaSfondo::DopoLettura()
@@ -303,8 +303,8 @@ CPaginaColoriLivelli::CPaginaColoriLivelli()
     const char* nomi[3] = {"Enti selezionati", "Enti composti", "Verifiche"};
     const int fondo = m_copiaModello.cy - 22;
     for (int i = 0; i < 3; ++i) {
-        AggiungiVisibile(m_copiaModello, "Static", nomi[i], IDC_STATIC, 7 + i * 85, fondo - 10, 80, 8, 0);
-        AggiungiVisibile(m_copiaModello, "Static", "", kRighePenna[i][0], 7 + i * 85, fondo, 80, 14, WS_BORDER);
+        AggiungiVisibile(m_copiaModello, "Static", nomi[i], IDC_STATIC, 7 + i * 75, fondo - 10, 70, 8, 0);
+        AggiungiVisibile(m_copiaModello, "Static", "", kRighePenna[i][0], 7 + i * 75, fondo, 70, 14, WS_BORDER);
     }
 }
 
@@ -406,7 +406,7 @@ CPaginaGeometria::CPaginaGeometria()
                          {T::Casella, 1102, "Richiesta parametri per l'import", "", "RichiediParametriDWGDXF", "1", "1"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "Impostazioni", 1021, 160, 178, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "Impostazioni", 1021, 140, 178, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaGeometria::LimitaValori()
@@ -574,7 +574,7 @@ CPaginaInput::CPaginaInput()
                          {T::Casella, 1110, "Allineamento", "", "ArrangeTouchPad", "0", "0"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 230, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 200, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaInput::Regole()
