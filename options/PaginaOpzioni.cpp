@@ -148,13 +148,15 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
     for (const CampoOpzione& c : m_campi)
         if (!(c.regole & OPZ_NASCOSTO))
             righe += c.tipo == TipoCampoOpzione::Radio ? static_cast<int>(DividiVociOpzione(c.voci).size()) : 1;
-    const int perColonna = std::max(1, (righe + 1) / 2);
+    // One column while the rows fit, two otherwise.
+    const int perColonna = righe <= 14 ? std::max(1, righe) : (righe + 1) / 2;
     altezza = std::max(altezza, perColonna * kAltezzaRigaOpzioni + 40);
+    m_yLibero = 7 + perColonna * kAltezzaRigaOpzioni + 4;
     m_copiaModello = CreaModelloDialogo(idModello, titolo, larghezza, altezza, WS_CHILD | WS_CAPTION);
     ModelloDialogo& m = m_copiaModello;
     // A fifth spare on the right: the sheet sizes its page area before the page's font is known,
     // with smaller dialog units than the page then gets.
-    const int colonna = (larghezza * 4 / 5 - 21) / 2;
+    const int colonna = righe <= 14 ? larghezza * 4 / 5 - 14 : (larghezza * 4 / 5 - 21) / 2;
     int riga = 0;
     auto posto = [&](int& x, int& y) {
         x = 7 + (riga / perColonna) * (colonna + 7);

@@ -121,6 +121,7 @@ protected:
     std::vector<CampoOpzione> m_campi;
     std::vector<CString> m_valori; // one per field
     ModelloDialogo m_copiaModello;
+    int m_yLibero = 0; // the first row under the fields, for a page's own buttons
     bool m_riempiendo = false;
 };
 

@@ -171,7 +171,7 @@ CPaginaSfondo::CPaginaSfondo()
                          {T::Percorso, 1006, "File modello", "Sfondo", "ModelFile", "", ""},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 200, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 7, m_yLibero, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaSfondo::DopoLettura()
@@ -406,7 +406,7 @@ CPaginaGeometria::CPaginaGeometria()
                          {T::Casella, 1102, "Richiesta parametri per l'import", "", "RichiediParametriDWGDXF", "1", "1"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "Impostazioni", 1021, 140, 178, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "Impostazioni", 1021, 7, m_yLibero, 60, 14, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaGeometria::LimitaValori()
@@ -462,8 +462,8 @@ CPaginaTecnologia::CPaginaTecnologia()
                          {T::Radio, 1299, "", "", "TestaJOB", "0", nullptr, 0, 0, "Normale=0|Job=1"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "Tabella colori / valori", 1021, 7, 178, 90, 14, WS_TABSTOP | BS_PUSHBUTTON);
-    AggiungiVisibile(m_copiaModello, "Button", "Colori Taglio", 1022, 104, 178, 70, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "Tabella colori / valori", 1021, 7, m_yLibero, 90, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "Colori Taglio", 1022, 104, m_yLibero, 70, 14, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaTecnologia::DopoLettura()
@@ -574,7 +574,7 @@ CPaginaInput::CPaginaInput()
                          {T::Casella, 1110, "Allineamento", "", "ArrangeTouchPad", "0", "0"},
                      })
 {
-    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 200, 178, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 7, m_yLibero, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
 }
 
 void CPaginaInput::Regole()
