@@ -188,9 +188,9 @@ ModelloDialogo ModelloEditLivelli()
     AggiungiVisibile(m, "Edit", "", IDC_LIV_NOME, 240, 7, 100, 13, campo);
     AggiungiVisibile(m, "Edit", "", IDC_LIV_NUMERO, 345, 7, 45, 13, campo);
     AggiungiVisibile(m, "Static", "Stile", IDC_STATIC, 195, 27, 40, 8, 0);
-    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_STILE, 240, 25, 100, 100, combo);
+    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_STILE, 240, 25, 100, 100, combo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     AggiungiVisibile(m, "Static", "Spessore", IDC_STATIC, 195, 45, 40, 8, 0);
-    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_SPESSORE, 240, 43, 100, 100, combo);
+    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_SPESSORE, 240, 43, 100, 100, combo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     AggiungiVisibile(m, "Static", "Colore", IDC_STATIC, 195, 63, 40, 8, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_LIV_COLORE, 240, 61, 100, 120, combo);
     AggiungiVisibile(m, "Button", "Visibile", IDC_LIV_VISIBILE, 195, 81, 60, 12, casella);
@@ -215,8 +215,6 @@ ModelloDialogo ModelloEditLivelli()
     AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 340, 228, 50, 14, pulsante);
     return m;
 }
-
-const char* const kStiliLivello[] = {"Continua", "Tratteggiata", "Punteggiata", "Tratto punto", "Tratto punto punto"};
 
 int IndiceColore16Esatto(COLORREF c)
 {
@@ -276,12 +274,11 @@ BOOL CEditLivelli::OnInitDialog()
 {
     m_riempiendoLivelli = true;
     CDialogoBase::OnInitDialog();
-    for (const char* s : kStiliLivello) ComboLivelli(*this, IDC_LIV_STILE).AddString(TraduciTesto(s));
-    for (int i = 1; i <= 20; ++i) {
-        CString t;
-        t.Format("%i", i);
-        ComboLivelli(*this, IDC_LIV_SPESSORE).AddString(t);
-    }
+    // The style and thickness combos draw their samples.
+    m_comboStile.SubclassDlgItem(IDC_LIV_STILE, this);
+    m_comboStile.Riempi();
+    m_comboSpessore.SubclassDlgItem(IDC_LIV_SPESSORE, this);
+    m_comboSpessore.Riempi();
     for (int i = 0; i < 16; ++i) ComboLivelli(*this, IDC_LIV_COLORE).AddString(TraduciTesto(NomeColore16(i)));
     CheckRadioButton(IDC_LIV_DOPPIO, IDC_LIV_COLORE_EVIDENZA, m_bDoppioSpessore ? IDC_LIV_DOPPIO : IDC_LIV_COLORE_EVIDENZA);
     CheckDlgButton(IDC_LIV_ANTEPRIMA, m_bAnteprima ? BST_CHECKED : BST_UNCHECKED);

@@ -7,6 +7,8 @@
 
 #include "document/CLivello.h"
 #include "ui/DialogoBase.h"
+#include "ui/controls/ComboSpessore.h"
+#include "ui/controls/ComboStile.h"
 
 // The rows of the editor, each owning its copy of a layer until OK hands the copies over.
 class RigheLivelli
@@ -76,6 +78,8 @@ protected:
     int RigaSelezionata() const;
 
     RigheLivelli m_righe;
+    CComboStile m_comboStile;
+    CComboSpessore m_comboSpessore;
     ModelloDialogo m_modelloLivelli;
     bool m_riempiendoLivelli = false;
 };

@@ -64,7 +64,8 @@ ModelloDialogo ModelloProprieta()
     const int combo[3] = {IDC_PR_COLORE, IDC_PR_SPESSORE, IDC_PR_STILE};
     for (int i = 0; i < 3; ++i) {
         AggiungiVisibile(m, "Static", etichette[i], IDC_STATIC, 165, 9 + i * 17, 40, 8, 0);
-        AggiungiVisibile(m, "ComboBox", "", combo[i], 210, 7 + i * 17, 110, 120, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        AggiungiVisibile(m, "ComboBox", "", combo[i], 210, 7 + i * 17, 110, 120,
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (i > 0 ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
     }
     AggiungiVisibile(m, "Static", "Livello", IDC_STATIC, 165, 60, 40, 8, 0);
     AggiungiVisibile(m, "Static", "", IDC_PR_LIVELLO, 210, 60, 110, 8, 0);
@@ -220,17 +221,12 @@ BOOL CProprietaEnte::OnInitDialog()
     for (int i = 0; i < 16; ++i)
         if (ColoriStandard16[i] == m_pCopia->Colore()) scelto = i;
     colore.SetCurSel(scelto);
-    auto& spessore = *static_cast<CComboBox*>(GetDlgItem(IDC_PR_SPESSORE));
-    for (int i = 1; i <= 20; ++i) {
-        CString t;
-        t.Format("%i", i);
-        spessore.AddString(t);
-    }
-    spessore.SetCurSel(m_pCopia->Spessore() - 1);
-    auto& stile = *static_cast<CComboBox*>(GetDlgItem(IDC_PR_STILE));
-    for (const char* s : {"Continua", "Tratteggiata", "Punteggiata", "Tratto punto", "Tratto punto punto"})
-        stile.AddString(TraduciTesto(s));
-    stile.SetCurSel(m_pCopia->Stile());
+    m_comboSpessore.SubclassDlgItem(IDC_PR_SPESSORE, this);
+    m_comboSpessore.Riempi();
+    m_comboSpessore.Seleziona(m_pCopia->Spessore());
+    m_comboStile.SubclassDlgItem(IDC_PR_STILE, this);
+    m_comboStile.Riempi();
+    m_comboStile.Seleziona(m_pCopia->Stile());
     m_decimali = LeggiProfiloIntero("", "NumDecimaliProprieta", 4);
     if (m_pDocumento) {
         for (INT_PTR i = 0; i < m_pDocumento->livelli.GetSize(); ++i) {

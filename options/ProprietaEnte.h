@@ -7,6 +7,8 @@
 #include "platform/core/CString.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
+#include "ui/controls/ComboSpessore.h"
+#include "ui/controls/ComboStile.h"
 
 class CEnte;
 class CVantrelDoc;
@@ -55,5 +57,7 @@ protected:
     int m_decimali = 4;
     bool m_inizializzato = false;
     bool m_riempiendoProprieta = false;
+    CComboStile m_comboStile;
+    CComboSpessore m_comboSpessore;
     ModelloDialogo m_modelloProprieta;
 };

@@ -111,6 +111,8 @@ TEST_F(EditLivelli, DialogoModificaEConsegna)
     CEditLivelli dlg;
     dlg.m_pLivelli = &disegno.livelli;
     dlg.m_pLivelloSelezionato = disegno.livelli[1];
+    dlg.m_bAnteprima = 1; // the picture shows the preview
+    dlg.m_bEvidenzia = 1;
     dialoghi.Registra(616, [&](CWnd& w) {
         EXPECT_EQ(TestoControllo(w, 1040), CString("Pieno"));
         ImpostaTestoControllo(w, 1040, "Rinominato");
