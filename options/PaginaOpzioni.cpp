@@ -15,6 +15,8 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "ui/controls/ComboSpessore.h"
+#include "ui/controls/ComboStile.h"
 
 IMPLEMENT_DYNAMIC(CPaginaOpzioni, CPaginaBase)
 
@@ -186,7 +188,8 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
         case TipoCampoOpzione::Combo:
             m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
             m.AggiungiControllo("ComboBox", "", c.id, x + etichetta + 2, y, campo, 120,
-                                visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST);
+                                visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST |
+                                    ((c.regole & (OPZ_STILE | OPZ_SPESSORE)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
             break;
         case TipoCampoOpzione::Colore:
             m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
@@ -388,6 +391,22 @@ BOOL CPaginaOpzioni::OnInitDialog()
 {
     // Filling the controls raises change notifications: none of them marks the page modified.
     m_riempiendo = true;
+    // Style and thickness combos filled with their samples before the values reach them.
+    m_comboDisegnati.clear();
+    for (const CampoOpzione& c : m_campi) {
+        if (c.tipo != TipoCampoOpzione::Combo || !GetDlgItem(c.id)) continue;
+        if (c.regole & OPZ_STILE) {
+            auto combo = std::make_unique<CComboStile>();
+            combo->SubclassDlgItem(c.id, this);
+            combo->Riempi();
+            m_comboDisegnati.push_back(std::move(combo));
+        } else if (c.regole & OPZ_SPESSORE) {
+            auto combo = std::make_unique<CComboSpessore>();
+            combo->SubclassDlgItem(c.id, this);
+            combo->Riempi();
+            m_comboDisegnati.push_back(std::move(combo));
+        }
+    }
     CPaginaBase::OnInitDialog();
     if (!ProfiloApplicazione()) {
         m_riempiendo = false;

@@ -4,6 +4,7 @@
 // limits and enabling rules.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "document/ChiaviOpzioni.h"
@@ -12,6 +13,7 @@
 #include "ui/DialogoBase.h"
 
 class CDC;
+class CComboBox;
 
 enum class TipoCampoOpzione
 {
@@ -33,6 +35,9 @@ constexpr unsigned OPZ_TESTO_UNO_ZERO = 2; // stored as the text "1" or "0"
 // No key: a control that only marks the page modified.
 constexpr unsigned OPZ_SENZA_CHIAVE = 4;
 constexpr unsigned OPZ_NASCOSTO = 8;
+// Combo: the line styles / the thicknesses drawn as samples.
+constexpr unsigned OPZ_STILE = 16;
+constexpr unsigned OPZ_SPESSORE = 32;
 
 struct CampoOpzione
 {
@@ -121,6 +126,7 @@ protected:
     std::vector<CampoOpzione> m_campi;
     std::vector<CString> m_valori; // one per field
     ModelloDialogo m_copiaModello;
+    std::vector<std::unique_ptr<CComboBox>> m_comboDisegnati;
     int m_yLibero = 0; // the first row under the fields, for a page's own buttons
     bool m_riempiendo = false;
 };

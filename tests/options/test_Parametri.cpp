@@ -129,7 +129,7 @@ TEST_F(Opzioni, ValoreDigitatoScrittoERiletto)
         {BACKUP, 1003, "25", "Backup", "Minuti", "25", true, "25"},
         {BACKUP, 1298, "1", "Backup", "Automatico", "1", true, "1"},
         {COLORI, 1003, "-3", "Livelli", "Livello", "0", true, "0"},
-        {COLORI, 1137, "4", "Assi", "Spessore", "4", true, "4"},
+        {COLORI, 1137, "4  p.", "Assi", "Spessore", "4", true, "4  p."},
         {COLORI, 1140, "Rosso", "Assi", "Colore", "12", true, "Rosso"},
         {GRIGLIA, 1260, "2.5", "Griglia", "Passo1", "2.5", false, "2.5"},
         {GRIGLIA, 1297, "1", "Griglia", "Tipo1", "1", true, "1"},
