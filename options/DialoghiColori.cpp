@@ -45,7 +45,7 @@ CColoriAttacchi::CColoriAttacchi(CWnd* pParent) : CDialogoBase(929, pParent)
     for (int i = 0; i < 4; ++i) {
         AggiungiVisibile(m_modelloAttacchi, "Static", kRuoliAttacco[i].etichetta, IDC_STATIC, 7, 9 + i * 18, 50, 8, 0);
         AggiungiVisibile(m_modelloAttacchi, "ComboBox", "", kRuoliAttacco[i].combo, 60, 7 + i * 18, 100, 120,
-                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     }
     AggiungiVisibile(m_modelloAttacchi, "Button", "OK", IDOK, 50, 80, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
     AggiungiVisibile(m_modelloAttacchi, "Button", "Annulla", IDCANCEL, 110, 80, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
@@ -55,9 +55,9 @@ CColoriAttacchi::CColoriAttacchi(CWnd* pParent) : CDialogoBase(929, pParent)
 BOOL CColoriAttacchi::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
-    for (const RuoloAttacco& r : kRuoliAttacco) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(r.combo));
-        for (int c = 0; c < 16; ++c) combo->AddString(TraduciTesto(NomeColore16(c)));
+    for (int i = 0; i < 4; ++i) {
+        m_combo[i].SubclassDlgItem(kRuoliAttacco[i].combo, this);
+        m_combo[i].Riempi();
     }
     TraduciDialogo(this);
     for (const RuoloAttacco& r : kRuoliAttacco)

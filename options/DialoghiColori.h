@@ -2,6 +2,7 @@
 // and the small vertical-order dialog.
 #pragma once
 
+#include "options/ComboColori16.h"
 #include "platform/core/CString.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
@@ -16,6 +17,7 @@ public:
     void OnOK() override;
 
 private:
+    CComboColori16 m_combo[4];
     ModelloDialogo m_modelloAttacchi;
 };
 

@@ -192,7 +192,7 @@ ModelloDialogo ModelloEditLivelli()
     AggiungiVisibile(m, "Static", "Spessore", IDC_STATIC, 195, 45, 40, 8, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_LIV_SPESSORE, 240, 43, 100, 100, combo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     AggiungiVisibile(m, "Static", "Colore", IDC_STATIC, 195, 63, 40, 8, 0);
-    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_COLORE, 240, 61, 100, 120, combo);
+    AggiungiVisibile(m, "ComboBox", "", IDC_LIV_COLORE, 240, 61, 100, 120, combo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     AggiungiVisibile(m, "Button", "Visibile", IDC_LIV_VISIBILE, 195, 81, 60, 12, casella);
     AggiungiVisibile(m, "Button", "Attivo", IDC_LIV_ATTIVO, 260, 81, 60, 12, casella);
     AggiungiVisibile(m, "Button", "Stampa", IDC_LIV_STAMPA, 325, 81, 60, 12, casella);
@@ -279,7 +279,8 @@ BOOL CEditLivelli::OnInitDialog()
     m_comboStile.Riempi();
     m_comboSpessore.SubclassDlgItem(IDC_LIV_SPESSORE, this);
     m_comboSpessore.Riempi();
-    for (int i = 0; i < 16; ++i) ComboLivelli(*this, IDC_LIV_COLORE).AddString(TraduciTesto(NomeColore16(i)));
+    m_comboColore.SubclassDlgItem(IDC_LIV_COLORE, this);
+    m_comboColore.Riempi();
     CheckRadioButton(IDC_LIV_DOPPIO, IDC_LIV_COLORE_EVIDENZA, m_bDoppioSpessore ? IDC_LIV_DOPPIO : IDC_LIV_COLORE_EVIDENZA);
     CheckDlgButton(IDC_LIV_ANTEPRIMA, m_bAnteprima ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_LIV_AUTOSCALA, m_bAutoscala ? BST_CHECKED : BST_UNCHECKED);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/CLivello.h"
+#include "options/ComboColori16.h"
 #include "ui/DialogoBase.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
@@ -80,6 +81,7 @@ protected:
     RigheLivelli m_righe;
     CComboStile m_comboStile;
     CComboSpessore m_comboSpessore;
+    CComboColori16 m_comboColore;
     ModelloDialogo m_modelloLivelli;
     bool m_riempiendoLivelli = false;
 };

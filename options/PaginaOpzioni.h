@@ -38,6 +38,8 @@ constexpr unsigned OPZ_NASCOSTO = 8;
 // Combo: the line styles / the thicknesses drawn as samples.
 constexpr unsigned OPZ_STILE = 16;
 constexpr unsigned OPZ_SPESSORE = 32;
+// Combo: the sixteen standard colours drawn as swatches.
+constexpr unsigned OPZ_COLORE16 = 64;
 
 struct CampoOpzione
 {

@@ -65,7 +65,7 @@ ModelloDialogo ModelloProprieta()
     for (int i = 0; i < 3; ++i) {
         AggiungiVisibile(m, "Static", etichette[i], IDC_STATIC, 165, 9 + i * 17, 40, 8, 0);
         AggiungiVisibile(m, "ComboBox", "", combo[i], 210, 7 + i * 17, 110, 120,
-                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (i > 0 ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     }
     AggiungiVisibile(m, "Static", "Livello", IDC_STATIC, 165, 60, 40, 8, 0);
     AggiungiVisibile(m, "Static", "", IDC_PR_LIVELLO, 210, 60, 110, 8, 0);
@@ -215,8 +215,9 @@ BOOL CProprietaEnte::OnInitDialog()
     m_riempiendoProprieta = true;
     CDialogoBase::OnInitDialog();
     if (!ProfiloApplicazione() || !m_pCopia) return FALSE;
-    auto& colore = *static_cast<CComboBox*>(GetDlgItem(IDC_PR_COLORE));
-    for (int i = 0; i < 16; ++i) colore.AddString(TraduciTesto(NomeColore16(i)));
+    m_comboColore.SubclassDlgItem(IDC_PR_COLORE, this);
+    m_comboColore.Riempi();
+    CComboBox& colore = m_comboColore;
     int scelto = -1;
     for (int i = 0; i < 16; ++i)
         if (ColoriStandard16[i] == m_pCopia->Colore()) scelto = i;

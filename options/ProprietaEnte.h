@@ -6,6 +6,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/resources/ModelliRisorse.h"
+#include "options/ComboColori16.h"
 #include "ui/DialogoBase.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
@@ -59,5 +60,6 @@ protected:
     bool m_riempiendoProprieta = false;
     CComboStile m_comboStile;
     CComboSpessore m_comboSpessore;
+    CComboColori16 m_comboColore;
     ModelloDialogo m_modelloProprieta;
 };
