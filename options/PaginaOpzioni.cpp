@@ -17,6 +17,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "ui/controls/ComboFont.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
 
@@ -191,7 +192,7 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
             m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
             m.AggiungiControllo("ComboBox", "", c.id, x + etichetta + 2, y, campo, 120,
                                 visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST |
-                                    ((c.regole & (OPZ_STILE | OPZ_SPESSORE | OPZ_COLORE16)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
+                                    ((c.regole & (OPZ_STILE | OPZ_SPESSORE | OPZ_COLORE16 | OPZ_FONT)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
             break;
         case TipoCampoOpzione::Colore:
             m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
@@ -399,6 +400,11 @@ BOOL CPaginaOpzioni::OnInitDialog()
         if (c.tipo != TipoCampoOpzione::Combo || !GetDlgItem(c.id)) continue;
         if (c.regole & OPZ_STILE) {
             auto combo = std::make_unique<CComboStile>();
+            combo->SubclassDlgItem(c.id, this);
+            combo->Riempi();
+            m_comboDisegnati.push_back(std::move(combo));
+        } else if (c.regole & OPZ_FONT) {
+            auto combo = std::make_unique<CComboFont>();
             combo->SubclassDlgItem(c.id, this);
             combo->Riempi();
             m_comboDisegnati.push_back(std::move(combo));

@@ -40,6 +40,8 @@ constexpr unsigned OPZ_STILE = 16;
 constexpr unsigned OPZ_SPESSORE = 32;
 // Combo: the sixteen standard colours drawn as swatches.
 constexpr unsigned OPZ_COLORE16 = 64;
+// Combo: the installed font families.
+constexpr unsigned OPZ_FONT = 128;
 
 struct CampoOpzione
 {

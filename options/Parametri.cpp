@@ -15,7 +15,9 @@
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/IdStandard.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
+#include "ui/controls/ComboFont.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 
 IMPLEMENT_DYNAMIC(CParametri, CPropertySheet)
@@ -514,7 +516,9 @@ CPaginaVarie::CPaginaVarie()
                           "OffsetTagliato", "1", "1"},
                          {T::Casella, 1104, "Aggiunge un punto per segnalare dove il profilo {e} stato troncato.", "",
                           "SegnalaOffsetTagliato", "0", "0"},
-                         {T::Testo, 1281, "Carattere", "Verifiche", "FontName", "Microsoft Sans Serif", "MS Sans Serif"},
+                         {T::Combo, 1281, "Carattere", "", "", "-1", nullptr, 0, 0, nullptr, 0, OPZ_SENZA_CHIAVE | OPZ_FONT},
+                         {T::Testo, 1992, "", "Verifiche", "FontName", "Microsoft Sans Serif", "MS Sans Serif", 0, 0, nullptr, 0,
+                          OPZ_NASCOSTO},
                          {T::Combo, 1138, "Dimensione", "Verifiche", "FontSize", "18", "14", 0, 0,
                           "8|9|10|11|12|14|16|18|20|22|24|26|28|36|48|72", 0, OPZ_SENZA_CHIAVE},
                          {T::Intero, 1991, "", "Verifiche", "FontSize", "18", "14", 0, 0, nullptr, 0, OPZ_NASCOSTO},
@@ -531,6 +535,17 @@ constexpr int kDimensioniFont[16] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 2
 
 void CPaginaVarie::DopoLettura()
 {
+    // The family of the stored name; a name not installed selects nothing and stays stored.
+    if (auto* font = static_cast<CComboFont*>(GetDlgItem(1281)); font && font->GetCount() > 0) {
+        int voce = -1;
+        CString cercato = Valore(1992);
+        for (int i = 0; i < font->GetCount() && voce < 0; ++i) {
+            CString t;
+            font->GetLBText(i, t);
+            if (t.Left(cercato.GetLength()).CompareNoCase(cercato) == 0) voce = i;
+        }
+        ImpostaValore(1281, voce);
+    }
     ImpostaValore(1003, Limitato(ValoreIntero(1003), 0, 99999));
     const int dimensione = ValoreIntero(1991);
     int voce = -1;
@@ -541,6 +556,12 @@ void CPaginaVarie::DopoLettura()
 
 bool CPaginaVarie::PrimaDiScrivere()
 {
+    if (auto* font = static_cast<CComboBox*>(GetDlgItem(1281)); font && ValoreIntero(1281) >= 0 &&
+                                                              ValoreIntero(1281) < font->GetCount()) {
+        CString nome;
+        font->GetLBText(ValoreIntero(1281), nome);
+        ImpostaValore(1992, nome);
+    }
     ImpostaValore(1003, Limitato(ValoreIntero(1003), 0, 99999));
     const int voce = ValoreIntero(1138);
     if (voce >= 0 && voce < 16) ImpostaValore(1991, kDimensioniFont[voce]);

@@ -13,6 +13,7 @@
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 #include "support/Registro.h"
+#include "ui/controls/ComboFont.h"
 
 namespace {
 
@@ -393,4 +394,24 @@ TEST_F(Opzioni, SfondoDelDisegnoAttivo)
     EXPECT_EQ(ChiaveIntera("Sfondo", "ModificaBitmap"), 1);
     EXPECT_FALSE(doc.sfondo.stampato);
     EXPECT_TRUE(doc.sfondo.modificabile);
+}
+
+TEST_F(Opzioni, CarattereDelleVerifiche)
+{
+    const std::vector<CString> famiglie = CComboFont::FamiglieTrueType();
+    if (famiglie.size() < 2) GTEST_SKIP() << "fewer than two TrueType families installed";
+    app.WriteProfileString("Verifiche", "FontName", famiglie[0]);
+    Mostra(VARIE, [&](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1281), famiglie[0]);
+        Digita(f, 1281, famiglie[1]);
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(Chiave("Verifiche", "FontName"), famiglie[1]);
+    // A family not installed is kept as stored.
+    app.WriteProfileString("Verifiche", "FontName", "Carattere Che Non C'E'");
+    Mostra(VARIE, [](CParametri& f) {
+        Digita(f, 1102, "1");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(Chiave("Verifiche", "FontName"), CString("Carattere Che Non C'E'"));
 }
