@@ -16,6 +16,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "ui/controls/ComboFont.h"
 #include "ui/controls/ComboSpessore.h"
@@ -140,6 +141,7 @@ bool DecimaleValido(const CString& testoMostrato, double* valore)
 
 BEGIN_MESSAGE_MAP(CPaginaOpzioni, CPaginaBase)
 ON_WM_PAINT()
+ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
 CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<CampoOpzione> campi, int larghezza,
@@ -193,6 +195,10 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
             m.AggiungiControllo("ComboBox", "", c.id, x + etichetta + 2, y, campo, 120,
                                 visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST |
                                     ((c.regole & (OPZ_STILE | OPZ_SPESSORE | OPZ_COLORE16 | OPZ_FONT)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
+            break;
+        case TipoCampoOpzione::Cursore:
+            m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
+            m.AggiungiControllo("msctls_trackbar32", "", c.id, x + etichetta + 2, y, campo, 13, visibile | WS_TABSTOP | WS_GROUP);
             break;
         case TipoCampoOpzione::Colore:
             m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
@@ -373,6 +379,12 @@ void CPaginaOpzioni::DoDataExchange(CDataExchange* pDX)
             }
             break;
         }
+        case TipoCampoOpzione::Cursore: {
+            int n = std::atoi(v);
+            DDX_Slider(pDX, c.id, n);
+            if (salva) v.Format("%i", n);
+            break;
+        }
         case TipoCampoOpzione::Colore: break;
         }
     }
@@ -397,6 +409,11 @@ BOOL CPaginaOpzioni::OnInitDialog()
     // Style and thickness combos filled with their samples before the values reach them.
     m_comboDisegnati.clear();
     for (const CampoOpzione& c : m_campi) {
+        if (c.tipo == TipoCampoOpzione::Cursore && GetDlgItem(c.id)) {
+            GetDlgItem(c.id)->SendMessage(TBM_SETRANGE, FALSE, MAKELPARAM(c.minimo, c.massimo));
+            GetDlgItem(c.id)->SendMessage(TBM_SETTICFREQ, 10, 0);
+            continue;
+        }
         if (c.tipo != TipoCampoOpzione::Combo || !GetDlgItem(c.id)) continue;
         if (c.regole & OPZ_STILE) {
             auto combo = std::make_unique<CComboStile>();
@@ -538,4 +555,20 @@ void CPaginaOpzioni::OnPaint()
         dc.FillSolidRect(&r, static_cast<COLORREF>(std::atoi(m_valori[i])));
     }
     DisegnaPagina(dc);
+}
+
+void CPaginaOpzioni::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    if (m_riempiendo || !pScrollBar) return;
+    const int id = pScrollBar->GetDlgCtrlID();
+    const int i = Indice(id);
+    if (i < 0 || m_campi[static_cast<size_t>(i)].tipo != TipoCampoOpzione::Cursore) return;
+    const int posizione = static_cast<int>(pScrollBar->SendMessage(TBM_GETPOS));
+    CString& v = m_valori[static_cast<size_t>(i)];
+    if (std::atoi(v) == posizione) return;
+    v.Format("%i", posizione);
+    // The quality of "Sfondo" is taken at OK; the other sliders mark their page.
+    if (!(m_campi[static_cast<size_t>(i)].regole & OPZ_SENZA_CHIAVE)) ImpostaModificato();
+    Cambiato(id);
+    Regole();
 }

@@ -14,6 +14,7 @@
 
 class CDC;
 class CComboBox;
+class CScrollBar;
 
 enum class TipoCampoOpzione
 {
@@ -26,6 +27,7 @@ enum class TipoCampoOpzione
     Radio,    // group of radio buttons with consecutive ids, each standing for a value
     Colore,   // swatch: a static that opens the colour dialog, COLORREF stored
     Percorso, // read-only edit of a path
+    Cursore,  // slider between minimo and massimo
 };
 
 // Casella: the flag counts as set only when the stored value is 1 (otherwise when non-zero).
@@ -115,6 +117,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     DECLARE_MESSAGE_MAP()
 
     void LeggiProfilo();

@@ -165,7 +165,7 @@ CPaginaSfondo::CPaginaSfondo()
                          {T::Casella, 1102, "Modifica con il disegno", "Sfondo", "ModificaBitmap", "0", "0"},
                          {T::Casella, 1103, "Salvataggio interno", "Sfondo", "SalvaBitmap", "1", "1"},
                          {T::Combo, 1137, "Formato", "", "", "1", "1", 0, 0, kFormatiImmagine, 0, OPZ_SENZA_CHIAVE},
-                         {T::Intero, 1315, "Qualit{a}", "", "", "75", "75", 0, 100, nullptr, 0, OPZ_SENZA_CHIAVE},
+                         {T::Cursore, 1315, "Qualit{a}", "", "", "75", "75", 0, 100, nullptr, 0, OPZ_SENZA_CHIAVE},
                          {T::Intero, ID_TIPO_FILE_SFONDO, "", "Sfondo", "TipoFile", "1", "1201", 0, 0, nullptr, 0,
                           OPZ_NASCOSTO},
                          {T::Casella, 1104, "Qualit{a}", "Sfondo", "QualitaBitmap", "0", "0"},
@@ -591,7 +591,7 @@ CPaginaInput::CPaginaInput()
                          {T::Percorso, 1086, "Tastiera", "", "TouchPadProfile", "", ""},
                          {T::Casella, 1104, "Beep", "", "BeepTouchPad", "0", "0"},
                          {T::Casella, 1103, "Trasparente", "", "TouchPadTransparent", "0", "0"},
-                         {T::Intero, 1315, "Opacit{a} (25\xF7" "255)", "", "AlphaTouchPad", "128", "128", 25, 255},
+                         {T::Cursore, 1315, "Opacit{a}", "", "AlphaTouchPad", "128", "128", 25, 255},
                          {T::Casella, 1110, "Allineamento", "", "ArrangeTouchPad", "0", "0"},
                      })
 {

@@ -9,6 +9,7 @@
 #include "options/Parametri.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/PompaMessaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -85,6 +86,10 @@ void Digita(CParametri& f, int id, const char* testo)
     ::GetClassName(c->m_hWnd, classe, sizeof classe);
     if (CString(classe).CompareNoCase("ComboBox") == 0) {
         ASSERT_TRUE(ScegliVoce(p, id, testo)) << id << " " << testo;
+    } else if (CString(classe).CompareNoCase("msctls_trackbar32") == 0) {
+        // The user drags the thumb: the position, then the scroll notice to the page.
+        c->SendMessage(TBM_SETPOS, TRUE, std::atoi(testo));
+        p.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(c->m_hWnd));
     } else if (CString(classe).CompareNoCase("Button") == 0) {
         const bool voglio = CString(testo) == "1";
         if ((p.IsDlgButtonChecked(id) == BST_CHECKED) != voglio) CliccaControllo(p, id);
@@ -99,6 +104,11 @@ CString Mostrato(CParametri& f, int id)
     char classe[32] = {};
     ::GetClassName(p.GetDlgItem(id)->m_hWnd, classe, sizeof classe);
     if (CString(classe).CompareNoCase("Button") == 0) return p.IsDlgButtonChecked(id) == BST_CHECKED ? "1" : "0";
+    if (CString(classe).CompareNoCase("msctls_trackbar32") == 0) {
+        CString t;
+        t.Format("%i", static_cast<int>(p.GetDlgItem(id)->SendMessage(TBM_GETPOS)));
+        return t;
+    }
     return TestoControllo(p, id);
 }
 
@@ -143,6 +153,8 @@ TEST_F(Opzioni, ValoreDigitatoScrittoERiletto)
         {VARIE, 1003, "250000", "", "MaxEntiTracciati", "99999", true, "99999"},
         {VARIE, 1138, "24", "Verifiche", "FontSize", "24", true, "24"},
         {INPUT, 1106, "1", "", "TastoDestro", "1", true, "1"},
+        {INPUT, 1315, "200", "", "AlphaTouchPad", "200", true, "200"},
+        {SFONDO, 1315, "40", "Sfondo", "TipoFile", "641", true, "40"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.chiave);
@@ -179,7 +191,6 @@ TEST_F(Opzioni, ValoriInvalidiRifiutatiSenzaScrivere)
         {BACKUP, 1003, "0", "Backup", "Minuti"},
         {BACKUP, 1006, "500", "Backup", "Secondi"},
         {GEOMETRIA, 1008, "-1", "", "NumDivisioni"},
-        {INPUT, 1315, "10", "", "AlphaTouchPad"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.chiave);
@@ -187,7 +198,6 @@ TEST_F(Opzioni, ValoriInvalidiRifiutatiSenzaScrivere)
         messaggi.Svuota();
         bool apertoDopoOk = false;
         Mostra(c.pagina, [&](CParametri& f) {
-            if (c.pagina == INPUT) Digita(f, 1102, "1"), Digita(f, 1103, "1");
             Digita(f, c.id, c.digitato);
             CliccaControllo(f, IDOK);
             apertoDopoOk = !f.Terminato();
@@ -341,7 +351,7 @@ TEST_F(Opzioni, ValoriLimitatiDalProfilo)
         EXPECT_EQ(Mostrato(f, 1006), CString("270"));
         f.SetActivePage(SFONDO);
         EXPECT_EQ(Mostrato(f, 1137), CString("Bitmap Jpeg"));
-        EXPECT_EQ(Mostrato(f, 1315), CString("75"));
+        EXPECT_EQ(Attiva(f).GetDlgItem(1315)->SendMessage(TBM_GETPOS), 75);
         CliccaControllo(f, IDOK);
     });
     EXPECT_EQ(ChiaveIntera("Livelli", "Livello"), 65535);
