@@ -8,6 +8,8 @@
 #include "document/CVantrelDoc.h"
 #include "document/DialogoImportaDWGDXF.h"
 #include "geometry/CPenna.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CPen.h"
 #include "geometry/DisegnoClippato.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
@@ -596,10 +598,33 @@ CPaginaInput::CPaginaInput()
                      })
 {
     AggiungiVisibile(m_copiaModello, "Button", "...", 1084, 7, m_yLibero, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    m_copiaModello.AggiungiControllo("Static", "", 1049, 40, m_yLibero, 120, 60, SS_BLACKFRAME);
+    m_copiaModello.cy = std::max(m_copiaModello.cy, m_yLibero + 66);
+}
+
+void CPaginaInput::DisegnaPagina(CDC& dc)
+{
+    CWnd* cornice = GetDlgItem(1049);
+    if (!cornice || !cornice->IsWindowVisible()) return;
+    CRect r;
+    cornice->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.DeflateRect(1, 1);
+    dc.FillSolidRect(&r, 0xFFFFFF);
+    CPen rosso;
+    rosso.CreatePen(static_cast<int>(PS_SOLID), 3, static_cast<COLORREF>(0x0000FF));
+    CPen* prima = dc.SelectObject(&rosso);
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.right, r.bottom);
+    dc.MoveTo(r.right, r.top);
+    dc.LineTo(r.left, r.bottom);
+    dc.SelectObject(prima);
 }
 
 void CPaginaInput::Regole()
 {
+    Mostra(1049, ValoreIntero(1102) != 0);
+    Invalidate();
     const bool attivo = ValoreIntero(1102) != 0;
     for (int id : {1103, 1104, 1110, 1084, 1086}) Abilita(id, attivo);
     const bool alfa = attivo && ValoreIntero(1103) != 0;

@@ -120,6 +120,8 @@ public:
 protected:
     void Regole() override;
     bool Pulsante(int id) override;
+    // The layout preview; without a layout picture, a red cross.
+    void DisegnaPagina(CDC& dc) override;
 };
 
 class CParametri : public CPropertySheet

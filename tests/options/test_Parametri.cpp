@@ -425,3 +425,19 @@ TEST_F(Opzioni, CarattereDelleVerifiche)
     });
     EXPECT_EQ(Chiave("Verifiche", "FontName"), CString("Carattere Che Non C'E'"));
 }
+
+TEST_F(Opzioni, TouchPadRegole)
+{
+    auto attivo = [](CParametri& f, int id) { return Attiva(f).GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    auto visibile = [](CParametri& f, int id) { return Attiva(f).GetDlgItem(id)->IsWindowVisible() != FALSE; };
+    Mostra(INPUT, [&](CParametri& f) {
+        EXPECT_FALSE(visibile(f, 1049));
+        for (int id : {1103, 1104, 1110, 1084}) EXPECT_FALSE(attivo(f, id)) << id;
+        Digita(f, 1102, "1");
+        Digita(f, 1103, "1");
+        EXPECT_TRUE(visibile(f, 1049));
+        EXPECT_TRUE(visibile(f, 1315));
+        SalvaImmagineFinestra(f, "opzioni_input_touchpad.png");
+        CliccaControllo(f, IDCANCEL);
+    });
+}
