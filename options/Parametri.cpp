@@ -529,6 +529,7 @@ CPaginaVarie::CPaginaVarie()
                           "0"},
                      })
 {
+    AggiungiVisibile(m_copiaModello, "Static", "Abc123", 1338, 7, m_yLibero, 200, 40, 0);
 }
 
 namespace {
@@ -547,6 +548,14 @@ void CPaginaVarie::DopoLettura()
             if (t.Left(cercato.GetLength()).CompareNoCase(cercato) == 0) voce = i;
         }
         ImpostaValore(1281, voce);
+    }
+    if (GetDlgItem(1338)) {
+        const int dimensione = ValoreIntero(1991);
+        int voce = -1;
+        for (int i = 0; i < 16; ++i)
+            if (kDimensioniFont[i] == dimensione) voce = i;
+        ImpostaValore(1138, voce);
+        AggiornaEsempio();
     }
     ImpostaValore(1003, Limitato(ValoreIntero(1003), 0, 99999));
     const int dimensione = ValoreIntero(1991);
@@ -568,6 +577,25 @@ bool CPaginaVarie::PrimaDiScrivere()
     const int voce = ValoreIntero(1138);
     if (voce >= 0 && voce < 16) ImpostaValore(1991, kDimensioniFont[voce]);
     return true;
+}
+
+void CPaginaVarie::AggiornaEsempio()
+{
+    auto* font = static_cast<CComboBox*>(GetDlgItem(1281));
+    CWnd* esempio = GetDlgItem(1338);
+    if (!font || !esempio) return;
+    CString nome = Valore(1992);
+    if (font->GetCurSel() >= 0) font->GetLBText(font->GetCurSel(), nome);
+    const int voce = ValoreIntero(1138);
+    const int altezza = voce >= 0 && voce < 16 ? kDimensioniFont[voce] : ValoreIntero(1991);
+    m_fontEsempio.DeleteObject();
+    m_fontEsempio.CreateFont(altezza, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, PROOF_QUALITY, 0, nome);
+    esempio->SetFont(&m_fontEsempio, TRUE);
+}
+
+void CPaginaVarie::Cambiato(int id)
+{
+    if (id == 1281 || id == 1138) AggiornaEsempio();
 }
 
 void CPaginaVarie::Regole()

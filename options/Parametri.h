@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "options/PaginaOpzioni.h"
+#include "platform/gdi/CFont.h"
 #include "platform/ui/CPropertySheet.h"
 
 class CVantrelDoc;
@@ -105,11 +106,16 @@ class CPaginaVarie : public CPaginaOpzioni
 {
 public:
     CPaginaVarie();
+    // The sample "Abc123" in the chosen face and size.
+    void AggiornaEsempio();
 
 protected:
     void DopoLettura() override;
     bool PrimaDiScrivere() override;
     void Regole() override;
+    void Cambiato(int id) override;
+
+    CFont m_fontEsempio;
 };
 
 class CPaginaInput : public CPaginaOpzioni
