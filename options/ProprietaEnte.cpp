@@ -5,6 +5,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
+#include "entities/CCurva.h"
 #include "entities/CEnte.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
@@ -49,6 +50,7 @@ const char* NomeTipoProprieta(int tipo)
     case ENTE_ARCO: return "arco";
     case ENTE_CERCHIO: return "cerchio";
     case ENTE_RETTA: return "retta";
+    case ENTE_CURVA: return "curva";
     default: return "ente";
     }
 }
@@ -120,6 +122,35 @@ std::vector<RigaProprieta> RigheProprieta(CEnte& e, int n)
         r.push_back(Riga("D0", NumeroProprieta(g.raggio, n), false));
         r.push_back(Riga("A\xB0", AngoloProprieta(std::atan2(-g.yc, g.xc)), false));
         break;
+    case ENTE_CURVA: {
+        auto& c = static_cast<CCurva&>(e);
+        int tipo = 0;
+        double tolleranza = 0;
+        bool chiusa = false;
+        c.LeggiParametri(tipo, tolleranza, chiusa);
+        const char* tipi[3] = {"Segmenti", "Archi", "Archi tangenti"};
+        r.push_back(Riga("M", TraduciTesto(tipi[tipo >= 0 && tipo <= 2 ? tipo : 0]), false));
+        r.push_back(Riga("", TraduciTesto(chiusa ? "Chiusa" : "Aperta"), false));
+        r.push_back(Riga("T", NumeroProprieta(tolleranza, n), false));
+        double raggio = 0;
+        if (tipo != 0 && c.RaggioMinimo(raggio)) r.push_back(RigaProprieta{TraduciTesto("Raggio Min"), NumeroProprieta(raggio, n), false});
+        CString poli;
+        poli.Format("%d", c.NumeroPoli());
+        r.push_back(RigaProprieta{TraduciTesto("NumPoli"), poli, false});
+        for (int i = 0; i < c.NumeroPoli(); ++i) {
+            const CPuntoXYZ p = c.PuntoPolo(i);
+            double angolo = 0, peso = 0;
+            c.TangentiPolo(i, &angolo, &peso);
+            const double valori[5] = {p.x, p.y, p.z, angolo * kGradiProprieta, peso * 100};
+            const char* nomi[5] = {"X%d", "Y%d", "Z%d", "A%d", "L%d"};
+            for (int k = 0; k < 5; ++k) {
+                CString etichetta;
+                etichetta.Format(nomi[k], i + 1);
+                r.push_back(RigaProprieta{etichetta, NumeroProprieta(valori[k], n), true});
+            }
+        }
+        break;
+    }
     default: break;
     }
     return r;
@@ -161,13 +192,35 @@ bool ApplicaProprieta(CEnte& e, int riga, double v, std::vector<RigaProprieta>& 
         }
         break;
     }
+    case ENTE_CURVA: {
+        auto& c = static_cast<CCurva&>(e);
+        int primo = -1;
+        for (size_t i = 0; i < righe.size(); ++i)
+            if (righe[i].etichetta == TraduciTesto("NumPoli")) primo = static_cast<int>(i) + 1;
+        if (primo < 0 || riga < primo) return false;
+        const int nodo = (riga - primo) / 5, campo = (riga - primo) % 5;
+        if (nodo >= c.NumeroPoli()) return false;
+        CPuntoXYZ p = c.PuntoPolo(nodo);
+        double angolo = 0, peso = 0;
+        c.TangentiPolo(nodo, &angolo, &peso);
+        if (campo < 3) {
+            (campo == 0 ? p.x : campo == 1 ? p.y : p.z) = v;
+            c.SpostaPolo(nodo, p);
+        } else if (campo == 3) {
+            c.ImpostaPolo(nodo, radianti, peso, true);
+        } else {
+            // The weight is shown ×100, so a typed value is read in the same unit.
+            c.ImpostaPolo(nodo, angolo, v / 100, true);
+        }
+        break;
+    }
     default: return false;
     }
     e.Ricalcola();
     // The rows that follow from the edited one, with 4 decimals.
     const std::vector<RigaProprieta> nuove = RigheProprieta(e, 4);
     for (size_t i = 0; i < righe.size() && i < nuove.size(); ++i)
-        if (static_cast<int>(i) != riga && (!nuove[i].modificabile || e.Tipo() == ENTE_SEGMENTO))
+        if (static_cast<int>(i) != riga && (!nuove[i].modificabile || e.Tipo() == ENTE_SEGMENTO || e.Tipo() == ENTE_CURVA))
             righe[i].valore = nuove[i].valore;
     return true;
 }

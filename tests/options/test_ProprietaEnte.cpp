@@ -6,6 +6,7 @@
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "options/ProprietaEnte.h"
@@ -101,4 +102,18 @@ TEST_F(ProprietaEnte, FormulaInvalidaEAnnullaNonCambianoNulla)
     EXPECT_DOUBLE_EQ(copia->geometria.raggio, 5);
     EXPECT_FALSE(Modifica(dialoghi, c, 3, "9", false));
     EXPECT_DOUBLE_EQ(c.geometria.raggio, 5);
+}
+
+TEST_F(ProprietaEnte, CurvaSenzaArchiNodoDopoNumPoli)
+{
+    const CPuntoXYZ punti[3] = {CPuntoXYZ(0, 0, 0), CPuntoXYZ(10, 5, 0), CPuntoXYZ(20, 0, 0)};
+    CCurva curva(punti, 3, 0, false, 0.01, 0.1, 10, true);
+    ASSERT_EQ(curva.NumeroPoli(), 3);
+    std::vector<RigaProprieta> righe = RigheProprieta(curva, 4);
+    ASSERT_GE(righe.size(), 6u);
+    EXPECT_EQ(righe[3].etichetta, CString("NumPoli")); // no "Raggio Min" without arcs
+    EXPECT_EQ(righe[5].etichetta, CString("Y1"));
+    const auto copia = Modifica(dialoghi, curva, 5, "7");
+    ASSERT_TRUE(copia);
+    EXPECT_DOUBLE_EQ(static_cast<CCurva&>(*copia).PuntoPolo(0).y, 7);
 }
