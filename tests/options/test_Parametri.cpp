@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "commands/CGestoreComandi.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/RegoleNumeriche.h"
 #include "options/Parametri.h"
@@ -440,4 +441,18 @@ TEST_F(Opzioni, TouchPadRegole)
         SalvaImmagineFinestra(f, "opzioni_input_touchpad.png");
         CliccaControllo(f, IDCANCEL);
     });
+}
+
+TEST_F(Opzioni, TolleranzeLetteDalMotore)
+{
+    Mostra(TOLLERANZE, [](CParametri& f) {
+        Digita(f, 1047, "0.05");
+        Digita(f, 1005, "90");
+        CliccaControllo(f, IDOK);
+    });
+    CGestoreComandi motore;
+    motore.LeggiTolleranze();
+    EXPECT_DOUBLE_EQ(motore.DistMin, 0.05);
+    EXPECT_DOUBLE_EQ(motore.AlfaMax, 90);
+    EXPECT_DOUBLE_EQ(motore.AlfaMin, 0.001); // written as shown: the engine's own default
 }
