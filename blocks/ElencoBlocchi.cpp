@@ -280,13 +280,9 @@ BOOL CDialogoElencoBlocchi::OnInitDialog()
         m_pBlocco->marca = 0;
         m_daModificare = AggiungiRamo(m_pBlocco, false, Radice(RADICE_DISEGNO));
     }
-    m_Tipi.ResetContent();
-    for (const TipoBlocco& t : kTipi) {
-        const int i = m_Tipi.AddString(TraduciTesto(t.nome));
-        m_Tipi.SetItemData(i, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(t.numero)));
-    }
+    RiempiTipi();
     Abilita(IDC_ELENCO_STAMPA, m_bListato);
-    Abilita(IDC_ELENCO_TIPI, false);
+    Abilita(IDC_ELENCO_TIPI, static_cast<bool>(TipiBloccoRegistrati().modifica));
     TraduciDialogo(this);
     OnSelezione(m_daModificare ? m_daModificare : m_Albero.GetRootItem());
     if (m_daModificare) m_Albero.SelectItem(m_daModificare);
@@ -735,6 +731,28 @@ void CDialogoElencoBlocchi::Stampa()
     AfxMessageBox(Stringa(62827, "Nessuna stampante!"), MB_OK | MB_ICONSTOP);
 }
 
+ServiziTipiBlocco& TipiBloccoRegistrati()
+{
+    static ServiziTipiBlocco servizi;
+    return servizi;
+}
+
+void CDialogoElencoBlocchi::RiempiTipi()
+{
+    m_Tipi.ResetContent();
+    if (TipiBloccoRegistrati().leggi) {
+        for (const auto& [numero, descrizione] : TipiBloccoRegistrati().leggi()) {
+            const int i = m_Tipi.AddString(descrizione);
+            m_Tipi.SetItemData(i, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(numero)));
+        }
+        return;
+    }
+    for (const TipoBlocco& t : kTipi) {
+        const int i = m_Tipi.AddString(TraduciTesto(t.nome));
+        m_Tipi.SetItemData(i, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(t.numero)));
+    }
+}
+
 BOOL CDialogoElencoBlocchi::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
@@ -752,6 +770,9 @@ BOOL CDialogoElencoBlocchi::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_ELENCO_GLOBALE: OnLibreriaGlobale(); return TRUE;
         case IDC_ELENCO_LOCALE: OnLibreriaLocale(); return TRUE;
         case IDC_ELENCO_STAMPA: Stampa(); return TRUE;
+        case IDC_ELENCO_TIPI:
+            if (TipiBloccoRegistrati().modifica && TipiBloccoRegistrati().modifica(this)) RiempiTipi();
+            return TRUE;
         case IDC_ELENCO_ESPORTA:
         case 4: {
             CDialogoCartella cartella(Stringa(62842, "Seleziona la cartella dei disegni"), LeggiPercorsoDisegni(), this);

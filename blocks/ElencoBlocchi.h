@@ -3,6 +3,10 @@
 // export and printing. Renames and deletions take effect on "OK".
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "blocks/ElencoBlocchiRegole.h"
 #include "platform/core/CArray.h"
 #include "platform/ui/CComboBox.h"
@@ -98,11 +102,21 @@ protected:
     CBlocco* BloccoDi(HTREEITEM item) const;
     void Abilita(int id, bool abilitato);
     void Mostra(int id, bool visibile);
+    void RiempiTipi();
 
 private:
     HTREEITEM m_radici[4] = {};
     HTREEITEM m_daModificare = nullptr;
 };
+
+// The block types and their editor, filled by the options subsystem: the list as (number,
+// description) and the editor, true when it closed with OK. Empty: the built-in types, no editor.
+struct ServiziTipiBlocco
+{
+    std::function<std::vector<std::pair<int, CString>>()> leggi;
+    std::function<bool(CWnd* genitore)> modifica;
+};
+ServiziTipiBlocco& TipiBloccoRegistrati();
 
 // The request of command 62776 ("file<xmin,ymin,xmax,ymax>"), kept until the next one: the
 // dialog ends right after posting it.

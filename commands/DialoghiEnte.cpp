@@ -31,9 +31,13 @@ void CGestoreComandi::ModificaParametriEnte(CEnte* ente)
         delete copia;
         return;
     }
+    CQuadrotto regione = ente->Estensione();
+    regione.Unisci(copia->Estensione(), true);
     const bool passo = doc->annulla.New(doc, nullptr);
     Sostituisci(doc, ente, copia);
     if (passo) doc->annulla.Close();
+    // The views show the edited copy at once, as after the properties dialog.
+    doc->UpdateAllViews(nullptr, 1, &regione);
 }
 
 void CGestoreComandi::ModificaProprietaEnte(CEnte* ente)

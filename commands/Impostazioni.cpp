@@ -10,6 +10,7 @@
 #include "commands/ServiziCornice.h"
 #include "commands/SimboliRisorse.h"
 #include "commands/VistaComandi.h"
+#include "document/ChiaviOpzioni.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/FormatoNumeri.h"
 #include "integration/Traduzione.h"
@@ -140,22 +141,23 @@ void CGestoreComandi::ScriviImpostazioni()
 
 void CGestoreComandi::LeggiTolleranze()
 {
-    // Each key's own default wins when the key is missing: "180" for AlfaMax.
-    AlfaMax = LeggiReale("Tolleranze", "AlfaMax", "180");
-    AlfaMin = LeggiReale("Tolleranze", "AlfaMin", "0.001");
-    DistMax = LeggiReale("Tolleranze", "DistMax", "10000");
-    DistMin = LeggiReale("Tolleranze", "DistMin", "0.001");
-    LenMax = LeggiReale("Tolleranze", "LenMax", "0.1");
-    LenMin = LeggiReale("Tolleranze", "LenMin", "0");
-    NumDivisioni = LeggiIntero("", "NumDivisioni", 5);
-    ArchiEllisse = LeggiIntero("", "ArchiEllisse", 4);
+    const auto reale = [](const ChiaveTesto& k) { return LeggiReale(k.sezione, k.chiave, k.assente); };
+    AlfaMax = reale(ChiaviOpzioni::AlfaMax);
+    AlfaMin = reale(ChiaviOpzioni::AlfaMin);
+    DistMax = reale(ChiaviOpzioni::DistMax);
+    DistMin = reale(ChiaviOpzioni::DistMin);
+    LenMax = reale(ChiaviOpzioni::LenMax);
+    LenMin = reale(ChiaviOpzioni::LenMin);
+    NumDivisioni = LeggiIntero("", ChiaviOpzioni::NumDivisioni.chiave, ChiaviOpzioni::NumDivisioni.assente);
+    ArchiEllisse = LeggiIntero("", ChiaviOpzioni::ArchiEllisse.chiave, ChiaviOpzioni::ArchiEllisse.assente);
 }
 
 bool CGestoreComandi::LeggiImpostazioniAttacchi()
 {
-    LivelloAttacchi = LeggiTesto("Attacchi", "LivelloAttacchi", "1") == "1";
-    MaxEntiTracciati = LeggiIntero("", "MaxEntiTracciati", 500);
-    AbilitaPuntiImp = LeggiIntero("", "AbilitaPuntiImp", 0) != 0;
+    const ChiaveTesto& livello = ChiaviOpzioni::LivelloAttacchi;
+    LivelloAttacchi = LeggiTesto(livello.sezione, livello.chiave, livello.assente) == "1";
+    MaxEntiTracciati = LeggiIntero("", ChiaviOpzioni::MaxEntiTracciati.chiave, ChiaviOpzioni::MaxEntiTracciati.assente);
+    AbilitaPuntiImp = LeggiIntero("", ChiaviOpzioni::AbilitaPuntiImp.chiave, ChiaviOpzioni::AbilitaPuntiImp.assente) != 0;
     return AbilitaPuntiImp;
 }
 

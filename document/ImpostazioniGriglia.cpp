@@ -1,6 +1,7 @@
 #include "document/ImpostazioniGriglia.h"
 
 #include "document/CVantrelDoc.h"
+#include "document/ChiaviOpzioni.h"
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
@@ -25,52 +26,53 @@ void ImpostazioniGriglia::CreaPenne()
 
 namespace {
 // Numbers kept as strings are C numbers, whatever the locale.
-double Reale(const char* sezione, const char* chiave, const char* predefinito)
+double RealeGriglia(const ChiaveTesto& k)
 {
-    return LeggiNumeroC(LeggiProfiloStringa(sezione, chiave, predefinito));
+    return LeggiNumeroC(LeggiProfiloStringa(k.sezione, k.chiave, k.assente));
 }
+int InteroGriglia(const ChiaveIntera& k) { return LeggiProfiloIntero(k.sezione, k.chiave, k.assente); }
 } // namespace
 
 void CVantrelDoc::LeggiImpostazioniGriglia()
 {
-    const char* s = "Griglia";
-    griglia.aggancia = LeggiProfiloIntero(s, "Aggancia", 0) != 0;
-    griglia.stampa = LeggiProfiloIntero(s, "Stampa", 0) != 0;
-    griglia.visualizza = LeggiProfiloIntero(s, "Visualizza", 0) != 0;
-    griglia.abilita = LeggiProfiloIntero(s, "Abilita", 1) != 0;
-    griglia.tipo1 = LeggiProfiloIntero(s, "Tipo1", 0) == 1;
-    griglia.tipo2 = LeggiProfiloIntero(s, "Tipo2", 0) == 1;
-    griglia.stilePenna1 = LeggiProfiloIntero(s, "Stile1", 0);
-    griglia.spessorePenna1 = LeggiProfiloIntero(s, "Spessore1", 1);
-    griglia.colore1 = griglia.colorePenna1 = static_cast<COLORREF>(LeggiProfiloIntero(s, "Colore1", 0x727272));
-    griglia.stilePenna2 = LeggiProfiloIntero(s, "Stile2", 0);
-    griglia.spessorePenna2 = LeggiProfiloIntero(s, "Spessore2", 1);
-    griglia.colore2 = griglia.colorePenna2 = static_cast<COLORREF>(LeggiProfiloIntero(s, "Colore2", 0x909090));
-    griglia.origineX = Reale(s, "OrigineX", "0");
-    griglia.origineY = Reale(s, "OrigineY", "0");
-    griglia.passo1 = Reale(s, "Passo1", "10");
-    griglia.passo2 = Reale(s, "Passo2", "100");
-    griglia.testo1 = LeggiProfiloIntero(s, "Testo1", 0) == 1;
-    griglia.testo2 = LeggiProfiloIntero(s, "Testo2", 0) == 1;
+    using namespace ChiaviOpzioni;
+    griglia.aggancia = InteroGriglia(GrigliaAggancia) != 0;
+    griglia.stampa = InteroGriglia(GrigliaStampa) != 0;
+    griglia.visualizza = InteroGriglia(GrigliaVisualizza) != 0;
+    griglia.abilita = InteroGriglia(GrigliaAbilita) != 0;
+    griglia.tipo1 = InteroGriglia(GrigliaTipo1) == 1;
+    griglia.tipo2 = InteroGriglia(GrigliaTipo2) == 1;
+    griglia.stilePenna1 = InteroGriglia(GrigliaStile1);
+    griglia.spessorePenna1 = InteroGriglia(GrigliaSpessore1);
+    griglia.colore1 = griglia.colorePenna1 = static_cast<COLORREF>(InteroGriglia(GrigliaColore1));
+    griglia.stilePenna2 = InteroGriglia(GrigliaStile2);
+    griglia.spessorePenna2 = InteroGriglia(GrigliaSpessore2);
+    griglia.colore2 = griglia.colorePenna2 = static_cast<COLORREF>(InteroGriglia(GrigliaColore2));
+    griglia.origineX = RealeGriglia(GrigliaOrigineX);
+    griglia.origineY = RealeGriglia(GrigliaOrigineY);
+    griglia.passo1 = RealeGriglia(GrigliaPasso1);
+    griglia.passo2 = RealeGriglia(GrigliaPasso2);
+    griglia.testo1 = InteroGriglia(GrigliaTesto1) == 1;
+    griglia.testo2 = InteroGriglia(GrigliaTesto2) == 1;
     griglia.CreaPenne();
 }
 
 void CVantrelDoc::LeggiImpostazioniColori()
 {
-    coloriSfondo.sfumato = LeggiProfiloIntero("Sfondo", "Sfumato", 1) != 0;
-    coloriSfondo.sfondo0 = static_cast<COLORREF>(LeggiProfiloIntero("Sfondo", "Sfondo0", 0x000000));
-    coloriSfondo.sfondo1 = static_cast<COLORREF>(LeggiProfiloIntero("Sfondo", "Sfondo1", 0x000000));
-    coloriSfondo.sfondo2 = static_cast<COLORREF>(LeggiProfiloIntero("Sfondo", "Sfondo2", 0x800000));
-    coloriSfondo.principale = static_cast<COLORREF>(LeggiProfiloIntero("Sfondo", "Principale", 0xFFFFFF));
+    using namespace ChiaviOpzioni;
+    coloriSfondo.sfumato = InteroGriglia(SfondoSfumato) != 0;
+    coloriSfondo.sfondo0 = static_cast<COLORREF>(InteroGriglia(Sfondo0));
+    coloriSfondo.sfondo1 = static_cast<COLORREF>(InteroGriglia(Sfondo1));
+    coloriSfondo.sfondo2 = static_cast<COLORREF>(InteroGriglia(Sfondo2));
+    coloriSfondo.principale = static_cast<COLORREF>(InteroGriglia(SfondoPrincipale));
 
     ImpostazioniVisualizzazione& v = Visualizzazione();
     v.nomeBlocco = LeggiProfiloIntero("Verifiche", "NomeBlocco", 0);
-    const char* chiavi[4] = {"iColoreEntrata", "iColoreUscita", "iColoreRapidi", "iColoreMarcatura"};
-    const int predefiniti[4] = {10, 4, 1, 15};
+    const ChiaveIntera* chiavi[4] = {&ColoreEntrata, &ColoreUscita, &ColoreRapidi, &ColoreMarcatura};
     for (int i = 0; i < 4; ++i) {
-        int indice = LeggiProfiloIntero("Attacchi", chiavi[i], predefiniti[i]);
+        int indice = InteroGriglia(*chiavi[i]);
         // An index outside the table keeps its default colour rather than reading past it.
-        if (indice < 0 || indice > 15) indice = predefiniti[i];
+        if (indice < 0 || indice > 15) indice = chiavi[i]->assente;
         v.indiciAttacchi[i] = indice;
         v.coloriAttacchi[i] = ColoriStandard16[indice];
     }

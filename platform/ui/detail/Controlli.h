@@ -25,5 +25,6 @@ HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id);
 
 namespace ui {
 void RegistraClassiListe();
+void RegistraClasseGriglia();
 CString TestoSuggerimento(HWND h);
 }

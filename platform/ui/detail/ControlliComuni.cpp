@@ -670,6 +670,7 @@ void RegistraClassiComuni()
     RegistraClasse("SysHeader32", &intestazione);
     RegistraClasse("tooltips_class32", &suggerimenti);
     RegistraClassiListe();
+    RegistraClasseGriglia();
 }
 
 } // namespace ui

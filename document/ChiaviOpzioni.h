@@ -1,0 +1,67 @@
+// The option keys that the options pages write and the document and the command engine read,
+// with the value that counts when a key is absent: one table for writer and readers.
+#pragma once
+
+struct ChiaveIntera
+{
+    const char* sezione; // "" for keys directly under the application's key
+    const char* chiave;
+    int assente;
+};
+
+struct ChiaveTesto
+{
+    const char* sezione;
+    const char* chiave;
+    const char* assente;
+};
+
+namespace ChiaviOpzioni {
+
+// Section "Griglia".
+inline constexpr ChiaveIntera GrigliaVisualizza{"Griglia", "Visualizza", 0};
+inline constexpr ChiaveIntera GrigliaAggancia{"Griglia", "Aggancia", 0};
+inline constexpr ChiaveIntera GrigliaStampa{"Griglia", "Stampa", 0};
+inline constexpr ChiaveIntera GrigliaAbilita{"Griglia", "Abilita", 1};
+inline constexpr ChiaveIntera GrigliaTipo1{"Griglia", "Tipo1", 0};
+inline constexpr ChiaveIntera GrigliaTipo2{"Griglia", "Tipo2", 0};
+inline constexpr ChiaveIntera GrigliaTesto1{"Griglia", "Testo1", 0};
+inline constexpr ChiaveIntera GrigliaTesto2{"Griglia", "Testo2", 0};
+inline constexpr ChiaveIntera GrigliaStile1{"Griglia", "Stile1", 0};
+inline constexpr ChiaveIntera GrigliaStile2{"Griglia", "Stile2", 0};
+inline constexpr ChiaveIntera GrigliaSpessore1{"Griglia", "Spessore1", 1};
+inline constexpr ChiaveIntera GrigliaSpessore2{"Griglia", "Spessore2", 1};
+inline constexpr ChiaveIntera GrigliaColore1{"Griglia", "Colore1", 0x727272};
+inline constexpr ChiaveIntera GrigliaColore2{"Griglia", "Colore2", 0x909090};
+inline constexpr ChiaveTesto GrigliaOrigineX{"Griglia", "OrigineX", "0"};
+inline constexpr ChiaveTesto GrigliaOrigineY{"Griglia", "OrigineY", "0"};
+inline constexpr ChiaveTesto GrigliaPasso1{"Griglia", "Passo1", "10"};
+inline constexpr ChiaveTesto GrigliaPasso2{"Griglia", "Passo2", "100"};
+
+// Section "Sfondo": the drawing background and the main drawing colour.
+inline constexpr ChiaveIntera SfondoSfumato{"Sfondo", "Sfumato", 1};
+inline constexpr ChiaveIntera Sfondo0{"Sfondo", "Sfondo0", 0x000000};
+inline constexpr ChiaveIntera Sfondo1{"Sfondo", "Sfondo1", 0x000000};
+inline constexpr ChiaveIntera Sfondo2{"Sfondo", "Sfondo2", 0x800000};
+inline constexpr ChiaveIntera SfondoPrincipale{"Sfondo", "Principale", 0xFFFFFF};
+
+// Section "Attacchi": indexes into the sixteen standard colours.
+inline constexpr ChiaveIntera ColoreEntrata{"Attacchi", "iColoreEntrata", 10};
+inline constexpr ChiaveIntera ColoreUscita{"Attacchi", "iColoreUscita", 4};
+inline constexpr ChiaveIntera ColoreRapidi{"Attacchi", "iColoreRapidi", 1};
+inline constexpr ChiaveIntera ColoreMarcatura{"Attacchi", "iColoreMarcatura", 15};
+inline constexpr ChiaveTesto LivelloAttacchi{"Attacchi", "LivelloAttacchi", "1"};
+
+// Section "Tolleranze" as the profile checks use them.
+inline constexpr ChiaveTesto AlfaMax{"Tolleranze", "AlfaMax", "180"};
+inline constexpr ChiaveTesto AlfaMin{"Tolleranze", "AlfaMin", "0.001"};
+inline constexpr ChiaveTesto DistMax{"Tolleranze", "DistMax", "10000"};
+inline constexpr ChiaveTesto DistMin{"Tolleranze", "DistMin", "0.001"};
+inline constexpr ChiaveTesto LenMax{"Tolleranze", "LenMax", "0.1"};
+inline constexpr ChiaveTesto LenMin{"Tolleranze", "LenMin", "0"};
+inline constexpr ChiaveIntera NumDivisioni{"", "NumDivisioni", 5};
+inline constexpr ChiaveIntera ArchiEllisse{"", "ArchiEllisse", 4};
+inline constexpr ChiaveIntera MaxEntiTracciati{"", "MaxEntiTracciati", 500};
+inline constexpr ChiaveIntera AbilitaPuntiImp{"", "AbilitaPuntiImp", 0};
+
+} // namespace ChiaviOpzioni

@@ -1,0 +1,59 @@
+// The lead colours (program-wide, section "Attacchi") and the per-colour values of a drawing,
+// and the small vertical-order dialog.
+#pragma once
+
+#include "options/ComboColori16.h"
+#include "platform/core/CString.h"
+#include "platform/resources/ModelliRisorse.h"
+#include "ui/DialogoBase.h"
+
+class CVantrelDoc;
+
+class CColoriAttacchi : public CDialogoBase
+{
+public:
+    explicit CColoriAttacchi(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    CComboColori16 m_combo[4];
+    ModelloDialogo m_modelloAttacchi;
+};
+
+class CValoriColori : public CDialogoBase
+{
+public:
+    explicit CValoriColori(CWnd* pParent = nullptr);
+    // On OK the sixteen texts hold the edited values ("." as decimal point); cancel leaves them.
+    INT_PTR Esegui(CString testi[16]);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_testi[16];
+    ModelloDialogo m_modelloValori;
+};
+
+// What the frame runs on commands 62930 and 62831 for the active drawing: the dialog, and on OK
+// the drawing marked modified.
+bool ModificaColoriAttacchi(CVantrelDoc* doc, CWnd* genitore);
+bool ModificaValoriColori(CVantrelDoc* doc, CWnd* genitore);
+
+class COrdineVerticale : public CDialogoBase
+{
+public:
+    explicit COrdineVerticale(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    int m_nPercentuale = 0; // 0..100
+    int m_nDirezione = 0;   // 0 top to bottom, 1 bottom to top
+
+private:
+    ModelloDialogo m_modelloOrdine;
+};

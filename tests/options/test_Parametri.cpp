@@ -1,0 +1,458 @@
+// The options sheet driven as a user drives it: typed values, OK or Cancel, the keys in the
+// profile, what the reopened sheet shows, and what the document's readers take from them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "commands/CGestoreComandi.h"
+#include "document/CVantrelDoc.h"
+#include "geometry/RegoleNumeriche.h"
+#include "options/Parametri.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
+#include "platform/ui/PompaMessaggi.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
+#include "support/Registro.h"
+#include "ui/controls/ComboFont.h"
+
+namespace {
+
+// Counts the options-changed commands the sheet posts.
+class CorniceOpzioni : public CFrameWnd
+{
+public:
+    int notifiche = 0;
+    std::vector<UINT> comandi;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        comandi.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == ID_OPZIONI_CAMBIATE) ++notifiche;
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+enum Indice { GENERALI, TOLLERANZE, SFONDO, BACKUP, COLORI, GRIGLIA, GEOMETRIA, TECNOLOGIA, VARIE, INPUT };
+
+class Opzioni : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SvuotaRegistroSoftware();
+        app.SetRegistryKey("Fendra");
+        ASSERT_TRUE(cornice.Create(nullptr, "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+        app.m_pMainWnd = &cornice;
+        AzzeraOpzioniCambiate();
+        ImpostaSeparatori('.', ',');
+    }
+    void TearDown() override
+    {
+        app.m_pMainWnd = nullptr;
+        cornice.DestroyWindow();
+        ImpostaSeparatori('.', ',');
+    }
+
+    // One showing of the sheet on a page; the action ends it (or it ends with Cancel).
+    INT_PTR Mostra(int pagina, const std::function<void(CParametri&)>& azione)
+    {
+        CParametri foglio;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CParametri&>(w);
+            f.SetActivePage(pagina);
+            azione(f);
+        });
+        const INT_PTR r = foglio.DoModal();
+        ElaboraMessaggiSenzaInput();
+        return r;
+    }
+    CString Chiave(const char* sezione, const char* chiave) { return app.GetProfileString(sezione, chiave, "<assente>"); }
+    int ChiaveIntera(const char* sezione, const char* chiave) { return static_cast<int>(app.GetProfileInt(sezione, chiave, -999)); }
+
+    CWinApp app{"Vantrel"};
+    CorniceOpzioni& cornice = *new CorniceOpzioni; // deletes itself when destroyed
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+};
+
+CPaginaOpzioni& Attiva(CParametri& f) { return static_cast<CPaginaOpzioni&>(*f.GetActivePage()); }
+
+void Digita(CParametri& f, int id, const char* testo)
+{
+    CPaginaOpzioni& p = Attiva(f);
+    CWnd* c = p.GetDlgItem(id);
+    ASSERT_NE(c, nullptr) << id;
+    char classe[32] = {};
+    ::GetClassName(c->m_hWnd, classe, sizeof classe);
+    if (CString(classe).CompareNoCase("ComboBox") == 0) {
+        ASSERT_TRUE(ScegliVoce(p, id, testo)) << id << " " << testo;
+    } else if (CString(classe).CompareNoCase("msctls_trackbar32") == 0) {
+        // The user drags the thumb: the position, then the scroll notice to the page.
+        c->SendMessage(TBM_SETPOS, TRUE, std::atoi(testo));
+        p.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(c->m_hWnd));
+    } else if (CString(classe).CompareNoCase("Button") == 0) {
+        const bool voglio = CString(testo) == "1";
+        if ((p.IsDlgButtonChecked(id) == BST_CHECKED) != voglio) CliccaControllo(p, id);
+    } else {
+        ImpostaTestoControllo(p, id, testo);
+    }
+}
+
+CString Mostrato(CParametri& f, int id)
+{
+    CPaginaOpzioni& p = Attiva(f);
+    char classe[32] = {};
+    ::GetClassName(p.GetDlgItem(id)->m_hWnd, classe, sizeof classe);
+    if (CString(classe).CompareNoCase("Button") == 0) return p.IsDlgButtonChecked(id) == BST_CHECKED ? "1" : "0";
+    if (CString(classe).CompareNoCase("msctls_trackbar32") == 0) {
+        CString t;
+        t.Format("%i", static_cast<int>(p.GetDlgItem(id)->SendMessage(TBM_GETPOS)));
+        return t;
+    }
+    return TestoControllo(p, id);
+}
+
+} // namespace
+
+TEST_F(Opzioni, ValoreDigitatoScrittoERiletto)
+{
+    const struct
+    {
+        int pagina, id;
+        const char* digitato;
+        const char* sezione;
+        const char* chiave;
+        const char* memorizzato; // as text; integers compared through their value
+        bool intero;
+        const char* mostrato;
+    } casi[] = {
+        {GENERALI, 1008, "7", "", "ScalaStampa", "7", true, "7"},
+        {GENERALI, 1009, "15", "", "FileRecenti", "10", true, "10"},
+        {GENERALI, 1014, "-30", "", "DimensioniPunto", "-20", true, "-20"},
+        {GENERALI, 1007, "70%", "", "BordoAutoscala", "50%", false, "50%"},
+        {GENERALI, 1007, "-5", "", "BordoAutoscala", "0%", false, "0%"},
+        {GENERALI, 1012, "17\"", "", "MonitorDimensioni", "17", false, "17\""},
+        {GENERALI, 1101, "1", "", "AggiornaBlocchi", "1", true, "1"},
+        {TOLLERANZE, 1005, "90", "Tolleranze", "AlfaMax", "90", false, "90"},
+        {TOLLERANZE, 1047, "0.05", "Tolleranze", "DistMin", "0.05", false, "0.05"},
+        {SFONDO, 1103, "0", "Sfondo", "SalvaBitmap", "0", true, "0"},
+        {SFONDO, 1137, "Bitmap TIFF", "Sfondo", "TipoFile", "1202", true, "Bitmap TIFF"},
+        {BACKUP, 1003, "25", "Backup", "Minuti", "25", true, "25"},
+        {BACKUP, 1298, "1", "Backup", "Automatico", "1", true, "1"},
+        {COLORI, 1003, "-3", "Livelli", "Livello", "0", true, "0"},
+        {COLORI, 1137, "4  p.", "Assi", "Spessore", "4", true, "4  p."},
+        {COLORI, 1140, "Rosso", "Assi", "Colore", "12", true, "Rosso"},
+        {GRIGLIA, 1260, "2.5", "Griglia", "Passo1", "2.5", false, "2.5"},
+        {GRIGLIA, 1297, "1", "Griglia", "Tipo1", "1", true, "1"},
+        {GRIGLIA, 1106, "0", "", "VisualizzaLegenda", "0", true, "0"},
+        {GEOMETRIA, 1008, "1", "", "NumDivisioni", "2", true, "2"},
+        {GEOMETRIA, 1003, "5000", "", "PoliConica", "1000", true, "1000"},
+        {GEOMETRIA, 1006, "12", "", "NumDecimali", "8", true, "8"},
+        {TECNOLOGIA, 1112, "0", "Attacchi", "LivelloAttacchi", "0", false, "0"},
+        {TECNOLOGIA, 1006, "-90", "", "DFFAngolo", "270", false, "270"},
+        {VARIE, 1003, "250000", "", "MaxEntiTracciati", "99999", true, "99999"},
+        {VARIE, 1138, "24", "Verifiche", "FontSize", "24", true, "24"},
+        {INPUT, 1106, "1", "", "TastoDestro", "1", true, "1"},
+        {INPUT, 1315, "200", "", "AlphaTouchPad", "200", true, "200"},
+        {SFONDO, 1315, "40", "Sfondo", "TipoFile", "641", true, "40"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.chiave);
+        SvuotaRegistroSoftware();
+        EXPECT_EQ(Mostra(c.pagina,
+                         [&](CParametri& f) {
+                             Digita(f, c.id, c.digitato);
+                             CliccaControllo(f, IDOK);
+                         }),
+                  IDOK);
+        if (c.intero) EXPECT_EQ(ChiaveIntera(c.sezione, c.chiave), std::atoi(c.memorizzato));
+        else EXPECT_EQ(Chiave(c.sezione, c.chiave), CString(c.memorizzato));
+        Mostra(c.pagina, [&](CParametri& f) {
+            EXPECT_EQ(Mostrato(f, c.id), CString(c.mostrato));
+            CliccaControllo(f, IDCANCEL);
+        });
+    }
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
+
+TEST_F(Opzioni, ValoriInvalidiRifiutatiSenzaScrivere)
+{
+    const struct
+    {
+        int pagina, id;
+        const char* digitato;
+        const char* sezione;
+        const char* chiave;
+    } casi[] = {
+        {GENERALI, 1009, "25", "", "FileRecenti"},
+        {GENERALI, 1008, "abc", "", "ScalaStampa"},
+        {TOLLERANZE, 1047, "abc", "Tolleranze", "DistMin"},
+        {TOLLERANZE, 1047, "20000", "Tolleranze", "DistMin"}, // above its maximum
+        {BACKUP, 1003, "0", "Backup", "Minuti"},
+        {BACKUP, 1006, "500", "Backup", "Secondi"},
+        {GEOMETRIA, 1008, "-1", "", "NumDivisioni"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.chiave);
+        SvuotaRegistroSoftware();
+        messaggi.Svuota();
+        bool apertoDopoOk = false;
+        Mostra(c.pagina, [&](CParametri& f) {
+            Digita(f, c.id, c.digitato);
+            CliccaControllo(f, IDOK);
+            apertoDopoOk = !f.Terminato();
+            CliccaControllo(f, IDCANCEL);
+        });
+        EXPECT_TRUE(apertoDopoOk);
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_EQ(Chiave(c.sezione, c.chiave), CString("<assente>"));
+        EXPECT_EQ(cornice.notifiche, 0);
+    }
+}
+
+TEST_F(Opzioni, UltimaPaginaEAnnulla)
+{
+    // An empty profile opens on "Tolleranze".
+    CParametri foglio;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        EXPECT_EQ(static_cast<CParametri&>(w).GetActiveIndex(), TOLLERANZE);
+        CliccaControllo(w, IDCANCEL);
+    });
+    foglio.DoModal();
+    // Cancel on "Griglia" after a change: the page is remembered, nothing else is written.
+    Mostra(GRIGLIA, [](CParametri& f) {
+        Digita(f, 1260, "3");
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(ChiaveIntera("ParametriWindow", "LastPage"), GRIGLIA);
+    EXPECT_EQ(Chiave("Griglia", "Passo1"), CString("<assente>"));
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        EXPECT_EQ(static_cast<CParametri&>(w).GetActiveIndex(), GRIGLIA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    foglio.DoModal();
+    EXPECT_EQ(cornice.notifiche, 0);
+}
+
+TEST_F(Opzioni, PredefinitoSoloPaginaAttivaESoloDopoOk)
+{
+    // The absent AlfaMax shows 180, the profile checks' DistMin 0.001; "Predefinito" No keeps them.
+    Mostra(TOLLERANZE, [&](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1005), CString("180"));
+        EXPECT_EQ(Mostrato(f, 1047), CString("0.001"));
+        messaggi.Rispondi(IDNO);
+        CliccaControllo(f, IDHELP);
+        EXPECT_EQ(Mostrato(f, 1005), CString("180"));
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(f, IDHELP);
+        EXPECT_EQ(Mostrato(f, 1005), CString("45"));
+        EXPECT_EQ(Mostrato(f, 1047), CString("0.01"));
+        CliccaControllo(f, IDCANCEL);
+    });
+    ASSERT_EQ(messaggi.Testi().size(), 2u);
+    EXPECT_NE(messaggi.Testi()[0].Find("Tolleranze"), -1);
+    EXPECT_EQ(Chiave("Tolleranze", "AlfaMax"), CString("<assente>"));
+    // Yes then OK writes the defaults of that page only.
+    Mostra(COLORI, [&](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1102), CString("0"));
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(f, IDHELP);
+        EXPECT_EQ(Mostrato(f, 1102), CString("1"));
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(ChiaveIntera("Filo", "Attivo"), 1);
+    EXPECT_EQ(ChiaveIntera("Verifiche", "Colore2"), 0x00FF00);
+    // The remembered page was made too and keeps what it showed, not its defaults.
+    EXPECT_EQ(Chiave("Tolleranze", "AlfaMax"), CString("180"));
+}
+
+TEST_F(Opzioni, OgniModificaConfermataNotificataUnaVolta)
+{
+    // A confirmed change on a page that never posted before reaches the frame at once.
+    for (int pagina : {TOLLERANZE, BACKUP, VARIE}) {
+        cornice.notifiche = 0;
+        Mostra(pagina, [&](CParametri& f) {
+            if (pagina == TOLLERANZE) Digita(f, 1006, "0.2");
+            if (pagina == BACKUP) Digita(f, 1101, "0");
+            if (pagina == VARIE) Digita(f, 1102, "1");
+            // Visiting other pages adds no second notice.
+            f.SetActivePage(GRIGLIA);
+            f.SetActivePage(GENERALI);
+            CliccaControllo(f, IDOK);
+        });
+        EXPECT_EQ(cornice.notifiche, 1) << pagina;
+    }
+    // Showing and confirming without a change posts nothing.
+    cornice.notifiche = 0;
+    Mostra(GRIGLIA, [](CParametri& f) {
+        EXPECT_FALSE(Attiva(f).Modificata());
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(cornice.notifiche, 0);
+}
+
+TEST_F(Opzioni, GrigliaLettaDalDocumento)
+{
+    Mostra(GRIGLIA, [](CParametri& f) {
+        Digita(f, 1102, "1");
+        Digita(f, 1009, "250");
+        Digita(f, 1299, "1");
+        CliccaControllo(f, IDOK);
+    });
+    CVantrelDoc doc;
+    doc.LeggiImpostazioniGriglia();
+    EXPECT_TRUE(doc.griglia.visualizza);
+    EXPECT_DOUBLE_EQ(doc.griglia.passo2, 250);
+    EXPECT_TRUE(doc.griglia.tipo2);
+    EXPECT_DOUBLE_EQ(doc.griglia.passo1, 10); // untouched: the shared absent-default
+}
+
+TEST_F(Opzioni, RegoleDiAbilitazione)
+{
+    auto abilitato = [](CParametri& f, int id) { return Attiva(f).GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    Mostra(GRIGLIA, [&](CParametri& f) {
+        EXPECT_TRUE(abilitato(f, 1009));
+        Digita(f, 1104, "0");
+        for (int id : {1009, 1299, 1300, 1263, 1274, 1030}) EXPECT_FALSE(abilitato(f, id)) << id;
+        Digita(f, 1104, "1");
+        EXPECT_TRUE(abilitato(f, 1274));
+        Digita(f, 1299, "1");
+        EXPECT_FALSE(abilitato(f, 1274));
+        Digita(f, 1297, "1");
+        EXPECT_FALSE(abilitato(f, 1136));
+        CliccaControllo(f, IDCANCEL);
+    });
+    Mostra(TECNOLOGIA, [&](CParametri& f) {
+        EXPECT_FALSE(abilitato(f, 1009));
+        EXPECT_TRUE(abilitato(f, 1010));
+        Digita(f, 1102, "1");
+        EXPECT_TRUE(abilitato(f, 1009));
+        EXPECT_FALSE(abilitato(f, 1010));
+        CliccaControllo(f, IDCANCEL);
+    });
+    app.WriteProfileInt("Backup", "Automatico", 7);
+    Mostra(BACKUP, [&](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1297), CString("1"));
+        EXPECT_FALSE(abilitato(f, 1003));
+        EXPECT_FALSE(abilitato(f, 1006));
+        Digita(f, 1101, "0");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(ChiaveIntera("Backup", "Automatico"), 7);
+}
+
+TEST_F(Opzioni, ValoriLimitatiDalProfilo)
+{
+    app.WriteProfileInt("Livelli", "Livello", 70000);
+    app.WriteProfileString("", "DFFangolo", "-90");
+    Mostra(COLORI, [](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1003), CString("65535"));
+        f.SetActivePage(TECNOLOGIA);
+        EXPECT_EQ(Mostrato(f, 1006), CString("270"));
+        f.SetActivePage(SFONDO);
+        EXPECT_EQ(Mostrato(f, 1137), CString("Bitmap Jpeg"));
+        EXPECT_EQ(Attiva(f).GetDlgItem(1315)->SendMessage(TBM_GETPOS), 75);
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(ChiaveIntera("Livelli", "Livello"), 65535);
+    EXPECT_EQ(Chiave("", "DFFangolo"), CString("270"));
+    EXPECT_EQ(ChiaveIntera("Sfondo", "TipoFile"), 1201);
+}
+
+TEST_F(Opzioni, VirgolaMostrataPuntoMemorizzato)
+{
+    ImpostaSeparatori(',', '.');
+    Mostra(GENERALI, [](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1013), CString("1,33"));
+        f.SetActivePage(GRIGLIA);
+        Digita(f, 1260, "2,5");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(Chiave("", "MonitorRapportoLati"), CString("1.33"));
+    EXPECT_EQ(Chiave("Griglia", "Passo1"), CString("2.5"));
+}
+
+TEST_F(Opzioni, ImmaginiDellePagine)
+{
+    for (int pagina = GENERALI; pagina <= INPUT; ++pagina)
+        Mostra(pagina, [&](CParametri& f) {
+            CString nome;
+            nome.Format("opzioni_pagina%i.png", pagina);
+            EXPECT_TRUE(SalvaImmagineFinestra(f, nome));
+            CliccaControllo(f, IDCANCEL);
+        });
+}
+
+TEST_F(Opzioni, SfondoDelDisegnoAttivo)
+{
+    // The drawing's own print flag is shown, and applying writes the check to both.
+    CVantrelDoc doc;
+    doc.sfondo.stampato = false;
+    app.WriteProfileInt("Sfondo", "StampaBitmap", 1);
+    app.WriteProfileInt("ParametriWindow", "LastPage", SFONDO); // the first page made
+    CParametri foglio;
+    foglio.m_pDocumento = &doc;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        auto& f = static_cast<CParametri&>(w);
+        f.SetActivePage(SFONDO);
+        EXPECT_EQ(Mostrato(f, 1101), CString("0"));
+        Digita(f, 1102, "1");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(foglio.DoModal(), IDOK);
+    EXPECT_EQ(ChiaveIntera("Sfondo", "StampaBitmap"), 0);
+    EXPECT_EQ(ChiaveIntera("Sfondo", "ModificaBitmap"), 1);
+    EXPECT_FALSE(doc.sfondo.stampato);
+    EXPECT_TRUE(doc.sfondo.modificabile);
+}
+
+TEST_F(Opzioni, CarattereDelleVerifiche)
+{
+    const std::vector<CString> famiglie = CComboFont::FamiglieTrueType();
+    if (famiglie.size() < 2) GTEST_SKIP() << "fewer than two TrueType families installed";
+    app.WriteProfileString("Verifiche", "FontName", famiglie[0]);
+    Mostra(VARIE, [&](CParametri& f) {
+        EXPECT_EQ(Mostrato(f, 1281), famiglie[0]);
+        Digita(f, 1281, famiglie[1]);
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(Chiave("Verifiche", "FontName"), famiglie[1]);
+    // A family not installed is kept as stored.
+    app.WriteProfileString("Verifiche", "FontName", "Carattere Che Non C'E'");
+    Mostra(VARIE, [](CParametri& f) {
+        Digita(f, 1102, "1");
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(Chiave("Verifiche", "FontName"), CString("Carattere Che Non C'E'"));
+}
+
+TEST_F(Opzioni, TouchPadRegole)
+{
+    auto attivo = [](CParametri& f, int id) { return Attiva(f).GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    auto visibile = [](CParametri& f, int id) { return Attiva(f).GetDlgItem(id)->IsWindowVisible() != FALSE; };
+    Mostra(INPUT, [&](CParametri& f) {
+        EXPECT_FALSE(visibile(f, 1049));
+        for (int id : {1103, 1104, 1110, 1084}) EXPECT_FALSE(attivo(f, id)) << id;
+        Digita(f, 1102, "1");
+        Digita(f, 1103, "1");
+        EXPECT_TRUE(visibile(f, 1049));
+        EXPECT_TRUE(visibile(f, 1315));
+        SalvaImmagineFinestra(f, "opzioni_input_touchpad.png");
+        CliccaControllo(f, IDCANCEL);
+    });
+}
+
+TEST_F(Opzioni, TolleranzeLetteDalMotore)
+{
+    Mostra(TOLLERANZE, [](CParametri& f) {
+        Digita(f, 1047, "0.05");
+        Digita(f, 1005, "90");
+        CliccaControllo(f, IDOK);
+    });
+    CGestoreComandi motore;
+    motore.LeggiTolleranze();
+    EXPECT_DOUBLE_EQ(motore.DistMin, 0.05);
+    EXPECT_DOUBLE_EQ(motore.AlfaMax, 90);
+    EXPECT_DOUBLE_EQ(motore.AlfaMin, 0.001); // written as shown: the engine's own default
+}
