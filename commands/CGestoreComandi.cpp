@@ -37,7 +37,7 @@ bool ComandoQuota(int id) { return (id >= 33072 && id <= 33075) || id == 33077; 
 bool ComandoQuotaCatena(int id) { return id == 33078 || id == 33079; }
 
 // The dimension alignments that run nested in save slot 1.
-bool ComandoAllineamentoQuota(int id) { return id >= 33084 && id <= 33086; }
+bool AllineamentoAnnidato(int id) { return id >= 33084 && id <= 33086; }
 
 bool ComandoDifettoClic(int id) { return id == 34017 || id == 34019 || id == 34020; }
 
@@ -186,7 +186,7 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             return *this;
         } else {
             // A dimension alignment started inside another keeps the dimension saved first.
-            if (ComandoAllineamentoQuota(id) && !ComandoAllineamentoQuota(Comando)) SalvaComando(1);
+            if (AllineamentoAnnidato(id) && !AllineamentoAnnidato(Comando)) SalvaComando(1);
             CancellaRettangolo();
             ImpostaComando(id);
             if (c && c->avvia) c->avvia(*this);
@@ -453,7 +453,7 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
         CancellaRettangolo();
         RipristinaComando(0);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
-    } else if (ComandoAllineamentoQuota(Comando)) {
+    } else if (AllineamentoAnnidato(Comando)) {
         // The interrupted dimension comes back unchanged.
         RipristinaComando(1);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
