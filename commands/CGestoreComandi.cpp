@@ -186,7 +186,7 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             return *this;
         } else {
             // A dimension alignment started inside another keeps the dimension saved first.
-            if (AllineamentoAnnidato(id) && !AllineamentoAnnidato(Comando)) SalvaComando(1);
+            if (AllineamentoAnnidato(id) && !AllineamentoAnnidato(Comando) && Salvataggi[1].Libero) SalvaComando(1);
             CancellaRettangolo();
             ImpostaComando(id);
             if (c && c->avvia) c->avvia(*this);
@@ -454,13 +454,13 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
         RipristinaComando(0);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
     } else if (AllineamentoAnnidato(Comando)) {
-        // The interrupted dimension comes back unchanged.
-        RipristinaComando(1);
+        // The interrupted dimension comes back unchanged (through the command's own rule when it has one).
+        if (!(c && c->clicDestro && c->clicDestro(*this, vista, indietro))) RipristinaComando(1);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
+    } else if (c && c->clicDestro && c->clicDestro(*this, vista, indietro)) {
+        // the command's own rule, which knows what its picks hold
     } else if (ClicDestroProprio(vista)) {
         // the engine's rule for the command
-    } else if (c && c->clicDestro && c->clicDestro(*this, vista, indietro)) {
-        // the command's own rule
     } else if (Comando == ID_SELEZIONE_SINGOLA || Comando == ID_SELEZIONE_PROFILO) {
         CancellaRettangolo();
         CVantrelDoc* documento = vista ? vista->GetDocument() : Documento;
