@@ -1,27 +1,73 @@
 #include "app/CMainFrame.h"
 
-#include "app/Instradamento.h"
+#include <sys/stat.h>
+
+#include "app/CVantrelApp.h"
+#include "app/TestiCornice.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CCurva.h"
+#include "geometry/RegoleNumeriche.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "ui/DescrizioneFinestra.h"
+#include "ui/DescrizioneValore.h"
+#include "ui/barre/BarraProprieta.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
-END_MESSAGE_MAP()
-
 namespace {
 
-// Pane 0 the engine's prompt, then three panes for the coordinates and the states.
-const UINT kPanneliStato[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
-const UINT kPulsantiFile[] = {0xE100, 0xE101, 0xE103};
-const UINT kPulsantiComandi[] = {0xE12B, 0xE12C};
+constexpr UINT ID_PANNELLO_VALORE = 33006, ID_PANNELLO_COORDINATE = 33023, ID_PANNELLO_NUM = 59138;
+constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4;
+const UINT kPannelliStato[] = {ID_SEPARATOR, ID_PANNELLO_VALORE, ID_PANNELLO_COORDINATE, ID_PANNELLO_NUM};
 
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+const std::vector<DescrizioneBarra>& BarreCornice()
+{
+    // Creation order: Base Punto, Colori, then the others.
+    static const std::vector<DescrizioneBarra> barre = {
+        {132, 252, 61565, 32942, 0}, {704, 0, 33025, 33297, 0},    {128, 408, 61561, 59392, 0},
+        {130, 254, 61563, 33568, 0}, {145, 267, 61562, 32952, 0},  {133, 258, 61566, 32934, 0},
+        {184, 249, 62879, 32936, 0}, {135, 253, 62878, 32935, 0},  {214, 264, 62875, 32937, 0},
+        {218, 259, 62876, 32938, 0}, {170, 262, 61567, 32943, 0},  {180, 257, 62871, 32944, 0},
+        {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
+        {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
+        {483, 485, 62738, 32941, 0}};
+    return barre;
+}
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_COMMAND(33442, OnPienoVideoComando)
+    ON_UPDATE_COMMAND_UI(33442, OnAggiornaPienoVideo)
+    ON_COMMAND(33845, OnTastiRapidi)
+    ON_UPDATE_COMMAND_UI(33845, OnAggiornaTastiRapidi)
+    ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
+    ON_COMMAND(33568, OnTastiRapidi)
+    ON_COMMAND_RANGE(59392, 59392, OnMostraBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(59392, 59392, OnAggiornaMostraBarra)
+    ON_UPDATE_COMMAND_UI(ID_PANNELLO_COORDINATE, OnAggiornaCoordinate)
+    ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
+    // The key-hint cells go to the bar, before the router's range that holds them.
+    ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
+    ON_COMMAND_RANGE(34004, 34005, Gestisci34004)
+    ON_COMMAND_RANGE(32812, 33982, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(32812, 33982, OnAggiornaComando)
+    ON_COMMAND_RANGE(34017, 34038, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(34017, 34038, OnAggiornaComando)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    GestoreComandi.ImpostaBasePunto(BP_CURSORE);
+}
 
 CMainFrame::~CMainFrame()
 {
@@ -29,18 +75,187 @@ CMainFrame::~CMainFrame()
     CorniceComandi() = ServiziCornice{};
 }
 
+CBarraStrumenti* CMainFrame::Barra(UINT id) const
+{
+    if (id == IDR_BARRA_LIVELLI) return BarraLivelli.get();
+    auto it = Barre.find(id);
+    return it == Barre.end() ? nullptr : it->second.get();
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
-    if (!BarraFile.CreateEx(this) || !BarraFile.SetButtons(kPulsantiFile, 3)) return -1;
-    if (!BarraComandi.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), 0xE802) ||
-        !BarraComandi.SetButtons(kPulsantiComandi, 2))
-        return -1;
-    if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPanneliStato, 4)) return -1;
-    // "Toolbar Principale".
-    if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPannelliStato, 4)) return -1;
+    if (!CreaBarre()) return -1;
+    if (CBarraStrumenti* b = Barra(132); b && b->GetCount() > 0) GestoreComandi.ImpostaBasePunto(static_cast<int>(b->GetItemID(0)));
+    if (CBarraStrumenti* b = Barra(128)) b->NonPersonalizzabile();
+
+    CWinApp* app = AfxGetApp();
+    if (app && ModoFullEdit == 0) {
+        if (app->GetProfileInt("ToolBar", "Default", 0) != 115) {
+            app->WriteProfileInt("ToolBar", "Default", 115);
+            DisponiBarrePredefinite();
+            SalvaStatoBarre("Default");
+            SalvaStatoBarre("Vantrel16");
+            SalvaStatoBarre("Vantrel24");
+            app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
+            app->WriteProfileString("ToolBar", "PrimaVolta24", "NO");
+        } else if (!CaricaStatoBarre("Vantrel16") || app->GetProfileString("ToolBar", "PrimaVolta16", "SI") == "SI") {
+            DisponiBarrePredefinite();
+            app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
+        }
+    }
+    ImpostaTimerBackup();
+    SetTimer(TIMER_UNICO, 1000);
+    SetTimer(TIMER_FILE, 1000);
     CollegaServizi();
     return 0;
+}
+
+bool CMainFrame::CreaBarre()
+{
+    // "Toolbar Principale".
+    if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return false;
+    BarraLivelli = std::make_unique<CBarraProprieta>();
+    if (!BarraLivelli->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDR_BARRA_LIVELLI)) return false;
+    BarraLivelli->SetWindowText(TraduciStringa(61564));
+    BarraLivelli->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    DockControlBar(BarraLivelli.get());
+    for (const DescrizioneBarra& d : BarreCornice()) {
+        auto b = std::make_unique<CBarraStrumenti>();
+        if (!b->Crea(this, d.risorsa, d.risorsa, d.didascalia, d.lati)) return false;
+        Barre[d.risorsa] = std::move(b);
+    }
+    if (ModoFullEdit == 1) {
+        ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
+        ShowControlBar(Barra(132), FALSE, FALSE);
+    } else if (ModoFullEdit == 2) {
+        ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
+        ShowControlBar(Barra(704), FALSE, FALSE);
+        ShowControlBar(Barra(132), TRUE, FALSE);
+        DockControlBar(Barra(132), AFX_IDW_DOCKBAR_LEFT);
+    }
+    return true;
+}
+
+void CMainFrame::DisponiBarrePredefinite()
+{
+    // The drawing bars a user starts with; the specialised ones wait in the View menu.
+    static const UINT kVisibili[] = {128, 130, 145, 133, 184, 135, 170, 180};
+    for (auto& [id, b] : Barre) {
+        bool visibile = id == 132;
+        for (UINT v : kVisibili) visibile = visibile || v == id;
+        ShowControlBar(b.get(), visibile, FALSE);
+    }
+    if (CBarraStrumenti* b = Barra(132)) DockControlBar(b, AFX_IDW_DOCKBAR_LEFT);
+    RecalcLayout();
+}
+
+void CMainFrame::SalvaStatoBarre(const char* nome)
+{
+    if (ModoFullEdit != 0) return;
+    CString sezione;
+    sezione.Format("ToolBar\\%s", nome);
+    SaveBarState(sezione);
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    app->WriteProfileInt(sezione, "StatusBar", BarraStato.GetSafeHwnd() && BarraStato.IsWindowVisible() ? 1 : 0);
+    app->WriteProfileInt(sezione, "InfoBar", BarraTastiVisibile() ? 1 : 0);
+    CBarraStrumenti* standard = Barra(128);
+    app->WriteProfileInt(sezione, "ToolBar", standard && standard->IsWindowVisible() ? 1 : 0);
+}
+
+bool CMainFrame::CaricaStatoBarre(const char* nome)
+{
+    if (ModoFullEdit != 0) return true;
+    CString sezione;
+    sezione.Format("ToolBar\\%s", nome);
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    // Nothing saved under that name: the caller lays the bars out.
+    if (app->GetProfileInt(sezione, "ToolBar", -1) == -1) return false;
+    LoadBarState(sezione);
+    ShowControlBar(&BarraStato, app->GetProfileInt(sezione, "StatusBar", 1) != 0, FALSE);
+    MostraBarraTasti(app->GetProfileInt(sezione, "InfoBar", 1) != 0);
+    if (CBarraStrumenti* b = Barra(128)) ShowControlBar(b, app->GetProfileInt(sezione, "ToolBar", 1) != 0, FALSE);
+    return true;
+}
+
+void CMainFrame::MostraBarraTasti(bool mostra)
+{
+    if (!BarraTasti.GetSafeHwnd()) return;
+    ShowControlBar(&BarraTasti, mostra, FALSE);
+    RecalcLayout();
+}
+
+bool CMainFrame::BarraTastiVisibile() const { return BarraTasti.GetSafeHwnd() && BarraTasti.IsWindowVisible(); }
+
+void CMainFrame::OnClose()
+{
+    KillTimer(TIMER_UNICO);
+    KillTimer(TIMER_FILE);
+    KillTimer(TIMER_SVEGLIA);
+    if (GetMenu()) {
+        SalvaStatoBarre((GetMenu()->GetMenuState(33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
+        if (!SchermoIntero) SalvaPosizione();
+    }
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::SalvaPosizione()
+{
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (!::GetWindowPlacement(m_hWnd, &p)) return;
+    CString t;
+    t.Format("%u,%u,%ld,%ld,%ld,%ld", p.flags, p.showCmd, static_cast<long>(p.rcNormalPosition.left),
+             static_cast<long>(p.rcNormalPosition.top), static_cast<long>(p.rcNormalPosition.right),
+             static_cast<long>(p.rcNormalPosition.bottom));
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "MainWindow", t);
+}
+
+bool CMainFrame::RipristinaPosizione()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    const CString t = app->GetProfileString("", "MainWindow", "");
+    unsigned flags = 0, mostra = 0;
+    long l = 0, s = 0, r = 0, b = 0;
+    if (std::sscanf(t.GetString(), "%u,%u,%ld,%ld,%ld,%ld", &flags, &mostra, &l, &s, &r, &b) != 6) return false;
+    // A placement outside any sensible size is not valid.
+    if (r - l < 100 || b - s < 100 || r - l > 100000 || b - s > 100000) return false;
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    p.flags = flags;
+    p.showCmd = mostra == SW_SHOWMINIMIZED ? SW_SHOWNORMAL : mostra;
+    p.rcNormalPosition = {static_cast<LONG>(l), static_cast<LONG>(s), static_cast<LONG>(r), static_cast<LONG>(b)};
+    ::SetWindowPlacement(m_hWnd, &p);
+    ShowWindow(static_cast<int>(p.showCmd));
+    return true;
+}
+
+void CMainFrame::OnPienoVideo()
+{
+    const long modo = ModoFullEdit;
+    ModoFullEdit = 0;
+    if (!SchermoIntero) {
+        posizioneSalvata.length = sizeof posizioneSalvata;
+        ::GetWindowPlacement(m_hWnd, &posizioneSalvata);
+        SchermoIntero = true;
+        ShowWindow(SW_SHOWMAXIMIZED);
+    } else {
+        SchermoIntero = false;
+        ::SetWindowPlacement(m_hWnd, &posizioneSalvata);
+        ShowWindow(static_cast<int>(posizioneSalvata.showCmd ? posizioneSalvata.showCmd : SW_SHOWNORMAL));
+    }
+    ModoFullEdit = modo;
+}
+
+void CMainFrame::OnAggiornaPienoVideo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(SchermoIntero ? 1 : 0);
 }
 
 void CMainFrame::CollegaServizi()
@@ -50,25 +265,38 @@ void CMainFrame::CollegaServizi()
         if (BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, testo ? testo : "");
     };
     s.daiFuoco = [this] { SetFocus(); };
-    s.aggiornaBarraTasti = [this](int) { AggiornaBarraTasti(); };
-    s.vistaAttiva = [this]() -> CVistaComandi* {
-        CMDIChildWnd* figlio = MDIGetActive();
-        return figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
-    };
+    s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
+    s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
+}
+
+CVantrelView* CMainFrame::VistaAttiva() const
+{
+    CMDIChildWnd* figlio = const_cast<CMainFrame*>(this)->MDIGetActive();
+    return figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
+}
+
+CVantrelDoc* CMainFrame::DocumentoAttivo() const
+{
+    CMDIChildWnd* figlio = const_cast<CMainFrame*>(this)->MDIGetActive();
+    if (!figlio) return nullptr;
+    if (CView* v = figlio->GetActiveView()) return dynamic_cast<CVantrelDoc*>(v->GetDocument());
+    return nullptr;
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // Menus, keys and toolbar buttons (code 0 or 1); a control's notification is not a command.
-    if (HIWORD(wParam) <= 1 && InstradaAlMotore(GestoreComandi, LOWORD(wParam))) return TRUE;
+    // A control's notification that carries a command id is not a command.
+    const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
-void CMainFrame::AggiornaBarraTasti()
+void CMainFrame::AggiornaBarraTasti(int modo)
 {
     if (!BarraTasti.GetSafeHwnd()) return;
     const CGestoreComandi& m = GestoreComandi;
-    BarraTasti.ImpostaModo(m.Comando, m.PassoIniziale - m.IndicePasso, m.SequenzaProfili ? 1 : 0);
+    if (modo != 0) BarraTasti.ImpostaModo(modo, 0, 0);
+    else BarraTasti.ImpostaModo(m.Comando, m.PassoIniziale - m.IndicePasso, m.SequenzaProfili ? 1 : 0);
 }
 
 void CMainFrame::OnTastoBarra(UINT id)
@@ -78,3 +306,429 @@ void CMainFrame::OnTastoBarra(UINT id)
 }
 
 void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTasti.TastoAttivo(pCmdUI->m_nID)); }
+
+void CMainFrame::FunzioneMancante(UINT id)
+{
+    auto it = ComandiEsterni().find(id);
+    if (it != ComandiEsterni().end() && it->second) {
+        it->second();
+        return;
+    }
+    CString testo = CaricaDescrizione(static_cast<int>(id));
+    if (testo.IsEmpty()) testo.Format("%u", id);
+    AfxMessageBox(TraduciTesto("Funzione non disponibile in questa versione:") + "\n" + testo, MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnComando(UINT id)
+{
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    CGestoreComandi& m = GestoreComandi;
+    switch (ClassificaComando(id)) {
+    case AzioneComando::Fuori:
+    case AzioneComando::Nulla: return;
+    case AzioneComando::Motore: m.AvviaComando(static_cast<int>(id)); return;
+    case AzioneComando::Impostazione: {
+        bool riavvia = false;
+        ApplicaImpostazione(m, Impostazioni, id, doc ? doc->contaSelezionati : 0, riavvia);
+        if (riavvia) m.AvviaComando(1);
+        return;
+    }
+    case AzioneComando::Dialogo:
+        if (id == 33026 || id == 33779) ChiediRipetizioni(id);
+        else if (id == 32893) ChiediRaggioSelezione();
+        else ChiediLaccio(id);
+        return;
+    case AzioneComando::Cianfrino: ChiediCianfrino(id); return;
+    case AzioneComando::Vista:
+        if (!vista) return;
+        switch (id) {
+        case 32842: vista->VistaPrecedente(); break;
+        case 32844: vista->Autoscala(0); break;
+        case 32845: vista->LimitiCampoLavoro(); break;
+        case 32847: vista->ScalaMonitor(); break;
+        case 32848: vista->ZoomDoppio(); break;
+        case 32849: vista->ZoomMeta(); break;
+        case 32850: vista->MarcaEstremi(false); break;
+        case 32851: vista->MarcaVersi(); break;
+        case 32852: vista->OnDivideIntersezioni(false); break;
+        case 32853: vista->MarcaLivelliSistema(m.FiltroTipi, false); break;
+        case 32854: {
+            const double* t = Impostazioni.TolleranzeVerifica;
+            vista->RaccordiAutomatici(t[2], t[3], t[0], t[1], false);
+            break;
+        }
+        case 32855: vista->VerificaContinuita(); break;
+        case 32856: vista->MarcaPerDimensione(Impostazioni.SogliePiccoli[0], Impostazioni.SogliePiccoli[1]); break;
+        case 32916: vista->SpecchioOrizzontale(); break;
+        case 32917: vista->SpecchioVerticale(); break;
+        case 33964: vista->MarcaDirezioni(); break;
+        case 33938:
+            vista->m_VisualizzaScrollBar = !vista->m_VisualizzaScrollBar;
+            if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", vista->m_VisualizzaScrollBar ? 1 : 0);
+            vista->ShowScrollBar(SB_BOTH, vista->m_VisualizzaScrollBar);
+            break;
+        default: break;
+        }
+        return;
+    case AzioneComando::Disegno:
+        if (!doc) return;
+        if (id == 32933) {
+            if (vista) doc->LimitiCampoLavoro();
+        } else if (id >= 33650 && id <= 33665) {
+            if (BarraLivelli) {
+                BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
+                doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
+            }
+        } else {
+            // Attribute edits, entity parameters and information, deletion with confirmation: the
+            // drawing and the engine's entity dialogs carry them when they are there.
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::Cornice:
+        if (id == 33297) {
+            if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+        } else {
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::FullEdit:
+        if (!vista || !doc) return;
+        if (id == 34021) {
+            doc->SetModifiedFlag(FALSE);
+            char cartella[300] = {};
+            GetTempPath(sizeof cartella, cartella);
+            CString file;
+            file.Format("%s%s", cartella, "ProfiliTemp.qdx");
+            DeleteFile(file);
+            PostMessage(WM_CLOSE);
+        } else {
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::Mancante: FunzioneMancante(id); return;
+    }
+}
+
+void CMainFrame::Gestisci34004(UINT id)
+{
+    if (!VistaAttiva()) return;
+    if (id == 34005) GestoreComandi.AvviaComando(33963);
+    else FunzioneMancante(id);
+}
+
+void CMainFrame::ChiediRipetizioni(UINT)
+{
+    CDescrizioneValore d;
+    int n = GestoreComandi.Ripetizioni;
+    if (!d.ChiediInteroConId(32947, 33026, &n, 128)) return;
+    GestoreComandi.Ripetizioni = n < 1 ? 1 : n;
+}
+
+void CMainFrame::ChiediRaggioSelezione()
+{
+    CGestoreComandi& m = GestoreComandi;
+    m.FiltroRaggio = !m.FiltroRaggio;
+    if (!m.FiltroRaggio) return;
+    CDescrizioneFinestra d;
+    const UINT etichette[2] = {62928, 62929};
+    double v[2] = {m.RaggioMinimoFiltro, m.RaggioMassimoFiltro};
+    if (d.ChiediConId(62814, 32893, 0, etichette, v, 2)) {
+        m.RaggioMinimoFiltro = v[0];
+        m.RaggioMassimoFiltro = v[1];
+    } else {
+        m.FiltroRaggio = 0;
+    }
+}
+
+void CMainFrame::ChiediLaccio(UINT id)
+{
+    ImpostazioniRouter& r = Impostazioni;
+    bool riavvia = false;
+    if (ApplicaImpostazione(GestoreComandi, r, id, 0, riavvia)) return;
+    if (id == 33867) {
+        CDescrizioneValore d;
+        double v = r.RaggioLaccio;
+        if (d.ChiediReale(TraduciTesto("Raggio minimo"), 991, &v, TraduciTesto("Laccio"))) {
+            r.RaggioLaccio = v;
+            r.ModoLaccio = 1;
+        }
+    } else {
+        CDescrizioneFinestra d;
+        const CString etichette[2] = {TraduciTesto("Lato (A)"), TraduciTesto("Lato (B)")};
+        double v[2] = {r.LatoLaccioA, r.LatoLaccioB};
+        if (d.Chiedi(TraduciTesto("Laccio"), 991, 0, etichette, v, 2)) {
+            r.LatoLaccioA = v[0];
+            r.LatoLaccioB = v[1];
+            r.ModoLaccio = 2;
+        }
+    }
+}
+
+void CMainFrame::ChiediCianfrino(UINT id)
+{
+    ImpostazioniRouter& r = Impostazioni;
+    const int tipo = static_cast<int>(id) - 33853;
+    if (tipo == r.TipoCianfrino && r.CianfrinoAttivo) {
+        r.CianfrinoAttivo = false;
+        return;
+    }
+    r.TipoCianfrino = tipo;
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    const ModuloCianfrino modulo = ModuloDelCianfrino(id);
+    CString etichette[5];
+    double valori[5] = {};
+    double* campi[5] = {};
+    for (int i = 0; i < modulo.valori; ++i) {
+        etichette[i] = TraduciTesto(modulo.etichette[i]);
+        const CString e(modulo.etichette[i]);
+        if (e.Find("Spessore") == 0) campi[i] = &r.SpessoreCianfrino;
+        else if (e == "Angolo (A2)") campi[i] = &r.AngoloA2;
+        else if (e == "Angolo di arrivo (A1)") campi[i] = &r.AngoloFinale;
+        else if (e.Find("Angolo") == 0) campi[i] = &r.AngoloA1;
+        else if (e == "Tallone (T2)") campi[i] = &r.Tallone2;
+        else campi[i] = &r.Tallone1;
+        valori[i] = *campi[i];
+    }
+    int fuoco = -1;
+    for (;;) {
+        CDescrizioneFinestra d;
+        d.ImpostaFuoco(fuoco);
+        if (!d.Chiedi(TraduciTesto("Cianfrino"), modulo.aiuto, 0, etichette, valori, modulo.valori)) {
+            r.CianfrinoAttivo = false;
+            return;
+        }
+        bool nullo = false;
+        fuoco = VerificaCianfrino(id, valori, nullo);
+        if (nullo) AfxMessageBox(TraduciTesto("ERRORE: Spessore nullo"), MB_ICONERROR);
+        if (fuoco < 0) break;
+    }
+    for (int i = 0; i < modulo.valori; ++i) *campi[i] = valori[i];
+    r.CianfrinoAttivo = true;
+}
+
+void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    if (!NelRouter(id) && id != 33110 && id != 33532 && id != 33145 && id != 33146 && id != 33147 && id != 33170 &&
+        id != 33523 && id != 33592 && id != 33593 && id != 33679 && id != 33763 && id != 33809 && id != 32148) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    CGestoreComandi& m = GestoreComandi;
+    // Those snaps do not serve a tangent circle's point: back to the cursor.
+    if ((id == 32829 || id == 32830) && m.Comando == 32819 && m.BasePunto == static_cast<int>(id) &&
+        m.IndicePasso >= 0 && (m.Passi[m.IndicePasso] & PASSO_PUNTO))
+        m.ImpostaBasePunto(BP_CURSORE);
+    ContestoStato c;
+    c.motore = &m;
+    c.impostazioni = &Impostazioni;
+    c.vista = vista != nullptr;
+    c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
+    c.selezionati = doc ? doc->contaSelezionati : 0;
+    c.immagine = doc && doc->sfondo.HaImmagine();
+    c.figlioAttivo = MDIGetActive() != nullptr;
+    c.digitizerAttivo = DigitizerAttivo;
+    CBarraStrumenti* colori = Barra(704);
+    c.barraColoriVisibile = colori && colori->IsWindowVisible();
+    c.percorso = doc && !CString(doc->GetPathName()).IsEmpty();
+    c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
+    c.modoFullEdit = ModoFullEdit;
+    if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
+        if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {
+            c.curvaSelezionata = true;
+            if (auto* curva = dynamic_cast<CCurva*>(e)) c.tipoCurvaSelezionata = curva->TipoCurva();
+        }
+    }
+    const StatoVoce s = StatoComando(c, id);
+    if (!s.lasciaAllaLibreria || s.abilitato == false) pCmdUI->Enable(s.abilitato);
+    if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
+    if (s.conTesto) {
+        if (id == 33026 || id == 33779) {
+            // The count is shown by the embedded control; the menu item keeps its own text.
+        } else {
+            pCmdUI->SetText(s.testo);
+        }
+    }
+}
+
+void CMainFrame::OnAggiornaCoordinate(CCmdUI* pCmdUI)
+{
+    if (!MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(TestoPannelloCoordinate());
+    if (GestoreComandi.TestoDaAggiornare && BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, GestoreComandi.TestoStato());
+}
+
+CString CMainFrame::TestoPannelloCoordinate() const
+{
+    return TestoCoordinate(GestoreComandi.PuntoCursore.x, GestoreComandi.PuntoCursore.y, SeparatoreDecimale());
+}
+
+void CMainFrame::OnAggiornaValore(CCmdUI* pCmdUI)
+{
+    const CGestoreComandi& m = GestoreComandi;
+    pCmdUI->Enable(VistaAttiva() != nullptr);
+    CString testo;
+    if (VistaAttiva() && !m.TestoValore.IsEmpty()) {
+        if (m.ValoreCorrente != -123456789.0) {
+            char b[64];
+            std::snprintf(b, sizeof b, "%.6f", m.ValoreCorrente);
+            CString v(b);
+            v.TrimRight('0');
+            v.TrimRight('.');
+            v.Replace('.', SeparatoreDecimale());
+            testo.Format("%s: %s", m.TestoValore.GetString(), v.GetString());
+        } else {
+            testo = m.TestoValore;
+        }
+    }
+    pCmdUI->SetText(testo);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const { rMessage = CaricaDescrizione(static_cast<int>(nID)); }
+
+void CMainFrame::OnMostraBarra(UINT id)
+{
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.comando == id && d.risorsa != 704) {
+            if (CBarraStrumenti* b = Barra(d.risorsa)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+            return;
+        }
+    if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);
+    else if (id == 32954 || id == 32955) FunzioneMancante(id);
+}
+
+void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.comando == id && d.risorsa != 704) {
+            CBarraStrumenti* b = Barra(d.risorsa);
+            pCmdUI->SetCheck(b && b->IsWindowVisible() ? 1 : 0);
+            return;
+        }
+    if (id == 32953) pCmdUI->SetCheck(BarraLivelli && BarraLivelli->IsWindowVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnTastiRapidi() { MostraBarraTasti(!BarraTastiVisibile()); }
+
+void CMainFrame::OnAggiornaTastiRapidi(CCmdUI* pCmdUI) { pCmdUI->SetCheck(BarraTastiVisibile() ? 1 : 0); }
+
+void CMainFrame::ImpostaTimerBackup()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->GetProfileInt("Backup", "Automatico", 0) == 1) {
+        // "Minuti" are minutes, as the options page says.
+        const UINT minuti = app->GetProfileInt("Backup", "Minuti", 10);
+        SetTimer(TIMER_BACKUP, (minuti < 1 ? 1 : minuti) * 60000u);
+    } else {
+        KillTimer(TIMER_BACKUP);
+    }
+}
+
+void CMainFrame::SvegliaDopo(DWORD ms) { SetTimer(TIMER_SVEGLIA, ms < 10 ? 10 : ms); }
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+    switch (id) {
+    case TIMER_BACKUP:
+        if (app) app->BackupDovuto = true;
+        break;
+    case TIMER_UNICO: KillTimer(TIMER_UNICO); break;
+    case TIMER_FILE:
+        if (::GetFocus()) {
+            KillTimer(TIMER_FILE);
+            ControllaFileCambiati();
+            SetTimer(TIMER_FILE, 2000);
+        }
+        break;
+    case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
+    default: break;
+    }
+}
+
+namespace {
+
+bool StatoDelFile(const CString& percorso, long long& tempo, long long& dimensione)
+{
+    struct stat s {};
+    if (percorso.IsEmpty() || ::stat(percorso.GetString(), &s) != 0) return false;
+    tempo = static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    dimensione = static_cast<long long>(s.st_size);
+    return true;
+}
+
+} // namespace
+
+void CMainFrame::RicordaFile(CVantrelDoc* doc)
+{
+    StatoFile& f = fileLetti[doc];
+    if (!StatoDelFile(doc->GetPathName(), f.tempo, f.dimensione)) f = StatoFile{};
+}
+
+void CMainFrame::ControllaFileCambiati()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || app->GetProfileInt("", "FileCambiati", 0) == 0) return;
+    const bool conferma = app->GetProfileInt("", "FileCambiatiConferma", 1) != 0;
+    std::map<const CVantrelDoc*, StatoFile> visti;
+    for (CDocTemplate* t : app->Modelli()) {
+        for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+            auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(pos));
+            if (!doc) continue;
+            StatoFile adesso;
+            const CString percorso = doc->GetPathName();
+            auto it = fileLetti.find(doc);
+            if (!StatoDelFile(percorso, adesso.tempo, adesso.dimensione)) continue;
+            if (it == fileLetti.end() || it->second.dimensione < 0) {
+                visti[doc] = adesso;
+                continue;
+            }
+            const bool cambiato = adesso.tempo != it->second.tempo || adesso.dimensione != it->second.dimensione;
+            visti[doc] = adesso;
+            if (!cambiato) continue;
+            // Unsaved edits would be lost by a reload: the user is asked whatever the setting.
+            if (conferma || doc->IsModified()) {
+                CString domanda = percorso + "\n\n" + TraduciStringa(62937);
+                if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+            }
+            // Read into a scratch document first: a file that cannot be read keeps the drawing.
+            CVantrelDoc prova;
+            if (!prova.OnOpenDocument(percorso)) {
+                AfxMessageBox(TraduciTesto("Impossibile rileggere il file") + "\n" + percorso, MB_ICONERROR);
+                continue;
+            }
+            doc->DeleteContents();
+            if (doc->OnOpenDocument(percorso)) {
+                doc->SetModifiedFlag(FALSE);
+                doc->UpdateAllViews(nullptr);
+            }
+        }
+    }
+    fileLetti = std::move(visti);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) && pMsg->hwnd != UltimaFinestraMouse) {
+        UltimaFinestraMouse = pMsg->hwnd;
+        CGestoreComandi& m = GestoreComandi;
+        auto* vista = dynamic_cast<CWnd*>(m.Vista);
+        if (vista && vista->m_hWnd != pMsg->hwnd) {
+            m.DisegnaAnteprima(m.Vista, true, true);
+            puntatoreSullaVista = false;
+        } else {
+            puntatoreSullaVista = true;
+        }
+    }
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}

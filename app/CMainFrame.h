@@ -1,12 +1,30 @@
-// The program's MDI frame: owns the command engine, the toolbars and the status bar, and sends
-// the commands the engine knows to it.
+// The program's MDI frame: owns the command engine, the tool bars and the status bar, routes the
+// menu and tool bar commands to the engine, the views and the drawings, and keeps its timers.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/Instradamento.h"
+#include "app/bars/BarraStrumenti.h"
 #include "app/bars/BarraTasti.h"
 #include "commands/CGestoreComandi.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CToolBar.h"
+
+class CBarraProprieta;
+class CVantrelDoc;
+class CVantrelView;
+
+// A tool bar of the frame: its small and large resources, caption and show/hide command.
+struct DescrizioneBarra
+{
+    UINT risorsa, grande, didascalia, comando;
+    DWORD lati;
+};
+const std::vector<DescrizioneBarra>& BarreCornice();
 
 class CMainFrame : public CMDIFrameWnd
 {
@@ -15,24 +33,88 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
+    bool DigitizerAttivo = false;
     CGestoreComandi GestoreComandi;
+    ImpostazioniRouter Impostazioni;
+    std::unique_ptr<CBarraProprieta> BarraLivelli;
     CStatusBar BarraStato;
-    CToolBar BarraFile;
-    CToolBar BarraComandi;
     CBarraTasti BarraTasti;
+    // The customisable tool bars by resource id (Colori 704 among them).
+    std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
+    bool SchermoIntero = false;
+    bool TraduciMessaggi = true;
+    HWND UltimaFinestraMouse = nullptr;
+    bool AffiancaFinestre = false;
 
-    // The key-hint bar shows the engine's current command with the steps given.
-    void AggiornaBarraTasti();
+    CBarraStrumenti* Barra(UINT id) const;
+    // The key-hint bar shows the engine's current command with the steps given (mode 0).
+    void AggiornaBarraTasti(int modo = 0);
+    bool PuntatoreSullaVista() const { return puntatoreSullaVista; }
+
+    // Routers.
+    void OnComando(UINT id);
+    void OnAggiornaComando(CCmdUI* pCmdUI);
+    void Gestisci34004(UINT id);
+
+    // Timers and changed files.
+    void ImpostaTimerBackup();
+    void ControllaFileCambiati();
+    // A timer that only wakes the message loop after ms (the timed backup's wait).
+    void SvegliaDopo(DWORD ms);
+    // The state a drawing's file had when it was read (changed-files check).
+    void RicordaFile(CVantrelDoc* doc);
+
+    // Full screen and placement.
+    void OnPienoVideo();
+    bool RipristinaPosizione();
+    void SalvaPosizione();
+
+    // Bars and layouts.
+    bool CaricaStatoBarre(const char* nome);
+    void SalvaStatoBarre(const char* nome);
+    void DisponiBarrePredefinite();
+    void MostraBarraTasti(bool mostra);
+    bool BarraTastiVisibile() const;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
+    // The coordinates pane's text.
+    CString TestoPannelloCoordinate() const;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    // A key-hint cell: its key to the active view, or its command.
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnTastoBarra(UINT id);
     afx_msg void OnAggiornaTastoBarra(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaCoordinate(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaValore(CCmdUI* pCmdUI);
+    afx_msg void OnMostraBarra(UINT id);
+    afx_msg void OnAggiornaMostraBarra(CCmdUI* pCmdUI);
+    afx_msg void OnTastiRapidi();
+    afx_msg void OnAggiornaTastiRapidi(CCmdUI* pCmdUI);
+    afx_msg void OnPienoVideoComando() { OnPienoVideo(); }
+    afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool CreaBarre();
     void CollegaServizi();
+    CVantrelView* VistaAttiva() const;
+    CVantrelDoc* DocumentoAttivo() const;
+    void FunzioneMancante(UINT id);
+    void ChiediRipetizioni(UINT id);
+    void ChiediCianfrino(UINT id);
+    void ChiediLaccio(UINT id);
+    void ChiediRaggioSelezione();
+    bool puntatoreSullaVista = false;
+    WINDOWPLACEMENT posizioneSalvata{};
+    struct StatoFile
+    {
+        long long tempo = 0, dimensione = -1;
+    };
+    std::map<const CVantrelDoc*, StatoFile> fileLetti;
 };

@@ -1,22 +1,86 @@
 #include "app/CVantrelApp.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/CMainFrame.h"
-#include "commands/catalogue/Catalogo.h"
 #include "app/bars/ChildFrame.h"
+#include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
-#include "platform/ui/CDocTemplate.h"
+#include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CDocTemplate.h"
 
-CVantrelApp::CVantrelApp() = default;
+long& ModoFullEdit = CVantrelDoc::modoFullEdit;
+
+long ModoDaRigaComando(const CString& percorso)
+{
+    const int a = percorso.Find("@FULLEDIT");
+    if (a < 0) return 0;
+    return percorso.GetLength() > a + 9 ? 2 : 1;
+}
+
+CVantrelApp::CVantrelApp() { ModoFullEdit = 0; }
+
+CVantrelApp::~CVantrelApp() = default;
+
+DWORD CVantrelApp::Adesso() const { return orologio ? orologio() : GetTickCount(); }
+
+CString CVantrelApp::CartellaBackup()
+{
+    // Private to the user, not the shared temporary folder: other users must not read drawings.
+    CString base;
+    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s == '/') base = s;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = CString(h) + "/.local/state";
+    else base = "/tmp";
+    if (base.Right(1) != "/") base += "/";
+    ::mkdir(base.GetString(), 0700);
+    base += "Vantrel/";
+    ::mkdir(base.GetString(), 0700);
+    ::chmod(base.GetString(), 0700);
+    return base.Left(260);
+}
+
+bool CVantrelApp::ProvaScritturaCartella(const CString& cartella)
+{
+    if (cartella.IsEmpty()) return false;
+    CString c = cartella;
+    if (c.Right(1) != "/" && c.Right(1) != "\\") c += "/";
+    // A fresh unique name: an existing file of the user is never opened, truncated or deleted.
+    char nome[300];
+    for (int i = 0; i < 100; ++i) {
+        std::snprintf(nome, sizeof nome, "%sdff%08lx%02d.tmp", c.GetString(), static_cast<unsigned long>(GetTickCount()), i);
+        FILE* f = std::fopen(nome, "wx");
+        if (!f) {
+            if (_access(nome, 0) == 0) continue; // taken: try another name
+            return false;
+        }
+        std::fclose(f);
+        const bool scrivibile = _access(nome, 6) == 0;
+        std::remove(nome);
+        return scrivibile;
+    }
+    return false;
+}
 
 BOOL CVantrelApp::InitInstance()
 {
+    FinestraInoltroTasti = nullptr;
+    TastoDigitizer = 0;
+    InizioAttesaBackup = Adesso();
+    RipristinoOfferto = false;
+    BackupDovuto = false;
+
     SetRegistryKey("Vantrel");
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
 
     CCommandLineInfo riga;
     ParseCommandLine(riga);
+    ModoFullEdit = ModoDaRigaComando(riga.m_strFileName);
 
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
@@ -33,13 +97,170 @@ BOOL CVantrelApp::InitInstance()
     }
     m_pMainWnd = cornice;
     cornice->DragAcceptFiles();
+    svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
+
+    const CString grandi = GetProfileString("ToolBar", "IconeGrandi", "0");
+    if (CMenu* menu = cornice->GetMenu()) menu->CheckMenuItem(33028, MF_BYCOMMAND | (grandi == "1" ? MF_CHECKED : MF_UNCHECKED));
 
     // A drawing that cannot be opened is reported by the document; the program starts anyway.
     ProcessShellCommand(riga);
 
-    cornice->ShowWindow(SW_SHOWMAXIMIZED);
-    cornice->UpdateWindow();
+    if (ModoFullEdit != 0) {
+        cornice->OnPienoVideo();
+    } else if (CVantrelDoc::affiancaFinestreAllAvvio) {
+        cornice->ShowWindow(SW_SHOWMAXIMIZED);
+        cornice->UpdateWindow();
+        cornice->MDITile(MDITILE_VERTICAL);
+    } else {
+        if (!cornice->RipristinaPosizione()) cornice->ShowWindow(SW_SHOWMAXIMIZED);
+        cornice->UpdateWindow();
+    }
     return TRUE;
 }
 
-int CVantrelApp::ExitInstance() { return CWinApp::ExitInstance(); }
+int CVantrelApp::ExitInstance()
+{
+    RipristinaBackup(false);
+    return CWinApp::ExitInstance();
+}
+
+BOOL CVantrelApp::ProcessMessageFilter(int code, LPMSG msg)
+{
+    if (FinestraInoltroTasti && msg && msg->message == WM_KEYDOWN && ::IsWindow(FinestraInoltroTasti->m_hWnd) &&
+        (msg->hwnd == FinestraInoltroTasti->m_hWnd || ::IsChild(FinestraInoltroTasti->m_hWnd, msg->hwnd)))
+        FinestraInoltroTasti->SendMessage(msg->message, msg->wParam, msg->lParam);
+    return CWinApp::ProcessMessageFilter(code, msg);
+}
+
+BOOL CVantrelApp::OnIdle(LONG lCount)
+{
+    auto* cornice = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (lCount > 0 && cornice) {
+        CGestoreComandi& m = cornice->GestoreComandi;
+        if (m.PuntoCursore.Diverso(UltimoCursore)) {
+            UltimoCursore = m.PuntoCursore;
+            if (m.Vista) m.AggiornaTestoStato();
+            CursoreMosso = true;
+        }
+        if (lCount == 1) cornice->AggiornaBarraTasti();
+        if (m.Vista && cornice->PuntatoreSullaVista()) m.ValoriCorrenti();
+        RipristinaBackup(true);
+        switch (GetProfileInt("Backup", "Automatico", 0)) {
+        case 1:
+            if (BackupDovuto) {
+                SalvaBackup();
+                BackupDovuto = false;
+            }
+            break;
+        case 2: {
+            const DWORD adesso = Adesso();
+            if (InizioAttesaBackup > adesso) InizioAttesaBackup = adesso;
+            if (lCount == 1 && CursoreMosso) {
+                InizioAttesaBackup = adesso;
+                IntervalloBackup = static_cast<DWORD>(GetProfileInt("Backup", "Secondi", 5)) * 1000u;
+                CursoreMosso = false;
+            }
+            const DWORD passati = adesso - InizioAttesaBackup;
+            if (passati < IntervalloBackup) {
+                // Woken by a timer when the wait ends instead of asking for idle time without end.
+                if (svegliaDopo) svegliaDopo(IntervalloBackup - passati);
+                return CWinApp::OnIdle(lCount);
+            }
+            SalvaBackup();
+            CursoreMosso = false;
+            // Until the cursor moves again nothing is pending: the next pass only rewrites records.
+            InizioAttesaBackup = adesso;
+            break;
+        }
+        default: break;
+        }
+    }
+    return CWinApp::OnIdle(lCount);
+}
+
+void CVantrelApp::SalvaBackup()
+{
+    const CString cartella = CartellaBackup();
+    if (Modelli().empty()) return;
+    CDocTemplate* t = Modelli().front();
+    unsigned short n = 0;
+    char chiave[32];
+    POSITION pos = t->GetFirstDocPosition();
+    while (pos) {
+        auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(pos));
+        if (!doc || !doc->IsModified()) continue;
+        CString file;
+        file.Format("%sBackup%i.qdx", cartella.GetString(), static_cast<int>(n));
+        std::snprintf(chiave, sizeof chiave, "File%i", static_cast<int>(n));
+        WriteProfileString("Backup", chiave, doc->GetPathName());
+        std::snprintf(chiave, sizeof chiave, "Name%i", static_cast<int>(n));
+        WriteProfileString("Backup", chiave, doc->GetTitle());
+        // The record names the file that holds this document.
+        std::snprintf(chiave, sizeof chiave, "Copia%i", static_cast<int>(n));
+        WriteProfileString("Backup", chiave, file);
+        // A document whose number changed has its copy written again under the new number.
+        auto it = numeroBackup.find(doc);
+        if (it == numeroBackup.end() || it->second != n) doc->copiaModificato = true;
+        doc->SalvaCopia(file);
+        if (!doc->copiaModificato) numeroBackup[doc] = n;
+        ++n;
+    }
+    std::snprintf(chiave, sizeof chiave, "Name%i", static_cast<int>(n));
+    WriteProfileString("Backup", chiave, "");
+    // Documents closed since the last backup are forgotten.
+    for (auto it = numeroBackup.begin(); it != numeroBackup.end();) {
+        bool aperto = false;
+        for (POSITION p = t->GetFirstDocPosition(); p && !aperto;) aperto = t->GetNextDoc(p) == it->first;
+        it = aperto ? std::next(it) : numeroBackup.erase(it);
+    }
+}
+
+void CVantrelApp::RipristinaBackup(bool chiedi)
+{
+    if (RipristinoOfferto && chiedi) return;
+    RipristinoOfferto = true;
+    const CString cartella = CartellaBackup();
+    bool chiusi = false, rinuncia = false;
+    char chiave[32];
+    for (int n = 0;; ++n) {
+        std::snprintf(chiave, sizeof chiave, "Name%i", n);
+        const CString nome = GetProfileString("Backup", chiave, "");
+        if (nome.IsEmpty()) break;
+        std::snprintf(chiave, sizeof chiave, "File%i", n);
+        const CString percorso = GetProfileString("Backup", chiave, "");
+        std::snprintf(chiave, sizeof chiave, "Copia%i", n);
+        CString file = GetProfileString("Backup", chiave, "");
+        if (file.IsEmpty()) file.Format("%sBackup%i.qdx", cartella.GetString(), n);
+        if (chiedi && !rinuncia) {
+            CString domanda;
+            TraduciFormatta1(domanda, 62804, nome);
+            if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                if (!chiusi) {
+                    // Modified drawings are offered for saving first; Cancel keeps them and restores nothing.
+                    if (!SaveAllModified()) rinuncia = true;
+                    else {
+                        CloseAllDocuments(FALSE);
+                        chiusi = true;
+                    }
+                }
+                if (!rinuncia) {
+                    if (CDocument* d = OpenDocumentFile(file)) {
+                        d->SetPathName(percorso.IsEmpty() ? file : percorso, FALSE);
+                        d->SetTitle(nome);
+                        d->SetModifiedFlag(TRUE);
+                    } else {
+                        CString messaggio;
+                        TraduciFormatta1(messaggio, 62805, file);
+                        AfxMessageBox(messaggio);
+                    }
+                }
+            }
+        }
+        std::snprintf(chiave, sizeof chiave, "Name%i", n);
+        WriteProfileString("Backup", chiave, "");
+        std::snprintf(chiave, sizeof chiave, "File%i", n);
+        WriteProfileString("Backup", chiave, "");
+        std::snprintf(chiave, sizeof chiave, "Copia%i", n);
+        WriteProfileString("Backup", chiave, "");
+    }
+}

@@ -1,18 +1,61 @@
 // The application object: start-up (settings, the drawing template, the main frame, the file of
-// the command line) and shut-down.
+// the command line), idle work (cursor, backups and their restore) and shut-down.
 #pragma once
 
+#include <functional>
+#include <map>
+
+#include "geometry/CPuntoXYZ.h"
 #include "platform/ui/CWinApp.h"
 
 class CMultiDocTemplate;
+class CDocument;
 
 class CVantrelApp : public CWinApp
 {
 public:
     CVantrelApp();
+    ~CVantrelApp() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override;
+
+    // Backups of the modified drawings and the offer to restore them.
+    void SalvaBackup();
+    void RipristinaBackup(bool chiedi);
+    // The folder of the backup files (with its separator), made private to the user.
+    static CString CartellaBackup();
+    // The time source of the timed backup (the tick count unless a test sets it).
+    std::function<DWORD()> orologio;
+    // Policy 2 waits without spinning: the frame's wake-up after the remaining milliseconds.
+    std::function<void(DWORD)> svegliaDopo;
 
     // The one drawing template.
     CMultiDocTemplate* Modello = nullptr;
+
+    DWORD InizioAttesaBackup = 0;
+    bool CursoreMosso = false;
+    DWORD IntervalloBackup = 5000;
+    bool RipristinoOfferto = false;
+    double PuntoDigitizerX = 0, PuntoDigitizerY = 0;
+    int TastoDigitizer = 0;
+    bool BackupDovuto = false;
+    bool DatabaseGestionePresente = false;
+    bool CartellaDFFScrivibile = false;
+    CWnd* FinestraInoltroTasti = nullptr;
+
+    // The write probe of the DFF folder: a fresh file of a unique name, never a user's file.
+    static bool ProvaScritturaCartella(const CString& cartella);
+
+private:
+    DWORD Adesso() const;
+    // The backup number each document was last written under.
+    std::map<const CDocument*, int> numeroBackup;
+    CPuntoXYZ UltimoCursore;
 };
+
+// The process-wide full-edit mode (0 normal, 1, 2), fixed at start-up.
+extern long& ModoFullEdit;
+// 1 or 2 from a command-line path with "@FULLEDIT", else 0.
+long ModoDaRigaComando(const CString& percorso);
