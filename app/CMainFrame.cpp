@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 
 #include "app/CVantrelApp.h"
+#include "app/Distinta.h"
 #include "app/TestiCornice.h"
+#include "blocks/CBlocco.h"
+#include "commands/digitizer/LetturaDigitizer.h"
+#include "platform/ui/CFileDialog.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
@@ -285,10 +289,203 @@ CVantrelDoc* CMainFrame::DocumentoAttivo() const
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // A control's notification that carries a command id is not a command.
     const UINT id = LOWORD(wParam);
+    // A control's notification that carries a command id is not a command.
     if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
+    const WPARAM w = wParam == 57604 + 0x10000 ? 57604 : wParam;
+    switch (w) {
+    case 1025: PuntoDigitizer(); return TRUE;
+    case 62726: {
+        // The frame owns the block from here on every path.
+        std::unique_ptr<CBlocco> blocco(reinterpret_cast<CBlocco*>(lParam));
+        TrascinaBlocco(blocco.get());
+        return TRUE;
+    }
+    case 62776: {
+        std::unique_ptr<CString> percorso(reinterpret_cast<CString*>(lParam));
+        if (percorso && !percorso->IsEmpty())
+            if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(*percorso);
+        return TRUE;
+    }
+    case 62910: {
+        std::unique_ptr<CBlocco> blocco(reinterpret_cast<CBlocco*>(lParam));
+        MemorizzaBlocco(std::move(blocco));
+        return TRUE;
+    }
+    case 62802: OpzioniCambiate(); break;
+    case 33592: SalvaTutto(); return TRUE;
+    case 33593:
+        if (CWinApp* app = AfxGetApp(); app && app->SaveAllModified()) app->CloseAllDocuments(FALSE);
+        return TRUE;
+    case 33679: SalvaDistinta(); return TRUE;
+    case 57604:
+        if (CVantrelDoc* doc = DocumentoAttivo()) doc->SalvaConNome(doc->GetPathName());
+        return TRUE;
+    case 57603:
+        if (CVantrelDoc* doc = DocumentoAttivo(); doc && CString(doc->GetPathName()).IsEmpty()) {
+            doc->SalvaConNome("");
+            return TRUE;
+        }
+        break;
+    case 33809: ProprietaFile(); return TRUE;
+    case 1027:
+    case 1028:
+    case 1029:
+    case 62831:
+    case 62930:
+        // Texts, parametric figures, camera frames and the technology colours: their owners fill the slots.
+        if (auto it = ComandiEsterni().find(static_cast<UINT>(w)); it != ComandiEsterni().end() && it->second) it->second();
+        if (w == 62831 || w == 62930) break;
+        return TRUE;
+    default: break;
+    }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::PuntoDigitizer()
+{
+    auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+    CVantrelView* vista = VistaAttiva();
+    if (!app || !vista) return;
+    // The reader's newest reading (a click waits for its turn) becomes the application's.
+    LetturaDigitizer lettura;
+    if (RecordDigitizerApplicazione().Prendi(lettura))
+        app->ScriviDigitizer(lettura.PuntoDigitizerX, lettura.PuntoDigitizerY, lettura.TastoDigitizer);
+    double x = 0, y = 0;
+    int tasto = 0;
+    app->LeggiDigitizer(x, y, tasto);
+    const CPuntoXYZ punto(x, y, 0);
+    CGestoreComandi& m = GestoreComandi;
+    switch (tasto) {
+    case '0': m.MuoviCursore(vista, punto, false); break;
+    case '1': m.ClicSinistro(vista, punto); break;
+    case '2': vista->Annulla(1); break;
+    case '3': m.RiavviaComando(false); break;
+    case '4': m.RilascioSinistro(vista, punto, false, true); break;
+    default: break;
+    }
+    app->ImpostaTastoDigitizer('0');
+}
+
+void CMainFrame::TrascinaBlocco(CBlocco* blocco)
+{
+    if (!blocco || !DocumentoAttivo()) return;
+    CGestoreComandi& m = GestoreComandi;
+    m.SvuotaTrascinamento();
+    m.AggiungiATrascinamento(blocco, true);
+    m.RiavviaComando(true);
+    m.AvviaComando(32915);
+    m.ImpostaTrascinamento(1, nullptr);
+    m.PreparaTrascinamento();
+    const int tipo = blocco->tipoBlocco;
+    if (tipo == BLOCCO_BATTUTA || tipo == BLOCCO_MORSETTO) {
+        m.ScegliPuntoRiferimento(0, m.ModoTrascinamento != 0, false);
+        m.ImpostaBasePunto(BP_GRAVITATO);
+    } else if (tipo == BLOCCO_VENTOSA) {
+        m.ScegliPuntoRiferimento(0, m.ModoTrascinamento != 0, false);
+        m.ImpostaBasePunto(BP_CURSORE);
+    } else {
+        m.ScegliPuntoRiferimento(m.PuntoRiferimento, m.ModoTrascinamento != 0, false);
+        m.UltimoTesto(blocco->nome);
+    }
+}
+
+void CMainFrame::MemorizzaBlocco(std::unique_ptr<CBlocco> blocco)
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    CLivello* tabella = doc ? doc->TrovaLivello(-3) : nullptr;
+    if (!blocco || !tabella) return;
+    CBlocco* uguale = nullptr;
+    for (INT_PTR i = 0; i < tabella->enti.GetSize() && !uguale; ++i) {
+        auto* b = dynamic_cast<CBlocco*>(tabella->enti[i]);
+        if (b && !b->Cancellato() && b->nome.CompareNoCase(blocco->nome) == 0) uguale = b;
+    }
+    if (uguale) {
+        CString domanda;
+        TraduciFormatta1(domanda, 62909, blocco->nome);
+        domanda += "\n" + TraduciStringa(62911) + "\n\n" + TraduciStringa(62912);
+        if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    const bool aperto = doc->annulla.IsOpen();
+    if (!aperto) doc->annulla.New(doc, doc);
+    if (uguale) doc->EliminaEnte(uguale);
+    // Stored: the drawing owns it now.
+    if (doc->AggiungiEnteAlLivello(blocco.get(), -3)) blocco.release();
+    if (!aperto) doc->annulla.Close();
+}
+
+void CMainFrame::OpzioniCambiate()
+{
+    GestoreComandi.LeggiTolleranze();
+    GestoreComandi.LeggiImpostazioniAttacchi();
+    if (CVantrelView* vista = VistaAttiva()) {
+        if (CVantrelDoc* doc = vista->GetDocument()) {
+            doc->LeggiImpostazioniGriglia();
+            vista->LeggiOpzioniVista();
+            doc->UpdateAllViews(nullptr, 2);
+        }
+    }
+    ImpostaTimerBackup();
+}
+
+void CMainFrame::SalvaTutto()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) {
+            auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p));
+            if (!doc || CString(doc->GetPathName()).IsEmpty()) continue;
+            if (doc->OnSaveDocument(doc->GetPathName())) doc->SetModifiedFlag(FALSE);
+        }
+}
+
+void CMainFrame::SalvaDistinta()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    const std::vector<CString> righe = RigheDistinta(*doc);
+    if (righe.empty()) {
+        AfxMessageBox("Non ci sono blocchi nel disegno!");
+        return;
+    }
+    CWinApp* app = AfxGetApp();
+    // The bills live in the program's data folder, not at a fixed drive path.
+    CString cartella = app->GetProfileString("Distinte", "Percorso", "");
+    if (cartella.IsEmpty()) {
+        cartella = CartellaDiSistema(CartellaSistema::Dati);
+        if (cartella.Right(1) != "/") cartella += "/";
+        cartella += "distinte/";
+        ::mkdir(cartella.GetString(), 0700);
+    }
+    CString file = app->GetProfileString("Distinte", "NomeFile", "");
+    if (chiediFileDistinta) {
+        if (!chiediFileDistinta(cartella, file)) return;
+    } else {
+        CFileDialog d(FALSE, nullptr, file, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "File distinta|*.*||", this);
+        d.m_ofn.lpstrInitialDir = cartella;
+        if (d.DoModal() != IDOK) return;
+        file = d.GetPathName();
+    }
+    const int barra = file.ReverseFind('/');
+    if (barra >= 0) app->WriteProfileString("Distinte", "Percorso", file.Left(barra + 1));
+    app->WriteProfileString("Distinte", "NomeFile", file);
+    FILE* f = std::fopen(file.GetString(), "w+");
+    if (!f) {
+        AfxMessageBox("Impossibile aprire il file in scrittura.\nPotrebbe essere bloccato o non si hanno i diritti per "
+                      "scrivere in questa cartella.");
+        return;
+    }
+    for (const CString& r : righe) std::fputs(r.GetString(), f);
+    std::fclose(f);
+}
+
+void CMainFrame::ProprietaFile()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || CString(doc->GetPathName()).IsEmpty()) return;
+    if (mostraProprieta && mostraProprieta(doc->GetPathName())) return;
+    AfxMessageBox(CString(doc->GetPathName()) + "\n" + TraduciTesto("Propriet{a}"), MB_ICONINFORMATION);
 }
 
 void CMainFrame::AggiornaBarraTasti(int modo)

@@ -2,6 +2,7 @@
 // menu and tool bar commands to the engine, the views and the drawings, and keeps its timers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ui/CToolBar.h"
 
 class CBarraProprieta;
+class CBlocco;
 class CVantrelDoc;
 class CVantrelView;
 
@@ -80,6 +82,11 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void GetMessageString(UINT nID, CString& rMessage) const override;
 
+    // The bill of blocks' file (the save dialog unless a test answers); false when cancelled.
+    std::function<bool(const CString& cartella, CString& file)> chiediFileDistinta;
+    // The desktop's properties window of a file; false when there is none.
+    std::function<bool(const CString& percorso)> mostraProprieta;
+
     // The coordinates pane's text.
     CString TestoPannelloCoordinate() const;
 
@@ -102,6 +109,13 @@ protected:
 
 private:
     bool CreaBarre();
+    void PuntoDigitizer();
+    void TrascinaBlocco(CBlocco* blocco);
+    void MemorizzaBlocco(std::unique_ptr<CBlocco> blocco);
+    void OpzioniCambiate();
+    void SalvaTutto();
+    void SalvaDistinta();
+    void ProprietaFile();
     void CollegaServizi();
     CVantrelView* VistaAttiva() const;
     CVantrelDoc* DocumentoAttivo() const;

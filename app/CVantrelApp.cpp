@@ -124,6 +124,28 @@ int CVantrelApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+void CVantrelApp::ScriviDigitizer(double x, double y, int tasto)
+{
+    std::lock_guard<std::mutex> l(bloccoDigitizer);
+    PuntoDigitizerX = x;
+    PuntoDigitizerY = y;
+    TastoDigitizer = tasto;
+}
+
+void CVantrelApp::LeggiDigitizer(double& x, double& y, int& tasto)
+{
+    std::lock_guard<std::mutex> l(bloccoDigitizer);
+    x = PuntoDigitizerX;
+    y = PuntoDigitizerY;
+    tasto = TastoDigitizer;
+}
+
+void CVantrelApp::ImpostaTastoDigitizer(int tasto)
+{
+    std::lock_guard<std::mutex> l(bloccoDigitizer);
+    TastoDigitizer = tasto;
+}
+
 BOOL CVantrelApp::ProcessMessageFilter(int code, LPMSG msg)
 {
     if (FinestraInoltroTasti && msg && msg->message == WM_KEYDOWN && ::IsWindow(FinestraInoltroTasti->m_hWnd) &&

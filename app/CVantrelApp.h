@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "geometry/CPuntoXYZ.h"
 #include "platform/ui/CWinApp.h"
@@ -40,6 +41,10 @@ public:
     bool RipristinoOfferto = false;
     double PuntoDigitizerX = 0, PuntoDigitizerY = 0;
     int TastoDigitizer = 0;
+    // The tablet reading, written by the reader thread and read by the frame under one lock.
+    void ScriviDigitizer(double x, double y, int tasto);
+    void LeggiDigitizer(double& x, double& y, int& tasto);
+    void ImpostaTastoDigitizer(int tasto);
     bool BackupDovuto = false;
     bool DatabaseGestionePresente = false;
     bool CartellaDFFScrivibile = false;
@@ -53,6 +58,7 @@ private:
     // The backup number each document was last written under.
     std::map<const CDocument*, int> numeroBackup;
     CPuntoXYZ UltimoCursore;
+    std::mutex bloccoDigitizer;
 };
 
 // The process-wide full-edit mode (0 normal, 1, 2), fixed at start-up.
