@@ -4,10 +4,14 @@
 
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
+#include "app/Stili.h"
 #include "app/TestiCornice.h"
+#include "dimensions/CStileCampitura.h"
+#include "dimensions/CStileQuota.h"
 #include "blocks/CBlocco.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
+#include "platform/ui/CMenu.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
@@ -58,6 +62,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(59392, 59392, OnAggiornaMostraBarra)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_COORDINATE, OnAggiornaCoordinate)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
+    ON_CBN_SELENDOK(33532, OnSceltaStileCampitura)
+    ON_CBN_SELENDOK(33110, OnSceltaStileQuota)
+    ON_UPDATE_COMMAND_UI(33532, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33110, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33763, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33809, OnAggiornaSingolo)
     // The key-hint cells go to the bar, before the router's range that holds them.
     ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
     ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
@@ -92,6 +102,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     EnableDocking(CBRS_ALIGN_ANY);
     if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPannelliStato, 4)) return -1;
     if (!CreaBarre()) return -1;
+    if (ModoFullEdit == 0) CreaControlliIncorporati();
     if (CBarraStrumenti* b = Barra(132); b && b->GetCount() > 0) GestoreComandi.ImpostaBasePunto(static_cast<int>(b->GetItemID(0)));
     if (CBarraStrumenti* b = Barra(128)) b->NonPersonalizzabile();
 
@@ -143,6 +154,125 @@ bool CMainFrame::CreaBarre()
     return true;
 }
 
+void CMainFrame::CreaControlliIncorporati()
+{
+    const CString grandi = AfxGetApp() ? AfxGetApp()->GetProfileString("ToolBar", "IconeGrandi", "0") : CString("0");
+    (void)grandi;
+    struct Posto
+    {
+        UINT barra, pulsante;
+        int larghezza, discesa;
+        CWnd* controllo;
+    };
+    const Posto posti[] = {{180, 33026, 0, 0, &PulsanteRipetizioni},
+                           {286, 33110, 180, 240, &ComboStiliQuote},
+                           {483, 33532, 180, 240, &ComboStiliCampiture}};
+    for (const Posto& p : posti) {
+        CBarraStrumenti* b = Barra(p.barra);
+        const int indice = b ? b->CommandToIndex(p.pulsante) : -1;
+        if (indice < 0) continue;
+        CRect r;
+        b->GetItemRect(indice, &r);
+        const int larghezza = p.larghezza ? p.larghezza : r.Width() * 3;
+        b->SetButtonInfo(indice, p.pulsante, TBBS_SEPARATOR, larghezza);
+        b->GetItemRect(indice, &r);
+        r.bottom += p.discesa;
+        bool creato = false;
+        if (p.controllo == &PulsanteRipetizioni)
+            creato = PulsanteRipetizioni.Create("0", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, b, p.pulsante) != FALSE;
+        else
+            creato = static_cast<CComboBox*>(p.controllo)
+                         ->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r, b, p.pulsante) != FALSE;
+        if (!creato) continue;
+        b->OspitaControllo(indice, p.controllo);
+        b->controllo = p.controllo;
+    }
+    RiempiComboStiliQuote(&ComboStiliQuote);
+    RiempiComboStiliCampiture(&ComboStiliCampiture);
+}
+
+void CMainFrame::RiempiComboStiliCampiture(CComboBox* combo)
+{
+    if (!combo || !combo->GetSafeHwnd()) return;
+    CWinApp* app = AfxGetApp();
+    combo->ResetContent();
+    const CString corrente = app ? app->GetProfileString("", "StileCampiture", "") : CString();
+    ElencoStili e = ElencaStili(LeggiPercorsoCampiture(), "lcp", corrente);
+    if (e.nomi.empty()) {
+        CStileCampitura predefinito;
+        predefinito.nomeStile = TraduciTesto("Predefinito");
+        SalvaStileCampitura(predefinito);
+        e.nomi.push_back(predefinito.nomeStile);
+        e.scelto = 0;
+        e.corrente = predefinito.nomeStile;
+    }
+    for (const CString& n : e.nomi) combo->AddString(n);
+    combo->SetCurSel(e.scelto);
+    StileCampituraCorrente().nomeStile = e.corrente;
+    CaricaStileCampitura(StileCampituraCorrente());
+    if (app) app->WriteProfileString("", "StileCampiture", e.corrente);
+    combo->EnableWindow(e.scelto >= 0);
+}
+
+void CMainFrame::RiempiComboStiliQuote(CComboBox* combo)
+{
+    if (!combo || !combo->GetSafeHwnd()) return;
+    CWinApp* app = AfxGetApp();
+    combo->ResetContent();
+    const CString corrente = app ? app->GetProfileString("", "StileQuote", "") : CString();
+    ElencoStili e = ElencaStili(PercorsoStiliQuote(), "lqt", corrente);
+    if (e.nomi.empty()) {
+        CStileQuota predefinito;
+        predefinito.nome = TraduciTesto("Predefinito");
+        SalvaStileQuota(predefinito);
+        e.nomi.push_back(predefinito.nome);
+        e.scelto = 0;
+        e.corrente = predefinito.nome;
+    }
+    for (const CString& n : e.nomi) combo->AddString(n);
+    combo->SetCurSel(e.scelto);
+    if (app) app->WriteProfileString("", "StileQuote", e.corrente);
+    if (CStileQuota* s = StileQuotaCorrente()) {
+        s->nome = e.corrente;
+        CaricaStileQuota(*s);
+    }
+    combo->EnableWindow(e.scelto >= 0);
+}
+
+void CMainFrame::OnSceltaStileCampitura()
+{
+    CString nome;
+    if (ComboStiliCampiture.GetCurSel() >= 0) ComboStiliCampiture.GetLBText(ComboStiliCampiture.GetCurSel(), nome);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileCampiture", nome);
+    CStileCampitura stile;
+    stile.nomeStile = nome;
+    if (!CaricaStileCampitura(stile)) return;
+    StileCampituraCorrente().nomeStile = nome;
+    CaricaStileCampitura(StileCampituraCorrente());
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || ContaSelezionatiDelTipo(*doc, 1024) == 0) return;
+    if (MessaggioDaId(62757, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    ApplicaStileCampiture(*doc, stile);
+}
+
+void CMainFrame::OnSceltaStileQuota()
+{
+    CString nome;
+    if (ComboStiliQuote.GetCurSel() >= 0) ComboStiliQuote.GetLBText(ComboStiliQuote.GetCurSel(), nome);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileQuote", nome);
+    CStileQuota stile;
+    stile.nome = nome;
+    if (!CaricaStileQuota(stile)) return;
+    if (CStileQuota* s = StileQuotaCorrente()) {
+        s->nome = nome;
+        CaricaStileQuota(*s);
+    }
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || ContaSelezionatiDelTipo(*doc, 256) == 0) return;
+    if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    ApplicaStileQuote(*doc, stile);
+}
+
 void CMainFrame::DisponiBarrePredefinite()
 {
     // The drawing bars a user starts with; the specialised ones wait in the View menu.
@@ -178,7 +308,7 @@ bool CMainFrame::CaricaStatoBarre(const char* nome)
     CWinApp* app = AfxGetApp();
     if (!app) return false;
     // Nothing saved under that name: the caller lays the bars out.
-    if (app->GetProfileInt(sezione, "ToolBar", -1) == -1) return false;
+    if (static_cast<int>(app->GetProfileInt(sezione, "ToolBar", -1)) == -1) return false;
     LoadBarState(sezione);
     ShowControlBar(&BarraStato, app->GetProfileInt(sezione, "StatusBar", 1) != 0, FALSE);
     MostraBarraTasti(app->GetProfileInt(sezione, "InfoBar", 1) != 0);
@@ -201,7 +331,7 @@ void CMainFrame::OnClose()
     KillTimer(TIMER_FILE);
     KillTimer(TIMER_SVEGLIA);
     if (GetMenu()) {
-        SalvaStatoBarre((GetMenu()->GetMenuState(33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
+        SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
         if (!SchermoIntero) SalvaPosizione();
     }
     CMDIFrameWnd::OnClose();
@@ -563,7 +693,7 @@ void CMainFrame::OnComando(UINT id)
         case 33938:
             vista->m_VisualizzaScrollBar = !vista->m_VisualizzaScrollBar;
             if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", vista->m_VisualizzaScrollBar ? 1 : 0);
-            vista->ShowScrollBar(SB_BOTH, vista->m_VisualizzaScrollBar);
+            vista->Invalidate();
             break;
         default: break;
         }
@@ -709,6 +839,11 @@ void CMainFrame::ChiediCianfrino(UINT id)
 void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
 {
     const UINT id = pCmdUI->m_nID;
+    if (id == 33110 || id == 33532) {
+        const bool stile = id == 33110 ? StileQuotaCorrente() != nullptr : true;
+        pCmdUI->Enable(stile && VistaAttiva() != nullptr);
+        return;
+    }
     if (!NelRouter(id) && id != 33110 && id != 33532 && id != 33145 && id != 33146 && id != 33147 && id != 33170 &&
         id != 33523 && id != 33592 && id != 33593 && id != 33679 && id != 33763 && id != 33809 && id != 32148) {
         pCmdUI->ContinueRouting();
@@ -747,6 +882,11 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     if (s.conTesto) {
         if (id == 33026 || id == 33779) {
             // The count is shown by the embedded control; the menu item keeps its own text.
+            if (id == 33026 && PulsanteRipetizioni.GetSafeHwnd()) {
+                CString attuale;
+                PulsanteRipetizioni.GetWindowText(attuale);
+                if (attuale != s.testo) PulsanteRipetizioni.SetWindowText(s.testo);
+            }
         } else {
             pCmdUI->SetText(s.testo);
         }

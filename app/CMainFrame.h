@@ -11,6 +11,8 @@
 #include "app/bars/BarraStrumenti.h"
 #include "app/bars/BarraTasti.h"
 #include "commands/CGestoreComandi.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CToolBar.h"
@@ -43,6 +45,9 @@ public:
     CBarraTasti BarraTasti;
     // The customisable tool bars by resource id (Colori 704 among them).
     std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
+    CButton PulsanteRipetizioni;
+    CComboBox ComboStiliQuote;
+    CComboBox ComboStiliCampiture;
     bool SchermoIntero = false;
     bool TraduciMessaggi = true;
     HWND UltimaFinestraMouse = nullptr;
@@ -87,6 +92,10 @@ public:
     // The desktop's properties window of a file; false when there is none.
     std::function<bool(const CString& percorso)> mostraProprieta;
 
+    // The style combos: the folder's styles, the current one chosen (a default written when none).
+    void RiempiComboStiliCampiture(CComboBox* combo);
+    void RiempiComboStiliQuote(CComboBox* combo);
+
     // The coordinates pane's text.
     CString TestoPannelloCoordinate() const;
 
@@ -105,10 +114,13 @@ protected:
     afx_msg void OnPienoVideoComando() { OnPienoVideo(); }
     afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
+    afx_msg void OnSceltaStileCampitura();
+    afx_msg void OnSceltaStileQuota();
     DECLARE_MESSAGE_MAP()
 
 private:
     bool CreaBarre();
+    void CreaControlliIncorporati();
     void PuntoDigitizer();
     void TrascinaBlocco(CBlocco* blocco);
     void MemorizzaBlocco(std::unique_ptr<CBlocco> blocco);

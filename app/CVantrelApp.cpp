@@ -14,6 +14,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CMenu.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
 
@@ -100,7 +101,7 @@ BOOL CVantrelApp::InitInstance()
     svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
 
     const CString grandi = GetProfileString("ToolBar", "IconeGrandi", "0");
-    if (CMenu* menu = cornice->GetMenu()) menu->CheckMenuItem(33028, MF_BYCOMMAND | (grandi == "1" ? MF_CHECKED : MF_UNCHECKED));
+    if (HMENU menu = cornice->GetMenu()) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | (grandi == "1" ? MF_CHECKED : MF_UNCHECKED));
 
     // A drawing that cannot be opened is reported by the document; the program starts anyway.
     ProcessShellCommand(riga);
@@ -148,9 +149,11 @@ void CVantrelApp::ImpostaTastoDigitizer(int tasto)
 
 BOOL CVantrelApp::ProcessMessageFilter(int code, LPMSG msg)
 {
-    if (FinestraInoltroTasti && msg && msg->message == WM_KEYDOWN && ::IsWindow(FinestraInoltroTasti->m_hWnd) &&
-        (msg->hwnd == FinestraInoltroTasti->m_hWnd || ::IsChild(FinestraInoltroTasti->m_hWnd, msg->hwnd)))
-        FinestraInoltroTasti->SendMessage(msg->message, msg->wParam, msg->lParam);
+    if (FinestraInoltroTasti && msg && msg->message == WM_KEYDOWN && ::IsWindow(FinestraInoltroTasti->m_hWnd)) {
+        bool suo = false;
+        for (HWND h = msg->hwnd; h && !suo; h = ::GetParent(h)) suo = h == FinestraInoltroTasti->m_hWnd;
+        if (suo) FinestraInoltroTasti->SendMessage(msg->message, msg->wParam, msg->lParam);
+    }
     return CWinApp::ProcessMessageFilter(code, msg);
 }
 

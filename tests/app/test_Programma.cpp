@@ -18,12 +18,15 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
 #include "platform/ui/CDocTemplate.h"
+#include "geometry/RegoleNumeriche.h"
+#include "platform/core/Hooks.h"
 
 CString CartellaTest();
 
 namespace {
 
-constexpr int kComandoProva = 39001;
+// An id of the router's engine range that no command of the catalogue takes.
+constexpr int kComandoProva = 33880;
 
 QByteArray Contenuto(const CString& percorso)
 {
@@ -144,6 +147,93 @@ TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
     cornice->SendMessage(WM_CLOSE);
     ElaboraMessaggiInCoda();
     app->ExitInstance();
+}
+
+TEST(Programma, CorniceConBarreRoutingEStato)
+{
+    const CString disegno = ScriviDisegno("barre.qdx", 12);
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+
+    // Every tool bar of the frame with its buttons and pictures; Standard not customisable.
+    for (const DescrizioneBarra& d : BarreCornice()) {
+        CBarraStrumenti* b = cornice->Barra(d.risorsa);
+        ASSERT_NE(b, nullptr) << d.risorsa;
+        EXPECT_GT(b->GetCount(), 0) << d.risorsa;
+    }
+    EXPECT_FALSE(cornice->Barra(128)->Personalizzabile());
+    ASSERT_NE(cornice->BarraLivelli, nullptr);
+    // First start: the default layout saved under three names.
+    EXPECT_EQ(app->GetProfileInt("ToolBar", "Default", 0), 115u);
+    EXPECT_EQ(app->GetProfileString("ToolBar", "PrimaVolta16", ""), CString("NO"));
+    EXPECT_TRUE(cornice->Barra(128)->IsWindowVisible());
+    EXPECT_TRUE(cornice->Barra(132)->IsWindowVisible());
+
+    // Status bar: prompt, live value, coordinates, NUM.
+    ASSERT_EQ(cornice->BarraStato.GetCount(), 4);
+    EXPECT_EQ(cornice->BarraStato.GetItemID(2), 33023u);
+    cornice->GestoreComandi.PuntoCursore = CPuntoXYZ(123456.5, 0);
+    cornice->OnIdleUpdateCmdUI();
+    const CString coordinate = cornice->BarraStato.GetPaneText(2);
+    EXPECT_EQ(coordinate.Left(12), CString("X 123456") + SeparatoreDecimale() + "500");
+
+    // Router: a setting, the engine default, a view operation.
+    cornice->SendMessage(WM_COMMAND, 32837, 0);
+    EXPECT_TRUE(cornice->GestoreComandi.SoloX);
+    cornice->SendMessage(WM_COMMAND, 32857, 0);
+    EXPECT_TRUE(cornice->GestoreComandi.ComandoAttivo(32857));
+    cornice->SendMessage(WM_COMMAND, 34018, 0);
+    cornice->SendMessage(WM_COMMAND, 34018, 0);
+    EXPECT_EQ(cornice->GestoreComandi.BasePunto, 32824);
+    cornice->SendMessage(WM_COMMAND, 32844, 0);
+    // A feature of another part says it is missing and changes nothing.
+    int messaggi = 0;
+    auto prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) {
+        ++messaggi;
+        return IDOK;
+    });
+    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    EXPECT_EQ(messaggi, 1);
+    bool slot = false;
+    ComandiEsterni()[33920] = [&] { slot = true; };
+    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    EXPECT_TRUE(slot);
+    EXPECT_EQ(messaggi, 1);
+    ComandiEsterni().erase(33920);
+    ImpostaGestoreMessaggi(prima);
+
+    // The colours bar toggles from its command.
+    const bool colori = cornice->Barra(704)->IsWindowVisible();
+    cornice->SendMessage(WM_COMMAND, 33297, 0);
+    EXPECT_NE(cornice->Barra(704)->IsWindowVisible() != FALSE, colori);
+    cornice->SendMessage(WM_COMMAND, 33297, 0);
+
+    // Full screen and back restores the placement.
+    cornice->OnPienoVideo();
+    EXPECT_TRUE(cornice->SchermoIntero);
+    cornice->OnPienoVideo();
+    EXPECT_FALSE(cornice->SchermoIntero);
+
+    ElaboraMessaggiInCoda();
+    cornice->MoveWindow(0, 0, 1280, 800);
+    ElaboraMessaggiInCoda();
+    cornice->OnIdleUpdateCmdUI();
+    ElaboraMessaggiInCoda();
+    const QImage schermata = cornice->Widget()->grab().toImage();
+    EXPECT_FALSE(schermata.isNull());
+    schermata.save(VANTREL_CARTELLA_BUILD "/programma_cornice.png");
+
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    // The layout and the placement are written at close.
+    EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
+    EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
+    EXPECT_EQ(app->ExitInstance(), 0);
 }
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
