@@ -275,14 +275,21 @@ void CMainFrame::OnSceltaStileQuota()
 
 void CMainFrame::DisponiBarrePredefinite()
 {
-    // The drawing bars a user starts with; the specialised ones wait in the View menu.
-    static const UINT kVisibili[] = {128, 130, 145, 133, 184, 135, 170, 180};
-    for (auto& [id, b] : Barre) {
-        bool visibile = id == 132;
-        for (UINT v : kVisibili) visibile = visibile || v == id;
-        ShowControlBar(b.get(), visibile, FALSE);
-    }
-    if (CBarraStrumenti* b = Barra(132)) DockControlBar(b, AFX_IDW_DOCKBAR_LEFT);
+    // Until the tabbed bar stands beside Standard, the drawing bars a user starts with: files,
+    // main, zoom and edit on top, snaps and lines on the left, arcs and circles on the right.
+    struct Posto
+    {
+        UINT barra, lato;
+    };
+    static const Posto kPosti[] = {{128, AFX_IDW_DOCKBAR_TOP},  {130, AFX_IDW_DOCKBAR_TOP},  {145, AFX_IDW_DOCKBAR_TOP},
+                                   {180, AFX_IDW_DOCKBAR_TOP},  {132, AFX_IDW_DOCKBAR_LEFT}, {133, AFX_IDW_DOCKBAR_LEFT},
+                                   {184, AFX_IDW_DOCKBAR_RIGHT}, {135, AFX_IDW_DOCKBAR_RIGHT}};
+    for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
+    for (const Posto& p : kPosti)
+        if (CBarraStrumenti* b = Barra(p.barra)) {
+            ShowControlBar(b, TRUE, FALSE);
+            DockControlBar(b, p.lato);
+        }
     RecalcLayout();
 }
 

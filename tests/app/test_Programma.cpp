@@ -16,7 +16,10 @@
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "document/CLivello.h"
 #include "platform/ui/CDocTemplate.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
@@ -40,6 +43,33 @@ CString ScriviDisegno(const char* nome, int segmenti)
     const CString percorso = CartellaTest() + nome;
     CVantrelDoc doc;
     for (int i = 0; i < segmenti; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i * 10, 0), CPuntoXYZ(i * 10, 50)));
+    EXPECT_TRUE(doc.OnSaveDocument(percorso));
+    return percorso;
+}
+
+// A plate with rounded corners and holes, as a user draws one: the outline in yellow, the holes
+// in green.
+CString ScriviPezzo(const char* nome)
+{
+    const CString percorso = CartellaTest() + nome;
+    CVantrelDoc doc;
+    doc.OnNewDocument();
+    const double pi = 3.14159265358979323846, r = 20, w = 400, h = 250;
+    doc.livelloCorrente->colore = RGB(255, 255, 0);
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(r, 0), CPuntoXYZ(w - r, 0)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w, r), CPuntoXYZ(w, h - r)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w - r, h), CPuntoXYZ(r, h)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, h - r), CPuntoXYZ(0, r)));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(w - r, r), r, -pi / 2, 0));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(w - r, h - r), r, 0, pi / 2));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(r, h - r), r, pi / 2, pi));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(r, r), r, pi, 3 * pi / 2));
+    doc.livelloCorrente->colore = RGB(0, 255, 0);
+    for (int i = 0; i < 4; ++i) doc.AggiungiEnte(new CCerchio(CPuntoXYZ(60 + i * 93.3, 60), 15));
+    doc.AggiungiEnte(new CCerchio(CPuntoXYZ(w / 2, 160), 50));
+    doc.livelloCorrente->colore = RGB(0, 255, 255);
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w / 2 - 70, 160), CPuntoXYZ(w / 2 + 70, 160)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w / 2, 90), CPuntoXYZ(w / 2, 230)));
     EXPECT_TRUE(doc.OnSaveDocument(percorso));
     return percorso;
 }
@@ -151,7 +181,7 @@ TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
 
 TEST(Programma, CorniceConBarreRoutingEStato)
 {
-    const CString disegno = ScriviDisegno("barre.qdx", 12);
+    const CString disegno = ScriviPezzo("piastra.qdx");
     auto app = std::make_unique<CVantrelApp>();
     app->ImpostaArgomenti({disegno});
     ASSERT_TRUE(app->InitInstance());
@@ -220,6 +250,7 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     ElaboraMessaggiInCoda();
     cornice->MoveWindow(0, 0, 1280, 800);
     ElaboraMessaggiInCoda();
+    cornice->SendMessage(WM_COMMAND, 32844, 0);
     cornice->OnIdleUpdateCmdUI();
     ElaboraMessaggiInCoda();
     const QImage schermata = cornice->Widget()->grab().toImage();
