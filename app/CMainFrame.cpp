@@ -28,7 +28,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 namespace {
 
 constexpr UINT ID_PANNELLO_VALORE = 33006, ID_PANNELLO_COORDINATE = 33023, ID_PANNELLO_NUM = 59138;
-constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4;
+constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4, TIMER_SEGNALI = 5;
 const UINT kPannelliStato[] = {ID_SEPARATOR, ID_PANNELLO_VALORE, ID_PANNELLO_COORDINATE, ID_PANNELLO_NUM};
 
 } // namespace
@@ -124,6 +124,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     ImpostaTimerBackup();
     SetTimer(TIMER_UNICO, 1000);
     SetTimer(TIMER_FILE, 1000);
+    SetTimer(TIMER_SEGNALI, 250);
     CollegaServizi();
     return 0;
 }
@@ -337,6 +338,7 @@ void CMainFrame::OnClose()
     KillTimer(TIMER_UNICO);
     KillTimer(TIMER_FILE);
     KillTimer(TIMER_SVEGLIA);
+    KillTimer(TIMER_SEGNALI);
     if (GetMenu()) {
         SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
         if (!SchermoIntero) SalvaPosizione();
@@ -996,6 +998,13 @@ void CMainFrame::OnTimer(UINT_PTR id)
         }
         break;
     case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
+    case TIMER_SEGNALI:
+        if (app && CVantrelApp::TerminazioneRichiesta().exchange(false)) {
+            KillTimer(TIMER_SEGNALI);
+            app->FineSessione();
+            return;
+        }
+        break;
     default: break;
     }
 }

@@ -119,9 +119,32 @@ BOOL CVantrelApp::InitInstance()
     return TRUE;
 }
 
+namespace {
+// Constant-initialised, lock-free: the signal handler may touch it at any time.
+std::atomic<bool> g_terminazioneRichiesta{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+} // namespace
+
+std::atomic<bool>& CVantrelApp::TerminazioneRichiesta() { return g_terminazioneRichiesta; }
+
+void CVantrelApp::FineSessione()
+{
+    sessioneTerminata = true;
+    bool modificati = false;
+    for (CDocTemplate* t : Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) modificati = t->GetNextDoc(p)->IsModified() || modificati;
+    if (modificati) SalvaBackup();
+    else sessioneTerminata = false;
+    for (CDocTemplate* t : Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    m_bEndSession = TRUE;
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 int CVantrelApp::ExitInstance()
 {
-    RipristinaBackup(false);
+    // After a session end with unsaved drawings their records stay for the next start.
+    if (!sessioneTerminata) RipristinaBackup(false);
     return CWinApp::ExitInstance();
 }
 

@@ -2,6 +2,7 @@
 // the command line), idle work (cursor, backups and their restore) and shut-down.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +26,13 @@ public:
     // Backups of the modified drawings and the offer to restore them.
     void SalvaBackup();
     void RipristinaBackup(bool chiedi);
+    // Set by SIGTERM (async-signal-safe); the frame ends the session when it sees it.
+    static std::atomic<bool>& TerminazioneRichiesta();
+    // The session ends without a user to ask: modified drawings go to backups that the next start
+    // offers, then the frame closes.
+    void FineSessione();
+    bool sessioneTerminata = false;
+
     // The folder of the backup files (with its separator), made private to the user.
     static CString CartellaBackup();
     // The time source of the timed backup (the tick count unless a test sets it).

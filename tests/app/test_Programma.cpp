@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <signal.h>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -265,6 +271,44 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
     EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST(Programma, IlProgrammaSiChiudeConSigterm)
+{
+    const CString disegno = ScriviPezzo("processo.qdx");
+    const QString casa = QString::fromLocal8Bit((CartellaTest() + "casa_processo").GetString());
+    QDir().mkpath(casa);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTREL_HOME", casa);
+    env.insert("XDG_STATE_HOME", casa + "/stato");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(VANTREL_CARTELLA_BUILD "/bin/Vantrel", {QString::fromLocal8Bit(disegno.GetString())});
+    ASSERT_TRUE(p.waitForStarted(20000));
+    // Up and idle: the first start wrote its bar layouts.
+    bool pronto = false;
+    for (int i = 0; i < 600 && !pronto && p.state() == QProcess::Running; ++i) {
+        QThread::msleep(100);
+        QDirIterator it(casa, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext() && !pronto) {
+            QFile f(it.next());
+            pronto = f.open(QIODevice::ReadOnly) && f.readAll().contains("Vantrel16");
+        }
+    }
+    ASSERT_TRUE(pronto);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    QByteArray tutto;
+    QDirIterator it(casa, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) tutto += f.readAll();
+    }
+    EXPECT_TRUE(tutto.contains("MainWindow"));
+    EXPECT_TRUE(tutto.contains("ToolBar\\Vantrel16") || tutto.contains("Vantrel16"));
 }
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
