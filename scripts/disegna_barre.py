@@ -367,3 +367,57 @@ def ids_esistenti():
 if __name__ == '__main__':
     with open(os.path.join(RISORSE, 'Barre.rc'), 'a') as f:
         f.write(stringhe(ids_esistenti()))
+
+
+def icona(n, documento):
+    """The program's icon (a slab with a cut outline and the torch's path) and the drawing's
+    (a sheet with the same outline)."""
+    px = [(0, 0, 0, 0)] * (n * n)
+    k = n / 64.0
+    def metti(x, y, c):
+        x, y = int(x), int(y)
+        if 0 <= x < n and 0 <= y < n: px[y * n + x] = c + (255,)
+    def rett_pieno(x1, y1, x2, y2, c):
+        for y in range(int(y1 * k), int(y2 * k)):
+            for x in range(int(x1 * k), int(x2 * k)): metti(x, y, c)
+    def linea(x1, y1, x2, y2, c, s=2.0):
+        passi = int(max(abs(x2 - x1), abs(y2 - y1)) * k * 2) + 1
+        r = max(0.5, s * k)
+        for i in range(passi + 1):
+            t = i / passi
+            cx, cy = (x1 + (x2 - x1) * t) * k, (y1 + (y2 - y1) * t) * k
+            for dy in range(-int(r), int(r) + 1):
+                for dx in range(-int(r), int(r) + 1):
+                    if dx * dx + dy * dy <= r * r + 0.25: metti(cx + dx, cy + dy, c)
+    def arco(cx, cy, r, a0, a1, c, s=2.0):
+        passi = 48
+        for i in range(passi):
+            p = math.radians(a0 + (a1 - a0) * i / passi); q = math.radians(a0 + (a1 - a0) * (i + 1) / passi)
+            linea(cx + r * math.cos(p), cy - r * math.sin(p), cx + r * math.cos(q), cy - r * math.sin(q), c, s)
+    if documento:
+        rett_pieno(10, 4, 54, 60, (250, 250, 250))
+        for a, b, c, d in ((10, 4, 54, 4), (54, 4, 54, 60), (54, 60, 10, 60), (10, 60, 10, 4)): linea(a, b, c, d, (60, 60, 60), 1)
+        linea(42, 4, 54, 16, (60, 60, 60), 1)
+        arco(32, 36, 14, 0, 360, (0, 0, 170), 2)
+        arco(32, 36, 5, 0, 360, (200, 0, 0), 1.5)
+    else:
+        rett_pieno(4, 10, 60, 54, (0, 20, 90))
+        for a, b, c, d in ((8, 16, 48, 16), (56, 24, 56, 48), (48, 48, 16, 48), (8, 40, 8, 24)): linea(a, b, c, d, (255, 230, 0), 2)
+        arco(48, 24, 8, 0, 90, (255, 230, 0), 2); arco(48, 40, 8, 270, 360, (255, 230, 0), 2)
+        arco(16, 40, 8, 180, 270, (255, 230, 0), 2); arco(16, 24, 8, 90, 180, (255, 230, 0), 2)
+        arco(32, 32, 8, 0, 360, (0, 230, 0), 2)
+        linea(4, 58, 22, 40, (220, 0, 0), 1.5)
+        metti(22 * k, 40 * k, (255, 255, 255))
+    righe = b''.join(b'\x00' + bytes(c for p in px[y * n:(y + 1) * n] for c in p) for y in range(n))
+    def blocco(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    return b'\x89PNG\r\n\x1a\n' + blocco(b'IHDR', struct.pack('>IIBBBBB', n, n, 8, 6, 0, 0, 0)) + \
+        blocco(b'IDAT', zlib.compress(righe, 9)) + blocco(b'IEND', b'')
+
+if __name__ == '__main__':
+    cartella = os.path.join(RISORSE, 'icone')
+    os.makedirs(cartella, exist_ok=True)
+    for n in (16, 24, 32, 48, 64, 128, 256):
+        for nome, doc in (('vantrel', False), ('documento', True)):
+            with open(os.path.join(cartella, '%s_%d.png' % (nome, n)), 'wb') as f:
+                f.write(icona(n, doc))
