@@ -4,7 +4,10 @@
 
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
+#include "app/EditLivelli.h"
 #include "app/Stili.h"
+#include "integration/ComponentiEsterni.h"
+#include "document/CLivello.h"
 #include "app/TestiCornice.h"
 #include "dimensions/CStileCampitura.h"
 #include "dimensions/CStileQuota.h"
@@ -62,6 +65,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(59392, 59392, OnAggiornaMostraBarra)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_COORDINATE, OnAggiornaCoordinate)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
+    ON_COMMAND(33007, OnEditLivelli)
+    ON_UPDATE_COMMAND_UI(33007, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33303, OnCambioLingua)
+    ON_COMMAND(33682, OnCambioTesto)
+    ON_UPDATE_COMMAND_UI(33682, OnAggiornaCambioTesto)
+    ON_COMMAND(33681, OnCambioPercorsi)
     ON_CBN_SELENDOK(33532, OnSceltaStileCampitura)
     ON_CBN_SELENDOK(33110, OnSceltaStileQuota)
     ON_UPDATE_COMMAND_UI(33532, OnAggiornaSingolo)
@@ -272,6 +281,76 @@ void CMainFrame::OnSceltaStileQuota()
     if (!doc || ContaSelezionatiDelTipo(*doc, 256) == 0) return;
     if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     ApplicaStileQuote(*doc, stile);
+}
+
+void CMainFrame::OnEditLivelli()
+{
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!vista || !doc) return;
+    if (!DialogoEditLivelli()) {
+        FunzioneMancante(33007);
+        return;
+    }
+    CopieLivelli copie = CopieDeiLivelli(*doc);
+    int corrente = -1;
+    if (!DialogoEditLivelli()(*doc, copie, corrente)) return;
+    ApplicaEditLivelli(*doc, copie, corrente);
+    if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+}
+
+void CMainFrame::RicostruisciMenu()
+{
+    CWaitCursor attesa;
+    if (auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp()); app && app->Modello && app->Modello->m_hMenuShared)
+        TraduciMenu(app->Modello->m_hMenuShared);
+    if (HMENU m = GetMenu()) TraduciMenu(m);
+    ::DrawMenuBar(m_hWnd);
+}
+
+void CMainFrame::AggiornaTutteLeViste(LPARAM suggerimento)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->UpdateAllViews(nullptr, suggerimento);
+}
+
+void CMainFrame::OnCambioLingua()
+{
+    if (!g_pComponentiEsterni) return;
+    if (g_pComponentiEsterni->CambiaLingua()) {
+        RicostruisciMenu();
+        if (BarraLivelli) BarraLivelli->Invalidate();
+        if (BarraTasti.GetSafeHwnd()) {
+            BarraTasti.Riempi();
+            BarraTasti.Invalidate();
+        }
+        AggiornaTutteLeViste(0);
+    }
+    ImpostaUnitaDaParametri();
+}
+
+void CMainFrame::OnCambioTesto()
+{
+    if (!g_pComponentiEsterni || !g_pComponentiEsterni->CambiaTesto()) return;
+    RicostruisciMenu();
+    if (BarraLivelli) BarraLivelli->Invalidate();
+    if (BarraTasti.GetSafeHwnd()) {
+        BarraTasti.Riempi();
+        BarraTasti.Invalidate();
+    }
+}
+
+void CMainFrame::OnAggiornaCambioTesto(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_pComponentiEsterni &&
+                   g_pComponentiEsterni->LeggiRegistro("1", "Lingua", "", true, true, HKEY_CURRENT_USER) != "1");
+}
+
+void CMainFrame::OnCambioPercorsi()
+{
+    if (g_pComponentiEsterni) g_pComponentiEsterni->CambiaPercorsi();
 }
 
 void CMainFrame::DisponiBarrePredefinite()

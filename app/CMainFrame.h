@@ -96,6 +96,10 @@ public:
     void RiempiComboStiliCampiture(CComboBox* combo);
     void RiempiComboStiliQuote(CComboBox* combo);
 
+    // The menus translated again (start-up, language and text changes); every view repainted.
+    void RicostruisciMenu();
+    void AggiornaTutteLeViste(LPARAM suggerimento);
+
     // The coordinates pane's text.
     CString TestoPannelloCoordinate() const;
 
@@ -115,6 +119,12 @@ protected:
     afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
     afx_msg void OnSceltaStileCampitura();
+    afx_msg void OnEditLivelli();
+    afx_msg void OnAggiornaFiglioAttivo(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+    afx_msg void OnCambioLingua();
+    afx_msg void OnCambioTesto();
+    afx_msg void OnAggiornaCambioTesto(CCmdUI* pCmdUI);
+    afx_msg void OnCambioPercorsi();
     afx_msg void OnSceltaStileQuota();
     DECLARE_MESSAGE_MAP()
 

@@ -4,12 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/CMainFrame.h"
 #include "app/bars/ChildFrame.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
+#include "geometry/ClassificazionePunti.h"
+#include "integration/ComponentiEsterni.h"
+#include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -27,7 +31,21 @@ long ModoDaRigaComando(const CString& percorso)
 
 CVantrelApp::CVantrelApp() { ModoFullEdit = 0; }
 
-CVantrelApp::~CVantrelApp() = default;
+CVantrelApp::~CVantrelApp()
+{
+    // The components go with the application object.
+    if (g_pComponentiEsterni && g_pComponentiEsterni == componenti) {
+        ImpostaComponentiTraduzione(nullptr);
+        delete g_pComponentiEsterni;
+        g_pComponentiEsterni = nullptr;
+    }
+}
+
+void ImpostaUnitaDaParametri()
+{
+    const CString unita = g_pComponentiEsterni ? g_pComponentiEsterni->TraduciChiave("01_SYS", "PARAM") : CString();
+    ImpostaFattoreUnita(unita == "1" ? 25.4 : 1.0);
+}
 
 DWORD CVantrelApp::Adesso() const { return orologio ? orologio() : GetTickCount(); }
 
@@ -76,7 +94,19 @@ BOOL CVantrelApp::InitInstance()
     RipristinoOfferto = false;
     BackupDovuto = false;
 
-    SetRegistryKey("Vantrel");
+    // The integration object: the parameters component and the outside components (each one
+    // missing is told by the object itself and the program goes on without it).
+    if (!g_pComponentiEsterni) {
+        componenti = new (std::nothrow) CComponentiEsterni;
+        if (!componenti) return FALSE;
+        g_pComponentiEsterni = componenti;
+        ImpostaComponentiTraduzione(componenti);
+    }
+    ImpostaUnitaDaParametri();
+    // The registry root without its leading "Software\"; our own name when there is none.
+    CString chiave = ChiaveApplicazioneDaRadice(g_pComponentiEsterni->RadReg());
+    if (chiave.IsEmpty()) chiave = "Vantrel";
+    SetRegistryKey(chiave);
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
 
     CCommandLineInfo riga;
@@ -99,6 +129,17 @@ BOOL CVantrelApp::InitInstance()
     m_pMainWnd = cornice;
     cornice->DragAcceptFiles();
     svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
+    cornice->RicostruisciMenu();
+    // The write probe of the DFF folder, with a fresh unique file.
+    DatabaseGestionePresente = CartellaDFFScrivibile = false;
+    {
+        CartellaDFFScrivibile = ProvaScritturaCartella(PercorsoCartella("DFF", false));
+        if (CartellaDFFScrivibile) {
+            CString db = CartellaDBTornex();
+            if (!db.IsEmpty() && db.Right(1) != "/") db += "/";
+            DatabaseGestionePresente = !db.IsEmpty() && _access(db + "dbtornex.mdb", 6) == 0;
+        }
+    }
 
     const CString grandi = GetProfileString("ToolBar", "IconeGrandi", "0");
     if (HMENU menu = cornice->GetMenu()) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | (grandi == "1" ? MF_CHECKED : MF_UNCHECKED));

@@ -10,6 +10,7 @@
 #include "geometry/CPuntoXYZ.h"
 #include "platform/ui/CWinApp.h"
 
+class CComponentiEsterni;
 class CMultiDocTemplate;
 class CDocument;
 
@@ -67,7 +68,11 @@ private:
     std::map<const CDocument*, int> numeroBackup;
     CPuntoXYZ UltimoCursore;
     std::mutex bloccoDigitizer;
+    CComponentiEsterni* componenti = nullptr;
 };
+
+// The unit factor from the parameters component: "1" is inches.
+void ImpostaUnitaDaParametri();
 
 // The process-wide full-edit mode (0 normal, 1, 2), fixed at start-up.
 extern long& ModoFullEdit;
