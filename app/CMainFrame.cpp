@@ -516,7 +516,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case 62726: {
         // The frame owns the block from here on every path.
         std::unique_ptr<CBlocco> blocco(reinterpret_cast<CBlocco*>(lParam));
-        TrascinaBlocco(blocco.get());
+        TrascinaBlocco(std::move(blocco));
         return TRUE;
     }
     case 62776: {
@@ -585,11 +585,13 @@ void CMainFrame::PuntoDigitizer()
     app->ImpostaTastoDigitizer('0');
 }
 
-void CMainFrame::TrascinaBlocco(CBlocco* blocco)
+void CMainFrame::TrascinaBlocco(std::unique_ptr<CBlocco> posseduto)
 {
-    if (!blocco || !DocumentoAttivo()) return;
+    if (!posseduto || !DocumentoAttivo()) return;
     CGestoreComandi& m = GestoreComandi;
     m.SvuotaTrascinamento();
+    // The drag list owns what it holds from here.
+    CBlocco* blocco = posseduto.release();
     m.AggiungiATrascinamento(blocco, true);
     m.RiavviaComando(true);
     m.AvviaComando(32915);
@@ -1139,11 +1141,22 @@ void CMainFrame::ControllaFileCambiati()
                 AfxMessageBox(TraduciTesto("Impossibile rileggere il file") + "\n" + percorso, MB_ICONERROR);
                 continue;
             }
+            // A copy of the drawing as it is, put back should the reread still fail.
+            const CString copia = CVantrelApp::CartellaBackup() + "rilettura.qdx";
+            const bool salvato = doc->ScriviDisegno(copia, 0, true);
+            const bool modificato = doc->IsModified() != FALSE;
             doc->DeleteContents();
             if (doc->OnOpenDocument(percorso)) {
+                doc->SetPathName(percorso, FALSE);
                 doc->SetModifiedFlag(FALSE);
-                doc->UpdateAllViews(nullptr);
+            } else if (salvato) {
+                doc->DeleteContents();
+                doc->OnOpenDocument(copia);
+                doc->SetPathName(percorso, FALSE);
+                doc->SetModifiedFlag(modificato);
             }
+            std::remove(copia.GetString());
+            doc->UpdateAllViews(nullptr);
         }
     }
     fileLetti = std::move(visti);

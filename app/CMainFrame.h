@@ -132,7 +132,7 @@ private:
     bool CreaBarre();
     void CreaControlliIncorporati();
     void PuntoDigitizer();
-    void TrascinaBlocco(CBlocco* blocco);
+    void TrascinaBlocco(std::unique_ptr<CBlocco> blocco);
     void MemorizzaBlocco(std::unique_ptr<CBlocco> blocco);
     void OpzioniCambiate();
     void SalvaTutto();

@@ -12,6 +12,7 @@
 double AreaNettaBlocco(CBlocco& blocco)
 {
     CVantrelDoc temporaneo;
+    temporaneo.OnNewDocument();
     temporaneo.annulla.SetEnabled(false);
     CArrayEnti* membri = blocco.SottoEnti();
     for (INT_PTR i = 0; membri && i < membri->GetSize(); ++i)

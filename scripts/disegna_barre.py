@@ -338,6 +338,9 @@ NOMI = {
     62804: 'Recupero il documento \'%1\'', 62805: 'Impossibile aprire il file \'%1\'',
     62937: 'Questo file {e} stato modificato dall\'esterno. Volete rileggerlo?',
     62704: 'Ripristino la situazione iniziale delle barre degli strumenti?',
+    62909: 'Esiste gi{a} un blocco con il nome \'%1\'', 62911: 'Lo sostituisco con questo?',
+    62912: 'Nel dubbio consultate l\'elenco dei blocchi.', 62757: 'Modifico lo stile delle campiture selezionate?',
+    62800: 'Modifico lo stile delle quote selezionate?', 62718: 'Apri', 61679: 'Import',
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }
 
