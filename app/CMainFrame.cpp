@@ -7,11 +7,14 @@
 #include "app/EditLivelli.h"
 #include "app/Stili.h"
 #include "integration/ComponentiEsterni.h"
+#include "integration/ServiziParametri.h"
+#include "ui/filedialogs/ZevOpenDialog.h"
 #include "document/CLivello.h"
 #include "app/TestiCornice.h"
 #include "dimensions/CStileCampitura.h"
 #include "dimensions/CStileQuota.h"
 #include "blocks/CBlocco.h"
+#include "blocks/LibrerieDialogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
@@ -65,6 +68,28 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(59392, 59392, OnAggiornaMostraBarra)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_COORDINATE, OnAggiornaCoordinate)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
+    ON_COMMAND(33156, OnOpzioni)
+    ON_COMMAND(33294, OnImportaTTF)
+    ON_COMMAND(33170, OnDivideIntersezioni)
+    ON_UPDATE_COMMAND_UI(33170, OnAggiornaSingolo)
+    ON_COMMAND_RANGE(33027, 33027, OnInterruttore)
+    ON_COMMAND_RANGE(33402, 33402, OnInterruttore)
+    ON_COMMAND_RANGE(33524, 33524, OnInterruttore)
+    ON_UPDATE_COMMAND_UI(33027, OnAggiornaInterruttore)
+    ON_UPDATE_COMMAND_UI(33402, OnAggiornaInterruttore)
+    ON_UPDATE_COMMAND_UI(33524, OnAggiornaInterruttore)
+    ON_COMMAND_RANGE(33082, 33092, OnModoQuota)
+    ON_UPDATE_COMMAND_UI_RANGE(33082, 33092, OnAggiornaModoQuota)
+    ON_COMMAND_RANGE(33320, 33332, OnComandoBlocchi)
+    ON_UPDATE_COMMAND_UI_RANGE(33320, 33332, OnAggiornaComandoBlocchi)
+    ON_COMMAND(33008, OnImportaDisegno)
+    ON_COMMAND(33643, OnIntegraDisegno)
+    ON_COMMAND(33157, OnEsportaDisegno)
+    ON_COMMAND(33511, OnEsportaDFF)
+    ON_UPDATE_COMMAND_UI(33008, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33643, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33157, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33511, OnAggiornaFiglioAttivo)
     ON_COMMAND(33007, OnEditLivelli)
     ON_UPDATE_COMMAND_UI(33007, OnAggiornaFiglioAttivo)
     ON_COMMAND(33303, OnCambioLingua)
@@ -297,6 +322,162 @@ void CMainFrame::OnEditLivelli()
     if (!DialogoEditLivelli()(*doc, copie, corrente)) return;
     ApplicaEditLivelli(*doc, copie, corrente);
     if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+}
+
+void CMainFrame::OnImportaDisegno()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    CWinApp* app = AfxGetApp();
+    CString percorso;
+    if (chiediFileImporta) {
+        if (!chiediFileImporta(percorso)) return;
+    } else {
+        const CString estensione = app->GetProfileString("", "FileOpenExt", "qdx");
+        CZevOpenDialog dialogo(TRUE);
+        if (!dialogo.Esegui(TraduciStringa(61679), LeggiPercorso("Disegni"), CComponentiEsterni::FiltroImporta(),
+                            estensione, &CVantrelDoc::AnteprimaFile, percorso))
+            return;
+    }
+    const int punto = percorso.ReverseFind('.');
+    if (punto >= 0) app->WriteProfileString("", "FileOpenExt", percorso.Mid(punto + 1));
+    const bool blocchi = app->GetProfileInt("", "IconeComeBlocchi", 1) == 1;
+    SalvaPercorso("Disegni", percorso);
+    auto temporaneo = std::make_unique<CVantrelDoc>();
+    if (!temporaneo->OnOpenDocument(percorso)) return;
+    CGestoreComandi& m = GestoreComandi;
+    m.SvuotaTrascinamento();
+    if (blocchi) {
+        CString nome = percorso.Mid(percorso.ReverseFind('/') + 1);
+        if (nome.ReverseFind('.') > 0) nome = nome.Left(nome.ReverseFind('.'));
+        m.UltimoTesto(nome);
+    }
+    CArray<CLivello*, CLivello*> livelliImportati;
+    for (INT_PTR i = 0; i < temporaneo->livelli.GetSize(); ++i) livelliImportati.Add(temporaneo->livelli[i]);
+    m.CopiaLivelliTrascinamento(livelliImportati);
+    for (CEnte* e = temporaneo->EnteSelezionato(true, 0xFFF, false, -1); e;
+         e = temporaneo->EnteSelezionato(false, 0xFFF, false, -1)) {
+        if (e->numeroLivello < 0) continue;
+        if (CEnte* c = e->Clona()) m.AggiungiATrascinamentoPunti(c, e->numeroLivello);
+    }
+    CLivello* tecnologia = temporaneo->TrovaLivello(LIVELLO_ATTACCHI);
+    if (app->GetProfileInt("", "IntegraTecnologia", 1) != 0 && tecnologia && doc->TrovaLivello(LIVELLO_ATTACCHI))
+        for (INT_PTR i = 0; i < tecnologia->enti.GetSize(); ++i)
+            if (!tecnologia->enti[i]->Cancellato())
+                if (CEnte* c = tecnologia->enti[i]->Clona()) m.AggiungiATrascinamentoPunti(c, LIVELLO_ATTACCHI);
+    if (m.ListaTrascinamento.GetSize() > 0) {
+        m.RiavviaComando(true);
+        m.AvviaComando(32915);
+        m.ImpostaTrascinamento(1, nullptr);
+        m.PreparaTrascinamento();
+        m.ScegliPuntoRiferimento(m.PuntoRiferimento, m.ModoTrascinamento != 0, false);
+        if (m.IndicePasso >= 0 && m.IndicePasso < MAX_PASSI) m.PuntiPasso[m.IndicePasso] = CPuntoXYZ(0, 0, 0);
+        if (CVantrelView* v = VistaAttiva()) m.MuoviCursore(v, CPuntoXYZ(0, 0, 0), false);
+    }
+    temporaneo->DeleteContents();
+}
+
+void CMainFrame::OnIntegraDisegno()
+{
+    CVantrelView* v = VistaAttiva();
+    if (!v || !v->GetDocument()) return;
+    v->GetDocument()->IntegraDisegno("", TUTTI_I_LIVELLI, false);
+    v->Autoscala(0);
+}
+
+void CMainFrame::OnEsportaDisegno()
+{
+    if (CVantrelDoc* doc = DocumentoAttivo()) doc->EsportaDisegno();
+}
+
+void CMainFrame::OnDivideIntersezioni()
+{
+    if (CVantrelView* v = VistaAttiva()) v->OnDivideIntersezioni(true);
+}
+
+void CMainFrame::OnInterruttore(UINT id)
+{
+    CGestoreComandi& m = GestoreComandi;
+    if (id == 33027) {
+        m.AggiramentoSpigoli = !m.AggiramentoSpigoli;
+        m.AvviaComando(1);
+    } else if (id == 33402) {
+        m.AttaccoSuSpigolo = !m.AttaccoSuSpigolo;
+    } else if (id == 33524) {
+        Impostazioni.ProfiloApertoCampiture = !Impostazioni.ProfiloApertoCampiture;
+        if (m.Comando >= 33516 && m.Comando <= 33518) m.AvviaComando(1);
+    }
+}
+
+void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    const CGestoreComandi& m = GestoreComandi;
+    pCmdUI->Enable(id == 33402 ? DocumentoAttivo() != nullptr : MDIGetActive() != nullptr);
+    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : Impostazioni.ProfiloApertoCampiture;
+    pCmdUI->SetCheck(acceso ? 1 : 0);
+}
+
+void CMainFrame::OnModoQuota(UINT id)
+{
+    CGestoreComandi& m = GestoreComandi;
+    if (id >= 33084 && id <= 33086) {
+        m.AvviaComando(static_cast<int>(id));
+        return;
+    }
+    if (id == 33087) {
+        if (m.ChiediAngoloQuota()) {
+            Impostazioni.ModoQuota = 5;
+            Impostazioni.IdModoQuota = 33087;
+        }
+        return;
+    }
+    bool riavvia = false;
+    if (ApplicaModoQuota(m, Impostazioni, id, riavvia) && riavvia) m.AvviaComando(1);
+}
+
+void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
+{
+    if (!MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const StatoVoce s = StatoModoQuota(GestoreComandi, Impostazioni, pCmdUI->m_nID);
+    pCmdUI->Enable(s.abilitato);
+    if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
+}
+
+void CMainFrame::OnComandoBlocchi(UINT id)
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    switch (id) {
+    case 33323:
+    case 33324:
+        if (!DialogoImportaBlocchi) DialogoImportaBlocchi = std::make_unique<CDialogoImportaBlocchi>();
+        if (id == 33323) DialogoImportaBlocchi->Mostra(doc);
+        else DialogoImportaBlocchi->ImportaPerNome(doc);
+        break;
+    case 33325:
+    case 33332: FunzioneMancante(id); break;
+    default: GestoreComandi.AvviaComando(static_cast<int>(id)); break;
+    }
+}
+
+void CMainFrame::OnAggiornaComandoBlocchi(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!MDIGetActive() || !doc) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    if (id == 33323 || id == 33324 || id == 33325 || id == 33332) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    pCmdUI->Enable(id != 33320 || doc->contaSelezionati > 0);
+    pCmdUI->SetCheck(GestoreComandi.ComandoAttivo(static_cast<int>(id)) ? 1 : 0);
 }
 
 void CMainFrame::RicostruisciMenu()

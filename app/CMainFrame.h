@@ -19,6 +19,7 @@
 
 class CBarraProprieta;
 class CBlocco;
+class CDialogoImportaBlocchi;
 class CVantrelDoc;
 class CVantrelView;
 
@@ -45,6 +46,7 @@ public:
     CBarraTasti BarraTasti;
     // The customisable tool bars by resource id (Colori 704 among them).
     std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
+    std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
     CComboBox ComboStiliCampiture;
@@ -89,6 +91,8 @@ public:
 
     // The bill of blocks' file (the save dialog unless a test answers); false when cancelled.
     std::function<bool(const CString& cartella, CString& file)> chiediFileDistinta;
+    // The drawing to import (the open dialog unless a test answers); false when cancelled.
+    std::function<bool(CString& percorso)> chiediFileImporta;
     // The desktop's properties window of a file; false when there is none.
     std::function<bool(const CString& percorso)> mostraProprieta;
 
@@ -120,6 +124,19 @@ protected:
     afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
     afx_msg void OnSceltaStileCampitura();
     afx_msg void OnEditLivelli();
+    afx_msg void OnImportaDisegno();
+    afx_msg void OnIntegraDisegno();
+    afx_msg void OnEsportaDisegno();
+    afx_msg void OnEsportaDFF() { FunzioneMancante(33511); }
+    afx_msg void OnOpzioni() { FunzioneMancante(33156); }
+    afx_msg void OnImportaTTF() { FunzioneMancante(33294); }
+    afx_msg void OnDivideIntersezioni();
+    afx_msg void OnInterruttore(UINT id);
+    afx_msg void OnAggiornaInterruttore(CCmdUI* pCmdUI);
+    afx_msg void OnModoQuota(UINT id);
+    afx_msg void OnAggiornaModoQuota(CCmdUI* pCmdUI);
+    afx_msg void OnComandoBlocchi(UINT id);
+    afx_msg void OnAggiornaComandoBlocchi(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaFiglioAttivo(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
     afx_msg void OnCambioLingua();
     afx_msg void OnCambioTesto();

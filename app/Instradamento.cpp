@@ -308,6 +308,79 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
     return abilita(c.disegno, attivo);
 }
 
+bool ApplicaModoQuota(CGestoreComandi& m, ImpostazioniRouter& r, UINT id, bool& riavvia)
+{
+    riavvia = false;
+    switch (id) {
+    case 33082:
+        r.ModoQuota = 4;
+        r.IdModoQuota = 33082;
+        r.QuotaOrtogonale = true;
+        return true;
+    case 33083:
+        r.ModoQuota = 3;
+        r.IdModoQuota = 33083;
+        return true;
+    case 33090:
+        r.PiuElementi = !r.PiuElementi;
+        riavvia = true;
+        return true;
+    case 33091:
+    case 33092: {
+        r.IdSceltaQuota = static_cast<int>(id);
+        const int tipo = id == 33091 ? 0x44000 : 0x8FFF;
+        if (m.Comando == 33075) {
+            riavvia = true;
+        } else if (m.Comando == 33104) {
+            if (m.PassoIniziale >= 0 && m.PassoIniziale < MAX_PASSI) m.Passi[m.PassoIniziale] = tipo;
+        } else {
+            for (int i = m.IndicePasso; i >= 1 && i < MAX_PASSI; --i) {
+                m.Passi[i] = tipo;
+                if (id == 33091) m.EntiPasso[i] = nullptr;
+            }
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+StatoVoce StatoModoQuota(const CGestoreComandi& m, const ImpostazioniRouter& r, UINT id)
+{
+    StatoVoce s;
+    const int i = static_cast<int>(id);
+    const int c = m.Comando;
+    const bool nessunPasso = m.PassoIniziale == m.IndicePasso;
+    if (id == 33090) {
+        s.abilitato = (c == 33072 || c == 33075) && nessunPasso;
+        s.spunta = s.abilitato ? r.PiuElementi : 0;
+        return s;
+    }
+    if (id == 33091 || id == 33092) {
+        const int passo = m.PassoIniziale - m.IndicePasso;
+        if (c == 33075 && r.PiuElementi) s.abilitato = nessunPasso;
+        else if (c == 33104) s.abilitato = m.IndicePasso == 0;
+        else if (c == 33079 || c == 33078 || (r.PiuElementi && (c == 33072 || c == 33077))) s.abilitato = passo >= 1;
+        if (!s.abilitato) {
+            s.spunta = 0;
+            return s;
+        }
+        const bool punto = m.IndicePasso >= 0 && m.IndicePasso < MAX_PASSI && (m.Passi[m.IndicePasso] & PASSO_PUNTO);
+        s.spunta = (id == 33091) == punto;
+        return s;
+    }
+    // Placement modes and the commands of the range.
+    if (id == 33083 && (c == 33079 || c == 33078)) {
+        s.abilitato = false;
+        s.spunta = 0;
+        return s;
+    }
+    s.abilitato = c == i || c == 33076 ||
+                  ((c == 33077 || c == 33072 || c == 33073 || c == 33074 || c == 33079 || c == 33078) && m.IndicePasso == 0);
+    s.spunta = c == i || r.IdModoQuota == i;
+    return s;
+}
+
 std::map<UINT, std::function<void()>>& ComandiEsterni()
 {
     static std::map<UINT, std::function<void()>> tabella;

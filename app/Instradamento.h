@@ -45,6 +45,14 @@ struct ImpostazioniRouter
     double SpessoreCianfrino = 0;
     double AngoloA1 = 0, AngoloA2 = 0, AngoloFinale = 0, Tallone1 = 0, Tallone2 = 0;
     bool CampituraIntersezioni = false;
+    // Hatches close open profiles by themselves; dimension placement (4 orthogonal, 3 aligned,
+    // 5 inclined) with the id chosen, more elements, the pick kind chosen (33091 point, 33092 entity).
+    bool ProfiloApertoCampiture = false;
+    int ModoQuota = 4;
+    int IdModoQuota = 33082;
+    bool QuotaOrtogonale = true;
+    bool PiuElementi = false;
+    int IdSceltaQuota = 33091;
     double TolleranzeVerifica[4] = {0.01, 1, 0.001, 0.01};
     double SogliePiccoli[2] = {0.001, 1};
 };
@@ -96,6 +104,11 @@ struct StatoVoce
     bool lasciaAllaLibreria = false; // enable left to the class library
 };
 StatoVoce StatoComando(const ContestoStato& c, UINT id);
+
+// The dimension range 33082-33092 without dialogs (33087 is asked by the frame first): true when
+// the id was handled; `riavvia` when the engine's command must restart.
+bool ApplicaModoQuota(CGestoreComandi& motore, ImpostazioniRouter& r, UINT id, bool& riavvia);
+StatoVoce StatoModoQuota(const CGestoreComandi& motore, const ImpostazioniRouter& r, UINT id);
 
 // Handler slots of commands another part of the program carries out: filled by the owning part;
 // an empty slot says the feature is missing.

@@ -312,3 +312,59 @@ TEST(ComandiCornice, ElencoDegliStili)
     EXPECT_EQ(e.scelto, 0);
     EXPECT_EQ(ElencaStili(CartellaTest() + "nessuna/", "lcp", "x").scelto, -1);
 }
+
+TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
+{
+    const CString sorgente = CartellaTest() + "da_importare.qdx";
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        for (int i = 0; i < 3; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, i), CPuntoXYZ(10, i)));
+        ASSERT_TRUE(doc.OnSaveDocument(sorgente));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    // The other drawing's entities are dragged into place by "Centra".
+    f->chiediFileImporta = [&](CString& percorso) {
+        percorso = sorgente;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 33008, 0);
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    EXPECT_EQ(m.ListaTrascinamento.GetSize(), 3);
+    EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    // Cancelled: nothing.
+    f->chiediFileImporta = [](CString&) { return false; };
+    f->SendMessage(WM_COMMAND, 33008, 0);
+    EXPECT_EQ(m.ListaTrascinamento.GetSize(), 0);
+
+    // Placement modes change without starting a command.
+    const int comando = m.Comando;
+    f->SendMessage(WM_COMMAND, 33083, 0);
+    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
+    f->SendMessage(WM_COMMAND, 33082, 0);
+    EXPECT_EQ(f->Impostazioni.ModoQuota, 4);
+    EXPECT_EQ(m.Comando, comando);
+    // "Profilo automatico" outside the hatch commands only changes the flag.
+    f->SendMessage(WM_COMMAND, 33524, 0);
+    EXPECT_TRUE(f->Impostazioni.ProfiloApertoCampiture);
+    EXPECT_EQ(m.Comando, comando);
+    f->SendMessage(WM_COMMAND, 33027, 0);
+    EXPECT_TRUE(m.AggiramentoSpigoli);
+
+    // "Crea" of the blocks needs a selection.
+    struct Voce : CCmdUI
+    {
+        BOOL abilitato = TRUE;
+        void Enable(BOOL b = TRUE) override { abilitato = b; }
+        void SetCheck(int) override {}
+    } voce;
+    voce.m_nID = 33320;
+    voce.DoUpdate(f, FALSE);
+    EXPECT_FALSE(voce.abilitato);
+    f->SendMessage(WM_COMMAND, 33321, 0);
+    EXPECT_TRUE(m.ComandoAttivo(33321));
+}
