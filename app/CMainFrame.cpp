@@ -26,6 +26,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "ui/DescrizioneFinestra.h"
+#include "ui/InserimentoTesto.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/barre/BarraProprieta.h"
 
@@ -987,6 +988,8 @@ void CMainFrame::OnComando(UINT id)
     case AzioneComando::Cornice:
         if (id == 33297) {
             if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+        } else if (id == 33635) {
+            if (doc) MacchineSuole(*doc);
         } else {
             FunzioneMancante(id);
         }
@@ -1007,6 +1010,35 @@ void CMainFrame::OnComando(UINT id)
         return;
     case AzioneComando::Mancante: FunzioneMancante(id); return;
     }
+}
+
+void CMainFrame::MacchineSuole(CVantrelDoc& doc)
+{
+    if (!DialogoMacchineSuole()) {
+        FunzioneMancante(33635);
+        return;
+    }
+    CWinApp* app = AfxGetApp();
+    // The access code is a setting, seeded at the first start from the program's defaults file.
+    CString codice = app->GetProfileString("Suole", "CodiceAccesso", "");
+    if (codice.IsEmpty()) {
+        codice = ValorePredefinito("Suole", "CodiceAccesso");
+        if (!codice.IsEmpty()) app->WriteProfileString("Suole", "CodiceAccesso", codice);
+    }
+    CString digitato;
+    bool fatto = false;
+    if (chiediParolaChiave) {
+        fatto = chiediParolaChiave(digitato);
+    } else {
+        CInserimentoTesto d;
+        d.m_bNascosto = true;
+        fatto = d.ChiediConId(62942, digitato, 62943);
+    }
+    if (!fatto) return;
+    // The typed text is compared and forgotten: never shown, logged or kept.
+    const bool modificabile = CodiceUguale(digitato, codice);
+    digitato.Empty();
+    DialogoMacchineSuole()(doc, modificabile);
 }
 
 void CMainFrame::Gestisci34004(UINT id)

@@ -91,6 +91,8 @@ public:
 
     // The bill of blocks' file (the save dialog unless a test answers); false when cancelled.
     std::function<bool(const CString& cartella, CString& file)> chiediFileDistinta;
+    // The sole machines' password (the hidden text dialog unless a test answers); false when cancelled.
+    std::function<bool(CString& testo)> chiediParolaChiave;
     // The drawing to import (the open dialog unless a test answers); false when cancelled.
     std::function<bool(CString& percorso)> chiediFileImporta;
     // The desktop's properties window of a file; false when there is none.
@@ -160,6 +162,7 @@ private:
     CVantrelDoc* DocumentoAttivo() const;
     void FunzioneMancante(UINT id);
     void ChiediRipetizioni(UINT id);
+    void MacchineSuole(CVantrelDoc& doc);
     void ChiediCianfrino(UINT id);
     void ChiediLaccio(UINT id);
     void ChiediRaggioSelezione();

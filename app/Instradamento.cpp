@@ -5,6 +5,9 @@
 
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
+#include "platform/core/Hooks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +34,7 @@ constexpr IntervalloId kDisegno[] = {{32933, 32933}, {33295, 33296}, {33650, 336
                                      {33755, 33755}, {33962, 33962}};
 // Bevel technology and table, sole machines and grading, outside components, images and camera,
 // 3-D simulation, drawing repair: each has its owner's handler slot.
-constexpr IntervalloId kMancanti[] = {{33635, 33636}, {33846, 33846}, {33851, 33851}, {33853, 33853},
+constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33853, 33853},
                                       {33869, 33870}, {33920, 33920}, {33927, 33929}, {33936, 33936},
                                       {33939, 33944}, {33949, 33951}, {33953, 33953}};
 constexpr UINT kNulla[] = {33634, 33847, 34025, 34034, 34037};
@@ -79,7 +82,7 @@ AzioneComando ClassificaComando(UINT id)
     if (In(kVista, id)) return AzioneComando::Vista;
     if (In(kDisegno, id)) return AzioneComando::Disegno;
     if (In(kMancanti, id)) return AzioneComando::Mancante;
-    if (id == 32839 || id == 33297 || id == 33738) return AzioneComando::Cornice;
+    if (id == 32839 || id == 33297 || id == 33738 || id == 33635) return AzioneComando::Cornice;
     if (id == 34021 || id == 34022) return AzioneComando::FullEdit;
     return AzioneComando::Motore;
 }
@@ -379,6 +382,57 @@ StatoVoce StatoModoQuota(const CGestoreComandi& m, const ImpostazioniRouter& r, 
                   ((c == 33077 || c == 33072 || c == 33073 || c == 33074 || c == 33079 || c == 33078) && m.IndicePasso == 0);
     s.spunta = c == i || r.IdModoQuota == i;
     return s;
+}
+
+std::function<void(CVantrelDoc&, bool)>& DialogoMacchineSuole()
+{
+    static std::function<void(CVantrelDoc&, bool)> dialogo;
+    return dialogo;
+}
+
+bool CodiceUguale(const CString& digitato, const CString& atteso)
+{
+    if (atteso.IsEmpty()) return false;
+    const int n = std::max(digitato.GetLength(), atteso.GetLength());
+    unsigned diversi = static_cast<unsigned>(digitato.GetLength() ^ atteso.GetLength());
+    for (int i = 0; i < n; ++i) {
+        const unsigned char a = i < digitato.GetLength() ? static_cast<unsigned char>(digitato[i]) : 0;
+        const unsigned char b = i < atteso.GetLength() ? static_cast<unsigned char>(atteso[i]) : 0;
+        diversi |= static_cast<unsigned>(a ^ b);
+    }
+    return diversi == 0;
+}
+
+CString ValorePredefinito(const char* sezione, const char* chiave)
+{
+    // Beside the program (build tree) or in the installation's data folder.
+    const CString programma = CartellaDiSistema(CartellaSistema::Programma);
+    const CString file[] = {programma + "Vantrel.ini", programma + "../share/vantrel/Vantrel.ini"};
+    for (const CString& f : file) {
+        FILE* in = std::fopen(f.GetString(), "r");
+        if (!in) continue;
+        char riga[512];
+        bool dentro = false;
+        CString valore;
+        bool trovato = false;
+        while (!trovato && std::fgets(riga, sizeof riga, in)) {
+            CString r(riga);
+            r.Trim();
+            if (r.IsEmpty() || r[0] == ';') continue;
+            if (r[0] == '[') {
+                dentro = r.CompareNoCase(CString("[") + sezione + "]") == 0;
+                continue;
+            }
+            const int uguale = r.Find('=');
+            if (dentro && uguale > 0 && r.Left(uguale).Trim().CompareNoCase(chiave) == 0) {
+                valore = r.Mid(uguale + 1).Trim();
+                trovato = true;
+            }
+        }
+        std::fclose(in);
+        if (trovato) return valore;
+    }
+    return CString();
 }
 
 std::map<UINT, std::function<void()>>& ComandiEsterni()

@@ -114,5 +114,12 @@ StatoVoce StatoModoQuota(const CGestoreComandi& motore, const ImpostazioniRouter
 // an empty slot says the feature is missing.
 std::map<UINT, std::function<void()>>& ComandiEsterni();
 
+// The sole machines dialog, filled by its owner: edits allowed only with the access code.
+std::function<void(class CVantrelDoc& documento, bool modificabile)>& DialogoMacchineSuole();
+// The typed code against the stored one, in time independent of where they differ.
+bool CodiceUguale(const CString& digitato, const CString& atteso);
+// Values of the defaults file shipped with the program (section, key); empty when absent.
+CString ValorePredefinito(const char* sezione, const char* chiave);
+
 // True when the id was the engine's (the command started); false leaves it to the frame.
 bool InstradaAlMotore(CGestoreComandi& motore, UINT id);

@@ -12,6 +12,7 @@
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
+#include "app/Instradamento.h"
 #include "app/Stili.h"
 #include "blocks/CBlocco.h"
 #include "commands/digitizer/LetturaDigitizer.h"
@@ -367,4 +368,48 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_FALSE(voce.abilitato);
     f->SendMessage(WM_COMMAND, 33321, 0);
     EXPECT_TRUE(m.ComandoAttivo(33321));
+}
+
+TEST(ComandiCornice, CodiceDelleMacchineSuole)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    int aperture = 0;
+    bool ultimo = false;
+    DialogoMacchineSuole() = [&](CVantrelDoc&, bool modificabile) {
+        ++aperture;
+        ultimo = modificabile;
+    };
+    const struct
+    {
+        const char* digitato;
+        bool modificabile;
+    } righe[] = {{"velunrid", true}, {"VELUNRID", false}, {"velunri", false}, {"velunridx", false}, {"", false}};
+    for (const auto& r : righe) {
+        f->chiediParolaChiave = [&](CString& t) {
+            t = r.digitato;
+            return true;
+        };
+        f->SendMessage(WM_COMMAND, 33635, 0);
+        EXPECT_EQ(ultimo, r.modificabile) << r.digitato;
+    }
+    EXPECT_EQ(aperture, 5);
+    // The code became a setting at the first use, from the shipped defaults.
+    EXPECT_EQ(p.app->GetProfileString("Suole", "CodiceAccesso", ""), CString("velunrid"));
+    // Another code in the settings is the one that counts; the typed text is never shown.
+    p.app->WriteProfileString("Suole", "CodiceAccesso", "altro");
+    f->chiediParolaChiave = [](CString& t) {
+        t = "velunrid";
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 33635, 0);
+    EXPECT_FALSE(ultimo);
+    for (const CString& m : p.messaggi) EXPECT_EQ(m.Find("velunrid"), -1);
+    // Cancelled: the dialog does not open.
+    f->chiediParolaChiave = [](CString&) { return false; };
+    f->SendMessage(WM_COMMAND, 33635, 0);
+    EXPECT_EQ(aperture, 6);
+    DialogoMacchineSuole() = nullptr;
+    EXPECT_TRUE(CodiceUguale("abc", "abc"));
+    EXPECT_FALSE(CodiceUguale("", ""));
 }
