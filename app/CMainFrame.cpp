@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
@@ -1266,12 +1268,16 @@ void CMainFrame::ImpostaTimerBackup()
 {
     CWinApp* app = AfxGetApp();
     if (app && app->GetProfileInt("Backup", "Automatico", 0) == 1) {
-        // "Minuti" are minutes, as the options page says.
-        const UINT minuti = app->GetProfileInt("Backup", "Minuti", 10);
-        SetTimer(TIMER_BACKUP, (minuti < 1 ? 1 : minuti) * 60000u);
+        SetTimer(TIMER_BACKUP, IntervalloTimerBackup(static_cast<int>(app->GetProfileInt("Backup", "Minuti", 10))));
     } else {
         KillTimer(TIMER_BACKUP);
     }
+}
+
+UINT IntervalloTimerBackup(int minuti)
+{
+    // "Minuti" are minutes, as the options page ("Minuti:" 1 to 60) says.
+    return static_cast<UINT>(std::clamp(minuti, 1, 60)) * 60000u;
 }
 
 void CMainFrame::SvegliaDopo(DWORD ms) { SetTimer(TIMER_SVEGLIA, ms < 10 ? 10 : ms); }

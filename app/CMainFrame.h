@@ -30,6 +30,8 @@ struct DescrizioneBarra
     DWORD lati;
 };
 const std::vector<DescrizioneBarra>& BarreCornice();
+// The automatic backup timer's interval for "Backup"/"Minuti".
+UINT IntervalloTimerBackup(int minuti);
 
 class CMainFrame : public CMDIFrameWnd
 {

@@ -263,6 +263,11 @@ TEST(Backup, TimerDelBackupInMinuti)
     p.app->WriteProfileInt("Backup", "Automatico", 2);
     p.Cornice()->ImpostaTimerBackup();
     p.app->WriteProfileInt("Backup", "Automatico", 0);
+    // Minutes are minutes: 10 fires every ten minutes; out of the page's range is brought inside.
+    EXPECT_EQ(IntervalloTimerBackup(10), 600000u);
+    EXPECT_EQ(IntervalloTimerBackup(1), 60000u);
+    EXPECT_EQ(IntervalloTimerBackup(0), 60000u);
+    EXPECT_EQ(IntervalloTimerBackup(1000), 3600000u);
 }
 
 TEST(Avvio, ProvaDellaCartellaNonToccaIFileDellUtente)
