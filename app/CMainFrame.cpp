@@ -7,6 +7,7 @@
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
+#include "app/FinestraAvvio.h"
 #include "app/Stili.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
@@ -1394,5 +1395,10 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             puntatoreSullaVista = true;
         }
     }
+    // Enter in the repetitions box gives the keyboard back to the frame.
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && PulsanteRipetizioni.GetSafeHwnd() &&
+        pMsg->hwnd == PulsanteRipetizioni.m_hWnd)
+        SetFocus();
+    if (CFinestraAvvio::FiltroMessaggi(pMsg)) return TRUE;
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }

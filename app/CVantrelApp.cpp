@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/CMainFrame.h"
+#include "app/FinestraAvvio.h"
 #include "app/bars/ChildFrame.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
@@ -112,6 +113,9 @@ BOOL CVantrelApp::InitInstance()
     CCommandLineInfo riga;
     ParseCommandLine(riga);
     ModoFullEdit = ModoDaRigaComando(riga.m_strFileName);
+    // The start-up picture: not in full-edit mode nor for a shell (DDE) start.
+    CFinestraAvvio::AbilitaSplash(ModoFullEdit == 0 && riga.m_nShellCommand != CCommandLineInfo::FileDDE &&
+                                  riga.m_bShowSplash);
 
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
@@ -157,6 +161,7 @@ BOOL CVantrelApp::InitInstance()
         if (!cornice->RipristinaPosizione()) cornice->ShowWindow(SW_SHOWMAXIMIZED);
         cornice->UpdateWindow();
     }
+    CFinestraAvvio::MostraSplash(cornice);
     return TRUE;
 }
 

@@ -439,3 +439,55 @@ if __name__ == '__main__':
         for nome, doc in (('vantrel', False), ('documento', True)):
             with open(os.path.join(cartella, '%s_%d.png' % (nome, n)), 'wb') as f:
                 f.write(icona(n, doc))
+
+
+def avvio(nome):
+    """The start-up picture: a slab on the cutting table with the program's name drawn as a cut
+    path, 24-bit BMP."""
+    w, h = 480, 300
+    px = [[(int(20 + 40 * y / h), int(10 + 20 * y / h), int(60 + 110 * y / h)) for x in range(w)] for y in range(h)]
+    def metti(x, y, c):
+        if 0 <= x < w and 0 <= y < h: px[int(y)][int(x)] = c
+    def linea(x1, y1, x2, y2, c, s=2):
+        n = int(max(abs(x2 - x1), abs(y2 - y1))) * 2 + 1
+        for i in range(n + 1):
+            t = i / n
+            for dx in range(-s // 2, s - s // 2):
+                for dy in range(-s // 2, s - s // 2):
+                    metti(x1 + (x2 - x1) * t + dx, y1 + (y2 - y1) * t + dy, c)
+    def arco(cx, cy, r, a0, a1, c, s=2):
+        n = 64
+        for i in range(n):
+            p = math.radians(a0 + (a1 - a0) * i / n); q = math.radians(a0 + (a1 - a0) * (i + 1) / n)
+            linea(cx + r * math.cos(p), cy - r * math.sin(p), cx + r * math.cos(q), cy - r * math.sin(q), c, s)
+    G = (255, 230, 0); V = (0, 230, 0); C = (0, 230, 230); Rr = (230, 40, 40)
+    linea(40, 40, 440, 40, G); linea(440, 40, 440, 260, G); linea(440, 260, 40, 260, G); linea(40, 260, 40, 40, G)
+    # VANTREL in strokes, each letter 40 wide and 60 high.
+    x0, y0, a = 62, 110, 60
+    lettere = {
+        'V': [(0, 0, 20, a), (20, a, 40, 0)],
+        'A': [(0, a, 20, 0), (20, 0, 40, a), (8, 36, 32, 36)],
+        'N': [(0, a, 0, 0), (0, 0, 40, a), (40, a, 40, 0)],
+        'T': [(0, 0, 40, 0), (20, 0, 20, a)],
+        'R': [(0, a, 0, 0), (0, 0, 28, 0), (28, 30, 0, 30), (12, 30, 40, a)],
+        'E': [(40, 0, 0, 0), (0, 0, 0, a), (0, a, 40, a), (0, 30, 30, 30)],
+        'L': [(0, 0, 0, a), (0, a, 40, a)],
+    }
+    for i, ch in enumerate('VANTREL'):
+        for x1, y1, x2, y2 in lettere[ch]:
+            linea(x0 + i * 52 + x1, y0 + y1, x0 + i * 52 + x2, y0 + y2, V, 3)
+        if ch == 'R': arco(x0 + i * 52 + 28, y0 + 15, 15, -90, 90, V, 3)
+    linea(62, 200, 418, 200, C, 1)
+    for x in range(62, 420, 20): linea(x, 200, x, 194, C, 1)
+    linea(20, 290, 62, 200, Rr, 2)
+    righe = b''
+    for y in range(h - 1, -1, -1):
+        r = b''.join(bytes((c[2], c[1], c[0])) for c in px[y])
+        righe += r + b'\x00' * ((4 - len(r) % 4) % 4)
+    intest = b'BM' + struct.pack('<IHHI', 54 + len(righe), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(righe), 2835, 2835, 0, 0)
+    with open(nome, 'wb') as f:
+        f.write(intest + info + righe)
+
+if __name__ == '__main__':
+    avvio(os.path.join(RISORSE, 'predefiniti', 'Vantrel.bmp'))

@@ -17,6 +17,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
+#include "app/FinestraAvvio.h"
 #include "app/Instradamento.h"
 #include "commands/RegistroComandi.h"
 #include "commands/ServiziCornice.h"
@@ -271,6 +272,45 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
     EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST(Programma, FinestraDiAvvio)
+{
+    {
+        auto app = std::make_unique<CVantrelApp>();
+        app->ImpostaArgomenti({});
+        ASSERT_TRUE(app->InitInstance());
+        auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        ASSERT_NE(CFinestraAvvio::Corrente(), nullptr);
+        const QImage avvio = CFinestraAvvio::Corrente()->Widget()->grab().toImage();
+        EXPECT_EQ(avvio.width(), 480);
+        avvio.save(VANTREL_CARTELLA_BUILD "/programma_avvio.png");
+        // The first press only closes the picture.
+        MSG clic{};
+        clic.hwnd = cornice->m_hWnd;
+        clic.message = WM_LBUTTONDOWN;
+        EXPECT_TRUE(cornice->PreTranslateMessage(&clic));
+        EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+        EXPECT_FALSE(cornice->PreTranslateMessage(&clic));
+        cornice->SendMessage(WM_CLOSE);
+        ElaboraMessaggiInCoda();
+        app->ExitInstance();
+    }
+    // A full-edit start shows none and goes full screen.
+    const CString disegno = ScriviDisegno("pieno.qdx", 2);
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno + "@FULLEDIT"});
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(ModoFullEdit, 1);
+    EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    EXPECT_TRUE(cornice->SchermoIntero);
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+    ModoFullEdit = 0;
 }
 
 TEST(Programma, IlProgrammaSiChiudeConSigterm)
