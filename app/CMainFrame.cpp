@@ -94,6 +94,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33643, OnAggiornaFiglioAttivo)
     ON_UPDATE_COMMAND_UI(33157, OnAggiornaFiglioAttivo)
     ON_UPDATE_COMMAND_UI(33511, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33028, OnIconeGrandi)
+    ON_COMMAND(33419, OnResetMenu)
     ON_COMMAND(33007, OnEditLivelli)
     ON_UPDATE_COMMAND_UI(33007, OnAggiornaFiglioAttivo)
     ON_COMMAND(33303, OnCambioLingua)
@@ -154,6 +156,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
             SalvaStatoBarre("Vantrel24");
             app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
             app->WriteProfileString("ToolBar", "PrimaVolta24", "NO");
+        } else if (app->GetProfileString("ToolBar", "IconeGrandi", "0") == "1") {
+            CaricaIconeGrandi();
         } else if (!CaricaStatoBarre("Vantrel16") || app->GetProfileString("ToolBar", "PrimaVolta16", "SI") == "SI") {
             DisponiBarrePredefinite();
             app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
@@ -558,6 +562,70 @@ void CMainFrame::DisponiBarrePredefinite()
     RecalcLayout();
 }
 
+void CMainFrame::CaricaIconePiccole(bool caricaLayout)
+{
+    CWaitCursor attesa;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.grande)
+            if (CBarraStrumenti* b = Barra(d.risorsa)) {
+                b->CaricaBarra(d.risorsa);
+                b->PosizionaControllo();
+            }
+    RecalcLayout();
+    if (caricaLayout) CaricaStatoBarre("Vantrel16");
+}
+
+void CMainFrame::CaricaIconeGrandi()
+{
+    CWaitCursor attesa;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.grande)
+            if (CBarraStrumenti* b = Barra(d.risorsa)) {
+                b->CaricaBarra(d.grande);
+                b->PosizionaControllo();
+            }
+    RecalcLayout();
+    CWinApp* app = AfxGetApp();
+    bool mostra = !CaricaStatoBarre("Vantrel24");
+    if (app && app->GetProfileString("ToolBar", "PrimaVolta24", "SI") == "SI") {
+        mostra = true;
+        app->WriteProfileString("ToolBar", "PrimaVolta24", "NO");
+    }
+    if (mostra)
+        for (UINT id : {128u, 130u})
+            if (CBarraStrumenti* b = Barra(id)) ShowControlBar(b, TRUE, FALSE);
+}
+
+void CMainFrame::OnIconeGrandi()
+{
+    HMENU menu = GetMenu();
+    const bool grandi = menu && (::GetMenuState(menu, 33028, MF_BYCOMMAND) & MF_CHECKED);
+    CWinApp* app = AfxGetApp();
+    if (grandi) {
+        if (menu) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_UNCHECKED);
+        SalvaStatoBarre("Vantrel24");
+        CaricaIconePiccole(true);
+        if (app) app->WriteProfileString("ToolBar", "IconeGrandi", "0");
+    } else {
+        if (menu) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_CHECKED);
+        SalvaStatoBarre("Vantrel16");
+        CaricaIconeGrandi();
+        if (app) app->WriteProfileString("ToolBar", "IconeGrandi", "1");
+    }
+}
+
+void CMainFrame::OnResetMenu()
+{
+    if (MessaggioDaId(62704, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CWaitCursor attesa;
+    CaricaIconePiccole(false);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("ToolBar", "IconeGrandi", "0");
+    if (HMENU menu = GetMenu()) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_UNCHECKED);
+    CaricaStatoBarre("Default");
+    MostraBarraTasti(false);
+    DisponiBarrePredefinite();
+}
+
 void CMainFrame::SalvaStatoBarre(const char* nome)
 {
     if (ModoFullEdit != 0) return;
@@ -566,10 +634,11 @@ void CMainFrame::SalvaStatoBarre(const char* nome)
     SaveBarState(sezione);
     CWinApp* app = AfxGetApp();
     if (!app) return;
-    app->WriteProfileInt(sezione, "StatusBar", BarraStato.GetSafeHwnd() && BarraStato.IsWindowVisible() ? 1 : 0);
-    app->WriteProfileInt(sezione, "InfoBar", BarraTastiVisibile() ? 1 : 0);
-    CBarraStrumenti* standard = Barra(128);
-    app->WriteProfileInt(sezione, "ToolBar", standard && standard->IsWindowVisible() ? 1 : 0);
+    // The bars' own visibility: the frame itself may not be shown yet (first start).
+    auto visibile = [](const CWnd* w) { return w && w->GetSafeHwnd() && (w->GetStyle() & WS_VISIBLE) ? 1 : 0; };
+    app->WriteProfileInt(sezione, "StatusBar", visibile(&BarraStato));
+    app->WriteProfileInt(sezione, "InfoBar", visibile(&BarraTasti));
+    app->WriteProfileInt(sezione, "ToolBar", visibile(Barra(128)));
 }
 
 bool CMainFrame::CaricaStatoBarre(const char* nome)
@@ -595,7 +664,10 @@ void CMainFrame::MostraBarraTasti(bool mostra)
     RecalcLayout();
 }
 
-bool CMainFrame::BarraTastiVisibile() const { return BarraTasti.GetSafeHwnd() && BarraTasti.IsWindowVisible(); }
+bool CMainFrame::BarraTastiVisibile() const
+{
+    return BarraTasti.GetSafeHwnd() && (BarraTasti.GetStyle() & WS_VISIBLE);
+}
 
 void CMainFrame::OnClose()
 {

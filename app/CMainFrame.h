@@ -84,6 +84,9 @@ public:
     bool CaricaStatoBarre(const char* nome);
     void SalvaStatoBarre(const char* nome);
     void DisponiBarrePredefinite();
+    // Every tool bar but Livelli and Colori from its small or large resource.
+    void CaricaIconePiccole(bool caricaLayout);
+    void CaricaIconeGrandi();
     void MostraBarraTasti(bool mostra);
     bool BarraTastiVisibile() const;
 
@@ -128,6 +131,8 @@ protected:
     afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
     afx_msg void OnSceltaStileCampitura();
     afx_msg void OnEditLivelli();
+    afx_msg void OnIconeGrandi();
+    afx_msg void OnResetMenu();
     afx_msg void OnImportaDisegno();
     afx_msg void OnIntegraDisegno();
     afx_msg void OnEsportaDisegno();

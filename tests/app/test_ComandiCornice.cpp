@@ -413,3 +413,34 @@ TEST(ComandiCornice, CodiceDelleMacchineSuole)
     EXPECT_TRUE(CodiceUguale("abc", "abc"));
     EXPECT_FALSE(CodiceUguale("", ""));
 }
+
+TEST(ComandiCornice, IconeGrandiERipristinoDelleBarre)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_EQ(f->Barra(133)->Risorsa(), 133u);
+    // As after an upgrade: large icons never shown yet, Principale hidden in the saved layout.
+    p.app->WriteProfileString("ToolBar", "PrimaVolta24", "SI");
+    f->ShowControlBar(f->Barra(130), FALSE, FALSE);
+    f->SalvaStatoBarre("Vantrel24");
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 258u);
+    // The layer bar keeps its own buttons.
+    EXPECT_NE(f->BarraLivelli, nullptr);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("1"));
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "PrimaVolta24", ""), CString("NO"));
+    // The first switch to large icons shows Standard and Principale.
+    EXPECT_TRUE(f->Barra(128)->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(f->Barra(130)->GetStyle() & WS_VISIBLE);
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 133u);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("0"));
+    // Reset: small icons, the key-hint bar hidden, the default arrangement.
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    p.risposta = IDYES;
+    f->SendMessage(WM_COMMAND, 33419, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 133u);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("0"));
+    EXPECT_FALSE(f->BarraTastiVisibile());
+    EXPECT_TRUE(f->Barra(132)->GetStyle() & WS_VISIBLE);
+}
