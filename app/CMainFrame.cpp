@@ -240,8 +240,10 @@ void CMainFrame::RiempiComboStiliCampiture(CComboBox* combo)
     CWinApp* app = AfxGetApp();
     combo->ResetContent();
     const CString corrente = app ? app->GetProfileString("", "StileCampiture", "") : CString();
-    ElencoStili e = ElencaStili(LeggiPercorsoCampiture(), "lcp", corrente);
-    if (e.nomi.empty()) {
+    const CString cartella = LeggiPercorsoCampiture();
+    ElencoStili e = ElencaStili(cartella, "lcp", corrente);
+    // No folder declared: nothing is written into whatever the current folder is.
+    if (e.nomi.empty() && !cartella.IsEmpty()) {
         CStileCampitura predefinito;
         predefinito.nomeStile = TraduciTesto("Predefinito");
         SalvaStileCampitura(predefinito);
@@ -263,8 +265,9 @@ void CMainFrame::RiempiComboStiliQuote(CComboBox* combo)
     CWinApp* app = AfxGetApp();
     combo->ResetContent();
     const CString corrente = app ? app->GetProfileString("", "StileQuote", "") : CString();
-    ElencoStili e = ElencaStili(PercorsoStiliQuote(), "lqt", corrente);
-    if (e.nomi.empty()) {
+    const CString cartella = PercorsoStiliQuote();
+    ElencoStili e = ElencaStili(cartella, "lqt", corrente);
+    if (e.nomi.empty() && !cartella.IsEmpty()) {
         CStileQuota predefinito;
         predefinito.nome = TraduciTesto("Predefinito");
         SalvaStileQuota(predefinito);
