@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 
@@ -16,6 +17,7 @@
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
+#include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
@@ -87,8 +89,32 @@ bool CVantrelApp::ProvaScritturaCartella(const CString& cartella)
     return false;
 }
 
+std::vector<CString> LibrerieComponenti(const CString& cartellaProgramma)
+{
+    static const char* const kLibrerie[] = {"libZEVparamset.so", "libPathmorph.so"};
+    std::vector<CString> trovate;
+    CString c = cartellaProgramma;
+    if (!c.IsEmpty() && c.Right(1) != "/") c += "/";
+    for (const char* cartella : {"../lib/", "../lib64/", ""})
+        for (const char* nome : kLibrerie) {
+            const CString percorso = c + cartella + nome;
+            bool gia = false;
+            for (const CString& t : trovate) gia = gia || t.Right(static_cast<int>(std::strlen(nome))) == nome;
+            struct stat s {};
+            if (!gia && c.Left(1) == "/" && ::stat(percorso.GetString(), &s) == 0 && S_ISREG(s.st_mode))
+                trovate.push_back(percorso);
+        }
+    return trovate;
+}
+
+void RegistraComponentiProgramma()
+{
+    for (const CString& l : LibrerieComponenti(CartellaDiSistema(CartellaSistema::Programma))) RegistraLibreriaComponente(l);
+}
+
 BOOL CVantrelApp::InitInstance()
 {
+    RegistraComponentiProgramma();
     FinestraInoltroTasti = nullptr;
     TastoDigitizer = 0;
     InizioAttesaBackup = Adesso();

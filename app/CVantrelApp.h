@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "geometry/CPuntoXYZ.h"
 #include "platform/ui/CWinApp.h"
@@ -70,6 +71,13 @@ private:
     std::mutex bloccoDigitizer;
     CComponentiEsterni* componenti = nullptr;
 };
+
+// The program's own component libraries, by a fixed list, that lie in the library folder beside the
+// program: only these are ever registered (a library planted there under a similar name is not).
+std::vector<CString> LibrerieComponenti(const CString& cartellaProgramma);
+// Registers them before the integration object creates the parameters component; a failure is
+// left to that object to report (start-up goes on).
+void RegistraComponentiProgramma();
 
 // The unit factor from the parameters component: "1" is inches.
 void ImpostaUnitaDaParametri();

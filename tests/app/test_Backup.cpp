@@ -270,6 +270,24 @@ TEST(Backup, TimerDelBackupInMinuti)
     EXPECT_EQ(IntervalloTimerBackup(1000), 3600000u);
 }
 
+TEST(Avvio, SoloLeLibrerieDelProgrammaSonoRegistrate)
+{
+    const CString base = CartellaTest() + "installazione/";
+    ::mkdir(base.GetString(), 0700);
+    ::mkdir((base + "bin").GetString(), 0700);
+    ::mkdir((base + "lib").GetString(), 0700);
+    for (const char* n : {"lib/libZEVparamset.so", "lib/libZEVaggiunta.so", "lib/libZEV.so", "bin/libPathmorph.so"}) {
+        QFile f((base + n).GetString());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const std::vector<CString> l = LibrerieComponenti(base + "bin/");
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], base + "bin/../lib/libZEVparamset.so");
+    EXPECT_EQ(l[1], base + "bin/libPathmorph.so");
+    // A relative program folder gives nothing to load.
+    EXPECT_TRUE(LibrerieComponenti("bin/").empty());
+}
+
 TEST(Avvio, ProvaDellaCartellaNonToccaIFileDellUtente)
 {
     const CString cartella = CartellaTest() + "dff/";
