@@ -9,6 +9,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/FinestraAvvio.h"
+#include "app/IstanzaUnica.h"
 #include "app/bars/ChildFrame.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
@@ -139,6 +140,19 @@ BOOL CVantrelApp::InitInstance()
     CCommandLineInfo riga;
     ParseCommandLine(riga);
     ModoFullEdit = ModoDaRigaComando(riga.m_strFileName);
+    // One program per user and settings: a plain start hands its drawing to the running one and
+    // ends. Full-edit starts never do: their caller waits for this process.
+    if (ModoFullEdit == 0 && riga.m_nShellCommand != CCommandLineInfo::FileDDE) {
+        std::vector<CString> file;
+        if (!riga.m_strFileName.IsEmpty()) {
+            char assoluto[4096];
+            file.emplace_back(_fullpath(assoluto, riga.m_strFileName, sizeof assoluto) ? assoluto : riga.m_strFileName.GetString());
+        }
+        if (InviaAIstanza(NomeCanaleIstanza(), RichiestaIstanza(file))) {
+            inoltrato = true;
+            return FALSE;
+        }
+    }
     // The start-up picture: not in full-edit mode nor for a shell (DDE) start.
     CFinestraAvvio::AbilitaSplash(ModoFullEdit == 0 && riga.m_nShellCommand != CCommandLineInfo::FileDDE &&
                                   riga.m_bShowSplash);
@@ -160,6 +174,13 @@ BOOL CVantrelApp::InitInstance()
     cornice->DragAcceptFiles();
     svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
     cornice->RicostruisciMenu();
+    if (ModoFullEdit == 0)
+        canale.Ascolta(NomeCanaleIstanza(), [this](const std::string& dati) {
+            std::vector<CString> percorsi;
+            // Only a well-formed list of paths, each through the ordinary open.
+            if (!LeggiRichiestaIstanza(dati, percorsi)) return;
+            for (const CString& p : percorsi) OpenDocumentFile(p);
+        });
     // The write probe of the DFF folder, with a fresh unique file.
     DatabaseGestionePresente = CartellaDFFScrivibile = false;
     {
@@ -215,6 +236,8 @@ void CVantrelApp::FineSessione()
 
 int CVantrelApp::ExitInstance()
 {
+    canale.Chiudi();
+    if (inoltrato) return 0;
     // After a session end with unsaved drawings their records stay for the next start.
     if (!sessioneTerminata) RipristinaBackup(false);
     return CWinApp::ExitInstance();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
+#include "platform/istanza/CanaleIstanza.h"
 #include "platform/ui/CWinApp.h"
 
 class CComponentiEsterni;
@@ -34,6 +35,10 @@ public:
     // offers, then the frame closes.
     void FineSessione();
     bool sessioneTerminata = false;
+    // The files of this start went to the running program: this one ends without touching its state.
+    bool inoltrato = false;
+    // The running program's ear for later starts.
+    CCanaleIstanza canale;
 
     // The folder of the backup files (with its separator), made private to the user.
     static CString CartellaBackup();
