@@ -23,6 +23,8 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/Stampanti.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
 
@@ -113,6 +115,106 @@ void RegistraComponentiProgramma()
     for (const CString& l : LibrerieComponenti(CartellaDiSistema(CartellaSistema::Programma))) RegistraLibreriaComponente(l);
 }
 
+bool CVantrelApp::InstallaStampante(HANDLE& devMode, HANDLE& devNames, const char* dispositivo, const char* driver,
+                                    const char* porta)
+{
+    HANDLE stampante = nullptr;
+    CString nome(dispositivo);
+    if (!OpenPrinter(const_cast<LPSTR>(nome.GetString()), &stampante, nullptr)) return false;
+    const LONG dimensione = DocumentProperties(nullptr, stampante, const_cast<LPSTR>(nome.GetString()), nullptr, nullptr, 0);
+    HGLOBAL blocco = dimensione > 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(dimensione)) : nullptr;
+    if (!blocco) {
+        ClosePrinter(stampante);
+        return false;
+    }
+    auto* dm = static_cast<DEVMODE*>(GlobalLock(blocco));
+    const LONG esito = DocumentProperties(nullptr, stampante, const_cast<LPSTR>(nome.GetString()), dm, nullptr, DM_OUT_BUFFER);
+    GlobalUnlock(blocco);
+    ClosePrinter(stampante);
+    if (esito != IDOK) {
+        GlobalFree(blocco);
+        return false;
+    }
+    HGLOBAL nomi = CreaBloccoDevNames(driver, dispositivo, porta);
+    if (!nomi) {
+        GlobalFree(blocco);
+        return false;
+    }
+    const HANDLE invalido = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
+    if (devMode && devMode != invalido) GlobalFree(devMode);
+    if (devNames && devNames != invalido) GlobalFree(devNames);
+    devMode = blocco;
+    devNames = nomi;
+    return true;
+}
+
+bool CVantrelApp::ImpostaPagina(const char* modulo, short carta, short orientamento)
+{
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    if (GetPrinterDeviceDefaults(&pd) && m_hDevMode) {
+        if (auto* dm = static_cast<DEVMODE*>(GlobalLock(m_hDevMode))) {
+            dm->dmPaperSize = carta;
+            dm->dmOrientation = orientamento;
+            std::snprintf(dm->dmFormName, sizeof dm->dmFormName, "%s", modulo ? modulo : "");
+            dm->dmFields |= DM_PAPERSIZE | DM_ORIENTATION | DM_FORMNAME;
+            GlobalUnlock(m_hDevMode);
+        }
+    }
+    return false;
+}
+
+bool CVantrelApp::LeggiConfigurazioneStampante()
+{
+    const CString nome = GetProfileString("PrinterConfig", "PrinterName", "");
+    const CString driver = GetProfileString("PrinterConfig", "Spooler", "");
+    const CString porta = GetProfileString("PrinterConfig", "Port", "");
+    const auto orientamento = static_cast<short>(GetProfileInt("PrinterConfig", "Orientation", 1));
+    const CString modulo = GetProfileString("PrinterConfig", "FormName", "Letter");
+    const auto carta = static_cast<short>(GetProfileInt("PrinterConfig", "PaperSize", 1));
+    if (nome.IsEmpty() || driver.IsEmpty() || porta.IsEmpty()) return false;
+    // A printer that is gone leaves the platform's default in place.
+    if (!InstallaStampante(m_hDevMode, m_hDevNames, nome, driver, porta)) return false;
+    ImpostaPagina(modulo, carta, orientamento);
+    return true;
+}
+
+bool CVantrelApp::SalvaConfigurazioneStampante()
+{
+    const HANDLE invalido = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
+    if (!m_hDevNames || m_hDevNames == invalido) return false;
+    CString driver, dispositivo, porta;
+    if (!LeggiDevNames(m_hDevNames, driver, dispositivo, porta)) return false;
+    DEVMODE dm{};
+    const bool conPagina = m_hDevMode && m_hDevMode != invalido && LeggiDevMode(m_hDevMode, dm);
+    WriteProfileString("PrinterConfig", "PrinterName", dispositivo);
+    WriteProfileString("PrinterConfig", "Spooler", driver);
+    WriteProfileString("PrinterConfig", "Port", porta);
+    if (conPagina) {
+        WriteProfileInt("PrinterConfig", "Orientation", dm.dmOrientation);
+        WriteProfileInt("PrinterConfig", "PaperSize", dm.dmPaperSize);
+        char modulo[CCHFORMNAME + 1] = {};
+        std::memcpy(modulo, dm.dmFormName, CCHFORMNAME);
+        WriteProfileString("PrinterConfig", "FormName", modulo);
+    }
+    return true;
+}
+
+void CVantrelApp::ImpostaPercorsoGuida()
+{
+    CString testi = PercorsoCartella("Testi", true);
+    if (!testi.IsEmpty() && testi.Right(1) != "/") testi += "/";
+    CString lingua = g_pComponentiEsterni ? g_pComponentiEsterni->LeggiRegistro("1", "Lingua", "", true, true, HKEY_CURRENT_USER)
+                                          : CString("1");
+    // Only a language number names a folder.
+    bool numero = !lingua.IsEmpty();
+    for (int i = 0; i < lingua.GetLength(); ++i) numero = numero && lingua[i] >= '0' && lingua[i] <= '9';
+    if (!numero) lingua = "1";
+    percorsoGuida = testi + lingua + "/Vantrel.hlp";
+    if (_access(percorsoGuida, 0) != 0) percorsoGuida = testi + "2/Vantrel.hlp";
+    m_pszHelpFilePath = percorsoGuida.GetString();
+}
+
 BOOL CVantrelApp::InitInstance()
 {
     RegistraComponentiProgramma();
@@ -135,7 +237,9 @@ BOOL CVantrelApp::InitInstance()
     CString chiave = ChiaveApplicazioneDaRadice(g_pComponentiEsterni->RadReg());
     if (chiave.IsEmpty()) chiave = "Vantrel";
     SetRegistryKey(chiave);
+    LeggiConfigurazioneStampante();
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
+    ImpostaPercorsoGuida();
 
     CCommandLineInfo riga;
     ParseCommandLine(riga);
@@ -240,6 +344,7 @@ int CVantrelApp::ExitInstance()
     if (inoltrato) return 0;
     // After a session end with unsaved drawings their records stay for the next start.
     if (!sessioneTerminata) RipristinaBackup(false);
+    SalvaConfigurazioneStampante();
     return CWinApp::ExitInstance();
 }
 

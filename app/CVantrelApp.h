@@ -40,6 +40,15 @@ public:
     // The running program's ear for later starts.
     CCanaleIstanza canale;
 
+    // The printer kept in "PrinterConfig": installed at start-up, written back at exit.
+    bool LeggiConfigurazioneStampante();
+    bool SalvaConfigurazioneStampante();
+    bool InstallaStampante(HANDLE& devMode, HANDLE& devNames, const char* dispositivo, const char* driver, const char* porta);
+    bool ImpostaPagina(const char* modulo, short carta, short orientamento);
+    // The help file of the user's language, else of language 2 (the system viewer shows it).
+    void ImpostaPercorsoGuida();
+    CString percorsoGuida;
+
     // The folder of the backup files (with its separator), made private to the user.
     static CString CartellaBackup();
     // The time source of the timed backup (the tick count unless a test sets it).

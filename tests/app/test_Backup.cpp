@@ -288,6 +288,24 @@ TEST(Avvio, SoloLeLibrerieDelProgrammaSonoRegistrate)
     EXPECT_TRUE(LibrerieComponenti("bin/").empty());
 }
 
+TEST(Avvio, StampanteSalvataEGuida)
+{
+    Programma p;
+    // A stored printer without its port is ignored; one that does not exist leaves the default.
+    p.app->WriteProfileString("PrinterConfig", "PrinterName", "Plotter");
+    p.app->WriteProfileString("PrinterConfig", "Spooler", "winspool");
+    p.app->WriteProfileString("PrinterConfig", "Port", "");
+    const HANDLE prima = p.app->m_hDevNames;
+    EXPECT_FALSE(p.app->LeggiConfigurazioneStampante());
+    p.app->WriteProfileString("PrinterConfig", "Port", "LPT1:");
+    EXPECT_FALSE(p.app->LeggiConfigurazioneStampante());
+    EXPECT_EQ(p.app->m_hDevNames, prima);
+    // Without the help file of the user's language the path is language 2's.
+    p.app->ImpostaPercorsoGuida();
+    EXPECT_EQ(p.app->percorsoGuida.Right(14), CString("/2/Vantrel.hlp"));
+    EXPECT_EQ(CString(p.app->m_pszHelpFilePath), p.app->percorsoGuida);
+}
+
 TEST(Avvio, ProvaDellaCartellaNonToccaIFileDellUtente)
 {
     const CString cartella = CartellaTest() + "dff/";
