@@ -806,6 +806,8 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         break;
     case 33809: ProprietaFile(); return TRUE;
+    case 57601:
+    case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
     case 1027:
     case 1028:
     case 1029:
@@ -958,6 +960,39 @@ void CMainFrame::SalvaDistinta()
     }
     for (const CString& r : righe) std::fputs(r.GetString(), f);
     std::fclose(f);
+}
+
+void CMainFrame::ApriDisegno(UINT id)
+{
+    CWinApp* app = AfxGetApp();
+    auto* vantrel = dynamic_cast<CVantrelApp*>(app);
+    if (!vantrel) return;
+    CString percorso;
+    if (chiediFileApri) {
+        if (!chiediFileApri(id, percorso)) return;
+    } else {
+        const CString estensione = app->GetProfileString("", "FileOpenExt", "qdx");
+        CZevOpenDialog dialogo(TRUE);
+        const CString filtro = id == 57601 ? CComponentiEsterni::FiltroApri(false) : CComponentiEsterni::FiltroSalvaDXFDWG(true);
+        if (!dialogo.Esegui(TraduciStringa(62718), LeggiPercorso("Disegni"), filtro, estensione, &CVantrelDoc::AnteprimaFile,
+                            percorso))
+            return;
+    }
+    const int punto = percorso.ReverseFind('.');
+    if (punto >= 0) app->WriteProfileString("", "FileOpenExt", percorso.Mid(punto + 1));
+    SalvaPercorso("Disegni", percorso);
+    if (id == 57601) {
+        app->OpenDocumentFile(percorso);
+        return;
+    }
+    // A model: its content in a new drawing that stays unnamed.
+    auto* doc = dynamic_cast<CVantrelDoc*>(vantrel->Modello ? vantrel->Modello->OpenDocumentFile(nullptr) : nullptr);
+    if (!doc) return;
+    doc->DeleteContents();
+    if (!doc->OnOpenDocument(percorso)) doc->OnNewDocument();
+    doc->SetModifiedFlag(FALSE);
+    doc->UpdateAllViews(nullptr);
+    if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
 }
 
 void CMainFrame::ProprietaFile()

@@ -98,6 +98,8 @@ public:
     std::function<bool(const CString& cartella, CString& file)> chiediFileDistinta;
     // The sole machines' password (the hidden text dialog unless a test answers); false when cancelled.
     std::function<bool(CString& testo)> chiediParolaChiave;
+    // The drawing to open (57601) or the model of a new one (33763): the open dialog unless a test answers.
+    std::function<bool(UINT comando, CString& percorso)> chiediFileApri;
     // The drawing to import (the open dialog unless a test answers); false when cancelled.
     std::function<bool(CString& percorso)> chiediFileImporta;
     // The desktop's properties window of a file; false when there is none.
@@ -164,6 +166,7 @@ private:
     void SalvaTutto();
     void SalvaDistinta();
     void ProprietaFile();
+    void ApriDisegno(UINT id);
     void CollegaServizi();
     CVantrelView* VistaAttiva() const;
     CVantrelDoc* DocumentoAttivo() const;

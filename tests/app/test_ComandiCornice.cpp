@@ -444,3 +444,35 @@ TEST(ComandiCornice, IconeGrandiERipristinoDelleBarre)
     EXPECT_FALSE(f->BarraTastiVisibile());
     EXPECT_TRUE(f->Barra(132)->GetStyle() & WS_VISIBLE);
 }
+
+TEST(ComandiCornice, ApriENuovoDaModello)
+{
+    const CString modello = CartellaTest() + "modello.qdx";
+    {
+        CVantrelDoc d;
+        d.OnNewDocument();
+        d.AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 7));
+        ASSERT_TRUE(d.OnSaveDocument(modello));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    f->chiediFileApri = [&](UINT, CString& percorso) {
+        percorso = modello;
+        return true;
+    };
+    const int prima = p.app->GetOpenDocumentCount();
+    f->SendMessage(WM_COMMAND, 57601, 0);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), prima + 1);
+    EXPECT_EQ(CString(p.Attivo()->GetPathName()), modello);
+    // From a model: the content, no name, not modified.
+    f->SendMessage(WM_COMMAND, 33763, 0);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), prima + 2);
+    CVantrelDoc* nuovo = p.Attivo();
+    ASSERT_NE(nuovo, nullptr);
+    EXPECT_TRUE(CString(nuovo->GetPathName()).IsEmpty());
+    EXPECT_FALSE(nuovo->IsModified());
+    int cerchi = 0;
+    for (CEnte* e = nuovo->EnteSelezionato(true, 8, false, -1); e; e = nuovo->EnteSelezionato(false, 8, false, -1)) ++cerchi;
+    EXPECT_EQ(cerchi, 1);
+    EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+}
