@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
@@ -28,6 +30,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/Programmi.h"
 #include "ui/DescrizioneFinestra.h"
 #include "ui/InserimentoTesto.h"
 #include "ui/DescrizioneValore.h"
@@ -995,11 +998,37 @@ void CMainFrame::ApriDisegno(UINT id)
     if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
 }
 
+CString UriDelFile(const CString& percorso)
+{
+    // Every byte outside the unreserved set is escaped: the address carries no quote or blank.
+    CString uri("file://");
+    static const char kCifre[] = "0123456789ABCDEF";
+    for (int i = 0; i < percorso.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(percorso[i]);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += static_cast<char>(c);
+        else {
+            uri += '%';
+            uri += kCifre[c >> 4];
+            uri += kCifre[c & 15];
+        }
+    }
+    return uri;
+}
+
 void CMainFrame::ProprietaFile()
 {
     CVantrelDoc* doc = DocumentoAttivo();
     if (!doc || CString(doc->GetPathName()).IsEmpty()) return;
-    if (mostraProprieta && mostraProprieta(doc->GetPathName())) return;
+    if (mostraProprieta) {
+        if (mostraProprieta(doc->GetPathName())) return;
+    } else if (CString(doc->GetPathName()).Left(1) == "/" && std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        // The desktop's file manager shows its properties window, asked over the session bus.
+        const std::vector<CString> argomenti = {"call", "--session", "--dest", "org.freedesktop.FileManager1",
+                                                "--object-path", "/org/freedesktop/FileManager1", "--method",
+                                                "org.freedesktop.FileManager1.ShowItemProperties",
+                                                "['" + UriDelFile(doc->GetPathName()) + "']", ""};
+        if (AvviaProgramma("gdbus", argomenti)) return;
+    }
     AfxMessageBox(CString(doc->GetPathName()) + "\n" + TraduciTesto("Propriet{a}"), MB_ICONINFORMATION);
 }
 

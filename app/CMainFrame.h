@@ -30,6 +30,8 @@ struct DescrizioneBarra
     DWORD lati;
 };
 const std::vector<DescrizioneBarra>& BarreCornice();
+// A file's address for the desktop: "file://" and the path with every other byte escaped.
+CString UriDelFile(const CString& percorso);
 // The automatic backup timer's interval for "Backup"/"Minuti".
 UINT IntervalloTimerBackup(int minuti);
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/Instradamento.h"
+#include "app/CMainFrame.h"
 #include "app/TestiCornice.h"
 #include "commands/CGestoreComandi.h"
 
@@ -197,6 +198,12 @@ TEST(Router, StatoDelleVoci)
     EXPECT_TRUE(StatoComando(c, 34022).abilitato);
     c.modoFullEdit = 0;
     EXPECT_FALSE(StatoComando(c, 34022).abilitato);
+}
+
+TEST(TestiCornice, IndirizzoDelFile)
+{
+    EXPECT_EQ(UriDelFile("/home/a/pezzo 1.qdx"), CString("file:///home/a/pezzo%201.qdx"));
+    EXPECT_EQ(UriDelFile("/x/'],['y"), CString("file:///x/%27%5D%2C%5B%27y"));
 }
 
 TEST(TestiCornice, CoordinateEPrompt)
