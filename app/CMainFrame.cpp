@@ -18,6 +18,10 @@
 #include "app/TestiCornice.h"
 #include "dimensions/CStileCampitura.h"
 #include "dimensions/CStileQuota.h"
+#include "dimensions/CQuota.h"
+#include "blocks/hatch/CCampitura.h"
+#include "blocks/styles/DialogoFileLibreria.h"
+#include "blocks/styles/FoglioStiliCampitura.h"
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
@@ -35,6 +39,9 @@
 #include "ui/InserimentoTesto.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/barre/BarraProprieta.h"
+
+// The dimension-style sheet on a copy of the style (its header's string ids meet the library dialog's).
+INT_PTR ModificaStileQuota(CStileQuota& stile, CArrayLivelli* livelli, CWnd* pParentWnd);
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -99,6 +106,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33511, OnAggiornaFiglioAttivo)
     ON_COMMAND(33028, OnIconeGrandi)
     ON_COMMAND(33419, OnResetMenu)
+    ON_COMMAND(33523, OnStiliCampiture)
+    ON_COMMAND(33109, OnStiliQuote)
+    ON_UPDATE_COMMAND_UI(33109, OnAggiornaFiglioAttivo)
     ON_COMMAND(33007, OnEditLivelli)
     ON_UPDATE_COMMAND_UI(33007, OnAggiornaFiglioAttivo)
     ON_COMMAND(33303, OnCambioLingua)
@@ -546,6 +556,92 @@ void CMainFrame::OnAggiornaCambioTesto(CCmdUI* pCmdUI)
 void CMainFrame::OnCambioPercorsi()
 {
     if (g_pComponentiEsterni) g_pComponentiEsterni->CambiaPercorsi();
+}
+
+void CMainFrame::OnStiliCampiture()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    // With hatches selected: their common style in the sheet, applied to all on OK.
+    if (doc && ContaSelezionatiDelTipo(*doc, 1024) > 0) {
+        CLibreriaCampiture foglio(this);
+        bool primo = true;
+        for (CEnte* e = doc->EnteSelezionato(true, 1024, true, -1); e; e = doc->EnteSelezionato(false, 1024, true, -1))
+            if (auto* c = dynamic_cast<CCampitura*>(e)) {
+                if (primo) foglio.m_Stile.Applica(c->stileCampitura);
+                else foglio.m_Stile.AnnullaDiversi(c->stileCampitura);
+                primo = false;
+            }
+        if (MessaggioDaId(62757, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            if (foglio.DoModal() == IDOK) ApplicaStileCampiture(*doc, foglio.m_Stile);
+            return;
+        }
+    }
+    // The library of hatch styles, with its empty template.
+    CStileCampitura vuoto;
+    vuoto.nomeStile = "[blank]";
+    if (!LeggiPercorsoCampiture().IsEmpty()) SalvaStileCampitura(vuoto);
+    CDialogoGestioneLibrerie libreria(this);
+    libreria.m_strCartellaPredefinita = LeggiPercorsoCampiture();
+    libreria.m_strTipo = "Campiture";
+    libreria.m_strFileModello = "[blank].lcp";
+    libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileCampiture", "");
+    libreria.m_strEstensione = "lcp";
+    libreria.m_strTitolo = TraduciStringa(62745);
+    libreria.m_pModifica = [this](const CString& nome) {
+        CLibreriaCampiture foglio(this);
+        foglio.m_Stile.nomeStile = nome;
+        if (!CaricaStileCampitura(foglio.m_Stile)) return false;
+        if (foglio.DoModal() == IDOK) SalvaStileCampitura(foglio.m_Stile);
+        return true;
+    };
+    libreria.m_pCampione = [](const CString& nome, CDC* dc, const CRect& r) {
+        CStileCampitura stile;
+        stile.nomeStile = nome;
+        if (CaricaStileCampitura(stile)) stile.DisegnaAnteprima(dc, r);
+    };
+    libreria.DoModal();
+    if (!libreria.m_strNomeCorrente.IsEmpty())
+        AfxGetApp()->WriteProfileString("", "StileCampiture", libreria.m_strNomeCorrente);
+    RiempiComboStiliCampiture(&ComboStiliCampiture);
+}
+
+void CMainFrame::OnStiliQuote()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (doc && ContaSelezionatiDelTipo(*doc, 256) > 0) {
+        CStileQuota comune;
+        bool primo = true;
+        for (CEnte* e = doc->EnteSelezionato(true, 256, true, -1); e; e = doc->EnteSelezionato(false, 256, true, -1))
+            if (auto* q = dynamic_cast<CQuota*>(e)) {
+                if (primo) comune = q->stile;
+                else comune.AnnullaDiversi(q->stile);
+                primo = false;
+            }
+        if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            if (ModificaStileQuota(comune, &doc->livelli, this) == IDOK) ApplicaStileQuote(*doc, comune);
+            return;
+        }
+    }
+    CStileQuota vuoto;
+    vuoto.nome = "[blank]";
+    if (!PercorsoStiliQuote().IsEmpty()) SalvaStileQuota(vuoto);
+    CDialogoGestioneLibrerie libreria(this);
+    libreria.m_strCartellaPredefinita = PercorsoStiliQuote();
+    libreria.m_strTipo = "Stili";
+    libreria.m_strFileModello = "[blank].lqt";
+    libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileQuote", "");
+    libreria.m_strEstensione = "lqt";
+    libreria.m_strTitolo = TraduciStringa(61688);
+    libreria.m_pModifica = [doc, this](const CString& nome) {
+        CStileQuota stile;
+        stile.nome = nome;
+        if (!CaricaStileQuota(stile)) return false;
+        if (ModificaStileQuota(stile, doc ? &doc->livelli : nullptr, this) == IDOK) SalvaStileQuota(stile);
+        return true;
+    };
+    libreria.DoModal();
+    if (!libreria.m_strNomeCorrente.IsEmpty()) AfxGetApp()->WriteProfileString("", "StileQuote", libreria.m_strNomeCorrente);
+    RiempiComboStiliQuote(&ComboStiliQuote);
 }
 
 void CMainFrame::DisponiBarrePredefinite()

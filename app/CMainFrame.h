@@ -135,6 +135,8 @@ protected:
     afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
     afx_msg void OnSceltaStileCampitura();
     afx_msg void OnEditLivelli();
+    afx_msg void OnStiliCampiture();
+    afx_msg void OnStiliQuote();
     afx_msg void OnIconeGrandi();
     afx_msg void OnResetMenu();
     afx_msg void OnImportaDisegno();

@@ -356,6 +356,8 @@ NOMI = {
     33320: ('Crea un blocco dagli enti selezionati', 'Crea blocco'), 33321: ('Esplode un blocco', 'Esplode'),
     33323: ('Importa un blocco da una libreria', 'Importa blocco'), 33332: ('Elenco dei blocchi', 'Elenco blocchi'),
     33419: ('Ripristina le barre degli strumenti', 'Reset Menu'),
+    62745: 'Stili campiture', 61688: 'Stili Quote', 33523: ('Stili delle campiture', 'Stili'),
+    33109: ('Stili delle quote', 'Stili'),
     62942: 'Introdurre password', 62943: 'Attenzione',
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }

@@ -23,6 +23,7 @@
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/ProvaDialoghi.h"
 
 CString CartellaTest();
 
@@ -475,4 +476,18 @@ TEST(ComandiCornice, ApriENuovoDaModello)
     for (CEnte* e = nuovo->EnteSelezionato(true, 8, false, -1); e; e = nuovo->EnteSelezionato(false, 8, false, -1)) ++cerchi;
     EXPECT_EQ(cerchi, 1);
     EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+}
+
+TEST(ComandiCornice, StiliDalleLibrerie)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    // Nothing selected: the library dialog of each kind opens (and is cancelled here).
+    DialoghiRegistrati dialoghi;
+    f->SendMessage(WM_COMMAND, 33523, 0);
+    f->SendMessage(WM_COMMAND, 33109, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+    EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
+    EXPECT_EQ(dialoghi.Aperti()[1].titolo, CString("Stili Quote"));
 }
