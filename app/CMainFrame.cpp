@@ -1,27 +1,140 @@
 #include "app/CMainFrame.h"
 
-#include "app/Instradamento.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "app/CVantrelApp.h"
+#include "app/Distinta.h"
+#include "app/EditLivelli.h"
+#include "app/FinestraAvvio.h"
+#include "app/Stili.h"
+#include "integration/ComponentiEsterni.h"
+#include "integration/ServiziParametri.h"
+#include "ui/filedialogs/ZevOpenDialog.h"
+#include "document/CLivello.h"
+#include "app/TestiCornice.h"
+#include "dimensions/CStileCampitura.h"
+#include "dimensions/CStileQuota.h"
+#include "dimensions/CQuota.h"
+#include "blocks/hatch/CCampitura.h"
+#include "blocks/styles/DialogoFileLibreria.h"
+#include "blocks/styles/FoglioStiliCampitura.h"
+#include "blocks/CBlocco.h"
+#include "blocks/LibrerieDialogo.h"
+#include "commands/digitizer/LetturaDigitizer.h"
+#include "platform/ui/CFileDialog.h"
+#include "platform/ui/CMenu.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CCurva.h"
+#include "geometry/RegoleNumeriche.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/Programmi.h"
+#include "ui/DescrizioneFinestra.h"
+#include "ui/InserimentoTesto.h"
+#include "ui/DescrizioneValore.h"
+#include "ui/barre/BarraProprieta.h"
+
+// The dimension-style sheet on a copy of the style (its header's string ids meet the library dialog's).
+INT_PTR ModificaStileQuota(CStileQuota& stile, CArrayLivelli* livelli, CWnd* pParentWnd);
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
-END_MESSAGE_MAP()
-
 namespace {
 
-// Pane 0 the engine's prompt, then three panes for the coordinates and the states.
-const UINT kPanneliStato[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
-const UINT kPulsantiFile[] = {0xE100, 0xE101, 0xE103};
-const UINT kPulsantiComandi[] = {0xE12B, 0xE12C};
+constexpr UINT ID_PANNELLO_VALORE = 33006, ID_PANNELLO_COORDINATE = 33023, ID_PANNELLO_NUM = 59138;
+constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4, TIMER_SEGNALI = 5;
+const UINT kPannelliStato[] = {ID_SEPARATOR, ID_PANNELLO_VALORE, ID_PANNELLO_COORDINATE, ID_PANNELLO_NUM};
 
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+const std::vector<DescrizioneBarra>& BarreCornice()
+{
+    // Creation order: Base Punto, Colori, then the others.
+    static const std::vector<DescrizioneBarra> barre = {
+        {132, 252, 61565, 32942, 0}, {704, 0, 33025, 33297, 0},    {128, 408, 61561, 59392, 0},
+        {130, 254, 61563, 33568, 0}, {145, 267, 61562, 32952, 0},  {133, 258, 61566, 32934, 0},
+        {184, 249, 62879, 32936, 0}, {135, 253, 62878, 32935, 0},  {214, 264, 62875, 32937, 0},
+        {218, 259, 62876, 32938, 0}, {170, 262, 61567, 32943, 0},  {180, 257, 62871, 32944, 0},
+        {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
+        {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
+        {483, 485, 62738, 32941, 0}};
+    return barre;
+}
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_COMMAND(33442, OnPienoVideoComando)
+    ON_UPDATE_COMMAND_UI(33442, OnAggiornaPienoVideo)
+    ON_COMMAND(33845, OnTastiRapidi)
+    ON_UPDATE_COMMAND_UI(33845, OnAggiornaTastiRapidi)
+    ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
+    ON_COMMAND(33568, OnTastiRapidi)
+    ON_COMMAND_RANGE(59392, 59392, OnMostraBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(59392, 59392, OnAggiornaMostraBarra)
+    ON_UPDATE_COMMAND_UI(ID_PANNELLO_COORDINATE, OnAggiornaCoordinate)
+    ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
+    ON_COMMAND(33156, OnOpzioni)
+    ON_COMMAND(33294, OnImportaTTF)
+    ON_COMMAND(33170, OnDivideIntersezioni)
+    ON_UPDATE_COMMAND_UI(33170, OnAggiornaSingolo)
+    ON_COMMAND_RANGE(33027, 33027, OnInterruttore)
+    ON_COMMAND_RANGE(33402, 33402, OnInterruttore)
+    ON_COMMAND_RANGE(33524, 33524, OnInterruttore)
+    ON_UPDATE_COMMAND_UI(33027, OnAggiornaInterruttore)
+    ON_UPDATE_COMMAND_UI(33402, OnAggiornaInterruttore)
+    ON_UPDATE_COMMAND_UI(33524, OnAggiornaInterruttore)
+    ON_COMMAND_RANGE(33082, 33092, OnModoQuota)
+    ON_UPDATE_COMMAND_UI_RANGE(33082, 33092, OnAggiornaModoQuota)
+    ON_COMMAND_RANGE(33320, 33332, OnComandoBlocchi)
+    ON_UPDATE_COMMAND_UI_RANGE(33320, 33332, OnAggiornaComandoBlocchi)
+    ON_COMMAND(33008, OnImportaDisegno)
+    ON_COMMAND(33643, OnIntegraDisegno)
+    ON_COMMAND(33157, OnEsportaDisegno)
+    ON_COMMAND(33511, OnEsportaDFF)
+    ON_UPDATE_COMMAND_UI(33008, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33643, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33157, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33511, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33028, OnIconeGrandi)
+    ON_COMMAND(33419, OnResetMenu)
+    ON_COMMAND(33523, OnStiliCampiture)
+    ON_COMMAND(33109, OnStiliQuote)
+    ON_UPDATE_COMMAND_UI(33109, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33007, OnEditLivelli)
+    ON_UPDATE_COMMAND_UI(33007, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33303, OnCambioLingua)
+    ON_COMMAND(33682, OnCambioTesto)
+    ON_UPDATE_COMMAND_UI(33682, OnAggiornaCambioTesto)
+    ON_COMMAND(33681, OnCambioPercorsi)
+    ON_CBN_SELENDOK(33532, OnSceltaStileCampitura)
+    ON_CBN_SELENDOK(33110, OnSceltaStileQuota)
+    ON_UPDATE_COMMAND_UI(33532, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33110, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33763, OnAggiornaSingolo)
+    ON_UPDATE_COMMAND_UI(33809, OnAggiornaSingolo)
+    // The key-hint cells go to the bar, before the router's range that holds them.
+    ON_COMMAND_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnTastoBarra)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMO_TASTO, ID_ULTIMO_TASTO, OnAggiornaTastoBarra)
+    ON_COMMAND_RANGE(34004, 34005, Gestisci34004)
+    ON_COMMAND_RANGE(32812, 33982, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(32812, 33982, OnAggiornaComando)
+    ON_COMMAND_RANGE(34017, 34038, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(34017, 34038, OnAggiornaComando)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    GestoreComandi.ImpostaBasePunto(BP_CURSORE);
+}
 
 CMainFrame::~CMainFrame()
 {
@@ -29,18 +142,701 @@ CMainFrame::~CMainFrame()
     CorniceComandi() = ServiziCornice{};
 }
 
+CBarraStrumenti* CMainFrame::Barra(UINT id) const
+{
+    if (id == IDR_BARRA_LIVELLI) return BarraLivelli.get();
+    auto it = Barre.find(id);
+    return it == Barre.end() ? nullptr : it->second.get();
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
-    if (!BarraFile.CreateEx(this) || !BarraFile.SetButtons(kPulsantiFile, 3)) return -1;
-    if (!BarraComandi.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), 0xE802) ||
-        !BarraComandi.SetButtons(kPulsantiComandi, 2))
-        return -1;
-    if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPanneliStato, 4)) return -1;
-    // "Toolbar Principale".
-    if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!BarraStato.Create(this) || !BarraStato.SetIndicators(kPannelliStato, 4)) return -1;
+    if (!CreaBarre()) return -1;
+    if (ModoFullEdit == 0) CreaControlliIncorporati();
+    if (CBarraStrumenti* b = Barra(132); b && b->GetCount() > 0) GestoreComandi.ImpostaBasePunto(static_cast<int>(b->GetItemID(0)));
+    if (CBarraStrumenti* b = Barra(128)) b->NonPersonalizzabile();
+
+    CWinApp* app = AfxGetApp();
+    if (app && ModoFullEdit == 0) {
+        if (app->GetProfileInt("ToolBar", "Default", 0) != 115) {
+            app->WriteProfileInt("ToolBar", "Default", 115);
+            DisponiBarrePredefinite();
+            SalvaStatoBarre("Default");
+            SalvaStatoBarre("Vantrel16");
+            SalvaStatoBarre("Vantrel24");
+            app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
+            app->WriteProfileString("ToolBar", "PrimaVolta24", "NO");
+        } else if (app->GetProfileString("ToolBar", "IconeGrandi", "0") == "1") {
+            CaricaIconeGrandi();
+        } else if (!CaricaStatoBarre("Vantrel16") || app->GetProfileString("ToolBar", "PrimaVolta16", "SI") == "SI") {
+            DisponiBarrePredefinite();
+            app->WriteProfileString("ToolBar", "PrimaVolta16", "NO");
+        }
+    }
+    ImpostaTimerBackup();
+    SetTimer(TIMER_UNICO, 1000);
+    SetTimer(TIMER_FILE, 1000);
+    SetTimer(TIMER_SEGNALI, 250);
     CollegaServizi();
     return 0;
+}
+
+bool CMainFrame::CreaBarre()
+{
+    // "Toolbar Principale".
+    if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return false;
+    BarraLivelli = std::make_unique<CBarraProprieta>();
+    if (!BarraLivelli->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDR_BARRA_LIVELLI)) return false;
+    BarraLivelli->SetWindowText(TraduciStringa(61564));
+    BarraLivelli->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    DockControlBar(BarraLivelli.get());
+    for (const DescrizioneBarra& d : BarreCornice()) {
+        auto b = std::make_unique<CBarraStrumenti>();
+        if (!b->Crea(this, d.risorsa, d.risorsa, d.didascalia, d.lati)) return false;
+        Barre[d.risorsa] = std::move(b);
+    }
+    if (ModoFullEdit == 1) {
+        ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
+        ShowControlBar(Barra(132), FALSE, FALSE);
+    } else if (ModoFullEdit == 2) {
+        ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
+        ShowControlBar(Barra(704), FALSE, FALSE);
+        ShowControlBar(Barra(132), TRUE, FALSE);
+        DockControlBar(Barra(132), AFX_IDW_DOCKBAR_LEFT);
+    }
+    return true;
+}
+
+void CMainFrame::CreaControlliIncorporati()
+{
+    const CString grandi = AfxGetApp() ? AfxGetApp()->GetProfileString("ToolBar", "IconeGrandi", "0") : CString("0");
+    (void)grandi;
+    struct Posto
+    {
+        UINT barra, pulsante;
+        int larghezza, discesa;
+        CWnd* controllo;
+    };
+    const Posto posti[] = {{180, 33026, 0, 0, &PulsanteRipetizioni},
+                           {286, 33110, 180, 240, &ComboStiliQuote},
+                           {483, 33532, 180, 240, &ComboStiliCampiture}};
+    for (const Posto& p : posti) {
+        CBarraStrumenti* b = Barra(p.barra);
+        const int indice = b ? b->CommandToIndex(p.pulsante) : -1;
+        if (indice < 0) continue;
+        CRect r;
+        b->GetItemRect(indice, &r);
+        const int larghezza = p.larghezza ? p.larghezza : r.Width() * 3;
+        b->SetButtonInfo(indice, p.pulsante, TBBS_SEPARATOR, larghezza);
+        b->GetItemRect(indice, &r);
+        r.bottom += p.discesa;
+        bool creato = false;
+        if (p.controllo == &PulsanteRipetizioni)
+            creato = PulsanteRipetizioni.Create("0", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, b, p.pulsante) != FALSE;
+        else
+            creato = static_cast<CComboBox*>(p.controllo)
+                         ->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r, b, p.pulsante) != FALSE;
+        if (!creato) continue;
+        b->OspitaControllo(indice, p.controllo);
+        b->controllo = p.controllo;
+    }
+    RiempiComboStiliQuote(&ComboStiliQuote);
+    RiempiComboStiliCampiture(&ComboStiliCampiture);
+}
+
+void CMainFrame::RiempiComboStiliCampiture(CComboBox* combo)
+{
+    if (!combo || !combo->GetSafeHwnd()) return;
+    CWinApp* app = AfxGetApp();
+    combo->ResetContent();
+    const CString corrente = app ? app->GetProfileString("", "StileCampiture", "") : CString();
+    const CString cartella = LeggiPercorsoCampiture();
+    ElencoStili e = ElencaStili(cartella, "lcp", corrente);
+    // No folder declared: nothing is written into whatever the current folder is.
+    if (e.nomi.empty() && !cartella.IsEmpty()) {
+        CStileCampitura predefinito;
+        predefinito.nomeStile = TraduciTesto("Predefinito");
+        SalvaStileCampitura(predefinito);
+        e.nomi.push_back(predefinito.nomeStile);
+        e.scelto = 0;
+        e.corrente = predefinito.nomeStile;
+    }
+    for (const CString& n : e.nomi) combo->AddString(n);
+    combo->SetCurSel(e.scelto);
+    StileCampituraCorrente().nomeStile = e.corrente;
+    CaricaStileCampitura(StileCampituraCorrente());
+    if (app) app->WriteProfileString("", "StileCampiture", e.corrente);
+    combo->EnableWindow(e.scelto >= 0);
+}
+
+void CMainFrame::RiempiComboStiliQuote(CComboBox* combo)
+{
+    if (!combo || !combo->GetSafeHwnd()) return;
+    CWinApp* app = AfxGetApp();
+    combo->ResetContent();
+    const CString corrente = app ? app->GetProfileString("", "StileQuote", "") : CString();
+    const CString cartella = PercorsoStiliQuote();
+    ElencoStili e = ElencaStili(cartella, "lqt", corrente);
+    if (e.nomi.empty() && !cartella.IsEmpty()) {
+        CStileQuota predefinito;
+        predefinito.nome = TraduciTesto("Predefinito");
+        SalvaStileQuota(predefinito);
+        e.nomi.push_back(predefinito.nome);
+        e.scelto = 0;
+        e.corrente = predefinito.nome;
+    }
+    for (const CString& n : e.nomi) combo->AddString(n);
+    combo->SetCurSel(e.scelto);
+    if (app) app->WriteProfileString("", "StileQuote", e.corrente);
+    if (CStileQuota* s = StileQuotaCorrente()) {
+        s->nome = e.corrente;
+        CaricaStileQuota(*s);
+    }
+    combo->EnableWindow(e.scelto >= 0);
+}
+
+void CMainFrame::OnSceltaStileCampitura()
+{
+    CString nome;
+    if (ComboStiliCampiture.GetCurSel() >= 0) ComboStiliCampiture.GetLBText(ComboStiliCampiture.GetCurSel(), nome);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileCampiture", nome);
+    CStileCampitura stile;
+    stile.nomeStile = nome;
+    if (!CaricaStileCampitura(stile)) return;
+    StileCampituraCorrente().nomeStile = nome;
+    CaricaStileCampitura(StileCampituraCorrente());
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || ContaSelezionatiDelTipo(*doc, 1024) == 0) return;
+    if (MessaggioDaId(62757, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    ApplicaStileCampiture(*doc, stile);
+}
+
+void CMainFrame::OnSceltaStileQuota()
+{
+    CString nome;
+    if (ComboStiliQuote.GetCurSel() >= 0) ComboStiliQuote.GetLBText(ComboStiliQuote.GetCurSel(), nome);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileQuote", nome);
+    CStileQuota stile;
+    stile.nome = nome;
+    if (!CaricaStileQuota(stile)) return;
+    if (CStileQuota* s = StileQuotaCorrente()) {
+        s->nome = nome;
+        CaricaStileQuota(*s);
+    }
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || ContaSelezionatiDelTipo(*doc, 256) == 0) return;
+    if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    ApplicaStileQuote(*doc, stile);
+}
+
+void CMainFrame::OnEditLivelli()
+{
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!vista || !doc) return;
+    if (!DialogoEditLivelli()) {
+        FunzioneMancante(33007);
+        return;
+    }
+    CopieLivelli copie = CopieDeiLivelli(*doc);
+    int corrente = -1;
+    if (!DialogoEditLivelli()(*doc, copie, corrente)) return;
+    ApplicaEditLivelli(*doc, copie, corrente);
+    if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+}
+
+void CMainFrame::OnImportaDisegno()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    CWinApp* app = AfxGetApp();
+    CString percorso;
+    if (chiediFileImporta) {
+        if (!chiediFileImporta(percorso)) return;
+    } else {
+        const CString estensione = app->GetProfileString("", "FileOpenExt", "qdx");
+        CZevOpenDialog dialogo(TRUE);
+        if (!dialogo.Esegui(TraduciStringa(61679), LeggiPercorso("Disegni"), CComponentiEsterni::FiltroImporta(),
+                            estensione, &CVantrelDoc::AnteprimaFile, percorso))
+            return;
+    }
+    const int punto = percorso.ReverseFind('.');
+    if (punto >= 0) app->WriteProfileString("", "FileOpenExt", percorso.Mid(punto + 1));
+    const bool blocchi = app->GetProfileInt("", "IconeComeBlocchi", 1) == 1;
+    SalvaPercorso("Disegni", percorso);
+    auto temporaneo = std::make_unique<CVantrelDoc>();
+    if (!temporaneo->OnOpenDocument(percorso)) return;
+    CGestoreComandi& m = GestoreComandi;
+    m.SvuotaTrascinamento();
+    if (blocchi) {
+        CString nome = percorso.Mid(percorso.ReverseFind('/') + 1);
+        if (nome.ReverseFind('.') > 0) nome = nome.Left(nome.ReverseFind('.'));
+        m.UltimoTesto(nome);
+    }
+    CArray<CLivello*, CLivello*> livelliImportati;
+    for (INT_PTR i = 0; i < temporaneo->livelli.GetSize(); ++i) livelliImportati.Add(temporaneo->livelli[i]);
+    m.CopiaLivelliTrascinamento(livelliImportati);
+    for (CEnte* e = temporaneo->EnteSelezionato(true, 0xFFF, false, -1); e;
+         e = temporaneo->EnteSelezionato(false, 0xFFF, false, -1)) {
+        if (e->numeroLivello < 0) continue;
+        if (CEnte* c = e->Clona()) m.AggiungiATrascinamentoPunti(c, e->numeroLivello);
+    }
+    CLivello* tecnologia = temporaneo->TrovaLivello(LIVELLO_ATTACCHI);
+    if (app->GetProfileInt("", "IntegraTecnologia", 1) != 0 && tecnologia && doc->TrovaLivello(LIVELLO_ATTACCHI))
+        for (INT_PTR i = 0; i < tecnologia->enti.GetSize(); ++i)
+            if (!tecnologia->enti[i]->Cancellato())
+                if (CEnte* c = tecnologia->enti[i]->Clona()) m.AggiungiATrascinamentoPunti(c, LIVELLO_ATTACCHI);
+    if (m.ListaTrascinamento.GetSize() > 0) {
+        m.RiavviaComando(true);
+        m.AvviaComando(32915);
+        m.ImpostaTrascinamento(1, nullptr);
+        m.PreparaTrascinamento();
+        m.ScegliPuntoRiferimento(m.PuntoRiferimento, m.ModoTrascinamento != 0, false);
+        if (m.IndicePasso >= 0 && m.IndicePasso < MAX_PASSI) m.PuntiPasso[m.IndicePasso] = CPuntoXYZ(0, 0, 0);
+        if (CVantrelView* v = VistaAttiva()) m.MuoviCursore(v, CPuntoXYZ(0, 0, 0), false);
+    }
+    temporaneo->DeleteContents();
+}
+
+void CMainFrame::OnIntegraDisegno()
+{
+    CVantrelView* v = VistaAttiva();
+    if (!v || !v->GetDocument()) return;
+    v->GetDocument()->IntegraDisegno("", TUTTI_I_LIVELLI, false);
+    v->Autoscala(0);
+}
+
+void CMainFrame::OnEsportaDisegno()
+{
+    if (CVantrelDoc* doc = DocumentoAttivo()) doc->EsportaDisegno();
+}
+
+void CMainFrame::OnDivideIntersezioni()
+{
+    if (CVantrelView* v = VistaAttiva()) v->OnDivideIntersezioni(true);
+}
+
+void CMainFrame::OnInterruttore(UINT id)
+{
+    CGestoreComandi& m = GestoreComandi;
+    if (id == 33027) {
+        m.AggiramentoSpigoli = !m.AggiramentoSpigoli;
+        m.AvviaComando(1);
+    } else if (id == 33402) {
+        m.AttaccoSuSpigolo = !m.AttaccoSuSpigolo;
+    } else if (id == 33524) {
+        Impostazioni.ProfiloApertoCampiture = !Impostazioni.ProfiloApertoCampiture;
+        if (m.Comando >= 33516 && m.Comando <= 33518) m.AvviaComando(1);
+    }
+}
+
+void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    const CGestoreComandi& m = GestoreComandi;
+    pCmdUI->Enable(id == 33402 ? DocumentoAttivo() != nullptr : MDIGetActive() != nullptr);
+    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : Impostazioni.ProfiloApertoCampiture;
+    pCmdUI->SetCheck(acceso ? 1 : 0);
+}
+
+void CMainFrame::OnModoQuota(UINT id)
+{
+    CGestoreComandi& m = GestoreComandi;
+    if (id >= 33084 && id <= 33086) {
+        m.AvviaComando(static_cast<int>(id));
+        return;
+    }
+    if (id == 33087) {
+        if (m.ChiediAngoloQuota()) {
+            Impostazioni.ModoQuota = 5;
+            Impostazioni.IdModoQuota = 33087;
+        }
+        return;
+    }
+    bool riavvia = false;
+    if (ApplicaModoQuota(m, Impostazioni, id, riavvia) && riavvia) m.AvviaComando(1);
+}
+
+void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
+{
+    if (!MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const StatoVoce s = StatoModoQuota(GestoreComandi, Impostazioni, pCmdUI->m_nID);
+    pCmdUI->Enable(s.abilitato);
+    if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
+}
+
+void CMainFrame::OnComandoBlocchi(UINT id)
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    switch (id) {
+    case 33323:
+    case 33324:
+        if (!DialogoImportaBlocchi) DialogoImportaBlocchi = std::make_unique<CDialogoImportaBlocchi>();
+        if (id == 33323) DialogoImportaBlocchi->Mostra(doc);
+        else DialogoImportaBlocchi->ImportaPerNome(doc);
+        break;
+    case 33325:
+    case 33332: FunzioneMancante(id); break;
+    default: GestoreComandi.AvviaComando(static_cast<int>(id)); break;
+    }
+}
+
+void CMainFrame::OnAggiornaComandoBlocchi(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!MDIGetActive() || !doc) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    if (id == 33323 || id == 33324 || id == 33325 || id == 33332) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    pCmdUI->Enable(id != 33320 || doc->contaSelezionati > 0);
+    pCmdUI->SetCheck(GestoreComandi.ComandoAttivo(static_cast<int>(id)) ? 1 : 0);
+}
+
+void CMainFrame::RicostruisciMenu()
+{
+    CWaitCursor attesa;
+    if (auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp()); app && app->Modello && app->Modello->m_hMenuShared)
+        TraduciMenu(app->Modello->m_hMenuShared);
+    if (HMENU m = GetMenu()) TraduciMenu(m);
+    ::DrawMenuBar(m_hWnd);
+}
+
+void CMainFrame::AggiornaTutteLeViste(LPARAM suggerimento)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->UpdateAllViews(nullptr, suggerimento);
+}
+
+void CMainFrame::OnCambioLingua()
+{
+    if (!g_pComponentiEsterni) return;
+    if (g_pComponentiEsterni->CambiaLingua()) {
+        RicostruisciMenu();
+        if (BarraLivelli) BarraLivelli->Invalidate();
+        if (BarraTasti.GetSafeHwnd()) {
+            BarraTasti.Riempi();
+            BarraTasti.Invalidate();
+        }
+        AggiornaTutteLeViste(0);
+    }
+    ImpostaUnitaDaParametri();
+}
+
+void CMainFrame::OnCambioTesto()
+{
+    if (!g_pComponentiEsterni || !g_pComponentiEsterni->CambiaTesto()) return;
+    RicostruisciMenu();
+    if (BarraLivelli) BarraLivelli->Invalidate();
+    if (BarraTasti.GetSafeHwnd()) {
+        BarraTasti.Riempi();
+        BarraTasti.Invalidate();
+    }
+}
+
+void CMainFrame::OnAggiornaCambioTesto(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_pComponentiEsterni &&
+                   g_pComponentiEsterni->LeggiRegistro("1", "Lingua", "", true, true, HKEY_CURRENT_USER) != "1");
+}
+
+void CMainFrame::OnCambioPercorsi()
+{
+    if (g_pComponentiEsterni) g_pComponentiEsterni->CambiaPercorsi();
+}
+
+void CMainFrame::OnStiliCampiture()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    // With hatches selected: their common style in the sheet, applied to all on OK.
+    if (doc && ContaSelezionatiDelTipo(*doc, 1024) > 0) {
+        CLibreriaCampiture foglio(this);
+        bool primo = true;
+        for (CEnte* e = doc->EnteSelezionato(true, 1024, true, -1); e; e = doc->EnteSelezionato(false, 1024, true, -1))
+            if (auto* c = dynamic_cast<CCampitura*>(e)) {
+                if (primo) foglio.m_Stile.Applica(c->stileCampitura);
+                else foglio.m_Stile.AnnullaDiversi(c->stileCampitura);
+                primo = false;
+            }
+        if (MessaggioDaId(62757, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            if (foglio.DoModal() == IDOK) ApplicaStileCampiture(*doc, foglio.m_Stile);
+            return;
+        }
+    }
+    // The library of hatch styles, with its empty template.
+    CStileCampitura vuoto;
+    vuoto.nomeStile = "[blank]";
+    if (!LeggiPercorsoCampiture().IsEmpty()) SalvaStileCampitura(vuoto);
+    CDialogoGestioneLibrerie libreria(this);
+    libreria.m_strCartellaPredefinita = LeggiPercorsoCampiture();
+    libreria.m_strTipo = "Campiture";
+    libreria.m_strFileModello = "[blank].lcp";
+    libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileCampiture", "");
+    libreria.m_strEstensione = "lcp";
+    libreria.m_strTitolo = TraduciStringa(62745);
+    libreria.m_pModifica = [this](const CString& nome) {
+        CLibreriaCampiture foglio(this);
+        foglio.m_Stile.nomeStile = nome;
+        if (!CaricaStileCampitura(foglio.m_Stile)) return false;
+        if (foglio.DoModal() == IDOK) SalvaStileCampitura(foglio.m_Stile);
+        return true;
+    };
+    libreria.m_pCampione = [](const CString& nome, CDC* dc, const CRect& r) {
+        CStileCampitura stile;
+        stile.nomeStile = nome;
+        if (CaricaStileCampitura(stile)) stile.DisegnaAnteprima(dc, r);
+    };
+    libreria.DoModal();
+    if (!libreria.m_strNomeCorrente.IsEmpty())
+        AfxGetApp()->WriteProfileString("", "StileCampiture", libreria.m_strNomeCorrente);
+    RiempiComboStiliCampiture(&ComboStiliCampiture);
+}
+
+void CMainFrame::OnStiliQuote()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (doc && ContaSelezionatiDelTipo(*doc, 256) > 0) {
+        CStileQuota comune;
+        bool primo = true;
+        for (CEnte* e = doc->EnteSelezionato(true, 256, true, -1); e; e = doc->EnteSelezionato(false, 256, true, -1))
+            if (auto* q = dynamic_cast<CQuota*>(e)) {
+                if (primo) comune = q->stile;
+                else comune.AnnullaDiversi(q->stile);
+                primo = false;
+            }
+        if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            if (ModificaStileQuota(comune, &doc->livelli, this) == IDOK) ApplicaStileQuote(*doc, comune);
+            return;
+        }
+    }
+    CStileQuota vuoto;
+    vuoto.nome = "[blank]";
+    if (!PercorsoStiliQuote().IsEmpty()) SalvaStileQuota(vuoto);
+    CDialogoGestioneLibrerie libreria(this);
+    libreria.m_strCartellaPredefinita = PercorsoStiliQuote();
+    libreria.m_strTipo = "Stili";
+    libreria.m_strFileModello = "[blank].lqt";
+    libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileQuote", "");
+    libreria.m_strEstensione = "lqt";
+    libreria.m_strTitolo = TraduciStringa(61688);
+    libreria.m_pModifica = [doc, this](const CString& nome) {
+        CStileQuota stile;
+        stile.nome = nome;
+        if (!CaricaStileQuota(stile)) return false;
+        if (ModificaStileQuota(stile, doc ? &doc->livelli : nullptr, this) == IDOK) SalvaStileQuota(stile);
+        return true;
+    };
+    libreria.DoModal();
+    if (!libreria.m_strNomeCorrente.IsEmpty()) AfxGetApp()->WriteProfileString("", "StileQuote", libreria.m_strNomeCorrente);
+    RiempiComboStiliQuote(&ComboStiliQuote);
+}
+
+void CMainFrame::DisponiBarrePredefinite()
+{
+    // Until the tabbed bar stands beside Standard, the drawing bars a user starts with: files,
+    // main, zoom and edit on top, snaps and lines on the left, arcs and circles on the right.
+    struct Posto
+    {
+        UINT barra, lato;
+    };
+    static const Posto kPosti[] = {{128, AFX_IDW_DOCKBAR_TOP},  {130, AFX_IDW_DOCKBAR_TOP},  {145, AFX_IDW_DOCKBAR_TOP},
+                                   {180, AFX_IDW_DOCKBAR_TOP},  {132, AFX_IDW_DOCKBAR_LEFT}, {133, AFX_IDW_DOCKBAR_LEFT},
+                                   {184, AFX_IDW_DOCKBAR_RIGHT}, {135, AFX_IDW_DOCKBAR_RIGHT}};
+    for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
+    for (const Posto& p : kPosti)
+        if (CBarraStrumenti* b = Barra(p.barra)) {
+            ShowControlBar(b, TRUE, FALSE);
+            DockControlBar(b, p.lato);
+        }
+    RecalcLayout();
+}
+
+void CMainFrame::CaricaIconePiccole(bool caricaLayout)
+{
+    CWaitCursor attesa;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.grande)
+            if (CBarraStrumenti* b = Barra(d.risorsa)) {
+                b->CaricaBarra(d.risorsa);
+                b->PosizionaControllo();
+            }
+    RecalcLayout();
+    if (caricaLayout) CaricaStatoBarre("Vantrel16");
+}
+
+void CMainFrame::CaricaIconeGrandi()
+{
+    CWaitCursor attesa;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.grande)
+            if (CBarraStrumenti* b = Barra(d.risorsa)) {
+                b->CaricaBarra(d.grande);
+                b->PosizionaControllo();
+            }
+    RecalcLayout();
+    CWinApp* app = AfxGetApp();
+    bool mostra = !CaricaStatoBarre("Vantrel24");
+    if (app && app->GetProfileString("ToolBar", "PrimaVolta24", "SI") == "SI") {
+        mostra = true;
+        app->WriteProfileString("ToolBar", "PrimaVolta24", "NO");
+    }
+    if (mostra)
+        for (UINT id : {128u, 130u})
+            if (CBarraStrumenti* b = Barra(id)) ShowControlBar(b, TRUE, FALSE);
+}
+
+void CMainFrame::OnIconeGrandi()
+{
+    HMENU menu = GetMenu();
+    const bool grandi = menu && (::GetMenuState(menu, 33028, MF_BYCOMMAND) & MF_CHECKED);
+    CWinApp* app = AfxGetApp();
+    if (grandi) {
+        if (menu) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_UNCHECKED);
+        SalvaStatoBarre("Vantrel24");
+        CaricaIconePiccole(true);
+        if (app) app->WriteProfileString("ToolBar", "IconeGrandi", "0");
+    } else {
+        if (menu) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_CHECKED);
+        SalvaStatoBarre("Vantrel16");
+        CaricaIconeGrandi();
+        if (app) app->WriteProfileString("ToolBar", "IconeGrandi", "1");
+    }
+}
+
+void CMainFrame::OnResetMenu()
+{
+    if (MessaggioDaId(62704, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CWaitCursor attesa;
+    CaricaIconePiccole(false);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("ToolBar", "IconeGrandi", "0");
+    if (HMENU menu = GetMenu()) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | MF_UNCHECKED);
+    CaricaStatoBarre("Default");
+    MostraBarraTasti(false);
+    DisponiBarrePredefinite();
+}
+
+void CMainFrame::SalvaStatoBarre(const char* nome)
+{
+    if (ModoFullEdit != 0) return;
+    CString sezione;
+    sezione.Format("ToolBar\\%s", nome);
+    SaveBarState(sezione);
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    // The bars' own visibility: the frame itself may not be shown yet (first start).
+    auto visibile = [](const CWnd* w) { return w && w->GetSafeHwnd() && (w->GetStyle() & WS_VISIBLE) ? 1 : 0; };
+    app->WriteProfileInt(sezione, "StatusBar", visibile(&BarraStato));
+    app->WriteProfileInt(sezione, "InfoBar", visibile(&BarraTasti));
+    app->WriteProfileInt(sezione, "ToolBar", visibile(Barra(128)));
+}
+
+bool CMainFrame::CaricaStatoBarre(const char* nome)
+{
+    if (ModoFullEdit != 0) return true;
+    CString sezione;
+    sezione.Format("ToolBar\\%s", nome);
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    // Nothing saved under that name: the caller lays the bars out.
+    if (static_cast<int>(app->GetProfileInt(sezione, "ToolBar", -1)) == -1) return false;
+    LoadBarState(sezione);
+    ShowControlBar(&BarraStato, app->GetProfileInt(sezione, "StatusBar", 1) != 0, FALSE);
+    MostraBarraTasti(app->GetProfileInt(sezione, "InfoBar", 1) != 0);
+    if (CBarraStrumenti* b = Barra(128)) ShowControlBar(b, app->GetProfileInt(sezione, "ToolBar", 1) != 0, FALSE);
+    return true;
+}
+
+void CMainFrame::MostraBarraTasti(bool mostra)
+{
+    if (!BarraTasti.GetSafeHwnd()) return;
+    ShowControlBar(&BarraTasti, mostra, FALSE);
+    RecalcLayout();
+}
+
+bool CMainFrame::BarraTastiVisibile() const
+{
+    return BarraTasti.GetSafeHwnd() && (BarraTasti.GetStyle() & WS_VISIBLE);
+}
+
+void CMainFrame::OnClose()
+{
+    KillTimer(TIMER_UNICO);
+    KillTimer(TIMER_FILE);
+    KillTimer(TIMER_SVEGLIA);
+    KillTimer(TIMER_SEGNALI);
+    if (GetMenu()) {
+        SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
+        if (!SchermoIntero) SalvaPosizione();
+    }
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::SalvaPosizione()
+{
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (!::GetWindowPlacement(m_hWnd, &p)) return;
+    CString t;
+    t.Format("%u,%u,%ld,%ld,%ld,%ld", p.flags, p.showCmd, static_cast<long>(p.rcNormalPosition.left),
+             static_cast<long>(p.rcNormalPosition.top), static_cast<long>(p.rcNormalPosition.right),
+             static_cast<long>(p.rcNormalPosition.bottom));
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "MainWindow", t);
+}
+
+bool CMainFrame::RipristinaPosizione()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    const CString t = app->GetProfileString("", "MainWindow", "");
+    unsigned flags = 0, mostra = 0;
+    long l = 0, s = 0, r = 0, b = 0;
+    if (std::sscanf(t.GetString(), "%u,%u,%ld,%ld,%ld,%ld", &flags, &mostra, &l, &s, &r, &b) != 6) return false;
+    // A placement outside any sensible size is not valid.
+    if (r - l < 100 || b - s < 100 || r - l > 100000 || b - s > 100000) return false;
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    p.flags = flags;
+    p.showCmd = mostra == SW_SHOWMINIMIZED ? SW_SHOWNORMAL : mostra;
+    p.rcNormalPosition = {static_cast<LONG>(l), static_cast<LONG>(s), static_cast<LONG>(r), static_cast<LONG>(b)};
+    ::SetWindowPlacement(m_hWnd, &p);
+    ShowWindow(static_cast<int>(p.showCmd));
+    return true;
+}
+
+void CMainFrame::OnPienoVideo()
+{
+    const long modo = ModoFullEdit;
+    ModoFullEdit = 0;
+    if (!SchermoIntero) {
+        posizioneSalvata.length = sizeof posizioneSalvata;
+        ::GetWindowPlacement(m_hWnd, &posizioneSalvata);
+        SchermoIntero = true;
+        ShowWindow(SW_SHOWMAXIMIZED);
+    } else {
+        SchermoIntero = false;
+        ::SetWindowPlacement(m_hWnd, &posizioneSalvata);
+        ShowWindow(static_cast<int>(posizioneSalvata.showCmd ? posizioneSalvata.showCmd : SW_SHOWNORMAL));
+    }
+    ModoFullEdit = modo;
+}
+
+void CMainFrame::OnAggiornaPienoVideo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(SchermoIntero ? 1 : 0);
 }
 
 void CMainFrame::CollegaServizi()
@@ -50,25 +846,294 @@ void CMainFrame::CollegaServizi()
         if (BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, testo ? testo : "");
     };
     s.daiFuoco = [this] { SetFocus(); };
-    s.aggiornaBarraTasti = [this](int) { AggiornaBarraTasti(); };
-    s.vistaAttiva = [this]() -> CVistaComandi* {
-        CMDIChildWnd* figlio = MDIGetActive();
-        return figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
-    };
+    s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
+    s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
+}
+
+CVantrelView* CMainFrame::VistaAttiva() const
+{
+    CMDIChildWnd* figlio = const_cast<CMainFrame*>(this)->MDIGetActive();
+    return figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
+}
+
+CVantrelDoc* CMainFrame::DocumentoAttivo() const
+{
+    CMDIChildWnd* figlio = const_cast<CMainFrame*>(this)->MDIGetActive();
+    if (!figlio) return nullptr;
+    if (CView* v = figlio->GetActiveView()) return dynamic_cast<CVantrelDoc*>(v->GetDocument());
+    return nullptr;
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // Menus, keys and toolbar buttons (code 0 or 1); a control's notification is not a command.
-    if (HIWORD(wParam) <= 1 && InstradaAlMotore(GestoreComandi, LOWORD(wParam))) return TRUE;
+    const UINT id = LOWORD(wParam);
+    // A control's notification that carries a command id is not a command.
+    if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
+    const WPARAM w = wParam == 57604 + 0x10000 ? 57604 : wParam;
+    switch (w) {
+    case 1025: PuntoDigitizer(); return TRUE;
+    case 62726: {
+        // The frame owns the block from here on every path.
+        std::unique_ptr<CBlocco> blocco(reinterpret_cast<CBlocco*>(lParam));
+        TrascinaBlocco(std::move(blocco));
+        return TRUE;
+    }
+    case 62776: {
+        std::unique_ptr<CString> percorso(reinterpret_cast<CString*>(lParam));
+        if (percorso && !percorso->IsEmpty())
+            if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(*percorso);
+        return TRUE;
+    }
+    case 62910: {
+        std::unique_ptr<CBlocco> blocco(reinterpret_cast<CBlocco*>(lParam));
+        MemorizzaBlocco(std::move(blocco));
+        return TRUE;
+    }
+    case 62802: OpzioniCambiate(); break;
+    case 33592: SalvaTutto(); return TRUE;
+    case 33593:
+        if (CWinApp* app = AfxGetApp(); app && app->SaveAllModified()) app->CloseAllDocuments(FALSE);
+        return TRUE;
+    case 33679: SalvaDistinta(); return TRUE;
+    case 57604:
+        if (CVantrelDoc* doc = DocumentoAttivo()) doc->SalvaConNome(doc->GetPathName());
+        return TRUE;
+    case 57603:
+        if (CVantrelDoc* doc = DocumentoAttivo(); doc && CString(doc->GetPathName()).IsEmpty()) {
+            doc->SalvaConNome("");
+            return TRUE;
+        }
+        break;
+    case 33809: ProprietaFile(); return TRUE;
+    case 57601:
+    case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
+    case 1027:
+    case 1028:
+    case 1029:
+    case 62831:
+    case 62930:
+        // Texts, parametric figures, camera frames and the technology colours: their owners fill the slots.
+        if (auto it = ComandiEsterni().find(static_cast<UINT>(w)); it != ComandiEsterni().end() && it->second) it->second();
+        if (w == 62831 || w == 62930) break;
+        return TRUE;
+    default: break;
+    }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
-void CMainFrame::AggiornaBarraTasti()
+void CMainFrame::PuntoDigitizer()
+{
+    auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+    CVantrelView* vista = VistaAttiva();
+    if (!app || !vista) return;
+    // The reader's newest reading (a click waits for its turn) becomes the application's.
+    LetturaDigitizer lettura;
+    if (RecordDigitizerApplicazione().Prendi(lettura))
+        app->ScriviDigitizer(lettura.PuntoDigitizerX, lettura.PuntoDigitizerY, lettura.TastoDigitizer);
+    double x = 0, y = 0;
+    int tasto = 0;
+    app->LeggiDigitizer(x, y, tasto);
+    const CPuntoXYZ punto(x, y, 0);
+    CGestoreComandi& m = GestoreComandi;
+    switch (tasto) {
+    case '0': m.MuoviCursore(vista, punto, false); break;
+    case '1': m.ClicSinistro(vista, punto); break;
+    case '2': vista->Annulla(1); break;
+    case '3': m.RiavviaComando(false); break;
+    case '4': m.RilascioSinistro(vista, punto, false, true); break;
+    default: break;
+    }
+    app->ImpostaTastoDigitizer('0');
+}
+
+void CMainFrame::TrascinaBlocco(std::unique_ptr<CBlocco> posseduto)
+{
+    if (!posseduto || !DocumentoAttivo()) return;
+    CGestoreComandi& m = GestoreComandi;
+    m.SvuotaTrascinamento();
+    // The drag list owns what it holds from here.
+    CBlocco* blocco = posseduto.release();
+    m.AggiungiATrascinamento(blocco, true);
+    m.RiavviaComando(true);
+    m.AvviaComando(32915);
+    m.ImpostaTrascinamento(1, nullptr);
+    m.PreparaTrascinamento();
+    const int tipo = blocco->tipoBlocco;
+    if (tipo == BLOCCO_BATTUTA || tipo == BLOCCO_MORSETTO) {
+        m.ScegliPuntoRiferimento(0, m.ModoTrascinamento != 0, false);
+        m.ImpostaBasePunto(BP_GRAVITATO);
+    } else if (tipo == BLOCCO_VENTOSA) {
+        m.ScegliPuntoRiferimento(0, m.ModoTrascinamento != 0, false);
+        m.ImpostaBasePunto(BP_CURSORE);
+    } else {
+        m.ScegliPuntoRiferimento(m.PuntoRiferimento, m.ModoTrascinamento != 0, false);
+        m.UltimoTesto(blocco->nome);
+    }
+}
+
+void CMainFrame::MemorizzaBlocco(std::unique_ptr<CBlocco> blocco)
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    CLivello* tabella = doc ? doc->TrovaLivello(-3) : nullptr;
+    if (!blocco || !tabella) return;
+    CBlocco* uguale = nullptr;
+    for (INT_PTR i = 0; i < tabella->enti.GetSize() && !uguale; ++i) {
+        auto* b = dynamic_cast<CBlocco*>(tabella->enti[i]);
+        if (b && !b->Cancellato() && b->nome.CompareNoCase(blocco->nome) == 0) uguale = b;
+    }
+    if (uguale) {
+        CString domanda;
+        TraduciFormatta1(domanda, 62909, blocco->nome);
+        domanda += "\n" + TraduciStringa(62911) + "\n\n" + TraduciStringa(62912);
+        if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    const bool aperto = doc->annulla.IsOpen();
+    if (!aperto) doc->annulla.New(doc, doc);
+    if (uguale) doc->EliminaEnte(uguale);
+    // Stored: the drawing owns it now.
+    if (doc->AggiungiEnteAlLivello(blocco.get(), -3)) blocco.release();
+    if (!aperto) doc->annulla.Close();
+}
+
+void CMainFrame::OpzioniCambiate()
+{
+    GestoreComandi.LeggiTolleranze();
+    GestoreComandi.LeggiImpostazioniAttacchi();
+    if (CVantrelView* vista = VistaAttiva()) {
+        if (CVantrelDoc* doc = vista->GetDocument()) {
+            doc->LeggiImpostazioniGriglia();
+            vista->LeggiOpzioniVista();
+            doc->UpdateAllViews(nullptr, 2);
+        }
+    }
+    ImpostaTimerBackup();
+}
+
+void CMainFrame::SalvaTutto()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) {
+            auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p));
+            if (!doc || CString(doc->GetPathName()).IsEmpty()) continue;
+            if (doc->OnSaveDocument(doc->GetPathName())) doc->SetModifiedFlag(FALSE);
+        }
+}
+
+void CMainFrame::SalvaDistinta()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    const std::vector<CString> righe = RigheDistinta(*doc);
+    if (righe.empty()) {
+        AfxMessageBox("Non ci sono blocchi nel disegno!");
+        return;
+    }
+    CWinApp* app = AfxGetApp();
+    // The bills live in the program's data folder, not at a fixed drive path.
+    CString cartella = app->GetProfileString("Distinte", "Percorso", "");
+    if (cartella.IsEmpty()) {
+        cartella = CartellaDiSistema(CartellaSistema::Dati);
+        if (cartella.Right(1) != "/") cartella += "/";
+        cartella += "distinte/";
+        ::mkdir(cartella.GetString(), 0700);
+    }
+    CString file = app->GetProfileString("Distinte", "NomeFile", "");
+    if (chiediFileDistinta) {
+        if (!chiediFileDistinta(cartella, file)) return;
+    } else {
+        CFileDialog d(FALSE, nullptr, file, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "File distinta|*.*||", this);
+        d.m_ofn.lpstrInitialDir = cartella;
+        if (d.DoModal() != IDOK) return;
+        file = d.GetPathName();
+    }
+    const int barra = file.ReverseFind('/');
+    if (barra >= 0) app->WriteProfileString("Distinte", "Percorso", file.Left(barra + 1));
+    app->WriteProfileString("Distinte", "NomeFile", file);
+    FILE* f = std::fopen(file.GetString(), "w+");
+    if (!f) {
+        AfxMessageBox("Impossibile aprire il file in scrittura.\nPotrebbe essere bloccato o non si hanno i diritti per "
+                      "scrivere in questa cartella.");
+        return;
+    }
+    for (const CString& r : righe) std::fputs(r.GetString(), f);
+    std::fclose(f);
+}
+
+void CMainFrame::ApriDisegno(UINT id)
+{
+    CWinApp* app = AfxGetApp();
+    auto* vantrel = dynamic_cast<CVantrelApp*>(app);
+    if (!vantrel) return;
+    CString percorso;
+    if (chiediFileApri) {
+        if (!chiediFileApri(id, percorso)) return;
+    } else {
+        const CString estensione = app->GetProfileString("", "FileOpenExt", "qdx");
+        CZevOpenDialog dialogo(TRUE);
+        const CString filtro = id == 57601 ? CComponentiEsterni::FiltroApri(false) : CComponentiEsterni::FiltroSalvaDXFDWG(true);
+        if (!dialogo.Esegui(TraduciStringa(62718), LeggiPercorso("Disegni"), filtro, estensione, &CVantrelDoc::AnteprimaFile,
+                            percorso))
+            return;
+    }
+    const int punto = percorso.ReverseFind('.');
+    if (punto >= 0) app->WriteProfileString("", "FileOpenExt", percorso.Mid(punto + 1));
+    SalvaPercorso("Disegni", percorso);
+    if (id == 57601) {
+        app->OpenDocumentFile(percorso);
+        return;
+    }
+    // A model: its content in a new drawing that stays unnamed.
+    auto* doc = dynamic_cast<CVantrelDoc*>(vantrel->Modello ? vantrel->Modello->OpenDocumentFile(nullptr) : nullptr);
+    if (!doc) return;
+    doc->DeleteContents();
+    if (!doc->OnOpenDocument(percorso)) doc->OnNewDocument();
+    doc->SetModifiedFlag(FALSE);
+    doc->UpdateAllViews(nullptr);
+    if (BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+}
+
+CString UriDelFile(const CString& percorso)
+{
+    // Every byte outside the unreserved set is escaped: the address carries no quote or blank.
+    CString uri("file://");
+    static const char kCifre[] = "0123456789ABCDEF";
+    for (int i = 0; i < percorso.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(percorso[i]);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += static_cast<char>(c);
+        else {
+            uri += '%';
+            uri += kCifre[c >> 4];
+            uri += kCifre[c & 15];
+        }
+    }
+    return uri;
+}
+
+void CMainFrame::ProprietaFile()
+{
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc || CString(doc->GetPathName()).IsEmpty()) return;
+    if (mostraProprieta) {
+        if (mostraProprieta(doc->GetPathName())) return;
+    } else if (CString(doc->GetPathName()).Left(1) == "/" && std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        // The desktop's file manager shows its properties window, asked over the session bus.
+        const std::vector<CString> argomenti = {"call", "--session", "--dest", "org.freedesktop.FileManager1",
+                                                "--object-path", "/org/freedesktop/FileManager1", "--method",
+                                                "org.freedesktop.FileManager1.ShowItemProperties",
+                                                "['" + UriDelFile(doc->GetPathName()) + "']", ""};
+        if (AvviaProgramma("gdbus", argomenti)) return;
+    }
+    AfxMessageBox(CString(doc->GetPathName()) + "\n" + TraduciTesto("Propriet{a}"), MB_ICONINFORMATION);
+}
+
+void CMainFrame::AggiornaBarraTasti(int modo)
 {
     if (!BarraTasti.GetSafeHwnd()) return;
     const CGestoreComandi& m = GestoreComandi;
-    BarraTasti.ImpostaModo(m.Comando, m.PassoIniziale - m.IndicePasso, m.SequenzaProfili ? 1 : 0);
+    if (modo != 0) BarraTasti.ImpostaModo(modo, 0, 0);
+    else BarraTasti.ImpostaModo(m.Comando, m.PassoIniziale - m.IndicePasso, m.SequenzaProfili ? 1 : 0);
 }
 
 void CMainFrame::OnTastoBarra(UINT id)
@@ -78,3 +1143,497 @@ void CMainFrame::OnTastoBarra(UINT id)
 }
 
 void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTasti.TastoAttivo(pCmdUI->m_nID)); }
+
+void CMainFrame::FunzioneMancante(UINT id)
+{
+    auto it = ComandiEsterni().find(id);
+    if (it != ComandiEsterni().end() && it->second) {
+        it->second();
+        return;
+    }
+    CString testo = CaricaDescrizione(static_cast<int>(id));
+    if (testo.IsEmpty()) testo.Format("%u", id);
+    AfxMessageBox(TraduciTesto("Funzione non disponibile in questa versione:") + "\n" + testo, MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnComando(UINT id)
+{
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    CGestoreComandi& m = GestoreComandi;
+    switch (ClassificaComando(id)) {
+    case AzioneComando::Fuori:
+    case AzioneComando::Nulla: return;
+    case AzioneComando::Motore: m.AvviaComando(static_cast<int>(id)); return;
+    case AzioneComando::Impostazione: {
+        bool riavvia = false;
+        ApplicaImpostazione(m, Impostazioni, id, doc ? doc->contaSelezionati : 0, riavvia);
+        if (riavvia) m.AvviaComando(1);
+        return;
+    }
+    case AzioneComando::Dialogo:
+        if (id == 33026 || id == 33779) ChiediRipetizioni(id);
+        else if (id == 32893) ChiediRaggioSelezione();
+        else ChiediLaccio(id);
+        return;
+    case AzioneComando::Cianfrino: ChiediCianfrino(id); return;
+    case AzioneComando::Vista:
+        if (!vista) return;
+        switch (id) {
+        case 32842: vista->VistaPrecedente(); break;
+        case 32844: vista->Autoscala(0); break;
+        case 32845: vista->LimitiCampoLavoro(); break;
+        case 32847: vista->ScalaMonitor(); break;
+        case 32848: vista->ZoomDoppio(); break;
+        case 32849: vista->ZoomMeta(); break;
+        case 32850: vista->MarcaEstremi(false); break;
+        case 32851: vista->MarcaVersi(); break;
+        case 32852: vista->OnDivideIntersezioni(false); break;
+        case 32853: vista->MarcaLivelliSistema(m.FiltroTipi, false); break;
+        case 32854: {
+            const double* t = Impostazioni.TolleranzeVerifica;
+            vista->RaccordiAutomatici(t[2], t[3], t[0], t[1], false);
+            break;
+        }
+        case 32855: vista->VerificaContinuita(); break;
+        case 32856: vista->MarcaPerDimensione(Impostazioni.SogliePiccoli[0], Impostazioni.SogliePiccoli[1]); break;
+        case 32916: vista->SpecchioOrizzontale(); break;
+        case 32917: vista->SpecchioVerticale(); break;
+        case 33964: vista->MarcaDirezioni(); break;
+        case 33938:
+            vista->m_VisualizzaScrollBar = !vista->m_VisualizzaScrollBar;
+            if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", vista->m_VisualizzaScrollBar ? 1 : 0);
+            vista->Invalidate();
+            break;
+        default: break;
+        }
+        return;
+    case AzioneComando::Disegno:
+        if (!doc) return;
+        if (id == 32933) {
+            if (vista) doc->LimitiCampoLavoro();
+        } else if (id >= 33650 && id <= 33665) {
+            if (BarraLivelli) {
+                BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
+                doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
+            }
+        } else {
+            // Attribute edits, entity parameters and information, deletion with confirmation: the
+            // drawing and the engine's entity dialogs carry them when they are there.
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::Cornice:
+        if (id == 33297) {
+            if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+        } else if (id == 33635) {
+            if (doc) MacchineSuole(*doc);
+        } else {
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::FullEdit:
+        if (!vista || !doc) return;
+        if (id == 34021) {
+            doc->SetModifiedFlag(FALSE);
+            char cartella[300] = {};
+            GetTempPath(sizeof cartella, cartella);
+            CString file;
+            file.Format("%s%s", cartella, "ProfiliTemp.qdx");
+            DeleteFile(file);
+            PostMessage(WM_CLOSE);
+        } else {
+            FunzioneMancante(id);
+        }
+        return;
+    case AzioneComando::Mancante: FunzioneMancante(id); return;
+    }
+}
+
+void CMainFrame::MacchineSuole(CVantrelDoc& doc)
+{
+    if (!DialogoMacchineSuole()) {
+        FunzioneMancante(33635);
+        return;
+    }
+    CWinApp* app = AfxGetApp();
+    // The access code is a setting, seeded at the first start from the program's defaults file.
+    CString codice = app->GetProfileString("Suole", "CodiceAccesso", "");
+    if (codice.IsEmpty()) {
+        codice = ValorePredefinito("Suole", "CodiceAccesso");
+        if (!codice.IsEmpty()) app->WriteProfileString("Suole", "CodiceAccesso", codice);
+    }
+    CString digitato;
+    bool fatto = false;
+    if (chiediParolaChiave) {
+        fatto = chiediParolaChiave(digitato);
+    } else {
+        CInserimentoTesto d;
+        d.m_bNascosto = true;
+        fatto = d.ChiediConId(62942, digitato, 62943);
+    }
+    if (!fatto) return;
+    // The typed text is compared and forgotten: never shown, logged or kept.
+    const bool modificabile = CodiceUguale(digitato, codice);
+    digitato.Empty();
+    DialogoMacchineSuole()(doc, modificabile);
+}
+
+void CMainFrame::Gestisci34004(UINT id)
+{
+    if (!VistaAttiva()) return;
+    if (id == 34005) GestoreComandi.AvviaComando(33963);
+    else FunzioneMancante(id);
+}
+
+void CMainFrame::ChiediRipetizioni(UINT)
+{
+    CDescrizioneValore d;
+    int n = GestoreComandi.Ripetizioni;
+    if (!d.ChiediInteroConId(32947, 33026, &n, 128)) return;
+    GestoreComandi.Ripetizioni = n < 1 ? 1 : n;
+}
+
+void CMainFrame::ChiediRaggioSelezione()
+{
+    CGestoreComandi& m = GestoreComandi;
+    m.FiltroRaggio = !m.FiltroRaggio;
+    if (!m.FiltroRaggio) return;
+    CDescrizioneFinestra d;
+    const UINT etichette[2] = {62928, 62929};
+    double v[2] = {m.RaggioMinimoFiltro, m.RaggioMassimoFiltro};
+    if (d.ChiediConId(62814, 32893, 0, etichette, v, 2)) {
+        m.RaggioMinimoFiltro = v[0];
+        m.RaggioMassimoFiltro = v[1];
+    } else {
+        m.FiltroRaggio = 0;
+    }
+}
+
+void CMainFrame::ChiediLaccio(UINT id)
+{
+    ImpostazioniRouter& r = Impostazioni;
+    bool riavvia = false;
+    if (ApplicaImpostazione(GestoreComandi, r, id, 0, riavvia)) return;
+    if (id == 33867) {
+        CDescrizioneValore d;
+        double v = r.RaggioLaccio;
+        if (d.ChiediReale(TraduciTesto("Raggio minimo"), 991, &v, TraduciTesto("Laccio"))) {
+            r.RaggioLaccio = v;
+            r.ModoLaccio = 1;
+        }
+    } else {
+        CDescrizioneFinestra d;
+        const CString etichette[2] = {TraduciTesto("Lato (A)"), TraduciTesto("Lato (B)")};
+        double v[2] = {r.LatoLaccioA, r.LatoLaccioB};
+        if (d.Chiedi(TraduciTesto("Laccio"), 991, 0, etichette, v, 2)) {
+            r.LatoLaccioA = v[0];
+            r.LatoLaccioB = v[1];
+            r.ModoLaccio = 2;
+        }
+    }
+}
+
+void CMainFrame::ChiediCianfrino(UINT id)
+{
+    ImpostazioniRouter& r = Impostazioni;
+    const int tipo = static_cast<int>(id) - 33853;
+    if (tipo == r.TipoCianfrino && r.CianfrinoAttivo) {
+        r.CianfrinoAttivo = false;
+        return;
+    }
+    r.TipoCianfrino = tipo;
+    CVantrelDoc* doc = DocumentoAttivo();
+    if (!doc) return;
+    const ModuloCianfrino modulo = ModuloDelCianfrino(id);
+    CString etichette[5];
+    double valori[5] = {};
+    double* campi[5] = {};
+    for (int i = 0; i < modulo.valori; ++i) {
+        etichette[i] = TraduciTesto(modulo.etichette[i]);
+        const CString e(modulo.etichette[i]);
+        if (e.Find("Spessore") == 0) campi[i] = &r.SpessoreCianfrino;
+        else if (e == "Angolo (A2)") campi[i] = &r.AngoloA2;
+        else if (e == "Angolo di arrivo (A1)") campi[i] = &r.AngoloFinale;
+        else if (e.Find("Angolo") == 0) campi[i] = &r.AngoloA1;
+        else if (e == "Tallone (T2)") campi[i] = &r.Tallone2;
+        else campi[i] = &r.Tallone1;
+        valori[i] = *campi[i];
+    }
+    int fuoco = -1;
+    for (;;) {
+        CDescrizioneFinestra d;
+        d.ImpostaFuoco(fuoco);
+        if (!d.Chiedi(TraduciTesto("Cianfrino"), modulo.aiuto, 0, etichette, valori, modulo.valori)) {
+            r.CianfrinoAttivo = false;
+            return;
+        }
+        bool nullo = false;
+        fuoco = VerificaCianfrino(id, valori, nullo);
+        if (nullo) AfxMessageBox(TraduciTesto("ERRORE: Spessore nullo"), MB_ICONERROR);
+        if (fuoco < 0) break;
+    }
+    for (int i = 0; i < modulo.valori; ++i) *campi[i] = valori[i];
+    r.CianfrinoAttivo = true;
+}
+
+void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    if (id == 33110 || id == 33532) {
+        const bool stile = id == 33110 ? StileQuotaCorrente() != nullptr : true;
+        pCmdUI->Enable(stile && VistaAttiva() != nullptr);
+        return;
+    }
+    if (!NelRouter(id) && id != 33110 && id != 33532 && id != 33145 && id != 33146 && id != 33147 && id != 33170 &&
+        id != 33523 && id != 33592 && id != 33593 && id != 33679 && id != 33763 && id != 33809 && id != 32148) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    CVantrelView* vista = VistaAttiva();
+    CVantrelDoc* doc = DocumentoAttivo();
+    CGestoreComandi& m = GestoreComandi;
+    // Those snaps do not serve a tangent circle's point: back to the cursor.
+    if ((id == 32829 || id == 32830) && m.Comando == 32819 && m.BasePunto == static_cast<int>(id) &&
+        m.IndicePasso >= 0 && (m.Passi[m.IndicePasso] & PASSO_PUNTO))
+        m.ImpostaBasePunto(BP_CURSORE);
+    ContestoStato c;
+    c.motore = &m;
+    c.impostazioni = &Impostazioni;
+    c.vista = vista != nullptr;
+    c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
+    c.selezionati = doc ? doc->contaSelezionati : 0;
+    c.immagine = doc && doc->sfondo.HaImmagine();
+    c.figlioAttivo = MDIGetActive() != nullptr;
+    c.digitizerAttivo = DigitizerAttivo;
+    CBarraStrumenti* colori = Barra(704);
+    c.barraColoriVisibile = colori && colori->IsWindowVisible();
+    c.percorso = doc && !CString(doc->GetPathName()).IsEmpty();
+    c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
+    c.modoFullEdit = ModoFullEdit;
+    if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
+        if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {
+            c.curvaSelezionata = true;
+            if (auto* curva = dynamic_cast<CCurva*>(e)) c.tipoCurvaSelezionata = curva->TipoCurva();
+        }
+    }
+    const StatoVoce s = StatoComando(c, id);
+    if (!s.lasciaAllaLibreria || s.abilitato == false) pCmdUI->Enable(s.abilitato);
+    if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
+    if (s.conTesto) {
+        if (id == 33026 || id == 33779) {
+            // The count is shown by the embedded control; the menu item keeps its own text.
+            if (id == 33026 && PulsanteRipetizioni.GetSafeHwnd()) {
+                CString attuale;
+                PulsanteRipetizioni.GetWindowText(attuale);
+                if (attuale != s.testo) PulsanteRipetizioni.SetWindowText(s.testo);
+            }
+        } else {
+            pCmdUI->SetText(s.testo);
+        }
+    }
+}
+
+void CMainFrame::OnAggiornaCoordinate(CCmdUI* pCmdUI)
+{
+    if (!MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(TestoPannelloCoordinate());
+    if (GestoreComandi.TestoDaAggiornare && BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, GestoreComandi.TestoStato());
+}
+
+CString CMainFrame::TestoPannelloCoordinate() const
+{
+    return TestoCoordinate(GestoreComandi.PuntoCursore.x, GestoreComandi.PuntoCursore.y, SeparatoreDecimale());
+}
+
+void CMainFrame::OnAggiornaValore(CCmdUI* pCmdUI)
+{
+    const CGestoreComandi& m = GestoreComandi;
+    pCmdUI->Enable(VistaAttiva() != nullptr);
+    CString testo;
+    if (VistaAttiva() && !m.TestoValore.IsEmpty()) {
+        if (m.ValoreCorrente != -123456789.0) {
+            char b[64];
+            std::snprintf(b, sizeof b, "%.6f", m.ValoreCorrente);
+            CString v(b);
+            v.TrimRight('0');
+            v.TrimRight('.');
+            v.Replace('.', SeparatoreDecimale());
+            testo.Format("%s: %s", m.TestoValore.GetString(), v.GetString());
+        } else {
+            testo = m.TestoValore;
+        }
+    }
+    pCmdUI->SetText(testo);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const { rMessage = CaricaDescrizione(static_cast<int>(nID)); }
+
+void CMainFrame::OnMostraBarra(UINT id)
+{
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.comando == id && d.risorsa != 704) {
+            if (CBarraStrumenti* b = Barra(d.risorsa)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+            return;
+        }
+    if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);
+    else if (id == 32954 || id == 32955) FunzioneMancante(id);
+}
+
+void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)
+{
+    const UINT id = pCmdUI->m_nID;
+    for (const DescrizioneBarra& d : BarreCornice())
+        if (d.comando == id && d.risorsa != 704) {
+            CBarraStrumenti* b = Barra(d.risorsa);
+            pCmdUI->SetCheck(b && b->IsWindowVisible() ? 1 : 0);
+            return;
+        }
+    if (id == 32953) pCmdUI->SetCheck(BarraLivelli && BarraLivelli->IsWindowVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnTastiRapidi() { MostraBarraTasti(!BarraTastiVisibile()); }
+
+void CMainFrame::OnAggiornaTastiRapidi(CCmdUI* pCmdUI) { pCmdUI->SetCheck(BarraTastiVisibile() ? 1 : 0); }
+
+void CMainFrame::ImpostaTimerBackup()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->GetProfileInt("Backup", "Automatico", 0) == 1) {
+        SetTimer(TIMER_BACKUP, IntervalloTimerBackup(static_cast<int>(app->GetProfileInt("Backup", "Minuti", 10))));
+    } else {
+        KillTimer(TIMER_BACKUP);
+    }
+}
+
+UINT IntervalloTimerBackup(int minuti)
+{
+    // "Minuti" are minutes, as the options page ("Minuti:" 1 to 60) says.
+    return static_cast<UINT>(std::clamp(minuti, 1, 60)) * 60000u;
+}
+
+void CMainFrame::SvegliaDopo(DWORD ms) { SetTimer(TIMER_SVEGLIA, ms < 10 ? 10 : ms); }
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+    switch (id) {
+    case TIMER_BACKUP:
+        if (app) app->BackupDovuto = true;
+        break;
+    case TIMER_UNICO: KillTimer(TIMER_UNICO); break;
+    case TIMER_FILE:
+        if (::GetFocus()) {
+            KillTimer(TIMER_FILE);
+            ControllaFileCambiati();
+            SetTimer(TIMER_FILE, 2000);
+        }
+        break;
+    case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
+    case TIMER_SEGNALI:
+        if (app && CVantrelApp::TerminazioneRichiesta().exchange(false)) {
+            KillTimer(TIMER_SEGNALI);
+            app->FineSessione();
+            return;
+        }
+        break;
+    default: break;
+    }
+}
+
+namespace {
+
+bool StatoDelFile(const CString& percorso, long long& tempo, long long& dimensione)
+{
+    struct stat s {};
+    if (percorso.IsEmpty() || ::stat(percorso.GetString(), &s) != 0) return false;
+    tempo = static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    dimensione = static_cast<long long>(s.st_size);
+    return true;
+}
+
+} // namespace
+
+void CMainFrame::RicordaFile(CVantrelDoc* doc)
+{
+    StatoFile& f = fileLetti[doc];
+    if (!StatoDelFile(doc->GetPathName(), f.tempo, f.dimensione)) f = StatoFile{};
+}
+
+void CMainFrame::ControllaFileCambiati()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || app->GetProfileInt("", "FileCambiati", 0) == 0) return;
+    const bool conferma = app->GetProfileInt("", "FileCambiatiConferma", 1) != 0;
+    std::map<const CVantrelDoc*, StatoFile> visti;
+    for (CDocTemplate* t : app->Modelli()) {
+        for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+            auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(pos));
+            if (!doc) continue;
+            StatoFile adesso;
+            const CString percorso = doc->GetPathName();
+            auto it = fileLetti.find(doc);
+            if (!StatoDelFile(percorso, adesso.tempo, adesso.dimensione)) continue;
+            if (it == fileLetti.end() || it->second.dimensione < 0) {
+                visti[doc] = adesso;
+                continue;
+            }
+            const bool cambiato = adesso.tempo != it->second.tempo || adesso.dimensione != it->second.dimensione;
+            visti[doc] = adesso;
+            if (!cambiato) continue;
+            // Unsaved edits would be lost by a reload: the user is asked whatever the setting.
+            if (conferma || doc->IsModified()) {
+                CString domanda = percorso + "\n\n" + TraduciStringa(62937);
+                if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+            }
+            // Read into a scratch document first: a file that cannot be read keeps the drawing.
+            CVantrelDoc prova;
+            if (!prova.OnOpenDocument(percorso)) {
+                AfxMessageBox(TraduciTesto("Impossibile rileggere il file") + "\n" + percorso, MB_ICONERROR);
+                continue;
+            }
+            // A copy of the drawing as it is, put back should the reread still fail.
+            const CString copia = CVantrelApp::CartellaBackup() + "rilettura.qdx";
+            const bool salvato = doc->ScriviDisegno(copia, 0, true);
+            const bool modificato = doc->IsModified() != FALSE;
+            doc->DeleteContents();
+            if (doc->OnOpenDocument(percorso)) {
+                doc->SetPathName(percorso, FALSE);
+                doc->SetModifiedFlag(FALSE);
+            } else if (salvato) {
+                doc->DeleteContents();
+                doc->OnOpenDocument(copia);
+                doc->SetPathName(percorso, FALSE);
+                doc->SetModifiedFlag(modificato);
+            }
+            std::remove(copia.GetString());
+            doc->UpdateAllViews(nullptr);
+        }
+    }
+    fileLetti = std::move(visti);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) && pMsg->hwnd != UltimaFinestraMouse) {
+        UltimaFinestraMouse = pMsg->hwnd;
+        CGestoreComandi& m = GestoreComandi;
+        auto* vista = dynamic_cast<CWnd*>(m.Vista);
+        if (vista && vista->m_hWnd != pMsg->hwnd) {
+            m.DisegnaAnteprima(m.Vista, true, true);
+            puntatoreSullaVista = false;
+        } else {
+            puntatoreSullaVista = true;
+        }
+    }
+    // Enter in the repetitions box gives the keyboard back to the frame.
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && PulsanteRipetizioni.GetSafeHwnd() &&
+        pMsg->hwnd == PulsanteRipetizioni.m_hWnd)
+        SetFocus();
+    if (CFinestraAvvio::FiltroMessaggi(pMsg)) return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}

@@ -1,12 +1,39 @@
-// The program's MDI frame: owns the command engine, the toolbars and the status bar, and sends
-// the commands the engine knows to it.
+// The program's MDI frame: owns the command engine, the tool bars and the status bar, routes the
+// menu and tool bar commands to the engine, the views and the drawings, and keeps its timers.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/Instradamento.h"
+#include "app/bars/BarraStrumenti.h"
 #include "app/bars/BarraTasti.h"
 #include "commands/CGestoreComandi.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CToolBar.h"
+
+class CBarraProprieta;
+class CBlocco;
+class CDialogoImportaBlocchi;
+class CVantrelDoc;
+class CVantrelView;
+
+// A tool bar of the frame: its small and large resources, caption and show/hide command.
+struct DescrizioneBarra
+{
+    UINT risorsa, grande, didascalia, comando;
+    DWORD lati;
+};
+const std::vector<DescrizioneBarra>& BarreCornice();
+// A file's address for the desktop: "file://" and the path with every other byte escaped.
+CString UriDelFile(const CString& percorso);
+// The automatic backup timer's interval for "Backup"/"Minuti".
+UINT IntervalloTimerBackup(int minuti);
 
 class CMainFrame : public CMDIFrameWnd
 {
@@ -15,24 +42,149 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
+    bool DigitizerAttivo = false;
     CGestoreComandi GestoreComandi;
+    ImpostazioniRouter Impostazioni;
+    std::unique_ptr<CBarraProprieta> BarraLivelli;
     CStatusBar BarraStato;
-    CToolBar BarraFile;
-    CToolBar BarraComandi;
     CBarraTasti BarraTasti;
+    // The customisable tool bars by resource id (Colori 704 among them).
+    std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
+    std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
+    CButton PulsanteRipetizioni;
+    CComboBox ComboStiliQuote;
+    CComboBox ComboStiliCampiture;
+    bool SchermoIntero = false;
+    bool TraduciMessaggi = true;
+    HWND UltimaFinestraMouse = nullptr;
+    bool AffiancaFinestre = false;
 
-    // The key-hint bar shows the engine's current command with the steps given.
-    void AggiornaBarraTasti();
+    CBarraStrumenti* Barra(UINT id) const;
+    // The key-hint bar shows the engine's current command with the steps given (mode 0).
+    void AggiornaBarraTasti(int modo = 0);
+    bool PuntatoreSullaVista() const { return puntatoreSullaVista; }
+
+    // Routers.
+    void OnComando(UINT id);
+    void OnAggiornaComando(CCmdUI* pCmdUI);
+    void Gestisci34004(UINT id);
+
+    // Timers and changed files.
+    void ImpostaTimerBackup();
+    void ControllaFileCambiati();
+    // A timer that only wakes the message loop after ms (the timed backup's wait).
+    void SvegliaDopo(DWORD ms);
+    // The state a drawing's file had when it was read (changed-files check).
+    void RicordaFile(CVantrelDoc* doc);
+
+    // Full screen and placement.
+    void OnPienoVideo();
+    bool RipristinaPosizione();
+    void SalvaPosizione();
+
+    // Bars and layouts.
+    bool CaricaStatoBarre(const char* nome);
+    void SalvaStatoBarre(const char* nome);
+    void DisponiBarrePredefinite();
+    // Every tool bar but Livelli and Colori from its small or large resource.
+    void CaricaIconePiccole(bool caricaLayout);
+    void CaricaIconeGrandi();
+    void MostraBarraTasti(bool mostra);
+    bool BarraTastiVisibile() const;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
+    // The bill of blocks' file (the save dialog unless a test answers); false when cancelled.
+    std::function<bool(const CString& cartella, CString& file)> chiediFileDistinta;
+    // The sole machines' password (the hidden text dialog unless a test answers); false when cancelled.
+    std::function<bool(CString& testo)> chiediParolaChiave;
+    // The drawing to open (57601) or the model of a new one (33763): the open dialog unless a test answers.
+    std::function<bool(UINT comando, CString& percorso)> chiediFileApri;
+    // The drawing to import (the open dialog unless a test answers); false when cancelled.
+    std::function<bool(CString& percorso)> chiediFileImporta;
+    // The desktop's properties window of a file; false when there is none.
+    std::function<bool(const CString& percorso)> mostraProprieta;
+
+    // The style combos: the folder's styles, the current one chosen (a default written when none).
+    void RiempiComboStiliCampiture(CComboBox* combo);
+    void RiempiComboStiliQuote(CComboBox* combo);
+
+    // The menus translated again (start-up, language and text changes); every view repainted.
+    void RicostruisciMenu();
+    void AggiornaTutteLeViste(LPARAM suggerimento);
+
+    // The coordinates pane's text.
+    CString TestoPannelloCoordinate() const;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    // A key-hint cell: its key to the active view, or its command.
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnTastoBarra(UINT id);
     afx_msg void OnAggiornaTastoBarra(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaCoordinate(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaValore(CCmdUI* pCmdUI);
+    afx_msg void OnMostraBarra(UINT id);
+    afx_msg void OnAggiornaMostraBarra(CCmdUI* pCmdUI);
+    afx_msg void OnTastiRapidi();
+    afx_msg void OnAggiornaTastiRapidi(CCmdUI* pCmdUI);
+    afx_msg void OnPienoVideoComando() { OnPienoVideo(); }
+    afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaSingolo(CCmdUI* pCmdUI) { OnAggiornaComando(pCmdUI); }
+    afx_msg void OnSceltaStileCampitura();
+    afx_msg void OnEditLivelli();
+    afx_msg void OnStiliCampiture();
+    afx_msg void OnStiliQuote();
+    afx_msg void OnIconeGrandi();
+    afx_msg void OnResetMenu();
+    afx_msg void OnImportaDisegno();
+    afx_msg void OnIntegraDisegno();
+    afx_msg void OnEsportaDisegno();
+    afx_msg void OnEsportaDFF() { FunzioneMancante(33511); }
+    afx_msg void OnOpzioni() { FunzioneMancante(33156); }
+    afx_msg void OnImportaTTF() { FunzioneMancante(33294); }
+    afx_msg void OnDivideIntersezioni();
+    afx_msg void OnInterruttore(UINT id);
+    afx_msg void OnAggiornaInterruttore(CCmdUI* pCmdUI);
+    afx_msg void OnModoQuota(UINT id);
+    afx_msg void OnAggiornaModoQuota(CCmdUI* pCmdUI);
+    afx_msg void OnComandoBlocchi(UINT id);
+    afx_msg void OnAggiornaComandoBlocchi(CCmdUI* pCmdUI);
+    afx_msg void OnAggiornaFiglioAttivo(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+    afx_msg void OnCambioLingua();
+    afx_msg void OnCambioTesto();
+    afx_msg void OnAggiornaCambioTesto(CCmdUI* pCmdUI);
+    afx_msg void OnCambioPercorsi();
+    afx_msg void OnSceltaStileQuota();
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool CreaBarre();
+    void CreaControlliIncorporati();
+    void PuntoDigitizer();
+    void TrascinaBlocco(std::unique_ptr<CBlocco> blocco);
+    void MemorizzaBlocco(std::unique_ptr<CBlocco> blocco);
+    void OpzioniCambiate();
+    void SalvaTutto();
+    void SalvaDistinta();
+    void ProprietaFile();
+    void ApriDisegno(UINT id);
     void CollegaServizi();
+    CVantrelView* VistaAttiva() const;
+    CVantrelDoc* DocumentoAttivo() const;
+    void FunzioneMancante(UINT id);
+    void ChiediRipetizioni(UINT id);
+    void MacchineSuole(CVantrelDoc& doc);
+    void ChiediCianfrino(UINT id);
+    void ChiediLaccio(UINT id);
+    void ChiediRaggioSelezione();
+    bool puntatoreSullaVista = false;
+    WINDOWPLACEMENT posizioneSalvata{};
+    struct StatoFile
+    {
+        long long tempo = 0, dimensione = -1;
+    };
+    std::map<const CVantrelDoc*, StatoFile> fileLetti;
 };

@@ -1,9 +1,125 @@
-// Menu, toolbar and key commands of the main frame: an id the engine knows starts its command.
+// The main frame's command routers without windows: which action an id of the menus and tool bars
+// takes, the engine settings they switch, the bevel form's checks, and the state of an item.
 #pragma once
 
+#include <functional>
+#include <map>
+
+#include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
 class CGestoreComandi;
+
+// What the frame's range handler does with an id.
+enum class AzioneComando
+{
+    Fuori,        // not one of the router's ids
+    Motore,       // started in the engine
+    Nulla,        // does nothing
+    Impostazione, // switches an engine setting at once
+    Dialogo,      // an engine setting asked in a form (repetitions, radius filter, lasso)
+    Cianfrino,    // the bevel form
+    Vista,        // an operation of the active view
+    Disegno,      // an operation of the active drawing
+    Cornice,      // the frame's own (tablet, colour bar)
+    Mancante,     // carried by another part of the program through a handler slot
+    FullEdit,     // the exit commands of full-edit mode
+};
+
+// The frame's router ranges: true for the ids its range handler receives.
+bool NelRouter(UINT id);
+AzioneComando ClassificaComando(UINT id);
+
+// Engine settings the engine does not keep yet: the frame holds them for the commands that read
+// them.
+struct ImpostazioniRouter
+{
+    bool ProfiloAutomatico = false;
+    int TipoCurva = 0;
+    int TesteAbilitate = 0x3F;
+    int NumeroTeste = 6;
+    int ModoLaccio = 0;
+    double RaggioLaccio = 0, LatoLaccioA = 0, LatoLaccioB = 0;
+    bool CianfrinoAttivo = false;
+    int TipoCianfrino = 1;
+    double SpessoreCianfrino = 0;
+    double AngoloA1 = 0, AngoloA2 = 0, AngoloFinale = 0, Tallone1 = 0, Tallone2 = 0;
+    bool CampituraIntersezioni = false;
+    // Hatches close open profiles by themselves; dimension placement (4 orthogonal, 3 aligned,
+    // 5 inclined) with the id chosen, more elements, the pick kind chosen (33091 point, 33092 entity).
+    bool ProfiloApertoCampiture = false;
+    int ModoQuota = 4;
+    int IdModoQuota = 33082;
+    bool QuotaOrtogonale = true;
+    bool PiuElementi = false;
+    int IdSceltaQuota = 33091;
+    double TolleranzeVerifica[4] = {0.01, 1, 0.001, 0.01};
+    double SogliePiccoli[2] = {0.001, 1};
+};
+
+// The settings switched at once by ids of class Impostazione (and 33867/33868 when they turn the
+// lasso off). True when the id was one of them. `riavvia` is set when the engine's current
+// command must start again to take the new option.
+bool ApplicaImpostazione(CGestoreComandi& motore, ImpostazioniRouter& r, UINT id, int selezionati, bool& riavvia);
+
+// The bevel form: which values an id asks (labels), its help id, and the check of the values.
+struct ModuloCianfrino
+{
+    int valori = 0;
+    const char* etichette[5] = {};
+    UINT aiuto = 0;
+};
+ModuloCianfrino ModuloDelCianfrino(UINT id);
+// Values in the form's order. -1 when valid, else the index of the failing field; `spessoreNullo`
+// tells that the message "ERRORE: Spessore nullo" comes first.
+int VerificaCianfrino(UINT id, const double* valori, bool& spessoreNullo);
+
+// The state of an item for the command-state router.
+struct ContestoStato
+{
+    const CGestoreComandi* motore = nullptr;
+    const ImpostazioniRouter* impostazioni = nullptr;
+    bool vista = false;
+    bool disegno = false;
+    int selezionati = 0;
+    bool curvaSelezionata = false;
+    int tipoCurvaSelezionata = -1;
+    bool immagine = false;
+    bool passoAgganciato = false;
+    bool stileQuota = false;
+    bool stileCampitura = false;
+    bool figlioAttivo = false;
+    bool digitizerAttivo = false;
+    bool barraColoriVisibile = false;
+    bool percorso = false;
+    int numeroLivello = 0;
+    long modoFullEdit = 0;
+};
+struct StatoVoce
+{
+    bool abilitato = false;
+    int spunta = -1; // -1 left as it is
+    bool conTesto = false;
+    CString testo;
+    bool lasciaAllaLibreria = false; // enable left to the class library
+};
+StatoVoce StatoComando(const ContestoStato& c, UINT id);
+
+// The dimension range 33082-33092 without dialogs (33087 is asked by the frame first): true when
+// the id was handled; `riavvia` when the engine's command must restart.
+bool ApplicaModoQuota(CGestoreComandi& motore, ImpostazioniRouter& r, UINT id, bool& riavvia);
+StatoVoce StatoModoQuota(const CGestoreComandi& motore, const ImpostazioniRouter& r, UINT id);
+
+// Handler slots of commands another part of the program carries out: filled by the owning part;
+// an empty slot says the feature is missing.
+std::map<UINT, std::function<void()>>& ComandiEsterni();
+
+// The sole machines dialog, filled by its owner: edits allowed only with the access code.
+std::function<void(class CVantrelDoc& documento, bool modificabile)>& DialogoMacchineSuole();
+// The typed code against the stored one, in time independent of where they differ.
+bool CodiceUguale(const CString& digitato, const CString& atteso);
+// Values of the defaults file shipped with the program (section, key); empty when absent.
+CString ValorePredefinito(const char* sezione, const char* chiave);
 
 // True when the id was the engine's (the command started); false leaves it to the frame.
 bool InstradaAlMotore(CGestoreComandi& motore, UINT id);

@@ -1,6 +1,20 @@
+#include <signal.h>
+
 #include "app/CVantrelApp.h"
 
-// The one application object of the program.
-CVantrelApp theApp;
+namespace {
+// SIGTERM ends the run as a session end does; the frame sees the flag on its next tick.
+void FineRichiesta(int) { CVantrelApp::TerminazioneRichiesta().store(true); }
+} // namespace
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    struct sigaction azione {};
+    azione.sa_handler = FineRichiesta;
+    sigemptyset(&azione.sa_mask);
+    sigaction(SIGTERM, &azione, nullptr);
+    // The one application object, made once every resource script has registered itself (the
+    // application reads the string table when it is constructed).
+    CVantrelApp theApp;
+    return AfxWinMain(argc, argv);
+}

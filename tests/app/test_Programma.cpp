@@ -4,26 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <signal.h>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
+#include "app/FinestraAvvio.h"
 #include "app/Instradamento.h"
 #include "commands/RegistroComandi.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "document/CLivello.h"
 #include "platform/ui/CDocTemplate.h"
+#include "geometry/RegoleNumeriche.h"
+#include "platform/core/Hooks.h"
 
 CString CartellaTest();
 
 namespace {
 
-constexpr int kComandoProva = 39001;
+// An id of the router's engine range that no command of the catalogue takes.
+constexpr int kComandoProva = 33880;
 
 QByteArray Contenuto(const CString& percorso)
 {
@@ -37,6 +50,33 @@ CString ScriviDisegno(const char* nome, int segmenti)
     const CString percorso = CartellaTest() + nome;
     CVantrelDoc doc;
     for (int i = 0; i < segmenti; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i * 10, 0), CPuntoXYZ(i * 10, 50)));
+    EXPECT_TRUE(doc.OnSaveDocument(percorso));
+    return percorso;
+}
+
+// A plate with rounded corners and holes, as a user draws one: the outline in yellow, the holes
+// in green.
+CString ScriviPezzo(const char* nome)
+{
+    const CString percorso = CartellaTest() + nome;
+    CVantrelDoc doc;
+    doc.OnNewDocument();
+    const double pi = 3.14159265358979323846, r = 20, w = 400, h = 250;
+    doc.livelloCorrente->colore = RGB(255, 255, 0);
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(r, 0), CPuntoXYZ(w - r, 0)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w, r), CPuntoXYZ(w, h - r)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w - r, h), CPuntoXYZ(r, h)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, h - r), CPuntoXYZ(0, r)));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(w - r, r), r, -pi / 2, 0));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(w - r, h - r), r, 0, pi / 2));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(r, h - r), r, pi / 2, pi));
+    doc.AggiungiEnte(new CArco(CPuntoXYZ(r, r), r, pi, 3 * pi / 2));
+    doc.livelloCorrente->colore = RGB(0, 255, 0);
+    for (int i = 0; i < 4; ++i) doc.AggiungiEnte(new CCerchio(CPuntoXYZ(60 + i * 93.3, 60), 15));
+    doc.AggiungiEnte(new CCerchio(CPuntoXYZ(w / 2, 160), 50));
+    doc.livelloCorrente->colore = RGB(0, 255, 255);
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w / 2 - 70, 160), CPuntoXYZ(w / 2 + 70, 160)));
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(w / 2, 90), CPuntoXYZ(w / 2, 230)));
     EXPECT_TRUE(doc.OnSaveDocument(percorso));
     return percorso;
 }
@@ -144,6 +184,171 @@ TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
     cornice->SendMessage(WM_CLOSE);
     ElaboraMessaggiInCoda();
     app->ExitInstance();
+}
+
+TEST(Programma, CorniceConBarreRoutingEStato)
+{
+    const CString disegno = ScriviPezzo("piastra.qdx");
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+
+    // Every tool bar of the frame with its buttons and pictures; Standard not customisable.
+    for (const DescrizioneBarra& d : BarreCornice()) {
+        CBarraStrumenti* b = cornice->Barra(d.risorsa);
+        ASSERT_NE(b, nullptr) << d.risorsa;
+        EXPECT_GT(b->GetCount(), 0) << d.risorsa;
+    }
+    EXPECT_FALSE(cornice->Barra(128)->Personalizzabile());
+    ASSERT_NE(cornice->BarraLivelli, nullptr);
+    // First start: the default layout saved under three names.
+    EXPECT_EQ(app->GetProfileInt("ToolBar", "Default", 0), 115u);
+    EXPECT_EQ(app->GetProfileString("ToolBar", "PrimaVolta16", ""), CString("NO"));
+    EXPECT_TRUE(cornice->Barra(128)->IsWindowVisible());
+    EXPECT_TRUE(cornice->Barra(132)->IsWindowVisible());
+
+    // Status bar: prompt, live value, coordinates, NUM.
+    ASSERT_EQ(cornice->BarraStato.GetCount(), 4);
+    EXPECT_EQ(cornice->BarraStato.GetItemID(2), 33023u);
+    cornice->GestoreComandi.PuntoCursore = CPuntoXYZ(123456.5, 0);
+    cornice->OnIdleUpdateCmdUI();
+    const CString coordinate = cornice->BarraStato.GetPaneText(2);
+    EXPECT_EQ(coordinate.Left(12), CString("X 123456") + SeparatoreDecimale() + "500");
+
+    // Router: a setting, the engine default, a view operation.
+    cornice->SendMessage(WM_COMMAND, 32837, 0);
+    EXPECT_TRUE(cornice->GestoreComandi.SoloX);
+    cornice->SendMessage(WM_COMMAND, 32857, 0);
+    EXPECT_TRUE(cornice->GestoreComandi.ComandoAttivo(32857));
+    cornice->SendMessage(WM_COMMAND, 34018, 0);
+    cornice->SendMessage(WM_COMMAND, 34018, 0);
+    EXPECT_EQ(cornice->GestoreComandi.BasePunto, 32824);
+    cornice->SendMessage(WM_COMMAND, 32844, 0);
+    // A feature of another part says it is missing and changes nothing.
+    int messaggi = 0;
+    auto prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) {
+        ++messaggi;
+        return IDOK;
+    });
+    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    EXPECT_EQ(messaggi, 1);
+    bool slot = false;
+    ComandiEsterni()[33920] = [&] { slot = true; };
+    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    EXPECT_TRUE(slot);
+    EXPECT_EQ(messaggi, 1);
+    ComandiEsterni().erase(33920);
+    ImpostaGestoreMessaggi(prima);
+
+    // The colours bar toggles from its command.
+    const bool colori = cornice->Barra(704)->IsWindowVisible();
+    cornice->SendMessage(WM_COMMAND, 33297, 0);
+    EXPECT_NE(cornice->Barra(704)->IsWindowVisible() != FALSE, colori);
+    cornice->SendMessage(WM_COMMAND, 33297, 0);
+
+    // Full screen and back restores the placement.
+    cornice->OnPienoVideo();
+    EXPECT_TRUE(cornice->SchermoIntero);
+    cornice->OnPienoVideo();
+    EXPECT_FALSE(cornice->SchermoIntero);
+
+    ElaboraMessaggiInCoda();
+    cornice->MoveWindow(0, 0, 1280, 800);
+    ElaboraMessaggiInCoda();
+    cornice->SendMessage(WM_COMMAND, 32844, 0);
+    cornice->OnIdleUpdateCmdUI();
+    ElaboraMessaggiInCoda();
+    const QImage schermata = cornice->Widget()->grab().toImage();
+    EXPECT_FALSE(schermata.isNull());
+    schermata.save(VANTREL_CARTELLA_BUILD "/programma_cornice.png");
+
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    // The layout and the placement are written at close.
+    EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
+    EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST(Programma, FinestraDiAvvio)
+{
+    {
+        auto app = std::make_unique<CVantrelApp>();
+        app->ImpostaArgomenti({});
+        ASSERT_TRUE(app->InitInstance());
+        auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        ASSERT_NE(CFinestraAvvio::Corrente(), nullptr);
+        const QImage avvio = CFinestraAvvio::Corrente()->Widget()->grab().toImage();
+        EXPECT_EQ(avvio.width(), 480);
+        avvio.save(VANTREL_CARTELLA_BUILD "/programma_avvio.png");
+        // The first press only closes the picture.
+        MSG clic{};
+        clic.hwnd = cornice->m_hWnd;
+        clic.message = WM_LBUTTONDOWN;
+        EXPECT_TRUE(cornice->PreTranslateMessage(&clic));
+        EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+        EXPECT_FALSE(cornice->PreTranslateMessage(&clic));
+        cornice->SendMessage(WM_CLOSE);
+        ElaboraMessaggiInCoda();
+        app->ExitInstance();
+    }
+    // A full-edit start shows none and goes full screen.
+    const CString disegno = ScriviDisegno("pieno.qdx", 2);
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno + "@FULLEDIT"});
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(ModoFullEdit, 1);
+    EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    EXPECT_TRUE(cornice->SchermoIntero);
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+    ModoFullEdit = 0;
+}
+
+TEST(Programma, IlProgrammaSiChiudeConSigterm)
+{
+    const CString disegno = ScriviPezzo("processo.qdx");
+    const QString casa = QString::fromLocal8Bit((CartellaTest() + "casa_processo").GetString());
+    QDir().mkpath(casa);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTREL_HOME", casa);
+    env.insert("XDG_STATE_HOME", casa + "/stato");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(VANTREL_CARTELLA_BUILD "/bin/Vantrel", {QString::fromLocal8Bit(disegno.GetString())});
+    ASSERT_TRUE(p.waitForStarted(20000));
+    // Up and idle: the first start wrote its bar layouts.
+    bool pronto = false;
+    for (int i = 0; i < 600 && !pronto && p.state() == QProcess::Running; ++i) {
+        QThread::msleep(100);
+        QDirIterator it(casa, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext() && !pronto) {
+            QFile f(it.next());
+            pronto = f.open(QIODevice::ReadOnly) && f.readAll().contains("Vantrel16");
+        }
+    }
+    ASSERT_TRUE(pronto);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    QByteArray tutto;
+    QDirIterator it(casa, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) tutto += f.readAll();
+    }
+    EXPECT_TRUE(tutto.contains("MainWindow"));
+    EXPECT_TRUE(tutto.contains("ToolBar\\Vantrel16") || tutto.contains("Vantrel16"));
 }
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }

@@ -1,0 +1,496 @@
+#!/usr/bin/env python3
+"""Draws the program's own tool bar pictures (16 and 24 pixel strips) and writes their tool bar
+resources into app/resources/Barre.rc. Run again after changing a bar's buttons."""
+import math, os, struct, zlib
+
+QUI = os.path.dirname(os.path.abspath(__file__))
+RISORSE = os.path.join(QUI, '..', 'app', 'resources')
+SFONDO = (192, 192, 192)  # the transparent colour of tool bar pictures
+K, B, R, G, Y, W, S = (0, 0, 0), (0, 0, 170), (200, 0, 0), (0, 130, 0), (230, 190, 0), (255, 255, 255), (90, 90, 90)
+COLORI16 = [(0, 0, 0), (0, 0, 128), (0, 128, 0), (0, 128, 128), (128, 0, 0), (128, 0, 128), (128, 128, 0),
+            (192, 192, 192), (128, 128, 128), (0, 0, 255), (0, 255, 0), (0, 255, 255), (255, 0, 0),
+            (255, 0, 255), (255, 255, 0), (255, 255, 255)]
+
+def png(nome, w, h, px):
+    righe = b''.join(b'\x00' + bytes(c for p in px[y * w:(y + 1) * w] for c in p) for y in range(h))
+    def blocco(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    dati = b'\x89PNG\r\n\x1a\n' + blocco(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+    dati += blocco(b'IDAT', zlib.compress(righe, 9)) + blocco(b'IEND', b'')
+    with open(nome, 'wb') as f:
+        f.write(dati)
+
+class Tela:
+    def __init__(self, n):
+        self.n, self.k = n, n / 16.0
+        self.px = [SFONDO] * (n * n)
+    def punto(self, x, y, c):
+        x, y = int(round(x)), int(round(y))
+        if 0 <= x < self.n and 0 <= y < self.n:
+            self.px[y * self.n + x] = c
+    def linea(self, x1, y1, x2, y2, c):
+        k = self.k
+        x1, y1, x2, y2 = x1 * k, y1 * k, x2 * k, y2 * k
+        passi = int(max(abs(x2 - x1), abs(y2 - y1)) * 2) + 1
+        for i in range(passi + 1):
+            t = i / passi
+            self.punto(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, c)
+            if self.n > 16: self.punto(x1 + (x2 - x1) * t + 0.5, y1 + (y2 - y1) * t, c)
+    def arco(self, cx, cy, r, a0, a1, c):
+        passi = max(12, int(abs(a1 - a0) / 360 * 64))
+        prec = None
+        for i in range(passi + 1):
+            a = math.radians(a0 + (a1 - a0) * i / passi)
+            p = (cx + r * math.cos(a), cy - r * math.sin(a))
+            if prec: self.linea(prec[0], prec[1], p[0], p[1], c)
+            prec = p
+    def cerchio(self, cx, cy, r, c): self.arco(cx, cy, r, 0, 360, c)
+    def rett(self, x1, y1, x2, y2, c, pieno=None):
+        if pieno:
+            k = self.k
+            for y in range(int(y1 * k), int(y2 * k) + 1):
+                for x in range(int(x1 * k), int(x2 * k) + 1): self.punto(x, y, pieno)
+        for a, b, cc, d in ((x1, y1, x2, y1), (x2, y1, x2, y2), (x2, y2, x1, y2), (x1, y2, x1, y1)):
+            self.linea(a, b, cc, d, c)
+    def croce(self, x, y, c, d=1.5):
+        self.linea(x - d, y, x + d, y, c); self.linea(x, y - d, x, y + d, c)
+    def quadratino(self, x, y, c):
+        self.rett(x - 1, y - 1, x + 1, y + 1, c, c)
+
+def foglio(t, c=W):
+    t.rett(3, 1, 12, 14, K, c); t.linea(9, 1, 12, 4, K)
+
+def lente(t, segno):
+    t.cerchio(6, 6, 4, K); t.linea(9, 9, 14, 14, K); t.linea(10, 9, 14, 13, K)
+    if segno: t.linea(4, 6, 8, 6, B)
+    if segno == '+': t.linea(6, 4, 6, 8, B)
+
+def freccia(t, x1, y1, x2, y2, c):
+    t.linea(x1, y1, x2, y2, c)
+    a = math.atan2(y2 - y1, x2 - x1)
+    for d in (2.5, -2.5):
+        t.linea(x2, y2, x2 - 3 * math.cos(a + d / 5), y2 - 3 * math.sin(a + d / 5), c)
+
+def glifo(t, id, barra, indice):
+    """One picture per command: what it makes or does, drawn in the drawing's colours."""
+    v = indice
+    if id == 57600: foglio(t)
+    elif id == 57601: t.rett(1, 5, 13, 13, K, Y); t.linea(1, 5, 4, 3, K); t.linea(4, 3, 8, 3, K)
+    elif id == 57603: t.rett(2, 2, 13, 13, K, B); t.rett(4, 2, 11, 6, K, W); t.rett(5, 9, 10, 13, K, S)
+    elif id == 57607: t.rett(2, 6, 13, 11, K, S); t.rett(4, 2, 11, 6, K, W); t.rett(4, 10, 11, 14, K, W)
+    elif id == 57643: t.arco(8, 9, 4, 0, 180, B); freccia(t, 4, 9, 4, 12, B)
+    elif id == 57644: t.arco(8, 9, 4, 0, 180, B); freccia(t, 12, 9, 12, 12, B)
+    elif id == 57664: t.cerchio(8, 8, 6, B); t.linea(8, 7, 8, 12, B); t.punto(8, 4.5, B)
+    elif id == 32840: lente(t, '+')
+    elif id == 32841: lente(t, '-')
+    elif id == 32843: freccia(t, 8, 8, 8, 1, K); freccia(t, 8, 8, 8, 15, K); freccia(t, 8, 8, 1, 8, K); freccia(t, 8, 8, 15, 8, K)
+    elif id == 32846: t.rett(2, 2, 14, 14, S); t.croce(8, 8, R, 3)
+    elif id == 32842: lente(t, None); freccia(t, 14, 2, 10, 2, R)
+    elif id == 32844: t.rett(1, 1, 15, 15, K); t.cerchio(8, 8, 4, B)
+    elif id == 32845: t.rett(1, 1, 15, 15, R); t.rett(4, 4, 12, 12, B)
+    elif id in (32848, 32849, 32847): lente(t, None); t.linea(4, 5, 8, 5, B); t.linea(4, 7, 8, 7, B) if id == 32848 else None
+    elif 32857 <= id <= 32873:
+        # Lines: the segment made, with the hint of how.
+        t.linea(2, 13, 14, 3, B)
+        if id == 32857: t.quadratino(2, 13, R); t.quadratino(14, 3, R)
+        elif id in (32858, 32859, 32868, 32869, 32870): t.cerchio(6, 6, 4, K)
+        elif id in (32860, 32861, 32862): t.linea(2, 9, 10, 3, K)
+        elif id == 32863: t.linea(4, 5, 12, 11, K)
+        elif id == 32864: t.px = [SFONDO] * (t.n * t.n); t.linea(1, 8, 15, 8, B)
+        elif id == 32865: t.px = [SFONDO] * (t.n * t.n); t.linea(8, 1, 8, 15, B)
+        elif id == 32866: t.px = [SFONDO] * (t.n * t.n); t.linea(1, 8, 15, 8, B); t.linea(8, 1, 8, 15, B)
+        elif id == 32867: t.linea(1, 14, 15, 14, K); t.arco(2, 13, 5, 0, 40, R)
+        elif id == 32871: t.linea(2, 3, 14, 3, K); t.linea(2, 13, 14, 13, K)
+        elif id == 32872: t.px = [SFONDO] * (t.n * t.n); [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 13, 5, 4), (5, 4, 10, 11), (10, 11, 15, 2))]
+        elif id == 32873: t.px = [SFONDO] * (t.n * t.n); t.arco(5, 9, 4, 180, 360, B); t.arco(12, 9, 3, 0, 180, B)
+    elif 32919 <= id <= 32932:
+        t.arco(8, 11, 6, 0, 180, B)
+        if id in (32919, 32920, 32921, 32925): t.croce(8, 11, R)
+        elif id in (32922, 32923, 32924): t.quadratino(2, 11, R); t.quadratino(14, 11, R)
+        elif id == 32929: t.arco(8, 11, 6, 180, 360, K)
+        elif id >= 32930: t.linea(2, 14, 14, 14, K)
+    elif 32813 <= id <= 32823:
+        t.cerchio(8, 8, 6, B)
+        if id in (32813, 32814, 32815, 32818): t.croce(8, 8, R)
+        if id == 32813: t.linea(2, 8, 14, 8, R)
+        if id == 32814: t.linea(8, 8, 14, 8, R)
+        if id in (32816, 32817): t.quadratino(2, 8, R); t.quadratino(14, 8, R)
+        if id == 32817: t.quadratino(8, 2, R)
+        if id in (32819, 32820, 32821): t.linea(1, 15, 15, 15, K)
+    elif 32824 <= id <= 32834 or id == 34018:
+        # Snap modes: a cross hair and the kind of point taken.
+        t.croce(8, 8, K, 7)
+        if id == 32825: t.linea(1, 14, 9, 6, B); t.quadratino(9, 6, R)
+        elif id == 32826: t.linea(1, 14, 15, 2, B); t.quadratino(8, 8, R)
+        elif id == 32827: t.cerchio(8, 8, 5, B); t.quadratino(8, 8, R)
+        elif id == 32828: t.linea(1, 1, 15, 15, B); t.linea(1, 15, 15, 1, B); t.quadratino(8, 8, R)
+        elif id == 32829: t.cerchio(8, 8, 3, R); t.cerchio(8, 8, 6, R)
+        elif id == 32830: t.rett(4, 4, 12, 12, R)
+        elif id == 32831: t.rett(2, 2, 14, 14, B); t.quadratino(8, 8, R)
+        elif id >= 32832: t.rett(2, 10, 14, 15, K, W); t.linea(4, 12, 12, 12, S)
+    elif 32874 <= id <= 32893:
+        # Selection filters: an arrow over the entity kind.
+        t.linea(1, 1, 6, 11, K); t.linea(1, 1, 10, 6, K); t.linea(5, 6, 9, 10, K)
+        k = id - 32874
+        if k in (1, 6): t.quadratino(12, 12, B)
+        elif k in (2, 3): t.linea(8, 15, 15, 8, B)
+        elif k in (4, 7): t.arco(12, 14, 4, 0, 180, B)
+        elif k in (5, 8): t.cerchio(12, 12, 3, B)
+        elif k in (9, 10, 11): t.rett(9, 9, 15, 15, B)
+        else: t.rett(9, 9, 15, 15, G, (200, 230, 200))
+    elif id in (32886, 32887, 32888, 32889, 32890):
+        t.linea(2, 2, 7, 13, K); t.linea(2, 2, 12, 7, K); t.linea(6, 8, 11, 13, K)
+        if id == 32887: t.arco(10, 10, 5, 0, 360, S)
+        if id == 32888: t.rett(8, 8, 15, 15, B)
+        if id == 32890: t.rett(1, 1, 15, 15, S)
+    elif 32908 <= id <= 32918 or id in (33026, 33778, 33955):
+        t.rett(2, 8, 8, 14, S); t.rett(7, 2, 13, 8, B)
+        if id in (32908, 32912): freccia(t, 5, 11, 10, 5, R)
+        elif id == 32913: t.arco(8, 8, 6, 0, 120, R)
+        elif id == 32914: t.rett(4, 4, 15, 15, R)
+        elif id == 32916: t.linea(8, 1, 8, 15, R)
+        elif id == 32917: t.linea(1, 8, 15, 8, R)
+        elif id == 32918: t.rett(9, 9, 15, 15, G)
+    elif 32894 <= id <= 32907:
+        t.linea(2, 8, 14, 8, B); t.linea(8, 2, 8, 14, K)
+        if (id % 2) == 0: t.linea(9, 8, 14, 8, R)
+        else: t.linea(2, 8, 7, 8, S)
+    elif 32960 <= id <= 32969:
+        t.linea(2, 14, 2, 6, B); t.linea(6, 2, 14, 2, B)
+        if id in (32961, 32962): t.arco(6, 6, 4, 90, 180, R)
+        elif id in (32963, 32964): t.linea(2, 6, 6, 2, R)
+        else: t.linea(2, 6, 2, 2, R); t.linea(2, 2, 6, 2, R)
+    elif 32970 <= id <= 32991:
+        t.arco(5, 9, 4, 180, 360, B); t.arco(12, 9, 3, 0, 180, B)
+        if 32984 <= id <= 32987: t.croce(13, 3, R)
+        elif id >= 32977: t.quadratino(9, 9, R)
+    elif 32992 <= id <= 33004:
+        k = id - 32992
+        if k in (0, 1): t.rett(2, 4, 14, 12, B)
+        elif k == 2: t.rett(3, 4, 13, 12, B); t.arco(8, 8, 4, 0, 360, S)
+        elif k == 3: t.linea(4, 4, 12, 4, B); t.linea(14, 6, 14, 10, B); t.linea(12, 12, 4, 12, B); t.linea(2, 10, 2, 6, B)
+        elif k == 4: t.linea(2, 13, 14, 13, B); t.linea(14, 13, 8, 3, B); t.linea(8, 3, 2, 13, B)
+        elif k == 6: [t.linea(8 + 6 * math.cos(a * math.pi / 3), 8 + 6 * math.sin(a * math.pi / 3), 8 + 6 * math.cos((a + 1) * math.pi / 3), 8 + 6 * math.sin((a + 1) * math.pi / 3), B) for a in range(6)]
+        else: t.arco(8, 8, 6, 0, 360, B); t.linea(2, 8, 14, 8, S)
+    elif 33012 <= id <= 33022:
+        t.linea(1, 12, 15, 12, K)
+        for x in range(2, 15, 3): t.linea(x, 12, x, 9, K)
+        freccia(t, 3, 5, 13, 5, R); freccia(t, 13, 5, 3, 5, R)
+    elif 32850 <= id <= 32856 or id == 33964:
+        t.rett(2, 2, 14, 14, K, W); t.linea(4, 8, 7, 12, G); t.linea(7, 12, 12, 4, G)
+    elif 33072 <= id <= 33081 or id == 33110:
+        t.linea(2, 13, 2, 6, K); t.linea(14, 13, 14, 6, K); freccia(t, 3, 8, 13, 8, B); freccia(t, 13, 8, 3, 8, B)
+    elif 33100 <= id <= 33108:
+        t.rett(2, 5, 10, 13, B); t.rett(6, 2, 14, 10, K, (210, 210, 255))
+    elif 33512 <= id <= 33515 or id == 33532:
+        t.rett(2, 2, 14, 14, K)
+        for d in range(-10, 12, 4): t.linea(max(2, 2 + d), max(2, 2 - d) if d < 0 else 2 + 0, 14 if d <= 0 else 14, 14 - d if d > 0 else 14, B)
+    elif 33650 <= id <= 33665:
+        t.rett(2, 2, 13, 13, K, COLORI16[id - 33650])
+    elif id in (33145, 33146, 33147, 32148):
+        t.rett(1, 4, 14, 11, K, W)
+    elif id == 33297:
+        for i in range(4): t.rett(1 + (i % 2) * 7, 1 + (i // 2) * 7, 7 + (i % 2) * 7, 7 + (i // 2) * 7, K, COLORI16[(9, 10, 12, 14)[i]])
+    else:
+        t.rett(3, 3, 12, 12, S); t.croce(8, 8, B)
+
+# The tool bars: resource, large resource, buttons (0 = separator).
+def r(a, b): return list(range(a, b + 1))
+BARRE = [
+    (128, 408, [57600, 57601, 57603, 0, 57607, 0, 57643, 57644, 0, 57664]),
+    (130, 254, [32886, 32887, 32888, 0, 32889, 32890, 0, 32844, 32842]),
+    (145, 267, [32840, 32841, 32843, 32846, 0, 32842, 32844, 32845, 0, 32848, 32849, 32847]),
+    (133, 258, r(32857, 32871) + [0, 32872, 32873]),
+    (184, 249, r(32919, 32932)),
+    (135, 253, r(32813, 32823)),
+    (214, 264, r(32970, 32975) + [0] + r(32984, 32987) + [0] + r(32977, 32983)),
+    (218, 259, r(32992, 32998) + r(33000, 33004)),
+    (132, 252, r(32824, 32834)),
+    (170, 262, r(32874, 32878) + r(32880, 32885) + [0, 32891, 32892, 32893]),
+    (180, 257, r(32908, 32917) + [0, 32918, 33026, 33778, 33955]),
+    (131, 261, r(32894, 32907)),
+    (211, 263, r(32960, 32969)),
+    (205, 260, r(33012, 33022)),
+    (231, 266, r(32850, 32856) + [33964]),
+    (286, 289, r(33072, 33081) + [0, 33110]),
+    (361, 363, r(33100, 33108)),
+    (483, 485, r(33512, 33515) + [0, 33532]),
+    (147, 0, [33145, 33146, 33147, 32148]),
+    (704, 0, r(33650, 33665) + [33297]),
+]
+
+def striscia(pulsanti, n):
+    veri = [p for p in pulsanti if p]
+    w = max(1, len(veri)) * n
+    px = [SFONDO] * (w * n)
+    for i, id in enumerate(veri):
+        t = Tela(n)
+        glifo(t, id, None, i)
+        for y in range(n):
+            for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
+    return w, px
+
+def main():
+    cartella = os.path.join(RISORSE, 'immagini', 'barre')
+    os.makedirs(cartella, exist_ok=True)
+    rc = ['// Generated by scripts/disegna_barre.py: the tool bars and their pictures.', '']
+    for piccola, grande, pulsanti in BARRE:
+        for risorsa, n in ((piccola, 16), (grande, 24)):
+            if not risorsa: continue
+            w, px = striscia(pulsanti, n)
+            png(os.path.join(cartella, 'barra%d.png' % risorsa), w, n, px)
+            rc.append('%d TOOLBAR %d, %d' % (risorsa, n, n))
+            rc.append('BEGIN')
+            rc += ['    SEPARATOR' if p == 0 else '    BUTTON      %d' % p for p in pulsanti]
+            rc.append('END')
+            rc.append('%d BITMAP "immagini/barre/barra%d.png"' % (risorsa, risorsa))
+            rc.append('')
+    with open(os.path.join(RISORSE, 'Barre.rc'), 'w') as f:
+        f.write('\n'.join(rc))
+
+if __name__ == '__main__':
+    main()
+
+# Prompt and tool tip of each command ("prompt\ntip"), and the frame's own texts.
+NOMI = {
+    57600: ('Crea un nuovo disegno', 'Nuovo'), 57601: 'Apre un disegno esistente\nApri',
+    57603: ('Salva il disegno', 'Salva'), 57607: ('Stampa il disegno', 'Stampa'),
+    57643: ('Annulla l\'ultima operazione', 'Annulla'), 57644: ('Ripristina l\'operazione annullata', 'Ripristina'),
+    57664: ('Informazioni sul programma', 'Informazioni'),
+    32812: ('Crea un punto libero', 'Punto'),
+    32858: 'Line tra un punto, tangente ad un arco', 32859: 'Tangente a due archi', 32860: 'Parallela ad una linea',
+    32861: 'Parallela ad una linea', 32862: 'Linea parallela ad un ente, passante per un punto',
+    32863: 'Linea per un punto e perpendicolare ad un ente', 32864: 'Linea orizzontale', 32865: 'Linea verticale',
+    32866: 'Linea orizzontale e verticale passante per un punto', 32867: 'Linea Inclinata rispetto ad un ente',
+    32868: 'Linea inclinata rispetto ad un ente e tangente ad un cerchio',
+    32869: 'Linea tangente ad un cerchio dato l\'angolo di tangenza', 32870: 'Linea tangente dall\'estremit{a} di un ente',
+    32871: 'Mediana tra due rette', 32872: ('Linea spezzata passante per punti', 'Spezzata'),
+    32873: ('Crea una linea sui punti in continuo tenendo premuto il tasto del mouse', 'Mano libera'),
+    32813: 'Cerchio dato il centro e il diametro', 32814: 'Cerchio dato il centro e il raggio',
+    32815: 'Cerchio dato il centro e un punto', 32816: 'Cerchio dato il raggio e due punti',
+    32817: 'Cerchio passante per tre punti', 32818: 'Cerchio dato il centro, tangente ad un ente',
+    32819: 'Cerchio dato il raggio, tangente ad un ente', 32820: 'Cerchio dato il raggio, tangente a due enti',
+    32821: 'Cerchio tangente a tre enti', 32822: 'Spezza un cerchio in tanti segmenti',
+    32823: 'Spezza un cerchio in un certo numero di archi',
+    32919: 'Arco dato il centro e il diametro', 32920: 'Arco dato il centro e il raggio',
+    32921: 'Arco dato il centro e un punto', 32922: 'Arco dato il raggio e due punti', 32923: 'Arco passante per tre punti',
+    32924: 'Arco dato il centro, punto di partenza e di arrivo', 32925: 'Arco dato il centro, tangente ad un ente',
+    32926: 'Arco dato il raggio, tangente a due enti', 32927: 'Arco tangente a tre enti',
+    32928: 'Arco tangente all\'estremit{a} di un ente passante per un punto', 32929: 'Arco complementare ad un arco dato',
+    32930: 'Trasforma un arco in un cerchio', 32931: 'Spezza un arco in tanti segmenti', 32932: 'Spezza un arco in tanti archi',
+    32970: ('Crea una curva passante per dei punti', 'Curva'), 32971: 'Crea una curva chiusa',
+    32972: 'Crea una conica dati 4 punti', 32973: 'Crea una curva passante per le estremit{a} degli enti di un profilo',
+    32974: 'Crea una curva passante per dei punti del disegno',
+    32975: 'Crea una curva passante per un certo numero di punti tabulati su di un profilo',
+    32984: 'Crea/Trasforma la curva in segmenti', 32985: 'Crea/Trasforma la curva in archi',
+    32986: 'Crea/Trasforma la curva in archi tangenti', 32987: 'Crea/Trasforma la curva in C-Spline',
+    32977: 'Muove i poli di una curva', 32978: 'Aggiunge dei poli ad una curva', 32979: 'Continua una curva gi{a} esistente',
+    32980: 'Cancella i poli di una curva', 32981: 'Imposta la tangenza di un polo su un ente esistente',
+    32982: 'Inverte la tangenza sui poli di una curva', 32983: 'Orienta il vettore di un polo',
+    32992: 'Crea un rettangolo', 32993: 'Crea il quadrotto attorno agli elementi selezionati',
+    32994: 'Crea un rettangolo raccordato', 32995: 'Crea un rettangolo smussato', 32996: 'Crea un triangolo',
+    32997: 'Crea la figura \'cappello da prete\'', 32998: 'Crea un poligono regolare data la lunghezza e il numero dei lati',
+    33000: 'Crea un ellissoide', 33001: 'Crea un ellisse', 33002: 'Crea un ellisse', 33003: 'Crea un\'asola',
+    33004: 'Crea un\'asola circolare',
+    32824: ('Punto libero sul cursore', 'Cursore'), 32825: ('Aggancio alla fine di un ente', 'Fine ente'),
+    32826: ('Aggancio alla met{a} di un ente', 'Met{a} ente'), 32827: ('Aggancio al centro', 'Centro'),
+    32828: ('Aggancio all\'intersezione', 'Intersezione'), 32829: ('Aggancio gravitato', 'Gravitato'),
+    32830: ('Aggancio automatico', 'Automatico'), 32831: ('Centro della selezione', 'Centro selezione'),
+    32832: ('Punto da tastiera', 'Tastiera'), 32833: ('Punto da tastiera in polare', 'Polare'),
+    32834: ('Punto da tastiera incrementale', 'Incrementale'),
+    32874: ('Seleziona ogni tipo di ente', 'Tutti'), 32875: ('Seleziona i punti', 'Punti'),
+    32876: ('Seleziona i segmenti', 'Segmenti'), 32877: ('Seleziona le rette', 'Rette'),
+    32878: ('Seleziona gli archi', 'Archi'), 32880: ('Seleziona i cerchi', 'Cerchi'), 32881: ('Seleziona le curve', 'Curve'),
+    32882: ('Seleziona le quote', 'Quote'), 32883: ('Seleziona i blocchi', 'Blocchi'),
+    32884: ('Seleziona le campiture', 'Campiture'), 32885: ('Seleziona i testi', 'Testi'),
+    32889: ('Inverte la selezione', 'Inverte la selezione'), 32890: ('Seleziona tutto', 'Seleziona tutto'),
+    32891: ('Seleziona solo sul livello corrente', 'Solo livello'), 32892: ('Seleziona solo il colore corrente', 'Solo colore'),
+    32893: ('Seleziona raggio:', 'Seleziona raggio'),
+    32908: ('Muove gli enti selezionati', 'Muovi'), 32909: ('Duplica gli enti selezionati', 'Duplica'),
+    32910: ('Sposta gli enti selezionati', 'Sposta'), 32911: ('Ruota gli enti selezionati', 'Ruota'),
+    32912: ('Scala gli enti selezionati', 'Scala'), 32913: ('Mirror degli enti selezionati', 'Mirror'),
+    32914: ('Mirror su due punti', 'Mirror due punti'), 32915: ('Centra gli enti selezionati', 'Centra'),
+    32916: ('Mirror orizzontale della selezione', 'Mirror orizzontale'),
+    32917: ('Mirror verticale della selezione', 'Mirror verticale'),
+    32918: ('Abilita la copia', 'Abilita la copia'), 33026: ('Ripetizioni', 'Ripetizioni'),
+    33778: ('Copia sui nuovi livelli', 'Duplica livelli'), 33955: ('Copia con gli attributi correnti', 'Attributi'),
+    32842: ('Zoom precedente', 'Zoom precedente'), 32844: ('Adatta il disegno alla finestra', 'Zoom tutto'),
+    32845: ('Limiti del campo di lavoro', 'Campo di lavoro'), 32847: ('Scala reale', 'Scala reale'),
+    32848: ('Doppia scala', 'Zoom x2'), 32849: ('Met{a} scala', 'Zoom /2'),
+    32850: ('Marca le estremit{a} degli enti', 'Estremit{a}'), 32851: ('Marca i versi degli enti', 'Versi'),
+    32852: ('Divide alle intersezioni', 'Intersezioni'), 32853: ('Marca i livelli di sistema', 'Livelli di sistema'),
+    32854: ('Raccordi automatici', 'Raccordi'), 32855: ('Verifica la continuit{a} dei profili', 'Continuit{a}'),
+    32856: ('Marca gli enti piccoli', 'Enti piccoli'), 33964: ('Marca le direzioni', 'Direzioni'),
+    33297: ('Mostra la barra dei colori', 'Colori'),
+    33006: '________________________', 33023: 'X 000000,000   Y 000000,000',
+    59392: ('Mostra o nasconde la barra degli strumenti', 'Barra degli strumenti'),
+    32934: 'Creazione di segmenti e rette\nLinee', 32935: 'Creazione di cerchi\nCerchi', 32936: 'Creazione di archi\nArchi',
+    32937: 'Creazione di curve\nCurve', 32938: 'Figure predefinite\nMacro', 32940: 'Quotatura\nQuotatura',
+    32941: 'Campiture\nCampiture', 32942: 'Modi di aggancio\nBase Punto', 32943: 'Selezione\nSelezione',
+    32944: 'Modifica\nModifica', 32945: 'Trim\nTrim', 32946: 'Spigoli\nSpigoli', 32948: 'Misura\nMisura',
+    32949: 'Blocchi\nBlocchi', 32951: 'Verifica\nVerifica', 32952: 'Zoom\nZoom', 32953: 'Livelli\nLivelli',
+    33568: 'Barra di creazione\nPrincipale', 33845: 'Tasti rapidi\nTasti rapidi', 33442: 'Pieno video\nPieno video',
+    33028: 'Icone grandi\nIcone grandi',
+    61561: 'Standard', 61563: 'Principale', 61562: 'Zoom', 61566: 'Linee', 62879: 'Archi', 62878: 'Cerchi',
+    62875: 'Curve', 62876: 'Macro', 61565: 'Base Punto', 61567: 'Selezione', 62871: 'Modifica', 62872: 'Trim',
+    62874: 'Spigoli', 62873: 'Misura', 62877: 'Verifica', 61617: 'Quotatura', 61692: 'Blocchi', 62738: 'Campiture',
+    61564: 'Livelli', 33025: 'Colori',
+    62804: 'Recupero il documento \'%1\'', 62805: 'Impossibile aprire il file \'%1\'',
+    62937: 'Questo file {e} stato modificato dall\'esterno. Volete rileggerlo?',
+    62704: 'Ripristino la situazione iniziale delle barre degli strumenti?',
+    62909: 'Esiste gi{a} un blocco con il nome \'%1\'', 62911: 'Lo sostituisco con questo?',
+    62912: 'Nel dubbio consultate l\'elenco dei blocchi.', 62757: 'Modifico lo stile delle campiture selezionate?',
+    62800: 'Modifico lo stile delle quote selezionate?', 62718: 'Apri', 61679: 'Import',
+    33763: ('Crea un nuovo disegno da un modello', 'Nuovo da modello'), 33592: ('Salva tutti i disegni', 'Salva tutto'),
+    33593: ('Chiude tutti i disegni', 'Chiudi tutto'), 33008: ('Importa un disegno nel disegno corrente', 'Importa disegno'),
+    33643: ('Integra un disegno nei livelli del disegno corrente', 'Integra disegno'),
+    33157: ('Esporta il disegno', 'Esporta disegno'), 33511: ('Esporta il disegno in formato DFF', 'Esporta DFF'),
+    33679: ('Salva la distinta dei blocchi', 'Salva distinta'), 33809: ('Propriet{a} del file', 'Propriet{a}'),
+    33156: ('Opzioni del programma', 'Opzioni'), 33007: ('Modifica i livelli del disegno', 'Edit livelli'),
+    33027: ('Aggiramento Spigoli', 'Aggiramento Spigoli'), 33524: ('Profilo automatico', 'Profilo automatico'),
+    33170: ('Divide intersezioni', 'Divide intersezioni'), 33303: ('Cambio lingua', 'Cambio lingua'),
+    33682: ('Cambio testo', 'Cambio testo'), 33681: ('Cambio percorsi', 'Cambio percorsi'),
+    33294: ('Importa un carattere TrueType', 'Importa TTF'),
+    33082: ('Quota ortogonale', 'Ortogonale'), 33083: ('Quota allineata', 'Allineata'),
+    33087: ('Quota inclinata di un angolo', 'Inclinata'), 33090: ('Pi{u} elementi', 'Pi{u} elementi'),
+    33320: ('Crea un blocco dagli enti selezionati', 'Crea blocco'), 33321: ('Esplode un blocco', 'Esplode'),
+    33323: ('Importa un blocco da una libreria', 'Importa blocco'), 33332: ('Elenco dei blocchi', 'Elenco blocchi'),
+    33419: ('Ripristina le barre degli strumenti', 'Reset Menu'),
+    62745: 'Stili campiture', 61688: 'Stili Quote', 33523: ('Stili delle campiture', 'Stili'),
+    33109: ('Stili delle quote', 'Stili'),
+    62942: 'Introdurre password', 62943: 'Attenzione',
+    32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
+}
+
+def testo_rc(v):
+    if isinstance(v, tuple): v = v[0] + '\n' + v[1]
+    return v.replace('"', '""').replace('\n', '\\n')
+
+def stringhe(esistenti):
+    righe = ['', '// Prompts and tool tips of the tool bar commands, the frame\'s texts.', 'STRINGTABLE', 'BEGIN']
+    for id in sorted(NOMI):
+        if id not in esistenti: righe.append('    %d "%s"' % (id, testo_rc(NOMI[id])))
+    righe.append('END')
+    return '\n'.join(righe) + '\n'
+
+def ids_esistenti():
+    import re
+    ids, dentro = set(), False
+    for riga in open(os.path.join(RISORSE, 'Vantrel.rc'), encoding='latin-1'):
+        s = riga.strip()
+        if s == 'STRINGTABLE': dentro = True
+        elif s == 'END': dentro = False
+        elif dentro:
+            m = re.match(r'(\d+)\s+"', s)
+            if m: ids.add(int(m.group(1)))
+    return ids
+
+if __name__ == '__main__':
+    with open(os.path.join(RISORSE, 'Barre.rc'), 'a') as f:
+        f.write(stringhe(ids_esistenti()))
+
+
+def icona(n, documento):
+    """The program's icon (a slab with a cut outline and the torch's path) and the drawing's
+    (a sheet with the same outline)."""
+    px = [(0, 0, 0, 0)] * (n * n)
+    k = n / 64.0
+    def metti(x, y, c):
+        x, y = int(x), int(y)
+        if 0 <= x < n and 0 <= y < n: px[y * n + x] = c + (255,)
+    def rett_pieno(x1, y1, x2, y2, c):
+        for y in range(int(y1 * k), int(y2 * k)):
+            for x in range(int(x1 * k), int(x2 * k)): metti(x, y, c)
+    def linea(x1, y1, x2, y2, c, s=2.0):
+        passi = int(max(abs(x2 - x1), abs(y2 - y1)) * k * 2) + 1
+        r = max(0.5, s * k)
+        for i in range(passi + 1):
+            t = i / passi
+            cx, cy = (x1 + (x2 - x1) * t) * k, (y1 + (y2 - y1) * t) * k
+            for dy in range(-int(r), int(r) + 1):
+                for dx in range(-int(r), int(r) + 1):
+                    if dx * dx + dy * dy <= r * r + 0.25: metti(cx + dx, cy + dy, c)
+    def arco(cx, cy, r, a0, a1, c, s=2.0):
+        passi = 48
+        for i in range(passi):
+            p = math.radians(a0 + (a1 - a0) * i / passi); q = math.radians(a0 + (a1 - a0) * (i + 1) / passi)
+            linea(cx + r * math.cos(p), cy - r * math.sin(p), cx + r * math.cos(q), cy - r * math.sin(q), c, s)
+    if documento:
+        rett_pieno(10, 4, 54, 60, (250, 250, 250))
+        for a, b, c, d in ((10, 4, 54, 4), (54, 4, 54, 60), (54, 60, 10, 60), (10, 60, 10, 4)): linea(a, b, c, d, (60, 60, 60), 1)
+        linea(42, 4, 54, 16, (60, 60, 60), 1)
+        arco(32, 36, 14, 0, 360, (0, 0, 170), 2)
+        arco(32, 36, 5, 0, 360, (200, 0, 0), 1.5)
+    else:
+        rett_pieno(4, 10, 60, 54, (0, 20, 90))
+        for a, b, c, d in ((8, 16, 48, 16), (56, 24, 56, 48), (48, 48, 16, 48), (8, 40, 8, 24)): linea(a, b, c, d, (255, 230, 0), 2)
+        arco(48, 24, 8, 0, 90, (255, 230, 0), 2); arco(48, 40, 8, 270, 360, (255, 230, 0), 2)
+        arco(16, 40, 8, 180, 270, (255, 230, 0), 2); arco(16, 24, 8, 90, 180, (255, 230, 0), 2)
+        arco(32, 32, 8, 0, 360, (0, 230, 0), 2)
+        linea(4, 58, 22, 40, (220, 0, 0), 1.5)
+        metti(22 * k, 40 * k, (255, 255, 255))
+    righe = b''.join(b'\x00' + bytes(c for p in px[y * n:(y + 1) * n] for c in p) for y in range(n))
+    def blocco(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    return b'\x89PNG\r\n\x1a\n' + blocco(b'IHDR', struct.pack('>IIBBBBB', n, n, 8, 6, 0, 0, 0)) + \
+        blocco(b'IDAT', zlib.compress(righe, 9)) + blocco(b'IEND', b'')
+
+if __name__ == '__main__':
+    cartella = os.path.join(RISORSE, 'icone')
+    os.makedirs(cartella, exist_ok=True)
+    for n in (16, 24, 32, 48, 64, 128, 256):
+        for nome, doc in (('vantrel', False), ('documento', True)):
+            with open(os.path.join(cartella, '%s_%d.png' % (nome, n)), 'wb') as f:
+                f.write(icona(n, doc))
+
+
+def avvio(nome):
+    """The start-up picture: a slab on the cutting table with the program's name drawn as a cut
+    path, 24-bit BMP."""
+    w, h = 480, 300
+    px = [[(int(20 + 40 * y / h), int(10 + 20 * y / h), int(60 + 110 * y / h)) for x in range(w)] for y in range(h)]
+    def metti(x, y, c):
+        if 0 <= x < w and 0 <= y < h: px[int(y)][int(x)] = c
+    def linea(x1, y1, x2, y2, c, s=2):
+        n = int(max(abs(x2 - x1), abs(y2 - y1))) * 2 + 1
+        for i in range(n + 1):
+            t = i / n
+            for dx in range(-s // 2, s - s // 2):
+                for dy in range(-s // 2, s - s // 2):
+                    metti(x1 + (x2 - x1) * t + dx, y1 + (y2 - y1) * t + dy, c)
+    def arco(cx, cy, r, a0, a1, c, s=2):
+        n = 64
+        for i in range(n):
+            p = math.radians(a0 + (a1 - a0) * i / n); q = math.radians(a0 + (a1 - a0) * (i + 1) / n)
+            linea(cx + r * math.cos(p), cy - r * math.sin(p), cx + r * math.cos(q), cy - r * math.sin(q), c, s)
+    G = (255, 230, 0); V = (0, 230, 0); C = (0, 230, 230); Rr = (230, 40, 40)
+    linea(40, 40, 440, 40, G); linea(440, 40, 440, 260, G); linea(440, 260, 40, 260, G); linea(40, 260, 40, 40, G)
+    # VANTREL in strokes, each letter 40 wide and 60 high.
+    x0, y0, a = 62, 110, 60
+    lettere = {
+        'V': [(0, 0, 20, a), (20, a, 40, 0)],
+        'A': [(0, a, 20, 0), (20, 0, 40, a), (8, 36, 32, 36)],
+        'N': [(0, a, 0, 0), (0, 0, 40, a), (40, a, 40, 0)],
+        'T': [(0, 0, 40, 0), (20, 0, 20, a)],
+        'R': [(0, a, 0, 0), (0, 0, 28, 0), (28, 30, 0, 30), (12, 30, 40, a)],
+        'E': [(40, 0, 0, 0), (0, 0, 0, a), (0, a, 40, a), (0, 30, 30, 30)],
+        'L': [(0, 0, 0, a), (0, a, 40, a)],
+    }
+    for i, ch in enumerate('VANTREL'):
+        for x1, y1, x2, y2 in lettere[ch]:
+            linea(x0 + i * 52 + x1, y0 + y1, x0 + i * 52 + x2, y0 + y2, V, 3)
+        if ch == 'R': arco(x0 + i * 52 + 28, y0 + 15, 15, -90, 90, V, 3)
+    linea(62, 200, 418, 200, C, 1)
+    for x in range(62, 420, 20): linea(x, 200, x, 194, C, 1)
+    linea(20, 290, 62, 200, Rr, 2)
+    righe = b''
+    for y in range(h - 1, -1, -1):
+        r = b''.join(bytes((c[2], c[1], c[0])) for c in px[y])
+        righe += r + b'\x00' * ((4 - len(r) % 4) % 4)
+    intest = b'BM' + struct.pack('<IHHI', 54 + len(righe), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(righe), 2835, 2835, 0, 0)
+    with open(nome, 'wb') as f:
+        f.write(intest + info + righe)
+
+if __name__ == '__main__':
+    avvio(os.path.join(RISORSE, 'predefiniti', 'Vantrel.bmp'))

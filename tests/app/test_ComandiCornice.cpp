@@ -1,0 +1,493 @@
+// The frame's own commands on a running program: blocks handed over by the block dialogs (owned
+// and freed on every path), the tablet point, files changed on disk, the bill of blocks, the
+// layer editing result and the style lists.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "app/CMainFrame.h"
+#include "app/CVantrelApp.h"
+#include "app/Distinta.h"
+#include "app/EditLivelli.h"
+#include "app/Instradamento.h"
+#include "app/Stili.h"
+#include "blocks/CBlocco.h"
+#include "commands/digitizer/LetturaDigitizer.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/CDocTemplate.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+CString CartellaTest();
+
+namespace {
+
+struct AvvioCornice
+{
+    std::unique_ptr<CVantrelApp> app = std::make_unique<CVantrelApp>();
+    std::vector<CString> messaggi;
+    int risposta = IDYES;
+    GestoreMessaggi prima;
+    explicit AvvioCornice(std::vector<CString> argomenti = {})
+    {
+        setenv("XDG_STATE_HOME", (CartellaTest() + "stato").GetString(), 1);
+        app->ImpostaArgomenti(std::move(argomenti));
+        EXPECT_TRUE(app->InitInstance());
+        app->RipristinoOfferto = true;
+        prima = ImpostaGestoreMessaggi([this](const RichiestaMessaggio& r) {
+            messaggi.push_back(r.testo);
+            return (r.tipo & 0xF) == MB_YESNO ? risposta : IDOK;
+        });
+    }
+    ~AvvioCornice()
+    {
+        for (CDocTemplate* t : app->Modelli())
+            for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+        if (auto* f = Cornice()) {
+            f->SendMessage(WM_CLOSE);
+            ElaboraMessaggiInCoda();
+        }
+        app->ExitInstance();
+        ImpostaGestoreMessaggi(prima);
+    }
+    CMainFrame* Cornice() const { return dynamic_cast<CMainFrame*>(app->m_pMainWnd); }
+    CVantrelDoc* Attivo() const
+    {
+        CMDIChildWnd* f = Cornice()->MDIGetActive();
+        return f && f->GetActiveView() ? dynamic_cast<CVantrelDoc*>(f->GetActiveView()->GetDocument()) : nullptr;
+    }
+};
+
+// A block made of closed squares: each {x, y, side}.
+CBlocco* BloccoDiQuadrati(const char* nome, std::initializer_list<std::array<double, 3>> quadrati)
+{
+    auto* b = new CBlocco(nome, 0, 0);
+    for (const auto& q : quadrati) {
+        const double x = q[0], y = q[1], l = q[2];
+        b->enti.Add(new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + l, y)));
+        b->enti.Add(new CSegmento(CPuntoXYZ(x + l, y), CPuntoXYZ(x + l, y + l)));
+        b->enti.Add(new CSegmento(CPuntoXYZ(x + l, y + l), CPuntoXYZ(x, y + l)));
+        b->enti.Add(new CSegmento(CPuntoXYZ(x, y + l), CPuntoXYZ(x, y)));
+    }
+    b->Ricalcola();
+    return b;
+}
+
+int ContaBlocchiTabella(CVantrelDoc* d)
+{
+    CLivello* t = d->TrovaLivello(-3);
+    int n = 0;
+    for (INT_PTR i = 0; t && i < t->enti.GetSize(); ++i) n += !t->enti[i]->Cancellato();
+    return n;
+}
+
+} // namespace
+
+TEST(Distinta, AreeNetteRigheEFileDiRiferimento)
+{
+    // Nested outlines add and subtract by depth: 1000² − 600² + 200² mm².
+    std::unique_ptr<CBlocco> annidato(BloccoDiQuadrati("ANELLO", {{0, 0, 1000}, {200, 200, 600}, {400, 400, 200}}));
+    EXPECT_NEAR(AreaNettaBlocco(*annidato), 1000000.0 - 360000.0 + 40000.0, 1e-6);
+    // Two separate holes are both subtracted; a block with no closed outline is 0.
+    std::unique_ptr<CBlocco> fori(BloccoDiQuadrati("FORI", {{0, 0, 1000}, {100, 100, 100}, {500, 500, 100}}));
+    EXPECT_NEAR(AreaNettaBlocco(*fori), 1000000.0 - 20000.0, 1e-6);
+    CBlocco aperto("APERTO", 0, 0);
+    aperto.enti.Add(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    aperto.Ricalcola();
+    EXPECT_EQ(AreaNettaBlocco(aperto), 0.0);
+
+    EXPECT_EQ(RigaDistinta("TAVOLO", 1234567), CString("TAVOLO          0000001235\n"));
+    EXPECT_EQ(RigaDistinta("NOME_DI_VENTI_CARAT", 0), CString("NOME_DI_VENTI_CA0000000000\n"));
+
+    // The whole file for a drawing: sorted by bytes ("A" before "a"), one line per name.
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    for (CBlocco* b : {BloccoDiQuadrati("a", {{0, 0, 100}}), BloccoDiQuadrati("A", {{0, 0, 2000}}),
+                       BloccoDiQuadrati("A", {{0, 0, 5}}), annidato.release()})
+        d->AggiungiEnte(b);
+    const CString file = CartellaTest() + "distinta.txt";
+    p.Cornice()->chiediFileDistinta = [&](const CString& cartella, CString& scelto) {
+        EXPECT_NE(cartella.Find("distinte/"), -1);
+        scelto = file;
+        return true;
+    };
+    p.Cornice()->SendMessage(WM_COMMAND, 33679, 0);
+    QFile f(file.GetString());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("A               0000004000\n"
+                                      "ANELLO          0000000680\n"
+                                      "a               0000000010\n"));
+}
+
+TEST(ComandiCornice, BlocchiPosseduti)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    // Stored in the block table, then offered again under another case: asked, refused, freed.
+    p.Cornice()->SendMessage(WM_COMMAND, 62910, reinterpret_cast<LPARAM>(BloccoDiQuadrati("Staffa", {{0, 0, 10}})));
+    EXPECT_EQ(ContaBlocchiTabella(d), 1);
+    p.risposta = IDNO;
+    p.Cornice()->SendMessage(WM_COMMAND, 62910, reinterpret_cast<LPARAM>(BloccoDiQuadrati("STAFFA", {{0, 0, 20}})));
+    ASSERT_EQ(p.messaggi.size(), 1u);
+    EXPECT_NE(p.messaggi[0].Find("STAFFA"), -1);
+    EXPECT_EQ(ContaBlocchiTabella(d), 1);
+    // Yes replaces it, in one undo step.
+    p.risposta = IDYES;
+    p.Cornice()->SendMessage(WM_COMMAND, 62910, reinterpret_cast<LPARAM>(BloccoDiQuadrati("staffa", {{0, 0, 30}})));
+    EXPECT_EQ(ContaBlocchiTabella(d), 1);
+    // A block to place goes to the engine's drag list as a copy; the one sent is freed.
+    p.Cornice()->SendMessage(WM_COMMAND, 62726, reinterpret_cast<LPARAM>(BloccoDiQuadrati("Pezzo", {{0, 0, 10}})));
+    EXPECT_TRUE(p.Cornice()->GestoreComandi.ComandoAttivo(32915));
+    EXPECT_EQ(p.Cornice()->GestoreComandi.ListaTrascinamento.GetSize(), 1);
+    p.Cornice()->GestoreComandi.RiavviaComando(true);
+    p.Cornice()->GestoreComandi.SvuotaTrascinamento();
+    // With no drawing open both are freed (the leak checker sees any that is not).
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    p.Cornice()->SendMessage(WM_COMMAND, 62726, reinterpret_cast<LPARAM>(BloccoDiQuadrati("X", {{0, 0, 1}})));
+    p.Cornice()->SendMessage(WM_COMMAND, 62910, reinterpret_cast<LPARAM>(BloccoDiQuadrati("Y", {{0, 0, 1}})));
+    p.Cornice()->SendMessage(WM_COMMAND, 62776, reinterpret_cast<LPARAM>(new CString(CartellaTest() + "manca.qdx")));
+    EXPECT_EQ(p.Cornice()->MDIGetActive(), nullptr);
+}
+
+TEST(ComandiCornice, PuntoDelDigitizer)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    // No view: the click waits for one.
+    CVantrelDoc* d = p.Attivo();
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    RecordDigitizerApplicazione().Svuota();
+    RecordDigitizerApplicazione().Scrivi({12.5, 7.25, '0'});
+    f->SendMessage(WM_COMMAND, 1025, 0);
+    p.app->OnFileNew();
+    ASSERT_NE(p.Attivo(), nullptr);
+    f->SendMessage(WM_COMMAND, 1025, 0);
+    EXPECT_NEAR(f->GestoreComandi.PuntoCursore.x, 12.5, 1e-9);
+    EXPECT_NEAR(f->GestoreComandi.PuntoCursore.y, 7.25, 1e-9);
+    double x = 0, y = 0;
+    int tasto = 0;
+    p.app->LeggiDigitizer(x, y, tasto);
+    EXPECT_EQ(tasto, '0');
+    // Code 3 restarts the current command from its first step.
+    f->GestoreComandi.AvviaComando(32857);
+    RecordDigitizerApplicazione().Scrivi({0, 0, '3'});
+    f->SendMessage(WM_COMMAND, 1025, 0);
+    EXPECT_TRUE(f->GestoreComandi.ComandoAttivo(32857));
+}
+
+TEST(ComandiCornice, FileCambiatiFuori)
+{
+    const CString percorso = CartellaTest() + "cambiato.qdx";
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+        ASSERT_TRUE(doc.OnSaveDocument(percorso));
+    }
+    AvvioCornice p({percorso});
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    p.app->WriteProfileInt("", "FileCambiati", 1);
+    p.app->WriteProfileInt("", "FileCambiatiConferma", 0);
+    f->ControllaFileCambiati();
+    auto cambia = [&](const char* contenuto, long secondi) {
+        QFile file(percorso.GetString());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contenuto);
+        file.close();
+        struct utimbuf t {secondi, secondi};
+        utime(percorso.GetString(), &t);
+    };
+    // Unsaved edits: asked even with no confirmation wanted; No keeps them.
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5)));
+    d->SetModifiedFlag(TRUE);
+    {
+        CVantrelDoc altro;
+        altro.OnNewDocument();
+        altro.AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 3));
+        ASSERT_TRUE(altro.OnSaveDocument(percorso));
+        struct utimbuf t {1000000, 1000000};
+        utime(percorso.GetString(), &t);
+    }
+    p.risposta = IDNO;
+    f->ControllaFileCambiati();
+    ASSERT_EQ(p.messaggi.size(), 1u);
+    EXPECT_TRUE(d->IsModified());
+    // The same change is reported once.
+    f->ControllaFileCambiati();
+    EXPECT_EQ(p.messaggi.size(), 1u);
+    // Without unsaved edits and no confirmation wanted, a change is read at once.
+    d->SetModifiedFlag(FALSE);
+    {
+        CVantrelDoc terzo;
+        terzo.OnNewDocument();
+        terzo.AggiungiEnte(new CArco(CPuntoXYZ(0, 0), 3, 0, 1));
+        terzo.AggiungiEnte(new CArco(CPuntoXYZ(0, 0), 4, 0, 1));
+        ASSERT_TRUE(terzo.OnSaveDocument(percorso));
+        struct utimbuf t {2000000, 2000000};
+        utime(percorso.GetString(), &t);
+    }
+    p.messaggi.clear();
+    f->ControllaFileCambiati();
+    EXPECT_TRUE(p.messaggi.empty());
+    int archi = 0;
+    for (CEnte* e = d->EnteSelezionato(true, 4, false, -1); e; e = d->EnteSelezionato(false, 4, false, -1)) ++archi;
+    EXPECT_EQ(archi, 2);
+    // A file that can no longer be read keeps the drawing as it is.
+    ASSERT_TRUE(QFile::remove(percorso.GetString()));
+    ASSERT_EQ(::mkdir(percorso.GetString(), 0700), 0);
+    f->ControllaFileCambiati();
+    archi = 0;
+    for (CEnte* e = d->EnteSelezionato(true, 4, false, -1); e; e = d->EnteSelezionato(false, 4, false, -1)) ++archi;
+    EXPECT_EQ(archi, 2);
+    EXPECT_EQ(CString(d->GetPathName()), percorso);
+    ::rmdir(percorso.GetString());
+    (void)cambia;
+}
+
+TEST(ComandiCornice, ModificaDeiLivelli)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    // Without the dialog the command says it is missing.
+    p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
+    EXPECT_EQ(p.messaggi.size(), 1u);
+
+    const int corrente = d->livelloCorrente->numero;
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+    CLivello* livelloCorrente = d->livelloCorrente;
+    CopieLivelli copie = CopieDeiLivelli(*d);
+    // Delete the current layer, recolour another, add a new one.
+    copie.erase(std::remove_if(copie.begin(), copie.end(), [&](const auto& c) { return c->numero == corrente; }),
+                copie.end());
+    CLivello* altro = nullptr;
+    for (auto& c : copie)
+        if (c->numero >= 0 && !altro) altro = c.get();
+    ASSERT_NE(altro, nullptr);
+    altro->colore = RGB(1, 2, 3);
+    altro->flag |= LIVELLO_CAMBIATO;
+    copie.push_back(std::make_unique<CLivello>(77, "Nuovo", RGB(9, 9, 9), 1, 0, static_cast<WORD>(LIVELLO_STANDARD | LIVELLO_NUOVO)));
+    DialogoEditLivelli() = [&](CVantrelDoc&, CopieLivelli& c, int& scelto) {
+        c = std::move(copie);
+        scelto = -1;
+        return true;
+    };
+    p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
+    DialogoEditLivelli() = nullptr;
+    EXPECT_TRUE(livelloCorrente->Sospeso());
+    EXPECT_NE(d->livelloCorrente, livelloCorrente);
+    ASSERT_NE(d->TrovaLivello(77), nullptr);
+    EXPECT_EQ(d->TrovaLivello(77)->flag & LIVELLO_NUOVO, 0);
+    // One undo step brings the deleted layer back with its entity.
+    d->Annulla();
+    EXPECT_FALSE(livelloCorrente->Sospeso());
+    EXPECT_EQ(livelloCorrente->enti.GetSize(), 1);
+}
+
+TEST(ComandiCornice, ElencoDegliStili)
+{
+    const CString cartella = CartellaTest() + "stili_prova/";
+    ::mkdir(cartella.GetString(), 0700);
+    for (const char* n : {"[blank].lcp", "Uno.lcp", "Due.lcp", "altro.txt"}) {
+        QFile f((cartella + n).GetString());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ElencoStili e = ElencaStili(cartella, "lcp", "Due");
+    EXPECT_EQ(e.nomi.size(), 2u);
+    EXPECT_EQ(e.corrente, CString("Due"));
+    for (const CString& n : e.nomi) EXPECT_NE(n, CString("[blank]"));
+    // A current name that is gone chooses the first listed.
+    e = ElencaStili(cartella, "lcp", "Sparito");
+    EXPECT_EQ(e.scelto, 0);
+    EXPECT_EQ(ElencaStili(CartellaTest() + "nessuna/", "lcp", "x").scelto, -1);
+}
+
+TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
+{
+    const CString sorgente = CartellaTest() + "da_importare.qdx";
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        for (int i = 0; i < 3; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, i), CPuntoXYZ(10, i)));
+        ASSERT_TRUE(doc.OnSaveDocument(sorgente));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    // The other drawing's entities are dragged into place by "Centra".
+    f->chiediFileImporta = [&](CString& percorso) {
+        percorso = sorgente;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 33008, 0);
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    EXPECT_EQ(m.ListaTrascinamento.GetSize(), 3);
+    EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    // Cancelled: nothing.
+    f->chiediFileImporta = [](CString&) { return false; };
+    f->SendMessage(WM_COMMAND, 33008, 0);
+    EXPECT_EQ(m.ListaTrascinamento.GetSize(), 0);
+
+    // Placement modes change without starting a command.
+    const int comando = m.Comando;
+    f->SendMessage(WM_COMMAND, 33083, 0);
+    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
+    f->SendMessage(WM_COMMAND, 33082, 0);
+    EXPECT_EQ(f->Impostazioni.ModoQuota, 4);
+    EXPECT_EQ(m.Comando, comando);
+    // "Profilo automatico" outside the hatch commands only changes the flag.
+    f->SendMessage(WM_COMMAND, 33524, 0);
+    EXPECT_TRUE(f->Impostazioni.ProfiloApertoCampiture);
+    EXPECT_EQ(m.Comando, comando);
+    f->SendMessage(WM_COMMAND, 33027, 0);
+    EXPECT_TRUE(m.AggiramentoSpigoli);
+
+    // "Crea" of the blocks needs a selection.
+    struct Voce : CCmdUI
+    {
+        BOOL abilitato = TRUE;
+        void Enable(BOOL b = TRUE) override { abilitato = b; }
+        void SetCheck(int) override {}
+    } voce;
+    voce.m_nID = 33320;
+    voce.DoUpdate(f, FALSE);
+    EXPECT_FALSE(voce.abilitato);
+    f->SendMessage(WM_COMMAND, 33321, 0);
+    EXPECT_TRUE(m.ComandoAttivo(33321));
+}
+
+TEST(ComandiCornice, CodiceDelleMacchineSuole)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    int aperture = 0;
+    bool ultimo = false;
+    DialogoMacchineSuole() = [&](CVantrelDoc&, bool modificabile) {
+        ++aperture;
+        ultimo = modificabile;
+    };
+    const struct
+    {
+        const char* digitato;
+        bool modificabile;
+    } righe[] = {{"velunrid", true}, {"VELUNRID", false}, {"velunri", false}, {"velunridx", false}, {"", false}};
+    for (const auto& r : righe) {
+        f->chiediParolaChiave = [&](CString& t) {
+            t = r.digitato;
+            return true;
+        };
+        f->SendMessage(WM_COMMAND, 33635, 0);
+        EXPECT_EQ(ultimo, r.modificabile) << r.digitato;
+    }
+    EXPECT_EQ(aperture, 5);
+    // The code became a setting at the first use, from the shipped defaults.
+    EXPECT_EQ(p.app->GetProfileString("Suole", "CodiceAccesso", ""), CString("velunrid"));
+    // Another code in the settings is the one that counts; the typed text is never shown.
+    p.app->WriteProfileString("Suole", "CodiceAccesso", "altro");
+    f->chiediParolaChiave = [](CString& t) {
+        t = "velunrid";
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 33635, 0);
+    EXPECT_FALSE(ultimo);
+    for (const CString& m : p.messaggi) EXPECT_EQ(m.Find("velunrid"), -1);
+    // Cancelled: the dialog does not open.
+    f->chiediParolaChiave = [](CString&) { return false; };
+    f->SendMessage(WM_COMMAND, 33635, 0);
+    EXPECT_EQ(aperture, 6);
+    DialogoMacchineSuole() = nullptr;
+    EXPECT_TRUE(CodiceUguale("abc", "abc"));
+    EXPECT_FALSE(CodiceUguale("", ""));
+}
+
+TEST(ComandiCornice, IconeGrandiERipristinoDelleBarre)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_EQ(f->Barra(133)->Risorsa(), 133u);
+    // As after an upgrade: large icons never shown yet, Principale hidden in the saved layout.
+    p.app->WriteProfileString("ToolBar", "PrimaVolta24", "SI");
+    f->ShowControlBar(f->Barra(130), FALSE, FALSE);
+    f->SalvaStatoBarre("Vantrel24");
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 258u);
+    // The layer bar keeps its own buttons.
+    EXPECT_NE(f->BarraLivelli, nullptr);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("1"));
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "PrimaVolta24", ""), CString("NO"));
+    // The first switch to large icons shows Standard and Principale.
+    EXPECT_TRUE(f->Barra(128)->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(f->Barra(130)->GetStyle() & WS_VISIBLE);
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 133u);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("0"));
+    // Reset: small icons, the key-hint bar hidden, the default arrangement.
+    f->SendMessage(WM_COMMAND, 33028, 0);
+    p.risposta = IDYES;
+    f->SendMessage(WM_COMMAND, 33419, 0);
+    EXPECT_EQ(f->Barra(133)->Risorsa(), 133u);
+    EXPECT_EQ(p.app->GetProfileString("ToolBar", "IconeGrandi", ""), CString("0"));
+    EXPECT_FALSE(f->BarraTastiVisibile());
+    EXPECT_TRUE(f->Barra(132)->GetStyle() & WS_VISIBLE);
+}
+
+TEST(ComandiCornice, ApriENuovoDaModello)
+{
+    const CString modello = CartellaTest() + "modello.qdx";
+    {
+        CVantrelDoc d;
+        d.OnNewDocument();
+        d.AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 7));
+        ASSERT_TRUE(d.OnSaveDocument(modello));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    f->chiediFileApri = [&](UINT, CString& percorso) {
+        percorso = modello;
+        return true;
+    };
+    const int prima = p.app->GetOpenDocumentCount();
+    f->SendMessage(WM_COMMAND, 57601, 0);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), prima + 1);
+    EXPECT_EQ(CString(p.Attivo()->GetPathName()), modello);
+    // From a model: the content, no name, not modified.
+    f->SendMessage(WM_COMMAND, 33763, 0);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), prima + 2);
+    CVantrelDoc* nuovo = p.Attivo();
+    ASSERT_NE(nuovo, nullptr);
+    EXPECT_TRUE(CString(nuovo->GetPathName()).IsEmpty());
+    EXPECT_FALSE(nuovo->IsModified());
+    int cerchi = 0;
+    for (CEnte* e = nuovo->EnteSelezionato(true, 8, false, -1); e; e = nuovo->EnteSelezionato(false, 8, false, -1)) ++cerchi;
+    EXPECT_EQ(cerchi, 1);
+    EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+}
+
+TEST(ComandiCornice, StiliDalleLibrerie)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    // Nothing selected: the library dialog of each kind opens (and is cancelled here).
+    DialoghiRegistrati dialoghi;
+    f->SendMessage(WM_COMMAND, 33523, 0);
+    f->SendMessage(WM_COMMAND, 33109, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+    EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
+    EXPECT_EQ(dialoghi.Aperti()[1].titolo, CString("Stili Quote"));
+}
