@@ -160,8 +160,9 @@ public:
     static constexpr int NUMERO_SLOT_SPECIALI = 24;
     SlotSpeciale slotSpeciali[NUMERO_SLOT_SPECIALI];
     // Deletes the markers of the checks layer whose top four flag bits equal the kind's (all of
-    // them when all four bits are given); markers are never journalled. Answers how many went.
-    int RimuoviMarcatori(unsigned tipo);
+    // them when all four bits are given); markers are never journalled. Answers how many went; with
+    // a rectangle, the removed markers' extents are united into it.
+    int RimuoviMarcatori(unsigned tipo, CQuadrotto* rettangolo = nullptr);
     // What undo and redo changed, for the views to repaint.
     CQuadrotto areaCambiata;
 
@@ -522,6 +523,27 @@ public:
     class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
     // The text nearest the pick point edited in the text dialog; none when cancelled.
     class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
+    // Splitting at crossings: the crossings found (1 or 2 a pair), 0 when a modifying run in its
+    // own step changed nothing, minus the crossings so far on ESC. The view (or none) gets the
+    // crossing markers; the window limits a checking run; the extra entities are never cut.
+    int DivideIntersezioni(double tolleranza, double lunghezzaMinima, bool soloSelezionati, bool modifica,
+                           CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio);
+    // Duplicated points, segments, arcs and circles of each layer removed, overlapping ones
+    // merged; the number removed, 0 when declined, minus the number so far on ESC.
+    int EliminaSovrapposizioni(CView* vista, bool interattivo, bool soloSelezionati, bool unisci, double tolleranza,
+                               bool marcaSuperstiti, bool passoProprio);
+    // The selection chained into profiles appended to the list (the caller owns them); the
+    // selection is consumed. The number appended.
+    int ProfiliDaSelezione(CArray<CProfilo*, CProfilo*>& profili, double tolleranza, bool soloChiusi);
+    // The bounding rectangle of the picked profile, the selection or the drawing, enlarged by the
+    // margin: a labelled block on the current layer or the work field "Max".
+    bool CreaQuadrotto(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranza, bool soloSelezionati,
+                       bool comeCampo);
+    // Blocks: the block's members copied out onto their layers (attribute -3 the origin name);
+    // the tracked entity, when it points at a member, is redirected to its copy.
+    bool EsplodiBlocco(CEnte* blocco, bool ricorsivo, bool seleziona, CEnte** seguito);
+    // The block, or every block of the selectable layers (the selected ones when asked).
+    int EsplodiBlocchi(CEnte* blocco, bool soloSelezionati, bool aggiorna, bool ricorsivo);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
