@@ -1,5 +1,7 @@
 // Splitting the drawing at the crossings of its entities, or only marking them.
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -58,6 +60,25 @@ struct PuntoIncrocio
     double x = 0, y = 0;
 };
 
+// The points where an end of one lies on an end of the other (at most two).
+int EstremiComuni(CEnte* a, CEnte* b, double tolleranza, PuntoIncrocio* punti)
+{
+    CPuntoXYZ ea[2], eb[2];
+    int na = 0, nb = 0;
+    if (a->PuntoIniziale(ea[na])) ++na;
+    if (a->PuntoFinale(ea[na])) ++na;
+    if (b->PuntoIniziale(eb[nb])) ++nb;
+    if (b->PuntoFinale(eb[nb])) ++nb;
+    int n = 0;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb && n < 2; ++j) {
+            if (std::hypot(ea[i].x - eb[j].x, ea[i].y - eb[j].y) > tolleranza) continue;
+            if (n == 1 && StessoPuntoIntersezioni(punti[0].x, punti[0].y, ea[i].x, ea[i].y)) continue;
+            punti[n++] = {ea[i].x, ea[i].y};
+        }
+    return n;
+}
+
 // One run's state: the work list, its grid, and for every piece the points it was cut at.
 struct CorsaIntersezioni
 {
@@ -67,16 +88,31 @@ struct CorsaIntersezioni
     bool soloSelezionati;
     std::vector<CEnte*> lista;
     GrigliaEstensioni griglia;
-    // A crossing at a point where both entities were cut is the one already counted there.
-    std::unordered_map<const CEnte*, std::vector<PuntoIncrocio>> tagli;
+    // Each entity's original (pieces inherit it), and the crossings counted for each pair of
+    // originals: a crossing is counted once however its entities were cut since.
+    std::unordered_map<const CEnte*, int> radice;
+    std::unordered_map<uint64_t, std::vector<PuntoIncrocio>> contati;
 
-    bool TagliatoIn(const CEnte* e, double x, double y) const
+    int Radice(const CEnte* e) const
     {
-        auto it = tagli.find(e);
-        if (it == tagli.end()) return false;
-        for (const PuntoIncrocio& p : it->second)
-            if (StessoPuntoIntersezioni(p.x, p.y, x, y)) return true;
-        return false;
+        auto it = radice.find(e);
+        return it == radice.end() ? -1 : it->second;
+    }
+
+    static uint64_t Chiave(int a, int b)
+    {
+        if (a > b) std::swap(a, b);
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    }
+
+    // Records the crossing of the two originals at the point; false when it was counted already.
+    bool Nuovo(int ra, int rb, double x, double y)
+    {
+        std::vector<PuntoIncrocio>& punti = contati[Chiave(ra, rb)];
+        for (const PuntoIncrocio& p : punti)
+            if (StessoPuntoIntersezioni(p.x, p.y, x, y)) return false;
+        punti.push_back({x, y});
+        return true;
     }
 
     void Accoda(CEnte* pezzo)
@@ -88,7 +124,7 @@ struct CorsaIntersezioni
 
     // Cuts e at the pair's points (altro the other entity); answers the piece that takes e's place,
     // or e itself when it stays whole.
-    CEnte* Taglia(CEnte* e, const CEnte* altro, const PuntoIncrocio* punti, int quanti)
+    CEnte* Taglia(CEnte* e, const ElementoGeometrico& altro, const PuntoIncrocio* punti, int quanti)
     {
         if (!(e->Tipo() & TIPI_DIVISIBILI)) return e;
         ElementoGeometrico pezzi[4];
@@ -96,18 +132,18 @@ struct CorsaIntersezioni
         pezzi[0] = e->geometria;
         ElementoGeometrico q = ElementoPunto(punti[0].x, punti[0].y);
         if (PuntoSuElemento(punti[0].x, punti[0].y, pezzi[0], tolleranza)) {
-            const int r = DividiAIntersezione(&pezzi[0], &pezzi[1], altro->geometria, q, tolleranza);
+            const int r = DividiAIntersezione(&pezzi[0], &pezzi[1], altro, q, tolleranza);
             if (r == 2) n = 2;
         }
         if (quanti > 1) {
             ElementoGeometrico q2 = ElementoPunto(punti[1].x, punti[1].y);
             const int primi = n;
             if (PuntoSuElemento(punti[1].x, punti[1].y, pezzi[0], tolleranza)) {
-                const int r = DividiAIntersezione(&pezzi[0], &pezzi[n], altro->geometria, q2, tolleranza);
+                const int r = DividiAIntersezione(&pezzi[0], &pezzi[n], altro, q2, tolleranza);
                 if (r == 2) ++n;
             }
             if (n == primi && primi == 2 && PuntoSuElemento(punti[1].x, punti[1].y, pezzi[1], tolleranza)) {
-                const int r = DividiAIntersezione(&pezzi[1], &pezzi[n], altro->geometria, q2, tolleranza);
+                const int r = DividiAIntersezione(&pezzi[1], &pezzi[n], altro, q2, tolleranza);
                 if (r == 2) ++n;
             }
         }
@@ -129,10 +165,7 @@ struct CorsaIntersezioni
             nuovo->CopiaAttributi(e);
             if (!doc.AggiungiEnteNelSuoLivello(nuovo)) continue;
             nuovo->Evidenzia(soloSelezionati);
-            std::vector<PuntoIncrocio>& estremi = tagli[nuovo];
-            const auto precedenti = tagli.find(e);
-            if (precedenti != tagli.end()) estremi = precedenti->second;
-            for (int k = 0; k < quanti; ++k) estremi.push_back(punti[k]);
+            radice[nuovo] = Radice(e);
             Accoda(nuovo);
             if (!alPosto) alPosto = nuovo;
         }
@@ -178,8 +211,10 @@ int CVantrelDoc::DivideIntersezioni(double tolleranza, double lunghezzaMinima, b
     // Extra entities take numbers far above any piece, so they come after the work list.
     constexpr int BASE_EXTRA = 1 << 30;
     corsa.griglia.Prepara(limiti, corsa.lista.size() + static_cast<size_t>(quantiExtra), 2 * tolleranza);
-    for (size_t i = 0; i < corsa.lista.size(); ++i)
+    for (size_t i = 0; i < corsa.lista.size(); ++i) {
         corsa.griglia.Inserisci(static_cast<int>(i), corsa.lista[i]->Estensione());
+        corsa.radice[corsa.lista[i]] = static_cast<int>(i);
+    }
     for (int k = 0; k < quantiExtra; ++k)
         if (extra->GetAt(k)) corsa.griglia.Inserisci(BASE_EXTRA + k, extra->GetAt(k)->Estensione());
 
@@ -221,12 +256,24 @@ int CVantrelDoc::DivideIntersezioni(double tolleranza, double lunghezzaMinima, b
             if (!EstensioniVicine(a->Estensione(), b->Estensione(), tolleranza)) continue;
             PuntoIncrocio punti[2];
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (!IntersecaElementi(&x1, &y1, a->geometria, b->geometria, 1, tolleranza)) continue;
-            if (!IntersecaElementi(&x2, &y2, b->geometria, a->geometria, 1, tolleranza)) continue;
+            if (!IntersecaElementi(&x1, &y1, a->geometria, b->geometria, 1, tolleranza) ||
+                !IntersecaElementi(&x2, &y2, b->geometria, a->geometria, 1, tolleranza)) {
+                // The solver leaves out points at the ends of both: entities meeting end to end.
+                PuntoIncrocio comuni[2];
+                const int n = EstremiComuni(a, b, tolleranza, comuni);
+                if (n == 0) continue;
+                x1 = comuni[0].x;
+                y1 = comuni[0].y;
+                x2 = comuni[n - 1].x;
+                y2 = comuni[n - 1].y;
+            }
+            const int ra = corsa.Radice(a);
+            const int rb = daExtra ? id : corsa.Radice(b);
+            // Pieces of one entity meet only where it was cut.
+            if (ra == rb) continue;
             int quanti = 0;
-            if (!(corsa.TagliatoIn(a, x1, y1) && corsa.TagliatoIn(b, x1, y1))) punti[quanti++] = {x1, y1};
-            if (!StessoPuntoIntersezioni(x1, y1, x2, y2) && !(corsa.TagliatoIn(a, x2, y2) && corsa.TagliatoIn(b, x2, y2)))
-                punti[quanti++] = {x2, y2};
+            if (corsa.Nuovo(ra, rb, x1, y1)) punti[quanti++] = {x1, y1};
+            if (!StessoPuntoIntersezioni(x1, y1, x2, y2) && corsa.Nuovo(ra, rb, x2, y2)) punti[quanti++] = {x2, y2};
             if (quanti == 0) continue;
             if (vista) {
                 for (int k = 0; k < quanti; ++k) {
@@ -248,8 +295,8 @@ int CVantrelDoc::DivideIntersezioni(double tolleranza, double lunghezzaMinima, b
             totale += quanti;
             if (!modifica) continue;
             // The other entity is cut against A as it was, not against A's first piece.
-            CEnte* primaDelTaglio = a;
-            a = corsa.Taglia(a, b, punti, quanti);
+            const ElementoGeometrico primaDelTaglio = a->geometria;
+            a = corsa.Taglia(a, b->geometria, punti, quanti);
             if (!daExtra) corsa.Taglia(b, primaDelTaglio, punti, quanti);
         }
     }
