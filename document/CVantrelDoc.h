@@ -547,6 +547,20 @@ public:
     bool EsplodiBlocco(CEnte* blocco, bool ricorsivo, bool seleziona, CEnte** seguito);
     // The block, or every block of the selectable layers (the selected ones when asked).
     int EsplodiBlocchi(CEnte* blocco, bool soloSelezionati, bool aggiorna, bool ricorsivo);
+    // The selection made a block on the current layer once named in the block list (OK); none
+    // when nothing is selected or the list is cancelled (the selection then restored).
+    class CBlocco* CreaBlocco(bool inPassoAperto);
+    // A copy of the block with clones of the selected entities (or of the entity) in its place.
+    class CBlocco* UnisciSelezioneABlocco(CEnte* blocco);
+    class CBlocco* UnisciABlocco(CEnte* blocco, CEnte* ente);
+    // The blocks of the libraries brought up to date through their dialog; true when any changed.
+    bool AggiornaBlocchi(bool passoProprio, bool aggiorna, bool avvisa);
+    // The block list with the block current (or none); true on OK.
+    bool ElencoBlocchi(CEnte* blocco);
+    // Arrangements along a path: made from the path and the point, edited on a copy.
+    bool CreaDisposizione(CPuntoXYZ punto, CProfilo* percorso);
+    bool ModificaDisposizione(CEnte* disposizione);
+    bool ParametriDisposizione(CEnte* disposizione);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;

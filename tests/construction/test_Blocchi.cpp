@@ -89,7 +89,9 @@ TEST_F(Blocchi, AnnidatiNomiERicorsione)
         if (e->Tipo() == ENTE_BLOCCO) copia = e;
     EXPECT_TRUE(doc.EsplodiBlocco(copia, false, false, nullptr));
     for (CEnte* e : Presenti(doc))
-        if (e->Tipo() == ENTE_SEGMENTO) EXPECT_EQ(Origine(e), "Gruppo");
+        if (e->Tipo() == ENTE_SEGMENTO) {
+            EXPECT_EQ(Origine(e), "Gruppo");
+        }
 
     PreparaLivelli(doc, 3);
     esterno = crea();
