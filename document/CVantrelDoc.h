@@ -561,6 +561,17 @@ public:
     bool CreaDisposizione(CPuntoXYZ punto, CProfilo* percorso);
     bool ModificaDisposizione(CEnte* disposizione);
     bool ParametriDisposizione(CEnte* disposizione);
+    // Lead-in and lead-out: the entity cut at the point (or the corner of two members), a lead-in
+    // ending where the cut starts and a lead-out beginning where it ends, shaped by the command id
+    // (33391 step and arc, 33392 arc, 33393 straight); side +1 left of the travel, -1 right.
+    bool CreaAttacco(CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int comando, double entrata, double percentuale,
+                     double uscita, double sovrapposizione, int torce, int mascheraTorce, double passoTorceX,
+                     double passoTorceY, bool spigolo, int lato, bool evidenzia, CPuntoXYZ* inizioEntrata,
+                     CPuntoXYZ* fineUscita);
+    // Straight leads onto the first member and off the last one of an open profile.
+    bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
+                             double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
+                             CPuntoXYZ* fineUscita);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(Intersezioni, TabellaDeiTagli)
 {
-    const int S = ENTE_SEGMENTO, A = ENTE_ARCO, C = ENTE_CERCHIO;
+    const int S = ENTE_SEGMENTO, A = ENTE_ARCO;
     struct Caso
     {
         const char* nome;
