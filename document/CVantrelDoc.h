@@ -568,6 +568,12 @@ public:
                      double uscita, double sovrapposizione, int torce, int mascheraTorce, double passoTorceX,
                      double passoTorceY, bool spigolo, int lato, bool evidenzia, CPuntoXYZ* inizioEntrata,
                      CPuntoXYZ* fineUscita);
+    // The line from the first entity's end through the points to the second entity's end, its
+    // corners rounded with the distance: with a view only drawn there (inverted), otherwise added
+    // to the current layer in one step. False (nothing changed) without points or when a corner
+    // cannot be rounded.
+    bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
+                             CView* vista);
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
