@@ -574,6 +574,12 @@ public:
     // cannot be rounded.
     bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
                              CView* vista);
+    // A title-block drawing (chosen when no path is given) scaled and centred so that its current
+    // work field covers the rectangle (the drawing's extents when empty); false, shown, when the
+    // drawing is empty, the file cannot be read, or it has no usable work field.
+    bool InserisciCartiglio(const char* percorso, CQuadrotto rettangolo);
+    // Replaces the title block's file dialog (tests, other shells).
+    static std::function<bool(CString&)> scegliFileCartiglio;
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
