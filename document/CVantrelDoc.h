@@ -580,6 +580,16 @@ public:
     bool InserisciCartiglio(const char* percorso, CQuadrotto rettangolo);
     // Replaces the title block's file dialog (tests, other shells).
     static std::function<bool(CString&)> scegliFileCartiglio;
+    // The cut on the lead-in layer passing nearest the point: its members (the layer's own) in the
+    // profile, without its leads unless kept; the cut's first entity in the output. 0 when none.
+    int TrovaLavorazione(CPuntoXYZ punto, CEnte** entrata, CProfilo& profilo, bool tieniAttacchi);
+    // The cuts on the lead-in layer; with elimina the last one (or the rapid move after it) goes.
+    int AnnullaAttacchi(bool elimina);
+    // No effect: false and 0.
+    bool CreaAttaccoSuMembro(CProfilo* profilo, CEnte* membro, CPuntoXYZ punto, int comando, int lato);
+    int AnnullaLavorazioni(int a, int b);
+    // A rapid move on the lead-in layer; false when the points make no segment.
+    bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
