@@ -539,9 +539,6 @@ public:
     // margin: a labelled block on the current layer or the work field "Max".
     bool CreaQuadrotto(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranza, bool soloSelezionati,
                        bool comeCampo);
-    // The closed profile picked turned about a point of its outline so that it rests on a stable
-    // base; true when turned or already standing (errors shown, drawing unchanged).
-    bool AllineaProfiloAllaBase(CEnte* ente, CPuntoXYZ punto, double tolleranza);
     // Blocks: the block's members copied out onto their layers (attribute -3 the origin name);
     // the tracked entity, when it points at a member, is redirected to its copy.
     bool EsplodiBlocco(CEnte* blocco, bool ricorsivo, bool seleziona, CEnte** seguito);

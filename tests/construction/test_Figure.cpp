@@ -74,6 +74,8 @@ TEST(Figure, Tabella)
         {"smussato", [&](FiguraFatta& f) { return CreaRettangoloSmussato(o, CPuntoXYZ(10, 6, 0), 1, f.conta, f.enti); }, true, 8, 8, 24 + 4 * std::sqrt(2.0), false},
         {"triangolo", [&](FiguraFatta& f) { return CreaTriangolo(&base, CPuntoXYZ(3, 5, 0), 6, 8, f.conta, f.enti); }, true, 2, 2, 14, false},
         {"triangolo senza apice", [&](FiguraFatta& f) { return CreaTriangolo(&base, CPuntoXYZ(3, 5, 0), 3, 4, f.conta, f.enti); }, false, 0, 0, -1, false},
+        {"cappello da prete", [&](FiguraFatta& f) { return CreaCappelloDaPrete(o, 10, 0, 10, CPuntoXYZ(40, 0, 0), 10, 0, f.conta, f.enti); }, true, 3, 3, 20 * PI, false},
+        {"cappello senza arco centrale", [&](FiguraFatta& f) { return CreaCappelloDaPrete(o, 10, 0, 5, CPuntoXYZ(40, 0, 0), 10, 0, f.conta, f.enti); }, false, 0, 0, -1, false},
         {"poligono 3", [&](FiguraFatta& f) { return CreaPoligonoRegolare(o, 10, 3, 0, f.conta, f.enti); }, true, 3, 3, 30, true},
         {"poligono 99", [&](FiguraFatta& f) { return CreaPoligonoRegolare(o, 1, 99, 0, f.conta, f.enti); }, true, 99, 99, 99, true},
         {"poligono 100", [&](FiguraFatta& f) { return CreaPoligonoRegolare(o, 1, 100, 0, f.conta, f.enti); }, false, 0, 0, -1, false},
@@ -123,6 +125,21 @@ TEST(Figure, AngoliAntiorariNeiLoroAngoli)
             EXPECT_GT((m.x - g.xc) * (g.xc - 5) + (m.y - g.yc) * (g.yc - 3), 0);
         }
         EXPECT_EQ(archi, 4);
+    }
+    // The three arcs of the hat follow each other from P1 to P2.
+    FiguraFatta cappello;
+    ASSERT_TRUE(CreaCappelloDaPrete(CPuntoXYZ(0, 0, 0), 10, 0, 10, CPuntoXYZ(40, 0, 0), 10, 0, cappello.conta, cappello.enti));
+    CPuntoXYZ inizio, fine;
+    cappello.enti[0]->PuntoIniziale(inizio);
+    cappello.enti[2]->PuntoFinale(fine);
+    EXPECT_NEAR(inizio.x, 0, 1e-6);
+    EXPECT_NEAR(fine.x, 40, 1e-6);
+    for (int i = 0; i < 2; ++i) {
+        CPuntoXYZ a, b;
+        cappello.enti[i]->PuntoFinale(a);
+        cappello.enti[i + 1]->PuntoIniziale(b);
+        EXPECT_NEAR(a.x, b.x, 1e-6);
+        EXPECT_NEAR(a.y, b.y, 1e-6);
     }
     // A triangle of 3 sides has its bottom side horizontal, run right to left.
     FiguraFatta p;

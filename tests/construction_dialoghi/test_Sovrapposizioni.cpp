@@ -70,3 +70,17 @@ TEST_F(SovrapposizioniInterattive, DomandaBlocchiUnaVoltaPerCorsa)
     for (CEnte* e : Presenti(doc)) EXPECT_EQ(e->Tipo(), ENTE_SEGMENTO);
     EXPECT_EQ(Presenti(doc).size(), 2u);
 }
+
+TEST_F(SovrapposizioniInterattive, OltreMilleSiChiedePrima)
+{
+    for (int i = 0; i < 1001; ++i) ASSERT_TRUE(doc.AggiungiEnteAlNumero(new CPunto(i % 7, i / 7), 0, false));
+    const std::string prima = Dump(doc);
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    EXPECT_EQ(doc.EliminaSovrapposizioni(nullptr, true, false, false, 0.0002, false, true), 0);
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_TRUE(dialoghi.Aperti().empty());
+    EXPECT_EQ(Dump(doc), prima);
+    EXPECT_FALSE(doc.annulla.IsOpen());
+}
