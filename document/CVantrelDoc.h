@@ -587,6 +587,24 @@ public:
     int AnnullaLavorazioni(int a, int b);
     // A rapid move on the lead-in layer; false when the points make no segment.
     bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
+    // Layers, extents and work fields.
+    int NumeroLivelloCorrente() const;
+    // The first selectable layer with the number becomes current; false when none.
+    bool ImpostaLivelloCorrente(int numero);
+    // The non-suspended layer's colour, thickness and style read from the section ("TaglioLastra"
+    // starts from yellow for layer 0, red for layer 1); the layer, or null.
+    CLivello* LeggiStileLivelloLastra(const char* sezione, int numero);
+    // Position within the display extents scaled to -1..1 (top -1 for y); 0 when they are empty.
+    double FrazioneX(double x) const;
+    double FrazioneY(double y) const;
+    // The current work field's rectangle; false when there is none.
+    bool RettangoloLastra(CQuadrotto& rettangolo) const;
+    // Asks, then removes the current work field; true when removed.
+    bool EliminaIngombroCorrente();
+    // Entities of the selectable layers numbered 0 or more shorter than the minimum erased; how many.
+    int EliminaCorti(double minimo);
+    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased.
+    void EliminaMarcatoriMin(bool passoProprio);
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
