@@ -72,33 +72,37 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     if (b) area.Unisci(b->Estensione());
     if (!(spigolo && b)) {
         spigolo = false;
-        ElementoGeometrico primo = a->geometria, secondo;
-        const int r = DividiAIntersezione(&primo, &secondo, ElementoPunto(punto.x, punto.y), ElementoPunto(punto.x, punto.y),
-                                          0.0002);
-        CEnte* pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia);
+        CEnte* pezzo1 = nullptr;
         CEnte* pezzo2 = nullptr;
-        if (r == 2) {
-            pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia);
-        } else if (pezzo1 && pezzo1->Tipo() == ENTE_ARCO) {
+        if (a->Tipo() == ENTE_CERCHIO) {
+            // A full circle is opened at the point into two half arcs: the first ends there, the
+            // second starts there.
             CAttenzione avviso;
             avviso.Mostra(62914, MB_OK);
-            ElementoGeometrico& g = pezzo1->geometria;
-            const double w = NormalizzaAngolo(g.angolo2 - g.angolo1);
-            std::unique_ptr<CEnte> copia(pezzo1->Clona());
-            if (copia) {
-                if (g.raggio > 0) {
-                    g.angolo1 = NormalizzaAngolo(g.angolo1 + w / 2);
-                    copia->geometria.angolo2 = g.angolo1;
-                } else {
-                    g.angolo2 = NormalizzaAngolo(g.angolo1 + w / 2);
-                    copia->geometria.angolo1 = g.angolo2;
-                }
-                pezzo1->Ricalcola();
-                copia->Ricalcola();
-                copia->Evidenzia(evidenzia);
-                pezzo2 = copia.release();
-                if (!AggiungiEnteNelSuoLivello(pezzo2)) pezzo2 = nullptr;
+            const ElementoGeometrico& c = a->geometria;
+            const double phi = NormalizzaAngolo(std::atan2(punto.y - c.yc, punto.x - c.xc));
+            const double opposto = NormalizzaAngolo(phi + PI_GRECO);
+            ElementoGeometrico g1 = c, g2 = c;
+            g1.tipo = g2.tipo = ELEMENTO_ARCO;
+            if (c.raggio > 0) {
+                g1.angolo1 = opposto;
+                g1.angolo2 = phi;
+                g2.angolo1 = phi;
+                g2.angolo2 = opposto;
+            } else {
+                g1.angolo1 = phi;
+                g1.angolo2 = opposto;
+                g2.angolo1 = opposto;
+                g2.angolo2 = phi;
             }
+            pezzo1 = PezzoAttacchi(*this, g1, a, evidenzia);
+            pezzo2 = PezzoAttacchi(*this, g2, a, evidenzia);
+        } else {
+            ElementoGeometrico primo = a->geometria, secondo;
+            const int r = DividiAIntersezione(&primo, &secondo, ElementoPunto(punto.x, punto.y),
+                                              ElementoPunto(punto.x, punto.y), 0.0002);
+            pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia);
+            if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia);
         }
         if (pezzo1) EliminaEnte(a);
         a = pezzo1 ? pezzo1 : a;

@@ -108,3 +108,22 @@ TEST_F(Costruzioni, AttacchiTorceEdEstremi)
     EXPECT_NEAR(fine.y, 17, 1e-9);
     EXPECT_EQ(Presenti(doc).size(), 4u);
 }
+
+TEST_F(Costruzioni, AttaccoSullArco)
+{
+    CEnte* a = new CArco(0, 0, 0, 10, 0, PI_GRECO);
+    ASSERT_TRUE(doc.AggiungiEnte(a));
+    CPuntoXYZ inizio, fine;
+    ASSERT_TRUE(doc.CreaAttacco(a, nullptr, CPuntoXYZ(0, 10, 0), 33393, 4, 50, 4, 0, 0, 0, 0, 0, false, 1, false, &inizio,
+                                &fine));
+    int archi = 0;
+    for (CEnte* e : Presenti(doc))
+        if (e->Tipo() == ENTE_ARCO) {
+            ++archi;
+            EXPECT_NEAR(e->geometria.lunghezza, 5 * PI_GRECO, 1e-6);
+        }
+    EXPECT_EQ(archi, 2);
+    // Inside the arc, on the left of the counter-clockwise travel.
+    EXPECT_NEAR(inizio.y, 6, 1e-6);
+    EXPECT_NEAR(fine.y, 6, 1e-6);
+}
