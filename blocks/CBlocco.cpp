@@ -66,9 +66,17 @@ bool CordeEllisse(CPuntoXYZ centro, double semiX, double semiY, double rotazione
 }
 } // namespace
 
+CostruttoreEllisseFn& CostruttoreEllisse()
+{
+    static CostruttoreEllisseFn costruttore;
+    return costruttore;
+}
+
 bool CostruisciEllisse(CPuntoXYZ centro, double asseX, double asseY, double rotazione, double inizio, double fine,
                        CArrayEnti& lista)
 {
+    if (CostruttoreEllisse())
+        return CostruttoreEllisse()(centro, std::fabs(asseX), std::fabs(asseY), rotazione, inizio, fine, lista);
     const double a = std::fabs(asseX) / 2, b = std::fabs(asseY) / 2;
     switch (LeggiProfiloIntero("", "TipoEllisse", 0)) {
     case 0:

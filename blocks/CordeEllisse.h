@@ -2,6 +2,8 @@
 // arcs of a block exploded under an unequal scale are built the same way.
 #pragma once
 
+#include <functional>
+
 #include "entities/CEnte.h"
 
 // Chords of the ellipse of whole axes asseX, asseY about centro, turned by rotazione, between two
@@ -11,3 +13,8 @@
 // chords already in lista are the caller's to delete.
 bool CostruisciEllisse(CPuntoXYZ centro, double asseX, double asseY, double rotazione, double inizio, double fine,
                        CArrayEnti& lista);
+
+// Set by the constructions: their ellipse builders chosen by the same settings (centre, whole axes,
+// turn, start and end direction, list). Empty: the chords above.
+using CostruttoreEllisseFn = std::function<bool(CPuntoXYZ, double, double, double, double, double, CArrayEnti&)>;
+CostruttoreEllisseFn& CostruttoreEllisse();

@@ -383,7 +383,7 @@ void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* 
     if (documento) documento->SetModifiedFlag(true);
 }
 
-int CVantrelDoc::RimuoviMarcatori(unsigned tipo)
+int CVantrelDoc::RimuoviMarcatori(unsigned tipo, CQuadrotto* rettangolo)
 {
     constexpr unsigned BITS_TIPO = 0xF0000000u;
     tipo &= BITS_TIPO;
@@ -396,6 +396,7 @@ int CVantrelDoc::RimuoviMarcatori(unsigned tipo)
             CEnte* e = l->enti[j];
             const unsigned tipoEnte = static_cast<unsigned>(e->geometria.flag) & BITS_TIPO;
             if (tipo == BITS_TIPO ? tipoEnte != 0 : tipoEnte == tipo) {
+                if (rettangolo) rettangolo->Unisci(e->Estensione());
                 delete e;
                 ++tolti;
             } else {

@@ -160,8 +160,9 @@ public:
     static constexpr int NUMERO_SLOT_SPECIALI = 24;
     SlotSpeciale slotSpeciali[NUMERO_SLOT_SPECIALI];
     // Deletes the markers of the checks layer whose top four flag bits equal the kind's (all of
-    // them when all four bits are given); markers are never journalled. Answers how many went.
-    int RimuoviMarcatori(unsigned tipo);
+    // them when all four bits are given); markers are never journalled. Answers how many went; with
+    // a rectangle, the removed markers' extents are united into it.
+    int RimuoviMarcatori(unsigned tipo, CQuadrotto* rettangolo = nullptr);
     // What undo and redo changed, for the views to repaint.
     CQuadrotto areaCambiata;
 
@@ -585,6 +586,92 @@ public:
     class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
     // The text nearest the pick point edited in the text dialog; none when cancelled.
     class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
+    // Splitting at crossings: the crossings found (1 or 2 a pair), 0 when a modifying run in its
+    // own step changed nothing, minus the crossings so far on ESC. The view (or none) gets the
+    // crossing markers; the window limits a checking run; the extra entities are never cut.
+    int DivideIntersezioni(double tolleranza, double lunghezzaMinima, bool soloSelezionati, bool modifica,
+                           CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio);
+    // Duplicated points, segments, arcs and circles of each layer removed, overlapping ones
+    // merged; the number removed, 0 when declined, minus the number so far on ESC.
+    int EliminaSovrapposizioni(CView* vista, bool interattivo, bool soloSelezionati, bool unisci, double tolleranza,
+                               bool marcaSuperstiti, bool passoProprio);
+    // The selection chained into profiles appended to the list (the caller owns them); the
+    // selection is consumed. The number appended.
+    int ProfiliDaSelezione(CArray<CProfilo*, CProfilo*>& profili, double tolleranza, bool soloChiusi);
+    // The bounding rectangle of the picked profile, the selection or the drawing, enlarged by the
+    // margin: a labelled block on the current layer or the work field "Max".
+    bool CreaQuadrotto(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranza, bool soloSelezionati,
+                       bool comeCampo);
+    // Blocks: the block's members copied out onto their layers (attribute -3 the origin name);
+    // the tracked entity, when it points at a member, is redirected to its copy.
+    bool EsplodiBlocco(CEnte* blocco, bool ricorsivo, bool seleziona, CEnte** seguito);
+    // The block, or every block of the selectable layers (the selected ones when asked).
+    int EsplodiBlocchi(CEnte* blocco, bool soloSelezionati, bool aggiorna, bool ricorsivo);
+    // The selection made a block on the current layer once named in the block list (OK); none
+    // when nothing is selected or the list is cancelled (the selection then restored).
+    class CBlocco* CreaBlocco(bool inPassoAperto);
+    // A copy of the block with clones of the selected entities (or of the entity) in its place.
+    class CBlocco* UnisciSelezioneABlocco(CEnte* blocco);
+    class CBlocco* UnisciABlocco(CEnte* blocco, CEnte* ente);
+    // The blocks of the libraries brought up to date through their dialog; true when any changed.
+    bool AggiornaBlocchi(bool passoProprio, bool aggiorna, bool avvisa);
+    // The block list with the block current (or none); true on OK.
+    bool ElencoBlocchi(CEnte* blocco);
+    // Arrangements along a path: made from the path and the point, edited on a copy.
+    bool CreaDisposizione(CPuntoXYZ punto, CProfilo* percorso);
+    bool ModificaDisposizione(CEnte* disposizione);
+    bool ParametriDisposizione(CEnte* disposizione);
+    // Lead-in and lead-out: the entity cut at the point (or the corner of two members), a lead-in
+    // ending where the cut starts and a lead-out beginning where it ends, shaped by the command id
+    // (33391 step and arc, 33392 arc, 33393 straight); side +1 left of the travel, -1 right.
+    bool CreaAttacco(CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int comando, double entrata, double percentuale,
+                     double uscita, double sovrapposizione, int torce, int mascheraTorce, double passoTorceX,
+                     double passoTorceY, bool spigolo, int lato, bool evidenzia, CPuntoXYZ* inizioEntrata,
+                     CPuntoXYZ* fineUscita);
+    // The line from the first entity's end through the points to the second entity's end, its
+    // corners rounded with the distance: with a view only drawn there (inverted), otherwise added
+    // to the current layer in one step. False (nothing changed) without points or when a corner
+    // cannot be rounded.
+    bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
+                             CView* vista);
+    // A title-block drawing (chosen when no path is given) scaled and centred so that its current
+    // work field covers the rectangle (the drawing's extents when empty); false, shown, when the
+    // drawing is empty, the file cannot be read, or it has no usable work field.
+    bool InserisciCartiglio(const char* percorso, CQuadrotto rettangolo);
+    // Replaces the title block's file dialog (tests, other shells).
+    static std::function<bool(CString&)> scegliFileCartiglio;
+    // The cut on the lead-in layer passing nearest the point: its members (the layer's own) in the
+    // profile, without its leads unless kept; the cut's first entity in the output. 0 when none.
+    int TrovaLavorazione(CPuntoXYZ punto, CEnte** entrata, CProfilo& profilo, bool tieniAttacchi);
+    // The cuts on the lead-in layer; with elimina the last one (or the rapid move after it) goes.
+    int AnnullaAttacchi(bool elimina);
+    // No effect: false and 0.
+    bool CreaAttaccoSuMembro(CProfilo* profilo, CEnte* membro, CPuntoXYZ punto, int comando, int lato);
+    int AnnullaLavorazioni(int a, int b);
+    // A rapid move on the lead-in layer; false when the points make no segment.
+    bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
+    // Layers, extents and work fields.
+    int NumeroLivelloCorrente() const;
+    // The first selectable layer with the number becomes current; false when none.
+    bool ImpostaLivelloCorrente(int numero);
+    // The non-suspended layer's colour, thickness and style read from the section ("TaglioLastra"
+    // starts from yellow for layer 0, red for layer 1); the layer, or null.
+    CLivello* LeggiStileLivelloLastra(const char* sezione, int numero);
+    // Position within the display extents scaled to -1..1 (top -1 for y); 0 when they are empty.
+    double FrazioneX(double x) const;
+    double FrazioneY(double y) const;
+    // The current work field's rectangle; false when there is none.
+    bool RettangoloLastra(CQuadrotto& rettangolo) const;
+    // Asks, then removes the current work field; true when removed.
+    bool EliminaIngombroCorrente();
+    // Entities of the selectable layers numbered 0 or more shorter than the minimum erased; how many.
+    int EliminaCorti(double minimo);
+    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased.
+    void EliminaMarcatoriMin(bool passoProprio);
+    // Straight leads onto the first member and off the last one of an open profile.
+    bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
+                             double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
+                             CPuntoXYZ* fineUscita);
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;

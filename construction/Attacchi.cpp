@@ -1,0 +1,223 @@
+// Lead-ins and lead-outs: the contour cut at a point, and the short paths onto and off it.
+#include <cmath>
+#include <memory>
+
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CSegmento.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "geometry/RifilaElementi.h"
+#include "integration/Traduzione.h"
+#include "ui/Attenzione.h"
+
+namespace {
+
+CPuntoXYZ PiuAttacchi(CPuntoXYZ p, double l, double angolo)
+{
+    return CPuntoXYZ(p.x + l * std::cos(angolo), p.y + l * std::sin(angolo), p.z);
+}
+
+COLORREF ColoreAttacchi(const char* chiave, int predefinito)
+{
+    const int indice = LeggiProfiloIntero("Attacchi", chiave, predefinito);
+    return TabellaColori16[indice >= 0 && indice < 16 ? indice : predefinito];
+}
+
+void TorceAttacchi(CEnte* e, int torce, int maschera, double px, double py)
+{
+    if (!e || torce <= 0) return;
+    e->ImpostaAttributoIntero(-10, torce, TraduciTesto("Multicannelli"));
+    e->ImpostaAttributoIntero(-11, maschera);
+    e->ImpostaAttributoReale(-12, px);
+    e->ImpostaAttributoReale(-13, py);
+}
+
+// A piece of the cut entity: a segment or an arc with the entity's attributes, on its layer.
+CEnte* PezzoAttacchi(CVantrelDoc& doc, const ElementoGeometrico& g, const CEnte* da, bool evidenzia)
+{
+    std::unique_ptr<CEnte> e;
+    if (g.tipo == ELEMENTO_SEGMENTO) e = std::make_unique<CSegmento>();
+    else e = std::make_unique<CArco>();
+    e->geometria = g;
+    e->geometria.tipo = g.tipo == ELEMENTO_SEGMENTO ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
+    e->Ricalcola();
+    e->CopiaAttributi(da);
+    e->Evidenzia(evidenzia);
+    CEnte* p = e.release();
+    return doc.AggiungiEnteNelSuoLivello(p) ? p : nullptr;
+}
+
+// A clone lengthened at one end (1 start, 2 end) in place of the entity; the entity when it fails.
+CEnte* AllungaAttacchi(CVantrelDoc& doc, CEnte* e, double d, int estremo)
+{
+    if (!e) return e;
+    std::unique_ptr<CEnte> copia(e->Clona());
+    if (!copia || !copia->Allunga(d, estremo)) return e;
+    CEnte* c = copia.release();
+    if (!doc.AggiungiEnteNelSuoLivello(c)) return e;
+    doc.EliminaEnte(e);
+    return c;
+}
+
+} // namespace
+
+bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, double H, double p, double U, double V,
+                              int torce, int mascheraTorce, double passoX, double passoY, bool spigolo, int s,
+                              bool evidenzia, CPuntoXYZ* inizioEntrata, CPuntoXYZ* fineUscita)
+{
+    if (!a) return false;
+    if (a->Tipo() == ENTE_CERCHIO && a->geometria.raggio < 0) s = -s;
+    CQuadrotto area = a->Estensione();
+    if (b) area.Unisci(b->Estensione());
+    if (!(spigolo && b)) {
+        spigolo = false;
+        CEnte* pezzo1 = nullptr;
+        CEnte* pezzo2 = nullptr;
+        if (a->Tipo() == ENTE_CERCHIO) {
+            // A full circle is opened at the point into two half arcs: the first ends there, the
+            // second starts there.
+            CAttenzione avviso;
+            avviso.Mostra(62914, MB_OK);
+            const ElementoGeometrico& c = a->geometria;
+            const double phi = NormalizzaAngolo(std::atan2(punto.y - c.yc, punto.x - c.xc));
+            const double opposto = NormalizzaAngolo(phi + PI_GRECO);
+            ElementoGeometrico g1 = c, g2 = c;
+            g1.tipo = g2.tipo = ELEMENTO_ARCO;
+            if (c.raggio > 0) {
+                g1.angolo1 = opposto;
+                g1.angolo2 = phi;
+                g2.angolo1 = phi;
+                g2.angolo2 = opposto;
+            } else {
+                g1.angolo1 = phi;
+                g1.angolo2 = opposto;
+                g2.angolo1 = opposto;
+                g2.angolo2 = phi;
+            }
+            pezzo1 = PezzoAttacchi(*this, g1, a, evidenzia);
+            pezzo2 = PezzoAttacchi(*this, g2, a, evidenzia);
+        } else {
+            ElementoGeometrico primo = a->geometria, secondo;
+            const int r = DividiAIntersezione(&primo, &secondo, ElementoPunto(punto.x, punto.y),
+                                              ElementoPunto(punto.x, punto.y), 0.0002);
+            pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia);
+            if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia);
+        }
+        if (pezzo1) EliminaEnte(a);
+        a = pezzo1 ? pezzo1 : a;
+        b = pezzo2;
+        if (std::fabs(V) > 0.0002) {
+            a = AllungaAttacchi(*this, a, V / 2, 2);
+            b = AllungaAttacchi(*this, b, V / 2, 1);
+        }
+    } else if (std::fabs(V) > 0.0002) {
+        a = AllungaAttacchi(*this, a, V, 2);
+        b = AllungaAttacchi(*this, b, V, 1);
+    }
+    if (a) area.Unisci(a->Estensione());
+    if (b) area.Unisci(b->Estensione());
+    UpdateAllViews(nullptr, 1, &area);
+
+    const COLORREF coloreLivello = livelloCorrente ? livelloCorrente->colore : 0;
+    auto colore = [&](COLORREF c) {
+        if (livelloCorrente) livelloCorrente->colore = c;
+    };
+    const double giro = PI_GRECO / 2;
+    // Lead-in onto the start of B (A's rest when only one piece).
+    CEnte* dopo = b ? b : a;
+    CPuntoXYZ P;
+    double C = 0;
+    if (dopo && dopo->PuntoIniziale(P) && dopo->AngoloTangente(0, C)) {
+        colore(ColoreAttacchi("iColoreEntrata", 10));
+        const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C);
+        auto piu = [](CPuntoXYZ q, double k, CPuntoXYZ d) { return CPuntoXYZ(q.x + k * d.x, q.y + k * d.y, q.z); };
+        CPuntoXYZ inizio = P;
+        if (comando == 33391) {
+            const double aa = (100 - p) / 100 * H, bb = p / 100 * H;
+            const CPuntoXYZ I = piu(P, H, n), J = piu(I, -aa, t), K = piu(J, -bb, n), L = piu(P, aa, n);
+            TorceAttacchi(CreaSegmento(I, J), torce, mascheraTorce, passoX, passoY);
+            CreaSegmento(J, K);
+            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(L, K, P) : CreaArcoCentroRaggio(L, -aa, C + giro, C + PI_GRECO);
+            if (arco) arco->Evidenzia(evidenzia);
+            inizio = I;
+        } else if (comando == 33392) {
+            const CPuntoXYZ M = piu(P, H / 2, n), S = piu(M, -H / 2, t);
+            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(M, S, P) : CreaArcoCentroRaggio(M, -H / 2, C + giro, C + PI_GRECO);
+            TorceAttacchi(arco, torce, mascheraTorce, passoX, passoY);
+            if (arco) arco->Evidenzia(evidenzia);
+            inizio = S;
+        } else if (comando == 33393) {
+            const CPuntoXYZ d = spigolo ? CPuntoXYZ(-t.x, -t.y, 0) : n;
+            const CPuntoXYZ I = piu(P, H, d);
+            CEnte* seg = CreaSegmento(I, P);
+            TorceAttacchi(seg, torce, mascheraTorce, passoX, passoY);
+            if (seg) seg->Evidenzia(evidenzia);
+            inizio = I;
+        }
+        if (inizioEntrata) *inizioEntrata = inizio;
+    }
+    // Lead-out from the end of A.
+    CPuntoXYZ Q;
+    double D = 0;
+    if (a && a->PuntoFinale(Q) && a->AngoloTangente(1, D)) {
+        colore(ColoreAttacchi("iColoreUscita", 4));
+        const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D);
+        auto piu = [](CPuntoXYZ q, double k, CPuntoXYZ d) { return CPuntoXYZ(q.x + k * d.x, q.y + k * d.y, q.z); };
+        CPuntoXYZ fine = Q;
+        if (comando == 33391) {
+            const double aa = (100 - p) / 100 * U;
+            const CPuntoXYZ Z = piu(Q, aa, n), G = piu(Z, aa, t), F = piu(piu(Q, U, n), aa, t);
+            CreaSegmento(G, F);
+            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, G) : CreaArcoCentroRaggio(Z, -aa, D, D + giro);
+            if (arco) arco->Evidenzia(evidenzia);
+            fine = F;
+        } else if (comando == 33392) {
+            const CPuntoXYZ Z = piu(Q, U / 2, n), F = piu(Z, U / 2, t);
+            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, F) : CreaArcoCentroRaggio(Z, -U / 2, D, D + giro);
+            if (arco) arco->Evidenzia(evidenzia);
+            fine = F;
+        } else if (comando == 33393) {
+            const CPuntoXYZ F = piu(Q, U, spigolo ? t : n);
+            CEnte* seg = CreaSegmento(Q, F);
+            if (seg) seg->Evidenzia(evidenzia);
+            fine = F;
+        }
+        if (fineUscita) *fineUscita = fine;
+    }
+    colore(coloreLivello);
+    return true;
+}
+
+bool CVantrelDoc::CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double H, double U, int torce, int mascheraTorce,
+                                      double passoX, double passoY, int angolo, CPuntoXYZ* inizioEntrata,
+                                      CPuntoXYZ* fineUscita)
+{
+    if (!primo || !ultimo) return false;
+    CPuntoXYZ P, Q;
+    double C = 0, D = 0;
+    primo->PuntoIniziale(P);
+    primo->AngoloTangente(0, C);
+    if (primo->Tipo() == ENTE_ARCO) {
+        // Along the chord from P to where the circle of radius H crosses the arc, so that the
+        // lead-in comes from outside the arc's run; the tangent when they do not cross.
+        double x = P.x, y = P.y;
+        if (IntersecaElementi(&x, &y, ElementoCerchio(P.x, P.y, H), primo->geometria, 1, 0.0002) &&
+            std::hypot(x - P.x, y - P.y) > 0.0002)
+            C = std::atan2(y - P.y, x - P.x);
+    }
+    const COLORREF coloreLivello = livelloCorrente ? livelloCorrente->colore : 0;
+    const double direzione = C - angolo * PI_GRECO / 180;
+    const CPuntoXYZ S(P.x - H * std::cos(direzione), P.y - H * std::sin(direzione), P.z);
+    if (livelloCorrente) livelloCorrente->colore = ColoreAttacchi("iColoreEntrata", 10);
+    TorceAttacchi(CreaSegmento(S, P), torce, mascheraTorce, passoX, passoY);
+    if (inizioEntrata) *inizioEntrata = S;
+    ultimo->PuntoFinale(Q);
+    ultimo->AngoloTangente(1, D);
+    const CPuntoXYZ F(Q.x + U * std::cos(D), Q.y + U * std::sin(D), Q.z);
+    if (livelloCorrente) livelloCorrente->colore = ColoreAttacchi("iColoreUscita", 4);
+    CreaSegmento(Q, F);
+    if (livelloCorrente) livelloCorrente->colore = coloreLivello;
+    if (fineUscita) *fineUscita = F;
+    return true;
+}

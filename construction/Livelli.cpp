@@ -1,0 +1,106 @@
+// Choosing layers, a layer's line settings in the profile, positions in the display extents,
+// the work fields, and removing short entities and "Min" markers.
+#include <algorithm>
+#include <cmath>
+
+#include "blocks/CBlocco.h"
+#include "document/CVantrelDoc.h"
+#include "document/DialogoIngombri.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "platform/registry/ProfiloApplicazione.h"
+
+int CVantrelDoc::NumeroLivelloCorrente() const { return livelloCorrente ? livelloCorrente->numero : 0; }
+
+bool CVantrelDoc::ImpostaLivelloCorrente(int numero)
+{
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i)
+        if (livelli[i]->numero == numero && livelli[i]->Selezionabile(nullptr)) {
+            livelloCorrente = livelli[i];
+            return true;
+        }
+    return false;
+}
+
+CLivello* CVantrelDoc::LeggiStileLivelloLastra(const char* sezione, int numero)
+{
+    CLivello* l = TrovaLivello(numero);
+    if (!l) return nullptr;
+    const CString nomeSezione = sezione ? sezione : "";
+    if (nomeSezione == "TaglioLastra") l->colore = numero == 0 ? 0xFFFF : (numero == 1 ? 255 : l->colore);
+    CProfiloApplicazione* profilo = ProfiloApplicazione();
+    if (!profilo) return l;
+    CString chiave;
+    chiave.Format("LayerCol%i", numero);
+    l->colore = static_cast<COLORREF>(profilo->GetProfileInt(nomeSezione, chiave, static_cast<int>(l->colore)));
+    chiave.Format("LayerWidth%i", numero);
+    l->spessore = static_cast<int>(profilo->GetProfileInt(nomeSezione, chiave, l->spessore));
+    chiave.Format("LayerStyle%i", numero);
+    l->stile = static_cast<int>(profilo->GetProfileInt(nomeSezione, chiave, l->stile));
+    return l;
+}
+
+double CVantrelDoc::FrazioneX(double x) const
+{
+    const CQuadrotto& q = ingombroVisualizzazione;
+    if (q.Vuoto() || !(q.xmax > q.xmin)) return 0;
+    return std::clamp((x - q.xmin) / (q.xmax - q.xmin) * 2 - 1, -1.0, 1.0);
+}
+
+double CVantrelDoc::FrazioneY(double y) const
+{
+    const CQuadrotto& q = ingombroVisualizzazione;
+    if (q.Vuoto() || !(q.ymax > q.ymin)) return 0;
+    return std::clamp((q.ymax - y) / (q.ymax - q.ymin) * 2 - 1, -1.0, 1.0);
+}
+
+bool CVantrelDoc::RettangoloLastra(CQuadrotto& rettangolo) const
+{
+    if (ingombroCorrente < 0 || ingombroCorrente >= ingombri.GetSize()) return false;
+    rettangolo = ingombri[ingombroCorrente].rettangolo;
+    return true;
+}
+
+bool CVantrelDoc::EliminaIngombroCorrente()
+{
+    if (ingombri.GetSize() == 0 || ingombroCorrente < 0 || ingombroCorrente >= ingombri.GetSize()) return false;
+    if (AfxMessageBox(TraduciTesto("Conferma cancellazione"), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    ingombri.RemoveAt(ingombroCorrente);
+    if (ingombroCorrente == ingombri.GetSize()) --ingombroCorrente;
+    UpdateAllViews(nullptr, 0);
+    if (AgganciIngombri::riempiComboIngombri) AgganciIngombri::riempiComboIngombri(*this);
+    return true;
+}
+
+int CVantrelDoc::EliminaCorti(double minimo)
+{
+    int tolti = 0;
+    for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
+        CLivello* livello = livelli[l];
+        if (livello->numero < 0 || !livello->Selezionabile(livelloCorrente)) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (e->Cancellato() || !(std::fabs(e->geometria.lunghezza) < minimo)) continue;
+            EliminaEnte(e);
+            ++tolti;
+        }
+    }
+    return tolti;
+}
+
+void CVantrelDoc::EliminaMarcatoriMin(bool passoProprio)
+{
+    const bool apri = passoProprio && !annulla.IsOpen() && annulla.New(this, nullptr);
+    for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
+        CLivello* livello = livelli[l];
+        if (livello->numero != 0) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            auto* b = dynamic_cast<CBlocco*>(e);
+            if (e->Cancellato() || !b || b->nome != "Min" || b->colore != 0xFFFF) continue;
+            EliminaEnte(e);
+        }
+    }
+    if (apri) annulla.Close();
+    UpdateAllViews(nullptr, 0);
+}

@@ -1,0 +1,4 @@
+// Fills the hooks through which lower layers reach the constructions.
+#pragma once
+
+void RegistraCostruzioni();

@@ -1,0 +1,99 @@
+// A block made of the selection through the block list 448, exploded back; cancelled lists give
+// the selection back.
+#include "../construction/SupportoCostruzioni.h"
+#include "blocks/CBlocco.h"
+#include "blocks/ElencoBlocchi.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+namespace {
+
+class BlocchiDaSelezione : public Costruzioni
+{
+protected:
+    void SetUp() override
+    {
+        Costruzioni::SetUp();
+        doc.annulla.Close();
+        for (int i = 0; i < 3; ++i) {
+            auto* s = new CSegmento(0, i, 0, 10, i, 0);
+            EXPECT_TRUE(doc.AggiungiEnte(s));
+            s->Evidenzia(true);
+        }
+        doc.AggiornaSelezione(false);
+        doc.annulla.Clear();
+    }
+};
+
+} // namespace
+
+TEST_F(BlocchiDaSelezione, AnnullatoRestituisceLaSelezione)
+{
+    const std::string prima = Dump(doc, true);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_ELENCO_BLOCCHI, [](CWnd& w) { static_cast<CDialog&>(w).EndDialog(IDCANCEL); });
+    EXPECT_EQ(doc.CreaBlocco(false), nullptr);
+    EXPECT_EQ(Dump(doc, true), prima);
+    EXPECT_EQ(doc.contaSelezionati, 3);
+    EXPECT_FALSE(doc.annulla.CanUndo());
+}
+
+TEST_F(BlocchiDaSelezione, CreaEdEsplodi)
+{
+    const std::string prima = Dump(doc);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_ELENCO_BLOCCHI, [](CWnd& w) { static_cast<CDialog&>(w).EndDialog(IDOK); });
+    CBlocco* blocco = doc.CreaBlocco(false);
+    ASSERT_NE(blocco, nullptr);
+    std::vector<CEnte*> v = Presenti(doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], blocco);
+    EXPECT_EQ(blocco->enti.GetSize(), 3);
+    // Exploded in one step: three segments equal to the first ones, selected, named after the block.
+    doc.annulla.New(&doc, nullptr);
+    EXPECT_EQ(doc.EsplodiBlocchi(blocco, false, false, false), 1);
+    doc.annulla.Close();
+    EXPECT_EQ(Dump(doc), prima);
+    v = Presenti(doc);
+    ASSERT_EQ(v.size(), 3u);
+    for (CEnte* e : v) {
+        EXPECT_TRUE(e->Evidenziato());
+        CString origine;
+        e->LeggiAttributoStringa(-3, origine);
+        EXPECT_EQ(origine, blocco->nome);
+    }
+    EXPECT_TRUE(doc.Annulla());
+    v = Presenti(doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], blocco);
+    // And the block's own step undone: the three segments again.
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(Dump(doc), prima);
+}
+
+TEST_F(BlocchiDaSelezione, UnisciABlocco)
+{
+    auto* b = new CBlocco("Uno", 0, 0);
+    b->AggiungiEnte(new CSegmento(0, 50, 0, 10, 50, 0));
+    b->Ricalcola();
+    ASSERT_TRUE(doc.AggiungiEnte(b));
+    doc.annulla.Clear();
+    CEnte* altro = Presenti(doc)[0];
+    EXPECT_EQ(doc.UnisciABlocco(b, b), nullptr);
+    EXPECT_EQ(doc.UnisciABlocco(nullptr, altro), nullptr);
+    doc.annulla.New(&doc, nullptr);
+    CBlocco* nuovo = doc.UnisciABlocco(b, altro);
+    doc.annulla.Close();
+    ASSERT_NE(nuovo, nullptr);
+    EXPECT_EQ(nuovo->enti.GetSize(), 2);
+    EXPECT_TRUE(b->Cancellato());
+    EXPECT_TRUE(altro->Cancellato());
+    // The two selected segments left join the new block in one step.
+    CBlocco* terzo = doc.UnisciSelezioneABlocco(nuovo);
+    ASSERT_NE(terzo, nullptr);
+    EXPECT_EQ(terzo->enti.GetSize(), 4);
+    EXPECT_EQ(Presenti(doc).size(), 1u);
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 3u);
+    // A plain block is no arrangement.
+    EXPECT_FALSE(doc.ModificaDisposizione(nuovo));
+}
