@@ -11,13 +11,16 @@
 #include "app/FinestraAvvio.h"
 #include "app/IstanzaUnica.h"
 #include "app/bars/ChildFrame.h"
+#include "blocks/Registra.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
+#include "construction/Registra.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/ClassificazionePunti.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
+#include "options/Registra.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Stampanti.h"
+#include "text/entity/RecordTesto.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
 
@@ -261,6 +265,12 @@ BOOL CVantrelApp::InitInstance()
     CFinestraAvvio::AbilitaSplash(ModoFullEdit == 0 && riga.m_nShellCommand != CCommandLineInfo::FileDDE &&
                                   riga.m_bShowSplash);
 
+    // The record readers and builders of the blocks, hatches and slabs, the constructions that
+    // fill their hooks (after them), the formatted texts and the option dialogs.
+    RegistraBlocchi();
+    RegistraCostruzioni();
+    RegistraTesti();
+    RegistraDialoghiOpzioni();
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();

@@ -4,9 +4,11 @@
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
+#include "construction/DialogoMatrice.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
 #include "geometry/CScala.h"
+#include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
 
@@ -89,7 +91,52 @@ void RegistraOperazioniProfili()
         return nullptr;
     };
 
+    // The constructions the commands reach.
+    s.profiliDaSelezione = [](CVantrelDoc* d, CArray<CProfilo*, CProfilo*>& profili, double tolleranza,
+                              bool soloChiusi) { return d->ProfiliDaSelezione(profili, tolleranza, soloChiusi); };
+    s.divideIntersezioni = [](CVantrelDoc* d, double tolleranza, double lunghezzaMinima) {
+        CArrayEnti extra;
+        d->DivideIntersezioni(tolleranza, lunghezzaMinima, false, true, nullptr, nullptr, &extra, true);
+    };
+    s.creaQuadrotto = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double margine, double tolleranza, bool selezione,
+                         int comeCampo) { return d->CreaQuadrotto(e, p, margine, tolleranza, selezione, comeCampo != 0); };
+    s.rettangoloMassimoLastra = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double distanza, double tolleranza, bool,
+                                   bool bilancia) {
+        return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
+    };
+
     ServiziModifica& m = AgganciModifica();
+    m.profiliDaSelezione = [](CVantrelDoc* d, CArrayProfili& profili, double tolleranza, bool aperti) {
+        return d->ProfiliDaSelezione(profili, tolleranza, !aperti);
+    };
+    // The repair's steps run over the selection it made, inside its own step when it has one.
+    m.eliminaSovrapposizioni = [](CVantrelDoc* d, double tolleranza) {
+        return d->EliminaSovrapposizioni(nullptr, false, true, true, tolleranza, false, true);
+    };
+    m.divideIntersezioni = [](CVantrelDoc* d, double tolleranzaIntersezione, double tolleranza) {
+        CArrayEnti extra;
+        return d->DivideIntersezioni(tolleranzaIntersezione, tolleranza, false, true, nullptr, nullptr, &extra, true);
+    };
+    m.dialogoMatrice = [](bool conAttacchi, ImpostazioniMatrice& i) {
+        CDialogoMatrice dialogo(AfxGetMainWnd());
+        dialogo.rapidiAbilitati = conAttacchi;
+        if (dialogo.DoModal() != IDOK) return false;
+        i.direzioni = dialogo.direzioni;
+        i.ripetizioniX = dialogo.ripetizioniX;
+        i.ripetizioniY = dialogo.ripetizioniY;
+        i.modoPassoX = dialogo.passoX;
+        i.modoPassoY = dialogo.passoY;
+        i.distanzaX = dialogo.distanzaX;
+        i.distanzaY = dialogo.distanzaY;
+        i.specchioOX = dialogo.mirrorOX != 0;
+        i.specchioOY = dialogo.mirrorOY != 0;
+        i.specchioVX = dialogo.mirrorVX != 0;
+        i.specchioVY = dialogo.mirrorVY != 0;
+        i.angolo = dialogo.angolo;
+        i.controlloCollisione = dialogo.collisione != 0;
+        i.rapidiAutomatici = conAttacchi && dialogo.rapidi != 0;
+        return true;
+    };
     m.aggiungiEMostra = [](CVantrelDoc* d, CEnte* e) { return d->AggiungiEMostra(e); };
     m.esplodiEnte = [](CVantrelDoc* d, CEnte* e) { return d->EsplodiEnte(e); };
     // The active view when it shows that document.

@@ -70,4 +70,20 @@ TEST_F(OperazioniProfili, ScaricoLineareDalComando)
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
 }
 
+// The selection's offset reaches the constructions' profile chaining: a selected square gives its
+// offset, in one undo step.
+TEST_F(OperazioniProfili, OffsetDellaSelezioneConIProfiliDelleCostruzioni)
+{
+    const CPuntoXYZ v[4] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 0), CPuntoXYZ(10, 10), CPuntoXYZ(0, 10)};
+    for (int i = 0; i < 4; ++i) Aggiungi(new CSegmento(v[i], v[(i + 1) % 4]))->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    ASSERT_EQ(doc->contaSelezionati, 4);
+    const int prima = doc->annulla.IndiceAnnulla();
+    ASSERT_GT(doc->OffsetSelezione(1, 0.001, 1, true, 0, false), 0);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    // The square outward by 1 with sharp corners.
+    EXPECT_NE(Trova(-1, -1, 11, -1), nullptr);
+    EXPECT_NE(Trova(11, 11, -1, 11), nullptr);
+}
+
 } // namespace
