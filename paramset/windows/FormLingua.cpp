@@ -5,6 +5,7 @@
 
 #include "paramset/Parametri.h"
 #include "platform/com/Variant.h"
+#include "paramset/windows/FormMisure.h"
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
@@ -92,8 +93,7 @@ void FormLingua::OnConferma()
     EndDialog(IDOK);
 }
 
-// The units window comes with its own part of the component.
-void FormLingua::OnMisure() {}
+void FormLingua::OnMisure() { FormLinguaApriMisure(m_parametri, Stato().linguaScelta, this); }
 
 bool Parametri::CambiaLingua()
 {
