@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "paramset/windows/FormInformazioniSu.h"
 #include "paramset/Parametri.h"
 #include "platform/com/ServerCom.h"
 #include "platform/core/Hooks.h"
@@ -274,7 +275,7 @@ CString Parametri::Percorso(const CString& nomePercorso)
     const CString nomeRifilato = Rifilato(nomePercorso);
     const CString maiuscolo = Maiuscolo(nomeRifilato);
     if (maiuscolo.Left(14) == "INFORMAZIONISU") {
-        // The About window comes with the component's windows; the request answers empty text.
+        ApriInformazioniSu(*this, nomeRifilato);
         return CString();
     }
     if (maiuscolo == "WINDOWS") return "C:\\WINDOWS\\";
