@@ -385,3 +385,9 @@ bool Parametri::DatiPercorso(SHORT indice, CString& nome, CString& predefinito, 
     valore = Percorso(voce.Nome);
     return true;
 }
+
+CString Parametri::PredefinitoEspanso(SHORT indice) const
+{
+    if (indice < 0 || indice > m_totale || indice >= static_cast<int>(m_percorsi.size())) return CString();
+    return m_percorsi[static_cast<size_t>(indice)].DefaultV;
+}
