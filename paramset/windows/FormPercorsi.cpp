@@ -5,6 +5,7 @@
 
 #include "paramset/Parametri.h"
 #include "paramset/windows/Twips.h"
+#include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/ControlliComuni.h"
@@ -29,7 +30,7 @@ ModelloDialogo ModelloFormPercorsi(const CString& titolo)
     AggiungiDaTwips(m, "BUTTON", "", ID_FRAME1_PERCORSI, 8520, 5280, 1575, 1455, BS_GROUPBOX);
     const int alto[3] = {720, 360, 1080}; // Picture1(0), (1), (2)
     for (int i = 0; i < 3; ++i)
-        AggiungiDaTwips(m, "STATIC", "", ID_PICTURE1 + i, 8520 + 120, 5280 + alto[i], 255, 255, SS_BLACKFRAME);
+        AggiungiDaTwips(m, "STATIC", "", ID_PICTURE1 + i, 8520 + 120, 5280 + alto[i], 255, 255, SS_LEFT | WS_BORDER);
     AggiungiDaTwips(m, "STATIC", "", ID_LABEL1_PERCORSI, 8520 + 480, 5280 + 360, 855, 255, SS_LEFT);
     AggiungiDaTwips(m, "STATIC", "", ID_LABEL2_PERCORSI, 8520 + 480, 5280 + 720, 855, 255, SS_LEFT);
     AggiungiDaTwips(m, "STATIC", "", ID_LABEL3_PERCORSI, 8520 + 480, 5280 + 1080, 855, 255, SS_LEFT);
@@ -145,7 +146,19 @@ BEGIN_MESSAGE_MAP(FormPercorsi, CDialog)
     ON_NOTIFY(LVN_ITEMCHANGED, ID_LISTAPERCORSI, OnSelezione)
     ON_NOTIFY(NM_DBLCLK, ID_LISTAPERCORSI, OnDoppioClic)
     ON_NOTIFY(LVN_COLUMNCLICK, ID_LISTAPERCORSI, OnColonna)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
+
+HBRUSH FormPercorsi::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    if (id >= ID_PICTURE1 && id <= ID_PICTURE1 + 2) {
+        CBrush& b = m_campioni[id - ID_PICTURE1];
+        pDC->SetBkColor(kColoriCampioni[id - ID_PICTURE1]);
+        return static_cast<HBRUSH>(b.GetSafeHandle());
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
 
 FormPercorsi::FormPercorsi(Parametri& parametri, const CString& filtro, CWnd* pParent)
     : CDialog(IDD_FORM_PERCORSI, pParent), m_parametri(parametri), m_filtro(filtro)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "paramset/windows/CartellePercorsi.h"
+#include "platform/gdi/CBrush.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -52,6 +53,9 @@ private:
     std::vector<int> m_scelte;
 };
 
+// The legend's swatches Picture1(0), (1), (2).
+constexpr COLORREF kColoriCampioni[3] = {RGB(192, 0, 192), RGB(0, 128, 0), RGB(192, 0, 0)};
+
 class FormPercorsi : public CDialog
 {
 public:
@@ -69,6 +73,7 @@ protected:
     void OnSelezione(NMHDR* nm, LRESULT* risultato);
     void OnDoppioClic(NMHDR* nm, LRESULT* risultato);
     void OnColonna(NMHDR* nm, LRESULT* risultato);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -85,4 +90,5 @@ private:
     int m_colonnaOrdine = -1;
     int m_ordine = 8; // 8 descending, 7 ascending
     std::vector<RigaPercorso> m_righe;
+    CBrush m_campioni[3] = {CBrush(kColoriCampioni[0]), CBrush(kColoriCampioni[1]), CBrush(kColoriCampioni[2])};
 };
