@@ -8,6 +8,7 @@
 #include "paramset/windows/Twips.h"
 #include "platform/com/ServiziOspite.h"
 #include "platform/core/Programmi.h"
+#include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 
 namespace {
@@ -85,7 +86,15 @@ CString CercaInfoSistema()
 
 BEGIN_MESSAGE_MAP(FormInformazioniSu, CDialog)
     ON_BN_CLICKED(ID_CMDSYSINFO, OnSysInfo)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
+
+HBRUSH FormInformazioniSu::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH b = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (pWnd && pWnd->GetDlgCtrlID() == ID_LBLCOMPANY) pDC->SetTextColor(kColoreAzienda);
+    return b;
+}
 
 FormInformazioniSu::FormInformazioniSu(Parametri& parametri, const CString& prodotto, const CString& build, CWnd* pParent)
     : CDialog(IDD_FORM_INFORMAZIONISU, pParent), m_parametri(parametri), m_prodotto(prodotto), m_build(build)

@@ -7,6 +7,7 @@
 class Parametri;
 
 constexpr UINT IDD_FORM_INFORMAZIONISU = 30105;
+constexpr COLORREF kColoreAzienda = RGB(0, 64, 160);
 constexpr int ID_LBLTITLE = 1500, ID_LBLVERSION = 1501, ID_LBLCOMPANY = 1502, ID_LBLDESCRIPTION = 1503,
               ID_LBLDISCLAIMER = 1504, ID_LINE1 = 1505, ID_LINE1_SECONDA = 1506, ID_CMDSYSINFO = 1507,
               ID_CMDOK = IDOK;
@@ -25,6 +26,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnSysInfo();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:

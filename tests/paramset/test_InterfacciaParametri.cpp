@@ -9,6 +9,7 @@
 
 #include "paramset/InterfacciaParametri.h"
 #include "paramset/windows/FormLingua.h"
+#include "paramset/windows/FormMisure.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/FinestraComponente.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -397,5 +398,28 @@ TEST_F(Anticipato, FinestraDelComponenteRispostaDalProgramma)
     short lingua = 0;
     ASSERT_EQ(m_p->get_Lingua(&lingua), S_OK);
     EXPECT_EQ(lingua, 7);
+    // A window the component opens from one of its own windows reaches the program as well.
+    DialoghiRegistrati annidati;
+    CString valuta;
+    annidati.Registra(IDD_FORM_LINGUA, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFinestraComponente&>(w);
+        f.Clicca(ID_OPTION1 + 1);
+        f.Clicca(ID_CMDMISURE);
+        f.Premi(VK_ESCAPE);
+    });
+    annidati.Registra(IDD_FORM_MISURE, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFinestraComponente&>(w);
+        EXPECT_TRUE(f.Selezionato(ID_OPTSISTEMA));
+        EXPECT_FALSE(f.Abilitato(ID_CONFERMA_MISURE));
+        f.ImpostaTesto(ID_TXTMISURE + 2, "25");
+        EXPECT_TRUE(f.Abilitato(ID_CONFERMA_MISURE));
+        valuta = f.Testo(ID_CBOVALUTA);
+        f.Premi(VK_ESCAPE);
+    });
+    EXPECT_EQ(Booleano("CambiaLingua"), VARIANT_FALSE);
+    ASSERT_EQ(annidati.Aperti().size(), 2u);
+    EXPECT_EQ(annidati.Aperti()[1].idModello, IDD_FORM_MISURE);
+    EXPECT_EQ(annidati.Aperti()[1].risultato, IDCANCEL);
+    EXPECT_EQ(valuta, "\x80   = EURO");
     EXPECT_TRUE(messaggi.Testi().empty());
 }
