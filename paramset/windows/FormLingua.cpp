@@ -5,6 +5,7 @@
 
 #include "paramset/Parametri.h"
 #include "platform/com/Variant.h"
+#include "paramset/windows/Bandiere.h"
 #include "paramset/windows/FormMisure.h"
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
@@ -76,6 +77,16 @@ FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzat
 BOOL FormLingua::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    for (int i = 0; i < 12; ++i) {
+        CreaBandiera(m_bandiere[i], i + 1);
+        SendDlgItemMessage(ID_OPTION1 + i, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bandiere[i].GetSafeHandle()));
+    }
+    CreaSpunta(m_spunta);
+    CreaCroce(m_croce);
+    CreaRighello(m_righello);
+    SendDlgItemMessage(ID_CMDMISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_righello.GetSafeHandle()));
+    SendDlgItemMessage(ID_COMMAND1, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
+    SendDlgItemMessage(ID_COMMAND2, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
     StatoComponente& stato = Stato();
     if (stato.linguaScelta == 0) stato.linguaScelta = 1;
     m_linguaAperta = stato.linguaScelta;

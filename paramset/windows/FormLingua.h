@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -29,6 +30,8 @@ protected:
 private:
     Parametri& m_parametri;
     SHORT m_linguaAperta = 0;
+    CBitmap m_bandiere[12];
+    CBitmap m_spunta, m_croce, m_righello;
 };
 
 // A window text translated with "&" as the characters argument.

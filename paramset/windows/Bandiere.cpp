@@ -1,0 +1,140 @@
+#include "paramset/windows/Bandiere.h"
+
+#include <functional>
+
+#include "platform/gdi/CBrush.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CPen.h"
+
+namespace {
+
+constexpr int kLatoBandiera = 48;
+
+// A picture drawn on the button face colour by the given function.
+void DisegnaBandieraSu(CBitmap& bitmap, const std::function<void(CDC&)>& disegno)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.DeleteObject();
+    bitmap.CreateCompatibleBitmap(&dc, kLatoBandiera, kLatoBandiera);
+    CBitmap* prima = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, kLatoBandiera, kLatoBandiera, ::GetSysColor(COLOR_BTNFACE));
+    disegno(dc);
+    dc.SelectObject(prima);
+}
+
+// Stripes across the flag's 48 x 32 area: vertical or horizontal, in equal parts.
+void StrisceBandiera(CDC& dc, bool verticali, std::initializer_list<COLORREF> colori)
+{
+    const int n = static_cast<int>(colori.size());
+    int i = 0;
+    for (COLORREF c : colori) {
+        if (verticali) dc.FillSolidRect(i * 48 / n, 8, (i + 1) * 48 / n - i * 48 / n, 32, c);
+        else dc.FillSolidRect(0, 8 + i * 32 / n, 48, (i + 1) * 32 / n - i * 32 / n, c);
+        ++i;
+    }
+}
+
+void LineaBandiera(CDC& dc, int larghezza, COLORREF colore, POINT a, POINT b)
+{
+    CPen penna(PS_SOLID, larghezza, colore);
+    CPen* prima = dc.SelectObject(&penna);
+    dc.MoveTo(a);
+    dc.LineTo(b);
+    dc.SelectObject(prima);
+}
+
+} // namespace
+
+void CreaBandiera(CBitmap& bitmap, int lingua)
+{
+    DisegnaBandieraSu(bitmap, [lingua](CDC& dc) {
+        const COLORREF rosso = RGB(206, 17, 38), bianco = RGB(255, 255, 255), blu = RGB(0, 56, 147),
+                       giallo = RGB(255, 206, 0), verde = RGB(0, 146, 70), nero = RGB(0, 0, 0);
+        switch (lingua) {
+        case 1: StrisceBandiera(dc, true, {verde, bianco, rosso}); break;
+        case 2:
+            dc.FillSolidRect(0, 8, 48, 32, RGB(1, 33, 105));
+            LineaBandiera(dc, 6, bianco, {0, 8}, {47, 39});
+            LineaBandiera(dc, 6, bianco, {47, 8}, {0, 39});
+            LineaBandiera(dc, 2, rosso, {0, 8}, {47, 39});
+            LineaBandiera(dc, 2, rosso, {47, 8}, {0, 39});
+            dc.FillSolidRect(19, 8, 10, 32, bianco);
+            dc.FillSolidRect(0, 19, 48, 10, bianco);
+            dc.FillSolidRect(21, 8, 6, 32, rosso);
+            dc.FillSolidRect(0, 21, 48, 6, rosso);
+            break;
+        case 3: StrisceBandiera(dc, false, {nero, rosso, giallo}); break;
+        case 4: StrisceBandiera(dc, true, {blu, bianco, rosso}); break;
+        case 5:
+            StrisceBandiera(dc, false, {rosso, giallo, giallo, rosso});
+            break;
+        case 6: {
+            dc.FillSolidRect(0, 8, 19, 32, RGB(0, 102, 0));
+            dc.FillSolidRect(19, 8, 29, 32, rosso);
+            CBrush pennello(giallo);
+            CBrush* prima = dc.SelectObject(&pennello);
+            dc.Ellipse(13, 18, 26, 31);
+            dc.SelectObject(prima);
+            break;
+        }
+        case 7: StrisceBandiera(dc, false, {bianco, blu, rosso}); break;
+        case 8: StrisceBandiera(dc, false, {bianco, rosso}); break;
+        case 9: StrisceBandiera(dc, true, {blu, giallo, rosso}); break;
+        case 10: {
+            dc.FillSolidRect(0, 8, 48, 32, rosso);
+            const POINT stella[10] = {{9, 11}, {11, 16}, {16, 16}, {12, 19}, {14, 24},
+                                      {9, 21}, {4, 24},  {6, 19},  {2, 16},  {7, 16}};
+            CBrush pennello(giallo);
+            CPen penna(PS_SOLID, 1, giallo);
+            CBrush* prima = dc.SelectObject(&pennello);
+            CPen* primaPenna = dc.SelectObject(&penna);
+            dc.Polygon(stella, 10);
+            dc.SelectObject(prima);
+            dc.SelectObject(primaPenna);
+            break;
+        }
+        case 11: StrisceBandiera(dc, false, {RGB(174, 28, 40), bianco, RGB(33, 70, 139)}); break;
+        case 12: {
+            StrisceBandiera(dc, false, {bianco, rosso});
+            const POINT triangolo[3] = {{0, 8}, {24, 24}, {0, 39}};
+            CBrush pennello(RGB(17, 69, 126));
+            CPen penna(PS_SOLID, 1, RGB(17, 69, 126));
+            CBrush* prima = dc.SelectObject(&pennello);
+            CPen* primaPenna = dc.SelectObject(&penna);
+            dc.Polygon(triangolo, 3);
+            dc.SelectObject(prima);
+            dc.SelectObject(primaPenna);
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void CreaSpunta(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        LineaBandiera(dc, 6, RGB(0, 150, 0), {10, 24}, {20, 34});
+        LineaBandiera(dc, 6, RGB(0, 150, 0), {20, 34}, {38, 12});
+    });
+}
+
+void CreaCroce(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        LineaBandiera(dc, 6, RGB(200, 0, 0), {12, 12}, {36, 36});
+        LineaBandiera(dc, 6, RGB(200, 0, 0), {36, 12}, {12, 36});
+    });
+}
+
+void CreaRighello(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        dc.FillSolidRect(2, 6, 44, 14, RGB(240, 200, 60));
+        for (int x = 4; x < 46; x += 4) dc.FillSolidRect(x, 6, 1, x % 8 == 4 ? 7 : 4, RGB(0, 0, 0));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 90, 0));
+        dc.TextOut(6, 24, CString("\x80 $ \xA3"));
+    });
+}

@@ -1,0 +1,11 @@
+// The language window's pictures, drawn by the component: twelve flags, a tick and a cross.
+#pragma once
+
+#include "platform/gdi/CBitmap.h"
+
+// A 48 x 48 picture on the button face: the flag of language 1 .. 12.
+void CreaBandiera(CBitmap& bitmap, int lingua);
+void CreaSpunta(CBitmap& bitmap);
+void CreaCroce(CBitmap& bitmap);
+// A ruler with currency signs, for the units button.
+void CreaRighello(CBitmap& bitmap);
