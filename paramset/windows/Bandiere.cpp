@@ -5,6 +5,7 @@
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
+#include "platform/ui/Icone.h"
 
 namespace {
 
@@ -137,4 +138,40 @@ void CreaRighello(CBitmap& bitmap)
         dc.SetTextColor(RGB(0, 90, 0));
         dc.TextOut(6, 24, CString("\x80 $ \xA3"));
     });
+}
+
+HICON CreaGlobo(int fotogramma)
+{
+    constexpr int lato = 32;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap colore, maschera;
+    colore.CreateCompatibleBitmap(&dc, lato, lato);
+    maschera.CreateCompatibleBitmap(&dc, lato, lato);
+    CBitmap* prima = dc.SelectObject(&maschera);
+    dc.FillSolidRect(0, 0, lato, lato, RGB(255, 255, 255));
+    CBrush nero(RGB(0, 0, 0));
+    CBrush* primoPennello = dc.SelectObject(&nero);
+    dc.Ellipse(1, 1, lato - 1, lato - 1);
+    dc.SelectObject(&colore);
+    dc.FillSolidRect(0, 0, lato, lato, RGB(0, 0, 0));
+    CBrush mare(RGB(30, 90, 200));
+    dc.SelectObject(&mare);
+    dc.Ellipse(1, 1, lato - 1, lato - 1);
+    // Two lands travel round the globe, one sixteenth of a turn a frame.
+    CBrush terra(RGB(40, 160, 60));
+    CPen bordo(PS_SOLID, 1, RGB(40, 160, 60));
+    dc.SelectObject(&terra);
+    CPen* primaPenna = dc.SelectObject(&bordo);
+    for (int k = 0; k < 2; ++k) {
+        const int fase = ((fotogramma - 1) * 4 + k * 32) % 64; // 0 .. 63 round the globe, 32 on the near side
+        if (fase >= 32) continue;
+        const int x = 2 + fase * (lato - 12) / 32;
+        dc.Ellipse(x, 8 + 6 * k, x + 9, 18 + 6 * k);
+    }
+    dc.SelectObject(primaPenna);
+    dc.SelectObject(primoPennello);
+    dc.SelectObject(prima);
+    ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(maschera.GetSafeHandle()), static_cast<HBITMAP>(colore.GetSafeHandle())};
+    return CreateIconIndirect(&info);
 }

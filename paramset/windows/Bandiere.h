@@ -9,3 +9,5 @@ void CreaSpunta(CBitmap& bitmap);
 void CreaCroce(CBitmap& bitmap);
 // A ruler with currency signs, for the units button.
 void CreaRighello(CBitmap& bitmap);
+// Frame 1 .. 16 of the turning globe, a 32 x 32 icon the caller destroys.
+HICON CreaGlobo(int fotogramma);

@@ -11,6 +11,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/resources/ModelloInCodice.h"
+#include "platform/ui/Icone.h"
 
 namespace {
 // Left, top of Option1(0 .. 11) in twips: the screen reads languages 1, 4, 2, 3 on the first row.
@@ -66,7 +67,28 @@ BEGIN_MESSAGE_MAP(FormLingua, CDialog)
     ON_CONTROL_RANGE(BN_CLICKED, ID_OPTION1, ID_OPTION1 + 11, OnOption)
     ON_BN_CLICKED(ID_COMMAND1, OnConferma)
     ON_BN_CLICKED(ID_CMDMISURE, OnMisure)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+FormLingua::~FormLingua()
+{
+    for (HICON& i : m_globo)
+        if (i) DestroyIcon(i);
+}
+
+void FormLingua::OnTimer(UINT_PTR)
+{
+    m_fotogramma = m_fotogramma % 16 + 1;
+    SetIcon(m_globo[m_fotogramma - 1], FALSE);
+    SetIcon(m_globo[m_fotogramma - 1], TRUE);
+}
+
+void FormLingua::OnDestroy()
+{
+    KillTimer(1);
+    CDialog::OnDestroy();
+}
 
 FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzati, CWnd* pParent)
     : CDialog(IDD_FORM_LINGUA, pParent), m_parametri(parametri)
@@ -81,6 +103,11 @@ BOOL FormLingua::OnInitDialog()
         CreaBandiera(m_bandiere[i], i + 1);
         SendDlgItemMessage(ID_OPTION1 + i, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bandiere[i].GetSafeHandle()));
     }
+    for (int f = 1; f <= 16; ++f) m_globo[f - 1] = CreaGlobo(f);
+    m_fotogramma = 0;
+    SetIcon(m_globo[0], FALSE);
+    SetIcon(m_globo[0], TRUE);
+    SetTimer(1, 200);
     CreaSpunta(m_spunta);
     CreaCroce(m_croce);
     CreaRighello(m_righello);
