@@ -58,15 +58,12 @@ CListCtrl& ListaDi(CWnd& w, int id) { return *static_cast<CListCtrl*>(w.GetDlgIt
 
 CString ScegliCartella(const CString& inizio, const CString& titolo, CWnd* proprietario)
 {
-    char nome[260] = {};
-    BROWSEINFO bi{proprietario ? proprietario->m_hWnd : nullptr, nullptr, nome, titolo, BIF_NEWDIALOGSTYLE, nullptr, 0, 0};
-    (void)inizio; // the platform's browser opens on the user's folders
-    LPITEMIDLIST scelta = SHBrowseForFolder(&bi);
-    if (!scelta) return CString();
-    char percorso[260] = {};
-    const BOOL ok = SHGetPathFromIDList(scelta, percorso);
-    LiberaPidl(scelta);
-    return ok ? CString(percorso) : CString();
+    // The platform's folder browser, opened on the start folder.
+    CDialogoCartella d(titolo, inizio, proprietario);
+    if (d.DoModal() != IDOK) return CString();
+    CString scelta = d.GetPath();
+    if (scelta.GetLength() > 1) scelta = TogliBarraFinale(scelta);
+    return scelta;
 }
 
 // ---- FormDipendenze ----

@@ -12,6 +12,7 @@
 #include "platform/com/ServerCom.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/ControlliComuni.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
 #include "support/Messaggi.h"
@@ -155,6 +156,36 @@ TEST_F(PercorsiFinestra, NuovoPercorsoApplicaScriveSoloIRigheCambiati)
         PremiTasto(w, VK_ESCAPE);
     }));
     EXPECT_EQ(m_p->Percorso("Altro"), "/nessuna/altro/");
+}
+
+// "..." opens the folder browser on the row's folder; a choice becomes the row's value, a cancel
+// changes nothing.
+TEST_F(PercorsiFinestra, SfogliaCartella)
+{
+    const CString scelta = m_cartella + "scelta";
+    std::filesystem::create_directories(scelta.GetString());
+    Apri("", [&](CWnd& w) {
+        const int clf = Riga(w, "Clf");
+        Seleziona(w, clf);
+        DialoghiRegistrati cartelle;
+        CString iniziale;
+        cartelle.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) { static_cast<CDialog&>(c).EndDialog(IDCANCEL); });
+        cartelle.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) {
+            iniziale = static_cast<CDialogoCartella&>(c).GetPath();
+            static_cast<CDialogoCartella&>(c).ScegliCartella(scelta);
+            static_cast<CDialog&>(c).EndDialog(IDOK);
+        });
+        CliccaControllo(w, ID_CAMBIAPERCORSO);
+        EXPECT_FALSE(Form(w).Righe()[static_cast<size_t>(clf)].cambiata);
+        CliccaControllo(w, ID_CAMBIAPERCORSO);
+        EXPECT_EQ(iniziale, m_cartella + "clf");
+        EXPECT_EQ(Form(w).Righe()[static_cast<size_t>(clf)].valore, scelta + "/");
+        EXPECT_TRUE(Form(w).Righe()[static_cast<size_t>(clf)].cambiata);
+        EXPECT_EQ(Form(w).Righe()[static_cast<size_t>(clf)].stato, StatoCartella::Ok);
+        ASSERT_EQ(cartelle.Aperti().size(), 2u);
+        EXPECT_NE(cartelle.Aperti()[1].titolo.Find(m_cartella + "clf"), -1) << cartelle.Aperti()[1].titolo;
+        PremiTasto(w, VK_ESCAPE);
+    });
 }
 
 TEST_F(PercorsiFinestra, DefaultEspansiDalCaricatore)
