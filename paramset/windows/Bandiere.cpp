@@ -175,3 +175,21 @@ HICON CreaGlobo(int fotogramma)
     ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(maschera.GetSafeHandle()), static_cast<HBITMAP>(colore.GetSafeHandle())};
     return CreateIconIndirect(&info);
 }
+
+void CreaNuovaValuta(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        CBrush oro(RGB(230, 190, 40));
+        CPen bordo(PS_SOLID, 1, RGB(150, 110, 0));
+        CBrush* prima = dc.SelectObject(&oro);
+        CPen* primaPenna = dc.SelectObject(&bordo);
+        dc.Ellipse(4, 8, 32, 36);
+        dc.SelectObject(prima);
+        dc.SelectObject(primaPenna);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(90, 60, 0));
+        dc.TextOut(14, 15, CString("\x80"));
+        dc.FillSolidRect(32, 28, 12, 4, RGB(0, 130, 0));
+        dc.FillSolidRect(36, 24, 4, 12, RGB(0, 130, 0));
+    });
+}

@@ -11,3 +11,5 @@ void CreaCroce(CBitmap& bitmap);
 void CreaRighello(CBitmap& bitmap);
 // Frame 1 .. 16 of the turning globe, a 32 x 32 icon the caller destroys.
 HICON CreaGlobo(int fotogramma);
+// A coin with a plus, for adding a currency.
+void CreaNuovaValuta(CBitmap& bitmap);

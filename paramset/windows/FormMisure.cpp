@@ -2,6 +2,7 @@
 
 #include "paramset/Misure.h"
 #include "paramset/Parametri.h"
+#include "paramset/windows/Bandiere.h"
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
@@ -15,16 +16,16 @@ constexpr DWORD kStileFinestraMisure = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_M
 constexpr DWORD kCampoMisure = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 
 // Left of the three system columns, in twips.
-constexpr int kColonneSistema[3] = {120, 2520, 4920};
+constexpr int kColonneSistema[3] = {120, 2640, 5160};
 // Top of the linear, area and volume rows.
 constexpr int kRigheMisure[3] = {1260, 1620, 1980};
 
 ModelloDialogo ModelloFormMisure(const CString& titolo)
 {
-    const UnitaDialogo area = DaTwips(7200, 5760);
+    const UnitaDialogo area = DaTwips(7740, 5760);
     ModelloDialogo m = CreaModelloDialogo(IDD_FORM_MISURE, titolo, area.x, area.y, kStileFinestraMisure);
     for (int i = 0; i < 3; ++i)
-        AggiungiDaTwips(m, "BUTTON", "", ID_OPTSISTEMA + i, kColonneSistema[i], 120, 2160, 315,
+        AggiungiDaTwips(m, "BUTTON", "", ID_OPTSISTEMA + i, kColonneSistema[i], 120, 2460, 315,
                         BS_RADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0));
     for (int i = 0; i < 3; ++i)
         AggiungiDaTwips(m, "BUTTON", "", ID_CMDDEFAULT + i, kColonneSistema[i], 480, 1200, 360,
@@ -39,26 +40,26 @@ ModelloDialogo ModelloFormMisure(const CString& titolo)
     AggiungiDaTwips(m, "STATIC", "", ID_LBLMISURE + 4, 120, 2310, 3000, 255, SS_LEFT);
     AggiungiDaTwips(m, "STATIC", "", ID_LBLMISURE, 120, 2730, 1560, 255, SS_RIGHT);
     AggiungiDaTwips(m, "COMBOBOX", "", ID_CBOVALUTA, 1800, 2700, 3000, 1800, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-    AggiungiDaTwips(m, "BUTTON", "+", ID_CMDVALUTA, 4920, 2670, 480, 375, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiDaTwips(m, "BUTTON", "", ID_FRMESEMPIO, 120, 3120, 6960, 1800, BS_GROUPBOX);
+    AggiungiDaTwips(m, "BUTTON", "", ID_CMDVALUTA, 4920, 2610, 600, 480, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_FRMESEMPIO, 120, 3120, 7500, 1800, BS_GROUPBOX);
     for (int i = 0; i < 4; ++i)
-        AggiungiDaTwips(m, "STATIC", "", ID_LBLESEMPIO + i, 240, 3420 + 360 * i, 6720, 255, SS_LEFT | SS_NOPREFIX);
-    AggiungiDaTwips(m, "BUTTON", "", ID_CONFERMA_MISURE, 5280, 5040, 840, 555, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiDaTwips(m, "BUTTON", "", ID_ESCI_MISURE, 6240, 5040, 840, 555, BS_PUSHBUTTON | WS_TABSTOP);
+        AggiungiDaTwips(m, "STATIC", "", ID_LBLESEMPIO + i, 240, 3420 + 360 * i, 7260, 255, SS_LEFT | SS_NOPREFIX);
+    AggiungiDaTwips(m, "BUTTON", "", ID_CONFERMA_MISURE, 6240, 5040, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_ESCI_MISURE, 7005, 5040, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
 
 ModelloDialogo ModelloFormValuta(const CString& titolo)
 {
-    const UnitaDialogo area = DaTwips(4800, 2400);
+    const UnitaDialogo area = DaTwips(4800, 2340);
     ModelloDialogo m = CreaModelloDialogo(IDD_FORM_VALUTA, titolo, area.x, area.y, kStileFinestraMisure);
     AggiungiDaTwips(m, "BUTTON", "", ID_FRAME1, 120, 60, 4560, 1440, BS_GROUPBOX);
     AggiungiDaTwips(m, "STATIC", "", ID_LBLSIMBOLO_VALUTA, 240, 390, 1320, 255, SS_RIGHT);
     AggiungiDaTwips(m, "EDIT", "", ID_TXTSIMBOLO, 1680, 360, 960, 315, kCampoMisure);
     AggiungiDaTwips(m, "STATIC", "", ID_LBLDESC, 240, 870, 1320, 255, SS_RIGHT);
     AggiungiDaTwips(m, "EDIT", "", ID_TXTDESC, 1680, 840, 2880, 315, kCampoMisure);
-    AggiungiDaTwips(m, "BUTTON", "", ID_CONFERMA_VALUTA, 2880, 1680, 840, 555, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiDaTwips(m, "BUTTON", "", ID_ESCI_VALUTA, 3840, 1680, 840, 555, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_CONFERMA_VALUTA, 3300, 1620, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "", ID_ESCI_VALUTA, 4065, 1620, 615, 615, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
 
@@ -103,8 +104,10 @@ BOOL FormValuta::OnInitDialog()
     auto t = [this](const char* x) { return TraduciInLingua(m_db, m_lingua, x); };
     SetDlgItemText(ID_LBLSIMBOLO_VALUTA, t("Simbolo"));
     SetDlgItemText(ID_LBLDESC, t("Descrizione"));
-    SetDlgItemText(ID_CONFERMA_VALUTA, t("Conferma"));
-    SetDlgItemText(ID_ESCI_VALUTA, t("Esci"));
+    CreaSpunta(m_spunta);
+    CreaCroce(m_croce);
+    SendDlgItemMessage(ID_CONFERMA_VALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
+    SendDlgItemMessage(ID_ESCI_VALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
     static_cast<CEdit*>(GetDlgItem(ID_TXTSIMBOLO))->SetLimitText(4);
     static_cast<CEdit*>(GetDlgItem(ID_TXTDESC))->SetLimitText(30);
     simboloValuta.Empty();
@@ -222,8 +225,12 @@ BOOL FormMisure::OnInitDialog()
     SetDlgItemText(ID_LBLMISURE + 3, T("volume"));
     SetDlgItemText(ID_LBLMISURE + 4, "(" + T("per calcolo peso") + ")");
     SetDlgItemText(ID_FRMESEMPIO, T("Esempio"));
-    SetDlgItemText(ID_CONFERMA_MISURE, T("Conferma"));
-    SetDlgItemText(ID_ESCI_MISURE, T("Esci"));
+    CreaSpunta(m_spunta);
+    CreaCroce(m_croce);
+    CreaNuovaValuta(m_moneta);
+    SendDlgItemMessage(ID_CONFERMA_MISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
+    SendDlgItemMessage(ID_ESCI_MISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
+    SendDlgItemMessage(ID_CMDVALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_moneta.GetSafeHandle()));
     for (int r = 0; r < 3; ++r) {
         static_cast<CEdit*>(GetDlgItem(ID_TXTMISURE + 2 * r + 1))->SetLimitText(4);
         static_cast<CEdit*>(GetDlgItem(ID_TXTMISURE + 2 * r + 2))->SetLimitText(10);

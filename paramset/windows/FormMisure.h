@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paramset/DatabaseTesti.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -41,6 +42,7 @@ protected:
 private:
     CDatabaseTesti& m_db;
     int m_lingua;
+    CBitmap m_spunta, m_croce;
 };
 
 class FormMisure : public CDialog
@@ -85,6 +87,7 @@ private:
     bool m_datiValidi = false;
     char m_carattereDecimale = '.';
     bool m_apertura = false;
+    CBitmap m_spunta, m_croce, m_moneta;
 };
 
 // Opens the units window modally on that language.
