@@ -212,6 +212,10 @@ public:
     void DebugPercorsi(bool valore);
     SHORT TotalePercorsi() const { return static_cast<SHORT>(m_totale); }
     bool DatiPercorso(SHORT indice, CString& nome, CString& predefinito, CString& valore, CString& filtro);
+    // The default of a folder with its macro expanded over the whole folder table, as loaded.
+    CString PredefinitoEspanso(SHORT indice) const;
+    // The folder editor; true when "Applica" wrote a folder.
+    bool CambiaPercorsi(const CString& filtro);
 
     // Operations inside the component.
     bool ApriChiave();

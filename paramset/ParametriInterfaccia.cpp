@@ -232,9 +232,9 @@ HRESULT Parametri::CambiaTesto(BSTR*, VARIANT_BOOL* risultato)
     });
 }
 
-HRESULT Parametri::CambiaPercorsi(BSTR*, VARIANT_BOOL* risultato)
+HRESULT Parametri::CambiaPercorsi(BSTR* filtro, VARIANT_BOOL* risultato)
 {
-    return Risultato(risultato, [] { return false; });
+    return Risultato(risultato, [&] { return CambiaPercorsi(filtro ? Maiuscolo(TestoDaBstr(*filtro)) : CString()); });
 }
 
 HRESULT Parametri::TotalePercorsi(short* risultato)

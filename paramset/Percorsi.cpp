@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "paramset/windows/FormInformazioniSu.h"
 #include "paramset/Parametri.h"
 #include "platform/com/ServerCom.h"
 #include "platform/core/Hooks.h"
@@ -274,7 +275,7 @@ CString Parametri::Percorso(const CString& nomePercorso)
     const CString nomeRifilato = Rifilato(nomePercorso);
     const CString maiuscolo = Maiuscolo(nomeRifilato);
     if (maiuscolo.Left(14) == "INFORMAZIONISU") {
-        // The About window comes with the component's windows; the request answers empty text.
+        ApriInformazioniSu(*this, nomeRifilato);
         return CString();
     }
     if (maiuscolo == "WINDOWS") return "C:\\WINDOWS\\";
@@ -383,4 +384,10 @@ bool Parametri::DatiPercorso(SHORT indice, CString& nome, CString& predefinito, 
     filtro = voce.Filtro;
     valore = Percorso(voce.Nome);
     return true;
+}
+
+CString Parametri::PredefinitoEspanso(SHORT indice) const
+{
+    if (indice < 0 || indice > m_totale || indice >= static_cast<int>(m_percorsi.size())) return CString();
+    return m_percorsi[static_cast<size_t>(indice)].DefaultV;
 }

@@ -5,10 +5,13 @@
 
 #include "paramset/Parametri.h"
 #include "platform/com/Variant.h"
+#include "paramset/windows/Bandiere.h"
+#include "paramset/windows/FormMisure.h"
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/resources/ModelloInCodice.h"
+#include "platform/ui/Icone.h"
 
 namespace {
 // Left, top of Option1(0 .. 11) in twips: the screen reads languages 1, 4, 2, 3 on the first row.
@@ -64,7 +67,28 @@ BEGIN_MESSAGE_MAP(FormLingua, CDialog)
     ON_CONTROL_RANGE(BN_CLICKED, ID_OPTION1, ID_OPTION1 + 11, OnOption)
     ON_BN_CLICKED(ID_COMMAND1, OnConferma)
     ON_BN_CLICKED(ID_CMDMISURE, OnMisure)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+FormLingua::~FormLingua()
+{
+    for (HICON& i : m_globo)
+        if (i) DestroyIcon(i);
+}
+
+void FormLingua::OnTimer(UINT_PTR)
+{
+    m_fotogramma = m_fotogramma % 16 + 1;
+    SetIcon(m_globo[m_fotogramma - 1], FALSE);
+    SetIcon(m_globo[m_fotogramma - 1], TRUE);
+}
+
+void FormLingua::OnDestroy()
+{
+    KillTimer(1);
+    CDialog::OnDestroy();
+}
 
 FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzati, CWnd* pParent)
     : CDialog(IDD_FORM_LINGUA, pParent), m_parametri(parametri)
@@ -75,6 +99,21 @@ FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzat
 BOOL FormLingua::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    for (int i = 0; i < 12; ++i) {
+        CreaBandiera(m_bandiere[i], i + 1);
+        SendDlgItemMessage(ID_OPTION1 + i, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bandiere[i].GetSafeHandle()));
+    }
+    for (int f = 1; f <= 16; ++f) m_globo[f - 1] = CreaGlobo(f);
+    m_fotogramma = 0;
+    SetIcon(m_globo[0], FALSE);
+    SetIcon(m_globo[0], TRUE);
+    SetTimer(1, 200);
+    CreaSpunta(m_spunta);
+    CreaCroce(m_croce);
+    CreaRighello(m_righello);
+    SendDlgItemMessage(ID_CMDMISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_righello.GetSafeHandle()));
+    SendDlgItemMessage(ID_COMMAND1, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
+    SendDlgItemMessage(ID_COMMAND2, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
     StatoComponente& stato = Stato();
     if (stato.linguaScelta == 0) stato.linguaScelta = 1;
     m_linguaAperta = stato.linguaScelta;
@@ -92,8 +131,7 @@ void FormLingua::OnConferma()
     EndDialog(IDOK);
 }
 
-// The units window comes with its own part of the component.
-void FormLingua::OnMisure() {}
+void FormLingua::OnMisure() { FormLinguaApriMisure(m_parametri, Stato().linguaScelta, this); }
 
 bool Parametri::CambiaLingua()
 {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -24,11 +25,23 @@ protected:
     void OnOption(UINT id);
     void OnConferma();
     void OnMisure();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     Parametri& m_parametri;
     SHORT m_linguaAperta = 0;
+    CBitmap m_bandiere[12];
+    CBitmap m_spunta, m_croce, m_righello;
+    HICON m_globo[16] = {};
+    int m_fotogramma = 0;
+
+public:
+    ~FormLingua() override;
+    // The frame of the globe shown, 0 before the first tick.
+    int Fotogramma() const { return m_fotogramma; }
+    HICON Globo(int fotogramma) const { return m_globo[fotogramma - 1]; }
 };
 
 // A window text translated with "&" as the characters argument.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/com/FinestraComponente.h"
 #include "platform/com/ServiziOspite.h"
 #include "platform/core/Hooks.h"
 
@@ -103,6 +104,8 @@ void CollegaOspite(void* handle)
     s.separatoreDecimale = Separatore(LOCALE_SDECIMAL);
     s.separatoreMigliaia = Separatore(LOCALE_STHOUSAND);
     s.registro = RegistroProcesso();
+    s.FinestraModale = FinestraModaleOspite;
+    s.FinestraModaleChiusa = FinestraModaleOspiteChiusa;
     collegamento->Collega(&s);
     collegamento->Release();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/com/FinestraComponente.h"
 #include "platform/com/ServiziOspite.h"
 #include "platform/core/Hooks.h"
 
@@ -81,6 +82,7 @@ public:
         ImpostaCartellaSistema(CartellaSistema::Dati, s->cartellaDati);
         ImpostaSeparatoriUtente(s->separatoreDecimale, s->separatoreMigliaia);
         if (s->registro.RegCreateKeyEx) ImpostaRegistroProcesso(s->registro);
+        CollegaFinestreModali(s->FinestraModale, s->FinestraModaleChiusa);
         return S_OK;
     }
 };

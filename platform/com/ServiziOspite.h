@@ -21,6 +21,26 @@ struct ServiziRegistro
     decltype(&::RegCloseKey) RegCloseKey;
 };
 
+// One modal window of a component, handed to the program: the component's window layer does
+// each operation on its own window, so the program never touches the component's objects.
+struct FinestraComponente
+{
+    void* finestra; // the component's window, passed back to every operation
+    UINT idModello;
+    const char* titolo;
+    void (*Clicca)(void* finestra, int id);
+    BOOL (*PremiTasto)(void* finestra, int virtualKey, BOOL shift, BOOL ctrl, BOOL alt);
+    // Copies at most dimensione - 1 characters and a NUL; answers the length of the whole text.
+    int (*LeggiTesto)(void* finestra, int id, char* testo, int dimensione);
+    void (*ScriviTesto)(void* finestra, int id, const char* testo);
+    BOOL (*ScegliVoce)(void* finestra, int id, int indice);
+    BOOL (*SalvaImmagine)(void* finestra, const char* percorso);
+    void (*Termina)(void* finestra, INT_PTR risultato);
+    BOOL (*Terminata)(void* finestra);
+    BOOL (*PulsanteSelezionato)(void* finestra, int id);
+    BOOL (*Abilitato)(void* finestra, int id);
+};
+
 struct ServiziOspite
 {
     DWORD dimensione; // sizeof(ServiziOspite) of the program, checked by the component
@@ -36,6 +56,10 @@ struct ServiziOspite
     char separatoreDecimale;
     char separatoreMigliaia;
     ServiziRegistro registro;
+    // A component's modal window about to run: TRUE when the program answered it (its dialog test
+    // hook ran), FALSE when the component runs its own loop. Then the result it ended with.
+    BOOL (*FinestraModale)(const FinestraComponente* finestra);
+    void (*FinestraModaleChiusa)(UINT idModello, INT_PTR risultato);
 };
 
 // Private class asked from DllGetClassObject right after loading; a library that does not know it

@@ -118,4 +118,24 @@ TEST_F(LinguaFinestra, PulsantiRialzatiSoloConFileNellaCartella)
     std::filesystem::remove_all((testi + "4").GetString());
 }
 
+// The globe turns through its sixteen frames, one a tick, from frame 1 on the first tick.
+TEST_F(LinguaFinestra, GloboGiraASediciFotogrammi)
+{
+    std::vector<int> fotogrammi;
+    std::vector<bool> icone;
+    EXPECT_FALSE(Scegli(1, [&](CWnd& w) {
+        auto& f = dynamic_cast<FormLingua&>(w);
+        fotogrammi.push_back(f.Fotogramma());
+        for (int t = 0; t < 17; ++t) {
+            w.SendMessage(WM_TIMER, 1);
+            fotogrammi.push_back(f.Fotogramma());
+            icone.push_back(w.GetIcon(FALSE) == f.Globo(f.Fotogramma()));
+        }
+        EXPECT_NE(f.Globo(1), f.Globo(2));
+        PremiTasto(w, VK_ESCAPE);
+    }));
+    EXPECT_EQ(fotogrammi, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}));
+    EXPECT_EQ(icone, std::vector<bool>(17, true));
+}
+
 } // namespace

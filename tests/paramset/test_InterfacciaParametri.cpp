@@ -8,7 +8,11 @@
 #include <fstream>
 
 #include "paramset/InterfacciaParametri.h"
+#include "paramset/windows/FormLingua.h"
+#include "paramset/windows/FormMisure.h"
 #include "platform/com/DispatchDriver.h"
+#include "platform/com/FinestraComponente.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "platform/registry/Registry.h"
 #include "support/Messaggi.h"
 #include "support/Registro.h"
@@ -89,6 +93,14 @@ protected:
         CVariant r;
         EXPECT_EQ(m_d.ChiamaMetodo(nome, &r, args), S_OK) << nome;
         return r.ComeTesto();
+    }
+
+    VARIANT_BOOL Booleano(const char* nome)
+    {
+        CVariant r;
+        EXPECT_EQ(m_d.ChiamaMetodo(nome, &r), S_OK) << nome;
+        EXPECT_EQ(r.vt, VT_BOOL) << nome;
+        return r.boolVal;
     }
 
     CString m_cartella;
@@ -344,4 +356,70 @@ TEST_F(Anticipato, ChiamateComePerNome)
     EXPECT_EQ(cambiato, VARIANT_FALSE);
     EXPECT_EQ(m_p->RadReg(nullptr), E_POINTER);
     EXPECT_EQ(m_p->put_Programma(nullptr), E_POINTER);
+}
+
+// The library has its own window layer: its language window reaches the program's dialog test
+// hook by template id and is driven there by control id.
+TEST_F(Anticipato, FinestraDelComponenteRispostaDalProgramma)
+{
+    MessaggiRegistrati messaggi;
+    Crea("finestra");
+    {
+        // Nobody answers: the window ends as cancelled and nothing changes.
+        DialoghiRegistrati dialoghi;
+        EXPECT_EQ(Booleano("CambiaLingua"), VARIANT_FALSE);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].idModello, IDD_FORM_LINGUA);
+        EXPECT_FALSE(dialoghi.Aperti()[0].gestito);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+    }
+    DialoghiRegistrati dialoghi;
+    bool preselezionata = false, altre = true;
+    CString titolo;
+    dialoghi.Registra(IDD_FORM_LINGUA, [&](CWnd& w) {
+        auto* f = dynamic_cast<CFinestraComponente*>(&w);
+        ASSERT_NE(f, nullptr);
+        titolo = f->Titolo();
+        preselezionata = f->Selezionato(ID_OPTION1 + 1);
+        altre = f->Selezionato(ID_OPTION1) || f->Selezionato(ID_OPTION1 + 6);
+        EXPECT_TRUE(f->SalvaImmagine(CString(VANTREL_CARTELLA_BUILD) + "/paramset_finestra_componente.png"));
+        f->Clicca(ID_OPTION1 + 6);
+        EXPECT_FALSE(f->Terminata());
+        f->Clicca(ID_COMMAND1);
+        EXPECT_TRUE(f->Terminata());
+    });
+    EXPECT_EQ(Booleano("CambiaLingua"), VARIANT_TRUE);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(dialoghi.Aperti()[0].gestito);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_TRUE(preselezionata);
+    EXPECT_FALSE(altre);
+    EXPECT_FALSE(titolo.IsEmpty());
+    short lingua = 0;
+    ASSERT_EQ(m_p->get_Lingua(&lingua), S_OK);
+    EXPECT_EQ(lingua, 7);
+    // A window the component opens from one of its own windows reaches the program as well.
+    DialoghiRegistrati annidati;
+    CString valuta;
+    annidati.Registra(IDD_FORM_LINGUA, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFinestraComponente&>(w);
+        f.Clicca(ID_OPTION1 + 1);
+        f.Clicca(ID_CMDMISURE);
+        f.Premi(VK_ESCAPE);
+    });
+    annidati.Registra(IDD_FORM_MISURE, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFinestraComponente&>(w);
+        EXPECT_TRUE(f.Selezionato(ID_OPTSISTEMA));
+        EXPECT_FALSE(f.Abilitato(ID_CONFERMA_MISURE));
+        f.ImpostaTesto(ID_TXTMISURE + 2, "25");
+        EXPECT_TRUE(f.Abilitato(ID_CONFERMA_MISURE));
+        valuta = f.Testo(ID_CBOVALUTA);
+        f.Premi(VK_ESCAPE);
+    });
+    EXPECT_EQ(Booleano("CambiaLingua"), VARIANT_FALSE);
+    ASSERT_EQ(annidati.Aperti().size(), 2u);
+    EXPECT_EQ(annidati.Aperti()[1].idModello, IDD_FORM_MISURE);
+    EXPECT_EQ(annidati.Aperti()[1].risultato, IDCANCEL);
+    EXPECT_EQ(valuta, "\x80   = EURO");
+    EXPECT_TRUE(messaggi.Testi().empty());
 }
