@@ -182,6 +182,15 @@ private:
     // After a site is inserted at 'posto' into the contour of the site at 'origine' (numbered
     // after the insertion), without reading the whole list again.
     void ViciniDopoInserimento(int posto, int origine);
+    // The pairs are kept by a number each site keeps while sites are inserted before it (so a
+    // cut renumbering the sites leaves them); -1 for the passage segments of the contacts.
+    // Unused (the index itself) while the list does not match the sites.
+    std::vector<int> idSiti;
+    int prossimoIdSito = 0;
+    int ChiaveSito(int s) const;
+    void SegnaChiavi(int i, int j);
+    void TogliChiavi(int i, int j);
+    void InserisciIdSito(int posto);
 };
 
 // Fractional part of |x|.

@@ -141,6 +141,9 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
         // The positions of the matrix, without its storage.
         byteCoppie = INT32_MAX;
     }
+    idSiti.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) idSiti[static_cast<size_t>(i)] = i;
+    prossimoIdSito = n;
     AggiornaVicini();
     if (avanzamento) avanzamento->Avanza(0);
 
@@ -362,7 +365,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.7 and 5.8: cutting at the feet and renumbering.
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
-            auto rinumera = [&](int s) {
+            std::vector<int> toccati;
+            auto rinumera = [&](int s, int posto) {
                 auto su = [&](int& i, bool ancheUguale) {
                     if (i > s || (ancheUguale && i == s)) ++i;
                 };
@@ -376,12 +380,22 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 su(C.sito, false);
                 su(fCorrente, false);
                 su(cCorrente, false);
+                // Only the pairs of the records on site s can change: its number now names two
+                // sites, and each side of a record follows one of them.
+                const auto chiavePrima = [&](int x) {
+                    return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x);
+                };
+                toccati.clear();
                 for (int i = 0; i <= ultima; ++i) {
                     Bisettrice& b = bisettrici[i];
+                    if (b.sitoA == s || b.sitoB == s) {
+                        TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
+                        toccati.push_back(i);
+                    }
                     if (b.sitoA >= s) ++b.sitoA;
                     if (b.sitoB > s) ++b.sitoB;
                 }
-                RisegnaCoppie();
+                for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -411,6 +425,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     e->geometria.y1 = fy;
                     e->Ricalcola();
                     siti.InsertAt(s, prima);
+                    InserisciIdSito(s);
                 } else if (t == SITO_ARCO) {
                     if (ProiettaPunto(&piede, e->geometria, true) != POSIZIONE_DENTRO) return true;
                     P = piede;
@@ -429,6 +444,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     copia->marca = e->marca;
                     propri.push_back(copia);
                     siti.InsertAt(s + 1, copia);
+                    InserisciIdSito(s + 1);
                 } else if (t == SITO_PUNTO) {
                     const double th =
                         NormalizzaAngolo(std::atan2(P.yc - e->geometria.yc, P.xc - e->geometria.xc));
@@ -441,13 +457,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     e->geometria.angolo2 = th;
                     propri.push_back(nuovo);
                     siti.InsertAt(s, nuovo);
+                    InserisciIdSito(s);
                 } else {
                     return true;
                 }
                 ++n;
                 ++nTutti;
-                rinumera(s);
                 const int posto = t == SITO_ARCO ? s + 1 : s;
+                rinumera(s, posto);
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
@@ -519,6 +536,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
             tratto->marca = INT_MIN + nTutti;
             siti.Add(tratto);
+            idSiti.push_back(-1);
             // A contour of its own: its own neighbour.
             precedenti.push_back(nTutti);
             seguenti.push_back(nTutti);
@@ -533,6 +551,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     for (int i = nTutti - 1; i >= n; --i) {
         delete siti[i];
         siti.RemoveAt(i);
+        idSiti.erase(idSiti.begin() + i);
     }
     AggiornaVicini();
     return true;
