@@ -219,11 +219,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             else if (q[1] < 0) q[1] = k;
         }
     };
-    auto ricostruisciRette = [&]() {
-        rette.assign(siti.GetSize(), {-1, -1});
-        for (int i = 0; i <= ultima; ++i) segnaRetta(i);
-    };
-    ricostruisciRette();
+    rette.assign(siti.GetSize(), {-1, -1});
+    for (int i = 0; i <= ultima; ++i) segnaRetta(i);
     auto straordinari = [&](int f, int* trovati) {
         int conta = 0;
         for (int k : rette[static_cast<size_t>(f)])
@@ -477,7 +474,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     b.fine[1] = my;
                     b.distanzaFine = r;
                 }
-                ricostruisciRette();
+                // Records keep their kind and start, so only the two sites now at s and s+1 gain
+                // other lists (from the records on the cut site, in record order); the rest move up.
+                rette.insert(rette.begin() + s, {-1, -1});
+                rette[static_cast<size_t>(s)] = rette[static_cast<size_t>(s) + 1] = {-1, -1};
+                rette.resize(static_cast<size_t>(siti.GetSize()), {-1, -1});
+                for (int i : toccati) segnaRetta(i);
+                if (t != SITO_PUNTO) segnaRetta(ultima);
                 return true;
             };
             if (!taglia(F) || !taglia(C)) return false;
