@@ -144,6 +144,9 @@ public:
     // Every site a contact candidate of every examined site: the plain search, against which the
     // spatial one is checked.
     bool ricercaCompleta = false;
+    // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
+    // with the square of the sites); tests lower it to reach the set on small inputs.
+    int64_t matriceMassima = 32 << 20;
 
 private:
     // The element of a site, by value.
@@ -168,9 +171,6 @@ private:
 
     std::vector<CEnte*> propri;
     CDC* bersaglio = nullptr;
-    // Above this size the pairs are kept as a set of the same positions (the matrix grows with
-    // the square of the sites).
-    static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
     detail::InsiemeCoppie coppieSparse;
     // The bytes of the matrix holding a bit, so that clearing it costs only those.
     std::vector<int64_t> byteSegnati;

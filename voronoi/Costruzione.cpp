@@ -129,7 +129,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     }
     passoCoppie = (4 * n) / 8 + 1;
     byteCoppie = passoCoppie * 4 * n;
-    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > MATRICE_MASSIMA;
+    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > matriceMassima;
     if (!sparse) {
         coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
         if (!coppie) {

@@ -50,12 +50,13 @@ struct Esito
 };
 
 template <class Forma>
-Esito Esegui(Forma forma, bool completa)
+Esito Esegui(Forma forma, bool completa, bool insieme = false)
 {
     Contorni c;
     forma(c);
     CVoronoi v;
     v.ricercaCompleta = completa;
+    if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
@@ -63,10 +64,8 @@ Esito Esegui(Forma forma, bool completa)
     return e;
 }
 
-template <class Forma>
-void Confronta(Forma forma)
+void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
-    const Esito a = Esegui(forma, true), b = Esegui(forma, false);
     ASSERT_EQ(a.costruito, b.costruito);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
@@ -83,15 +82,33 @@ void Confronta(Forma forma)
         EXPECT_EQ(p.inizio[1], q.inizio[1]);
     }
 }
+
+// The spatial search against the plain one, and the pairs kept as a set against the matrix.
+template <class Forma>
+void Confronta(Forma forma)
+{
+    const Esito a = Esegui(forma, true);
+    {
+        SCOPED_TRACE("spatial search");
+        ConfrontaEsiti(a, Esegui(forma, false));
+    }
+    {
+        SCOPED_TRACE("pairs as a set");
+        ConfrontaEsiti(a, Esegui(forma, false, true));
+    }
+}
+
 // The marked pairs are exactly the site pairs of the records: a cut renumbers the sites and
 // changes only the pairs of the records on the cut site.
 template <class Forma>
-void CoppieComeRecord(Forma forma)
+void CoppieComeRecord(Forma forma, bool insieme)
 {
     Contorni c;
     forma(c);
     CVoronoi v;
+    if (insieme) v.matriceMassima = 0;
     if (!v.Costruisci(c.profilo, nullptr)) return;
+    EXPECT_EQ(v.coppie == nullptr, insieme);
     auto confronta = [&](const char* fase) {
         SCOPED_TRACE(fase);
         const int n = static_cast<int>(v.siti.GetSize());
@@ -113,14 +130,18 @@ void CoppieComeRecord(Forma forma)
 
 TEST(RicercaContatti, CoppieSegnateSonoQuelleDeiRecord)
 {
-    for (unsigned seme = 1; seme <= 20; ++seme) {
-        SCOPED_TRACE(seme);
-        CoppieComeRecord([&](Contorni& c) {
-            std::mt19937 caso(seme);
-            PoligonoCasuale(c, caso, seme % 2 == 0);
-        });
-        CoppieComeRecord([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); });
-    }
+    // Both stores: the matrix, and the set large inputs use.
+    for (bool insieme : {false, true})
+        for (unsigned seme = 1; seme <= 20; ++seme) {
+            SCOPED_TRACE(testing::Message() << seme << (insieme ? " set" : " matrix"));
+            CoppieComeRecord(
+                [&](Contorni& c) {
+                    std::mt19937 caso(seme);
+                    PoligonoCasuale(c, caso, seme % 2 == 0);
+                },
+                insieme);
+            CoppieComeRecord([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); }, insieme);
+        }
 }
 
 // Insertions, removals and emptying against a model, through growth and reuse of removed places.
