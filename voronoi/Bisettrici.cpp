@@ -37,6 +37,7 @@ void CVoronoi::LiberaBisettrici()
     coppieSparse.Svuota();
     byteSegnati.clear();
     sparse = false;
+    idSiti.clear();
 }
 
 static bool PosizioneCoppia(int i, int j, int passo, int64_t* byte, uint8_t* maschera)
@@ -48,26 +49,60 @@ static bool PosizioneCoppia(int i, int j, int passo, int64_t* byte, uint8_t* mas
     return true;
 }
 
+// The set's key of a pair: exact for any two sites (the matrix bound does not apply to it).
+static int64_t ChiaveSparsa(int i, int j)
+{
+    const int64_t alto = i > j ? i : j, basso = i > j ? j : i;
+    return (alto << 32) | basso;
+}
+
+int CVoronoi::ChiaveSito(int s) const
+{
+    if (idSiti.size() != static_cast<size_t>(siti.GetSize())) return s;
+    return s >= 0 && static_cast<size_t>(s) < idSiti.size() ? idSiti[static_cast<size_t>(s)] : -1;
+}
+
 void CVoronoi::SegnaCoppia(int i, int j)
+{
+    SegnaChiavi(ChiaveSito(i), ChiaveSito(j));
+}
+
+void CVoronoi::SegnaChiavi(int i, int j)
 {
     int64_t b;
     uint8_t m;
-    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m)) return;
     if (sparse) {
-        coppieSparse.Inserisci(b * 8 + (i > j ? j : i) % 8);
-    } else {
+        coppieSparse.Inserisci(ChiaveSparsa(i, j));
+    } else if (b < byteCoppie) {
         if (coppie[b] == 0) byteSegnati.push_back(b);
         coppie[b] |= m;
     }
 }
 
-bool CVoronoi::CoppiaSegnata(int i, int j) const
+void CVoronoi::TogliChiavi(int i, int j)
 {
     int64_t b;
     uint8_t m;
-    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m) || b >= byteCoppie) return false;
-    if (sparse) return coppieSparse.Contiene(b * 8 + (i > j ? j : i) % 8);
-    return (coppie[b] & m) != 0;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m)) return;
+    if (sparse) coppieSparse.Rimuovi(ChiaveSparsa(i, j));
+    else if (b < byteCoppie) coppie[b] &= static_cast<uint8_t>(~m);
+}
+
+void CVoronoi::InserisciIdSito(int posto)
+{
+    idSiti.insert(idSiti.begin() + posto, prossimoIdSito++);
+}
+
+bool CVoronoi::CoppiaSegnata(int i, int j) const
+{
+    i = ChiaveSito(i);
+    j = ChiaveSito(j);
+    int64_t b;
+    uint8_t m;
+    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m)) return false;
+    if (sparse) return coppieSparse.Contiene(ChiaveSparsa(i, j));
+    return b < byteCoppie && (coppie[b] & m) != 0;
 }
 
 void CVoronoi::SalvaBisettrice(int k)

@@ -144,6 +144,9 @@ public:
     // Every site a contact candidate of every examined site: the plain search, against which the
     // spatial one is checked.
     bool ricercaCompleta = false;
+    // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
+    // with the square of the sites); tests lower it to reach the set on small inputs.
+    int64_t matriceMassima = 32 << 20;
 
 private:
     // The element of a site, by value.
@@ -168,9 +171,6 @@ private:
 
     std::vector<CEnte*> propri;
     CDC* bersaglio = nullptr;
-    // Above this size the pairs are kept as a set of the same positions (the matrix grows with
-    // the square of the sites).
-    static constexpr int64_t MATRICE_MASSIMA = 32 << 20;
     detail::InsiemeCoppie coppieSparse;
     // The bytes of the matrix holding a bit, so that clearing it costs only those.
     std::vector<int64_t> byteSegnati;
@@ -182,6 +182,15 @@ private:
     // After a site is inserted at 'posto' into the contour of the site at 'origine' (numbered
     // after the insertion), without reading the whole list again.
     void ViciniDopoInserimento(int posto, int origine);
+    // The pairs are kept by a number each site keeps while sites are inserted before it (so a
+    // cut renumbering the sites leaves them); -1 for the passage segments of the contacts.
+    // Unused (the index itself) while the list does not match the sites.
+    std::vector<int> idSiti;
+    int prossimoIdSito = 0;
+    int ChiaveSito(int s) const;
+    void SegnaChiavi(int i, int j);
+    void TogliChiavi(int i, int j);
+    void InserisciIdSito(int posto);
 };
 
 // Fractional part of |x|.

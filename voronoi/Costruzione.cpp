@@ -129,7 +129,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     }
     passoCoppie = (4 * n) / 8 + 1;
     byteCoppie = passoCoppie * 4 * n;
-    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > MATRICE_MASSIMA;
+    sparse = static_cast<int64_t>(passoCoppie) * 4 * n > matriceMassima;
     if (!sparse) {
         coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
         if (!coppie) {
@@ -141,6 +141,9 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
         // The positions of the matrix, without its storage.
         byteCoppie = INT32_MAX;
     }
+    idSiti.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) idSiti[static_cast<size_t>(i)] = i;
+    prossimoIdSito = n;
     AggiornaVicini();
     if (avanzamento) avanzamento->Avanza(0);
 
@@ -216,11 +219,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             else if (q[1] < 0) q[1] = k;
         }
     };
-    auto ricostruisciRette = [&]() {
-        rette.assign(siti.GetSize(), {-1, -1});
-        for (int i = 0; i <= ultima; ++i) segnaRetta(i);
-    };
-    ricostruisciRette();
+    rette.assign(siti.GetSize(), {-1, -1});
+    for (int i = 0; i <= ultima; ++i) segnaRetta(i);
     auto straordinari = [&](int f, int* trovati) {
         int conta = 0;
         for (int k : rette[static_cast<size_t>(f)])
@@ -362,7 +362,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.7 and 5.8: cutting at the feet and renumbering.
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
-            auto rinumera = [&](int s) {
+            std::vector<int> toccati;
+            auto rinumera = [&](int s, int posto) {
                 auto su = [&](int& i, bool ancheUguale) {
                     if (i > s || (ancheUguale && i == s)) ++i;
                 };
@@ -376,12 +377,22 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 su(C.sito, false);
                 su(fCorrente, false);
                 su(cCorrente, false);
+                // Only the pairs of the records on site s can change: its number now names two
+                // sites, and each side of a record follows one of them.
+                const auto chiavePrima = [&](int x) {
+                    return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x);
+                };
+                toccati.clear();
                 for (int i = 0; i <= ultima; ++i) {
                     Bisettrice& b = bisettrici[i];
+                    if (b.sitoA == s || b.sitoB == s) {
+                        TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
+                        toccati.push_back(i);
+                    }
                     if (b.sitoA >= s) ++b.sitoA;
                     if (b.sitoB > s) ++b.sitoB;
                 }
-                RisegnaCoppie();
+                for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -411,6 +422,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     e->geometria.y1 = fy;
                     e->Ricalcola();
                     siti.InsertAt(s, prima);
+                    InserisciIdSito(s);
                 } else if (t == SITO_ARCO) {
                     if (ProiettaPunto(&piede, e->geometria, true) != POSIZIONE_DENTRO) return true;
                     P = piede;
@@ -429,6 +441,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     copia->marca = e->marca;
                     propri.push_back(copia);
                     siti.InsertAt(s + 1, copia);
+                    InserisciIdSito(s + 1);
                 } else if (t == SITO_PUNTO) {
                     const double th =
                         NormalizzaAngolo(std::atan2(P.yc - e->geometria.yc, P.xc - e->geometria.xc));
@@ -441,13 +454,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     e->geometria.angolo2 = th;
                     propri.push_back(nuovo);
                     siti.InsertAt(s, nuovo);
+                    InserisciIdSito(s);
                 } else {
                     return true;
                 }
                 ++n;
                 ++nTutti;
-                rinumera(s);
                 const int posto = t == SITO_ARCO ? s + 1 : s;
+                rinumera(s, posto);
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
@@ -460,7 +474,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     b.fine[1] = my;
                     b.distanzaFine = r;
                 }
-                ricostruisciRette();
+                // Records keep their kind and start, so only the two sites now at s and s+1 gain
+                // other lists (from the records on the cut site, in record order); the rest move up.
+                rette.insert(rette.begin() + s, {-1, -1});
+                rette[static_cast<size_t>(s)] = rette[static_cast<size_t>(s) + 1] = {-1, -1};
+                rette.resize(static_cast<size_t>(siti.GetSize()), {-1, -1});
+                for (int i : toccati) segnaRetta(i);
+                if (t != SITO_PUNTO) segnaRetta(ultima);
                 return true;
             };
             if (!taglia(F) || !taglia(C)) return false;
@@ -519,6 +539,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             CSegmento* tratto = new CSegmento(ponte.x1, ponte.y1, 0, ponte.x2, ponte.y2, 0);
             tratto->marca = INT_MIN + nTutti;
             siti.Add(tratto);
+            idSiti.push_back(-1);
             // A contour of its own: its own neighbour.
             precedenti.push_back(nTutti);
             seguenti.push_back(nTutti);
@@ -533,6 +554,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     for (int i = nTutti - 1; i >= n; --i) {
         delete siti[i];
         siti.RemoveAt(i);
+        idSiti.erase(idSiti.begin() + i);
     }
     AggiornaVicini();
     return true;

@@ -2,13 +2,17 @@
 // records on seeded random regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
+#include "voronoi/detail/InsiemeCoppie.h"
 
 namespace
 {
@@ -46,12 +50,13 @@ struct Esito
 };
 
 template <class Forma>
-Esito Esegui(Forma forma, bool completa)
+Esito Esegui(Forma forma, bool completa, bool insieme = false)
 {
     Contorni c;
     forma(c);
     CVoronoi v;
     v.ricercaCompleta = completa;
+    if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
@@ -59,10 +64,8 @@ Esito Esegui(Forma forma, bool completa)
     return e;
 }
 
-template <class Forma>
-void Confronta(Forma forma)
+void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
-    const Esito a = Esegui(forma, true), b = Esegui(forma, false);
     ASSERT_EQ(a.costruito, b.costruito);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
@@ -79,7 +82,94 @@ void Confronta(Forma forma)
         EXPECT_EQ(p.inizio[1], q.inizio[1]);
     }
 }
+
+// The spatial search against the plain one, and the pairs kept as a set against the matrix.
+template <class Forma>
+void Confronta(Forma forma)
+{
+    const Esito a = Esegui(forma, true);
+    {
+        SCOPED_TRACE("spatial search");
+        ConfrontaEsiti(a, Esegui(forma, false));
+    }
+    {
+        SCOPED_TRACE("pairs as a set");
+        ConfrontaEsiti(a, Esegui(forma, false, true));
+    }
+}
+
+// The marked pairs are exactly the site pairs of the records: a cut renumbers the sites and
+// changes only the pairs of the records on the cut site.
+template <class Forma>
+void CoppieComeRecord(Forma forma, bool insieme)
+{
+    Contorni c;
+    forma(c);
+    CVoronoi v;
+    if (insieme) v.matriceMassima = 0;
+    if (!v.Costruisci(c.profilo, nullptr)) return;
+    EXPECT_EQ(v.coppie == nullptr, insieme);
+    auto confronta = [&](const char* fase) {
+        SCOPED_TRACE(fase);
+        const int n = static_cast<int>(v.siti.GetSize());
+        std::set<std::pair<int, int>> attese;
+        for (int k = 0; k <= v.ultima; ++k)
+            attese.emplace(std::min(v.bisettrici[k].sitoA, v.bisettrici[k].sitoB),
+                           std::max(v.bisettrici[k].sitoA, v.bisettrici[k].sitoB));
+        int diverse = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j) diverse += v.CoppiaSegnata(i, j) != (attese.count({i, j}) > 0);
+        EXPECT_EQ(diverse, 0);
+    };
+    confronta("costruito");
+    v.Propaga(nullptr);
+    confronta("propagato");
+    v.siti.RemoveAll();
+}
 } // namespace
+
+TEST(RicercaContatti, CoppieSegnateSonoQuelleDeiRecord)
+{
+    // Both stores: the matrix, and the set large inputs use.
+    for (bool insieme : {false, true})
+        for (unsigned seme = 1; seme <= 20; ++seme) {
+            SCOPED_TRACE(testing::Message() << seme << (insieme ? " set" : " matrix"));
+            CoppieComeRecord(
+                [&](Contorni& c) {
+                    std::mt19937 caso(seme);
+                    PoligonoCasuale(c, caso, seme % 2 == 0);
+                },
+                insieme);
+            CoppieComeRecord([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); }, insieme);
+        }
+}
+
+// Insertions, removals and emptying against a model, through growth and reuse of removed places.
+TEST(RicercaContatti, InsiemeCoppieComeUnModello)
+{
+    std::mt19937 caso(11);
+    detail::InsiemeCoppie insieme;
+    std::set<int64_t> modello;
+    for (int giro = 0; giro < 3; ++giro) {
+        std::uniform_int_distribution<int64_t> chiave(0, giro == 1 ? 50 : 20000);
+        for (int passo = 0; passo < 60000; ++passo) {
+            const int64_t k = chiave(caso) << (giro * 16);
+            if (caso() % 3 == 0) {
+                insieme.Rimuovi(k);
+                modello.erase(k);
+            } else {
+                insieme.Inserisci(k);
+                modello.insert(k);
+            }
+            if (passo % 997 == 0)
+                for (int64_t q = 0; q <= 20000; q += 7) ASSERT_EQ(insieme.Contiene(q << (giro * 16)), modello.count(q << (giro * 16)) > 0);
+        }
+        for (int64_t k : modello) ASSERT_TRUE(insieme.Contiene(k));
+        insieme.Svuota();
+        for (int64_t k : modello) ASSERT_FALSE(insieme.Contiene(k));
+        modello.clear();
+    }
+}
 
 TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
 {
