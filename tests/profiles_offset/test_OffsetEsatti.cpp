@@ -2,6 +2,7 @@
 // directions: whatever the start and the sense, the geometry of the result is the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -307,13 +308,34 @@ struct Misure
     bool nullo;
     double area = 0, perimetro = 0;
     CQuadrotto ingombro;
+    std::vector<std::vector<double>> membri;
+    int verso = 0; // 1 as the source's, -1 against it, 0 no net area
 };
 
+// The members as a set, whatever their order round the ring and their direction: kind, ends as an
+// unordered pair, centre and size of the radius, rounded so that sorting does not meet rounding noise.
+std::vector<std::vector<double>> MembriComeInsieme(const CProfilo& p)
+{
+    auto Arrotonda = [](double x) { return std::round(x * 1e5) / 1e5 + 0.0; };
+    std::vector<std::vector<double>> membri;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        const ElementoGeometrico& g = p.GetAt(i)->geometria;
+        std::vector<double> a = {Arrotonda(g.x1), Arrotonda(g.y1)}, b = {Arrotonda(g.x2), Arrotonda(g.y2)};
+        if (b < a) std::swap(a, b);
+        const bool arco = g.tipo == ENTE_ARCO;
+        membri.push_back({double(g.tipo), a[0], a[1], b[0], b[1], arco ? Arrotonda(g.xc) : 0.0,
+                          arco ? Arrotonda(g.yc) : 0.0, arco ? Arrotonda(std::fabs(g.raggio)) : 0.0});
+    }
+    std::sort(membri.begin(), membri.end());
+    return membri;
+}
+
 // The outline offset from every start member and in both senses: one result, or none every time.
-// With `soloNullo` only whether there is an offset must agree: a ring whose loops are kept is the
-// joins' path, which may differ where members vanish.
+// With `soloNullo` only whether there is an offset must agree. The path with its loops kept is the
+// joins' path itself: its members must agree too, as a set; with `versoLibero` it need not wind as
+// its source, only alike every time.
 void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome,
-                     bool soloNullo = false)
+                     bool soloNullo = false, bool versoLibero = false)
 {
     std::vector<Misure> misure;
     for (bool invertito : {false, true}) {
@@ -327,10 +349,14 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
                 r->Ricalcola(0.0002);
                 EXPECT_TRUE(r->Chiuso) << nome;
                 EXPECT_TRUE(Continuo(*r)) << nome;
-                EXPECT_EQ(r->Verso, p->Verso) << nome;
+                // A path with its loops kept may wind mostly against its source where parts vanish, or
+                // enclose no net area; then it does so from every start and in both senses.
+                if (!versoLibero) EXPECT_EQ(r->Verso, p->Verso) << nome;
+                m.verso = r->Area == 0 ? 0 : r->Verso == p->Verso ? 1 : -1;
                 m.area = r->Area;
                 m.perimetro = r->Perimetro;
                 m.ingombro = r->Ingombro;
+                m.membri = MembriComeInsieme(*r);
             }
             misure.push_back(m);
         }
@@ -346,6 +372,8 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
         EXPECT_NEAR(m.ingombro.ymin, a.ingombro.ymin, 1e-6) << nome;
         EXPECT_NEAR(m.ingombro.xmax, a.ingombro.xmax, 1e-6) << nome;
         EXPECT_NEAR(m.ingombro.ymax, a.ingombro.ymax, 1e-6) << nome;
+        EXPECT_EQ(m.verso, a.verso) << nome;
+        if (!taglia) EXPECT_EQ(m.membri, a.membri) << nome;
     }
 }
 
@@ -402,7 +430,8 @@ TEST(OffsetEsatti, GridOutlinesShrunkToTheirWidthsGiveOneAnswerWhateverTheStartA
             for (int modo : {0, 1}) {
                 const int i = static_cast<int>(f);
                 UnSoloRisultato(forme[f], fuori, modo, true, Prova("grid outline", i, fuori, modo, true));
-                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), true);
+                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), false,
+                                true);
             }
 }
 
