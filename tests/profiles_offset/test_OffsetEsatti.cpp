@@ -467,3 +467,33 @@ TEST(OffsetEsatti, ThreeQuarterTurnJoinsAlikeAtEveryAngleAndInBothSenses)
         }
     }
 }
+
+TEST(OffsetEsatti, RingOffsetStartsAtTheOffsetOfItsSourcesFirstMemberInEitherSense)
+{
+    // The ring is joined from the member it is best started on, and in one sense only; the result is
+    // turned back so that it runs as its source and starts with the offset of the source's first
+    // member, its last member the join round that member's start corner.
+    const std::vector<Vertice> rett = Rettangolo(20, 10);
+    for (bool invertito : {false, true}) {
+        ProfiloPosseduto p(DaVertici(rett));
+        if (invertito) p->Inverti(false);
+        for (size_t inizio = 0; inizio < rett.size(); ++inizio) {
+            std::ostringstream nome;
+            nome << (invertito ? "clockwise" : "counter-clockwise") << ", start " << inizio;
+            const ElementoGeometrico s = p->GetAt(0)->geometria;
+            ProfiloPosseduto r(p->Offset(invertito ? 1 : -1, 1, false, false, false));
+            p->RuotaInizio(1);
+            ASSERT_NE(r.p, nullptr) << nome.str();
+            ASSERT_EQ(r->GetSize(), 8) << nome.str();
+            const ElementoGeometrico a = r->GetAt(0)->geometria, z = r->GetAt(7)->geometria;
+            ASSERT_EQ(a.tipo, ENTE_SEGMENTO) << nome.str();
+            EXPECT_NEAR((a.x2 - a.x1) * (s.y2 - s.y1) - (a.y2 - a.y1) * (s.x2 - s.x1), 0, 1e-9) << nome.str();
+            EXPECT_GT((a.x2 - a.x1) * (s.x2 - s.x1) + (a.y2 - a.y1) * (s.y2 - s.y1), 0) << nome.str();
+            ASSERT_EQ(z.tipo, ENTE_ARCO) << nome.str();
+            EXPECT_NEAR(z.xc, s.x1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.yc, s.y1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.x2, a.x1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.y2, a.y1, 1e-9) << nome.str();
+        }
+    }
+}
