@@ -1109,8 +1109,13 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             return;
         }
         r->Add(J);
-        J->marca = 1;
         posto[J] = Posto(j, true);
+        // A join takes its looks from the member before its corner, in this profile's own sense.
+        if (rovescia) {
+            const INT_PTR angolo = (posto[J] / 2) % n;
+            if (const CEnte* prima = GetAt((angolo + n - 1) % n)) J->CopiaAttributi(prima);
+        }
+        J->marca = 1;
     };
 
     for (INT_PTR j = 0; j < n; ++j) {

@@ -476,15 +476,21 @@ TEST(OffsetEsatti, RingOffsetStartsAtTheOffsetOfItsSourcesFirstMemberInEitherSen
     const std::vector<Vertice> rett = Rettangolo(20, 10);
     for (bool invertito : {false, true}) {
         ProfiloPosseduto p(DaVertici(rett));
+        for (INT_PTR i = 0; i < p->GetSize(); ++i) p->GetAt(i)->colore = 10 + static_cast<int>(i);
         if (invertito) p->Inverti(false);
         for (size_t inizio = 0; inizio < rett.size(); ++inizio) {
             std::ostringstream nome;
             nome << (invertito ? "clockwise" : "counter-clockwise") << ", start " << inizio;
             const ElementoGeometrico s = p->GetAt(0)->geometria;
             ProfiloPosseduto r(p->Offset(invertito ? 1 : -1, 1, false, false, false));
-            p->RuotaInizio(1);
             ASSERT_NE(r.p, nullptr) << nome.str();
             ASSERT_EQ(r->GetSize(), 8) << nome.str();
+            // Each member keeps its source's looks, and each join those of the member before its corner.
+            for (INT_PTR k = 0; k < 4; ++k) {
+                EXPECT_EQ(r->GetAt(2 * k)->colore, p->GetAt(k)->colore) << nome.str() << ", member " << k;
+                EXPECT_EQ(r->GetAt(2 * k + 1)->colore, p->GetAt(k)->colore) << nome.str() << ", join " << k;
+            }
+            p->RuotaInizio(1);
             const ElementoGeometrico a = r->GetAt(0)->geometria, z = r->GetAt(7)->geometria;
             ASSERT_EQ(a.tipo, ENTE_SEGMENTO) << nome.str();
             EXPECT_NEAR((a.x2 - a.x1) * (s.y2 - s.y1) - (a.y2 - a.y1) * (s.x2 - s.x1), 0, 1e-9) << nome.str();
