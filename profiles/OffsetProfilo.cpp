@@ -1041,6 +1041,27 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         sorgente.CopiaCampi(*this);
     }
 
+    // Where members vanish, the joins depend on the order they are made in. A clockwise ring is joined
+    // as its counter-clockwise reverse, from the same member, and the result turned back: both senses
+    // then give one path. The reverse is made of copies, which this function deletes.
+    bool rovescia = false;
+    if (conVerso && versoSorgente == VERSO_ORARIO) {
+        rovescia = true;
+        for (INT_PTR j = 0; j < n && rovescia; ++j) {
+            const CEnte* e = GetAt(j);
+            rovescia = e && (e->geometria.tipo == ENTE_SEGMENTO || e->geometria.tipo == ENTE_ARCO);
+        }
+    }
+    if (rovescia) {
+        sorgente.RemoveAll();
+        for (INT_PTR j = 0; j < n; ++j) {
+            CEnte* c = GetAt((inizio - j + n) % n)->Clona();
+            if (c) c->Inverti();
+            sorgente.Add(c);
+        }
+        distanza = -distanza;
+    }
+
     CProfilo* r = new CProfilo;
     r->CopiaCampi(*this);
 
@@ -1048,7 +1069,9 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     // start corner at 2i (the closing corner of member 0 last), so that the ring can be turned back.
     std::unordered_map<const CEnte*, INT_PTR> posto;
     auto Posto = [&](INT_PTR j, bool giunto) {
-        const INT_PTR i = (inizio + j) % n;
+        INT_PTR i = rovescia ? (inizio - j % n + n) % n : (inizio + j) % n;
+        // Reversed, a member's start corner is the end of this profile's member i.
+        if (giunto && rovescia) i = (i + 1) % n;
         return giunto ? (i == 0 ? 2 * n : 2 * i) : 2 * i + 1;
     };
 
@@ -1086,8 +1109,13 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             return;
         }
         r->Add(J);
-        J->marca = 1;
         posto[J] = Posto(j, true);
+        // A join takes its looks from the member before its corner, in this profile's own sense.
+        if (rovescia) {
+            const INT_PTR angolo = (posto[J] / 2) % n;
+            if (const CEnte* prima = GetAt((angolo + n - 1) % n)) J->CopiaAttributi(prima);
+        }
+        J->marca = 1;
     };
 
     for (INT_PTR j = 0; j < n; ++j) {
@@ -1146,6 +1174,10 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         ConsegnaPrecedente(nullptr, CPuntoXYZ());
         AggiungiGiunto(J, n, false);
     }
+    if (rovescia) {
+        for (INT_PTR j = 0; j < sorgente.GetSize(); ++j) delete sorgente.GetAt(j);
+        distanza = -distanza;
+    }
     sorgente.RemoveAll();
 
     // A member a collapse left without length is no part of the path, and no length of it may count.
@@ -1157,8 +1189,9 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     }
     EliminaInvalidi(*r);
 
+    if (rovescia) r->Inverti(false);
     // The ring again from the offset of this profile's first member.
-    if (anello && inizio > 0 && r->GetSize() > 1) {
+    if (anello && (inizio > 0 || rovescia) && r->GetSize() > 1) {
         INT_PTR primoPosto = 0;
         for (INT_PTR i = 1; i < r->GetSize(); ++i)
             if (posto[r->GetAt(i)] < posto[r->GetAt(primoPosto)]) primoPosto = i;

@@ -2,6 +2,7 @@
 // directions: whatever the start and the sense, the geometry of the result is the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -307,13 +308,34 @@ struct Misure
     bool nullo;
     double area = 0, perimetro = 0;
     CQuadrotto ingombro;
+    std::vector<std::vector<double>> membri;
+    int verso = 0; // 1 as the source's, -1 against it, 0 no net area
 };
 
+// The members as a set, whatever their order round the ring and their direction: kind, ends as an
+// unordered pair, centre and size of the radius, rounded so that sorting does not meet rounding noise.
+std::vector<std::vector<double>> MembriComeInsieme(const CProfilo& p)
+{
+    auto Arrotonda = [](double x) { return std::round(x * 1e5) / 1e5 + 0.0; };
+    std::vector<std::vector<double>> membri;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        const ElementoGeometrico& g = p.GetAt(i)->geometria;
+        std::vector<double> a = {Arrotonda(g.x1), Arrotonda(g.y1)}, b = {Arrotonda(g.x2), Arrotonda(g.y2)};
+        if (b < a) std::swap(a, b);
+        const bool arco = g.tipo == ENTE_ARCO;
+        membri.push_back({double(g.tipo), a[0], a[1], b[0], b[1], arco ? Arrotonda(g.xc) : 0.0,
+                          arco ? Arrotonda(g.yc) : 0.0, arco ? Arrotonda(std::fabs(g.raggio)) : 0.0});
+    }
+    std::sort(membri.begin(), membri.end());
+    return membri;
+}
+
 // The outline offset from every start member and in both senses: one result, or none every time.
-// With `soloNullo` only whether there is an offset must agree: a ring whose loops are kept is the
-// joins' path, which may differ where members vanish.
+// With `soloNullo` only whether there is an offset must agree. The path with its loops kept is the
+// joins' path itself: its members must agree too, as a set; with `versoLibero` it need not wind as
+// its source, only alike every time.
 void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool taglia, const std::string& nome,
-                     bool soloNullo = false)
+                     bool soloNullo = false, bool versoLibero = false)
 {
     std::vector<Misure> misure;
     for (bool invertito : {false, true}) {
@@ -327,10 +349,14 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
                 r->Ricalcola(0.0002);
                 EXPECT_TRUE(r->Chiuso) << nome;
                 EXPECT_TRUE(Continuo(*r)) << nome;
-                EXPECT_EQ(r->Verso, p->Verso) << nome;
+                // A path with its loops kept may wind mostly against its source where parts vanish, or
+                // enclose no net area; then it does so from every start and in both senses.
+                if (!versoLibero) EXPECT_EQ(r->Verso, p->Verso) << nome;
+                m.verso = r->Area == 0 ? 0 : r->Verso == p->Verso ? 1 : -1;
                 m.area = r->Area;
                 m.perimetro = r->Perimetro;
                 m.ingombro = r->Ingombro;
+                m.membri = MembriComeInsieme(*r);
             }
             misure.push_back(m);
         }
@@ -346,6 +372,8 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
         EXPECT_NEAR(m.ingombro.ymin, a.ingombro.ymin, 1e-6) << nome;
         EXPECT_NEAR(m.ingombro.xmax, a.ingombro.xmax, 1e-6) << nome;
         EXPECT_NEAR(m.ingombro.ymax, a.ingombro.ymax, 1e-6) << nome;
+        EXPECT_EQ(m.verso, a.verso) << nome;
+        if (!taglia) EXPECT_EQ(m.membri, a.membri) << nome;
     }
 }
 
@@ -402,7 +430,8 @@ TEST(OffsetEsatti, GridOutlinesShrunkToTheirWidthsGiveOneAnswerWhateverTheStartA
             for (int modo : {0, 1}) {
                 const int i = static_cast<int>(f);
                 UnSoloRisultato(forme[f], fuori, modo, true, Prova("grid outline", i, fuori, modo, true));
-                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), true);
+                UnSoloRisultato(forme[f], fuori, modo, false, Prova("grid outline", i, fuori, modo, false), false,
+                                true);
             }
 }
 
@@ -435,6 +464,42 @@ TEST(OffsetEsatti, ThreeQuarterTurnJoinsAlikeAtEveryAngleAndInBothSenses)
             EXPECT_EQ(ContaTipo(*intero, ENTE_ARCO), 10) << nome.str();
             EXPECT_NEAR(r->Perimetro, tagliato.perimetro, 1e-6) << nome.str();
             EXPECT_NEAR(r->Area, tagliato.area, 1e-3 * tagliato.perimetro) << nome.str();
+        }
+    }
+}
+
+TEST(OffsetEsatti, RingOffsetStartsAtTheOffsetOfItsSourcesFirstMemberInEitherSense)
+{
+    // The ring is joined from the member it is best started on, and in one sense only; the result is
+    // turned back so that it runs as its source and starts with the offset of the source's first
+    // member, its last member the join round that member's start corner.
+    const std::vector<Vertice> rett = Rettangolo(20, 10);
+    for (bool invertito : {false, true}) {
+        ProfiloPosseduto p(DaVertici(rett));
+        for (INT_PTR i = 0; i < p->GetSize(); ++i) p->GetAt(i)->colore = 10 + static_cast<int>(i);
+        if (invertito) p->Inverti(false);
+        for (size_t inizio = 0; inizio < rett.size(); ++inizio) {
+            std::ostringstream nome;
+            nome << (invertito ? "clockwise" : "counter-clockwise") << ", start " << inizio;
+            const ElementoGeometrico s = p->GetAt(0)->geometria;
+            ProfiloPosseduto r(p->Offset(invertito ? 1 : -1, 1, false, false, false));
+            ASSERT_NE(r.p, nullptr) << nome.str();
+            ASSERT_EQ(r->GetSize(), 8) << nome.str();
+            // Each member keeps its source's looks, and each join those of the member before its corner.
+            for (INT_PTR k = 0; k < 4; ++k) {
+                EXPECT_EQ(r->GetAt(2 * k)->colore, p->GetAt(k)->colore) << nome.str() << ", member " << k;
+                EXPECT_EQ(r->GetAt(2 * k + 1)->colore, p->GetAt(k)->colore) << nome.str() << ", join " << k;
+            }
+            p->RuotaInizio(1);
+            const ElementoGeometrico a = r->GetAt(0)->geometria, z = r->GetAt(7)->geometria;
+            ASSERT_EQ(a.tipo, ENTE_SEGMENTO) << nome.str();
+            EXPECT_NEAR((a.x2 - a.x1) * (s.y2 - s.y1) - (a.y2 - a.y1) * (s.x2 - s.x1), 0, 1e-9) << nome.str();
+            EXPECT_GT((a.x2 - a.x1) * (s.x2 - s.x1) + (a.y2 - a.y1) * (s.y2 - s.y1), 0) << nome.str();
+            ASSERT_EQ(z.tipo, ENTE_ARCO) << nome.str();
+            EXPECT_NEAR(z.xc, s.x1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.yc, s.y1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.x2, a.x1, 1e-9) << nome.str();
+            EXPECT_NEAR(z.y2, a.y1, 1e-9) << nome.str();
         }
     }
 }
