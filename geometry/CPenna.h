@@ -54,6 +54,8 @@ private:
     bool m_ripristinaSfondo = false;
     COLORREF m_sfondoPrecedente = 0;
     int m_modoPrecedente = 0;
+    // A pen lent by the cache of style pens: given back, never deleted.
+    HGDIOBJ m_prestata = nullptr;
 };
 
 class CPennello : public CBrush
