@@ -93,10 +93,29 @@ HPEN PennaEntitaNuova(int stile, int spessore, COLORREF colore)
     return PennaGeometrica(StileDaBit(stile), std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_ROUND);
 }
 
-// The pen for the style from the cache, or nullptr when the cache is full (made by the caller).
+// A pen from the cache, made by `crea` on first use; nullptr when the cache is full (the caller
+// makes its own). `forma` and `larghezza` are what decide the pen besides its colour.
+template <typename F> HPEN PennaInCache(int forma, int larghezza, COLORREF colore, F&& crea)
+{
+    const uint64_t chiave = (static_cast<uint64_t>(colore) << 32) | (static_cast<uint64_t>(forma) << 16) |
+                            static_cast<uint64_t>(larghezza & 0xFFFF);
+    thread_local std::unordered_map<uint64_t, HPEN> cache;
+    const auto it = cache.find(chiave);
+    if (it != cache.end()) {
+        // A lent pen deleted by hand through its wrapper is made again.
+        const DWORD tipo = ::GetObjectType(it->second);
+        if (tipo == OBJ_PEN || tipo == OBJ_EXTPEN) return it->second;
+        it->second = crea();
+        return it->second;
+    }
+    if (cache.size() >= PENNE_IN_CACHE) return nullptr;
+    HPEN penna = crea();
+    if (penna) cache.emplace(chiave, penna);
+    return penna;
+}
+
 HPEN PennaEntitaInCache(int stile, int spessore, COLORREF colore)
 {
-    // Key of what decides the pen: its kind, pattern, width and colour.
     int forma = 0;
     int larghezza = 0;
     if (spessore == 1 && stile != STILE_PUNTI_RADI) {
@@ -106,21 +125,7 @@ HPEN PennaEntitaInCache(int stile, int spessore, COLORREF colore)
         forma = 100 + StileDaBit(stile);
         larghezza = std::min(spessore, SPESSORE_MASSIMO);
     }
-    const uint64_t chiave = (static_cast<uint64_t>(colore) << 32) | (static_cast<uint64_t>(forma) << 16) |
-                            static_cast<uint64_t>(larghezza);
-    thread_local std::unordered_map<uint64_t, HPEN> cache;
-    const auto it = cache.find(chiave);
-    if (it != cache.end()) {
-        // A lent pen deleted by hand through its wrapper is made again.
-        const DWORD tipo = ::GetObjectType(it->second);
-        if (tipo == OBJ_PEN || tipo == OBJ_EXTPEN) return it->second;
-        it->second = PennaEntitaNuova(stile, spessore, colore);
-        return it->second;
-    }
-    if (cache.size() >= PENNE_IN_CACHE) return nullptr;
-    HPEN penna = PennaEntitaNuova(stile, spessore, colore);
-    if (penna) cache.emplace(chiave, penna);
-    return penna;
+    return PennaInCache(forma, larghezza, colore, [&] { return PennaEntitaNuova(stile, spessore, colore); });
 }
 
 } // namespace
@@ -130,6 +135,21 @@ HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
     if (spessore <= 0) return PennaNulla(colore);
     if (spessore == 1 && stile != STILE_PUNTI_RADI) return PennaCosmetica(stile, colore);
     return PennaGeometrica(stile, std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_FLAT);
+}
+
+HPEN PennaStilePrestata(int stile, int spessore, COLORREF colore)
+{
+    int forma = 0;
+    int larghezza = 0;
+    if (spessore == 1 && stile != STILE_PUNTI_RADI) {
+        forma = 200 + (stile >= 0 && stile <= static_cast<int>(PS_INSIDEFRAME) ? stile : static_cast<int>(PS_SOLID));
+        larghezza = 1;
+    } else if (spessore > 0) {
+        // Patterns are chosen by value here: other values draw solid.
+        forma = 300 + (stile >= 0 && stile <= STILE_PUNTI_RADI ? stile : 0);
+        larghezza = std::min(spessore, SPESSORE_MASSIMO);
+    }
+    return PennaInCache(forma, larghezza, colore, [&] { return CreaPennaStile(stile, spessore, colore); });
 }
 
 // --- CPenna ---

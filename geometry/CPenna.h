@@ -84,3 +84,6 @@ private:
 
 // A new pen for the style (chosen by value; solid with flat caps); the caller selects and deletes it.
 HPEN CreaPennaStile(int stile, int spessore, COLORREF colore);
+// The same pen lent from a per-thread cache: selected, never deleted by the caller. nullptr when
+// the cache is full; then the caller makes one with CreaPennaStile.
+HPEN PennaStilePrestata(int stile, int spessore, COLORREF colore);
