@@ -18,6 +18,7 @@
 #include "geometry/FormatoNumeri.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+#include "platform/gdi/OggettiPermanenti.h"
 
 using disegno::DentroClient;
 
@@ -419,13 +420,19 @@ HFONT FontTestoPrestato(const LOGFONT& lf)
     chiave.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
-        // A lent font deleted by hand is made again.
-        if (::GetObjectType(it->second) != OBJ_FONT) it->second = ::CreateFontIndirect(&lf);
+        // Lent fonts are permanent; one that is gone all the same is made again.
+        if (::GetObjectType(it->second) != OBJ_FONT) {
+            it->second = ::CreateFontIndirect(&lf);
+            RendiPermanente(it->second);
+        }
         return it->second;
     }
     if (cache.size() >= FONT_IN_CACHE) return nullptr;
     HFONT f = ::CreateFontIndirect(&lf);
-    if (f) cache.emplace(chiave, f);
+    if (f) {
+        RendiPermanente(f);
+        cache.emplace(chiave, f);
+    }
     return f;
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/OggettiPermanenti.h"
 
 namespace {
 
@@ -102,15 +103,19 @@ template <typename F> HPEN PennaInCache(int forma, int larghezza, COLORREF color
     thread_local std::unordered_map<uint64_t, HPEN> cache;
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
-        // A lent pen deleted by hand through its wrapper is made again.
+        // Lent pens are permanent; one that is gone all the same is made again.
         const DWORD tipo = ::GetObjectType(it->second);
         if (tipo == OBJ_PEN || tipo == OBJ_EXTPEN) return it->second;
         it->second = crea();
+        RendiPermanente(it->second);
         return it->second;
     }
     if (cache.size() >= PENNE_IN_CACHE) return nullptr;
     HPEN penna = crea();
-    if (penna) cache.emplace(chiave, penna);
+    if (penna) {
+        RendiPermanente(penna);
+        cache.emplace(chiave, penna);
+    }
     return penna;
 }
 
