@@ -1,5 +1,8 @@
 // Drawing of the entities.
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -15,6 +18,7 @@
 #include "geometry/FormatoNumeri.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+#include "platform/gdi/OggettiPermanenti.h"
 
 using disegno::DentroClient;
 
@@ -403,6 +407,36 @@ void CSemiRetta::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichett
     if (etichette) DisegnaCoordinate(pDC, Arrotonda(p.x), Arrotonda(p.y + m), geometria.x1, geometria.y1);
 }
 
+namespace {
+// Fonts of the texts lent from a per-thread cache by height, style and face: a drawing of many
+// texts makes no font per text. nullptr past the bound (the caller makes its own).
+HFONT FontTestoPrestato(const LOGFONT& lf)
+{
+    constexpr size_t FONT_IN_CACHE = 4096;
+    thread_local std::unordered_map<std::string, HFONT> cache;
+    thread_local std::string chiave;
+    chiave.assign(reinterpret_cast<const char*>(&lf.lfHeight), sizeof lf.lfHeight);
+    chiave.push_back(static_cast<char>(lf.lfItalic | (lf.lfUnderline << 1) | (lf.lfStrikeOut << 2)));
+    chiave.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    const auto it = cache.find(chiave);
+    if (it != cache.end()) {
+        // Lent fonts are permanent; one that is gone all the same is made again.
+        if (::GetObjectType(it->second) != OBJ_FONT) {
+            it->second = ::CreateFontIndirect(&lf);
+            RendiPermanente(it->second);
+        }
+        return it->second;
+    }
+    if (cache.size() >= FONT_IN_CACHE) return nullptr;
+    HFONT f = ::CreateFontIndirect(&lf);
+    if (f) {
+        RendiPermanente(f);
+        cache.emplace(chiave, f);
+    }
+    return f;
+}
+} // namespace
+
 void CTesto::Disegna(CDC* pDC, const CScala& scala)
 {
     if (cancellato || geometria.tipo == 0) return;
@@ -425,9 +459,10 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
     lf.lfStrikeOut = (stileFont & 4) != 0;
     lf.lfCharSet = DEFAULT_CHARSET;
     CopiaTestoLimitato(lf.lfFaceName, nomeFont, LF_FACESIZE);
+    HFONT prestato = FontTestoPrestato(lf);
     CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* vecchioFont = pDC->SelectObject(&font);
+    if (!prestato) font.CreateFontIndirect(&lf);
+    HGDIOBJ vecchioFont = pDC->SelectObject(prestato ? static_cast<HGDIOBJ>(prestato) : font.m_hObject);
     COLORREF vecchioColore = pDC->SetTextColor(colore);
     UINT vecchioAllineamento = pDC->SetTextAlign(static_cast<UINT>(allineamento));
     CPuntoXYZ d = scala.MondoASchermoInPunto(geometria.xc, geometria.yc);

@@ -261,7 +261,9 @@ void CPunto::Disegna(CDC* pDC, const CScala& scala)
         return;
     }
     if (marcatore >= 7 || modo == 0) {
-        HPEN hp = CreaPennaStile(stile, scala.FattorePenna() * spessore, colore);
+        // Lent by the cache: a drawing of many points makes no pen per point.
+        HPEN prestata = PennaStilePrestata(stile, scala.FattorePenna() * spessore, colore);
+        HPEN hp = prestata ? prestata : CreaPennaStile(stile, scala.FattorePenna() * spessore, colore);
         HGDIOBJ vecchia = pDC->SelectObject(static_cast<HGDIOBJ>(hp));
         if (dimensione == 1) {
             pDC->SetPixel(static_cast<int>(d.x), static_cast<int>(d.y), colore);
@@ -283,7 +285,7 @@ void CPunto::Disegna(CDC* pDC, const CScala& scala)
             }
         }
         pDC->SelectObject(vecchia);
-        ::DeleteObject(hp);
+        if (!prestata) ::DeleteObject(hp);
         return;
     }
     if (modo > 10) return;

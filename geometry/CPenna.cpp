@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/OggettiPermanenti.h"
 
 namespace {
 
@@ -81,6 +83,56 @@ constexpr PennaConfigurata PENNE_CONFIGURATE[] = {
     {"Composti", 2, 2, 0xFFFFFF, 0x0000FF},
 };
 
+// Pens of the entities' styles, made once per thread and lent: a drawing repainted pen by pen
+// allocates nothing once its styles are known. Bounded; beyond it each pen is made and deleted.
+constexpr size_t PENNE_IN_CACHE = 1 << 16;
+
+HPEN PennaEntitaNuova(int stile, int spessore, COLORREF colore)
+{
+    if (spessore == 1 && stile != STILE_PUNTI_RADI) return PennaCosmetica(stile, colore);
+    if (spessore <= 0) return PennaNulla(colore);
+    return PennaGeometrica(StileDaBit(stile), std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_ROUND);
+}
+
+// A pen from the cache, made by `crea` on first use; nullptr when the cache is full (the caller
+// makes its own). `forma` and `larghezza` are what decide the pen besides its colour.
+template <typename F> HPEN PennaInCache(int forma, int larghezza, COLORREF colore, F&& crea)
+{
+    const uint64_t chiave = (static_cast<uint64_t>(colore) << 32) | (static_cast<uint64_t>(forma) << 16) |
+                            static_cast<uint64_t>(larghezza & 0xFFFF);
+    thread_local std::unordered_map<uint64_t, HPEN> cache;
+    const auto it = cache.find(chiave);
+    if (it != cache.end()) {
+        // Lent pens are permanent; one that is gone all the same is made again.
+        const DWORD tipo = ::GetObjectType(it->second);
+        if (tipo == OBJ_PEN || tipo == OBJ_EXTPEN) return it->second;
+        it->second = crea();
+        RendiPermanente(it->second);
+        return it->second;
+    }
+    if (cache.size() >= PENNE_IN_CACHE) return nullptr;
+    HPEN penna = crea();
+    if (penna) {
+        RendiPermanente(penna);
+        cache.emplace(chiave, penna);
+    }
+    return penna;
+}
+
+HPEN PennaEntitaInCache(int stile, int spessore, COLORREF colore)
+{
+    int forma = 0;
+    int larghezza = 0;
+    if (spessore == 1 && stile != STILE_PUNTI_RADI) {
+        forma = stile >= 0 && stile <= static_cast<int>(PS_INSIDEFRAME) ? stile : static_cast<int>(PS_SOLID);
+        larghezza = 1;
+    } else if (spessore > 0) {
+        forma = 100 + StileDaBit(stile);
+        larghezza = std::min(spessore, SPESSORE_MASSIMO);
+    }
+    return PennaInCache(forma, larghezza, colore, [&] { return PennaEntitaNuova(stile, spessore, colore); });
+}
+
 } // namespace
 
 HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
@@ -88,6 +140,21 @@ HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
     if (spessore <= 0) return PennaNulla(colore);
     if (spessore == 1 && stile != STILE_PUNTI_RADI) return PennaCosmetica(stile, colore);
     return PennaGeometrica(stile, std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_FLAT);
+}
+
+HPEN PennaStilePrestata(int stile, int spessore, COLORREF colore)
+{
+    int forma = 0;
+    int larghezza = 0;
+    if (spessore == 1 && stile != STILE_PUNTI_RADI) {
+        forma = 200 + (stile >= 0 && stile <= static_cast<int>(PS_INSIDEFRAME) ? stile : static_cast<int>(PS_SOLID));
+        larghezza = 1;
+    } else if (spessore > 0) {
+        // Patterns are chosen by value here: other values draw solid.
+        forma = 300 + (stile >= 0 && stile <= STILE_PUNTI_RADI ? stile : 0);
+        larghezza = std::min(spessore, SPESSORE_MASSIMO);
+    }
+    return PennaInCache(forma, larghezza, colore, [&] { return CreaPennaStile(stile, spessore, colore); });
 }
 
 // --- CPenna ---
@@ -126,7 +193,11 @@ void CPenna::Rilascia()
     m_hDCSelezione = nullptr;
     m_precedente = nullptr;
     m_ripristinaSfondo = false;
-    DeleteObject();
+    if (m_prestata && m_hObject == m_prestata)
+        Detach();
+    else
+        DeleteObject();
+    m_prestata = nullptr;
 }
 
 void CPenna::Seleziona(CDC* dc)
@@ -143,13 +214,12 @@ BOOL CPenna::CreaStile(int stile, int spessore, COLORREF colore)
 {
     // A pen still selected somewhere is taken out before it goes.
     Rilascia();
-    HPEN penna = nullptr;
-    if (spessore == 1 && stile != STILE_PUNTI_RADI)
-        penna = PennaCosmetica(stile, colore);
-    else if (spessore <= 0)
-        penna = PennaNulla(colore);
-    else
-        penna = PennaGeometrica(StileDaBit(stile), std::min(spessore, SPESSORE_MASSIMO), colore, PS_ENDCAP_ROUND);
+    if (HPEN prestata = PennaEntitaInCache(stile, spessore, colore)) {
+        m_hObject = prestata;
+        m_prestata = prestata;
+        return TRUE;
+    }
+    HPEN penna = PennaEntitaNuova(stile, spessore, colore);
     return penna ? Attach(penna) : FALSE;
 }
 

@@ -54,6 +54,8 @@ private:
     bool m_ripristinaSfondo = false;
     COLORREF m_sfondoPrecedente = 0;
     int m_modoPrecedente = 0;
+    // A pen lent by the cache of style pens: given back, never deleted.
+    HGDIOBJ m_prestata = nullptr;
 };
 
 class CPennello : public CBrush
@@ -82,3 +84,6 @@ private:
 
 // A new pen for the style (chosen by value; solid with flat caps); the caller selects and deletes it.
 HPEN CreaPennaStile(int stile, int spessore, COLORREF colore);
+// The same pen lent from a per-thread cache: selected, never deleted by the caller. nullptr when
+// the cache is full; then the caller makes one with CreaPennaStile.
+HPEN PennaStilePrestata(int stile, int spessore, COLORREF colore);

@@ -211,22 +211,33 @@ void DisegnaArcoPolilinea(double cx, double cy, double raggio, double inizio, do
     if (!(passo > 0) || (fine - inizio) / passo > PUNTI_MASSIMI_ARCO) passo = (fine - inizio) / PUNTI_MASSIMI_ARCO;
     // The buffer is filled and drawn as often as needed; each piece starts where the last one ended.
     int n = 0;
-    auto aggiungi = [&](double sigma) {
+    auto aggiungi = [&](double coseno, double seno) {
         if (n == PUNTI_POLILINEA) {
             DisegnaPunti(dc, n);
             g_punti[0] = g_punti[n - 1];
             n = 1;
         }
-        g_punti[n++] = POINT{Tronca(cx + raggio * std::cos(sigma)), Tronca(cy + raggio * std::sin(sigma))};
+        g_punti[n++] = POINT{Tronca(cx + raggio * coseno), Tronca(cy + raggio * seno)};
     };
     if (passo > 0) {
+        // The angles step by a rotation, taken afresh from the exact angle every few points:
+        // the error stays far below a pixel and the trigonometry is paid once in 16 points.
+        const double cp = std::cos(passo), sp = std::sin(passo);
+        double coseno = 1, seno = 0;
         for (long long k = 0;; ++k) {
             const double sigma = inizio + static_cast<double>(k) * passo;
             if (!(sigma < fine)) break;
-            aggiungi(sigma);
+            if (k % 16 == 0) {
+                coseno = std::cos(sigma);
+                seno = std::sin(sigma);
+            }
+            aggiungi(coseno, seno);
+            const double c = coseno * cp - seno * sp;
+            seno = seno * cp + coseno * sp;
+            coseno = c;
         }
     }
-    aggiungi(fine);
+    aggiungi(std::cos(fine), std::sin(fine));
     DisegnaPunti(dc, n);
 }
 

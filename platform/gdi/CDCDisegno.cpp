@@ -108,6 +108,14 @@ public:
         return v;
     }
 
+    // The same into a buffer kept by the caller: a drawing of many short polylines (arcs, circles)
+    // allocates nothing per polyline.
+    void DispositivoIn(const POINT* p, int n, std::vector<QPoint>& v) const
+    {
+        v.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = QP(c.ADispositivo(p[i].x, p[i].y));
+    }
+
     QRectF Cornice() const { return QRectF(c.Superficie()).adjusted(-64, -64, 64, 64); }
     bool Coinvolge(const std::vector<QPoint>& v) const
     {
@@ -296,7 +304,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
     ContestoDC* c = m_contesto.get();
     if (!c || !points || count < 2 || count > kMassimoPunti) return FALSE;
     Disegnatore d(*c);
-    const std::vector<QPoint> v = d.Dispositivo(points, count);
+    thread_local std::vector<QPoint> v;
+    d.DispositivoIn(points, count, v);
     RegistraPunti(*c, TipoRecordDC::Polilinea, v);
     d.Tratto(v, false, false);
     return TRUE;

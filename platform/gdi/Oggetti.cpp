@@ -10,6 +10,7 @@
 #include "platform/gdi/CPalette.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/CRgn.h"
+#include "platform/gdi/OggettiPermanenti.h"
 #include "platform/gdi/detail/Oggetti.h"
 #include "platform/gdi/detail/BitmapQt.h"
 
@@ -294,6 +295,16 @@ BOOL CGdiObject::DeleteObject()
 HGDIOBJ GetStockObject(int index) { return HandleStock(index); }
 
 BOOL DeleteObject(HGDIOBJ object) { return Elimina(object); }
+
+BOOL RendiPermanente(HGDIOBJ h)
+{
+    Tabella& t = T();
+    std::lock_guard lock(t.mutex);
+    Voce* v = t.Cerca(h);
+    if (!v) return FALSE;
+    v->stock = true;
+    return TRUE;
+}
 
 DWORD GetObjectType(HGDIOBJ object)
 {

@@ -263,3 +263,26 @@ TEST(CPenna, BitmapPatternPen)
 }
 
 } // namespace
+
+TEST(CPenna, PennaPrestataSopravviveAChiLaCancella)
+{
+    // Pens of one style are lent, the same pen to both; one borrower deleting its pen by hand
+    // leaves the other's usable, and the wrapper's end deletes nothing.
+    CPenna a, b;
+    ASSERT_TRUE(a.CreaStile(STILE_TRATTEGGIATO, 3, RGB(1, 2, 3)));
+    ASSERT_TRUE(b.CreaStile(STILE_TRATTEGGIATO, 3, RGB(1, 2, 3)));
+    EXPECT_EQ(a.m_hObject, b.m_hObject);
+    const HGDIOBJ condivisa = b.m_hObject;
+    a.DeleteObject();
+    EXPECT_EQ(::GetObjectType(condivisa), OBJ_EXTPEN);
+    {
+        CPenna c(STILE_TRATTEGGIATO, 3, RGB(1, 2, 3));
+        EXPECT_EQ(c.m_hObject, condivisa);
+    }
+    EXPECT_EQ(::GetObjectType(condivisa), OBJ_EXTPEN);
+    const HPEN punto = PennaStilePrestata(STILE_CONTINUO, 1, RGB(9, 9, 9));
+    ASSERT_NE(punto, nullptr);
+    ::DeleteObject(punto);
+    EXPECT_EQ(PennaStilePrestata(STILE_CONTINUO, 1, RGB(9, 9, 9)), punto);
+    EXPECT_EQ(::GetObjectType(punto), OBJ_PEN);
+}

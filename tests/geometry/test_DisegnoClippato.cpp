@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
@@ -339,3 +341,38 @@ TEST(DisegnaLineaAntialias, EndsInTheColourAndBlendedSteps)
 }
 
 } // namespace
+
+TEST(DisegnaArcoPolilinea, IPuntiSonoQuelliDegliAngoliEsatti)
+{
+    // The points stepped by rotation land on the pixels of each angle's own cosine and sine.
+    std::mt19937 caso(7);
+    auto U = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(caso); };
+    auto Intero = [](double v) { return static_cast<int>(v); };
+    size_t confrontati = 0;
+    for (int giro = 0; giro < 3000; ++giro) {
+        double cx = U(-500, 2500), cy = U(-500, 1500), r = U(1, giro % 10 == 0 ? 5000 : 300);
+        // Whole-number centres and radii put many exact values on pixel edges.
+        if (giro % 3 == 0) {
+            cx = std::floor(cx);
+            cy = std::floor(cy);
+            r = std::floor(r);
+        }
+        const double d = r - 0.5, passo = std::atan(std::sqrt(0.5 * (r + d)) / d);
+        const double inizio = giro % 2 ? U(-7, 7) : 0, fine = giro % 2 ? inizio + U(0.01, 6.3) : 2 * M_PI;
+        std::vector<CPoint> attesi;
+        for (long long k = 0;; ++k) {
+            const double sigma = inizio + static_cast<double>(k) * passo;
+            if (!(sigma < fine)) break;
+            attesi.emplace_back(Intero(cx + r * std::cos(sigma)), Intero(cy + r * std::sin(sigma)));
+        }
+        attesi.emplace_back(Intero(cx + r * std::cos(fine)), Intero(cy + r * std::sin(fine)));
+        CDCRegistratore dc;
+        DisegnaArcoPolilinea(cx, cy, r, inizio, fine, passo, &dc);
+        std::vector<CPoint> disegnati;
+        for (const RecordDC* p : Polilinee(dc))
+            disegnati.insert(disegnati.end(), p->punti.begin() + (disegnati.empty() ? 0 : 1), p->punti.end());
+        ASSERT_EQ(disegnati, attesi) << giro;
+        confrontati += attesi.size();
+    }
+    EXPECT_GT(confrontati, 100000u);
+}

@@ -6,6 +6,7 @@
 #include "platform/core/PoolOggetti.h"
 
 std::atomic<int> allocazioniPrimaDelGuasto{0};
+std::atomic<long long> allocazioniContate{0};
 
 // Entities too must come from this allocator, with or without the sanitizer: the object pool
 // stays off in the programs that link it.
@@ -16,6 +17,7 @@ const bool poolSpento = (pool::ImpostaAttivo(false), true);
 namespace {
 void* Alloca(std::size_t n)
 {
+    allocazioniContate.fetch_add(1, std::memory_order_relaxed);
     if (allocazioniPrimaDelGuasto > 0 && --allocazioniPrimaDelGuasto == 0) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
