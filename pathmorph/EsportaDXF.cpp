@@ -89,6 +89,8 @@ void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std
 {
     if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
     auto* b = static_cast<CBlocco*>(e);
+    // An ellipse is an entity of its own in DXF.
+    if (b->BloccoEllisse()) return;
     CArrayEnti* membri = b->SottoEnti();
     // Children first, so that every BLOCK an insert names stands above it.
     for (INT_PTR i = 0; i < membri->GetSize(); ++i)
@@ -134,6 +136,8 @@ public:
                               DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
             return;
         }
+        if (!m_r12 && e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
+            return;
         ElementoGeometrico g = e->geometria;
         // Inside a BLOCK the members stand relative to its base point.
         g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
@@ -189,6 +193,33 @@ public:
     }
 
 private:
+    // The program's ellipse (whole axes, turn, polar end angles in degrees) as an ELLIPSE: half
+    // its longer axis as the major axis, end angles as the ellipse's parameters.
+    bool Ellisse(CBlocco* b, const std::string& livello)
+    {
+        double v[5] = {};
+        for (int i = 0; i < 5; ++i)
+            if (b->LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, v[i]) < 0) return false;
+        double asseX = std::fabs(v[0]), asseY = std::fabs(v[1]), rot = v[2] * kPi / 180;
+        double inizio = v[3] * kPi / 180, fine = v[4] * kPi / 180;
+        if (!(asseX > 0) || !(asseY > 0) || !std::isfinite(asseX) || !std::isfinite(asseY) || !std::isfinite(rot)) return false;
+        const bool intera = !std::isfinite(inizio) || !std::isfinite(fine) || std::fabs(fine - inizio) < 1e-12;
+        if (asseY > asseX) {
+            std::swap(asseX, asseY);
+            rot += kPi / 2;
+            inizio -= kPi / 2, fine -= kPi / 2;
+        }
+        const double ratio = asseY / asseX, R = asseX / 2;
+        auto parametro = [&](double polare) { return std::atan2(std::sin(polare), ratio * std::cos(polare)); };
+        double t1 = intera ? 0 : parametro(inizio), t2 = intera ? 2 * kPi : parametro(fine);
+        if (!intera && t2 <= t1) t2 += 2 * kPi;
+        const CPuntoXYZ c = b->Inserimento();
+        const DL_Attributes a(livello, AciDaColore(b->colore), -1,
+                              b->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(b->stile), 1.0);
+        m_dxf.writeEllipse(m_dw, DL_EllipseData(c.x - m_ox, c.y - m_oy, 0, R * std::cos(rot), R * std::sin(rot), 0, ratio, t1, t2), a);
+        return true;
+    }
+
     // A formatted text is an MTEXT with its codes from 2000 on; R12 has none, so there each of its
     // lines is a TEXT on its base line.
     void TestoFormattato(CTestoDWG* t, const DL_Attributes& a)

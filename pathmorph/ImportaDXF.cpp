@@ -24,6 +24,7 @@
 #include <dl_dxf.h>
 
 #include "blocks/CBlocco.h"
+#include "blocks/CordeEllisse.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -1122,6 +1123,7 @@ private:
         if (t2 - t1 > 2 * kPi + 1e-12) t2 = t1 + 2 * kPi;
         // Chords sized for the sharpest bend, radius b²/a at the ends of the major axis.
         const double curvatura = R * ratio * ratio;
+        if (m.Similitudine() && m.Determinante() > 0 && EmettiEllisseBlocco(p, m, R, ratio, t1, t2, metti)) return;
         const int perGiro = CordePerGiro(curvatura * m.ScalaMassima(), m_tolleranza);
         const int giro = std::max(perGiro, CordePerGiro(R * m.ScalaMassima(), m_tolleranza));
         const int n = std::max(4, static_cast<int>(std::ceil(giro * (t2 - t1) / (2 * kPi))));
@@ -1134,6 +1136,40 @@ private:
             if (i > 0) metti(new CSegmento(px, py, 0, x, y, 0));
             px = x, py = y;
         }
+    }
+
+    // The program's ellipse: a block of its pieces that keeps its axes, turn and polar end angles,
+    // where no mirror or unequal scale bends it.
+    template <class Metti>
+    bool EmettiEllisseBlocco(const Primitiva& p, const Affine& m, double R, double ratio, double t1, double t2, Metti& metti)
+    {
+        double cx, cy;
+        m.Applica(p.v[0], p.v[1], cx, cy);
+        const double ax = m.a * p.v[2] + m.b * p.v[3], ay = m.c * p.v[2] + m.d * p.v[3];
+        const double asseX = 2 * R * m.Scala(), asseY = asseX * ratio;
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !(asseY > 0) || !std::isfinite(asseX)) return false;
+        const double rotazione = std::atan2(ay, ax);
+        // Parameters to polar angles on the ellipse's own axes; a whole turn has equal ends.
+        auto polare = [&](double t) { return std::atan2(ratio * std::sin(t), std::cos(t)); };
+        const bool intera = t2 - t1 >= 2 * kPi - 1e-12;
+        const double inizio = intera ? 0 : polare(t1), fine = intera ? 0 : polare(t2);
+        CArrayEnti pezzi;
+        if (!CostruisciEllisse(CPuntoXYZ(cx, cy, 0), asseX, asseY, rotazione, inizio, fine, pezzi) || pezzi.GetSize() == 0) {
+            EliminaTuttiEnti(pezzi);
+            return false;
+        }
+        auto* ellisse = new CBlocco("Ellisse", cx, cy);
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) ellisse->AggiungiEnte(pezzi[i]);
+        pezzi.RemoveAll();
+        const double gradi = 180 / kPi;
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X, asseX);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_Y, asseY);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ROTAZIONE, rotazione * gradi);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_INIZIO, inizio * gradi);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_FINE, fine * gradi);
+        ellisse->Ricalcola();
+        metti(ellisse);
+        return true;
     }
 
     // A point of the rational B-spline at u (de Boor).
