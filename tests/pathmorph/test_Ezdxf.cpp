@@ -654,3 +654,91 @@ TEST(Ezdxf, TestiFormattatiEsportati)
 }
 
 } // namespace
+
+namespace {
+
+// Ellipses ezdxf writes (whole, arcs, major axis turned or upright, arcs over the parameter's
+// zero) come in as the program's ellipses, go out as ELLIPSE, and ezdxf finds each as it wrote it;
+// in R12 they are pieces on the ellipse.
+TEST(Ezdxf, EllissiAndataERitorno)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-ellissi.dxf");
+    // Centre, major axis, ratio, start and end parameters.
+    const double casi[][7] = {{0, 0, 10, 0, 0.5, 0, 2 * M_PI},       {5, 6, 3, 4, 0.25, 0.5, 5},
+                              {-7, 2, 0, 8, 0.75, 1, 2},             {20, -3, -6, -2, 0.1, 5.5, 7.0},
+                              {1, 1, 2.5, 2.5, 1, 0.25, 3}};
+    std::string script = "import ezdxf\nd = ezdxf.new('R2000', units=4)\nm = d.modelspace()\n";
+    for (const auto& c : casi) {
+        char riga[256];
+        std::snprintf(riga, sizeof riga, "m.add_ellipse((%.17g, %.17g), major_axis=(%.17g, %.17g), ratio=%.17g, start_param=%.17g, end_param=%.17g)\n",
+                      c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
+        script += riga;
+    }
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(script + "d.saveas('" + dxf.GetString() + "')\n", uscita)) << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    for (int versione : {8, 5}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 8 ? "ellissi2000.dxf" : "ellissi12.dxf";
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(dxf + ".qdx", nome, versione,
+                                          "for e in d.modelspace().query('ELLIPSE'):\n"
+                                          "    print('E', e.dxf.center.x, e.dxf.center.y, e.dxf.major_axis.x, e.dxf.major_axis.y,"
+                                          " e.dxf.ratio, e.dxf.start_param, e.dxf.end_param)\n"
+                                          "for e in d.modelspace().query('LINE'):\n"
+                                          "    print('L', e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y)\n",
+                                          uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string tipo;
+        std::vector<std::array<double, 7>> ellissi;
+        int linee = 0;
+        while (righe >> tipo) {
+            if (tipo == "E") {
+                std::array<double, 7> v{};
+                for (double& x : v) righe >> x;
+                ellissi.push_back(v);
+            } else {
+                double x1, y1, x2, y2;
+                righe >> x1 >> y1 >> x2 >> y2;
+                // Each piece's ends on one of the ellipses.
+                bool sopra = false;
+                for (const auto& e : casi) {
+                    auto su = [&](double x, double y) {
+                        const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
+                        const double u = (x - e[0]) * ux + (y - e[1]) * uy, w = -(x - e[0]) * uy + (y - e[1]) * ux;
+                        return std::fabs(u * u / (a * a) + w * w / (a * a * e[4] * e[4]) - 1) < 1e-9;
+                    };
+                    sopra = sopra || (su(x1, y1) && su(x2, y2));
+                }
+                EXPECT_TRUE(sopra) << x1 << "," << y1;
+                ++linee;
+            }
+        }
+        if (versione == 5) {
+            EXPECT_TRUE(ellissi.empty());
+            EXPECT_GT(linee, 5 * 8);
+            continue;
+        }
+        ASSERT_EQ(ellissi.size(), std::size(casi)) << uscita;
+        EXPECT_EQ(linee, 0);
+        for (std::size_t i = 0; i < ellissi.size(); ++i) {
+            const auto& e = ellissi[i];
+            const auto& a = casi[i];
+            // The same ellipse, its major axis either way round; the same arc of it.
+            const bool girato = Vicino(e[2], -a[2]) && Vicino(e[3], -a[3]);
+            EXPECT_TRUE(Vicino(e[0], a[0]) && Vicino(e[1], a[1]) && Vicino(e[4], a[4])) << i;
+            EXPECT_TRUE((Vicino(e[2], a[2]) && Vicino(e[3], a[3])) || girato || a[4] == 1) << i << ": " << e[2] << "," << e[3];
+            const double sposta = girato ? M_PI : 0;
+            const bool intera = a[6] - a[5] >= 2 * M_PI - 1e-12;
+            if (intera) {
+                EXPECT_NEAR(std::fmod(e[6] - e[5] + 4 * M_PI, 2 * M_PI), 0, 1e-9) << i;
+            } else if (a[4] != 1) {
+                EXPECT_TRUE(AngoloVicino(e[5] + sposta, a[5]) && AngoloVicino(e[6] + sposta, a[6])) << i << ": " << e[5] << " " << e[6];
+            }
+        }
+    }
+}
+
+} // namespace
