@@ -516,8 +516,19 @@ public:
 
     void addXLine(const DL_XLineData&) override { Scarta("XLINE"); }
     void addRay(const DL_RayData&) override { Scarta("RAY"); }
-    void addTrace(const DL_TraceData&) override { Scarta("TRACE"); }
-    void addSolid(const DL_SolidData&) override { Scarta("SOLID"); }
+    // A filled outline keeps its outline; the fill is counted. Corners come 1, 2, 4, 3.
+    void addTrace(const DL_TraceData& d) override { Contorno(d, "TRACE (fill)"); }
+    void addSolid(const DL_SolidData& d) override { Contorno(d, "SOLID (fill)"); }
+    void Contorno(const DL_TraceData& d, const char* riempimento)
+    {
+        Primitiva p = Nuova(Primitiva::Polilinea);
+        p.chiusa = true;
+        for (int i : {0, 1, 3, 2})
+            if (std::isfinite(d.x[i]) && std::isfinite(d.y[i])) p.vertici.push_back({d.x[i], d.y[i], 0});
+        if (!Piano(p)) return;
+        ++m_scartati[riempimento];
+        Aggiungi(std::move(p));
+    }
     void add3dFace(const DL_3dFaceData&) override
     {
         ++m_scartati3D;
@@ -579,7 +590,19 @@ public:
         Aggiungi(std::move(p));
     }
     void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
-    void addLeader(const DL_LeaderData&) override { Scarta("LEADER"); }
+    // A leader is its path; its arrow head is counted.
+    void addLeader(const DL_LeaderData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Polilinea);
+        if (!Piano(p)) return;
+        if (d.arrowHeadFlag) ++m_scartati["LEADER (arrow)"];
+        Inizia(std::move(p));
+    }
+    void addLeaderVertex(const DL_LeaderVertexData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Polilinea || !std::isfinite(d.x) || !std::isfinite(d.y)) return;
+        m_inCorso->vertici.push_back({d.x, d.y, 0});
+    }
     void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Quota(); }
     void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Quota(); }
     void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Quota(); }

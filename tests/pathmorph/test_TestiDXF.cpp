@@ -119,6 +119,26 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
          "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n" + Enti("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nPi\xc3\xb9 \xe2\x82\xac\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
          [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Pi\xf9 \x80"); }},
+        // A filled outline keeps its outline: corners in the order 1, 2, 4, 3; a triangle repeats
+        // its third corner.
+        {"solido e traccia come contorni",
+         Enti("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n23\n3\n"
+              "0\nTRACE\n8\n0\n10\n10\n20\n0\n11\n14\n21\n0\n12\n12\n22\n3\n13\n12\n23\n3\n"),
+         PATHMORPH_OK, 0, 7, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             for (int i = 0; i < 4; ++i) {
+                 const ElementoGeometrico& g = e[static_cast<size_t>(i)].ente->geometria;
+                 EXPECT_TRUE(g.x1 == g.x2 || g.y1 == g.y2) << i; // the rectangle's sides, no diagonal
+             }
+             EXPECT_DOUBLE_EQ(e[6].ente->geometria.x2, 10);
+         }},
+        {"richiamo come percorso",
+         Enti("0\nLEADER\n8\n0\n71\n1\n76\n3\n10\n0\n20\n0\n10\n5\n20\n5\n10\n9\n20\n5\n"), PATHMORPH_OK, 0, 2, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_DOUBLE_EQ(e[0].ente->geometria.x2, 5);
+             EXPECT_DOUBLE_EQ(e[1].ente->geometria.x2, 9);
+             EXPECT_DOUBLE_EQ(e[1].ente->geometria.y2, 5);
+         }},
         {"spline per punti di passaggio",
          Enti("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
@@ -167,6 +187,19 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
         EXPECT_EQ(DiTipo(e, ENTE_TESTO).size() + DiTipo(e, ENTE_TESTODWG).size(), static_cast<size_t>(caso.testi));
         if (caso.controlla && !e.empty()) caso.controlla(e);
     }
+}
+
+// What an outline or a path leaves behind is named in the drawing's note.
+TEST(TestiDXF, RiempimentiEFrecceNellaNota)
+{
+    const CString dxf = PercorsoTest("nota.dxf");
+    ScriviFile(dxf, Enti("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n0\n23\n3\n"
+                         "0\nLEADER\n8\n0\n71\n1\n76\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"));
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_NE(c.doc->nota.Find("SOLID (fill): 1"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("LEADER (arrow): 1"), -1) << c.doc->nota.GetString();
+    EXPECT_EQ(::Enti(*c.doc).size(), 4u);
 }
 
 } // namespace
