@@ -21,6 +21,8 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
 #include "entities/CTesto.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/RecordTesto.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
 
@@ -87,6 +89,8 @@ void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std
 {
     if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
     auto* b = static_cast<CBlocco*>(e);
+    // An ellipse is an entity of its own in DXF.
+    if (b->BloccoEllisse()) return;
     CArrayEnti* membri = b->SottoEnti();
     // Children first, so that every BLOCK an insert names stands above it.
     for (INT_PTR i = 0; i < membri->GetSize(); ++i)
@@ -132,6 +136,8 @@ public:
                               DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
             return;
         }
+        if (!m_r12 && e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
+            return;
         ElementoGeometrico g = e->geometria;
         // Inside a BLOCK the members stand relative to its base point.
         g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
@@ -171,6 +177,7 @@ public:
             break;
         }
         case ENTE_CURVA: Curva(static_cast<CCurva*>(e), livello, a); break;
+        case ENTE_TESTODWG: TestoFormattato(static_cast<CTestoDWG*>(e), a); break;
         default:
             // Blocks and other compound entities go as their members, placed where they stand.
             if (CArrayEnti* membri = e->SottoEnti(); membri && m_profondita < 16) {
@@ -186,6 +193,106 @@ public:
     }
 
 private:
+    // The program's ellipse (whole axes, turn, polar end angles in degrees) as an ELLIPSE: half
+    // its longer axis as the major axis, end angles as the ellipse's parameters.
+    bool Ellisse(CBlocco* b, const std::string& livello)
+    {
+        double v[5] = {};
+        for (int i = 0; i < 5; ++i)
+            if (b->LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, v[i]) < 0) return false;
+        double asseX = std::fabs(v[0]), asseY = std::fabs(v[1]), rot = v[2] * kPi / 180;
+        double inizio = v[3] * kPi / 180, fine = v[4] * kPi / 180;
+        if (!(asseX > 0) || !(asseY > 0) || !std::isfinite(asseX) || !std::isfinite(asseY) || !std::isfinite(rot)) return false;
+        const bool intera = !std::isfinite(inizio) || !std::isfinite(fine) || std::fabs(fine - inizio) < 1e-12;
+        if (asseY > asseX) {
+            std::swap(asseX, asseY);
+            rot += kPi / 2;
+            inizio -= kPi / 2, fine -= kPi / 2;
+        }
+        const double ratio = asseY / asseX, R = asseX / 2;
+        auto parametro = [&](double polare) { return std::atan2(std::sin(polare), ratio * std::cos(polare)); };
+        double t1 = intera ? 0 : parametro(inizio), t2 = intera ? 2 * kPi : parametro(fine);
+        if (!intera && t2 <= t1) t2 += 2 * kPi;
+        const CPuntoXYZ c = b->Inserimento();
+        const DL_Attributes a(livello, AciDaColore(b->colore), -1,
+                              b->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(b->stile), 1.0);
+        m_dxf.writeEllipse(m_dw, DL_EllipseData(c.x - m_ox, c.y - m_oy, 0, R * std::cos(rot), R * std::sin(rot), 0, ratio, t1, t2), a);
+        return true;
+    }
+
+    // A formatted text is an MTEXT with its codes from 2000 on; R12 has none, so there each of its
+    // lines is a TEXT on its base line.
+    void TestoFormattato(CTestoDWG* t, const DL_Attributes& a)
+    {
+        if (!t->geometriaValida || t->caratteri.empty()) t->Ricalcola();
+        const double teta = t->AngoloGradi() * kPi / 180;
+        const double x = t->InserimentoX() - m_ox, y = t->InserimentoY() - m_oy;
+        const double stiramento = t->scalaVerticale != 0 ? t->scalaOrizzontale / t->scalaVerticale : 1;
+        if (!m_r12) {
+            std::string codici = CodiciMText(t->testoCodificato);
+            if (std::fabs(stiramento - 1) > 1e-12 && std::isfinite(stiramento)) {
+                char w[64];
+                std::snprintf(w, sizeof w, "\\W%.15g;", stiramento);
+                codici = w + codici;
+            }
+            const int attacco = t->allineamento >= 1 && t->allineamento <= 9 ? t->allineamento : 1;
+            m_dxf.writeMText(m_dw,
+                             DL_MTextData(x, y, 0, std::cos(teta), std::sin(teta), 0, t->altezzaTesto * t->scalaVerticale,
+                                          0, attacco, 1, 1, t->interlinea * 3 / 5, codici, "STANDARD", teta),
+                             a);
+            return;
+        }
+        const int dir = t->segnoDirezione < 0 ? -1 : 1;
+        std::string riga;
+        const CCarattereTesto* primo = nullptr;
+        auto scrivi = [&]() {
+            if (!primo || riga.empty()) return;
+            const double h = primo->altezza * t->scalaVerticale;
+            const double bx = x + primo->x + h * std::sin(teta) * dir, by = y + primo->y - h * std::cos(teta);
+            m_dxf.writeText(m_dw,
+                            // dxflib takes the angle in radians.
+                            DL_TextData(bx, by, 0, bx, by, 0, h, stiramento * primo->fattoreLarghezza, 0, 0, 0, riga, "STANDARD",
+                                        teta),
+                            a);
+            TipoLineaR12(a);
+        };
+        for (const CCarattereTesto& c : t->caratteri) {
+            if (primo && c.riga != primo->riga) {
+                scrivi();
+                riga.clear();
+                primo = nullptr;
+            }
+            if (!primo) primo = &c;
+            riga.push_back(static_cast<char>(c.carattere));
+        }
+        scrivi();
+    }
+
+    // The formatted text's colour codes, which hold colours, as colour indexes.
+    static std::string CodiciMText(const CString& testo)
+    {
+        const std::string s(testo.GetString(), static_cast<std::size_t>(testo.GetLength()));
+        std::string r;
+        r.reserve(s.size());
+        for (std::size_t i = 0; i < s.size();) {
+            if (s[i] != '\\' || i + 1 >= s.size()) {
+                r.push_back(s[i++]);
+                continue;
+            }
+            const char k = s[i + 1];
+            if (k != 'C' && k != 'c') {
+                r.append(s, i, 2);
+                i += 2;
+                continue;
+            }
+            const std::size_t fine = s.find(';', i + 2);
+            const std::string v = s.substr(i + 2, fine == std::string::npos ? std::string::npos : fine - i - 2);
+            i = fine == std::string::npos ? s.size() : fine + 1;
+            r += "\\C" + std::to_string(AciDaColore(static_cast<COLORREF>(std::strtoul(v.c_str(), nullptr, 10)))) + ";";
+        }
+        return r;
+    }
+
     // dxflib names an entity's line type only from 2000 on; in R12 the code goes at the entity's end.
     void TipoLineaR12(const DL_Attributes& a)
     {
@@ -257,8 +364,8 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     struct stat info{};
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     try {
-        // Drawings with blocks hold records the blocks library reads.
-        static const bool registrati = (RegistraBlocchi(), true);
+        // Drawings with blocks or formatted texts hold records their libraries read.
+        static const bool registrati = (RegistraBlocchi(), RegistraTesti(), true);
         (void)registrati;
         auto doc = std::make_unique<CVantrelDoc>();
         doc->disegnoModello = false;

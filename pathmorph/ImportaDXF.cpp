@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@
 #include <dl_dxf.h>
 
 #include "blocks/CBlocco.h"
+#include "blocks/CordeEllisse.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -29,6 +33,8 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/RecordTesto.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
@@ -201,6 +207,7 @@ struct Primitiva
     bool chiusa = false, puntiPassaggio = false;
     int grado = 3;
     std::string testo;               // text, or the block an insert names
+    int attacco = 0;                 // a multi-line text's attachment 1-9 (its text keeps its codes)
 };
 
 struct Blocco
@@ -453,10 +460,21 @@ public:
         p.v[5] = d.xScaleFactor;
         // "Middle" centres both ways.
         p.v[6] = oriz == 4 ? 1 : oriz, p.v[7] = oriz == 4 ? 2 : vert;
-        p.v[8] = d.angle * kPi / 180;
+        // dxflib gives the angle in radians.
+        p.v[8] = d.angle;
         if (oriz == 3 || oriz == 5) p.v[8] = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
         p.testo = Testo(d.text);
         Aggiungi(std::move(p));
+    }
+    void addComment(const std::string& commento) override
+    {
+        // dxflib signs its files "dxflib 2.0.2.0" and so on; from after 2.0.2.0 its readers
+        // convert the multi-line text's angle.
+        int v[4] = {};
+        if (std::sscanf(commento.c_str(), "dxflib %d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]) >= 1) {
+            const long versione = (static_cast<long>(v[0] & 0xFF) << 24) | ((v[1] & 0xFF) << 16) | ((v[2] & 0xFF) << 8) | (v[3] & 0xFF);
+            m_angoloMTextInRadianti = versione > 0x02000200;
+        }
     }
     void addMTextChunk(const std::string& testo) override { m_pezziMText += testo; }
     void addMText(const DL_MTextData& d) override
@@ -467,12 +485,13 @@ public:
             return;
         }
         Primitiva p = Nuova(Primitiva::Testo);
-        const int attacco = d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1;
-        // The one line kept stands by its top, its middle or its base line.
+        p.attacco = d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1;
         p.v[0] = d.ipx, p.v[1] = d.ipy, p.v[2] = d.height, p.v[5] = 1;
-        p.v[6] = (attacco - 1) % 3, p.v[7] = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
-        p.v[8] = (d.dirx != 0 || d.diry != 0) ? std::atan2(d.diry, d.dirx) : d.angle;
-        p.testo = Testo(SemplificaMText(m_pezziMText + d.text));
+        p.v[6] = (p.attacco - 1) % 3, p.v[7] = p.attacco <= 3 ? 3 : p.attacco <= 6 ? 2 : 0;
+        // Files write the angle in degrees; dxflib turns it into radians only in files its own
+        // newer writers signed, and hands it over as it stands in all others.
+        p.v[8] = (d.dirx != 0 || d.diry != 0) ? std::atan2(d.diry, d.dirx) : m_angoloMTextInRadianti ? d.angle : d.angle * kPi / 180;
+        p.testo = CodiciDaMText(Testo(m_pezziMText + d.text));
         m_pezziMText.clear();
         Aggiungi(std::move(p));
     }
@@ -497,8 +516,19 @@ public:
 
     void addXLine(const DL_XLineData&) override { Scarta("XLINE"); }
     void addRay(const DL_RayData&) override { Scarta("RAY"); }
-    void addTrace(const DL_TraceData&) override { Scarta("TRACE"); }
-    void addSolid(const DL_SolidData&) override { Scarta("SOLID"); }
+    // A filled outline keeps its outline; the fill is counted. Corners come 1, 2, 4, 3.
+    void addTrace(const DL_TraceData& d) override { Contorno(d, "TRACE (fill)"); }
+    void addSolid(const DL_SolidData& d) override { Contorno(d, "SOLID (fill)"); }
+    void Contorno(const DL_TraceData& d, const char* riempimento)
+    {
+        Primitiva p = Nuova(Primitiva::Polilinea);
+        p.chiusa = true;
+        for (int i : {0, 1, 3, 2})
+            if (std::isfinite(d.x[i]) && std::isfinite(d.y[i])) p.vertici.push_back({d.x[i], d.y[i], 0});
+        if (!Piano(p)) return;
+        ++m_scartati[riempimento];
+        Aggiungi(std::move(p));
+    }
     void add3dFace(const DL_3dFaceData&) override
     {
         ++m_scartati3D;
@@ -560,7 +590,19 @@ public:
         Aggiungi(std::move(p));
     }
     void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
-    void addLeader(const DL_LeaderData&) override { Scarta("LEADER"); }
+    // A leader is its path; its arrow head is counted.
+    void addLeader(const DL_LeaderData& d) override
+    {
+        Primitiva p = Nuova(Primitiva::Polilinea);
+        if (!Piano(p)) return;
+        if (d.arrowHeadFlag) ++m_scartati["LEADER (arrow)"];
+        Inizia(std::move(p));
+    }
+    void addLeaderVertex(const DL_LeaderVertexData& d) override
+    {
+        if (!m_inCorso || m_inCorso->tipo != Primitiva::Polilinea || !std::isfinite(d.x) || !std::isfinite(d.y)) return;
+        m_inCorso->vertici.push_back({d.x, d.y, 0});
+    }
     void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Quota(); }
     void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Quota(); }
     void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Quota(); }
@@ -691,31 +733,115 @@ private:
 
     CString Testo(const std::string& s) const { return m_utf8 ? CP1252DaUtf8(s) : CString(s.c_str()); }
 
-    // The plain text of a multi-line text: paragraph breaks become blanks, formatting goes.
-    static std::string SemplificaMText(const std::string& s)
+    // A multi-line text's codes as the formatted text reads them: colours by index become
+    // colours, paragraph settings and strike-through go, Unicode characters come in the code page.
+    static std::string CodiciDaMText(const CString& testo)
     {
+        const std::string s(testo.GetString(), static_cast<std::size_t>(testo.GetLength()));
         std::string r;
         r.reserve(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) {
+        auto valore = [&](std::size_t& i) {
+            const std::size_t fine = s.find(';', i);
+            std::string v = s.substr(i, fine == std::string::npos ? std::string::npos : fine - i);
+            i = fine == std::string::npos ? s.size() : fine + 1;
+            return v;
+        };
+        // The formatted text has no groups: the codes in force (font, height, colour, width,
+        // alignment, under- and overline) are written again where a group ends. "\C*;" stands
+        // for the entity's own colour until it is known.
+        using Stato = std::array<std::string, 7>;
+        static const Stato kIniziale = {"\\fArial|b0|i0;", "\\H1x;", "\\C*;", "\\W1;", "\\A0;", "\\l", "\\o"};
+        Stato stato;
+        std::vector<Stato> gruppi;
+        std::size_t oltre = 0;
+        auto emetti = [&](int tipo, std::string codice) {
+            r += codice;
+            if (tipo >= 0) stato[static_cast<std::size_t>(tipo)] = std::move(codice);
+        };
+        for (std::size_t i = 0; i < s.size();) {
             const char c = s[i];
-            if (c == '{' || c == '}') continue;
-            if (c != '\\' || i + 1 >= s.size()) {
-                r.push_back(c);
+            if (c == '{') {
+                if (gruppi.size() < 256) gruppi.push_back(stato);
+                else ++oltre;
+                ++i;
                 continue;
             }
-            const char k = s[++i];
-            if (k == 'P' || k == 'X' || k == '~') r.push_back(' ');
-            else if (k == '\\' || k == '{' || k == '}') r.push_back(k);
-            else if (std::strchr("fFcCHhTtQqWwAap", k)) {
-                const std::size_t fine = s.find(';', i);
-                i = fine == std::string::npos ? s.size() : fine;
-            }
-            else if (k == 'S') {
-                const std::size_t fine = s.find(';', i);
-                if (fine != std::string::npos) {
-                    for (std::size_t j = i + 1; j < fine; ++j) r.push_back(s[j] == '^' || s[j] == '#' ? '/' : s[j]);
-                    i = fine;
+            if (c == '}') {
+                if (oltre > 0) {
+                    --oltre;
+                } else if (!gruppi.empty()) {
+                    const Stato prima = gruppi.back();
+                    gruppi.pop_back();
+                    for (std::size_t k = 0; k < stato.size(); ++k)
+                        if (stato[k] != prima[k]) emetti(static_cast<int>(k), prima[k].empty() ? kIniziale[k] : prima[k]);
                 }
+                ++i;
+                continue;
+            }
+            if (c != '\\' || i + 1 >= s.size()) {
+                r.push_back(c);
+                ++i;
+                continue;
+            }
+            const char k = s[i + 1];
+            i += 2;
+            switch (k) {
+            case 'P':
+            case 'N':
+            case 'X': r += "\\P"; break;
+            case 'p': valore(i); break;
+            case 'K':
+            case 'k': break;
+            case 'f':
+            case 'F': emetti(0, std::string("\\") + k + valore(i) + ";"); break;
+            case 'H': emetti(1, "\\H" + valore(i) + ";"); break;
+            case 'W': emetti(3, "\\W" + valore(i) + ";"); break;
+            case 'A': emetti(4, "\\A" + valore(i) + ";"); break;
+            case 'Q':
+            case 'T': r += std::string("\\") + k + valore(i) + ";"; break;
+            case 'L':
+            case 'l': emetti(5, std::string("\\") + k); break;
+            case 'O':
+            case 'o': emetti(6, std::string("\\") + k); break;
+            case 'C': {
+                const long aci = std::strtol(valore(i).c_str(), nullptr, 10);
+                emetti(2, "\\C" + std::to_string(static_cast<unsigned long>(ColoreDaAci(aci >= 1 && aci <= 255 ? static_cast<int>(aci) : 7))) + ";");
+                break;
+            }
+            case 'c': {
+                // A true colour as 0xRRGGBB.
+                const unsigned long rgb = std::strtoul(valore(i).c_str(), nullptr, 10) & 0xFFFFFFul;
+                emetti(2, "\\C" + std::to_string(static_cast<unsigned long>(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF))) + ";");
+                break;
+            }
+            case 'U': {
+                // \U+XXXX: the character in the code page, "?" where it has none.
+                unsigned long cp = 0;
+                std::size_t j = i;
+                if (j < s.size() && s[j] == '+') ++j;
+                const std::size_t inizio = j;
+                while (j < s.size() && j - inizio < 6 && std::isxdigit(static_cast<unsigned char>(s[j])))
+                    cp = cp * 16 + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(s[j])) ? s[j] - '0' : (std::toupper(static_cast<unsigned char>(s[j])) - 'A' + 10)), ++j;
+                if (j == inizio) {
+                    r += "U";
+                    break;
+                }
+                i = j;
+                std::string utf8;
+                if (cp < 0x80) utf8.push_back(static_cast<char>(cp));
+                else if (cp < 0x800) utf8 += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+                else if (cp < 0x10000 && (cp < 0xD800 || cp > 0xDFFF))
+                    utf8 += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+                const CString uno = utf8.empty() ? CString() : CP1252DaUtf8(utf8);
+                if (uno.GetLength() == 1 && uno[0] != '\0' && uno[0] != '\\' && uno[0] != '{' && uno[0] != '}') r += uno.GetString();
+                else if (uno.GetLength() == 1 && uno[0] != '\0') r += std::string("\\") + uno[0];
+                else r += "?";
+                break;
+            }
+            default:
+                r.push_back('\\');
+                r.push_back(k);
+                break;
             }
         }
         return r;
@@ -764,6 +890,7 @@ private:
             m = m.Dopo(specchio);
         }
         const COLORREF colore = ColoreDaAci(aci);
+        m_coloreTesto = colore;
         auto metti = [&](CEnte* e) {
             if (!e) return;
             if (m_enti >= kEntiMassimi) {
@@ -813,8 +940,9 @@ private:
         }
     }
 
-    // A text stays level: it is placed so that its own alignment point falls on the file's;
-    // a turn or a width factor cannot be carried and is counted.
+    // A level text with its own proportions is the simple text, placed so that its own alignment
+    // point falls on the file's; a turned or stretched one and every multi-line text are
+    // formatted texts standing on that point by their alignment.
     template <class Metti>
     void EmettiTesto(const Primitiva& p, const Affine& m, Metti& metti)
     {
@@ -827,6 +955,14 @@ private:
         }
         const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
+        const double cx = std::cos(angolo), sy = std::sin(angolo);
+        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
+        const bool livellato = !(std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0);
+        const bool largo1 = oriz == 3 || oriz == 5 || p.v[5] == 1;
+        if (p.attacco > 0 || !livellato || !largo1) {
+            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), metti);
+            return;
+        }
         auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
         double largo = t->geometria.xmax - t->geometria.xmin;
         double x1 = x, y1 = y;
@@ -857,10 +993,81 @@ private:
             ++m_scartati["TEXT (invalid)"];
             return;
         }
-        const double cx = std::cos(angolo), sy = std::sin(angolo);
-        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
-        if (std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0 || m.Determinante() < 0) ++m_scartati["TEXT (rotation)"];
+        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
         metti(t);
+    }
+
+    // A formatted text: its box's corner, side or middle (the alignment) on the file's point,
+    // turned by the angle; base-line texts stand by the bottom of their box, which is the base
+    // line, and "bottom" a tenth of the height lower.
+    template <class Metti>
+    void EmettiTestoFormattato(const Primitiva& p, const Affine& m, double x, double y, double h, double angolo, Metti& metti)
+    {
+        const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
+        int allineamento = p.attacco;
+        if (allineamento == 0) {
+            const int colonna = oriz == 1 || oriz >= 3 ? 1 : oriz == 2 ? 2 : 0;
+            const int riga = vert == 3 ? 0 : vert == 2 ? 1 : 2;
+            allineamento = riga * 3 + colonna + 1;
+        }
+        if (!std::isfinite(angolo)) angolo = 0;
+        // The native record holds a coded text up to a bound; no drawing has texts of zero or
+        // astronomical height.
+        if (!(h > 0) || h > 1e9 || p.testo.size() >= static_cast<std::size_t>(MASSIMA_LUNGHEZZA_TESTO_DWG)) {
+            ++m_scartati["TEXT (invalid)"];
+            return;
+        }
+        const double ux = std::cos(angolo), uy = std::sin(angolo);
+        double x1 = x, y1 = y;
+        const bool traDuePunti = p.attacco == 0 && (oriz == 3 || oriz == 5);
+        if (traDuePunti) {
+            m.Applica(p.v[3], p.v[4], x1, y1);
+            if (std::isfinite(x1) && std::isfinite(y1)) x = (x + x1) / 2, y = (y + y1) / 2;
+        }
+        if (p.attacco == 0 && vert == 1) x -= uy * h / 10, y += ux * h / 10;
+        std::string codici = p.attacco > 0 ? p.testo : CodificaTestoSemplice(p.testo);
+        const std::string coloreProprio = "\\C" + std::to_string(static_cast<unsigned long>(m_coloreTesto)) + ";";
+        for (std::size_t k = codici.find("\\C*;"); k != std::string::npos; k = codici.find("\\C*;", k + coloreProprio.size()))
+            codici.replace(k, 4, coloreProprio);
+        auto* t = new CTestoDWG(codici.c_str());
+        t->nomeFont = "Arial";
+        t->altezzaTesto = h;
+        t->allineamento = allineamento;
+        if (p.attacco == 0 && oriz != 3 && oriz != 5 && std::isfinite(p.v[5]) && p.v[5] > 0 && p.v[5] <= 100) t->scalaOrizzontale = p.v[5];
+        t->ImpostaInserimento(x, y);
+        double gradi = angolo * 180 / kPi;
+        if (gradi < 0) gradi += 360;
+        t->ImpostaAngoloGradi(gradi);
+        t->Ricalcola();
+        if (traDuePunti && t->Tipo() == ENTE_TESTODWG) {
+            // "Aligned" takes the height, "fit" the width that makes the text as long as the two
+            // points are apart.
+            const double lungo = std::hypot(x1 - x, y1 - y) * 2;
+            if (t->larghezza > 0 && lungo > 0 && std::isfinite(lungo)) {
+                if (oriz == 3) t->altezzaTesto *= lungo / t->larghezza;
+                else t->scalaOrizzontale *= lungo / t->larghezza;
+                t->Ricalcola();
+            }
+        }
+        if (t->Tipo() != ENTE_TESTODWG) {
+            delete t;
+            ++m_scartati["TEXT (invalid)"];
+            return;
+        }
+        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
+        metti(t);
+    }
+
+    // A single-line text's characters, those that would start a code written as codes.
+    static std::string CodificaTestoSemplice(const std::string& s)
+    {
+        std::string r;
+        r.reserve(s.size());
+        for (const char c : s) {
+            if (c == '\\' || c == '{' || c == '}') r.push_back('\\');
+            r.push_back(c);
+        }
+        return r;
     }
 
     template <class Metti>
@@ -939,6 +1146,7 @@ private:
         if (t2 - t1 > 2 * kPi + 1e-12) t2 = t1 + 2 * kPi;
         // Chords sized for the sharpest bend, radius b²/a at the ends of the major axis.
         const double curvatura = R * ratio * ratio;
+        if (m.Similitudine() && m.Determinante() > 0 && EmettiEllisseBlocco(p, m, R, ratio, t1, t2, metti)) return;
         const int perGiro = CordePerGiro(curvatura * m.ScalaMassima(), m_tolleranza);
         const int giro = std::max(perGiro, CordePerGiro(R * m.ScalaMassima(), m_tolleranza));
         const int n = std::max(4, static_cast<int>(std::ceil(giro * (t2 - t1) / (2 * kPi))));
@@ -951,6 +1159,40 @@ private:
             if (i > 0) metti(new CSegmento(px, py, 0, x, y, 0));
             px = x, py = y;
         }
+    }
+
+    // The program's ellipse: a block of its pieces that keeps its axes, turn and polar end angles,
+    // where no mirror or unequal scale bends it.
+    template <class Metti>
+    bool EmettiEllisseBlocco(const Primitiva& p, const Affine& m, double R, double ratio, double t1, double t2, Metti& metti)
+    {
+        double cx, cy;
+        m.Applica(p.v[0], p.v[1], cx, cy);
+        const double ax = m.a * p.v[2] + m.b * p.v[3], ay = m.c * p.v[2] + m.d * p.v[3];
+        const double asseX = 2 * R * m.Scala(), asseY = asseX * ratio;
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !(asseY > 0) || !std::isfinite(asseX)) return false;
+        const double rotazione = std::atan2(ay, ax);
+        // Parameters to polar angles on the ellipse's own axes; a whole turn has equal ends.
+        auto polare = [&](double t) { return std::atan2(ratio * std::sin(t), std::cos(t)); };
+        const bool intera = t2 - t1 >= 2 * kPi - 1e-12;
+        const double inizio = intera ? 0 : polare(t1), fine = intera ? 0 : polare(t2);
+        CArrayEnti pezzi;
+        if (!CostruisciEllisse(CPuntoXYZ(cx, cy, 0), asseX, asseY, rotazione, inizio, fine, pezzi) || pezzi.GetSize() == 0) {
+            EliminaTuttiEnti(pezzi);
+            return false;
+        }
+        auto* ellisse = new CBlocco("Ellisse", cx, cy);
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) ellisse->AggiungiEnte(pezzi[i]);
+        pezzi.RemoveAll();
+        const double gradi = 180 / kPi;
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X, asseX);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_Y, asseY);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ROTAZIONE, rotazione * gradi);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_INIZIO, inizio * gradi);
+        ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_FINE, fine * gradi);
+        ellisse->Ricalcola();
+        metti(ellisse);
+        return true;
     }
 
     // A point of the rational B-spline at u (de Boor).
@@ -1144,6 +1386,8 @@ private:
     bool m_utf8 = false;
     int m_tipoCurva = 0;
     double m_tolleranza = 0.01;
+    COLORREF m_coloreTesto = 0;       // the colour of the entity being placed
+    bool m_angoloMTextInRadianti = false;
 };
 
 bool LeggiTutto(const char* percorso, std::string& dati)
@@ -1186,8 +1430,13 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
         {
             std::istringstream flusso(std::move(controllo.testo));
-            DL_Dxf dxf;
-            dxf.in(flusso, lettore.get());
+            // dxflib's constructor leaves the writer version it reads from a file's signature
+            // unset, and by it decides whether a multi-line text's angle is converted: the
+            // reader starts from zeroed storage so that unsigned files are read alike every time.
+            alignas(DL_Dxf) unsigned char memoria[sizeof(DL_Dxf)] = {};
+            const auto distruggi = [](DL_Dxf* d) { d->~DL_Dxf(); };
+            std::unique_ptr<DL_Dxf, decltype(distruggi)> dxf(new (memoria) DL_Dxf, distruggi);
+            dxf->in(flusso, lettore.get());
         }
         if (!lettore->Fermato()) lettore->Completa();
         if (lettore->Fermato()) {

@@ -23,6 +23,8 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "pathmorph/Pathmorph.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/RecordTesto.h"
 #include "support/File.h"
 
 // A DXF file of the given version: the tables with these layers (name, ACI colour), the blocks
@@ -96,7 +98,7 @@ inline DL_Attributes Attributi(const char* livello, int colore = 256)
 inline std::unique_ptr<CVantrelDoc> LeggiNativo(const char* percorso)
 {
     // The program reads block records once the blocks library has registered them.
-    static const bool registrati = (RegistraBlocchi(), true);
+    static const bool registrati = (RegistraBlocchi(), RegistraTesti(), true);
     (void)registrati;
     auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, true, false);
     doc->creaSistema = false;

@@ -43,6 +43,15 @@ std::vector<std::string> Firma(CVantrelDoc& doc)
             std::snprintf(riga, sizeof riga, "T %.9g %.9g %.9g %s", g.xc, g.yc, t->altezza, t->testo.GetString());
             break;
         }
+        case ENTE_TESTODWG: {
+            // The width a width code or the text's own stretch gives; the plain characters.
+            const CTestoDWG* t = static_cast<const CTestoDWG*>(e.ente);
+            const double largo = t->scalaOrizzontale / t->scalaVerticale * (t->caratteri.empty() ? 1 : t->caratteri[0].fattoreLarghezza);
+            std::snprintf(riga, sizeof riga, "D %.9g %.9g %.9g %.9g %d %.9g %d %s", t->InserimentoX(), t->InserimentoY(),
+                          t->AngoloGradi(), t->altezzaTesto, t->allineamento, largo,
+                          t->caratteri.empty() ? 0 : t->caratteri.back().riga, t->testoSemplice.GetString());
+            break;
+        }
         case ENTE_CURVA: {
             CCurva* c = static_cast<CCurva*>(e.ente);
             std::string nodi;
@@ -84,6 +93,9 @@ void ScriviMisto(const char* percorso)
             d.writeVertex(w, DL_VertexData(30, 30, 0, 0));
             d.writePolylineEnd(w);
             d.writeText(w, DL_TextData(7, 8, 0, 7, 8, 0, 2.5, 1, 0, 0, 0, "Testo", "STANDARD", 0), Attributi("Due"));
+            d.writeText(w, DL_TextData(-7, 8, 0, -7, 8, 0, 1.5, 0.8, 0, 0, 0, "Girato", "STANDARD", 20 * M_PI / 180), Attributi("Due"));
+            d.writeMText(w, DL_MTextData(12, -3, 0, std::cos(0.5), std::sin(0.5), 0, 2, 0, 5, 1, 1, 1, "{\\C3;Due}\\Prighe", "STANDARD", 0.5),
+                         Attributi("Tre"));
             d.writeSpline(w, DL_SplineData(3, 0, 0, 4, 8), Attributi("Tre"));
             for (double x : {0.0, 3.0, 6.0, 9.0}) d.writeFitPoint(w, DL_FitPointData(x, x * x / 10, 0));
             d.writeInsert(w, DL_InsertData("Quadro", 50, 50, 0, 3, 3, 1, 45, 1, 1, 0, 0), Attributi("Quattro"));
@@ -98,7 +110,7 @@ TEST(AndataRitorno, DxfNativoDxfNativo)
     Conversione prima = ConvertiDxf(dxf);
     ASSERT_EQ(prima.codice, PATHMORPH_OK);
     const std::vector<std::string> firma = Firma(*prima.doc);
-    ASSERT_EQ(firma.size(), 11u); // the closed polyline gives three pieces, the insert two lines
+    ASSERT_EQ(firma.size(), 13u); // the closed polyline gives three pieces, the insert two lines
     for (int versione : {5, 8}) {
         SCOPED_TRACE(versione);
         const CString ritorno = PercorsoTest(versione == 5 ? "ritorno12.dxf" : "ritorno2000.dxf");
@@ -108,7 +120,8 @@ TEST(AndataRitorno, DxfNativoDxfNativo)
         if (versione == 8) {
             EXPECT_EQ(Firma(*seconda.doc), firma);
         } else {
-            // R12 has no SPLINE: the curve comes back as its pieces, all else as it was.
+            // R12 has no SPLINE and no MTEXT: the curve comes back as its pieces and the multi-line
+            // text (both on "Tre") as one text a line, all else as it was.
             std::vector<std::string> senzaCurve, tornati;
             for (const std::string& s : firma)
                 if (s.find(" K ") == std::string::npos) senzaCurve.push_back(s);
@@ -118,6 +131,11 @@ TEST(AndataRitorno, DxfNativoDxfNativo)
                 if (s.rfind("Tre ", 0) != 0)
                     EXPECT_NE(std::find(tornati.begin(), tornati.end(), s), tornati.end()) << s;
             EXPECT_TRUE(DiTipo(Enti(*seconda.doc), ENTE_CURVA).empty());
+            std::vector<std::string> righe;
+            for (const EnteLetto& e : DiTipo(Enti(*seconda.doc), ENTE_TESTODWG))
+                if (e.livello == "Tre") righe.push_back(static_cast<const CTestoDWG*>(e.ente)->testoSemplice.GetString());
+            std::sort(righe.begin(), righe.end());
+            EXPECT_EQ(righe, (std::vector<std::string>{"Due", "righe"}));
         }
         // The layers keep their names and colours.
         for (const char* nome : {"Uno", "Due", "Tre", "Quattro"}) {

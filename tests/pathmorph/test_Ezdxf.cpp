@@ -1,6 +1,7 @@
 // ezdxf as the independent program on both sides: drawings it writes are converted and compared
 // with what it wrote, and the DXF we write is read and audited by it. Skipped where the Debian
 // python3-ezdxf module is missing.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -129,7 +130,15 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
     EXPECT_TRUE(Vicino(cerchi[0].ente->geometria.yc, 102 * pollice));
     EXPECT_TRUE(Vicino(std::fabs(cerchi[0].ente->geometria.raggio), 2 * pollice));
     EXPECT_EQ(DiTipo(enti, ENTE_CURVA).size(), 1u);
-    EXPECT_EQ(DiTipo(enti, ENTE_TESTO).size(), 2u);
+    EXPECT_EQ(DiTipo(enti, ENTE_TESTO).size(), 1u);
+    // The multi-line text with both its lines, in millimetres.
+    const auto formattati = DiTipo(enti, ENTE_TESTODWG);
+    ASSERT_EQ(formattati.size(), 1u);
+    const CTestoDWG* t = static_cast<const CTestoDWG*>(formattati[0].ente);
+    EXPECT_EQ(t->testoSemplice, "riga1riga2");
+    EXPECT_EQ(t->caratteri.back().riga, 1);
+    EXPECT_TRUE(Vicino(t->InserimentoX(), pollice) && Vicino(t->InserimentoY(), 5 * pollice));
+    EXPECT_TRUE(Vicino(t->altezzaTesto, 2 * pollice));
     EXPECT_EQ(DiTipo(enti, ENTE_ARCO).size(), 1u); // the polyline's bulge
     EXPECT_GT(DiTipo(enti, ENTE_SEGMENTO).size(), 20u); // the ellipse's chords
 }
@@ -265,6 +274,12 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
         const CTesto* t = static_cast<const CTesto*>(e.ente);
         testi[t->testo.GetString()] = t;
     }
+    // Turned and stretched texts and multi-line texts are formatted texts standing on the point.
+    std::map<std::string, const CTestoDWG*> formattati;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTODWG)) {
+        const CTestoDWG* t = static_cast<const CTestoDWG*>(e.ente);
+        formattati[t->testoSemplice.GetString()] = t;
+    }
     // The point of a drawn text that stands for an alignment: 0/1/2 left, centre, right;
     // 0/1/2/3 base line, foot, middle, top of the capitals.
     auto punto = [](const CTesto* t, int oriz, int vert, double& x, double& y) {
@@ -288,6 +303,18 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
             std::string a;
             double h, x1, y1, x2, y2;
             righe >> nome >> a >> h >> x1 >> y1 >> x2 >> y2;
+            if (nome == "girato" || nome == "largo") {
+                ASSERT_TRUE(formattati.count(nome)) << nome;
+                const CTestoDWG* t = formattati[nome];
+                EXPECT_EQ(a, "LEFT");
+                EXPECT_EQ(t->allineamento, 7);
+                EXPECT_TRUE(Vicino(t->InserimentoX(), x1) && Vicino(t->InserimentoY(), y1)) << nome;
+                EXPECT_TRUE(Vicino(t->altezzaTesto, h)) << nome;
+                EXPECT_TRUE(Vicino(t->AngoloGradi(), nome == "girato" ? 30 : 0)) << t->AngoloGradi();
+                EXPECT_TRUE(Vicino(t->scalaOrizzontale, nome == "girato" ? 1 : 0.5)) << nome;
+                ++visti;
+                continue;
+            }
             ASSERT_TRUE(testi.count(nome)) << nome;
             ASSERT_TRUE(allineamenti.count(a)) << a;
             const CTesto* t = testi[nome];
@@ -305,12 +332,12 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
             int attacco;
             double h;
             righe >> nome >> attacco >> h >> x >> y;
-            ASSERT_TRUE(testi.count(nome)) << nome;
-            double px, py;
-            const int vert = attacco <= 3 ? 3 : attacco <= 6 ? 2 : 0;
-            punto(testi[nome], (attacco - 1) % 3, vert, px, py);
-            EXPECT_TRUE(Vicino(px, x) && Vicino(py, y)) << nome << ": " << px << "," << py;
-            EXPECT_TRUE(Vicino(testi[nome]->altezza * 3 / 4, h)) << nome;
+            ASSERT_TRUE(formattati.count(nome)) << nome;
+            const CTestoDWG* t = formattati[nome];
+            EXPECT_EQ(t->allineamento, attacco) << nome;
+            EXPECT_TRUE(Vicino(t->InserimentoX(), x) && Vicino(t->InserimentoY(), y)) << nome;
+            EXPECT_TRUE(Vicino(t->altezzaTesto, h)) << nome;
+            EXPECT_TRUE(Vicino(t->AngoloGradi(), 0)) << nome;
         }
         ++visti;
     }
@@ -319,16 +346,16 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
     std::vector<const CTesto*> nelBlocco;
     for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO))
         if (static_cast<const CTesto*>(e.ente)->testo == "nelblocco") nelBlocco.push_back(static_cast<const CTesto*>(e.ente));
-    ASSERT_EQ(nelBlocco.size(), 2u);
-    const double attesi[2][3] = {{0, 201, 1}, {2, 300, 2}};
-    for (int i = 0; i < 2; ++i) {
-        double x, y;
-        punto(nelBlocco[i], 0, 0, x, y);
-        EXPECT_TRUE(Vicino(x, attesi[i][0]) && Vicino(y, attesi[i][1]) && Vicino(nelBlocco[i]->altezza * 3 / 4, attesi[i][2]))
-            << i << ": " << x << "," << y;
-    }
-    EXPECT_NE(c.doc->nota.Find("TEXT (rotation): 2"), -1) << c.doc->nota.GetString();
-    EXPECT_NE(c.doc->nota.Find("TEXT (width factor): 1"), -1) << c.doc->nota.GetString();
+    ASSERT_EQ(nelBlocco.size(), 1u);
+    double x, y;
+    punto(nelBlocco[0], 0, 0, x, y);
+    EXPECT_TRUE(Vicino(x, 2) && Vicino(y, 300) && Vicino(nelBlocco[0]->altezza * 3 / 4, 2)) << x << "," << y;
+    ASSERT_TRUE(formattati.count("nelblocco"));
+    const CTestoDWG* girato = formattati["nelblocco"];
+    EXPECT_TRUE(Vicino(girato->InserimentoX(), 0) && Vicino(girato->InserimentoY(), 201)) << girato->InserimentoX();
+    EXPECT_TRUE(Vicino(girato->AngoloGradi(), 90) && Vicino(girato->altezzaTesto, 1) && girato->allineamento == 7);
+    // Nothing of the texts is left behind.
+    EXPECT_EQ(c.doc->nota.Find("TEXT"), -1) << c.doc->nota.GetString();
 }
 
 // Line types as ezdxf defines them, on entities, by layer and by block: the program's style each
@@ -538,3 +565,180 @@ TEST(Ezdxf, StiliEsportatiComeTipiDiLinea)
         }
     }
 }
+
+namespace {
+
+// Formatted texts go out as MTEXT with their codes from 2000 on and as one TEXT a line in R12;
+// ezdxf audits both and finds each text where it stood; the 2000 file comes back as it went.
+TEST(Ezdxf, TestiFormattatiEsportati)
+{
+    RICHIEDE_EZDXF();
+    const CString nativo = PercorsoTest("formattati.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* l = new CLivello(40, "Scritte", RGB(0, 0, 255), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        auto* t = new CTestoDWG("\\fArial;Uno\\P\\C255;Due");
+        t->ImpostaInserimento(10, 20);
+        t->ImpostaAngoloGradi(30);
+        t->altezzaTesto = 2.5;
+        t->allineamento = 5;
+        t->scalaOrizzontale = 0.75;
+        t->Ricalcola();
+        ASSERT_EQ(t->Tipo(), ENTE_TESTODWG);
+        l->Aggiungi(t, true);
+        auto* piano = new CTestoDWG("\\fArial;piano");
+        piano->ImpostaInserimento(-5, 3);
+        piano->altezzaTesto = 1;
+        piano->Ricalcola();
+        l->Aggiungi(piano, true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    {
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "formattati2000.dxf", 8,
+                                          "for e in d.modelspace().query('MTEXT'):\n"
+                                          "    print('M', e.plain_text().replace('\\n', '|'), e.dxf.attachment_point, e.dxf.char_height,"
+                                          " e.dxf.insert.x, e.dxf.insert.y, round(e.get_rotation(), 9), e.dxf.layer)\n"
+                                          "    print('C', e.text)\n",
+                                          uscita))
+            << uscita;
+        EXPECT_NE(uscita.find("M Uno|Due 5 2.5 10.0 20.0 30.0 Scritte\n"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find("M piano 1 1.0 -5.0 3.0 0.0 Scritte\n"), std::string::npos) << uscita;
+        // The colour code by index, the width as a code.
+        EXPECT_NE(uscita.find("\\C1;Due"), std::string::npos) << uscita;
+        EXPECT_NE(uscita.find("C \\W0.75;"), std::string::npos) << uscita;
+
+        Conversione c = ConvertiDxf(PercorsoTest("formattati2000.dxf"));
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        std::map<std::string, const CTestoDWG*> letti;
+        for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTODWG))
+            letti[static_cast<const CTestoDWG*>(e.ente)->testoSemplice.GetString()] = static_cast<const CTestoDWG*>(e.ente);
+        ASSERT_EQ(letti.size(), 2u);
+        ASSERT_TRUE(letti.count("UnoDue"));
+        const CTestoDWG* t = letti["UnoDue"];
+        EXPECT_TRUE(Vicino(t->InserimentoX(), 10) && Vicino(t->InserimentoY(), 20) && Vicino(t->AngoloGradi(), 30));
+        EXPECT_EQ(t->allineamento, 5);
+        EXPECT_TRUE(Vicino(t->altezzaTesto, 2.5));
+        ASSERT_EQ(t->caratteri.size(), 6u);
+        EXPECT_EQ(t->caratteri[3].riga, 1);
+        EXPECT_EQ(t->caratteri[3].colore, RGB(255, 0, 0));
+        EXPECT_DOUBLE_EQ(t->caratteri[0].fattoreLarghezza, 0.75);
+        ASSERT_TRUE(letti.count("piano"));
+        EXPECT_EQ(letti["piano"]->allineamento, 1);
+    }
+    {
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "formattati12.dxf", 5,
+                                          "for e in d.modelspace().query('TEXT'):\n"
+                                          "    print(e.dxf.text, e.dxf.insert.x, e.dxf.insert.y, e.dxf.height, e.dxf.rotation, e.dxf.width)\n",
+                                          uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::map<std::string, std::array<double, 5>> testi;
+        std::string nome;
+        std::array<double, 5> v{};
+        while (righe >> nome >> v[0] >> v[1] >> v[2] >> v[3] >> v[4]) testi[nome] = v;
+        ASSERT_EQ(testi.size(), 3u) << uscita;
+        for (const char* riga : {"Uno", "Due"}) {
+            ASSERT_TRUE(testi.count(riga)) << uscita;
+            EXPECT_TRUE(Vicino(testi[riga][2], 2.5) && Vicino(testi[riga][3], 30) && Vicino(testi[riga][4], 0.75)) << riga;
+        }
+        // The second line's base line one line spacing below the first's, across the turned text.
+        const double dx = testi["Due"][0] - testi["Uno"][0], dy = testi["Due"][1] - testi["Uno"][1];
+        EXPECT_NEAR(dx * std::sin(M_PI / 6) - dy * std::cos(M_PI / 6), 2.5 * 1.6, 1e-9) << dx << "," << dy;
+        // A level text with its top-left corner on the point: its base line one height lower.
+        EXPECT_TRUE(Vicino(testi["piano"][1], 2) && Vicino(testi["piano"][2], 1) && Vicino(testi["piano"][3], 0)) << uscita;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Ellipses ezdxf writes (whole, arcs, major axis turned or upright, arcs over the parameter's
+// zero) come in as the program's ellipses, go out as ELLIPSE, and ezdxf finds each as it wrote it;
+// in R12 they are pieces on the ellipse.
+TEST(Ezdxf, EllissiAndataERitorno)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-ellissi.dxf");
+    // Centre, major axis, ratio, start and end parameters.
+    const double casi[][7] = {{0, 0, 10, 0, 0.5, 0, 2 * M_PI},       {5, 6, 3, 4, 0.25, 0.5, 5},
+                              {-7, 2, 0, 8, 0.75, 1, 2},             {20, -3, -6, -2, 0.1, 5.5, 7.0},
+                              {1, 1, 2.5, 2.5, 1, 0.25, 3}};
+    std::string script = "import ezdxf\nd = ezdxf.new('R2000', units=4)\nm = d.modelspace()\n";
+    for (const auto& c : casi) {
+        char riga[256];
+        std::snprintf(riga, sizeof riga, "m.add_ellipse((%.17g, %.17g), major_axis=(%.17g, %.17g), ratio=%.17g, start_param=%.17g, end_param=%.17g)\n",
+                      c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
+        script += riga;
+    }
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(script + "d.saveas('" + dxf.GetString() + "')\n", uscita)) << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    for (int versione : {8, 5}) {
+        SCOPED_TRACE(versione);
+        const char* nome = versione == 8 ? "ellissi2000.dxf" : "ellissi12.dxf";
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(dxf + ".qdx", nome, versione,
+                                          "for e in d.modelspace().query('ELLIPSE'):\n"
+                                          "    print('E', e.dxf.center.x, e.dxf.center.y, e.dxf.major_axis.x, e.dxf.major_axis.y,"
+                                          " e.dxf.ratio, e.dxf.start_param, e.dxf.end_param)\n"
+                                          "for e in d.modelspace().query('LINE'):\n"
+                                          "    print('L', e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y)\n",
+                                          uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string tipo;
+        std::vector<std::array<double, 7>> ellissi;
+        int linee = 0;
+        while (righe >> tipo) {
+            if (tipo == "E") {
+                std::array<double, 7> v{};
+                for (double& x : v) righe >> x;
+                ellissi.push_back(v);
+            } else {
+                double x1, y1, x2, y2;
+                righe >> x1 >> y1 >> x2 >> y2;
+                // Each piece's ends on one of the ellipses.
+                bool sopra = false;
+                for (const auto& e : casi) {
+                    auto su = [&](double x, double y) {
+                        const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
+                        const double u = (x - e[0]) * ux + (y - e[1]) * uy, w = -(x - e[0]) * uy + (y - e[1]) * ux;
+                        return std::fabs(u * u / (a * a) + w * w / (a * a * e[4] * e[4]) - 1) < 1e-9;
+                    };
+                    sopra = sopra || (su(x1, y1) && su(x2, y2));
+                }
+                EXPECT_TRUE(sopra) << x1 << "," << y1;
+                ++linee;
+            }
+        }
+        if (versione == 5) {
+            EXPECT_TRUE(ellissi.empty());
+            EXPECT_GT(linee, 5 * 8);
+            continue;
+        }
+        ASSERT_EQ(ellissi.size(), std::size(casi)) << uscita;
+        EXPECT_EQ(linee, 0);
+        for (std::size_t i = 0; i < ellissi.size(); ++i) {
+            const auto& e = ellissi[i];
+            const auto& a = casi[i];
+            // The same ellipse, its major axis either way round; the same arc of it.
+            const bool girato = Vicino(e[2], -a[2]) && Vicino(e[3], -a[3]);
+            EXPECT_TRUE(Vicino(e[0], a[0]) && Vicino(e[1], a[1]) && Vicino(e[4], a[4])) << i;
+            EXPECT_TRUE((Vicino(e[2], a[2]) && Vicino(e[3], a[3])) || girato || a[4] == 1) << i << ": " << e[2] << "," << e[3];
+            const double sposta = girato ? M_PI : 0;
+            const bool intera = a[6] - a[5] >= 2 * M_PI - 1e-12;
+            if (intera) {
+                EXPECT_NEAR(std::fmod(e[6] - e[5] + 4 * M_PI, 2 * M_PI), 0, 1e-9) << i;
+            } else if (a[4] != 1) {
+                EXPECT_TRUE(AngoloVicino(e[5] + sposta, a[5]) && AngoloVicino(e[6] + sposta, a[6])) << i << ": " << e[5] << " " << e[6];
+            }
+        }
+    }
+}
+
+} // namespace

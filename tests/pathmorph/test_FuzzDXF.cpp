@@ -47,6 +47,17 @@ std::vector<std::string> Basi()
                    "72\n2\n73\n3\n11\n5\n21\n6\n0\nTEXT\n8\nL\n10\n0\n20\n0\n11\n10\n21\n0\n40\n1\n1\nfit\n72\n5\n"
                    "0\nMTEXT\n8\nL\n6\nBYBLOCK\n10\n0\n20\n0\n40\n1\n71\n5\n11\n0\n21\n1\n1\nm\n"
                    "0\nLINE\n8\nL\n6\nDOT\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    // Formatted texts with groups, colours and Unicode, an ellipse arc in a mirrored insert,
+    // outlines and a leader.
+    basi.push_back("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nE\n70\n0\n10\n0\n20\n0\n"
+                   "0\nELLIPSE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n40\n0.5\n41\n1\n42\n5\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nE\n10\n0\n20\n0\n41\n-1\n42\n2\n50\n30\n"
+                   "0\nELLIPSE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n40\n0.5\n41\n1\n42\n5\n"
+                   "0\nMTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n50\n45\n71\n9\n"
+                   "3\n{\\fArial|b1;{\\C1;a\\H2x;b}\\pxi1;c\\U+00E8\\U+\\Kd\\P}e\\c255;\\W0.5;\\A1;\\L\\O\n1\n}}{{\\S1^2;\n"
+                   "0\nTEXT\n8\n0\n10\n1\n20\n2\n11\n9\n21\n9\n40\n2\n41\n3\n50\n80\n72\n3\n1\nal{\\i}\n"
+                   "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n23\n3\n"
+                   "0\nLEADER\n8\n0\n71\n1\n76\n3\n10\n0\n20\n0\n10\n5\n20\n5\n10\n9\n20\n5\n0\nENDSEC\n0\nEOF\n");
     return basi;
 }
 
@@ -59,12 +70,17 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
                     "-1e308", "1e308", "nan", "-2147483648", "4294967295", "\nINSERT\n", "\nBLOCK\n", "\nENDBLK\n",
                     "\nSEQEND\n", "\nVERTEX\n", "\nLWPOLYLINE\n", "\nSPLINE\n", "\n49\n", "\n6\n", "\n71\n",
                     "\n72\n5\n", "\n41\n", "\nLTYPE\n", "\n"};
+    for (const char* pezzo : {"\\P", "{", "}", "\\U+", "\\C", ";", "\n50\n", "\n41\n-1\n", "\nELLIPSE\n", "\nMTEXT\n", "\nLEADER\n", "\n76\n"})
+        regole.pezzi.push_back(pezzo);
     regole.massimoMutazioni = 6;
     regole.massimaSequenza = 12;
     const CString dxf = PercorsoTest("fuzz.dxf"), qdx = PercorsoTest("fuzz.qdx");
     const std::set<int> ammessi = {PATHMORPH_OK, PATHMORPH_FORMATO_SBAGLIATO, PATHMORPH_INGRESSO_ILLEGGIBILE,
                                    PATHMORPH_FILE_CORROTTO, PATHMORPH_FILE_RECUPERATO, PATHMORPH_VERSIONE_NON_GESTITA,
                                    PATHMORPH_NESSUN_ENTE, PATHMORPH_ENTI_3D_SCARTATI};
+    // The native files hold block and formatted-text records.
+    RegistraBlocchi();
+    RegistraTesti();
     int scritti = 0;
     for (std::size_t b = 0; b < basi.size(); ++b) {
         std::mt19937 caso(20261214u + static_cast<unsigned>(b));
@@ -84,7 +100,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
             ASSERT_TRUE(doc.LeggiDisegno(qdx)) << "base " << b << " case " << i;
         }
     }
-    EXPECT_GT(scritti, 90);
+    EXPECT_GT(scritti, 120);
 }
 
 } // namespace

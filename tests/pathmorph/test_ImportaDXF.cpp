@@ -131,34 +131,78 @@ TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
 
 INSTANTIATE_TEST_SUITE_P(Versioni, DxfScritto, ::testing::Values(DL_Codes::AC1009, DL_Codes::AC1015));
 
-TEST(ImportaDXF, EllisseInCordeEntroLaTolleranza)
+// An ellipse comes in as the program's ellipse, exact; mirrored by an insert it is chords within
+// the tolerance.
+TEST(ImportaDXF, EllisseDelProgrammaOCordeEntroLaTolleranza)
 {
     const CString dxf = PercorsoTest("ellisse.dxf");
-    // Semi-axes 20 and 5, the major one at 30°, the arc from parameter 0.5 to 5.
+    // Semi-axes 20 and 5, the major one at 30°, the arc from parameter 0.5 to 5; the same in a
+    // block inserted mirrored about x = 3.
     const double a = 20, b = 5, fi = M_PI / 6;
-    ScriviDxf(dxf, DL_Codes::AC1015, {}, nullptr, [&](DL_Dxf& d, DL_WriterA& w) {
-        d.writeEllipse(w, DL_EllipseData(3, 4, 0, a * std::cos(fi), a * std::sin(fi), 0, b / a, 0.5, 5), Attributi("0"));
-    });
+    const DL_EllipseData dati(3, 4, 0, a * std::cos(fi), a * std::sin(fi), 0, b / a, 0.5, 5);
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {},
+        [&](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("E", 0, 0, 0, 0));
+            d.writeEllipse(w, dati, Attributi("0"));
+            d.writeEndBlock(w, "E");
+        },
+        [&](DL_Dxf& d, DL_WriterA& w) {
+            d.writeEllipse(w, dati, Attributi("0"));
+            d.writeInsert(w, DL_InsertData("E", 6, 0, 0, -1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+        },
+        {"E"});
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
-    const auto segmenti = DiTipo(Enti(*c.doc), ENTE_SEGMENTO);
-    ASSERT_GT(segmenti.size(), 20u);
-    auto sullEllisse = [&](double x, double y) {
-        const double u = (x - 3) * std::cos(fi) + (y - 4) * std::sin(fi);
-        const double v = -(x - 3) * std::sin(fi) + (y - 4) * std::cos(fi);
-        return u * u / (a * a) + v * v / (b * b);
+    // The program's ellipse: whole axes, turn and the polar angles of the two parameters.
+    std::vector<CBlocco*> ellissi;
+    for (INT_PTR i = 0; i < c.doc->livelli.GetSize(); ++i)
+        for (INT_PTR k = 0; k < c.doc->livelli[i]->enti.GetSize(); ++k)
+            if (CEnte* e = c.doc->livelli[i]->enti[k]; e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse())
+                ellissi.push_back(static_cast<CBlocco*>(e));
+    ASSERT_EQ(ellissi.size(), 1u);
+    double v[5] = {};
+    for (int i = 0; i < 5; ++i) ASSERT_GE(ellissi[0]->LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, v[i]), 0);
+    const double polare1 = std::atan2(b * std::sin(0.5), a * std::cos(0.5)), polare2 = std::atan2(b * std::sin(5.0), a * std::cos(5.0));
+    EXPECT_NEAR(v[0], 2 * a, 1e-9);
+    EXPECT_NEAR(v[1], 2 * b, 1e-9);
+    EXPECT_NEAR(v[2], 30, 1e-9);
+    EXPECT_NEAR(v[3], polare1 * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(v[4], polare2 * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(ellissi[0]->Inserimento().x, 3, 1e-12);
+    EXPECT_NEAR(ellissi[0]->Inserimento().y, 4, 1e-12);
+
+    auto sullEllisse = [&](double x, double y, double asse) {
+        const double u = (x - 3) * std::cos(asse) + (y - 4) * std::sin(asse);
+        const double w = -(x - 3) * std::sin(asse) + (y - 4) * std::cos(asse);
+        return u * u / (a * a) + w * w / (b * b);
     };
-    double massimo = 0;
-    for (const EnteLetto& e : segmenti) {
+    // The mirrored one: chords on the ellipse mirrored about x = 3 (major axis at 150°).
+    // (The program's ellipse's own pieces, on the unmirrored ellipse, are left aside.)
+    std::vector<const CEnte*> corde;
+    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO)) {
         const ElementoGeometrico& g = e.ente->geometria;
-        EXPECT_NEAR(sullEllisse(g.x1, g.y1), 1, 1e-9);
-        EXPECT_NEAR(sullEllisse(g.x2, g.y2), 1, 1e-9);
+        if (std::fabs(sullEllisse(g.x1, g.y1, fi) - 1) > 1e-9 || std::fabs(sullEllisse(g.x2, g.y2, fi) - 1) > 1e-9)
+            corde.push_back(e.ente);
+    }
+    ASSERT_GT(corde.size(), 20u);
+    double massimo = 0;
+    const double specchiato = M_PI - fi;
+    for (const CEnte* e : corde) {
+        const ElementoGeometrico& g = e->geometria;
+        EXPECT_NEAR(sullEllisse(g.x1, g.y1, specchiato), 1, 1e-9);
+        EXPECT_NEAR(sullEllisse(g.x2, g.y2, specchiato), 1, 1e-9);
         // The chord's middle stays within the tolerance: scaled back to the curve.
         const double mx = (g.x1 + g.x2) / 2, my = (g.y1 + g.y2) / 2;
-        const double k = 1 / std::sqrt(sullEllisse(mx, my));
+        const double k = 1 / std::sqrt(sullEllisse(mx, my, specchiato));
         massimo = std::max(massimo, std::hypot((mx - 3) * (k - 1), (my - 4) * (k - 1)));
     }
     EXPECT_LE(massimo, 0.01);
+    // The program's own pieces lie on the ellipse too.
+    for (INT_PTR i = 0; i < ellissi[0]->enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = ellissi[0]->enti[i]->geometria;
+        EXPECT_NEAR(sullEllisse(g.x1, g.y1, fi), 1, 1e-9);
+    }
 }
 
 // A quarter circle as a rational quadratic spline: every point taken on it lies on the circle.

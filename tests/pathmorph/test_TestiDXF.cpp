@@ -12,7 +12,7 @@ struct Caso
     const char* nome;
     std::string testo;
     int codice;
-    // Entities expected by kind: points, segments, arcs, circles, curves, texts.
+    // Entities expected by kind: points, segments, arcs, circles, curves, texts (simple or formatted).
     int punti, segmenti, archi, cerchi, curve, testi;
     std::function<void(const std::vector<EnteLetto>&)> controlla;
 };
@@ -70,12 +70,75 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
         {"testo multiriga con formati",
          Enti("0\nMTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n71\n7\n1\n{\\fArial|b1;Prima}\\Pseconda \\\\ riga\n"), PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
          [](const std::vector<EnteLetto>& e) {
-             EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Prima seconda \\ riga");
+             const CTestoDWG* t = static_cast<const CTestoDWG*>(e[0].ente);
+             EXPECT_EQ(t->testoSemplice, "Primaseconda \\ riga");
+             EXPECT_TRUE(t->caratteri.front().grassetto && !t->caratteri.back().grassetto);
+             EXPECT_EQ(t->caratteri.back().riga, 1);
+             EXPECT_EQ(t->allineamento, 7);
+             EXPECT_DOUBLE_EQ(t->InserimentoX(), 1);
+             EXPECT_DOUBLE_EQ(t->InserimentoY(), 2);
+             EXPECT_DOUBLE_EQ(t->altezzaTesto, 3);
+         }},
+        // Colour by index and true colour, a Unicode character, paragraph settings and
+        // strike-through (which the program has not), a column break; turned by its angle.
+        {"testo multiriga girato con codici di colore e Unicode",
+         Enti("0\nMTEXT\n8\n0\n10\n5\n20\n6\n40\n2\n50\n30\n71\n5\n"
+              "1\n\\pxi-3,l3;\\C1;r\\c65280;v\\U+00E8\\U+4E00\\Kx\\ky\\Nz\\{\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
+         [](const std::vector<EnteLetto>& e) {
+             const CTestoDWG* t = static_cast<const CTestoDWG*>(e[0].ente);
+             EXPECT_EQ(t->testoSemplice, "rv\xe8?xyz{");
+             ASSERT_EQ(t->caratteri.size(), 8u);
+             EXPECT_EQ(t->caratteri[0].colore, RGB(255, 0, 0));
+             EXPECT_EQ(t->caratteri[1].colore, RGB(0, 255, 0));
+             EXPECT_EQ(t->caratteri[6].riga, 1);
+             EXPECT_EQ(t->allineamento, 5);
+             EXPECT_NEAR(t->AngoloGradi(), 30, 1e-9);
+         }},
+        // A turned, stretched text stands by its base line's start, a "bottom" one a tenth of
+        // its height lower, turned with it.
+        {"testi girati e stirati",
+         Enti("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n2\n41\n0.5\n50\n45\n1\na\\b\n"
+              "0\nTEXT\n8\n0\n10\n0\n20\n0\n11\n3\n21\n4\n40\n2\n50\n90\n72\n2\n73\n1\n1\nc\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 0, 2,
+         [](const std::vector<EnteLetto>& e) {
+             const CTestoDWG* a = static_cast<const CTestoDWG*>(e[0].ente);
+             const CTestoDWG* b = static_cast<const CTestoDWG*>(e[1].ente);
+             EXPECT_EQ(a->testoSemplice, "a\\b");
+             EXPECT_EQ(a->allineamento, 7);
+             EXPECT_DOUBLE_EQ(a->scalaOrizzontale, 0.5);
+             EXPECT_NEAR(a->AngoloGradi(), 45, 1e-9);
+             EXPECT_DOUBLE_EQ(a->InserimentoX(), 1);
+             EXPECT_DOUBLE_EQ(a->InserimentoY(), 2);
+             EXPECT_EQ(b->allineamento, 9);
+             EXPECT_NEAR(b->AngoloGradi(), 90, 1e-9);
+             EXPECT_NEAR(b->InserimentoX(), 3 - 0.2, 1e-12);
+             EXPECT_NEAR(b->InserimentoY(), 4, 1e-12);
          }},
         {"testo UTF-8 del 2007",
          "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n" + Enti("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nPi\xc3\xb9 \xe2\x82\xac\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
          [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Pi\xf9 \x80"); }},
+        // A filled outline keeps its outline: corners in the order 1, 2, 4, 3; a triangle repeats
+        // its third corner.
+        {"solido e traccia come contorni",
+         Enti("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n23\n3\n"
+              "0\nTRACE\n8\n0\n10\n10\n20\n0\n11\n14\n21\n0\n12\n12\n22\n3\n13\n12\n23\n3\n"),
+         PATHMORPH_OK, 0, 7, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             for (int i = 0; i < 4; ++i) {
+                 const ElementoGeometrico& g = e[static_cast<size_t>(i)].ente->geometria;
+                 EXPECT_TRUE(g.x1 == g.x2 || g.y1 == g.y2) << i; // the rectangle's sides, no diagonal
+             }
+             EXPECT_DOUBLE_EQ(e[6].ente->geometria.x2, 10);
+         }},
+        {"richiamo come percorso",
+         Enti("0\nLEADER\n8\n0\n71\n1\n76\n3\n10\n0\n20\n0\n10\n5\n20\n5\n10\n9\n20\n5\n"), PATHMORPH_OK, 0, 2, 0, 0, 0, 0,
+         [](const std::vector<EnteLetto>& e) {
+             EXPECT_DOUBLE_EQ(e[0].ente->geometria.x2, 5);
+             EXPECT_DOUBLE_EQ(e[1].ente->geometria.x2, 9);
+             EXPECT_DOUBLE_EQ(e[1].ente->geometria.y2, 5);
+         }},
         {"spline per punti di passaggio",
          Enti("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 1, 0,
@@ -121,9 +184,22 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
         EXPECT_EQ(DiTipo(e, ENTE_ARCO).size(), static_cast<size_t>(caso.archi));
         EXPECT_EQ(DiTipo(e, ENTE_CERCHIO).size(), static_cast<size_t>(caso.cerchi));
         EXPECT_EQ(DiTipo(e, ENTE_CURVA).size(), static_cast<size_t>(caso.curve));
-        EXPECT_EQ(DiTipo(e, ENTE_TESTO).size(), static_cast<size_t>(caso.testi));
+        EXPECT_EQ(DiTipo(e, ENTE_TESTO).size() + DiTipo(e, ENTE_TESTODWG).size(), static_cast<size_t>(caso.testi));
         if (caso.controlla && !e.empty()) caso.controlla(e);
     }
+}
+
+// What an outline or a path leaves behind is named in the drawing's note.
+TEST(TestiDXF, RiempimentiEFrecceNellaNota)
+{
+    const CString dxf = PercorsoTest("nota.dxf");
+    ScriviFile(dxf, Enti("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n0\n23\n3\n"
+                         "0\nLEADER\n8\n0\n71\n1\n76\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"));
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_NE(c.doc->nota.Find("SOLID (fill): 1"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("LEADER (arrow): 1"), -1) << c.doc->nota.GetString();
+    EXPECT_EQ(::Enti(*c.doc).size(), 4u);
 }
 
 } // namespace
