@@ -186,7 +186,7 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             return *this;
         } else {
             // A dimension alignment started inside another keeps the dimension saved first.
-            if (ComandoAllineamentoQuota(id) && !ComandoAllineamentoQuota(Comando)) SalvaComando(1);
+            if (::ComandoAllineamentoQuota(id) && !::ComandoAllineamentoQuota(Comando)) SalvaComando(1);
             CancellaRettangolo();
             ImpostaComando(id);
             if (c && c->avvia) c->avvia(*this);
@@ -453,7 +453,7 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
         CancellaRettangolo();
         RipristinaComando(0);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
-    } else if (ComandoAllineamentoQuota(Comando)) {
+    } else if (::ComandoAllineamentoQuota(Comando)) {
         // The interrupted dimension comes back unchanged.
         RipristinaComando(1);
         if (cornice.aggiornaBarraTasti) cornice.aggiornaBarraTasti(0);
@@ -468,7 +468,7 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
             documento->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
             documento->contaSelezionati = 0;
             CQuadrotto ingombro = documento->ingombroSelezione;
-            documento->UpdateAllViews(nullptr, 1, &ingombro);
+            documento->UpdateAllViews(nullptr, 1, ingombro);
             documento->ingombroSelezione.Azzera();
             Documento = nullptr;
         } else if (indietro && ComandoPrecedente != Comando) {
