@@ -18,6 +18,7 @@
 
 #include "bench/DisegnoMisto.h"
 #include "document/CVantrelDoc.h"
+#include "document/IndiceEnti.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
@@ -100,6 +101,23 @@ void ScriviDisegno(benchmark::State& stato)
     std::remove(p.c_str());
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each save as the first after a change of geometry with no view open: the layers' spatial
+// indexes are out of date when the preview picture is drawn.
+void ScriviDopoModifica(benchmark::State& stato)
+{
+    auto d = NuovoDocumento();
+    RiempiDisegno(*d, ENTI);
+    const std::string p = Percorso("scrivi_modifica.qdx");
+    for (auto _ : stato) {
+        GeometriaEntiCambiata();
+        if (!d->ScriviDisegno(p.c_str(), 0, true)) stato.SkipWithError("write failed");
+    }
+    const long byte = Dimensione(p);
+    stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
+    std::remove(p.c_str());
+}
+BENCHMARK(ScriviDopoModifica)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Adds, a move, an erase, two undos and a redo of n segments in whole steps: linear in n.
 void PassiGrandi(benchmark::State& stato)

@@ -89,7 +89,7 @@ void RegistraBlocchi()
     servizi.aggiornaBlocchi = [](CVantrelDoc* documento) {
         CQuadrotto area;
         const bool cambiati = documento && EseguiAggiornaBlocchi(*documento, false, area);
-        if (cambiati && !area.Vuoto()) documento->UpdateAllViews(nullptr, 1, &area);
+        if (cambiati && !area.Vuoto()) documento->UpdateAllViews(nullptr, 1, area);
         return cambiati;
     };
     RegistraRecordBlocchi();

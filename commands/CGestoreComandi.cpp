@@ -468,7 +468,7 @@ void CGestoreComandi::ClicDestro(CVistaComandi* vista, bool indietro)
             documento->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
             documento->contaSelezionati = 0;
             CQuadrotto ingombro = documento->ingombroSelezione;
-            documento->UpdateAllViews(nullptr, 1, &ingombro);
+            documento->UpdateAllViews(nullptr, 1, ingombro);
             documento->ingombroSelezione.Azzera();
             Documento = nullptr;
         } else if (indietro && ComandoPrecedente != Comando) {

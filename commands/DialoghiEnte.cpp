@@ -37,7 +37,7 @@ void CGestoreComandi::ModificaParametriEnte(CEnte* ente)
     Sostituisci(doc, ente, copia);
     if (passo) doc->annulla.Close();
     // The views show the edited copy at once, as after the properties dialog.
-    doc->UpdateAllViews(nullptr, 1, &regione);
+    doc->UpdateAllViews(nullptr, 1, regione);
 }
 
 void CGestoreComandi::ModificaProprietaEnte(CEnte* ente)
@@ -56,5 +56,5 @@ void CGestoreComandi::ModificaProprietaEnte(CEnte* ente)
     const bool proprio = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
     Sostituisci(doc, ente, copia);
     if (proprio) doc->annulla.Close();
-    doc->UpdateAllViews(nullptr, 1, &regione);
+    doc->UpdateAllViews(nullptr, 1, regione);
 }

@@ -179,6 +179,6 @@ int CVantrelDoc::EsplodiCurve(CEnte* curva, bool soloSelezionati, bool aggiorna)
             esplodi(e);
     }
     AggiornaSelezione(false);
-    if (aggiorna && haArea) UpdateAllViews(nullptr, 1, &area);
+    if (aggiorna && haArea) UpdateAllViews(nullptr, 1, area);
     return esplose;
 }

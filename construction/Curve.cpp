@@ -38,7 +38,7 @@ CCurva* SostituisciConCopia(CVantrelDoc& doc, CEnte* ente, bool ricostruisci,
     if (!doc.AggiungiEnteNelSuoLivello(nuova)) return nullptr;
     doc.EliminaEnte(curva);
     area.Unisci(nuova->Estensione());
-    doc.UpdateAllViews(nullptr, 1, &area);
+    doc.UpdateAllViews(nullptr, 1, area);
     return nuova;
 }
 

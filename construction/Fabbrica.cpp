@@ -79,7 +79,7 @@ int CVantrelDoc::SostituisciConLista(CArrayEnti* lista, CEnte* sostituito, bool 
     }
     CQuadrotto area = sostituito->Estensione();
     EliminaEnte(sostituito);
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     // The nodes of the new pieces shown at once, without a full repaint.
     DisegnaSuOgniVista(*this, [lista](CDC& dc, const CScala& scala) {
         CPenna penna(&dc, PENNA_VERIFICHE);

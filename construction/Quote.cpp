@@ -56,7 +56,7 @@ CQuota* Modifica(CVantrelDoc& doc, CEnte* ente, UINT messaggio, const char* test
     CQuota* nuova = static_cast<CQuota*>(copia.release());
     if (!doc.AggiungiEnteNelSuoLivello(nuova)) return nullptr;
     doc.EliminaEnte(quota);
-    doc.UpdateAllViews(nullptr, 1, &area);
+    doc.UpdateAllViews(nullptr, 1, area);
     return nuova;
 }
 

@@ -27,7 +27,7 @@ void CVantrelDoc::CreaBordoPelle(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b)
     bordo->ImpostaAttributoIntero(ATTRIBUTO_OGGETTO_PELLE, 0);
     bordo->ImpostaAttributoIntero(ATTRIBUTO_LIVELLO_PELLE, LIVELLO_BORDO_PELLE);
     CQuadrotto area = bordo->Estensione();
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
 }
 
 void CVantrelDoc::RaggruppaInBlocco(const CArrayEnti& enti)

@@ -200,13 +200,17 @@ CQuadrotto AreaAllargata(const CScala& scala)
 }
 
 // Each entity of the kinds whose extents meet the visible area, in array order.
-template <typename F> void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int mascheraTipi, F&& disegna)
+template <typename F>
+void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int mascheraTipi, const CQuadrotto* tieneIngombro,
+                        F&& disegna)
 {
     const CArrayEnti& enti = livello.enti;
     const INT_PTR n = enti.GetSize();
     // A large layer of which the window shows a small share: only the index's candidates, in
-    // array order, so the picture is the scan's.
-    if (n >= SogliaIndiceEnti()) {
+    // array order, so the picture is the scan's. A window holding the whole layer is scanned:
+    // building the index (a first picture, as a save's preview) would only find all of it.
+    const bool tuttoInVista = tieneIngombro && !tieneIngombro->Vuoto() && visibile.ContieneQuadrotto(*tieneIngombro, 0);
+    if (n >= SogliaIndiceEnti() && !tuttoInVista) {
         CQuadrotto area = visibile;
         area.AllargaUniforme(2 * TOLLERANZA_GEOMETRICA);
         IndiceEnti& ix = livello.Indice();
@@ -231,27 +235,30 @@ template <typename F> void PerOgniDaDisegnare(CLivello& livello, const CQuadrott
 
 } // namespace
 
-void CLivello::Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi)
+void CLivello::Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi,
+                       const CQuadrotto* tieneIngombro)
 {
     if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
     if (!Visibile(corrente)) return;
     const bool senzaBlocchi = (flag & LIVELLO_BLOCCHI_NASCOSTI) != 0;
-    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, [&](CEnte* e) {
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, tieneIngombro, [&](CEnte* e) {
         if (!senzaBlocchi || e->Tipo() != ENTE_BLOCCO) e->Disegna(pDC, scala);
     });
 }
 
-void CLivello::DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF c, const CLivello* corrente, int mascheraTipi)
+void CLivello::DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF c, const CLivello* corrente, int mascheraTipi,
+                             const CQuadrotto* tieneIngombro)
 {
     if (pDC->IsPrinting() && !(flag & LIVELLO_STAMPATO)) return;
     if (!Visibile(corrente)) return;
-    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, [&](CEnte* e) { e->DisegnaConColore(pDC, scala, c); });
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), mascheraTipi, tieneIngombro, [&](CEnte* e) { e->DisegnaConColore(pDC, scala, c); });
 }
 
-void CLivello::DisegnaConSpessore(CDC* pDC, const CScala& scala, int t, const CLivello* corrente)
+void CLivello::DisegnaConSpessore(CDC* pDC, const CScala& scala, int t, const CLivello* corrente,
+                                  const CQuadrotto* tieneIngombro)
 {
     if (!Visibile(corrente)) return;
-    PerOgniDaDisegnare(*this, AreaAllargata(scala), TUTTI_I_TIPI, [&](CEnte* e) {
+    PerOgniDaDisegnare(*this, AreaAllargata(scala), TUTTI_I_TIPI, tieneIngombro, [&](CEnte* e) {
         if (!e->Cancellato()) e->DisegnaConSpessore(pDC, scala, t);
     });
 }

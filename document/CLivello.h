@@ -86,9 +86,14 @@ public:
     void AzzeraMarche() { flag &= static_cast<WORD>(~(LIVELLO_CON_ENTI | LIVELLO_NUOVO | LIVELLO_CAMBIATO)); }
     bool PosizioneIdentica() const;
 
-    void Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi);
-    void DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF colore, const CLivello* corrente, int mascheraTipi);
-    void DisegnaConSpessore(CDC* pDC, const CScala& scala, int spessore, const CLivello* corrente);
+    // tieneIngombro, when given, holds the layer's extents (a whole-drawing picture passes the
+    // drawing's): a window that contains it draws every entity, so the index is not built for it.
+    void Disegna(CDC* pDC, const CScala& scala, const CLivello* corrente, int mascheraTipi,
+                 const CQuadrotto* tieneIngombro = nullptr);
+    void DisegnaStampa(CDC* pDC, const CScala& scala, COLORREF colore, const CLivello* corrente, int mascheraTipi,
+                       const CQuadrotto* tieneIngombro = nullptr);
+    void DisegnaConSpessore(CDC* pDC, const CScala& scala, int spessore, const CLivello* corrente,
+                            const CQuadrotto* tieneIngombro = nullptr);
 
     void CalcolaIngombro(CQuadrotto& risultato, bool soloSelezionati, bool semplice);
     // Chains the layer's segments and arcs into profiles appended to the array (the caller owns

@@ -114,6 +114,12 @@ void CVantrelDoc::SetModifiedFlag(BOOL m)
     copiaModificato = m != FALSE;
 }
 
+void CVantrelDoc::UpdateAllViews(CView* mittente, LPARAM suggerimento, const CQuadrotto& area)
+{
+    CAreaAggiornata a(area);
+    UpdateAllViews(mittente, suggerimento, &a);
+}
+
 void CVantrelDoc::UpdateAllViews(CView* mittente, LPARAM suggerimento, CObject* oggetto)
 {
     CDocument::UpdateAllViews(mittente, suggerimento, oggetto);

@@ -98,6 +98,8 @@ public:
     void ImpostaModificaSistema(bool cambiato) { modificaSistema = cambiato; }
     // The views, then the observers.
     void UpdateAllViews(CView* mittente, LPARAM suggerimento = 0, CObject* oggetto = nullptr);
+    // The same with the area to redraw, handed on as a CAreaAggiornata.
+    void UpdateAllViews(CView* mittente, LPARAM suggerimento, const CQuadrotto& area);
     // Returns a key for TogliOsservatore.
     int AggiungiOsservatore(OsservatoreDocumento osservatore);
     void TogliOsservatore(int chiave);

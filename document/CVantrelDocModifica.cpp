@@ -157,7 +157,7 @@ int CVantrelDoc::CambiaAttributiSelezione(int quali, int stileNuovo, int spessor
     }
     if (conta > 0) {
         SetModifiedFlag(true);
-        UpdateAllViews(nullptr, 1, &ingombroSelezione);
+        UpdateAllViews(nullptr, 1, ingombroSelezione);
     }
     if (passoProprio) annulla.Close();
     return conta;

@@ -81,9 +81,9 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
         if (l->numero == LIVELLO_VERIFICHE || (l->numero == LIVELLO_ASSI && !includiSistema)) continue;
-        if (lineeSottili) l->DisegnaConSpessore(dc, scalaDocumento, 1, nullptr);
-        else if (unColore) l->DisegnaStampa(dc, scalaDocumento, RGB(0, 0, 0), nullptr, 4095);
-        else l->Disegna(dc, scalaDocumento, nullptr, 4095);
+        if (lineeSottili) l->DisegnaConSpessore(dc, scalaDocumento, 1, nullptr, &estensione);
+        else if (unColore) l->DisegnaStampa(dc, scalaDocumento, RGB(0, 0, 0), nullptr, 4095, &estensione);
+        else l->Disegna(dc, scalaDocumento, nullptr, 4095, &estensione);
     }
     if (includiSistema && livelloVerifiche) livelloVerifiche->Disegna(dc, scalaDocumento, nullptr, 4095);
     for (INT_PTR i = 0; i < ingombri.GetSize(); ++i)

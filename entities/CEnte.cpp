@@ -383,4 +383,4 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
 }
 
 // A million entities are kept in memory: the common part must not grow unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 248, "CEnte layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 240, "CEnte layout grew");

@@ -4,7 +4,7 @@
 
 #include "platform/core/CArchive.h"
 
-IMPLEMENT_DYNAMIC(CQuadrotto, CObject)
+IMPLEMENT_DYNAMIC(CAreaAggiornata, CObject)
 
 void CQuadrotto::Normalizza()
 {

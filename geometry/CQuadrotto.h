@@ -8,11 +8,10 @@ class CDC;
 class CScala;
 struct Trasformazione;
 
-// A run-time class without schema: never written through the object archive.
-class CQuadrotto : public CObject
+// A plain value: entities hold one each, so it carries no virtual table (views get an area to
+// redraw as a CAreaAggiornata).
+class CQuadrotto
 {
-    DECLARE_DYNAMIC(CQuadrotto)
-
 public:
     double xmin = 0;
     double ymin = 0;
@@ -22,7 +21,7 @@ public:
     CQuadrotto() = default;
     CQuadrotto(const CPuntoXYZ& a, const CPuntoXYZ& b) { Imposta(a, b); }
     CQuadrotto(double x1, double y1, double x2, double y2) { Imposta(x1, y1, x2, y2); }
-    CQuadrotto(const CQuadrotto& q) : CObject(), xmin(q.xmin), ymin(q.ymin), xmax(q.xmax), ymax(q.ymax) { Normalizza(); }
+    CQuadrotto(const CQuadrotto& q) : xmin(q.xmin), ymin(q.ymin), xmax(q.xmax), ymax(q.ymax) { Normalizza(); }
     CQuadrotto& operator=(const CQuadrotto& q) = default;
 
     void Imposta(double x1, double y1, double x2, double y2)
@@ -83,3 +82,15 @@ void ScambiaQuadrotti(CQuadrotto* a, CQuadrotto* b);
 // Four doubles xmin, ymin, xmax, ymax.
 CArchive& operator<<(CArchive& ar, const CQuadrotto& q);
 CArchive& operator>>(CArchive& ar, CQuadrotto& q);
+
+static_assert(sizeof(CQuadrotto) == 4 * sizeof(double), "CQuadrotto is four numbers");
+
+// The hint of UpdateAllViews that asks the views to redraw an area of the drawing.
+class CAreaAggiornata : public CObject
+{
+    DECLARE_DYNAMIC(CAreaAggiornata)
+
+public:
+    explicit CAreaAggiornata(const CQuadrotto& a) : area(a) {}
+    CQuadrotto area;
+};

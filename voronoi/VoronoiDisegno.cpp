@@ -381,7 +381,7 @@ int CVantrelDoc::OffsetVoronoi(double angolo, double distanza, bool svuotatura, 
         vuota = false;
         ++conta;
     }
-    UpdateAllViews(nullptr, 1, &zona);
+    UpdateAllViews(nullptr, 1, zona);
     return conta;
 }
 

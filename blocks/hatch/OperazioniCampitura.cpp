@@ -200,6 +200,6 @@ CCampitura* CVantrelDoc::CreaCampitura(CArray<CProfilo*, CProfilo*>* profili, do
     h->ImpostaInInserimento(false);
     AggiornaSelezione(false);
     CQuadrotto area = h->ingombro;
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return h;
 }

@@ -50,7 +50,7 @@ int SostituisciCampiture(CVantrelDoc& doc, CCampitura* campitura, Modifica modif
         modifica(*clone);
         if (doc.AggiungiEnteNelSuoLivello(clone)) ++conta;
     }
-    doc.UpdateAllViews(nullptr, 1, &unione);
+    doc.UpdateAllViews(nullptr, 1, unione);
     return conta;
 }
 
@@ -112,7 +112,7 @@ int CVantrelDoc::EsplodiCampiture(CCampitura* campitura, bool ridisegna)
         }
     }
     AggiornaSelezione(false);
-    if (ridisegna) UpdateAllViews(nullptr, 1, &unione);
+    if (ridisegna) UpdateAllViews(nullptr, 1, unione);
     return conta;
 }
 
@@ -167,7 +167,7 @@ CCampitura* CVantrelDoc::EliminaProfiloCampitura(CPuntoXYZ punto, CCampitura* ca
     }
     CQuadrotto q = campitura->ingombro;
     EliminaEnte(campitura);
-    UpdateAllViews(nullptr, 1, &q);
+    UpdateAllViews(nullptr, 1, q);
     AggiornaSelezione(false);
     return clone;
 }
@@ -261,7 +261,7 @@ int CVantrelDoc::CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CPro
     }
     AggiornaSelezione(false);
     CQuadrotto q = daRidisegnare;
-    UpdateAllViews(nullptr, 1, &q);
+    UpdateAllViews(nullptr, 1, q);
 
     // Only the first level stays: a profile inside a larger one of the list is an island.
     std::vector<bool> togli(static_cast<size_t>(uscita.GetSize()), false);

@@ -114,7 +114,7 @@ void EseguiPivot(CGestoreComandi& g, CVistaComandi*)
     if (!d->AggiungiEnteNelSuoLivello(copia.release())) return;
     d->EliminaEnte(blocco);
     area.Unisci(nuovo->Estensione());
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ bool DomandaSelezione(CGestoreComandi& g, int id)
     const bool soloChiusi = id != ID_APERTA && id != ID_QUADROTTO;
     if (S().profiliDaSelezione) S().profiliDaSelezione(d, profili, g.DistMin, soloChiusi);
     CQuadrotto area = d->ingombroSelezione;
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
     if (profili.GetSize() == 0) {
         MessaggioDaId(IDS_SELEZIONE_NON_VALIDA, MB_ICONSTOP);
         return false;

@@ -229,7 +229,7 @@ int RimuoviContornoLastra(CVantrelDoc* d)
         area.Unisci(e->Estensione());
         d->EliminaEnte(e);
     }
-    if (!via.empty()) d->UpdateAllViews(nullptr, 1, &area);
+    if (!via.empty()) d->UpdateAllViews(nullptr, 1, area);
     return static_cast<int>(via.size());
 }
 
@@ -262,7 +262,7 @@ void RettangoloLastra(CGestoreComandi& g, bool pienoEdit)
                 if (d->AggiungiEnte(figura[i])) figura[i]->ImpostaColore(GIALLO_LASTRA);
             figura.RemoveAll();
         }
-        d->UpdateAllViews(nullptr, 1, &area);
+        d->UpdateAllViews(nullptr, 1, area);
     }
     Libera(figura);
     d->livelloCorrente = corrente;

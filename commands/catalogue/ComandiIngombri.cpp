@@ -60,7 +60,7 @@ bool SostituisciContorno(CVantrelDoc* d, std::unique_ptr<CBlocco> nuovo)
         area.Unisci(v->Estensione());
         d->EliminaEnte(v);
     }
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
     return true;
 }
 

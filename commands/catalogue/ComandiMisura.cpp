@@ -122,7 +122,7 @@ void MisuraProfilo(CGestoreComandi& g, CVistaComandi* v, CEnte* inizio, CPuntoXY
     d->AggiornaSelezione(false);
     CQuadrotto area = prima;
     area.Unisci(d->ingombroSelezione, true);
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
     CString testo;
     if (profilo.Chiuso) {
         const CPuntoXYZ c = profilo.Baricentro;

@@ -117,7 +117,7 @@ void VettoreDaForm(CGestoreComandi& g, CVistaComandi* v)
         area.Unisci(nuova->Estensione());
     }
     if (passo && d->annulla.IsOpen()) d->annulla.Close();
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
     Continua(g, nuova);
     g.AggiornaTestoStato();
 }

@@ -36,7 +36,7 @@ void Riconta(CVantrelDoc* d, CQuadrotto area)
 {
     d->AggiornaSelezione(false);
     area.Unisci(d->ingombroSelezione, true);
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
 }
 
 // After a clear, only what meets the window can be selected: the count and extents come from
@@ -84,7 +84,7 @@ void RilascioFinestra(CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ punto, boo
         if (!ctrl) {
             RicontaNellaFinestra(d, r);
             area.Unisci(d->ingombroSelezione, true);
-            if (presi > 0 || !area.Vuoto()) d->UpdateAllViews(nullptr, 1, &area);
+            if (presi > 0 || !area.Vuoto()) d->UpdateAllViews(nullptr, 1, area);
         } else if (presi > 0) {
             Riconta(d, area);
         }
@@ -201,7 +201,7 @@ CQuadrotto PulisciSelezione(CVantrelDoc* d)
         }
         if (tolti == d->contaSelezionati) {
             CQuadrotto ridisegno = estensione;
-            d->UpdateAllViews(nullptr, 1, &ridisegno);
+            d->UpdateAllViews(nullptr, 1, ridisegno);
             d->ingombroSelezione.Azzera();
             d->contaSelezionati = 0;
             return estensione;
@@ -209,7 +209,7 @@ CQuadrotto PulisciSelezione(CVantrelDoc* d)
     }
     if (d->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0) > 0) {
         area = d->ingombroSelezione;
-        d->UpdateAllViews(nullptr, 1, &area);
+        d->UpdateAllViews(nullptr, 1, area);
     }
     d->ingombroSelezione.Azzera();
     d->contaSelezionati = 0;

@@ -47,7 +47,7 @@ bool Dividi(CVantrelDoc* d, CEnte* ente, CPuntoXYZ scelto, const ElementoGeometr
         if (d->AggiungiEnteNelSuoLivello(s)) area.Unisci(s->Estensione());
     }
     if (area.Vuoto()) d->UpdateAllViews(nullptr, 0);
-    else d->UpdateAllViews(nullptr, 1, &area);
+    else d->UpdateAllViews(nullptr, 1, area);
     return true;
 }
 
@@ -80,7 +80,7 @@ void Lunghezza(CGestoreComandi& g, CVistaComandi*)
         Beep(500, 100);
         return;
     }
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
 }
 
 ComportamentoComando Operazione(std::initializer_list<int> passi, std::function<void(CGestoreComandi&)> f)

@@ -63,13 +63,13 @@ void ModificaTesto(CGestoreComandi& g)
         CEnte* nuovo = copia.release();
         // A refused add frees the copy.
         if (!d->AggiungiEnteNelSuoLivello(nuovo)) {
-            d->UpdateAllViews(nullptr, 1, &area);
+            d->UpdateAllViews(nullptr, 1, area);
             return;
         }
         area.Unisci(nuovo->Estensione());
         d->EliminaEnte(e);
     }
-    d->UpdateAllViews(nullptr, 1, &area);
+    d->UpdateAllViews(nullptr, 1, area);
 }
 
 } // namespace

@@ -206,8 +206,8 @@ void CVantrelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         Invalidate(FALSE);
     } else if (auto* ente = dynamic_cast<CEnte*>(pHint)) {
         ente->Disegna(&m_DCBuffer, m_Scala);
-    } else if (auto* area = dynamic_cast<CQuadrotto*>(pHint)) {
-        RidisegnaArea(lHint, *area);
+    } else if (auto* area = dynamic_cast<CAreaAggiornata*>(pHint)) {
+        RidisegnaArea(lHint, area->area);
     }
     m_DCBuffer.SetBkMode(modo);
     CopiaBuffer();
@@ -1280,7 +1280,7 @@ bool CVantrelView::Annulla(int modo)
     doc->areaCambiata.Azzera();
     if (!doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
     doc->AggiornaSelezione(false);
-    if (modo) doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    if (modo) doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);
     RiempiComboDopoAnnulla(doc);
     if (g) {
         const int c = g->Comando;
@@ -1307,7 +1307,7 @@ bool CVantrelView::Ripeti()
     if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
     doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
     doc->AggiornaSelezione(false);
-    doc->UpdateAllViews(nullptr, 1, &doc->areaCambiata);
+    doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);
     RiempiComboDopoAnnulla(doc);
     return true;
 }
@@ -1856,7 +1856,7 @@ void CVantrelView::OnRButtonUp(UINT, CPoint punto)
                 doc->contaSelezionati = 1;
                 if (area.Vuoto()) area = doc->ingombroSelezione;
                 else area.Unisci(doc->ingombroSelezione);
-                doc->UpdateAllViews(nullptr, 1, &area);
+                doc->UpdateAllViews(nullptr, 1, area);
             }
             if (CMenu* menu = m_MenuContesto.GetSubMenu(0)) {
                 menu->EnableMenuItem(33321, e->Tipo() == ENTE_BLOCCO ? MF_ENABLED : MF_DISABLED | MF_GRAYED);
@@ -1914,7 +1914,7 @@ void CVantrelView::OnElimina()
     if (!doc || doc->contaSelezionati <= 0) return;
     CQuadrotto area = doc->ingombroSelezione;
     if (doc->EliminaSelezione(true) <= 0) return;
-    doc->UpdateAllViews(nullptr, 1, &area);
+    doc->UpdateAllViews(nullptr, 1, area);
     doc->ingombroSelezione.Azzera();
     doc->contaSelezionati = 0;
 }
@@ -1944,7 +1944,7 @@ void CVantrelView::Specchia(short x, short y)
     const bool proprio = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
     doc->TrasformaSelezione(1, t, copia, false, attributi, nullptr, false);
     CQuadrotto area = doc->ingombroSelezione;
-    doc->UpdateAllViews(nullptr, 1, &area);
+    doc->UpdateAllViews(nullptr, 1, area);
     if (proprio) doc->annulla.Close();
 }
 

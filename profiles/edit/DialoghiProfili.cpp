@@ -481,6 +481,6 @@ bool CVantrelDoc::MakeUpProfilo(CProfilo& profilo, double tolleranza, double gra
     }
     // The members now belong to the drawing.
     dialogo.applicato->RemoveAll();
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return true;
 }

@@ -285,7 +285,7 @@ int CVantrelDoc::Matrice(bool attributiCorrenti)
                 CEnte* x = cl.release();
                 if (attributiCorrenti ? AggiungiEnte(x) : AggiungiEnteNelSuoLivello(x)) ++conta;
             }
-            UpdateAllViews(nullptr, 1, &k);
+            UpdateAllViews(nullptr, 1, k);
         }
     }
     if (passoProprio) annulla.Close();

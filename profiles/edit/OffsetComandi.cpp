@@ -59,7 +59,7 @@ void CVantrelDoc::OffsetProfilo(CEnte* scelto, CPuntoXYZ puntoScelto, CEnte* fin
     }
     // The members belong to the drawing.
     profilo.RemoveAll();
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     AggiornaSelezione(false);
 }
 
@@ -84,7 +84,7 @@ int CVantrelDoc::OffsetSelezione(double distanza, double tolleranza, int ripetiz
         p->RemoveAll();
         delete p;
     }
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     AggiornaSelezione(false);
     if (passoProprio) annulla.Close();
     return static_cast<int>(profili.GetSize());

@@ -104,7 +104,7 @@ bool CVantrelDoc::Scarico(double valore, bool lineare, CPuntoXYZ punto1, CEnte* 
         }
         area.Unisci(rilievo->Estensione());
         AggiungiEnteNelSuoLivello(rilievo);
-        UpdateAllViews(nullptr, 1, &area);
+        UpdateAllViews(nullptr, 1, area);
         return true;
     }
 
@@ -134,7 +134,7 @@ bool CVantrelDoc::Scarico(double valore, bool lineare, CPuntoXYZ punto1, CEnte* 
                 if (CEnte* n = EnteDaElemento(g, e)) SostituisciEnte(this, e, n, area, false);
             }
         }
-        UpdateAllViews(nullptr, 1, &area);
+        UpdateAllViews(nullptr, 1, area);
     }
     return true;
 }
@@ -178,7 +178,7 @@ bool CVantrelDoc::Laccio(double raggio, CPuntoXYZ punto1, CEnte* ente1, CPuntoXY
     };
     if (!adatta(ente1, punto1)) unisci(c, raggio < 0 ? fine : inizio, ente1);
     if (!adatta(ente2, punto2)) unisci(raggio < 0 ? inizio : fine, c, ente2);
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return true;
 }
 
@@ -221,7 +221,7 @@ bool CVantrelDoc::RendiTangenti(CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2
     area.Unisci(a2->Estensione());
     EliminaEnte(ente1);
     EliminaEnte(ente2);
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return true;
 }
 

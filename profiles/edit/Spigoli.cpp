@@ -101,7 +101,7 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
     };
     accorcia(ente1, t1, theta1);
     accorcia(ente2, t2, theta2);
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return true;
 }
 
@@ -194,7 +194,7 @@ bool CVantrelDoc::Smussa(double valore1, double valore2, int modo, CPuntoXYZ pun
         };
         accorcia(ente1, punto1);
         accorcia(ente2, punto2);
-        UpdateAllViews(nullptr, 1, &area);
+        UpdateAllViews(nullptr, 1, area);
     }
     if (modo != 0) {
         CSegmento* s = new CSegmento(p1.x, p1.y, 0, p2.x, p2.y, 0);

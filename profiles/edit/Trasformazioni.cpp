@@ -189,7 +189,7 @@ void CVantrelDoc::PosizionaTrascinamento(CPuntoXYZ perno, CPuntoXYZ destinazione
             aggiunto = AggiungiEnteAlLivello(c, c->numeroLivello);
         if (aggiunto) area.Unisci(c->Estensione(), false);
     }
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     UpdateAllViews(nullptr, 2, nullptr);
     if (passoProprio) annulla.Close();
 }
@@ -294,7 +294,7 @@ int CVantrelDoc::Stira(CPuntoXYZ da, CPuntoXYZ a, CQuadrotto& finestra, bool att
     }
     DeselezionaTuttoTrasf(*this);
     finestra = CQuadrotto();
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return conta;
 }
 
@@ -363,7 +363,7 @@ void CVantrelDoc::InvertiEnte(CEnte* ente)
             area.ymax += margine;
         }
     }
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     if (AgganciModifica().disegnaDirezione) AgganciModifica().disegnaDirezione(this, c);
 }
 

@@ -61,7 +61,7 @@ CEnte* CVantrelDoc::AccorciaOAllunga(CEnte* confine, const CPuntoXYZ* preferito,
     if (!nuovo || !applica) return nuovo;
     CQuadrotto area;
     if (!SostituisciEnte(this, ente, nuovo, area, true)) return nullptr;
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return nuovo;
 }
 
@@ -82,7 +82,7 @@ void CVantrelDoc::AccorciaOAllungaEntrambi(CEnte* ente1, CPuntoXYZ punto1, CEnte
         if (ok2) sostituisci(ente2, g2);
         if (ok1) sostituisci(ente1, g1);
     }
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
 }
 
 bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
@@ -190,6 +190,6 @@ bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
             delete secondo;
         }
     }
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return fatto;
 }

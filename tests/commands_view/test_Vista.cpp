@@ -53,7 +53,7 @@ TEST(Vista, SuggerimentiDiAggiornamento)
 
     // Empty, outside and off-window areas, and a transform hint: nothing drawn, transform kept.
     const CScala scala = v->m_Scala;
-    CQuadrotto vuota, fuori(5000, 5000, 6000, 6000);
+    CAreaAggiornata vuota{CQuadrotto()}, fuori{CQuadrotto(5000, 5000, 6000, 6000)};
     CScala altra;
     Aggiungi(doc, new CCerchio(CPuntoXYZ(0, 0), 100));
     for (CObject* o : std::initializer_list<CObject*>{&vuota, &fuori, &altra}) {
@@ -64,7 +64,7 @@ TEST(Vista, SuggerimentiDiAggiornamento)
     }
 
     // An area hint over the circle repaints that area with it; the transform comes back.
-    CQuadrotto area(-100, -100, 100, 100);
+    CAreaAggiornata area(CQuadrotto(-100, -100, 100, 100));
     v->OnUpdate(nullptr, 1, &area);
     const QImage conArea = ImmagineBuffer(*v);
     EXPECT_NE(conArea, conEnte);

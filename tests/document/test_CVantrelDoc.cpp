@@ -329,7 +329,11 @@ TEST(CVantrelDoc, OsservatoriEFlagDiModifica)
     CVantrelDoc doc;
     PreparaLivelli(doc, 2);
     std::vector<std::pair<LPARAM, CObject*>> avvisi;
-    const int chiave = doc.AggiungiOsservatore([&](LPARAM h, CObject* o) { avvisi.emplace_back(h, o); });
+    std::vector<CQuadrotto> aree;
+    const int chiave = doc.AggiungiOsservatore([&](LPARAM h, CObject* o) {
+        avvisi.emplace_back(h, o);
+        if (auto* a = dynamic_cast<CAreaAggiornata*>(o)) aree.push_back(a->area);
+    });
     CSegmento* s = Segmento(0, 0, 1, 0);
     doc.AggiungiEnte(s);
     s->Evidenzia(true);
@@ -337,7 +341,10 @@ TEST(CVantrelDoc, OsservatoriEFlagDiModifica)
     EXPECT_EQ(doc.CambiaAttributiSelezione(4, 0, 0, 0x0000FF, true, true, TUTTI_I_LIVELLI), 1);
     ASSERT_EQ(avvisi.size(), 1u);
     EXPECT_EQ(avvisi[0].first, 1);
-    EXPECT_EQ(avvisi[0].second, &doc.ingombroSelezione);
+    ASSERT_EQ(aree.size(), 1u) << "the area to redraw comes as its hint";
+    const CQuadrotto& q = doc.ingombroSelezione;
+    EXPECT_EQ(std::vector<double>({aree[0].xmin, aree[0].ymin, aree[0].xmax, aree[0].ymax}),
+              std::vector<double>({q.xmin, q.ymin, q.xmax, q.ymax}));
     doc.TogliOsservatore(chiave);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     EXPECT_EQ(avvisi.size(), 1u);

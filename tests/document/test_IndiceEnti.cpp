@@ -203,7 +203,9 @@ TEST_F(Differenza, DisegnoComeLaScansione)
 {
     // Whole-drawing views take the scan; zoomed ones the index (its candidates in array order).
     int zoomati = 0;
+    CQuadrotto ingombroVecchio;
     for (int giro = 0; giro < 25; ++giro) {
+        if (giro % 5 == 0) ingombroVecchio = doc.IngombroTotale(false);
         Modifica();
         const double v = giro % 5 == 0 ? lato * 1.5 : U(20, 400);
         const CPuntoXYZ c(U(0, lato), U(0, lato));
@@ -213,17 +215,22 @@ TEST_F(Differenza, DisegnoComeLaScansione)
         scala.AggiornaAreaVisibile();
         for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
             CLivello* livello = doc.livelli[l];
-            CDCRegistratore indice(640, 480), scansione(640, 480);
+            CDCRegistratore indice(640, 480), scansione(640, 480), conIngombro(640, 480);
             {
                 Soglia s(0);
                 livello->Disegna(&indice, scala, doc.livelloCorrente, TUTTI_I_TIPI);
                 zoomati += livello->Indice().Stima(scala.AreaVisibile()) < livello->enti.GetSize() / 4.0;
+                // Extents said to hold the layer, some too small (taken before the last edits):
+                // whether the window holds them or not, the picture is the scan's.
+                const CQuadrotto dato = giro % 2 ? doc.IngombroTotale(false) : ingombroVecchio;
+                livello->Disegna(&conIngombro, scala, doc.livelloCorrente, TUTTI_I_TIPI, &dato);
             }
             {
                 Soglia s(1 << 30);
                 livello->Disegna(&scansione, scala, doc.livelloCorrente, TUTTI_I_TIPI);
             }
             ASSERT_EQ(Tratti(indice), Tratti(scansione)) << "giro " << giro << " livello " << l;
+            ASSERT_EQ(Tratti(conIngombro), Tratti(scansione)) << "giro " << giro << " livello " << l;
         }
     }
     EXPECT_GT(zoomati, 20);

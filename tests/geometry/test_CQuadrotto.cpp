@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "geometry/CQuadrotto.h"
 
 #include <cstring>
@@ -210,8 +212,10 @@ TEST(ArchivioValori, PointAndRectangleAsPlainDoubles)
 
 TEST(ArchivioValori, RunTimeClasses)
 {
-    const CQuadrotto r;
-    EXPECT_STREQ(r.GetRuntimeClass()->m_lpszClassName, "CQuadrotto");
+    // The rectangle is a plain value; the views' area hint carries the run-time class.
+    static_assert(!std::is_polymorphic_v<CQuadrotto>);
+    const CAreaAggiornata r{CQuadrotto(1, 2, 3, 4)};
+    EXPECT_STREQ(r.GetRuntimeClass()->m_lpszClassName, "CAreaAggiornata");
     EXPECT_EQ(r.GetRuntimeClass()->m_pBaseClass, RUNTIME_CLASS(CObject));
     EXPECT_FALSE(r.IsSerializable());
     EXPECT_EQ(r.GetRuntimeClass()->CreateObject(), nullptr);

@@ -181,7 +181,7 @@ TEST_F(Trim, AutomaticoSenzaIncrociNonCambiaNiente)
     const std::string prima = Dump();
     std::vector<std::pair<LPARAM, CQuadrotto>> avvisi;
     doc.AggiungiOsservatore([&](LPARAM h, CObject* o) {
-        avvisi.emplace_back(h, o ? *static_cast<CQuadrotto*>(o) : CQuadrotto());
+        avvisi.emplace_back(h, o ? dynamic_cast<CAreaAggiornata&>(*o).area : CQuadrotto());
     });
     EXPECT_FALSE(Comando([&] { return doc.AccorciaAutomatico(s, CPuntoXYZ(15, 10), true); }));
     EXPECT_EQ(Dump(), prima);
