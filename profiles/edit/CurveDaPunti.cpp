@@ -8,6 +8,7 @@
 #include "entities/CCurva.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/CString.h"
+#include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
@@ -163,6 +164,12 @@ CCurva* CVantrelDoc::Conica(const CPuntoXYZ* punti, int tipoCurva, bool chiusa, 
         c.campioni = divisioni;
         c.numeroNodi = -1;
         curva = new CCurva(c);
+    }
+    // W outside the corner of the two tangents leaves the constructor without nodes: nothing to add.
+    if (curva->NumeroPoli() < 3) {
+        delete curva;
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return nullptr;
     }
     if (AgganciModifica().aggiungiEMostra) return static_cast<CCurva*>(AgganciModifica().aggiungiEMostra(this, curva));
     if (!AggiungiEnte(curva)) return nullptr;

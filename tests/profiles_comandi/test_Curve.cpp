@@ -1,4 +1,7 @@
 // Curves from points and from a profile; the section points dialog.
+#include <algorithm>
+#include <cmath>
+
 #include "SupportoComandiProfili.h"
 #include "entities/CCurva.h"
 #include "entities/CPunto.h"
@@ -82,6 +85,41 @@ TEST_F(Curve, CurvaDaProfiloEPuntiDiDivisione)
     EXPECT_EQ(Vivi(ENTE_CURVA).size(), 2u);
     aperto.RemoveAll();
     AnnullaInUnPasso(prima);
+}
+
+// A conic from the start A, the end B, a point W it passes through and the apex V where the end
+// tangents meet (given as W, V, B, A): from A to B through W, added in one step.
+TEST_F(Curve, ConicaPerTrePuntiEVertice)
+{
+    const CPuntoXYZ punti[4] = {{5, 3.5, 0}, {5, 10, 0}, {10, 0, 0}, {0, 0, 0}};
+    const std::string prima = Dump();
+    CCurva* curva = Comando([&] { return doc.Conica(punti, 0, false, 0.001, 100); });
+    ASSERT_NE(curva, nullptr);
+    EXPECT_EQ(curva->Tipo(), ENTE_CURVA);
+    EXPECT_FALSE(curva->Chiusa());
+    // From one end to the other (the constructor orders them by their tangents), a node on W.
+    CPuntoXYZ a, b;
+    ASSERT_TRUE(curva->PuntoIniziale(a));
+    ASSERT_TRUE(curva->PuntoFinale(b));
+    EXPECT_NEAR(std::fabs(a.x - b.x), 10, 1e-6);
+    EXPECT_NEAR(a.y, 0, 1e-6);
+    EXPECT_NEAR(b.y, 0, 1e-6);
+    bool suW = false;
+    double piuAlto = 0;
+    for (int i = 0; i < curva->NumeroPoli(); ++i) {
+        const NodoCurva& n = curva->Nodo(i);
+        suW = suW || (std::fabs(n.x - 5) < 1e-9 && std::fabs(n.y - 3.5) < 1e-9);
+        piuAlto = std::max(piuAlto, n.y);
+    }
+    EXPECT_TRUE(suW);
+    EXPECT_LT(piuAlto, 10) << "the apex stays outside the curve";
+    EXPECT_EQ(Vivi(ENTE_CURVA).size(), 1u);
+    AnnullaInUnPasso(prima);
+    // W outside the corner of the two tangents: no conic, nothing added.
+    const CPuntoXYZ storti[4] = {{-5, 3, 0}, {5, 10, 0}, {10, 0, 0}, {0, 0, 0}};
+    const std::string ancora = Dump();
+    EXPECT_EQ(Comando([&] { return doc.Conica(storti, 0, false, 0.001, 100); }), nullptr);
+    EXPECT_EQ(Dump(), ancora);
 }
 
 TEST_F(Curve, DialogoPuntiSezione)
