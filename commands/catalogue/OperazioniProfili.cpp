@@ -7,7 +7,9 @@
 #include "construction/DialogoMatrice.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
+#include "geometry/CPenna.h"
 #include "geometry/CScala.h"
+#include "platform/gdi/CDC.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
@@ -158,6 +160,15 @@ void RegistraOperazioniProfili()
         s->SalvaVista();
         s->ImpostaEstensione(q);
         v->Ridisegna();
+    };
+    // The reversed entity's direction marks at its middle, with the selection pen, on the view's window.
+    m.disegnaDirezione = [](CVantrelDoc* d, CEnte* e) {
+        CVistaComandi* v = vista(d);
+        CWnd* finestra = v ? v->FinestraVista() : nullptr;
+        if (!e || !finestra || !::IsWindow(finestra->m_hWnd)) return;
+        CClientDC dc(finestra);
+        CPenna penna(&dc, PENNA_SELEZIONE);
+        e->DisegnaDirezione(&dc, v->ScalaVista(), 0, 0.5);
     };
     CVantrelDoc::segmentoDaRetta = [](CVantrelDoc* d, CEnte* retta) { return d->SegmentoDaRetta(retta, false); };
 }
