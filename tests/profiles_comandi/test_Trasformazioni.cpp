@@ -5,6 +5,7 @@
 #include "SupportoComandiProfili.h"
 #include "entities/CCurva.h"
 #include "geometry/RegoleNumeriche.h"
+#include "support/Messaggi.h"
 
 namespace {
 
@@ -243,6 +244,30 @@ TEST_F(TrasformazioniComposti, EsplodiSelezioneInUnPasso)
         EXPECT_EQ(e->numeroLivello, 0) << "the current layer";
     }
     EXPECT_EQ(doc.contaSelezionati, membri);
+    AnnullaInUnPasso(prima);
+}
+
+// Asked first: "No" changes nothing, "Yes" explodes the selected curve only.
+TEST_F(TrasformazioniComposti, EsplodiSelezioneChiedePrima)
+{
+    const CPuntoXYZ punti[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    CCurva* scelta = new CCurva(punti, 3, CURVA_SEGMENTI, false, 0.01, 0.001, 5, true);
+    CCurva* altra = new CCurva(punti, 3, CURVA_SEGMENTI, false, 0.01, 0.001, 5, true);
+    Aggiungi(scelta, 1);
+    Aggiungi(altra, 1);
+    scelta->Evidenzia(true);
+    doc.AggiornaSelezione(false);
+    const std::string prima = Dump();
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    EXPECT_EQ(doc.EsplodiSelezione(true), 0);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_EQ(messaggi.Mostrati()[0].tipo & 0xF, MB_YESNO);
+    EXPECT_EQ(Dump(), prima);
+    messaggi.Rispondi(IDYES);
+    EXPECT_EQ(doc.EsplodiSelezione(true), 1);
+    EXPECT_TRUE(scelta->Cancellato());
+    EXPECT_FALSE(altra->Cancellato());
     AnnullaInUnPasso(prima);
 }
 
