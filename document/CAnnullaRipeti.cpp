@@ -3,11 +3,26 @@
 
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/CLivello.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
+
+IMPLEMENT_DYNAMIC(CSpostamentoIngombri, CObject)
+
+namespace {
+std::unordered_set<const CObject*>& SpostamentiVivi()
+{
+    static std::unordered_set<const CObject*> vivi;
+    return vivi;
+}
+} // namespace
+
+CSpostamentoIngombri::CSpostamentoIngombri() { SpostamentiVivi().insert(this); }
+CSpostamentoIngombri::~CSpostamentoIngombri() { SpostamentiVivi().erase(this); }
+bool CSpostamentoIngombri::Proprio(const CObject* oggetto) { return SpostamentiVivi().count(oggetto) != 0; }
 
 namespace {
 RilascioOggettiAnnulla& Rilascio()
@@ -27,9 +42,15 @@ void SvuotaOggettiEliminati()
     if (Svuota()) Svuota()();
 }
 
-// Only what the drawing does not own may reach the release routine.
+// Only what the drawing does not own may reach the release routine; the journal's own records
+// are freed here.
 void RilasciaNonDelDisegno(CObArray& lista, bool rilasciaPassiFilo)
 {
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i)
+        if (CSpostamentoIngombri::Proprio(lista[i])) {
+            delete lista[i];
+            lista[i] = nullptr;
+        }
     if (!Rilascio() || lista.IsEmpty()) return;
     CObArray propri;
     try {

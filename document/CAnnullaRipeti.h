@@ -28,6 +28,23 @@ public:
     int flag = 0;
 };
 
+// A move of the drawing's extents records kept by the step that made it (the journal owns it):
+// undone by moving the same records back, redone by moving them again.
+class CSpostamentoIngombri : public CObject
+{
+    DECLARE_DYNAMIC(CSpostamentoIngombri)
+public:
+    CSpostamentoIngombri();
+    ~CSpostamentoIngombri() override;
+    CSpostamentoIngombri(const CSpostamentoIngombri&) = delete;
+    CSpostamentoIngombri& operator=(const CSpostamentoIngombri&) = delete;
+    // Whether the object is one of these (known without touching it: a step may hold anything).
+    static bool Proprio(const CObject* oggetto);
+
+    double dx = 0, dy = 0;
+    CArray<int, int> indici;
+};
+
 // Replay routine: operation 1 erases the object in the document, 0 restores it.
 using RichiamoAnnulla = std::function<void(int operazione, CObject* oggetto, CVantrelDoc* documento, int flag)>;
 

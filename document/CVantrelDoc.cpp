@@ -383,6 +383,18 @@ void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* 
                 EntiComposti().nomeBlocco)
                 ContaBloccoTagliato(*documento, EntiComposti().nomeBlocco(e), rimuovi ? 1 : -1);
         }
+    } else if (oggetto->IsKindOf(RUNTIME_CLASS(CSpostamentoIngombri))) {
+        const auto* s = static_cast<CSpostamentoIngombri*>(oggetto);
+        if (documento) {
+            const double verso = rimuovi ? -1 : 1;
+            for (INT_PTR i = 0; i < s->indici.GetSize(); ++i)
+                if (s->indici[i] >= 0 && s->indici[i] < documento->ingombri.GetSize()) {
+                    CQuadrotto& r = documento->ingombri[s->indici[i]].rettangolo;
+                    documento->areaCambiata.Unisci(r);
+                    r.Trasla(verso * s->dx, verso * s->dy);
+                    documento->areaCambiata.Unisci(r);
+                }
+        }
     } else if (documento && EntiComposti().aggiornaPassoFilo) {
         EntiComposti().aggiornaPassoFilo(documento, oggetto, rimuovi);
     }

@@ -309,11 +309,18 @@ int CVantrelDoc::SpostaOrigine(CPuntoXYZ origine, CScala* scala)
     AggiornaSelezione(false);
     int conta = TrasformaSelezione(1, t, false, false, false, nullptr, false);
     DeselezionaTuttoTrasf(*this);
+    // The extents records move in the same step, so an undo leaves them with their entities.
+    auto* spostati = new CSpostamentoIngombri;
+    spostati->dx = -origine.x;
+    spostati->dy = -origine.y;
     for (INT_PTR i = 0; i < ingombri.GetSize(); ++i) {
         CIngombro& g = ingombri[i];
         if (g.IsBloccato()) continue;
         g.rettangolo.Trasla(-origine.x, -origine.y);
+        spostati->indici.Add(static_cast<int>(i));
     }
+    if (spostati->indici.IsEmpty() || !annulla.Abilitato() || !annulla.IsOpen() || !annulla.InsertNew(spostati))
+        delete spostati;
     if (AgganciModifica().trasformaSfondo) AgganciModifica().trasformaSfondo(this, t);
     if (sequenzaFilo && AgganciModifica().trasformaPassiFilo) AgganciModifica().trasformaPassiFilo(this, t);
     if (CLivello* attacchi = TrovaLivello(LIVELLO_ATTACCHI)) {

@@ -192,6 +192,12 @@ TEST_F(Trasformazioni, SpostaOrigineInUnPasso)
     EXPECT_EQ(doc.ingombri[0].rettangolo.xmin, 0);
     EXPECT_EQ(doc.contaSelezionati, 0);
     AnnullaInUnPasso(prima);
+    // The extents record goes back with its entities, and forward again on redo.
+    EXPECT_EQ(doc.ingombri[0].rettangolo.xmin, 5);
+    EXPECT_EQ(doc.ingombri[0].rettangolo.ymax, 7);
+    ASSERT_TRUE(doc.Ripristina());
+    EXPECT_EQ(doc.ingombri[0].rettangolo.xmin, 0);
+    EXPECT_NE(Trova(ENTE_SEGMENTO, 0, 0, 1, 1, 1e-9), nullptr);
 }
 
 TEST_F(Trasformazioni, RiassegnaLivelliPerNome)
