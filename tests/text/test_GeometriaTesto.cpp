@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Testi.h"
 #include "blocks/CBlocco.h"
@@ -123,6 +124,43 @@ TEST_F(Layout, CacheRiusataEGlifiMancanti)
     EXPECT_EQ(m->caratteri[1].indiceGlifo, -1);
     EXPECT_EQ(m->Tipo(), ENTE_TESTODWG);
     EXPECT_GT(m->caratteri[2].x, m->caratteri[1].x);
+}
+
+TEST_F(Layout, MilleAngoliDiversiStiliContati)
+{
+    // Each new angle adds one style and one glyph per distinct letter, no more; the same angles
+    // again add nothing and find the glyphs they had.
+    const size_t stili0 = ListaStili().size(), glifi0 = CacheGlifi().size();
+    std::vector<int> primi;
+    for (int k = 0; k < 1000; ++k) {
+        auto t = Testo("\\fTXT;ABAB", 1, 100 + k * 0.013);
+        ASSERT_EQ(t->caratteri.size(), 4u);
+        ASSERT_GE(t->caratteri[0].indiceGlifo, 0);
+        EXPECT_EQ(t->caratteri[0].indiceGlifo, t->caratteri[2].indiceGlifo);
+        primi.push_back(t->caratteri[1].indiceGlifo);
+    }
+    EXPECT_EQ(ListaStili().size() - stili0, 2000u);
+    EXPECT_EQ(CacheGlifi().size() - glifi0, 2000u);
+    for (int k = 0; k < 1000; k += 7) {
+        auto t = Testo("\\fTXT;BA", 1, 100 + k * 0.013);
+        EXPECT_EQ(t->caratteri[0].indiceGlifo, primi[static_cast<size_t>(k)]) << k;
+        const CCarattereTesto* s = TrovaStile(t->caratteri[0]);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->indiceGlifo, primi[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(ListaStili().size() - stili0, 2000u);
+    EXPECT_EQ(CacheGlifi().size() - glifi0, 2000u);
+    // A style differing only in the sign of a zero is the same style.
+    CCarattereTesto z = ListaStili()[stili0];
+    z.chiaveAngolo = -0.0 * z.chiaveAngolo;
+    z.indiceGlifo = -1;
+    CCarattereTesto p = z;
+    p.chiaveAngolo = 0.0;
+    RegistraStile(z);
+    const size_t dopo = ListaStili().size();
+    RegistraStile(p);
+    EXPECT_EQ(ListaStili().size(), dopo);
+    EXPECT_EQ(TrovaStile(z), TrovaStile(p));
 }
 
 TEST(GeometriaTrueType, LaIAltaComeIlTesto)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "entities/CSegmento.h"
 #include "geometry/CPuntoXYZ.h"
@@ -169,13 +171,62 @@ bool CCarattereTesto::StessoStile(const CCarattereTesto& a) const
            segno == a.segno;
 }
 
+namespace {
+// Hash of the fields StessoStile compares (zeros of either sign hash alike, as they compare equal).
+size_t HashStile(const CCarattereTesto& c)
+{
+    size_t h = 1469598103934665603ull;
+    auto mescola = [&h](size_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); };
+    auto reale = [&mescola](double d) { mescola(std::hash<double>()(d == 0 ? 0.0 : d)); };
+    mescola(c.carattere);
+    reale(c.altezza);
+    mescola((c.grassetto ? 1u : 0u) | (c.corsivo ? 2u : 0u) | (c.sottolineato ? 4u : 0u) | (c.font3D ? 8u : 0u));
+    mescola(c.colore);
+    mescola(std::hash<std::string_view>()(std::string_view(c.nomeFont, static_cast<size_t>(c.nomeFont.GetLength()))));
+    reale(c.fattoreLarghezza);
+    reale(c.chiaveAngolo);
+    reale(c.scalaOrizzontale);
+    reale(c.scalaVerticale);
+    mescola(static_cast<size_t>(c.segno));
+    return h;
+}
+
+// Hash of a style to its places in the style list: the lookup per character stays constant
+// however many styles (angles, heights, fonts) the drawing holds.
+std::unordered_multimap<size_t, size_t>& IndiceStili()
+{
+    static auto* indice = new std::unordered_multimap<size_t, size_t>();
+    return *indice;
+}
+
+// Brings the index up to the list (the list is only appended to).
+void AggiornaIndiceStili()
+{
+    const std::vector<CCarattereTesto>& stili = ListaStili();
+    std::unordered_multimap<size_t, size_t>& indice = IndiceStili();
+    if (indice.size() > stili.size()) indice.clear();
+    for (size_t k = indice.size(); k < stili.size(); ++k) indice.emplace(HashStile(stili[k]), k);
+}
+} // namespace
+
+CCarattereTesto* TrovaStile(const CCarattereTesto& c)
+{
+    AggiornaIndiceStili();
+    auto [da, a] = IndiceStili().equal_range(HashStile(c));
+    for (auto it = da; it != a; ++it) {
+        CCarattereTesto& s = ListaStili()[it->second];
+        if (s.StessoStile(c)) return &s;
+    }
+    return nullptr;
+}
+
 void RegistraStile(const CCarattereTesto& c)
 {
-    for (const CCarattereTesto& s : ListaStili())
-        if (s.StessoStile(c)) return;
+    if (TrovaStile(c)) return;
     CCarattereTesto nuovo = c;
     nuovo.indiceGlifo = -1;
     ListaStili().push_back(nuovo);
+    IndiceStili().emplace(HashStile(nuovo), ListaStili().size() - 1);
 }
 
 namespace {
@@ -489,11 +540,7 @@ void CTestoDWG::GeneraGeometria()
             scala = c.altezza * c.scalaVerticale / misura;
         }
         if (c.indiceGlifo >= 0) continue;
-        for (const CCarattereTesto& s : ListaStili())
-            if (s.indiceGlifo >= 0 && s.StessoStile(c)) {
-                c.indiceGlifo = s.indiceGlifo;
-                break;
-            }
+        if (const CCarattereTesto* s = TrovaStile(c); s && s->indiceGlifo >= 0) c.indiceGlifo = s->indiceGlifo;
         if (c.indiceGlifo >= 0) continue;
         const size_t prima = CacheGlifi().size();
         switch (sorgente) {
@@ -507,8 +554,7 @@ void CTestoDWG::GeneraGeometria()
         }
         const int indice = static_cast<int>(CacheGlifi().size()) - 1;
         c.indiceGlifo = indice;
-        for (CCarattereTesto& s : ListaStili())
-            if (s.StessoStile(c)) s.indiceGlifo = indice;
+        if (CCarattereTesto* s = TrovaStile(c)) s->indiceGlifo = indice;
         for (size_t k = i + 1; k < caratteri.size(); ++k)
             if (caratteri[k].indiceGlifo < 0 && StessoGlifo(caratteri[k], c)) caratteri[k].indiceGlifo = indice;
     }

@@ -32,6 +32,8 @@ std::deque<CCarattereFont>& CacheGlifi();
 std::vector<CCarattereTesto>& ListaStili();
 // Adds the style when no equal one is listed.
 void RegistraStile(const CCarattereTesto& c);
+// The listed style equal to c (hashed lookup); null when there is none.
+CCarattereTesto* TrovaStile(const CCarattereTesto& c);
 // After a font file changed: the listed styles forget their glyphs, so that the next layouts
 // read the fonts again (the cache keeps the old glyphs for texts already laid out).
 void DimenticaGlifi();
