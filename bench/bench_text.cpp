@@ -41,8 +41,8 @@ void BM_TestoDiecimilaCaratteriCacheCalda(benchmark::State& state)
 }
 BENCHMARK(BM_TestoDiecimilaCaratteriCacheCalda)->Unit(benchmark::kMillisecond);
 
-// A thousand short texts, each at an angle no earlier text had: the style list and glyph cache
-// grow with every angle, so each lookup must stay constant.
+// A thousand short texts, each at an angle no earlier text had: glyphs are shared by every angle
+// and styles are found by hash, so each text costs the same.
 void BM_MilleTestiAdAngoliDiversi(benchmark::State& state)
 {
     ImpostaCartellaFont(CartellaFont());

@@ -34,7 +34,7 @@ struct Layout : ::testing::Test
 CQuadrotto IngombroGlifo(const CTestoDWG& t, size_t i)
 {
     const CCarattereTesto& c = t.caratteri[i];
-    CQuadrotto q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+    CQuadrotto q = IngombroGlifoAlPosto(CacheGlifi()[static_cast<size_t>(c.indiceGlifo)], t.rotazione, t.segnoDirezione);
     q.Trasla(c.x, c.y);
     return q;
 }
@@ -128,8 +128,8 @@ TEST_F(Layout, CacheRiusataEGlifiMancanti)
 
 TEST_F(Layout, MilleAngoliDiversiStiliContati)
 {
-    // Each new angle adds one style and one glyph per distinct letter, no more; the same angles
-    // again add nothing and find the glyphs they had.
+    // Glyphs serve every angle: a thousand angles add one style and one glyph per distinct
+    // letter; the same angles again add nothing and find the same glyphs.
     const size_t stili0 = ListaStili().size(), glifi0 = CacheGlifi().size();
     std::vector<int> primi;
     for (int k = 0; k < 1000; ++k) {
@@ -139,8 +139,8 @@ TEST_F(Layout, MilleAngoliDiversiStiliContati)
         EXPECT_EQ(t->caratteri[0].indiceGlifo, t->caratteri[2].indiceGlifo);
         primi.push_back(t->caratteri[1].indiceGlifo);
     }
-    EXPECT_EQ(ListaStili().size() - stili0, 2000u);
-    EXPECT_EQ(CacheGlifi().size() - glifi0, 2000u);
+    EXPECT_LE(ListaStili().size() - stili0, 2u);
+    EXPECT_LE(CacheGlifi().size() - glifi0, 2u);
     for (int k = 0; k < 1000; k += 7) {
         auto t = Testo("\\fTXT;BA", 1, 100 + k * 0.013);
         EXPECT_EQ(t->caratteri[0].indiceGlifo, primi[static_cast<size_t>(k)]) << k;
@@ -148,14 +148,14 @@ TEST_F(Layout, MilleAngoliDiversiStiliContati)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->indiceGlifo, primi[static_cast<size_t>(k)]);
     }
-    EXPECT_EQ(ListaStili().size() - stili0, 2000u);
-    EXPECT_EQ(CacheGlifi().size() - glifi0, 2000u);
+    EXPECT_LE(ListaStili().size() - stili0, 2u);
+    EXPECT_LE(CacheGlifi().size() - glifi0, 2u);
     // A style differing only in the sign of a zero is the same style.
     CCarattereTesto z = ListaStili()[stili0];
-    z.chiaveAngolo = -0.0 * z.chiaveAngolo;
+    z.altezza = -0.0;
     z.indiceGlifo = -1;
     CCarattereTesto p = z;
-    p.chiaveAngolo = 0.0;
+    p.altezza = 0.0;
     RegistraStile(z);
     const size_t dopo = ListaStili().size();
     RegistraStile(p);

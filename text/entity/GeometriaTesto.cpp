@@ -166,7 +166,7 @@ bool CCarattereTesto::StessoStile(const CCarattereTesto& a) const
 {
     return carattere == a.carattere && altezza == a.altezza && grassetto == a.grassetto && corsivo == a.corsivo &&
            sottolineato == a.sottolineato && colore == a.colore && nomeFont == a.nomeFont &&
-           fattoreLarghezza == a.fattoreLarghezza && chiaveAngolo == a.chiaveAngolo &&
+           fattoreLarghezza == a.fattoreLarghezza &&
            scalaOrizzontale == a.scalaOrizzontale && scalaVerticale == a.scalaVerticale && font3D == a.font3D &&
            segno == a.segno;
 }
@@ -184,7 +184,6 @@ size_t HashStile(const CCarattereTesto& c)
     mescola(c.colore);
     mescola(std::hash<std::string_view>()(std::string_view(c.nomeFont, static_cast<size_t>(c.nomeFont.GetLength()))));
     reale(c.fattoreLarghezza);
-    reale(c.chiaveAngolo);
     reale(c.scalaOrizzontale);
     reale(c.scalaVerticale);
     mescola(static_cast<size_t>(c.segno));
@@ -218,6 +217,33 @@ CCarattereTesto* TrovaStile(const CCarattereTesto& c)
         if (s.StessoStile(c)) return &s;
     }
     return nullptr;
+}
+
+// A mirrored glyph turned by −θ is the unmirrored one turned by θ and then mirrored.
+CQuadrotto IngombroGlifoAlPosto(const CCarattereFont& g, double teta, int segno)
+{
+    if (teta == 0) return g.ingombro;
+    const double a = segno < 0 ? -teta : teta;
+    const CQuadrotto& q = g.ingombro;
+    const double xs[4] = {q.xmin, q.xmax, q.xmax, q.xmin};
+    const double ys[4] = {q.ymin, q.ymin, q.ymax, q.ymax};
+    CQuadrotto r;
+    bool vuoto = true;
+    for (int k = 0; k < 4; ++k) {
+        const double x = xs[k] * std::cos(a) - ys[k] * std::sin(a);
+        const double y = xs[k] * std::sin(a) + ys[k] * std::cos(a);
+        UnisciQuadrotto(r, CQuadrotto(x, y, x, y), vuoto);
+    }
+    return r;
+}
+
+bool GiraPezzoGlifo(CEnte* e, double teta, int segno)
+{
+    if (teta == 0) return true;
+    Trasformazione r;
+    InizializzaTrasformazione(&r);
+    ImpostaAngoloTrasformazione(&r, segno < 0 ? -teta : teta);
+    return e->Trasforma(r);
 }
 
 void RegistraStile(const CCarattereTesto& c)
@@ -319,7 +345,8 @@ double GlifoTratto(CTestoDWG& testo, const CString& percorso, int indice, double
         stiramento = c.fattoreLarghezza * (c.scalaVerticale != 0 ? c.scalaOrizzontale / c.scalaVerticale : 1.0);
     CCarattereFont glifo;
     glifo.nomeFont = c.nomeFont;
-    const double teta = testo.rotazione;
+    // Glyphs are cached unturned: the text's angle is applied where they are placed.
+    const double teta = 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
         if (!PortaAlPosto(e, scala * stiramento, scala, -misura * scala, teta, testo.segnoDirezione)) {
@@ -436,7 +463,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     const double m = misura ? *misura : 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
-        if (PortaAlPosto(e, scala * stiramento, scala, -m * scala, rotazione, segnoDirezione)) {
+        if (PortaAlPosto(e, scala * stiramento, scala, -m * scala, 0, segnoDirezione)) {
             e->colore = c.colore;
             e->numeroLivello = numeroLivello;
             glifo.enti.Add(e);
@@ -448,7 +475,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     glifo.altezza = box.Altezza() * scala;
     glifo.avanzamento = gm.gmCellIncX * scala * stiramento;
     CQuadrotto posto = box;
-    QuadrottoAlPosto(posto, scala * stiramento, scala, -m * scala, rotazione, segnoDirezione);
+    QuadrottoAlPosto(posto, scala * stiramento, scala, -m * scala, 0, segnoDirezione);
     glifo.ingombro = posto;
     glifo.flag = true;
     CacheGlifi().push_back(glifo);
@@ -615,7 +642,7 @@ void CTestoDWG::GeneraGeometria()
         penna += avanzamentoDi(i);
         CQuadrotto q;
         if (c.indiceGlifo >= 0) {
-            q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+            q = IngombroGlifoAlPosto(CacheGlifi()[static_cast<size_t>(c.indiceGlifo)], teta, dir);
         } else {
             q.Imposta(0, -altezzeSenzaGlifo[i], altezzeSenzaGlifo[i] * AVANZAMENTO_SENZA_GLIFO, 0);
             QuadrottoAlPosto(q, 1, 1, 0, teta, dir);
