@@ -41,6 +41,27 @@ void BM_TestoDiecimilaCaratteriCacheCalda(benchmark::State& state)
 }
 BENCHMARK(BM_TestoDiecimilaCaratteriCacheCalda)->Unit(benchmark::kMillisecond);
 
+// A thousand short texts, each at an angle no earlier text had: glyphs are shared by every angle
+// and styles are found by hash, so each text costs the same.
+void BM_MilleTestiAdAngoliDiversi(benchmark::State& state)
+{
+    ImpostaCartellaFont(CartellaFont());
+    int giro = 0;
+    for (auto _ : state) {
+        double larghezza = 0;
+        for (int k = 0; k < 1000; ++k) {
+            CTestoDWG testo("\\fTXT;ABCDEFGH");
+            testo.altezzaTesto = 2.5;
+            testo.ImpostaAngoloGradi(giro * 0.5 + k * 0.0004);
+            testo.Ricalcola();
+            larghezza += testo.larghezza;
+        }
+        ++giro;
+        benchmark::DoNotOptimize(larghezza);
+    }
+}
+BENCHMARK(BM_MilleTestiAdAngoliDiversi)->Unit(benchmark::kMillisecond);
+
 void BM_LetturaDi256Glifi(benchmark::State& state)
 {
     const CString percorso = CString(CartellaFont()) + "/Quote.f2d";

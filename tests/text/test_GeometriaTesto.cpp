@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Testi.h"
 #include "blocks/CBlocco.h"
@@ -33,7 +34,7 @@ struct Layout : ::testing::Test
 CQuadrotto IngombroGlifo(const CTestoDWG& t, size_t i)
 {
     const CCarattereTesto& c = t.caratteri[i];
-    CQuadrotto q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+    CQuadrotto q = IngombroGlifoAlPosto(CacheGlifi()[static_cast<size_t>(c.indiceGlifo)], t.rotazione, t.segnoDirezione);
     q.Trasla(c.x, c.y);
     return q;
 }
@@ -123,6 +124,43 @@ TEST_F(Layout, CacheRiusataEGlifiMancanti)
     EXPECT_EQ(m->caratteri[1].indiceGlifo, -1);
     EXPECT_EQ(m->Tipo(), ENTE_TESTODWG);
     EXPECT_GT(m->caratteri[2].x, m->caratteri[1].x);
+}
+
+TEST_F(Layout, MilleAngoliDiversiStiliContati)
+{
+    // Glyphs serve every angle: a thousand angles add one style and one glyph per distinct
+    // letter; the same angles again add nothing and find the same glyphs.
+    const size_t stili0 = ListaStili().size(), glifi0 = CacheGlifi().size();
+    std::vector<int> primi;
+    for (int k = 0; k < 1000; ++k) {
+        auto t = Testo("\\fTXT;ABAB", 1, 100 + k * 0.013);
+        ASSERT_EQ(t->caratteri.size(), 4u);
+        ASSERT_GE(t->caratteri[0].indiceGlifo, 0);
+        EXPECT_EQ(t->caratteri[0].indiceGlifo, t->caratteri[2].indiceGlifo);
+        primi.push_back(t->caratteri[1].indiceGlifo);
+    }
+    EXPECT_LE(ListaStili().size() - stili0, 2u);
+    EXPECT_LE(CacheGlifi().size() - glifi0, 2u);
+    for (int k = 0; k < 1000; k += 7) {
+        auto t = Testo("\\fTXT;BA", 1, 100 + k * 0.013);
+        EXPECT_EQ(t->caratteri[0].indiceGlifo, primi[static_cast<size_t>(k)]) << k;
+        const CCarattereTesto* s = TrovaStile(t->caratteri[0]);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->indiceGlifo, primi[static_cast<size_t>(k)]);
+    }
+    EXPECT_LE(ListaStili().size() - stili0, 2u);
+    EXPECT_LE(CacheGlifi().size() - glifi0, 2u);
+    // A style differing only in the sign of a zero is the same style.
+    CCarattereTesto z = ListaStili()[stili0];
+    z.altezza = -0.0;
+    z.indiceGlifo = -1;
+    CCarattereTesto p = z;
+    p.altezza = 0.0;
+    RegistraStile(z);
+    const size_t dopo = ListaStili().size();
+    RegistraStile(p);
+    EXPECT_EQ(ListaStili().size(), dopo);
+    EXPECT_EQ(TrovaStile(z), TrovaStile(p));
 }
 
 TEST(GeometriaTrueType, LaIAltaComeIlTesto)
@@ -239,4 +277,52 @@ TEST_F(Layout, GlifoRiscrittoLettoDiNuovo)
     DimenticaGlifi();
     EXPECT_NEAR(Testo("\\fTXT;\\H7;xy")->caratteri[1].x, 1.6 * 1.035 * 7, 1e-9);
     ImpostaCartellaFont(CartellaFontProva());
+}
+
+TEST_F(Layout, GlifiGiratiAlPosto)
+{
+    // Glyphs are shared by every angle and turned where placed: the text is hit where its placed
+    // pieces are, and a picture shows the turned and mirrored texts.
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    double y = 40;
+    for (const char* s : {"\\fArial;Agj", "\\fTXT;AB12"})
+        for (double ang : {0.0, 30.0, 135.0})
+            for (int segno : {1, -1}) {
+                auto* t = new CTestoDWG(s);
+                t->altezzaTesto = 8;
+                t->segnoDirezione = segno;
+                t->ImpostaAngoloGradi(ang);
+                t->ImpostaInserimento(segno > 0 ? 60 + ang : -60 - ang, y);
+                t->colore = 0xFFFFFF;
+                t->Ricalcola();
+                ASSERT_TRUE(doc.AggiungiEnteAlLivello(t, 1));
+                CArrayEnti blocchi;
+                ASSERT_TRUE(t->DividiInSegmentiPasso(blocchi, 0.1));
+                size_t b = 0;
+                for (size_t i = 0; i < t->caratteri.size(); ++i) {
+                    if (t->caratteri[i].indiceGlifo < 0) continue;
+                    ASSERT_LT(b, static_cast<size_t>(blocchi.GetSize()));
+                    auto* blocco = static_cast<CBlocco*>(blocchi[static_cast<INT_PTR>(b++)]);
+                    if (i == 0 && blocco->enti.GetSize() > 0) {
+                        const ElementoGeometrico& g = blocco->enti[0]->geometria;
+                        const double mx = (g.x1 + g.x2) / 2, my = (g.y1 + g.y2) / 2;
+                        const double nx = -(g.y2 - g.y1), ny = g.x2 - g.x1;
+                        CSegmento attraverso(mx - nx, my - ny, 0, mx + nx, my + ny, 0);
+                        double xs[64], ys[64];
+                        EXPECT_TRUE(t->Interseca(xs, ys, &attraverso, 0)) << s << ang << segno;
+                    }
+                }
+                EliminaTuttiEnti(blocchi);
+                y -= ang == 135.0 && segno < 0 ? 30 : 0;
+            }
+    const auto t = TestiDi(doc);
+    ASSERT_EQ(t.size(), 12u);
+    EXPECT_EQ(t[0]->caratteri[1].indiceGlifo, t[2]->caratteri[1].indiceGlifo);
+    EXPECT_EQ(t[6]->caratteri[0].indiceGlifo, t[10]->caratteri[0].indiceGlifo);
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(800, 480, 24));
+    DisegnaAnteprimaDocumento(doc, immagine);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_girato.png", CXIMAGE_FORMAT_PNG));
 }

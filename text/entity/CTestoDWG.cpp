@@ -19,11 +19,15 @@ namespace {
 constexpr double GRADI_PER_RADIANTE = 57.29577951308232;
 constexpr double LIMITE_INSERIMENTO = 1e9;
 
-// The cached glyph's entity moved to the character's place.
-CEnte* PezzoAlPosto(const CEnte* e, double dx, double dy)
+// The cached glyph's entity turned by the text's angle and moved to the character's place.
+CEnte* PezzoAlPosto(const CEnte* e, double teta, int segno, double dx, double dy)
 {
     CEnte* c = const_cast<CEnte*>(e)->Clona();
     if (!c) return nullptr;
+    if (!GiraPezzoGlifo(c, teta, segno)) {
+        delete c;
+        return nullptr;
+    }
     Trasformazione t = TraslazioneTrasformazione(0, 0, dx, dy);
     if (!c->Trasforma(t)) {
         delete c;
@@ -154,7 +158,7 @@ double CTestoDWG::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     double migliore = 1e300;
     for (const CCarattereTesto& c : caratteri) {
         if (c.indiceGlifo < 0) continue;
-        const CQuadrotto& q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+        const CQuadrotto q = IngombroGlifoAlPosto(CacheGlifi()[static_cast<size_t>(c.indiceGlifo)], rotazione, segnoDirezione);
         CPunto p(q.CentroX() + c.x + InserimentoX(), q.CentroY() + c.y + InserimentoY());
         const double d = p.DistanzaDaEnte(altro);
         if (std::fabs(d) < std::fabs(migliore)) migliore = d;
@@ -170,7 +174,7 @@ bool CTestoDWG::Interseca(double* x, double* y, CEnte* altro, int flag)
         if (c.indiceGlifo < 0) continue;
         const CCarattereFont& g = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)];
         for (INT_PTR i = 0; i < g.enti.GetSize(); ++i) {
-            std::unique_ptr<CEnte> pezzo(PezzoAlPosto(g.enti[i], c.x + InserimentoX(), c.y + InserimentoY()));
+            std::unique_ptr<CEnte> pezzo(PezzoAlPosto(g.enti[i], rotazione, segnoDirezione, c.x + InserimentoX(), c.y + InserimentoY()));
             if (pezzo && pezzo->Interseca(x, y, altro, flag)) return true;
         }
     }
@@ -192,7 +196,8 @@ bool CTestoDWG::DividiInSegmentiPasso(CArrayEnti& enti, double passo)
         for (INT_PTR i = 0; i < g.enti.GetSize(); ++i) {
             const int tipo = g.enti[i]->Tipo();
             if (tipo != ENTE_SEGMENTO && tipo != ENTE_ARCO) continue;
-            CEnte* pezzo = PezzoAlPosto(g.enti[i], c.x + copia->InserimentoX(), c.y + copia->InserimentoY());
+            CEnte* pezzo = PezzoAlPosto(g.enti[i], copia->rotazione, copia->segnoDirezione, c.x + copia->InserimentoX(),
+                                        c.y + copia->InserimentoY());
             if (!pezzo) continue;
             pezzo->colore = c.colore;
             pezzo->numeroLivello = numeroLivello;
@@ -244,11 +249,13 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
         return;
     }
     const CQuadrotto& vista = scala.AreaVisibile();
+    const double giro = rotazione == 0 ? 0.0 : (segnoDirezione < 0 ? -rotazione : rotazione);
+    const double cosGiro = giro == 0 ? 1.0 : std::cos(giro), sinGiro = giro == 0 ? 0.0 : std::sin(giro);
     for (const CCarattereTesto& c : caratteri) {
         if (c.indiceGlifo < 0 || (c.carattere == ' ' && !c.sottolineato)) continue;
         const CCarattereFont& g = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)];
         const double dx = c.x + InserimentoX(), dy = c.y + InserimentoY();
-        CQuadrotto posto = g.ingombro;
+        CQuadrotto posto = IngombroGlifoAlPosto(g, rotazione, segnoDirezione);
         posto.Trasla(dx, dy);
         if (!vista.Vuoto() && !posto.Interseca(vista, 0)) continue;
         CPen penna(PS_SOLID, 1, c.colore);
@@ -265,8 +272,9 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
                 int presi = 0;
                 for (int j = 0; j < n && k < g.enti.GetSize(); ++j, ++k) {
                     const ElementoGeometrico& e = g.enti[k]->geometria;
+                    const double gx = e.x1 * cosGiro - e.y1 * sinGiro, gy = e.x1 * sinGiro + e.y1 * cosGiro;
                     POINT p;
-                    scala.MondoASchermoIntero(e.x1 + dx, e.y1 + dy, reinterpret_cast<int*>(&p.x), reinterpret_cast<int*>(&p.y));
+                    scala.MondoASchermoIntero(gx + dx, gy + dy, reinterpret_cast<int*>(&p.x), reinterpret_cast<int*>(&p.y));
                     punti.push_back(p);
                     ++presi;
                 }
@@ -277,7 +285,7 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
             pDC->SelectObject(vecchioPennello);
         } else {
             for (INT_PTR i = 0; i < g.enti.GetSize(); ++i) {
-                std::unique_ptr<CEnte> pezzo(PezzoAlPosto(g.enti[i], dx, dy));
+                std::unique_ptr<CEnte> pezzo(PezzoAlPosto(g.enti[i], rotazione, segnoDirezione, dx, dy));
                 if (pezzo) pezzo->DisegnaConColore(pDC, scala, c.colore);
             }
         }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "entities/CSegmento.h"
 #include "geometry/CPuntoXYZ.h"
@@ -164,18 +166,93 @@ bool CCarattereTesto::StessoStile(const CCarattereTesto& a) const
 {
     return carattere == a.carattere && altezza == a.altezza && grassetto == a.grassetto && corsivo == a.corsivo &&
            sottolineato == a.sottolineato && colore == a.colore && nomeFont == a.nomeFont &&
-           fattoreLarghezza == a.fattoreLarghezza && chiaveAngolo == a.chiaveAngolo &&
+           fattoreLarghezza == a.fattoreLarghezza &&
            scalaOrizzontale == a.scalaOrizzontale && scalaVerticale == a.scalaVerticale && font3D == a.font3D &&
            segno == a.segno;
 }
 
+namespace {
+// Hash of the fields StessoStile compares (zeros of either sign hash alike, as they compare equal).
+size_t HashStile(const CCarattereTesto& c)
+{
+    size_t h = 1469598103934665603ull;
+    auto mescola = [&h](size_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); };
+    auto reale = [&mescola](double d) { mescola(std::hash<double>()(d == 0 ? 0.0 : d)); };
+    mescola(c.carattere);
+    reale(c.altezza);
+    mescola((c.grassetto ? 1u : 0u) | (c.corsivo ? 2u : 0u) | (c.sottolineato ? 4u : 0u) | (c.font3D ? 8u : 0u));
+    mescola(c.colore);
+    mescola(std::hash<std::string_view>()(std::string_view(c.nomeFont, static_cast<size_t>(c.nomeFont.GetLength()))));
+    reale(c.fattoreLarghezza);
+    reale(c.scalaOrizzontale);
+    reale(c.scalaVerticale);
+    mescola(static_cast<size_t>(c.segno));
+    return h;
+}
+
+// Hash of a style to its places in the style list: the lookup per character stays constant
+// however many styles (angles, heights, fonts) the drawing holds.
+std::unordered_multimap<size_t, size_t>& IndiceStili()
+{
+    static auto* indice = new std::unordered_multimap<size_t, size_t>();
+    return *indice;
+}
+
+// Brings the index up to the list (the list is only appended to).
+void AggiornaIndiceStili()
+{
+    const std::vector<CCarattereTesto>& stili = ListaStili();
+    std::unordered_multimap<size_t, size_t>& indice = IndiceStili();
+    if (indice.size() > stili.size()) indice.clear();
+    for (size_t k = indice.size(); k < stili.size(); ++k) indice.emplace(HashStile(stili[k]), k);
+}
+} // namespace
+
+CCarattereTesto* TrovaStile(const CCarattereTesto& c)
+{
+    AggiornaIndiceStili();
+    auto [da, a] = IndiceStili().equal_range(HashStile(c));
+    for (auto it = da; it != a; ++it) {
+        CCarattereTesto& s = ListaStili()[it->second];
+        if (s.StessoStile(c)) return &s;
+    }
+    return nullptr;
+}
+
+// A mirrored glyph turned by −θ is the unmirrored one turned by θ and then mirrored.
+CQuadrotto IngombroGlifoAlPosto(const CCarattereFont& g, double teta, int segno)
+{
+    if (teta == 0) return g.ingombro;
+    const double a = segno < 0 ? -teta : teta;
+    const CQuadrotto& q = g.ingombro;
+    const double xs[4] = {q.xmin, q.xmax, q.xmax, q.xmin};
+    const double ys[4] = {q.ymin, q.ymin, q.ymax, q.ymax};
+    CQuadrotto r;
+    bool vuoto = true;
+    for (int k = 0; k < 4; ++k) {
+        const double x = xs[k] * std::cos(a) - ys[k] * std::sin(a);
+        const double y = xs[k] * std::sin(a) + ys[k] * std::cos(a);
+        UnisciQuadrotto(r, CQuadrotto(x, y, x, y), vuoto);
+    }
+    return r;
+}
+
+bool GiraPezzoGlifo(CEnte* e, double teta, int segno)
+{
+    if (teta == 0) return true;
+    Trasformazione r;
+    InizializzaTrasformazione(&r);
+    ImpostaAngoloTrasformazione(&r, segno < 0 ? -teta : teta);
+    return e->Trasforma(r);
+}
+
 void RegistraStile(const CCarattereTesto& c)
 {
-    for (const CCarattereTesto& s : ListaStili())
-        if (s.StessoStile(c)) return;
+    if (TrovaStile(c)) return;
     CCarattereTesto nuovo = c;
     nuovo.indiceGlifo = -1;
     ListaStili().push_back(nuovo);
+    IndiceStili().emplace(HashStile(nuovo), ListaStili().size() - 1);
 }
 
 namespace {
@@ -268,7 +345,8 @@ double GlifoTratto(CTestoDWG& testo, const CString& percorso, int indice, double
         stiramento = c.fattoreLarghezza * (c.scalaVerticale != 0 ? c.scalaOrizzontale / c.scalaVerticale : 1.0);
     CCarattereFont glifo;
     glifo.nomeFont = c.nomeFont;
-    const double teta = testo.rotazione;
+    // Glyphs are cached unturned: the text's angle is applied where they are placed.
+    const double teta = 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
         if (!PortaAlPosto(e, scala * stiramento, scala, -misura * scala, teta, testo.segnoDirezione)) {
@@ -385,7 +463,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     const double m = misura ? *misura : 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
-        if (PortaAlPosto(e, scala * stiramento, scala, -m * scala, rotazione, segnoDirezione)) {
+        if (PortaAlPosto(e, scala * stiramento, scala, -m * scala, 0, segnoDirezione)) {
             e->colore = c.colore;
             e->numeroLivello = numeroLivello;
             glifo.enti.Add(e);
@@ -397,7 +475,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     glifo.altezza = box.Altezza() * scala;
     glifo.avanzamento = gm.gmCellIncX * scala * stiramento;
     CQuadrotto posto = box;
-    QuadrottoAlPosto(posto, scala * stiramento, scala, -m * scala, rotazione, segnoDirezione);
+    QuadrottoAlPosto(posto, scala * stiramento, scala, -m * scala, 0, segnoDirezione);
     glifo.ingombro = posto;
     glifo.flag = true;
     CacheGlifi().push_back(glifo);
@@ -489,11 +567,7 @@ void CTestoDWG::GeneraGeometria()
             scala = c.altezza * c.scalaVerticale / misura;
         }
         if (c.indiceGlifo >= 0) continue;
-        for (const CCarattereTesto& s : ListaStili())
-            if (s.indiceGlifo >= 0 && s.StessoStile(c)) {
-                c.indiceGlifo = s.indiceGlifo;
-                break;
-            }
+        if (const CCarattereTesto* s = TrovaStile(c); s && s->indiceGlifo >= 0) c.indiceGlifo = s->indiceGlifo;
         if (c.indiceGlifo >= 0) continue;
         const size_t prima = CacheGlifi().size();
         switch (sorgente) {
@@ -507,8 +581,7 @@ void CTestoDWG::GeneraGeometria()
         }
         const int indice = static_cast<int>(CacheGlifi().size()) - 1;
         c.indiceGlifo = indice;
-        for (CCarattereTesto& s : ListaStili())
-            if (s.StessoStile(c)) s.indiceGlifo = indice;
+        if (CCarattereTesto* s = TrovaStile(c)) s->indiceGlifo = indice;
         for (size_t k = i + 1; k < caratteri.size(); ++k)
             if (caratteri[k].indiceGlifo < 0 && StessoGlifo(caratteri[k], c)) caratteri[k].indiceGlifo = indice;
     }
@@ -569,7 +642,7 @@ void CTestoDWG::GeneraGeometria()
         penna += avanzamentoDi(i);
         CQuadrotto q;
         if (c.indiceGlifo >= 0) {
-            q = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)].ingombro;
+            q = IngombroGlifoAlPosto(CacheGlifi()[static_cast<size_t>(c.indiceGlifo)], teta, dir);
         } else {
             q.Imposta(0, -altezzeSenzaGlifo[i], altezzeSenzaGlifo[i] * AVANZAMENTO_SENZA_GLIFO, 0);
             QuadrottoAlPosto(q, 1, 1, 0, teta, dir);

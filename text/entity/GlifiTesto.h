@@ -8,8 +8,8 @@
 #include "entities/CEnte.h"
 #include "text/entity/CTestoDWG.h"
 
-// One cached glyph: entities already scaled, turned and mirrored, relative to the character's
-// origin. A copy owns copies of the entities.
+// One cached glyph: entities already scaled and mirrored, relative to the character's origin, not
+// turned (one glyph serves every angle). A copy owns copies of the entities.
 class CCarattereFont
 {
 public:
@@ -32,9 +32,16 @@ std::deque<CCarattereFont>& CacheGlifi();
 std::vector<CCarattereTesto>& ListaStili();
 // Adds the style when no equal one is listed.
 void RegistraStile(const CCarattereTesto& c);
+// The listed style equal to c (hashed lookup); null when there is none.
+CCarattereTesto* TrovaStile(const CCarattereTesto& c);
 // After a font file changed: the listed styles forget their glyphs, so that the next layouts
 // read the fonts again (the cache keeps the old glyphs for texts already laid out).
 void DimenticaGlifi();
+
+// The glyph's box turned by the text's angle (radians) for its direction sign.
+CQuadrotto IngombroGlifoAlPosto(const CCarattereFont& g, double teta, int segno);
+// A copy of one of the glyph's entities turned so.
+bool GiraPezzoGlifo(CEnte* e, double teta, int segno);
 
 // The stroke-font folder (section "Percorsi", key "Font").
 CString LeggiPercorsoFont();
