@@ -140,3 +140,24 @@ TEST_F(Raccordo, FineEdEscape)
     EXPECT_EQ(dialogo.Esegui(), ESITO_RACCORDO_FINE);
     EXPECT_EQ(dialogo.Esegui(), ESITO_RACCORDO_FINE);
 }
+
+TEST_F(Raccordo, PuntoDiTangenza)
+{
+    // An arc that touches the incoming line at (-50, 0), away from the corner.
+    CArco tocca(CPuntoXYZ(-50, 50, 0), 50, 0, M_PI / 2);
+    dialogo.ente2 = &tocca;
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_RACCORDO, [](CWnd& w) {
+        EXPECT_FALSE(w.GetDlgItem(IDC_RACCORDO_SU)->IsWindowVisible());
+        EXPECT_FALSE(Abilitato(w, IDC_RACCORDO_RAGGIO));
+        EXPECT_TRUE(Abilitato(w, IDOK));
+        CliccaControllo(w, IDOK);
+    });
+    EXPECT_EQ(dialogo.Esegui(), ESITO_RACCORDO_SI);
+    EXPECT_TRUE(dialogo.tangenza);
+    EXPECT_NEAR(dialogo.puntoTangenza[0], -50, 1e-6);
+    EXPECT_NEAR(dialogo.puntoTangenza[1], 0, 1e-6);
+    EXPECT_NEAR(dialogo.angolo2, 3 * M_PI / 2, 1e-6);
+    // Two marker circles, drawn and erased.
+    EXPECT_EQ(vista.disegni, 4);
+}
