@@ -161,3 +161,25 @@ TEST_F(Raccordo, PuntoDiTangenza)
     // Two marker circles, drawn and erased.
     EXPECT_EQ(vista.disegni, 4);
 }
+
+TEST_F(Raccordo, RiapreDoveLasciato)
+{
+    CRect lasciato;
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_RACCORDO, [&lasciato](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        w.MoveWindow(r.left + 37, r.top + 23, r.Width(), r.Height(), TRUE);
+        w.GetWindowRect(&lasciato);
+        CliccaControllo(w, IDC_RACCORDO_NO);
+    });
+    CRect riaperto;
+    dialoghi.Registra(IDD_RACCORDO, [&riaperto](CWnd& w) {
+        w.GetWindowRect(&riaperto);
+        CliccaControllo(w, IDC_RACCORDO_NO);
+    });
+    EXPECT_EQ(dialogo.Esegui(), ESITO_RACCORDO_NO);
+    EXPECT_EQ(dialogo.Esegui(), ESITO_RACCORDO_NO);
+    EXPECT_EQ(riaperto.TopLeft(), lasciato.TopLeft());
+    profilo.WriteProfileString("MakeUpWindow", nullptr, nullptr);
+}
