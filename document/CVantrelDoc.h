@@ -612,6 +612,9 @@ public:
     int ProfiliDaSelezione(CArray<CProfilo*, CProfilo*>& profili, double tolleranza, bool soloChiusi);
     // The bounding rectangle of the picked profile, the selection or the drawing, enlarged by the
     // margin: a labelled block on the current layer or the work field "Max".
+    // Turns the closed profile picked at the point so that it rests on a stable base (see
+    // construction/Allineamento.h for the command engine's move mode and the background).
+    bool AllineaProfiloAllaBase(CEnte* ente, CPuntoXYZ punto, double tolleranza);
     bool CreaQuadrotto(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranza, bool soloSelezionati,
                        bool comeCampo);
     // Blocks: the block's members copied out onto their layers (attribute -3 the origin name);
