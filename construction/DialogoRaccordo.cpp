@@ -51,6 +51,13 @@ double GiroRaccordo(double a, double b) { return AngoloNormaleRaccordo(b - a); }
 
 bool FinaleRaccordo(CEnte* e, CPuntoXYZ& p) { return e && e->PuntoFinale(p); }
 
+// The string of the table, or its Italian text when the table lacks it.
+CString StringaRaccordo(UINT id, const char* testo)
+{
+    CString s = TraduciStringa(id);
+    return s.IsEmpty() ? TraduciTesto(testo) : s;
+}
+
 } // namespace
 
 CDialogoRaccordo::CDialogoRaccordo(CWnd* pParent) : CDialogoBase(IDD_RACCORDO, pParent)
@@ -186,11 +193,11 @@ BOOL CDialogoRaccordo::OnInitDialog()
             if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
         rettangoloSu = CRect();
         rettangoloGiu = CRect();
-        SetDlgItemText(IDC_RACCORDO_TITOLO, TraduciStringa(62753));
+        SetDlgItemText(IDC_RACCORDO_TITOLO, StringaRaccordo(62753, "Sposto il punto di tangenza"));
     } else {
         if (CWnd* w = GetDlgItem(IDC_RACCORDO_SU)) w->GetClientRect(&rettangoloSu);
         if (CWnd* w = GetDlgItem(IDC_RACCORDO_GIU)) w->GetClientRect(&rettangoloGiu);
-        SetDlgItemText(IDC_RACCORDO_TITOLO, TraduciStringa(62752));
+        SetDlgItemText(IDC_RACCORDO_TITOLO, StringaRaccordo(62752, "Creo un raccordo di raggio :"));
     }
     TraduciDialogo(this);
     SetTimer(kTimerAnteprimaRaccordo, 100);

@@ -95,6 +95,8 @@ TEST_F(Raccordo, RaggioScrittoEPassi)
         EXPECT_EQ(TestoControllo(w, IDC_RACCORDO_RAGGIO), "10");
         EXPECT_TRUE(static_cast<CDialog&>(w).IsDlgButtonChecked(IDC_RACCORDO_STOP) == BST_CHECKED);
         EXPECT_TRUE(Abilitato(w, IDOK));
+        EXPECT_EQ(TestoControllo(w, IDC_RACCORDO_TITOLO), "Creo un raccordo di raggio :");
+        SalvaImmagineFinestra(w, "raccordo_490.png");
         ImpostaTestoControllo(w, IDC_RACCORDO_RAGGIO, "abc");
         EXPECT_EQ(TestoControllo(w, IDC_RACCORDO_ECO), "???");
         EXPECT_EQ(raggio, 10);
@@ -149,6 +151,7 @@ TEST_F(Raccordo, PuntoDiTangenza)
     DialoghiRegistrati dialoghi;
     dialoghi.Registra(IDD_RACCORDO, [](CWnd& w) {
         EXPECT_FALSE(w.GetDlgItem(IDC_RACCORDO_SU)->IsWindowVisible());
+        EXPECT_EQ(TestoControllo(w, IDC_RACCORDO_TITOLO), "Sposto il punto di tangenza");
         EXPECT_FALSE(Abilitato(w, IDC_RACCORDO_RAGGIO));
         EXPECT_TRUE(Abilitato(w, IDOK));
         CliccaControllo(w, IDOK);
