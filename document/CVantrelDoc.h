@@ -379,6 +379,9 @@ public:
     CString testiDocumento[16];
     CString nota;
     CString percorsoFile;
+    // Size and modification time of the linked file when it was last looked at (-1: never).
+    long long dimensioneCollegato = -1;
+    long long dataCollegato = -1;
     CScala scalaDocumento;
     CQuadrotto ingombroVisualizzazione;
     // Set when the drawing came from the orders and store management program.
@@ -480,6 +483,13 @@ public:
                        CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp);
     int LineaCentraleVoronoi(CArray<CProfilo*, CProfilo*>& profili, double angolo, CArrayEnti& risultato);
     // Entity factory and constructions (defined with the constructions)
+    // The linked file (percorsoFile): its status recorded, whether another program changed it,
+    // the drawing read again from it. The reload asks before unsaved edits are lost and keeps the
+    // drawing when the file cannot be read; true when the drawing was read again.
+    void VerificaFileCollegato();
+    bool FileCollegatoCambiato();
+    bool RicaricaFileCollegato();
+    void AzzeraFileCollegato() { percorsoFile.Empty(); }
     // Adds to the current layer and shows the entity; an infinite line is first clipped to the
     // active view unless "LineeInfinite" is set. The entity added, or none (the entity is gone).
     CEnte* AggiungiEMostra(CEnte* ente);
@@ -602,6 +612,9 @@ public:
     int ProfiliDaSelezione(CArray<CProfilo*, CProfilo*>& profili, double tolleranza, bool soloChiusi);
     // The bounding rectangle of the picked profile, the selection or the drawing, enlarged by the
     // margin: a labelled block on the current layer or the work field "Max".
+    // Turns the closed profile picked at the point so that it rests on a stable base (see
+    // construction/Allineamento.h for the command engine's move mode and the background).
+    bool AllineaProfiloAllaBase(CEnte* ente, CPuntoXYZ punto, double tolleranza);
     bool CreaQuadrotto(CEnte* ente, CPuntoXYZ punto, double margine, double tolleranza, bool soloSelezionati,
                        bool comeCampo);
     // Blocks: the block's members copied out onto their layers (attribute -3 the origin name);
