@@ -616,6 +616,8 @@ CProfilo* CProfilo::Inviluppo()
         double f = std::atan2(fini[j].y - base.y, fini[j].x - base.x);
         bool salto = false;
         for (int g = j + 1; g < n; ++g) {
+            // An end back on the base (the closing member of a ring) has no direction.
+            if (std::hypot(fini[g].x - base.x, fini[g].y - base.y) < 1e-9) continue;
             const double h = std::atan2(fini[g].y - base.y, fini[g].x - base.x);
             if (std::fabs(h - f) > MEZZO_PI) break;
             if (o == VERSO_ORARIO ? h > f : h < f) {
@@ -649,6 +651,7 @@ CProfilo* CProfilo::Inviluppo()
             for (int g = p + 1; g < conta; ++g) {
                 CPuntoXYZ a, b;
                 if (!Estremi(risultato->GetAt(g), a, b)) break;
+                if (std::hypot(b.x - base.x, b.y - base.y) < 1e-9) continue;
                 const double h = NormalizzaAngolo(std::atan2(b.y - base.y, b.x - base.x));
                 const double v = DifferenzaAngoli(f, h, 0);
                 if (std::fabs(v) > MEZZO_PI) break;

@@ -58,9 +58,9 @@ TEST_F(Allineamento, ProfiloApertoENessunEnte)
     EXPECT_FALSE(doc.AllineaProfiloAllaBase(nullptr, CPuntoXYZ(), 0.01));
 }
 
-// Open: the envelope of this convex rectangle comes back empty (its closing chord returns to the
-// base point and is dropped as degenerate), so no base is found.
-TEST_F(Allineamento, DISABLED_RettangoloRuotato)
+// A rectangle turned by 30 degrees is laid on a side (its envelope once came back empty: the
+// closing member ends on the base point and gave no direction).
+TEST_F(Allineamento, RettangoloRuotato)
 {
     CEnte* e = Rettangolo(30);
     double angoloSfondo = 0;
