@@ -65,7 +65,7 @@ int ApplicaAiSelezionati(CVantrelDoc& d, int tipo, Modifica modifica)
         ++cambiati;
     }
     if (!aperto) d.annulla.Close();
-    d.UpdateAllViews(nullptr, 1, &area);
+    d.UpdateAllViews(nullptr, 1, area);
     return cambiati;
 }
 

@@ -117,7 +117,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     }
     if (a) area.Unisci(a->Estensione());
     if (b) area.Unisci(b->Estensione());
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
 
     const COLORREF coloreLivello = livelloCorrente ? livelloCorrente->colore : 0;
     auto colore = [&](COLORREF c) {

@@ -20,7 +20,7 @@ namespace {
 void RidisegnaBlocco(CVantrelDoc& doc, CEnte* e)
 {
     CQuadrotto area = e->Estensione();
-    doc.UpdateAllViews(nullptr, 1, &area);
+    doc.UpdateAllViews(nullptr, 1, area);
 }
 
 } // namespace
@@ -152,7 +152,7 @@ bool CVantrelDoc::AggiornaBlocchi(bool passoProprio, bool aggiorna, bool avvisa)
     if (apri) annulla.Close();
     if (!passoProprio) annulla.SetEnabled(registrava);
     if (area.Vuoto()) return false;
-    if (aggiorna) UpdateAllViews(nullptr, 1, &area);
+    if (aggiorna) UpdateAllViews(nullptr, 1, area);
     return true;
 }
 
@@ -223,6 +223,6 @@ bool CVantrelDoc::ModificaDisposizione(CEnte* ente)
     if (apri) annulla.Close();
     if (!aggiunta) return false;
     area.Unisci(nuova->Estensione());
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return true;
 }

@@ -95,7 +95,7 @@ int CVantrelDoc::AnnullaAttacchi(bool elimina)
         EliminaEnte(e);
     }
     if (apri) annulla.Close();
-    UpdateAllViews(nullptr, 1, &area);
+    UpdateAllViews(nullptr, 1, area);
     return tagli;
 }
 
