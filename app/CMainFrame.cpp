@@ -1486,7 +1486,8 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
                 PulsanteRipetizioni.GetWindowText(attuale);
                 if (attuale != s.testo) PulsanteRipetizioni.SetWindowText(s.testo);
             }
-            if (id == 33779 && BarraSchede.GetSafeHwnd())
+            // The tabbed bar's counter sits over the hidden button 33026 and follows either update.
+            if (BarraSchede.GetSafeHwnd())
                 if (CWnd* c = BarraSchede.TrovaControllo(33779)) {
                     CString attuale;
                     c->GetWindowText(attuale);

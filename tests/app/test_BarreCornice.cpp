@@ -56,6 +56,9 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     ASSERT_NE(cornice, nullptr);
     CBarraSchede& barra = cornice->BarraSchede;
     ASSERT_TRUE(barra.GetSafeHwnd());
+    // The transitions' waits are not what is tested here.
+    const auto attesaPrima = CBarraSchede::attesa;
+    CBarraSchede::attesa = [](DWORD) {};
     EXPECT_EQ(barra.GetDlgCtrlID(), static_cast<int>(ID_BARRA_SCHEDE));
     EXPECT_EQ(barra.Titolo(), "Toolbar Principale");
     // Whatever an earlier run left in the settings: the defaults, every family shown.
@@ -123,4 +126,5 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     cornice->SendMessage(WM_CLOSE);
     ElaboraMessaggiInCoda();
     app->ExitInstance();
+    CBarraSchede::attesa = attesaPrima;
 }
