@@ -98,6 +98,23 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     EXPECT_EQ(barra.TrovaControllo(ID_COMBO_STILI_CAMPITURE), nullptr);
     EXPECT_FALSE(cornice->MostraSchedaToolbar(147));
 
+    // The program's own pictures for the tabs and the bevel drop-down's menu with its two bars.
+    CImageList immagini;
+    ASSERT_TRUE(immagini.Create(IDB_IMMAGINI_SCHEDE, 16, 1, RGB(192, 192, 192)));
+    EXPECT_EQ(immagini.GetImageCount(), 28);
+    CMenu cianfrini;
+    ASSERT_TRUE(cianfrini.LoadMenu(IDR_MENU_CIANFRINI));
+    ASSERT_NE(cianfrini.GetSubMenu(0), nullptr);
+    EXPECT_EQ(cianfrini.GetSubMenu(0)->GetMenuItemID(0), ID_PRIMO_CIANFRINO);
+    EXPECT_EQ(cianfrini.GetSubMenu(0)->GetMenuItemCount(), 17u);
+    CToolBar piccoli, grandi;
+    ASSERT_TRUE(piccoli.Create(cornice) && piccoli.LoadToolBar(898));
+    ASSERT_TRUE(grandi.Create(cornice) && grandi.LoadToolBar(905));
+    EXPECT_EQ(piccoli.GetCount(), 13);
+    EXPECT_EQ(grandi.GetCount(), 13);
+    piccoli.DestroyWindow();
+    grandi.DestroyWindow();
+
     // "Modifica": the repetitions counter inside the bar follows the engine's count.
     ASSERT_TRUE(cornice->MostraSchedaToolbar(257));
     CWnd* contatore = barra.TrovaControllo(ID_PULSANTE_NUMERO_RIPETIZIONI);
