@@ -74,6 +74,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(33442, OnPienoVideoComando)
     ON_UPDATE_COMMAND_UI(33442, OnAggiornaPienoVideo)
     ON_COMMAND(33845, OnTastiRapidi)
+    ON_COMMAND(33762, OnBarraSchede)
+    ON_UPDATE_COMMAND_UI(33762, OnAggiornaBarraSchede)
     ON_UPDATE_COMMAND_UI(33845, OnAggiornaTastiRapidi)
     ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
     ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
@@ -1560,6 +1562,10 @@ void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)
         }
     if (id == 32953) pCmdUI->SetCheck(BarraLivelli && BarraLivelli->IsWindowVisible() ? 1 : 0);
 }
+
+void CMainFrame::OnBarraSchede() { MostraBarraSchede(!BarraSchedeVisibile()); }
+
+void CMainFrame::OnAggiornaBarraSchede(CCmdUI* pCmdUI) { pCmdUI->SetCheck(BarraSchedeVisibile() ? 1 : 0); }
 
 void CMainFrame::OnTastiRapidi() { MostraBarraTasti(!BarraTastiVisibile()); }
 

@@ -138,6 +138,8 @@ protected:
     afx_msg void OnMostraBarra(UINT id);
     afx_msg void OnAggiornaMostraBarra(CCmdUI* pCmdUI);
     afx_msg void OnTastiRapidi();
+    afx_msg void OnBarraSchede();
+    afx_msg void OnAggiornaBarraSchede(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaTastiRapidi(CCmdUI* pCmdUI);
     afx_msg void OnPienoVideoComando() { OnPienoVideo(); }
     afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);

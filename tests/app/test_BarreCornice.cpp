@@ -130,6 +130,10 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     EXPECT_FALSE(cornice->BarraSchedeVisibile());
     cornice->MostraBarraSchede(true);
     EXPECT_TRUE(cornice->BarraSchedeVisibile());
+    cornice->SendMessage(WM_COMMAND, 33762, 0);
+    EXPECT_FALSE(cornice->BarraSchedeVisibile());
+    cornice->SendMessage(WM_COMMAND, 33762, 0);
+    EXPECT_TRUE(cornice->BarraSchedeVisibile());
 
     ASSERT_TRUE(cornice->MostraSchedaToolbar(258));
     cornice->MoveWindow(0, 0, 1280, 800);
