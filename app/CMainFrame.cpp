@@ -74,6 +74,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(33442, OnPienoVideoComando)
     ON_UPDATE_COMMAND_UI(33442, OnAggiornaPienoVideo)
     ON_COMMAND(33845, OnTastiRapidi)
+    ON_COMMAND(33762, OnBarraSchede)
+    ON_UPDATE_COMMAND_UI(33762, OnAggiornaBarraSchede)
     ON_UPDATE_COMMAND_UI(33845, OnAggiornaTastiRapidi)
     ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
     ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
@@ -140,6 +142,7 @@ CMainFrame::~CMainFrame()
 {
     // The hooks point into this frame: the engine must not reach it once it is gone.
     CorniceComandi() = ServiziCornice{};
+    CBarraSchede::Servizi() = ServiziBarraSchede{};
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -187,6 +190,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 bool CMainFrame::CreaBarre()
 {
     // "Toolbar Principale".
+    ServiziBarraSchede& servizi = CBarraSchede::Servizi();
+    servizi.riempiStiliCampiture = [this](CComboBox* c) { RiempiComboStiliCampiture(c); };
+    servizi.riempiStiliQuote = [this](CComboBox* c) { RiempiComboStiliQuote(c); };
+    servizi.aggiornaTutteLeViste = [this] { AggiornaTutteLeViste(0); };
+    servizi.comandoCorrente = [this] { return static_cast<UINT>(GestoreComandi.Comando); };
+    if (!BarraSchede.Crea(this, ID_BARRA_SCHEDE, 62855, ModoFullEdit)) return false;
+    BarraSchede.EnableDocking(CBRS_ALIGN_TOP);
+    DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
     if (!BarraTasti.Crea(this, ID_BARRA_TASTI, 62855)) return false;
     BarraLivelli = std::make_unique<CBarraProprieta>();
     if (!BarraLivelli->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDR_BARRA_LIVELLI)) return false;
@@ -527,6 +538,10 @@ void CMainFrame::OnCambioLingua()
     if (g_pComponentiEsterni->CambiaLingua()) {
         RicostruisciMenu();
         if (BarraLivelli) BarraLivelli->Invalidate();
+        if (BarraSchede.GetSafeHwnd()) {
+            BarraSchede.AggiornaTesti();
+            BarraSchede.Invalidate();
+        }
         if (BarraTasti.GetSafeHwnd()) {
             BarraTasti.Riempi();
             BarraTasti.Invalidate();
@@ -661,6 +676,10 @@ void CMainFrame::DisponiBarrePredefinite()
             ShowControlBar(b, TRUE, FALSE);
             DockControlBar(b, p.lato);
         }
+    if (BarraSchede.GetSafeHwnd()) {
+        ShowControlBar(&BarraSchede, TRUE, FALSE);
+        DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+    }
     RecalcLayout();
 }
 
@@ -726,6 +745,10 @@ void CMainFrame::OnResetMenu()
     CaricaStatoBarre("Default");
     MostraBarraTasti(false);
     DisponiBarrePredefinite();
+    if (BarraSchede.GetSafeHwnd()) {
+        BarraSchede.Ripristina();
+        BarraSchede.Invalidate();
+    }
 }
 
 void CMainFrame::SalvaStatoBarre(const char* nome)
@@ -765,6 +788,31 @@ void CMainFrame::MostraBarraTasti(bool mostra)
     ShowControlBar(&BarraTasti, mostra, FALSE);
     RecalcLayout();
 }
+
+void CMainFrame::MostraBarraSchede(bool mostra)
+{
+    if (!BarraSchede.GetSafeHwnd()) return;
+    ShowControlBar(&BarraSchede, mostra, FALSE);
+    RecalcLayout();
+}
+
+bool CMainFrame::BarraSchedeVisibile() const { return BarraSchede.GetSafeHwnd() && (BarraSchede.GetStyle() & WS_VISIBLE); }
+
+int CMainFrame::ToolbarSchedaCorrente()
+{
+    const int v = BarraSchede.VoceCorrente();
+    if (v < 0 || v >= static_cast<int>(BarraSchede.Modello().voci.size())) return 0;
+    return static_cast<int>(BarraSchede.Modello().voci[static_cast<size_t>(v)].famiglia.grande);
+}
+
+int CMainFrame::SecondoIdSchedaCorrente()
+{
+    const int v = BarraSchede.VoceCorrente();
+    if (v < 0 || v >= static_cast<int>(BarraSchede.Modello().voci.size())) return 0;
+    return static_cast<int>(BarraSchede.Modello().voci[static_cast<size_t>(v)].famiglia.piccola);
+}
+
+bool CMainFrame::MostraSchedaToolbar(UINT id) { return BarraSchede.GetSafeHwnd() && BarraSchede.SelezionaToolbar(id); }
 
 bool CMainFrame::BarraTastiVisibile() const
 {
@@ -862,6 +910,18 @@ CVantrelDoc* CMainFrame::DocumentoAttivo() const
     if (!figlio) return nullptr;
     if (CView* v = figlio->GetActiveView()) return dynamic_cast<CVantrelDoc*>(v->GetDocument());
     return nullptr;
+}
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // The tabbed bar's drop-down buttons open their menu under the button.
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    if (nm && nm->code == TBN_DROPDOWN && BarraSchede.GetSafeHwnd() && nm->hwndFrom == BarraSchede.Barra().GetSafeHwnd()) {
+        BarraSchede.MenuATendina(static_cast<UINT>(reinterpret_cast<const NMTOOLBAR*>(lParam)->iItem));
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -1428,6 +1488,13 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
                 PulsanteRipetizioni.GetWindowText(attuale);
                 if (attuale != s.testo) PulsanteRipetizioni.SetWindowText(s.testo);
             }
+            // The tabbed bar's counter sits over the hidden button 33026 and follows either update.
+            if (BarraSchede.GetSafeHwnd())
+                if (CWnd* c = BarraSchede.TrovaControllo(33779)) {
+                    CString attuale;
+                    c->GetWindowText(attuale);
+                    if (attuale != s.testo) c->SetWindowText(s.testo);
+                }
         } else {
             pCmdUI->SetText(s.testo);
         }
@@ -1495,6 +1562,10 @@ void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)
         }
     if (id == 32953) pCmdUI->SetCheck(BarraLivelli && BarraLivelli->IsWindowVisible() ? 1 : 0);
 }
+
+void CMainFrame::OnBarraSchede() { MostraBarraSchede(!BarraSchedeVisibile()); }
+
+void CMainFrame::OnAggiornaBarraSchede(CCmdUI* pCmdUI) { pCmdUI->SetCheck(BarraSchedeVisibile() ? 1 : 0); }
 
 void CMainFrame::OnTastiRapidi() { MostraBarraTasti(!BarraTastiVisibile()); }
 

@@ -9,6 +9,7 @@
 
 #include "app/Instradamento.h"
 #include "app/bars/BarraStrumenti.h"
+#include "app/bars/BarraSchede.h"
 #include "app/bars/BarraTasti.h"
 #include "commands/CGestoreComandi.h"
 #include "platform/ui/CButton.h"
@@ -48,6 +49,7 @@ public:
     std::unique_ptr<CBarraProprieta> BarraLivelli;
     CStatusBar BarraStato;
     CBarraTasti BarraTasti;
+    CBarraSchede BarraSchede;
     // The customisable tool bars by resource id (Colori 704 among them).
     std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
     std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
@@ -90,9 +92,16 @@ public:
     void CaricaIconePiccole(bool caricaLayout);
     void CaricaIconeGrandi();
     void MostraBarraTasti(bool mostra);
+    void MostraBarraSchede(bool mostra);
+    bool BarraSchedeVisibile() const;
+    // The tool bar ids of the tabbed bar's current tab (0 without one) and selection by tool bar id.
+    int ToolbarSchedaCorrente();
+    int SecondoIdSchedaCorrente();
+    bool MostraSchedaToolbar(UINT id);
     bool BarraTastiVisibile() const;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void GetMessageString(UINT nID, CString& rMessage) const override;
 
@@ -129,6 +138,8 @@ protected:
     afx_msg void OnMostraBarra(UINT id);
     afx_msg void OnAggiornaMostraBarra(CCmdUI* pCmdUI);
     afx_msg void OnTastiRapidi();
+    afx_msg void OnBarraSchede();
+    afx_msg void OnAggiornaBarraSchede(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaTastiRapidi(CCmdUI* pCmdUI);
     afx_msg void OnPienoVideoComando() { OnPienoVideo(); }
     afx_msg void OnAggiornaPienoVideo(CCmdUI* pCmdUI);

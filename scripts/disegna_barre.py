@@ -191,8 +191,32 @@ def glifo(t, id, barra, indice):
         t.rett(1, 4, 14, 11, K, W)
     elif id == 33297:
         for i in range(4): t.rett(1 + (i % 2) * 7, 1 + (i // 2) * 7, 7 + (i % 2) * 7, 7 + (i // 2) * 7, K, COLORI16[(9, 10, 12, 14)[i]])
+    elif 33403 <= id <= 33406:
+        # Text: a letter, and how it is placed or changed.
+        t.linea(3, 14, 8, 2, B); t.linea(8, 2, 13, 14, B); t.linea(5, 9, 11, 9, B)
+        if id == 33404: t.linea(10, 15, 15, 10, R)
+        elif id == 33405: t.rett(1, 1, 15, 15, S)
+        elif id == 33406: t.linea(1, 15, 15, 15, R)
+    elif 33854 <= id <= 33866:
+        # Bevels: the slab's edge in section, cut as the bevel kind says.
+        k = id - 33854
+        t.rett(2, 4, 14, 12, S, (220, 220, 220))
+        d = 1 + k % 4
+        t.linea(14 - d * 2, 4, 14, 4 + d * 2, R)
+        if k >= 4: t.linea(14 - d * 2, 12, 14, 12 - d * 2, R)
+        if k >= 8: t.arco(14, 8, 2 + k % 3, 90, 270, B)
+    elif id in (34004, 34005):
+        [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 12, 4, 4), (4, 4, 8, 12), (8, 12, 12, 4), (12, 4, 15, 12))]
+        t.quadratino(1, 12, R) if id == 34004 else t.quadratino(15, 12, R)
+    elif id == 33982:
+        t.rett(1, 1, 15, 15, K); t.rett(4, 4, 12, 12, R)
     else:
         t.rett(3, 3, 12, 12, S); t.croce(8, 8, B)
+
+# The picture of each tab of the tabbed bar (image index: command whose picture it takes).
+IMMAGINI_SCHEDE = {0: 32857, 1: 32919, 2: 32813, 3: 32970, 4: 32992, 5: 33072, 6: 33100, 7: 33512, 8: 32908,
+                   9: 32894, 10: 32960, 11: 32848, 12: 33012, 13: 32850, 18: 33403, 19: 32874, 25: 34004,
+                   26: 33982, 27: 57601}
 
 # The tool bars: resource, large resource, buttons (0 = separator).
 def r(a, b): return list(range(a, b + 1))
@@ -215,6 +239,9 @@ BARRE = [
     (286, 289, r(33072, 33081) + [0, 33110]),
     (361, 363, r(33100, 33108)),
     (483, 485, r(33512, 33515) + [0, 33532]),
+    (511, 513, r(33403, 33406)),
+    (1034, 1036, [34004, 34005, 0, 33982]),
+    (898, 905, r(33854, 33866)),
     (147, 0, [33145, 33146, 33147, 32148]),
     (704, 0, r(33650, 33665) + [33297]),
 ]
@@ -245,6 +272,23 @@ def main():
             rc.append('END')
             rc.append('%d BITMAP "immagini/barre/barra%d.png"' % (risorsa, risorsa))
             rc.append('')
+    # The tab pictures: 16-pixel images side by side, one per image index.
+    n = 16
+    w = 28 * n
+    px = [SFONDO] * (w * n)
+    for i in range(28):
+        t = Tela(n)
+        glifo(t, IMMAGINI_SCHEDE.get(i, 0), None, i)
+        for y in range(n):
+            for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
+    png(os.path.join(cartella, 'schede710.png'), w, n, px)
+    rc.append('710 BITMAP "immagini/barre/schede710.png"')
+    # The open dialog's shortcut button: a folder with a star, black as the transparent colour.
+    t = Tela(n)
+    t.rett(1, 5, 14, 13, K, Y); t.linea(1, 5, 4, 3, K); t.linea(4, 3, 7, 3, K); t.croce(10, 9, R, 2)
+    png(os.path.join(cartella, 'scorciatoie936.png'), n, n, [(0, 0, 0) if c == SFONDO else c for c in t.px])
+    rc.append('936 BITMAP "immagini/barre/scorciatoie936.png"')
+    rc.append('')
     with open(os.path.join(RISORSE, 'Barre.rc'), 'w') as f:
         f.write('\n'.join(rc))
 
@@ -334,7 +378,13 @@ NOMI = {
     61561: 'Standard', 61563: 'Principale', 61562: 'Zoom', 61566: 'Linee', 62879: 'Archi', 62878: 'Cerchi',
     62875: 'Curve', 62876: 'Macro', 61565: 'Base Punto', 61567: 'Selezione', 62871: 'Modifica', 62872: 'Trim',
     62874: 'Spigoli', 62873: 'Misura', 62877: 'Verifica', 61617: 'Quotatura', 61692: 'Blocchi', 62738: 'Campiture',
-    61564: 'Livelli', 33025: 'Colori',
+    61564: 'Livelli', 33025: 'Colori', 62743: 'Testo', 33032: 'Pazza', 62949: 'Difetti', 62952: 'File',
+    33403: ('Inserimento di un testo', 'Testo'), 33404: ('Modifica un testo', 'Modifica testo'),
+    33405: ('Testo su un riquadro', 'Testo riquadro'), 33406: ('Testo lungo un ente', 'Testo su ente'),
+    34004: ('Percorso automatico', 'Percorso'), 34005: ('Percorso automatico inverso', 'Percorso inverso'),
+    33982: ('Offset bordo interno', 'Offset bordo interno'),
+    33854: ('Cianfrino (V)', 'Cianfrino (V)'), 33855: ('Cianfrino (V)', 'Cianfrino (V)'), 33856: ('Cianfrino (V)', 'Cianfrino (V)'), 33857: ('Cianfrino (V)', 'Cianfrino (V)'), 33858: ('Cianfrino (Y)', 'Cianfrino (Y)'),
+    33859: ('Cianfrino (Y)', 'Cianfrino (Y)'), 33860: ('Cianfrino (X)', 'Cianfrino (X)'), 33861: ('Cianfrino (X)', 'Cianfrino (X)'), 33862: ('Cianfrino (X)', 'Cianfrino (X)'), 33863: ('Cianfrino (K)', 'Cianfrino (K)'), 33864: ('Cianfrino (K)', 'Cianfrino (K)'), 33865: ('Cianfrino (K)', 'Cianfrino (K)'), 33866: ('Cianfrino evolutivo (V)', 'Cianfrino evolutivo (V)'),
     62804: 'Recupero il documento \'%1\'', 62805: 'Impossibile aprire il file \'%1\'',
     62937: 'Questo file {e} stato modificato dall\'esterno. Volete rileggerlo?',
     62704: 'Ripristino la situazione iniziale delle barre degli strumenti?',
