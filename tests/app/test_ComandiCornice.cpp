@@ -263,6 +263,7 @@ TEST(ComandiCornice, ModificaDeiLivelli)
     CVantrelDoc* d = p.Attivo();
     ASSERT_NE(d, nullptr);
     // Without the dialog the command says it is missing.
+    DialogoEditLivelli() = nullptr;
     p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
     EXPECT_EQ(p.messaggi.size(), 1u);
 
