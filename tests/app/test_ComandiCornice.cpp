@@ -21,6 +21,7 @@
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "options/Parametri.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -491,4 +492,66 @@ TEST(ComandiCornice, StiliDalleLibrerie)
     EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
     EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
     EXPECT_EQ(dialoghi.Aperti()[1].titolo, CString("Stili Quote"));
+}
+
+// Each options command opens its dialog from the running frame; Cancel leaves the drawing, the
+// engine and the settings it reads as they were.
+TEST(ComandiCornice, DialoghiOpzioniAnnullati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    // Times and costs need a technology layer holding a path.
+    if (!d->livelloAttacchi) {
+        auto* tecnologia = new CLivello(LIVELLO_ATTACCHI, "Attacchi", 0, 1, 0, LIVELLO_VISIBILE);
+        d->livelli.Add(tecnologia);
+        d->livelloAttacchi = tecnologia;
+    }
+    d->livelloAttacchi->Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), true);
+    d->SetModifiedFlag(FALSE);
+    const INT_PTR livelli = d->livelli.GetSize();
+    CLivello* corrente = d->livelloCorrente;
+    const bool attacchi = p.Cornice()->GestoreComandi.LivelloAttacchi;
+    const CString chiaveAttacchi = p.app->GetProfileString("Attacchi", "LivelloAttacchi", "<assente>");
+    const struct
+    {
+        UINT comando, modello;
+    } casi[] = {{33156, 0}, {62831, 706}, {62930, 929}, {33007, 616}, {33024, 236}, {33965, 872}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.comando);
+        DialoghiRegistrati dialoghi; // nobody answers: each dialog ends as cancelled
+        p.Cornice()->SendMessage(WM_COMMAND, c.comando, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].idModello, c.modello);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+        EXPECT_FALSE(d->IsModified());
+        EXPECT_EQ(d->livelli.GetSize(), livelli);
+        EXPECT_EQ(d->livelloCorrente, corrente);
+        EXPECT_EQ(p.Cornice()->GestoreComandi.LivelloAttacchi, attacchi);
+        EXPECT_EQ(p.app->GetProfileString("Attacchi", "LivelloAttacchi", "<assente>"), chiaveAttacchi);
+    }
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// An OK on the options sheet writes the changed key and the engine reads it back at once.
+TEST(ComandiCornice, OpzioniConfermateLetteDalMotore)
+{
+    AvvioCornice p;
+    p.app->WriteProfileString("Attacchi", "LivelloAttacchi", "0");
+    p.Cornice()->GestoreComandi.LeggiImpostazioniAttacchi();
+    ASSERT_FALSE(p.Cornice()->GestoreComandi.LivelloAttacchi);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(0, [](CWnd& w) {
+        auto& f = static_cast<CParametri&>(w);
+        f.SetActivePage(7); // "Tecnologia"
+        CliccaControllo(*f.GetActivePage(), 1112);
+        CliccaControllo(f, IDOK);
+    });
+    p.Cornice()->SendMessage(WM_COMMAND, 33156, 0);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_EQ(p.app->GetProfileString("Attacchi", "LivelloAttacchi", ""), "1");
+    EXPECT_TRUE(p.Cornice()->GestoreComandi.LivelloAttacchi);
 }
