@@ -555,3 +555,49 @@ TEST(ComandiCornice, OpzioniConfermateLetteDalMotore)
     EXPECT_EQ(p.app->GetProfileString("Attacchi", "LivelloAttacchi", ""), "1");
     EXPECT_TRUE(p.Cornice()->GestoreComandi.LivelloAttacchi);
 }
+
+// The layer editor confirmed from the frame: a layer holding an entity deleted, another recoloured,
+// a new one added; one undo gives back the layers and the entity.
+TEST(ComandiCornice, EditLivelliConfermatoEAnnullato)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    auto presenti = [&] {
+        int n = 0;
+        for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i) n += !d->livelli[i]->Sospeso();
+        return n;
+    };
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+    CLivello* eliminato = d->livelloCorrente;
+    const int primaDi = presenti();
+    CString ricolorato;
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(616, [&](CWnd& w) {
+        CliccaControllo(w, 1167); // asks first; the fixture answers Yes
+        ricolorato = TestoControllo(w, 1040);
+        ScegliVoce(w, 1310, 12); // red
+        CliccaControllo(w, 3);   // new layer, a copy of the selected one
+        CliccaControllo(w, IDOK);
+    });
+    p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    ASSERT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_TRUE(eliminato->Sospeso());
+    EXPECT_NE(d->livelloCorrente, eliminato);
+    EXPECT_EQ(presenti(), primaDi);
+    EXPECT_TRUE(d->IsModified());
+    CLivello* rosso = nullptr;
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
+        if (!d->livelli[i]->Sospeso() && d->livelli[i]->nome == ricolorato && !rosso) rosso = d->livelli[i];
+    ASSERT_NE(rosso, nullptr) << ricolorato.GetString();
+    EXPECT_EQ(rosso->colore, 0x0000FFu);
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
+        EXPECT_EQ(d->livelli[i]->flag & (LIVELLO_NUOVO | LIVELLO_CAMBIATO), 0) << d->livelli[i]->numero;
+
+    d->Annulla();
+    EXPECT_FALSE(eliminato->Sospeso());
+    EXPECT_EQ(eliminato->enti.GetSize(), 1);
+    EXPECT_EQ(presenti(), primaDi);
+}
