@@ -9,6 +9,7 @@
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
+#include "options/Parametri.h"
 #include "app/FinestraAvvio.h"
 #include "app/Stili.h"
 #include "integration/ComponentiEsterni.h"
@@ -341,6 +342,15 @@ void CMainFrame::OnSceltaStileQuota()
     if (!doc || ContaSelezionatiDelTipo(*doc, 256) == 0) return;
     if (MessaggioDaId(62800, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     ApplicaStileQuote(*doc, stile);
+}
+
+void CMainFrame::OnOpzioni()
+{
+    CParametri foglio(this);
+    foglio.m_pDocumento = DocumentoAttivo();
+    foglio.DoModal();
+    // The lead settings the engine keeps are read again whatever the sheet wrote.
+    GestoreComandi.LeggiImpostazioniAttacchi();
 }
 
 void CMainFrame::OnEditLivelli()

@@ -154,7 +154,7 @@ protected:
     afx_msg void OnIntegraDisegno();
     afx_msg void OnEsportaDisegno();
     afx_msg void OnEsportaDFF() { FunzioneMancante(33511); }
-    afx_msg void OnOpzioni() { FunzioneMancante(33156); }
+    afx_msg void OnOpzioni();
     afx_msg void OnImportaTTF() { FunzioneMancante(33294); }
     afx_msg void OnDivideIntersezioni();
     afx_msg void OnInterruttore(UINT id);

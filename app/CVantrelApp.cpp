@@ -21,6 +21,7 @@
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
+#include "app/DialoghiCornice.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -271,6 +272,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraCostruzioni();
     RegistraTesti();
     RegistraDialoghiOpzioni();
+    RegistraDialoghiCornice();
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();

@@ -3,6 +3,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/Icone.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/Messaggi.h"
 
 namespace {

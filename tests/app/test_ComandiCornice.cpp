@@ -21,6 +21,7 @@
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "options/Parametri.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -263,6 +264,7 @@ TEST(ComandiCornice, ModificaDeiLivelli)
     CVantrelDoc* d = p.Attivo();
     ASSERT_NE(d, nullptr);
     // Without the dialog the command says it is missing.
+    DialogoEditLivelli() = nullptr;
     p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
     EXPECT_EQ(p.messaggi.size(), 1u);
 
@@ -490,4 +492,112 @@ TEST(ComandiCornice, StiliDalleLibrerie)
     EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
     EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
     EXPECT_EQ(dialoghi.Aperti()[1].titolo, CString("Stili Quote"));
+}
+
+// Each options command opens its dialog from the running frame; Cancel leaves the drawing, the
+// engine and the settings it reads as they were.
+TEST(ComandiCornice, DialoghiOpzioniAnnullati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    // Times and costs need a technology layer holding a path.
+    if (!d->livelloAttacchi) {
+        auto* tecnologia = new CLivello(LIVELLO_ATTACCHI, "Attacchi", 0, 1, 0, LIVELLO_VISIBILE);
+        d->livelli.Add(tecnologia);
+        d->livelloAttacchi = tecnologia;
+    }
+    d->livelloAttacchi->Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), true);
+    d->SetModifiedFlag(FALSE);
+    const INT_PTR livelli = d->livelli.GetSize();
+    CLivello* corrente = d->livelloCorrente;
+    const bool attacchi = p.Cornice()->GestoreComandi.LivelloAttacchi;
+    const CString chiaveAttacchi = p.app->GetProfileString("Attacchi", "LivelloAttacchi", "<assente>");
+    const struct
+    {
+        UINT comando, modello;
+    } casi[] = {{33156, 0}, {62831, 706}, {62930, 929}, {33007, 616}, {33024, 236}, {33965, 872}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.comando);
+        DialoghiRegistrati dialoghi; // nobody answers: each dialog ends as cancelled
+        p.Cornice()->SendMessage(WM_COMMAND, c.comando, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].idModello, c.modello);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+        EXPECT_FALSE(d->IsModified());
+        EXPECT_EQ(d->livelli.GetSize(), livelli);
+        EXPECT_EQ(d->livelloCorrente, corrente);
+        EXPECT_EQ(p.Cornice()->GestoreComandi.LivelloAttacchi, attacchi);
+        EXPECT_EQ(p.app->GetProfileString("Attacchi", "LivelloAttacchi", "<assente>"), chiaveAttacchi);
+    }
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// An OK on the options sheet writes the changed key and the engine reads it back at once.
+TEST(ComandiCornice, OpzioniConfermateLetteDalMotore)
+{
+    AvvioCornice p;
+    p.app->WriteProfileString("Attacchi", "LivelloAttacchi", "0");
+    p.Cornice()->GestoreComandi.LeggiImpostazioniAttacchi();
+    ASSERT_FALSE(p.Cornice()->GestoreComandi.LivelloAttacchi);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(0, [](CWnd& w) {
+        auto& f = static_cast<CParametri&>(w);
+        f.SetActivePage(7); // "Tecnologia"
+        CliccaControllo(*f.GetActivePage(), 1112);
+        CliccaControllo(f, IDOK);
+    });
+    p.Cornice()->SendMessage(WM_COMMAND, 33156, 0);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_EQ(p.app->GetProfileString("Attacchi", "LivelloAttacchi", ""), "1");
+    EXPECT_TRUE(p.Cornice()->GestoreComandi.LivelloAttacchi);
+}
+
+// The layer editor confirmed from the frame: a layer holding an entity deleted, another recoloured,
+// a new one added; one undo gives back the layers and the entity.
+TEST(ComandiCornice, EditLivelliConfermatoEAnnullato)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    auto presenti = [&] {
+        int n = 0;
+        for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i) n += !d->livelli[i]->Sospeso();
+        return n;
+    };
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+    CLivello* eliminato = d->livelloCorrente;
+    const int primaDi = presenti();
+    CString ricolorato;
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(616, [&](CWnd& w) {
+        CliccaControllo(w, 1167); // asks first; the fixture answers Yes
+        ricolorato = TestoControllo(w, 1040);
+        ScegliVoce(w, 1310, 12); // red
+        CliccaControllo(w, 3);   // new layer, a copy of the selected one
+        CliccaControllo(w, IDOK);
+    });
+    p.Cornice()->SendMessage(WM_COMMAND, 33007, 0);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    ASSERT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_TRUE(eliminato->Sospeso());
+    EXPECT_NE(d->livelloCorrente, eliminato);
+    EXPECT_EQ(presenti(), primaDi);
+    EXPECT_TRUE(d->IsModified());
+    CLivello* rosso = nullptr;
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
+        if (!d->livelli[i]->Sospeso() && d->livelli[i]->nome == ricolorato && !rosso) rosso = d->livelli[i];
+    ASSERT_NE(rosso, nullptr) << ricolorato.GetString();
+    EXPECT_EQ(rosso->colore, 0x0000FFu);
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
+        EXPECT_EQ(d->livelli[i]->flag & (LIVELLO_NUOVO | LIVELLO_CAMBIATO), 0) << d->livelli[i]->numero;
+
+    d->Annulla();
+    EXPECT_FALSE(eliminato->Sospeso());
+    EXPECT_EQ(eliminato->enti.GetSize(), 1);
+    EXPECT_EQ(presenti(), primaDi);
 }

@@ -1,0 +1,75 @@
+#include "app/DialoghiCornice.h"
+
+#include "app/EditLivelli.h"
+#include "app/Instradamento.h"
+#include "commands/view/CVantrelView.h"
+#include "commands/view/Riepiloghi.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "options/DialoghiColori.h"
+#include "options/EditLivelli.h"
+#include "options/Statistiche.h"
+#include "options/TempiCosti.h"
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CWinApp.h"
+
+namespace {
+
+CVantrelDoc* DocumentoAttivoCornice()
+{
+    auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
+    CView* vista = figlio ? figlio->GetActiveView() : nullptr;
+    return vista ? dynamic_cast<CVantrelDoc*>(vista->GetDocument()) : nullptr;
+}
+
+bool EseguiEditLivelli(CVantrelDoc& doc, CopieLivelli& copie, int& corrente)
+{
+    CEditLivelli d(AfxGetMainWnd());
+    d.m_pLivelli = &doc.livelli;
+    d.m_pLivelloSelezionato = doc.livelloCorrente;
+    if (d.DoModal() != IDOK) {
+        d.LiberaRisultato();
+        return false;
+    }
+    corrente = d.m_pLivelloSelezionato ? d.m_pLivelloSelezionato->numero : -1;
+    // The result's copies pass to the merge, which owns them from here.
+    copie.clear();
+    for (CLivello* l : d.m_aRisultato) copie.emplace_back(l);
+    d.m_aRisultato.clear();
+    d.LiberaRisultato();
+    return true;
+}
+
+void MostraStatisticheCornice(CVantrelDoc& doc, const TestiStatistiche& t)
+{
+    CStatistiche d(AfxGetMainWnd());
+    d.m_pDocumento = &doc;
+    static constexpr int idRighe[RIGA_TESTI] = {1049, 1050, 1051, 1052, 1053, 1054, 1059, 1060, 1062};
+    for (int r = 0; r < RIGA_TESTI; ++r) d.m_testi[idRighe[r]] = t.righe[r];
+    d.m_testi[1063] = t.testi;
+    d.m_testi[1064] = t.lunghezze;
+    d.m_testi[1033] = t.latoX;
+    d.m_testi[1034] = t.latoY;
+    d.DoModal();
+}
+
+void MostraTempiCostiCornice(CVantrelDoc& doc, const SommeTempiCosti& s)
+{
+    CTempiCosti d(AfxGetMainWnd());
+    d.m_sezione = "TempiCosti2D";
+    d.m_lunghezze = {s.rapidi, s.marcatura, s.taglio, s.sfondamenti, 0, 0, true};
+    d.m_pDocumento = &doc;
+    d.DoModal();
+}
+
+} // namespace
+
+void RegistraDialoghiCornice()
+{
+    DialogoEditLivelli() = EseguiEditLivelli;
+    ServiziDellaVista().mostraStatistiche = MostraStatisticheCornice;
+    ServiziDellaVista().mostraTempiCosti = MostraTempiCostiCornice;
+    ComandiEsterni()[62831] = [] { ModificaValoriColori(DocumentoAttivoCornice(), AfxGetMainWnd()); };
+    ComandiEsterni()[62930] = [] { ModificaColoriAttacchi(DocumentoAttivoCornice(), AfxGetMainWnd()); };
+}
