@@ -1,12 +1,17 @@
 // The catalogue's commands on the profiles' document operations, as the program registers them:
 // each command one undo step.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
+#include "blocks/CBlocco.h"
+#include "blocks/ElencoBlocchi.h"
 #include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "support/Messaggi.h"
 
 namespace {
 
@@ -84,6 +89,116 @@ TEST_F(OperazioniProfili, OffsetDellaSelezioneConIProfiliDelleCostruzioni)
     // The square outward by 1 with sharp corners.
     EXPECT_NE(Trova(-1, -1, 11, -1), nullptr);
     EXPECT_NE(Trova(11, 11, -1, 11), nullptr);
+}
+
+// A block made of the selection through the block list, then exploded by picking it: each
+// command one undo step, undone back to the segments.
+TEST_F(OperazioniProfili, BloccoCreatoEdEsplosoDaiComandi)
+{
+    for (int i = 0; i < 3; ++i)
+        Aggiungi(new CSegmento(CPuntoXYZ(0, 10 * i), CPuntoXYZ(40, 10 * i)))->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    DialoghiRegistrati dialoghi;
+    int liste = 0;
+    dialoghi.Registra(IDD_ELENCO_BLOCCHI, [&liste](CWnd& w) {
+        ++liste;
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    G().Vista = v;
+    const int prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33320);
+    EXPECT_EQ(liste, 1);
+    std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    auto* blocco = dynamic_cast<CBlocco*>(presenti[0]);
+    ASSERT_NE(blocco, nullptr);
+    EXPECT_EQ(blocco->enti.GetSize(), 3);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+
+    for (CEnte* e : Presenti(doc)) e->Evidenzia(false);
+    doc->AggiornaSelezione(false);
+    MessaggiRegistrati messaggi;
+    const int primaEsplosione = doc->annulla.IndiceAnnulla();
+    Avvia(33321);
+    Muovi(CPuntoXYZ(20, 10));
+    Clic(CPuntoXYZ(20, 10));
+    EXPECT_TRUE(blocco->Cancellato());
+    EXPECT_NE(Trova(0, 0, 40, 0), nullptr);
+    EXPECT_NE(Trova(0, 10, 40, 10), nullptr);
+    EXPECT_NE(Trova(0, 20, 40, 20), nullptr);
+    EXPECT_EQ(Presenti(doc).size(), 3u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - primaEsplosione, 1);
+    ASSERT_TRUE(doc->Annulla());
+    presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    EXPECT_EQ(presenti[0]->Tipo(), ENTE_BLOCCO);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 3u);
+    EXPECT_NE(Trova(0, 10, 40, 10), nullptr);
+}
+
+// The rectangle command's builder reached by name: its four sides in one undo step.
+TEST_F(OperazioniProfili, RettangoloDalCostruttoreInUnPasso)
+{
+    Avvia(32992);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Clic(CPuntoXYZ(0, 0));
+    Clic(CPuntoXYZ(30, 20));
+    EXPECT_EQ(Presenti(doc).size(), 4u);
+    EXPECT_NE(Trova(0, 0, 30, 0), nullptr);
+    EXPECT_NE(Trova(30, 0, 30, 20), nullptr);
+    EXPECT_NE(Trova(30, 20, 0, 20), nullptr);
+    EXPECT_NE(Trova(0, 20, 0, 0), nullptr);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Presenti(doc).empty());
+}
+
+// Every builder by name with the values in the figure commands' order gives entities; a refused
+// request or an unknown name gives none and leaves the list empty.
+TEST_F(OperazioniProfili, OgniCostruttorePerNome)
+{
+    CSegmento base(CPuntoXYZ(0, 0), CPuntoXYZ(30, 0));
+    struct Caso
+    {
+        const char* nome;
+        std::vector<double> valori;
+        bool fatto;
+    };
+    const Caso casi[] = {
+        {"CreaRettangolo", {}, true},
+        {"CreaRettangoloRaccordato", {3}, true},
+        {"CreaRettangoloRaccordato", {50}, false},
+        {"CreaRettangoloSmussato", {3}, true},
+        {"CreaTriangolo", {20, 20}, true},
+        {"CreaTriangolo", {1, 1}, false},
+        {"CreaCappelloDaPrete", {5, 0.3, 40, 5, 0.3}, true},
+        {"CreaPoligonoRegolare", {10, 6, 0}, true},
+        {"CreaEllissoide", {60, 30, 10, 0}, true},
+        {"CreaAsola", {40, 10, 0}, true},
+        {"CreaAsolaCircolare", {30, 6, 0, 1.5}, true},
+        {"CreaCoronaCircolare", {10, 20, 0, 1.5}, true},
+        {"CreaEllisse", {60, 30, 0, 0, 0, 4}, true},
+        {"CreaEllisseArchi", {60, 30, 0, 1, 0, 0}, true},
+        {"CreaEllisseArchi", {60, 30, 0, 0, 0, 0}, false},
+        {"CreaEllisseCurva", {60, 30, 0, 0.01, 1, 2, 0, 0, 8}, true},
+        {"CreaNulla", {}, false},
+    };
+    for (const Caso& c : casi) {
+        FiguraRichiesta r;
+        r.p1 = CPuntoXYZ(0, 0);
+        r.p2 = CPuntoXYZ(40, 30);
+        if (std::string(c.nome) == "CreaTriangolo") {
+            r.ente = &base;
+            r.p2 = CPuntoXYZ(15, 10);
+        }
+        r.valori = c.valori;
+        CArrayEnti figura;
+        const bool fatto = OperazioniCatalogo().creaFigura(c.nome, r, figura);
+        EXPECT_EQ(fatto, c.fatto) << c.nome;
+        EXPECT_EQ(figura.GetSize() > 0, c.fatto) << c.nome;
+        for (INT_PTR i = 0; i < figura.GetSize(); ++i) delete figura[i];
+    }
 }
 
 } // namespace
