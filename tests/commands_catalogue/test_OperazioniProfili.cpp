@@ -201,4 +201,32 @@ TEST_F(OperazioniProfili, OgniCostruttorePerNome)
     }
 }
 
+// An entity picked after a block joins a copy of it: the block and the entity replaced by the new
+// block in one undo step.
+TEST_F(OperazioniProfili, EnteUnitoAlBloccoInUnPasso)
+{
+    auto* blocco = new CBlocco("B", 0, 0);
+    blocco->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(40, 0)));
+    blocco->Ricalcola();
+    Aggiungi(blocco);
+    CEnte* altro = Aggiungi(new CSegmento(CPuntoXYZ(0, 30), CPuntoXYZ(40, 30)));
+    Avvia(33326);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Muovi(CPuntoXYZ(20, 0));
+    Clic(CPuntoXYZ(20, 0));
+    Muovi(CPuntoXYZ(20, 30));
+    Clic(CPuntoXYZ(20, 30));
+    EXPECT_TRUE(blocco->Cancellato());
+    EXPECT_TRUE(altro->Cancellato());
+    const std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    auto* unito = dynamic_cast<CBlocco*>(presenti[0]);
+    ASSERT_NE(unito, nullptr);
+    EXPECT_EQ(unito->enti.GetSize(), 2);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 2u);
+    EXPECT_FALSE(blocco->Cancellato());
+}
+
 } // namespace
