@@ -11,6 +11,7 @@
 #include "blocks/ElencoBlocchi.h"
 #include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "support/Livelli.h"
 #include "support/Messaggi.h"
 
 namespace {
@@ -28,6 +29,7 @@ protected:
         OperazioniCatalogo() = ServiziCatalogo();
         AgganciModifica() = ServiziModifica();
         CVantrelDoc::segmentoDaRetta = nullptr;
+        CVantrelDoc::scegliFileCartiglio = nullptr;
         ConCatalogo::TearDown();
     }
     CEnte* Trova(double x1, double y1, double x2, double y2) const
@@ -227,6 +229,46 @@ TEST_F(OperazioniProfili, EnteUnitoAlBloccoInUnPasso)
     ASSERT_TRUE(doc->Annulla());
     EXPECT_EQ(Presenti(doc).size(), 2u);
     EXPECT_FALSE(blocco->Cancellato());
+}
+
+// The title block command with the file the person chose: its sheet over the drawing, in one
+// undo step; a cancelled choice changes nothing.
+TEST_F(OperazioniProfili, CartiglioDalComandoInUnPasso)
+{
+    CString percorso;
+    {
+        CVantrelDoc cartiglio(false, false, false, false, false, true);
+        PreparaLivelli(cartiglio, 2);
+        cartiglio.AggiungiEnteAlNumero(new CSegmento(0, 0, 0, 297, 0, 0), 1, false);
+        cartiglio.AggiungiEnteAlNumero(new CSegmento(297, 0, 0, 297, 210, 0), 1, false);
+        CIngombro campo;
+        campo.rettangolo = CQuadrotto(0, 0, 297, 210);
+        campo.nome = "A4";
+        cartiglio.ingombroCorrente = static_cast<int>(cartiglio.ingombri.Add(campo));
+        percorso = CartellaTest() + "cartiglio_catalogo.qdx";
+        ASSERT_TRUE(cartiglio.ScriviDisegno(percorso, 0xFFFF, true));
+        cartiglio.DeleteContents();
+    }
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(400, 100)));
+    MessaggiRegistrati messaggi;
+    G().Vista = v;
+    CVantrelDoc::scegliFileCartiglio = [](CString&) { return false; };
+    int prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33080);
+    EXPECT_EQ(Presenti(doc).size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), prima);
+
+    CVantrelDoc::scegliFileCartiglio = [percorso](CString& scelto) {
+        scelto = percorso;
+        return true;
+    };
+    prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33080);
+    CVantrelDoc::scegliFileCartiglio = nullptr;
+    EXPECT_GT(Presenti(doc).size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 1u);
 }
 
 } // namespace
