@@ -8,6 +8,8 @@
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "blocks/CBlocco.h"
+#include "blocks/Disposizione.h"
+#include "blocks/DisposizioneDialogo.h"
 #include "blocks/ElencoBlocchi.h"
 #include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
@@ -269,6 +271,41 @@ TEST_F(OperazioniProfili, CartiglioDalComandoInUnPasso)
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
     ASSERT_TRUE(doc->Annulla());
     EXPECT_EQ(Presenti(doc).size(), 1u);
+}
+
+// An arrangement along the line of two points, its parameters confirmed in its dialog: the
+// arrangement added in one undo step; then edited through its hook.
+TEST_F(OperazioniProfili, DisposizioneLungoUnaLineaInUnPasso)
+{
+    DialoghiRegistrati dialoghi;
+    int visti = 0;
+    for (int i = 0; i < 2; ++i)
+        dialoghi.Registra(IDD_DISPONI_BLOCCHI, [&visti](CWnd& w) {
+            ++visti;
+            CliccaControllo(w, IDOK);
+        });
+    MessaggiRegistrati messaggi;
+    Avvia(33327);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Clic(CPuntoXYZ(0, 0));
+    Clic(CPuntoXYZ(100, 0));
+    EXPECT_EQ(visti, 1);
+    const std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    CDisposizione* disposizione = ComeDisposizione(presenti[0]);
+    ASSERT_NE(disposizione, nullptr);
+    EXPECT_EQ(disposizione->percorso.GetSize(), 1);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    // Edited: a confirmed copy takes its place, the hook handing it back.
+    CEnte* modificata = OperazioniCatalogo().modificaDisposizione(doc, disposizione);
+    EXPECT_EQ(visti, 2);
+    ASSERT_NE(modificata, nullptr);
+    EXPECT_NE(modificata, disposizione);
+    EXPECT_TRUE(disposizione->Cancellato());
+    EXPECT_EQ(Presenti(doc), std::vector<CEnte*>{modificata});
+    ASSERT_TRUE(doc->Annulla());
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Presenti(doc).empty());
 }
 
 } // namespace
