@@ -1,10 +1,21 @@
 // The catalogue's transform, corner, offset and array operations and the profiles' hooks filled
 // with the document operations of the profiles and the constructions.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Disposizione.h"
 #include "construction/DialogoMatrice.h"
+#include "construction/Ellissi.h"
+#include "construction/Figure.h"
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
 #include "geometry/CPenna.h"
@@ -13,6 +24,93 @@
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
+
+namespace {
+
+// A macro-figure builder's array (room for 100) moved into the list; a refusal frees what it made.
+template <class F> bool FiguraInListaProfili(CArrayEnti& figura, F costruisci)
+{
+    CEnte* enti[100] = {};
+    int conta = 0;
+    const bool fatto = costruisci(conta, enti);
+    conta = std::clamp(conta, 0, 100);
+    for (int i = 0; i < conta; ++i) {
+        if (fatto) figura.Add(enti[i]);
+        else delete enti[i];
+    }
+    return fatto;
+}
+
+double ValoreFiguraProfili(const FiguraRichiesta& r, size_t i) { return i < r.valori.size() ? r.valori[i] : 0.0; }
+
+// Every builder by name with the request's values in the order the figure commands give them.
+bool CreaFiguraProfili(const char* nome, const FiguraRichiesta& r, CArrayEnti& figura)
+{
+    if (!nome) return false;
+    const std::string n = nome;
+    auto v = [&r](size_t i) { return ValoreFiguraProfili(r, i); };
+    using Costruttore = std::function<bool(int&, CEnte**)>;
+    Costruttore c;
+    if (n == "CreaRettangolo") c = [&](int& k, CEnte** e) { return CreaRettangolo(r.p1, r.p2, k, e); };
+    else if (n == "CreaRettangoloRaccordato")
+        c = [&](int& k, CEnte** e) { return CreaRettangoloRaccordato(r.p1, r.p2, v(0), k, e); };
+    else if (n == "CreaRettangoloSmussato")
+        c = [&](int& k, CEnte** e) { return CreaRettangoloSmussato(r.p1, r.p2, v(0), k, e); };
+    else if (n == "CreaTriangolo")
+        c = [&](int& k, CEnte** e) { return CreaTriangolo(r.ente, r.p2, v(0), v(1), k, e); };
+    else if (n == "CreaCappelloDaPrete")
+        c = [&](int& k, CEnte** e) { return CreaCappelloDaPrete(r.p1, v(0), v(1), v(2), r.p2, v(3), v(4), k, e); };
+    else if (n == "CreaPoligonoRegolare")
+        c = [&](int& k, CEnte** e) {
+            return CreaPoligonoRegolare(r.p1, v(0), static_cast<int>(std::lround(v(1))), v(2), k, e);
+        };
+    else if (n == "CreaEllissoide")
+        c = [&](int& k, CEnte** e) { return CreaEllissoide(r.p1, v(0), v(1), v(2), v(3), k, e); };
+    else if (n == "CreaAsola") c = [&](int& k, CEnte** e) { return CreaAsola(r.p1, v(0), v(1), v(2), k, e); };
+    else if (n == "CreaAsolaCircolare")
+        c = [&](int& k, CEnte** e) { return CreaAsolaCircolare(r.p1, v(0), v(1), v(2), v(3), k, e); };
+    else if (n == "CreaCoronaCircolare")
+        c = [&](int& k, CEnte** e) { return CreaCoronaCircolare(r.p1, v(0), v(1), v(2), v(3), k, e); };
+    if (c) return FiguraInListaProfili(figura, c);
+
+    // The ellipses append to the list themselves; a refusal leaves nothing of theirs in it.
+    const INT_PTR prima = figura.GetSize();
+    bool fatto = false;
+    if (n == "CreaEllisse")
+        fatto = CreaEllisse(r.p1, v(0), v(1), v(2), figura, v(3), v(4), static_cast<int>(std::lround(v(5))));
+    else if (n == "CreaEllisseArchi") fatto = CreaEllisseArchi(r.p1, v(0), v(1), v(2), v(3), figura, v(4), v(5));
+    else if (n == "CreaEllisseCurva")
+        fatto = CreaEllisseCurva(r.p1, v(0), v(1), v(2), v(3), v(4), static_cast<int>(std::lround(v(5))), figura,
+                                 v(6), v(7), static_cast<int>(std::lround(v(8))));
+    else if (n == "CreaEllisseScelta") fatto = CreaEllisseScelta(r.p1, v(0), v(1), v(2), v(3), v(4), figura);
+    else return false;
+    if (!fatto) {
+        for (INT_PTR i = prima; i < figura.GetSize(); ++i) delete figura[i];
+        figura.SetSize(prima);
+    }
+    return fatto;
+}
+
+// The arrangement the member added: the newest one on a layer that grew.
+CEnte* NuovaDisposizioneProfili(CVantrelDoc* d, const std::vector<INT_PTR>& prima)
+{
+    for (INT_PTR l = 0; l < d->livelli.GetSize(); ++l) {
+        CLivello* livello = d->livelli[l];
+        const INT_PTR da = l < static_cast<INT_PTR>(prima.size()) ? prima[static_cast<size_t>(l)] : 0;
+        for (INT_PTR i = livello->enti.GetSize() - 1; i >= da; --i)
+            if (CEnte* e = livello->enti[i]; e && !e->Cancellato() && ComeDisposizione(e)) return e;
+    }
+    return nullptr;
+}
+
+std::vector<INT_PTR> ContaEntiLivelliProfili(CVantrelDoc* d)
+{
+    std::vector<INT_PTR> conte;
+    for (INT_PTR l = 0; l < d->livelli.GetSize(); ++l) conte.push_back(d->livelli[l]->enti.GetSize());
+    return conte;
+}
+
+} // namespace
 
 void RegistraOperazioniProfili()
 {
@@ -106,6 +204,27 @@ void RegistraOperazioniProfili()
                                    bool bilancia) {
         return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
     };
+
+    // Blocks, arrangements, figures and the title block.
+    s.creaBlocco = [](CVantrelDoc* d, int inPassoAperto) -> CEnte* { return d->CreaBlocco(inPassoAperto != 0); };
+    s.esplodiBlocchi = [](CVantrelDoc* d, CEnte* blocco, bool soloSelezionati, bool aggiorna, bool ricorsivo) {
+        return d->EsplodiBlocchi(blocco, soloSelezionati, aggiorna, ricorsivo);
+    };
+    s.unisciABlocco = [](CVantrelDoc* d, CEnte* blocco, CEnte* e) -> CEnte* { return d->UnisciABlocco(blocco, e); };
+    s.unisciSelezioneABlocco = [](CVantrelDoc* d, CEnte* blocco) -> CEnte* {
+        return d->UnisciSelezioneABlocco(blocco);
+    };
+    s.creaDisposizione = [](CVantrelDoc* d, CPuntoXYZ punto, CProfilo& percorso) -> CEnte* {
+        const std::vector<INT_PTR> prima = ContaEntiLivelliProfili(d);
+        return d->CreaDisposizione(punto, &percorso) ? NuovaDisposizioneProfili(d, prima) : nullptr;
+    };
+    s.modificaDisposizione = [](CVantrelDoc* d, CEnte* disposizione) -> CEnte* {
+        const std::vector<INT_PTR> prima = ContaEntiLivelliProfili(d);
+        return d->ModificaDisposizione(disposizione) ? NuovaDisposizioneProfili(d, prima) : nullptr;
+    };
+    s.creaFigura = CreaFiguraProfili;
+    // An empty name lets the person choose the file; the title block covers the drawing's extents.
+    s.inserisciCartiglio = [](CVantrelDoc* d, const char* nome) { return d->InserisciCartiglio(nome, CQuadrotto()); };
 
     ServiziModifica& m = AgganciModifica();
     m.profiliDaSelezione = [](CVantrelDoc* d, CArrayProfili& profili, double tolleranza, bool aperti) {

@@ -1,12 +1,20 @@
 // The catalogue's commands on the profiles' document operations, as the program registers them:
 // each command one undo step.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
+#include "blocks/CBlocco.h"
+#include "blocks/Disposizione.h"
+#include "blocks/DisposizioneDialogo.h"
+#include "blocks/ElencoBlocchi.h"
 #include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "support/Livelli.h"
+#include "support/Messaggi.h"
 
 namespace {
 
@@ -23,6 +31,7 @@ protected:
         OperazioniCatalogo() = ServiziCatalogo();
         AgganciModifica() = ServiziModifica();
         CVantrelDoc::segmentoDaRetta = nullptr;
+        CVantrelDoc::scegliFileCartiglio = nullptr;
         ConCatalogo::TearDown();
     }
     CEnte* Trova(double x1, double y1, double x2, double y2) const
@@ -84,6 +93,219 @@ TEST_F(OperazioniProfili, OffsetDellaSelezioneConIProfiliDelleCostruzioni)
     // The square outward by 1 with sharp corners.
     EXPECT_NE(Trova(-1, -1, 11, -1), nullptr);
     EXPECT_NE(Trova(11, 11, -1, 11), nullptr);
+}
+
+// A block made of the selection through the block list, then exploded by picking it: each
+// command one undo step, undone back to the segments.
+TEST_F(OperazioniProfili, BloccoCreatoEdEsplosoDaiComandi)
+{
+    for (int i = 0; i < 3; ++i)
+        Aggiungi(new CSegmento(CPuntoXYZ(0, 10 * i), CPuntoXYZ(40, 10 * i)))->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    DialoghiRegistrati dialoghi;
+    int liste = 0;
+    dialoghi.Registra(IDD_ELENCO_BLOCCHI, [&liste](CWnd& w) {
+        ++liste;
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    G().Vista = v;
+    const int prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33320);
+    EXPECT_EQ(liste, 1);
+    std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    auto* blocco = dynamic_cast<CBlocco*>(presenti[0]);
+    ASSERT_NE(blocco, nullptr);
+    EXPECT_EQ(blocco->enti.GetSize(), 3);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+
+    for (CEnte* e : Presenti(doc)) e->Evidenzia(false);
+    doc->AggiornaSelezione(false);
+    MessaggiRegistrati messaggi;
+    const int primaEsplosione = doc->annulla.IndiceAnnulla();
+    Avvia(33321);
+    Muovi(CPuntoXYZ(20, 10));
+    Clic(CPuntoXYZ(20, 10));
+    EXPECT_TRUE(blocco->Cancellato());
+    EXPECT_NE(Trova(0, 0, 40, 0), nullptr);
+    EXPECT_NE(Trova(0, 10, 40, 10), nullptr);
+    EXPECT_NE(Trova(0, 20, 40, 20), nullptr);
+    EXPECT_EQ(Presenti(doc).size(), 3u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - primaEsplosione, 1);
+    ASSERT_TRUE(doc->Annulla());
+    presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    EXPECT_EQ(presenti[0]->Tipo(), ENTE_BLOCCO);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 3u);
+    EXPECT_NE(Trova(0, 10, 40, 10), nullptr);
+}
+
+// The rectangle command's builder reached by name: its four sides in one undo step.
+TEST_F(OperazioniProfili, RettangoloDalCostruttoreInUnPasso)
+{
+    Avvia(32992);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Clic(CPuntoXYZ(0, 0));
+    Clic(CPuntoXYZ(30, 20));
+    EXPECT_EQ(Presenti(doc).size(), 4u);
+    EXPECT_NE(Trova(0, 0, 30, 0), nullptr);
+    EXPECT_NE(Trova(30, 0, 30, 20), nullptr);
+    EXPECT_NE(Trova(30, 20, 0, 20), nullptr);
+    EXPECT_NE(Trova(0, 20, 0, 0), nullptr);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Presenti(doc).empty());
+}
+
+// Every builder by name with the values in the figure commands' order gives entities; a refused
+// request or an unknown name gives none and leaves the list empty.
+TEST_F(OperazioniProfili, OgniCostruttorePerNome)
+{
+    CSegmento base(CPuntoXYZ(0, 0), CPuntoXYZ(30, 0));
+    struct Caso
+    {
+        const char* nome;
+        std::vector<double> valori;
+        bool fatto;
+    };
+    const Caso casi[] = {
+        {"CreaRettangolo", {}, true},
+        {"CreaRettangoloRaccordato", {3}, true},
+        {"CreaRettangoloRaccordato", {50}, false},
+        {"CreaRettangoloSmussato", {3}, true},
+        {"CreaTriangolo", {20, 20}, true},
+        {"CreaTriangolo", {1, 1}, false},
+        {"CreaCappelloDaPrete", {5, 0.3, 40, 5, 0.3}, true},
+        {"CreaPoligonoRegolare", {10, 6, 0}, true},
+        {"CreaEllissoide", {60, 30, 10, 0}, true},
+        {"CreaAsola", {40, 10, 0}, true},
+        {"CreaAsolaCircolare", {30, 6, 0, 1.5}, true},
+        {"CreaCoronaCircolare", {10, 20, 0, 1.5}, true},
+        {"CreaEllisse", {60, 30, 0, 0, 0, 4}, true},
+        {"CreaEllisseArchi", {60, 30, 0, 1, 0, 0}, true},
+        {"CreaEllisseArchi", {60, 30, 0, 0, 0, 0}, false},
+        {"CreaEllisseCurva", {60, 30, 0, 0.01, 1, 2, 0, 0, 8}, true},
+        {"CreaNulla", {}, false},
+    };
+    for (const Caso& c : casi) {
+        FiguraRichiesta r;
+        r.p1 = CPuntoXYZ(0, 0);
+        r.p2 = CPuntoXYZ(40, 30);
+        if (std::string(c.nome) == "CreaTriangolo") {
+            r.ente = &base;
+            r.p2 = CPuntoXYZ(15, 10);
+        }
+        r.valori = c.valori;
+        CArrayEnti figura;
+        const bool fatto = OperazioniCatalogo().creaFigura(c.nome, r, figura);
+        EXPECT_EQ(fatto, c.fatto) << c.nome;
+        EXPECT_EQ(figura.GetSize() > 0, c.fatto) << c.nome;
+        for (INT_PTR i = 0; i < figura.GetSize(); ++i) delete figura[i];
+    }
+}
+
+// An entity picked after a block joins a copy of it: the block and the entity replaced by the new
+// block in one undo step.
+TEST_F(OperazioniProfili, EnteUnitoAlBloccoInUnPasso)
+{
+    auto* blocco = new CBlocco("B", 0, 0);
+    blocco->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(40, 0)));
+    blocco->Ricalcola();
+    Aggiungi(blocco);
+    CEnte* altro = Aggiungi(new CSegmento(CPuntoXYZ(0, 30), CPuntoXYZ(40, 30)));
+    Avvia(33326);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Muovi(CPuntoXYZ(20, 0));
+    Clic(CPuntoXYZ(20, 0));
+    Muovi(CPuntoXYZ(20, 30));
+    Clic(CPuntoXYZ(20, 30));
+    EXPECT_TRUE(blocco->Cancellato());
+    EXPECT_TRUE(altro->Cancellato());
+    const std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    auto* unito = dynamic_cast<CBlocco*>(presenti[0]);
+    ASSERT_NE(unito, nullptr);
+    EXPECT_EQ(unito->enti.GetSize(), 2);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 2u);
+    EXPECT_FALSE(blocco->Cancellato());
+}
+
+// The title block command with the file the person chose: its sheet over the drawing, in one
+// undo step; a cancelled choice changes nothing.
+TEST_F(OperazioniProfili, CartiglioDalComandoInUnPasso)
+{
+    CString percorso;
+    {
+        CVantrelDoc cartiglio(false, false, false, false, false, true);
+        PreparaLivelli(cartiglio, 2);
+        cartiglio.AggiungiEnteAlNumero(new CSegmento(0, 0, 0, 297, 0, 0), 1, false);
+        cartiglio.AggiungiEnteAlNumero(new CSegmento(297, 0, 0, 297, 210, 0), 1, false);
+        CIngombro campo;
+        campo.rettangolo = CQuadrotto(0, 0, 297, 210);
+        campo.nome = "A4";
+        cartiglio.ingombroCorrente = static_cast<int>(cartiglio.ingombri.Add(campo));
+        percorso = CartellaTest() + "cartiglio_catalogo.qdx";
+        ASSERT_TRUE(cartiglio.ScriviDisegno(percorso, 0xFFFF, true));
+        cartiglio.DeleteContents();
+    }
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(400, 100)));
+    MessaggiRegistrati messaggi;
+    G().Vista = v;
+    CVantrelDoc::scegliFileCartiglio = [](CString&) { return false; };
+    int prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33080);
+    EXPECT_EQ(Presenti(doc).size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), prima);
+
+    CVantrelDoc::scegliFileCartiglio = [percorso](CString& scelto) {
+        scelto = percorso;
+        return true;
+    };
+    prima = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33080);
+    CVantrelDoc::scegliFileCartiglio = nullptr;
+    EXPECT_GT(Presenti(doc).size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), 1u);
+}
+
+// An arrangement along the line of two points, its parameters confirmed in its dialog: the
+// arrangement added in one undo step; then edited through its hook.
+TEST_F(OperazioniProfili, DisposizioneLungoUnaLineaInUnPasso)
+{
+    DialoghiRegistrati dialoghi;
+    int visti = 0;
+    for (int i = 0; i < 2; ++i)
+        dialoghi.Registra(IDD_DISPONI_BLOCCHI, [&visti](CWnd& w) {
+            ++visti;
+            CliccaControllo(w, IDOK);
+        });
+    MessaggiRegistrati messaggi;
+    Avvia(33327);
+    const int prima = doc->annulla.IndiceAnnulla();
+    Clic(CPuntoXYZ(0, 0));
+    Clic(CPuntoXYZ(100, 0));
+    EXPECT_EQ(visti, 1);
+    const std::vector<CEnte*> presenti = Presenti(doc);
+    ASSERT_EQ(presenti.size(), 1u);
+    CDisposizione* disposizione = ComeDisposizione(presenti[0]);
+    ASSERT_NE(disposizione, nullptr);
+    EXPECT_EQ(disposizione->percorso.GetSize(), 1);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    // Edited: a confirmed copy takes its place, the hook handing it back.
+    CEnte* modificata = OperazioniCatalogo().modificaDisposizione(doc, disposizione);
+    EXPECT_EQ(visti, 2);
+    ASSERT_NE(modificata, nullptr);
+    EXPECT_NE(modificata, disposizione);
+    EXPECT_TRUE(disposizione->Cancellato());
+    EXPECT_EQ(Presenti(doc), std::vector<CEnte*>{modificata});
+    ASSERT_TRUE(doc->Annulla());
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Presenti(doc).empty());
 }
 
 } // namespace
