@@ -1,10 +1,10 @@
 // Makes the program's stroke fonts from an installed TrueType face, by the program's own
 // conversion: creafont FACE TARGET [FORM] with FORM "linea" (centre line, the default) or "contorno".
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/Hooks.h"
+#include "platform/gdi/ApplicazioneGrafica.h"
 #include "text/import/ConversioneTTF.h"
 
 int main(int argc, char** argv)
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: creafont FACE TARGET [linea|contorno]\n");
         return 2;
     }
-    QGuiApplication app(argc, argv);
+    CApplicazioneGrafica applicazione(argc, argv);
     // Engine failures are reported on stderr and the character's outline is kept.
     ImpostaGestoreMessaggi([](const RichiestaMessaggio& m) {
         std::fprintf(stderr, "creafont: %s\n", static_cast<const char*>(m.testo));
