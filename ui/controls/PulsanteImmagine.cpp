@@ -1,62 +1,24 @@
 #include "ui/controls/PulsanteImmagine.h"
 
 #include <algorithm>
+#include <memory>
 
-#include <QImage>
-
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Icone.h"
+#include "platform/ui/ImmaginiBitmap.h"
 #include "platform/ui/MetricheSistema.h"
-#include "platform/gdi/detail/BitmapQt.h"
-#include "platform/ui/detail/IconeQt.h"
 
 IMPLEMENT_DYNAMIC(CPulsanteImmagine, CButton)
 
 struct CPulsanteImmagine::Immagini
 {
-    QImage normale, disabilitata, premuta;
+    CBitmap normale, disabilitata, premuta;
 };
 
 namespace {
-
-QRgb Qrgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-QImage Mappa(QImage immagine, const COLORREF* chiave, COLORREF sostituto)
-{
-    if (!chiave) return immagine;
-    const QRgb da = Qrgb(*chiave) & 0xFFFFFF, a = Qrgb(sostituto);
-    for (int y = 0; y < immagine.height(); ++y) {
-        auto* riga = reinterpret_cast<QRgb*>(immagine.scanLine(y));
-        for (int x = 0; x < immagine.width(); ++x)
-            if ((riga[x] & 0xFFFFFF) == da) riga[x] = a;
-    }
-    return immagine;
-}
-
-// Disabled look: the picture's dark, opaque pixels embossed in the highlight and shadow colours.
-void DisegnaInRilievo(CDC* pDC, CPoint p, const QImage& immagine)
-{
-    const QImage im = immagine.convertToFormat(QImage::Format_ARGB32);
-    QImage maschera(im.size(), QImage::Format_ARGB32);
-    maschera.fill(Qt::transparent);
-    for (int y = 0; y < im.height(); ++y)
-        for (int x = 0; x < im.width(); ++x) {
-            const QRgb c = im.pixel(x, y);
-            if (qAlpha(c) >= 128 && qGray(c) < 192) maschera.setPixel(x, y, 0xFF000000);
-        }
-    auto tinta = [&](COLORREF colore) {
-        QImage t = maschera;
-        const QRgb v = Qrgb(colore) | 0xFF000000;
-        for (int y = 0; y < t.height(); ++y)
-            for (int x = 0; x < t.width(); ++x)
-                if (qAlpha(t.pixel(x, y))) t.setPixel(x, y, v);
-        return t;
-    };
-    DisegnaTrasparente(pDC, p.x + 1, p.y + 1, tinta(::GetSysColor(COLOR_BTNHIGHLIGHT)));
-    DisegnaTrasparente(pDC, p.x, p.y, tinta(::GetSysColor(COLOR_BTNSHADOW)));
-}
 
 // One coordinate of a placement the user fixed: -1 centres an item of that size in the space.
 int PostoFissato(int fissato, int spazio, int dimensione) { return fissato == -1 ? (spazio - dimensione) / 2 : fissato; }
@@ -73,7 +35,10 @@ CPulsanteImmagine::CPulsanteImmagine()
 
 CPulsanteImmagine::~CPulsanteImmagine() { LiberaImmagini(); }
 
-bool CPulsanteImmagine::HaImmagine() const { return m_hIcona != nullptr || (m_immagini && !m_immagini->normale.isNull()); }
+bool CPulsanteImmagine::HaImmagine() const
+{
+    return m_hIcona != nullptr || (m_immagini && m_immagini->normale.GetSafeHandle() != nullptr);
+}
 
 void CPulsanteImmagine::LiberaImmagini()
 {
@@ -106,9 +71,9 @@ BOOL CPulsanteImmagine::ImpostaIcona(UINT idIcona, int larghezza, int altezza)
     if (!icona) return FALSE;
     LiberaImmagini();
     m_hIcona = icona;
-    const QImage im = ImmagineDaIcona(icona);
-    m_larghezzaImmagine = larghezza > 0 ? larghezza : im.width();
-    m_altezzaImmagine = altezza > 0 ? altezza : im.height();
+    const CSize dimensioni = DimensioniIcona(icona);
+    m_larghezzaImmagine = larghezza > 0 ? larghezza : dimensioni.cx;
+    m_altezzaImmagine = altezza > 0 ? altezza : dimensioni.cy;
     Ridisegna();
     return TRUE;
 }
@@ -117,18 +82,18 @@ BOOL CPulsanteImmagine::CreaImmagini(UINT idBitmap, int larghezza, int altezza, 
 {
     CBitmap bitmap;
     if (!bitmap.LoadBitmap(idBitmap)) return FALSE;
-    QImage origine = ImmagineDaBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle())).convertToFormat(QImage::Format_RGB32);
-    if (origine.isNull()) return FALSE;
-    const int w = larghezza > 0 ? larghezza : origine.width();
-    const int h = altezza > 0 ? altezza : origine.height();
-    auto scala = [&](const QImage& im) { return im.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation); };
-    const QImage normale = scala(Mappa(origine, chiave, m_coloreSfondo));
-    const QImage premuta = scala(Mappa(origine, chiave, m_coloreSfondoPremuto));
-    if (normale.isNull() || premuta.isNull()) return FALSE;
+    const auto origine = static_cast<HBITMAP>(bitmap.GetSafeHandle());
+    auto immagini = std::make_unique<Immagini>();
+    immagini->normale.Attach(CopiaBitmapMappata(origine, larghezza, altezza, chiave, m_coloreSfondo));
+    immagini->premuta.Attach(CopiaBitmapMappata(origine, larghezza, altezza, chiave, m_coloreSfondoPremuto));
+    BITMAP dati{};
+    if (!immagini->normale.GetSafeHandle() || !immagini->premuta.GetSafeHandle() || !immagini->normale.GetBitmap(&dati))
+        return FALSE;
+    immagini->disabilitata.Attach(CopiaBitmapMappata(origine, larghezza, altezza, chiave, RGB(255, 255, 255)));
     LiberaImmagini();
-    m_immagini = std::make_unique<Immagini>(Immagini{normale, scala(Mappa(origine, chiave, RGB(255, 255, 255))), premuta});
-    m_larghezzaImmagine = w;
-    m_altezzaImmagine = h;
+    m_immagini = std::move(immagini);
+    m_larghezzaImmagine = dati.bmWidth;
+    m_altezzaImmagine = dati.bmHeight;
     Ridisegna();
     return TRUE;
 }
@@ -264,19 +229,20 @@ void CPulsanteImmagine::DisegnaImmagine(CDC* pDC, CPoint p, bool disabilitato, b
 {
     if (m_hIcona) {
         if (disabilitato) {
-            DisegnaInRilievo(pDC, p, ImmagineDaIcona(m_hIcona).scaled(m_larghezzaImmagine, m_altezzaImmagine));
+            DisegnaIconaInRilievo(pDC, p.x, p.y, m_hIcona, m_larghezzaImmagine, m_altezzaImmagine);
         } else {
             ::DrawIconEx(pDC->GetSafeHdc(), p.x, p.y, m_hIcona, m_larghezzaImmagine, m_altezzaImmagine, 0, nullptr, DI_NORMAL);
         }
         return;
     }
     if (!m_immagini) return;
-    const QImage& im = disabilitato ? m_immagini->disabilitata : premuto ? m_immagini->premuta : m_immagini->normale;
-    if (im.isNull()) return;
+    const CBitmap& im = disabilitato ? m_immagini->disabilitata : premuto ? m_immagini->premuta : m_immagini->normale;
+    const auto bitmap = static_cast<HBITMAP>(im.GetSafeHandle());
+    if (!bitmap) return;
     if (disabilitato)
-        DisegnaInRilievo(pDC, p, im);
+        DisegnaBitmapInRilievo(pDC, p.x, p.y, bitmap);
     else
-        DisegnaTrasparente(pDC, p.x, p.y, im.convertToFormat(QImage::Format_ARGB32));
+        DisegnaBitmapTrasparente(pDC, p.x, p.y, bitmap);
 }
 
 void CPulsanteImmagine::DrawItem(LPDRAWITEMSTRUCT lpDIS)
