@@ -10,6 +10,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/resources/LettoreRisorse.h"
+#include "tests/platform_resources/ScriptGrande.h"
 
 static void BM_FormatDouble(benchmark::State& state)
 {
@@ -23,22 +24,17 @@ static void BM_FormatDouble(benchmark::State& state)
 }
 BENCHMARK(BM_FormatDouble);
 
-// The native writer's records as entities write them: numbers and separators formatted straight
-// into the writer's block; bytes of text a second, the file going to a temporary path.
-static void BM_ScrittoreRecord(benchmark::State& state)
+// Bytes of text a second of the native writer: 10,000 groups of records a file, each group written
+// by `gruppo` (the writer, i, x, y), the file going to a temporary path.
+template <class F>
+static void MisuraScrittore(benchmark::State& state, const char* nome, F gruppo)
 {
-    const std::string percorso = "/tmp/bench_scrittore_" + std::to_string(getpid()) + ".txt";
+    const std::string percorso = "/tmp/bench_" + std::string(nome) + "_" + std::to_string(getpid()) + ".txt";
     int64_t byte = 0;
     for (auto _ : state) {
         CScrittoreTesto w;
         w.Apri(percorso.c_str());
-        for (int i = 0; i < 10000; ++i) {
-            const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
-            w.Scrivi("2,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", x, y, x + 3.25, y + 1.125, 7, 1, 0, i % 8);
-            w.Scrivi("5,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", x, y, 1.75, 0.3, 2.9, 0.0, 0.0, 3, 1,
-                     0, i % 8);
-            w.Scrivi("1102,%.8f,%.8f,%.8f,%.8f,%.8f\n", x, y, 7.85, 1.5, 0.25);
-        }
+        for (int i = 0; i < 10000; ++i) gruppo(w, i, (i % 1000) * 1.37, (i / 1000) * 2.11);
         w.Chiudi();
         state.PauseTiming();
         std::FILE* f = std::fopen(percorso.c_str(), "rb");
@@ -49,6 +45,18 @@ static void BM_ScrittoreRecord(benchmark::State& state)
     }
     state.SetBytesProcessed(byte);
     std::remove(percorso.c_str());
+}
+
+// The native writer's records as entities write them: numbers and separators formatted straight
+// into the writer's block.
+static void BM_ScrittoreRecord(benchmark::State& state)
+{
+    MisuraScrittore(state, "scrittore", [](CScrittoreTesto& w, int i, double x, double y) {
+        w.Scrivi("2,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", x, y, x + 3.25, y + 1.125, 7, 1, 0, i % 8);
+        w.Scrivi("5,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", x, y, 1.75, 0.3, 2.9, 0.0, 0.0, 3, 1, 0,
+                 i % 8);
+        w.Scrivi("1102,%.8f,%.8f,%.8f,%.8f,%.8f\n", x, y, 7.85, 1.5, 0.25);
+    });
 }
 BENCHMARK(BM_ScrittoreRecord)->Unit(benchmark::kMicrosecond);
 
@@ -77,17 +85,7 @@ BENCHMARK(BM_CListMilione)->Unit(benchmark::kMillisecond);
 // A resource script of 10,000 lines: 400 dialogs of 11 controls and 4,000 strings.
 static void BM_LettoreRisorseGrande(benchmark::State& state)
 {
-    std::string script = "#include \"resource.h\"\n";
-    for (int k = 0; k < 400; ++k) {
-        script += std::to_string(1000 + k) + " DIALOGEX 0, 0, 200, 100\nSTYLE DS_SETFONT | WS_POPUP | WS_CAPTION\n"
-                  "CAPTION \"Dialogo\"\nFONT 8, \"MS Sans Serif\", 0, 0, 0x1\nBEGIN\n";
-        for (int c = 0; c < 10; ++c)
-            script += "    EDITTEXT " + std::to_string(2000 + c) + ",7,7,50,14,ES_AUTOHSCROLL | NOT WS_BORDER\n";
-        script += "    CONTROL \"\",3000,\"SysListView32\",LVS_REPORT | WS_BORDER | WS_TABSTOP,7,30,100,50\nEND\n";
-    }
-    script += "STRINGTABLE\nBEGIN\n";
-    for (int k = 0; k < 4000; ++k) script += "    " + std::to_string(k + 1) + " \"Testo numero " + std::to_string(k) + "\"\n";
-    script += "END\n";
+    const std::string script = ScriptDiecimilaRighe();
     SorgenteMemoria s;
     s.AggiungiVista("grande.rc", script);
     s.Aggiungi("resource.h", "#define IDC_X 1\n");
@@ -99,29 +97,13 @@ static void BM_LettoreRisorseGrande(benchmark::State& state)
 }
 BENCHMARK(BM_LettoreRisorseGrande)->Unit(benchmark::kMillisecond);
 
-// The entity records of the one above through the writer's record of numbers (no format pass).
+// The entity records of BM_ScrittoreRecord through the writer's record of numbers (no format pass).
 static void BM_ScrittoreRecordNumeri(benchmark::State& state)
 {
-    const std::string percorso = "/tmp/bench_scrittore_numeri_" + std::to_string(getpid()) + ".txt";
-    int64_t byte = 0;
-    for (auto _ : state) {
-        CScrittoreTesto w;
-        w.Apri(percorso.c_str());
-        for (int i = 0; i < 10000; ++i) {
-            const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
-            w.ScriviRecordNumeri(2, {x, y, x + 3.25, y + 1.125}, {7, 1, 0, i % 8});
-            w.ScriviRecordNumeri(5, {x, y, 1.75, 0.3, 2.9, 0.0, 0.0}, {3, 1, 0, i % 8});
-            w.Scrivi("1102,%.8f,%.8f,%.8f,%.8f,%.8f\n", x, y, 7.85, 1.5, 0.25);
-        }
-        w.Chiudi();
-        state.PauseTiming();
-        std::FILE* f = std::fopen(percorso.c_str(), "rb");
-        std::fseek(f, 0, SEEK_END);
-        byte += std::ftell(f);
-        std::fclose(f);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(byte);
-    std::remove(percorso.c_str());
+    MisuraScrittore(state, "scrittore_numeri", [](CScrittoreTesto& w, int i, double x, double y) {
+        w.ScriviRecordNumeri(2, {x, y, x + 3.25, y + 1.125}, {7, 1, 0, i % 8});
+        w.ScriviRecordNumeri(5, {x, y, 1.75, 0.3, 2.9, 0.0, 0.0}, {3, 1, 0, i % 8});
+        w.Scrivi("1102,%.8f,%.8f,%.8f,%.8f,%.8f\n", x, y, 7.85, 1.5, 0.25);
+    });
 }
 BENCHMARK(BM_ScrittoreRecordNumeri)->Unit(benchmark::kMicrosecond);

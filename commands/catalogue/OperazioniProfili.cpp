@@ -110,6 +110,13 @@ std::vector<INT_PTR> ContaEntiLivelliProfili(CVantrelDoc* d)
     return conte;
 }
 
+// The catalogue's points in the array the document's curve members take.
+void ElencoPuntiOperazioni(const std::vector<CPuntoXYZ>& punti, CArray<CPuntoXYZ, const CPuntoXYZ&>& elenco)
+{
+    elenco.SetSize(0, static_cast<INT_PTR>(punti.size()));
+    for (const CPuntoXYZ& p : punti) elenco.Add(p);
+}
+
 } // namespace
 
 void RegistraOperazioniProfili()
@@ -181,12 +188,12 @@ void RegistraOperazioniProfili()
     s.curvaDaPunti = [](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti, double dMin, double dMax, int tipo,
                         double tolleranza) -> CEnte* {
         CArray<CPuntoXYZ, const CPuntoXYZ&> elenco;
-        for (const CPuntoXYZ& p : punti) elenco.Add(p);
+        ElencoPuntiOperazioni(punti, elenco);
         return d->CurvaDaPunti(elenco, dMin, dMax, tipo, tolleranza);
     };
     s.elaboraPuntiSezione = [](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti) -> CEnte* {
         CArray<CPuntoXYZ, const CPuntoXYZ&> elenco;
-        for (const CPuntoXYZ& p : punti) elenco.Add(p);
+        ElencoPuntiOperazioni(punti, elenco);
         d->ElaboraPuntiSezione(elenco);
         return nullptr;
     };

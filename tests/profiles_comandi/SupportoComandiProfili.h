@@ -1,73 +1,19 @@
-// A small drawing for the document operations of the profiles: layers, a dump of what is
-// visible, a command wrapped in its own undo step, and the hooks emptied after each test.
+// The small drawing of the trim and corner tests for the document operations of the profiles: a
+// dump with the element flags (to four decimals), the selection of everything, one undo checked,
+// and the hooks emptied after each test.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "document/CVantrelDoc.h"
-#include "entities/CArco.h"
-#include "entities/CCerchio.h"
-#include "entities/CRetta.h"
-#include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "profiles_spigoli/SupportoSpigoli.h"
 
-struct DisegnoComandi : ::testing::Test
+struct DisegnoComandi : Disegno
 {
-    void SetUp() override
-    {
-        doc.DeleteContents();
-        for (int i = 0; i < 2; ++i) {
-            CString nome;
-            nome.Format("L%i", i);
-            doc.livelli.Add(new CLivello(i, nome, TabellaColori16[i], 1, 0, LIVELLO_STANDARD));
-        }
-        doc.livelloCorrente = doc.livelli[0];
-    }
     void TearDown() override { AgganciModifica() = ServiziModifica(); }
 
-    template <class E>
-    E* Aggiungi(E* e, int livello = 0)
-    {
-        e->numeroLivello = livello;
-        e->colore = RGB(1, 2, 3);
-        e->stile = 2;
-        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(e));
-        return e;
-    }
-    CSegmento* Segmento(double x1, double y1, double x2, double y2, int livello = 0)
-    {
-        return Aggiungi(new CSegmento(x1, y1, 0, x2, y2, 0), livello);
-    }
     void SelezionaTutto()
     {
         doc.SelezionaEnti(true, false, false, 0xFFF, false, false, 0, 0);
         doc.AggiornaSelezione(false);
-    }
-
-    // One command: its own undo step around the edit.
-    template <class F>
-    auto Comando(F f)
-    {
-        doc.annulla.New(&doc, nullptr);
-        auto r = f();
-        doc.annulla.Close();
-        return r;
-    }
-
-    // The entities not erased, in layer and entity order.
-    std::vector<CEnte*> Vivi(int mascheraTipi = TUTTI_I_TIPI)
-    {
-        std::vector<CEnte*> v;
-        for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
-            for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j) {
-                CEnte* e = doc.livelli[i]->enti[j];
-                if (!e->Cancellato() && (e->Tipo() & mascheraTipi)) v.push_back(e);
-            }
-        return v;
     }
 
     // Geometry, attributes and layer of every live entity (not the selection).
@@ -85,28 +31,10 @@ struct DisegnoComandi : ::testing::Test
         return s;
     }
 
-    // The live entity of that kind whose end points are (x1, y1) and (x2, y2) in either order.
-    CEnte* Trova(int tipo, double x1, double y1, double x2, double y2, double tol = 1e-6)
-    {
-        for (CEnte* e : Vivi()) {
-            const ElementoGeometrico& g = e->geometria;
-            if (e->Tipo() != tipo) continue;
-            auto vicino = [&](double ax, double ay, double bx, double by) {
-                return std::fabs(ax - bx) < tol && std::fabs(ay - by) < tol;
-            };
-            if ((vicino(g.x1, g.y1, x1, y1) && vicino(g.x2, g.y2, x2, y2)) ||
-                (vicino(g.x1, g.y1, x2, y2) && vicino(g.x2, g.y2, x1, y1)))
-                return e;
-        }
-        return nullptr;
-    }
-
     // The command run in one step, then one undo gives the drawing back.
     void AnnullaInUnPasso(const std::string& prima)
     {
         ASSERT_TRUE(doc.Annulla());
         EXPECT_EQ(Dump(), prima) << "one undo restores the drawing";
     }
-
-    CVantrelDoc doc;
 };

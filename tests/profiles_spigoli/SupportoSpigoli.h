@@ -52,12 +52,14 @@ struct Disegno : ::testing::Test
     }
 
     // The entities not erased, in layer and entity order.
-    std::vector<CEnte*> Vivi()
+    std::vector<CEnte*> Vivi(int mascheraTipi = TUTTI_I_TIPI)
     {
         std::vector<CEnte*> v;
         for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
-            for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j)
-                if (!doc.livelli[i]->enti[j]->Cancellato()) v.push_back(doc.livelli[i]->enti[j]);
+            for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j) {
+                CEnte* e = doc.livelli[i]->enti[j];
+                if (!e->Cancellato() && (e->Tipo() & mascheraTipi)) v.push_back(e);
+            }
         return v;
     }
 
