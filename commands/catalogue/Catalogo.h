@@ -14,6 +14,9 @@ struct Trasformazione;
 void RegistraCatalogo();
 // Fills the catalogue's and the profiles' operation hooks with the document operations.
 void RegistraOperazioniProfili();
+// Fills the text commands' hooks with the formatted text, its dialog and the text conversions
+// (called by RegistraOperazioniProfili()).
+void RegistraOperazioniTesti();
 
 namespace catalogo {
 

@@ -211,6 +211,10 @@ void RegistraOperazioniProfili()
                                    bool bilancia) {
         return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
     };
+    // The work profile laid on its base is the constructions' alignment.
+    s.costruisciProfiloLavoro = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double tolleranza) {
+        return d->AllineaProfiloAllaBase(e, p, tolleranza);
+    };
 
     // Blocks, arrangements, figures and the title block.
     s.creaBlocco = [](CVantrelDoc* d, int inPassoAperto) -> CEnte* { return d->CreaBlocco(inPassoAperto != 0); };
@@ -297,4 +301,5 @@ void RegistraOperazioniProfili()
         e->DisegnaDirezione(&dc, v->ScalaVista(), 0, 0.5);
     };
     CVantrelDoc::segmentoDaRetta = [](CVantrelDoc* d, CEnte* retta) { return d->SegmentoDaRetta(retta, false); };
+    RegistraOperazioniTesti();
 }

@@ -89,7 +89,9 @@ protected:
         }
         const std::vector<CQuota*> q = Quote_(prima);
         ASSERT_EQ(static_cast<int>(q.size()), c.quote) << diario;
-        if (!q.empty()) EXPECT_EQ(q.back()->Genere(), c.genere);
+        if (!q.empty()) {
+            EXPECT_EQ(q.back()->Genere(), c.genere);
+        }
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, c.passi);
         EXPECT_FALSE(doc->annulla.IsOpen());
         EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoniPrima), a.suoni.end())), c.beep)
