@@ -29,6 +29,8 @@
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
 #include "commands/ServiziCornice.h"
+#include "commands/catalogue/Catalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
@@ -144,6 +146,7 @@ CMainFrame::~CMainFrame()
     // The hooks point into this frame: the engine must not reach it once it is gone.
     CorniceComandi() = ServiziCornice{};
     CBarraSchede::Servizi() = ServiziBarraSchede{};
+    OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -463,6 +466,18 @@ void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(acceso ? 1 : 0);
 }
 
+namespace {
+// The router's copy of the engine's dimension settings.
+void SpecchiaModoQuota(const CGestoreComandi& m, ImpostazioniRouter& r)
+{
+    r.ModoQuota = m.AllineamentoQuota;
+    r.IdModoQuota = m.ComandoAllineamentoQuota;
+    r.QuotaOrtogonale = m.OrtogonaleQuota != 0;
+    r.PiuElementi = m.PiuElementiQuota;
+    r.IdSceltaQuota = m.SelezioneElementiQuota;
+}
+} // namespace
+
 void CMainFrame::OnModoQuota(UINT id)
 {
     CGestoreComandi& m = GestoreComandi;
@@ -470,15 +485,12 @@ void CMainFrame::OnModoQuota(UINT id)
         m.AvviaComando(static_cast<int>(id));
         return;
     }
-    if (id == 33087) {
-        if (m.ChiediAngoloQuota()) {
-            Impostazioni.ModoQuota = 5;
-            Impostazioni.IdModoQuota = 33087;
-        }
-        return;
-    }
-    bool riavvia = false;
-    if (ApplicaModoQuota(m, Impostazioni, id, riavvia) && riavvia) m.AvviaComando(1);
+    // The engine keeps the dimension settings its commands read (33087 asks the angle, the
+    // element choice rewrites a running command's pending steps); the router's copy follows it
+    // for the menu's ticks.
+    catalogo::ImpostazioneQuota(m, static_cast<int>(id));
+    SpecchiaModoQuota(m, Impostazioni);
+    if (id == 33090) m.AvviaComando(1);
 }
 
 void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
@@ -487,6 +499,7 @@ void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
+    SpecchiaModoQuota(GestoreComandi, Impostazioni);
     const StatoVoce s = StatoModoQuota(GestoreComandi, Impostazioni, pCmdUI->m_nID);
     pCmdUI->Enable(s.abilitato);
     if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
@@ -906,6 +919,7 @@ void CMainFrame::CollegaServizi()
     s.daiFuoco = [this] { SetFocus(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
+    OperazioniCatalogo().toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
 }
 
 CVantrelView* CMainFrame::VistaAttiva() const

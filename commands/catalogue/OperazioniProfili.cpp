@@ -211,6 +211,8 @@ void RegistraOperazioniProfili()
                                    bool bilancia) {
         return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
     };
+    // The program's full-edit mode, kept with the document.
+    s.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
     // The work profile laid on its base is the constructions' alignment.
     s.costruisciProfiloLavoro = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double tolleranza) {
         return d->AllineaProfiloAllaBase(e, p, tolleranza);

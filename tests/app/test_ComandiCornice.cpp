@@ -15,6 +15,7 @@
 #include "app/Instradamento.h"
 #include "app/Stili.h"
 #include "blocks/CBlocco.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -25,6 +26,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 CString CartellaTest();
 
@@ -371,6 +373,44 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_FALSE(voce.abilitato);
     f->SendMessage(WM_COMMAND, 33321, 0);
     EXPECT_TRUE(m.ComandoAttivo(33321));
+}
+
+TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    // The dimension commands read the engine's settings: the menu sets them there.
+    f->SendMessage(WM_COMMAND, 33082, 0);
+    EXPECT_EQ(m.AllineamentoQuota, 4);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33082);
+    EXPECT_EQ(m.OrtogonaleQuota, 1);
+    f->SendMessage(WM_COMMAND, 33083, 0);
+    EXPECT_EQ(m.AllineamentoQuota, 3);
+    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
+    f->SendMessage(WM_COMMAND, 33091, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33091);
+    f->SendMessage(WM_COMMAND, 33092, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33092);
+    EXPECT_EQ(f->Impostazioni.IdSceltaQuota, 33092);
+    const bool piu = m.PiuElementiQuota;
+    f->SendMessage(WM_COMMAND, 33090, 0);
+    EXPECT_NE(m.PiuElementiQuota, piu);
+    EXPECT_EQ(f->Impostazioni.PiuElementi, m.PiuElementiQuota);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, IDC_FORMULA, "30");
+            CliccaControllo(w, IDOK);
+        });
+        f->SendMessage(WM_COMMAND, 33087, 0);
+    }
+    EXPECT_EQ(m.AllineamentoQuota, 5);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33087);
+    EXPECT_DOUBLE_EQ(m.AngoloQuota, 30);
+    // The rectangle command asks the frame for its current tab's tool bar.
+    ASSERT_TRUE(OperazioniCatalogo().toolbarSchedaCorrente);
+    EXPECT_EQ(OperazioniCatalogo().toolbarSchedaCorrente(), f->ToolbarSchedaCorrente());
 }
 
 TEST(ComandiCornice, CodiceDelleMacchineSuole)

@@ -330,8 +330,11 @@ TEST_F(Quote, ModificheDiUnaQuota)
         int id;
         std::vector<std::string> risposte;
         std::vector<CPuntoXYZ> clic;
+        std::vector<std::string> dopo; // dialogs the clicks open
     };
     const Caso casi[] = {
+        {"Accorcia", 33102, {"2"}, {{50, 40}}},
+        {"Modifica testo", 33108, {}, {{50, 40}}, {"QUOTA"}},
         {"Trasla", 33100, {}, {{50, 40}, {50, 60}}},
         {"Sposta", 33101, {}, {{50, 40}, {50, 60}}},
         {"Inverti frecce", 33105, {}, {{50, 40}}},
@@ -342,9 +345,13 @@ TEST_F(Quote, ModificheDiUnaQuota)
         SCOPED_TRACE(c.nome);
         const int passiPrima = doc->annulla.IndiceAnnulla();
         Avvia(c.id, c.risposte);
-        for (CPuntoXYZ p : c.clic) {
-            Muovi(p);
-            Clic(p);
+        {
+            DialoghiRegistrati dialoghi;
+            RispondiDialoghi(dialoghi, c.dopo);
+            for (CPuntoXYZ p : c.clic) {
+                Muovi(p);
+                Clic(p);
+            }
         }
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, 1);
         EXPECT_TRUE(q->Cancellato());
