@@ -309,7 +309,8 @@ void RegistraComandiSpigoli()
         if (!disegna || Dati(g, i) < 1) return;
         CRetta linea = LineaPiegatura(P(g, 0), g.AngoloImpostato);
         MostraProvvisorio(v, linea);
-        for (int k = g.PassoIniziale; k > i; --k) v->DisegnaCroce(g.PuntiPasso[k]);
+        // The engine marks the base point itself: a second cross would undo it.
+        for (int k = g.PassoIniziale - 1; k > i; --k) v->DisegnaCroce(g.PuntiPasso[k]);
     };
     RegistraComando(33740, c);
 }
