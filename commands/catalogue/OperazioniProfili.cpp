@@ -21,6 +21,7 @@
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/CDC.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
@@ -210,6 +211,13 @@ void RegistraOperazioniProfili()
     s.rettangoloMassimoLastra = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double distanza, double tolleranza, bool,
                                    bool bilancia) {
         return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
+    };
+    // The filleted line through the points; with a view it only draws there.
+    s.creaLineaRaccordata = [](CVantrelDoc* d, CEnte* e1, CEnte* e2, const CPuntoXYZ* punti, int conta, double raggio,
+                               CVistaComandi* vista) {
+        CView* finestra = vista ? dynamic_cast<CView*>(vista->FinestraVista()) : nullptr;
+        if (vista && !finestra) return false;
+        return d->CreaLineaRaccordata(e1, e2, punti, conta, raggio, finestra);
     };
     // The program's full-edit mode, kept with the document.
     s.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
