@@ -195,6 +195,33 @@ TEST_F(TestiFormattati, VecchioTestoConvertitoConAltezzaEDiscesa)
     EXPECT_FALSE(f->Cancellato());
 }
 
+TEST_F(TestiFormattati, ConvertiTreVecchiTestiSelezionatiInUnPasso)
+{
+    std::vector<CTesto*> vecchi;
+    for (int i = 0; i < 3; ++i) {
+        vecchi.push_back(Aggiungi(new CTesto(40, 40 + 60 * i, "abc", "Arial", 400, 0, 10)));
+        vecchi.back()->Evidenzia(true);
+    }
+    doc->AggiornaSelezione(false);
+    doc->annulla.Close();
+    const std::vector<CEnte*> prima = Presenti(doc);
+    const int passi = doc->annulla.IndiceAnnulla();
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDYES);
+    Muovi(CPuntoXYZ(350, 280));
+    Avvia(33405);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    for (CTesto* t : vecchi) EXPECT_TRUE(t->Cancellato());
+    EXPECT_EQ(SoloFormattati(Nuovi(prima)).size(), 3u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    // Then it waits for single picks.
+    EXPECT_EQ(G().Comando, 33405);
+    EXPECT_EQ(G().PassiDati(), 0);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc), prima);
+}
+
 TEST_F(TestiFormattati, TestoInEntiSulSuoLivelloSelezionati)
 {
     CTestoDWG* t = Formattato(50, 50, "\\fArial;HI", 3);
