@@ -147,6 +147,7 @@ CMainFrame::~CMainFrame()
     CorniceComandi() = ServiziCornice{};
     CBarraSchede::Servizi() = ServiziBarraSchede{};
     OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
+    OperazioniCatalogo().mostraAttributi = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -920,6 +921,12 @@ void CMainFrame::CollegaServizi()
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
     OperazioniCatalogo().toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
+    // "Da selezione": the layer combo shows the current layer again, and with it its colour,
+    // style and thickness (mixed values are not marked).
+    OperazioniCatalogo().mostraAttributi = [this](const AttributiTrovati&) {
+        CVantrelDoc* doc = DocumentoAttivo();
+        if (doc && BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+    };
 }
 
 CVantrelView* CMainFrame::VistaAttiva() const
@@ -1301,9 +1308,12 @@ void CMainFrame::OnComando(UINT id)
                 BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
                 doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
             }
+        } else if (id == 33295 || id == 33296) {
+            // The attribute buttons act on the active drawing's selection.
+            if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
         } else {
-            // Attribute edits, entity parameters and information, deletion with confirmation: the
-            // drawing and the engine's entity dialogs carry them when they are there.
+            // Entity parameters and information, deletion with confirmation: the drawing and the
+            // engine's entity dialogs carry them when they are there.
             FunzioneMancante(id);
         }
         return;

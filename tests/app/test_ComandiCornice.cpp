@@ -413,6 +413,44 @@ TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
     EXPECT_EQ(OperazioniCatalogo().toolbarSchedaCorrente(), f->ToolbarSchedaCorrente());
 }
 
+TEST(ComandiCornice, PulsantiDegliAttributi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CLivello* corrente = d->livelloCorrente;
+    ASSERT_NE(corrente, nullptr);
+    CLivello* altro = nullptr;
+    for (INT_PTR i = 0; i < d->livelli.GetSize() && !altro; ++i)
+        if (d->livelli[i]->numero >= 0 && d->livelli[i] != corrente && !d->livelli[i]->Sospeso()) altro = d->livelli[i];
+    ASSERT_NE(altro, nullptr);
+    auto* s = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    ASSERT_TRUE(d->AggiungiEnteAlLivello(s, altro->numero));
+    s->ImpostaColore(RGB(255, 0, 0));
+    s->Evidenzia(true);
+    d->AggiornaSelezione(false);
+    d->annulla.Close();
+    const size_t messaggi = p.messaggi.size();
+    // "Da selezione": the current layer becomes the entity's and takes its colour.
+    f->SendMessage(WM_COMMAND, 33296, 0);
+    EXPECT_EQ(p.messaggi.size(), messaggi);
+    EXPECT_EQ(d->livelloCorrente, altro);
+    EXPECT_EQ(altro->colore, RGB(255, 0, 0));
+    // "Modifica attributi": the selection moves to the current layer, in one undo step.
+    d->livelloCorrente = corrente;
+    s->Evidenzia(true);
+    d->AggiornaSelezione(false);
+    const int passi = d->annulla.IndiceAnnulla();
+    f->SendMessage(WM_COMMAND, 33295, 0);
+    EXPECT_EQ(p.messaggi.size(), messaggi);
+    EXPECT_EQ(d->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_TRUE(s->Cancellato());
+    d->Annulla();
+    EXPECT_FALSE(s->Cancellato());
+    EXPECT_EQ(s->numeroLivello, altro->numero);
+}
+
 TEST(ComandiCornice, CodiceDelleMacchineSuole)
 {
     AvvioCornice p;
