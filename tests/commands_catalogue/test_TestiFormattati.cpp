@@ -5,6 +5,7 @@
 
 #include "SupportoCatalogo.h"
 #include "blocks/CBlocco.h"
+#include "entities/CSegmento.h"
 #include "commands/catalogue/OperazioniTesti.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "document/CLivello.h"
@@ -257,18 +258,30 @@ TEST_F(TestiFormattati, TestoInEntiDentroUnBlocco)
     t->Ricalcola();
     auto* b = new CBlocco("T", 100, 100);
     b->AggiungiEnte(t);
+    b->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
     b->Ricalcola();
     Aggiungi(b);
     doc->annulla.Close();
     const std::vector<CEnte*> prima = Presenti(doc);
+    const int passi = doc->annulla.IndiceAnnulla();
     Avvia(33406);
     Clicca(Centro(t));
-    EXPECT_TRUE(t->Cancellato());
-    EXPECT_FALSE(b->Cancellato());
+    // A copy of the block, the text's outline in its place, replaces the block: the text is no
+    // longer drawn nor written with it.
+    EXPECT_TRUE(b->Cancellato());
     const std::vector<CEnte*> nuovi = Nuovi(prima);
     ASSERT_EQ(nuovi.size(), 1u);
-    EXPECT_EQ(nuovi[0]->Tipo(), ENTE_BLOCCO);
+    auto* copia = dynamic_cast<CBlocco*>(nuovi[0]);
+    ASSERT_NE(copia, nullptr);
+    EXPECT_EQ(copia->nome, CString("T"));
+    ASSERT_EQ(copia->enti.GetSize(), 2);
+    EXPECT_EQ(copia->enti[0]->Tipo(), ENTE_BLOCCO); // the outline of "M"
+    EXPECT_EQ(copia->enti[0]->proprietario, copia);
+    EXPECT_GT(static_cast<CBlocco*>(copia->enti[0])->enti.GetSize(), 0);
+    EXPECT_EQ(copia->enti[1]->Tipo(), ENTE_SEGMENTO);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
     EXPECT_TRUE(doc->Annulla());
+    EXPECT_FALSE(b->Cancellato());
     EXPECT_FALSE(t->Cancellato());
     EXPECT_EQ(Presenti(doc), prima);
 }
