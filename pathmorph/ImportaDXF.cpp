@@ -1551,6 +1551,20 @@ struct EventoDXF
 
 const char* const kAttributiNonDati = "\x01\x02pathmorph\x03";
 
+// An edge's fields but its flags.
+template <class Da, class A>
+void CopiaCampiBordo(const Da& d, A& a)
+{
+    a.type = d.type;
+    a.x1 = d.x1, a.y1 = d.y1, a.x2 = d.x2, a.y2 = d.y2, a.cx = d.cx, a.cy = d.cy, a.radius = d.radius;
+    a.angle1 = d.angle1, a.angle2 = d.angle2, a.mx = d.mx, a.my = d.my, a.ratio = d.ratio;
+    a.degree = d.degree, a.nKnots = d.nKnots, a.nControl = d.nControl, a.nFit = d.nFit;
+    a.controlPoints = d.controlPoints, a.fitPoints = d.fitPoints, a.vertices = d.vertices;
+    a.knots = d.knots, a.weights = d.weights;
+    a.startTangentX = d.startTangentX, a.startTangentY = d.startTangentY;
+    a.endTangentX = d.endTangentX, a.endTangentY = d.endTangentY;
+}
+
 class Registratore final : public DL_CreationAdapter
 {
 public:
@@ -1620,25 +1634,11 @@ public:
         std::memcpy(&b.ccw, &d.ccw, 1);
         std::memcpy(&b.rational, &d.rational, 1);
         std::memcpy(&b.periodic, &d.periodic, 1);
-        b.type = d.type;
-        b.x1 = d.x1, b.y1 = d.y1, b.x2 = d.x2, b.y2 = d.y2, b.cx = d.cx, b.cy = d.cy, b.radius = d.radius;
-        b.angle1 = d.angle1, b.angle2 = d.angle2, b.mx = d.mx, b.my = d.my, b.ratio = d.ratio;
-        b.degree = d.degree, b.nKnots = d.nKnots, b.nControl = d.nControl, b.nFit = d.nFit;
-        b.controlPoints = d.controlPoints, b.fitPoints = d.fitPoints, b.vertices = d.vertices;
-        b.knots = d.knots, b.weights = d.weights;
-        b.startTangentX = d.startTangentX, b.startTangentY = d.startTangentY;
-        b.endTangentX = d.endTangentX, b.endTangentY = d.endTangentY;
+        CopiaCampiBordo(d, b);
         Registra([b = std::move(b)](Lettore& l) {
             DL_HatchEdgeData e;
             e.defined = b.defined != 0, e.ccw = b.ccw != 0, e.rational = b.rational != 0, e.periodic = b.periodic != 0;
-            e.type = b.type;
-            e.x1 = b.x1, e.y1 = b.y1, e.x2 = b.x2, e.y2 = b.y2, e.cx = b.cx, e.cy = b.cy, e.radius = b.radius;
-            e.angle1 = b.angle1, e.angle2 = b.angle2, e.mx = b.mx, e.my = b.my, e.ratio = b.ratio;
-            e.degree = b.degree, e.nKnots = b.nKnots, e.nControl = b.nControl, e.nFit = b.nFit;
-            e.controlPoints = b.controlPoints, e.fitPoints = b.fitPoints, e.vertices = b.vertices;
-            e.knots = b.knots, e.weights = b.weights;
-            e.startTangentX = b.startTangentX, e.startTangentY = b.startTangentY;
-            e.endTangentX = b.endTangentX, e.endTangentY = b.endTangentY;
+            CopiaCampiBordo(b, e);
             l.addHatchEdge(e);
         });
     }
