@@ -36,6 +36,7 @@
 
 #include "blocks/CBlocco.h"
 #include "blocks/CordeEllisse.h"
+#include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -69,6 +70,9 @@ constexpr std::size_t kTipiLineaMassimi = 10'000;
 constexpr std::size_t kTrattiniMassimi = 64;
 constexpr int kGradoMassimoSpline = 25;
 constexpr int kPassiAvanzamento = 100;
+constexpr std::size_t kAnelliMassimi = 10'000;
+constexpr std::size_t kBordiMassimiAnello = 100'000;
+constexpr double kTolleranzaAnelli = 0.001;
 
 bool FiniscePerDwg(const char* percorso)
 {
@@ -336,7 +340,7 @@ Controllo ControllaFile(const std::string& dati)
 // One DXF entity as read, kept while blocks wait for their inserts.
 struct Primitiva
 {
-    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto } tipo = Punto;
+    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto, Campitura } tipo = Punto;
     std::string livello;
     int colore = 256;
     int stile = -1;                  // line style; -1 by layer, -2 by block
@@ -351,6 +355,8 @@ struct Primitiva
     int grado = 3;
     std::string testo;               // text, or the block an insert names
     int attacco = 0;                 // a multi-line text's attachment 1-9 (its text keeps its codes)
+    std::vector<std::vector<Primitiva>> anelli; // a hatch's loops of edges (its pattern in testo,
+                                                // scale and angle in v[0], v[1], solid: chiusa)
 };
 
 struct Blocco
@@ -683,17 +689,27 @@ public:
         ++m_scartati3D;
         Scarta("3DFACE");
     }
-    // A hatch brings its boundary: each edge becomes the entity it is; the fill is not carried.
-    void addHatch(const DL_HatchData&) override
+    // A hatch brings its boundary: each edge becomes the entity it is; the fill becomes the
+    // program's hatch over those loops once its last edge is in.
+    void addHatch(const DL_HatchData& d) override
     {
         Chiudi();
-        m_campitura = !(m_opzioni & PATHMORPH_NO_CAMPITURE);
-        if (m_campitura) {
-            m_livelloCampitura = attributes.getLayer();
-            m_coloreCampitura = attributes.getColor();
-        }
+        if (m_opzioni & PATHMORPH_NO_CAMPITURE) return;
+        Primitiva h = Nuova(Primitiva::Campitura);
+        m_campitura = true;
+        m_livelloCampitura = attributes.getLayer();
+        m_coloreCampitura = attributes.getColor();
+        h.chiusa = d.solid;
+        h.testo = d.pattern.substr(0, 64);
+        h.v[0] = std::isfinite(d.scale) && d.scale > 0 ? d.scale : 1;
+        h.v[1] = std::isfinite(d.angle) ? d.angle : 0;
+        if (Piano(h)) Inizia(std::move(h));
     }
-    void addHatchLoop(const DL_HatchLoopData&) override {}
+    void addHatchLoop(const DL_HatchLoopData&) override
+    {
+        if (m_inCorso && m_inCorso->tipo == Primitiva::Campitura && m_inCorso->anelli.size() < kAnelliMassimi)
+            m_inCorso->anelli.emplace_back();
+    }
     void addHatchEdge(const DL_HatchEdgeData& d) override
     {
         if (!m_campitura || !d.defined) return;
@@ -736,6 +752,9 @@ public:
         } else {
             return;
         }
+        if (m_inCorso && m_inCorso->tipo == Primitiva::Campitura && !m_inCorso->anelli.empty() &&
+            m_inCorso->anelli.back().size() < kBordiMassimiAnello)
+            m_inCorso->anelli.back().push_back(p);
         Aggiungi(std::move(p));
     }
     void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
@@ -1086,7 +1105,76 @@ private:
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
         case Primitiva::Testo: EmettiTesto(p, m, metti); break;
         case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, stile, profondita, metti); break;
+        case Primitiva::Campitura:
+            // A block's members are outlines and texts here; its hatches keep their boundary only.
+            if (m_destinazione) ++m_scartati["HATCH (fill in a block)"];
+            else EmettiCampitura(p, m, colore, stile, metti);
+            break;
         }
+    }
+
+    // The program's hatch over the loops: solid as a full fill, a pattern as lines at its angle
+    // (the usual 45-degree family, 3.175 units apart at scale 1; patterns other than that are
+    // named in the note). Edges are placed as the boundary entities are.
+    template <class Metti>
+    void EmettiCampitura(const Primitiva& p, const Affine& m, COLORREF colore, int stile, Metti& metti)
+    {
+        auto h = std::make_unique<CCampitura>();
+        h->ImpostaInInserimento(true);
+        h->conSottoprogrammi = false;
+        h->tolleranzaChiusura = kTolleranzaAnelli;
+        for (const std::vector<Primitiva>& anello : p.anelli) {
+            std::vector<CEnte*> pezzi;
+            auto raccogli = [&](CEnte* e) {
+                if (e) pezzi.push_back(e);
+            };
+            for (const Primitiva& bordo : anello) {
+                switch (bordo.tipo) {
+                case Primitiva::Linea: {
+                    double x1, y1, x2, y2;
+                    m.Applica(bordo.v[0], bordo.v[1], x1, y1);
+                    m.Applica(bordo.v[3], bordo.v[4], x2, y2);
+                    raccogli(new CSegmento(x1, y1, 0, x2, y2, 0));
+                    break;
+                }
+                case Primitiva::Arco: EmettiArco(bordo.v[0], bordo.v[1], bordo.v[2], bordo.v[3], bordo.v[4], m, raccogli); break;
+                case Primitiva::Polilinea: EmettiPolilinea(bordo, m, raccogli); break;
+                case Primitiva::Ellisse: EmettiEllisse(bordo, m, raccogli); break;
+                case Primitiva::Spline: EmettiSpline(bordo, m, raccogli); break;
+                default: break;
+                }
+            }
+            if (pezzi.empty()) continue;
+            auto profilo = std::make_unique<CProfilo>();
+            for (CEnte* e : pezzi) profilo->Add(e);
+            profilo->Concatena(nullptr, kTolleranzaAnelli);
+            profilo->Ricalcola(kTolleranzaAnelli);
+            h->contorni.Add(profilo.release());
+        }
+        if (h->contorni.GetSize() == 0) return;
+        CStileCampitura& s = h->stileCampitura;
+        if (p.chiusa) {
+            s.tipoCampitura = CAMPITURA_PIENA;
+        } else {
+            // The pattern's angle turns with the placement; its spacing grows with its scale.
+            const double giro = std::atan2(m.c, m.a) * 180 / kPi;
+            s.tipoCampitura = CAMPITURA_LINEE;
+            s.angolo1 = std::fmod(45 + p.v[1] + giro + 720, 360);
+            s.distanza1 = 3.175 * p.v[0] * m.Scala();
+            if (!(s.distanza1 > 0) || !std::isfinite(s.distanza1)) s.distanza1 = 3.175;
+            if (!Uguale(p.testo, "ANSI31")) {
+                const std::string nome = "HATCH " + (p.testo.empty() ? std::string("?") : p.testo) + " (as lines)";
+                if (m_scartati.size() < 1000 || m_scartati.count(nome)) ++m_scartati[nome];
+            }
+        }
+        h->ImpostaColore(colore);
+        h->ImpostaStile(stile);
+        h->AnnidaProfili();
+        h->Calcola();
+        h->Ricalcola();
+        CCampitura* fatta = h.release();
+        fatta->ImpostaInInserimento(false);
+        metti(fatta);
     }
 
     // A level text with its own proportions is the simple text, placed so that its own alignment
