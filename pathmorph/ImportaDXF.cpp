@@ -618,6 +618,8 @@ public:
         // dxflib gives the angle in radians.
         p.v[8] = d.angle;
         if (oriz == 3 || oriz == 5) p.v[8] = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
+        // Backward (2) and upside down (4): mirrored about the insertion point.
+        p.v[9] = d.textGenerationFlags & 6;
         p.testo = Testo(d.text);
         Aggiungi(std::move(p));
     }
@@ -1193,11 +1195,16 @@ private:
         const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         const double cx = std::cos(angolo), sy = std::sin(angolo);
-        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
+        // A backward text runs the other way; backward or upside down, each mirrors it once more
+        // than its placement does.
+        const int generazione = static_cast<int>(p.v[9]);
+        const double indietro = (generazione & 2) ? -1 : 1, capovolto = (generazione & 4) ? -1 : 1;
+        const double dirx = indietro * (m.a * cx + m.b * sy), diry = indietro * (m.c * cx + m.d * sy);
+        const bool specchiato = m.Determinante() * indietro * capovolto < 0;
         const bool livellato = !(std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0);
         const bool largo1 = oriz == 3 || oriz == 5 || p.v[5] == 1;
-        if (p.attacco > 0 || !livellato || !largo1) {
-            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), metti);
+        if (p.attacco > 0 || specchiato || !livellato || !largo1) {
+            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
             return;
         }
         auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
@@ -1230,7 +1237,6 @@ private:
             ++m_scartati["TEXT (invalid)"];
             return;
         }
-        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
         metti(t);
     }
 
@@ -1238,7 +1244,8 @@ private:
     // turned by the angle; base-line texts stand by the bottom of their box, which is the base
     // line, and "bottom" a tenth of the height lower.
     template <class Metti>
-    void EmettiTestoFormattato(const Primitiva& p, const Affine& m, double x, double y, double h, double angolo, Metti& metti)
+    void EmettiTestoFormattato(const Primitiva& p, const Affine& m, double x, double y, double h, double angolo,
+                               bool specchiato, Metti& metti)
     {
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         int allineamento = p.attacco;
@@ -1261,7 +1268,9 @@ private:
             m.Applica(p.v[3], p.v[4], x1, y1);
             if (std::isfinite(x1) && std::isfinite(y1)) x = (x + x1) / 2, y = (y + y1) / 2;
         }
-        if (p.attacco == 0 && vert == 1) x -= uy * h / 10, y += ux * h / 10;
+        // "Up" is on the base line's left, on its right when mirrored.
+        const double su = specchiato ? -1 : 1;
+        if (p.attacco == 0 && vert == 1) x -= su * uy * h / 10, y += su * ux * h / 10;
         std::string codici = p.attacco > 0 ? p.testo : CodificaTestoSemplice(p.testo);
         const std::string coloreProprio = "\\C" + std::to_string(static_cast<unsigned long>(m_coloreTesto)) + ";";
         for (std::size_t k = codici.find("\\C*;"); k != std::string::npos; k = codici.find("\\C*;", k + coloreProprio.size()))
@@ -1272,6 +1281,12 @@ private:
         t->allineamento = allineamento;
         if (p.attacco == 0 && oriz != 3 && oriz != 5 && std::isfinite(p.v[5]) && p.v[5] > 0 && p.v[5] <= 100) t->scalaOrizzontale = p.v[5];
         t->ImpostaInserimento(x, y);
+        // Mirrored: the glyphs are turned, then mirrored across the vertical through the
+        // insertion point, so the turn is the base line's direction reflected across it.
+        if (specchiato) {
+            t->segnoDirezione = -1;
+            angolo = kPi - angolo;
+        }
         double gradi = angolo * 180 / kPi;
         if (gradi < 0) gradi += 360;
         t->ImpostaAngoloGradi(gradi);
@@ -1291,7 +1306,6 @@ private:
             ++m_scartati["TEXT (invalid)"];
             return;
         }
-        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
         metti(t);
     }
 
