@@ -16,6 +16,7 @@
 #include <dl_writer_ascii.h>
 
 #include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
 #include "blocks/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -158,10 +159,9 @@ public:
             TipoLineaR12(a);
             break;
         case ENTE_ARCO: {
-            // A clockwise arc is the counter-clockwise one between the same ends.
-            double a1 = g.angolo1, a2 = g.angolo2;
-            if (g.raggio < 0) std::swap(a1, a2);
-            m_dxf.writeArc(m_dw, DL_ArcData(g.xc, g.yc, 0, std::fabs(g.raggio), Gradi(a1), Gradi(a2)), a);
+            // An arc covers its angles counter-clockwise; a negative radius only says it is run
+            // the other way.
+            m_dxf.writeArc(m_dw, DL_ArcData(g.xc, g.yc, 0, std::fabs(g.raggio), Gradi(g.angolo1), Gradi(g.angolo2)), a);
             TipoLineaR12(a);
             break;
         }
@@ -178,6 +178,9 @@ public:
         }
         case ENTE_CURVA: Curva(static_cast<CCurva*>(e), livello, a); break;
         case ENTE_TESTODWG: TestoFormattato(static_cast<CTestoDWG*>(e), a); break;
+        case ENTE_CAMPITURA:
+            if (!m_r12 && Campitura(static_cast<CCampitura*>(e), a)) break;
+            [[fallthrough]];
         default:
             // Blocks and other compound entities go as their members, placed where they stand.
             if (CArrayEnti* membri = e->SottoEnti(); membri && m_profondita < 16) {
@@ -193,6 +196,59 @@ public:
     }
 
 private:
+    // A full or line hatch as a HATCH over its outlines (lines as the usual 45-degree family at
+    // the hatch's angle and spacing); false, and nothing written, for other fills and for
+    // outlines with members other than segments, arcs and circles.
+    bool Campitura(CCampitura* h, const DL_Attributes& a)
+    {
+        const CStileCampitura& s = h->stileCampitura;
+        const bool piena = s.tipoCampitura == CAMPITURA_PIENA;
+        if (!piena && s.tipoCampitura != CAMPITURA_LINEE) return false;
+        std::vector<std::vector<DL_HatchEdgeData>> anelli;
+        for (INT_PTR i = 0; i < h->contorni.GetSize(); ++i) {
+            CProfilo* profilo = h->contorni[i];
+            if (!profilo) continue;
+            std::vector<DL_HatchEdgeData> bordi;
+            for (INT_PTR k = 0; k < profilo->GetSize(); ++k) {
+                CEnte* m = profilo->GetAt(k);
+                if (!m || m->cancellato) continue;
+                ElementoGeometrico g = m->geometria;
+                g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
+                g.yc -= m_oy, g.y1 -= m_oy, g.y2 -= m_oy;
+                switch (m->Tipo()) {
+                case ENTE_SEGMENTO: bordi.emplace_back(g.x1, g.y1, g.x2, g.y2); break;
+                case ENTE_CERCHIO: bordi.emplace_back(g.xc, g.yc, std::fabs(g.raggio), 0.0, 2 * kPi, true); break;
+                // An arc run clockwise (negative radius) goes from its second angle to its first;
+                // a clockwise edge keeps its angles as seen in the mirrored plane.
+                case ENTE_ARCO:
+                    if (g.raggio > 0) bordi.emplace_back(g.xc, g.yc, g.raggio, g.angolo1, g.angolo2, true);
+                    else bordi.emplace_back(g.xc, g.yc, -g.raggio, -g.angolo2, -g.angolo1, false);
+                    break;
+                default: return false;
+                }
+                // dxflib's constructors leave the flags an edge does not use unset.
+                DL_HatchEdgeData& b = bordi.back();
+                if (b.type == 1) b.ccw = true;
+                b.rational = b.periodic = false;
+            }
+            if (!bordi.empty()) anelli.push_back(std::move(bordi));
+        }
+        if (anelli.empty()) return false;
+        const double scala = piena ? 1.0 : s.distanza1 / 3.175;
+        const double angolo = piena ? 0.0 : std::fmod(s.angolo1 - 45 + 360, 360);
+        const DL_HatchData dati(static_cast<int>(anelli.size()), piena, scala > 0 && std::isfinite(scala) ? scala : 1.0,
+                                std::isfinite(angolo) ? angolo : 0.0, piena ? "SOLID" : "ANSI31");
+        m_dxf.writeHatch1(m_dw, dati, a);
+        for (const std::vector<DL_HatchEdgeData>& bordi : anelli) {
+            const DL_HatchLoopData anello(static_cast<int>(bordi.size()));
+            m_dxf.writeHatchLoop1(m_dw, anello);
+            for (const DL_HatchEdgeData& b : bordi) m_dxf.writeHatchEdge(m_dw, b);
+            m_dxf.writeHatchLoop2(m_dw, anello);
+        }
+        m_dxf.writeHatch2(m_dw, dati, a);
+        return true;
+    }
+
     // The program's ellipse (whole axes, turn, polar end angles in degrees) as an ELLIPSE: half
     // its longer axis as the major axis, end angles as the ellipse's parameters.
     bool Ellisse(CBlocco* b, const std::string& livello)

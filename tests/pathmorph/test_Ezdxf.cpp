@@ -9,6 +9,7 @@
 
 #include "Supporto.h"
 #include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -422,6 +423,8 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
         flangia->AggiungiEnte(new CSegmento(1, 1, 0, 5, 2, 0));
         flangia->AggiungiEnte(new CCerchio(3, 3, 0, 1));
         flangia->AggiungiEnte(new CArco(4, 4, 0, 2, 0.5, 2));
+        // Run clockwise (a negative radius, kept in a block's record): the same points.
+        flangia->AggiungiEnte(new CArco(8, 4, 0, -1.5, 0.5, 2));
         auto* foro = new CBlocco("fo*ro", 18, 4);
         foro->AggiungiEnte(new CCerchio(20, 5, 0, 2));
         flangia->AggiungiEnte(foro);
@@ -477,7 +480,8 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
         }
         EXPECT_EQ(inserti, (std::vector<std::string>{"inserto flangia 1.0 1.0", "inserto flangia_2 100.0 0.0"}));
         const std::vector<std::vector<double>> attese = {
-            {'S', 1, 1, 5, 2},    {'C', 3, 3, 1}, {'A', 4, 4, 2, 0.5 * 180 / M_PI, 2 * 180 / M_PI}, {'C', 20, 5, 2},
+            {'S', 1, 1, 5, 2},    {'C', 3, 3, 1}, {'A', 4, 4, 2, 0.5 * 180 / M_PI, 2 * 180 / M_PI},
+            {'A', 8, 4, 1.5, 0.5 * 180 / M_PI, 2 * 180 / M_PI}, {'C', 20, 5, 2},
             {'S', 100, 0, 110, 10}, {'S', -5, -5, -1, -1}};
         ASSERT_EQ(foglie.size(), attese.size()) << uscita;
         for (std::size_t i = 0; i < attese.size(); ++i) {
@@ -737,6 +741,101 @@ TEST(Ezdxf, EllissiAndataERitorno)
             } else if (a[4] != 1) {
                 EXPECT_TRUE(AngoloVicino(e[5] + sposta, a[5]) && AngoloVicino(e[6] + sposta, a[6])) << i << ": " << e[5] << " " << e[6];
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hatches ezdxf writes (a solid one with a hole of lines and arcs, a line pattern turned by 30
+// degrees at scale 2) come in as the program's hatches and go out again as
+// HATCH entities that ezdxf audits and reads with the same fill, angle, scale and loops.
+TEST(Ezdxf, CampitureAndataERitorno)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-campiture.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000')\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "m = d.modelspace()\n"
+                                         "h = m.add_hatch(color=1)\n"
+                                         "h.paths.add_polyline_path([(0, 0), (40, 0), (40, 30), (0, 30)], is_closed=True)\n"
+                                         "p = h.paths.add_edge_path()\n"
+                                         "p.add_line((10, 10), (30, 10))\n"
+                                         "p.add_arc((30, 15), 5, -90, 90)\n"
+                                         "p.add_line((30, 20), (10, 20))\n"
+                                         "p.add_arc((10, 15), 5, 90, 270)\n"
+                                         "g = m.add_hatch(color=3)\n"
+                                         "g.set_pattern_fill('ANSI31', scale=2, angle=30)\n"
+                                         "g.paths.add_polyline_path([(100, 0), (140, 0), (140, 30), (100, 30)], is_closed=True)\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    auto campiture = DiTipo(Enti(*c.doc), ENTE_CAMPITURA);
+    ASSERT_EQ(campiture.size(), 2u);
+    auto* piena = static_cast<CCampitura*>(campiture[0].ente);
+    auto* righe = static_cast<CCampitura*>(campiture[1].ente);
+    EXPECT_EQ(piena->stileCampitura.tipoCampitura, CAMPITURA_PIENA);
+    ASSERT_EQ(piena->contorni.GetSize(), 2);
+    EXPECT_EQ(righe->stileCampitura.tipoCampitura, CAMPITURA_LINEE);
+    EXPECT_NEAR(righe->stileCampitura.angolo1, 75, 1e-9);
+    EXPECT_NEAR(righe->stileCampitura.distanza1, 6.35, 1e-9);
+    // The hole's arcs close it: its outline is one closed chain, 20 + 10 + 20 + 10 wide and high.
+    const CQuadrotto foro = piena->contorni[1]->Ingombro;
+    EXPECT_NEAR(foro.xmin, 5, 1e-9);
+    EXPECT_NEAR(foro.xmax, 35, 1e-9);
+    EXPECT_NEAR(foro.ymin, 10, 1e-9);
+    EXPECT_NEAR(foro.ymax, 20, 1e-9);
+
+    const CString nativo = PercorsoTest("ezdxf-campiture.qdx");
+    ASSERT_TRUE(c.doc->ScriviDisegno(nativo, 0, false));
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(
+        nativo, "campiture2000.dxf", 8,
+        "for e in d.modelspace().query('HATCH'):\n"
+        "    print('H %d %s %g %g %d' % (e.dxf.solid_fill, e.dxf.pattern_name, e.dxf.pattern_angle,"
+        " e.dxf.pattern_scale, len(e.paths)))\n"
+        "    for q in e.paths:\n"
+        "        for v in q.edges: print('E', type(v).__name__)\n",
+        uscita))
+        << uscita;
+    std::istringstream letto(uscita);
+    std::vector<std::string> campi;
+    int archi = 0, linee = 0;
+    for (std::string riga; std::getline(letto, riga);) {
+        if (riga.rfind("H ", 0) == 0) campi.push_back(riga);
+        archi += riga == "E ArcEdge";
+        linee += riga == "E LineEdge";
+    }
+    ASSERT_EQ(campi.size(), 2u) << uscita;
+    EXPECT_EQ(campi[0], "H 1 SOLID 0 1 2") << uscita;
+    EXPECT_EQ(campi[1], "H 0 ANSI31 30 2 1") << uscita;
+    EXPECT_EQ(archi, 2) << uscita;
+    EXPECT_EQ(linee, 4 + 2 + 4) << uscita;
+
+    // And back through our reader: the same hatches.
+    Conversione di = ConvertiDxf(PercorsoTest("campiture2000.dxf"));
+    ASSERT_EQ(di.codice, PATHMORPH_OK);
+    auto ancora = DiTipo(Enti(*di.doc), ENTE_CAMPITURA);
+    ASSERT_EQ(ancora.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        auto* a = static_cast<CCampitura*>(campiture[static_cast<std::size_t>(i)].ente);
+        auto* b = static_cast<CCampitura*>(ancora[static_cast<std::size_t>(i)].ente);
+        EXPECT_EQ(a->stileCampitura.tipoCampitura, b->stileCampitura.tipoCampitura);
+        EXPECT_NEAR(a->stileCampitura.angolo1, b->stileCampitura.angolo1, 1e-9);
+        EXPECT_NEAR(a->stileCampitura.distanza1, b->stileCampitura.distanza1, 1e-9);
+        ASSERT_EQ(a->contorni.GetSize(), b->contorni.GetSize());
+        for (INT_PTR k = 0; k < a->contorni.GetSize(); ++k) {
+            const CQuadrotto qa = a->contorni[k]->Ingombro, qb = b->contorni[k]->Ingombro;
+            EXPECT_NEAR(qa.xmin, qb.xmin, 1e-9);
+            EXPECT_NEAR(qa.xmax, qb.xmax, 1e-9);
+            EXPECT_NEAR(qa.ymin, qb.ymin, 1e-9);
+            EXPECT_NEAR(qa.ymax, qb.ymax, 1e-9);
         }
     }
 }
