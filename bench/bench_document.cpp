@@ -233,12 +233,19 @@ BENCHMARK(ApriMilioneProcessoNuovo)->Arg(1000000)->UseManualTime()->Iterations(3
 } // namespace
 
 // Fonts need the application object. "--apri FILE": the child of the fresh-process open;
-// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open.
+// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open;
+// "--riscrivi IN OUT": see below.
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication applicazione(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--apri") == 0) return ApriInProcessoNuovo(argv[2]);
+    // "--riscrivi IN OUT": opens IN as a user does and saves it as OUT, to compare what two
+    // builds of the reader made of one file.
+    if (argc == 4 && std::strcmp(argv[1], "--riscrivi") == 0) {
+        auto d = NuovoDocumento();
+        return d->OnOpenDocument(argv[2]) && d->ScriviDisegno(argv[3], 0, true) ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--scrivi") == 0) {
         auto d = NuovoDocumento();
         RiempiDisegno(*d, std::atoi(argv[2]));

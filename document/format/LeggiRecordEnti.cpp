@@ -27,8 +27,7 @@ constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 // A record line's fields and its commas, which choose between forms of some records.
 struct Campi : CampiRecord
 {
-    explicit Campi(const char* riga) : CampiRecord(riga), virgole(ContaVirgole(riga)) {}
-    int virgole;
+    explicit Campi(const char* riga) : CampiRecord(riga, ConVirgole{}) {}
 };
 
 int StileMenoUno(int v)
