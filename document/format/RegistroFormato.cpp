@@ -140,6 +140,15 @@ bool BiancoODPrimaDelNul(const char* s, size_t n)
 }
 } // namespace
 
+bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza)
+{
+    size_t n = std::strlen(riga);
+    while (n > 0 && (riga[n - 1] == '\n' || riga[n - 1] == '\r')) --n;
+    lunghezza = n;
+    if (codice != 7 && n > 0 && riga[0] == ',') return false;
+    return !BiancoODPrimaDelNul(riga, n);
+}
+
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);

@@ -47,6 +47,9 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 // in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents
 // turned into "E".
 void NormalizzaRigaRecord(int codice, CString& riga);
+// Whether NormalizzaRigaRecord only cuts the line's end (no blank, tab or 'D', no leading comma
+// where one is taken away); lunghezza gets the length without the end.
+bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza);
 // The records whose lines carry texts, where blanks are part of the data.
 bool CodiceConTesti(int codice);
 // A text value kept on its record's line: its line breaks become blanks, since one would end
