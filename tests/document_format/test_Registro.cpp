@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -304,4 +305,44 @@ TEST(Registro, RigaNormaleNonCambia)
         }
     }
     EXPECT_GT(normali, 20000);
+}
+
+namespace {
+// The record code as strtol read it before: blanks and line ends, "%i", the bounds of int, one comma.
+bool CodiceComeStrtol(const char*& p, int& codice)
+{
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
+    char* fine = nullptr;
+    const long v = std::strtol(q, &fine, 10);
+    if (fine == q) return false;
+    codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
+    if (*fine == ',') ++fine;
+    p = fine;
+    return true;
+}
+} // namespace
+
+// Record codes of every length up to past a long's digits, signed, after any blanks, with what
+// follows them: the same answer, code and place as strtol's reading.
+TEST(Registro, CodiceRigaComeStrtol)
+{
+    static const char alfabeto[] = {'0', '1', '9', '5', '-', '+', ' ', '\t', '\v', '\f', '\r', '\n', ',', 'x', '.'};
+    uint32_t stato = 4242;
+    const auto prossimo = [&] { return stato = stato * 1664525u + 1013904223u; };
+    for (int prova = 0; prova < 100000; ++prova) {
+        std::string testo;
+        const int lunghezza = static_cast<int>(prossimo() % 30);
+        for (int i = 0; i < lunghezza; ++i) {
+            const uint32_t r = prossimo() >> 8;
+            testo.push_back(alfabeto[r % 3 != 0 ? r % 4 : r % 15]);
+        }
+        const char* a = testo.c_str();
+        const char* b = testo.c_str();
+        int ca = -7, cb = -7;
+        const bool ra = LeggiCodiceRiga(a, ca), rb = CodiceComeStrtol(b, cb);
+        ASSERT_EQ(ra, rb) << testo;
+        ASSERT_EQ(a, b) << testo;
+        ASSERT_EQ(ca, cb) << testo;
+    }
 }
