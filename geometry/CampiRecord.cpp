@@ -41,15 +41,22 @@ constexpr double POTENZE_DIECI_CAMPI[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  
 inline int DecimaleCampoSemplice(const char* s, double& valore)
 {
     const char* const inizio = s;
-    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\v' || *s == '\f') ++s;
+    // Blanks are looked for only where the field does not start with a digit.
+    if (static_cast<unsigned>(static_cast<unsigned char>(*s)) - unsigned{'0'} > 9)
+        while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\v' || *s == '\f') ++s;
     bool negativo = false;
     if (*s == '+' || *s == '-') negativo = *s++ == '-';
+    // The digits counted from where they start and end, not one by one.
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
     uint64_t mantissa = 0;
-    int cifre = 0, decimali = 0;
-    for (; *s >= '0' && *s <= '9'; ++s, ++cifre) mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+    const char* const intere = s;
+    for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+    int cifre = static_cast<int>(s - intere), decimali = 0;
     if (*s == '.') {
-        for (++s; *s >= '0' && *s <= '9'; ++s, ++cifre, ++decimali)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+        const char* const frazione = ++s;
+        for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+        decimali = static_cast<int>(s - frazione);
+        cifre += decimali;
     }
     if (cifre == 0 || *s == 'e' || *s == 'E' || cifre > 19 || mantissa > (uint64_t{1} << 53) || decimali > 22) return 0;
     const double v = static_cast<double>(mantissa) / POTENZE_DIECI_CAMPI[decimali];
