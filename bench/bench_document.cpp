@@ -102,6 +102,23 @@ void ScriviDisegno(benchmark::State& stato)
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same save without the preview picture and background (fileCompleto false): the records
+// alone, to tell their rate from the picture's share of a full save.
+void ScriviSoloRecord(benchmark::State& stato)
+{
+    auto d = NuovoDocumento();
+    RiempiDisegno(*d, ENTI);
+    const std::string p = Percorso("scrivi_record.qdx");
+    for (auto _ : stato) {
+        if (!d->ScriviDisegno(p.c_str(), 0, false)) stato.SkipWithError("write failed");
+    }
+    const long byte = Dimensione(p);
+    stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
+    stato.counters["file_MB"] = byte / 1e6;
+    std::remove(p.c_str());
+}
+BENCHMARK(ScriviSoloRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each save as the first after a change of geometry with no view open: the layers' spatial
 // indexes are out of date when the preview picture is drawn.
 void ScriviDopoModifica(benchmark::State& stato)
