@@ -532,6 +532,11 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
     ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
     const std::string testo = LeggiFile(percorso);
     EXPECT_NE(testo.find("\r\n1201,"), std::string::npos);
+    // The records; then the whole file, whose preview picture a deliberate change of the
+    // picture would change alone.
+    const std::string record = SenzaImmagini(testo);
+    EXPECT_EQ(record.size(), 344637u);
+    EXPECT_EQ(ImprontaFnv(record), 0x5CC3C360D71CC77BULL);
     EXPECT_EQ(testo.size(), 586369u);
     EXPECT_EQ(ImprontaFnv(testo), 0xCC02A2D13BA0A392ULL);
 }
