@@ -102,6 +102,23 @@ void ScriviDisegno(benchmark::State& stato)
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same save without the preview picture and background (fileCompleto false): the records
+// alone, to tell their rate from the picture's share of a full save.
+void ScriviSoloRecord(benchmark::State& stato)
+{
+    auto d = NuovoDocumento();
+    RiempiDisegno(*d, ENTI);
+    const std::string p = Percorso("scrivi_record.qdx");
+    for (auto _ : stato) {
+        if (!d->ScriviDisegno(p.c_str(), 0, false)) stato.SkipWithError("write failed");
+    }
+    const long byte = Dimensione(p);
+    stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * byte);
+    stato.counters["file_MB"] = byte / 1e6;
+    std::remove(p.c_str());
+}
+BENCHMARK(ScriviSoloRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each save as the first after a change of geometry with no view open: the layers' spatial
 // indexes are out of date when the preview picture is drawn.
 void ScriviDopoModifica(benchmark::State& stato)
@@ -233,12 +250,19 @@ BENCHMARK(ApriMilioneProcessoNuovo)->Arg(1000000)->UseManualTime()->Iterations(3
 } // namespace
 
 // Fonts need the application object. "--apri FILE": the child of the fresh-process open;
-// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open.
+// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open;
+// "--riscrivi IN OUT": see below.
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication applicazione(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--apri") == 0) return ApriInProcessoNuovo(argv[2]);
+    // "--riscrivi IN OUT": opens IN as a user does and saves it as OUT, to compare what two
+    // builds of the reader made of one file.
+    if (argc == 4 && std::strcmp(argv[1], "--riscrivi") == 0) {
+        auto d = NuovoDocumento();
+        return d->OnOpenDocument(argv[2]) && d->ScriviDisegno(argv[3], 0, true) ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--scrivi") == 0) {
         auto d = NuovoDocumento();
         RiempiDisegno(*d, std::atoi(argv[2]));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,66 @@ int InteroCampo(double v)
     if (!(v < 2147483647.0)) return 2147483647;
     if (!(v > -2147483648.0)) return -2147483647 - 1;
     return static_cast<int>(v);
+}
+
+namespace {
+constexpr double POTENZE_DIECI_CAMPI[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal (blanks, sign, digits with at most one point, no exponent) taken by the same
+// single exact division as LeggiNumeroC takes it, read here without a call per field; 0 when the
+// number is not of that form, and LeggiNumeroC decides.
+inline int DecimaleCampoSemplice(const char* s, double& valore)
+{
+    const char* const inizio = s;
+    // Blanks are looked for only where the field does not start with a digit.
+    if (static_cast<unsigned>(static_cast<unsigned char>(*s)) - unsigned{'0'} > 9)
+        while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\v' || *s == '\f') ++s;
+    bool negativo = false;
+    if (*s == '+' || *s == '-') negativo = *s++ == '-';
+    // The digits counted from where they start and end, not one by one.
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+    uint64_t mantissa = 0;
+    const char* const intere = s;
+    for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+    int cifre = static_cast<int>(s - intere), decimali = 0;
+    if (*s == '.') {
+        const char* const frazione = ++s;
+        for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+        decimali = static_cast<int>(s - frazione);
+        cifre += decimali;
+    }
+    if (cifre == 0 || *s == 'e' || *s == 'E' || cifre > 19 || mantissa > (uint64_t{1} << 53) || decimali > 22) return 0;
+    const double v = static_cast<double>(mantissa) / POTENZE_DIECI_CAMPI[decimali];
+    valore = negativo ? -v : v;
+    return static_cast<int>(s - inizio);
+}
+} // namespace
+
+int LeggiCampiRecordEVirgole(const char* p, double* valori, int massimo, int& virgole)
+{
+    virgole = 0;
+    if (!p) return 0;
+    int n = 0;
+    while (n < massimo) {
+        double v = 0;
+        int usati = DecimaleCampoSemplice(p, v);
+        if (usati == 0) {
+            v = LeggiNumeroC(p, &usati);
+            if (usati <= 0 || !std::isfinite(v)) break;
+        }
+        valori[n++] = v;
+        p += usati;
+        if (n == massimo) break;
+        const char* q = p;
+        while (Blank(*q)) ++q;
+        if (*q != ',') break;
+        ++virgole;
+        p = q + 1;
+    }
+    // The commas after the last field read, and before the first when none was.
+    virgole += ContaVirgole(p);
+    return n;
 }
 
 int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine, const char* tipi)
@@ -65,4 +126,9 @@ CampiRecord::CampiRecord(const char* riga, int massimo, const char* tipi)
 {
     if (massimo > MASSIMO) massimo = MASSIMO;
     numero = LeggiCampiRecord(riga, valori, massimo, nullptr, tipi);
+}
+
+CampiRecord::CampiRecord(const char* riga, ConVirgole)
+{
+    numero = LeggiCampiRecordEVirgole(riga, valori, MASSIMO, virgole);
 }

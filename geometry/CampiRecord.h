@@ -13,6 +13,8 @@ int InteroCampo(double v);
 int LeggiCampiRecord(const char* p, double* valori, int massimo, const char** fine = nullptr,
                      const char* tipi = nullptr);
 int ContaVirgole(const char* testo);
+// LeggiCampiRecord without types or end, and ContaVirgole of the same line, in one pass.
+int LeggiCampiRecordEVirgole(const char* p, double* valori, int massimo, int& virgole);
 
 // A record line's fields, read once.
 struct CampiRecord
@@ -20,8 +22,14 @@ struct CampiRecord
     static constexpr int MASSIMO = 32;
     double valori[MASSIMO];
     int numero = 0;
+    int virgole = 0; // ContaVirgole(riga), by the constructor taking ConVirgole only
 
+    struct ConVirgole
+    {
+    };
     explicit CampiRecord(const char* riga, int massimo = MASSIMO, const char* tipi = nullptr);
+    // All fields, and the line's commas counted in the same pass.
+    CampiRecord(const char* riga, ConVirgole);
     double Reale(int i) const { return valori[i]; }
     int Intero(int i) const { return InteroCampo(valori[i]); }
 };

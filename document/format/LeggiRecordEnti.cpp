@@ -27,8 +27,7 @@ constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 // A record line's fields and its commas, which choose between forms of some records.
 struct Campi : CampiRecord
 {
-    explicit Campi(const char* riga) : CampiRecord(riga), virgole(ContaVirgole(riga)) {}
-    int virgole;
+    explicit Campi(const char* riga) : CampiRecord(riga, ConVirgole{}) {}
 };
 
 int StileMenoUno(int v)
@@ -258,11 +257,17 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
                                 bool, bool aggiungi, bool prefissato, const char* rigaSeguente)
 {
     errore = false;
-    CString copia = resto ? resto : "";
+    // Most lines differ from their normal form only by the line end, which ends the fields as the
+    // end of the text would: they are read where they are, and copied only when the form differs
+    // more or a reader takes the line as a CString.
+    const char* campi = resto ? resto : "";
+    CString copia;
+    bool copiata = false;
+    size_t lunghezza = 0;
     long numeroAttributi = 0;
     bool conAttributi = false;
     if (codice == 98) {
-        numeroAttributi = std::atol(copia);
+        numeroAttributi = std::atol(campi);
         char riga[LUNGHEZZA_RIGA];
         if (rigaSeguente) {
             std::strncpy(riga, rigaSeguente, LUNGHEZZA_RIGA - 1);
@@ -279,6 +284,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
             return nullptr;
         }
         copia = p;
+        copiata = true;
         // A count past the bound cannot be honoured: the record is refused.
         if (numeroAttributi < 0 || static_cast<unsigned long>(numeroAttributi) > MAX_ATTRIBUTI_FILE) {
             errore = true;
@@ -286,9 +292,14 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         conAttributi = numeroAttributi > 0;
     }
-    NormalizzaRigaRecord(codice, copia);
+    if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
+        if (!copiata) copia = campi;
+        copiata = true;
+        NormalizzaRigaRecord(codice, copia);
+        campi = copia;
+    }
 
-    Campi c(copia);
+    Campi c(campi);
     CEnte* ente = nullptr;
     int livello = 0;
     // What each record sets after the entity has gone to its layer.
@@ -454,12 +465,15 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         break;
     }
-    case 112: return LeggiSplineDWGDXF(*this, file, copia, contatore, errore, aggiungi);
+    case 112:
+        if (!copiata) copia = CString(campi, static_cast<int>(lunghezza));
+        return LeggiSplineDWGDXF(*this, file, copia, contatore, errore, aggiungi);
     case 113: return nullptr; // the end of a spline polygon met by itself
     default: {
         // Codes owned by other subsystems: their members and sections come through here too.
         LettoreRecord lettore = TrovaLettoreRecord(codice);
         if (!lettore) break;
+        if (!copiata) copia = CString(campi, static_cast<int>(lunghezza));
         ContestoRecord contesto{*this, file, codice, copia, contatore, errore, aggiungi, prefissato,
                                 static_cast<unsigned>(numeroAttributi)};
         CEnte* letto = lettore(contesto);

@@ -21,19 +21,6 @@ constexpr int VK_ESC = 0x1B;
 const char INTESTAZIONE_20[] = "*** MIRKOL v 2.0/1998 ***";
 const char INTESTAZIONE_13[] = "*** MIRKOL v 1.3/1991 ***";
 
-// "%i" at p, then one optional comma; p moves past them. false when no integer stands there.
-bool LeggiCodiceRiga(const char*& p, int& codice)
-{
-    const char* q = p;
-    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
-    char* fine = nullptr;
-    const long v = std::strtol(q, &fine, 10);
-    if (fine == q) return false;
-    codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
-    if (*fine == ',') ++fine;
-    p = fine;
-    return true;
-}
 
 bool RigaVuota(const char* p)
 {
@@ -262,5 +249,29 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     OrdinaLivelli();
     struct stat stato{};
     if (::stat(percorso, &stato) == 0) percorsoFile = percorso;
+    return true;
+}
+
+bool LeggiCodiceRiga(const char*& p, int& codice)
+{
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
+    // A sign and up to 18 digits, as nearly every record code is, read here; strtol reads the
+    // rest (other blanks, longer numbers and their bounds) as before.
+    const char* c = q + (*q == '-' || *q == '+');
+    const char* fine = c;
+    long v = 0;
+    while (*fine >= '0' && *fine <= '9' && fine - c < 18) v = v * 10 + (*fine++ - '0');
+    if (fine > c && !(*fine >= '0' && *fine <= '9')) {
+        if (*q == '-') v = -v;
+    } else {
+        char* f = nullptr;
+        v = std::strtol(q, &f, 10);
+        if (f == q) return false;
+        fine = f;
+    }
+    codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
+    if (*fine == ',') ++fine;
+    p = fine;
     return true;
 }

@@ -140,6 +140,26 @@ bool BiancoODPrimaDelNul(const char* s, size_t n)
 }
 } // namespace
 
+bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza)
+{
+    size_t n = std::strlen(riga);
+    while (n > 0 && (riga[n - 1] == '\n' || riga[n - 1] == '\r')) --n;
+    lunghezza = n;
+    if (codice != 7 && n > 0 && riga[0] == ',') return false;
+    // No NUL before n here: whole words need only the three tests, the tail one by one.
+    constexpr uint64_t uni = 0x0101010101010101ULL, alti = 0x8080808080808080ULL;
+    const auto zeri = [](uint64_t v) { return (v - uni) & ~v & alti; };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, riga + i, 8);
+        if (zeri(w ^ (uni * ' ')) | zeri(w ^ (uni * '\t')) | zeri(w ^ (uni * 'D'))) return false;
+    }
+    for (; i < n; ++i)
+        if (riga[i] == ' ' || riga[i] == '\t' || riga[i] == 'D') return false;
+    return true;
+}
+
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);

@@ -47,6 +47,12 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 // in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents
 // turned into "E".
 void NormalizzaRigaRecord(int codice, CString& riga);
+// Whether NormalizzaRigaRecord only cuts the line's end (no blank, tab or 'D', no leading comma
+// where one is taken away); lunghezza gets the length without the end.
+bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza);
+// "%i" at p after blanks and line ends, as strtol reads it, bounded to int, then one optional
+// comma; p moves past them. false when no integer stands there.
+bool LeggiCodiceRiga(const char*& p, int& codice);
 // The records whose lines carry texts, where blanks are part of the data.
 bool CodiceConTesti(int codice);
 // A text value kept on its record's line: its line breaks become blanks, since one would end

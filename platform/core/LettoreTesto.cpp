@@ -1,5 +1,7 @@
 #include "platform/core/LettoreTesto.h"
 
+#include <stdio_ext.h>
+
 #include <cstring>
 #include <string>
 
@@ -51,6 +53,9 @@ bool CLettoreTesto::Apri(const char* percorso)
     // A first seek lets the stream know its place: each later ftell (the progress asks one a
     // record) is then counted, not asked of the system.
     if (m_file) std::fseek(m_file, 0, SEEK_SET);
+    // One reader per file, on one thread: the stream's calls need not take its lock (the
+    // record reader's ftell, fseek, fread, getc).
+    if (m_file) __fsetlocking(m_file, FSETLOCKING_BYCALLER);
     return m_file != nullptr;
 }
 

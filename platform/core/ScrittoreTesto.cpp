@@ -405,8 +405,50 @@ bool AggiungiFisso(Testo& out, double v, int precisione)
     return true;
 }
 
+// "%.15g" of a value within a rounding error of a decimal with at most eight places, as most
+// coordinates are: |v| in [1e-4, 1e7) and |v| 10^8 within 4e-8 |v| of an integer n. Then v lies
+// closer than 0.4 of a fifteenth-digit step (10^(e-14) for 10^e <= |v|) to n 10^-8, which has at
+// most fifteen digits: that decimal is printf's rounding, written without its zeros at the end.
+// Written at q, which has room for 40 characters; the answer is the end of the text, nullptr
+// (nothing written) for any other value.
+inline char* ScriviDecimaleBreve(char* q, double v)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e7)) return nullptr;
+    // a split in halves of 26 and 27 bits; 10^8 has 19 significant bits, so each half times 10^8
+    // is exact and a 10^8 = alto + basso exactly.
+    const double c = a * 134217729.0;
+    const double meta = c - (c - a);
+    const double alto = meta * 1e8, basso = (a - meta) * 1e8;
+    const uint64_t n = static_cast<uint64_t>(alto + basso + 0.5);
+    // alto is within a factor of two of n (n >= 1e4): their difference is exact.
+    const double scarto = (alto - static_cast<double>(n)) + basso;
+    if (!(std::fabs(scarto) < 4e-8 * a)) return nullptr;
+    if (std::signbit(v)) *q++ = '-';
+    q = std::to_chars(q, q + 16, static_cast<uint32_t>(n / 100000000ULL)).ptr;
+    if (const uint32_t frazione = static_cast<uint32_t>(n % 100000000ULL)) {
+        const uint64_t cifre = OttoCifre(frazione);
+        // The last digit is the highest byte: zeros at the end are '0' bytes at the top.
+        const int zeri = __builtin_clzll(cifre ^ 0x3030303030303030ULL) / 8;
+        *q++ = '.';
+        std::memcpy(q, &cifre, 8);
+        q += 8 - zeri;
+    }
+    return q;
+}
+
+inline bool AggiungiDecimaleBreve(Testo& out, double v)
+{
+    char* const inizio = out.Spazio(40);
+    char* const fine = ScriviDecimaleBreve(inizio, v);
+    if (!fine) return false;
+    out.Avanza(static_cast<size_t>(fine - inizio));
+    return true;
+}
+
 void AggiungiReale(Testo& out, double v, char tipo, int precisione)
 {
+    if (tipo == 'g' && precisione == 15 && AggiungiDecimaleBreve(out, v)) return;
     if (tipo == 'g' && std::isfinite(v) && AggiungiGenerale(out, v, precisione)) return;
     if (tipo == 'f' && AggiungiFisso(out, v, precisione)) return;
     char b[400];
@@ -613,7 +655,13 @@ bool CScrittoreTesto::ScriviRecordNumeri(int codice, std::initializer_list<doubl
     Testo& b = m_dati->buffer;
     AggiungiIntero(b, codice);
     for (const double v : reali) {
-        *b.Spazio(1) = ',';
+        // The usual short decimal straight after its comma; any other value the whole way.
+        char* const virgola = b.Spazio(41);
+        *virgola = ',';
+        if (char* const fine = ScriviDecimaleBreve(virgola + 1, v)) {
+            b.Avanza(static_cast<size_t>(fine - virgola));
+            continue;
+        }
         b.Avanza(1);
         AggiungiReale(b, v, 'g', 15);
     }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdint>
+#include <string>
 
 #include <QGuiApplication>
 
@@ -480,4 +482,61 @@ TEST_F(FileNativo, FileCollegatoDopoLetturaEScrittura)
     ASSERT_EQ(std::remove(originale), 0);
     ASSERT_TRUE(b.ScriviDisegno(copia, 0, false));
     EXPECT_TRUE(b.percorsoFile.IsEmpty());
+}
+
+namespace {
+uint64_t ImprontaFnv(const std::string& s)
+{
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (const unsigned char c : s) h = (h ^ c) * 0x100000001B3ULL;
+    return h;
+}
+} // namespace
+
+// A mixed drawing of 6,000 entities (coordinates with few places, computed ones, negative, tiny
+// and large, arc angles, heights, colours, attributes), saved whole with its preview picture: the
+// same bytes as the writer gave before its number formatting and record writing were made faster
+// (size and FNV-1a of that file). The file stays in the build folder to be looked at.
+TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
+{
+    CVantrelDoc d;
+    Azzera(d);
+    for (int l = 0; l < 4; ++l)
+        d.livelli.Add(new CLivello(30 + l, "Misto", 0x102030 * (l + 1), 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
+    for (int i = 0; i < 6000; ++i) {
+        const double x = (i % 100) * 1.37 - 40, y = (i / 100) * 2.11 + 0.1 * (i % 7), q = 1e-5 * i;
+        CEnte* e = nullptr;
+        switch (i % 8) {
+        case 0: e = new CPunto(x, y, i % 3 ? 0 : 0.25); break;
+        case 1: e = new CSegmento(x, y, 0, x + 3.25, y - 1.125, 0); break;
+        case 2: e = new CSegmento(x / 3, y / 7, q, x + 1e-9 * i, y + 5.678901, -q); break;
+        case 3: e = new CArco(x, y, 0, 1.75 + i * 1e-3, 0.3 + i * 1e-4, 2.9); break;
+        case 4: e = new CCerchio(x, y, 0, 0.625 * (1 + i % 5)); break;
+        case 5: e = new CSegmento(-x / 1.1, y * 1e-6, 0.5, x * 0.71, y / 3, 0.25); break;
+        case 6: e = new CArco(x, y, 0.125, 0.5, 2.5, -2.5, 1.0 + i * 0.001); break;
+        default: {
+            // Heights below three pixels of the picture: boxes, no font.
+            const std::string t = "T" + std::to_string(i);
+            e = new CTesto(x, y, t.c_str(), i % 2 ? "Arial" : "Courier New", 400, i % 3, 0.25 + (i % 4) * 0.125);
+        }
+        }
+        e->colore = RGB(i % 200, (i / 7) % 200, 40);
+        // Attribute reals of every size: exponent forms too.
+        if (i % 37 == 0) e->ImpostaAttributoReale(4, (i % 2 ? 1.7e13 : 3.1e-9) * i / 7.0, "peso");
+        if (i % 53 == 0) e->ImpostaAttributoIntero(7, i, "pezzo");
+        d.livelli[d.livelli.GetSize() - 1 - i % 4]->Aggiungi(e, true);
+    }
+    const CString percorso = PercorsoTest("misto_riferimento.qdx");
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
+    // Once more, as a save after the first one writes (the work field sized, records put back).
+    ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
+    const std::string testo = LeggiFile(percorso);
+    EXPECT_NE(testo.find("\r\n1201,"), std::string::npos);
+    // The records; then the whole file, whose preview picture a deliberate change of the
+    // picture would change alone.
+    const std::string record = SenzaImmagini(testo);
+    EXPECT_EQ(record.size(), 344637u);
+    EXPECT_EQ(ImprontaFnv(record), 0x5CC3C360D71CC77BULL);
+    EXPECT_EQ(testo.size(), 586369u);
+    EXPECT_EQ(ImprontaFnv(testo), 0xCC02A2D13BA0A392ULL);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -259,5 +260,89 @@ TEST(Registro, NormalizzaRigaComeStrpbrk)
             NormalizzaRigaConStrpbrk(codice, vecchia);
             ASSERT_EQ(nuova.str(), vecchia.str()) << "code " << codice << " line of " << lunghezza;
         }
+    }
+}
+
+// A line said to need only its end cut is left as that by the normalisation, for every code kind
+// (blanks kept in texts, the block's leading comma kept), and its fields and commas are those of
+// the normal line; lines with nothing else to change are said so, so the reader takes them
+// without a copy.
+TEST(Registro, RigaNormaleNonCambia)
+{
+    static const char alfabeto[] = {'1', '2', ',', '.', '-', '+', 'E', ' ', '\t', 'D', '\r', '\n', 'x'};
+    uint32_t stato = 987654;
+    const auto prossimo = [&] { return stato = stato * 1664525u + 1013904223u; };
+    int normali = 0;
+    for (int prova = 0; prova < 60000; ++prova) {
+        const int lunghezza = static_cast<int>(prossimo() % 41);
+        std::string testo;
+        // Mostly digits, commas and points, as in a file, often with a line end.
+        for (int i = 0; i < lunghezza; ++i) {
+            const uint32_t r = prossimo() >> 8;
+            testo.push_back(alfabeto[r % 4 != 0 ? r % 5 : r % 13]);
+        }
+        if (prossimo() % 2) testo += prossimo() % 3 ? "\r\n" : "\n";
+        std::string senzaFine = testo;
+        while (!senzaFine.empty() && (senzaFine.back() == '\r' || senzaFine.back() == '\n')) senzaFine.pop_back();
+        for (const int codice : {2, 7, 14, 16}) {
+            CString riga(testo.c_str());
+            NormalizzaRigaRecord(codice, riga);
+            size_t n = 0;
+            const bool normale = RigaRecordNormale(codice, testo.c_str(), n);
+            ASSERT_EQ(n, senzaFine.size());
+            if (normale) {
+                ++normali;
+                ASSERT_EQ(riga.str(), senzaFine) << "code " << codice << " line \"" << testo << "\"";
+                const CampiRecord comeE(testo.c_str(), CampiRecord::ConVirgole{});
+                const CampiRecord normalizzata(riga, CampiRecord::ConVirgole{});
+                ASSERT_EQ(comeE.numero, normalizzata.numero) << testo;
+                ASSERT_EQ(comeE.virgole, normalizzata.virgole) << testo;
+                ASSERT_EQ(std::memcmp(comeE.valori, normalizzata.valori, sizeof(double) * comeE.numero), 0) << testo;
+            }
+            const bool daCambiare = senzaFine.find_first_of(" \tD") != std::string::npos ||
+                                    (codice != 7 && !senzaFine.empty() && senzaFine[0] == ',');
+            EXPECT_EQ(normale, !daCambiare) << testo;
+        }
+    }
+    EXPECT_GT(normali, 20000);
+}
+
+namespace {
+// The record code as strtol read it before: blanks and line ends, "%i", the bounds of int, one comma.
+bool CodiceComeStrtol(const char*& p, int& codice)
+{
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
+    char* fine = nullptr;
+    const long v = std::strtol(q, &fine, 10);
+    if (fine == q) return false;
+    codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
+    if (*fine == ',') ++fine;
+    p = fine;
+    return true;
+}
+} // namespace
+
+// Record codes of every length up to past a long's digits, signed, after any blanks, with what
+// follows them: the same answer, code and place as strtol's reading.
+TEST(Registro, CodiceRigaComeStrtol)
+{
+    static const char alfabeto[] = {'0', '1', '9', '5', '-', '+', ' ', '\t', '\v', '\f', '\r', '\n', ',', 'x', '.'};
+    uint32_t stato = 4242;
+    const auto prossimo = [&] { return stato = stato * 1664525u + 1013904223u; };
+    for (int prova = 0; prova < 100000; ++prova) {
+        std::string testo;
+        const int lunghezza = static_cast<int>(prossimo() % 30);
+        for (int i = 0; i < lunghezza; ++i) {
+            const uint32_t r = prossimo() >> 8;
+            testo.push_back(alfabeto[r % 3 != 0 ? r % 4 : r % 15]);
+        }
+        const char* a = testo.c_str();
+        const char* b = testo.c_str();
+        int ca = -7, cb = -7;
+        const bool ra = LeggiCodiceRiga(a, ca), rb = CodiceComeStrtol(b, cb);
+        ASSERT_EQ(ra, rb) << testo;
+        ASSERT_EQ(a, b) << testo;
+        ASSERT_EQ(ca, cb) << testo;
     }
 }

@@ -481,3 +481,61 @@ TEST(ScrittoreTesto, RecordOfNumbersWritesTheBytesOfTheFormat)
                       << ":\n" << atteso->substr(da, 120) << "\n---\n" << scritti.substr(da, 120);
     }
 }
+
+// "%.15g" of values at or within a few rounding errors of decimals with up to ten places (the
+// short form most coordinates take), against the C library: products and sums as drawings make
+// them, neighbours a few units in the last place away, values near the powers of ten and the
+// ends of the short form, and values at the distance where the short form must give way.
+TEST(ScrittoreTesto, ShortDecimalsWriteAsTheCLibrary)
+{
+    const CString percorso = CartellaTest() + "decimali_brevi.txt";
+    CScrittoreTesto s;
+    ASSERT_TRUE(s.Apri(percorso));
+    std::string atteso;
+    uint64_t stato = 0x2545F4914F6CDD1DULL;
+    const auto prossimo = [&] {
+        stato ^= stato << 13;
+        stato ^= stato >> 7;
+        stato ^= stato << 17;
+        return stato;
+    };
+    static const double potenze[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const auto scrivi = [&](double v) {
+        s.Scrivi("%.15g,", v);
+        atteso += FormattaC("%.15g,", v);
+    };
+    for (int i = 0; i < 300000; ++i) {
+        const uint64_t scelta = prossimo();
+        const int posti = static_cast<int>(scelta % 11);
+        const double intero = static_cast<double>(static_cast<int64_t>(prossimo() % 2000000000001ULL) - 1000000000000LL);
+        double v = 0;
+        switch ((scelta >> 8) % 6) {
+        case 0: v = intero / potenze[posti]; break;
+        case 1: v = static_cast<double>(static_cast<int64_t>(prossimo() % 20001) - 10000) * 1.37 + 3.25; break;
+        case 2: v = (static_cast<double>(prossimo() % 100000) / 100.0) * (static_cast<double>(prossimo() % 1000) / 1000.0); break;
+        case 3: v = std::nextafter(potenze[posti], (scelta >> 20) & 1 ? 0.0 : 1e300) / 1e4; break;
+        case 4: { // a relative distance from 3e-16 to 5e-16 around the bound of the short form
+            const double d = intero / potenze[posti];
+            v = d * (1 + ((scelta >> 20) & 1 ? 1 : -1) * (3e-16 + static_cast<double>(prossimo() % 1000) * 2e-19));
+            break;
+        }
+        default: v = static_cast<double>(prossimo() % 100000000000ULL) / 1e8; break;
+        }
+        // Neighbours up to eight units in the last place away.
+        const int passi = static_cast<int>((scelta >> 24) % 17) - 8;
+        for (int k = 0; k < std::abs(passi); ++k) v = std::nextafter(v, passi < 0 ? -1e300 : 1e300);
+        scrivi(v);
+        if (i % 64 == 0) scrivi(-v);
+    }
+    for (const double v : {1e-4, 9.9999999999999991e-05, 1.0000000000000002e-4, 1e7, 9999999.999999998, 9999999.99999999,
+                           9999999.9999999981, 0.1, 0.30000000000000004, 999999.99999999988, 1e-8, 5e-5})
+        scrivi(v);
+    ASSERT_TRUE(s.Chiudi());
+    const std::string scritto = Contenuto(percorso);
+    if (scritto != atteso) {
+        size_t i = 0;
+        while (i < atteso.size() && i < scritto.size() && atteso[i] == scritto[i]) ++i;
+        const size_t da = i > 60 ? i - 60 : 0;
+        FAIL() << "first difference at byte " << i << ":\n" << atteso.substr(da, 120) << "\n---\n" << scritto.substr(da, 120);
+    }
+}
