@@ -132,9 +132,17 @@ struct TestaElemento
     unsigned char byte[offsetof(ElementoGeometrico, xmin)];
 };
 
-// An entity's extents, lying over its element's bounding box (see CEnte::ingombro).
+// An entity's extents, lying over its element's bounding box (see CEnte::ingombro). Only the
+// rectangle is ever copied: a copy of the whole would carry the element's head bytes with it.
 struct IngombroEnte : TestaElemento, CQuadrotto
 {
+    IngombroEnte() = default;
+    IngombroEnte(const IngombroEnte&) = delete;
+    IngombroEnte& operator=(const IngombroEnte& q)
+    {
+        CQuadrotto::operator=(q);
+        return *this;
+    }
     IngombroEnte& operator=(const CQuadrotto& q)
     {
         CQuadrotto::operator=(q);

@@ -233,5 +233,13 @@ TEST(CEnte, IngombroEIlRiquadroDellElemento)
         EXPECT_EQ(LeggiDopoScritturaTestEnte(&e->geometria, &e->ingombro, 123.5), 123.5);
         *copia = *e;
         EXPECT_EQ(copia->ingombro.xmax, 123.5);
+        // Extents copied alone leave the rest of the element as it was.
+        std::unique_ptr<CEnte> altro(new CSegmento(100, 200, 0, 300, 400, 0));
+        altro->ingombro = e->ingombro;
+        EXPECT_EQ(altro->Tipo(), ENTE_SEGMENTO);
+        EXPECT_EQ(altro->geometria.x1, 100);
+        EXPECT_EQ(altro->geometria.y2, 400);
+        EXPECT_EQ(altro->ingombro.xmax, 123.5);
+        EXPECT_EQ(altro->geometria.ymin, -8);
     }
 }
