@@ -273,7 +273,7 @@ public:
     int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
 
     // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
-    // whatever their access: 212 bytes of data, and a kind's own int fits the 4 left at the end.
+    // whatever their access: 204 bytes of data, and a kind's own int fits the 4 left at the end.
     // The extents are the element's own bounding box, not a copy of it: every kind keeps the two
     // equal, and a million entities save 32 MB. CQuadrotto may alias any type, so writes through
     // either name are seen through the other.
