@@ -33,9 +33,9 @@ void CEnte::operator delete(void* p, const std::nothrow_t&) noexcept
     if (!pool::DelPool(p)) ::operator delete(p);
 }
 
-CEnte::CEnte() = default;
+CEnte::CEnte() : geometria() {}
 
-CEnte::CEnte(const CEnte& e) : CObject(e)
+CEnte::CEnte(const CEnte& e) : CObject(e), geometria()
 {
     *this = e;
 }
@@ -383,4 +383,4 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
 }
 
 // A million entities are kept in memory: the common part must not grow unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 240, "CEnte layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 208, "CEnte layout grew");

@@ -126,6 +126,30 @@ private:
     std::unique_ptr<Dati> dati;
 };
 
+// The element's fields before its bounding box.
+struct TestaElemento
+{
+    unsigned char byte[offsetof(ElementoGeometrico, xmin)];
+};
+
+// An entity's extents, lying over its element's bounding box (see CEnte::ingombro). Only the
+// rectangle is ever copied: a copy of the whole would carry the element's head bytes with it.
+struct IngombroEnte : TestaElemento, CQuadrotto
+{
+    IngombroEnte() = default;
+    IngombroEnte(const IngombroEnte&) = delete;
+    IngombroEnte& operator=(const IngombroEnte& q)
+    {
+        CQuadrotto::operator=(q);
+        return *this;
+    }
+    IngombroEnte& operator=(const CQuadrotto& q)
+    {
+        CQuadrotto::operator=(q);
+        return *this;
+    }
+};
+
 class CEnte : public CObject
 {
     DECLARE_SERIAL(CEnte)
@@ -249,9 +273,14 @@ public:
     int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
 
     // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
-    // whatever their access: 244 bytes of data, and a kind's own int fits the 4 left at the end.
-    ElementoGeometrico geometria;
-    CQuadrotto ingombro;
+    // whatever their access: 204 bytes of data, and a kind's own int fits the 4 left at the end.
+    // The extents are the element's own bounding box, not a copy of it: every kind keeps the two
+    // equal, and a million entities save 32 MB. CQuadrotto may alias any type, so writes through
+    // either name are seen through the other.
+    union {
+        ElementoGeometrico geometria;
+        IngombroEnte ingombro;
+    };
     CEnte* proprietario = nullptr;
 
 private:
@@ -287,6 +316,15 @@ private:
     friend int RiferimentoEnte(CEnte* ente);
     friend CEnte* EnteDaRiferimento(int riferimento);
 };
+
+// The extents overlay the element's xmin, ymin, xmax, ymax in that order.
+static_assert(sizeof(CQuadrotto) == 4 * sizeof(double) && offsetof(CQuadrotto, xmin) == 0 &&
+                  offsetof(CQuadrotto, ymin) == 8 && offsetof(CQuadrotto, xmax) == 16 && offsetof(CQuadrotto, ymax) == 24,
+              "CQuadrotto is four doubles");
+static_assert(offsetof(ElementoGeometrico, ymin) == offsetof(ElementoGeometrico, xmin) + 8 &&
+                  offsetof(ElementoGeometrico, xmax) == offsetof(ElementoGeometrico, xmin) + 16 &&
+                  offsetof(ElementoGeometrico, ymax) == offsetof(ElementoGeometrico, xmin) + 24,
+              "the element's box is four doubles in the extents' order");
 
 // The sixteen-colour table and the nearest entry of a colour.
 extern const COLORREF TabellaColori16[16];

@@ -86,7 +86,7 @@ void ImpostaMisureTestoRicordate(bool ricorda)
 }
 
 CTesto::CTesto(double x, double y, const char* t, const char* font, int p, int s, double h)
-    : testo(t ? t : ""), nomeFont(font ? font : ""), peso(p), stileFont(s), allineamento(8), altezza(h)
+    : peso(p), testo(t ? t : ""), nomeFont(font ? font : ""), stileFont(s), allineamento(8), altezza(h)
 {
     geometria.xc = x;
     geometria.yc = y;
@@ -176,3 +176,4 @@ double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     }
     return migliore;
 }
+static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 288, "CTesto layout grew");

@@ -31,9 +31,10 @@ public:
     bool Trasforma(Trasformazione t) override;
     double DistanzaDaEnte(CEnte* altro, CEnte** vicino = nullptr) override;
 
+    // First, in the four bytes the base leaves free.
+    int peso = 400;
     CString testo;
     CString nomeFont;
-    int peso = 400;
     int stileFont = 0;
     int allineamento = 8;
     double altezza = 0;

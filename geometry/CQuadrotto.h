@@ -9,8 +9,9 @@ class CScala;
 struct Trasformazione;
 
 // A plain value: entities hold one each, so it carries no virtual table (views get an area to
-// redraw as a CAreaAggiornata).
-class CQuadrotto
+// redraw as a CAreaAggiornata). An entity's extents share their memory with its element's
+// bounding box, so the rectangle may alias other types.
+class __attribute__((may_alias)) CQuadrotto
 {
 public:
     double xmin = 0;

@@ -6,7 +6,9 @@
 #include "Supporto.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "entities/CTesto.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/DCRegistratore.h"
 
@@ -178,4 +180,66 @@ TEST(CEnte, FrecceInDueVersi)
     EXPECT_GT(linee[0]->punti[0].x, 100);
     EXPECT_LT(linee[1]->punti[0].x, 100);
     EXPECT_EQ(linee[0]->punti.size(), 4u);
+}
+
+namespace {
+// Out of line, so that the write and the read go through two unrelated pointers.
+[[gnu::noinline]] double LeggiDopoScritturaTestEnte(ElementoGeometrico* g, const CQuadrotto* q, double v)
+{
+    g->xmax = v;
+    return q->xmax;
+}
+} // namespace
+
+// The extents are the element's bounding box itself: every kind, after building, a transform,
+// a copy and an assignment, and a write through either name is read back through the other.
+TEST(CEnte, IngombroEIlRiquadroDellElemento)
+{
+    std::vector<std::unique_ptr<CEnte>> enti;
+    enti.emplace_back(new CPunto(1, 2, 3));
+    enti.emplace_back(new CSegmento(0, 0, 0.5, 3, -4, 0));
+    enti.emplace_back(new CArco(1, 1, 0, 2, 0.3, 2.9));
+    enti.emplace_back(new CCerchio(-1, 2, 0, 0.75));
+    enti.emplace_back(new CTesto(5, 6, "Abc", "Arial", 400, 0, 2.5));
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaScalaTrasformazione(&t, 2, 3);
+    ImpostaDestinazioneTrasformazione(&t, 7, -1);
+    for (auto& e : enti) {
+        SCOPED_TRACE(e->Tipo());
+        auto uguali = [](CEnte& x) {
+            EXPECT_EQ(static_cast<const void*>(&x.ingombro.xmin), static_cast<const void*>(&x.geometria.xmin));
+            EXPECT_EQ(x.ingombro.xmin, x.geometria.xmin);
+            EXPECT_EQ(x.ingombro.ymin, x.geometria.ymin);
+            EXPECT_EQ(x.ingombro.xmax, x.geometria.xmax);
+            EXPECT_EQ(x.ingombro.ymax, x.geometria.ymax);
+            EXPECT_LT(x.ingombro.xmin, x.ingombro.xmax);
+        };
+        uguali(*e);
+        const CQuadrotto prima = e->Estensione();
+        ASSERT_TRUE(e->Trasforma(t));
+        uguali(*e);
+        EXPECT_NE(e->Estensione().xmin, prima.xmin);
+        std::unique_ptr<CEnte> copia(e->Clona());
+        uguali(*copia);
+        EXPECT_EQ(copia->Estensione().xmax, e->Estensione().xmax);
+        // The element's other fields are untouched by a write of the extents.
+        const double lunghezza = e->geometria.lunghezza, x1 = e->geometria.x1;
+        e->ingombro = CQuadrotto(-9, -8, 9, 8);
+        EXPECT_EQ(e->geometria.xmin, -9);
+        EXPECT_EQ(e->geometria.ymax, 8);
+        EXPECT_EQ(e->geometria.lunghezza, lunghezza);
+        EXPECT_EQ(e->geometria.x1, x1);
+        EXPECT_EQ(LeggiDopoScritturaTestEnte(&e->geometria, &e->ingombro, 123.5), 123.5);
+        *copia = *e;
+        EXPECT_EQ(copia->ingombro.xmax, 123.5);
+        // Extents copied alone leave the rest of the element as it was.
+        std::unique_ptr<CEnte> altro(new CSegmento(100, 200, 0, 300, 400, 0));
+        altro->ingombro = e->ingombro;
+        EXPECT_EQ(altro->Tipo(), ENTE_SEGMENTO);
+        EXPECT_EQ(altro->geometria.x1, 100);
+        EXPECT_EQ(altro->geometria.y2, 400);
+        EXPECT_EQ(altro->ingombro.xmax, 123.5);
+        EXPECT_EQ(altro->geometria.ymin, -8);
+    }
 }
