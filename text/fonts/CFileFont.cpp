@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -12,6 +13,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "geometry/Percorsi.h"
+#include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -121,6 +123,27 @@ bool ScriviVoceEnte(ScrittoreVoci& s, CEnte* e, double ox)
         return true;
     default: return false;
     }
+}
+
+// An arc of a glyph item. Angles the file holds inside one turn (what the writer stores) are
+// taken as they are: reducing them again would give the same values at a tenth of the read's time.
+std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, double raggio, double a, double b)
+{
+    auto inUnGiro = [](double v) { return v >= 0 && v < DUE_PI && !(std::fabs(v - DUE_PI) < 1e-10); };
+    if (!(std::fabs(raggio) <= 5e8) || !inUnGiro(a) || !inUnGiro(b))
+        return std::make_unique<CArco>(x, y, z1, z2, raggio, a, b);
+    auto arco = std::make_unique<CArco>();
+    ElementoGeometrico& g = arco->geometria;
+    g.xc = x;
+    g.yc = y;
+    g.zc = 0;
+    g.z1 = z1;
+    g.z2 = z2;
+    g.raggio = raggio;
+    g.angolo1 = a;
+    g.angolo2 = b;
+    arco->Ricalcola();
+    return arco;
 }
 
 void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
@@ -278,9 +301,12 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     }
     // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
     const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
-    std::vector<uint8_t> dati(static_cast<size_t>(massimo));
+    // Read over, never zeroed first.
+    const size_t letti = static_cast<size_t>(massimo);
+    if (m_bufferGlifo.size() < letti) m_bufferGlifo.resize(letti);
+    const std::span<const uint8_t> dati(m_bufferGlifo.data(), letti);
     Seek(offset, begin);
-    if (Read(dati.data(), static_cast<UINT>(dati.size())) != dati.size()) {
+    if (Read(m_bufferGlifo.data(), static_cast<UINT>(letti)) != letti) {
         MostraFormatoErrato();
         return false;
     }
@@ -318,10 +344,11 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
             continue;
         case VOCE_ARCO:
             if (!disponibili(60)) break;
-            AggiungiEnteFont(corrente,
-                             std::make_unique<CArco>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                     RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
-                             static_cast<int32_t>(Intero32LE(p + 56)));
+            if (corrente)
+                AggiungiEnteFont(corrente,
+                                 ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                               RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
+                                 static_cast<int32_t>(Intero32LE(p + 56)));
             pos += 60;
             continue;
         case VOCE_CERCHIO:
