@@ -205,9 +205,9 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
         }
     }
     const bool dueColonne = taglio < blocchi.size();
-    // A fifth spare on the right: the sheet sizes its page area before the page's font is known,
+    // A tenth spare on the right: the sheet sizes its page area before the page's font is known,
     // with smaller dialog units than the page then gets.
-    const int colonna = dueColonne ? (larghezza * 4 / 5 - 21) / 2 : larghezza * 4 / 5 - 14;
+    const int colonna = dueColonne ? (larghezza * 9 / 10 - 21) / 2 : larghezza * 9 / 10 - 14;
     int fondo = 7;
     {
         int y = 7;

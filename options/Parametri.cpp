@@ -183,17 +183,17 @@ CPaginaTolleranze::CPaginaTolleranze()
                      {
                          GruppoOpzioni(1338, "Continuit{a}"),
                          NotaOpzioni("Intervallo di distanza tra due enti utilizzato dal controllo di continuit{a} "
-                                     "(tasto C) per segnalare che un profilo {e} interrotto :", 2),
+                                     "(tasto C) per segnalare che un profilo {e} interrotto :", 3),
                          CampoDa(T::Decimale, 1047, "Minimo", ChiaviOpzioni::DistMin, "0.01"),
                          CampoDa(T::Decimale, 1004, "\xF7 Massimo", ChiaviOpzioni::DistMax, "10000"),
                          GruppoOpzioni(1339, "Tangenza"),
                          NotaOpzioni("Intervallo angolare dello spigolo formato da due enti utilizzato dal controllo di "
-                                     "tangenza (tasto T) per segnalare che un profilo non {e} tangente :", 2),
+                                     "tangenza (tasto T) per segnalare che un profilo non {e} tangente :", 3),
                          CampoDa(T::Decimale, 1048, "Minimo", ChiaviOpzioni::AlfaMin, "0.01"),
                          CampoDa(T::Decimale, 1005, "\xF7 Massimo", ChiaviOpzioni::AlfaMax, "45"),
                          GruppoOpzioni(1031, "Piccoli"),
                          NotaOpzioni("Intervallo di misura della lunghezza di un ente utilizzato dal controllo enti "
-                                     "piccoli (tasto P) per segnalare enti di una certa lunghezza:", 2),
+                                     "piccoli (tasto P) per segnalare enti di una certa lunghezza:", 3),
                          CampoDa(T::Decimale, 1049, "Minimo", ChiaviOpzioni::LenMin, "0"),
                          CampoDa(T::Decimale, 1006, "\xF7 Massimo", ChiaviOpzioni::LenMax, "0.1"),
                      })
