@@ -8,12 +8,14 @@
 #include "blocks/CBlocco.h"
 #include "entities/CCurva.h"
 #include "entities/CEnte.h"
+#include "entities/ImpostazioniEnti.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Trasformazione.h"
 #include "geometry/ValutaEspressione.h"
+#include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "options/PaginaOpzioni.h"
 #include "platform/gdi/CDC.h"
@@ -469,7 +471,7 @@ void CProprietaEnte::OnPaint()
     cornice->GetWindowRect(&r);
     ScreenToClient(&r);
     r.DeflateRect(1, 1);
-    dc.FillSolidRect(&r, 0x000000);
+    DisegnaSfondo(&dc, r, FALSE);
     CQuadrotto q = m_pCopia->Estensione();
     if (q.xmax - q.xmin < 1e-9 && q.ymax - q.ymin < 1e-9) q.AllargaUniforme(1);
     CScala scala;
@@ -477,10 +479,30 @@ void CProprietaEnte::OnPaint()
     CRect interno = r;
     interno.DeflateRect(10, 10);
     scala.ImpostaFinestra(interno, TRUE);
-    scala.CalcolaMarcatore(interno);
+    scala.ImpostaMarcatore(5);
     const int salvato = dc.SaveDC();
     dc.IntersectClipRect(&r);
     m_pCopia->Disegna(&dc, scala);
     m_pCopia->DisegnaDirezione(&dc, scala, 5, 0.5);
+    // "1" at the start and "2" at the end, placed outwards from the extents.
+    CFont* fontPrima = Impostazioni().fontEtichette ? dc.SelectObject(Impostazioni().fontEtichette) : nullptr;
+    dc.SetTextColor(static_cast<COLORREF>(LeggiProfiloIntero("Verifiche", "Colore2", 0xFFFF)));
+    dc.SetBkMode(TRANSPARENT);
+    const CQuadrotto e = m_pCopia->Estensione();
+    auto scrivi = [&](const CPuntoXYZ& p, const char* testo) {
+        UINT allineamento = TA_CENTER;
+        if (std::fabs(p.x - e.xmin) < 0.0002) allineamento = TA_RIGHT;
+        else if (std::fabs(p.x - e.xmax) < 0.0002) allineamento = TA_LEFT;
+        allineamento |= std::fabs(p.y - e.ymax) < 0.0002 ? TA_BASELINE : TA_TOP;
+        int x = 0, y = 0;
+        scala.MondoASchermoIntero(p.x, p.y, &x, &y);
+        const UINT prima = dc.SetTextAlign(allineamento);
+        dc.TextOut(x, y, testo);
+        dc.SetTextAlign(prima);
+    };
+    CPuntoXYZ p;
+    if (m_pCopia->HaPuntoIniziale() && m_pCopia->PuntoIniziale(p)) scrivi(p, "1");
+    if (m_pCopia->HaPuntoFinale() && m_pCopia->PuntoFinale(p)) scrivi(p, "2");
+    if (fontPrima) dc.SelectObject(fontPrima);
     dc.RestoreDC(salvato);
 }

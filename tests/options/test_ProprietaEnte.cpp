@@ -11,6 +11,7 @@
 #include "entities/CSegmento.h"
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
+#include "imaging/image/CxImageZev.h"
 #include "options/ProprietaEnte.h"
 #include "profiles/CProfilo.h"
 #include "text/entity/CTestoDWG.h"
@@ -206,4 +207,29 @@ TEST_F(ProprietaEnte, BloccoCampituraETestoFormattato)
     ASSERT_TRUE(spostato);
     EXPECT_NEAR(static_cast<CTestoDWG&>(*spostato).InserimentoY(), -1, 1e-9);
     EXPECT_NEAR(static_cast<CTestoDWG&>(*spostato).InserimentoX(), 3, 1e-9);
+}
+
+TEST_F(ProprietaEnte, FiguraConInumeriDegliEstremi)
+{
+    // The picture marks the start and end points with "1" and "2" in the check colour.
+    app.WriteProfileInt("Verifiche", "Colore2", 0x00FF00);
+    CSegmento segmento(0, 0, 0, 10, 5, 0);
+    segmento.ImpostaColore(0x0000FF);
+    int verdi = -1;
+    dialoghi.Registra(237, [&](CWnd& w) {
+        ASSERT_TRUE(SalvaImmagineFinestra(w, "proprieta_figura.png"));
+        CxImageZev immagine;
+        ASSERT_TRUE(immagine.Carica("proprieta_figura.png"));
+        verdi = 0;
+        for (DWORD y = 0; y < immagine.GetHeight(); ++y)
+            for (DWORD x = 0; x < immagine.GetWidth(); ++x) {
+                const RGBQUAD c = immagine.GetPixelColor(static_cast<long>(x), static_cast<long>(y));
+                verdi += c.rgbGreen > 200 && c.rgbRed < 60 && c.rgbBlue < 60;
+            }
+        CliccaControllo(w, IDCANCEL);
+    });
+    CProprietaEnte dlg;
+    std::unique_ptr<CEnte> nessuno(dlg.Esegui(&segmento, nullptr));
+    EXPECT_FALSE(nessuno);
+    EXPECT_GT(verdi, 5);
 }
