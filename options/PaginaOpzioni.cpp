@@ -655,10 +655,11 @@ void CPaginaOpzioni::OnPaint()
     DisegnaPagina(dc);
 }
 
-void CPaginaOpzioni::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+void CPaginaOpzioni::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
 {
     if (m_riempiendo || !pScrollBar) return;
     const int id = pScrollBar->GetDlgCtrlID();
+    CursoreMosso(id, nSBCode);
     const int i = Indice(id);
     if (i < 0 || m_campi[static_cast<size_t>(i)].tipo != TipoCampoOpzione::Cursore) return;
     const int posizione = static_cast<int>(pScrollBar->SendMessage(TBM_GETPOS));

@@ -114,6 +114,8 @@ protected:
     // Enabling and showing of controls by the held values.
     virtual void Regole() {}
     virtual void Cambiato(int /*id*/) {}
+    // Every scroll notice of a slider field, dragging included, with its code.
+    virtual void CursoreMosso(int /*id*/, UINT /*codice*/) {}
     // Controls that are no field of the table (buttons...).
     virtual void AggiungiControlliPropri(ModelloDialogo& /*m*/) {}
     virtual bool Pulsante(int /*id*/) { return false; }

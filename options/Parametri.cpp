@@ -24,6 +24,7 @@
 #include "platform/resources/IdStandard.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
 #include "ui/controls/ComboFont.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 
@@ -251,6 +252,28 @@ CPaginaSfondo::CPaginaSfondo()
                      })
 {
     AggiungiAlPosto(m_copiaModello, Posto(1006), "Button", "...", 1084, WS_TABSTOP | BS_PUSHBUTTON);
+}
+
+BOOL CPaginaSfondo::OnInitDialog()
+{
+    const BOOL r = CPaginaOpzioni::OnInitDialog();
+    if (CWnd* cursore = GetDlgItem(1315); cursore && (m_ToolTip.m_hWnd || m_ToolTip.Create(this))) {
+        CString t;
+        t.Format("%i%%", ValoreIntero(1315));
+        m_ToolTip.AddTool(cursore, t);
+        m_ToolTip.Activate(TRUE);
+    }
+    return r;
+}
+
+void CPaginaSfondo::CursoreMosso(int id, UINT codice)
+{
+    CWnd* cursore = GetDlgItem(1315);
+    if (id != 1315 || !cursore || !m_ToolTip.m_hWnd) return;
+    CString t;
+    t.Format("%i%%", static_cast<int>(cursore->SendMessage(TBM_GETPOS)));
+    m_ToolTip.UpdateTipText(t, cursore);
+    if (codice == TB_ENDTRACK || codice == SB_ENDSCROLL) m_ToolTip.Pop();
 }
 
 void CPaginaSfondo::DopoLettura()

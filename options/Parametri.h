@@ -40,8 +40,11 @@ class CPaginaSfondo : public CPaginaOpzioni
 {
 public:
     CPaginaSfondo();
+    BOOL OnInitDialog() override;
 
 protected:
+    // The quality slider's tip shows its position while the thumb is dragged.
+    void CursoreMosso(int id, UINT codice) override;
     void DopoLettura() override;
     bool PrimaDiScrivere() override;
     void Regole() override;

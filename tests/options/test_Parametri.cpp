@@ -614,3 +614,22 @@ TEST_F(Opzioni, TouchPadAnteprimaEProva)
         });
     }
 }
+
+TEST_F(Opzioni, SuggerimentoDellaQualitaDelloSfondo)
+{
+    // The quality slider's tip shows its position as a percentage while the thumb is dragged.
+    Mostra(SFONDO, [&](CParametri& f) {
+        CPaginaOpzioni& p = Attiva(f);
+        CWnd* cursore = p.GetDlgItem(1315);
+        MSG m{cursore->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+        p.m_ToolTip.RelayEvent(&m);
+        EXPECT_EQ(p.m_ToolTip.TestoMostrato(), "75%");
+        cursore->SendMessage(TBM_SETPOS, TRUE, 40);
+        p.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(cursore->m_hWnd));
+        p.m_ToolTip.RelayEvent(&m);
+        EXPECT_EQ(p.m_ToolTip.TestoMostrato(), "40%");
+        CliccaControllo(f, IDOK);
+    });
+    // The slider alone does not mark the page; its position is taken at OK.
+    EXPECT_EQ(ChiaveIntera("Sfondo", "TipoFile"), 1 + 16 * 40);
+}
