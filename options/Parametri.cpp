@@ -68,6 +68,8 @@ const char* FormatiImmagineSfondo()
 
 // The labels of the background swatches, shown and hidden with them.
 constexpr int ID_ETICHETTA_TINTA = 1993, ID_ETICHETTA_ALTO = 1994, ID_ETICHETTA_BASSO = 1995;
+// The touch pad's opacity label, shown with its slider.
+constexpr int ID_ETICHETTA_OPACITA = 1996;
 CampoOpzione ConEtichettaOpzione(CampoOpzione c, int id)
 {
     c.idEtichetta = id;
@@ -761,7 +763,8 @@ CPaginaInput::CPaginaInput()
                          {T::Percorso, 1086, "Tastiera", "", "TouchPadProfile", "", ""},
                          {T::Casella, 1104, "Beep", "", "BeepTouchPad", "0", "0"},
                          {T::Casella, 1103, "Trasparente", "", "TouchPadTransparent", "0", "0"},
-                         {T::Cursore, 1315, "Opacit{a}", "", "AlphaTouchPad", "128", "128", 25, 255},
+                         {T::Cursore, 1315, "Opacit{a}", "", "AlphaTouchPad", "128", "128", 25, 255, nullptr, 0, 0,
+                          ID_ETICHETTA_OPACITA},
                          {T::Casella, 1110, "Allineamento", "", "ArrangeTouchPad", "0", "0"},
                          PostoOpzioni(1049, 5),
                      })
@@ -837,6 +840,7 @@ void CPaginaInput::Regole()
     const bool alfa = attivo && ValoreIntero(1103) != 0;
     Abilita(1315, alfa);
     Mostra(1315, alfa);
+    Mostra(ID_ETICHETTA_OPACITA, alfa);
 }
 
 bool CPaginaInput::Pulsante(int id)

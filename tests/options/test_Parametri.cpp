@@ -443,6 +443,11 @@ TEST_F(Opzioni, TouchPadRegole)
         Digita(f, 1103, "1");
         EXPECT_TRUE(visibile(f, 1049));
         EXPECT_TRUE(visibile(f, 1315));
+        EXPECT_TRUE(visibile(f, 1996)); // its label
+        Digita(f, 1103, "0");
+        EXPECT_FALSE(visibile(f, 1315));
+        EXPECT_FALSE(visibile(f, 1996));
+        Digita(f, 1103, "1");
         SalvaImmagineFinestra(f, "opzioni_input_touchpad.png");
         CliccaControllo(f, IDCANCEL);
     });
