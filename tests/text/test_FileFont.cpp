@@ -489,3 +489,32 @@ TEST_F(FontFile, ArchiLettiComeIlCostruttoreLiFarebbe)
             EXPECT_EQ(v, w) << i;
     }
 }
+
+TEST_F(FontFile, LettureDopoScrittureNellaStessaIstanza)
+{
+    // One open font read, written, compacted and read again: every read sees what was written.
+    ListaEnti uno, due;
+    uno.Add(new CSegmento(0, 0, 0, 1, 1, 0));
+    due.Add(new CSegmento(0, 0, 0, 2, 2, 0));
+    due.Add(new CArco(1, 1, 0, 0, 1, 0.5, 1.5));
+    CFileFont f(percorso, 0.0);
+    ASSERT_TRUE(f.ScriviCarattere('a', 1, &uno.enti, nullptr, nullptr, 0));
+    auto leggi = [&](int codice, double& av) {
+        ListaEnti l;
+        return f.LeggiCarattere(codice, &av, &l.enti, nullptr, nullptr) ? static_cast<int>(l.size()) : -1;
+    };
+    double av = 0;
+    EXPECT_EQ(leggi('a', av), 1);
+    EXPECT_EQ(leggi('b', av), -1);
+    ASSERT_TRUE(f.ScriviCarattere('b', 3, &due.enti, nullptr, nullptr, 0));
+    ASSERT_TRUE(f.ScriviCarattere('a', 2, &due.enti, nullptr, nullptr, 0));
+    EXPECT_EQ(leggi('b', av), 2);
+    EXPECT_EQ(av, 3);
+    EXPECT_EQ(leggi('a', av), 2);
+    EXPECT_EQ(av, 2);
+    ASSERT_TRUE(f.Riscrivi(false));
+    EXPECT_EQ(leggi('a', av), 2);
+    EXPECT_EQ(av, 2);
+    ASSERT_TRUE(f.EliminaCarattere('b'));
+    EXPECT_EQ(leggi('b', av), -1);
+}

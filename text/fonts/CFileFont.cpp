@@ -172,6 +172,7 @@ CFileFont::~CFileFont()
 
 void CFileFont::Chiudi()
 {
+    DimenticaIndice();
     if (!IsOpen()) return;
     if (m_daRiscrivere) Riscrivi(false);
     Abort();
@@ -204,6 +205,7 @@ bool CFileFont::ApriFile(const char* percorso, bool creare)
 bool CFileFont::Apri(const char* percorso, bool chiediConversione)
 {
     Chiudi();
+    DimenticaIndice();
     m_vecchioFormato = false;
     m_daRiscrivere = false;
     m_solaLettura = false;
@@ -256,6 +258,18 @@ bool CFileFont::Apri(const char* percorso, bool chiediConversione)
 
 bool CFileFont::LeggiIndice(int codice, uint32_t& offset, uint16_t& conta)
 {
+    if (m_indice.empty()) {
+        // The whole index once; a file too short for it is read entry by entry as before.
+        std::vector<uint8_t> indice(FONT_DIMENSIONE_INDICE);
+        Seek(static_cast<LONGLONG>(Base()), begin);
+        if (Read(indice.data(), FONT_DIMENSIONE_INDICE) == FONT_DIMENSIONE_INDICE) m_indice = std::move(indice);
+    }
+    if (!m_indice.empty()) {
+        const uint8_t* voce = m_indice.data() + 6 * static_cast<unsigned>(codice);
+        offset = Intero32LE(voce);
+        conta = Intero16LE(voce + 4);
+        return true;
+    }
     uint8_t voce[6];
     Seek(static_cast<LONGLONG>(Base() + 6ull * static_cast<unsigned>(codice)), begin);
     if (Read(voce, 6) != 6) return false;
@@ -293,7 +307,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         return false;
     }
     if (offset == 0) return false;
-    const ULONGLONG lunghezza = GetLength();
+    if (m_lunghezza == 0) m_lunghezza = GetLength();
+    const ULONGLONG lunghezza = m_lunghezza;
     // A glyph lies after the index and inside the file.
     if (offset < Base() + FONT_DIMENSIONE_INDICE || offset >= lunghezza) {
         MostraFormatoErrato();
@@ -447,6 +462,9 @@ bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo,
 bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti* primo, const CArrayEnti* secondo,
                                 const double* tabella, double origineX)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -496,6 +514,9 @@ bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti
 
 bool CFileFont::EliminaCarattere(int codice)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -521,6 +542,9 @@ bool CFileFont::EliminaCarattere(int codice)
 
 bool CFileFont::Riscrivi(bool tieniCopia)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (!IsOpen() || m_solaLettura) return false;
     const CString percorso = GetFilePath();
     if (percorso.IsEmpty()) return false;

@@ -63,6 +63,14 @@ private:
     double m_passo = 0.0;
     // One glyph's bytes, kept between reads.
     std::vector<uint8_t> m_bufferGlifo;
+    // The index and the file's length as last read; forgotten by every write and reopening.
+    std::vector<uint8_t> m_indice;
+    ULONGLONG m_lunghezza = 0;
+    void DimenticaIndice()
+    {
+        m_indice.clear();
+        m_lunghezza = 0;
+    }
 };
 
 // The messages of the font files.
