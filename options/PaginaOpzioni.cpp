@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "geometry/RegoleNumeriche.h"
+#include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/Icone.h"
 #include "ui/controls/ComboFont.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
@@ -283,10 +285,16 @@ void CPaginaOpzioni::AggiungiRigaOpzione(ModelloDialogo& m, const CampoOpzione& 
         if (c.etichetta && *c.etichetta) m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, colonna, 8, visibile);
         m_posti.push_back({c.id, CRect(x, y, x + colonna, y + std::max(1, c.minimo) * kAltezzaRigaOpzioni - 3)});
         break;
-    case TipoCampoOpzione::Nota:
-        m.AggiungiControllo("Static", c.etichetta, c.id ? c.id : IDC_STATIC, x, y + 1, colonna,
+    case TipoCampoOpzione::Nota: {
+        int spazio = 0;
+        if (c.scarto > 0) {
+            m.AggiungiControllo("Static", "", c.scarto, x, y + 1, 16, 16, visibile | SS_ICON);
+            spazio = 20;
+        }
+        m.AggiungiControllo("Static", c.etichetta, c.id ? c.id : IDC_STATIC, x + spazio, y + 1, colonna - spazio,
                             std::max(1, c.minimo) * kAltezzaRigaOpzioni - 3, visibile);
         break;
+    }
     case TipoCampoOpzione::Gruppo: break;
     default: {
         DWORD stile = visibile | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
@@ -310,6 +318,14 @@ CRect CPaginaOpzioni::Posto(int id) const
         if (chi == id) return r;
     return CRect(7, m_yLibero, 7 + 60, m_yLibero + 13);
 }
+
+CPaginaOpzioni::~CPaginaOpzioni()
+{
+    for (HICON i : m_iconeNote)
+        if (i) DestroyIcon(i);
+}
+
+HICON CPaginaOpzioni::IconaNota(UINT idIcona) { return CaricaIcona16(idIcona); }
 
 int CPaginaOpzioni::Indice(int id) const
 {
@@ -540,6 +556,13 @@ BOOL CPaginaOpzioni::OnInitDialog()
         m_riempiendo = false;
         return FALSE;
     }
+    for (const CampoOpzione& c : m_campi)
+        if (c.tipo == TipoCampoOpzione::Nota && c.scarto > 0)
+            if (CWnd* s = GetDlgItem(c.scarto); s && !s->SendMessage(STM_GETICON))
+                if (HICON i = IconaNota(static_cast<UINT>(c.scarto))) {
+                    m_iconeNote.push_back(i);
+                    s->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(i));
+                }
     LeggiProfilo();
     DopoLettura();
     MostraValori();

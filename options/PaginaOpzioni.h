@@ -32,7 +32,7 @@ enum class TipoCampoOpzione
     Cursore,  // slider between minimo and massimo
     Gruppo,   // a group box titled etichetta ("": untitled) around the rows after it; nullptr ends it
     Posto,    // room (minimo rows) for a page's own control with this id
-    Nota,     // a static text of minimo rows (id 0: IDC_STATIC)
+    Nota,     // a static text of minimo rows (id 0: IDC_STATIC); scarto, when set, an icon on its left
 };
 
 // Casella: the flag counts as set only when the stored value is 1 (otherwise when non-zero).
@@ -87,6 +87,7 @@ class CPaginaOpzioni : public CPaginaBase
 public:
     CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<CampoOpzione> campi, int larghezza = 380,
                    int altezza = 215);
+    ~CPaginaOpzioni() override;
 
     BOOL OnInitDialog() override;
     BOOL OnApply() override;
@@ -116,6 +117,8 @@ protected:
     virtual void Cambiato(int /*id*/) {}
     // Every scroll notice of a slider field, dragging included, with its code.
     virtual void CursoreMosso(int /*id*/, UINT /*codice*/) {}
+    // The icon of a note (the program's resource; none when missing). The page destroys it.
+    virtual HICON IconaNota(UINT idIcona);
     // Controls that are no field of the table (buttons...).
     virtual void AggiungiControlliPropri(ModelloDialogo& /*m*/) {}
     virtual bool Pulsante(int /*id*/) { return false; }
@@ -146,6 +149,7 @@ protected:
 
     void AggiungiRigaOpzione(ModelloDialogo& m, const CampoOpzione& c, int x, int y, int colonna);
     std::vector<std::pair<int, CRect>> m_posti;
+    std::vector<HICON> m_iconeNote;
 
     std::vector<CampoOpzione> m_campi;
     std::vector<CString> m_valori; // one per field

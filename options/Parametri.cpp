@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "document/CVantrelDoc.h"
 #include "document/DialogoImportaDWGDXF.h"
@@ -24,6 +26,8 @@
 #include "platform/resources/IdStandard.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Icone.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/ControlliComuni.h"
 #include "ui/controls/ComboFont.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
@@ -103,9 +107,9 @@ CampoOpzione PostoOpzioni(int id, int righe, const char* etichetta = "")
 {
     return CampoOpzione{T::Posto, id, etichetta, "", "", "", nullptr, righe};
 }
-CampoOpzione NotaOpzioni(const char* testo, int righe, int id = 0)
+CampoOpzione NotaOpzioni(const char* testo, int righe, int id = 0, int icona = 0)
 {
-    return CampoOpzione{T::Nota, id, testo, "", "", "", nullptr, righe};
+    return CampoOpzione{T::Nota, id, testo, "", "", "", nullptr, righe, 0, nullptr, icona};
 }
 // The rectangle of a place the layout left, as the template's origin and size.
 void AggiungiAlPosto(ModelloDialogo& m, const CRect& r, const char* classe, const char* testo, int id, DWORD stile,
@@ -186,21 +190,63 @@ CPaginaTolleranze::CPaginaTolleranze()
                      {
                          GruppoOpzioni(1338, "Continuit{a}"),
                          NotaOpzioni("Intervallo di distanza tra due enti utilizzato dal controllo di continuit{a} "
-                                     "(tasto C) per segnalare che un profilo {e} interrotto :", 3),
+                                     "(tasto C) per segnalare che un profilo {e} interrotto :", 3, 0, 581),
                          CampoDa(T::Decimale, 1047, "Minimo", ChiaviOpzioni::DistMin, "0.01"),
                          CampoDa(T::Decimale, 1004, "\xF7 Massimo", ChiaviOpzioni::DistMax, "10000"),
                          GruppoOpzioni(1339, "Tangenza"),
                          NotaOpzioni("Intervallo angolare dello spigolo formato da due enti utilizzato dal controllo di "
-                                     "tangenza (tasto T) per segnalare che un profilo non {e} tangente :", 3),
+                                     "tangenza (tasto T) per segnalare che un profilo non {e} tangente :", 3, 0, 580),
                          CampoDa(T::Decimale, 1048, "Minimo", ChiaviOpzioni::AlfaMin, "0.01"),
                          CampoDa(T::Decimale, 1005, "\xF7 Massimo", ChiaviOpzioni::AlfaMax, "45"),
                          GruppoOpzioni(1031, "Piccoli"),
                          NotaOpzioni("Intervallo di misura della lunghezza di un ente utilizzato dal controllo enti "
-                                     "piccoli (tasto P) per segnalare enti di una certa lunghezza:", 3),
+                                     "piccoli (tasto P) per segnalare enti di una certa lunghezza:", 3, 0, 582),
                          CampoDa(T::Decimale, 1049, "Minimo", ChiaviOpzioni::LenMin, "0"),
                          CampoDa(T::Decimale, 1006, "\xF7 Massimo", ChiaviOpzioni::LenMax, "0.1"),
                      })
 {
+}
+
+namespace {
+// Pictures of the three checks, 16 × 16: a gap between two lines (continuity), a line running
+// into an arc at an angle (tangency), a short piece between two ticks (small entities).
+std::vector<std::string> RigheIconaTolleranza(UINT id)
+{
+    std::vector<std::string> r(16, std::string(16, '.'));
+    auto punto = [&](int x, int y) {
+        if (x >= 0 && x < 16 && y >= 0 && y < 16) r[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    };
+    if (id == 581) {
+        for (int x = 0; x < 6; ++x) punto(x, 8), punto(x, 9);
+        for (int x = 10; x < 16; ++x) punto(x, 8), punto(x, 9);
+    } else if (id == 580) {
+        for (int x = 0; x < 8; ++x) punto(x, 12), punto(x, 13);
+        for (int k = 0; k <= 8; ++k) punto(7 + k, 12 - k), punto(8 + k, 12 - k);
+    } else {
+        for (int x = 5; x < 11; ++x) punto(x, 8), punto(x, 9);
+        for (int y = 5; y < 13; ++y) punto(4, y), punto(11, y);
+    }
+    return r;
+}
+} // namespace
+
+HICON CPaginaTolleranze::IconaNota(UINT idIcona)
+{
+    if (HICON risorsa = CPaginaOpzioni::IconaNota(idIcona)) return risorsa;
+    const std::vector<std::string> righe = RigheIconaTolleranza(idIcona);
+    std::vector<std::string> righeMaschera = righe;
+    for (std::string& riga : righeMaschera)
+        for (char& c : riga) c = c == '#' ? 'n' : 'b';
+    std::vector<const char*> colore, maschera;
+    for (const std::string& riga : righe) colore.push_back(riga.c_str());
+    for (const std::string& riga : righeMaschera) maschera.push_back(riga.c_str());
+    const ColorePixel tinta[] = {{'.', RGB(0, 0, 0)}, {'#', RGB(0, 0, 160)}};
+    const ColorePixel tintaMaschera[] = {{'b', RGB(255, 255, 255)}, {'n', RGB(0, 0, 0)}};
+    ICONINFO info{TRUE, 0, 0, CreaBitmapDaRighe(maschera.data(), 16, tintaMaschera, 2), CreaBitmapDaRighe(colore.data(), 16, tinta, 2)};
+    HICON icona = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    return icona;
 }
 
 bool CPaginaTolleranze::PrimaDiScrivere()

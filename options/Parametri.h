@@ -34,6 +34,7 @@ public:
 
 protected:
     bool PrimaDiScrivere() override;
+    HICON IconaNota(UINT idIcona) override;
 };
 
 class CPaginaSfondo : public CPaginaOpzioni

@@ -638,3 +638,23 @@ TEST_F(Opzioni, SuggerimentoDellaQualitaDelloSfondo)
     // The slider alone does not mark the page; its position is taken at OK.
     EXPECT_EQ(ChiaveIntera("Sfondo", "TipoFile"), 1 + 16 * 40);
 }
+
+TEST_F(Opzioni, IconeDelleTolleranze)
+{
+    // Each tolerance group shows its icon (581, 580, 582) left of its explanatory text.
+    Mostra(TOLLERANZE, [&](CParametri& f) {
+        CPaginaOpzioni& p = Attiva(f);
+        for (const auto& [icona, gruppo] : {std::pair{581, 1338}, std::pair{580, 1339}, std::pair{582, 1031}}) {
+            CWnd* s = p.GetDlgItem(icona);
+            ASSERT_NE(s, nullptr) << icona;
+            EXPECT_NE(s->SendMessage(STM_GETICON), 0) << icona;
+            CRect ri, rg;
+            s->GetWindowRect(&ri);
+            p.GetDlgItem(gruppo)->GetWindowRect(&rg);
+            CRect dentro;
+            dentro.IntersectRect(&ri, &rg);
+            EXPECT_EQ(dentro, ri) << icona;
+        }
+        CliccaControllo(f, IDCANCEL);
+    });
+}
