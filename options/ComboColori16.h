@@ -1,12 +1,11 @@
-// A drop-down list of the sixteen standard colours, each item a swatch and its name.
+// The program's colour list (sixteen swatches with their names) whose items also carry the names
+// as their texts, so that an item can be found by its name.
 #pragma once
 
-#include "platform/ui/CComboBox.h"
+#include "app/bars/ComboColore.h"
 
-class CComboColori16 : public CComboBox
+class CComboColori16 : public CComboColore
 {
 public:
     void Riempi();
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 };

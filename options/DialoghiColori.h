@@ -48,12 +48,23 @@ class COrdineVerticale : public CDialogoBase
 {
 public:
     explicit COrdineVerticale(CWnd* pParent = nullptr);
+    ~COrdineVerticale() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
     int m_nPercentuale = 0; // 0..100
     int m_nDirezione = 0;   // 0 top to bottom, 1 bottom to top
 
+    // Icons 775 (top to bottom), 817 (bottom to top) and 808 (the dialog's): the program's resource
+    // when there is one, otherwise a picture made here. The caller destroys it.
+    static HICON IconaOrdine(UINT id);
+
+protected:
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnTestoSuggerimento(UINT id, NMHDR* nm, LRESULT* risultato);
+    DECLARE_MESSAGE_MAP()
+
 private:
     ModelloDialogo m_modelloOrdine;
+    HICON m_icone[3] = {};
 };

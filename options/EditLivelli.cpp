@@ -183,7 +183,9 @@ ModelloDialogo ModelloEditLivelli()
     const DWORD combo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     const DWORD casella = WS_TABSTOP | BS_AUTOCHECKBOX;
     const DWORD pulsante = WS_TABSTOP | BS_PUSHBUTTON;
-    AggiungiVisibile(m, "ListBox", "", IDC_LIV_LISTA, 7, 7, 180, 150, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY);
+    // Rows drawn as the layer list draws them: flag icons, number, name and a sample line.
+    AggiungiVisibile(m, "ListBox", "", IDC_LIV_LISTA, 7, 7, 180, 150,
+                     WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
     AggiungiVisibile(m, "Static", "Nome", IDC_STATIC, 195, 9, 40, 8, 0);
     AggiungiVisibile(m, "Edit", "", IDC_LIV_NOME, 240, 7, 100, 13, campo);
     AggiungiVisibile(m, "Edit", "", IDC_LIV_NUMERO, 345, 7, 45, 13, campo);
@@ -239,6 +241,8 @@ CString TestoRigaLivello(const CLivello& l)
 
 BEGIN_MESSAGE_MAP(CEditLivelli, CDialogoBase)
 ON_WM_PAINT()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 CEditLivelli::CEditLivelli(CWnd* pParent) : CDialogoBase(616, pParent)
@@ -296,6 +300,29 @@ BOOL CEditLivelli::OnInitDialog()
     TraduciDialogo(this);
     m_riempiendoLivelli = false;
     return TRUE;
+}
+
+void CEditLivelli::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl != IDC_LIV_LISTA || !lpDrawItemStruct) {
+        CDialogoBase::OnDrawItem(nIDCtl, lpDrawItemStruct);
+        return;
+    }
+    const DRAWITEMSTRUCT& voce = *lpDrawItemStruct;
+    const int riga = static_cast<int>(voce.itemID);
+    const CLivello* livello = riga >= 0 && riga < m_righe.Conta() ? m_righe.Riga(riga) : nullptr;
+    CDC* dc = CDC::FromHandle(voce.hDC);
+    m_disegnoRighe.DisegnaRiga(dc, voce.rcItem, livello, voce.itemState);
+    if (dc && (voce.itemState & ODS_FOCUS)) dc->DrawFocusRect(&voce.rcItem);
+}
+
+void CEditLivelli::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (nIDCtl == IDC_LIV_LISTA && lpMeasureItemStruct) {
+        lpMeasureItemStruct->itemHeight = CListaIcone::kPassoIcone;
+        return;
+    }
+    CDialogoBase::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
 }
 
 void CEditLivelli::RiempiLista()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/CLivello.h"
+#include "document/ListaIcone.h"
 #include "options/ComboColori16.h"
 #include "ui/DialogoBase.h"
 #include "ui/controls/ComboSpessore.h"
@@ -69,6 +70,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     DECLARE_MESSAGE_MAP()
 
     void RiempiLista();
@@ -82,6 +85,8 @@ protected:
     CComboStile m_comboStile;
     CComboSpessore m_comboSpessore;
     CComboColori16 m_comboColore;
+    // Draws the rows (no window of its own).
+    CListaIcone m_disegnoRighe;
     ModelloDialogo m_modelloLivelli;
     bool m_riempiendoLivelli = false;
 };

@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "geometry/RegoleNumeriche.h"
+#include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/Icone.h"
 #include "ui/controls/ComboFont.h"
 #include "ui/controls/ComboSpessore.h"
 #include "ui/controls/ComboStile.h"
@@ -66,7 +69,16 @@ bool UsaInteroNelProfilo(const CampoOpzione& c)
     }
 }
 
+// Entries that only place things: a group box, a page's own control.
+bool SoloDisposizione(const CampoOpzione& c)
+{
+    return c.tipo == TipoCampoOpzione::Gruppo || c.tipo == TipoCampoOpzione::Posto || c.tipo == TipoCampoOpzione::Nota;
+}
+
 constexpr int kAltezzaRigaOpzioni = 15;
+constexpr int kTestaGruppoOpzioni = 11;
+constexpr int kFondoGruppoOpzioni = 3;
+constexpr int kSpazioBlocchiOpzioni = 3;
 
 } // namespace
 
@@ -141,6 +153,7 @@ bool DecimaleValido(const CString& testoMostrato, double* valore)
 
 BEGIN_MESSAGE_MAP(CPaginaOpzioni, CPaginaBase)
 ON_WM_PAINT()
+ON_WM_CTLCOLOR()
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
@@ -150,77 +163,175 @@ CPaginaOpzioni::CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<C
 {
     for (size_t i = 0; i < m_campi.size(); ++i) m_valori[i] = m_campi[i].assente ? m_campi[i].assente : "";
 
-    // Two columns of rows, each field a label and its control.
-    int righe = 0;
-    for (const CampoOpzione& c : m_campi)
-        if (!(c.regole & OPZ_NASCOSTO))
-            righe += c.tipo == TipoCampoOpzione::Radio ? static_cast<int>(DividiVociOpzione(c.voci).size()) : 1;
-    // One column while the rows fit, two otherwise.
-    const int perColonna = righe <= 14 ? std::max(1, righe) : (righe + 1) / 2;
-    altezza = std::max(altezza, perColonna * kAltezzaRigaOpzioni + 40);
-    m_yLibero = 7 + perColonna * kAltezzaRigaOpzioni + 4;
+    // Blocks of rows: a group box with the rows after its title, or loose rows; a group without a
+    // title ends the previous group.
+    struct BloccoPagina
+    {
+        int gruppo = -1;
+        std::vector<size_t> campi;
+        int altezza = 0;
+    };
+    auto righeCampo = [](const CampoOpzione& c) {
+        if (c.regole & OPZ_NASCOSTO) return 0;
+        if (c.tipo == TipoCampoOpzione::Radio) return static_cast<int>(DividiVociOpzione(c.voci).size());
+        if (c.tipo == TipoCampoOpzione::Posto || c.tipo == TipoCampoOpzione::Nota) return std::max(1, c.minimo);
+        return 1;
+    };
+    std::vector<BloccoPagina> blocchi(1);
+    for (size_t i = 0; i < m_campi.size(); ++i) {
+        if (m_campi[i].tipo == TipoCampoOpzione::Gruppo) {
+            blocchi.push_back(BloccoPagina{m_campi[i].etichetta ? static_cast<int>(i) : -1, {}, 0});
+            continue;
+        }
+        blocchi.back().campi.push_back(i);
+    }
+    std::erase_if(blocchi, [](const BloccoPagina& b) { return b.campi.empty() && b.gruppo < 0; });
+    int totale = 0;
+    for (BloccoPagina& b : blocchi) {
+        for (size_t i : b.campi) b.altezza += righeCampo(m_campi[i]) * kAltezzaRigaOpzioni;
+        if (b.gruppo >= 0) b.altezza += kTestaGruppoOpzioni + kFondoGruppoOpzioni;
+        totale += b.altezza + kSpazioBlocchiOpzioni;
+    }
+    // One column while the blocks fit the page, otherwise two split where the taller is least.
+    const int utile = altezza - 14;
+    size_t taglio = blocchi.size();
+    if (totale > utile && blocchi.size() > 1) {
+        int primo = 0, migliore = INT_MAX;
+        for (size_t k = 1; k < blocchi.size(); ++k) {
+            primo += blocchi[k - 1].altezza + kSpazioBlocchiOpzioni;
+            const int peggiore = std::max(primo, totale - primo);
+            if (peggiore < migliore) {
+                migliore = peggiore;
+                taglio = k;
+            }
+        }
+    }
+    const bool dueColonne = taglio < blocchi.size();
+    // A tenth spare on the right: the sheet sizes its page area before the page's font is known,
+    // with smaller dialog units than the page then gets.
+    const int colonna = dueColonne ? (larghezza * 9 / 10 - 21) / 2 : larghezza * 9 / 10 - 14;
+    int fondo = 7;
+    {
+        int y = 7;
+        for (size_t k = 0; k < blocchi.size(); ++k) {
+            if (k == taglio) y = 7;
+            y += blocchi[k].altezza + kSpazioBlocchiOpzioni;
+            fondo = std::max(fondo, y);
+        }
+    }
+    altezza = std::max(altezza, fondo + 24);
+    m_yLibero = fondo;
     m_copiaModello = CreaModelloDialogo(idModello, titolo, larghezza, altezza, WS_CHILD | WS_CAPTION);
     ModelloDialogo& m = m_copiaModello;
-    // A fifth spare on the right: the sheet sizes its page area before the page's font is known,
-    // with smaller dialog units than the page then gets.
-    const int colonna = righe <= 14 ? larghezza * 4 / 5 - 14 : (larghezza * 4 / 5 - 21) / 2;
-    int riga = 0;
-    auto posto = [&](int& x, int& y) {
-        x = 7 + (riga / perColonna) * (colonna + 7);
-        y = 7 + (riga % perColonna) * kAltezzaRigaOpzioni;
-        ++riga;
-    };
-    for (const CampoOpzione& c : m_campi) {
-        const DWORD visibile = (c.regole & OPZ_NASCOSTO) ? 0 : WS_VISIBLE;
-        int x = 7, y = 7;
-        if (!(c.regole & OPZ_NASCOSTO) && c.tipo != TipoCampoOpzione::Radio) posto(x, y);
-        const int etichetta = colonna * 11 / 20;
-        const int campo = colonna - etichetta - 2;
-        switch (c.tipo) {
-        case TipoCampoOpzione::Casella:
-            m.AggiungiControllo("Button", c.etichetta, c.id, x, y, colonna, 12,
-                                visibile | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX);
-            break;
-        case TipoCampoOpzione::Radio: {
-            const auto voci = DividiVociOpzione(c.voci);
-            for (size_t i = 0; i < voci.size(); ++i) {
-                posto(x, y);
-                m.AggiungiControllo("Button", EtichettaRadio(voci[i]), c.id + static_cast<int>(i), x, y, colonna, 12,
-                                    WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_AUTORADIOBUTTON);
-            }
-            break;
+    int y = 7;
+    for (size_t k = 0; k < blocchi.size(); ++k) {
+        if (k == taglio) y = 7;
+        const BloccoPagina& b = blocchi[k];
+        int x = 7 + (k >= taglio ? colonna + 7 : 0);
+        int larghezzaRiga = colonna;
+        if (b.gruppo >= 0) {
+            const CampoOpzione& g = m_campi[static_cast<size_t>(b.gruppo)];
+            m.AggiungiControllo("Button", g.etichetta, g.id ? g.id : IDC_STATIC, x, y, colonna, b.altezza, WS_VISIBLE | BS_GROUPBOX);
+            m_posti.push_back({g.id, CRect(x, y, x + colonna, y + b.altezza)});
+            x += 6;
+            larghezzaRiga -= 12;
+            y += kTestaGruppoOpzioni;
         }
-        case TipoCampoOpzione::Combo:
-            m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
-            m.AggiungiControllo("ComboBox", "", c.id, x + etichetta + 2, y, campo, 120,
-                                visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST |
-                                    ((c.regole & (OPZ_STILE | OPZ_SPESSORE | OPZ_COLORE16 | OPZ_FONT)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
-            break;
-        case TipoCampoOpzione::Cursore:
-            m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
-            m.AggiungiControllo("msctls_trackbar32", "", c.id, x + etichetta + 2, y, campo, 13, visibile | WS_TABSTOP | WS_GROUP);
-            break;
-        case TipoCampoOpzione::Colore:
-            m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
-            m.AggiungiControllo("Static", "", c.id, x + etichetta + 2, y, 30, 12,
-                                visibile | WS_GROUP | SS_NOTIFY | WS_BORDER);
-            break;
-        default: {
-            DWORD stile = visibile | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
-            if (c.tipo == TipoCampoOpzione::Percorso) stile |= ES_READONLY;
-            m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, etichetta, 8, visibile);
-            m.AggiungiControllo("Edit", "", c.id, x + etichetta + 2, y, campo, 13, stile);
-            break;
+        for (size_t i : b.campi) {
+            AggiungiRigaOpzione(m, m_campi[i], x, y, larghezzaRiga);
+            y += righeCampo(m_campi[i]) * kAltezzaRigaOpzioni;
         }
-        }
+        if (b.gruppo >= 0) y += kFondoGruppoOpzioni;
+        y += kSpazioBlocchiOpzioni;
     }
     m_modelloInMemoria = &m_copiaModello;
 }
+
+void CPaginaOpzioni::AggiungiRigaOpzione(ModelloDialogo& m, const CampoOpzione& c, int x, int y, int colonna)
+{
+    const DWORD visibile = (c.regole & OPZ_NASCOSTO) ? 0 : WS_VISIBLE;
+    const int idEtichetta = c.idEtichetta ? c.idEtichetta : IDC_STATIC;
+    // Paths want room for the text; numbers and lists fit in the narrower part.
+    const int etichetta = c.tipo == TipoCampoOpzione::Percorso ? colonna * 7 / 20 : colonna * 13 / 20;
+    const int campo = colonna - etichetta - 2;
+    switch (c.tipo) {
+    case TipoCampoOpzione::Casella:
+        m.AggiungiControllo("Button", c.etichetta, c.id, x, y, colonna, 12, visibile | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX);
+        break;
+    case TipoCampoOpzione::Radio: {
+        const auto voci = DividiVociOpzione(c.voci);
+        for (size_t i = 0; i < voci.size(); ++i)
+            m.AggiungiControllo("Button", EtichettaRadio(voci[i]), c.id + static_cast<int>(i), x,
+                                y + static_cast<int>(i) * kAltezzaRigaOpzioni, colonna, 12,
+                                WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_AUTORADIOBUTTON);
+        break;
+    }
+    case TipoCampoOpzione::Combo:
+        m.AggiungiControllo("Static", c.etichetta, idEtichetta, x, y + 2, etichetta, 8, visibile);
+        m.AggiungiControllo("ComboBox", "", c.id, x + etichetta + 2, y, campo, 120,
+                            visibile | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST |
+                                ((c.regole & (OPZ_STILE | OPZ_SPESSORE | OPZ_COLORE16 | OPZ_FONT)) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0));
+        break;
+    case TipoCampoOpzione::Cursore:
+        m.AggiungiControllo("Static", c.etichetta, idEtichetta, x, y + 2, etichetta, 8, visibile);
+        m.AggiungiControllo("msctls_trackbar32", "", c.id, x + etichetta + 2, y, campo, 13, visibile | WS_TABSTOP | WS_GROUP);
+        break;
+    case TipoCampoOpzione::Colore:
+        m.AggiungiControllo("Static", c.etichetta, idEtichetta, x, y + 2, etichetta, 8, visibile);
+        m.AggiungiControllo("Static", "", c.id, x + etichetta + 2, y, 30, 12, visibile | WS_GROUP | SS_NOTIFY | WS_BORDER);
+        break;
+    case TipoCampoOpzione::Posto:
+        // The page puts its own control there; a label, when given, heads the place.
+        if (c.etichetta && *c.etichetta) m.AggiungiControllo("Static", c.etichetta, IDC_STATIC, x, y + 2, colonna, 8, visibile);
+        m_posti.push_back({c.id, CRect(x, y, x + colonna, y + std::max(1, c.minimo) * kAltezzaRigaOpzioni - 3)});
+        break;
+    case TipoCampoOpzione::Nota: {
+        int spazio = 0;
+        if (c.scarto > 0) {
+            m.AggiungiControllo("Static", "", c.scarto, x, y + 1, 16, 16, visibile | SS_ICON);
+            spazio = 20;
+        }
+        m.AggiungiControllo("Static", c.etichetta, c.id ? c.id : IDC_STATIC, x + spazio, y + 1, colonna - spazio,
+                            std::max(1, c.minimo) * kAltezzaRigaOpzioni - 3, visibile);
+        break;
+    }
+    case TipoCampoOpzione::Gruppo: break;
+    default: {
+        DWORD stile = visibile | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
+        int largo = campo;
+        if (c.tipo == TipoCampoOpzione::Percorso) {
+            stile |= ES_READONLY;
+            // Room for the chooser button the page adds beside it.
+            largo -= 24;
+            m_posti.push_back({c.id, CRect(x + etichetta + 2 + largo + 2, y, x + colonna, y + 13)});
+        }
+        m.AggiungiControllo("Static", c.etichetta, idEtichetta, x, y + 2, etichetta, 8, visibile);
+        m.AggiungiControllo("Edit", "", c.id, x + etichetta + 2, y, largo, 13, stile);
+        break;
+    }
+    }
+}
+
+CRect CPaginaOpzioni::Posto(int id) const
+{
+    for (const auto& [chi, r] : m_posti)
+        if (chi == id) return r;
+    return CRect(7, m_yLibero, 7 + 60, m_yLibero + 13);
+}
+
+CPaginaOpzioni::~CPaginaOpzioni()
+{
+    for (HICON i : m_iconeNote)
+        if (i) DestroyIcon(i);
+}
+
+HICON CPaginaOpzioni::IconaNota(UINT idIcona) { return CaricaIcona16(idIcona); }
 
 int CPaginaOpzioni::Indice(int id) const
 {
     for (size_t i = 0; i < m_campi.size(); ++i) {
         const CampoOpzione& c = m_campi[i];
+        if (SoloDisposizione(c)) continue;
         if (c.id == id) return static_cast<int>(i);
         if (c.tipo == TipoCampoOpzione::Radio && id > c.id &&
             id < c.id + static_cast<int>(DividiVociOpzione(c.voci).size()))
@@ -272,7 +383,7 @@ void CPaginaOpzioni::LeggiProfilo()
     CProfiloApplicazione* app = ProfiloApplicazione();
     for (size_t i = 0; i < m_campi.size(); ++i) {
         const CampoOpzione& c = m_campi[i];
-        if (c.regole & OPZ_SENZA_CHIAVE) continue;
+        if ((c.regole & OPZ_SENZA_CHIAVE) || SoloDisposizione(c)) continue;
         const char* assente = c.assente ? c.assente : "";
         CString& v = m_valori[i];
         if (UsaInteroNelProfilo(c)) {
@@ -292,7 +403,7 @@ void CPaginaOpzioni::ScriviProfilo()
     CProfiloApplicazione* app = ProfiloApplicazione();
     for (size_t i = 0; i < m_campi.size(); ++i) {
         const CampoOpzione& c = m_campi[i];
-        if (c.regole & OPZ_SENZA_CHIAVE) continue;
+        if ((c.regole & OPZ_SENZA_CHIAVE) || SoloDisposizione(c)) continue;
         const CString& v = m_valori[i];
         if (UsaInteroNelProfilo(c)) {
             const int n = c.tipo == TipoCampoOpzione::Naturale ? static_cast<int>(std::strtoul(v, nullptr, 10))
@@ -385,7 +496,10 @@ void CPaginaOpzioni::DoDataExchange(CDataExchange* pDX)
             if (salva) v.Format("%i", n);
             break;
         }
-        case TipoCampoOpzione::Colore: break;
+        case TipoCampoOpzione::Colore:
+        case TipoCampoOpzione::Gruppo:
+        case TipoCampoOpzione::Posto:
+        case TipoCampoOpzione::Nota: break;
         }
     }
 }
@@ -442,6 +556,13 @@ BOOL CPaginaOpzioni::OnInitDialog()
         m_riempiendo = false;
         return FALSE;
     }
+    for (const CampoOpzione& c : m_campi)
+        if (c.tipo == TipoCampoOpzione::Nota && c.scarto > 0)
+            if (CWnd* s = GetDlgItem(c.scarto); s && !s->SendMessage(STM_GETICON))
+                if (HICON i = IconaNota(static_cast<UINT>(c.scarto))) {
+                    m_iconeNote.push_back(i);
+                    s->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(i));
+                }
     LeggiProfilo();
     DopoLettura();
     MostraValori();
@@ -557,10 +678,11 @@ void CPaginaOpzioni::OnPaint()
     DisegnaPagina(dc);
 }
 
-void CPaginaOpzioni::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+void CPaginaOpzioni::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
 {
     if (m_riempiendo || !pScrollBar) return;
     const int id = pScrollBar->GetDlgCtrlID();
+    CursoreMosso(id, nSBCode);
     const int i = Indice(id);
     if (i < 0 || m_campi[static_cast<size_t>(i)].tipo != TipoCampoOpzione::Cursore) return;
     const int posizione = static_cast<int>(pScrollBar->SendMessage(TBM_GETPOS));
@@ -571,4 +693,25 @@ void CPaginaOpzioni::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
     if (!(m_campi[static_cast<size_t>(i)].regole & OPZ_SENZA_CHIAVE)) ImpostaModificato();
     Cambiato(id);
     Regole();
+}
+
+bool TitoloGruppoColorato(int id)
+{
+    for (int t : {1031, 1033, 1034, 1338, 1339, 1342})
+        if (t == id) return true;
+    return false;
+}
+
+HBRUSH CPaginaOpzioni::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH pennello = CPaginaBase::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (pDC && pWnd && TitoloGruppoColorato(pWnd->GetDlgCtrlID())) {
+        pDC->SetTextColor(COLORE_TITOLI_GRUPPO);
+        if (!pennello) {
+            // A brush makes the colour count; transparent, the page's own background stays.
+            pDC->SetBkMode(TRANSPARENT);
+            pennello = ::GetSysColorBrush(COLOR_BTNFACE);
+        }
+    }
+    return pennello;
 }

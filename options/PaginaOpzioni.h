@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/ChiaviOpzioni.h"
+#include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
@@ -28,6 +30,9 @@ enum class TipoCampoOpzione
     Colore,   // swatch: a static that opens the colour dialog, COLORREF stored
     Percorso, // read-only edit of a path
     Cursore,  // slider between minimo and massimo
+    Gruppo,   // a group box titled etichetta ("": untitled) around the rows after it; nullptr ends it
+    Posto,    // room (minimo rows) for a page's own control with this id
+    Nota,     // a static text of minimo rows (id 0: IDC_STATIC); scarto, when set, an icon on its left
 };
 
 // Casella: the flag counts as set only when the stored value is 1 (otherwise when non-zero).
@@ -59,6 +64,7 @@ struct CampoOpzione
     const char* voci = nullptr; // Combo "a|b|c"; Radio "label=value|label=value"
     int scarto = 0;             // Combo: stored value = item index + scarto
     unsigned regole = 0;
+    int idEtichetta = 0; // the label's id when a page enables or colours it (0: IDC_STATIC)
 };
 
 // A field bound to an entry of the shared key table.
@@ -79,8 +85,9 @@ class CPaginaOpzioni : public CPaginaBase
 {
     DECLARE_DYNAMIC(CPaginaOpzioni)
 public:
-    CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<CampoOpzione> campi, int larghezza = 300,
+    CPaginaOpzioni(UINT idModello, const char* titolo, std::vector<CampoOpzione> campi, int larghezza = 380,
                    int altezza = 215);
+    ~CPaginaOpzioni() override;
 
     BOOL OnInitDialog() override;
     BOOL OnApply() override;
@@ -108,15 +115,25 @@ protected:
     // Enabling and showing of controls by the held values.
     virtual void Regole() {}
     virtual void Cambiato(int /*id*/) {}
+    // Every scroll notice of a slider field, dragging included, with its code.
+    virtual void CursoreMosso(int /*id*/, UINT /*codice*/) {}
+    // The icon of a note (the program's resource; none when missing). The page destroys it.
+    virtual HICON IconaNota(UINT idIcona);
     // Controls that are no field of the table (buttons...).
     virtual void AggiungiControlliPropri(ModelloDialogo& /*m*/) {}
     virtual bool Pulsante(int /*id*/) { return false; }
     // What a page draws beside its swatches.
     virtual void DisegnaPagina(CDC& /*dc*/) {}
 
+    // Where the layout left room for a page's own control (dialog units): a Posto entry, a group
+    // box, or beside a path field its chooser button; under the fields when none.
+    CRect Posto(int id) const;
+
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
+    // The titles of the group boxes 1031, 1033, 1034, 1338, 1339 and 1342 in COLORE_TITOLI_GRUPPO.
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     DECLARE_MESSAGE_MAP()
 
@@ -130,6 +147,10 @@ protected:
     void Mostra(int id, bool mostra);
     bool Riempiendo() const { return m_riempiendo; }
 
+    void AggiungiRigaOpzione(ModelloDialogo& m, const CampoOpzione& c, int x, int y, int colonna);
+    std::vector<std::pair<int, CRect>> m_posti;
+    std::vector<HICON> m_iconeNote;
+
     std::vector<CampoOpzione> m_campi;
     std::vector<CString> m_valori; // one per field
     ModelloDialogo m_copiaModello;
@@ -137,6 +158,9 @@ protected:
     int m_yLibero = 0; // the first row under the fields, for a page's own buttons
     bool m_riempiendo = false;
 };
+
+constexpr COLORREF COLORE_TITOLI_GRUPPO = 0xC04000;
+bool TitoloGruppoColorato(int id);
 
 // The names of the sixteen standard colours, by index.
 const char* NomeColore16(int indice);

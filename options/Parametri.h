@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "imaging/image/CxImageZev.h"
 #include "options/PaginaOpzioni.h"
+#include "ui/TouchPad.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/CPropertySheet.h"
 
@@ -32,14 +34,18 @@ public:
 
 protected:
     bool PrimaDiScrivere() override;
+    HICON IconaNota(UINT idIcona) override;
 };
 
 class CPaginaSfondo : public CPaginaOpzioni
 {
 public:
     CPaginaSfondo();
+    BOOL OnInitDialog() override;
 
 protected:
+    // The quality slider's tip shows its position while the thumb is dragged.
+    void CursoreMosso(int id, UINT codice) override;
     void DopoLettura() override;
     bool PrimaDiScrivere() override;
     void Regole() override;
@@ -122,12 +128,23 @@ class CPaginaInput : public CPaginaOpzioni
 {
 public:
     CPaginaInput();
+    ~CPaginaInput() override;
+
+    BOOL OnInitDialog() override;
+    // The page's own pad: the chosen layout read into it, opened as a trial by a click on the preview.
+    CTouchPad m_padPagina;
+    // The layout's keyboard picture, white transparent; invalid when there is none.
+    CxImageZev m_immagineTastiera;
 
 protected:
     void Regole() override;
     bool Pulsante(int id) override;
-    // The layout preview; without a layout picture, a red cross.
+    // The layout preview: the keyboard picture, over the drawing background when transparent;
+    // without a picture, a red cross.
     void DisegnaPagina(CDC& dc) override;
+    // Reads the layout of "TouchPadProfile" and its picture when none is loaded or when asked.
+    void CaricaAnteprima(bool ricarica);
+    bool m_ricaricaAnteprima = true;
 };
 
 class CParametri : public CPropertySheet

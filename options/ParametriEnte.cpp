@@ -9,10 +9,13 @@
 #include "geometry/ValutaEspressione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CGriglia.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/MetricheSistema.h"
 #include "ui/finestre/PosizioneFinestra.h"
 
 namespace {
@@ -130,6 +133,8 @@ int GrigliaParametri::Conferma(CEnte& e, int& rigaErrata) const
 
 BEGIN_MESSAGE_MAP(CParametriEnte, CDialogoBase)
 ON_WM_SIZE()
+ON_WM_PAINT()
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnTestoSuggerimento)
 ON_WM_GETMINMAXINFO()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -179,6 +184,44 @@ BOOL CParametriEnte::OnInitDialog()
     MostraRigaCorrente();
     m_riempiendoParametri = false;
     m_pronto = true;
+    AggiornaPresa(IsZoomed() ? SIZE_MAXIMIZED : IsIconic() ? SIZE_MINIMIZED : SIZE_RESTORED);
+    // The grid's one tool: the description of the row under the mouse.
+    if (m_ToolTip.m_hWnd || m_ToolTip.Create(this)) {
+        m_ToolTip.Activate(TRUE);
+        m_ToolTip.AddTool(GetDlgItem(IDC_PA_GRIGLIA));
+    }
+    return TRUE;
+}
+
+void CParametriEnte::AggiornaPresa(UINT tipo)
+{
+    if (m_presaVisibile) InvalidateRect(&m_presa);
+    m_presaVisibile = tipo != SIZE_MAXIMIZED && tipo != SIZE_MINIMIZED;
+    if (!m_presaVisibile) return;
+    CRect client;
+    GetClientRect(&client);
+    m_presa.SetRect(client.right - ::GetSystemMetrics(SM_CXVSCROLL), client.bottom - ::GetSystemMetrics(SM_CYHSCROLL),
+                    client.right, client.bottom);
+    InvalidateRect(&m_presa);
+}
+
+void CParametriEnte::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_presaVisibile) dc.DrawFrameControl(&m_presa, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+}
+
+BOOL CParametriEnte::OnTestoSuggerimento(UINT, NMHDR* nm, LRESULT*)
+{
+    auto* di = reinterpret_cast<NMTTDISPINFO*>(nm);
+    auto* griglia = static_cast<CGrigliaCtrl*>(GetDlgItem(IDC_PA_GRIGLIA));
+    if (!di || !griglia) return FALSE;
+    const bool perHandle = (di->uFlags & TTF_IDISHWND) != 0;
+    if (perHandle ? reinterpret_cast<HWND>(nm->idFrom) != griglia->m_hWnd : static_cast<int>(nm->idFrom) != IDC_PA_GRIGLIA)
+        return FALSE;
+    const int riga = griglia->RigaSottoMouse();
+    m_testoSuggerimento = riga >= 1 && riga < griglia->GetRighe() ? griglia->GetTesto(riga, 4) : CString();
+    di->lpszText = const_cast<LPSTR>(m_testoSuggerimento.GetString());
     return TRUE;
 }
 
@@ -345,6 +388,7 @@ void CParametriEnte::OnSize(UINT nType, int cx, int cy)
     CDialogoBase::OnSize(nType, cx, cy);
     if (!m_pronto) return;
     m_layout.Ridimensiona(TRUE);
+    if (IsWindowVisible()) AggiornaPresa(nType);
     // The column widths follow the grid's new width.
     const bool prima = m_riempiendoParametri;
     m_riempiendoParametri = true;

@@ -58,8 +58,12 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg BOOL OnTestoSuggerimento(UINT id, NMHDR* nm, LRESULT* risultato);
     DECLARE_MESSAGE_MAP()
     void RiempiGriglia();
+    // The size grip in the bottom-right corner, hidden while maximised or minimised.
+    void AggiornaPresa(UINT tipo);
     void MostraRigaCorrente();
     void Modificato();
     int RigaCorrente() const;
@@ -71,4 +75,11 @@ protected:
     CRect m_apertura; // the window at opening: the smallest it may become
     bool m_riempiendoParametri = false;
     ModelloDialogo m_modelloParametri;
+    CRect m_presa;
+    bool m_presaVisibile = false;
+    CString m_testoSuggerimento;
+
+public:
+    bool PresaVisibile() const { return m_presaVisibile; }
+    const CRect& Presa() const { return m_presa; }
 };

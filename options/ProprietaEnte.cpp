@@ -5,13 +5,17 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
+#include "blocks/CBlocco.h"
 #include "entities/CCurva.h"
 #include "entities/CEnte.h"
+#include "entities/ImpostazioniEnti.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
+#include "geometry/Trasformazione.h"
 #include "geometry/ValutaEspressione.h"
+#include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "options/PaginaOpzioni.h"
 #include "platform/gdi/CDC.h"
@@ -19,6 +23,7 @@
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CListBox.h"
+#include "text/entity/CTestoDWG.h"
 
 namespace {
 
@@ -51,6 +56,10 @@ const char* NomeTipoProprieta(int tipo)
     case ENTE_CERCHIO: return "cerchio";
     case ENTE_RETTA: return "retta";
     case ENTE_CURVA: return "curva";
+    case ENTE_TESTO:
+    case ENTE_TESTODWG: return "Testo";
+    case ENTE_BLOCCO: return "Blocco";
+    case ENTE_CAMPITURA: return "Campitura";
     default: return "ente";
     }
 }
@@ -151,9 +160,66 @@ std::vector<RigaProprieta> RigheProprieta(CEnte& e, int n)
         }
         break;
     }
+    case ENTE_BLOCCO: {
+        const auto& b = static_cast<const CBlocco&>(e);
+        r.push_back(RigaProprieta{TraduciTesto("Nome"), b.nome, false});
+        r.push_back(Riga("A\xB0", AngoloProprieta(b.Angolo()), true));
+        r.push_back(Riga("SX", NumeroProprieta(b.ScalaX(), -1), false));
+        r.push_back(Riga("SY", NumeroProprieta(b.ScalaY(), -1), false));
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        break;
+    }
+    case ENTE_CAMPITURA: xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true); break;
+    case ENTE_TESTODWG: {
+        r.push_back(Riga("H", NumeroProprieta(static_cast<const CTestoDWG&>(e).altezzaTesto, n), false));
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        // The stored angle (degrees) as it is, with the angle decimals.
+        r.push_back(Riga("A\xB0", NumeroProprieta(static_cast<const CTestoDWG&>(e).AngoloGradi(),
+                                                   LeggiProfiloIntero("", "NumDecimaliAngoli", 2)),
+                         false));
+        break;
+    }
     default: break;
     }
     return r;
+}
+
+namespace {
+// Hatches and formatted texts: "XC" and "YC" move the whole entity so that its reference point
+// reaches the value; "ZC" sets the height.
+bool SpostaRiferimentoProprieta(CEnte& e, int rigaX, int riga, double v)
+{
+    ElementoGeometrico& g = e.geometria;
+    if (riga == rigaX + 2) {
+        g.zc = v;
+        return true;
+    }
+    if (riga != rigaX && riga != rigaX + 1) return false;
+    const double x = riga == rigaX ? v : g.xc, y = riga == rigaX + 1 ? v : g.yc;
+    return e.Trasforma(TraslazioneTrasformazione(g.xc, g.yc, x, y));
+}
+} // namespace
+
+bool ApplicaProprietaBlocco(CEnte& e, const std::vector<RigaProprieta>& righe)
+{
+    if (e.Tipo() != ENTE_BLOCCO || righe.size() < 7) return false;
+    auto& b = static_cast<CBlocco&>(e);
+    // From where the block stands to what the rows say: the typed values are reached, never added
+    // to what they already were.
+    const double angolo = TestoInNumero(DecimaleInProfilo(righe[1].valore)) / kGradiProprieta;
+    const double sx = TestoInNumero(DecimaleInProfilo(righe[2].valore)), sy = TestoInNumero(DecimaleInProfilo(righe[3].valore));
+    const CPuntoXYZ da = b.Inserimento();
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, da.x, da.y);
+    ImpostaDestinazioneTrasformazione(&t, TestoInNumero(DecimaleInProfilo(righe[4].valore)),
+                                      TestoInNumero(DecimaleInProfilo(righe[5].valore)));
+    ImpostaAngoloTrasformazione(&t, angolo - b.Angolo());
+    ImpostaScalaTrasformazione(&t, b.ScalaX() != 0 && sx != 0 ? sx / b.ScalaX() : 1, b.ScalaY() != 0 && sy != 0 ? sy / b.ScalaY() : 1);
+    if (!b.Trasforma(t)) return false;
+    b.geometria.zc = TestoInNumero(DecimaleInProfilo(righe[6].valore));
+    b.Ricalcola();
+    return true;
 }
 
 bool ApplicaProprieta(CEnte& e, int riga, double v, std::vector<RigaProprieta>& righe)
@@ -214,6 +280,19 @@ bool ApplicaProprieta(CEnte& e, int riga, double v, std::vector<RigaProprieta>& 
         }
         break;
     }
+    case ENTE_BLOCCO: {
+        if (riga != 1 && (riga < 4 || riga > 6)) return false;
+        std::vector<RigaProprieta> voluto = righe;
+        voluto[static_cast<size_t>(riga)].valore = NumeroProprieta(v, -1);
+        if (!ApplicaProprietaBlocco(e, voluto)) return false;
+        break;
+    }
+    case ENTE_CAMPITURA:
+        if (!SpostaRiferimentoProprieta(e, 0, riga, v)) return false;
+        break;
+    case ENTE_TESTODWG:
+        if (!SpostaRiferimentoProprieta(e, 1, riga, v)) return false;
+        break;
     default: return false;
     }
     e.Ricalcola();
@@ -392,7 +471,7 @@ void CProprietaEnte::OnPaint()
     cornice->GetWindowRect(&r);
     ScreenToClient(&r);
     r.DeflateRect(1, 1);
-    dc.FillSolidRect(&r, 0x000000);
+    DisegnaSfondo(&dc, r, FALSE);
     CQuadrotto q = m_pCopia->Estensione();
     if (q.xmax - q.xmin < 1e-9 && q.ymax - q.ymin < 1e-9) q.AllargaUniforme(1);
     CScala scala;
@@ -400,10 +479,30 @@ void CProprietaEnte::OnPaint()
     CRect interno = r;
     interno.DeflateRect(10, 10);
     scala.ImpostaFinestra(interno, TRUE);
-    scala.CalcolaMarcatore(interno);
+    scala.ImpostaMarcatore(5);
     const int salvato = dc.SaveDC();
     dc.IntersectClipRect(&r);
     m_pCopia->Disegna(&dc, scala);
     m_pCopia->DisegnaDirezione(&dc, scala, 5, 0.5);
+    // "1" at the start and "2" at the end, placed outwards from the extents.
+    CFont* fontPrima = Impostazioni().fontEtichette ? dc.SelectObject(Impostazioni().fontEtichette) : nullptr;
+    dc.SetTextColor(static_cast<COLORREF>(LeggiProfiloIntero("Verifiche", "Colore2", 0xFFFF)));
+    dc.SetBkMode(TRANSPARENT);
+    const CQuadrotto e = m_pCopia->Estensione();
+    auto scrivi = [&](const CPuntoXYZ& p, const char* testo) {
+        UINT allineamento = TA_CENTER;
+        if (std::fabs(p.x - e.xmin) < 0.0002) allineamento = TA_RIGHT;
+        else if (std::fabs(p.x - e.xmax) < 0.0002) allineamento = TA_LEFT;
+        allineamento |= std::fabs(p.y - e.ymax) < 0.0002 ? TA_BASELINE : TA_TOP;
+        int x = 0, y = 0;
+        scala.MondoASchermoIntero(p.x, p.y, &x, &y);
+        const UINT prima = dc.SetTextAlign(allineamento);
+        dc.TextOut(x, y, testo);
+        dc.SetTextAlign(prima);
+    };
+    CPuntoXYZ p;
+    if (m_pCopia->HaPuntoIniziale() && m_pCopia->PuntoIniziale(p)) scrivi(p, "1");
+    if (m_pCopia->HaPuntoFinale() && m_pCopia->PuntoFinale(p)) scrivi(p, "2");
+    if (fontPrima) dc.SelectObject(fontPrima);
     dc.RestoreDC(salvato);
 }

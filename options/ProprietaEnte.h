@@ -26,6 +26,8 @@ std::vector<RigaProprieta> RigheProprieta(CEnte& ente, int decimali);
 // The value stored in the row's field of the entity, geometry recomputed; the rows that show
 // derived values are rewritten (4 decimals). False when the row changes nothing.
 bool ApplicaProprieta(CEnte& ente, int riga, double valore, std::vector<RigaProprieta>& righe);
+// A block taken to the angle, scale and insertion point its rows show.
+bool ApplicaProprietaBlocco(CEnte& blocco, const std::vector<RigaProprieta>& righe);
 
 class CProprietaEnte : public CDialogoBase
 {

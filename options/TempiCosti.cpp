@@ -45,19 +45,28 @@ constexpr int IDC_TC_TEMPO = 1031, IDC_TC_RAPIDO = 1033, IDC_TC_MARCATURA = 1034
               IDC_TC_MATERIALE = 1036, IDC_TC_MACCHINA = 1037, IDC_TC_UTENSILE = 1356, IDC_TC_OPERATORE = 1392,
               IDC_TC_TOTALE = 1340, IDC_TC_STAMPA = 1022, IDC_TC_METRO = 1297, IDC_TC_MINUTO = 1298;
 
+// The set-up field's label, the frame of the inputs and the tool-cost group.
+constexpr int IDC_TC_ETICHETTA_ATTREZZAGGIO = 1399, IDC_TC_CORNICE_DATI = 1395, IDC_TC_GRUPPO_UTENSILE = 1394;
+
 ModelloDialogo ModelloTempiCosti()
 {
     ModelloDialogo m = CreaModelloDialogo(872, "Tempi e costi", 330, 220, STILE_DIALOGO_MODALE);
-    const int etichette[9] = {IDC_STATIC, 1338, 1339, IDC_STATIC, IDC_STATIC, IDC_STATIC, kEtichetta2D[0], kEtichetta2D[1], kEtichetta2D[2]};
-    for (int i = 0; i < 9; ++i) {
+    AggiungiVisibile(m, "Button", "", IDC_TC_CORNICE_DATI, 3, 1, 164, 190, BS_GROUPBOX);
+    // Costs and rapid speed, then the 2-D speeds and pierce time, then the set-up time.
+    const int ordine[9] = {0, 1, 2, 3, 4, 6, 7, 8, 5};
+    const int etichette[9] = {IDC_STATIC, 1338, 1339, IDC_STATIC, IDC_STATIC, IDC_TC_ETICHETTA_ATTREZZAGGIO,
+                              kEtichetta2D[0], kEtichetta2D[1], kEtichetta2D[2]};
+    for (int k = 0; k < 9; ++k) {
+        const int i = ordine[k];
         const CampoTempi& c = kCampiTempi[i];
-        const int y = 7 + i * 17;
+        const int y = 9 + k * 17;
         const DWORD nascosto = i >= 6 ? 0 : WS_VISIBLE;
-        m.AggiungiControllo("Static", c.etichetta, etichette[i], 7, y + 2, 80, 8, nascosto);
+        m.AggiungiControllo("Static", c.etichetta, etichette[i], 9, y + 2, 78, 8, nascosto);
         m.AggiungiControllo("Edit", "", c.id, 90, y, 55, 13, nascosto | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
     }
-    AggiungiVisibile(m, "Button", "Utensile al metro", IDC_TC_METRO, 7, 162, 80, 12, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    AggiungiVisibile(m, "Button", "Utensile al minuto", IDC_TC_MINUTO, 90, 162, 80, 12, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Utensile", IDC_TC_GRUPPO_UTENSILE, 7, 160, 156, 27, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Utensile al metro", IDC_TC_METRO, 11, 171, 74, 12, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Utensile al minuto", IDC_TC_MINUTO, 88, 171, 74, 12, BS_AUTORADIOBUTTON);
     const struct
     {
         int id;
@@ -163,11 +172,38 @@ BOOL CTempiCosti::OnInitDialog()
             GetDlgItem(kEtichetta2D[i])->ShowWindow(SW_SHOW);
             GetDlgItem(kCampiTempi[6 + i].id)->ShowWindow(SW_SHOW);
         }
+    } else {
+        // Hidden outright: a control made without the visible style may still be shown with its dialog.
+        for (int i = 0; i < 3; ++i) {
+            GetDlgItem(kEtichetta2D[i])->ShowWindow(SW_HIDE);
+            GetDlgItem(kCampiTempi[6 + i].id)->ShowWindow(SW_HIDE);
+        }
+        // The 2-D rows stay hidden: what lies under them moves up by their height (the set-up
+        // field takes the first one's place) and the frame closes the gap.
+        CRect primo, attrezzaggio;
+        GetDlgItem(kCampiTempi[6].id)->GetWindowRect(&primo);
+        GetDlgItem(1008)->GetWindowRect(&attrezzaggio);
+        const int salto = attrezzaggio.top - primo.top;
+        for (int id : {IDC_TC_GRUPPO_UTENSILE, IDC_TC_METRO, IDC_TC_MINUTO, 1008, IDC_TC_ETICHETTA_ATTREZZAGGIO})
+            SpostaControlloTempi(id, -salto, -salto);
+        SpostaControlloTempi(IDC_TC_CORNICE_DATI, 0, -salto);
     }
     CheckRadioButton(IDC_TC_METRO, IDC_TC_MINUTO, metro ? IDC_TC_METRO : IDC_TC_MINUTO);
     m_riempiendoTempi = false;
     Ricalcola();
     return TRUE;
+}
+
+void CTempiCosti::SpostaControlloTempi(int id, int alto, int basso)
+{
+    CWnd* c = GetDlgItem(id);
+    if (!c) return;
+    CRect r;
+    c->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.top += alto;
+    r.bottom += basso;
+    c->MoveWindow(&r);
 }
 
 bool CTempiCosti::LeggiCampiTempiCosti(ImpostazioniTempiCosti& s, bool* velocitaValide)

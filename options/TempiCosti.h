@@ -57,6 +57,8 @@ public:
     bool Stampa();
 
     LunghezzeTempiCosti m_lunghezze;
+    // Moves a control's top and bottom by those pixels.
+    void SpostaControlloTempi(int id, int alto, int basso);
     CVantrelDoc* m_pDocumento = nullptr;
     CString m_sezione = "TempiCosti";
     RisultatoTempiCosti m_risultato;

@@ -6,6 +6,8 @@
 #include "geometry/RegoleNumeriche.h"
 #include "options/DialoghiColori.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/ControlliComuni.h"
+#include "platform/ui/Icone.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 #include "support/Registro.h"
@@ -85,4 +87,50 @@ TEST_F(DialoghiColori, OrdineVerticaleLimitiDelCursore)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nPercentuale, 100);
     EXPECT_EQ(dlg.m_nDirezione, 1);
+}
+
+TEST_F(DialoghiColori, OrdineVerticaleIconeESuggerimenti)
+{
+    COrdineVerticale dlg;
+    dlg.m_nPercentuale = 40;
+    dialoghi.Registra(1011, [](CWnd& w) {
+        auto& d = static_cast<COrdineVerticale&>(w);
+        // The two directions are pictures; their tips name them, the slider's gives its position.
+        struct Caso
+        {
+            int id;
+            const char* suggerimento;
+        };
+        for (const Caso& c : {Caso{1297, "Dall'alto in basso"}, Caso{1298, "Dall basso in alto"}, Caso{1315, "40"}}) {
+            CWnd* controllo = d.GetDlgItem(c.id);
+            ASSERT_NE(controllo, nullptr);
+            if (c.id != 1315) {
+                EXPECT_NE(controllo->SendMessage(BM_GETIMAGE, IMAGE_ICON, 0), 0) << c.id;
+                CString testo;
+                controllo->GetWindowText(testo);
+                EXPECT_TRUE(testo.IsEmpty()) << c.id;
+            }
+            MSG m{controllo->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+            d.m_ToolTip.RelayEvent(&m);
+            EXPECT_EQ(d.m_ToolTip.TestoMostrato(), c.suggerimento) << c.id;
+        }
+        // Dragging: the tip follows the thumb.
+        CWnd* cursore = d.GetDlgItem(1315);
+        cursore->SendMessage(TBM_SETPOS, TRUE, 70);
+        d.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 70), reinterpret_cast<LPARAM>(cursore->m_hWnd));
+        MSG m{cursore->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+        d.m_ToolTip.RelayEvent(&m);
+        EXPECT_EQ(d.m_ToolTip.TestoMostrato(), "70");
+        EXPECT_TRUE(SalvaImmagineFinestra(d, "ordine_verticale.png"));
+        CliccaControllo(w, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nPercentuale, 70);
+    EXPECT_EQ(dlg.m_nDirezione, 0);
+    // Three different pictures.
+    for (UINT id : {775u, 817u, 808u}) {
+        HICON i = COrdineVerticale::IconaOrdine(id);
+        EXPECT_NE(i, nullptr) << id;
+        if (i) DestroyIcon(i);
+    }
 }

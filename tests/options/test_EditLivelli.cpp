@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "entities/CSegmento.h"
+#include "imaging/image/CxImageZev.h"
 #include "options/EditLivelli.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -154,4 +156,45 @@ TEST_F(EditLivelli, OkRifiutatoSenzaLivelloAttivoEAnnullaNonPerde)
     EXPECT_TRUE(dlg.m_aRisultato.empty());
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], CString("Deve esserci almeno un livello attivo..."));
+}
+
+TEST_F(EditLivelli, RigheDisegnateConIconeECampione)
+{
+    // Each row: the flag icons on the left, then number and name, and a sample line in the
+    // layer's own colour in the right quarter.
+    CEditLivelli dlg;
+    dlg.m_pLivelli = &disegno.livelli;
+    dialoghi.Registra(616, [&](CWnd& w) {
+        CWnd* lista = w.GetDlgItem(1308);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_TRUE(lista->GetStyle() & LBS_OWNERDRAWFIXED);
+        ASSERT_TRUE(SalvaImmagineFinestra(*lista, "edit_livelli_righe.png"));
+        CxImageZev immagine;
+        ASSERT_TRUE(immagine.Carica("edit_livelli_righe.png"));
+        const long larghezza = static_cast<long>(immagine.GetWidth()), altezza = static_cast<long>(immagine.GetHeight());
+        auto conta = [&](COLORREF colore, long daX, long aX) {
+            int n = 0;
+            for (long y = 0; y < altezza; ++y)
+                for (long x = daX; x < aX; ++x) {
+                    const RGBQUAD c = immagine.GetPixelColor(x, altezza - 1 - y);
+                    n += RGB(c.rgbRed, c.rgbGreen, c.rgbBlue) == colore;
+                }
+            return n;
+        };
+        const long quarto = larghezza * 3 / 4;
+        EXPECT_GT(conta(0x00FF00, quarto, larghezza), 10); // "Pieno"
+        EXPECT_GT(conta(0x123456, quarto, larghezza), 5);  // "Vuoto"
+        EXPECT_EQ(conta(0x123456, 0, quarto - 8), 0);
+        // Icons: something other than the window colour in the first 64 pixels.
+        int icone = 0;
+        for (long y = 0; y < altezza; ++y)
+            for (long x = 0; x < 64 && x < larghezza; ++x) {
+                const RGBQUAD c = immagine.GetPixelColor(x, y);
+                const COLORREF p = RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+                icone += p != ::GetSysColor(COLOR_WINDOW) && p != ::GetSysColor(COLOR_HIGHLIGHT);
+            }
+        EXPECT_GT(icone, 50);
+        CliccaControllo(w, IDCANCEL);
+    });
+    dlg.DoModal();
 }

@@ -16,6 +16,11 @@
 #include "support/Messaggi.h"
 #include "support/Registro.h"
 #include "ui/controls/ComboFont.h"
+#include "imaging/image/CxImageZev.h"
+#include "platform/gdi/CDC.h"
+#include "support/File.h"
+#include "ui/TouchPad.h"
+#include "platform/core/FileSystem.h"
 
 namespace {
 
@@ -438,6 +443,11 @@ TEST_F(Opzioni, TouchPadRegole)
         Digita(f, 1103, "1");
         EXPECT_TRUE(visibile(f, 1049));
         EXPECT_TRUE(visibile(f, 1315));
+        EXPECT_TRUE(visibile(f, 1996)); // its label
+        Digita(f, 1103, "0");
+        EXPECT_FALSE(visibile(f, 1315));
+        EXPECT_FALSE(visibile(f, 1996));
+        Digita(f, 1103, "1");
         SalvaImmagineFinestra(f, "opzioni_input_touchpad.png");
         CliccaControllo(f, IDCANCEL);
     });
@@ -455,4 +465,196 @@ TEST_F(Opzioni, TolleranzeLetteDalMotore)
     EXPECT_DOUBLE_EQ(motore.DistMin, 0.05);
     EXPECT_DOUBLE_EQ(motore.AlfaMax, 90);
     EXPECT_DOUBLE_EQ(motore.AlfaMin, 0.001); // written as shown: the engine's own default
+}
+
+TEST_F(Opzioni, GruppiConTitoliColoratiAttornoAiLoroCampi)
+{
+    struct Caso
+    {
+        int pagina;
+        int gruppo;
+        std::vector<int> campi;
+    };
+    const Caso casi[] = {
+        {GENERALI, 1338, {1101, 1109}},
+        {GENERALI, 1339, {1008, 1103, 1105, 1106, 1107, 1108}},
+        {GENERALI, 1031, {1102, 1012, 1013, 1007, 1014}},
+        {GENERALI, 1342, {1009}},
+        {TOLLERANZE, 1338, {1047, 1004}},
+        {TOLLERANZE, 1339, {1048, 1005}},
+        {TOLLERANZE, 1031, {1049, 1006}},
+        {SFONDO, 1338, {1297, 1298, 1139, 1138, 1140}},
+        {SFONDO, 1339, {1101, 1102, 1103, 1342, 1137, 1031, 1315, 1104}},
+        {SFONDO, 1034, {1110, 1006, 1084}},
+    };
+    auto rettangolo = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    for (int pagina : {GENERALI, TOLLERANZE, SFONDO})
+        Mostra(pagina, [&](CParametri& f) {
+            CPaginaOpzioni& p = Attiva(f);
+            for (const Caso& c : casi) {
+                if (c.pagina != pagina) continue;
+                CWnd* gruppo = p.GetDlgItem(c.gruppo);
+                ASSERT_NE(gruppo, nullptr) << pagina << " " << c.gruppo;
+                EXPECT_EQ(gruppo->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_GROUPBOX)) << c.gruppo;
+                const CRect r = rettangolo(gruppo);
+                for (int id : c.campi) {
+                    CWnd* campo = p.GetDlgItem(id);
+                    ASSERT_NE(campo, nullptr) << id;
+                    const CRect suo = rettangolo(campo);
+                    CRect dentro;
+                    dentro.IntersectRect(&r, &suo);
+                    EXPECT_EQ(dentro, suo) << pagina << ": " << id << " outside " << c.gruppo;
+                }
+                // Its title in the titles' colour; an ordinary control keeps the page's.
+                for (const auto& [controllo, colore] :
+                     {std::pair{gruppo, COLORE_TITOLI_GRUPPO}, std::pair{p.GetDlgItem(c.campi[0]), RGB(1, 2, 3)}}) {
+                    CDC dc;
+                    dc.CreateCompatibleDC(nullptr);
+                    dc.SetTextColor(RGB(1, 2, 3));
+                    p.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                                  reinterpret_cast<LPARAM>(controllo->m_hWnd));
+                    if (controllo == gruppo || !TitoloGruppoColorato(controllo->GetDlgCtrlID()))
+                        EXPECT_EQ(dc.GetTextColor(), colore) << c.gruppo;
+                }
+            }
+            CliccaControllo(f, IDCANCEL);
+        });
+}
+
+TEST_F(Opzioni, FormatiDelloSfondoDalFiltroDelleImmagini)
+{
+    Mostra(SFONDO, [&](CParametri& f) {
+        auto* combo = static_cast<CComboBox*>(Attiva(f).GetDlgItem(1137));
+        std::vector<CString> voci;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString t;
+            combo->GetLBText(i, t);
+            voci.push_back(t);
+        }
+        const std::vector<CString> attese = {"Bitmap Windows", "Bitmap Jpeg", "Bitmap TIFF", "Portable Network Graphcis",
+                                             "Bitmap TARGA"};
+        EXPECT_EQ(voci, attese);
+        // The quality and its label only for "Bitmap Jpeg".
+        for (const auto& [formato, qualita] : {std::pair{"Bitmap TIFF", false}, std::pair{"Bitmap Jpeg", true}}) {
+            Digita(f, 1137, formato);
+            EXPECT_EQ(Attiva(f).GetDlgItem(1315)->IsWindowEnabled() != FALSE, qualita) << formato;
+            EXPECT_EQ(Attiva(f).GetDlgItem(1031)->IsWindowEnabled() != FALSE, qualita) << formato;
+        }
+        CliccaControllo(f, IDCANCEL);
+    });
+}
+
+namespace {
+// Pixels of a colour in a picture of the window.
+int PixelDiColore(CWnd& finestra, const char* nome, COLORREF colore)
+{
+    if (!SalvaImmagineFinestra(finestra, nome)) return -1;
+    CxImageZev immagine;
+    if (!immagine.Carica(nome)) return -1;
+    int n = 0;
+    for (DWORD y = 0; y < immagine.GetHeight(); ++y)
+        for (DWORD x = 0; x < immagine.GetWidth(); ++x) {
+            const RGBQUAD c = immagine.GetPixelColor(static_cast<long>(x), static_cast<long>(y));
+            // Near the colour: smoothed edges and the preview's stretching blend a little.
+            n += std::abs(c.rgbRed - GetRValue(colore)) < 60 && std::abs(c.rgbGreen - GetGValue(colore)) < 60 &&
+                 std::abs(c.rgbBlue - GetBValue(colore)) < 60;
+        }
+    return n;
+}
+} // namespace
+
+TEST_F(Opzioni, TouchPadAnteprimaEProva)
+{
+    // A layout whose keypad picture is green, and one naming a picture that is not there.
+    const CString cartella = PercorsoTest("opzioni_touchpad");
+    ::CreateDirectory(cartella, nullptr);
+    CxImageZev verde;
+    ASSERT_TRUE(verde.Create(40, 20, 24));
+    for (long y = 0; y < 20; ++y)
+        for (long x = 0; x < 40; ++x) verde.SetPixelColor(x, y, RGBQUAD{0, 255, 0, 0});
+    ASSERT_TRUE(verde.Save(cartella + "/verde.png", CXIMAGE_FORMAT_PNG));
+    auto scrivi = [&](const char* nome, const char* riga) {
+        std::FILE* f = std::fopen(cartella + "/" + nome, "wb");
+        std::fputs(riga, f);
+        std::fclose(f);
+        return cartella + "/" + nome;
+    };
+    const CString conFigura = scrivi("verde.KeyPad", "NUMPAD=verde.png\n");
+    const CString senzaFigura = scrivi("manca.KeyPad", "NUMPAD=manca.png\n");
+    constexpr COLORREF VERDE = RGB(0, 255, 0), ROSSO = RGB(255, 0, 0);
+    app.WriteProfileInt("", "EnableTouchPad", 1);
+    app.WriteProfileInt("", "BeepTouchPad", 1);
+    app.WriteProfileInt("", "AlphaTouchPad", 200);
+    for (const auto& [layout, figura] : {std::pair{conFigura, true}, std::pair{senzaFigura, false}}) {
+        app.WriteProfileString("", "TouchPadProfile", layout);
+        Mostra(INPUT, [&](CParametri& f) {
+            const char* nome = figura ? "opzioni_input_anteprima.png" : "opzioni_input_senza_figura.png";
+            const int verdi = PixelDiColore(Attiva(f), nome, VERDE);
+            const int rossi = PixelDiColore(Attiva(f), nome, ROSSO);
+            if (figura) {
+                EXPECT_GT(verdi, 500);
+                EXPECT_EQ(rossi, 0);
+            } else {
+                EXPECT_EQ(verdi, 0);
+                EXPECT_GT(rossi, 50);
+            }
+            // A click on the preview opens the pad as a trial with the page's settings.
+            bool aperto = false;
+            dialoghi.Registra(IDD_TOUCHPAD, [&](CWnd& w) {
+                auto& pad = static_cast<CTouchPad&>(w);
+                aperto = true;
+                EXPECT_TRUE(pad.m_bBeep);
+                EXPECT_FALSE(pad.m_bTrasparente);
+                EXPECT_EQ(pad.m_nOpacita, 200);
+                EXPECT_EQ(pad.m_pDestinazione, nullptr);
+                pad.EndDialog(IDCANCEL);
+            });
+            CliccaControllo(Attiva(f), 1049);
+            EXPECT_TRUE(aperto);
+            CliccaControllo(f, IDCANCEL);
+        });
+    }
+}
+
+TEST_F(Opzioni, SuggerimentoDellaQualitaDelloSfondo)
+{
+    // The quality slider's tip shows its position as a percentage while the thumb is dragged.
+    Mostra(SFONDO, [&](CParametri& f) {
+        CPaginaOpzioni& p = Attiva(f);
+        CWnd* cursore = p.GetDlgItem(1315);
+        MSG m{cursore->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+        p.m_ToolTip.RelayEvent(&m);
+        EXPECT_EQ(p.m_ToolTip.TestoMostrato(), "75%");
+        cursore->SendMessage(TBM_SETPOS, TRUE, 40);
+        p.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(cursore->m_hWnd));
+        p.m_ToolTip.RelayEvent(&m);
+        EXPECT_EQ(p.m_ToolTip.TestoMostrato(), "40%");
+        CliccaControllo(f, IDOK);
+    });
+    // The slider alone does not mark the page; its position is taken at OK.
+    EXPECT_EQ(ChiaveIntera("Sfondo", "TipoFile"), 1 + 16 * 40);
+}
+
+TEST_F(Opzioni, IconeDelleTolleranze)
+{
+    // Each tolerance group shows its icon (581, 580, 582) left of its explanatory text.
+    Mostra(TOLLERANZE, [&](CParametri& f) {
+        CPaginaOpzioni& p = Attiva(f);
+        for (const auto& [icona, gruppo] : {std::pair{581, 1338}, std::pair{580, 1339}, std::pair{582, 1031}}) {
+            CWnd* s = p.GetDlgItem(icona);
+            ASSERT_NE(s, nullptr) << icona;
+            EXPECT_NE(s->SendMessage(STM_GETICON), 0) << icona;
+            CRect ri, rg;
+            s->GetWindowRect(&ri);
+            p.GetDlgItem(gruppo)->GetWindowRect(&rg);
+            CRect dentro;
+            dentro.IntersectRect(&ri, &rg);
+            EXPECT_EQ(dentro, ri) << icona;
+        }
+        CliccaControllo(f, IDCANCEL);
+    });
 }

@@ -2,6 +2,7 @@
 // full precision, duplicate codes refused, and the program's own negative codes never deleted.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "entities/CPunto.h"
@@ -9,6 +10,7 @@
 #include "options/ParametriEnte.h"
 #include "platform/ui/CGriglia.h"
 #include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -115,4 +117,53 @@ TEST_F(ParametriEnte, RiapertoDoveChiusoEMaiPiuPiccolo)
     secondo.Esegui(&punto);
     EXPECT_EQ(dopo.Width(), prima.Width() + 120);
     EXPECT_EQ(dopo.Height(), prima.Height() + 60);
+}
+
+TEST_F(ParametriEnte, PresaESuggerimentoDellaGriglia)
+{
+    // The size grip in the bottom-right corner, and the tip over the grid giving the description
+    // of the row under the mouse.
+    CParametriEnte dlg;
+    dialoghi.Registra(233, [&](CWnd& w) {
+        auto& d = static_cast<CParametriEnte&>(w);
+        CRect client;
+        d.GetClientRect(&client);
+        ASSERT_TRUE(d.PresaVisibile());
+        EXPECT_EQ(d.Presa().BottomRight(), client.BottomRight());
+        EXPECT_EQ(d.Presa().Width(), ::GetSystemMetrics(SM_CXVSCROLL));
+        EXPECT_GT(d.Presa().Height(), 0);
+        // Wider: the grip follows the corner.
+        CRect finestra;
+        d.GetWindowRect(&finestra);
+        d.MoveWindow(finestra.left, finestra.top, finestra.Width() + 40, finestra.Height() + 30);
+        d.GetClientRect(&client);
+        EXPECT_EQ(d.Presa().BottomRight(), client.BottomRight());
+
+        CGrigliaCtrl& g = Griglia(w);
+        // The row of each description: find a point over it, put the cursor there, hover.
+        std::map<int, CString> viste;
+        CPoint dove;
+        FornitoreCursore prima = ImpostaFornitoreCursore([&] { return dove; });
+        CRect r;
+        g.GetClientRect(&r);
+        for (int y = r.top + 1; y < r.bottom; y += 2) {
+            dove = CPoint(r.left + 5, y);
+            g.ClientToScreen(&dove);
+            const int riga = g.RigaSottoMouse();
+            if (riga < 1 || viste.count(riga)) continue;
+            MSG m{g.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, y), 0, {0, 0}};
+            d.m_ToolTip.RelayEvent(&m);
+            viste[riga] = d.m_ToolTip.TestoMostrato();
+        }
+        ImpostaFornitoreCursore(prima);
+        ASSERT_GE(viste.size(), 3u);
+        for (const auto& [riga, testo] : viste) EXPECT_EQ(testo, g.GetTesto(riga, 4)) << riga;
+        bool spessore = false;
+        for (const auto& [riga, testo] : viste) spessore = spessore || testo == "Spessore";
+        EXPECT_TRUE(spessore);
+        SalvaImmagineFinestra(w, "parametri_ente_presa.png");
+        CliccaControllo(w, IDCANCEL);
+    });
+    std::unique_ptr<CEnte> nessuno(dlg.Esegui(&punto));
+    EXPECT_FALSE(nessuno);
 }

@@ -9,7 +9,12 @@
 #include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
+#include "imaging/image/CxImageZev.h"
 #include "options/ProprietaEnte.h"
+#include "profiles/CProfilo.h"
+#include "text/entity/CTestoDWG.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -116,4 +121,115 @@ TEST_F(ProprietaEnte, CurvaSenzaArchiNodoDopoNumPoli)
     const auto copia = Modifica(dialoghi, curva, 5, "7");
     ASSERT_TRUE(copia);
     EXPECT_DOUBLE_EQ(static_cast<CCurva&>(*copia).PuntoPolo(0).y, 7);
+}
+
+namespace {
+CString ValoreRiga(const std::vector<RigaProprieta>& righe, const char* etichetta)
+{
+    for (const RigaProprieta& r : righe)
+        if (r.etichetta == etichetta) return r.valore;
+    return "<nessuna>";
+}
+} // namespace
+
+TEST_F(ProprietaEnte, BloccoCampituraETestoFormattato)
+{
+    // A block: its name, angle, scales and insertion point; typed values are reached, not added.
+    CBlocco blocco("B", 5, 5);
+    blocco.AggiungiEnte(new CSegmento(5, 5, 0, 15, 5, 0));
+    blocco.Ricalcola();
+    {
+        const auto righe = RigheProprieta(blocco, 4);
+        ASSERT_EQ(righe.size(), 7u);
+        EXPECT_EQ(righe[0].valore, CString("B"));
+        EXPECT_FALSE(righe[0].modificabile);
+        EXPECT_TRUE(righe[1].modificabile);
+        EXPECT_FALSE(righe[2].modificabile);
+        EXPECT_EQ(ValoreRiga(righe, "SX"), CString("1"));
+        EXPECT_EQ(ValoreRiga(righe, "XC"), CString("5"));
+        EXPECT_TRUE(righe[4].modificabile);
+    }
+    dialoghi.Registra(237, [&](CWnd& w) {
+        ScegliVoce(w, 1063, 1);
+        ImpostaTestoControllo(w, 1105, "90");
+        ScegliVoce(w, 1063, 4);
+        ImpostaTestoControllo(w, 1105, "20");
+        ScegliVoce(w, 1063, 1); // selecting the angle again changes nothing
+        SalvaImmagineFinestra(w, "proprieta_blocco.png");
+        CliccaControllo(w, IDOK);
+    });
+    CProprietaEnte dlg;
+    std::unique_ptr<CEnte> nuovo(dlg.Esegui(&blocco, nullptr));
+    ASSERT_TRUE(nuovo);
+    auto& b = static_cast<CBlocco&>(*nuovo);
+    EXPECT_NEAR(b.Angolo(), 3.141592653589793 / 2, 1e-12);
+    EXPECT_NEAR(b.Inserimento().x, 20, 1e-9);
+    EXPECT_NEAR(b.Inserimento().y, 5, 1e-9);
+    const ElementoGeometrico& s = b.enti[0]->geometria;
+    EXPECT_NEAR(s.x2, 20, 1e-9);
+    EXPECT_NEAR(s.y2, 15, 1e-9);
+    EXPECT_EQ(blocco.Angolo(), 0.0); // the source is untouched
+
+    // A hatch: its reference point moves the whole hatch.
+    auto* quadrato = new CProfilo;
+    for (const auto& [a, b2] : {std::pair{CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)}, std::pair{CPuntoXYZ(10, 0), CPuntoXYZ(10, 10)},
+                                std::pair{CPuntoXYZ(10, 10), CPuntoXYZ(0, 10)}, std::pair{CPuntoXYZ(0, 10), CPuntoXYZ(0, 0)}})
+        quadrato->Add(new CSegmento(a.x, a.y, 0, b2.x, b2.y, 0));
+    quadrato->Ricalcola(0.0002);
+    CCampitura campitura;
+    campitura.contorni.Add(quadrato);
+    campitura.stileCampitura.tipoCampitura = CAMPITURA_PIENA;
+    campitura.AnnidaProfili();
+    ASSERT_TRUE(campitura.Calcola());
+    const auto righeCampitura = RigheProprieta(campitura, 4);
+    ASSERT_EQ(righeCampitura.size(), 3u);
+    const double x0 = campitura.geometria.xc;
+    const CQuadrotto prima = campitura.Estensione();
+    CString valore;
+    valore.Format("%.17g", x0 + 5);
+    std::unique_ptr<CEnte> spostata = Modifica(dialoghi, campitura, 0, valore);
+    ASSERT_TRUE(spostata);
+    EXPECT_NEAR(spostata->Estensione().xmin, prima.xmin + 5, 1e-9);
+    EXPECT_NEAR(spostata->Estensione().ymin, prima.ymin, 1e-9);
+
+    // A formatted text: height, reference point and the stored angle.
+    CTestoDWG testo("AB");
+    testo.altezzaTesto = 2.5;
+    testo.ImpostaInserimento(3, 4);
+    testo.ImpostaAngoloGradi(412.5);
+    testo.Ricalcola();
+    const auto righeTesto = RigheProprieta(testo, 4);
+    ASSERT_EQ(righeTesto.size(), 5u);
+    EXPECT_EQ(ValoreRiga(righeTesto, "H"), CString("2.5"));
+    EXPECT_EQ(ValoreRiga(righeTesto, "XC"), CString("3"));
+    EXPECT_EQ(ValoreRiga(righeTesto, "A\xB0"), CString("412.5"));
+    std::unique_ptr<CEnte> spostato = Modifica(dialoghi, testo, 2, "-1");
+    ASSERT_TRUE(spostato);
+    EXPECT_NEAR(static_cast<CTestoDWG&>(*spostato).InserimentoY(), -1, 1e-9);
+    EXPECT_NEAR(static_cast<CTestoDWG&>(*spostato).InserimentoX(), 3, 1e-9);
+}
+
+TEST_F(ProprietaEnte, FiguraConInumeriDegliEstremi)
+{
+    // The picture marks the start and end points with "1" and "2" in the check colour.
+    app.WriteProfileInt("Verifiche", "Colore2", 0x00FF00);
+    CSegmento segmento(0, 0, 0, 10, 5, 0);
+    segmento.ImpostaColore(0x0000FF);
+    int verdi = -1;
+    dialoghi.Registra(237, [&](CWnd& w) {
+        ASSERT_TRUE(SalvaImmagineFinestra(w, "proprieta_figura.png"));
+        CxImageZev immagine;
+        ASSERT_TRUE(immagine.Carica("proprieta_figura.png"));
+        verdi = 0;
+        for (DWORD y = 0; y < immagine.GetHeight(); ++y)
+            for (DWORD x = 0; x < immagine.GetWidth(); ++x) {
+                const RGBQUAD c = immagine.GetPixelColor(static_cast<long>(x), static_cast<long>(y));
+                verdi += c.rgbGreen > 200 && c.rgbRed < 60 && c.rgbBlue < 60;
+            }
+        CliccaControllo(w, IDCANCEL);
+    });
+    CProprietaEnte dlg;
+    std::unique_ptr<CEnte> nessuno(dlg.Esegui(&segmento, nullptr));
+    EXPECT_FALSE(nessuno);
+    EXPECT_GT(verdi, 5);
 }

@@ -2,6 +2,8 @@
 // a zero speed refused, and the one-page report.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -130,4 +132,42 @@ TEST_F(TempiCosti, RapportoDiUnaPagina)
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
                                                    QStringLiteral("-singlefile"), QString::fromLocal8Bit(pdf.GetString()),
                                                    QStringLiteral("tempi_costi_stampa")});
+}
+
+TEST_F(TempiCosti, FuoriDal2DIlVuotoSiChiude)
+{
+    // Outside 2-D mode the speeds and pierce rows stay hidden; the set-up field and the tool group
+    // move up over them and the frame of the inputs closes the gap.
+    std::map<int, CRect> posti[2];
+    for (bool modo2D : {true, false}) {
+        CTempiCosti dlg;
+        dlg.m_lunghezze = Esempio();
+        dlg.m_lunghezze.modo2D = modo2D;
+        dlg.m_sezione = "TempiCosti3D";
+        dialoghi.Registra(872, [&](CWnd& w) {
+            for (int id : {1008, 1394, 1395, 1297, 1298, 1009, 1010, 1011}) {
+                CRect r;
+                w.GetDlgItem(id)->GetWindowRect(&r);
+                w.ScreenToClient(&r);
+                posti[modo2D][id] = r;
+            }
+            for (int id : {1009, 1010, 1011, 1385, 1387, 1398})
+                EXPECT_EQ(w.GetDlgItem(id)->IsWindowVisible() != FALSE, modo2D) << id;
+            if (!modo2D) SalvaImmagineFinestra(w, "tempi_costi_3d.png");
+            CliccaControllo(w, IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+    // The set-up field takes the place of the first 2-D row; the rest moves with it.
+    const int salto = posti[1][1008].top - posti[1][1009].top;
+    EXPECT_GT(salto, 0);
+    EXPECT_EQ(posti[0][1008].top, posti[1][1009].top);
+    for (int id : {1008, 1394, 1297, 1298}) {
+        EXPECT_EQ(posti[0][id].top, posti[1][id].top - salto) << id;
+        EXPECT_EQ(posti[0][id].Height(), posti[1][id].Height()) << id;
+    }
+    EXPECT_EQ(posti[0][1395].top, posti[1][1395].top);
+    EXPECT_EQ(posti[0][1395].bottom, posti[1][1395].bottom - salto);
+    // In 2-D the set-up field lies under the pierce time.
+    EXPECT_GT(posti[1][1008].top, posti[1][1011].top);
 }

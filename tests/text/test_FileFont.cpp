@@ -446,3 +446,75 @@ TEST_F(FontFile, MutantiNonRompono)
         f.ScriviCarattere('z', 1, &l.enti, nullptr, nullptr, 0);
     }
 }
+
+TEST_F(FontFile, ArchiLettiComeIlCostruttoreLiFarebbe)
+{
+    // Arcs as a file may hold them: angles inside one turn, outside it, at its end, a radius too big.
+    struct Arco
+    {
+        double x, y, z1, z2, r, a, b;
+    };
+    const double giro = 6.283185307179586;
+    const Arco archi[] = {{1, 2, 0, 0, 3, 0.5, 1.5},      {1, 2, 0.5, -0.5, -3, 1.5, 0.5}, {0, 0, 0, 0, 2, -1, 7},
+                          {0, 0, 0, 0, 2, giro - 1e-12, 1}, {0, 0, 0, 0, 2, 1, giro},        {0, 0, 0, 0, 2, 0, 3},
+                          {5, 5, 1, 2, 6e8, 0.2, 0.4},     {0, 0, 0, 0, 1e-5, 0.2, 0.4},    {0, 0, 0, 0, 2, 0.3, 0.3}};
+    std::string glifo = std::string(1, '\0') + Reale(1);
+    for (const Arco& a : archi)
+        glifo += std::string(1, '\3') + Reale(a.x) + Reale(a.y) + Reale(a.z1) + Reale(a.z2) + Reale(a.r) + Reale(a.a) +
+                 Reale(a.b) + Intero(0);
+    std::string indice(1536, '\0');
+    indice.replace(6 * 'A', 6, Intero(1543) + Intero(1 + std::size(archi), 2));
+    {
+        std::FILE* f = std::fopen(percorso, "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string tutto = "ZEVFNT0" + indice + glifo;
+        std::fwrite(tutto.data(), 1, tutto.size(), f);
+        std::fclose(f);
+    }
+    CFileFont f(percorso, false);
+    ListaEnti l1, l2;
+    double avanzamento = 0;
+    ASSERT_TRUE(f.LeggiCarattere('A', &avanzamento, &l1.enti, &l2.enti, nullptr));
+    ASSERT_EQ(l1.size(), static_cast<INT_PTR>(std::size(archi)));
+    for (size_t i = 0; i < std::size(archi); ++i) {
+        const Arco& a = archi[i];
+        const CArco atteso(a.x, a.y, a.z1, a.z2, a.r, a.a, a.b);
+        const ElementoGeometrico& g = l1[static_cast<INT_PTR>(i)]->geometria;
+        const ElementoGeometrico& e = atteso.geometria;
+        EXPECT_EQ(g.tipo, e.tipo) << i;
+        if (e.tipo == 0) continue;
+        for (auto [v, w] : {std::pair{g.angolo1, e.angolo1}, {g.angolo2, e.angolo2}, {g.x1, e.x1}, {g.y1, e.y1},
+                            {g.x2, e.x2}, {g.y2, e.y2}, {g.xmin, e.xmin}, {g.ymin, e.ymin}, {g.xmax, e.xmax},
+                            {g.ymax, e.ymax}, {g.lunghezza, e.lunghezza}, {g.z1, e.z1}, {g.z2, e.z2}})
+            EXPECT_EQ(v, w) << i;
+    }
+}
+
+TEST_F(FontFile, LettureDopoScrittureNellaStessaIstanza)
+{
+    // One open font read, written, compacted and read again: every read sees what was written.
+    ListaEnti uno, due;
+    uno.Add(new CSegmento(0, 0, 0, 1, 1, 0));
+    due.Add(new CSegmento(0, 0, 0, 2, 2, 0));
+    due.Add(new CArco(1, 1, 0, 0, 1, 0.5, 1.5));
+    CFileFont f(percorso, 0.0);
+    ASSERT_TRUE(f.ScriviCarattere('a', 1, &uno.enti, nullptr, nullptr, 0));
+    auto leggi = [&](int codice, double& av) {
+        ListaEnti l;
+        return f.LeggiCarattere(codice, &av, &l.enti, nullptr, nullptr) ? static_cast<int>(l.size()) : -1;
+    };
+    double av = 0;
+    EXPECT_EQ(leggi('a', av), 1);
+    EXPECT_EQ(leggi('b', av), -1);
+    ASSERT_TRUE(f.ScriviCarattere('b', 3, &due.enti, nullptr, nullptr, 0));
+    ASSERT_TRUE(f.ScriviCarattere('a', 2, &due.enti, nullptr, nullptr, 0));
+    EXPECT_EQ(leggi('b', av), 2);
+    EXPECT_EQ(av, 3);
+    EXPECT_EQ(leggi('a', av), 2);
+    EXPECT_EQ(av, 2);
+    ASSERT_TRUE(f.Riscrivi(false));
+    EXPECT_EQ(leggi('a', av), 2);
+    EXPECT_EQ(av, 2);
+    ASSERT_TRUE(f.EliminaCarattere('b'));
+    EXPECT_EQ(leggi('b', av), -1);
+}

@@ -7,7 +7,11 @@
 
 #include "Testi.h"
 #include "blocks/CBlocco.h"
+#include "entities/ImpostazioniEnti.h"
+#include "geometry/CScala.h"
 #include "imaging/image/CxImageZev.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
 #include "platform/core/FileSystem.h"
 #include "text/import/ConversioneTTF.h"
 #include <cstring>
@@ -325,4 +329,73 @@ TEST_F(Layout, GlifiGiratiAlPosto)
     ASSERT_TRUE(immagine.Create(800, 480, 24));
     DisegnaAnteprimaDocumento(doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_girato.png", CXIMAGE_FORMAT_PNG));
+}
+
+namespace {
+// Pixels of one colour in a 400 × 300 picture of a text drawn on black.
+struct TelaTesto
+{
+    CScala scala;
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* vecchia = nullptr;
+    TelaTesto()
+    {
+        scala.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
+        scala.ImpostaEstensione(CQuadrotto(-10, -40, 90, 20));
+        scala.ImpostaFinestra(CRect(0, 0, 400, 300), TRUE);
+        scala.AggiornaAreaVisibile();
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, 400, 300);
+        vecchia = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 400, 300, RGB(0, 0, 0));
+    }
+    ~TelaTesto() { dc.SelectObject(vecchia); }
+    int Conta(COLORREF c)
+    {
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) n += dc.GetPixel(x, y) == c;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(Layout, EvidenziatoConLaPennaDiSelezioneEIlSegnoDiInserimento)
+{
+    // Default selection pen: white on blue; the text is red on black.
+    constexpr COLORREF bianco = RGB(255, 255, 255), rosso = RGB(255, 0, 0);
+    for (const char* codificato : {"\\fTXT;AB", "\\fArial;AB"}) {
+        int croce[2] = {0, 0};
+        for (bool evidenziato : {false, true}) {
+            TelaTesto tela;
+            auto t = Testo(codificato);
+            t->altezzaTesto = 20;
+            t->colore = rosso;
+            t->Ricalcola();
+            t->Evidenzia(evidenziato);
+            t->Disegna(&tela.dc, tela.scala);
+            const int selezione = tela.Conta(bianco);
+            // Lit pixels on the cross of the marker size at the insertion point.
+            int x = 0, y = 0;
+            tela.scala.MondoASchermoIntero(t->InserimentoX(), t->InserimentoY(), &x, &y);
+            const int h = tela.scala.Marcatore();
+            for (int k = -h; k <= h; ++k)
+                croce[evidenziato] += (tela.dc.GetPixel(x + k, y) != RGB(0, 0, 0)) + (tela.dc.GetPixel(x, y + k) != RGB(0, 0, 0));
+            if (!evidenziato) {
+                EXPECT_GT(tela.Conta(rosso), 0) << codificato;
+                EXPECT_EQ(selezione, 0) << codificato;
+                continue;
+            }
+            EXPECT_GT(selezione, 20) << codificato;
+            EXPECT_GE(croce[1], croce[0] + h) << codificato;
+            // Not in the file's preview picture.
+            TelaTesto anteprima;
+            AnteprimaFileInCorso = 1;
+            t->Disegna(&anteprima.dc, anteprima.scala);
+            AnteprimaFileInCorso = 0;
+            EXPECT_EQ(anteprima.Conta(bianco), 0) << codificato;
+            EXPECT_GT(anteprima.Conta(rosso), 0) << codificato;
+        }
+    }
 }

@@ -2,6 +2,10 @@
 // the selection, an unchanged edit that keeps the text (heights with their fraction), an emptied text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
 #include "support/Messaggi.h"
@@ -109,4 +113,77 @@ TEST_F(DialogoTestoDWGProva, TestoSempliceRiportatoNelFormattato)
     EXPECT_EQ(t->caratteri[2].colore, t->caratteri[1].colore);
     EXPECT_EQ(t->caratteri[4].colore, 0x0000FFu);
     delete t;
+}
+
+TEST_F(DialogoTestoDWGProva, PulsantiConImmaginiSuggerimentiEComboDeiColori)
+{
+    auto* t = new CTestoDWG("\\fArial;\\C255;AB");
+    t->Ricalcola();
+    dialoghi.Registra(IDD_TESTO_DWG, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoTestoDWG&>(w);
+        // The colour list is the program's owner-drawn one: sixteen swatches, the text's red selected.
+        CWnd* combo = d.GetDlgItem(IDC_TDWG_COLORE);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(combo->GetStyle() & CBS_OWNERDRAWFIXED);
+        auto* colori = dynamic_cast<CComboColore*>(CWnd::FromHandlePermanent(combo->m_hWnd));
+        ASSERT_NE(colori, nullptr);
+        EXPECT_EQ(colori->GetCount(), 16);
+        d.m_Ricco.SetSel(0, 1);
+        EXPECT_EQ(colori->Colore(), 0x0000FFu);
+        struct Caso
+        {
+            int id;
+            bool immagine;
+            const char* suggerimento;
+        };
+        for (const Caso& c : {Caso{IDC_TDWG_GRASSETTO, true, "Grassetto"}, Caso{IDC_TDWG_CORSIVO, true, "Corsivo"},
+                              Caso{IDC_TDWG_SOTTOLINEATO, true, "Sottolineato"},
+                              Caso{IDC_TDWG_SINISTRA, true, "Allinea il paragrafo a sinistra"},
+                              Caso{IDC_TDWG_CENTRO, true, "Centra il paragrafo"},
+                              Caso{IDC_TDWG_DESTRA, true, "Allinea il paragrafo a destra"},
+                              Caso{IDC_TDWG_ALTO, true, "In Alto"}, Caso{IDC_TDWG_MEZZO, true, "Centro"},
+                              Caso{IDC_TDWG_BASSO, true, "In Basso"}, Caso{IDC_TDWG_FACCIA, false, "Carattere"},
+                              Caso{IDC_TDWG_ALTEZZA, false, "Dimensione"}, Caso{IDC_TDWG_COLORE, false, "Colore"},
+                              Caso{IDCANCEL, false, "Annulla"}}) {
+            CWnd* pulsante = d.GetDlgItem(c.id);
+            ASSERT_NE(pulsante, nullptr) << c.id;
+            EXPECT_EQ(pulsante->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0) != 0, c.immagine) << c.id;
+            MSG m{pulsante->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+            d.m_ToolTip.RelayEvent(&m);
+            EXPECT_EQ(d.m_ToolTip.TestoMostrato(), c.suggerimento) << c.id;
+        }
+        // Choosing blue from the list colours the selection.
+        colori->SetCurSel(9);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TDWG_COLORE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->m_hWnd));
+        EXPECT_TRUE(SalvaImmagineFinestra(d, VANTREL_CARTELLA_BUILD "/dialogo_testo_dwg.png"));
+        CliccaControllo(d, IDOK);
+    });
+    CDialogoTestoDWG d;
+    d.m_pTesto = t;
+    ASSERT_EQ(d.DoModal(), IDOK);
+    ASSERT_EQ(t->caratteri.size(), 2u);
+    EXPECT_EQ(t->caratteri[0].colore, 0xFF0000u);
+    EXPECT_EQ(t->caratteri[1].colore, 0x0000FFu);
+    delete t;
+}
+
+TEST(ImmaginiTestoDWG, NoveImmaginiDiversePerINovePulsanti)
+{
+    std::vector<std::vector<COLORREF>> viste;
+    for (UINT id : {500u, 501u, 508u, 503u, 504u, 505u, 813u, 814u, 815u}) {
+        HBITMAP b = CDialogoTestoDWG::CreaImmaginePulsante(id);
+        ASSERT_NE(b, nullptr) << id;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        HGDIOBJ prima = ::SelectObject(dc.m_hDC, b);
+        std::vector<COLORREF> pixel;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x) pixel.push_back(dc.GetPixel(x, y));
+        ::SelectObject(dc.m_hDC, prima);
+        ::DeleteObject(b);
+        EXPECT_GT(std::count(pixel.begin(), pixel.end(), RGB(0, 0, 0)), 10) << id;
+        for (const auto& v : viste) EXPECT_NE(v, pixel) << id;
+        viste.push_back(pixel);
+    }
+    EXPECT_EQ(CDialogoTestoDWG::CreaImmaginePulsante(999), nullptr);
 }

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include "imaging/raster/CZevBitmap.h"
+#include "platform/core/FileSystem.h"
+#include "text/dialogs/TracciaBordi.h"
+
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CFileFind.h"
@@ -42,6 +46,7 @@ ModelloDialogo ModelloForatura()
     AggiungiVisibile(m, "Button", "APPLICA", IDC_FOR_APPLICA, 438, 100, 55, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Negativo", IDC_FOR_NEGATIVO, 380, 118, 55, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Skeletonize", IDC_FOR_SCHELETRO, 438, 118, 55, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Edge", IDC_FOR_BORDI, 438, 182, 55, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Buffer temporaneo", IDC_STATIC, 380, 136, 113, 40, BS_GROUPBOX);
     AggiungiVisibile(m, "Button", "Scrivi", IDC_FOR_SCRIVI, 384, 146, 50, 12, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Leggi", IDC_FOR_LEGGI, 438, 146, 50, 12, BS_PUSHBUTTON | WS_TABSTOP);
@@ -86,6 +91,7 @@ BEGIN_MESSAGE_MAP(CDialogoForaturaCaratteri, CDialogoBase)
     ON_BN_CLICKED(IDC_FOR_SOMMA, OnSomma)
     ON_BN_CLICKED(IDC_FOR_RIFILI, OnRifili)
     ON_BN_CLICKED(IDC_FOR_SCHELETRO, OnScheletro)
+    ON_BN_CLICKED(IDC_FOR_BORDI, OnBordi)
 END_MESSAGE_MAP()
 
 CDialogoForaturaCaratteri::CDialogoForaturaCaratteri(CWnd* pParent) : CDialogoBase(IDD_FORATURA_CARATTERI, pParent)
@@ -270,6 +276,45 @@ void CDialogoForaturaCaratteri::OnScheletro()
     m_A.Scheletrizza();
     if (m_A.GetBpp() != 8) m_A.GrayScale();
     m_B.Copy(m_A);
+    Mostra();
+}
+
+TracciatoreBordi& TracciatoreBordiRegistrato()
+{
+    static TracciatoreBordi tracciatore;
+    return tracciatore;
+}
+
+void CDialogoForaturaCaratteri::OnBordi()
+{
+    if (!m_A.IsValid()) return;
+    m_B.Copy(m_A);
+    if (m_B.GetBpp() != 8) m_B.GrayScale();
+    PixelGrigi b = Pixel(m_B);
+    if (!b.dati) return;
+    for (int y = 0; y < b.altezza; ++y)
+        for (int x = 0; x < b.larghezza; ++x) b.At(x, y) = b.At(x, y) > 128 ? 255 : 0;
+    Mostra();
+    CZevBitmap bordi;
+    if (!bordi.Assegna(m_B, true) || !bordi.EstraiBordi()) return;
+    for (int y = 0; y < b.altezza; ++y)
+        for (int x = 0; x < b.larghezza; ++x) b.At(x, y) = bordi.ValorePixel(x, y) ? 255 : 0;
+    Mostra();
+    TracciatoreBordi& tracciatore = TracciatoreBordiRegistrato();
+    if (!tracciatore) {
+        AfxMessageBox(TraduciTesto("Tracciatore non disponibile."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    char cartella[1024] = {}, nome[1100] = {};
+    if (!GetTempPath(sizeof cartella, cartella) || !GetTempFileName(cartella, "trc", 0, nome)) return;
+    RichiestaTracciaBordi richiesta;
+    richiesta.file = nome;
+    if (tracciatore(bordi, richiesta)) {
+        m_strTraccia = nome;
+    } else {
+        ::DeleteFile(nome);
+        m_strTraccia.Empty();
+    }
     Mostra();
 }
 

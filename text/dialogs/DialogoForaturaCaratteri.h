@@ -14,7 +14,7 @@ constexpr int IDC_FOR_LISTA = 1000, IDC_FOR_IMMAGINE = 1049, IDC_FOR_CARTELLA = 
               IDC_FOR_A = 1006, IDC_FOR_K = 1004, IDC_FOR_RESET = 1024, IDC_FOR_BN = 1025, IDC_FOR_SALVA = 1026,
               IDC_FOR_APPLICA = 1027, IDC_FOR_NEGATIVO = 1028, IDC_FOR_SCRIVI = 1362, IDC_FOR_LEGGI = 1363,
               IDC_FOR_SOTTRAI = 1365, IDC_FOR_SOMMA = 1366, IDC_FOR_RIFILI = 1029, IDC_FOR_N = 1005, IDC_FOR_S = 1007,
-              IDC_FOR_E = 1008, IDC_FOR_O = 1009, IDC_FOR_SCHELETRO = 1030;
+              IDC_FOR_E = 1008, IDC_FOR_O = 1009, IDC_FOR_SCHELETRO = 1030, IDC_FOR_BORDI = 1031;
 
 class CDialogoForaturaCaratteri : public CDialogoBase
 {
@@ -26,6 +26,8 @@ public:
     CxImageZev m_A, m_B, m_C;
     CSliderCtrl m_Cursore;
     CListBox m_Lista;
+    // The temporary trace file of the last "Edge" (empty when none was written).
+    CString m_strTraccia;
 
     void RiempiLista();
     bool CaricaImmagine(const CString& nome);
@@ -50,6 +52,8 @@ protected:
     afx_msg void OnSomma();
     afx_msg void OnRifili();
     afx_msg void OnScheletro();
+    // "Edge": grey levels, threshold at 128, borders, then the registered hide tracer.
+    afx_msg void OnBordi();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
 #include "integration/Traduzione.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/Messaggi.h"
@@ -14,9 +18,41 @@
 
 namespace {
 const char* const SEZIONE_TESTO = "Testo";
-const char* const NOMI_COLORI[16] = {"Nero",  "Blu scuro", "Verde scuro", "Ciano scuro", "Rosso scuro", "Viola scuro",
-                                     "Oliva", "Grigio chiaro", "Grigio", "Blu", "Verde", "Ciano",
-                                     "Rosso", "Viola", "Giallo", "Bianco"};
+
+// The letters of the effect buttons, 16 × 15 pixels, "#" ink on the button face.
+const char* const IMMAGINE_GRASSETTO[15] = {
+    "................", "................", "...#########....", "....###...###...", "....###...###...",
+    "....###...###...", "....########....", "....###...###...", "....###....###..", "....###....###..",
+    "....###...###...", "...#########....", "................", "................", "................"};
+const char* const IMMAGINE_CORSIVO[15] = {
+    "................", "................", "......#####.....", "........##......", "........##......",
+    ".......##.......", ".......##.......", "......##........", "......##........", ".....##.........",
+    ".....##.........", "...#####........", "................", "................", "................"};
+const char* const IMMAGINE_SOTTOLINEATO[15] = {
+    "................", "................", "...###...###....", "....#.....#.....", "....#.....#.....",
+    "....#.....#.....", "....#.....#.....", "....#.....#.....", "....#.....#.....", ".....#...#......",
+    "......###.......", "................", "...#########....", "................", "................"};
+
+// Paragraph pictures: five lines, long and short, against the left, the centre or the right;
+// vertical pictures: a frame with a bar at its top, middle or bottom.
+std::vector<std::string> RigheImmagineTestoDWG(UINT id)
+{
+    std::vector<std::string> righe(15, std::string(16, '.'));
+    if (id >= 503 && id <= 505) {
+        for (int k = 0; k < 5; ++k) {
+            const int lunghezza = k % 2 == 0 ? 12 : 8;
+            const int inizio = id == 503 ? 2 : id == 504 ? 2 + (12 - lunghezza) / 2 : 14 - lunghezza;
+            for (int x = inizio; x < inizio + lunghezza; ++x) righe[static_cast<size_t>(3 + 2 * k)][static_cast<size_t>(x)] = '#';
+        }
+    } else if (id >= 813 && id <= 815) {
+        for (int x = 2; x <= 13; ++x) righe[1][static_cast<size_t>(x)] = righe[13][static_cast<size_t>(x)] = '#';
+        for (int y = 1; y <= 13; ++y) righe[static_cast<size_t>(y)][2] = righe[static_cast<size_t>(y)][13] = '#';
+        const int cima = id == 813 ? 3 : id == 814 ? 6 : 9;
+        for (int y = cima; y < cima + 3; ++y)
+            for (int x = 4; x <= 11; ++x) righe[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    }
+    return righe;
+}
 
 ModelloDialogo ModelloTestoDWG()
 {
@@ -26,7 +62,7 @@ ModelloDialogo ModelloTestoDWG()
     AggiungiVisibile(m, "Static", "Altezza", IDC_STATIC, 146, 9, 28, 8, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_TDWG_ALTEZZA, 176, 7, 40, 150, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP);
     AggiungiVisibile(m, "Static", "Colore", IDC_STATIC, 222, 9, 26, 8, 0);
-    AggiungiVisibile(m, "ComboBox", "", IDC_TDWG_COLORE, 250, 7, 73, 150, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "ComboBox", "", IDC_TDWG_COLORE, 250, 7, 73, 150, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "G", IDC_TDWG_GRASSETTO, 7, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "I", IDC_TDWG_CORSIVO, 25, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "S", IDC_TDWG_SOTTOLINEATO, 43, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
@@ -104,7 +140,65 @@ CDialogoTestoDWG::CDialogoTestoDWG(CWnd* pParent) : CDialogoBase(IDD_TESTO_DWG, 
     InitModalIndirect(ModelloTestoDWG(), pParent);
 }
 
-CDialogoTestoDWG::~CDialogoTestoDWG() = default;
+CDialogoTestoDWG::~CDialogoTestoDWG()
+{
+    for (HBITMAP b : m_immagini) ::DeleteObject(b);
+}
+
+HBITMAP CDialogoTestoDWG::CreaImmaginePulsante(UINT idBitmap)
+{
+    const ColorePixel colori[] = {{'.', ::GetSysColor(COLOR_BTNFACE)}, {'#', RGB(0, 0, 0)}};
+    const char* const* fisse = idBitmap == 500 ? IMMAGINE_GRASSETTO
+                               : idBitmap == 501 ? IMMAGINE_CORSIVO
+                               : idBitmap == 508 ? IMMAGINE_SOTTOLINEATO
+                                                 : nullptr;
+    if (fisse) return CreaBitmapDaRighe(fisse, 15, colori, 2);
+    if (!((idBitmap >= 503 && idBitmap <= 505) || (idBitmap >= 813 && idBitmap <= 815))) return nullptr;
+    const std::vector<std::string> righe = RigheImmagineTestoDWG(idBitmap);
+    std::vector<const char*> puntatori;
+    for (const std::string& r : righe) puntatori.push_back(r.c_str());
+    return CreaBitmapDaRighe(puntatori.data(), static_cast<int>(puntatori.size()), colori, 2);
+}
+
+void CDialogoTestoDWG::ImpostaImmaginiESuggerimenti()
+{
+    struct Pulsante
+    {
+        int id;
+        UINT bitmap;
+        const char* suggerimento;
+    };
+    const Pulsante pulsanti[] = {
+        {IDC_TDWG_GRASSETTO, 500, "Grassetto"},
+        {IDC_TDWG_CORSIVO, 501, "Corsivo"},
+        {IDC_TDWG_SOTTOLINEATO, 508, "Sottolineato"},
+        {IDC_TDWG_SINISTRA, 503, "Allinea il paragrafo a sinistra"},
+        {IDC_TDWG_CENTRO, 504, "Centra il paragrafo"},
+        {IDC_TDWG_DESTRA, 505, "Allinea il paragrafo a destra"},
+        {IDC_TDWG_ALTO, 813, "In Alto"},
+        {IDC_TDWG_MEZZO, 814, "Centro"},
+        {IDC_TDWG_BASSO, 815, "In Basso"},
+        {IDC_TDWG_FACCIA, 0, "Carattere"},
+        {IDC_TDWG_ALTEZZA, 0, "Dimensione"},
+        {IDC_TDWG_COLORE, 0, "Colore"},
+        {IDCANCEL, 0, "Annulla"},
+    };
+    const bool suggerimenti = m_ToolTip.m_hWnd || m_ToolTip.Create(this);
+    for (const Pulsante& p : pulsanti) {
+        CWnd* w = GetDlgItem(p.id);
+        if (!w) continue;
+        if (p.bitmap) {
+            if (HBITMAP b = CreaImmaginePulsante(p.bitmap)) {
+                m_immagini.push_back(b);
+                w->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b));
+                // The picture stands for the letter.
+                w->SetWindowText("");
+            }
+        }
+        if (suggerimenti) m_ToolTip.AddTool(w, TraduciTesto(p.suggerimento));
+    }
+    if (suggerimenti) m_ToolTip.Activate(TRUE);
+}
 
 BOOL CDialogoTestoDWG::OnInitDialog()
 {
@@ -113,10 +207,7 @@ BOOL CDialogoTestoDWG::OnInitDialog()
     m_Colore.SubclassDlgItem(IDC_TDWG_COLORE, this);
     m_Altezza.SubclassDlgItem(IDC_TDWG_ALTEZZA, this);
     for (const CString& f : CComboFont::FamiglieTrueType()) m_Faccia.AddString(f);
-    for (int i = 0; i < 16; ++i) {
-        const int k = m_Colore.AddString(TraduciTesto(NOMI_COLORI[i]));
-        m_Colore.SetItemData(k, TabellaColori16[i]);
-    }
+    m_Colore.Riempi();
     m_Altezza.AddString("1");
     for (int h = 5; h <= 100; h += 5) {
         CString t;
@@ -191,6 +282,7 @@ BOOL CDialogoTestoDWG::OnInitDialog()
     m_Ricco.ShowWindow(m_bFormattazione ? SW_SHOW : SW_HIDE);
     if (CWnd* s = GetDlgItem(IDC_TDWG_SEMPLICE)) s->ShowWindow(m_bFormattazione ? SW_HIDE : SW_SHOW);
     TraduciDialogo(this);
+    ImpostaImmaginiESuggerimenti();
     m_bPronto = true;
     AllineaPulsanti();
     m_Ricco.SetFocus();

@@ -2,6 +2,9 @@
 // edit, with paragraph and vertical alignment, rotation and 3-D stroke fonts.
 #pragma once
 
+#include <vector>
+
+#include "app/bars/ComboColore.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CRichEditCtrl.h"
 #include "text/entity/CTestoDWG.h"
@@ -19,6 +22,9 @@ class CDialogoTestoDWG : public CDialogoBase
 public:
     explicit CDialogoTestoDWG(CWnd* pParent = nullptr);
     ~CDialogoTestoDWG() override;
+
+    // The picture of an effect or alignment button (bitmaps 500, 501, 508, 503-505, 813-815).
+    static HBITMAP CreaImmaginePulsante(UINT idBitmap);
 
     // The text edited; after OK with an empty text it has been deleted and is none.
     CTestoDWG* m_pTesto = nullptr;
@@ -61,6 +67,10 @@ private:
     void Effetto(int id, DWORD maschera, DWORD effetto);
     void AllineaParagrafo(int allineamento, int id);
     void AllineaPulsanti();
-    CComboBox m_Faccia, m_Colore, m_Altezza;
+    void ImpostaImmaginiESuggerimenti();
+    CComboBox m_Faccia, m_Altezza;
+    CComboColore m_Colore;
+    // The pictures of the effect and alignment buttons, freed with the dialog.
+    std::vector<HBITMAP> m_immagini;
     bool m_bPronto = false;
 };

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "blocks/CBlocco.h"
 #include "entities/CPunto.h"
+#include "entities/ImpostazioniEnti.h"
+#include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/gdi/CBrush.h"
@@ -248,6 +251,8 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
         pDC->SelectObject(vecchia);
         return;
     }
+    // The file's preview picture shows no highlights.
+    const bool evidenza = Evidenziato() && !AnteprimaFileInCorso;
     const CQuadrotto& vista = scala.AreaVisibile();
     const double giro = rotazione == 0 ? 0.0 : (segnoDirezione < 0 ? -rotazione : rotazione);
     const double cosGiro = giro == 0 ? 1.0 : std::cos(giro), sinGiro = giro == 0 ? 0.0 : std::sin(giro);
@@ -260,8 +265,10 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
         if (!vista.Vuoto() && !posto.Interseca(vista, 0)) continue;
         CPen penna(PS_SOLID, 1, c.colore);
         CPen* vecchiaPenna = pDC->SelectObject(&penna);
+        std::optional<CPenna> selezione;
+        if (evidenza) selezione.emplace(pDC, PENNA_SELEZIONE);
         if (!g.dimensioniContorni.empty()) {
-            std::unique_ptr<CBrush> pennello = Evidenziato() ? std::make_unique<CBrush>(HS_DIAGCROSS, c.colore)
+            std::unique_ptr<CBrush> pennello = evidenza ? std::make_unique<CBrush>(HS_DIAGCROSS, c.colore)
                                                              : std::make_unique<CBrush>(c.colore);
             CBrush* vecchioPennello = pDC->SelectObject(pennello.get());
             pDC->SetPolyFillMode(ALTERNATE);
@@ -286,9 +293,30 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
         } else {
             for (INT_PTR i = 0; i < g.enti.GetSize(); ++i) {
                 std::unique_ptr<CEnte> pezzo(PezzoAlPosto(g.enti[i], rotazione, segnoDirezione, dx, dy));
-                if (pezzo) pezzo->DisegnaConColore(pDC, scala, c.colore);
+                if (!pezzo) continue;
+                pezzo->DisegnaConColore(pDC, scala, c.colore);
+                if (evidenza) {
+                    pezzo->colore = c.colore;
+                    pezzo->Evidenzia(true);
+                    pezzo->Disegna(pDC, scala);
+                }
             }
         }
+        selezione.reset();
         pDC->SelectObject(vecchiaPenna);
     }
+    if (evidenza) DisegnaSegnoInserimento(pDC, scala);
+}
+
+void CTestoDWG::DisegnaSegnoInserimento(CDC* pDC, const CScala& scala) const
+{
+    // A cross of the view's marker size on the insertion point, in the selection pen.
+    int x = 0, y = 0;
+    scala.MondoASchermoIntero(InserimentoX(), InserimentoY(), &x, &y);
+    const int h = scala.Marcatore();
+    CPenna selezione(pDC, PENNA_SELEZIONE);
+    pDC->MoveTo(x - h, y);
+    pDC->LineTo(x + h + 1, y);
+    pDC->MoveTo(x, y - h);
+    pDC->LineTo(x, y + h + 1);
 }

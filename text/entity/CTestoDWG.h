@@ -123,6 +123,7 @@ public:
 
 private:
     void CopiaDa(const CTestoDWG& altro);
+    void DisegnaSegnoInserimento(CDC* pDC, const CScala& scala) const;
 };
 
 // The coded-text parser's starting values of a text and its format record of one character.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -12,6 +13,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "geometry/Percorsi.h"
+#include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -123,6 +125,27 @@ bool ScriviVoceEnte(ScrittoreVoci& s, CEnte* e, double ox)
     }
 }
 
+// An arc of a glyph item. Angles the file holds inside one turn (what the writer stores) are
+// taken as they are: reducing them again would give the same values at a tenth of the read's time.
+std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, double raggio, double a, double b)
+{
+    auto inUnGiro = [](double v) { return v >= 0 && v < DUE_PI && !(std::fabs(v - DUE_PI) < 1e-10); };
+    if (!(std::fabs(raggio) <= 5e8) || !inUnGiro(a) || !inUnGiro(b))
+        return std::make_unique<CArco>(x, y, z1, z2, raggio, a, b);
+    auto arco = std::make_unique<CArco>();
+    ElementoGeometrico& g = arco->geometria;
+    g.xc = x;
+    g.yc = y;
+    g.zc = 0;
+    g.z1 = z1;
+    g.z2 = z2;
+    g.raggio = raggio;
+    g.angolo1 = a;
+    g.angolo2 = b;
+    arco->Ricalcola();
+    return arco;
+}
+
 void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
 {
     if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
@@ -149,6 +172,7 @@ CFileFont::~CFileFont()
 
 void CFileFont::Chiudi()
 {
+    DimenticaIndice();
     if (!IsOpen()) return;
     if (m_daRiscrivere) Riscrivi(false);
     Abort();
@@ -181,6 +205,7 @@ bool CFileFont::ApriFile(const char* percorso, bool creare)
 bool CFileFont::Apri(const char* percorso, bool chiediConversione)
 {
     Chiudi();
+    DimenticaIndice();
     m_vecchioFormato = false;
     m_daRiscrivere = false;
     m_solaLettura = false;
@@ -233,6 +258,18 @@ bool CFileFont::Apri(const char* percorso, bool chiediConversione)
 
 bool CFileFont::LeggiIndice(int codice, uint32_t& offset, uint16_t& conta)
 {
+    if (m_indice.empty()) {
+        // The whole index once; a file too short for it is read entry by entry as before.
+        std::vector<uint8_t> indice(FONT_DIMENSIONE_INDICE);
+        Seek(static_cast<LONGLONG>(Base()), begin);
+        if (Read(indice.data(), FONT_DIMENSIONE_INDICE) == FONT_DIMENSIONE_INDICE) m_indice = std::move(indice);
+    }
+    if (!m_indice.empty()) {
+        const uint8_t* voce = m_indice.data() + 6 * static_cast<unsigned>(codice);
+        offset = Intero32LE(voce);
+        conta = Intero16LE(voce + 4);
+        return true;
+    }
     uint8_t voce[6];
     Seek(static_cast<LONGLONG>(Base() + 6ull * static_cast<unsigned>(codice)), begin);
     if (Read(voce, 6) != 6) return false;
@@ -270,7 +307,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         return false;
     }
     if (offset == 0) return false;
-    const ULONGLONG lunghezza = GetLength();
+    if (m_lunghezza == 0) m_lunghezza = GetLength();
+    const ULONGLONG lunghezza = m_lunghezza;
     // A glyph lies after the index and inside the file.
     if (offset < Base() + FONT_DIMENSIONE_INDICE || offset >= lunghezza) {
         MostraFormatoErrato();
@@ -278,9 +316,12 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     }
     // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
     const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
-    std::vector<uint8_t> dati(static_cast<size_t>(massimo));
+    // Read over, never zeroed first.
+    const size_t letti = static_cast<size_t>(massimo);
+    if (m_bufferGlifo.size() < letti) m_bufferGlifo.resize(letti);
+    const std::span<const uint8_t> dati(m_bufferGlifo.data(), letti);
     Seek(offset, begin);
-    if (Read(dati.data(), static_cast<UINT>(dati.size())) != dati.size()) {
+    if (Read(m_bufferGlifo.data(), static_cast<UINT>(letti)) != letti) {
         MostraFormatoErrato();
         return false;
     }
@@ -318,10 +359,11 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
             continue;
         case VOCE_ARCO:
             if (!disponibili(60)) break;
-            AggiungiEnteFont(corrente,
-                             std::make_unique<CArco>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                     RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
-                             static_cast<int32_t>(Intero32LE(p + 56)));
+            if (corrente)
+                AggiungiEnteFont(corrente,
+                                 ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                               RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
+                                 static_cast<int32_t>(Intero32LE(p + 56)));
             pos += 60;
             continue;
         case VOCE_CERCHIO:
@@ -420,6 +462,9 @@ bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo,
 bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti* primo, const CArrayEnti* secondo,
                                 const double* tabella, double origineX)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -469,6 +514,9 @@ bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti
 
 bool CFileFont::EliminaCarattere(int codice)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -494,6 +542,9 @@ bool CFileFont::EliminaCarattere(int codice)
 
 bool CFileFont::Riscrivi(bool tieniCopia)
 {
+    DimenticaIndice();
+    // Whatever this writes, the index and length read before no longer hold.
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
     if (!IsOpen() || m_solaLettura) return false;
     const CString percorso = GetFilePath();
     if (percorso.IsEmpty()) return false;

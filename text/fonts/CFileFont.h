@@ -3,6 +3,9 @@
 // table. Reads the current indexed format and the older record format; writes only the current one.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "entities/CEnte.h"
 #include "platform/core/CFile.h"
 
@@ -58,6 +61,16 @@ private:
     bool m_passoFisso = false;
     bool m_solaLettura = false;
     double m_passo = 0.0;
+    // One glyph's bytes, kept between reads.
+    std::vector<uint8_t> m_bufferGlifo;
+    // The index and the file's length as last read; forgotten by every write and reopening.
+    std::vector<uint8_t> m_indice;
+    ULONGLONG m_lunghezza = 0;
+    void DimenticaIndice()
+    {
+        m_indice.clear();
+        m_lunghezza = 0;
+    }
 };
 
 // The messages of the font files.

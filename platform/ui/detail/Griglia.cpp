@@ -1,10 +1,10 @@
 // The grid control "VantrelGriglia" over QTableWidget.
-#include <QCursor>
 #include <QHeaderView>
 #include <QTableWidget>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CGriglia.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/detail/Controlli.h"
 
 IMPLEMENT_DYNAMIC(CGrigliaCtrl, CWnd)
@@ -111,7 +111,12 @@ public:
             return TRUE;
         }
         case GRM_GETRIGA: return t->currentRow();
-        case GRM_RIGAMOUSE: return t->rowAt(t->viewport()->mapFromGlobal(QCursor::pos()).y());
+        case GRM_RIGAMOUSE: {
+            // The cursor as the window layer knows it (tests place it).
+            POINT p{};
+            ::GetCursorPos(&p);
+            return t->rowAt(t->viewport()->mapFromGlobal(QPoint(p.x, p.y)).y());
+        }
         case GRM_RIMUOVIRIGA: {
             const int r = static_cast<int>(wParam);
             if (r < 0 || r >= t->rowCount()) return FALSE;
