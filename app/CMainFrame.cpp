@@ -30,6 +30,11 @@
 #include "platform/ui/CMenu.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
+#include "commands/catalogue/Catalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "text/dialogs/DialoghiCarattere.h"
+#include "text/dialogs/DialogoImportaTTF.h"
+#include "text/dialogs/DialogoTesto.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
 #include "geometry/RegoleNumeriche.h"
@@ -87,6 +92,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
     ON_COMMAND(33156, OnOpzioni)
     ON_COMMAND(33294, OnImportaTTF)
+    ON_COMMAND(33058, OnScriviCarattere)
+    ON_COMMAND(33053, OnLeggiCarattere)
+    ON_UPDATE_COMMAND_UI(33058, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33053, OnAggiornaFiglioAttivo)
     ON_COMMAND(33170, OnDivideIntersezioni)
     ON_UPDATE_COMMAND_UI(33170, OnAggiornaSingolo)
     ON_COMMAND_RANGE(33027, 33027, OnInterruttore)
@@ -144,6 +153,7 @@ CMainFrame::~CMainFrame()
     // The hooks point into this frame: the engine must not reach it once it is gone.
     CorniceComandi() = ServiziCornice{};
     CBarraSchede::Servizi() = ServiziBarraSchede{};
+    OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -196,6 +206,10 @@ bool CMainFrame::CreaBarre()
     servizi.riempiStiliQuote = [this](CComboBox* c) { RiempiComboStiliQuote(c); };
     servizi.aggiornaTutteLeViste = [this] { AggiornaTutteLeViste(0); };
     servizi.comandoCorrente = [this] { return static_cast<UINT>(GestoreComandi.Comando); };
+    servizi.riempiIngombri = [this](CComboBox* c) { RiempiComboIngombri(c); };
+    servizi.riempiDispositivi = [this](CComboBox* c) { RiempiComboDispositivi(c); };
+    servizi.impostaTrasparenzaSfondo = [this](int livello) { ImpostaTrasparenzaSfondo(livello); };
+    servizi.slotAttacchi = [this] { return GestoreComandi.NumeroTeste; };
     if (!BarraSchede.Crea(this, ID_BARRA_SCHEDE, 62855, ModoFullEdit)) return false;
     BarraSchede.EnableDocking(CBRS_ALIGN_TOP);
     DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
@@ -314,6 +328,11 @@ void CMainFrame::OnSceltaStileCampitura()
 {
     CString nome;
     if (ComboStiliCampiture.GetCurSel() >= 0) ComboStiliCampiture.GetLBText(ComboStiliCampiture.GetCurSel(), nome);
+    ScegliStileCampitura(nome);
+}
+
+void CMainFrame::ScegliStileCampitura(const CString& nome)
+{
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileCampiture", nome);
     CStileCampitura stile;
     stile.nomeStile = nome;
@@ -330,6 +349,11 @@ void CMainFrame::OnSceltaStileQuota()
 {
     CString nome;
     if (ComboStiliQuote.GetCurSel() >= 0) ComboStiliQuote.GetLBText(ComboStiliQuote.GetCurSel(), nome);
+    ScegliStileQuota(nome);
+}
+
+void CMainFrame::ScegliStileQuota(const CString& nome)
+{
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileQuote", nome);
     CStileQuota stile;
     stile.nome = nome;
@@ -449,7 +473,7 @@ void CMainFrame::OnInterruttore(UINT id)
     } else if (id == 33402) {
         m.AttaccoSuSpigolo = !m.AttaccoSuSpigolo;
     } else if (id == 33524) {
-        Impostazioni.ProfiloApertoCampiture = !Impostazioni.ProfiloApertoCampiture;
+        m.ProfiloAutomatico = !m.ProfiloAutomatico;
         if (m.Comando >= 33516 && m.Comando <= 33518) m.AvviaComando(1);
     }
 }
@@ -459,7 +483,7 @@ void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
     const UINT id = pCmdUI->m_nID;
     const CGestoreComandi& m = GestoreComandi;
     pCmdUI->Enable(id == 33402 ? DocumentoAttivo() != nullptr : MDIGetActive() != nullptr);
-    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : Impostazioni.ProfiloApertoCampiture;
+    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : m.ProfiloAutomatico;
     pCmdUI->SetCheck(acceso ? 1 : 0);
 }
 
@@ -471,14 +495,11 @@ void CMainFrame::OnModoQuota(UINT id)
         return;
     }
     if (id == 33087) {
-        if (m.ChiediAngoloQuota()) {
-            Impostazioni.ModoQuota = 5;
-            Impostazioni.IdModoQuota = 33087;
-        }
+        catalogo::ImpostazioneQuota(m, 33087);
         return;
     }
     bool riavvia = false;
-    if (ApplicaModoQuota(m, Impostazioni, id, riavvia) && riavvia) m.AvviaComando(1);
+    if (ApplicaModoQuota(m, id, riavvia) && riavvia) m.AvviaComando(1);
 }
 
 void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
@@ -487,7 +508,7 @@ void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    const StatoVoce s = StatoModoQuota(GestoreComandi, Impostazioni, pCmdUI->m_nID);
+    const StatoVoce s = StatoModoQuota(GestoreComandi, pCmdUI->m_nID);
     pCmdUI->Enable(s.abilitato);
     if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
 }
@@ -906,6 +927,9 @@ void CMainFrame::CollegaServizi()
     s.daiFuoco = [this] { SetFocus(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
+    ServiziCatalogo& c = OperazioniCatalogo();
+    c.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
+    c.toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
 }
 
 CVantrelView* CMainFrame::VistaAttiva() const
@@ -937,6 +961,22 @@ BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    // The tabbed bar's combos tell their choice.
+    if (HIWORD(wParam) == CBN_SELENDOK) {
+        auto testoScelto = [this](UINT combo) {
+            CString testo;
+            auto* c = BarraSchede.GetSafeHwnd() ? dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(combo)) : nullptr;
+            if (c && c->GetCurSel() >= 0) c->GetLBText(c->GetCurSel(), testo);
+            return testo;
+        };
+        switch (id) {
+        case ID_COMBO_STILI_CAMPITURE: ScegliStileCampitura(testoScelto(id)); return TRUE;
+        case ID_COMBO_STILI_QUOTE: ScegliStileQuota(testoScelto(id)); return TRUE;
+        case ID_COMBO_INGOMBRI: OnSceltaIngombro(); return TRUE;
+        case ID_COMBO_DISPOSITIVI: OnSceltaDispositivo(); return TRUE;
+        default: break;
+        }
+    }
     // A control's notification that carries a command id is not a command.
     if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
     const WPARAM w = wParam == 57604 + 0x10000 ? 57604 : wParam;
@@ -977,7 +1017,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case 33809: ProprietaFile(); return TRUE;
     case 57601:
     case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
-    case 1027:
+    case 1027: TrascinaTesti(); return TRUE;
     case 1028:
     case 1029:
     case 62831:
@@ -1237,7 +1277,7 @@ void CMainFrame::OnComando(UINT id)
     case AzioneComando::Motore: m.AvviaComando(static_cast<int>(id)); return;
     case AzioneComando::Impostazione: {
         bool riavvia = false;
-        ApplicaImpostazione(m, Impostazioni, id, doc ? doc->contaSelezionati : 0, riavvia);
+        ApplicaImpostazione(m, id, doc ? doc->contaSelezionati : 0, riavvia);
         if (riavvia) m.AvviaComando(1);
         return;
     }
@@ -1261,12 +1301,12 @@ void CMainFrame::OnComando(UINT id)
         case 32852: vista->OnDivideIntersezioni(false); break;
         case 32853: vista->MarcaLivelliSistema(m.FiltroTipi, false); break;
         case 32854: {
-            const double* t = Impostazioni.TolleranzeVerifica;
+            const double* t = m.TolleranzeVerifica;
             vista->RaccordiAutomatici(t[2], t[3], t[0], t[1], false);
             break;
         }
         case 32855: vista->VerificaContinuita(); break;
-        case 32856: vista->MarcaPerDimensione(Impostazioni.SogliePiccoli[0], Impostazioni.SogliePiccoli[1]); break;
+        case 32856: vista->MarcaPerDimensione(m.SogliePiccoli[0], m.SogliePiccoli[1]); break;
         case 32916: vista->SpecchioOrizzontale(); break;
         case 32917: vista->SpecchioVerticale(); break;
         case 33964: vista->MarcaDirezioni(); break;
@@ -1382,9 +1422,9 @@ void CMainFrame::ChiediRaggioSelezione()
 
 void CMainFrame::ChiediLaccio(UINT id)
 {
-    ImpostazioniRouter& r = Impostazioni;
+    CGestoreComandi& r = GestoreComandi;
     bool riavvia = false;
-    if (ApplicaImpostazione(GestoreComandi, r, id, 0, riavvia)) return;
+    if (ApplicaImpostazione(r, id, 0, riavvia)) return;
     if (id == 33867) {
         CDescrizioneValore d;
         double v = r.RaggioLaccio;
@@ -1406,7 +1446,7 @@ void CMainFrame::ChiediLaccio(UINT id)
 
 void CMainFrame::ChiediCianfrino(UINT id)
 {
-    ImpostazioniRouter& r = Impostazioni;
+    CGestoreComandi& r = GestoreComandi;
     const int tipo = static_cast<int>(id) - 33853;
     if (tipo == r.TipoCianfrino && r.CianfrinoAttivo) {
         r.CianfrinoAttivo = false;
@@ -1469,7 +1509,6 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
         m.ImpostaBasePunto(BP_CURSORE);
     ContestoStato c;
     c.motore = &m;
-    c.impostazioni = &Impostazioni;
     c.vista = vista != nullptr;
     c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
     c.selezionati = doc ? doc->contaSelezionati : 0;
@@ -1558,7 +1597,8 @@ void CMainFrame::OnMostraBarra(UINT id)
             return;
         }
     if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);
-    else if (id == 32954 || id == 32955) FunzioneMancante(id);
+    else if (id == 32954) ApriFontTesto(nullptr);
+    else if (id == 32955) FunzioneMancante(id);
 }
 
 void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)

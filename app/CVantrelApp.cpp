@@ -22,6 +22,7 @@
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
 #include "app/DialoghiCornice.h"
+#include "app/TestiFormattati.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -245,6 +246,8 @@ BOOL CVantrelApp::InitInstance()
     LeggiConfigurazioneStampante();
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
     ImpostaPercorsoGuida();
+    // Texts work out of the box: the program's own stroke fonts unless the user chose a folder.
+    ImpostaCartellaFontPredefinita(CartellaDiSistema(CartellaSistema::Programma));
 
     CCommandLineInfo riga;
     ParseCommandLine(riga);
@@ -276,6 +279,7 @@ BOOL CVantrelApp::InitInstance()
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();
+    RegistraTestiFormattati();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

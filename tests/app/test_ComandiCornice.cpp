@@ -14,8 +14,18 @@
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "app/Stili.h"
+#include "app/TestiFormattati.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "entities/CTesto.h"
+#include "integration/ServiziParametri.h"
+#include "integration/Traduzione.h"
+#include "text/dialogs/DialoghiCarattere.h"
+#include "text/dialogs/DialogoTesto.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/GlifiTesto.h"
 #include "blocks/CBlocco.h"
 #include "commands/digitizer/LetturaDigitizer.h"
+#include "document/CIngombro.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -23,6 +33,7 @@
 #include "entities/CSegmento.h"
 #include "options/Parametri.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
 
@@ -345,16 +356,22 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     f->SendMessage(WM_COMMAND, 33008, 0);
     EXPECT_EQ(m.ListaTrascinamento.GetSize(), 0);
 
-    // Placement modes change without starting a command.
+    // Placement modes change, in the engine the dimension commands read, without starting a command.
     const int comando = m.Comando;
     f->SendMessage(WM_COMMAND, 33083, 0);
-    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
+    EXPECT_EQ(m.AllineamentoQuota, 3);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33083);
     f->SendMessage(WM_COMMAND, 33082, 0);
-    EXPECT_EQ(f->Impostazioni.ModoQuota, 4);
+    EXPECT_EQ(m.AllineamentoQuota, 4);
+    EXPECT_EQ(m.OrtogonaleQuota, 1);
     EXPECT_EQ(m.Comando, comando);
+    f->SendMessage(WM_COMMAND, 33090, 0);
+    EXPECT_TRUE(m.PiuElementiQuota);
+    f->SendMessage(WM_COMMAND, 33091, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33091);
     // "Profilo automatico" outside the hatch commands only changes the flag.
     f->SendMessage(WM_COMMAND, 33524, 0);
-    EXPECT_TRUE(f->Impostazioni.ProfiloApertoCampiture);
+    EXPECT_TRUE(m.ProfiloAutomatico);
     EXPECT_EQ(m.Comando, comando);
     f->SendMessage(WM_COMMAND, 33027, 0);
     EXPECT_TRUE(m.AggiramentoSpigoli);
@@ -600,4 +617,304 @@ TEST(ComandiCornice, EditLivelliConfermatoEAnnullato)
     EXPECT_FALSE(eliminato->Sospeso());
     EXPECT_EQ(eliminato->enti.GetSize(), 1);
     EXPECT_EQ(presenti(), primaDi);
+}
+
+// The program finds its own stroke fonts: the build's folder beside the program, and the fonts
+// setting reaching it at start-up when the user chose none.
+TEST(TestiCornice, FontDelProgramma)
+{
+    const CString bin = CString(VANTREL_CARTELLA_BUILD) + "/bin/";
+    EXPECT_FALSE(TrovaFileFont(CartellaFontProgramma(bin), "Quote.f2d").IsEmpty());
+    EXPECT_TRUE(CartellaFontProgramma(CartellaTest() + "nessuna/").IsEmpty());
+    AvvioCornice p;
+    EXPECT_FALSE(TrovaFileFont(LeggiPercorso("Font"), "Quote.f2d").IsEmpty()) << LeggiPercorso("Font").GetString();
+    // A folder the user chose stays.
+    p.app->WriteProfileString("Percorsi", "Font", CartellaTest());
+    EXPECT_FALSE(ImpostaCartellaFontPredefinita(bin));
+    EXPECT_EQ(p.app->GetProfileString("Percorsi", "Font", ""), CartellaTest());
+    p.app->WriteProfileString("Percorsi", "Font", "");
+    EXPECT_TRUE(ImpostaCartellaFontPredefinita(bin) || !TrovaFileFont(LeggiPercorso("Font"), "Quote.f2d").IsEmpty());
+}
+
+// 32954 opens the frame's text dialog on a chosen stroke font; each 1027 drags clones of its
+// laid-out texts with "Centra", leaving the dialog's own list as it was.
+TEST(TestiCornice, TestoDelDialogoTrascinato)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    const CString font = CString(VANTREL_CARTELLA_BUILD) + "/fonts/Quote.f2d";
+    auto prima = CDialogoTesto::ScegliFont();
+    CDialogoTesto::ScegliFont() = [&](CString& percorso, const CString&, const CString&) {
+        percorso = font;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 32954, 0);
+    CDialogoTesto::ScegliFont() = prima;
+    ASSERT_TRUE(f->DialogoTesto && f->DialogoTesto->Creato());
+    const INT_PTR disposti = f->DialogoTesto->m_Disposti.GetSize();
+    ASSERT_GT(disposti, 0);
+    for (int volta = 0; volta < 2; ++volta) {
+        f->SendMessage(WM_COMMAND, 1027, 0);
+        EXPECT_TRUE(m.ComandoAttivo(32915));
+        ASSERT_EQ(m.NumeroTrascinati(), disposti);
+        for (INT_PTR i = 0; i < disposti; ++i) EXPECT_NE(m.ListaTrascinamento[i], f->DialogoTesto->m_Disposti[i]);
+        EXPECT_EQ(f->DialogoTesto->m_Disposti.GetSize(), disposti);
+    }
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    // The TrueType import cancelled opens nothing more.
+    DialoghiRegistrati dialoghi;
+    f->SendMessage(WM_COMMAND, 33294, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, 305u);
+    EXPECT_EQ(m.NumeroTrascinati(), 0);
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// The formatted texts' operations the text commands reach: an old text becomes a formatted one in
+// one undo step, a formatted text becomes its outline pieces, and the text editor emptied by OK
+// leaves the entity to its owner.
+TEST(TestiCornice, TestiFormattatiDeiComandi)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    ServiziCatalogo& s = OperazioniCatalogo();
+    ASSERT_TRUE(s.nuovoTestoDWG && s.dialogoTestoDWG && s.aggiornaTesto && s.testoInEnti);
+    EXPECT_TRUE(s.modoPienoEdit && s.toolbarSchedaCorrente);
+
+    auto* vecchio = new CTesto(10, 20, "Ab{c}\\", "DejaVu Sans", 400, 0, 10);
+    vecchio->colore = 0x0000FF;
+    ASSERT_TRUE(d->AggiungiEnte(vecchio));
+    ASSERT_TRUE(d->annulla.New(d, nullptr));
+    ASSERT_NE(s.aggiornaTesto(d, vecchio), nullptr);
+    d->annulla.Close();
+    EXPECT_TRUE(vecchio->Cancellato());
+    CTestoDWG* nuovo = nullptr;
+    for (INT_PTR i = 0; i < d->livelloCorrente->enti.GetSize(); ++i)
+        if (auto* t = dynamic_cast<CTestoDWG*>(d->livelloCorrente->enti[i]); t && !t->Cancellato()) nuovo = t;
+    ASSERT_NE(nuovo, nullptr);
+    EXPECT_EQ(nuovo->allineamento, 7);
+    EXPECT_DOUBLE_EQ(nuovo->altezzaTesto, 10 * 0.635);
+    EXPECT_EQ(nuovo->nomeFont, CString("DejaVu Sans"));
+    EXPECT_EQ(nuovo->colore, 0x0000FFu);
+    EXPECT_DOUBLE_EQ(nuovo->InserimentoX(), 10);
+    // Braces and backslashes of the old text stay characters, not codes.
+    EXPECT_EQ(nuovo->caratteri.size(), 5u);
+    EXPECT_EQ(s.aggiornaTesto(d, nuovo), nullptr);
+
+    // Into outline pieces, selected, the text gone.
+    nuovo->Evidenzia(true);
+    d->AggiornaSelezione(false);
+    EXPECT_EQ(s.testoInEnti(d, nullptr, true, true), 1);
+    EXPECT_TRUE(nuovo->Cancellato());
+    EXPECT_EQ(d->contaSelezionati, 5);
+    d->Annulla();
+    EXPECT_FALSE(nuovo->Cancellato());
+    d->Annulla();
+    EXPECT_FALSE(vecchio->Cancellato());
+
+    // The editor: an OK with the text emptied answers false and frees nothing of the caller's.
+    std::unique_ptr<CEnte> testo(s.nuovoTestoDWG(CPuntoXYZ(0, 0), CPuntoXYZ(50, 20)));
+    ASSERT_TRUE(testo);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(870, [](CWnd& w) {
+            w.SetDlgItemText(1003, "");
+            CliccaControllo(w, IDOK);
+        });
+        EXPECT_FALSE(s.dialogoTestoDWG(testo.get()));
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(870, [](CWnd& w) {
+            w.SetDlgItemText(1003, "Ciao");
+            CliccaControllo(w, IDOK);
+        });
+        EXPECT_TRUE(s.dialogoTestoDWG(testo.get()));
+        EXPECT_EQ(static_cast<CTestoDWG*>(testo.get())->caratteri.size(), 4u);
+    }
+}
+
+// Writing a glyph refuses a selection holding other kinds; reading one needs the engraving layer
+// and drags the glyph's entities, on that layer when the font is 3-D or the glyph has a second list.
+TEST(TestiCornice, CaratteriScrittiELetti)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CGestoreComandi& m = f->GestoreComandi;
+    auto* testo = new CTesto(0, 0, "X", "DejaVu Sans", 400, 0, 5);
+    ASSERT_TRUE(d->AggiungiEnte(testo));
+    testo->Evidenzia(true);
+    {
+        DialoghiRegistrati dialoghi;
+        f->SendMessage(WM_COMMAND, 33058, 0);
+        EXPECT_TRUE(dialoghi.Aperti().empty());
+        ASSERT_EQ(p.messaggi.size(), 1u);
+        EXPECT_EQ(p.messaggi[0], TraduciStringa(62895));
+    }
+    testo->Evidenzia(false);
+    p.messaggi.clear();
+
+    f->DialogoLeggiCarattere = std::make_unique<CDialogoLeggiCarattere>(f);
+    f->DialogoLeggiCarattere->m_strFont = CString(VANTREL_CARTELLA_BUILD) + "/fonts/Quote.f2d";
+    m.LivelloNavigatore = 57;
+    {
+        // No engraving layer and nobody to choose one: said missing, nothing read.
+        DialoghiRegistrati dialoghi;
+        f->SendMessage(WM_COMMAND, 33053, 0);
+        EXPECT_TRUE(dialoghi.Aperti().empty());
+        EXPECT_EQ(p.messaggi.size(), 1u);
+    }
+    auto* incisione = new CLivello(57, "Incisione", 0x00FF00, 2, 1, LIVELLO_VISIBILE);
+    d->livelli.Add(incisione);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(277, [](CWnd& w) { static_cast<CDialog&>(w).EndDialog(IDOK); });
+        f->SendMessage(WM_COMMAND, 33053, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    const CDialogoLeggiCarattere& letto = *f->DialogoLeggiCarattere;
+    ASSERT_GT(letto.m_Primo.GetSize() + letto.m_Secondo.GetSize(), 0);
+    EXPECT_EQ(m.NumeroTrascinati(), letto.m_Primo.GetSize() + letto.m_Secondo.GetSize());
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    const bool sulProfilo = letto.m_Secondo.GetSize() > 0 || letto.m_b3D;
+    for (INT_PTR i = 0; i < letto.m_Primo.GetSize(); ++i) {
+        EXPECT_EQ(m.ListaTrascinamento[i]->marca, sulProfilo ? 57 : -2);
+        if (sulProfilo) EXPECT_EQ(m.ListaTrascinamento[i]->colore, 0x00FF00u);
+    }
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+}
+
+// The frame's colour, statistics and times dialogs confirmed: each OK reaches the active drawing
+// or the settings.
+TEST(ComandiCornice, DialoghiOpzioniConfermati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    if (!d->livelloAttacchi) {
+        auto* tecnologia = new CLivello(LIVELLO_ATTACCHI, "Attacchi", 0, 1, 0, LIVELLO_VISIBILE);
+        d->livelli.Add(tecnologia);
+        d->livelloAttacchi = tecnologia;
+    }
+    d->livelloAttacchi->Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), true);
+    const CPuntoXYZ q[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (int i = 0; i < 4; ++i) d->AggiungiEnte(new CSegmento(q[i], q[(i + 1) % 4]));
+    struct Caso
+    {
+        UINT comando, modello;
+        std::function<void(CWnd&)> risposta;
+        std::function<void()> verifica;
+    };
+    const Caso casi[] = {
+        {62831, 706, [](CWnd& w) { ImpostaTestoControllo(w, 1018, "3"); },
+         [&] { EXPECT_EQ(d->testiDocumento[15], CString("3")); }},
+        {62930, 929, [](CWnd& w) { ScegliVoce(w, 1140, 12); },
+         [&] { EXPECT_EQ(static_cast<int>(p.app->GetProfileInt("Attacchi", "iColoreRapidi", -1)), 12); }},
+        {33024, 236,
+         [](CWnd& w) {
+             CliccaControllo(w, 4);
+             ImpostaTestoControllo(w, 1135, "20");
+         },
+         [&] { EXPECT_DOUBLE_EQ(d->spessoreMateriale, 20); }},
+        {33965, 872, [](CWnd& w) { ImpostaTestoControllo(w, 1010, "250"); },
+         [&] { EXPECT_EQ(p.app->GetProfileString("TempiCosti2D", "VelocitaLavoro", ""), CString("250")); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.comando);
+        d->SetModifiedFlag(FALSE);
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(c.modello, [&](CWnd& w) {
+            c.risposta(w);
+            CliccaControllo(w, IDOK);
+        });
+        p.Cornice()->SendMessage(WM_COMMAND, c.comando, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+        c.verifica();
+        if (c.comando != 33965) EXPECT_TRUE(d->IsModified());
+    }
+}
+
+// The tabbed bar's controls on the active drawing: the extents list and its choice, the devices
+// list from the acquisition services, the background's transparency levels, the lead-in buttons.
+TEST(ComandiCornice, IngombriDispositiviETrasparenza)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_CHILD, CRect(0, 0, 120, 200), f, 5001));
+    f->RiempiComboIngombri(&combo);
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    CIngombro piano, senzaNome;
+    piano.nome = "Piano";
+    d->ingombri.Add(piano);
+    d->ingombri.Add(senzaNome);
+    d->ingombroCorrente = 0;
+    f->RiempiComboIngombri(&combo);
+    ASSERT_EQ(combo.GetCount(), 2);
+    CString testo;
+    combo.GetLBText(1, testo);
+    EXPECT_EQ(testo, TraduciTesto("Ingombro") + " 2");
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_TRUE(combo.IsWindowEnabled());
+    // The tab's own list tells its choice to the frame.
+    if (f->MostraSchedaToolbar(267)) {
+        auto* lista = dynamic_cast<CComboBox*>(f->BarraSchede.TrovaControllo(33961));
+        ASSERT_NE(lista, nullptr);
+        ASSERT_EQ(lista->GetCount(), 2);
+        d->SetModifiedFlag(FALSE);
+        lista->SetCurSel(1);
+        f->SendMessage(WM_COMMAND, MAKEWPARAM(33961, CBN_SELENDOK), reinterpret_cast<LPARAM>(lista->GetSafeHwnd()));
+        EXPECT_EQ(d->ingombroCorrente, 1);
+        EXPECT_TRUE(d->IsModified());
+    }
+
+    // Devices: none without the acquisition part; the remembered one chosen; a drawing acquiring
+    // into its background keeps the list disabled.
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    ElencoDispositivi() = [] { return std::vector<CString>{"cam0", "cam1"}; };
+    p.app->WriteProfileString("WebCam", "Device", "cam1");
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_TRUE(combo.IsWindowEnabled());
+    CxImageZev& sfondo = d->sfondo.immagini[0];
+    ASSERT_NE(sfondo.Create(8, 8, 24), nullptr);
+    DispositivoDocumento() = [](const CVantrelDoc&) { return CString("cam0"); };
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    ElencoDispositivi() = nullptr;
+    DispositivoDocumento() = nullptr;
+
+    // Transparency: 5 half, 10 opaque again, 0 nothing.
+    f->ImpostaTrasparenzaSfondo(5);
+    EXPECT_TRUE(d->sfondo.trasparenza);
+    ASSERT_TRUE(sfondo.AlphaIsValid());
+    EXPECT_EQ(sfondo.AlphaGet(3, 3), 127);
+    f->ImpostaTrasparenzaSfondo(0);
+    EXPECT_EQ(d->sfondo.livelloTrasparenza, 5);
+    f->ImpostaTrasparenzaSfondo(10);
+    EXPECT_FALSE(d->sfondo.trasparenza);
+    EXPECT_FALSE(sfondo.AlphaIsValid());
+
+    // The bar's lead-in buttons follow the engine's number of heads.
+    ASSERT_TRUE(CBarraSchede::Servizi().slotAttacchi);
+    f->GestoreComandi.NumeroTeste = 3;
+    EXPECT_EQ(CBarraSchede::Servizi().slotAttacchi(), 3);
+    f->AggiornaPulsantiAttacchi();
+    combo.DestroyWindow();
 }
