@@ -28,6 +28,7 @@
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/TestiPulsanti.h"
 #include "commands/ServiziCornice.h"
 #include "commands/view/CVantrelView.h"
 #include "commands/catalogue/Catalogo.h"
@@ -154,6 +155,7 @@ CMainFrame::~CMainFrame()
     CorniceComandi() = ServiziCornice{};
     CBarraSchede::Servizi() = ServiziBarraSchede{};
     OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
+    TestiPulsanti() = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -200,6 +202,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 bool CMainFrame::CreaBarre()
 {
+    // Tool tips and prompts in the user's language.
+    TestiPulsanti() = [](UINT id, CString& prompt, CString& suggerimento) {
+        CWinApp* app = AfxGetApp();
+        const bool acquisizione = app && app->GetProfileInt("TaglioLastra", "AcquisizioneMateriali", 0) != 0;
+        TestiSuggerimento(id, acquisizione, prompt, suggerimento);
+        return true;
+    };
     // "Toolbar Principale".
     ServiziBarraSchede& servizi = CBarraSchede::Servizi();
     servizi.riempiStiliCampiture = [this](CComboBox* c) { RiempiComboStiliCampiture(c); };
@@ -963,17 +972,16 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     // The tabbed bar's combos tell their choice.
     if (HIWORD(wParam) == CBN_SELENDOK) {
-        auto testoScelto = [this](UINT combo) {
-            CString testo;
-            auto* c = BarraSchede.GetSafeHwnd() ? dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(combo)) : nullptr;
-            if (c && c->GetCurSel() >= 0) c->GetLBText(c->GetCurSel(), testo);
-            return testo;
-        };
+        // The notifying list, else the tabbed bar's own.
+        auto* c = dynamic_cast<CComboBox*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
+        if (!c && BarraSchede.GetSafeHwnd()) c = dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(id));
+        CString testo;
+        if (c && c->GetCurSel() >= 0) c->GetLBText(c->GetCurSel(), testo);
         switch (id) {
-        case ID_COMBO_STILI_CAMPITURE: ScegliStileCampitura(testoScelto(id)); return TRUE;
-        case ID_COMBO_STILI_QUOTE: ScegliStileQuota(testoScelto(id)); return TRUE;
-        case ID_COMBO_INGOMBRI: OnSceltaIngombro(); return TRUE;
-        case ID_COMBO_DISPOSITIVI: OnSceltaDispositivo(); return TRUE;
+        case ID_COMBO_STILI_CAMPITURE: ScegliStileCampitura(testo); return TRUE;
+        case ID_COMBO_STILI_QUOTE: ScegliStileQuota(testo); return TRUE;
+        case ID_COMBO_INGOMBRI: OnSceltaIngombro(c ? c->GetCurSel() : -1); return TRUE;
+        case ID_COMBO_DISPOSITIVI: OnSceltaDispositivo(testo); return TRUE;
         default: break;
         }
     }

@@ -134,9 +134,9 @@ public:
     // acquisition devices, the background's transparency (1-9, 10 opaque); every drawing's
     // acquisition stopped; the lead-in buttons shown for the engine's slots.
     void RiempiComboIngombri(CComboBox* combo);
-    void OnSceltaIngombro();
+    void OnSceltaIngombro(int scelto);
     void RiempiComboDispositivi(CComboBox* combo);
-    void OnSceltaDispositivo();
+    void OnSceltaDispositivo(const CString& scelto);
     void ImpostaTrasparenzaSfondo(int livello);
     void FermaAcquisizioni();
     void AggiornaPulsantiAttacchi();

@@ -45,13 +45,10 @@ void CMainFrame::RiempiComboIngombri(CComboBox* combo)
     combo->EnableWindow(TRUE);
 }
 
-void CMainFrame::OnSceltaIngombro()
+void CMainFrame::OnSceltaIngombro(int scelto)
 {
-    auto* combo = BarraSchede.GetSafeHwnd() ? dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(ID_COMBO_INGOMBRI)) : nullptr;
     CVantrelDoc* doc = DocumentoAttivo();
-    if (!combo || !doc) return;
-    const int scelto = combo->GetCurSel();
-    if (scelto < 0 || scelto >= doc->ingombri.GetSize() || scelto == doc->ingombroCorrente) return;
+    if (!doc || scelto < 0 || scelto >= doc->ingombri.GetSize() || scelto == doc->ingombroCorrente) return;
     doc->ingombroCorrente = scelto;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(nullptr, 0);
@@ -78,14 +75,10 @@ void CMainFrame::RiempiComboDispositivi(CComboBox* combo)
     combo->EnableWindow(abilita ? TRUE : FALSE);
 }
 
-void CMainFrame::OnSceltaDispositivo()
+void CMainFrame::OnSceltaDispositivo(const CString& scelto)
 {
-    auto* combo = BarraSchede.GetSafeHwnd() ? dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(ID_COMBO_DISPOSITIVI)) : nullptr;
-    if (!combo || combo->GetCurSel() < 0) return;
-    CString testo;
-    combo->GetLBText(combo->GetCurSel(), testo);
-    if (!testo.IsEmpty())
-        if (CWinApp* app = AfxGetApp()) app->WriteProfileString("WebCam", "Device", testo);
+    if (!scelto.IsEmpty())
+        if (CWinApp* app = AfxGetApp()) app->WriteProfileString("WebCam", "Device", scelto);
 }
 
 void CMainFrame::ImpostaTrasparenzaSfondo(int livello)

@@ -685,8 +685,8 @@ TEST(TestiCornice, TestiFormattatiDeiComandi)
     EXPECT_TRUE(s.modoPienoEdit && s.toolbarSchedaCorrente);
 
     auto* vecchio = new CTesto(10, 20, "Ab{c}\\", "DejaVu Sans", 400, 0, 10);
-    vecchio->colore = 0x0000FF;
     ASSERT_TRUE(d->AggiungiEnte(vecchio));
+    vecchio->colore = 0x0000FF;
     ASSERT_TRUE(d->annulla.New(d, nullptr));
     ASSERT_NE(s.aggiornaTesto(d, vecchio), nullptr);
     d->annulla.Close();
@@ -701,7 +701,7 @@ TEST(TestiCornice, TestiFormattatiDeiComandi)
     EXPECT_EQ(nuovo->colore, 0x0000FFu);
     EXPECT_DOUBLE_EQ(nuovo->InserimentoX(), 10);
     // Braces and backslashes of the old text stay characters, not codes.
-    EXPECT_EQ(nuovo->caratteri.size(), 5u);
+    EXPECT_EQ(nuovo->caratteri.size(), 6u);
     EXPECT_EQ(s.aggiornaTesto(d, nuovo), nullptr);
 
     // Into outline pieces, selected, the text gone.
@@ -709,7 +709,7 @@ TEST(TestiCornice, TestiFormattatiDeiComandi)
     d->AggiornaSelezione(false);
     EXPECT_EQ(s.testoInEnti(d, nullptr, true, true), 1);
     EXPECT_TRUE(nuovo->Cancellato());
-    EXPECT_EQ(d->contaSelezionati, 5);
+    EXPECT_EQ(d->contaSelezionati, 6);
     d->Annulla();
     EXPECT_FALSE(nuovo->Cancellato());
     d->Annulla();
@@ -722,6 +722,7 @@ TEST(TestiCornice, TestiFormattatiDeiComandi)
         DialoghiRegistrati dialoghi;
         dialoghi.Registra(870, [](CWnd& w) {
             w.SetDlgItemText(1003, "");
+            w.SetDlgItemText(1389, "");
             CliccaControllo(w, IDOK);
         });
         EXPECT_FALSE(s.dialogoTestoDWG(testo.get()));
@@ -731,9 +732,12 @@ TEST(TestiCornice, TestiFormattatiDeiComandi)
         DialoghiRegistrati dialoghi;
         dialoghi.Registra(870, [](CWnd& w) {
             w.SetDlgItemText(1003, "Ciao");
+            w.SetDlgItemText(1389, "Ciao");
             CliccaControllo(w, IDOK);
         });
         EXPECT_TRUE(s.dialogoTestoDWG(testo.get()));
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
         EXPECT_EQ(static_cast<CTestoDWG*>(testo.get())->caratteri.size(), 4u);
     }
 }
@@ -770,7 +774,8 @@ TEST(TestiCornice, CaratteriScrittiELetti)
         EXPECT_TRUE(dialoghi.Aperti().empty());
         EXPECT_EQ(p.messaggi.size(), 1u);
     }
-    auto* incisione = new CLivello(57, "Incisione", 0x00FF00, 2, 1, LIVELLO_VISIBILE);
+    auto* incisione = new CLivello(57, "Incisione", 0x00FF00, 2, 1,
+                                   LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE | LIVELLO_MODIFICABILE);
     d->livelli.Add(incisione);
     {
         DialoghiRegistrati dialoghi;
@@ -785,7 +790,9 @@ TEST(TestiCornice, CaratteriScrittiELetti)
     const bool sulProfilo = letto.m_Secondo.GetSize() > 0 || letto.m_b3D;
     for (INT_PTR i = 0; i < letto.m_Primo.GetSize(); ++i) {
         EXPECT_EQ(m.ListaTrascinamento[i]->marca, sulProfilo ? 57 : -2);
-        if (sulProfilo) EXPECT_EQ(m.ListaTrascinamento[i]->colore, 0x00FF00u);
+        if (sulProfilo) {
+            EXPECT_EQ(m.ListaTrascinamento[i]->colore, 0x00FF00u);
+        }
     }
     m.RiavviaComando(true);
     m.SvuotaTrascinamento();
@@ -839,7 +846,9 @@ TEST(ComandiCornice, DialoghiOpzioniConfermati)
         ASSERT_EQ(dialoghi.Aperti().size(), 1u);
         EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
         c.verifica();
-        if (c.comando != 33965) EXPECT_TRUE(d->IsModified());
+        if (c.comando != 33965) {
+            EXPECT_TRUE(d->IsModified());
+        }
     }
 }
 
@@ -868,17 +877,14 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     EXPECT_EQ(testo, TraduciTesto("Ingombro") + " 2");
     EXPECT_EQ(combo.GetCurSel(), 0);
     EXPECT_TRUE(combo.IsWindowEnabled());
-    // The tab's own list tells its choice to the frame.
-    if (f->MostraSchedaToolbar(267)) {
-        auto* lista = dynamic_cast<CComboBox*>(f->BarraSchede.TrovaControllo(33961));
-        ASSERT_NE(lista, nullptr);
-        ASSERT_EQ(lista->GetCount(), 2);
-        d->SetModifiedFlag(FALSE);
-        lista->SetCurSel(1);
-        f->SendMessage(WM_COMMAND, MAKEWPARAM(33961, CBN_SELENDOK), reinterpret_cast<LPARAM>(lista->GetSafeHwnd()));
-        EXPECT_EQ(d->ingombroCorrente, 1);
-        EXPECT_TRUE(d->IsModified());
-    }
+    // The list tells its choice to the frame.
+    d->SetModifiedFlag(FALSE);
+    combo.SetCurSel(1);
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(5001, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(d->ingombroCorrente, 0); // another control's id
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(33961, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(d->ingombroCorrente, 1);
+    EXPECT_TRUE(d->IsModified());
 
     // Devices: none without the acquisition part; the remembered one chosen; a drawing acquiring
     // into its background keeps the list disabled.
@@ -891,6 +897,9 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     EXPECT_EQ(combo.GetCount(), 2);
     EXPECT_EQ(combo.GetCurSel(), 1);
     EXPECT_TRUE(combo.IsWindowEnabled());
+    combo.SetCurSel(0);
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(33967, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(p.app->GetProfileString("WebCam", "Device", ""), CString("cam0"));
     CxImageZev& sfondo = d->sfondo.immagini[0];
     ASSERT_NE(sfondo.Create(8, 8, 24), nullptr);
     DispositivoDocumento() = [](const CVantrelDoc&) { return CString("cam0"); };
