@@ -305,6 +305,9 @@ TEST(Programma, FinestraDiAvvio)
     EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
     auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
     EXPECT_TRUE(cornice->SchermoIntero);
+    // The tabbed bar holds the defects family alone, with its buttons.
+    EXPECT_EQ(cornice->ToolbarSchedaCorrente(), 1048);
+    EXPECT_GT(cornice->BarraSchede.Barra().GetCount(), 0);
     for (CDocTemplate* t : app->Modelli())
         for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
     cornice->SendMessage(WM_CLOSE);
