@@ -14,6 +14,7 @@
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "app/Stili.h"
+#include "app/FileImmagine.h"
 #include "app/TestiFormattati.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CTesto.h"
@@ -926,4 +927,61 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     EXPECT_EQ(CBarraSchede::Servizi().slotAttacchi(), 3);
     f->AggiornaPulsantiAttacchi();
     combo.DestroyWindow();
+}
+
+// The image file dialog: filter index by extension, the start in the user's pictures folder, the
+// last folder and extension remembered; a cancel leaves the path. No printer: no page size.
+TEST(ComandiCornice, FileImmagineEFoglio)
+{
+    const struct
+    {
+        const char *da, *a;
+        int indice;
+    } righe[] = {{".bmp", ".BMP", 2}, {".Jpg", ".JPG", 3}, {".tif", ".TIF", 4}, {".png", ".PNG", 5},
+                 {".TGA", ".TGA", 6}, {".gif", ".GIF", 7}, {".pcx", ".PCX", 8}, {".mng", ".MNG", 9},
+                 {".wmf", ".WMF", 10}, {".jpeg", ".JPG", 3}, {"", ".JPG", 3}};
+    for (const auto& r : righe) {
+        CString e(r.da);
+        EXPECT_EQ(IndiceFiltroImmagine(e), r.indice) << r.da;
+        EXPECT_EQ(e, CString(r.a)) << r.da;
+    }
+    AvvioCornice p;
+    const SceltaImmagine prima = ChiediFileImmagine();
+    CString cartella, estensione, nome, scelta;
+    int indice = 0;
+    bool risposta = true;
+    ChiediFileImmagine() = [&](bool, const CString&, const CString& c, const CString&, int i, const CString& e,
+                               const CString& n, CString& s) {
+        cartella = c;
+        indice = i;
+        estensione = e;
+        nome = n;
+        s = scelta;
+        return risposta;
+    };
+    p.app->WriteProfileString("OpenSaveBitmap", "Default", "");
+    CString percorso;
+    scelta = CartellaTest() + "foto/lastra.png";
+    ASSERT_TRUE(ScegliFileImmagine(percorso, false));
+    EXPECT_EQ(percorso, scelta);
+    EXPECT_EQ(p.app->GetProfileString("OpenSaveBitmap", "Estensione", ""), CString(".PNG"));
+    EXPECT_EQ(p.app->GetProfileString("OpenSaveBitmap", "Default", ""), CartellaTest() + "foto/");
+    // The next empty path starts where the last one ended.
+    percorso.Empty();
+    risposta = false;
+    EXPECT_FALSE(ScegliFileImmagine(percorso, true));
+    EXPECT_TRUE(percorso.IsEmpty());
+    EXPECT_EQ(cartella, CartellaTest() + "foto/");
+    EXPECT_EQ(indice, 3);
+    EXPECT_TRUE(nome.IsEmpty());
+    percorso = "/tmp/pezzo.tga";
+    EXPECT_FALSE(ScegliFileImmagine(percorso, true));
+    EXPECT_EQ(percorso, CString("/tmp/pezzo.tga"));
+    EXPECT_EQ(indice, 6);
+    EXPECT_EQ(nome, CString("pezzo.TGA"));
+    ChiediFileImmagine() = prima;
+
+    int larghezza = -1, altezza = -1;
+    CString modulo;
+    if (!p.app->DimensioniFoglio(larghezza, altezza, modulo)) EXPECT_EQ(larghezza, -1);
 }
