@@ -964,6 +964,24 @@ BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         if (pResult) *pResult = 0;
         return TRUE;
     }
+    // The customise dialog of a tool bar asks the frame.
+    LRESULT risposta = 0;
+    if (CBarraStrumenti::NotificaPersonalizzazione(nm, &risposta)) {
+        if (pResult) *pResult = risposta;
+        return TRUE;
+    }
+    CBarraStrumenti* personalizzata = CBarraStrumenti::personalizzata;
+    if (nm && personalizzata && nm->hwndFrom == personalizzata->m_hWnd) {
+        switch (nm->code) {
+        case TBN_RESET: personalizzata->Ricarica(); [[fallthrough]];
+        case TBN_TOOLBARCHANGE:
+        case TBN_BEGINADJUST:
+            if (pResult) *pResult = 1;
+            return TRUE;
+        case TBN_CUSTHELP: AfxMessageBox("This Help is custom."); break;
+        default: break;
+        }
+    }
     return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
 }
 

@@ -985,3 +985,41 @@ TEST(ComandiCornice, FileImmagineEFoglio)
     CString modulo;
     if (!p.app->DimensioniFoglio(larghezza, altezza, modulo)) EXPECT_EQ(larghezza, -1);
 }
+
+// The customise dialog of a tool bar asks the frame: the embedded style combos cannot be removed
+// or inserted, other buttons can; a reset reloads the resource's buttons; the records are named.
+TEST(ComandiCornice, PersonalizzazioneDelleBarre)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CBarraStrumenti* campiture = f->Barra(483);
+    ASSERT_NE(campiture, nullptr);
+    CBarraStrumenti::personalizzata = campiture;
+    auto chiedi = [&](UINT codice, int comando, int voce = 0) {
+        NMTOOLBAR nm{};
+        nm.hdr.hwndFrom = campiture->m_hWnd;
+        nm.hdr.code = codice;
+        nm.iItem = voce;
+        nm.tbButton.idCommand = comando;
+        char testo[80] = {};
+        nm.pszText = testo;
+        nm.cchText = sizeof testo;
+        LRESULT r = -1;
+        f->OnNotify(0, reinterpret_cast<LPARAM>(&nm), &r);
+        return r;
+    };
+    EXPECT_EQ(chiedi(TBN_QUERYDELETE, 33532), 0);
+    EXPECT_EQ(chiedi(TBN_QUERYINSERT, 33532), 0);
+    EXPECT_EQ(chiedi(TBN_QUERYDELETE, 33512), 1);
+    EXPECT_EQ(chiedi(TBN_BEGINADJUST, 0), 1);
+    EXPECT_EQ(chiedi(TBN_TOOLBARCHANGE, 0), 1);
+    EXPECT_EQ(chiedi(TBN_GETBUTTONINFO, 0, 0), 1);
+    EXPECT_EQ(chiedi(TBN_GETBUTTONINFO, 0, campiture->ContaRegistrati()), 0);
+    const int pulsanti = campiture->GetCount();
+    campiture->GetToolBarCtrl().DeleteButton(0);
+    ASSERT_EQ(campiture->GetCount(), pulsanti - 1);
+    EXPECT_EQ(chiedi(TBN_RESET, 0), 1);
+    EXPECT_EQ(campiture->GetCount(), pulsanti);
+    CBarraStrumenti::personalizzata = nullptr;
+    EXPECT_TRUE(p.messaggi.empty());
+}
