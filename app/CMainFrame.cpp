@@ -482,7 +482,7 @@ void CMainFrame::OnInterruttore(UINT id)
     } else if (id == 33402) {
         m.AttaccoSuSpigolo = !m.AttaccoSuSpigolo;
     } else if (id == 33524) {
-        m.ProfiloAutomatico = !m.ProfiloAutomatico;
+        m.ProfiloApertoCampiture = !m.ProfiloApertoCampiture;
         if (m.Comando >= 33516 && m.Comando <= 33518) m.AvviaComando(1);
     }
 }
@@ -492,7 +492,7 @@ void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
     const UINT id = pCmdUI->m_nID;
     const CGestoreComandi& m = GestoreComandi;
     pCmdUI->Enable(id == 33402 ? DocumentoAttivo() != nullptr : MDIGetActive() != nullptr);
-    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : m.ProfiloAutomatico;
+    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : m.ProfiloApertoCampiture;
     pCmdUI->SetCheck(acceso ? 1 : 0);
 }
 
@@ -1327,8 +1327,7 @@ void CMainFrame::OnComando(UINT id)
         case 32852: vista->OnDivideIntersezioni(false); break;
         case 32853: vista->MarcaLivelliSistema(m.FiltroTipi, false); break;
         case 32854: {
-            const double* t = m.TolleranzeVerifica;
-            vista->RaccordiAutomatici(t[2], t[3], t[0], t[1], false);
+            vista->RaccordiAutomatici(m.AlfaMin, m.AlfaMax, m.DistMin, m.DistMax, false);
             break;
         }
         case 32855: vista->VerificaContinuita(); break;

@@ -192,9 +192,9 @@ public:
     // The settings the main frame's tool bars switch: hatches close open profiles by themselves
     // and divide at the crossings; the heads enabled (a bit each) of so many heads; the lasso
     // (0 none, 1, 2) with its radius and sides; the bevel with its type (1-13), angles, heels,
-    // thickness and technology; the continuity check's tolerances (distances, then angles) and the
-    // small-entity thresholds.
-    bool ProfiloAutomatico = false;
+    // thickness and technology; the small-entity thresholds. (The check of fillets takes the
+    // tolerances read at start-up, DistMin to AlfaMax.)
+    bool ProfiloApertoCampiture = false;
     bool CampituraIntersezioni = false;
     int TesteAbilitate = 0x3F, NumeroTeste = 6;
     int ModoLaccio = 0;
@@ -204,7 +204,6 @@ public:
     double SpessoreCianfrino = 0;
     double AngoloA1 = 0, AngoloA2 = 0, AngoloFinale = 0, Tallone1 = 0, Tallone2 = 0;
     int TecnologiaCianfrino[2] = {0, 0};
-    double TolleranzeVerifica[4] = {0.01, 1, 0.001, 0.01};
     double SogliePiccoli[2] = {0.001, 1};
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;

@@ -372,7 +372,7 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_EQ(m.SelezioneElementiQuota, 33091);
     // "Profilo automatico" outside the hatch commands only changes the flag.
     f->SendMessage(WM_COMMAND, 33524, 0);
-    EXPECT_TRUE(m.ProfiloAutomatico);
+    EXPECT_TRUE(m.ProfiloApertoCampiture);
     EXPECT_EQ(m.Comando, comando);
     f->SendMessage(WM_COMMAND, 33027, 0);
     EXPECT_TRUE(m.AggiramentoSpigoli);
