@@ -1044,14 +1044,13 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case 57601:
     case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
     case 1027: TrascinaTesti(); return TRUE;
-    case 1028:
-    case 1029:
+    case 1028: InserisciFiguraParametrica(); return TRUE;
+    case 1029: FotogrammaPronto(); return TRUE;
     case 62831:
     case 62930:
-        // Texts, parametric figures, camera frames and the technology colours: their owners fill the slots.
+        // The technology colours: their owner fills the slots.
         if (auto it = ComandiEsterni().find(static_cast<UINT>(w)); it != ComandiEsterni().end() && it->second) it->second();
-        if (w == 62831 || w == 62930) break;
-        return TRUE;
+        break;
     default: break;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);

@@ -66,6 +66,8 @@ public:
     bool TraduciMessaggi = true;
     HWND UltimaFinestraMouse = nullptr;
     bool AffiancaFinestre = false;
+    // Raised around the camera calibration dialog: camera frames go to it.
+    bool CalibrazioneAperta = false;
 
     CBarraStrumenti* Barra(UINT id) const;
     // The key-hint bar shows the engine's current command with the steps given (mode 0).
@@ -199,6 +201,8 @@ private:
     void PuntoDigitizer();
     void TrascinaBlocco(std::unique_ptr<CBlocco> blocco);
     void TrascinaTesti();
+    void InserisciFiguraParametrica();
+    void FotogrammaPronto();
     // The engine's drag starts from its idle state with the entities it holds.
     void AvviaPiazzamento();
     // The stroke font in the text dialog: the file given, or the user's choice when none.

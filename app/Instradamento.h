@@ -94,6 +94,20 @@ std::function<std::vector<CString>()>& ElencoDispositivi();
 std::function<CString(const CVantrelDoc&)>& DispositivoDocumento();
 std::function<void(CVantrelDoc&)>& FermaAcquisizioneDocumento();
 
+// The parametric figure ready to insert (filled by the figure dialog's owner): its private
+// drawing, and its own base point when it has one.
+struct FiguraPronta
+{
+    class CVantrelDoc* disegno = nullptr;
+    bool conBase = false;
+    double baseX = 0, baseY = 0;
+};
+std::function<FiguraPronta()>& FiguraParametricaPronta();
+// The camera frame ready (filled by the acquisition part): into the calibration dialog while it is
+// open, else into the drawing's background (true when grabbed).
+std::function<void()>& FotogrammaCalibrazione();
+std::function<bool(class CVantrelDoc&)>& AcquisisciSfondoDocumento();
+
 // The engraving parameters dialog, filled by its owner: true when confirmed.
 std::function<bool()>& DialogoParametriIncisione();
 

@@ -1023,3 +1023,64 @@ TEST(ComandiCornice, PersonalizzazioneDelleBarre)
     CBarraStrumenti::personalizzata = nullptr;
     EXPECT_TRUE(p.messaggi.empty());
 }
+
+// A parametric figure ready (1028): its segments, arcs and circles dragged on their layers'
+// numbers, a missing layer made in the same undo step, its texts taken, its base point kept; with
+// "ParametricheInBlocchi" one block. A camera frame (1029) goes to the calibration while it is open.
+TEST(ComandiCornice, FiguraParametricaEFotogramma)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CGestoreComandi& m = f->GestoreComandi;
+    // Without the figure's owner nothing happens.
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    EXPECT_EQ(m.NumeroTrascinati(), 0);
+
+    CVantrelDoc figura;
+    figura.OnNewDocument();
+    auto* livello = new CLivello(77, "Figura", 0x00FF00, 1, 0, LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE);
+    figura.livelli.Add(livello);
+    livello->enti.Add(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    livello->enti.Add(new CArco(CPuntoXYZ(5, 0), 5, 0, 3.14159));
+    livello->enti.Add(new CTesto(0, 0, "no", "DejaVu Sans", 400, 0, 5));
+    figura.testiDocumento[3] = "Vite M6";
+    FiguraParametricaPronta() = [&] { return FiguraPronta{&figura, true, 5, 5}; };
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    ASSERT_EQ(m.NumeroTrascinati(), 2);
+    EXPECT_EQ(m.ListaTrascinamento[0]->marca, 77);
+    EXPECT_EQ(d->testiDocumento[3], CString("Vite M6"));
+    ASSERT_NE(d->TrovaLivello(77), nullptr);
+    EXPECT_EQ(d->TrovaLivello(77)->flag, 0x8B);
+    EXPECT_DOUBLE_EQ(m.BaseTrascinamento.x, 5);
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    d->Annulla();
+    EXPECT_EQ(d->TrovaLivello(77), nullptr);
+
+    p.app->WriteProfileInt("", "ParametricheInBlocchi", 1);
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    ASSERT_EQ(m.NumeroTrascinati(), 1);
+    auto* blocco = dynamic_cast<CBlocco*>(m.ListaTrascinamento[0]);
+    ASSERT_NE(blocco, nullptr);
+    EXPECT_EQ(blocco->enti.GetSize(), 2);
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    p.app->WriteProfileInt("", "ParametricheInBlocchi", 0);
+    FiguraParametricaPronta() = nullptr;
+
+    int calibrazione = 0, sfondo = 0;
+    FotogrammaCalibrazione() = [&] { ++calibrazione; };
+    AcquisisciSfondoDocumento() = [&](CVantrelDoc&) { return ++sfondo > 0; };
+    f->CalibrazioneAperta = true;
+    f->SendMessage(WM_COMMAND, 1029, 0);
+    f->CalibrazioneAperta = false;
+    f->SendMessage(WM_COMMAND, 1029, 0);
+    EXPECT_EQ(calibrazione, 1);
+    EXPECT_EQ(sfondo, 1);
+    FotogrammaCalibrazione() = nullptr;
+    AcquisisciSfondoDocumento() = nullptr;
+    EXPECT_TRUE(p.messaggi.empty());
+}
