@@ -14,6 +14,7 @@
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "app/Stili.h"
+#include "app/TestiCornice.h"
 #include "app/FileImmagine.h"
 #include "app/TestiFormattati.h"
 #include "commands/catalogue/ServiziCatalogo.h"
@@ -1083,4 +1084,59 @@ TEST(ComandiCornice, FiguraParametricaEFotogramma)
     FotogrammaCalibrazione() = nullptr;
     AcquisisciSfondoDocumento() = nullptr;
     EXPECT_TRUE(p.messaggi.empty());
+}
+
+// Writing a glyph: the selection on the engraving layer is its first list, the rest its second,
+// lent to the dialog only while it runs.
+TEST(TestiCornice, CarattereScrittoDallaSelezione)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    f->GestoreComandi.LivelloNavigatore = d->livelloCorrente->numero;
+    auto* segmento = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(0.5, 0.8));
+    ASSERT_TRUE(d->AggiungiEnte(segmento));
+    segmento->Evidenzia(true);
+    f->DialogoScriviCarattere = std::make_unique<CDialogoScriviCarattere>(f);
+    f->DialogoScriviCarattere->m_strFont = CartellaTest() + "scritto.f2d";
+    INT_PTR primo = -1, secondo = -1;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(275, [&](CWnd& w) {
+            auto& dlg = static_cast<CDialogoScriviCarattere&>(w);
+            primo = dlg.m_Primo.GetSize();
+            secondo = dlg.m_Secondo.GetSize();
+            dlg.EndDialog(IDCANCEL);
+        });
+        f->SendMessage(WM_COMMAND, 33058, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    EXPECT_EQ(primo, 1);
+    EXPECT_EQ(secondo, 0);
+    EXPECT_EQ(f->DialogoScriviCarattere->m_Primo.GetSize(), 0);
+    EXPECT_FALSE(segmento->Cancellato());
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// Tool tips and prompts come translated from the string table; 33924 says what it does while the
+// materials acquisition is off.
+TEST(TestiCornice, SuggerimentiTradotti)
+{
+    AvvioCornice avvio;
+    CString prompt, tip;
+    TestiSuggerimento(33924, false, prompt, tip);
+    EXPECT_EQ(prompt, TraduciTesto("Salva la vista in formato BITMAP"));
+    EXPECT_EQ(tip, prompt);
+    TestiSuggerimento(33924, true, prompt, tip);
+    CString attesoPrompt, attesoTip;
+    DividiPromptSuggerimento(TraduciStringa(33924), attesoPrompt, attesoTip);
+    EXPECT_EQ(prompt, attesoPrompt);
+    EXPECT_EQ(tip, SuggerimentoTagliato(attesoTip));
+    TestiSuggerimento(32934, false, prompt, tip);
+    EXPECT_EQ(tip, TraduciTesto("Linee"));
+    EXPECT_FALSE(prompt.IsEmpty());
+    // An id without a string: empty texts.
+    TestiSuggerimento(65000, false, prompt, tip);
+    EXPECT_TRUE(prompt.IsEmpty() && tip.IsEmpty());
 }

@@ -7,7 +7,6 @@
 #include "app/Instradamento.h"
 #include "app/CMainFrame.h"
 #include "app/TestiCornice.h"
-#include "integration/Traduzione.h"
 #include "commands/CGestoreComandi.h"
 
 namespace {
@@ -234,25 +233,4 @@ TEST(TestiCornice, CoordinateEPrompt)
     EXPECT_EQ(prompt, CString("Senza riga"));
     EXPECT_TRUE(tip.IsEmpty());
     EXPECT_EQ(SuggerimentoTagliato(CString('a', 100)).GetLength(), 79);
-}
-
-// Tool tips and prompts come translated from the string table; 33924 says what it does while the
-// materials acquisition is off.
-TEST(TestiCornice, SuggerimentiTradotti)
-{
-    CString prompt, tip;
-    TestiSuggerimento(33924, false, prompt, tip);
-    EXPECT_EQ(prompt, TraduciTesto("Salva la vista in formato BITMAP"));
-    EXPECT_EQ(tip, prompt);
-    TestiSuggerimento(33924, true, prompt, tip);
-    CString attesoPrompt, attesoTip;
-    DividiPromptSuggerimento(TraduciStringa(33924), attesoPrompt, attesoTip);
-    EXPECT_EQ(prompt, attesoPrompt);
-    EXPECT_EQ(tip, SuggerimentoTagliato(attesoTip));
-    TestiSuggerimento(32934, false, prompt, tip);
-    EXPECT_EQ(tip, TraduciTesto("Linee"));
-    EXPECT_FALSE(prompt.IsEmpty());
-    // An id without a string: empty texts.
-    TestiSuggerimento(65000, false, prompt, tip);
-    EXPECT_TRUE(prompt.IsEmpty() && tip.IsEmpty());
 }
