@@ -701,26 +701,38 @@ void CMainFrame::OnStiliQuote()
 
 void CMainFrame::DisponiBarrePredefinite()
 {
-    // Until the tabbed bar stands beside Standard, the drawing bars a user starts with: files,
-    // main, zoom and edit on top, snaps and lines on the left, arcs and circles on the right.
-    struct Posto
-    {
-        UINT barra, lato;
-    };
-    static const Posto kPosti[] = {{128, AFX_IDW_DOCKBAR_TOP},  {130, AFX_IDW_DOCKBAR_TOP},  {145, AFX_IDW_DOCKBAR_TOP},
-                                   {180, AFX_IDW_DOCKBAR_TOP},  {132, AFX_IDW_DOCKBAR_LEFT}, {133, AFX_IDW_DOCKBAR_LEFT},
-                                   {184, AFX_IDW_DOCKBAR_RIGHT}, {135, AFX_IDW_DOCKBAR_RIGHT}};
+    // Standard with the tabbed bar beside it, the snaps on the left; the other bars are a click away.
     for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
-    for (const Posto& p : kPosti)
-        if (CBarraStrumenti* b = Barra(p.barra)) {
-            ShowControlBar(b, TRUE, FALSE);
-            DockControlBar(b, p.lato);
-        }
+    CBarraStrumenti* standard = Barra(128);
+    if (standard) {
+        ShowControlBar(standard, TRUE, FALSE);
+        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP);
+    }
     if (BarraSchede.GetSafeHwnd()) {
         ShowControlBar(&BarraSchede, TRUE, FALSE);
-        DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+        if (standard) AgganciaAccanto(&BarraSchede, standard);
+        else DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+    }
+    if (CBarraStrumenti* punti = Barra(132)) {
+        ShowControlBar(punti, TRUE, FALSE);
+        DockControlBar(punti, AFX_IDW_DOCKBAR_LEFT);
     }
     RecalcLayout();
+}
+
+void CMainFrame::AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata)
+{
+    RecalcLayout();
+    CRect r;
+    agganciata->GetWindowRect(&r);
+    r.OffsetRect(1, 0);
+    const DWORD stile = agganciata->GetBarStyle();
+    UINT lato = AFX_IDW_DOCKBAR_TOP;
+    if (stile & CBRS_ALIGN_TOP) lato = AFX_IDW_DOCKBAR_TOP;
+    else if (stile & CBRS_ALIGN_BOTTOM) lato = AFX_IDW_DOCKBAR_BOTTOM;
+    else if (stile & CBRS_ALIGN_LEFT) lato = AFX_IDW_DOCKBAR_LEFT;
+    else if (stile & CBRS_ALIGN_RIGHT) lato = AFX_IDW_DOCKBAR_RIGHT;
+    DockControlBar(nuova, lato, &r);
 }
 
 void CMainFrame::CaricaIconePiccole(bool caricaLayout)

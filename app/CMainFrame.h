@@ -96,6 +96,8 @@ public:
     bool CaricaStatoBarre(const char* nome);
     void SalvaStatoBarre(const char* nome);
     void DisponiBarrePredefinite();
+    // Docks a bar beside one already docked, on that one's side.
+    void AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata);
     // Every tool bar but Livelli and Colori from its small or large resource.
     void CaricaIconePiccole(bool caricaLayout);
     void CaricaIconeGrandi();

@@ -208,6 +208,13 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_EQ(app->GetProfileString("ToolBar", "PrimaVolta16", ""), CString("NO"));
     EXPECT_TRUE(cornice->Barra(128)->IsWindowVisible());
     EXPECT_TRUE(cornice->Barra(132)->IsWindowVisible());
+    // The tabbed bar stands beside Standard, on its row.
+    ASSERT_TRUE(cornice->BarraSchedeVisibile());
+    CRect standard, schede;
+    cornice->Barra(128)->GetWindowRect(&standard);
+    cornice->BarraSchede.GetWindowRect(&schede);
+    EXPECT_EQ(schede.top, standard.top);
+    EXPECT_GE(schede.left, standard.right);
 
     // Status bar: prompt, live value, coordinates, NUM.
     ASSERT_EQ(cornice->BarraStato.GetCount(), 4);
