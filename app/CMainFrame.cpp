@@ -30,6 +30,8 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/TestiPulsanti.h"
 #include "commands/ServiziCornice.h"
+#include "commands/catalogue/Catalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
@@ -155,6 +157,7 @@ CMainFrame::~CMainFrame()
     CorniceComandi() = ServiziCornice{};
     CBarraSchede::Servizi() = ServiziBarraSchede{};
     OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
+    OperazioniCatalogo().mostraAttributi = nullptr;
     TestiPulsanti() = nullptr;
 }
 
@@ -503,6 +506,8 @@ void CMainFrame::OnModoQuota(UINT id)
         m.AvviaComando(static_cast<int>(id));
         return;
     }
+    // The engine keeps the dimension settings its commands read (33087 asks the angle, the
+    // element choice rewrites a running command's pending steps).
     if (id == 33087) {
         catalogo::ImpostazioneQuota(m, 33087);
         return;
@@ -951,6 +956,12 @@ void CMainFrame::CollegaServizi()
     ServiziCatalogo& c = OperazioniCatalogo();
     c.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
     c.toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
+    // "Da selezione": the layer combo shows the current layer again, and with it its colour,
+    // style and thickness (mixed values are not marked).
+    c.mostraAttributi = [this](const AttributiTrovati&) {
+        CVantrelDoc* doc = DocumentoAttivo();
+        if (doc && BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
+    };
 }
 
 CVantrelView* CMainFrame::VistaAttiva() const

@@ -22,7 +22,7 @@
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
 #include "app/DialoghiCornice.h"
-#include "app/TestiFormattati.h"
+#include "app/CartellaFont.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -310,7 +310,6 @@ BOOL CVantrelApp::InitInstance()
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();
-    RegistraTestiFormattati();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

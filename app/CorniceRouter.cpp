@@ -119,9 +119,12 @@ void CMainFrame::OnComando(UINT id)
                 BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
                 doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
             }
+        } else if (id == 33295 || id == 33296) {
+            // The attribute buttons act on the active drawing's selection.
+            if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
         } else {
-            // Attribute edits, entity parameters and information, deletion with confirmation: the
-            // drawing and the engine's entity dialogs carry them when they are there.
+            // Entity parameters and information, deletion with confirmation: the drawing and the
+            // engine's entity dialogs carry them when they are there.
             FunzioneMancante(id);
         }
         return;

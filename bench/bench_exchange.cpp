@@ -113,7 +113,8 @@ void DxfInNativo(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Dimensione(dxf));
     state.counters["entita"] = ENTI;
 }
-BENCHMARK(DxfInNativo)->Unit(benchmark::kMillisecond);
+// Wall time: the entities are read on several threads.
+BENCHMARK(DxfInNativo)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void NativoInDxf(benchmark::State& state)
 {

@@ -665,11 +665,6 @@ public:
     int AnnullaLavorazioni(int a, int b);
     // A rapid move on the lead-in layer; false when the points make no segment.
     bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
-    // Formatted texts (defined with the program's text commands): an old simple text replaced by a
-    // formatted one (false for anything else); a formatted text, or every (selected) one, replaced
-    // by its outline pieces on its layer; the count converted.
-    bool AggiornaTesto(CEnte* ente);
-    int TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna);
     // Layers, extents and work fields.
     int NumeroLivelloCorrente() const;
     // The first selectable layer with the number becomes current; false when none.

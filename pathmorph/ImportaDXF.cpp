@@ -4,8 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +36,7 @@
 
 #include "blocks/CBlocco.h"
 #include "blocks/CordeEllisse.h"
+#include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -38,6 +50,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
+#include "pathmorph/detail/Lettura.h"
 #include "platform/core/Utf8.h"
 
 namespace pathmorph {
@@ -57,6 +70,9 @@ constexpr std::size_t kTipiLineaMassimi = 10'000;
 constexpr std::size_t kTrattiniMassimi = 64;
 constexpr int kGradoMassimoSpline = 25;
 constexpr int kPassiAvanzamento = 100;
+constexpr std::size_t kAnelliMassimi = 10'000;
+constexpr std::size_t kBordiMassimiAnello = 100'000;
+constexpr double kTolleranzaAnelli = 0.001;
 
 bool FiniscePerDwg(const char* percorso)
 {
@@ -64,7 +80,7 @@ bool FiniscePerDwg(const char* percorso)
     return n >= 4 && strncasecmp(percorso + n - 4, ".dwg", 4) == 0;
 }
 
-bool Uguale(std::string_view a, const char* b) { return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0; }
+bool Uguale(std::string_view a, std::string_view b) { return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0; }
 
 std::string_view Spunta(std::string_view s)
 {
@@ -91,6 +107,72 @@ struct Controllo
     bool fineFile = false;
     long entiStimati = 0;
     std::string testo; // the normalised pairs dxflib reads
+    // Where the entities section lies in the text, for reading it in pieces: the end of its
+    // opening pairs, where each entity starts (the pieces of one entity, its vertices and
+    // attributes, start none), and its closing pair.
+    std::size_t dopoApertura = std::string::npos;
+    std::vector<std::size_t> inizi;
+    std::size_t chiusura = std::string::npos;
+    std::string premessa; // the comments and the version before the section, for each piece
+    int commentiPremessa = 0;
+};
+
+// dxflib keeps the lists of a polyline, a spline, a leader and a hatch from one entity to the next
+// and sizes them by their counts: data before its count would use the lists of an entity read
+// before. Such a file is read in one go, so that it reads as it always did.
+struct StatoEnteConteggi
+{
+    int tipo = 0; // 1 LWPOLYLINE, 2 SPLINE, 3 LEADER, 4 HATCH
+    bool visti[8] = {};
+    bool spigoloSpline = false;
+
+    bool Segue(long codice, std::string_view valore)
+    {
+        switch (tipo) {
+        case 1:
+            if (codice == 90) visti[0] = true;
+            return codice != 10 || visti[0];
+        case 2:
+            if (codice == 72) visti[0] = true;
+            if (codice == 73) visti[1] = true;
+            if (codice == 74) visti[2] = true;
+            return !(codice == 40 && !visti[0]) && !(codice == 10 && !visti[1]) && !(codice == 11 && !visti[2]);
+        case 3:
+            if (codice == 76) visti[0] = true;
+            return codice != 10 || visti[0];
+        case 4:
+            if (codice == 91) visti[0] = true;
+            if (codice == 92) {
+                if (!visti[0]) return false;
+                visti[1] = true;  // in a loop
+                visti[2] = false; // its count not yet
+                spigoloSpline = false;
+            }
+            if (codice == 93) visti[2] = true;
+            if (codice == 72) {
+                spigoloSpline = SpuntaTutto(valore) == "4";
+                visti[3] = visti[4] = false;
+            }
+            if (codice == 95) visti[3] = true;
+            if (codice == 96) visti[4] = true;
+            if (codice == 10 && visti[1] && !visti[2]) return false;
+            if (spigoloSpline && ((codice == 40 && !visti[3]) || (codice == 10 && !visti[4]))) return false;
+            return true;
+        default: return true;
+        }
+    }
+
+    // At the entity's end: each list it uses had its count.
+    bool Completo() const
+    {
+        switch (tipo) {
+        case 2: return visti[0] && visti[1] && visti[2];
+        case 1:
+        case 3:
+        case 4: return visti[0];
+        default: return true;
+        }
+    }
 };
 
 // The file as pairs of lines: a group code and its value. Codes must be numbers; counts that
@@ -110,13 +192,15 @@ Controllo ControllaFile(const std::string& dati)
         r.esito = PATHMORPH_FORMATO_SBAGLIATO;
         return r;
     }
-    std::size_t righe = 1;
-    for (char c : dati) righe += c == '\n';
+    const std::size_t righe = 1 + static_cast<std::size_t>(std::count(dati.begin(), dati.end(), '\n'));
     const long limiteConteggio = static_cast<long>(righe);
     r.testo.reserve(dati.size() + dati.size() / 8 + 16);
 
     std::size_t pos = 0;
     bool primaSezione = false, inizio = true, versioneAttesa = false;
+    bool sezioneAperta = false, inEntita = false, indivisibile = false;
+    StatoEnteConteggi stato;
+    std::string versione, commenti;
     long coppie = 0;
     std::string_view codiceLetto;
     auto prossimaRiga = [&](std::string_view& riga) {
@@ -135,11 +219,25 @@ Controllo ControllaFile(const std::string& dati)
             r.fineFile = false;
             break;
         }
-        char* fine = nullptr;
-        const std::string codiceTesto(rigaCodice);
-        errno = 0;
-        const long codice = std::strtol(codiceTesto.c_str(), &fine, 10);
-        if (codiceTesto.empty() || *fine != '\0' || errno != 0 || codice < -5 || codice > 1071) {
+        long codice = 0;
+        bool numero = false;
+        {
+            // Plain digits are read at once; anything else as the C library reads it.
+            const char* inizioCodice = rigaCodice.data();
+            const char* fineCodice = inizioCodice + rigaCodice.size();
+            if (!rigaCodice.empty() && rigaCodice.front() != '+') {
+                const auto [dove, errore] = std::from_chars(inizioCodice, fineCodice, codice);
+                numero = errore == std::errc() && dove == fineCodice;
+            }
+            if (!numero && !rigaCodice.empty()) {
+                char* fine = nullptr;
+                const std::string codiceTesto(rigaCodice);
+                errno = 0;
+                codice = std::strtol(codiceTesto.c_str(), &fine, 10);
+                numero = *fine == '\0' && errno == 0;
+            }
+        }
+        if (!numero || codice < -5 || codice > 1071) {
             // Not even the first pair: this is no DXF file.
             r.esito = coppie == 0 ? PATHMORPH_FORMATO_SBAGLIATO : PATHMORPH_FILE_CORROTTO;
             return r;
@@ -169,8 +267,43 @@ Controllo ControllaFile(const std::string& dati)
                 return r;
             }
         }
+        const std::size_t inizioCoppia = r.testo.size();
+        if (versioneAttesa && codice == 1 && !inEntita && r.dopoApertura == std::string::npos)
+            versione = std::string(SpuntaTutto(valore));
         versioneAttesa = codice == 9 && Uguale(SpuntaTutto(valore), "$ACADVER");
-        r.testo.append(std::to_string(codice));
+        if (codice == 999 && r.dopoApertura == std::string::npos && commenti.size() < 64 * 1024) {
+            commenti.append("999\n").append(Spunta(valore)).append("\n");
+            ++r.commentiPremessa;
+        }
+        // A comment or a header variable among the entities changes how dxflib reads what follows.
+        if ((codice == 999 || codice == 9) && inEntita) indivisibile = true;
+        if (codice == 0) {
+            const std::string_view v = SpuntaTutto(valore);
+            if (inEntita) {
+                if (!stato.Completo()) indivisibile = true;
+                if (Uguale(v, "ENDSEC") || Uguale(v, "EOF")) {
+                    r.chiusura = inizioCoppia;
+                    inEntita = false;
+                } else if (Uguale(v, "SECTION") || Uguale(v, "BLOCK") || Uguale(v, "ENDBLK") || Uguale(v, "TABLE") ||
+                           Uguale(v, "ENDTAB")) {
+                    indivisibile = true;
+                } else if (!Uguale(v, "VERTEX") && !Uguale(v, "SEQEND") && !Uguale(v, "ATTRIB")) {
+                    r.inizi.push_back(inizioCoppia);
+                }
+                stato = StatoEnteConteggi{};
+                stato.tipo = Uguale(v, "LWPOLYLINE") ? 1 : Uguale(v, "SPLINE") ? 2 : Uguale(v, "LEADER") ? 3 : Uguale(v, "HATCH") ? 4 : 0;
+            }
+        } else if (inEntita && stato.tipo != 0 && !stato.Segue(codice, SpuntaTutto(valore))) {
+            indivisibile = true;
+        }
+        const bool nomeEntita = sezioneAperta && codice == 2 && Uguale(SpuntaTutto(valore), "ENTITIES") &&
+                                r.dopoApertura == std::string::npos;
+        sezioneAperta = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
+        {
+            char cifre[24];
+            const auto fatto = std::to_chars(cifre, cifre + sizeof cifre, codice);
+            r.testo.append(cifre, fatto.ptr);
+        }
         r.testo.push_back('\n');
         if (CodiceConteggio(codice)) {
             const std::string v(SpuntaTutto(valore));
@@ -185,15 +318,29 @@ Controllo ControllaFile(const std::string& dati)
                 if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
         }
         r.testo.push_back('\n');
+        if (nomeEntita) {
+            r.dopoApertura = r.testo.size();
+            inEntita = true;
+        }
     }
     if (!primaSezione) r.esito = PATHMORPH_FORMATO_SBAGLIATO;
+    // Pieces are read only where the section is whole and starts with an entity.
+    if (indivisibile || r.dopoApertura == std::string::npos || r.chiusura == std::string::npos || r.inizi.empty() ||
+        r.inizi.front() != r.dopoApertura) {
+        r.inizi.clear();
+        r.inizi.shrink_to_fit();
+    } else {
+        r.premessa = commenti;
+        if (!versione.empty()) r.premessa += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + versione + "\n0\nENDSEC\n";
+        r.premessa += "0\nSECTION\n2\nENTITIES\n";
+    }
     return r;
 }
 
 // One DXF entity as read, kept while blocks wait for their inserts.
 struct Primitiva
 {
-    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto } tipo = Punto;
+    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto, Campitura } tipo = Punto;
     std::string livello;
     int colore = 256;
     int stile = -1;                  // line style; -1 by layer, -2 by block
@@ -208,6 +355,8 @@ struct Primitiva
     int grado = 3;
     std::string testo;               // text, or the block an insert names
     int attacco = 0;                 // a multi-line text's attachment 1-9 (its text keeps its codes)
+    std::vector<std::vector<Primitiva>> anelli; // a hatch's loops of edges (its pattern in testo,
+                                                // scale and angle in v[0], v[1], solid: chiusa)
 };
 
 struct Blocco
@@ -246,6 +395,12 @@ public:
     }
 
     bool Fermato() const { return m_fermato; }
+    // While pieces are read elsewhere: asks the caller whether to go on, moving nothing.
+    bool Interroga()
+    {
+        if (m_progresso && !m_fermato && m_progresso(0, m_contesto) == 0) m_fermato = true;
+        return m_fermato;
+    }
     CVantrelDoc& Documento() { return m_doc; }
     long long Enti() const { return m_enti; }
     bool Scartati3D() const { return m_scartati3D > 0; }
@@ -463,6 +618,8 @@ public:
         // dxflib gives the angle in radians.
         p.v[8] = d.angle;
         if (oriz == 3 || oriz == 5) p.v[8] = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
+        // Backward (2) and upside down (4): mirrored about the insertion point.
+        p.v[9] = d.textGenerationFlags & 6;
         p.testo = Testo(d.text);
         Aggiungi(std::move(p));
     }
@@ -534,17 +691,27 @@ public:
         ++m_scartati3D;
         Scarta("3DFACE");
     }
-    // A hatch brings its boundary: each edge becomes the entity it is; the fill is not carried.
-    void addHatch(const DL_HatchData&) override
+    // A hatch brings its boundary: each edge becomes the entity it is; the fill becomes the
+    // program's hatch over those loops once its last edge is in.
+    void addHatch(const DL_HatchData& d) override
     {
         Chiudi();
-        m_campitura = !(m_opzioni & PATHMORPH_NO_CAMPITURE);
-        if (m_campitura) {
-            m_livelloCampitura = attributes.getLayer();
-            m_coloreCampitura = attributes.getColor();
-        }
+        if (m_opzioni & PATHMORPH_NO_CAMPITURE) return;
+        Primitiva h = Nuova(Primitiva::Campitura);
+        m_campitura = true;
+        m_livelloCampitura = attributes.getLayer();
+        m_coloreCampitura = attributes.getColor();
+        h.chiusa = d.solid;
+        h.testo = d.pattern.substr(0, 64);
+        h.v[0] = std::isfinite(d.scale) && d.scale > 0 ? d.scale : 1;
+        h.v[1] = std::isfinite(d.angle) ? d.angle : 0;
+        if (Piano(h)) Inizia(std::move(h));
     }
-    void addHatchLoop(const DL_HatchLoopData&) override {}
+    void addHatchLoop(const DL_HatchLoopData&) override
+    {
+        if (m_inCorso && m_inCorso->tipo == Primitiva::Campitura && m_inCorso->anelli.size() < kAnelliMassimi)
+            m_inCorso->anelli.emplace_back();
+    }
     void addHatchEdge(const DL_HatchEdgeData& d) override
     {
         if (!m_campitura || !d.defined) return;
@@ -587,6 +754,9 @@ public:
         } else {
             return;
         }
+        if (m_inCorso && m_inCorso->tipo == Primitiva::Campitura && !m_inCorso->anelli.empty() &&
+            m_inCorso->anelli.back().size() < kBordiMassimiAnello)
+            m_inCorso->anelli.back().push_back(p);
         Aggiungi(std::move(p));
     }
     void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
@@ -937,7 +1107,76 @@ private:
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
         case Primitiva::Testo: EmettiTesto(p, m, metti); break;
         case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, stile, profondita, metti); break;
+        case Primitiva::Campitura:
+            // A block's members are outlines and texts here; its hatches keep their boundary only.
+            if (m_destinazione) ++m_scartati["HATCH (fill in a block)"];
+            else EmettiCampitura(p, m, colore, stile, metti);
+            break;
         }
+    }
+
+    // The program's hatch over the loops: solid as a full fill, a pattern as lines at its angle
+    // (the usual 45-degree family, 3.175 units apart at scale 1; patterns other than that are
+    // named in the note). Edges are placed as the boundary entities are.
+    template <class Metti>
+    void EmettiCampitura(const Primitiva& p, const Affine& m, COLORREF colore, int stile, Metti& metti)
+    {
+        auto h = std::make_unique<CCampitura>();
+        h->ImpostaInInserimento(true);
+        h->conSottoprogrammi = false;
+        h->tolleranzaChiusura = kTolleranzaAnelli;
+        for (const std::vector<Primitiva>& anello : p.anelli) {
+            std::vector<CEnte*> pezzi;
+            auto raccogli = [&](CEnte* e) {
+                if (e) pezzi.push_back(e);
+            };
+            for (const Primitiva& bordo : anello) {
+                switch (bordo.tipo) {
+                case Primitiva::Linea: {
+                    double x1, y1, x2, y2;
+                    m.Applica(bordo.v[0], bordo.v[1], x1, y1);
+                    m.Applica(bordo.v[3], bordo.v[4], x2, y2);
+                    raccogli(new CSegmento(x1, y1, 0, x2, y2, 0));
+                    break;
+                }
+                case Primitiva::Arco: EmettiArco(bordo.v[0], bordo.v[1], bordo.v[2], bordo.v[3], bordo.v[4], m, raccogli); break;
+                case Primitiva::Polilinea: EmettiPolilinea(bordo, m, raccogli); break;
+                case Primitiva::Ellisse: EmettiEllisse(bordo, m, raccogli); break;
+                case Primitiva::Spline: EmettiSpline(bordo, m, raccogli); break;
+                default: break;
+                }
+            }
+            if (pezzi.empty()) continue;
+            auto profilo = std::make_unique<CProfilo>();
+            for (CEnte* e : pezzi) profilo->Add(e);
+            profilo->Concatena(nullptr, kTolleranzaAnelli);
+            profilo->Ricalcola(kTolleranzaAnelli);
+            h->contorni.Add(profilo.release());
+        }
+        if (h->contorni.GetSize() == 0) return;
+        CStileCampitura& s = h->stileCampitura;
+        if (p.chiusa) {
+            s.tipoCampitura = CAMPITURA_PIENA;
+        } else {
+            // The pattern's angle turns with the placement; its spacing grows with its scale.
+            const double giro = std::atan2(m.c, m.a) * 180 / kPi;
+            s.tipoCampitura = CAMPITURA_LINEE;
+            s.angolo1 = std::fmod(45 + p.v[1] + giro + 720, 360);
+            s.distanza1 = 3.175 * p.v[0] * m.Scala();
+            if (!(s.distanza1 > 0) || !std::isfinite(s.distanza1)) s.distanza1 = 3.175;
+            if (!Uguale(p.testo, "ANSI31")) {
+                const std::string nome = "HATCH " + (p.testo.empty() ? std::string("?") : p.testo) + " (as lines)";
+                if (m_scartati.size() < 1000 || m_scartati.count(nome)) ++m_scartati[nome];
+            }
+        }
+        h->ImpostaColore(colore);
+        h->ImpostaStile(stile);
+        h->AnnidaProfili();
+        h->Calcola();
+        h->Ricalcola();
+        CCampitura* fatta = h.release();
+        fatta->ImpostaInInserimento(false);
+        metti(fatta);
     }
 
     // A level text with its own proportions is the simple text, placed so that its own alignment
@@ -956,11 +1195,16 @@ private:
         const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         const double cx = std::cos(angolo), sy = std::sin(angolo);
-        const double dirx = m.a * cx + m.b * sy, diry = m.c * cx + m.d * sy;
+        // A backward text runs the other way; backward or upside down, each mirrors it once more
+        // than its placement does.
+        const int generazione = static_cast<int>(p.v[9]);
+        const double indietro = (generazione & 2) ? -1 : 1, capovolto = (generazione & 4) ? -1 : 1;
+        const double dirx = indietro * (m.a * cx + m.b * sy), diry = indietro * (m.c * cx + m.d * sy);
+        const bool specchiato = m.Determinante() * indietro * capovolto < 0;
         const bool livellato = !(std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0);
         const bool largo1 = oriz == 3 || oriz == 5 || p.v[5] == 1;
-        if (p.attacco > 0 || !livellato || !largo1) {
-            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), metti);
+        if (p.attacco > 0 || specchiato || !livellato || !largo1) {
+            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
             return;
         }
         auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
@@ -993,7 +1237,6 @@ private:
             ++m_scartati["TEXT (invalid)"];
             return;
         }
-        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
         metti(t);
     }
 
@@ -1001,7 +1244,8 @@ private:
     // turned by the angle; base-line texts stand by the bottom of their box, which is the base
     // line, and "bottom" a tenth of the height lower.
     template <class Metti>
-    void EmettiTestoFormattato(const Primitiva& p, const Affine& m, double x, double y, double h, double angolo, Metti& metti)
+    void EmettiTestoFormattato(const Primitiva& p, const Affine& m, double x, double y, double h, double angolo,
+                               bool specchiato, Metti& metti)
     {
         const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         int allineamento = p.attacco;
@@ -1024,7 +1268,9 @@ private:
             m.Applica(p.v[3], p.v[4], x1, y1);
             if (std::isfinite(x1) && std::isfinite(y1)) x = (x + x1) / 2, y = (y + y1) / 2;
         }
-        if (p.attacco == 0 && vert == 1) x -= uy * h / 10, y += ux * h / 10;
+        // "Up" is on the base line's left, on its right when mirrored.
+        const double su = specchiato ? -1 : 1;
+        if (p.attacco == 0 && vert == 1) x -= su * uy * h / 10, y += su * ux * h / 10;
         std::string codici = p.attacco > 0 ? p.testo : CodificaTestoSemplice(p.testo);
         const std::string coloreProprio = "\\C" + std::to_string(static_cast<unsigned long>(m_coloreTesto)) + ";";
         for (std::size_t k = codici.find("\\C*;"); k != std::string::npos; k = codici.find("\\C*;", k + coloreProprio.size()))
@@ -1035,6 +1281,12 @@ private:
         t->allineamento = allineamento;
         if (p.attacco == 0 && oriz != 3 && oriz != 5 && std::isfinite(p.v[5]) && p.v[5] > 0 && p.v[5] <= 100) t->scalaOrizzontale = p.v[5];
         t->ImpostaInserimento(x, y);
+        // Mirrored: the glyphs are turned, then mirrored across the vertical through the
+        // insertion point, so the turn is the base line's direction reflected across it.
+        if (specchiato) {
+            t->segnoDirezione = -1;
+            angolo = kPi - angolo;
+        }
         double gradi = angolo * 180 / kPi;
         if (gradi < 0) gradi += 360;
         t->ImpostaAngoloGradi(gradi);
@@ -1054,7 +1306,6 @@ private:
             ++m_scartati["TEXT (invalid)"];
             return;
         }
-        if (m.Determinante() < 0) ++m_scartati["TEXT (mirrored)"];
         metti(t);
     }
 
@@ -1390,6 +1641,275 @@ private:
     bool m_angoloMTextInRadianti = false;
 };
 
+// One call dxflib made while reading a piece, kept to be made again on the drawing's reader in
+// the file's order. Attributes and extrusion dxflib had not set within the piece stay as the
+// reader has them from the piece before.
+struct EventoDXF
+{
+    DL_Attributes attributi;
+    double estrusione[4];
+    std::function<void(Lettore&)> azione;
+};
+
+const char* const kAttributiNonDati = "\x01\x02pathmorph\x03";
+
+// An edge's fields but its flags.
+template <class Da, class A>
+void CopiaCampiBordo(const Da& d, A& a)
+{
+    a.type = d.type;
+    a.x1 = d.x1, a.y1 = d.y1, a.x2 = d.x2, a.y2 = d.y2, a.cx = d.cx, a.cy = d.cy, a.radius = d.radius;
+    a.angle1 = d.angle1, a.angle2 = d.angle2, a.mx = d.mx, a.my = d.my, a.ratio = d.ratio;
+    a.degree = d.degree, a.nKnots = d.nKnots, a.nControl = d.nControl, a.nFit = d.nFit;
+    a.controlPoints = d.controlPoints, a.fitPoints = d.fitPoints, a.vertices = d.vertices;
+    a.knots = d.knots, a.weights = d.weights;
+    a.startTangentX = d.startTangentX, a.startTangentY = d.startTangentY;
+    a.endTangentX = d.endTangentX, a.endTangentY = d.endTangentY;
+}
+
+class Registratore final : public DL_CreationAdapter
+{
+public:
+    Registratore(std::vector<EventoDXF>& eventi, int commentiDaSaltare) : m_eventi(eventi), m_saltaCommenti(commentiDaSaltare)
+    {
+        setAttributes(DL_Attributes(kAttributiNonDati, 0, 0, "", 1.0));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        setExtrusion(nan, nan, nan, nan);
+    }
+
+#define PATHMORPH_REGISTRA(nome, Tipo) \
+    void nome(const Tipo& d) override { Registra([d](Lettore& l) { l.nome(d); }); }
+#define PATHMORPH_REGISTRA_QUOTA(nome, Tipo) \
+    void nome(const DL_DimensionData& q, const Tipo& d) override { Registra([q, d](Lettore& l) { l.nome(q, d); }); }
+    PATHMORPH_REGISTRA(addLayer, DL_LayerData)
+    PATHMORPH_REGISTRA(addLinetype, DL_LinetypeData)
+    PATHMORPH_REGISTRA(addBlock, DL_BlockData)
+    PATHMORPH_REGISTRA(addPoint, DL_PointData)
+    PATHMORPH_REGISTRA(addLine, DL_LineData)
+    PATHMORPH_REGISTRA(addArc, DL_ArcData)
+    PATHMORPH_REGISTRA(addCircle, DL_CircleData)
+    PATHMORPH_REGISTRA(addEllipse, DL_EllipseData)
+    PATHMORPH_REGISTRA(addPolyline, DL_PolylineData)
+    PATHMORPH_REGISTRA(addVertex, DL_VertexData)
+    PATHMORPH_REGISTRA(addSpline, DL_SplineData)
+    PATHMORPH_REGISTRA(addControlPoint, DL_ControlPointData)
+    PATHMORPH_REGISTRA(addFitPoint, DL_FitPointData)
+    PATHMORPH_REGISTRA(addKnot, DL_KnotData)
+    PATHMORPH_REGISTRA(addText, DL_TextData)
+    PATHMORPH_REGISTRA(addMText, DL_MTextData)
+    PATHMORPH_REGISTRA(addInsert, DL_InsertData)
+    PATHMORPH_REGISTRA(addXLine, DL_XLineData)
+    PATHMORPH_REGISTRA(addRay, DL_RayData)
+    PATHMORPH_REGISTRA(addTrace, DL_TraceData)
+    PATHMORPH_REGISTRA(addSolid, DL_SolidData)
+    PATHMORPH_REGISTRA(add3dFace, DL_3dFaceData)
+    PATHMORPH_REGISTRA(addHatch, DL_HatchData)
+    PATHMORPH_REGISTRA(addHatchLoop, DL_HatchLoopData)
+    PATHMORPH_REGISTRA(addImage, DL_ImageData)
+    PATHMORPH_REGISTRA(addLeader, DL_LeaderData)
+    PATHMORPH_REGISTRA(addLeaderVertex, DL_LeaderVertexData)
+    PATHMORPH_REGISTRA_QUOTA(addDimAlign, DL_DimAlignedData)
+    PATHMORPH_REGISTRA_QUOTA(addDimLinear, DL_DimLinearData)
+    PATHMORPH_REGISTRA_QUOTA(addDimRadial, DL_DimRadialData)
+    PATHMORPH_REGISTRA_QUOTA(addDimDiametric, DL_DimDiametricData)
+    PATHMORPH_REGISTRA_QUOTA(addDimAngular, DL_DimAngular2LData)
+    PATHMORPH_REGISTRA_QUOTA(addDimAngular3P, DL_DimAngular3PData)
+    PATHMORPH_REGISTRA_QUOTA(addDimOrdinate, DL_DimOrdinateData)
+#undef PATHMORPH_REGISTRA
+#undef PATHMORPH_REGISTRA_QUOTA
+    void addLinetypeDash(double lunghezza) override { Registra([lunghezza](Lettore& l) { l.addLinetypeDash(lunghezza); }); }
+    // dxflib leaves the flags an edge does not use unset: they are kept as bytes, never by a copy
+    // of dxflib's own type, which would load them as flags.
+    void addHatchEdge(const DL_HatchEdgeData& d) override
+    {
+        struct Bordo
+        {
+            unsigned char defined, ccw, rational, periodic;
+            int type;
+            double x1, y1, x2, y2, cx, cy, radius, angle1, angle2, mx, my, ratio;
+            unsigned int degree, nKnots, nControl, nFit;
+            std::vector<std::vector<double>> controlPoints, fitPoints, vertices;
+            std::vector<double> knots, weights;
+            double startTangentX, startTangentY, endTangentX, endTangentY;
+        } b{};
+        std::memcpy(&b.defined, &d.defined, 1);
+        std::memcpy(&b.ccw, &d.ccw, 1);
+        std::memcpy(&b.rational, &d.rational, 1);
+        std::memcpy(&b.periodic, &d.periodic, 1);
+        CopiaCampiBordo(d, b);
+        Registra([b = std::move(b)](Lettore& l) {
+            DL_HatchEdgeData e;
+            e.defined = b.defined != 0, e.ccw = b.ccw != 0, e.rational = b.rational != 0, e.periodic = b.periodic != 0;
+            CopiaCampiBordo(b, e);
+            l.addHatchEdge(e);
+        });
+    }
+    void endBlock() override { Registra([](Lettore& l) { l.endBlock(); }); }
+    void endSequence() override { Registra([](Lettore& l) { l.endSequence(); }); }
+    void addMTextChunk(const std::string& testo) override { Registra([testo](Lettore& l) { l.addMTextChunk(testo); }); }
+    // The piece's own copy of the comments before the section was read once already.
+    void addComment(const std::string& commento) override
+    {
+        if (m_saltaCommenti > 0) {
+            --m_saltaCommenti;
+            return;
+        }
+        Registra([commento](Lettore& l) { l.addComment(commento); });
+    }
+
+private:
+    template <class F>
+    void Registra(F&& azione)
+    {
+        EventoDXF e{attributes, {}, std::forward<F>(azione)};
+        const DL_Extrusion* estrusione = getExtrusion();
+        estrusione->getDirection(e.estrusione);
+        e.estrusione[3] = estrusione->getElevation();
+        m_eventi.push_back(std::move(e));
+    }
+
+    std::vector<EventoDXF>& m_eventi;
+    int m_saltaCommenti;
+};
+
+void Riproduci(EventoDXF& e, Lettore& lettore)
+{
+    if (e.attributi.getLayer() != kAttributiNonDati) lettore.setAttributes(e.attributi);
+    if (!std::isnan(e.estrusione[0]))
+        lettore.setExtrusion(e.estrusione[0], e.estrusione[1], e.estrusione[2], e.estrusione[3]);
+    e.azione(lettore);
+}
+
+// dxflib's constructor leaves the writer version it reads from a file's signature unset, and by
+// it decides whether a multi-line text's angle is converted: every reader starts from zeroed
+// storage so that unsigned files are read alike every time.
+struct DxfAzzerato
+{
+    DxfAzzerato() { dxf = new (memoria) DL_Dxf; }
+    ~DxfAzzerato() { dxf->~DL_Dxf(); }
+    DxfAzzerato(const DxfAzzerato&) = delete;
+    DxfAzzerato& operator=(const DxfAzzerato&) = delete;
+    alignas(DL_Dxf) unsigned char memoria[sizeof(DL_Dxf)] = {};
+    DL_Dxf* dxf;
+};
+
+int g_filiLettura = 0;
+long g_entiPerPezzo = 0;
+std::atomic<long> g_lettureAPezzi{0};
+
+void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<EventoDXF>& eventi)
+{
+    std::string testo;
+    testo.reserve(c.premessa.size() + (a - da) + 24);
+    testo.append(c.premessa).append(c.testo, da, a - da).append("0\nENDSEC\n0\nEOF\n");
+    std::istringstream flusso(std::move(testo));
+    Registratore registratore(eventi, c.commentiPremessa);
+    DxfAzzerato lettore;
+    lettore.dxf->in(flusso, &registratore);
+}
+
+// A large entities section is read by dxflib in pieces on several threads, each piece's calls
+// kept and made again on the drawing's reader in the file's order, as soon as the piece is
+// there; the rest of the file is read here. False: the file is not read this way.
+bool LeggiAPezzi(const Controllo& c, DL_Dxf& dxf, Lettore& lettore)
+{
+    const unsigned disponibili = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned fili = g_filiLettura > 0 ? static_cast<unsigned>(g_filiLettura) : std::min(disponibili, 8u);
+    const std::size_t perPezzo = g_entiPerPezzo > 0 ? static_cast<std::size_t>(g_entiPerPezzo) : 2000;
+    if (c.inizi.empty() || fili < 2 || (g_entiPerPezzo <= 0 && c.inizi.size() < 4 * perPezzo)) return false;
+    std::vector<std::pair<std::size_t, std::size_t>> pezzi;
+    for (std::size_t i = 0; i < c.inizi.size(); i += perPezzo)
+        pezzi.emplace_back(c.inizi[i], i + perPezzo < c.inizi.size() ? c.inizi[i + perPezzo] : c.chiusura);
+    ++g_lettureAPezzi;
+    {
+        std::istringstream flusso(c.testo.substr(0, c.dopoApertura));
+        dxf.in(flusso, &lettore);
+    }
+    const std::size_t n = pezzi.size();
+    std::vector<std::vector<EventoDXF>> eventi(n);
+    std::vector<char> pronti(n, 0);
+    std::vector<std::exception_ptr> errori(n);
+    std::mutex mutex;
+    std::condition_variable cambiato;
+    std::size_t prossimo = 0, riprodotti = 0;
+    bool basta = false;
+    const std::size_t finestra = 3 * static_cast<std::size_t>(fili);
+    auto lavora = [&] {
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock<std::mutex> blocco(mutex);
+                cambiato.wait(blocco, [&] { return basta || prossimo >= n || prossimo < riprodotti + finestra; });
+                if (basta || prossimo >= n) return;
+                k = prossimo++;
+            }
+            try {
+                LeggiPezzo(c, pezzi[k].first, pezzi[k].second, eventi[k]);
+            } catch (...) {
+                errori[k] = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> blocco(mutex);
+                pronti[k] = 1;
+            }
+            cambiato.notify_all();
+        }
+    };
+    std::vector<std::thread> lavoratori;
+    struct Congedo
+    {
+        std::mutex& mutex;
+        std::condition_variable& cambiato;
+        bool& basta;
+        std::vector<std::thread>& lavoratori;
+        ~Congedo()
+        {
+            {
+                std::lock_guard<std::mutex> blocco(mutex);
+                basta = true;
+            }
+            cambiato.notify_all();
+            for (std::thread& t : lavoratori) t.join();
+        }
+    } congedo{mutex, cambiato, basta, lavoratori};
+    try {
+        for (unsigned i = 0; i < fili; ++i) lavoratori.emplace_back(lavora);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: those started do the work, or this one alone.
+    }
+    for (std::size_t k = 0; k < n && !lettore.Fermato(); ++k) {
+        if (lavoratori.empty()) {
+            LeggiPezzo(c, pezzi[k].first, pezzi[k].second, eventi[k]);
+        } else {
+            std::unique_lock<std::mutex> blocco(mutex);
+            while (!pronti[k]) {
+                if (cambiato.wait_for(blocco, std::chrono::milliseconds(100)) != std::cv_status::timeout) continue;
+                blocco.unlock();
+                const bool fermo = lettore.Interroga();
+                blocco.lock();
+                if (fermo) break;
+            }
+            if (lettore.Fermato()) break;
+        }
+        if (errori[k]) std::rethrow_exception(errori[k]);
+        for (EventoDXF& e : eventi[k]) {
+            if (lettore.Fermato()) break;
+            Riproduci(e, lettore);
+        }
+        std::vector<EventoDXF>().swap(eventi[k]);
+        {
+            std::lock_guard<std::mutex> blocco(mutex);
+            ++riprodotti;
+        }
+        cambiato.notify_all();
+    }
+    if (!lettore.Fermato()) {
+        std::istringstream flusso(c.testo.substr(c.chiusura));
+        dxf.in(flusso, &lettore);
+    }
+    return true;
+}
+
 bool LeggiTutto(const char* percorso, std::string& dati)
 {
     std::ifstream f(percorso, std::ios::binary);
@@ -1404,6 +1924,15 @@ bool LeggiTutto(const char* percorso, std::string& dati)
 }
 
 } // namespace
+
+void ImpostaLetturaAPezzi(int fili, long entiPerPezzo)
+{
+    g_filiLettura = fili;
+    g_entiPerPezzo = entiPerPezzo;
+}
+
+long LettureAPezzi() { return g_lettureAPezzi; }
+
 } // namespace pathmorph
 
 int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, FunzioneProgressoPathmorph progresso,
@@ -1429,14 +1958,11 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
 
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
         {
-            std::istringstream flusso(std::move(controllo.testo));
-            // dxflib's constructor leaves the writer version it reads from a file's signature
-            // unset, and by it decides whether a multi-line text's angle is converted: the
-            // reader starts from zeroed storage so that unsigned files are read alike every time.
-            alignas(DL_Dxf) unsigned char memoria[sizeof(DL_Dxf)] = {};
-            const auto distruggi = [](DL_Dxf* d) { d->~DL_Dxf(); };
-            std::unique_ptr<DL_Dxf, decltype(distruggi)> dxf(new (memoria) DL_Dxf, distruggi);
-            dxf->in(flusso, lettore.get());
+            DxfAzzerato dxf;
+            if (!LeggiAPezzi(controllo, *dxf.dxf, *lettore)) {
+                std::istringstream flusso(std::move(controllo.testo));
+                dxf.dxf->in(flusso, lettore.get());
+            }
         }
         if (!lettore->Fermato()) lettore->Completa();
         if (lettore->Fermato()) {

@@ -2,8 +2,8 @@
 // and back. DWG is not readable here and is answered as an unreadable input.
 #pragma once
 
-// The progress callback of the open: < 0 starts a phase of −value steps, > 0 is one step done;
-// zero back stops the conversion.
+// The progress callback of the open: < 0 starts a phase of −value steps, > 0 is one step done,
+// 0 only asks whether to go on; zero back stops the conversion.
 using FunzioneProgressoPathmorph = int (*)(int valore, void* contesto);
 
 // Result codes the caller relies on.

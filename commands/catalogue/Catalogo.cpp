@@ -21,4 +21,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiCurve();
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
+    catalogo::RegistraComandiAttributi();
 }

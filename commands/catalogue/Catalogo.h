@@ -14,6 +14,9 @@ struct Trasformazione;
 void RegistraCatalogo();
 // Fills the catalogue's and the profiles' operation hooks with the document operations.
 void RegistraOperazioniProfili();
+// Fills the text commands' hooks with the formatted text, its dialog and the text conversions
+// (called by RegistraOperazioniProfili()).
+void RegistraOperazioniTesti();
 
 namespace catalogo {
 
@@ -37,6 +40,7 @@ void RegistraComandiTesti();
 void RegistraComandiCurve();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
+void RegistraComandiAttributi();
 
 // The dimension settings of the main frame (33082, 33083, 33087 asking the angle, 33090, and the
 // element selection 33091/33092, which rewrites the pending element steps of a running

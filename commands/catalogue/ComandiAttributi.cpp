@@ -3,6 +3,7 @@
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
+#include "commands/ServiziCornice.h"
 #include "document/CLivello.h"
 
 namespace catalogo {
@@ -59,6 +60,24 @@ void AttributiSelezione(CGestoreComandi&, CVantrelDoc* d, bool modifica)
     if (a.spessore.quanti == 1) corrente->spessore = a.spessore.valore;
     if (a.stile.quanti == 1) corrente->stile = a.stile.valore;
     if (OperazioniCatalogo().mostraAttributi) OperazioniCatalogo().mostraAttributi(a);
+}
+
+void RegistraComandiAttributi()
+{
+    // The two buttons act at once on the active drawing with a selection; the running command stays.
+    for (const bool modifica : {true, false}) {
+        ComportamentoComando c;
+        c.avvia = [modifica](CGestoreComandi& g) {
+            CVistaComandi* v = g.Vista;
+            if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+            CVantrelDoc* d = v ? v->GetDocument() : g.Documento;
+            if (!d) return;
+            d->AggiornaSelezione(false);
+            if (d->contaSelezionati > 0) AttributiSelezione(g, d, modifica);
+        };
+        c.immediato = true;
+        RegistraComando(modifica ? 33295 : 33296, c);
+    }
 }
 
 } // namespace catalogo

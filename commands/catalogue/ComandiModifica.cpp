@@ -8,8 +8,12 @@
 #include "commands/ServiziCornice.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "document/CLivello.h"
+#include "blocks/CBlocco.h"
+#include "geometry/RegoleNumeriche.h"
+#include "geometry/ValutaEspressione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "ui/Calcolatrice.h"
 #include "ui/DescrizioneFinestra.h"
 #include "ui/DescrizioneValore.h"
 
@@ -201,6 +205,81 @@ void TastoRuota(CGestoreComandi& g, CVistaComandi* v)
     g.IndicePasso = g.PassoIniziale;
 }
 
+// The background image's frame where the transform puts it, for the move and the rotation: drawn
+// when the selection is empty or the image is shown.
+void MostraCorniceSfondo(CGestoreComandi& g, CVistaComandi* v, const Trasformazione& t)
+{
+    CVantrelDoc* d = DocumentoDi(g, v);
+    CPuntoXYZ angoli[4];
+    bool visibile = false;
+    if (!d || !S().corniceSfondo || !S().corniceSfondo(d, angoli, visibile)) return;
+    if (d->contaSelezionati > 0 && !visibile) return;
+    for (CPuntoXYZ& p : angoli) TrasformaXY(t, &p.x, &p.y);
+    for (int k = 0; k < 4; ++k) v->DisegnaLineaXor(angoli[k], angoli[(k + 1) % 4], 0);
+}
+
+// Kinds that allow only a proportional scale.
+constexpr int SOLO_PROPORZIONALE_TIPI = ENTE_ARCO | ENTE_CERCHIO | ENTE_TESTO | ENTE_QUOTA;
+
+// A selected arc, circle, text or dimension, or a selected block holding one.
+bool SelezioneSoloProporzionale(CVantrelDoc* d)
+{
+    if (!d) return false;
+    if (HaSelezionati(d, SOLO_PROPORZIONALE_TIPI)) return true;
+    for (CEnte* e = d->EnteSelezionato(true, ENTE_BLOCCO, true, -1); e;
+         e = d->EnteSelezionato(false, ENTE_BLOCCO, true, -1)) {
+        auto* b = dynamic_cast<CBlocco*>(e);
+        CArrayEnti membri;
+        if (b && b->RaccogliEnti(SOLO_PROPORZIONALE_TIPI, membri, true) > 0) return true;
+    }
+    return false;
+}
+
+// The scale dialog on the sizes; on OK the evaluated factors and its switch, run about the base
+// in one undo step. False (nothing done) on cancel or a factor that does not evaluate.
+bool ScalaDaCalcolatrice(CGestoreComandi& g, CVantrelDoc* d, CPuntoXYZ base, double larghezza, double altezza,
+                         bool opzioneDisponibile)
+{
+    CCalcolatrice dialogo;
+    dialogo.m_dLarghezzaBase = larghezza;
+    dialogo.m_dAltezzaBase = altezza;
+    dialogo.m_bOpzioneDisponibile = opzioneDisponibile;
+    dialogo.m_bBloccato = g.SoloProporzionale;
+    if (g.SoloProporzionale) dialogo.m_nProporzionale = 1;
+    if (dialogo.DoModal() != IDOK) return false;
+    double fx = 1, fy = 1;
+    if (!ValutaEspressione(dialogo.m_strFattoreX, &fx, false, SeparatoreDecimale()) ||
+        !ValutaEspressione(dialogo.m_strFattoreY, &fy, false, SeparatoreDecimale()) || !std::isfinite(fx) ||
+        !std::isfinite(fy))
+        return false;
+    if (g.SoloProporzionale) fy = fx;
+    g.DisegnaAnteprima(nullptr, true, true);
+    const bool passo = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+    if (S().scala)
+        S().scala(d, base, fx, fy, g.Ripetizioni, g.CopiaAbilitata, g.DuplicaLivelli, g.CambiaAttributi,
+                  dialogo.m_nOpzione != 0);
+    if (passo && d->annulla.IsOpen()) d->annulla.Close();
+    d->UpdateAllViews(nullptr, 0);
+    return true;
+}
+
+// The scale key: the dialog on the selection's width and height, about the base (given, or the
+// selection's centre).
+void TastoScala(CGestoreComandi& g, CVistaComandi* v)
+{
+    CVantrelDoc* d = DocumentoDi(g, v);
+    if (!d) return;
+    d->AggiornaSelezione(false);
+    if (d->contaSelezionati == 0) {
+        Beep(500, 100);
+        return;
+    }
+    const CQuadrotto q = d->ingombroSelezione;
+    const CPuntoXYZ base = g.PassiDati() >= 1 ? P(g, 0) : q.Centro();
+    if (!ScalaDaCalcolatrice(g, d, base, q.Larghezza(), q.Altezza(), HaSelezionati(d, ENTE_QUOTA))) return;
+    g.IndicePasso = g.PassoIniziale;
+}
+
 // The stretch key: a typed displacement from the base (given, or the selection's centre).
 void TastoStira(CGestoreComandi& g, CVistaComandi* v)
 {
@@ -250,7 +329,9 @@ void RegistraComandiModifica()
         if (i != 0 || !disegna) return;
         v->DisegnaLineaXor(P(g, 0), g.PuntiPasso[i], 0);
         const CPuntoXYZ da = P(g, 0), a = g.PuntiPasso[i];
-        MostraSelezioneTrasformata(g, v, TraslazioneTrasformazione(da.x, da.y, a.x, a.y));
+        const Trasformazione t = TraslazioneTrasformazione(da.x, da.y, a.x, a.y);
+        MostraSelezioneTrasformata(g, v, t);
+        MostraCorniceSfondo(g, v, t);
     };
     c.tasto = TastoSposta;
     RegistraComando(ID_SPOSTA, c);
@@ -282,6 +363,7 @@ void RegistraComandiModifica()
             ImpostaPernoTrasformazione(&t, P(g, 0).x, P(g, 0).y);
             ImpostaAngoloTrasformazione(&t, angolo);
             MostraSelezioneTrasformata(g, v, t);
+            MostraCorniceSfondo(g, v, t);
         }
     };
     c.tasto = TastoRuota;
@@ -289,8 +371,7 @@ void RegistraComandiModifica()
 
     c = ConPassi({punto, punto});
     c.chiediValori = [](CGestoreComandi& g) {
-        CVantrelDoc* d = DocumentoDi(g, g.Vista);
-        g.SoloProporzionale = HaSelezionati(d, ENTE_ARCO | ENTE_CERCHIO | ENTE_TESTO | ENTE_QUOTA);
+        g.SoloProporzionale = SelezioneSoloProporzionale(DocumentoDi(g, g.Vista));
         if (g.SoloProporzionale) MessaggioDaId(IDS_SOLO_PROPORZIONALE, MB_OK | MB_ICONEXCLAMATION);
         return true;
     };
@@ -298,7 +379,13 @@ void RegistraComandiModifica()
         Ripeti(g);
         CVantrelDoc* d = g.Documento;
         d->AggiornaSelezione(false);
-        if (d->contaSelezionati == 0 || !S().scala) return;
+        // Nothing selected: the dialog takes the two points' distances as the sizes.
+        if (d->contaSelezionati == 0) {
+            ScalaDaCalcolatrice(g, d, P(g, 0), std::fabs(P(g, 1).x - P(g, 0).x), std::fabs(P(g, 1).y - P(g, 0).y),
+                                false);
+            return;
+        }
+        if (!S().scala) return;
         double fx = 1, fy = 1;
         FattoriScala(g, d, P(g, 0), P(g, 1), fx, fy);
         S().scala(d, P(g, 0), fx, fy, g.Ripetizioni, g.CopiaAbilitata, g.DuplicaLivelli, g.CambiaAttributi, false);
@@ -315,6 +402,7 @@ void RegistraComandiModifica()
         ImpostaScalaTrasformazione(&t, fx, fy);
         MostraSelezioneTrasformata(g, v, t);
     };
+    c.tasto = TastoScala;
     RegistraComando(32912, c);
 
     c = ConPassi({PASSO_ENTE | ENTE_SEGMENTO | ENTE_RETTA});

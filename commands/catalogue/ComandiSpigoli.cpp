@@ -2,7 +2,17 @@
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
+#include "commands/ServiziCornice.h"
+#include "document/CLivello.h"
+#include "entities/CRetta.h"
+#include "geometry/ElementoGeometrico.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "profiles/CProfilo.h"
+#include "ui/DescrizioneFinestra.h"
+
+#include <cmath>
+#include <vector>
 
 namespace catalogo {
 
@@ -80,6 +90,76 @@ bool ChiediSmusso(CGestoreComandi& g, UINT titolo, UINT immagine, UINT etichetta
 
 void EtichettaRaggio(CGestoreComandi& g, CVistaComandi*, int, bool) { Etichetta(g, IDS_RAGGIO, g.RaggioImpostato); }
 
+// "Piegatura": the base point and up to nine crossings of the fold line.
+constexpr int PIEGATURA_CROCI = 9;
+
+CRetta LineaPiegatura(CPuntoXYZ base, double gradi)
+{
+    const ElementoGeometrico l = ElementoRetta(base.x, base.y, gradi * RADIANTI_PER_GRADO);
+    return CRetta(l.yc, l.xc, l.raggio);
+}
+
+// The segments, arcs and circles the fold line crosses, and the crossing nearest the point.
+int CrociPiegatura(CVantrelDoc* d, CRetta& linea, CPuntoXYZ vicino, CPuntoXYZ* croce, CEnte** ente)
+{
+    int conta = 0;
+    double migliore = 1e300;
+    for (CEnte* e = d->EnteSelezionato(true, 14, false, -1); e; e = d->EnteSelezionato(false, 14, false, -1)) {
+        double x = vicino.x, y = vicino.y;
+        if (!linea.Interseca(&x, &y, e, 1)) continue;
+        ++conta;
+        const double distanza = std::hypot(x - vicino.x, y - vicino.y);
+        if (distanza < migliore) {
+            migliore = distanza;
+            if (croce) *croce = CPuntoXYZ(x, y, 0);
+            if (ente) *ente = e;
+        }
+    }
+    return conta;
+}
+
+// The crossings taken so far, the base excluded (the step just given included).
+int CrociPreseDopo(const CGestoreComandi& g, int indice) { return g.PassoIniziale - indice; }
+
+// The click of the step refined to the nearest crossing; false (beep) when there is none or it
+// repeats one taken. The raw click stays as the step's cursor point: it gives the mark's side.
+bool PrendiCroce(CGestoreComandi& g, int indice, int& crociTotali)
+{
+    CVantrelDoc* d = g.Documento;
+    CRetta linea = LineaPiegatura(P(g, 0), g.AngoloImpostato);
+    CPuntoXYZ croce;
+    CEnte* ente = nullptr;
+    crociTotali = CrociPiegatura(d, linea, g.PuntiCursore[indice], &croce, &ente);
+    bool presa = crociTotali > 0 && ente;
+    for (int i = indice + 1; presa && i < g.PassoIniziale; ++i)
+        if (std::hypot(g.PuntiPasso[i].x - croce.x, g.PuntiPasso[i].y - croce.y) <= 0.0002) presa = false;
+    if (!presa) {
+        Beep(500, 100);
+        return false;
+    }
+    g.PuntiPasso[indice] = croce;
+    g.EntiPasso[indice] = ente;
+    return true;
+}
+
+// The marks of the crossings taken (steps above the index), in one undo step; the command starts over.
+void InserisciPieghe(CGestoreComandi& g, int ultimo)
+{
+    CVantrelDoc* d = g.Documento;
+    if (!d) return;
+    g.DisegnaAnteprima(nullptr, true, true);
+    const bool passo = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+    CQuadrotto area;
+    for (int i = g.PassoIniziale - 1; i >= ultimo; --i) {
+        if (g.EntiPasso[i]) area.Unisci(g.EntiPasso[i]->Estensione());
+        d->SegnoPiegatura(P(g, 0), g.PuntiPasso[i], g.PuntiCursore[i], g.AltezzaImpostata, g.LarghezzaImpostata,
+                          g.AngoloImpostato, g.DistMin);
+    }
+    if (passo && d->annulla.IsOpen()) d->annulla.Close();
+    d->UpdateAllViews(nullptr, 1, area);
+    g.IndicePasso = g.PassoIniziale;
+}
+
 } // namespace
 
 void RegistraComandiSpigoli()
@@ -150,6 +230,89 @@ void RegistraComandiSpigoli()
                                                   g.TrimEnti, p.area);
     }, false);
     RegistraComando(32967, c);
+
+    // "MakeUp": the profile of the pick repaired in its dialog; the chain's directions come back
+    // when nothing replaced it.
+    c = ConPassi({PASSO_ENTE | ENTE_SEGMENTO | ENTE_ARCO});
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        Ripeti(g);
+        CVantrelDoc* d = g.Documento;
+        const int livello = g.SoloLivelloCorrente && d->livelloCorrente ? d->livelloCorrente->numero : -1;
+        MantieniVersi versi(d);
+        CProfilo profilo;
+        const bool fatto = d->CostruisciProfilo(E(g, 0), nullptr, nullptr, profilo, g.DistMin, livello,
+                                                g.FiltroColore != 0, false, 0, false, true) &&
+                           profilo.GetSize() > 0;
+        if (!fatto) Beep(500, 100);
+        else d->MakeUpProfilo(profilo, g.DistMin, g.AlfaMin);
+        // The profile's members belong to the drawing.
+        profilo.RemoveAll();
+    };
+    c.evidenzia = MostraPrimaScelta;
+    RegistraComando(33534, c);
+
+    // The view's automatic fillets, at once.
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) {
+        CVistaComandi* v = g.Vista;
+        if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+        if (v && S().raccordiAutomatici) S().raccordiAutomatici(v, g.AlfaMin, g.AlfaMax, g.DistMin, g.DistMax, true);
+    };
+    c.immediato = true;
+    RegistraComando(33535, c);
+
+    // "Piegatura": depth, width and angle asked; a snapped base point, then crossings of the fold
+    // line; all crossings taken, or End, inserts the marks.
+    c = ComportamentoComando();
+    c.chiediValori = [](CGestoreComandi& g) {
+        const CString etichette[3] = {CString("H - ") + TraduciTesto("Altezza"), CString("L - ") + TraduciTesto("Larghezza"),
+                                      CString("A - ") + TraduciTesto("Angolo")};
+        double valori[3] = {g.AltezzaImpostata, g.LarghezzaImpostata, g.AngoloImpostato};
+        CDescrizioneFinestra dialogo;
+        if (!dialogo.Chiedi(TraduciTesto("Piegatura"), static_cast<DWORD>(g.Comando), 0, etichette, valori, 3, ""))
+            return false;
+        g.AltezzaImpostata = valori[0];
+        g.LarghezzaImpostata = valori[1];
+        g.AngoloImpostato = valori[2];
+        return true;
+    };
+    c.avvia = [](CGestoreComandi& g) {
+        g.AggiungiPasso(PASSO_PUNTO);
+        for (int i = 0; i < PIEGATURA_CROCI; ++i) g.AggiungiPasso(PASSO_PUNTO_LIBERO);
+    };
+    c.passoDato = [](CGestoreComandi& g, CVistaComandi*) {
+        const int indice = g.IndicePasso + 1;
+        if (indice >= g.PassoIniziale) return; // the base point
+        int totali = 0;
+        if (!PrendiCroce(g, indice, totali)) {
+            g.IndicePasso = indice;
+            return;
+        }
+        if (CrociPreseDopo(g, indice) >= totali) InserisciPieghe(g, indice);
+    };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        int totali = 0;
+        if (!PrendiCroce(g, 0, totali)) {
+            g.IndicePasso = 0;
+            return;
+        }
+        InserisciPieghe(g, 0);
+    };
+    c.tasto = [](CGestoreComandi& g, CVistaComandi*) {
+        if (!g.Documento || g.IndicePasso >= g.PassoIniziale - 1) {
+            Beep(500, 100);
+            return;
+        }
+        InserisciPieghe(g, g.IndicePasso + 1);
+    };
+    c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        if (!disegna || Dati(g, i) < 1) return;
+        CRetta linea = LineaPiegatura(P(g, 0), g.AngoloImpostato);
+        MostraProvvisorio(v, linea);
+        // The engine marks the base point itself: a second cross would undo it.
+        for (int k = g.PassoIniziale - 1; k > i; --k) v->DisegnaCroce(g.PuntiPasso[k]);
+    };
+    RegistraComando(33740, c);
 }
 
 } // namespace catalogo

@@ -4,6 +4,8 @@
 
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "commands/ServiziCornice.h"
 #include "entities/CRetta.h"
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/RifilaElementi.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Hooks.h"
 #include "profiles/edit/Incrocio.h"
 #include "ui/DescrizioneValore.h"
+#include "platform/ui/CView.h"
 
 namespace catalogo {
 
@@ -224,6 +227,47 @@ void RegistraComandiTaglio()
         d->SelezioneInPuntiNumero(g.QuantitaImpostata);
     });
     RegistraComando(33919, c);
+
+    // The drawing trimmed by a rectangle: outside it (32905) or inside it (32906).
+    for (const int id : {32905, 32906}) {
+        c = ConPassi({PASSO_PUNTO, PASSO_PUNTO});
+        c.esegui = [id](CGestoreComandi& g, CVistaComandi*) {
+            Ripeti(g);
+            if (!S().rifilaRettangolo) return;
+            CQuadrotto area;
+            if (S().rifilaRettangolo(g.Documento, P(g, 0), P(g, 1), area, id == 32906) > 0)
+                g.Documento->UpdateAllViews(nullptr, 1, area);
+        };
+        c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+            if (i == 0 && disegna) v->DisegnaRettangoloXor(P(g, 0), g.PuntiPasso[i], 0, 0);
+        };
+        RegistraComando(id, c);
+    }
+
+    // Overlaps removed (32907), also joining entities in line (33781), at once: the selection only
+    // when asked, the tolerance asked each time and not kept; one undo step.
+    for (const int id : {32907, 33781}) {
+        c = ComportamentoComando();
+        c.avvia = [id](CGestoreComandi& g) {
+            CVistaComandi* v = g.Vista;
+            if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+            CVantrelDoc* d = v ? v->GetDocument() : g.Documento;
+            if (!d) return;
+            d->AggiornaSelezione(false);
+            bool soloSelezionati = false;
+            if (d->contaSelezionati > 0)
+                soloSelezionati = AfxMessageBox(TraduciTesto("Solo enti selezionati"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+            double tolleranza = g.DistMin;
+            CDescrizioneValore dialogo;
+            if (!dialogo.ChiediReale(TraduciTesto("Tolleranza"), 0, &tolleranza, TraduciTesto("Elimina sovrapposizioni")))
+                return;
+            CWnd* finestra = v ? v->FinestraVista() : nullptr;
+            d->EliminaSovrapposizioni(dynamic_cast<CView*>(finestra), true, soloSelezionati, id == 33781, tolleranza,
+                                      false, true);
+        };
+        c.immediato = true;
+        RegistraComando(id, c);
+    }
 }
 
 } // namespace catalogo

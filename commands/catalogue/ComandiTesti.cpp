@@ -1,7 +1,5 @@
 // The text commands: a formatted text in a box, editing a text, converting old texts, and
 // formatted texts into their outline entities.
-#include <memory>
-
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
@@ -36,39 +34,44 @@ bool SuiSelezionati(CGestoreComandi& g, int tipo, UINT domanda, const std::funct
 }
 
 // The edited copy in place of the text: the copy goes in first, the text goes once it is in; a
-// copy its layer refuses leaves the text where it was. An empty old text removes it.
+// copy its layer refuses leaves the text where it was. An emptied text is removed.
 void ModificaTesto(CGestoreComandi& g)
 {
     CVantrelDoc* d = g.Documento;
     CEnte* e = E(g, 0);
     if (!e) return;
     CQuadrotto area = e->Estensione();
-    std::unique_ptr<CEnte> copia(e->Clona());
+    CEnte* copia = e->Clona();
     if (!copia) return;
-    bool vuoto = false;
-    if (auto* t = dynamic_cast<CTesto*>(copia.get())) {
+    if (auto* t = dynamic_cast<CTesto*>(copia)) {
         CInserimentoTesto dialogo;
         CString testo = t->testo;
         dialogo.m_strTesto = testo;
-        if (!dialogo.Chiedi("", testo, "")) return;
-        vuoto = testo.IsEmpty();
-        t->testo = testo;
-        t->Ricalcola();
-    } else if (!S().dialogoTestoDWG || !S().dialogoTestoDWG(copia.get())) {
+        if (!dialogo.Chiedi("", testo, "")) {
+            delete copia;
+            return;
+        }
+        if (testo.IsEmpty()) {
+            delete copia;
+            copia = nullptr;
+        } else {
+            t->testo = testo;
+            t->Ricalcola();
+        }
+    } else if (!S().dialogoTestoDWG || !S().dialogoTestoDWG(copia)) {
+        // Cancelled (or no dialog): the copy goes, the drawing stays.
+        delete copia;
         return;
     }
-    if (vuoto) {
-        d->EliminaEnte(e);
-    } else {
-        CEnte* nuovo = copia.release();
+    if (copia) {
         // A refused add frees the copy.
-        if (!d->AggiungiEnteNelSuoLivello(nuovo)) {
+        if (!d->AggiungiEnteNelSuoLivello(copia)) {
             d->UpdateAllViews(nullptr, 1, area);
             return;
         }
-        area.Unisci(nuovo->Estensione());
-        d->EliminaEnte(e);
+        area.Unisci(copia->Estensione());
     }
+    d->EliminaEnte(e);
     d->UpdateAllViews(nullptr, 1, area);
 }
 
@@ -80,10 +83,14 @@ void RegistraComandiTesti()
     c.esegui = [](CGestoreComandi& g, CVistaComandi*) {
         Ripeti(g);
         if (!S().nuovoTestoDWG || !S().dialogoTestoDWG) return;
-        std::unique_ptr<CEnte> testo(S().nuovoTestoDWG(P(g, 0), P(g, 1)));
-        if (!testo || !S().dialogoTestoDWG(testo.get())) return;
-        CEnte* t = testo.release();
-        if (g.Documento->AggiungiEnteConAttributi(t)) g.Documento->UpdateAllViews(nullptr, -1, t);
+        CEnte* t = S().nuovoTestoDWG(P(g, 0), P(g, 1));
+        if (!t) return;
+        if (!S().dialogoTestoDWG(t)) {
+            delete t;
+            return;
+        }
+        // Emptied in the dialog: already deleted there.
+        if (t && g.Documento->AggiungiEnteConAttributi(t)) g.Documento->UpdateAllViews(nullptr, -1, t);
     };
     c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
         if (i == 0 && disegna && Dati(g, i) >= 1) v->DisegnaRettangoloXor(P(g, 0), g.PuntiPasso[i], 0, 0);

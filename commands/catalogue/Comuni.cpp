@@ -87,8 +87,13 @@ MantieniVersi::MantieniVersi(CVantrelDoc* d)
 MantieniVersi::~MantieniVersi()
 {
     for (auto& [e, p] : inizi) {
+        // An entity erased meanwhile (replaced by a result) is turned back too: the journal brings
+        // it back as it is. Erased, its kind is hidden, so it is read live for a moment.
+        const bool cancellato = e->Cancellato();
+        if (cancellato) e->Cancella(false);
         CPuntoXYZ ora;
         if (e->PuntoIniziale(ora) && ora.DistanzaPiana(p) > 1e-9) e->Inverti();
+        if (cancellato) e->Cancella(true);
     }
 }
 

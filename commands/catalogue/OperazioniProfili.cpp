@@ -21,6 +21,7 @@
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "platform/gdi/CDC.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/AgganciModifica.h"
@@ -211,6 +212,19 @@ void RegistraOperazioniProfili()
                                    bool bilancia) {
         return d->RettangoloMassimoLastra(e, p, distanza, tolleranza, 0, bilancia);
     };
+    // The filleted line through the points; with a view it only draws there.
+    s.creaLineaRaccordata = [](CVantrelDoc* d, CEnte* e1, CEnte* e2, const CPuntoXYZ* punti, int conta, double raggio,
+                               CVistaComandi* vista) {
+        CView* finestra = vista ? dynamic_cast<CView*>(vista->FinestraVista()) : nullptr;
+        if (vista && !finestra) return false;
+        return d->CreaLineaRaccordata(e1, e2, punti, conta, raggio, finestra);
+    };
+    // The program's full-edit mode, kept with the document.
+    s.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
+    // The work profile laid on its base is the constructions' alignment.
+    s.costruisciProfiloLavoro = [](CVantrelDoc* d, CEnte* e, CPuntoXYZ p, double tolleranza) {
+        return d->AllineaProfiloAllaBase(e, p, tolleranza);
+    };
 
     // Blocks, arrangements, figures and the title block.
     s.creaBlocco = [](CVantrelDoc* d, int inPassoAperto) -> CEnte* { return d->CreaBlocco(inPassoAperto != 0); };
@@ -297,4 +311,5 @@ void RegistraOperazioniProfili()
         e->DisegnaDirezione(&dc, v->ScalaVista(), 0, 0.5);
     };
     CVantrelDoc::segmentoDaRetta = [](CVantrelDoc* d, CEnte* retta) { return d->SegmentoDaRetta(retta, false); };
+    RegistraOperazioniTesti();
 }

@@ -147,15 +147,29 @@ struct ServiziCatalogo
     std::function<CEnte*(CVantrelDoc*, std::vector<CPuntoXYZ>& punti)> elaboraPuntiSezione;
 
     // The formatted texts: a new one in the box of the two corners; its dialog on a text (true:
-    // OK and the dialog still holds it); an old text replaced by a formatted one; a formatted
-    // text (none: every selected one) replaced by its outline entities.
+    // OK; a text the dialog emptied it has deleted, and the pointer is then none); an old text
+    // replaced by a formatted one; a formatted text (none: every selected one) replaced by its
+    // outline entities.
     std::function<CEnte*(CPuntoXYZ, CPuntoXYZ)> nuovoTestoDWG;
-    std::function<bool(CEnte*)> dialogoTestoDWG;
+    std::function<bool(CEnte*& testo)> dialogoTestoDWG;
     std::function<CEnte*(CVantrelDoc*, CEnte*)> aggiornaTesto;
     std::function<int(CVantrelDoc*, CEnte*, bool, bool)> testoInEnti;
     // The main frame: the full-edit mode, and the toolbar resource of its current tab.
     std::function<int()> modoPienoEdit;
     std::function<int()> toolbarSchedaCorrente;
+
+    // The wire machining's trim of the drawing by the rectangle of the two corners: the elements
+    // outside it (inside with interni); the count changed, the area to repaint filled.
+    std::function<int(CVantrelDoc*, CPuntoXYZ, CPuntoXYZ, CQuadrotto& area, bool interni)> rifilaRettangolo;
+
+    // The background image's frame: its four corners and whether the image is shown; false
+    // without an image.
+    std::function<bool(CVantrelDoc*, CPuntoXYZ* quattroAngoli, bool& visibile)> corniceSfondo;
+
+    // The view's automatic fillets of the non-tangent corners, with their dialog: the angle
+    // limits (degrees), the distance limits, and whether they are applied.
+    std::function<void(CVistaComandi*, double alfaMin, double alfaMax, double distMin, double distMax, bool applica)>
+        raccordiAutomatici;
 
     // The title block named (empty: the default one); true when it went in.
     std::function<bool(CVantrelDoc*, const char* nome)> inserisciCartiglio;

@@ -16,7 +16,7 @@
 #include "app/Stili.h"
 #include "app/TestiCornice.h"
 #include "app/FileImmagine.h"
-#include "app/TestiFormattati.h"
+#include "app/CartellaFont.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CTesto.h"
 #include "integration/ServiziParametri.h"
@@ -26,6 +26,7 @@
 #include "text/entity/CTestoDWG.h"
 #include "text/entity/GlifiTesto.h"
 #include "blocks/CBlocco.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "document/CIngombro.h"
 #include "document/CLivello.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 CString CartellaTest();
 
@@ -392,6 +394,79 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_TRUE(m.ComandoAttivo(33321));
 }
 
+TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    // The dimension commands read the engine's settings: the menu sets them there.
+    f->SendMessage(WM_COMMAND, 33082, 0);
+    EXPECT_EQ(m.AllineamentoQuota, 4);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33082);
+    EXPECT_EQ(m.OrtogonaleQuota, 1);
+    f->SendMessage(WM_COMMAND, 33083, 0);
+    EXPECT_EQ(m.AllineamentoQuota, 3);
+    f->SendMessage(WM_COMMAND, 33091, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33091);
+    f->SendMessage(WM_COMMAND, 33092, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33092);
+    const bool piu = m.PiuElementiQuota;
+    f->SendMessage(WM_COMMAND, 33090, 0);
+    EXPECT_NE(m.PiuElementiQuota, piu);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, IDC_FORMULA, "30");
+            CliccaControllo(w, IDOK);
+        });
+        f->SendMessage(WM_COMMAND, 33087, 0);
+    }
+    EXPECT_EQ(m.AllineamentoQuota, 5);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33087);
+    EXPECT_DOUBLE_EQ(m.AngoloQuota, 30);
+    // The rectangle command asks the frame for its current tab's tool bar.
+    ASSERT_TRUE(OperazioniCatalogo().toolbarSchedaCorrente);
+    EXPECT_EQ(OperazioniCatalogo().toolbarSchedaCorrente(), f->ToolbarSchedaCorrente());
+}
+
+TEST(ComandiCornice, PulsantiDegliAttributi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CLivello* corrente = d->livelloCorrente;
+    ASSERT_NE(corrente, nullptr);
+    CLivello* altro = nullptr;
+    for (INT_PTR i = 0; i < d->livelli.GetSize() && !altro; ++i)
+        if (d->livelli[i]->numero >= 0 && d->livelli[i] != corrente && !d->livelli[i]->Sospeso()) altro = d->livelli[i];
+    ASSERT_NE(altro, nullptr);
+    auto* s = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    ASSERT_TRUE(d->AggiungiEnteAlLivello(s, altro->numero));
+    s->ImpostaColore(RGB(255, 0, 0));
+    s->Evidenzia(true);
+    d->AggiornaSelezione(false);
+    d->annulla.Close();
+    const size_t messaggi = p.messaggi.size();
+    // "Da selezione": the current layer becomes the entity's and takes its colour.
+    f->SendMessage(WM_COMMAND, 33296, 0);
+    EXPECT_EQ(p.messaggi.size(), messaggi);
+    EXPECT_EQ(d->livelloCorrente, altro);
+    EXPECT_EQ(altro->colore, RGB(255, 0, 0));
+    // "Modifica attributi": the selection moves to the current layer, in one undo step.
+    d->livelloCorrente = corrente;
+    s->Evidenzia(true);
+    d->AggiornaSelezione(false);
+    const int passi = d->annulla.IndiceAnnulla();
+    f->SendMessage(WM_COMMAND, 33295, 0);
+    EXPECT_EQ(p.messaggi.size(), messaggi);
+    EXPECT_EQ(d->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_TRUE(s->Cancellato());
+    d->Annulla();
+    EXPECT_FALSE(s->Cancellato());
+    EXPECT_EQ(s->numeroLivello, altro->numero);
+}
+
 TEST(ComandiCornice, CodiceDelleMacchineSuole)
 {
     AvvioCornice p;
@@ -674,74 +749,14 @@ TEST(TestiCornice, TestoDelDialogoTrascinato)
     EXPECT_TRUE(p.messaggi.empty());
 }
 
-// The formatted texts' operations the text commands reach: an old text becomes a formatted one in
-// one undo step, a formatted text becomes its outline pieces, and the text editor emptied by OK
-// leaves the entity to its owner.
-TEST(TestiCornice, TestiFormattatiDeiComandi)
+// The catalogue's frame hooks are filled by the frame.
+TEST(TestiCornice, ServiziDellaCornice)
 {
     AvvioCornice p;
-    CVantrelDoc* d = p.Attivo();
-    ASSERT_NE(d, nullptr);
     ServiziCatalogo& s = OperazioniCatalogo();
-    ASSERT_TRUE(s.nuovoTestoDWG && s.dialogoTestoDWG && s.aggiornaTesto && s.testoInEnti);
-    EXPECT_TRUE(s.modoPienoEdit && s.toolbarSchedaCorrente);
-
-    auto* vecchio = new CTesto(10, 20, "Ab{c}\\", "DejaVu Sans", 400, 0, 10);
-    ASSERT_TRUE(d->AggiungiEnte(vecchio));
-    vecchio->colore = 0x0000FF;
-    ASSERT_TRUE(d->annulla.New(d, nullptr));
-    ASSERT_NE(s.aggiornaTesto(d, vecchio), nullptr);
-    d->annulla.Close();
-    EXPECT_TRUE(vecchio->Cancellato());
-    CTestoDWG* nuovo = nullptr;
-    for (INT_PTR i = 0; i < d->livelloCorrente->enti.GetSize(); ++i)
-        if (auto* t = dynamic_cast<CTestoDWG*>(d->livelloCorrente->enti[i]); t && !t->Cancellato()) nuovo = t;
-    ASSERT_NE(nuovo, nullptr);
-    EXPECT_EQ(nuovo->allineamento, 7);
-    EXPECT_DOUBLE_EQ(nuovo->altezzaTesto, 10 * 0.635);
-    EXPECT_EQ(nuovo->nomeFont, CString("DejaVu Sans"));
-    EXPECT_EQ(nuovo->colore, 0x0000FFu);
-    EXPECT_DOUBLE_EQ(nuovo->InserimentoX(), 10);
-    // Braces and backslashes of the old text stay characters, not codes.
-    EXPECT_EQ(nuovo->caratteri.size(), 6u);
-    EXPECT_EQ(s.aggiornaTesto(d, nuovo), nullptr);
-
-    // Into outline pieces, selected, the text gone.
-    nuovo->Evidenzia(true);
-    d->AggiornaSelezione(false);
-    EXPECT_EQ(s.testoInEnti(d, nullptr, true, true), 1);
-    EXPECT_TRUE(nuovo->Cancellato());
-    EXPECT_EQ(d->contaSelezionati, 6);
-    d->Annulla();
-    EXPECT_FALSE(nuovo->Cancellato());
-    d->Annulla();
-    EXPECT_FALSE(vecchio->Cancellato());
-
-    // The editor: an OK with the text emptied answers false and frees nothing of the caller's.
-    std::unique_ptr<CEnte> testo(s.nuovoTestoDWG(CPuntoXYZ(0, 0), CPuntoXYZ(50, 20)));
-    ASSERT_TRUE(testo);
-    {
-        DialoghiRegistrati dialoghi;
-        dialoghi.Registra(870, [](CWnd& w) {
-            w.SetDlgItemText(1003, "");
-            w.SetDlgItemText(1389, "");
-            CliccaControllo(w, IDOK);
-        });
-        EXPECT_FALSE(s.dialogoTestoDWG(testo.get()));
-        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
-    }
-    {
-        DialoghiRegistrati dialoghi;
-        dialoghi.Registra(870, [](CWnd& w) {
-            w.SetDlgItemText(1003, "Ciao");
-            w.SetDlgItemText(1389, "Ciao");
-            CliccaControllo(w, IDOK);
-        });
-        EXPECT_TRUE(s.dialogoTestoDWG(testo.get()));
-        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
-        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
-        EXPECT_EQ(static_cast<CTestoDWG*>(testo.get())->caratteri.size(), 4u);
-    }
+    ASSERT_TRUE(s.modoPienoEdit && s.toolbarSchedaCorrente);
+    EXPECT_EQ(s.modoPienoEdit(), 0);
+    EXPECT_EQ(s.toolbarSchedaCorrente(), p.Cornice()->ToolbarSchedaCorrente());
 }
 
 // Writing a glyph refuses a selection holding other kinds; reading one needs the engraving layer
@@ -984,7 +999,11 @@ TEST(ComandiCornice, FileImmagineEFoglio)
 
     int larghezza = -1, altezza = -1;
     CString modulo;
-    if (!p.app->DimensioniFoglio(larghezza, altezza, modulo)) EXPECT_EQ(larghezza, -1);
+    if (!p.app->DimensioniFoglio(larghezza, altezza, modulo)) {
+        EXPECT_EQ(larghezza, -1);
+    } else {
+        EXPECT_GT(larghezza, 0);
+    }
 }
 
 // The customise dialog of a tool bar asks the frame: the embedded style combos cannot be removed

@@ -39,7 +39,10 @@ TEST_F(Attributi, ModificaSpostaEDaGliAttributiInUnSoloPassoDiAnnulla)
         return s;
     }();
     const int passi = doc->annulla.IndiceAnnulla();
-    catalogo::AttributiSelezione(G(), doc, true);
+    // Through the engine, as the router sends it: at once, the running command stays.
+    Avvia(32812);
+    G().AvviaComando(33295);
+    EXPECT_EQ(G().Comando, 32812);
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
     EXPECT_FALSE(doc->annulla.IsOpen());
     const std::vector<CEnte*> dopo = Presenti(doc);
@@ -65,7 +68,7 @@ TEST_F(Attributi, DaSelezioneDueLivelliUnColore)
     Su(0, RGB(7, 7, 7), 0);
     Su(1, RGB(7, 7, 7), 2);
     CLivello* corrente = doc->livelloCorrente;
-    catalogo::AttributiSelezione(G(), doc, false);
+    G().AvviaComando(33296);
     OperazioniCatalogo() = ServiziCatalogo();
     EXPECT_EQ(doc->livelloCorrente, corrente);
     EXPECT_EQ(corrente->colore, RGB(7, 7, 7));
@@ -73,6 +76,27 @@ TEST_F(Attributi, DaSelezioneDueLivelliUnColore)
     EXPECT_EQ(visti.colore.quanti, 1);
     EXPECT_EQ(visti.stile.quanti, 2);
     EXPECT_EQ(visti.spessore.quanti, 1);
+}
+
+TEST_F(Attributi, SenzaSelezioneNienteCambia)
+{
+    int mostrati = 0;
+    OperazioniCatalogo().mostraAttributi = [&](const AttributiTrovati&) { ++mostrati; };
+    CEnte* e = Su(1, RGB(7, 7, 7), 2);
+    e->Evidenzia(false);
+    doc->AggiornaSelezione(false);
+    doc->annulla.Close();
+    CLivello* corrente = doc->livelloCorrente;
+    const COLORREF colore = corrente->colore;
+    const int passi = doc->annulla.IndiceAnnulla();
+    G().AvviaComando(33295);
+    G().AvviaComando(33296);
+    OperazioniCatalogo() = ServiziCatalogo();
+    EXPECT_EQ(mostrati, 0);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    EXPECT_EQ(e->numeroLivello, 1);
+    EXPECT_EQ(doc->livelloCorrente, corrente);
+    EXPECT_EQ(corrente->colore, colore);
 }
 
 } // namespace

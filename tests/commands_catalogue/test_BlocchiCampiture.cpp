@@ -274,6 +274,36 @@ TEST_F(BlocchiCampiture, CampituraAggiungeSoloLaCampitura)
     EXPECT_EQ(Presenti(doc).size(), 8u);
 }
 
+TEST_F(BlocchiCampiture, CampituraApertaSuUnProfiloAperto)
+{
+    // Three sides of a square, the middle one drawn backwards.
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 100), CPuntoXYZ(0, 0)));
+    Aggiungi(new CSegmento(CPuntoXYZ(100, 0), CPuntoXYZ(0, 0)));
+    Aggiungi(new CSegmento(CPuntoXYZ(100, 0), CPuntoXYZ(100, 100)));
+    doc->annulla.Close();
+    const std::vector<CEnte*> prima = Presenti(doc);
+    const std::vector<CPuntoXYZ> versi = Inizi();
+    // A closed-outline hatch refuses it.
+    const size_t suoni = a.suoni.size();
+    Avvia(33514);
+    Clicca(CPuntoXYZ(50, 0));
+    EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoni), a.suoni.end())), 1);
+    EXPECT_EQ(Presenti(doc), prima);
+    G().Esc();
+    const int passi = doc->annulla.IndiceAnnulla();
+    Avvia(33517);
+    Clicca(CPuntoXYZ(50, 0));
+    const std::vector<CCampitura*> h = Campiture(prima);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(Nuovi(prima).size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    EXPECT_TRUE(StessiInizi(Inizi(), versi));
+    EXPECT_EQ(G().Comando, 33517);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc), prima);
+}
+
 TEST_F(BlocchiCampiture, NessunProfiloSuona)
 {
     Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));

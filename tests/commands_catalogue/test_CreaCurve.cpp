@@ -1,6 +1,8 @@
 // The curve creation commands: curves through clicks ended by a double click, the kinds of the
 // selected curves, the tolerance while drawing, a curve along a profile that leaves the
 // drawing's directions alone.
+#include <algorithm>
+
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CCurva.h"
@@ -209,6 +211,100 @@ TEST_F(CreaCurve, ConicaECurvaDaPunti)
     ASSERT_EQ(chiamate[1].size(), 4u);
     EXPECT_LT(chiamate[1][0].DistanzaPiana(CPuntoXYZ(300, 100)), 1e-9);
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 2);
+}
+
+TEST_F(CreaCurve, CurvaPerPuntiDiUnProfiloConLeOperazioni)
+{
+    RegistraOperazioniProfili();
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
+    Aggiungi(new CSegmento(CPuntoXYZ(100, 100), CPuntoXYZ(100, 0)));
+    Aggiungi(new CSegmento(CPuntoXYZ(100, 100), CPuntoXYZ(0, 100)));
+    doc->annulla.Close();
+    std::vector<CPuntoXYZ> inizi;
+    for (CEnte* e : Presenti(doc)) {
+        CPuntoXYZ p;
+        e->PuntoIniziale(p);
+        inizi.push_back(p);
+    }
+    // Cancelled count: the command does not start.
+    const int comando = G().Comando;
+    Avvia(32975, {""});
+    EXPECT_EQ(G().Comando, comando);
+    G().SplineAutomatica = true;
+    Avvia(32975, {"12"});
+    EXPECT_EQ(G().Comando, 32975);
+    EXPECT_EQ(G().PuntiSpline, 12);
+    const std::vector<CEnte*> prima = Presenti(doc);
+    const int passi = doc->annulla.IndiceAnnulla();
+    Clicca(CPuntoXYZ(50, 0));
+    const std::vector<CCurva*> curve = Curve(prima);
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    // The curve runs from one end of the profile to the other.
+    CPuntoXYZ a, b;
+    ASSERT_TRUE(curve[0]->PuntoIniziale(a));
+    ASSERT_TRUE(curve[0]->PuntoFinale(b));
+    EXPECT_LT(std::min(a.DistanzaPiana(CPuntoXYZ(0, 0)), b.DistanzaPiana(CPuntoXYZ(0, 0))), 1e-6);
+    EXPECT_LT(std::min(a.DistanzaPiana(CPuntoXYZ(0, 100)), b.DistanzaPiana(CPuntoXYZ(0, 100))), 1e-6);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc), prima);
+    size_t i = 0;
+    for (CEnte* e : Presenti(doc)) {
+        CPuntoXYZ p;
+        e->PuntoIniziale(p);
+        EXPECT_LT(p.DistanzaPiana(inizi[i++]), 1e-9);
+    }
+}
+
+TEST_F(CreaCurve, PuntiSezioneSelezionatiOPresi)
+{
+    CEnte* a = Aggiungi(new CPunto(0, 0, 0));
+    CEnte* b = Aggiungi(new CPunto(50, 20, 0));
+    Aggiungi(new CPunto(100, 0, 0));
+    a->Evidenzia(true);
+    b->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    doc->annulla.Close();
+    std::vector<size_t> chiamate;
+    OperazioniCatalogo().elaboraPuntiSezione = [&](CVantrelDoc* d, std::vector<CPuntoXYZ>& punti) -> CEnte* {
+        chiamate.push_back(punti.size());
+        CEnte* s = new CSegmento(punti[0], punti[1]);
+        d->AggiungiEnte(s);
+        return s;
+    };
+    struct Caso
+    {
+        const char* nome;
+        int risposta;
+        std::vector<size_t> chiamate;
+        int passi;
+    };
+    for (const Caso& c : {Caso{"No", IDNO, {}, 0}, Caso{"Si", IDYES, {2}, 1}}) {
+        SCOPED_TRACE(c.nome);
+        chiamate.clear();
+        MessaggiRegistrati messaggi;
+        messaggi.Rispondi(c.risposta);
+        const int passi = doc->annulla.IndiceAnnulla();
+        Muovi(CPuntoXYZ(300, 300));
+        // No values asked: the question on the selected points only.
+        Avvia(33739);
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(chiamate, c.chiamate);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, c.passi);
+        EXPECT_EQ(G().Comando, 33739);
+        EXPECT_EQ(G().PassiDati(), 0);
+        G().Esc();
+    }
+    // A pick: the picked point and every point of the drawing, one step.
+    chiamate.clear();
+    for (CEnte* e : Presenti(doc)) e->Evidenzia(false);
+    doc->AggiornaSelezione(false);
+    const int passi = doc->annulla.IndiceAnnulla();
+    Avvia(33739);
+    Clicca(CPuntoXYZ(100, 0));
+    EXPECT_EQ(chiamate, std::vector<size_t>{4});
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Pictures of previews in the build folder, to look at: rotation with copies, the polygon of a
-// selection, the extents boxes past the tracing limit.
+// selection, the extents boxes past the tracing limit, a rectangle, the fold line with its crossings.
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CArco.h"
@@ -67,6 +67,28 @@ TEST_F(Immagini, SpostaOltreIlLimiteDisegnaLeScatole)
     ultimo = CPuntoXYZ(90, 70);
     Muovi(ultimo);
     Salva("anteprima_sposta_scatole.png");
+}
+
+TEST_F(Immagini, Rettangolo)
+{
+    RegistraOperazioniProfili();
+    Avvia(32992);
+    Clic(CPuntoXYZ(60, 50));
+    ultimo = CPuntoXYZ(300, 220);
+    Muovi(ultimo);
+    Salva("anteprima_rettangolo.png");
+    OperazioniCatalogo() = ServiziCatalogo();
+}
+
+TEST_F(Immagini, PiegaturaConLeCroci)
+{
+    for (const double x : {100.0, 200.0, 300.0}) Aggiungi(new CSegmento(CPuntoXYZ(x, 30), CPuntoXYZ(x, 270)));
+    Avvia(33740, {"10|20|30"});
+    Clic(CPuntoXYZ(50, 100));
+    Clic(CPuntoXYZ(101, 130));
+    ultimo = CPuntoXYZ(220, 170);
+    Muovi(ultimo);
+    Salva("anteprima_piegatura.png");
 }
 
 } // namespace

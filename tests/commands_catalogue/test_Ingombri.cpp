@@ -7,6 +7,7 @@
 #include "document/DialogoIngombri.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "support/Messaggi.h"
 
 namespace {
 
@@ -186,6 +187,39 @@ TEST_F(Ingombri, ContorniDellaLastraPerAgganci)
         EXPECT_EQ(chiamate, c.attese);
         EXPECT_FALSE(doc->annulla.IsOpen());
         G().Esc();
+        G().Esc();
+    }
+}
+
+TEST_F(Ingombri, AllineaUnProfiloAllaBaseConLeCostruzioni)
+{
+    RegistraOperazioniProfili();
+    // A standing rectangle is left as it is; an open chain is refused with its message and a beep.
+    const double x[4] = {0, 100, 100, 0}, y[4] = {0, 0, 40, 40};
+    for (int i = 0; i < 4; ++i)
+        Aggiungi(new CSegmento(CPuntoXYZ(x[i], y[i]), CPuntoXYZ(x[(i + 1) % 4], y[(i + 1) % 4])));
+    Aggiungi(new CSegmento(CPuntoXYZ(300, 0), CPuntoXYZ(310, 0)));
+    Aggiungi(new CSegmento(CPuntoXYZ(310, 0), CPuntoXYZ(310, 10)));
+    doc->annulla.Close();
+    const std::vector<CEnte*> prima = Presenti(doc);
+    struct Caso
+    {
+        const char* nome;
+        CPuntoXYZ punto;
+        int beep, messaggi;
+    };
+    for (const Caso& c : {Caso{"In piedi", CPuntoXYZ(50, 0), 0, 0}, Caso{"Aperto", CPuntoXYZ(305, 0), 1, 1}}) {
+        SCOPED_TRACE(c.nome);
+        const size_t suoni = a.suoni.size();
+        MessaggiRegistrati messaggi;
+        const int passi = doc->annulla.IndiceAnnulla();
+        Avvia(33956);
+        Clicca(c.punto);
+        EXPECT_EQ(Suoni(suoni) + static_cast<int>(Beep500(messaggi.Suoni())), c.beep);
+        EXPECT_EQ(static_cast<int>(messaggi.Testi().size()), c.messaggi);
+        EXPECT_EQ(Presenti(doc), prima);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+        EXPECT_FALSE(doc->annulla.IsOpen());
         G().Esc();
     }
 }

@@ -5,6 +5,8 @@
 
 #include "SupportoCatalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
+#include "blocks/CBlocco.h"
+#include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
@@ -41,10 +43,13 @@ protected:
             ImpostaAngoloTrasformazione(&t, angolo);
             return d->TrasformaSelezione(n, t, copia, livelli, attributi, nullptr, false);
         };
-        s.scala = [this](CVantrelDoc*, CPuntoXYZ, double x, double y, int, bool, bool, bool, bool) {
+        s.scala = [this](CVantrelDoc* d, CPuntoXYZ b, double x, double y, int, bool, bool, bool, bool flag) {
             ++chiamate;
             fx = x;
             fy = y;
+            base = b;
+            opzione = flag;
+            passoAperto = d->annulla.IsOpen();
             return 1;
         };
         s.centra = [this](CVantrelDoc*, CPuntoXYZ, CPuntoXYZ, double, int, int, double, double, int, bool, bool,
@@ -72,6 +77,8 @@ protected:
     }
     int chiamate = 0;
     double angolo = 0, fx = 0, fy = 0;
+    CPuntoXYZ base;
+    bool opzione = false, passoAperto = false;
 };
 
 TEST_F(Modifica, SpostaConTreCopieMostraLeTreEFaTreCopieInUnPasso)
@@ -210,6 +217,184 @@ TEST_F(Modifica, ScalaConUnCerchioSoloProporzionaleEAvviso)
     Clic(CPuntoXYZ(200, 10));
     EXPECT_DOUBLE_EQ(fx, 2);
     EXPECT_DOUBLE_EQ(fy, 2);
+}
+
+// The scale dialog: what it shows, and the factors and switch typed (none: Cancel).
+struct RispostaCalcolatrice
+{
+    const char* fattoreX;
+    const char* fattoreY;
+    bool opzione;
+};
+
+void RispondiCalcolatrice(DialoghiRegistrati& dialoghi, const RispostaCalcolatrice* r, CString* larghezza,
+                          CString* altezza, bool* opzioneAbilitata)
+{
+    dialoghi.Registra(IDD_CALCOLATRICE, [=](CWnd& w) {
+        *larghezza = TestoControllo(w, IDC_LARGHEZZA);
+        *altezza = TestoControllo(w, IDC_ALTEZZA);
+        *opzioneAbilitata = w.GetDlgItem(IDC_OPZIONE)->IsWindowEnabled();
+        if (!r) {
+            CliccaControllo(w, IDCANCEL);
+            return;
+        }
+        if (w.IsDlgButtonChecked(IDC_PROPORZIONALE) == BST_CHECKED) CliccaControllo(w, IDC_PROPORZIONALE);
+        ImpostaTestoControllo(w, IDC_FATTORE_X, r->fattoreX);
+        ImpostaTestoControllo(w, IDC_FATTORE_Y, r->fattoreY);
+        if ((w.IsDlgButtonChecked(IDC_OPZIONE) == BST_CHECKED) != r->opzione) CliccaControllo(w, IDC_OPZIONE);
+        CliccaControllo(w, IDOK);
+    });
+}
+
+TEST_F(Modifica, ScalaSenzaSelezioneApreLaCalcolatriceSuiDuePunti)
+{
+    const RispostaCalcolatrice due{"2", "3", false};
+    struct Caso
+    {
+        const char* nome;
+        const RispostaCalcolatrice* risposta;
+        int chiamate;
+    };
+    for (const Caso& c : {Caso{"OK", &due, 1}, Caso{"Annulla", nullptr, 0}}) {
+        SCOPED_TRACE(c.nome);
+        chiamate = 0;
+        Avvia(32912);
+        DialoghiRegistrati dialoghi;
+        CString larghezza, altezza;
+        bool abilitata = true;
+        RispondiCalcolatrice(dialoghi, c.risposta, &larghezza, &altezza, &abilitata);
+        Clic(CPuntoXYZ(10, 20));
+        Clic(CPuntoXYZ(40, 60));
+        EXPECT_EQ(larghezza, "30");
+        EXPECT_EQ(altezza, "40");
+        EXPECT_FALSE(abilitata);
+        EXPECT_EQ(chiamate, c.chiamate);
+        if (c.chiamate) {
+            EXPECT_DOUBLE_EQ(fx, 2);
+            EXPECT_DOUBLE_EQ(fy, 3);
+            EXPECT_DOUBLE_EQ(base.x, 10);
+            EXPECT_DOUBLE_EQ(base.y, 20);
+            EXPECT_TRUE(passoAperto);
+        }
+        EXPECT_FALSE(doc->annulla.IsOpen());
+        EXPECT_EQ(G().PassiDati(), 0);
+        G().Esc();
+    }
+}
+
+TEST_F(Modifica, ScalaColTastoFineSulleMisureDellaSelezione)
+{
+    // Nothing selected: a beep, no dialog.
+    {
+        Avvia(32912);
+        const int beep = Beep();
+        a.Tasto(v, VK_END);
+        EXPECT_EQ(Beep() - beep, 1);
+        EXPECT_EQ(chiamate, 0);
+        G().Esc();
+    }
+    Selezionato(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 50)));
+    const RispostaCalcolatrice risposta{"1.5", "0.5", false};
+    struct Caso
+    {
+        const char* nome;
+        bool basePrima; // the base point given before the key
+        double bx, by;
+    };
+    for (const Caso& c : {Caso{"Centro della selezione", false, 50, 25}, Caso{"Base data", true, 5, 5}}) {
+        SCOPED_TRACE(c.nome);
+        chiamate = 0;
+        Avvia(32912);
+        if (c.basePrima) Clic(CPuntoXYZ(5, 5));
+        DialoghiRegistrati dialoghi;
+        CString larghezza, altezza;
+        bool abilitata = true;
+        RispondiCalcolatrice(dialoghi, &risposta, &larghezza, &altezza, &abilitata);
+        Muovi(CPuntoXYZ(70, 70));
+        a.Tasto(v, VK_END);
+        EXPECT_EQ(larghezza, "100");
+        EXPECT_EQ(altezza, "50");
+        // Without a dimension selected the switch stays off.
+        EXPECT_FALSE(abilitata);
+        ASSERT_EQ(chiamate, 1);
+        EXPECT_DOUBLE_EQ(fx, 1.5);
+        EXPECT_DOUBLE_EQ(fy, 0.5);
+        EXPECT_DOUBLE_EQ(base.x, c.bx);
+        EXPECT_DOUBLE_EQ(base.y, c.by);
+        EXPECT_FALSE(opzione);
+        EXPECT_TRUE(passoAperto);
+        EXPECT_FALSE(doc->annulla.IsOpen());
+        EXPECT_EQ(G().PassiDati(), 0);
+        G().Esc();
+    }
+}
+
+TEST_F(Modifica, ScalaConUnBloccoDiArchiSoloProporzionale)
+{
+    auto* b = new CBlocco("B", 0, 0);
+    b->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    auto* interno = new CBlocco("I", 0, 0);
+    interno->AggiungiEnte(new CArco(CPuntoXYZ(0, 0), 5, 0, M_PI));
+    interno->Ricalcola();
+    b->AggiungiEnte(interno);
+    b->Ricalcola();
+    Selezionato(b);
+    MessaggiRegistrati messaggi;
+    Avvia(32912);
+    EXPECT_TRUE(G().SoloProporzionale);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    G().Esc();
+    // A block of segments only: both factors free.
+    b->Evidenzia(false);
+    auto* segmenti = new CBlocco("S", 0, 0);
+    segmenti->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 5)));
+    segmenti->Ricalcola();
+    Selezionato(segmenti);
+    Avvia(32912);
+    EXPECT_FALSE(G().SoloProporzionale);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+}
+
+TEST_F(Modifica, SpostaERuotaMostranoLaCorniceDelloSfondo)
+{
+    bool visibile = false;
+    OperazioniCatalogo().corniceSfondo = [&](CVantrelDoc*, CPuntoXYZ* q, bool& mostrato) {
+        q[0] = CPuntoXYZ(0, 0);
+        q[1] = CPuntoXYZ(100, 0);
+        q[2] = CPuntoXYZ(100, 50);
+        q[3] = CPuntoXYZ(0, 50);
+        mostrato = visibile;
+        return true;
+    };
+    // The frame's top side moved by (10, 20), or turned 90 degrees about the origin.
+    const std::string spostato = "linea 110.0000 70.0000 10.0000 70.0000 0.0000";
+    const std::string ruotato = "linea -50.0000 100.0000 -50.0000 0.0000 0.0000";
+    auto mostra = [&](int id) {
+        v->schermo.clear();
+        Avvia(id);
+        Clic(CPuntoXYZ(0, 0));
+        if (id == ID_RUOTA) Clic(CPuntoXYZ(10, 0));
+        Muovi(id == ID_RUOTA ? CPuntoXYZ(0, 10) : CPuntoXYZ(10, 20));
+        const bool c = v->schermo.count(id == ID_RUOTA ? ruotato : spostato) > 0;
+        G().Esc();
+        G().Esc();
+        return c;
+    };
+    struct Caso
+    {
+        const char* nome;
+        bool selezione, visibile, cornice;
+    };
+    for (const Caso& c : {Caso{"Nessuna selezione", false, false, true}, Caso{"Selezione, sfondo nascosto", true, false, false},
+                          Caso{"Selezione, sfondo mostrato", true, true, true}}) {
+        SCOPED_TRACE(c.nome);
+        for (CEnte* e : Presenti(doc)) e->Cancella(true);
+        if (c.selezione) Selezionato(new CSegmento(CPuntoXYZ(200, 200), CPuntoXYZ(220, 200)));
+        doc->AggiornaSelezione(false);
+        visibile = c.visibile;
+        EXPECT_EQ(mostra(ID_SPOSTA), c.cornice);
+        EXPECT_EQ(mostra(ID_RUOTA), c.cornice);
+    }
 }
 
 } // namespace

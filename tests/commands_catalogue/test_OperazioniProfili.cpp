@@ -274,12 +274,13 @@ TEST_F(OperazioniProfili, CartiglioDalComandoInUnPasso)
 }
 
 // An arrangement along the line of two points, its parameters confirmed in its dialog: the
-// arrangement added in one undo step; then edited through its hook.
+// arrangement added in one undo step; then edited through its command (Cancel changes nothing)
+// and through its hook.
 TEST_F(OperazioniProfili, DisposizioneLungoUnaLineaInUnPasso)
 {
     DialoghiRegistrati dialoghi;
     int visti = 0;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         dialoghi.Registra(IDD_DISPONI_BLOCCHI, [&visti](CWnd& w) {
             ++visti;
             CliccaControllo(w, IDOK);
@@ -296,9 +297,33 @@ TEST_F(OperazioniProfili, DisposizioneLungoUnaLineaInUnPasso)
     ASSERT_NE(disposizione, nullptr);
     EXPECT_EQ(disposizione->percorso.GetSize(), 1);
     EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
-    // Edited: a confirmed copy takes its place, the hook handing it back.
-    CEnte* modificata = OperazioniCatalogo().modificaDisposizione(doc, disposizione);
+    // Edited through its command: Cancel changes nothing.
+    G().Esc();
+    G().Esc();
+    const CQuadrotto q = disposizione->Estensione();
+    const CPuntoXYZ dentro((q.xmin + q.xmax) / 2, (q.ymin + q.ymax) / 2);
+    {
+        DialoghiRegistrati annulla;
+        annulla.Registra(IDD_DISPONI_BLOCCHI, [](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        Avvia(33331);
+        Muovi(dentro);
+        Clic(dentro);
+        EXPECT_EQ(annulla.Aperti().size(), 1u);
+    }
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 1);
+    EXPECT_FALSE(disposizione->Cancellato());
+    // Confirmed: a copy takes its place in one step.
+    Muovi(dentro);
+    Clic(dentro);
     EXPECT_EQ(visti, 2);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - prima, 2);
+    EXPECT_EQ(G().Comando, 33331);
+    ASSERT_TRUE(disposizione->Cancellato());
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_FALSE(disposizione->Cancellato());
+    // And through the hook, which hands the copy back.
+    CEnte* modificata = OperazioniCatalogo().modificaDisposizione(doc, disposizione);
+    EXPECT_EQ(visti, 3);
     ASSERT_NE(modificata, nullptr);
     EXPECT_NE(modificata, disposizione);
     EXPECT_TRUE(disposizione->Cancellato());

@@ -140,6 +140,8 @@ TEST_F(Proprieta, SequenzeCasualiUnPassoPerCambiamentoEAnnullaRipristinaIdentici
         {33328, {}},
         {32990, {}},
         {33982, {}},
+        {33740, {{"2|4|0"}, {"1|2|90"}, {"3|3|45"}}},
+        {33534, {}},
     };
     const CString iniziale = Scrivi("iniziale.qdx");
     ASSERT_GT(iniziale.GetLength(), 200);

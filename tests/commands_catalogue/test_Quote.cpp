@@ -89,7 +89,9 @@ protected:
         }
         const std::vector<CQuota*> q = Quote_(prima);
         ASSERT_EQ(static_cast<int>(q.size()), c.quote) << diario;
-        if (!q.empty()) EXPECT_EQ(q.back()->Genere(), c.genere);
+        if (!q.empty()) {
+            EXPECT_EQ(q.back()->Genere(), c.genere);
+        }
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, c.passi);
         EXPECT_FALSE(doc->annulla.IsOpen());
         EXPECT_EQ(Beep500(std::vector<Suono>(a.suoni.begin() + static_cast<long>(suoniPrima), a.suoni.end())), c.beep)
@@ -328,8 +330,11 @@ TEST_F(Quote, ModificheDiUnaQuota)
         int id;
         std::vector<std::string> risposte;
         std::vector<CPuntoXYZ> clic;
+        std::vector<std::string> dopo; // dialogs the clicks open
     };
     const Caso casi[] = {
+        {"Accorcia", 33102, {"2"}, {{50, 40}}},
+        {"Modifica testo", 33108, {}, {{50, 40}}, {"QUOTA"}},
         {"Trasla", 33100, {}, {{50, 40}, {50, 60}}},
         {"Sposta", 33101, {}, {{50, 40}, {50, 60}}},
         {"Inverti frecce", 33105, {}, {{50, 40}}},
@@ -340,9 +345,13 @@ TEST_F(Quote, ModificheDiUnaQuota)
         SCOPED_TRACE(c.nome);
         const int passiPrima = doc->annulla.IndiceAnnulla();
         Avvia(c.id, c.risposte);
-        for (CPuntoXYZ p : c.clic) {
-            Muovi(p);
-            Clic(p);
+        {
+            DialoghiRegistrati dialoghi;
+            RispondiDialoghi(dialoghi, c.dopo);
+            for (CPuntoXYZ p : c.clic) {
+                Muovi(p);
+                Clic(p);
+            }
         }
         EXPECT_EQ(doc->annulla.IndiceAnnulla() - passiPrima, 1);
         EXPECT_TRUE(q->Cancellato());

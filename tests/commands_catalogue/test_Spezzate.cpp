@@ -209,4 +209,35 @@ TEST_F(Raccordata, UnaGiunzioneFallitaSuonaRendeLUltimoPuntoENonCambiaNulla)
     EXPECT_EQ(Presenti(doc).size(), 2u);
 }
 
+TEST_F(Raccordata, LineaRaccordataConLaCostruzione)
+{
+    RegistraOperazioniProfili();
+    Avvia(33963, {"0.5"});
+    // Both picked near their ends: nothing to reverse.
+    Clic(CPuntoXYZ(95, 100));
+    Muovi(CPuntoXYZ(200, 150));
+    Clic(CPuntoXYZ(200, 105));
+    // Below both ends: the legs leave each end turning at most a right angle, as a fillet as
+    // wide as the step off the end needs.
+    Muovi(CPuntoXYZ(150, 50));
+    Clic(CPuntoXYZ(150, 50));
+    const std::vector<CEnte*> prima = Presenti(doc);
+    EXPECT_EQ(prima.size(), 2u);
+    a.DoppioClic(v, CPuntoXYZ(150, 50));
+    const std::vector<CEnte*> nuovi = Nuovi(prima);
+    int archi = 0, segmenti = 0;
+    for (CEnte* e : nuovi) {
+        archi += e->Tipo() == ENTE_ARCO;
+        segmenti += e->Tipo() == ENTE_SEGMENTO;
+    }
+    // Four legs, their three corners rounded.
+    EXPECT_EQ(archi, 3);
+    EXPECT_EQ(segmenti, 4);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), 0);
+    EXPECT_FALSE(doc->annulla.IsOpen());
+    EXPECT_EQ(G().IndicePasso, G().PassoIniziale);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc), prima);
+}
+
 } // namespace

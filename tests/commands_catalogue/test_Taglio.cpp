@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "SupportoCatalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "construction/DialogoSovrapposizioni.h"
 #include "entities/CSegmento.h"
+#include "support/Messaggi.h"
 
 namespace {
 
@@ -108,6 +111,98 @@ TEST_F(Taglio, InSegmentiConQuantitaZeroNonParte)
 {
     Avvia(32909, {"0"});
     EXPECT_EQ(G().Comando, ID_SELEZIONE_SINGOLA);
+}
+
+TEST_F(Taglio, RifilaRettangoloEsterniEInterni)
+{
+    struct Chiamata
+    {
+        CPuntoXYZ a, b;
+        bool interni;
+    };
+    std::vector<Chiamata> chiamate;
+    OperazioniCatalogo().rifilaRettangolo = [&](CVantrelDoc*, CPuntoXYZ a, CPuntoXYZ b, CQuadrotto& area, bool interni) {
+        chiamate.push_back({a, b, interni});
+        area.Imposta(a.x, a.y, b.x, b.y);
+        return 1;
+    };
+    for (const int id : {32905, 32906}) {
+        SCOPED_TRACE(id);
+        chiamate.clear();
+        Avvia(id);
+        Muovi(CPuntoXYZ(10, 10));
+        Clic(CPuntoXYZ(10, 10));
+        Muovi(CPuntoXYZ(60, 40));
+        // The rubber rectangle from the first corner to the cursor.
+        EXPECT_FALSE(v->schermo.empty());
+        Clic(CPuntoXYZ(60, 40));
+        ASSERT_EQ(chiamate.size(), 1u);
+        EXPECT_DOUBLE_EQ(chiamate[0].a.x, 10);
+        EXPECT_DOUBLE_EQ(chiamate[0].b.y, 40);
+        EXPECT_EQ(chiamate[0].interni, id == 32906);
+        // It asks its corners again.
+        EXPECT_EQ(G().Comando, id);
+        EXPECT_EQ(G().PassiDati(), 0);
+        G().Esc();
+    }
+    OperazioniCatalogo() = ServiziCatalogo();
+}
+
+TEST_F(Taglio, SovrapposizioniEUnisciInUnPasso)
+{
+    struct Caso
+    {
+        const char* nome;
+        int id;
+        bool selezione;
+        int risposta;     // to "Solo enti selezionati"
+        const char* tolleranza; // "" cancels
+        std::vector<std::pair<double, double>> su0, su100;
+    };
+    const Caso casi[] = {
+        // Only the selected pair on y 0 is treated: the duplicate goes, y 100 keeps both.
+        {"Solo selezionati", 32907, true, IDYES, "0.001", {{0, 50}}, {{0, 50}, {0, 50}}},
+        {"Tutto il disegno", 32907, true, IDNO, "0.001", {{0, 50}}, {{0, 50}}},
+        // Joining: two segments in line become one.
+        {"Unisci", 33781, false, IDYES, "0.001", {{0, 50}}, {{0, 80}}},
+        {"Annullato", 33781, false, IDYES, "", {{0, 50}, {0, 50}}, {{0, 50}, {50, 80}}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (CEnte* e : Presenti(doc)) e->Cancella(true);
+        CEnte* a = Segmento(0, 0, 50, 0);
+        CEnte* b = Segmento(0, 0, 50, 0);
+        Segmento(0, 100, 50, 100);
+        Segmento(c.id == 33781 ? 50 : 0, 100, c.id == 33781 ? 80 : 50, 100);
+        a->Evidenzia(c.selezione);
+        b->Evidenzia(c.selezione);
+        doc->AggiornaSelezione(false);
+        doc->annulla.Close();
+        Avvia(ID_SELEZIONE_SINGOLA);
+        const int passi = doc->annulla.IndiceAnnulla();
+        const int comando = G().Comando;
+        MessaggiRegistrati messaggi;
+        messaggi.Rispondi(c.risposta);
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {c.tolleranza});
+        G().AvviaComando(c.id);
+        EXPECT_EQ(static_cast<int>(messaggi.Mostrati().size()), c.selezione ? 1 : 0);
+        EXPECT_EQ(Su(0), c.su0);
+        EXPECT_EQ(Su(100), c.su100);
+        const bool cambiato = *c.tolleranza != 0;
+        EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, cambiato ? 1 : 0);
+        EXPECT_FALSE(doc->annulla.IsOpen());
+        // The report is shown once it ran.
+        const bool rapporto = std::any_of(dialoghi.Aperti().begin(), dialoghi.Aperti().end(),
+                                          [](const DialoghiRegistrati::Aperto& d) { return d.idModello == IDD_SOVRAPPOSIZIONI; });
+        EXPECT_EQ(rapporto, cambiato);
+        // The running command is left as it was.
+        EXPECT_EQ(G().Comando, comando);
+        if (cambiato) {
+            EXPECT_TRUE(doc->Annulla());
+            EXPECT_EQ(Su(0), (std::vector<std::pair<double, double>>{{0, 50}, {0, 50}}));
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "Supporto.h"
+#include "blocks/hatch/CCampitura.h"
+#include "imaging/image/CxImageZev.h"
 #include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
 #include "entities/CArco.h"
@@ -332,8 +334,8 @@ TEST(ImportaDXF, UnitaInPollici)
 
 namespace {
 
-// A hatch's boundary: a square of four line edges and a half circle turning clockwise; with
-// hatches left out, nothing.
+// A hatch's boundary and fill: a square of four line edges and a half circle turning clockwise;
+// with hatches left out, nothing.
 TEST(ImportaDXF, BordiDelleCampiture)
 {
     const CString dxf = PercorsoTest("campitura.dxf");
@@ -366,10 +368,76 @@ TEST(ImportaDXF, BordiDelleCampiture)
     EXPECT_TRUE(AngoloVicino(archi[0].ente->geometria.angolo2, 2 * M_PI));
     EXPECT_EQ(archi[0].livello, "Campiture");
     EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 6u);
+    // The fill: one full hatch over both loops, the half disc nested in the square.
+    const auto campiture = DiTipo(enti, ENTE_CAMPITURA);
+    ASSERT_EQ(campiture.size(), 1u);
+    auto* h = static_cast<CCampitura*>(campiture[0].ente);
+    EXPECT_EQ(h->stileCampitura.tipoCampitura, CAMPITURA_PIENA);
+    ASSERT_EQ(h->contorni.GetSize(), 2);
+    EXPECT_EQ(campiture[0].livello, "Campiture");
+    EXPECT_NEAR(h->Estensione().xmax - h->Estensione().xmin, 10, 1e-9);
+    EXPECT_GT(h->verticiPoligoni.GetSize(), 4);
 
     Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_CAMPITURE);
     ASSERT_EQ(senza.codice, PATHMORPH_OK);
     EXPECT_EQ(Enti(*senza.doc).size(), 1u);
+}
+
+// Pattern hatches come in as lines: the usual family at 45 degrees plus the hatch's angle, turned
+// with an insert, spaced by the scale; another pattern is named in the note. In a block kept as a
+// block only the boundary comes (counted); exploded, the fill too.
+TEST(ImportaDXF, CampitureAMotivoComeLinee)
+{
+    const CString dxf = PercorsoTest("motivo.dxf");
+    auto quadrato = [](DL_Dxf& d, DL_WriterA& w, const char* motivo, double scala, double angolo, double x) {
+        const DL_HatchData h(1, false, scala, angolo, motivo);
+        d.writeHatch1(w, h, Attributi("0", 2));
+        d.writeHatchLoop1(w, DL_HatchLoopData(4));
+        d.writeHatchEdge(w, DL_HatchEdgeData(x, 0, x + 20, 0));
+        d.writeHatchEdge(w, DL_HatchEdgeData(x + 20, 0, x + 20, 20));
+        d.writeHatchEdge(w, DL_HatchEdgeData(x + 20, 20, x, 20));
+        d.writeHatchEdge(w, DL_HatchEdgeData(x, 20, x, 0));
+        d.writeHatchLoop2(w, DL_HatchLoopData(4));
+        d.writeHatch2(w, h, Attributi("0", 2));
+    };
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {},
+        [&](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("H", 0, 0, 0, 0));
+            quadrato(d, w, "ANSI31", 1, 0, 0);
+            d.writeEndBlock(w, "H");
+        },
+        [&](DL_Dxf& d, DL_WriterA& w) {
+            quadrato(d, w, "ANSI31", 2, 30, 0);
+            quadrato(d, w, "BRICK", 1, 0, 50);
+            d.writeInsert(w, DL_InsertData("H", 100, 0, 0, 1, 1, 1, 90, 1, 1, 0, 0), Attributi("0"));
+        },
+        {"H"});
+    for (int opzioni : {0, PATHMORPH_ESPLODI_BLOCCHI}) {
+        Conversione c = ConvertiDxf(dxf, opzioni);
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        const auto campiture = DiTipo(Enti(*c.doc), ENTE_CAMPITURA);
+        ASSERT_EQ(campiture.size(), opzioni ? 3u : 2u);
+        auto* a = static_cast<CCampitura*>(campiture[0].ente);
+        EXPECT_EQ(a->stileCampitura.tipoCampitura, CAMPITURA_LINEE);
+        EXPECT_NEAR(a->stileCampitura.angolo1, 75, 1e-9);
+        EXPECT_NEAR(a->stileCampitura.distanza1, 6.35, 1e-9);
+        // 20 by 20 at 75 degrees, 6.35 apart: about six lines.
+        EXPECT_GE(a->riempimento.GetSize(), 4) << a->riempimento.GetSize();
+        EXPECT_NEAR(static_cast<CCampitura*>(campiture[1].ente)->stileCampitura.angolo1, 45, 1e-9);
+        const CString nota = c.doc->nota;
+        EXPECT_NE(nota.Find("HATCH BRICK (as lines): 1"), -1) << nota.GetString();
+        if (opzioni) {
+            // Turned a quarter by the insert.
+            EXPECT_NEAR(static_cast<CCampitura*>(campiture[2].ente)->stileCampitura.angolo1, 135, 1e-9);
+            CxImageZev immagine;
+            ASSERT_TRUE(immagine.Create(600, 160, 24));
+            DisegnaAnteprimaDocumento(*c.doc, immagine);
+            EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/dxf_campiture.png", CXIMAGE_FORMAT_PNG));
+        } else {
+            EXPECT_NE(nota.Find("HATCH (fill in a block): 1"), -1) << nota.GetString();
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (old polylines with vertices, mirrored planes, multi-line texts, CR LF line ends, no header).
 #include "Supporto.h"
 #include "entities/CCurva.h"
+#include "text/entity/CTestoDWG.h"
 
 namespace {
 
@@ -200,6 +201,75 @@ TEST(TestiDXF, RiempimentiEFrecceNellaNota)
     EXPECT_NE(c.doc->nota.Find("SOLID (fill): 1"), -1) << c.doc->nota.GetString();
     EXPECT_NE(c.doc->nota.Find("LEADER (arrow): 1"), -1) << c.doc->nota.GetString();
     EXPECT_EQ(::Enti(*c.doc).size(), 4u);
+}
+
+// Mirrored texts: backward and upside-down TEXT, TEXT and MTEXT in an insert mirrored across
+// x = 0. Each stands where the plain one's mirror image stands: its extents are the plain one's
+// mirrored, its glyphs mirrored (not turned).
+TEST(TestiDXF, TestiSpecchiatiComeLoSpecchioDelTesto)
+{
+    RegistraTesti();
+    RegistraBlocchi();
+    const std::string testo = "0\nTEXT\n8\n0\n10\n10\n20\n5\n40\n4\n50\n20\n1\nAbq\n";
+    const std::string stretto = "0\nTEXT\n8\n0\n10\n10\n20\n5\n40\n4\n41\n0.9\n1\nAbq\n";
+    const std::string mtesto = "0\nMTEXT\n8\n0\n10\n10\n20\n5\n40\n4\n50\n20\n71\n1\n1\nAbq\n";
+    const CString dxf = PercorsoTest("specchiati.dxf");
+    auto converti = [&](const std::string& corpo, bool nelBlocco) {
+        std::string file;
+        if (nelBlocco)
+            file = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nS\n70\n0\n10\n0\n20\n0\n" + corpo +
+                   "0\nENDBLK\n8\n0\n0\nENDSEC\n" + Enti("0\nINSERT\n8\n0\n2\nS\n10\n0\n20\n0\n41\n-1\n42\n1\n");
+        else
+            file = Enti(corpo);
+        ScriviFile(dxf, file);
+        return ConvertiDxf(dxf, PATHMORPH_ESPLODI_BLOCCHI);
+    };
+    auto unTesto = [](Conversione& c) -> CEnte* {
+        const std::vector<EnteLetto> enti = Enti(*c.doc);
+        EXPECT_EQ(enti.size(), 1u);
+        return enti.empty() ? nullptr : enti[0].ente;
+    };
+    struct Riga
+    {
+        const char* nome;
+        std::string piano, specchiato;
+        bool nelBlocco;
+        double asseX, asseY; // the mirror: across x = asseX when asseY is NaN, else across y = asseY
+    };
+    const double no = std::nan("");
+    const Riga righe[] = {
+        // Narrowed, so that the plain one is a formatted text too.
+        {"TEXT indietro", stretto, stretto.substr(0, stretto.size() - 6) + "71\n2\n1\nAbq\n", false, 10, no},
+        {"TEXT capovolto", stretto, stretto.substr(0, stretto.size() - 6) + "71\n4\n1\nAbq\n", false, no, 5},
+        {"TEXT nel blocco specchiato", testo, testo, true, 0, no},
+        {"MTEXT nel blocco specchiato", mtesto, mtesto, true, 0, no},
+    };
+    for (const Riga& r : righe) {
+        SCOPED_TRACE(r.nome);
+        Conversione piano = converti(r.piano, false), specchiato = converti(r.specchiato, r.nelBlocco);
+        ASSERT_EQ(piano.codice, PATHMORPH_OK);
+        ASSERT_EQ(specchiato.codice, PATHMORPH_OK);
+        CEnte* a = unTesto(piano);
+        CEnte* b = unTesto(specchiato);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(b->Tipo(), ENTE_TESTODWG);
+        EXPECT_EQ(static_cast<CTestoDWG*>(b)->segnoDirezione, -1);
+        // The backward one is the level text mirrored; the others the text as written.
+        const CQuadrotto qa = a->Estensione(), qb = b->Estensione();
+        ASSERT_GT(qa.xmax - qa.xmin, 1);
+        if (std::isnan(r.asseY)) {
+            EXPECT_NEAR(qb.xmin, 2 * r.asseX - qa.xmax, 1e-6);
+            EXPECT_NEAR(qb.xmax, 2 * r.asseX - qa.xmin, 1e-6);
+            EXPECT_NEAR(qb.ymin, qa.ymin, 1e-6);
+            EXPECT_NEAR(qb.ymax, qa.ymax, 1e-6);
+        } else {
+            EXPECT_NEAR(qb.ymin, 2 * r.asseY - qa.ymax, 1e-6);
+            EXPECT_NEAR(qb.ymax, 2 * r.asseY - qa.ymin, 1e-6);
+            EXPECT_NEAR(qb.xmin, qa.xmin, 1e-6);
+            EXPECT_NEAR(qb.xmax, qa.xmax, 1e-6);
+        }
+        EXPECT_EQ(specchiato.doc->nota.Find("mirrored"), -1) << specchiato.doc->nota.GetString();
+    }
 }
 
 } // namespace

@@ -1,12 +1,8 @@
-// The formatted texts as the drawing commands reach them (a new text in a box, its dialog, old
-// texts converted, texts into outline entities) and the stroke fonts folder the program starts
-// with.
+// The stroke fonts folder the program starts with: its own fonts unless the user chose a folder,
+// so texts work out of the box.
 #pragma once
 
 #include "platform/core/CString.h"
-
-// Fills the catalogue's text operations.
-void RegistraTestiFormattati();
 
 // The fonts folder beside the program (the build's "fonts", or the installation's
 // "share/vantrel/fonts") holding the dimension font; empty when there is none.
