@@ -72,7 +72,7 @@ const std::vector<DescrizioneBarra>& BarreCornice()
         {218, 259, 62876, 32938, 0}, {170, 262, 61567, 32943, 0},  {180, 257, 62871, 32944, 0},
         {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
         {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
-        {483, 485, 62738, 32941, 0}};
+        {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0}};
     return barre;
 }
 
@@ -1346,6 +1346,7 @@ void CMainFrame::OnMostraBarra(UINT id)
     for (const DescrizioneBarra& d : BarreCornice())
         if (d.comando == id && d.risorsa != 704) {
             if (CBarraStrumenti* b = Barra(d.risorsa)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+            if (id == 32950) AggiornaPulsantiAttacchi();
             return;
         }
     if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);

@@ -1159,3 +1159,22 @@ TEST(TestiCornice, SuggerimentiTradotti)
     TestiSuggerimento(65000, false, prompt, tip);
     EXPECT_TRUE(prompt.IsEmpty() && tip.IsEmpty());
 }
+
+// The lead-in bar (32950) shows as many head buttons as the engine has heads.
+TEST(ComandiCornice, BarraAttacchi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CBarraStrumenti* attacchi = f->Barra(365);
+    ASSERT_NE(attacchi, nullptr);
+    const bool prima = attacchi->IsWindowVisible() != FALSE;
+    f->GestoreComandi.NumeroTeste = 2;
+    f->SendMessage(WM_COMMAND, 32950, 0);
+    EXPECT_NE(attacchi->IsWindowVisible() != FALSE, prima);
+    EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33733));
+    EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33734));
+    EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
+    f->GestoreComandi.NumeroTeste = 6;
+    f->AggiornaPulsantiAttacchi();
+    EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
+}
