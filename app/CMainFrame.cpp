@@ -28,10 +28,16 @@
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/TestiPulsanti.h"
 #include "commands/ServiziCornice.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/view/CVantrelView.h"
+#include "commands/catalogue/Catalogo.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "text/dialogs/DialoghiCarattere.h"
+#include "text/dialogs/DialogoImportaTTF.h"
+#include "text/dialogs/DialogoTesto.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
 #include "geometry/RegoleNumeriche.h"
@@ -66,7 +72,7 @@ const std::vector<DescrizioneBarra>& BarreCornice()
         {218, 259, 62876, 32938, 0}, {170, 262, 61567, 32943, 0},  {180, 257, 62871, 32944, 0},
         {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
         {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
-        {483, 485, 62738, 32941, 0}};
+        {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0}};
     return barre;
 }
 
@@ -89,6 +95,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_PANNELLO_VALORE, OnAggiornaValore)
     ON_COMMAND(33156, OnOpzioni)
     ON_COMMAND(33294, OnImportaTTF)
+    ON_COMMAND(33058, OnScriviCarattere)
+    ON_COMMAND(33053, OnLeggiCarattere)
+    ON_UPDATE_COMMAND_UI(33058, OnAggiornaFiglioAttivo)
+    ON_UPDATE_COMMAND_UI(33053, OnAggiornaFiglioAttivo)
     ON_COMMAND(33170, OnDivideIntersezioni)
     ON_UPDATE_COMMAND_UI(33170, OnAggiornaSingolo)
     ON_COMMAND_RANGE(33027, 33027, OnInterruttore)
@@ -148,6 +158,7 @@ CMainFrame::~CMainFrame()
     CBarraSchede::Servizi() = ServiziBarraSchede{};
     OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
     OperazioniCatalogo().mostraAttributi = nullptr;
+    TestiPulsanti() = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -194,12 +205,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 bool CMainFrame::CreaBarre()
 {
+    // Tool tips and prompts in the user's language.
+    TestiPulsanti() = [](UINT id, CString& prompt, CString& suggerimento) {
+        CWinApp* app = AfxGetApp();
+        const bool acquisizione = app && app->GetProfileInt("TaglioLastra", "AcquisizioneMateriali", 0) != 0;
+        TestiSuggerimento(id, acquisizione, prompt, suggerimento);
+        return true;
+    };
     // "Toolbar Principale".
     ServiziBarraSchede& servizi = CBarraSchede::Servizi();
     servizi.riempiStiliCampiture = [this](CComboBox* c) { RiempiComboStiliCampiture(c); };
     servizi.riempiStiliQuote = [this](CComboBox* c) { RiempiComboStiliQuote(c); };
     servizi.aggiornaTutteLeViste = [this] { AggiornaTutteLeViste(0); };
     servizi.comandoCorrente = [this] { return static_cast<UINT>(GestoreComandi.Comando); };
+    servizi.riempiIngombri = [this](CComboBox* c) { RiempiComboIngombri(c); };
+    servizi.riempiDispositivi = [this](CComboBox* c) { RiempiComboDispositivi(c); };
+    servizi.impostaTrasparenzaSfondo = [this](int livello) { ImpostaTrasparenzaSfondo(livello); };
+    servizi.slotAttacchi = [this] { return GestoreComandi.NumeroTeste; };
     if (!BarraSchede.Crea(this, ID_BARRA_SCHEDE, 62855, ModoFullEdit)) return false;
     BarraSchede.EnableDocking(CBRS_ALIGN_TOP);
     DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
@@ -318,6 +340,11 @@ void CMainFrame::OnSceltaStileCampitura()
 {
     CString nome;
     if (ComboStiliCampiture.GetCurSel() >= 0) ComboStiliCampiture.GetLBText(ComboStiliCampiture.GetCurSel(), nome);
+    ScegliStileCampitura(nome);
+}
+
+void CMainFrame::ScegliStileCampitura(const CString& nome)
+{
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileCampiture", nome);
     CStileCampitura stile;
     stile.nomeStile = nome;
@@ -334,6 +361,11 @@ void CMainFrame::OnSceltaStileQuota()
 {
     CString nome;
     if (ComboStiliQuote.GetCurSel() >= 0) ComboStiliQuote.GetLBText(ComboStiliQuote.GetCurSel(), nome);
+    ScegliStileQuota(nome);
+}
+
+void CMainFrame::ScegliStileQuota(const CString& nome)
+{
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString("", "StileQuote", nome);
     CStileQuota stile;
     stile.nome = nome;
@@ -453,7 +485,7 @@ void CMainFrame::OnInterruttore(UINT id)
     } else if (id == 33402) {
         m.AttaccoSuSpigolo = !m.AttaccoSuSpigolo;
     } else if (id == 33524) {
-        Impostazioni.ProfiloApertoCampiture = !Impostazioni.ProfiloApertoCampiture;
+        m.ProfiloApertoCampiture = !m.ProfiloApertoCampiture;
         if (m.Comando >= 33516 && m.Comando <= 33518) m.AvviaComando(1);
     }
 }
@@ -463,21 +495,9 @@ void CMainFrame::OnAggiornaInterruttore(CCmdUI* pCmdUI)
     const UINT id = pCmdUI->m_nID;
     const CGestoreComandi& m = GestoreComandi;
     pCmdUI->Enable(id == 33402 ? DocumentoAttivo() != nullptr : MDIGetActive() != nullptr);
-    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : Impostazioni.ProfiloApertoCampiture;
+    const bool acceso = id == 33027 ? m.AggiramentoSpigoli : id == 33402 ? m.AttaccoSuSpigolo : m.ProfiloApertoCampiture;
     pCmdUI->SetCheck(acceso ? 1 : 0);
 }
-
-namespace {
-// The router's copy of the engine's dimension settings.
-void SpecchiaModoQuota(const CGestoreComandi& m, ImpostazioniRouter& r)
-{
-    r.ModoQuota = m.AllineamentoQuota;
-    r.IdModoQuota = m.ComandoAllineamentoQuota;
-    r.QuotaOrtogonale = m.OrtogonaleQuota != 0;
-    r.PiuElementi = m.PiuElementiQuota;
-    r.IdSceltaQuota = m.SelezioneElementiQuota;
-}
-} // namespace
 
 void CMainFrame::OnModoQuota(UINT id)
 {
@@ -487,11 +507,13 @@ void CMainFrame::OnModoQuota(UINT id)
         return;
     }
     // The engine keeps the dimension settings its commands read (33087 asks the angle, the
-    // element choice rewrites a running command's pending steps); the router's copy follows it
-    // for the menu's ticks.
-    catalogo::ImpostazioneQuota(m, static_cast<int>(id));
-    SpecchiaModoQuota(m, Impostazioni);
-    if (id == 33090) m.AvviaComando(1);
+    // element choice rewrites a running command's pending steps).
+    if (id == 33087) {
+        catalogo::ImpostazioneQuota(m, 33087);
+        return;
+    }
+    bool riavvia = false;
+    if (ApplicaModoQuota(m, id, riavvia) && riavvia) m.AvviaComando(1);
 }
 
 void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
@@ -500,8 +522,7 @@ void CMainFrame::OnAggiornaModoQuota(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    SpecchiaModoQuota(GestoreComandi, Impostazioni);
-    const StatoVoce s = StatoModoQuota(GestoreComandi, Impostazioni, pCmdUI->m_nID);
+    const StatoVoce s = StatoModoQuota(GestoreComandi, pCmdUI->m_nID);
     pCmdUI->Enable(s.abilitato);
     if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
 }
@@ -685,26 +706,38 @@ void CMainFrame::OnStiliQuote()
 
 void CMainFrame::DisponiBarrePredefinite()
 {
-    // Until the tabbed bar stands beside Standard, the drawing bars a user starts with: files,
-    // main, zoom and edit on top, snaps and lines on the left, arcs and circles on the right.
-    struct Posto
-    {
-        UINT barra, lato;
-    };
-    static const Posto kPosti[] = {{128, AFX_IDW_DOCKBAR_TOP},  {130, AFX_IDW_DOCKBAR_TOP},  {145, AFX_IDW_DOCKBAR_TOP},
-                                   {180, AFX_IDW_DOCKBAR_TOP},  {132, AFX_IDW_DOCKBAR_LEFT}, {133, AFX_IDW_DOCKBAR_LEFT},
-                                   {184, AFX_IDW_DOCKBAR_RIGHT}, {135, AFX_IDW_DOCKBAR_RIGHT}};
+    // Standard with the tabbed bar beside it, the snaps on the left; the other bars are a click away.
     for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
-    for (const Posto& p : kPosti)
-        if (CBarraStrumenti* b = Barra(p.barra)) {
-            ShowControlBar(b, TRUE, FALSE);
-            DockControlBar(b, p.lato);
-        }
+    CBarraStrumenti* standard = Barra(128);
+    if (standard) {
+        ShowControlBar(standard, TRUE, FALSE);
+        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP);
+    }
     if (BarraSchede.GetSafeHwnd()) {
         ShowControlBar(&BarraSchede, TRUE, FALSE);
-        DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+        if (standard) AgganciaAccanto(&BarraSchede, standard);
+        else DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+    }
+    if (CBarraStrumenti* punti = Barra(132)) {
+        ShowControlBar(punti, TRUE, FALSE);
+        DockControlBar(punti, AFX_IDW_DOCKBAR_LEFT);
     }
     RecalcLayout();
+}
+
+void CMainFrame::AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata)
+{
+    RecalcLayout();
+    CRect r;
+    agganciata->GetWindowRect(&r);
+    r.OffsetRect(1, 0);
+    const DWORD stile = agganciata->GetBarStyle();
+    UINT lato = AFX_IDW_DOCKBAR_TOP;
+    if (stile & CBRS_ALIGN_TOP) lato = AFX_IDW_DOCKBAR_TOP;
+    else if (stile & CBRS_ALIGN_BOTTOM) lato = AFX_IDW_DOCKBAR_BOTTOM;
+    else if (stile & CBRS_ALIGN_LEFT) lato = AFX_IDW_DOCKBAR_LEFT;
+    else if (stile & CBRS_ALIGN_RIGHT) lato = AFX_IDW_DOCKBAR_RIGHT;
+    DockControlBar(nuova, lato, &r);
 }
 
 void CMainFrame::CaricaIconePiccole(bool caricaLayout)
@@ -920,10 +953,12 @@ void CMainFrame::CollegaServizi()
     s.daiFuoco = [this] { SetFocus(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
-    OperazioniCatalogo().toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
+    ServiziCatalogo& c = OperazioniCatalogo();
+    c.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
+    c.toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
     // "Da selezione": the layer combo shows the current layer again, and with it its colour,
     // style and thickness (mixed values are not marked).
-    OperazioniCatalogo().mostraAttributi = [this](const AttributiTrovati&) {
+    c.mostraAttributi = [this](const AttributiTrovati&) {
         CVantrelDoc* doc = DocumentoAttivo();
         if (doc && BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
     };
@@ -952,12 +987,45 @@ BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         if (pResult) *pResult = 0;
         return TRUE;
     }
+    // The customise dialog of a tool bar asks the frame.
+    LRESULT risposta = 0;
+    if (CBarraStrumenti::NotificaPersonalizzazione(nm, &risposta)) {
+        if (pResult) *pResult = risposta;
+        return TRUE;
+    }
+    CBarraStrumenti* personalizzata = CBarraStrumenti::personalizzata;
+    if (nm && personalizzata && nm->hwndFrom == personalizzata->m_hWnd) {
+        switch (nm->code) {
+        case TBN_RESET: personalizzata->Ricarica(); [[fallthrough]];
+        case TBN_TOOLBARCHANGE:
+        case TBN_BEGINADJUST:
+            if (pResult) *pResult = 1;
+            return TRUE;
+        case TBN_CUSTHELP: AfxMessageBox("This Help is custom."); break;
+        default: break;
+        }
+    }
     return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    // The tabbed bar's combos tell their choice.
+    if (HIWORD(wParam) == CBN_SELENDOK) {
+        // The notifying list, else the tabbed bar's own.
+        auto* c = dynamic_cast<CComboBox*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
+        if (!c && BarraSchede.GetSafeHwnd()) c = dynamic_cast<CComboBox*>(BarraSchede.TrovaControllo(id));
+        CString testo;
+        if (c && c->GetCurSel() >= 0) c->GetLBText(c->GetCurSel(), testo);
+        switch (id) {
+        case ID_COMBO_STILI_CAMPITURE: ScegliStileCampitura(testo); return TRUE;
+        case ID_COMBO_STILI_QUOTE: ScegliStileQuota(testo); return TRUE;
+        case ID_COMBO_INGOMBRI: OnSceltaIngombro(c ? c->GetCurSel() : -1); return TRUE;
+        case ID_COMBO_DISPOSITIVI: OnSceltaDispositivo(testo); return TRUE;
+        default: break;
+        }
+    }
     // A control's notification that carries a command id is not a command.
     if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
     const WPARAM w = wParam == 57604 + 0x10000 ? 57604 : wParam;
@@ -998,15 +1066,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case 33809: ProprietaFile(); return TRUE;
     case 57601:
     case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
-    case 1027:
-    case 1028:
-    case 1029:
+    case 1027: TrascinaTesti(); return TRUE;
+    case 1028: InserisciFiguraParametrica(); return TRUE;
+    case 1029: FotogrammaPronto(); return TRUE;
     case 62831:
     case 62930:
-        // Texts, parametric figures, camera frames and the technology colours: their owners fill the slots.
+        // The technology colours: their owner fills the slots.
         if (auto it = ComandiEsterni().find(static_cast<UINT>(w)); it != ComandiEsterni().end() && it->second) it->second();
-        if (w == 62831 || w == 62930) break;
-        return TRUE;
+        break;
     default: break;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
@@ -1235,306 +1302,6 @@ void CMainFrame::OnTastoBarra(UINT id)
 
 void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTasti.TastoAttivo(pCmdUI->m_nID)); }
 
-void CMainFrame::FunzioneMancante(UINT id)
-{
-    auto it = ComandiEsterni().find(id);
-    if (it != ComandiEsterni().end() && it->second) {
-        it->second();
-        return;
-    }
-    CString testo = CaricaDescrizione(static_cast<int>(id));
-    if (testo.IsEmpty()) testo.Format("%u", id);
-    AfxMessageBox(TraduciTesto("Funzione non disponibile in questa versione:") + "\n" + testo, MB_ICONINFORMATION);
-}
-
-void CMainFrame::OnComando(UINT id)
-{
-    CVantrelView* vista = VistaAttiva();
-    CVantrelDoc* doc = DocumentoAttivo();
-    CGestoreComandi& m = GestoreComandi;
-    switch (ClassificaComando(id)) {
-    case AzioneComando::Fuori:
-    case AzioneComando::Nulla: return;
-    case AzioneComando::Motore: m.AvviaComando(static_cast<int>(id)); return;
-    case AzioneComando::Impostazione: {
-        bool riavvia = false;
-        ApplicaImpostazione(m, Impostazioni, id, doc ? doc->contaSelezionati : 0, riavvia);
-        if (riavvia) m.AvviaComando(1);
-        return;
-    }
-    case AzioneComando::Dialogo:
-        if (id == 33026 || id == 33779) ChiediRipetizioni(id);
-        else if (id == 32893) ChiediRaggioSelezione();
-        else ChiediLaccio(id);
-        return;
-    case AzioneComando::Cianfrino: ChiediCianfrino(id); return;
-    case AzioneComando::Vista:
-        if (!vista) return;
-        switch (id) {
-        case 32842: vista->VistaPrecedente(); break;
-        case 32844: vista->Autoscala(0); break;
-        case 32845: vista->LimitiCampoLavoro(); break;
-        case 32847: vista->ScalaMonitor(); break;
-        case 32848: vista->ZoomDoppio(); break;
-        case 32849: vista->ZoomMeta(); break;
-        case 32850: vista->MarcaEstremi(false); break;
-        case 32851: vista->MarcaVersi(); break;
-        case 32852: vista->OnDivideIntersezioni(false); break;
-        case 32853: vista->MarcaLivelliSistema(m.FiltroTipi, false); break;
-        case 32854: {
-            const double* t = Impostazioni.TolleranzeVerifica;
-            vista->RaccordiAutomatici(t[2], t[3], t[0], t[1], false);
-            break;
-        }
-        case 32855: vista->VerificaContinuita(); break;
-        case 32856: vista->MarcaPerDimensione(Impostazioni.SogliePiccoli[0], Impostazioni.SogliePiccoli[1]); break;
-        case 32916: vista->SpecchioOrizzontale(); break;
-        case 32917: vista->SpecchioVerticale(); break;
-        case 33964: vista->MarcaDirezioni(); break;
-        case 33938:
-            vista->m_VisualizzaScrollBar = !vista->m_VisualizzaScrollBar;
-            if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", vista->m_VisualizzaScrollBar ? 1 : 0);
-            vista->Invalidate();
-            break;
-        default: break;
-        }
-        return;
-    case AzioneComando::Disegno:
-        if (!doc) return;
-        if (id == 32933) {
-            if (vista) doc->LimitiCampoLavoro();
-        } else if (id >= 33650 && id <= 33665) {
-            if (BarraLivelli) {
-                BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
-                doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
-            }
-        } else if (id == 33295 || id == 33296) {
-            // The attribute buttons act on the active drawing's selection.
-            if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
-        } else {
-            // Entity parameters and information, deletion with confirmation: the drawing and the
-            // engine's entity dialogs carry them when they are there.
-            FunzioneMancante(id);
-        }
-        return;
-    case AzioneComando::Cornice:
-        if (id == 33297) {
-            if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
-        } else if (id == 33635) {
-            if (doc) MacchineSuole(*doc);
-        } else {
-            FunzioneMancante(id);
-        }
-        return;
-    case AzioneComando::FullEdit:
-        if (!vista || !doc) return;
-        if (id == 34021) {
-            doc->SetModifiedFlag(FALSE);
-            char cartella[300] = {};
-            GetTempPath(sizeof cartella, cartella);
-            CString file;
-            file.Format("%s%s", cartella, "ProfiliTemp.qdx");
-            DeleteFile(file);
-            PostMessage(WM_CLOSE);
-        } else {
-            FunzioneMancante(id);
-        }
-        return;
-    case AzioneComando::Mancante: FunzioneMancante(id); return;
-    }
-}
-
-void CMainFrame::MacchineSuole(CVantrelDoc& doc)
-{
-    if (!DialogoMacchineSuole()) {
-        FunzioneMancante(33635);
-        return;
-    }
-    CWinApp* app = AfxGetApp();
-    // The access code is a setting, seeded at the first start from the program's defaults file.
-    CString codice = app->GetProfileString("Suole", "CodiceAccesso", "");
-    if (codice.IsEmpty()) {
-        codice = ValorePredefinito("Suole", "CodiceAccesso");
-        if (!codice.IsEmpty()) app->WriteProfileString("Suole", "CodiceAccesso", codice);
-    }
-    CString digitato;
-    bool fatto = false;
-    if (chiediParolaChiave) {
-        fatto = chiediParolaChiave(digitato);
-    } else {
-        CInserimentoTesto d;
-        d.m_bNascosto = true;
-        fatto = d.ChiediConId(62942, digitato, 62943);
-    }
-    if (!fatto) return;
-    // The typed text is compared and forgotten: never shown, logged or kept.
-    const bool modificabile = CodiceUguale(digitato, codice);
-    digitato.Empty();
-    DialogoMacchineSuole()(doc, modificabile);
-}
-
-void CMainFrame::Gestisci34004(UINT id)
-{
-    if (!VistaAttiva()) return;
-    if (id == 34005) GestoreComandi.AvviaComando(33963);
-    else FunzioneMancante(id);
-}
-
-void CMainFrame::ChiediRipetizioni(UINT)
-{
-    CDescrizioneValore d;
-    int n = GestoreComandi.Ripetizioni;
-    if (!d.ChiediInteroConId(32947, 33026, &n, 128)) return;
-    GestoreComandi.Ripetizioni = n < 1 ? 1 : n;
-}
-
-void CMainFrame::ChiediRaggioSelezione()
-{
-    CGestoreComandi& m = GestoreComandi;
-    m.FiltroRaggio = !m.FiltroRaggio;
-    if (!m.FiltroRaggio) return;
-    CDescrizioneFinestra d;
-    const UINT etichette[2] = {62928, 62929};
-    double v[2] = {m.RaggioMinimoFiltro, m.RaggioMassimoFiltro};
-    if (d.ChiediConId(62814, 32893, 0, etichette, v, 2)) {
-        m.RaggioMinimoFiltro = v[0];
-        m.RaggioMassimoFiltro = v[1];
-    } else {
-        m.FiltroRaggio = 0;
-    }
-}
-
-void CMainFrame::ChiediLaccio(UINT id)
-{
-    ImpostazioniRouter& r = Impostazioni;
-    bool riavvia = false;
-    if (ApplicaImpostazione(GestoreComandi, r, id, 0, riavvia)) return;
-    if (id == 33867) {
-        CDescrizioneValore d;
-        double v = r.RaggioLaccio;
-        if (d.ChiediReale(TraduciTesto("Raggio minimo"), 991, &v, TraduciTesto("Laccio"))) {
-            r.RaggioLaccio = v;
-            r.ModoLaccio = 1;
-        }
-    } else {
-        CDescrizioneFinestra d;
-        const CString etichette[2] = {TraduciTesto("Lato (A)"), TraduciTesto("Lato (B)")};
-        double v[2] = {r.LatoLaccioA, r.LatoLaccioB};
-        if (d.Chiedi(TraduciTesto("Laccio"), 991, 0, etichette, v, 2)) {
-            r.LatoLaccioA = v[0];
-            r.LatoLaccioB = v[1];
-            r.ModoLaccio = 2;
-        }
-    }
-}
-
-void CMainFrame::ChiediCianfrino(UINT id)
-{
-    ImpostazioniRouter& r = Impostazioni;
-    const int tipo = static_cast<int>(id) - 33853;
-    if (tipo == r.TipoCianfrino && r.CianfrinoAttivo) {
-        r.CianfrinoAttivo = false;
-        return;
-    }
-    r.TipoCianfrino = tipo;
-    CVantrelDoc* doc = DocumentoAttivo();
-    if (!doc) return;
-    const ModuloCianfrino modulo = ModuloDelCianfrino(id);
-    CString etichette[5];
-    double valori[5] = {};
-    double* campi[5] = {};
-    for (int i = 0; i < modulo.valori; ++i) {
-        etichette[i] = TraduciTesto(modulo.etichette[i]);
-        const CString e(modulo.etichette[i]);
-        if (e.Find("Spessore") == 0) campi[i] = &r.SpessoreCianfrino;
-        else if (e == "Angolo (A2)") campi[i] = &r.AngoloA2;
-        else if (e == "Angolo di arrivo (A1)") campi[i] = &r.AngoloFinale;
-        else if (e.Find("Angolo") == 0) campi[i] = &r.AngoloA1;
-        else if (e == "Tallone (T2)") campi[i] = &r.Tallone2;
-        else campi[i] = &r.Tallone1;
-        valori[i] = *campi[i];
-    }
-    int fuoco = -1;
-    for (;;) {
-        CDescrizioneFinestra d;
-        d.ImpostaFuoco(fuoco);
-        if (!d.Chiedi(TraduciTesto("Cianfrino"), modulo.aiuto, 0, etichette, valori, modulo.valori)) {
-            r.CianfrinoAttivo = false;
-            return;
-        }
-        bool nullo = false;
-        fuoco = VerificaCianfrino(id, valori, nullo);
-        if (nullo) AfxMessageBox(TraduciTesto("ERRORE: Spessore nullo"), MB_ICONERROR);
-        if (fuoco < 0) break;
-    }
-    for (int i = 0; i < modulo.valori; ++i) *campi[i] = valori[i];
-    r.CianfrinoAttivo = true;
-}
-
-void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
-{
-    const UINT id = pCmdUI->m_nID;
-    if (id == 33110 || id == 33532) {
-        const bool stile = id == 33110 ? StileQuotaCorrente() != nullptr : true;
-        pCmdUI->Enable(stile && VistaAttiva() != nullptr);
-        return;
-    }
-    if (!NelRouter(id) && id != 33110 && id != 33532 && id != 33145 && id != 33146 && id != 33147 && id != 33170 &&
-        id != 33523 && id != 33592 && id != 33593 && id != 33679 && id != 33763 && id != 33809 && id != 32148) {
-        pCmdUI->ContinueRouting();
-        return;
-    }
-    CVantrelView* vista = VistaAttiva();
-    CVantrelDoc* doc = DocumentoAttivo();
-    CGestoreComandi& m = GestoreComandi;
-    // Those snaps do not serve a tangent circle's point: back to the cursor.
-    if ((id == 32829 || id == 32830) && m.Comando == 32819 && m.BasePunto == static_cast<int>(id) &&
-        m.IndicePasso >= 0 && (m.Passi[m.IndicePasso] & PASSO_PUNTO))
-        m.ImpostaBasePunto(BP_CURSORE);
-    ContestoStato c;
-    c.motore = &m;
-    c.impostazioni = &Impostazioni;
-    c.vista = vista != nullptr;
-    c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
-    c.selezionati = doc ? doc->contaSelezionati : 0;
-    c.immagine = doc && doc->sfondo.HaImmagine();
-    c.figlioAttivo = MDIGetActive() != nullptr;
-    c.digitizerAttivo = DigitizerAttivo;
-    CBarraStrumenti* colori = Barra(704);
-    c.barraColoriVisibile = colori && colori->IsWindowVisible();
-    c.percorso = doc && !CString(doc->GetPathName()).IsEmpty();
-    c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
-    c.modoFullEdit = ModoFullEdit;
-    if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
-        if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {
-            c.curvaSelezionata = true;
-            if (auto* curva = dynamic_cast<CCurva*>(e)) c.tipoCurvaSelezionata = curva->TipoCurva();
-        }
-    }
-    const StatoVoce s = StatoComando(c, id);
-    if (!s.lasciaAllaLibreria || s.abilitato == false) pCmdUI->Enable(s.abilitato);
-    if (s.spunta >= 0) pCmdUI->SetCheck(s.spunta);
-    if (s.conTesto) {
-        if (id == 33026 || id == 33779) {
-            // The count is shown by the embedded control; the menu item keeps its own text.
-            if (id == 33026 && PulsanteRipetizioni.GetSafeHwnd()) {
-                CString attuale;
-                PulsanteRipetizioni.GetWindowText(attuale);
-                if (attuale != s.testo) PulsanteRipetizioni.SetWindowText(s.testo);
-            }
-            // The tabbed bar's counter sits over the hidden button 33026 and follows either update.
-            if (BarraSchede.GetSafeHwnd())
-                if (CWnd* c = BarraSchede.TrovaControllo(33779)) {
-                    CString attuale;
-                    c->GetWindowText(attuale);
-                    if (attuale != s.testo) c->SetWindowText(s.testo);
-                }
-        } else {
-            pCmdUI->SetText(s.testo);
-        }
-    }
-}
-
 void CMainFrame::OnAggiornaCoordinate(CCmdUI* pCmdUI)
 {
     if (!MDIGetActive()) {
@@ -1579,10 +1346,12 @@ void CMainFrame::OnMostraBarra(UINT id)
     for (const DescrizioneBarra& d : BarreCornice())
         if (d.comando == id && d.risorsa != 704) {
             if (CBarraStrumenti* b = Barra(d.risorsa)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+            if (id == 32950) AggiornaPulsantiAttacchi();
             return;
         }
     if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);
-    else if (id == 32954 || id == 32955) FunzioneMancante(id);
+    else if (id == 32954) ApriFontTesto(nullptr);
+    else if (id == 32955) FunzioneMancante(id);
 }
 
 void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)

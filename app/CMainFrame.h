@@ -21,6 +21,9 @@
 class CBarraProprieta;
 class CBlocco;
 class CDialogoImportaBlocchi;
+class CDialogoLeggiCarattere;
+class CDialogoScriviCarattere;
+class CDialogoTesto;
 class CVantrelDoc;
 class CVantrelView;
 
@@ -45,7 +48,6 @@ public:
 
     bool DigitizerAttivo = false;
     CGestoreComandi GestoreComandi;
-    ImpostazioniRouter Impostazioni;
     std::unique_ptr<CBarraProprieta> BarraLivelli;
     CStatusBar BarraStato;
     CBarraTasti BarraTasti;
@@ -53,6 +55,10 @@ public:
     // The customisable tool bars by resource id (Colori 704 among them).
     std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
     std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
+    // The stroke-font text dialog (modeless) and the two glyph dialogs, kept for the whole run.
+    std::unique_ptr<CDialogoTesto> DialogoTesto;
+    std::unique_ptr<CDialogoScriviCarattere> DialogoScriviCarattere;
+    std::unique_ptr<CDialogoLeggiCarattere> DialogoLeggiCarattere;
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
     CComboBox ComboStiliCampiture;
@@ -60,6 +66,8 @@ public:
     bool TraduciMessaggi = true;
     HWND UltimaFinestraMouse = nullptr;
     bool AffiancaFinestre = false;
+    // Raised around the camera calibration dialog: camera frames go to it.
+    bool CalibrazioneAperta = false;
 
     CBarraStrumenti* Barra(UINT id) const;
     // The key-hint bar shows the engine's current command with the steps given (mode 0).
@@ -88,6 +96,8 @@ public:
     bool CaricaStatoBarre(const char* nome);
     void SalvaStatoBarre(const char* nome);
     void DisponiBarrePredefinite();
+    // Docks a bar beside one already docked, on that one's side.
+    void AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata);
     // Every tool bar but Livelli and Colori from its small or large resource.
     void CaricaIconePiccole(bool caricaLayout);
     void CaricaIconeGrandi();
@@ -124,6 +134,20 @@ public:
     void RicostruisciMenu();
     void AggiornaTutteLeViste(LPARAM suggerimento);
 
+    // The tabbed bar's combos and transparency control on the active drawing: its extents, the
+    // acquisition devices, the background's transparency (1-9, 10 opaque); every drawing's
+    // acquisition stopped; the lead-in buttons shown for the engine's slots.
+    void RiempiComboIngombri(CComboBox* combo);
+    void OnSceltaIngombro(int scelto);
+    void RiempiComboDispositivi(CComboBox* combo);
+    void OnSceltaDispositivo(const CString& scelto);
+    void ImpostaTrasparenzaSfondo(int livello);
+    void FermaAcquisizioni();
+    void AggiornaPulsantiAttacchi();
+    // A style chosen in the tabbed bar's combos (or the embedded ones).
+    void ScegliStileCampitura(const CString& nome);
+    void ScegliStileQuota(const CString& nome);
+
     // The coordinates pane's text.
     CString TestoPannelloCoordinate() const;
 
@@ -155,7 +179,9 @@ protected:
     afx_msg void OnEsportaDisegno();
     afx_msg void OnEsportaDFF() { FunzioneMancante(33511); }
     afx_msg void OnOpzioni();
-    afx_msg void OnImportaTTF() { FunzioneMancante(33294); }
+    afx_msg void OnImportaTTF();
+    afx_msg void OnScriviCarattere();
+    afx_msg void OnLeggiCarattere();
     afx_msg void OnDivideIntersezioni();
     afx_msg void OnInterruttore(UINT id);
     afx_msg void OnAggiornaInterruttore(CCmdUI* pCmdUI);
@@ -176,6 +202,13 @@ private:
     void CreaControlliIncorporati();
     void PuntoDigitizer();
     void TrascinaBlocco(std::unique_ptr<CBlocco> blocco);
+    void TrascinaTesti();
+    void InserisciFiguraParametrica();
+    void FotogrammaPronto();
+    // The engine's drag starts from its idle state with the entities it holds.
+    void AvviaPiazzamento();
+    // The stroke font in the text dialog: the file given, or the user's choice when none.
+    bool ApriFontTesto(const char* percorso);
     void MemorizzaBlocco(std::unique_ptr<CBlocco> blocco);
     void OpzioniCambiate();
     void SalvaTutto();

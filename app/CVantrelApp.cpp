@@ -22,12 +22,14 @@
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
 #include "app/DialoghiCornice.h"
+#include "app/CartellaFont.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/ui/Stampanti.h"
 #include "text/entity/RecordTesto.h"
 
@@ -169,6 +171,36 @@ bool CVantrelApp::ImpostaPagina(const char* modulo, short carta, short orientame
     return false;
 }
 
+bool CVantrelApp::DatiStampante(int& larghezza, int& altezza, CString& modulo, short& carta, int& orientamento)
+{
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    if (!GetPrinterDeviceDefaults(&pd)) return false;
+    CString driver, dispositivo, porta;
+    if (!m_hDevNames || !LeggiDevNames(m_hDevNames, driver, dispositivo, porta)) return false;
+    DEVMODE dm{};
+    const HANDLE invalido = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
+    const bool conModo = m_hDevMode && m_hDevMode != invalido && LeggiDevMode(m_hDevMode, dm);
+    HDC dc = CreateDC(driver, dispositivo, porta, conModo ? &dm : nullptr);
+    if (!dc) return false;
+    larghezza = GetDeviceCaps(dc, HORZSIZE);
+    altezza = GetDeviceCaps(dc, VERTSIZE);
+    DeleteDC(dc);
+    char nome[CCHFORMNAME + 1] = {};
+    std::memcpy(nome, dm.dmFormName, CCHFORMNAME);
+    modulo = nome;
+    carta = dm.dmPaperSize;
+    orientamento = dm.dmOrientation;
+    return true;
+}
+
+bool CVantrelApp::DimensioniFoglio(int& larghezza, int& altezza, CString& modulo)
+{
+    short carta = 0;
+    int orientamento = 0;
+    return DatiStampante(larghezza, altezza, modulo, carta, orientamento);
+}
+
 bool CVantrelApp::LeggiConfigurazioneStampante()
 {
     const CString nome = GetProfileString("PrinterConfig", "PrinterName", "");
@@ -245,6 +277,8 @@ BOOL CVantrelApp::InitInstance()
     LeggiConfigurazioneStampante();
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
     ImpostaPercorsoGuida();
+    // Texts work out of the box: the program's own stroke fonts unless the user chose a folder.
+    ImpostaCartellaFontPredefinita(CartellaDiSistema(CartellaSistema::Programma));
 
     CCommandLineInfo riga;
     ParseCommandLine(riga);

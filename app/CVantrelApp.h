@@ -45,6 +45,10 @@ public:
     bool SalvaConfigurazioneStampante();
     bool InstallaStampante(HANDLE& devMode, HANDLE& devNames, const char* dispositivo, const char* driver, const char* porta);
     bool ImpostaPagina(const char* modulo, short carta, short orientamento);
+    // The application printer's page in millimetres, its form, paper and orientation; false without
+    // a printer.
+    bool DatiStampante(int& larghezza, int& altezza, CString& modulo, short& carta, int& orientamento);
+    bool DimensioniFoglio(int& larghezza, int& altezza, CString& modulo);
     // The help file of the user's language, else of language 2 (the system viewer shows it).
     void ImpostaPercorsoGuida();
     CString percorsoGuida;

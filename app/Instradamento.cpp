@@ -5,6 +5,7 @@
 
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
+#include "commands/catalogue/Catalogo.h"
 #include "platform/core/Hooks.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ AzioneComando ClassificaComando(UINT id)
     return AzioneComando::Motore;
 }
 
-bool ApplicaImpostazione(CGestoreComandi& m, ImpostazioniRouter& r, UINT id, int selezionati, bool& riavvia)
+bool ApplicaImpostazione(CGestoreComandi& m, UINT id, int selezionati, bool& riavvia)
 {
     riavvia = false;
     const int i = static_cast<int>(id);
@@ -109,18 +110,18 @@ bool ApplicaImpostazione(CGestoreComandi& m, ImpostazioniRouter& r, UINT id, int
         riavvia = true;
     } else if (id == 32969) m.TrimEnti = !m.TrimEnti;
     else if (id == 32976) {
-        r.ProfiloAutomatico = !r.ProfiloAutomatico;
+        m.SplineAutomatica = !m.SplineAutomatica;
         riavvia = true;
     } else if (id >= 32984 && id <= 32987) {
         // With a selection the id converts the selected curve: the engine's command.
         if (selezionati > 0) m.AvviaComando(i);
-        else r.TipoCurva = i - 32984;
-    } else if (id == 33515) r.CampituraIntersezioni = !r.CampituraIntersezioni;
-    else if (id >= 33732 && id <= 33737) r.TesteAbilitate ^= 1 << (i - 33732);
+        else m.TipoSpline = i - 32984;
+    } else if (id == 33515) m.CampituraIntersezioni = !m.CampituraIntersezioni;
+    else if (id >= 33732 && id <= 33737) m.TesteAbilitate ^= 1 << (i - 33732);
     else if (id == 33778) m.DuplicaLivelli = !m.DuplicaLivelli;
     else if (id == 33955) m.CambiaAttributi = !m.CambiaAttributi;
     else if (id == 34018) m.ImpostaBasePunto(m.BasePunto == BP_COORDINATE_DIFETTO ? BP_CURSORE : BP_COORDINATE_DIFETTO);
-    else if ((id == 33867 && r.ModoLaccio == 1) || (id == 33868 && r.ModoLaccio == 2)) r.ModoLaccio = 0;
+    else if ((id == 33867 && m.ModoLaccio == 1) || (id == 33868 && m.ModoLaccio == 2)) m.ModoLaccio = 0;
     else return false;
     return true;
 }
@@ -178,8 +179,6 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
     StatoVoce s;
     static const CGestoreComandi vuoto_;
     const CGestoreComandi& m = c.motore ? *c.motore : vuoto_;
-    static const ImpostazioniRouter predefinite_;
-    const ImpostazioniRouter& r = c.impostazioni ? *c.impostazioni : predefinite_;
     const int i = static_cast<int>(id);
     const bool attivo = m.Comando == i;
     auto abilita = [&](bool a, int spunta = -1) {
@@ -258,27 +257,27 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
         return c.selezionati > 0 && !m.FinestraStira.Vuoto() ? abilita(true, attivo) : spento();
     if (id == 32968) return abilita(c.vista, m.SpigoloAutomatico);
     if (id == 32969) return abilita(c.vista, m.TrimEnti);
-    if (id == 32976) return abilita(c.vista, r.ProfiloAutomatico);
+    if (id == 32976) return abilita(c.vista, m.SplineAutomatica);
     if (id >= 32984 && id <= 32987) {
         if (c.curvaSelezionata)
             return abilita(true, c.selezionati == 1 && c.tipoCurvaSelezionata == i - 32984);
-        return abilita(m.Comando >= 32970 && m.Comando <= 32972, r.TipoCurva == i - 32984);
+        return abilita(m.Comando >= 32970 && m.Comando <= 32972, m.TipoSpline == i - 32984);
     }
     if (id == 33201 || id == 32933 || id == 33631) return abilita(c.vista);
 
     if ((id >= 33072 && id <= 33081) || id == 33110) return c.stileQuota ? abilita(c.vista, attivo) : abilita(false);
     if ((id >= 33512 && id <= 33514) || id == 33532)
         return c.stileCampitura ? abilita(c.vista, attivo) : abilita(false);
-    if (id == 33515) return abilita(c.figlioAttivo, r.CampituraIntersezioni);
+    if (id == 33515) return abilita(c.figlioAttivo, m.CampituraIntersezioni);
 
     if (id >= 33732 && id <= 33737) {
         const int bit = i - 33732;
-        return c.disegno && bit < r.NumeroTeste ? abilita(true, (r.TesteAbilitate >> bit) & 1) : spento();
+        return c.disegno && bit < m.NumeroTeste ? abilita(true, (m.TesteAbilitate >> bit) & 1) : spento();
     }
     if (id == 33853) return abilita(c.disegno);
-    if (id >= 33854 && id <= 33866) return abilita(c.disegno, r.CianfrinoAttivo && i == r.TipoCianfrino + 33853);
-    if (id == 33867) return abilita(c.disegno, r.ModoLaccio == 1);
-    if (id == 33868) return abilita(c.disegno, r.ModoLaccio == 2);
+    if (id >= 33854 && id <= 33866) return abilita(c.disegno, m.CianfrinoAttivo && i == m.TipoCianfrino + 33853);
+    if (id == 33867) return abilita(c.disegno, m.ModoLaccio == 1);
+    if (id == 33868) return abilita(c.disegno, m.ModoLaccio == 2);
     if (id == 33634) return abilita(true);
     if (id == 33635) return abilita(c.disegno);
     static const UINT kIdLivelli[] = {33783, 33784, 33785, 33786, 33794};
@@ -311,44 +310,20 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
     return abilita(c.disegno, attivo);
 }
 
-bool ApplicaModoQuota(CGestoreComandi& m, ImpostazioniRouter& r, UINT id, bool& riavvia)
+bool ApplicaModoQuota(CGestoreComandi& m, UINT id, bool& riavvia)
 {
     riavvia = false;
-    switch (id) {
-    case 33082:
-        r.ModoQuota = 4;
-        r.IdModoQuota = 33082;
-        r.QuotaOrtogonale = true;
-        return true;
-    case 33083:
-        r.ModoQuota = 3;
-        r.IdModoQuota = 33083;
-        return true;
-    case 33090:
-        r.PiuElementi = !r.PiuElementi;
-        riavvia = true;
-        return true;
-    case 33091:
-    case 33092: {
-        r.IdSceltaQuota = static_cast<int>(id);
-        const int tipo = id == 33091 ? 0x44000 : 0x8FFF;
-        if (m.Comando == 33075) {
-            riavvia = true;
-        } else if (m.Comando == 33104) {
-            if (m.PassoIniziale >= 0 && m.PassoIniziale < MAX_PASSI) m.Passi[m.PassoIniziale] = tipo;
-        } else {
-            for (int i = m.IndicePasso; i >= 1 && i < MAX_PASSI; --i) {
-                m.Passi[i] = tipo;
-                if (id == 33091) m.EntiPasso[i] = nullptr;
-            }
-        }
-        return true;
-    }
-    default: return false;
-    }
+    if (id != 33082 && id != 33083 && id != 33090 && id != 33091 && id != 33092) return false;
+    // The dimension commands read these settings and their pending steps from the engine.
+    catalogo::ImpostazioneQuota(m, static_cast<int>(id));
+    // Points only: the entities picked at the pending element steps are forgotten.
+    if (id == 33091 && m.Comando != 33075 && m.Comando != 33104)
+        for (int i = m.IndicePasso; i >= 1 && i < MAX_PASSI; --i) m.EntiPasso[i] = nullptr;
+    riavvia = id == 33090;
+    return true;
 }
 
-StatoVoce StatoModoQuota(const CGestoreComandi& m, const ImpostazioniRouter& r, UINT id)
+StatoVoce StatoModoQuota(const CGestoreComandi& m, UINT id)
 {
     StatoVoce s;
     const int i = static_cast<int>(id);
@@ -356,14 +331,14 @@ StatoVoce StatoModoQuota(const CGestoreComandi& m, const ImpostazioniRouter& r, 
     const bool nessunPasso = m.PassoIniziale == m.IndicePasso;
     if (id == 33090) {
         s.abilitato = (c == 33072 || c == 33075) && nessunPasso;
-        s.spunta = s.abilitato ? r.PiuElementi : 0;
+        s.spunta = s.abilitato ? m.PiuElementiQuota : 0;
         return s;
     }
     if (id == 33091 || id == 33092) {
         const int passo = m.PassoIniziale - m.IndicePasso;
-        if (c == 33075 && r.PiuElementi) s.abilitato = nessunPasso;
+        if (c == 33075 && m.PiuElementiQuota) s.abilitato = nessunPasso;
         else if (c == 33104) s.abilitato = m.IndicePasso == 0;
-        else if (c == 33079 || c == 33078 || (r.PiuElementi && (c == 33072 || c == 33077))) s.abilitato = passo >= 1;
+        else if (c == 33079 || c == 33078 || (m.PiuElementiQuota && (c == 33072 || c == 33077))) s.abilitato = passo >= 1;
         if (!s.abilitato) {
             s.spunta = 0;
             return s;
@@ -380,7 +355,7 @@ StatoVoce StatoModoQuota(const CGestoreComandi& m, const ImpostazioniRouter& r, 
     }
     s.abilitato = c == i || c == 33076 ||
                   ((c == 33077 || c == 33072 || c == 33073 || c == 33074 || c == 33079 || c == 33078) && m.IndicePasso == 0);
-    s.spunta = c == i || r.IdModoQuota == i;
+    s.spunta = c == i || m.ComandoAllineamentoQuota == i;
     return s;
 }
 

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
 class CGestoreComandi;
+class CVantrelDoc;
 
 // What the frame's range handler does with an id.
 enum class AzioneComando
@@ -30,37 +32,10 @@ enum class AzioneComando
 bool NelRouter(UINT id);
 AzioneComando ClassificaComando(UINT id);
 
-// Engine settings the engine does not keep yet: the frame holds them for the commands that read
-// them.
-struct ImpostazioniRouter
-{
-    bool ProfiloAutomatico = false;
-    int TipoCurva = 0;
-    int TesteAbilitate = 0x3F;
-    int NumeroTeste = 6;
-    int ModoLaccio = 0;
-    double RaggioLaccio = 0, LatoLaccioA = 0, LatoLaccioB = 0;
-    bool CianfrinoAttivo = false;
-    int TipoCianfrino = 1;
-    double SpessoreCianfrino = 0;
-    double AngoloA1 = 0, AngoloA2 = 0, AngoloFinale = 0, Tallone1 = 0, Tallone2 = 0;
-    bool CampituraIntersezioni = false;
-    // Hatches close open profiles by themselves; dimension placement (4 orthogonal, 3 aligned,
-    // 5 inclined) with the id chosen, more elements, the pick kind chosen (33091 point, 33092 entity).
-    bool ProfiloApertoCampiture = false;
-    int ModoQuota = 4;
-    int IdModoQuota = 33082;
-    bool QuotaOrtogonale = true;
-    bool PiuElementi = false;
-    int IdSceltaQuota = 33091;
-    double TolleranzeVerifica[4] = {0.01, 1, 0.001, 0.01};
-    double SogliePiccoli[2] = {0.001, 1};
-};
-
 // The settings switched at once by ids of class Impostazione (and 33867/33868 when they turn the
 // lasso off). True when the id was one of them. `riavvia` is set when the engine's current
 // command must start again to take the new option.
-bool ApplicaImpostazione(CGestoreComandi& motore, ImpostazioniRouter& r, UINT id, int selezionati, bool& riavvia);
+bool ApplicaImpostazione(CGestoreComandi& motore, UINT id, int selezionati, bool& riavvia);
 
 // The bevel form: which values an id asks (labels), its help id, and the check of the values.
 struct ModuloCianfrino
@@ -78,7 +53,6 @@ int VerificaCianfrino(UINT id, const double* valori, bool& spessoreNullo);
 struct ContestoStato
 {
     const CGestoreComandi* motore = nullptr;
-    const ImpostazioniRouter* impostazioni = nullptr;
     bool vista = false;
     bool disegno = false;
     int selezionati = 0;
@@ -107,12 +81,35 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id);
 
 // The dimension range 33082-33092 without dialogs (33087 is asked by the frame first): true when
 // the id was handled; `riavvia` when the engine's command must restart.
-bool ApplicaModoQuota(CGestoreComandi& motore, ImpostazioniRouter& r, UINT id, bool& riavvia);
-StatoVoce StatoModoQuota(const CGestoreComandi& motore, const ImpostazioniRouter& r, UINT id);
+bool ApplicaModoQuota(CGestoreComandi& motore, UINT id, bool& riavvia);
+StatoVoce StatoModoQuota(const CGestoreComandi& motore, UINT id);
 
 // Handler slots of commands another part of the program carries out: filled by the owning part;
 // an empty slot says the feature is missing.
 std::map<UINT, std::function<void()>>& ComandiEsterni();
+
+// The acquisition part's services, filled by their owner: the devices there are, a drawing's
+// device name (empty when none is chosen), a drawing's acquisition stopped.
+std::function<std::vector<CString>()>& ElencoDispositivi();
+std::function<CString(const CVantrelDoc&)>& DispositivoDocumento();
+std::function<void(CVantrelDoc&)>& FermaAcquisizioneDocumento();
+
+// The parametric figure ready to insert (filled by the figure dialog's owner): its private
+// drawing, and its own base point when it has one.
+struct FiguraPronta
+{
+    class CVantrelDoc* disegno = nullptr;
+    bool conBase = false;
+    double baseX = 0, baseY = 0;
+};
+std::function<FiguraPronta()>& FiguraParametricaPronta();
+// The camera frame ready (filled by the acquisition part): into the calibration dialog while it is
+// open, else into the drawing's background (true when grabbed).
+std::function<void()>& FotogrammaCalibrazione();
+std::function<bool(class CVantrelDoc&)>& AcquisisciSfondoDocumento();
+
+// The engraving parameters dialog, filled by its owner: true when confirmed.
+std::function<bool()>& DialogoParametriIncisione();
 
 // The sole machines dialog, filled by its owner: edits allowed only with the access code.
 std::function<void(class CVantrelDoc& documento, bool modificabile)>& DialogoMacchineSuole();

@@ -1,5 +1,7 @@
 #include "app/TestiCornice.h"
 
+#include "integration/Traduzione.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,3 +37,13 @@ void DividiPromptSuggerimento(const CString& testo, CString& prompt, CString& su
 }
 
 CString SuggerimentoTagliato(const CString& suggerimento) { return suggerimento.Left(79); }
+
+void TestiSuggerimento(UINT id, bool acquisizioneMateriali, CString& prompt, CString& suggerimento)
+{
+    if (id == 33924 && !acquisizioneMateriali) {
+        prompt = suggerimento = TraduciTesto("Salva la vista in formato BITMAP");
+    } else {
+        DividiPromptSuggerimento(TraduciStringa(id), prompt, suggerimento);
+    }
+    suggerimento = SuggerimentoTagliato(suggerimento);
+}

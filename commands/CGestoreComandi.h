@@ -189,6 +189,22 @@ public:
     bool RitornoAutomatico = false;
     bool StartAutomatico = false;
     int TempoPausa = 0;
+    // The settings the main frame's tool bars switch: hatches close open profiles by themselves
+    // and divide at the crossings; the heads enabled (a bit each) of so many heads; the lasso
+    // (0 none, 1, 2) with its radius and sides; the bevel with its type (1-13), angles, heels,
+    // thickness and technology; the small-entity thresholds. (The check of fillets takes the
+    // tolerances read at start-up, DistMin to AlfaMax.)
+    bool ProfiloApertoCampiture = false;
+    bool CampituraIntersezioni = false;
+    int TesteAbilitate = 0x3F, NumeroTeste = 6;
+    int ModoLaccio = 0;
+    double RaggioLaccio = 0, LatoLaccioA = 0, LatoLaccioB = 0;
+    bool CianfrinoAttivo = false;
+    int TipoCianfrino = 1;
+    double SpessoreCianfrino = 0;
+    double AngoloA1 = 0, AngoloA2 = 0, AngoloFinale = 0, Tallone1 = 0, Tallone2 = 0;
+    int TecnologiaCianfrino[2] = {0, 0};
+    double SogliePiccoli[2] = {0.001, 1};
     // The last single-entity click of the idle command.
     CEnte* UltimoEnteCliccato = nullptr;
     CPuntoXYZ UltimoPuntoCliccato;
@@ -249,6 +265,7 @@ public:
     void CambiaRiferimento(bool avanti);
 
     CArray<CEnte*, CEnte*> ListaTrascinamento;
+    int NumeroTrascinati() const { return static_cast<int>(ListaTrascinamento.GetSize()); }
     CArray<CLivello*, CLivello*> LivelliTrascinamento;
     int EntiTrascinati = 0;
     CQuadrotto IngombroTrascinamento;

@@ -205,6 +205,37 @@ def glifo(t, id, barra, indice):
         t.linea(14 - d * 2, 4, 14, 4 + d * 2, R)
         if k >= 4: t.linea(14 - d * 2, 12, 14, 12 - d * 2, R)
         if k >= 8: t.arco(14, 8, 2 + k % 3, 90, 270, B)
+    elif 33391 <= id <= 33401:
+        # Lead-ins: the cut's line with its entry, the kind told by the entry's shape.
+        k = id - 33391
+        t.linea(2, 12, 14, 12, K)
+        if k % 3 == 0: freccia(t, 4, 3, 8, 12, R)
+        elif k % 3 == 1: t.arco(8, 8, 4, 180, 270, R); freccia(t, 8, 12, 10, 12, R)
+        else: freccia(t, 14, 3, 8, 12, G)
+        if k >= 6: t.quadratino(2 + k, 4, B)
+    elif 33732 <= id <= 33737:
+        # The cutting heads: as many dots as the head's number.
+        n = id - 33731
+        t.rett(2, 2, 14, 14, S, (230, 230, 230))
+        for j in range(n): t.punto(4 + (j % 3) * 4, 5 + (j // 3) * 6, B)
+    elif id == 33853:
+        t.rett(2, 4, 14, 12, S, (220, 220, 220)); t.linea(2, 14, 14, 2, R)
+    elif id in (33867, 33868):
+        t.linea(1, 12, 15, 12, K)
+        if id == 33867: t.arco(8, 8, 4, 0, 360, R)
+        else: t.rett(5, 4, 11, 12, R)
+    elif 34017 <= id <= 34020:
+        # Defects of the hide: a mark on its outline.
+        t.arco(8, 8, 6, 0, 360, S); t.croce(8, 8, R, 2 + id - 34017)
+    elif id in (34021, 34022):
+        t.rett(3, 2, 11, 14, K, (230, 210, 160)); freccia(t, 9, 8, 15, 8, R if id == 34021 else G)
+    elif id == 33967:
+        t.rett(2, 5, 12, 12, K, S); t.cerchio(7, 8, 2, B); t.linea(12, 7, 15, 5, K); t.linea(12, 10, 15, 12, K)
+    elif id == 33952:
+        t.rett(2, 2, 14, 14, K, (120, 120, 120)); t.rett(5, 5, 11, 11, K, W)
+    elif id in (33945, 33946, 33947, 33948, 33954):
+        t.rett(2, 3, 14, 13, K, (170, 200, 230)); t.linea(3, 12, 7, 7, G); t.linea(7, 7, 13, 12, G)
+        t.quadratino(4 + (id - 33945) * 2, 5, R)
     elif id in (34004, 34005):
         [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 12, 4, 4), (4, 4, 8, 12), (8, 12, 12, 4), (12, 4, 15, 12))]
         t.quadratino(1, 12, R) if id == 34004 else t.quadratino(15, 12, R)
@@ -242,6 +273,10 @@ BARRE = [
     (511, 513, r(33403, 33406)),
     (1034, 1036, [34004, 34005, 0, 33982]),
     (898, 905, r(33854, 33866)),
+    (365, 367, r(33391, 33401) + [0] + r(33732, 33737) + [0, 33853] + r(33854, 33866) + [0, 33867, 33868]),
+    (1049, 1048, r(34017, 34020) + [0, 34021, 34022]),
+    (1052, 1050, [57601, 57603, 0, 34021, 34022]),
+    (988, 989, [33967, 33952, 0, 33945, 33946, 33947, 33948, 33954]),
     (147, 0, [33145, 33146, 33147, 32148]),
     (704, 0, r(33650, 33665) + [33297]),
 ]

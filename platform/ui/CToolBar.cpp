@@ -1,4 +1,5 @@
 #include "platform/ui/CToolBar.h"
+#include "platform/ui/TestiPulsanti.h"
 
 #include <algorithm>
 
@@ -199,8 +200,11 @@ void CToolBar::AggiornaAzione(Pulsante& p)
                                                    std::min<int>(m_sizeImage.cy, s.height())))));
     a->setText(InQString(p.testo));
     CString suggerimento;
-    // The string of the command: "prompt\ntool tip".
-    if (suggerimento.LoadString(p.id)) {
+    if (CString prompt, tip; TestiPulsanti() && TestiPulsanti()(p.id, prompt, tip)) {
+        a->setToolTip(InQString(tip));
+        a->setStatusTip(InQString(prompt));
+    } else if (suggerimento.LoadString(p.id)) {
+        // The string of the command: "prompt\ntool tip".
         const int a_capo = suggerimento.Find('\n');
         a->setToolTip(InQString(a_capo >= 0 ? suggerimento.Mid(a_capo + 1) : suggerimento));
         a->setStatusTip(InQString(a_capo >= 0 ? suggerimento.Left(a_capo) : suggerimento));

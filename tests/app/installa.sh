@@ -14,6 +14,8 @@ for lato in 16 24 32 48 64 128 256; do
   test -s "$tmp/usr/share/icons/hicolor/${lato}x${lato}/apps/vantrel.png"
   test -s "$tmp/usr/share/icons/hicolor/${lato}x${lato}/mimetypes/application-x-vantrel-qdx.png"
 done
+test -s "$tmp/usr/share/vantrel/fonts/Quote.f2d"
+test -s "$tmp/usr/share/vantrel/fonts/dwgdxf/txt.f2d"
 test -f "$tmp/usr/lib/Kelpmont.txt" -o -f "$tmp/usr/lib64/Kelpmont.txt" -o -n "$(find "$tmp/usr" -name Kelpmont.txt)"
 
 export VANTREL_HOME="$tmp/casa" XDG_STATE_HOME="$tmp/stato" QT_QPA_PLATFORM=offscreen
@@ -31,4 +33,6 @@ rc=0
 wait "$pid" || rc=$?
 if [[ $rc -ne 0 ]]; then cat "$tmp/uscita.txt"; exit 1; fi
 grep -rqs 'MainWindow' "$VANTREL_HOME"
+# Texts work out of the box: the fonts setting names the installed stroke fonts.
+grep -rqs 'share/vantrel/fonts' "$VANTREL_HOME"
 echo "installed program: ok"

@@ -14,9 +14,21 @@
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "app/Stili.h"
+#include "app/TestiCornice.h"
+#include "app/FileImmagine.h"
+#include "app/CartellaFont.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "entities/CTesto.h"
+#include "integration/ServiziParametri.h"
+#include "integration/Traduzione.h"
+#include "text/dialogs/DialoghiCarattere.h"
+#include "text/dialogs/DialogoTesto.h"
+#include "text/entity/CTestoDWG.h"
+#include "text/entity/GlifiTesto.h"
 #include "blocks/CBlocco.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
+#include "document/CIngombro.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -24,6 +36,7 @@
 #include "entities/CSegmento.h"
 #include "options/Parametri.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
@@ -347,16 +360,22 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     f->SendMessage(WM_COMMAND, 33008, 0);
     EXPECT_EQ(m.ListaTrascinamento.GetSize(), 0);
 
-    // Placement modes change without starting a command.
+    // Placement modes change, in the engine the dimension commands read, without starting a command.
     const int comando = m.Comando;
     f->SendMessage(WM_COMMAND, 33083, 0);
-    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
+    EXPECT_EQ(m.AllineamentoQuota, 3);
+    EXPECT_EQ(m.ComandoAllineamentoQuota, 33083);
     f->SendMessage(WM_COMMAND, 33082, 0);
-    EXPECT_EQ(f->Impostazioni.ModoQuota, 4);
+    EXPECT_EQ(m.AllineamentoQuota, 4);
+    EXPECT_EQ(m.OrtogonaleQuota, 1);
     EXPECT_EQ(m.Comando, comando);
+    f->SendMessage(WM_COMMAND, 33090, 0);
+    EXPECT_TRUE(m.PiuElementiQuota);
+    f->SendMessage(WM_COMMAND, 33091, 0);
+    EXPECT_EQ(m.SelezioneElementiQuota, 33091);
     // "Profilo automatico" outside the hatch commands only changes the flag.
     f->SendMessage(WM_COMMAND, 33524, 0);
-    EXPECT_TRUE(f->Impostazioni.ProfiloApertoCampiture);
+    EXPECT_TRUE(m.ProfiloApertoCampiture);
     EXPECT_EQ(m.Comando, comando);
     f->SendMessage(WM_COMMAND, 33027, 0);
     EXPECT_TRUE(m.AggiramentoSpigoli);
@@ -387,16 +406,13 @@ TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
     EXPECT_EQ(m.OrtogonaleQuota, 1);
     f->SendMessage(WM_COMMAND, 33083, 0);
     EXPECT_EQ(m.AllineamentoQuota, 3);
-    EXPECT_EQ(f->Impostazioni.ModoQuota, 3);
     f->SendMessage(WM_COMMAND, 33091, 0);
     EXPECT_EQ(m.SelezioneElementiQuota, 33091);
     f->SendMessage(WM_COMMAND, 33092, 0);
     EXPECT_EQ(m.SelezioneElementiQuota, 33092);
-    EXPECT_EQ(f->Impostazioni.IdSceltaQuota, 33092);
     const bool piu = m.PiuElementiQuota;
     f->SendMessage(WM_COMMAND, 33090, 0);
     EXPECT_NE(m.PiuElementiQuota, piu);
-    EXPECT_EQ(f->Impostazioni.PiuElementi, m.PiuElementiQuota);
     {
         DialoghiRegistrati dialoghi;
         dialoghi.RegistraProssimo([](CWnd& w) {
@@ -678,4 +694,487 @@ TEST(ComandiCornice, EditLivelliConfermatoEAnnullato)
     EXPECT_FALSE(eliminato->Sospeso());
     EXPECT_EQ(eliminato->enti.GetSize(), 1);
     EXPECT_EQ(presenti(), primaDi);
+}
+
+// The program finds its own stroke fonts: the build's folder beside the program, and the fonts
+// setting reaching it at start-up when the user chose none.
+TEST(TestiCornice, FontDelProgramma)
+{
+    const CString bin = CString(VANTREL_CARTELLA_BUILD) + "/bin/";
+    EXPECT_FALSE(TrovaFileFont(CartellaFontProgramma(bin), "Quote.f2d").IsEmpty());
+    EXPECT_TRUE(CartellaFontProgramma(CartellaTest() + "nessuna/").IsEmpty());
+    AvvioCornice p;
+    EXPECT_FALSE(TrovaFileFont(LeggiPercorso("Font"), "Quote.f2d").IsEmpty()) << LeggiPercorso("Font").GetString();
+    // A folder the user chose stays.
+    p.app->WriteProfileString("Percorsi", "Font", CartellaTest());
+    EXPECT_FALSE(ImpostaCartellaFontPredefinita(bin));
+    EXPECT_EQ(p.app->GetProfileString("Percorsi", "Font", ""), CartellaTest());
+    p.app->WriteProfileString("Percorsi", "Font", "");
+    EXPECT_TRUE(ImpostaCartellaFontPredefinita(bin) || !TrovaFileFont(LeggiPercorso("Font"), "Quote.f2d").IsEmpty());
+}
+
+// 32954 opens the frame's text dialog on a chosen stroke font; each 1027 drags clones of its
+// laid-out texts with "Centra", leaving the dialog's own list as it was.
+TEST(TestiCornice, TestoDelDialogoTrascinato)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    const CString font = CString(VANTREL_CARTELLA_BUILD) + "/fonts/Quote.f2d";
+    auto prima = CDialogoTesto::ScegliFont();
+    CDialogoTesto::ScegliFont() = [&](CString& percorso, const CString&, const CString&) {
+        percorso = font;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 32954, 0);
+    CDialogoTesto::ScegliFont() = prima;
+    ASSERT_TRUE(f->DialogoTesto && f->DialogoTesto->Creato());
+    const INT_PTR disposti = f->DialogoTesto->m_Disposti.GetSize();
+    ASSERT_GT(disposti, 0);
+    for (int volta = 0; volta < 2; ++volta) {
+        f->SendMessage(WM_COMMAND, 1027, 0);
+        EXPECT_TRUE(m.ComandoAttivo(32915));
+        ASSERT_EQ(m.NumeroTrascinati(), disposti);
+        for (INT_PTR i = 0; i < disposti; ++i) EXPECT_NE(m.ListaTrascinamento[i], f->DialogoTesto->m_Disposti[i]);
+        EXPECT_EQ(f->DialogoTesto->m_Disposti.GetSize(), disposti);
+    }
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    // The TrueType import cancelled opens nothing more.
+    DialoghiRegistrati dialoghi;
+    f->SendMessage(WM_COMMAND, 33294, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, 305u);
+    EXPECT_EQ(m.NumeroTrascinati(), 0);
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// The catalogue's frame hooks are filled by the frame.
+TEST(TestiCornice, ServiziDellaCornice)
+{
+    AvvioCornice p;
+    ServiziCatalogo& s = OperazioniCatalogo();
+    ASSERT_TRUE(s.modoPienoEdit && s.toolbarSchedaCorrente);
+    EXPECT_EQ(s.modoPienoEdit(), 0);
+    EXPECT_EQ(s.toolbarSchedaCorrente(), p.Cornice()->ToolbarSchedaCorrente());
+}
+
+// Writing a glyph refuses a selection holding other kinds; reading one needs the engraving layer
+// and drags the glyph's entities, on that layer when the font is 3-D or the glyph has a second list.
+TEST(TestiCornice, CaratteriScrittiELetti)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CGestoreComandi& m = f->GestoreComandi;
+    auto* testo = new CTesto(0, 0, "X", "DejaVu Sans", 400, 0, 5);
+    ASSERT_TRUE(d->AggiungiEnte(testo));
+    testo->Evidenzia(true);
+    {
+        DialoghiRegistrati dialoghi;
+        f->SendMessage(WM_COMMAND, 33058, 0);
+        EXPECT_TRUE(dialoghi.Aperti().empty());
+        ASSERT_EQ(p.messaggi.size(), 1u);
+        EXPECT_EQ(p.messaggi[0], TraduciStringa(62895));
+    }
+    testo->Evidenzia(false);
+    p.messaggi.clear();
+
+    f->DialogoLeggiCarattere = std::make_unique<CDialogoLeggiCarattere>(f);
+    f->DialogoLeggiCarattere->m_strFont = CString(VANTREL_CARTELLA_BUILD) + "/fonts/Quote.f2d";
+    m.LivelloNavigatore = 57;
+    {
+        // No engraving layer and nobody to choose one: said missing, nothing read.
+        DialoghiRegistrati dialoghi;
+        f->SendMessage(WM_COMMAND, 33053, 0);
+        EXPECT_TRUE(dialoghi.Aperti().empty());
+        EXPECT_EQ(p.messaggi.size(), 1u);
+    }
+    auto* incisione = new CLivello(57, "Incisione", 0x00FF00, 2, 1,
+                                   LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE | LIVELLO_MODIFICABILE);
+    d->livelli.Add(incisione);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(277, [](CWnd& w) { static_cast<CDialog&>(w).EndDialog(IDOK); });
+        f->SendMessage(WM_COMMAND, 33053, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    const CDialogoLeggiCarattere& letto = *f->DialogoLeggiCarattere;
+    ASSERT_GT(letto.m_Primo.GetSize() + letto.m_Secondo.GetSize(), 0);
+    EXPECT_EQ(m.NumeroTrascinati(), letto.m_Primo.GetSize() + letto.m_Secondo.GetSize());
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    const bool sulProfilo = letto.m_Secondo.GetSize() > 0 || letto.m_b3D;
+    for (INT_PTR i = 0; i < letto.m_Primo.GetSize(); ++i) {
+        EXPECT_EQ(m.ListaTrascinamento[i]->marca, sulProfilo ? 57 : -2);
+        if (sulProfilo) {
+            EXPECT_EQ(m.ListaTrascinamento[i]->colore, 0x00FF00u);
+        }
+    }
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+}
+
+// The frame's colour, statistics and times dialogs confirmed: each OK reaches the active drawing
+// or the settings.
+TEST(ComandiCornice, DialoghiOpzioniConfermati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    if (!d->livelloAttacchi) {
+        auto* tecnologia = new CLivello(LIVELLO_ATTACCHI, "Attacchi", 0, 1, 0, LIVELLO_VISIBILE);
+        d->livelli.Add(tecnologia);
+        d->livelloAttacchi = tecnologia;
+    }
+    d->livelloAttacchi->Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)), true);
+    const CPuntoXYZ q[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (int i = 0; i < 4; ++i) d->AggiungiEnte(new CSegmento(q[i], q[(i + 1) % 4]));
+    struct Caso
+    {
+        UINT comando, modello;
+        std::function<void(CWnd&)> risposta;
+        std::function<void()> verifica;
+    };
+    const Caso casi[] = {
+        {62831, 706, [](CWnd& w) { ImpostaTestoControllo(w, 1018, "3"); },
+         [&] { EXPECT_EQ(d->testiDocumento[15], CString("3")); }},
+        {62930, 929, [](CWnd& w) { ScegliVoce(w, 1140, 12); },
+         [&] { EXPECT_EQ(static_cast<int>(p.app->GetProfileInt("Attacchi", "iColoreRapidi", -1)), 12); }},
+        {33024, 236,
+         [](CWnd& w) {
+             CliccaControllo(w, 4);
+             ImpostaTestoControllo(w, 1135, "20");
+         },
+         [&] { EXPECT_DOUBLE_EQ(d->spessoreMateriale, 20); }},
+        {33965, 872, [](CWnd& w) { ImpostaTestoControllo(w, 1010, "250"); },
+         [&] { EXPECT_EQ(p.app->GetProfileString("TempiCosti2D", "VelocitaLavoro", ""), CString("250")); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.comando);
+        d->SetModifiedFlag(FALSE);
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(c.modello, [&](CWnd& w) {
+            c.risposta(w);
+            CliccaControllo(w, IDOK);
+        });
+        p.Cornice()->SendMessage(WM_COMMAND, c.comando, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+        c.verifica();
+        if (c.comando != 33965) {
+            EXPECT_TRUE(d->IsModified());
+        }
+    }
+}
+
+// The tabbed bar's controls on the active drawing: the extents list and its choice, the devices
+// list from the acquisition services, the background's transparency levels, the lead-in buttons.
+TEST(ComandiCornice, IngombriDispositiviETrasparenza)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_CHILD, CRect(0, 0, 120, 200), f, 5001));
+    f->RiempiComboIngombri(&combo);
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    CIngombro piano, senzaNome;
+    piano.nome = "Piano";
+    d->ingombri.Add(piano);
+    d->ingombri.Add(senzaNome);
+    d->ingombroCorrente = 0;
+    f->RiempiComboIngombri(&combo);
+    ASSERT_EQ(combo.GetCount(), 2);
+    CString testo;
+    combo.GetLBText(1, testo);
+    EXPECT_EQ(testo, TraduciTesto("Ingombro") + " 2");
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_TRUE(combo.IsWindowEnabled());
+    // The list tells its choice to the frame.
+    d->SetModifiedFlag(FALSE);
+    combo.SetCurSel(1);
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(5001, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(d->ingombroCorrente, 0); // another control's id
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(33961, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(d->ingombroCorrente, 1);
+    EXPECT_TRUE(d->IsModified());
+
+    // Devices: none without the acquisition part; the remembered one chosen; a drawing acquiring
+    // into its background keeps the list disabled.
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    ElencoDispositivi() = [] { return std::vector<CString>{"cam0", "cam1"}; };
+    p.app->WriteProfileString("WebCam", "Device", "cam1");
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_TRUE(combo.IsWindowEnabled());
+    combo.SetCurSel(0);
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(33967, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    EXPECT_EQ(p.app->GetProfileString("WebCam", "Device", ""), CString("cam0"));
+    CxImageZev& sfondo = d->sfondo.immagini[0];
+    ASSERT_NE(sfondo.Create(8, 8, 24), nullptr);
+    DispositivoDocumento() = [](const CVantrelDoc&) { return CString("cam0"); };
+    f->RiempiComboDispositivi(&combo);
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+    ElencoDispositivi() = nullptr;
+    DispositivoDocumento() = nullptr;
+
+    // Transparency: 5 half, 10 opaque again, 0 nothing.
+    f->ImpostaTrasparenzaSfondo(5);
+    EXPECT_TRUE(d->sfondo.trasparenza);
+    ASSERT_TRUE(sfondo.AlphaIsValid());
+    EXPECT_EQ(sfondo.AlphaGet(3, 3), 127);
+    f->ImpostaTrasparenzaSfondo(0);
+    EXPECT_EQ(d->sfondo.livelloTrasparenza, 5);
+    f->ImpostaTrasparenzaSfondo(10);
+    EXPECT_FALSE(d->sfondo.trasparenza);
+    EXPECT_FALSE(sfondo.AlphaIsValid());
+
+    // The bar's lead-in buttons follow the engine's number of heads.
+    ASSERT_TRUE(CBarraSchede::Servizi().slotAttacchi);
+    f->GestoreComandi.NumeroTeste = 3;
+    EXPECT_EQ(CBarraSchede::Servizi().slotAttacchi(), 3);
+    f->AggiornaPulsantiAttacchi();
+    combo.DestroyWindow();
+}
+
+// The image file dialog: filter index by extension, the start in the user's pictures folder, the
+// last folder and extension remembered; a cancel leaves the path. No printer: no page size.
+TEST(ComandiCornice, FileImmagineEFoglio)
+{
+    const struct
+    {
+        const char *da, *a;
+        int indice;
+    } righe[] = {{".bmp", ".BMP", 2}, {".Jpg", ".JPG", 3}, {".tif", ".TIF", 4}, {".png", ".PNG", 5},
+                 {".TGA", ".TGA", 6}, {".gif", ".GIF", 7}, {".pcx", ".PCX", 8}, {".mng", ".MNG", 9},
+                 {".wmf", ".WMF", 10}, {".jpeg", ".JPG", 3}, {"", ".JPG", 3}};
+    for (const auto& r : righe) {
+        CString e(r.da);
+        EXPECT_EQ(IndiceFiltroImmagine(e), r.indice) << r.da;
+        EXPECT_EQ(e, CString(r.a)) << r.da;
+    }
+    AvvioCornice p;
+    const SceltaImmagine prima = ChiediFileImmagine();
+    CString cartella, estensione, nome, scelta;
+    int indice = 0;
+    bool risposta = true;
+    ChiediFileImmagine() = [&](bool, const CString&, const CString& c, const CString&, int i, const CString& e,
+                               const CString& n, CString& s) {
+        cartella = c;
+        indice = i;
+        estensione = e;
+        nome = n;
+        s = scelta;
+        return risposta;
+    };
+    p.app->WriteProfileString("OpenSaveBitmap", "Default", "");
+    CString percorso;
+    scelta = CartellaTest() + "foto/lastra.png";
+    ASSERT_TRUE(ScegliFileImmagine(percorso, false));
+    EXPECT_EQ(percorso, scelta);
+    EXPECT_EQ(p.app->GetProfileString("OpenSaveBitmap", "Estensione", ""), CString(".PNG"));
+    EXPECT_EQ(p.app->GetProfileString("OpenSaveBitmap", "Default", ""), CartellaTest() + "foto/");
+    // The next empty path starts where the last one ended.
+    percorso.Empty();
+    risposta = false;
+    EXPECT_FALSE(ScegliFileImmagine(percorso, true));
+    EXPECT_TRUE(percorso.IsEmpty());
+    EXPECT_EQ(cartella, CartellaTest() + "foto/");
+    EXPECT_EQ(indice, 3);
+    EXPECT_TRUE(nome.IsEmpty());
+    percorso = "/tmp/pezzo.tga";
+    EXPECT_FALSE(ScegliFileImmagine(percorso, true));
+    EXPECT_EQ(percorso, CString("/tmp/pezzo.tga"));
+    EXPECT_EQ(indice, 6);
+    EXPECT_EQ(nome, CString("pezzo.TGA"));
+    ChiediFileImmagine() = prima;
+
+    int larghezza = -1, altezza = -1;
+    CString modulo;
+    if (!p.app->DimensioniFoglio(larghezza, altezza, modulo)) {
+        EXPECT_EQ(larghezza, -1);
+    } else {
+        EXPECT_GT(larghezza, 0);
+    }
+}
+
+// The customise dialog of a tool bar asks the frame: the embedded style combos cannot be removed
+// or inserted, other buttons can; a reset reloads the resource's buttons; the records are named.
+TEST(ComandiCornice, PersonalizzazioneDelleBarre)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CBarraStrumenti* campiture = f->Barra(483);
+    ASSERT_NE(campiture, nullptr);
+    CBarraStrumenti::personalizzata = campiture;
+    auto chiedi = [&](UINT codice, int comando, int voce = 0) {
+        NMTOOLBAR nm{};
+        nm.hdr.hwndFrom = campiture->m_hWnd;
+        nm.hdr.code = codice;
+        nm.iItem = voce;
+        nm.tbButton.idCommand = comando;
+        char testo[80] = {};
+        nm.pszText = testo;
+        nm.cchText = sizeof testo;
+        LRESULT r = -1;
+        f->OnNotify(0, reinterpret_cast<LPARAM>(&nm), &r);
+        return r;
+    };
+    EXPECT_EQ(chiedi(TBN_QUERYDELETE, 33532), 0);
+    EXPECT_EQ(chiedi(TBN_QUERYINSERT, 33532), 0);
+    EXPECT_EQ(chiedi(TBN_QUERYDELETE, 33512), 1);
+    EXPECT_EQ(chiedi(TBN_BEGINADJUST, 0), 1);
+    EXPECT_EQ(chiedi(TBN_TOOLBARCHANGE, 0), 1);
+    EXPECT_EQ(chiedi(TBN_GETBUTTONINFO, 0, 0), 1);
+    EXPECT_EQ(chiedi(TBN_GETBUTTONINFO, 0, campiture->ContaRegistrati()), 0);
+    const int pulsanti = campiture->GetCount();
+    campiture->GetToolBarCtrl().DeleteButton(0);
+    ASSERT_EQ(campiture->GetCount(), pulsanti - 1);
+    EXPECT_EQ(chiedi(TBN_RESET, 0), 1);
+    EXPECT_EQ(campiture->GetCount(), pulsanti);
+    CBarraStrumenti::personalizzata = nullptr;
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// A parametric figure ready (1028): its segments, arcs and circles dragged on their layers'
+// numbers, a missing layer made in the same undo step, its texts taken, its base point kept; with
+// "ParametricheInBlocchi" one block. A camera frame (1029) goes to the calibration while it is open.
+TEST(ComandiCornice, FiguraParametricaEFotogramma)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    CGestoreComandi& m = f->GestoreComandi;
+    // Without the figure's owner nothing happens.
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    EXPECT_EQ(m.NumeroTrascinati(), 0);
+
+    CVantrelDoc figura;
+    figura.OnNewDocument();
+    auto* livello = new CLivello(77, "Figura", 0x00FF00, 1, 0, LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE);
+    figura.livelli.Add(livello);
+    livello->enti.Add(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    livello->enti.Add(new CArco(CPuntoXYZ(5, 0), 5, 0, 3.14159));
+    livello->enti.Add(new CTesto(0, 0, "no", "DejaVu Sans", 400, 0, 5));
+    figura.testiDocumento[3] = "Vite M6";
+    FiguraParametricaPronta() = [&] { return FiguraPronta{&figura, true, 5, 5}; };
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    EXPECT_TRUE(m.ComandoAttivo(32915));
+    ASSERT_EQ(m.NumeroTrascinati(), 2);
+    EXPECT_EQ(m.ListaTrascinamento[0]->marca, 77);
+    EXPECT_EQ(d->testiDocumento[3], CString("Vite M6"));
+    ASSERT_NE(d->TrovaLivello(77), nullptr);
+    EXPECT_EQ(d->TrovaLivello(77)->flag, 0x8B);
+    EXPECT_DOUBLE_EQ(m.BaseTrascinamento.x, 5);
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    d->Annulla();
+    EXPECT_EQ(d->TrovaLivello(77), nullptr);
+
+    p.app->WriteProfileInt("", "ParametricheInBlocchi", 1);
+    f->SendMessage(WM_COMMAND, 1028, 0);
+    ASSERT_EQ(m.NumeroTrascinati(), 1);
+    auto* blocco = dynamic_cast<CBlocco*>(m.ListaTrascinamento[0]);
+    ASSERT_NE(blocco, nullptr);
+    EXPECT_EQ(blocco->enti.GetSize(), 2);
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
+    p.app->WriteProfileInt("", "ParametricheInBlocchi", 0);
+    FiguraParametricaPronta() = nullptr;
+
+    int calibrazione = 0, sfondo = 0;
+    FotogrammaCalibrazione() = [&] { ++calibrazione; };
+    AcquisisciSfondoDocumento() = [&](CVantrelDoc&) { return ++sfondo > 0; };
+    f->CalibrazioneAperta = true;
+    f->SendMessage(WM_COMMAND, 1029, 0);
+    f->CalibrazioneAperta = false;
+    f->SendMessage(WM_COMMAND, 1029, 0);
+    EXPECT_EQ(calibrazione, 1);
+    EXPECT_EQ(sfondo, 1);
+    FotogrammaCalibrazione() = nullptr;
+    AcquisisciSfondoDocumento() = nullptr;
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// Writing a glyph: the selection on the engraving layer is its first list, the rest its second,
+// lent to the dialog only while it runs.
+TEST(TestiCornice, CarattereScrittoDallaSelezione)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    f->GestoreComandi.LivelloNavigatore = d->livelloCorrente->numero;
+    auto* segmento = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(0.5, 0.8));
+    ASSERT_TRUE(d->AggiungiEnte(segmento));
+    segmento->Evidenzia(true);
+    f->DialogoScriviCarattere = std::make_unique<CDialogoScriviCarattere>(f);
+    f->DialogoScriviCarattere->m_strFont = CartellaTest() + "scritto.f2d";
+    INT_PTR primo = -1, secondo = -1;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(275, [&](CWnd& w) {
+            auto& dlg = static_cast<CDialogoScriviCarattere&>(w);
+            primo = dlg.m_Primo.GetSize();
+            secondo = dlg.m_Secondo.GetSize();
+            dlg.EndDialog(IDCANCEL);
+        });
+        f->SendMessage(WM_COMMAND, 33058, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    EXPECT_EQ(primo, 1);
+    EXPECT_EQ(secondo, 0);
+    EXPECT_EQ(f->DialogoScriviCarattere->m_Primo.GetSize(), 0);
+    EXPECT_FALSE(segmento->Cancellato());
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// Tool tips and prompts come translated from the string table; 33924 says what it does while the
+// materials acquisition is off.
+TEST(TestiCornice, SuggerimentiTradotti)
+{
+    AvvioCornice avvio;
+    CString prompt, tip;
+    TestiSuggerimento(33924, false, prompt, tip);
+    EXPECT_EQ(prompt, TraduciTesto("Salva la vista in formato BITMAP"));
+    EXPECT_EQ(tip, prompt);
+    TestiSuggerimento(33924, true, prompt, tip);
+    CString attesoPrompt, attesoTip;
+    DividiPromptSuggerimento(TraduciStringa(33924), attesoPrompt, attesoTip);
+    EXPECT_EQ(prompt, attesoPrompt);
+    EXPECT_EQ(tip, SuggerimentoTagliato(attesoTip));
+    TestiSuggerimento(32934, false, prompt, tip);
+    EXPECT_EQ(tip, TraduciTesto("Linee"));
+    EXPECT_FALSE(prompt.IsEmpty());
+    // An id without a string: empty texts.
+    TestiSuggerimento(65000, false, prompt, tip);
+    EXPECT_TRUE(prompt.IsEmpty() && tip.IsEmpty());
+}
+
+// The lead-in bar (32950) shows as many head buttons as the engine has heads.
+TEST(ComandiCornice, BarraAttacchi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CBarraStrumenti* attacchi = f->Barra(365);
+    ASSERT_NE(attacchi, nullptr);
+    const bool prima = attacchi->IsWindowVisible() != FALSE;
+    f->GestoreComandi.NumeroTeste = 2;
+    f->SendMessage(WM_COMMAND, 32950, 0);
+    EXPECT_NE(attacchi->IsWindowVisible() != FALSE, prima);
+    EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33733));
+    EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33734));
+    EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
+    f->GestoreComandi.NumeroTeste = 6;
+    f->AggiornaPulsantiAttacchi();
+    EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
 }

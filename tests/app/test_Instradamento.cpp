@@ -69,39 +69,44 @@ TEST(Router, OgniIdHaUnaSolaAzione)
 TEST(Router, ImpostazioniDelMotore)
 {
     CGestoreComandi m;
-    ImpostazioniRouter r;
+    CGestoreComandi& r = m;
     bool riavvia = false;
     m.ImpostaBasePunto(BP_CURSORE);
-    ASSERT_TRUE(ApplicaImpostazione(m, r, 34018, 0, riavvia));
+    ASSERT_TRUE(ApplicaImpostazione(m, 34018, 0, riavvia));
     EXPECT_EQ(m.BasePunto, BP_COORDINATE_DIFETTO);
-    ApplicaImpostazione(m, r, 34018, 0, riavvia);
+    ApplicaImpostazione(m, 34018, 0, riavvia);
     EXPECT_EQ(m.BasePunto, BP_CURSORE);
 
     m.SoloY = true;
-    ApplicaImpostazione(m, r, 32837, 0, riavvia);
+    ApplicaImpostazione(m, 32837, 0, riavvia);
     EXPECT_TRUE(m.SoloX);
     EXPECT_FALSE(m.SoloY);
-    ApplicaImpostazione(m, r, 32838, 0, riavvia);
+    ApplicaImpostazione(m, 32838, 0, riavvia);
     EXPECT_FALSE(m.SoloX);
     EXPECT_TRUE(m.SoloY);
 
-    // With nothing selected the curve ids only set the curve type.
-    ApplicaImpostazione(m, r, 32986, 0, riavvia);
-    EXPECT_EQ(r.TipoCurva, 2);
+    // With nothing selected the curve ids only set the curve type the curve commands build.
+    ApplicaImpostazione(m, 32986, 0, riavvia);
+    EXPECT_EQ(m.TipoSpline, 2);
     EXPECT_NE(m.Comando, 32986);
+    // "Profilo automatico" is the curve commands' whole-profile switch.
+    const bool automatica = m.SplineAutomatica;
+    ApplicaImpostazione(m, 32976, 0, riavvia);
+    EXPECT_NE(m.SplineAutomatica, automatica);
+    EXPECT_TRUE(riavvia);
 
     const bool spigolo = m.SpigoloAutomatico;
-    ApplicaImpostazione(m, r, 32968, 0, riavvia);
+    ApplicaImpostazione(m, 32968, 0, riavvia);
     EXPECT_NE(m.SpigoloAutomatico, spigolo);
     EXPECT_TRUE(riavvia);
 
-    ApplicaImpostazione(m, r, 33733, 0, riavvia);
+    ApplicaImpostazione(m, 33733, 0, riavvia);
     EXPECT_EQ(r.TesteAbilitate, 0x3F & ~0x2);
     // The lasso already on turns off without a form; another lasso is a form.
     r.ModoLaccio = 1;
-    EXPECT_TRUE(ApplicaImpostazione(m, r, 33867, 0, riavvia));
+    EXPECT_TRUE(ApplicaImpostazione(m, 33867, 0, riavvia));
     EXPECT_EQ(r.ModoLaccio, 0);
-    EXPECT_FALSE(ApplicaImpostazione(m, r, 33868, 0, riavvia));
+    EXPECT_FALSE(ApplicaImpostazione(m, 33868, 0, riavvia));
 }
 
 TEST(Router, ControlliDelCianfrino)
@@ -138,10 +143,8 @@ TEST(Router, ControlliDelCianfrino)
 TEST(Router, StatoDelleVoci)
 {
     CGestoreComandi m;
-    ImpostazioniRouter r;
     ContestoStato c;
     c.motore = &m;
-    c.impostazioni = &r;
     // No drawing: defaults and snaps disabled, 33763 enabled.
     EXPECT_FALSE(StatoComando(c, 32857).abilitato);
     EXPECT_FALSE(StatoComando(c, 32825).abilitato);

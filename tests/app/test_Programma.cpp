@@ -208,6 +208,13 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_EQ(app->GetProfileString("ToolBar", "PrimaVolta16", ""), CString("NO"));
     EXPECT_TRUE(cornice->Barra(128)->IsWindowVisible());
     EXPECT_TRUE(cornice->Barra(132)->IsWindowVisible());
+    // The tabbed bar stands beside Standard, on its row.
+    ASSERT_TRUE(cornice->BarraSchedeVisibile());
+    CRect standard, schede;
+    cornice->Barra(128)->GetWindowRect(&standard);
+    cornice->BarraSchede.GetWindowRect(&schede);
+    EXPECT_EQ(schede.top, standard.top);
+    EXPECT_GE(schede.left, standard.right);
 
     // Status bar: prompt, live value, coordinates, NUM.
     ASSERT_EQ(cornice->BarraStato.GetCount(), 4);
@@ -305,6 +312,9 @@ TEST(Programma, FinestraDiAvvio)
     EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
     auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
     EXPECT_TRUE(cornice->SchermoIntero);
+    // The tabbed bar holds the defects family alone, with its buttons.
+    EXPECT_EQ(cornice->ToolbarSchedaCorrente(), 1048);
+    EXPECT_GT(cornice->BarraSchede.Barra().GetCount(), 0);
     for (CDocTemplate* t : app->Modelli())
         for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
     cornice->SendMessage(WM_CLOSE);
