@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 
+#include "construction/MembriBlocco.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CCurva.h"
@@ -55,6 +56,17 @@ int Converti(CVantrelDoc& doc, CEnte* ente, const std::function<bool(CArrayEnti&
     if (!ente || ente->Cancellato()) return 0;
     CArrayEnti pezzi;
     if (!Dividi(dividi, pezzi)) return 0;
+    if (ente->proprietario) {
+        // A block's member: the block is replaced by a copy with the pieces in its place.
+        CQuadrotto area;
+        const int n = static_cast<int>(pezzi.GetSize());
+        if (!SostituisciMembroBlocco(doc, ente, pezzi, area)) {
+            Libera(pezzi);
+            return 0;
+        }
+        doc.UpdateAllViews(nullptr, 1, area);
+        return n;
+    }
     return Sostituisci(doc, ente, pezzi);
 }
 

@@ -8,6 +8,7 @@
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "blocks/CBlocco.h"
+#include "construction/MembriBlocco.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CTesto.h"
@@ -28,52 +29,17 @@ CString CodificaTestoSemplice(const CString& s)
     return t;
 }
 
-// A text inside a block: a copy of the outermost block, holding the text's outline blocks in
-// the text's place, replaces that block (the copy goes in first). Erasing the member alone would
-// leave it drawn and written with its block. False leaves everything as it was.
+// A text inside a block: its block is replaced by a copy holding the text's outline blocks in
+// the text's place. False leaves everything as it was.
 bool ConvertiTestoNelBlocco(CVantrelDoc& d, CTestoDWG* t, CQuadrotto& area)
 {
-    // The member indices from the text's own block out to the outermost one.
-    std::vector<INT_PTR> percorso;
-    CEnte* figlio = t;
-    CBlocco* esterno = nullptr;
-    for (CEnte* p = t->proprietario; p; p = p->proprietario) {
-        auto* b = dynamic_cast<CBlocco*>(p);
-        if (!b) return false;
-        INT_PTR i = 0;
-        while (i < b->enti.GetSize() && b->enti[i] != figlio) ++i;
-        if (i == b->enti.GetSize()) return false;
-        percorso.push_back(i);
-        figlio = esterno = b;
-    }
-    if (!esterno || esterno->Cancellato()) return false;
-    std::unique_ptr<CBlocco> copia(dynamic_cast<CBlocco*>(esterno->Clona()));
-    if (!copia) return false;
-    CBlocco* genitore = copia.get();
-    for (size_t k = percorso.size() - 1; k >= 1 && genitore; --k)
-        genitore = percorso[k] < genitore->enti.GetSize() ? dynamic_cast<CBlocco*>(genitore->enti[percorso[k]]) : nullptr;
-    const INT_PTR posto = percorso[0];
-    if (!genitore || posto >= genitore->enti.GetSize() || !dynamic_cast<CTestoDWG*>(genitore->enti[posto]))
-        return false;
     CArrayEnti pezzi;
-    if (!t->DividiInSegmentiPasso(pezzi, 0.1) || pezzi.GetSize() == 0) {
+    CBlocco* nuovo = nullptr;
+    if (t->DividiInSegmentiPasso(pezzi, 0.1) && pezzi.GetSize() > 0) nuovo = SostituisciMembroBlocco(d, t, pezzi, area);
+    if (!nuovo) {
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) delete pezzi[i];
         return false;
     }
-    delete genitore->enti[posto];
-    genitore->enti.RemoveAt(posto);
-    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-        pezzi[i]->proprietario = genitore;
-        genitore->enti.InsertAt(posto + i, pezzi[i]);
-    }
-    copia->Ricalcola();
-    CBlocco* nuovo = copia.release();
-    // A refused copy has been freed: the block stays as it was.
-    if (!d.AggiungiEnteNelSuoLivello(nuovo)) return false;
-    area.Unisci(esterno->Estensione());
-    area.Unisci(nuovo->Estensione());
-    esterno->Evidenzia(false);
-    d.EliminaEnte(esterno);
     nuovo->Evidenzia(true);
     return true;
 }

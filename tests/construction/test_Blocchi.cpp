@@ -2,6 +2,7 @@
 // blocks layer, nested copies met later in the same run, one undo, and the registered hook.
 #include "SupportoCostruzioni.h"
 #include "blocks/CBlocco.h"
+#include "entities/CArco.h"
 #include "construction/Registra.h"
 #include "document/EntiComposti.h"
 
@@ -128,4 +129,43 @@ TEST_F(Blocchi, AgganciRegistrati)
     EXPECT_FALSE(copia->Cancellato());
     EXPECT_EQ(Origine(copia), "Uno");
     EntiComposti().esplodiBlocco = nullptr;
+}
+
+// A member picked inside a nested block and cut into segments: the outermost block is replaced by
+// a copy holding the pieces where the member was (erasing the member alone left it drawn and
+// written with its block); the drawing keeps one block; one undo gives the old block back.
+TEST_F(Blocchi, MembroDiBloccoInSegmentiNellaCopiaDelBlocco)
+{
+    CArco* arco = new CArco(0, 0, 0, 2, 0, M_PI / 2);
+    CBlocco* interno = Blocco("Interno", {Membro(arco, 1), Membro(new CSegmento(5, 0, 0, 6, 0, 0), 1)}, 1);
+    CBlocco* esterno = Blocco("Esterno", {interno, Membro(new CSegmento(9, 9, 0, 10, 9, 0), 1)}, 0);
+    ASSERT_TRUE(doc.AggiungiEnteAlLivello(esterno, 0));
+    esterno->Evidenzia(true);
+    doc.contaSelezionati = 1;
+    const std::string prima = Dump(doc);
+    doc.annulla.New(&doc, nullptr);
+    const int pezzi = doc.InSegmentiQuantita(arco, 4);
+    doc.annulla.Close();
+    EXPECT_EQ(pezzi, 4);
+    EXPECT_TRUE(esterno->Cancellato());
+    EXPECT_FALSE(arco->Cancellato());
+    std::vector<CEnte*> v = Presenti(doc);
+    ASSERT_EQ(v.size(), 1u);
+    auto* nuovo = dynamic_cast<CBlocco*>(v[0]);
+    ASSERT_TRUE(nuovo);
+    EXPECT_TRUE(nuovo->Evidenziato());
+    ASSERT_EQ(nuovo->enti.GetSize(), 2);
+    auto* dentro = dynamic_cast<CBlocco*>(nuovo->enti[0]);
+    ASSERT_TRUE(dentro);
+    // The four chords stand where the arc stood, before the block's own segment.
+    ASSERT_EQ(dentro->enti.GetSize(), 5);
+    for (INT_PTR i = 0; i < 4; ++i) {
+        EXPECT_EQ(dentro->enti[i]->Tipo(), ENTE_SEGMENTO);
+        EXPECT_EQ(dentro->enti[i]->proprietario, dentro);
+        EXPECT_NEAR(std::hypot(dentro->enti[i]->geometria.x1, dentro->enti[i]->geometria.y1), 2, 1e-9);
+    }
+    EXPECT_NEAR(dentro->enti[4]->geometria.x1, 5, 1e-12);
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(Dump(doc), prima);
+    EXPECT_FALSE(esterno->Cancellato());
 }
