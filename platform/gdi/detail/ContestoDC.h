@@ -143,7 +143,17 @@ private:
     unsigned versionePittore = 0;
     int ropPittore = -1;
     bool fontValido = false;
-    FontRisolto fontRisolto;
+    // The last fonts resolved for this DC: a drawing's texts select the same few fonts in turn.
+    struct FontRecente
+    {
+        std::shared_ptr<gdi::Font> font; // kept alive, so the pointer cannot name another font
+        double scalaX = 0, scalaY = 0, spaziatura = 0;
+        int dpiY = 0;
+        FontRisolto risolto;
+    };
+    FontRecente fontRecenti[4];
+    int prossimoFontRecente = 0;
+    const FontRisolto* fontCorrente = nullptr;
     std::vector<uint8_t> motivo;
     unsigned versioneMotivo = 0;
     QPainter pittore;
