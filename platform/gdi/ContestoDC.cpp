@@ -3,6 +3,7 @@
 
 #include <QPrinter>
 
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -423,13 +424,86 @@ void ContestoDC::AvanzaStile(int& indice, int64_t passi)
     indice = m.empty() ? 0 : static_cast<int>((indice + passi % static_cast<int64_t>(m.size())) % static_cast<int64_t>(m.size()));
 }
 
+namespace {
+
+// What Segna(QRect(a, b).normalized() & lim) adds, in whole numbers, grown into [l, r] x [t, f].
+inline void AggiungiSegnoSegmento(QPoint a, QPoint b, const QRect& lim, int larghezza, int altezza, int& l, int& t,
+                                  int& r, int& f)
+{
+    int sl = std::max(std::min(a.x(), b.x()), lim.left()), sr = std::min(std::max(a.x(), b.x()), lim.right());
+    int st = std::max(std::min(a.y(), b.y()), lim.top()), sf = std::min(std::max(a.y(), b.y()), lim.bottom());
+    if (lim.isNull() || sl > sr || st > sf) {
+        sl = st = 0; // the empty rectangle, as QRect's intersection gives it
+        sr = sf = -1;
+    }
+    sl = std::max(sl - 2, 0);
+    st = std::max(st - 2, 0);
+    sr = std::min(sr + 2, larghezza - 1);
+    sf = std::min(sf + 2, altezza - 1);
+    if (sl > sr || st > sf) return;
+    l = std::min(l, sl);
+    t = std::min(t, st);
+    r = std::max(r, sr);
+    f = std::max(f, sf);
+}
+
+} // namespace
+
+void ContestoDC::SegnaArea(int l, int t, int r, int f)
+{
+    if (l > r || t > f) return;
+    if (disegnato.isNull()) {
+        disegnato = QRect(QPoint(l, t), QPoint(r, f));
+        return;
+    }
+    if (l < disegnato.left()) disegnato.setLeft(l);
+    if (t < disegnato.top()) disegnato.setTop(t);
+    if (r > disegnato.right()) disegnato.setRight(r);
+    if (f > disegnato.bottom()) disegnato.setBottom(f);
+}
+
+// Segna(QRect(a, b).normalized() & LimiteClip()) in whole numbers: a repaint marks every segment.
+void ContestoDC::SegnaSegmento(QPoint a, QPoint b)
+{
+    const QRect lim = s.conClip ? LimiteClip() : QRect(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+    SegnaArea(l, t, r, f);
+}
+
+bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
+{
+    if (!immagine || dib || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() || !PennaCosmetica() ||
+        !MotivoTratteggio().empty())
+        return false;
+    // Solid one-pixel lines without clipping: what Segmento draws, with its checks made once.
+    const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
+    uint8_t* const bits = bitsImmagine;
+    const qsizetype bpl = bplImmagine;
+    const QRect lim(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
+    for (size_t i = 0; i < segmenti; ++i) {
+        const QPoint a = v[i], b = v[(i + 1) % n];
+        if (a == b) continue;
+        AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
+                        [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
+    }
+    SegnaArea(l, t, r, f);
+    indiceStile = 0;
+    return true;
+}
+
 void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
 {
     const int64_t lunghezza = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
     const int base = indiceStile;
-    AvanzaStile(indiceStile, lunghezza);
+    const std::vector<uint8_t>& m = MotivoTratteggio();
+    const int64_t periodo = static_cast<int64_t>(m.size());
+    indiceStile = m.empty() ? 0 : static_cast<int>((indiceStile + lunghezza % periodo) % periodo);
     if (!PuoDisegnare() || PennaNulla() || s.rop2 == R2_NOP || lunghezza == 0) return;
-    Segna(QRect(a, b).normalized() & LimiteClip());
+    SegnaSegmento(a, b);
     if (!immagine && !dib) {
         EseguiQt(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), s.rop2, [&](QPainter& p) {
             p.setPen(PennaQt());
@@ -437,7 +511,6 @@ void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
         });
         return;
     }
-    const std::vector<uint8_t>& m = MotivoTratteggio();
     const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
     const QRgb sfondo = Colore(s.coloreSfondo) | 0xFF000000u;
     const bool opaco = s.modoSfondo == OPAQUE;

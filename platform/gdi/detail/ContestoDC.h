@@ -138,6 +138,10 @@ public:
     // Device pixels drawn since the DC was made (what a window DC shows when released).
     QRect disegnato;
     void Segna(const QRect& r) { disegnato |= r.adjusted(-2, -2, 2, 2) & Superficie(); }
+    void SegnaSegmento(QPoint a, QPoint b);
+    void SegnaArea(int l, int t, int r, int f); // inclusive; nothing when empty
+    // A polyline of device points drawn at once when its pen, surface and state allow; false: not drawn.
+    bool SpezzataVeloce(const QPoint* v, size_t n, bool chiusa);
 private:
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
