@@ -3,6 +3,7 @@
 
 #include <QPrinter>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -27,6 +28,8 @@ struct TabellaDC
     std::unordered_map<QPaintDevice*, ContestoDC*> pittoriAttivi;
     std::vector<std::unique_ptr<CDC>> cimitero; // wrappers of deleted DCs, freed at the next deletion
 };
+
+std::atomic<uint64_t> g_dcEliminati{0};
 
 TabellaDC& TD()
 {
@@ -115,6 +118,7 @@ void EliminaDC(HDC h)
         if (it == t.voci.end()) return;
         v = std::move(it->second);
         t.voci.erase(it);
+        g_dcEliminati.fetch_add(1, std::memory_order_acq_rel);
         // The wrapper may be the very object running DeleteDC: it goes at the next deletion.
         std::vector<std::unique_ptr<CDC>> vecchi;
         vecchi.swap(t.cimitero);
@@ -131,6 +135,13 @@ void EliminaDC(HDC h)
 CDC* InvolucroDC(HDC h)
 {
     if (!h) return nullptr;
+    // The last wrapper found by this thread, good while no DC has been deleted since: a repaint
+    // reaches the same DC through its handle for every entity's pen.
+    thread_local HDC ultimo = nullptr;
+    thread_local CDC* ultimoInvolucro = nullptr;
+    thread_local uint64_t ultimaEliminazione = 0;
+    const uint64_t eliminazioni = g_dcEliminati.load(std::memory_order_acquire);
+    if (h == ultimo && eliminazioni == ultimaEliminazione) return ultimoInvolucro;
     TabellaDC& t = TD();
     std::lock_guard lock(t.mutex);
     auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
@@ -139,7 +150,10 @@ CDC* InvolucroDC(HDC h)
         it->second.involucro = std::make_unique<CDC>();
         it->second.involucro->Collega(it->second.contesto, false);
     }
-    return it->second.involucro.get();
+    ultimo = h;
+    ultimoInvolucro = it->second.involucro.get();
+    ultimaEliminazione = eliminazioni;
+    return ultimoInvolucro;
 }
 
 void StatoIniziale(StatoDC& s)
