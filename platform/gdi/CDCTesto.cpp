@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -190,6 +191,16 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
             x = fine;
         }
     }
+    if (!tratti.empty()) {
+        nuova->sinistra = nuova->alto = INT_MAX;
+        nuova->destra = nuova->basso = INT_MIN;
+        for (const TrattoTesto& t : tratti) {
+            nuova->sinistra = std::min<int>(nuova->sinistra, t.x0);
+            nuova->destra = std::max<int>(nuova->destra, t.x1);
+            nuova->alto = std::min<int>(nuova->alto, t.dy);
+            nuova->basso = std::max<int>(nuova->basso, t.dy + 1);
+        }
+    }
     nuova->valida = valida && RiservaTrattiTesto(tratti.size());
     if (!nuova->valida) std::vector<TrattoTesto>().swap(tratti);
     d.immagini.push_back(std::move(nuova));
@@ -201,6 +212,18 @@ void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb test
 {
     uint8_t* const bits = c.bitsImmagine;
     const qsizetype bpl = c.bplImmagine;
+    const QRect sup = c.Superficie();
+    if (!c.s.conClip && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
+        rif.y() + m.basso <= sup.height()) {
+        // Wholly on the surface: no run needs cutting.
+        uint8_t* const origine = bits + rif.y() * bpl + static_cast<qsizetype>(rif.x()) * 4;
+        for (const TrattoTesto& t : m.tratti) {
+            QRgb* riga = reinterpret_cast<QRgb*>(origine + t.dy * bpl);
+            const QRgb v = t.sfondo ? sfondo : testo;
+            for (int x = t.x0; x < t.x1; ++x) riga[x] = v;
+        }
+        return;
+    }
     auto riempi = [&](const QRect& r) {
         const int sx = r.left(), sy = r.top(), ex = r.right() + 1, ey = r.bottom() + 1;
         for (const TrattoTesto& t : m.tratti) {

@@ -52,6 +52,7 @@ struct ImmagineTesto
     bool opaco = false;
     bool valida = false; // false: Qt's pixels were not two plain colours; drawn by Qt
     std::vector<TrattoTesto> tratti;
+    int sinistra = 0, alto = 0, destra = 0, basso = 0; // the runs' extent, right and bottom excluded
     ImmagineTesto() = default;
     ImmagineTesto(const ImmagineTesto&) = delete;
     ImmagineTesto& operator=(const ImmagineTesto&) = delete;
