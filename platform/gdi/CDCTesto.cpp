@@ -269,7 +269,15 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
         (formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied)) {
         const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
         if (m && m->valida) {
-            c.Segna(ingombro & c.LimiteClip());
+            if (c.s.conClip) {
+                c.Segna(ingombro & c.LimiteClip());
+            } else {
+                // The same part in whole numbers: the box is inside out only when it misses the surface.
+                const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
+                const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
+                if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+                else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+            }
             RiempiImmagine(c, QPoint(static_cast<int>(rif.x()), static_cast<int>(rif.y())), *m, coloreTesto | 0xFF000000u,
                            coloreSfondo | 0xFF000000u);
             return;

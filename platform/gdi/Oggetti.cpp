@@ -178,7 +178,7 @@ std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
         uint64_t eliminazioni = 0;
         std::weak_ptr<Oggetto> oggetto;
     };
-    thread_local Recente recenti[4];
+    thread_local Recente recenti[8];
     thread_local unsigned prossimo = 0;
     const uint64_t eliminazioni = g_oggettiEliminati.load(std::memory_order_acquire);
     for (const Recente& r : recenti)

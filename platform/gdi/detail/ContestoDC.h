@@ -155,7 +155,7 @@ private:
         int dpiY = 0;
         FontRisolto risolto;
     };
-    FontRecente fontRecenti[4];
+    FontRecente fontRecenti[8];
     int prossimoFontRecente = 0;
     const FontRisolto* fontCorrente = nullptr;
     std::vector<uint8_t> motivo;
