@@ -244,12 +244,8 @@ QPainter* ContestoDC::Pittore(int rop)
     return &pittore;
 }
 
-POINT ContestoDC::ADispositivo(LONG x, LONG y) const
+POINT ContestoDC::ADispositivoMappa(LONG x, LONG y) const
 {
-    if (s.modoMappa == MM_TEXT) {
-        auto limita = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -2147483647, 2147483647)); };
-        return POINT{limita(int64_t(x) - s.orgFinestra.x + s.orgViewport.x), limita(int64_t(y) - s.orgFinestra.y + s.orgViewport.y)};
-    }
     return POINT{Limita((double(x) - s.orgFinestra.x) * ScalaX() + s.orgViewport.x),
                  Limita((double(y) - s.orgFinestra.y) * ScalaY() + s.orgViewport.y)};
 }

@@ -102,7 +102,14 @@ public:
     bool Identita() const { return s.modoMappa == MM_TEXT || (s.estFinestra.cx == s.estViewport.cx && s.estFinestra.cy == s.estViewport.cy); }
     double ScalaX() const { return static_cast<double>(s.estViewport.cx) / s.estFinestra.cx; }
     double ScalaY() const { return static_cast<double>(s.estViewport.cy) / s.estFinestra.cy; }
-    POINT ADispositivo(LONG x, LONG y) const;
+    // Inline in device units: a repaint maps every point of every line.
+    POINT ADispositivo(LONG x, LONG y) const
+    {
+        if (s.modoMappa != MM_TEXT) return ADispositivoMappa(x, y);
+        auto limita = [](int64_t v) { return static_cast<LONG>(v < -2147483647 ? -2147483647 : v > 2147483647 ? 2147483647 : v); };
+        return POINT{limita(int64_t(x) - s.orgFinestra.x + s.orgViewport.x), limita(int64_t(y) - s.orgFinestra.y + s.orgViewport.y)};
+    }
+    POINT ADispositivoMappa(LONG x, LONG y) const;
     QPointF ADispositivoF(double x, double y) const;
     POINT ALogico(LONG x, LONG y) const;
     LONG LarghezzaDispositivo(LONG w) const; // a logical length along x, in pixels
