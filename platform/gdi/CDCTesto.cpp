@@ -172,22 +172,34 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
     }
     bool valida = true;
     std::vector<TrattoTesto>& tratti = nuova->tratti;
+    // A row's background is one stretch of the filled box, whatever text lies on it: it goes
+    // first as one run, the text's runs over it.
     for (int y = 0; y < lato && valida; ++y) {
         const QRgb* riga = reinterpret_cast<const QRgb*>(prova.constScanLine(y));
-        for (int x = 0; x < lato;) {
+        int primoSfondo = -1, ultimoSfondo = -1;
+        for (int x = 0; x < lato; ++x) {
             const QRgb v = riga[x];
-            if (v == 0) {
-                ++x;
-                continue;
-            }
-            if (v != PROVA_TESTO && v != PROVA_SFONDO) {
+            if (v == 0 || v == PROVA_TESTO) continue;
+            if (v != PROVA_SFONDO) {
                 valida = false; // blended edges: only Qt draws them right
                 break;
             }
+            if (primoSfondo < 0) primoSfondo = x;
+            ultimoSfondo = x;
+        }
+        if (!valida) break;
+        if (primoSfondo >= 0)
+            tratti.push_back(TrattoTesto{static_cast<int16_t>(y - raggio), static_cast<int16_t>(primoSfondo - raggio),
+                                         static_cast<int16_t>(ultimoSfondo + 1 - raggio), 1});
+        for (int x = 0; x < lato;) {
+            if (riga[x] != PROVA_TESTO) {
+                ++x;
+                continue;
+            }
             int fine = x + 1;
-            while (fine < lato && riga[fine] == v) ++fine;
+            while (fine < lato && riga[fine] == PROVA_TESTO) ++fine;
             tratti.push_back(TrattoTesto{static_cast<int16_t>(y - raggio), static_cast<int16_t>(x - raggio),
-                                         static_cast<int16_t>(fine - raggio), static_cast<uint8_t>(v == PROVA_SFONDO)});
+                                         static_cast<int16_t>(fine - raggio), 0});
             x = fine;
         }
     }
