@@ -178,12 +178,12 @@ std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
         uint64_t eliminazioni = 0;
         std::weak_ptr<Oggetto> oggetto;
     };
-    thread_local Recente recenti[8];
-    thread_local unsigned prossimo = 0;
+    thread_local Recente recenti[16];
+    // A handle's place is its slot number: a lookup is one comparison.
+    Recente& r = recenti[(reinterpret_cast<uintptr_t>(h) >> 2) & 15];
     const uint64_t eliminazioni = g_oggettiEliminati.load(std::memory_order_acquire);
-    for (const Recente& r : recenti)
-        if (r.h == h && r.eliminazioni == eliminazioni)
-            if (std::shared_ptr<Oggetto> o = r.oggetto.lock()) return o;
+    if (r.h == h && r.eliminazioni == eliminazioni)
+        if (std::shared_ptr<Oggetto> o = r.oggetto.lock()) return o;
     std::shared_ptr<Oggetto> o;
     {
         Tabella& t = T();
@@ -191,7 +191,7 @@ std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
         const Voce* v = t.Cerca(h);
         if (v) o = v->oggetto;
     }
-    if (o) recenti[prossimo++ % std::size(recenti)] = Recente{h, eliminazioni, o};
+    if (o) r = Recente{h, eliminazioni, o};
     return o;
 }
 
