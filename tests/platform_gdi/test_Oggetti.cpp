@@ -360,4 +360,12 @@ TEST(Selezione, UnHandleAppenaUsatoEPoiEliminatoNonSiSelezionaPiu)
         EXPECT_EQ(SelectObject(dc, penna), nullptr);
         EXPECT_EQ(SelectObject(dc, font), nullptr);
     }
+    // Deleted while the DC still holds it: the object lives on there, its handle is gone.
+    HPEN penna = CreatePen(PS_SOLID, 1, RGB(9, 9, 9));
+    HGDIOBJ prima = SelectObject(dc, penna);
+    ASSERT_NE(SelectObject(dc, prima), nullptr);
+    ASSERT_NE(SelectObject(dc, penna), nullptr);
+    ASSERT_TRUE(DeleteObject(penna));
+    EXPECT_EQ(SelectObject(dc, penna), nullptr);
+    SelectObject(dc, prima);
 }
