@@ -276,8 +276,9 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     if (!posizioni) propri = Avanzamenti(f, testo);
     const RigaQt riga{f, testo, d.get(), posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
     const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
+    // Labels up to a few hundred pixels: a larger one would need a picture of megabytes to read back.
     if (immagine && d && f.testi && !ritaglio && !inclinato && c.bitsImmagine && !c.dib && std::floor(rif.x()) == rif.x() &&
-        std::floor(rif.y()) == rif.y() && std::fabs(rif.x()) < 1e9 && std::fabs(rif.y()) < 1e9 && raggio < 4000 &&
+        std::floor(rif.y()) == rif.y() && std::fabs(rif.x()) < 1e9 && std::fabs(rif.y()) < 1e9 && raggio < 512 &&
         (formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied)) {
         const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
         if (m && m->valida) {
