@@ -497,6 +497,29 @@ bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
         const QPoint a = v[i], b = v[(i + 1) % n];
         if (a == b) continue;
         AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+        if (a.x() >= 0 && a.x() < larghezza && b.x() >= 0 && b.x() < larghezza && a.y() >= 0 && a.y() < altezza &&
+            b.y() >= 0 && b.y() < altezza) {
+            // Inside: TracciaSegmento's walk by pointer steps.
+            const int dx = b.x() - a.x(), dy = b.y() - a.y();
+            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            const bool xMaggiore = adx >= ady;
+            const int nPassi = xMaggiore ? adx : ady, mPassi = xMaggiore ? ady : adx;
+            const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -(bpl / 4) : bpl / 4;
+            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
+            QRgb* p = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
+            int64_t resto = nPassi;
+            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(mPassi);
+            for (int k = 0; k < nPassi; ++k) {
+                *p = colore;
+                p += passoMaggiore;
+                resto += due_m;
+                if (resto >= due_n) {
+                    resto -= due_n;
+                    p += passoMinore;
+                }
+            }
+            continue;
+        }
         TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
                         [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
     }
