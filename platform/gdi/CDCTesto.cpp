@@ -153,9 +153,16 @@ constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
 const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
 {
     const Disposizione& d = *r.d;
+    auto uguale = [&](const ImmagineTesto& i) {
+        return i.allineamento == allineamento && i.spaziatura == r.f.spaziatura && i.opaco == r.opaco;
+    };
+    if (const ImmagineTesto* u = d.ultimaImmagine.load(std::memory_order_acquire); u && uguale(*u)) return u;
     std::lock_guard<std::mutex> blocco(d.mutexImmagini);
     for (const auto& i : d.immagini)
-        if (i->allineamento == allineamento && i->spaziatura == r.f.spaziatura && i->opaco == r.opaco) return i.get();
+        if (uguale(*i)) {
+            d.ultimaImmagine.store(i.get(), std::memory_order_release);
+            return i.get();
+        }
     if (d.immagini.size() >= 8) return nullptr;
     auto nuova = std::make_unique<ImmagineTesto>();
     nuova->allineamento = allineamento;
@@ -216,6 +223,7 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
     nuova->valida = valida && RiservaTrattiTesto(tratti.size());
     if (!nuova->valida) std::vector<TrattoTesto>().swap(tratti);
     d.immagini.push_back(std::move(nuova));
+    d.ultimaImmagine.store(d.immagini.back().get(), std::memory_order_release);
     return d.immagini.back().get();
 }
 
@@ -341,10 +349,14 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     if (t.isEmpty()) return TRUE;
     const FontRisolto& f = c->Font();
     const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
-    thread_local std::vector<double> posizioni;
-    Posizioni(f, *d, posizioni);
-    const double larghezza = static_cast<int>(std::lround(posizioni.back()));
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, &posizioni, c->s.allineamento, true, d, true);
+    thread_local std::vector<double> spaziate;
+    const std::vector<double>* posizioni = &d->posizioni;
+    if (f.spaziatura != 0) {
+        Posizioni(f, *d, spaziate);
+        posizioni = &spaziate;
+    }
+    const double larghezza = static_cast<int>(std::lround(posizioni->back()));
+    DisegnaRiga(*c, rif, t, larghezza, nullptr, posizioni, c->s.allineamento, true, d, true);
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }

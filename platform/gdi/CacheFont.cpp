@@ -215,6 +215,8 @@ std::shared_ptr<Disposizione> Misura(const QFont& font, const QString& t)
     auto d = std::make_shared<Disposizione>();
     d->avanzamenti.resize(static_cast<size_t>(t.size()));
     for (qsizetype i = 0; i < t.size(); ++i) d->avanzamenti[static_cast<size_t>(i)] = m.horizontalAdvance(t[i]);
+    d->posizioni.assign(d->avanzamenti.size() + 1, 0.0);
+    for (size_t i = 0; i < d->avanzamenti.size(); ++i) d->posizioni[i + 1] = d->posizioni[i] + d->avanzamenti[i];
     return d;
 }
 } // namespace

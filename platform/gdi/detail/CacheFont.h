@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,11 +63,14 @@ struct ImmagineTesto
 struct Disposizione
 {
     std::vector<int> avanzamenti;
+    std::vector<double> posizioni; // where each character starts without extra spacing, then the end
     QRawFont grezzo;
     QList<quint32> glifi; // empty: drawn character by character
     // The string's pixels for the alignments, spacings and modes it was drawn with (a handful).
     mutable std::mutex mutexImmagini;
     mutable std::vector<std::unique_ptr<ImmagineTesto>> immagini;
+    // The one last found: kept pixels are never dropped while the string lives.
+    mutable std::atomic<const ImmagineTesto*> ultimaImmagine{nullptr};
 };
 
 // Runs kept by every string's pixels together; past the bound new strings are drawn by Qt.
