@@ -1,6 +1,8 @@
 // The drawing view's costs on a 1920×1080 buffer: a full redraw in the view's layer order, a
-// zoomed view showing 1% of the drawing (drawn from the layers' spatial index), a rubber-band
-// step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+// zoomed view (the box of 1% of the extents, widened to the buffer's shape: about 3% of the
+// entities) and a window of 1% of the drawing's area (both drawn from the layers' spatial index),
+// a rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+// "in vista" counts the entities each view shows.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -56,6 +58,33 @@ CScala Vista(CVantrelDoc& d, double quota)
     return s;
 }
 
+// A window onto that share of the drawing's area, shaped like the buffer: the share the
+// buffer shows (the box above is widened to the buffer's shape, showing about three times more).
+CScala VistaDellaQuota(CVantrelDoc& d, double quota)
+{
+    const CQuadrotto t = d.IngombroTotale(false);
+    const double l = std::sqrt(quota * t.Larghezza() * t.Altezza() * 1920.0 / 1080.0), a = l * 1080.0 / 1920.0;
+    const CPuntoXYZ c = t.Centro();
+    CScala s;
+    s.ImpostaEstensione(CQuadrotto(c.x - l / 2, c.y - a / 2, c.x + l / 2, c.y + a / 2));
+    s.ImpostaFinestra(CRect(0, 0, 1920, 1080), TRUE);
+    s.AggiornaAreaVisibile();
+    return s;
+}
+
+// Entities whose extents meet the visible area: what the view shows.
+double EntiInVista(CVantrelDoc& d, const CScala& s)
+{
+    const CQuadrotto v = s.AreaVisibile();
+    double n = 0;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        for (INT_PTR k = 0; k < d.livelli[i]->enti.GetSize(); ++k) {
+            const CQuadrotto& q = d.livelli[i]->enti[k]->ingombro;
+            n += !(q.xmax < v.xmin || q.xmin > v.xmax || q.ymax < v.ymin || q.ymin > v.ymax);
+        }
+    return n;
+}
+
 // The paint's layer order: hatches of every layer, then every other kind.
 void DisegnaComeLaVista(CVantrelDoc& d, CDC* dc, const CScala& s)
 {
@@ -63,10 +92,11 @@ void DisegnaComeLaVista(CVantrelDoc& d, CDC* dc, const CScala& s)
         for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) d.livelli[i]->Disegna(dc, s, d.livelloCorrente, maschera);
 }
 
-void Ridisegno(benchmark::State& stato, double quota)
+void Ridisegno(benchmark::State& stato, double quota, bool formaBuffer = false)
 {
     CVantrelDoc& d = Disegno(static_cast<int>(stato.range(0)));
-    const CScala s = Vista(d, quota);
+    const CScala s = formaBuffer ? VistaDellaQuota(d, quota) : Vista(d, quota);
+    stato.counters["in vista"] = EntiInVista(d, s);
     Buffer b;
     DisegnaComeLaVista(d, &b.dc, s); // the indexes are built once, outside the timing
     for (auto _ : stato) {
@@ -78,6 +108,8 @@ void Ridisegno(benchmark::State& stato, double quota)
 
 void RidisegnoCompleto(benchmark::State& stato) { Ridisegno(stato, 1.2); }
 void RidisegnoZoomato(benchmark::State& stato) { Ridisegno(stato, 0.01); }
+// 1% of the drawing's area on the buffer.
+void RidisegnoUnPercento(benchmark::State& stato) { Ridisegno(stato, 0.01, true); }
 // The same view through the plain scan, for comparison.
 void RidisegnoZoomatoScansione(benchmark::State& stato)
 {
@@ -124,6 +156,7 @@ void CercaEnteSuggerimento(benchmark::State& stato)
 
 BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();

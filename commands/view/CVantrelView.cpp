@@ -14,6 +14,7 @@
 #include "geometry/FormatoNumeri.h"
 #include "geometry/Trasformazione.h"
 #include "ui/finestre/EtichettaForma.h"
+#include "entities/CArco.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "document/ImpostazioniGriglia.h"
@@ -1265,6 +1266,62 @@ void RiempiComboDopoAnnulla(CVantrelDoc* doc)
     if (!CVantrelDoc::livelliCambiati || !ServiziDellaVista().riempiComboLivelli) return;
     ServiziDellaVista().riempiComboLivelli(doc);
 }
+bool NavigatoreInCorso(const CGestoreComandi& g) { return g.Comando >= 33060 && g.Comando <= 33062; }
+
+bool StessoPuntoNavigatore(const CPuntoXYZ& a, const CPuntoXYZ& b)
+{
+    // In the plane: z is the engraving depth, which the keys change while the path runs.
+    return std::fabs(a.x - b.x) <= 0.0001 && std::fabs(a.y - b.y) <= 0.0001;
+}
+
+// Where a Navigator path goes on after an undo or redo takes back or gives again its last element.
+struct RipresaNavigatore
+{
+    bool prevista = false;
+    int comando = 0;
+    CPuntoXYZ punto;
+};
+
+// Undo with a path in progress: the element undo removes first, when it ends (in its drawing
+// direction) where the path stands, gives the point the path goes on from, its start.
+RipresaNavigatore RipresaDopoAnnulla(const CGestoreComandi& g, CObject* primo)
+{
+    RipresaNavigatore r;
+    if (!NavigatoreInCorso(g) || g.PassoIniziale < 0 || g.IndicePasso >= g.PassoIniziale) return r;
+    CEnte* e = dynamic_cast<CSegmento*>(primo) ? static_cast<CEnte*>(static_cast<CSegmento*>(primo))
+                                                 : static_cast<CEnte*>(dynamic_cast<CArco*>(primo));
+    if (!e) return r;
+    CPuntoXYZ inizio, fine;
+    if (!e->PuntoIniziale(inizio) || !e->PuntoFinale(fine)) return r;
+    if (e->marca == 1) std::swap(inizio, fine);
+    if (!StessoPuntoNavigatore(fine, g.PuntiPasso[g.PassoIniziale])) return r;
+    r.prevista = true;
+    r.comando = g.Comando;
+    r.punto = inizio;
+    return r;
+}
+
+// Redo at the start of a path: a segment redo gives again that starts where the last path began
+// gives the point the path goes on from, its end.
+RipresaNavigatore RipresaDopoRipeti(const CGestoreComandi& g, CObject* primo)
+{
+    RipresaNavigatore r;
+    if (!NavigatoreInCorso(g) || g.IndicePasso != g.PassoIniziale || g.PassoIniziale < 1) return r;
+    CSegmento* s = dynamic_cast<CSegmento*>(primo);
+    CPuntoXYZ inizio, fine;
+    if (!s || !s->PuntoIniziale(inizio) || !s->PuntoFinale(fine)) return r;
+    if (!StessoPuntoNavigatore(inizio, g.PuntiPasso[1])) return r;
+    r.prevista = true;
+    r.comando = g.Comando;
+    r.punto = fine;
+    return r;
+}
+
+// The saved command started again (its own start pushes the steps of the Navigator's mode).
+void RiavviaNavigatore(CGestoreComandi& g, int comando)
+{
+    g.AvviaComando(comando == g.Comando ? 1 : comando);
+}
 } // namespace
 
 bool CVantrelView::Annulla(int modo)
@@ -1273,6 +1330,7 @@ bool CVantrelView::Annulla(int modo)
     if (!doc || !doc->annulla.CanUndo()) return false;
     CVantrelDoc::livelliCambiati = false;
     CGestoreComandi* g = GestoreComandi();
+    const RipresaNavigatore ripresa = g ? RipresaDopoAnnulla(*g, doc->annulla.PeekUndo()) : RipresaNavigatore{};
     if (g) g->RiavviaComando(false);
     doc->SetModifiedFlag(true);
     // Markers are no journal entries, yet undo clears them all.
@@ -1282,7 +1340,16 @@ bool CVantrelView::Annulla(int modo)
     doc->AggiornaSelezione(false);
     if (modo) doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);
     RiempiComboDopoAnnulla(doc);
-    if (g) {
+    if (g && ripresa.prevista) {
+        RiavviaNavigatore(*g, ripresa.comando);
+        if (g->Comando == ripresa.comando && g->PassoIniziale > 0) {
+            const int n = g->PassoIniziale;
+            g->IndicePasso = n - 1;
+            g->PuntiPasso[n] = ripresa.punto;
+            g->EntiPasso[n] = dynamic_cast<CEnte*>(doc->annulla.PeekUndo());
+            if (g->ModoNavigatore == 33132 && !g->EntiPasso[n]) g->IndicePasso = n;
+        }
+    } else if (g) {
         const int c = g->Comando;
         const bool modifica = c == ID_SPOSTA || c == ID_RUOTA || c == ID_SCALA_SELEZIONE || c == ID_MIRROR_DUE_PUNTI;
         if (modifica && doc->contaSelezionati == 0) g->AvviaComando(ID_SELEZIONE_SINGOLA);
@@ -1301,7 +1368,9 @@ bool CVantrelView::Ripeti()
     CVantrelDoc* doc = GetDocument();
     if (!doc || !doc->annulla.CanRedo()) return false;
     CVantrelDoc::livelliCambiati = false;
-    if (CGestoreComandi* g = GestoreComandi()) g->RiavviaComando(false);
+    CGestoreComandi* g = GestoreComandi();
+    const RipresaNavigatore ripresa = g ? RipresaDopoRipeti(*g, doc->annulla.PeekRedo()) : RipresaNavigatore{};
+    if (g) g->RiavviaComando(false);
     doc->SetModifiedFlag(true);
     doc->areaCambiata.Azzera();
     if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
@@ -1309,6 +1378,13 @@ bool CVantrelView::Ripeti()
     doc->AggiornaSelezione(false);
     doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);
     RiempiComboDopoAnnulla(doc);
+    if (g && ripresa.prevista) {
+        RiavviaNavigatore(*g, ripresa.comando);
+        if (g->Comando == ripresa.comando && g->PassoIniziale >= 1) {
+            g->IndicePasso = 0;
+            g->PuntiPasso[1] = ripresa.punto;
+        }
+    }
     return true;
 }
 

@@ -130,8 +130,12 @@ public:
         if (v.size() < 2 || c.PennaNulla() || c.s.rop2 == R2_NOP || !c.PuoDisegnare()) return;
         if (!continuaStile) c.indiceStile = 0;
         if (c.PennaCosmetica() && (c.immagine || c.dib)) {
+            if (!Coinvolge(v) && c.SpezzataVeloce(v.data(), v.size(), chiusa)) return;
             const size_t n = v.size();
-            for (size_t i = 0; i + 1 < n + (chiusa ? 1 : 0); ++i) Linea(v[i], v[(i + 1) % n]);
+            // A point repeated (arcs of a few pixels give many) is a segment that draws nothing.
+            for (size_t i = 0; i + 1 < n + (chiusa ? 1 : 0); ++i)
+                if (v[i] != v[(i + 1) % n]) Linea(v[i], v[(i + 1) % n]);
+                else c.AvanzaStile(c.indiceStile, 0);
             return;
         }
         const int w = c.LarghezzaPennaPixel();

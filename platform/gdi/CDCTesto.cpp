@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -25,39 +26,247 @@ QString Testo(LPCSTR text, int length)
 
 LONG Intero(double v) { return static_cast<LONG>(std::lround(v)); }
 
+// The text of a call, up to its first NUL, in a buffer kept per thread: a repaint converts
+// thousands of labels.
+const QString& TestoRiusato(LPCSTR text, int length)
+{
+    thread_local QString buffer;
+    int n = 0;
+    while (n < length && text[n]) ++n;
+    buffer.resize(n);
+    char16_t* u = reinterpret_cast<char16_t*>(buffer.data());
+    for (int i = 0; i < n; ++i) u[i] = UnicodeDaCP1252(static_cast<unsigned char>(text[i]));
+    return buffer;
+}
+
 } // namespace
 
 const FontRisolto& ContestoDC::Font()
 {
-    if (fontValido) return fontRisolto;
+    if (fontValido) return *fontCorrente;
+    const double scalaY = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaY());
+    const double scalaX = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaX());
+    const double spaziatura = s.spaziatura * scalaX;
+    const bool memoria = CacheFontAttiva() && s.font;
+    if (memoria) {
+        for (FontRecente& r : fontRecenti)
+            if (r.font == s.font && r.scalaX == scalaX && r.scalaY == scalaY && r.dpiY == dpiY && r.spaziatura == spaziatura) {
+                fontCorrente = &r.risolto;
+                fontValido = true;
+                return *fontCorrente;
+            }
+    }
     LOGFONT lf{};
     if (s.font) lf = s.font->lf;
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-    const double scalaY = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaY());
-    const double scalaX = s.modoMappa == MM_TEXT ? 1.0 : std::fabs(ScalaX());
-    fontRisolto = RisolviFont(lf, scalaX, scalaY, dpiY);
-    fontRisolto.spaziatura = s.spaziatura * scalaX;
+    FontRecente& r = fontRecenti[prossimoFontRecente];
+    prossimoFontRecente = (prossimoFontRecente + 1) % static_cast<int>(std::size(fontRecenti));
+    r.risolto = RisolviFont(lf, scalaX, scalaY, dpiY);
+    r.risolto.spaziatura = spaziatura;
+    r.font = memoria ? s.font : nullptr;
+    r.scalaX = scalaX;
+    r.scalaY = scalaY;
+    r.dpiY = dpiY;
+    r.spaziatura = spaziatura;
+    fontCorrente = &r.risolto;
     fontValido = true;
-    return fontRisolto;
+    return *fontCorrente;
 }
 
 namespace {
 
 // Whole-pixel advance of each character, as GDI measures and places them.
-std::vector<double> Posizioni(const FontRisolto& f, const Disposizione& d)
+void Posizioni(const FontRisolto& f, const Disposizione& d, std::vector<double>& posizioni)
 {
-    std::vector<double> posizioni(d.avanzamenti.size() + 1, 0.0);
+    posizioni.assign(d.avanzamenti.size() + 1, 0.0);
     for (size_t i = 0; i < d.avanzamenti.size(); ++i) posizioni[i + 1] = posizioni[i] + d.avanzamenti[i] + f.spaziatura;
+}
+
+std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
+{
+    std::vector<double> posizioni;
+    Posizioni(f, *DisposizioneTesto(f, t), posizioni);
     return posizioni;
 }
 
-std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t) { return Posizioni(f, *DisposizioneTesto(f, t)); }
-
 int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
 
-// Text at a device reference point under the DC's alignment; returns the advance in pixels.
+// The glyphs of a line as DisegnaRiga places them, drawn by Qt on p.
+struct RigaQt
+{
+    const FontRisolto& f;
+    const QString& testo;
+    const Disposizione* d;      // null: character by character
+    const std::vector<double>& pos;
+    double dx, base, larghezza;
+    const QRect* ritaglio;
+    bool opaco, inclinato;
+};
+
+void DisegnaRigaQt(QPainter& p, QPointF rif, const RigaQt& r, const QColor& coloreTesto, const QColor& coloreSfondo)
+{
+    const bool glifi = r.d && !r.d->glifi.isEmpty();
+    // The same glyphs at the same points as character by character below, without shaping each
+    // character again: x to 1/64 pixel towards zero, as a line's start is taken, then moved
+    // to the reference point.
+    const bool raster = glifi && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    auto corsa = [&](QPointF origine) {
+        QList<QPointF> punti(r.testo.size());
+        for (qsizetype i = 0; i < r.testo.size(); ++i)
+            punti[i] = QPointF(origine.x() + static_cast<int>((r.dx + r.pos[static_cast<size_t>(i)]) * 64.0) / 64.0,
+                               origine.y() + r.base);
+        QGlyphRun g;
+        g.setRawFont(r.d->grezzo);
+        g.setGlyphIndexes(r.d->glifi);
+        g.setPositions(punti);
+        return g;
+    };
+    if (raster && !r.ritaglio && !r.opaco && !r.inclinato && p.transform().isIdentity()) {
+        const QPen penna = p.pen();
+        p.setPen(coloreTesto);
+        p.drawGlyphRun(QPointF(), corsa(rif));
+        p.setPen(penna);
+        return;
+    }
+    p.save();
+    if (r.ritaglio) p.setClipRect(*r.ritaglio, Qt::IntersectClip);
+    p.translate(rif);
+    if (r.inclinato) p.rotate(-r.f.inclinazione);
+    if (r.opaco) p.fillRect(QRectF(r.dx, r.base - r.f.ascesa, r.larghezza, r.f.ascesa + r.f.discesa), coloreSfondo);
+    p.setPen(coloreTesto);
+    if (raster && p.transform().type() <= QTransform::TxTranslate) {
+        p.drawGlyphRun(QPointF(), corsa(QPointF()));
+    } else {
+        p.setFont(r.f.font);
+        for (int i = 0; i < r.testo.size(); ++i) p.drawText(QPointF(r.dx + r.pos[static_cast<size_t>(i)], r.base), QString(r.testo[i]));
+    }
+    p.restore();
+}
+
+// Stand-in colours the line is drawn with once, to read back which pixels are text and background.
+constexpr QRgb PROVA_TESTO = 0xFFFF0000u;
+constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
+
+// Qt's pixels of a level line drawn at an integral point, as runs around it: the same pixels land
+// at every integral point, moved by whole pixels (not so for turned lines, whose edges Qt places
+// differently where they cross the surface's border). Made once per string, alignment, spacing and mode.
+const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
+{
+    const Disposizione& d = *r.d;
+    auto uguale = [&](const ImmagineTesto& i) {
+        return i.allineamento == allineamento && i.spaziatura == r.f.spaziatura && i.opaco == r.opaco;
+    };
+    if (const ImmagineTesto* u = d.ultimaImmagine.load(std::memory_order_acquire); u && uguale(*u)) return u;
+    std::lock_guard<std::mutex> blocco(d.mutexImmagini);
+    for (const auto& i : d.immagini)
+        if (uguale(*i)) {
+            d.ultimaImmagine.store(i.get(), std::memory_order_release);
+            return i.get();
+        }
+    if (d.immagini.size() >= 8) return nullptr;
+    auto nuova = std::make_unique<ImmagineTesto>();
+    nuova->allineamento = allineamento;
+    nuova->spaziatura = r.f.spaziatura;
+    nuova->opaco = r.opaco;
+    const int lato = 2 * raggio + 1;
+    QImage prova(lato, lato, QImage::Format_ARGB32_Premultiplied);
+    prova.fill(0);
+    {
+        QPainter p(&prova);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        DisegnaRigaQt(p, QPointF(raggio, raggio), r, QColor::fromRgb(PROVA_TESTO), QColor::fromRgb(PROVA_SFONDO));
+    }
+    bool valida = true;
+    std::vector<TrattoTesto>& tratti = nuova->tratti;
+    // A row's background is one stretch of the filled box, whatever text lies on it: it goes
+    // first as one run, the text's runs over it.
+    for (int y = 0; y < lato && valida; ++y) {
+        const QRgb* riga = reinterpret_cast<const QRgb*>(prova.constScanLine(y));
+        int primoSfondo = -1, ultimoSfondo = -1;
+        for (int x = 0; x < lato; ++x) {
+            const QRgb v = riga[x];
+            if (v == 0 || v == PROVA_TESTO) continue;
+            if (v != PROVA_SFONDO) {
+                valida = false; // blended edges: only Qt draws them right
+                break;
+            }
+            if (primoSfondo < 0) primoSfondo = x;
+            ultimoSfondo = x;
+        }
+        if (!valida) break;
+        if (primoSfondo >= 0)
+            tratti.push_back(TrattoTesto{static_cast<int16_t>(y - raggio), static_cast<int16_t>(primoSfondo - raggio),
+                                         static_cast<int16_t>(ultimoSfondo + 1 - raggio), 1});
+        for (int x = 0; x < lato;) {
+            if (riga[x] != PROVA_TESTO) {
+                ++x;
+                continue;
+            }
+            int fine = x + 1;
+            while (fine < lato && riga[fine] == PROVA_TESTO) ++fine;
+            tratti.push_back(TrattoTesto{static_cast<int16_t>(y - raggio), static_cast<int16_t>(x - raggio),
+                                         static_cast<int16_t>(fine - raggio), 0});
+            x = fine;
+        }
+    }
+    if (!tratti.empty()) {
+        nuova->sinistra = nuova->alto = INT_MAX;
+        nuova->destra = nuova->basso = INT_MIN;
+        for (const TrattoTesto& t : tratti) {
+            nuova->sinistra = std::min<int>(nuova->sinistra, t.x0);
+            nuova->destra = std::max<int>(nuova->destra, t.x1);
+            nuova->alto = std::min<int>(nuova->alto, t.dy);
+            nuova->basso = std::max<int>(nuova->basso, t.dy + 1);
+        }
+    }
+    nuova->valida = valida && RiservaTrattiTesto(tratti.size());
+    if (!nuova->valida) std::vector<TrattoTesto>().swap(tratti);
+    d.immagini.push_back(std::move(nuova));
+    d.ultimaImmagine.store(d.immagini.back().get(), std::memory_order_release);
+    return d.immagini.back().get();
+}
+
+// The runs filled at an integral device point, inside the surface and the clip region.
+void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb testo, QRgb sfondo)
+{
+    uint8_t* const bits = c.bitsImmagine;
+    const qsizetype bpl = c.bplImmagine;
+    const QRect sup = c.Superficie();
+    if (!c.s.conClip && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
+        rif.y() + m.basso <= sup.height()) {
+        // Wholly on the surface: no run needs cutting.
+        uint8_t* const origine = bits + rif.y() * bpl + static_cast<qsizetype>(rif.x()) * 4;
+        for (const TrattoTesto& t : m.tratti) {
+            QRgb* riga = reinterpret_cast<QRgb*>(origine + t.dy * bpl);
+            const QRgb v = t.sfondo ? sfondo : testo;
+            for (int x = t.x0; x < t.x1; ++x) riga[x] = v;
+        }
+        return;
+    }
+    auto riempi = [&](const QRect& r) {
+        const int sx = r.left(), sy = r.top(), ex = r.right() + 1, ey = r.bottom() + 1;
+        for (const TrattoTesto& t : m.tratti) {
+            const int y = rif.y() + t.dy;
+            if (y < sy || y >= ey) continue;
+            const int x0 = std::max(sx, rif.x() + t.x0), x1 = std::min(ex, rif.x() + t.x1);
+            if (x0 >= x1) continue;
+            QRgb* riga = reinterpret_cast<QRgb*>(bits + y * bpl);
+            std::fill(riga + x0, riga + x1, t.sfondo ? sfondo : testo);
+        }
+    };
+    if (!c.s.conClip) {
+        riempi(c.Superficie());
+        return;
+    }
+    for (const QRect& r : c.s.clip) riempi(r & c.Superficie());
+}
+
+// Text at a device reference point under the DC's alignment. With `immagine`, a line drawn at an
+// integral point into a picture is filled from its kept pixels.
 void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
-                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr)
+                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr,
+                 bool immagine = false)
 {
     if (!c.PuoDisegnare() || testo.isEmpty()) return;
     const FontRisolto& f = c.Font();
@@ -66,50 +275,37 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
     QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
     if (ritaglio) ingombro &= *ritaglio;
-    const QColor coloreTesto = QColor::fromRgb(c.Colore(c.s.coloreTesto));
-    const QColor coloreSfondo = QColor::fromRgb(c.Colore(c.s.coloreSfondo));
+    const QRgb coloreTesto = c.Colore(c.s.coloreTesto);
+    const QRgb coloreSfondo = c.Colore(c.s.coloreSfondo);
     const bool opaco = c.s.modoSfondo == OPAQUE;
     if (!d && f.testi) d = DisposizioneTesto(f, testo);
-    const bool glifi = d && !d->glifi.isEmpty();
     const bool inclinato = ruota && f.inclinazione != 0;
-    c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
-        const std::vector<double> propri = posizioni ? std::vector<double>{} : Avanzamenti(f, testo);
-        const std::vector<double>& pos = posizioni ? *posizioni : propri;
-        // The same glyphs at the same points as character by character below, without shaping each
-        // character again: x to 1/64 pixel towards zero, as a line's start is taken, then moved
-        // to the reference point.
-        const bool raster = glifi && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
-        auto corsa = [&](QPointF origine) {
-            QList<QPointF> punti(testo.size());
-            for (qsizetype i = 0; i < testo.size(); ++i)
-                punti[i] = QPointF(origine.x() + static_cast<int>((dx + pos[static_cast<size_t>(i)]) * 64.0) / 64.0,
-                                   origine.y() + base);
-            QGlyphRun r;
-            r.setRawFont(d->grezzo);
-            r.setGlyphIndexes(d->glifi);
-            r.setPositions(punti);
-            return r;
-        };
-        if (raster && !ritaglio && !opaco && !inclinato && p.transform().isIdentity()) {
-            const QPen penna = p.pen();
-            p.setPen(coloreTesto);
-            p.drawGlyphRun(QPointF(), corsa(rif));
-            p.setPen(penna);
+    std::vector<double> propri;
+    if (!posizioni) propri = Avanzamenti(f, testo);
+    const RigaQt riga{f, testo, d.get(), posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
+    const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
+    // Labels up to a few hundred pixels: a larger one would need a picture of megabytes to read back.
+    if (immagine && d && f.testi && !ritaglio && !inclinato && c.bitsImmagine && !c.dib && std::floor(rif.x()) == rif.x() &&
+        std::floor(rif.y()) == rif.y() && std::fabs(rif.x()) < 1e9 && std::fabs(rif.y()) < 1e9 && raggio < 512 &&
+        (formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied)) {
+        const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
+        if (m && m->valida) {
+            if (c.s.conClip) {
+                c.Segna(ingombro & c.LimiteClip());
+            } else {
+                // The same part in whole numbers: the box is inside out only when it misses the surface.
+                const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
+                const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
+                if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+                else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+            }
+            RiempiImmagine(c, QPoint(static_cast<int>(rif.x()), static_cast<int>(rif.y())), *m, coloreTesto | 0xFF000000u,
+                           coloreSfondo | 0xFF000000u);
             return;
         }
-        p.save();
-        if (ritaglio) p.setClipRect(*ritaglio, Qt::IntersectClip);
-        p.translate(rif);
-        if (inclinato) p.rotate(-f.inclinazione);
-        if (opaco) p.fillRect(QRectF(dx, base - f.ascesa, larghezza, f.ascesa + f.discesa), coloreSfondo);
-        p.setPen(coloreTesto);
-        if (raster && p.transform().type() <= QTransform::TxTranslate) {
-            p.drawGlyphRun(QPointF(), corsa(QPointF()));
-        } else {
-            p.setFont(f.font);
-            for (int i = 0; i < testo.size(); ++i) p.drawText(QPointF(dx + pos[static_cast<size_t>(i)], base), QString(testo[i]));
-        }
-        p.restore();
+    }
+    c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
+        DisegnaRigaQt(p, rif, riga, QColor::fromRgb(coloreTesto), QColor::fromRgb(coloreSfondo));
     });
 }
 
@@ -149,13 +345,18 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
     const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
     RegistraTesto(*c, rif, text, length, 0, nullptr);
-    const QString t = Testo(text, length);
+    const QString& t = TestoRiusato(text, length);
     if (t.isEmpty()) return TRUE;
     const FontRisolto& f = c->Font();
     const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
-    const std::vector<double> posizioni = Posizioni(f, *d);
-    const double larghezza = static_cast<int>(std::lround(posizioni.back()));
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, &posizioni, c->s.allineamento, true, d);
+    thread_local std::vector<double> spaziate;
+    const std::vector<double>* posizioni = &d->posizioni;
+    if (f.spaziatura != 0) {
+        Posizioni(f, *d, spaziate);
+        posizioni = &spaziate;
+    }
+    const double larghezza = static_cast<int>(std::lround(posizioni->back()));
+    DisegnaRiga(*c, rif, t, larghezza, nullptr, posizioni, c->s.allineamento, true, d, true);
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }

@@ -23,8 +23,11 @@ namespace {
 // a table starts again empty rather than growing.
 constexpr size_t MASSIMO_FONT = 64;
 constexpr size_t MASSIMO_TESTI = 4096;
+// About 16 MB of runs: tens of thousands of labels at the sizes a drawing shows them.
+constexpr size_t MASSIMO_TRATTI = size_t(2) << 20;
 
 std::atomic<bool> g_attiva{true};
+std::atomic<size_t> g_tratti{0};
 
 void Sostituzioni()
 {
@@ -212,6 +215,8 @@ std::shared_ptr<Disposizione> Misura(const QFont& font, const QString& t)
     auto d = std::make_shared<Disposizione>();
     d->avanzamenti.resize(static_cast<size_t>(t.size()));
     for (qsizetype i = 0; i < t.size(); ++i) d->avanzamenti[static_cast<size_t>(i)] = m.horizontalAdvance(t[i]);
+    d->posizioni.assign(d->avanzamenti.size() + 1, 0.0);
+    for (size_t i = 0; i < d->avanzamenti.size(); ++i) d->posizioni[i + 1] = d->posizioni[i] + d->avanzamenti[i];
     return d;
 }
 } // namespace
@@ -229,8 +234,23 @@ std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, cons
     if (c.grezzo.isValid()) Glifi(c.grezzo, t, *d);
     std::lock_guard<std::mutex> blocco(c.mutex);
     if (c.testi.size() >= static_cast<qsizetype>(MASSIMO_TESTI)) c.testi.clear();
-    c.testi.insert(t, d);
+    // A copy of its own: t may be a caller's buffer that is written again.
+    c.testi.insert(QString(t.constData(), t.size()), d);
     return d;
+}
+
+bool RiservaTrattiTesto(size_t n)
+{
+    size_t attuali = g_tratti.load(std::memory_order_relaxed);
+    do {
+        if (attuali + n > MASSIMO_TRATTI) return false;
+    } while (!g_tratti.compare_exchange_weak(attuali, attuali + n, std::memory_order_relaxed));
+    return true;
+}
+
+ImmagineTesto::~ImmagineTesto()
+{
+    if (valida) g_tratti.fetch_sub(tratti.size(), std::memory_order_relaxed);
 }
 
 void ImpostaCacheFont(bool attiva)

@@ -3,6 +3,8 @@
 
 #include <QPrinter>
 
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -26,6 +28,8 @@ struct TabellaDC
     std::unordered_map<QPaintDevice*, ContestoDC*> pittoriAttivi;
     std::vector<std::unique_ptr<CDC>> cimitero; // wrappers of deleted DCs, freed at the next deletion
 };
+
+std::atomic<uint64_t> g_dcEliminati{0};
 
 TabellaDC& TD()
 {
@@ -114,6 +118,7 @@ void EliminaDC(HDC h)
         if (it == t.voci.end()) return;
         v = std::move(it->second);
         t.voci.erase(it);
+        g_dcEliminati.fetch_add(1, std::memory_order_acq_rel);
         // The wrapper may be the very object running DeleteDC: it goes at the next deletion.
         std::vector<std::unique_ptr<CDC>> vecchi;
         vecchi.swap(t.cimitero);
@@ -130,6 +135,13 @@ void EliminaDC(HDC h)
 CDC* InvolucroDC(HDC h)
 {
     if (!h) return nullptr;
+    // The last wrapper found by this thread, good while no DC has been deleted since: a repaint
+    // reaches the same DC through its handle for every entity's pen.
+    thread_local HDC ultimo = nullptr;
+    thread_local CDC* ultimoInvolucro = nullptr;
+    thread_local uint64_t ultimaEliminazione = 0;
+    const uint64_t eliminazioni = g_dcEliminati.load(std::memory_order_acquire);
+    if (h == ultimo && eliminazioni == ultimaEliminazione) return ultimoInvolucro;
     TabellaDC& t = TD();
     std::lock_guard lock(t.mutex);
     auto it = t.voci.find(reinterpret_cast<uintptr_t>(h));
@@ -138,7 +150,10 @@ CDC* InvolucroDC(HDC h)
         it->second.involucro = std::make_unique<CDC>();
         it->second.involucro->Collega(it->second.contesto, false);
     }
-    return it->second.involucro.get();
+    ultimo = h;
+    ultimoInvolucro = it->second.involucro.get();
+    ultimaEliminazione = eliminazioni;
+    return ultimoInvolucro;
 }
 
 void StatoIniziale(StatoDC& s)
@@ -229,12 +244,8 @@ QPainter* ContestoDC::Pittore(int rop)
     return &pittore;
 }
 
-POINT ContestoDC::ADispositivo(LONG x, LONG y) const
+POINT ContestoDC::ADispositivoMappa(LONG x, LONG y) const
 {
-    if (s.modoMappa == MM_TEXT) {
-        auto limita = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -2147483647, 2147483647)); };
-        return POINT{limita(int64_t(x) - s.orgFinestra.x + s.orgViewport.x), limita(int64_t(y) - s.orgFinestra.y + s.orgViewport.y)};
-    }
     return POINT{Limita((double(x) - s.orgFinestra.x) * ScalaX() + s.orgViewport.x),
                  Limita((double(y) - s.orgFinestra.y) * ScalaY() + s.orgViewport.y)};
 }
@@ -423,13 +434,109 @@ void ContestoDC::AvanzaStile(int& indice, int64_t passi)
     indice = m.empty() ? 0 : static_cast<int>((indice + passi % static_cast<int64_t>(m.size())) % static_cast<int64_t>(m.size()));
 }
 
+namespace {
+
+// What Segna(QRect(a, b).normalized() & lim) adds, in whole numbers, grown into [l, r] x [t, f].
+inline void AggiungiSegnoSegmento(QPoint a, QPoint b, const QRect& lim, int larghezza, int altezza, int& l, int& t,
+                                  int& r, int& f)
+{
+    int sl = std::max(std::min(a.x(), b.x()), lim.left()), sr = std::min(std::max(a.x(), b.x()), lim.right());
+    int st = std::max(std::min(a.y(), b.y()), lim.top()), sf = std::min(std::max(a.y(), b.y()), lim.bottom());
+    if (lim.isNull() || sl > sr || st > sf) {
+        sl = st = 0; // the empty rectangle, as QRect's intersection gives it
+        sr = sf = -1;
+    }
+    sl = std::max(sl - 2, 0);
+    st = std::max(st - 2, 0);
+    sr = std::min(sr + 2, larghezza - 1);
+    sf = std::min(sf + 2, altezza - 1);
+    if (sl > sr || st > sf) return;
+    l = std::min(l, sl);
+    t = std::min(t, st);
+    r = std::max(r, sr);
+    f = std::max(f, sf);
+}
+
+} // namespace
+
+void ContestoDC::SegnaArea(int l, int t, int r, int f)
+{
+    if (l > r || t > f) return;
+    if (disegnato.isNull()) {
+        disegnato = QRect(QPoint(l, t), QPoint(r, f));
+        return;
+    }
+    if (l < disegnato.left()) disegnato.setLeft(l);
+    if (t < disegnato.top()) disegnato.setTop(t);
+    if (r > disegnato.right()) disegnato.setRight(r);
+    if (f > disegnato.bottom()) disegnato.setBottom(f);
+}
+
+// Segna(QRect(a, b).normalized() & LimiteClip()) in whole numbers: a repaint marks every segment.
+void ContestoDC::SegnaSegmento(QPoint a, QPoint b)
+{
+    const QRect lim = s.conClip ? LimiteClip() : QRect(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+    SegnaArea(l, t, r, f);
+}
+
+bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
+{
+    if (!immagine || dib || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() || !PennaCosmetica() ||
+        !MotivoTratteggio().empty())
+        return false;
+    // Solid one-pixel lines without clipping: what Segmento draws, with its checks made once.
+    const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
+    uint8_t* const bits = bitsImmagine;
+    const qsizetype bpl = bplImmagine;
+    const QRect lim(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
+    for (size_t i = 0; i < segmenti; ++i) {
+        const QPoint a = v[i], b = v[(i + 1) % n];
+        if (a == b) continue;
+        AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+        if (a.x() >= 0 && a.x() < larghezza && b.x() >= 0 && b.x() < larghezza && a.y() >= 0 && a.y() < altezza &&
+            b.y() >= 0 && b.y() < altezza) {
+            // Inside: TracciaSegmento's walk by pointer steps.
+            const int dx = b.x() - a.x(), dy = b.y() - a.y();
+            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            const bool xMaggiore = adx >= ady;
+            const int nPassi = xMaggiore ? adx : ady, mPassi = xMaggiore ? ady : adx;
+            const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -(bpl / 4) : bpl / 4;
+            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
+            QRgb* p = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
+            int64_t resto = nPassi;
+            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(mPassi);
+            for (int k = 0; k < nPassi; ++k) {
+                *p = colore;
+                p += passoMaggiore;
+                resto += due_m;
+                if (resto >= due_n) {
+                    resto -= due_n;
+                    p += passoMinore;
+                }
+            }
+            continue;
+        }
+        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
+                        [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
+    }
+    SegnaArea(l, t, r, f);
+    indiceStile = 0;
+    return true;
+}
+
 void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
 {
     const int64_t lunghezza = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
     const int base = indiceStile;
-    AvanzaStile(indiceStile, lunghezza);
+    const std::vector<uint8_t>& m = MotivoTratteggio();
+    const int64_t periodo = static_cast<int64_t>(m.size());
+    indiceStile = m.empty() ? 0 : static_cast<int>((indiceStile + lunghezza % periodo) % periodo);
     if (!PuoDisegnare() || PennaNulla() || s.rop2 == R2_NOP || lunghezza == 0) return;
-    Segna(QRect(a, b).normalized() & LimiteClip());
+    SegnaSegmento(a, b);
     if (!immagine && !dib) {
         EseguiQt(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), s.rop2, [&](QPainter& p) {
             p.setPen(PennaQt());
@@ -437,7 +544,6 @@ void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
         });
         return;
     }
-    const std::vector<uint8_t>& m = MotivoTratteggio();
     const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
     const QRgb sfondo = Colore(s.coloreSfondo) | 0xFF000000u;
     const bool opaco = s.modoSfondo == OPAQUE;

@@ -1,4 +1,5 @@
 // Handle table, object creation, GetObject, stock objects, palettes and system colours.
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -54,6 +55,8 @@ struct Tabella
         return voce.oggetto && voce.generazione == generazione ? &voce : nullptr;
     }
 };
+
+std::atomic<uint64_t> g_oggettiEliminati{0};
 
 Tabella& T()
 {
@@ -166,10 +169,30 @@ HGDIOBJ Registra(std::shared_ptr<Oggetto> oggetto) { return oggetto ? RegistraIn
 std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
 {
     if (!h) return nullptr;
-    Tabella& t = T();
-    std::lock_guard lock(t.mutex);
-    const Voce* v = t.Cerca(h);
-    return v ? v->oggetto : nullptr;
+    // The objects this thread found last, good while no object has been deleted since: a repaint
+    // selects the same few pens and fonts for every entity. Held weakly, so a deleted object
+    // does not live on here.
+    struct Recente
+    {
+        HGDIOBJ h = nullptr;
+        uint64_t eliminazioni = 0;
+        std::weak_ptr<Oggetto> oggetto;
+    };
+    thread_local Recente recenti[16];
+    // A handle's place is its slot number: a lookup is one comparison.
+    Recente& r = recenti[(reinterpret_cast<uintptr_t>(h) >> 2) & 15];
+    const uint64_t eliminazioni = g_oggettiEliminati.load(std::memory_order_acquire);
+    if (r.h == h && r.eliminazioni == eliminazioni)
+        if (std::shared_ptr<Oggetto> o = r.oggetto.lock()) return o;
+    std::shared_ptr<Oggetto> o;
+    {
+        Tabella& t = T();
+        std::lock_guard lock(t.mutex);
+        const Voce* v = t.Cerca(h);
+        if (v) o = v->oggetto;
+    }
+    if (o) r = Recente{h, eliminazioni, o};
+    return o;
 }
 
 bool EStock(HGDIOBJ h)
@@ -193,7 +216,8 @@ BOOL Elimina(HGDIOBJ h)
         v.oggetto = std::move(trovata->oggetto);
         v.involucro = std::move(trovata->involucro);
         trovata->oggetto.reset();
-        ++trovata->generazione; // 2^32 reuses of one slot before a handle comes back
+        ++trovata->generazione;
+        g_oggettiEliminati.fetch_add(1, std::memory_order_acq_rel); // 2^32 reuses of one slot before a handle comes back
         t.liberi.push_back(static_cast<uint32_t>(trovata - t.voci.data()));
     }
     if (v.involucro) v.involucro->m_hObject = nullptr;

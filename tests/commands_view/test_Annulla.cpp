@@ -6,7 +6,9 @@
 #include "blocks/CBlocco.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
+#include "commands/RegistroComandi.h"
 #include "document/EntiComposti.h"
+#include "entities/CArco.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
@@ -290,4 +292,111 @@ TEST(Annulla, ComandiDiModificaDellaVista)
     EXPECT_EQ(doc->contaSelezionati, 0);
     v->SendMessage(WM_COMMAND, 57643);
     EXPECT_FALSE(s->Cancellato());
+}
+
+// A Navigator path whose last elements are taken back goes on from where the undone element
+// began (its step entity the element now last); redo at the start of a path gives the element
+// back and goes on from its end.
+TEST(Annulla, IlNavigatoreRiprendeIlPercorsoDopoAnnullaERipeti)
+{
+    AmbienteVista a;
+    CGestoreComandi motore;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    // Stand-in for the Navigator's own start: the steps of its mode.
+    for (int id : {33060, 33061, 33062}) {
+        ComportamentoComando c;
+        c.avvia = [](CGestoreComandi& g) {
+            g.AggiungiPasso(g.ModoNavigatore == 33132 ? 0x8006 : PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+        };
+        RegistraComando(id, c);
+    }
+    motore.Vista = v;
+    motore.Documento = doc;
+    auto aggiungi = [&](CEnte* e) {
+        EXPECT_TRUE(doc->annulla.New(doc, doc));
+        EXPECT_TRUE(doc->AggiungiEnteAlLivello(e, 1));
+        doc->annulla.Close();
+    };
+    // The path stands at the end of its last element, one point given.
+    auto inCammino = [&](int comando, CPuntoXYZ punto) {
+        motore.AvviaComando(comando);
+        ASSERT_EQ(motore.PassoIniziale, 1);
+        motore.PuntiPasso[1] = punto;
+        motore.IndicePasso = 0;
+    };
+    CSegmento* primo = new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0));
+    CSegmento* secondo = new CSegmento(CPuntoXYZ(10, 0, 2), CPuntoXYZ(10, 10, 2));
+    aggiungi(primo);
+    aggiungi(secondo);
+
+    inCammino(33060, CPuntoXYZ(10, 10, 3));
+    EXPECT_TRUE(v->Annulla(1));
+    EXPECT_TRUE(secondo->Cancellato());
+    EXPECT_EQ(motore.Comando, 33060);
+    EXPECT_EQ(motore.IndicePasso, 0);
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].x, 10);
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].y, 0);
+    EXPECT_EQ(motore.EntiPasso[1], primo);
+    EXPECT_TRUE(v->Annulla(1));
+    EXPECT_EQ(motore.IndicePasso, 0);
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].x, 0);
+    EXPECT_EQ(motore.EntiPasso[1], nullptr);
+
+    // Redo from the path's start gives the elements back one by one and goes on from their ends.
+    motore.RiavviaComando(false);
+    EXPECT_TRUE(v->Ripeti());
+    EXPECT_FALSE(primo->Cancellato());
+    EXPECT_EQ(motore.IndicePasso, 0);
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].x, 10);
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].y, 0);
+    motore.RiavviaComando(false);
+    EXPECT_TRUE(v->Ripeti());
+    EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].y, 10);
+    // Redo with a point given: plain restart.
+    EXPECT_TRUE(v->Annulla(1));
+    ASSERT_EQ(motore.IndicePasso, 0);
+    EXPECT_TRUE(v->Ripeti());
+    EXPECT_EQ(motore.IndicePasso, motore.PassoIniziale);
+
+    struct Caso
+    {
+        const char* nome;
+        int comando, modo;
+        CEnte* elemento;
+        CPuntoXYZ dove;     // where the path stands
+        bool riprende;
+        CPuntoXYZ da;       // where it goes on from
+        int indice;         // step index after the undo
+    };
+    CSegmento* rovescio = new CSegmento(CPuntoXYZ(50, 50), CPuntoXYZ(60, 50));
+    rovescio->marca = 1; // drawn from its end to its start
+    CArco* arco = new CArco(CPuntoXYZ(0, 0), 10, 0, 1.5707963267948966);
+    const Caso casi[] = {
+        {"reversed segment", 33061, 33131, rovescio, CPuntoXYZ(50, 50), true, CPuntoXYZ(60, 50), 0},
+        {"arc", 33062, 33131, arco, CPuntoXYZ(0, 10), true, CPuntoXYZ(10, 0), 0},
+        {"tangent arc with nothing to touch", 33060, 33132, new CSegmento(CPuntoXYZ(1, 1), CPuntoXYZ(2, 2)),
+         CPuntoXYZ(2, 2), true, CPuntoXYZ(1, 1), 1},
+        {"elsewhere", 33060, 33131, new CSegmento(CPuntoXYZ(1, 1), CPuntoXYZ(2, 2)), CPuntoXYZ(7, 7), false, {}, 1},
+        {"a point", 33060, 33131, new CPunto(CPuntoXYZ(3, 3)), CPuntoXYZ(3, 3), false, {}, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        while (doc->annulla.CanUndo()) doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla);
+        motore.RiavviaComando(false);
+        motore.ImpostaModoNavigatore(c.modo);
+        motore.ModoNavigatore = c.modo;
+        aggiungi(c.elemento);
+        inCammino(c.comando, c.dove);
+        EXPECT_TRUE(v->Annulla(1));
+        EXPECT_EQ(motore.Comando, c.comando);
+        EXPECT_EQ(motore.IndicePasso, c.indice);
+        if (c.riprende) {
+            EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].x, c.da.x);
+            EXPECT_DOUBLE_EQ(motore.PuntiPasso[1].y, c.da.y);
+        }
+    }
+    motore.ModoNavigatore = 33131;
+    for (int id : {33060, 33061, 33062}) TogliComando(id);
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "AmbienteVista.h"
 #include "commands/view/LogicaVista.h"
 #include "commands/CGestoreComandi.h"
+#include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "entities/CTesto.h"
+#include "platform/gdi/detail/CacheFont.h"
 #include "integration/ComponentiEsterni.h"
 #include "platform/gdi/DCRegistratore.h"
 
@@ -390,4 +396,48 @@ TEST(Vista, ChiudereLaVistaDelMotoreLaDimentica)
     EXPECT_EQ(motore.Vista, nullptr);
     EXPECT_EQ(svuotamenti, 1);
     ServiziDellaVista().riempiComboLivelli = nullptr;
+}
+
+// The view's picture of a drawing of labels (faces, sizes, slants, lines, alignments), tool
+// circles and arcs is the same whether the labels come from the drawing layer's kept pixels or
+// from Qt each time, at fit and zoomed in.
+TEST(Vista, IlDisegnoConITestiTenutiEQuelloDiQt)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(640, 480);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
+    const int allineamenti[] = {8, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_TOP, TA_CENTER | TA_BOTTOM};
+    for (int i = 0; i < 120; ++i) {
+        const double x = (i % 12) * 25.0, y = (i / 12) * 20.0;
+        const std::string etichetta = "P" + std::to_string(i % 17) + "-" + std::to_string(i % 5);
+        CTesto* t = new CTesto(x, y, etichetta.c_str(), facce[i % 3], 400, i % 8, 3 + (i % 4) * 1.5);
+        t->allineamento = allineamenti[i % 4];
+        t->colore = RGB(40 * (i % 6), 90, 200 - i);
+        Aggiungi(doc, t);
+        Aggiungi(doc, new CSegmento(CPuntoXYZ(x, y, 0.5 + (i % 3)), CPuntoXYZ(x + 12, y + 7, 0.25)));
+        Aggiungi(doc, new CArco(CPuntoXYZ(x + 5, y + 5), 3 + i % 4, 0.3, 2.9));
+    }
+    auto immagini = [&](bool cache) {
+        gdi::ImpostaCacheFont(cache);
+        v->Autoscala(0);
+        Dipingi(*v);
+        std::pair<QImage, QImage> r;
+        r.first = ImmagineBuffer(*v);
+        v->ZoomDoppio();
+        v->ZoomDoppio();
+        Dipingi(*v);
+        r.second = ImmagineBuffer(*v);
+        gdi::ImpostaCacheFont(true);
+        return r;
+    };
+    const auto qt = immagini(false);
+    const auto prima = immagini(true);
+    const auto dopo = immagini(true);
+    EXPECT_TRUE(qt.first == prima.first && qt.first == dopo.first);
+    EXPECT_TRUE(qt.second == prima.second && qt.second == dopo.second);
+    EXPECT_NE(qt.first, qt.second);
+    EXPECT_TRUE(dopo.first.save(VANTREL_CARTELLA_BUILD "/vista_testi.png"));
+    EXPECT_TRUE(dopo.second.save(VANTREL_CARTELLA_BUILD "/vista_testi_4x.png"));
 }

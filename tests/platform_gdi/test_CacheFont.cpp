@@ -4,7 +4,15 @@
 #include <QImage>
 
 #include <cstring>
+#include <random>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocation hooks (its header is not installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#define CACHEFONT_CONTA_MALLOC 1
+#endif
 
 #include "Tela.h"
 #include "platform/gdi/detail/CacheFont.h"
@@ -173,3 +181,120 @@ TEST(CacheFont, LeMisureNonCambianoConLaCache)
     }
     gdi::ImpostaCacheFont(true);
 }
+
+namespace {
+
+// Labels scattered over a small picture, many of them across its edges, drawn again from the
+// kept pixels: fonts of every kind and angle, both background modes, every alignment, with and
+// without a clip region.
+QImage Sparsi(bool cache, bool ritaglio)
+{
+    gdi::ImpostaCacheFont(cache);
+    Tela t(300, 200);
+    if (ritaglio) {
+        CRgn a, b;
+        a.CreateRectRgn(10, 10, 170, 120);
+        b.CreateRectRgn(150, 90, 290, 190);
+        a.CombineRgn(&a, &b, RGN_OR);
+        t.dc.SelectClipRgn(&a);
+    }
+    t.dc.SetBkColor(RGB(255, 240, 100));
+    std::mt19937 caso(7);
+    for (int giro = 0; giro < 3; ++giro) {
+        for (size_t i = 0; i < std::size(CARATTERI); ++i) {
+            const Carattere& k = CARATTERI[i];
+            LOGFONT lf{};
+            lf.lfHeight = k.altezza;
+            lf.lfEscapement = k.inclinazione;
+            lf.lfWeight = k.peso;
+            lf.lfItalic = k.corsivo;
+            lf.lfUnderline = k.sottolineato;
+            lf.lfStrikeOut = k.barrato;
+            std::strcpy(lf.lfFaceName, k.faccia);
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            CFont* vecchio = t.dc.SelectObject(&f);
+            for (int n = 0; n < 12; ++n) {
+                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
+                t.dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
+                t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
+                const int x = static_cast<int>(caso() % 360) - 30, y = static_cast<int>(caso() % 260) - 30;
+                const std::string testo = "P" + std::to_string(caso() % 4) + "-" + std::to_string(n % 3);
+                t.dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
+            }
+            t.dc.SelectObject(vecchio);
+        }
+    }
+    gdi::ImpostaCacheFont(true);
+    return t.Immagine().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(CacheFont, ITestiRidisegnatiDaiPixelTenutiSonoQuelliDiQt)
+{
+    for (bool ritaglio : {false, true}) {
+        SCOPED_TRACE(ritaglio ? "clip region" : "no clip");
+        const QImage senza = Sparsi(false, ritaglio);
+        const QImage prima = Sparsi(true, ritaglio);
+        const QImage dopo = Sparsi(true, ritaglio);
+        for (const QImage* altra : {&prima, &dopo}) {
+            int diversi = 0;
+            for (int y = 0; y < senza.height(); ++y)
+                for (int x = 0; x < senza.width(); ++x)
+                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
+                                      << altra->pixel(x, y);
+            EXPECT_EQ(diversi, 0);
+            if (diversi) {
+                senza.save(QDir::current().filePath("CacheFont_sparsi_qt.png"));
+                altra->save(QDir::current().filePath("CacheFont_sparsi_cache.png"));
+            }
+        }
+        if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_sparsi.png"));
+    }
+}
+
+#ifdef CACHEFONT_CONTA_MALLOC
+namespace {
+thread_local bool g_contaMalloc = false;
+thread_local long long g_malloc = 0;
+void ContaMalloc(const volatile void*, size_t)
+{
+    if (g_contaMalloc) ++g_malloc;
+}
+void NienteFree(const volatile void*) {}
+} // namespace
+
+TEST(CacheFont, UnTestoGiaDisegnatoNonAllocaNulla)
+{
+    __sanitizer_install_malloc_and_free_hooks(ContaMalloc, NienteFree);
+    Tela t(400, 300);
+    LOGFONT lf{};
+    lf.lfHeight = -15;
+    std::strcpy(lf.lfFaceName, "Arial");
+    CFont f[2];
+    f[0].CreateFontIndirect(&lf);
+    lf.lfHeight = -22;
+    lf.lfItalic = 1;
+    f[1].CreateFontIndirect(&lf);
+    const char* const etichette[] = {"P1-0", "P22-3", "Pezzo 12"};
+    auto disegna = [&](int volte) {
+        for (int i = 0; i < volte; ++i) {
+            CFont* vecchio = t.dc.SelectObject(&f[(i / 3) % 2]);
+            t.dc.SetBkMode(i % 2 ? OPAQUE : TRANSPARENT);
+            const char* e = etichette[i % 3];
+            t.dc.TextOut(20 + i % 300, 30 + i % 200, e, static_cast<int>(std::strlen(e)));
+            t.dc.SelectObject(vecchio);
+        }
+    };
+    g_contaMalloc = true;
+    disegna(100); // fonts, layouts and pixels made
+    EXPECT_GT(g_malloc, 0) << "the hook counts";
+    g_malloc = 0;
+    disegna(2000);
+    g_contaMalloc = false;
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_EQ(g_malloc, 0);
+}
+#endif

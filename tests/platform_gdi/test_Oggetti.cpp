@@ -338,3 +338,34 @@ TEST(Pennelli, TratteggioEMotivo)
     EXPECT_EQ(u.dc.GetPixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(u.dc.GetPixel(1, 0), RGB(0, 0, 255));
 }
+
+// Handles selected a moment ago are found again quickly; once deleted, selecting them fails.
+TEST(Selezione, UnHandleAppenaUsatoEPoiEliminatoNonSiSelezionaPiu)
+{
+    Tela t(8, 8);
+    HDC dc = t.dc.GetSafeHdc();
+    for (int i = 0; i < 50; ++i) {
+        HPEN penna = CreatePen(PS_SOLID, 1, RGB(i, 2, 3));
+        HFONT font = CreateFont(-12 - i, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        for (int k = 0; k < 3; ++k) {
+            HGDIOBJ p = SelectObject(dc, penna);
+            HGDIOBJ f = SelectObject(dc, font);
+            ASSERT_NE(p, nullptr);
+            ASSERT_NE(f, nullptr);
+            SelectObject(dc, p);
+            SelectObject(dc, f);
+        }
+        ASSERT_TRUE(DeleteObject(penna));
+        ASSERT_TRUE(DeleteObject(font));
+        EXPECT_EQ(SelectObject(dc, penna), nullptr);
+        EXPECT_EQ(SelectObject(dc, font), nullptr);
+    }
+    // Deleted while the DC still holds it: the object lives on there, its handle is gone.
+    HPEN penna = CreatePen(PS_SOLID, 1, RGB(9, 9, 9));
+    HGDIOBJ prima = SelectObject(dc, penna);
+    ASSERT_NE(SelectObject(dc, prima), nullptr);
+    ASSERT_NE(SelectObject(dc, penna), nullptr);
+    ASSERT_TRUE(DeleteObject(penna));
+    EXPECT_EQ(SelectObject(dc, penna), nullptr);
+    SelectObject(dc, prima);
+}

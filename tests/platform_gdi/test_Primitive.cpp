@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <random>
+#include <array>
+#include <cstdlib>
+#include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/detail/Raster.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QGuiApplication*>(a); }
@@ -274,4 +278,30 @@ TEST(Pixel, SetPixelEGetPixelRispettanoSuperficieERitaglio)
     EXPECT_EQ(t.Immagine().pixel(7, 7), 0xFFFFFFFFu);
     // Palette indexes: the VGA colours of the default palette.
     EXPECT_EQ(t.dc.SetPixel(1, 1, PALETTEINDEX(9)), RGB(255, 0, 0));
+}
+
+// Every pixel of a segment, ends inside the clip rectangle or across it, is the one the rule
+// gives: on the major axis at i, on the minor at round-half-up(i * minor / major).
+TEST(Linee, IPixelDiUnSegmentoSonoQuelliDellaRegolaDentroEAttraversoIlRitaglio)
+{
+    unsigned seme = 99;
+    auto caso = [&seme](int n) {
+        seme = seme * 1664525u + 1013904223u;
+        return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
+    };
+    const int l = 10, t = 20, r = 90, b = 70;
+    for (int k = 0; k < 20000; ++k) {
+        const int x0 = caso(120) - 10, y0 = caso(110) - 10, x1 = caso(120) - 10, y1 = caso(110) - 10;
+        std::vector<std::array<int, 3>> tracciati, attesi;
+        gdi::TracciaSegmento(x0, y0, x1, y1, l, t, r, b, [&](int x, int y, int i) { tracciati.push_back({x, y, i}); });
+        const int dx = x1 - x0, dy = y1 - y0;
+        const int n = std::max(std::abs(dx), std::abs(dy)), m = std::min(std::abs(dx), std::abs(dy));
+        for (int i = 0; i < n; ++i) {
+            const int minore = (2 * i * m + n) / (2 * n);
+            const int x = x0 + (std::abs(dx) >= std::abs(dy) ? i * (dx < 0 ? -1 : 1) : minore * (dx < 0 ? -1 : 1));
+            const int y = y0 + (std::abs(dx) >= std::abs(dy) ? minore * (dy < 0 ? -1 : 1) : i * (dy < 0 ? -1 : 1));
+            if (x >= l && x < r && y >= t && y < b) attesi.push_back({x, y, i});
+        }
+        ASSERT_EQ(tracciati, attesi) << x0 << "," << y0 << " " << x1 << "," << y1;
+    }
 }

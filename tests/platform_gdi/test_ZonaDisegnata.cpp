@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 #include <functional>
 #include <string>
 #include <QImage>
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
+#include "platform/gdi/CRgn.h"
 
 namespace {
 
@@ -124,4 +128,57 @@ TEST(ZonaDisegnata, NienteDisegnatoNienteDaMostrare)
     }
     EXPECT_EQ(f.chiusure, 1);
     EXPECT_TRUE(f.disegnato.right <= f.disegnato.left || f.disegnato.bottom <= f.disegnato.top);
+}
+
+// Solid one-pixel polylines are drawn in one pass; under a clip region (the whole window) they go
+// segment by segment. Both leave the same pixels and report the same part, for short arcs with
+// repeated points, closed outlines and points off the window.
+TEST(ZonaDisegnata, UnaSpezzataInUnaPassataEQuellaSegmentoPerSegmento)
+{
+    std::vector<std::vector<POINT>> spezzate;
+    unsigned seme = 12345;
+    auto caso = [&seme](int n) {
+        seme = seme * 1103515245u + 12345u;
+        return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::vector<POINT> p;
+        const int cx = caso(260) - 30, cy = caso(210) - 30, r = 1 + caso(k % 3 ? 4 : 60);
+        const int n = 2 + caso(12);
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            p.push_back(POINT{cx + static_cast<LONG>(r * std::cos(a)), cy + static_cast<LONG>(r * std::sin(a))});
+            if (caso(4) == 0) p.push_back(p.back()); // a point repeated
+        }
+        spezzate.push_back(p);
+    }
+    auto disegna = [&](bool ritaglio, RECT& zona) {
+        FinestraFinta f;
+        {
+            CClientDC dc(f.Finestra());
+            CRgn tutto;
+            tutto.CreateRectRgn(0, 0, 200, 150);
+            if (ritaglio) dc.SelectClipRgn(&tutto);
+            dc.SelectStockObject(NULL_BRUSH);
+            for (size_t k = 0; k < spezzate.size(); ++k) {
+                CPen penna(PS_SOLID, k % 5 ? 1 : 0, RGB(k % 256, 40, 200 - k % 100));
+                CPen* vecchia = dc.SelectObject(&penna);
+                const std::vector<POINT>& p = spezzate[k];
+                if (k % 4 == 3) dc.Polygon(p.data(), static_cast<int>(p.size()));
+                else dc.Polyline(p.data(), static_cast<int>(p.size()));
+                dc.SelectObject(vecchia);
+            }
+        }
+        zona = f.disegnato;
+        return f.immagine;
+    };
+    RECT zone[2];
+    const QImage unaPassata = disegna(false, zone[0]);
+    const QImage perSegmento = disegna(true, zone[1]);
+    EXPECT_EQ(unaPassata, perSegmento);
+    EXPECT_EQ(std::tie(zone[0].left, zone[0].top, zone[0].right, zone[0].bottom),
+              std::tie(zone[1].left, zone[1].top, zone[1].right, zone[1].bottom));
+    QImage grigia(unaPassata.size(), unaPassata.format());
+    grigia.fill(0xFF808080u);
+    EXPECT_GT(Cambiati(grigia, unaPassata).width(), 150);
 }

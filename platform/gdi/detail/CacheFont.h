@@ -7,7 +7,10 @@
 #include <QRawFont>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -35,12 +38,44 @@ struct FontRisolto
 // also the glyph of each character in the font's own face, when every character has one and
 // the font draws no lines (the string is then drawn as one run of glyphs, not character by
 // character through the shaper).
+// The pixels a string leaves, as runs of one row relative to its reference point: drawn again
+// by filling the runs, without Qt laying out and rasterising the glyphs.
+struct TrattoTesto
+{
+    int16_t dy, x0, x1; // x1 excluded
+    uint8_t sfondo;     // 1: the opaque background, 0: the text
+};
+
+struct ImmagineTesto
+{
+    UINT allineamento = 0;
+    double spaziatura = 0;
+    bool opaco = false;
+    bool valida = false; // false: Qt's pixels were not two plain colours; drawn by Qt
+    std::vector<TrattoTesto> tratti;
+    int sinistra = 0, alto = 0, destra = 0, basso = 0; // the runs' extent, right and bottom excluded
+    ImmagineTesto() = default;
+    ImmagineTesto(const ImmagineTesto&) = delete;
+    ImmagineTesto& operator=(const ImmagineTesto&) = delete;
+    ~ImmagineTesto();
+};
+
 struct Disposizione
 {
     std::vector<int> avanzamenti;
+    std::vector<double> posizioni; // where each character starts without extra spacing, then the end
     QRawFont grezzo;
     QList<quint32> glifi; // empty: drawn character by character
+    // The string's pixels for the alignments, spacings and modes it was drawn with (a handful).
+    mutable std::mutex mutexImmagini;
+    mutable std::vector<std::unique_ptr<ImmagineTesto>> immagini;
+    // The one last found: kept pixels are never dropped while the string lives.
+    mutable std::atomic<const ImmagineTesto*> ultimaImmagine{nullptr};
 };
+
+// Runs kept by every string's pixels together; past the bound new strings are drawn by Qt.
+bool RiservaTrattiTesto(size_t n);
+
 
 // The font for a LOGFONT at the map mode's scale (1 in MM_TEXT) and the device's vertical dpi,
 // from the cache when it was resolved before.

@@ -102,7 +102,14 @@ public:
     bool Identita() const { return s.modoMappa == MM_TEXT || (s.estFinestra.cx == s.estViewport.cx && s.estFinestra.cy == s.estViewport.cy); }
     double ScalaX() const { return static_cast<double>(s.estViewport.cx) / s.estFinestra.cx; }
     double ScalaY() const { return static_cast<double>(s.estViewport.cy) / s.estFinestra.cy; }
-    POINT ADispositivo(LONG x, LONG y) const;
+    // Inline in device units: a repaint maps every point of every line.
+    POINT ADispositivo(LONG x, LONG y) const
+    {
+        if (s.modoMappa != MM_TEXT) return ADispositivoMappa(x, y);
+        auto limita = [](int64_t v) { return static_cast<LONG>(v < -2147483647 ? -2147483647 : v > 2147483647 ? 2147483647 : v); };
+        return POINT{limita(int64_t(x) - s.orgFinestra.x + s.orgViewport.x), limita(int64_t(y) - s.orgFinestra.y + s.orgViewport.y)};
+    }
+    POINT ADispositivoMappa(LONG x, LONG y) const;
     QPointF ADispositivoF(double x, double y) const;
     POINT ALogico(LONG x, LONG y) const;
     LONG LarghezzaDispositivo(LONG w) const; // a logical length along x, in pixels
@@ -138,12 +145,26 @@ public:
     // Device pixels drawn since the DC was made (what a window DC shows when released).
     QRect disegnato;
     void Segna(const QRect& r) { disegnato |= r.adjusted(-2, -2, 2, 2) & Superficie(); }
+    void SegnaSegmento(QPoint a, QPoint b);
+    void SegnaArea(int l, int t, int r, int f); // inclusive; nothing when empty
+    // A polyline of device points drawn at once when its pen, surface and state allow; false: not drawn.
+    bool SpezzataVeloce(const QPoint* v, size_t n, bool chiusa);
 private:
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
     int ropPittore = -1;
     bool fontValido = false;
-    FontRisolto fontRisolto;
+    // The last fonts resolved for this DC: a drawing's texts select the same few fonts in turn.
+    struct FontRecente
+    {
+        std::shared_ptr<gdi::Font> font; // kept alive, so the pointer cannot name another font
+        double scalaX = 0, scalaY = 0, spaziatura = 0;
+        int dpiY = 0;
+        FontRisolto risolto;
+    };
+    FontRecente fontRecenti[8];
+    int prossimoFontRecente = 0;
+    const FontRisolto* fontCorrente = nullptr;
     std::vector<uint8_t> motivo;
     unsigned versioneMotivo = 0;
     QPainter pittore;

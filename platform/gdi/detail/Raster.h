@@ -66,6 +66,19 @@ inline void TracciaSegmento(int x0, int y0, int x1, int y1, int l, int t, int r,
     const int64_t minLo = xMaggiore ? t : l, minHi = (xMaggiore ? b : r) - 1;
 
     int64_t iMin = 0, iMax = n - 1;
+    if (x0 >= l && x0 < r && x1 >= l && x1 < r && y0 >= t && y0 < b && y1 >= t && y1 < b) {
+        // Both ends inside: every pixel is, and the walk starts at the first without dividing.
+        const int64_t due_n = 2 * n, due_m = 2 * m;
+        int64_t maj = maj0, min = min0, resto = n;
+        for (int64_t i = 0; i < n; ++i) {
+            if (xMaggiore) plot(static_cast<int>(maj), static_cast<int>(min), static_cast<int>(i));
+            else plot(static_cast<int>(min), static_cast<int>(maj), static_cast<int>(i));
+            maj += sMaj;
+            resto += due_m;
+            if (resto >= due_n) { resto -= due_n; min += sMin; }
+        }
+        return;
+    }
     if (sMaj > 0) { iMin = std::max(iMin, majLo - maj0); iMax = std::min(iMax, majHi - maj0); }
     else { iMin = std::max(iMin, maj0 - majHi); iMax = std::min(iMax, maj0 - majLo); }
     const int64_t kMin = sMin > 0 ? minLo - min0 : min0 - minHi;
