@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
 #include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
+#include "construction/DialogoRaccordo.h"
 #include "document/ImmagineSfondo.h"
 #include "document/StileLivello.h"
 #include "geometry/FormatoNumeri.h"
@@ -1167,7 +1169,11 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
                                       bool applica)
 {
     CVantrelDoc* doc = GetDocument();
-    if (!doc || applica) return;
+    if (!doc) return;
+    if (applica) {
+        ApplicaRaccordiAutomatici(angoloMinimo, angoloMassimo, tolleranza);
+        return;
+    }
     constexpr double GRADI = 0.017453292519943295;
     const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
     const CQuadrotto visibile = m_Scala.AreaVisibile();
@@ -1192,6 +1198,170 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
     }
     doc->annulla.SetEnabled(registrava);
     doc->UpdateAllViews(nullptr);
+}
+
+namespace {
+// The fillet question previews on this view.
+class VistaPerRaccordo : public CVistaRaccordo
+{
+public:
+    VistaPerRaccordo(CVantrelView& vista, CScala& scala) : m_vista(vista), m_scala(scala) {}
+    CScala& Scala() override { return m_scala; }
+    void EvidenziaEnte(CEnte* ente, int modo) override { m_vista.DisegnaEnteInverso(ente, modo); }
+    void Invalida() override { m_vista.Invalidate(FALSE); }
+
+private:
+    CVantrelView& m_vista;
+    CScala& m_scala;
+};
+
+// The corner's copies trimmed to the crossing the question found: the first ends there, the
+// second starts there (an arc by its angle, which end it is following its direction).
+bool TagliaAlPuntoDiTangenza(CEnte* e, bool fine, double x, double y, double angoloArco)
+{
+    ElementoGeometrico& g = e->geometria;
+    if (g.tipo == ELEMENTO_ARCO) {
+        const bool antiorario = g.raggio > 0;
+        if (fine == antiorario) g.angolo2 = angoloArco;
+        else g.angolo1 = angoloArco;
+    } else if (!ImpostaEstremoElemento(&g, x, y, fine ? 2 : 1)) {
+        return false;
+    }
+    e->Ricalcola();
+    return e->Tipo() != 0;
+}
+} // namespace
+
+void CVantrelView::DisegnaEnteInverso(CEnte* ente, int)
+{
+    if (!ente) return;
+    SullaFinestra(R2_NOT, [&](CDC& dc) { ente->Disegna(&dc, m_Scala); });
+}
+
+// Applying: the corners in the order of the marking, each asked in the fillet question and
+// rounded or trimmed at once; entities a fillet replaced stand in for the old ones at the
+// corners still to come. One undo step, the view given back as it was.
+void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza)
+{
+    CVantrelDoc* doc = GetDocument();
+    constexpr double GRADI = 0.017453292519943295;
+    const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
+    const CString testoRaggio = LeggiProfiloStringa("", "RaggioRaccordiAuto", "");
+    double raggio = testoRaggio.IsEmpty() ? 10.0 : TestoInNumero(testoRaggio);
+    std::vector<CEnte*> candidati;
+    std::vector<EstremiCandidato> estremi;
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ a, b;
+        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
+        candidati.push_back(e);
+        estremi.push_back({a.x, a.y, b.x, b.y});
+    });
+    std::unordered_map<CEnte*, CEnte*> sostituto;
+    auto attuale = [&](CEnte* e) {
+        for (int passi = 0; e && e->Cancellato() && passi < 64; ++passi) {
+            const auto it = sostituto.find(e);
+            e = it == sostituto.end() ? nullptr : it->second;
+        }
+        return e && !e->Cancellato() ? e : nullptr;
+    };
+    std::unique_ptr<CDialogoRaccordo> domanda;
+    CScala salvata = m_Scala;
+    bool apertoPasso = false;
+    bool normale = true;
+    VistaPerRaccordo adattatore(*this, m_Scala);
+    for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
+        if (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
+            normale = false;
+            break;
+        }
+        CEnte* l = attuale(candidati[s.primo]);
+        CEnte* n = attuale(candidati[s.secondo]);
+        if (!l || !n || l == n) continue;
+        std::unique_ptr<CEnte> copiaL(l->Clona()), copiaN(n->Clona());
+        if (!copiaL || !copiaN) continue;
+        // L's copy ends at the corner, N's starts there.
+        if (s.caso == 0 || s.caso == 2) copiaL->Inverti();
+        if (s.caso == 1 || s.caso == 2) copiaN->Inverti();
+        CPuntoXYZ spigolo, inizioN;
+        if (!copiaL->PuntoFinale(spigolo) || !copiaN->PuntoIniziale(inizioN) ||
+            std::hypot(spigolo.x - inizioN.x, spigolo.y - inizioN.y) > tolleranza)
+            continue;
+        const double angolo = std::fabs(AngoloTraElementi(copiaL->geometria, copiaN->geometria, 0));
+        if (angolo < minimo || angolo > massimo) continue;
+        if (!domanda) {
+            domanda = std::make_unique<CDialogoRaccordo>(this);
+            domanda->vista = &adattatore;
+            domanda->raggio = &raggio;
+            domanda->tolleranza = tolleranza;
+            apertoPasso = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
+        }
+        domanda->ente1 = copiaL.get();
+        domanda->ente2 = copiaN.get();
+        const int risposta = domanda->Esegui();
+        if (risposta == ESITO_RACCORDO_FINE) {
+            normale = false;
+            break;
+        }
+        if (risposta != ESITO_RACCORDO_SI) continue;
+        if (CProfiloApplicazione* profilo = ProfiloApplicazione())
+            profilo->WriteProfileString("", "RaggioRaccordiAuto", FormattaNumero(raggio, true));
+        if (domanda->tangenza) {
+            std::unique_ptr<CEnte> primo(copiaL->Clona()), secondo(copiaN->Clona());
+            const double x = domanda->puntoTangenza[0], y = domanda->puntoTangenza[1];
+            if (!primo || !secondo || !TagliaAlPuntoDiTangenza(primo.get(), true, x, y, domanda->angolo1) ||
+                !TagliaAlPuntoDiTangenza(secondo.get(), false, x, y, domanda->angolo2))
+                continue;
+            CEnte* nuovoL = primo.get();
+            CEnte* nuovoN = secondo.get();
+            if (!doc->AggiungiEnteNelSuoLivello(primo.release())) continue;
+            if (!doc->AggiungiEnteNelSuoLivello(secondo.release())) {
+                doc->EliminaEnte(nuovoL);
+                continue;
+            }
+            doc->EliminaEnte(l);
+            doc->EliminaEnte(n);
+            sostituto[l] = nuovoL;
+            sostituto[n] = nuovoN;
+            continue;
+        }
+        // The pick: from the corner, the radius along the mean of the two directions away from it.
+        double t1 = 0, t2 = 0;
+        if (!copiaL->AngoloTangente(1, t1) || !copiaN->AngoloTangente(0, t2)) continue;
+        constexpr double PI = 3.14159265358979323846;
+        const double ux = (std::cos(t1 - PI) + std::cos(t2)) / 2, uy = (std::sin(t1 - PI) + std::sin(t2)) / 2;
+        const CPuntoXYZ scelta(spigolo.x + raggio * ux, spigolo.y + raggio * uy, 0);
+        // The pieces that take the two entities' places are the layers' new entities whose far
+        // ends are the old ones'.
+        CLivello* livelloL = doc->TrovaLivello(l->numeroLivello);
+        CLivello* livelloN = doc->TrovaLivello(n->numeroLivello);
+        const INT_PTR primaL = livelloL ? livelloL->enti.GetSize() : 0, primaN = livelloN ? livelloN->enti.GetSize() : 0;
+        CPuntoXYZ lontanoL, lontanoN;
+        copiaL->PuntoIniziale(lontanoL);
+        copiaN->PuntoFinale(lontanoN);
+        CArco* arco = nullptr;
+        if (!doc->Raccorda(raggio, 0, scelta, l, scelta, n, false, false, true, nullptr, &arco)) continue;
+        auto cerca = [&](CLivello* livello, INT_PTR da, CEnte* vecchio, const CPuntoXYZ& lontano) {
+            if (!livello || !vecchio->Cancellato()) return;
+            for (INT_PTR i = da; i < livello->enti.GetSize(); ++i) {
+                CEnte* e = livello->enti[i];
+                CPuntoXYZ a, b;
+                if (e == arco || e->Cancellato() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) continue;
+                if (std::hypot(a.x - lontano.x, a.y - lontano.y) <= tolleranza ||
+                    std::hypot(b.x - lontano.x, b.y - lontano.y) <= tolleranza) {
+                    sostituto[vecchio] = e;
+                    return;
+                }
+            }
+        };
+        cerca(livelloL, primaL, l, lontanoL);
+        cerca(livelloN, primaN, n, lontanoN);
+    }
+    if (normale) doc->UpdateAllViews(nullptr, 0);
+    if (domanda) {
+        m_Scala = salvata;
+        Invalidate(FALSE);
+        if (apertoPasso) doc->annulla.Close();
+    }
 }
 
 namespace {

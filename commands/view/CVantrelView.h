@@ -93,6 +93,8 @@ public:
     // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
     // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
     void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
+    // Draws the entity inverted on the window: twice leaves it as it was.
+    void DisegnaEnteInverso(CEnte* ente, int modo);
     double MostraDistanza(CPuntoXYZ a, CPuntoXYZ b) override;
     void ScriviEtichetta(CPuntoXYZ punto, const char* testo, int scostamento) override;
     // A label at a world point moved by the pixel offset: an opaque outlined rectangle.
@@ -125,6 +127,7 @@ public:
     // Further feedback members.
     void EvidenziaEnteSpesso(CEnte* ente, int modo);
     void DisegnaEnteConDirezione(CEnte* ente, int modo);
+    void ApplicaRaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza);
     void DisegnaDiscoInverso(CPuntoXYZ centro, double raggio);
     void EvidenziaRiferimentiNelBuffer(CEnte* ente);
 

@@ -5,6 +5,11 @@
 
 #include "AmbienteVista.h"
 #include "commands/view/LogicaVista.h"
+#include "construction/DialogoRaccordo.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "../document/SupportoDocumento.h"
 #include "document/CIngombro.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -107,6 +112,74 @@ TEST(Marcatori, RaccordiAutomaticiSuUnQuadrato)
     v->RaccordiAutomatici(0, 100, 0.01, 0, false);
     EXPECT_EQ(ContaPerTipo(doc), (std::map<int, int>{{4, 8}}));
     EXPECT_FALSE(doc->annulla.CanUndo());
+}
+
+// Applying: each qualifying corner asked in the fillet question; the first answer "No", the second
+// "Si" with a radius of 3, then "Si, tutti": three corners rounded, tangent to both sides, the
+// sides trimmed; the typed radius kept in the settings; the view back where it was; one undo.
+TEST(Marcatori, RaccordiAutomaticiApplicatiConLaDomanda)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    auto azzera = [] {
+        if (CProfiloApplicazione* p = ProfiloApplicazione()) p->WriteProfileString("", "RaggioRaccordiAuto", nullptr);
+    };
+    azzera();
+    const CPuntoXYZ q[] = {CPuntoXYZ(0, 0), CPuntoXYZ(20, 0), CPuntoXYZ(20, 20), CPuntoXYZ(0, 20)};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(
+            i % 2 ? new CSegmento(q[(i + 1) % 4], q[i]) : new CSegmento(q[i], q[(i + 1) % 4]), 1));
+    const std::string prima = Dump(*doc);
+    const CScala scala = v->ScalaVista();
+    DialoghiRegistrati dialoghi;
+    std::vector<CString> raggi;
+    dialoghi.Registra(IDD_RACCORDO, [&](CWnd& w) {
+        raggi.push_back(TestoControllo(w, IDC_RACCORDO_RAGGIO));
+        CliccaControllo(w, IDC_RACCORDO_NO);
+    });
+    dialoghi.Registra(IDD_RACCORDO, [&](CWnd& w) {
+        raggi.push_back(TestoControllo(w, IDC_RACCORDO_RAGGIO));
+        ImpostaTestoControllo(w, IDC_RACCORDO_RAGGIO, "3");
+        CliccaControllo(w, IDOK);
+    });
+    dialoghi.Registra(IDD_RACCORDO, [&](CWnd& w) {
+        raggi.push_back(TestoControllo(w, IDC_RACCORDO_RAGGIO));
+        CliccaControllo(w, IDC_RACCORDO_SI_TUTTI);
+    });
+    v->RaccordiAutomatici(80, 100, 0.01, 0, true);
+    EXPECT_EQ(raggi, (std::vector<CString>{"10", "10", "3"}));
+    EXPECT_EQ(dialoghi.Aperti().size(), 3u);
+    EXPECT_EQ(LeggiProfiloStringa("", "RaggioRaccordiAuto", ""), "3");
+    EXPECT_EQ(v->ScalaVista().Scala(), scala.Scala());
+    int archi = 0, segmenti = 0;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
+            CEnte* e = doc->livelli[i]->enti[j];
+            if (e->Cancellato() || doc->livelli[i]->numero < 0) continue;
+            if (e->Tipo() == ENTE_ARCO) {
+                ++archi;
+                EXPECT_NEAR(std::fabs(e->geometria.raggio), 3, 1e-9);
+                EXPECT_NEAR(e->geometria.lunghezza, 3 * M_PI / 2, 1e-9);
+            } else if (e->Tipo() == ENTE_SEGMENTO) {
+                ++segmenti;
+            }
+        }
+    EXPECT_EQ(archi, 3);
+    EXPECT_EQ(segmenti, 4);
+    // Three corners gone, one left sharp: a side 20 long lost 3 at each rounded end.
+    double lunghezza = 0;
+    CLivello* lati = doc->TrovaLivello(1);
+    ASSERT_NE(lati, nullptr);
+    for (INT_PTR j = 0; j < lati->enti.GetSize(); ++j) {
+        CEnte* e = lati->enti[j];
+        if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO) lunghezza += e->geometria.lunghezza;
+    }
+    EXPECT_NEAR(lunghezza, 80 - 6 * 3, 1e-9);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Dump(*doc), prima);
+    azzera();
 }
 
 TEST(Marcatori, CentriDirezioniEVersi)
