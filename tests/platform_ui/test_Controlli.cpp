@@ -4,10 +4,18 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/gdi/CFont.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/ui/detail/Finestra.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/ui/ProvaDialoghi.h"
 #include "ScriptProva.h"
@@ -58,11 +66,40 @@ protected:
         return TRUE;
     }
     afx_msg void OnScheda(NMHDR*, LRESULT*) { ++cambiScheda; }
+public:
+    // Custom draw: row 0's second cell red, row 1's second cell bold, a selected row 2 blue with
+    // black text instead of the highlight.
+    bool disegna = false;
+    CFont* grassetto = nullptr;
+    std::vector<DWORD> stadi;
+    afx_msg void OnDisegno(NMHDR* nm, LRESULT* r)
+    {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+        stadi.push_back(cd->nmcd.dwDrawStage);
+        *r = CDRF_DODEFAULT;
+        if (!disegna) return;
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) *r = CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return;
+        if (cd->nmcd.dwItemSpec == 0 && cd->iSubItem == 1) cd->clrText = RGB(255, 0, 0);
+        if (cd->nmcd.dwItemSpec == 1 && cd->iSubItem == 1 && grassetto) {
+            ::SelectObject(cd->nmcd.hdc, grassetto->GetSafeHandle());
+            *r = CDRF_NEWFONT;
+        }
+        if (cd->nmcd.dwItemSpec == 2 && (cd->nmcd.uItemState & CDIS_SELECTED)) {
+            cd->nmcd.uItemState &= ~CDIS_SELECTED;
+            cd->clrTextBk = RGB(0, 0, 255);
+            cd->clrText = RGB(0, 0, 0);
+        }
+    }
+
+protected:
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CDialogoListe, CDialog)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_LISTVIEW, OnCambio)
+    ON_NOTIFY(NM_CUSTOMDRAW, IDC_LISTVIEW, OnDisegno)
     ON_NOTIFY(TVN_SELCHANGED, IDC_ALBERO, OnAlbero)
     ON_NOTIFY(TVN_DELETEITEM, IDC_ALBERO, OnAlbero)
     ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, OnDelta)
@@ -146,6 +183,91 @@ TEST_F(Controlli, ListaMandaLvnItemChanged)
     EXPECT_TRUE(l.DeleteItem(0));
     EXPECT_EQ(l.GetItemCount(), 2);
     EXPECT_FALSE(l.DeleteItem(5));
+}
+
+// Pixels near one colour, and dark pixels, inside a cell of the list's picture.
+struct ContaCella
+{
+    int colore = 0, scuri = 0;
+};
+ContaCella ContaPixelCella(QTreeWidget* t, const QImage& img, int riga, int colonna, QRgb colore)
+{
+    ContaCella c;
+    const QRect r = t->visualRect(t->model()->index(riga, colonna)).intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            // Near the colour: text edges are blended with the background.
+            if (std::abs(qRed(p) - qRed(colore)) < 60 && std::abs(qGreen(p) - qGreen(colore)) < 60 &&
+                std::abs(qBlue(p) - qBlue(colore)) < 60)
+                ++c.colore;
+            if (qGray(p) < 100) ++c.scuri;
+        }
+    return c;
+}
+
+// The parent's custom draw reaches the rows and cells it asks for: its text colour, its font
+// (CDRF_NEWFONT) and a selected row painted in its own colours; a parent that answers the
+// first question with the default is asked nothing more.
+TEST_F(Controlli, ListaDisegnoPersonale)
+{
+    CListCtrl& l = d.m_lista;
+    l.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    l.InsertColumn(0, "Nome", LVCFMT_LEFT, 90);
+    l.InsertColumn(1, "Valore", LVCFMT_LEFT, 90);
+    for (int i = 0; i < 3; ++i) {
+        l.InsertItem(i, "WWWWW");
+        l.SetItemText(i, 1, "WWWWW");
+    }
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    CFont normale, grassetto;
+    normale.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    grassetto.CreateFontIndirect(&lf);
+    l.SetFont(&normale);
+    EXPECT_EQ(l.GetFont()->GetSafeHandle(), normale.GetSafeHandle());
+    l.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    auto* t = qobject_cast<QTreeWidget*>(l.m_hWnd->widget.data());
+    ASSERT_NE(t, nullptr);
+    t->resize(200, 120);
+
+    d.stadi.clear();
+    QImage img = t->viewport()->grab().toImage();
+    ASSERT_FALSE(d.stadi.empty());
+    EXPECT_EQ(d.stadi, std::vector<DWORD>{CDDS_PREPAINT});
+    const int pienoSelezione = ContaPixelCella(t, img, 2, 0, qRgb(0, 0, 255)).colore;
+    EXPECT_EQ(ContaPixelCella(t, img, 0, 1, qRgb(255, 0, 0)).colore, 0);
+
+    d.disegna = true;
+    d.grassetto = &grassetto;
+    d.stadi.clear();
+    img = t->viewport()->grab().toImage();
+    img.save(VANTREL_CARTELLA_BUILD "/lista_disegno_personale.png");
+    EXPECT_GT(std::count(d.stadi.begin(), d.stadi.end(), CDDS_ITEMPREPAINT | CDDS_SUBITEM), 5);
+    EXPECT_GT(ContaPixelCella(t, img, 0, 1, qRgb(255, 0, 0)).colore, 10);
+    EXPECT_EQ(ContaPixelCella(t, img, 0, 0, qRgb(255, 0, 0)).colore, 0);
+    // The same text heavier in the bold cell.
+    const int scuriNormale = ContaPixelCella(t, img, 1, 0, 0).scuri;
+    const int scuriGrassetto = ContaPixelCella(t, img, 1, 1, 0).scuri;
+    EXPECT_GT(scuriGrassetto, scuriNormale * 5 / 4) << scuriNormale << " " << scuriGrassetto;
+    // The selected row in the parent's blue, not the highlight.
+    const QRect cella = t->visualRect(t->model()->index(2, 0));
+    EXPECT_GT(ContaPixelCella(t, img, 2, 0, qRgb(0, 0, 255)).colore, cella.width() * cella.height() / 2);
+    EXPECT_EQ(pienoSelezione, 0);
+    EXPECT_GT(ContaPixelCella(t, img, 2, 0, 0).scuri, 10);
+
+    // WM_SETFONT on any control: its text shows in the font, GetFont gives it back.
+    CWnd* edit = d.GetDlgItem(IDC_INTERO);
+    EXPECT_EQ(edit->GetFont(), nullptr);
+    edit->SetFont(&grassetto);
+    EXPECT_EQ(edit->GetFont()->GetSafeHandle(), grassetto.GetSafeHandle());
+    EXPECT_TRUE(edit->m_hWnd->widget->font().bold());
+    EXPECT_EQ(edit->m_hWnd->widget->font().pixelSize(), 12);
+    edit->SetFont(nullptr);
+    EXPECT_FALSE(edit->m_hWnd->widget->font().bold());
 }
 
 TEST_F(Controlli, AlberoConDatiENotifiche)
