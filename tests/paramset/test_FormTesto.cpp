@@ -176,6 +176,35 @@ TEST_F(TestoFinestra, CercaCorreggiEDataDiOggi)
     EXPECT_FALSE(Apri([](CWnd& w) { CliccaControllo(w, IDCANCEL); }));
 }
 
+// Tips on the mail and update buttons; over the list, the entry under the pointer, the last one
+// below the entries.
+TEST_F(TestoFinestra, SuggerimentiDeiPulsantiEDellaLista)
+{
+    CreaDatabase();
+    Apri([&](CWnd& w) {
+        const auto& f = dynamic_cast<FormTesto&>(w);
+        auto muovi = [&](int id, int y) {
+            MSG m{w.GetDlgItem(id)->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, y), 0, {0, 0}};
+            w.PreTranslateMessage(&m);
+            return f.Suggerimenti().TestoMostrato();
+        };
+        EXPECT_EQ(muovi(ID_MAIL, 3), "Invio alla FENDRA le mie traduzioni e correzioni");
+        EXPECT_EQ(muovi(ID_AGGIORNA, 3), "Aggiorno il testo che ho corretto");
+        EXPECT_EQ(muovi(ID_CERCA1, 3), "");
+        EXPECT_EQ(muovi(ID_LIST1, 3), "");
+        ImpostaTestoControllo(w, ID_TESTO1, "l");
+        CliccaControllo(w, ID_CERCA1);
+        const std::vector<CString> voci = Lista(w);
+        ASSERT_EQ(voci.size(), 3u);
+        const int alto = static_cast<CListBox*>(w.GetDlgItem(ID_LIST1))->GetItemHeight(0);
+        EXPECT_EQ(muovi(ID_LIST1, 1), voci[0]);
+        EXPECT_EQ(muovi(ID_LIST1, alto + 1), voci[1]);
+        EXPECT_EQ(muovi(ID_LIST1, 20 * alto), voci[2]);
+        SalvaImmagineFinestra(w, "form_testo_immagini.png");
+        PremiTasto(w, VK_ESCAPE);
+    });
+}
+
 TEST_F(TestoFinestra, MailDeiTestiCorretti)
 {
     CreaDatabase();
