@@ -1,6 +1,8 @@
 #include "app/bars/BarraSchede.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/bars/DialogoSchede.h"
 #include "integration/Sfondo.h"
@@ -40,13 +42,37 @@ void FontSchede(CFont& normale, CFont& grassetto)
 BOOL CControlloSchede::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     FontSchede(m_normale, m_grassetto);
-    return CTabCtrl::Create(dwStyle | TCS_OWNERDRAWFIXED_, rect, pParentWnd, nID);
+    if (!CTabCtrl::Create(dwStyle | TCS_OWNERDRAWFIXED_, rect, pParentWnd, nID)) return FALSE;
+    // Tabs are measured in the font their bold caption is drawn in.
+    SetFont(&m_grassetto, FALSE);
+    return TRUE;
+}
+
+void CControlloSchede::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    if (!dis || static_cast<int>(dis->itemID) < 0) return;
+    // The caption whole, however long: the buffer grows until the text fits.
+    std::vector<char> testo(64);
+    TCITEM t{};
+    for (;;) {
+        t = TCITEM{};
+        t.mask = TCIF_TEXT | TCIF_IMAGE;
+        t.pszText = testo.data();
+        t.cchTextMax = static_cast<int>(testo.size());
+        if (!GetItem(static_cast<int>(dis->itemID), &t)) return;
+        if (std::strlen(testo.data()) + 1 < testo.size()) break;
+        testo.resize(testo.size() * 2);
+    }
+    CImageList* immagini = ListaDaHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)));
+    DisegnaScheda(CDC::FromHandle(dis->hDC), CRect(dis->rcItem), testo.data(), immagini, t.iImage,
+                  (dis->itemState & ODS_SELECTED) != 0, (GetStyle() & TCS_BUTTONS_) != 0, &m_normale, &m_grassetto);
 }
 
 void CControlloSchede::PreSubclassWindow()
 {
     FontSchede(m_normale, m_grassetto);
     ModifyStyle(0, TCS_OWNERDRAWFIXED_);
+    SetFont(&m_grassetto, FALSE);
     CTabCtrl::PreSubclassWindow();
 }
 
@@ -457,9 +483,9 @@ bool CBarraSchede::Configura()
 
 CSize CBarraSchede::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    // One row of tabs here: the platform's tab control lays its tabs out on one row.
-    const int altezza = m_modello ? m_modello->AltezzaConRighe(1) + (m_modello->impostazioni.Buttons ? 3 : 0)
-                                  : m_altezzaPreferita;
+    // The preferred height, grown by the rows beyond the first the tabs took at the last layout.
+    const int righe = m_schede.m_hWnd ? m_schede.GetRowCount() : 1;
+    const int altezza = m_modello && righe > 1 ? m_modello->AltezzaConRighe(righe) : m_altezzaPreferita;
     if (bStretch) return bHorz ? CSize(32767, altezza) : CSize(ModelloSchede::kLarghezzaPreferita, 32767);
     return CSize(ModelloSchede::kLarghezzaPreferita, altezza);
 }
@@ -478,6 +504,14 @@ void CBarraSchede::Disponi(bool tieniSpostamento)
     m_barra.MoveWindow(area.left + 3 + m_nSpostamento, alto, larghezza, std::max(static_cast<int>(m_dimensioneBarra.cy), 1));
     AggiornaSuggerimenti();
     DisponiFrecce();
+    // The tabs wrapped into another number of rows: the frame gives the bar its new height.
+    const int righe = m_schede.GetRowCount();
+    if (righe != m_righeSchede && !m_inDisposizione) {
+        m_righeSchede = righe;
+        m_inDisposizione = true;
+        if (CFrameWnd* f = GetDockingFrame()) f->RecalcLayout();
+        m_inDisposizione = false;
+    }
 }
 
 void CBarraSchede::DisponiFrecce()

@@ -49,6 +49,9 @@ public:
     static void DisegnaScheda(CDC* dc, CRect r, const CString& testo, CImageList* immagini, int immagine, bool scelta,
                               bool aspettoPulsanti, CFont* normale, CFont* grassetto);
 
+    // The owner-drawn tab: caption, image and selection from the control.
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+
 protected:
     void PreSubclassWindow() override;
     afx_msg void OnCambioScelta(NMHDR* nm, LRESULT* risultato);
@@ -112,6 +115,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int m_righeSchede = 1;
+    bool m_inDisposizione = false;
     void RicostruisciSchede();
     void InserisciScheda(int voce);
     void DistruggiControlli();

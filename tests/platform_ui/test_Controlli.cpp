@@ -6,6 +6,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/gdi/CDC.h"
 #include "platform/ui/detail/Finestra.h"
 
 #include <QAbstractButton>
@@ -105,6 +106,7 @@ BEGIN_MESSAGE_MAP(CDialogoListe, CDialog)
     ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, OnDelta)
     ON_NOTIFY(TCN_SELCHANGING, IDC_SCHEDE, OnSchedaCambia)
     ON_NOTIFY(TCN_SELCHANGE, IDC_SCHEDE, OnScheda)
+    ON_NOTIFY(TCN_SELCHANGING, IDC_SCHEDE + 1, OnSchedaCambia)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnTestoSuggerimento)
 END_MESSAGE_MAP()
 
@@ -268,6 +270,89 @@ TEST_F(Controlli, ListaDisegnoPersonale)
     EXPECT_EQ(edit->m_hWnd->widget->font().pixelSize(), 12);
     edit->SetFont(nullptr);
     EXPECT_FALSE(edit->m_hWnd->widget->font().bold());
+}
+
+// Owner-drawn tabs record what their owner was asked to draw and paint each tab in one colour.
+class SchedeDisegnateProva : public CTabCtrl
+{
+public:
+    std::vector<std::pair<UINT, UINT>> disegnate; // item, state
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        disegnate.emplace_back(dis->itemID, dis->itemState);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+};
+
+// Owner-drawn tabs wrap into rows, each tab drawn by its owner inside the frame the control
+// draws; a click picks a tab unless the owner refuses; with the tab look the selected tab's row
+// lies next to the page.
+TEST_F(Controlli, SchedeDisegnateInPiuRighe)
+{
+    SchedeDisegnateProva s;
+    ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_MULTILINE | TCS_BUTTONS, CRect(0, 0, 300, 150),
+                         &d, IDC_SCHEDE + 1));
+    for (int i = 0; i < 10; ++i) {
+        CString t;
+        t.Format("Scheda %d", i);
+        EXPECT_EQ(s.InsertItem(i, t), i);
+    }
+    EXPECT_EQ(s.GetCurSel(), 0);
+    const int righe = s.GetRowCount();
+    ASSERT_GE(righe, 2);
+    std::vector<CRect> r(10);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(s.GetItemRect(i, &r[static_cast<size_t>(i)]));
+        EXPECT_GE(r[static_cast<size_t>(i)].left, 0);
+        EXPECT_LE(r[static_cast<size_t>(i)].right, 300);
+        EXPECT_EQ(r[static_cast<size_t>(i)].top % 27, 0) << i;
+        for (int j = 0; j < i; ++j) {
+            CRect x;
+            EXPECT_FALSE(x.IntersectRect(&r[static_cast<size_t>(i)], &r[static_cast<size_t>(j)])) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(r[9].top, (righe - 1) * 27);
+    CRect area(0, 0, 300, 150);
+    s.AdjustRect(FALSE, &area);
+    EXPECT_EQ(area.top, righe * 27 - 3);
+    s.ModifyStyle(TCS_MULTILINE, 0);
+    EXPECT_EQ(s.GetRowCount(), 1);
+    s.ModifyStyle(0, TCS_MULTILINE);
+    EXPECT_EQ(s.GetRowCount(), righe);
+
+    // The owner draws every tab, only the current one selected.
+    QWidget* w = s.m_hWnd->widget.data();
+    QImage img = w->grab().toImage();
+    img.save(VANTREL_CARTELLA_BUILD "/schede_disegnate_pulsanti.png");
+    ASSERT_EQ(s.disegnate.size(), 10u);
+    for (const auto& [voce, stato] : s.disegnate) EXPECT_EQ((stato & ODS_SELECTED) != 0, voce == 0) << voce;
+    EXPECT_EQ(QColor(img.pixel(r[0].CenterPoint().x, r[0].CenterPoint().y)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(img.pixel(r[9].CenterPoint().x, r[9].CenterPoint().y)), QColor(0, 0, 255));
+
+    // Clicks: refused by the owner, then taken; a right click is told.
+    d.rifiutaScheda = TRUE;
+    ClicMouse(s, r[9].CenterPoint());
+    EXPECT_EQ(s.GetCurSel(), 0);
+    d.rifiutaScheda = FALSE;
+    ClicMouse(s, r[9].CenterPoint());
+    EXPECT_EQ(s.GetCurSel(), 9);
+    TCHITTESTINFO prova{{r[9].CenterPoint().x, r[9].CenterPoint().y}, 0};
+    EXPECT_EQ(s.HitTest(&prova), 9);
+    EXPECT_EQ(prova.flags, TCHT_ONITEM);
+
+    // The tab look: rows 21 apart, the selected tab's row at the bottom.
+    s.ModifyStyle(TCS_BUTTONS, 0);
+    s.SetCurSel(0);
+    s.GetItemRect(0, &r[0]);
+    EXPECT_EQ(r[0].top, (s.GetRowCount() - 1) * 21);
+    s.GetItemRect(9, &r[9]);
+    EXPECT_LT(r[9].top, r[0].top);
+    s.disegnate.clear();
+    w->grab().toImage().save(VANTREL_CARTELLA_BUILD "/schede_disegnate_linguette.png");
+    EXPECT_EQ(s.disegnate.size(), 10u);
+    s.DeleteAllItems();
+    EXPECT_EQ(s.GetItemCount(), 0);
+    EXPECT_EQ(s.GetCurSel(), -1);
 }
 
 TEST_F(Controlli, AlberoConDatiENotifiche)
