@@ -8,6 +8,7 @@
 #include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/CButton.h"
@@ -317,19 +318,113 @@ void CBarraSchede::CreaControlli(const VoceScheda& v)
     }
 }
 
+CBarraSchede::FiguraBarra CBarraSchede::StampaBarra()
+{
+    // As wide as the larger of the tool bar and the tabs' client area, as high as the tool bar.
+    CRect barra, schede;
+    m_barra.GetClientRect(&barra);
+    m_schede.GetClientRect(&schede);
+    FiguraBarra f;
+    f.larghezza = std::max({barra.Width(), schede.Width(), 1});
+    f.altezza = std::max(barra.Height(), 1);
+    const COLORREF faccia = ::GetSysColor(COLOR_BTNFACE);
+    CDC memoria;
+    if (!memoria.CreateCompatibleDC(nullptr)) return f;
+    CBitmap figura;
+    figura.CreateCompatibleBitmap(&memoria, f.larghezza, f.altezza);
+    CBitmap* prima = memoria.SelectObject(&figura);
+    memoria.FillSolidRect(0, 0, f.larghezza, f.altezza, faccia);
+    m_barra.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(memoria.GetSafeHdc()),
+                        PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN | PRF_OWNED);
+    memoria.SelectObject(prima);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = f.larghezza;
+    bi.bmiHeader.biHeight = -f.altezza; // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    f.pixel.assign(static_cast<size_t>(f.larghezza) * static_cast<size_t>(f.altezza), 0);
+    ::GetDIBits(memoria.GetSafeHdc(), static_cast<HBITMAP>(figura.GetSafeHandle()), 0, static_cast<UINT>(f.altezza),
+                f.pixel.data(), &bi, DIB_RGB_COLORS);
+    memoria.DeleteDC();
+    return f;
+}
+
+void CBarraSchede::MostraFotogramma(const FiguraBarra& f)
+{
+    ++m_fotogrammi;
+    if (f.pixel.empty() || !m_barra.m_hWnd) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = f.larghezza;
+    bi.bmiHeader.biHeight = -f.altezza;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    CClientDC dc(&m_barra);
+    ::SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, static_cast<DWORD>(f.larghezza), static_cast<DWORD>(f.altezza), 0, 0, 0,
+                        static_cast<UINT>(f.altezza), f.pixel.data(), &bi, DIB_RGB_COLORS);
+}
+
 void CBarraSchede::Transizione(bool prima)
 {
     const ImpostazioniSchede& i = m_modello->impostazioni;
-    CRect client;
-    m_schede.GetClientRect(&client);
-    const int altezza = std::max(client.Height(), 1);
-    // The wipe slides the old picture down and the new one up in 3-pixel steps; the fade goes
-    // through 25 opacities. Each step waits 10 ms.
-    const int passi = i.Wipe ? (altezza + 2) / 3 : (prima ? 0 : 25);
-    for (int p = 0; p < passi; ++p) {
-        m_barra.RedrawWindow();
-        if (attesa) attesa(10);
+    if (prima) {
+        // The old look, printed before the tool bar changes.
+        m_figuraPrima = StampaBarra();
+        m_figuraDopo = FiguraBarra{};
+        m_fotogrammi = 0;
+        return;
     }
+    if (!i.Wipe) {
+        m_figuraPrima = FiguraBarra{};
+        m_fotogrammi = 0;
+    }
+    m_figuraDopo = StampaBarra();
+    const FiguraBarra& nuova = m_figuraDopo;
+    const int w = nuova.larghezza, h = nuova.altezza;
+    const COLORREF c = ::GetSysColor(COLOR_BTNFACE);
+    const uint32_t faccia = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    FiguraBarra fotogramma{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), faccia)};
+    // A picture drawn at a vertical offset over the face colour (a band of it above).
+    auto posa = [&](const FiguraBarra& f, int dy) {
+        std::fill(fotogramma.pixel.begin(), fotogramma.pixel.end(), faccia);
+        for (int y = std::max(0, dy); y < h && y - dy < f.altezza; ++y)
+            for (int x = 0; x < w && x < f.larghezza; ++x)
+                fotogramma.pixel[static_cast<size_t>(y) * w + x] = f.pixel[static_cast<size_t>(y - dy) * f.larghezza + x];
+    };
+    if (i.Wipe) {
+        // The old picture slides down 3 pixels a step, then the new one rises from the bottom.
+        for (int dy = 3; dy - 3 < h; dy += 3) {
+            posa(m_figuraPrima, dy);
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+        for (int dy = h; dy > 0;) {
+            dy = std::max(dy - 3, 0);
+            posa(nuova, dy);
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+    } else {
+        // The new picture drawn over what shows with the opacity 0, 8, ..., 192.
+        for (int o = 0; o <= 192; o += 8) {
+            for (size_t k = 0; k < fotogramma.pixel.size(); ++k) {
+                const uint32_t a = fotogramma.pixel[k], b = nuova.pixel[k];
+                uint32_t r = 0;
+                for (int s = 0; s <= 16; s += 8) {
+                    const uint32_t ca = (a >> s) & 0xFF, cb = (b >> s) & 0xFF;
+                    r |= ((ca * static_cast<uint32_t>(255 - o) + cb * static_cast<uint32_t>(o)) / 255) << s;
+                }
+                fotogramma.pixel[k] = r;
+            }
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+    }
+    // The tool bar itself shows at the end.
+    m_barra.RedrawWindow();
 }
 
 void CBarraSchede::SelezionaScheda(int scheda, bool senzaTransizione)

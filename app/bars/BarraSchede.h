@@ -3,6 +3,7 @@
 // What it shows and its settings are the model's; this is the window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,6 +105,16 @@ public:
     CControlloSchede& Schede() { return m_schede; }
     CBarraScheda& Barra() { return m_barra; }
     int VoceCorrente() const { return m_modello ? m_modello->corrente : -1; }
+    // The last transition: the tool bar's look before and after as WM_PRINT gave it (32-bit
+    // pixels, top row first; the old one empty for a fade) and the frames shown.
+    struct FiguraBarra
+    {
+        int larghezza = 0, altezza = 0;
+        std::vector<uint32_t> pixel;
+    };
+    const FiguraBarra& FiguraPrima() const { return m_figuraPrima; }
+    const FiguraBarra& FiguraDopo() const { return m_figuraDopo; }
+    int FotogrammiTransizione() const { return m_fotogrammi; }
     const CString& Titolo() const { return m_titolo; }
 
 protected:
@@ -116,6 +127,10 @@ protected:
 
 private:
     int m_righeSchede = 1;
+    FiguraBarra m_figuraPrima, m_figuraDopo;
+    int m_fotogrammi = 0;
+    FiguraBarra StampaBarra();
+    void MostraFotogramma(const FiguraBarra& f);
     bool m_inDisposizione = false;
     void RicostruisciSchede();
     void InserisciScheda(int voce);

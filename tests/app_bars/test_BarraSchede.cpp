@@ -276,3 +276,50 @@ TEST_F(BarraSchede, ScrollArrowsWhenTheToolBarIsWiderThanTheTabs)
     EXPECT_EQ(barra.Spostamento(), 0);
     EXPECT_TRUE(destra->GetStyle() & WS_VISIBLE);
 }
+
+// The wipe prints the tool bar before and after the change (WM_PRINT): the old picture slides
+// down and the new one rises, 3 pixels a step; without the wipe the new picture fades in over 25
+// steps. Each step waits 10 ms.
+TEST_F(BarraSchede, TransitionsShowTheBarsOwnPictures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    barra.MoveWindow(0, 0, 1024, 68);
+    ASSERT_TRUE(barra.SelezionaToolbar(133));
+    CRect primo;
+    barra.Barra().GetItemRect(0, &primo);
+    ASSERT_FALSE(primo.IsRectEmpty());
+    attese.clear();
+    ASSERT_TRUE(barra.SelezionaToolbar(483)); // the second button becomes the hatch-style combo
+    const CBarraSchede::FiguraBarra& prima = barra.FiguraPrima();
+    const CBarraSchede::FiguraBarra& dopo = barra.FiguraDopo();
+    ASSERT_GT(prima.altezza, 0);
+    ASSERT_EQ(prima.pixel.size(), static_cast<size_t>(prima.larghezza) * static_cast<size_t>(prima.altezza));
+    ASSERT_EQ(dopo.pixel.size(), static_cast<size_t>(dopo.larghezza) * static_cast<size_t>(dopo.altezza));
+    auto pixel = [](const CBarraSchede::FiguraBarra& f, CPoint p) {
+        return f.pixel[static_cast<size_t>(p.y) * static_cast<size_t>(f.larghezza) + static_cast<size_t>(p.x)] & 0xFFFFFFu;
+    };
+    const uint32_t figura = 0x0060A0; // the test bitmaps' colour
+    QImage(reinterpret_cast<const uchar*>(prima.pixel.data()), prima.larghezza, prima.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_transizione_prima").GetString());
+    EXPECT_EQ(pixel(prima, primo.CenterPoint()), figura);
+    EXPECT_EQ(pixel(dopo, primo.CenterPoint()), figura);
+    const int passi = (dopo.altezza + 2) / 3 + (prima.altezza + 2) / 3;
+    EXPECT_EQ(barra.FotogrammiTransizione(), passi);
+    EXPECT_EQ(attese, std::vector<DWORD>(static_cast<size_t>(passi), 10u));
+    QImage(reinterpret_cast<const uchar*>(dopo.pixel.data()), dopo.larghezza, dopo.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_transizione_dopo").GetString());
+
+    barra.Modello().impostazioni.Wipe = 0;
+    attese.clear();
+    ASSERT_TRUE(barra.SelezionaToolbar(133));
+    EXPECT_TRUE(barra.FiguraPrima().pixel.empty());
+    EXPECT_EQ(barra.FotogrammiTransizione(), 25);
+    EXPECT_EQ(attese, std::vector<DWORD>(25, 10u));
+    const CBarraSchede::FiguraBarra& dissolta = barra.FiguraDopo();
+    QImage(reinterpret_cast<const uchar*>(dissolta.pixel.data()), dissolta.larghezza, dissolta.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_dissolvenza_dopo").GetString());
+    EXPECT_EQ(pixel(dissolta, primo.CenterPoint()), figura);
+}

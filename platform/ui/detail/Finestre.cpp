@@ -567,6 +567,8 @@ LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(h->font);
+    case WM_PRINT:
+    case WM_PRINTCLIENT: StampaFinestra(h, reinterpret_cast<HDC>(wParam), message == WM_PRINT ? lParam : PRF_CLIENT); return 0;
     case WM_GETDLGCODE: return CodiceDialogo(h);
     case WM_HELP:
     case WM_CONTEXTMENU:
