@@ -15,6 +15,7 @@
 #include "platform/resources/LettoreRisorse.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CImageList.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
@@ -209,6 +210,20 @@ TEST(BitmapRisorse, LaBarraPrendeLaFiguraDoppiaSulloSchermoDenso)
     EXPECT_EQ(t.TrovaImmagine(TipoImmagine::Bitmap, 77)->dati2x.size(), static_cast<size_t>(doppia.size()));
     EXPECT_TRUE(t.TrovaImmagine(TipoImmagine::Bitmap, 78)->dati2x.empty());
     ImpostaRisorseProgramma(std::move(t));
+
+    // The image list keeps both sizes by index.
+    CImageList lista;
+    ASSERT_TRUE(lista.Create(77, 16, 1, CLR_NONE));
+    ASSERT_EQ(lista.GetImageCount(), 2);
+    EXPECT_EQ(lista.Immagine2x(0).size(), QSize(32, 32));
+    EXPECT_EQ(lista.Immagine2x(0).pixel(16, 16) & 0xFFFFFF, blu & 0xFFFFFF);
+    EXPECT_EQ(lista.Immagine2x(1).pixel(16, 16) & 0xFFFFFF, giallo & 0xFFFFFF);
+    EXPECT_EQ(lista.Immagine(1).pixel(8, 8) & 0xFFFFFF, verde & 0xFFFFFF);
+    EXPECT_TRUE(lista.Remove(0));
+    EXPECT_EQ(lista.Immagine2x(0).pixel(16, 16) & 0xFFFFFF, giallo & 0xFFFFFF);
+    CImageList senza;
+    ASSERT_TRUE(senza.Create(78, 16, 1, CLR_NONE));
+    EXPECT_TRUE(senza.Immagine2x(0).isNull());
 
     CFrameWnd& cornice = *new CFrameWnd; // deletes itself when destroyed
     ASSERT_TRUE(cornice.Create(nullptr, "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));

@@ -40,7 +40,14 @@ void CopiaIn(const CString& t, char* buffer, int max)
 QIcon IconaDa(CImageList* lista, int indice)
 {
     if (!lista || indice < 0 || indice >= lista->GetImageCount()) return QIcon();
-    return QIcon(QPixmap::fromImage(lista->Immagine(indice)));
+    QIcon icona(QPixmap::fromImage(lista->Immagine(indice)));
+    const QImage doppia = lista->Immagine2x(indice);
+    if (!doppia.isNull()) {
+        QPixmap p = QPixmap::fromImage(doppia);
+        p.setDevicePixelRatio(2.0);
+        icona.addPixmap(p);
+    }
+    return icona;
 }
 
 // ---------------- List view ----------------
