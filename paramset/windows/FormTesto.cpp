@@ -8,6 +8,7 @@
 #include "paramset/windows/FormLingua.h"
 #include "paramset/windows/MailTesti.h"
 #include "paramset/windows/Twips.h"
+#include "platform/com/Variant.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/gdi/CDC.h"
@@ -238,7 +239,20 @@ void FormTesto::OnMail()
     }
     m_voci = voci;
     MostraVoci();
-    if (!InviaMail(ComponiMail(voci, m_parametri.Lingua()), Stato().destinatarioMail))
+    if (!InviaMail(ComponiMail(voci, m_parametri.Lingua()), m_parametri.DestinatarioMail()))
         MostraMessaggio(m_parametri.Traduci("Impossibile aprire il programma di posta", nullptr), kNomeComponente,
                         MB_ICONSTOP);
+}
+
+CString Parametri::DestinatarioMail()
+{
+    Push();
+    CurrentUser(nullptr);
+    Programma("");
+    Sezione("");
+    CVariant risultato;
+    LeggiValore("DestinatarioMail", CVariant::Testo(""), &risultato);
+    Pop();
+    const CString letto = TestoSicuro(risultato);
+    return letto.IsEmpty() ? Stato().destinatarioMail : letto;
 }

@@ -11,6 +11,7 @@
 #include "paramset/Parametri.h"
 #include "paramset/windows/FormTesto.h"
 #include "platform/com/BStr.h"
+#include "platform/com/Variant.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Utf8.h"
 #include "platform/gdi/CDC.h"
@@ -230,6 +231,34 @@ TEST_F(TestoFinestra, MailDeiTestiCorretti)
     ASSERT_EQ(chiamate.size(), 1u);
     EXPECT_EQ(*chiamate.begin(), (PostaFinta::Chiamata{"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body",
                                                        "1:linea \n2:row \n \n", "traduzioni@example.com"}));
+}
+
+// The recipient is the component's setting "DestinatarioMail" when it has one.
+TEST_F(TestoFinestra, DestinatarioDalleImpostazioni)
+{
+    CreaDatabase();
+    PostaFinta posta("posta-impostazione");
+    Stato().destinatarioMail.Empty();
+    EXPECT_EQ(m_p->DestinatarioMail(), "");
+    m_p->Push();
+    m_p->CurrentUser(nullptr);
+    m_p->Programma("");
+    m_p->Sezione("");
+    m_p->ScriviValore("DestinatarioMail", CVariant::Testo("correzioni@example.com"));
+    m_p->Pop();
+    EXPECT_EQ(m_p->DestinatarioMail(), "correzioni@example.com");
+    Apri([&](CWnd& w) {
+        ImpostaTestoControllo(w, ID_TESTO1, "linea");
+        CliccaControllo(w, ID_CERCA1);
+        ScegliVoce(w, ID_LIST1, 0);
+        ImpostaTestoControllo(w, ID_TESTO2, "row");
+        CliccaControllo(w, ID_AGGIORNA);
+        CliccaControllo(w, ID_MAIL);
+        CliccaControllo(w, IDCANCEL);
+    });
+    const auto chiamate = posta.Chiamate(1);
+    ASSERT_EQ(chiamate.size(), 1u);
+    EXPECT_EQ(chiamate.begin()->back(), "correzioni@example.com");
 }
 
 TEST_F(TestoFinestra, SenzaDatabaseLoDiceEApreComunque)
