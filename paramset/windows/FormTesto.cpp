@@ -14,6 +14,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CListBox.h"
+#include "platform/ui/CWinApp.h"
 
 namespace {
 
@@ -237,9 +238,15 @@ void FormTesto::OnMail()
                         MB_ICONINFORMATION);
         return;
     }
-    m_voci = voci;
-    MostraVoci();
-    if (!InviaMail(ComponiMail(voci, m_parametri.Lingua()), m_parametri.DestinatarioMail()))
+    bool inviata = false;
+    {
+        // The hourglass while the compose windows are started; the arrow is back for any message.
+        CWaitCursor attesa;
+        m_voci = voci;
+        MostraVoci();
+        inviata = InviaMail(ComponiMail(voci, m_parametri.Lingua()), m_parametri.DestinatarioMail());
+    }
+    if (!inviata)
         MostraMessaggio(m_parametri.Traduci("Impossibile aprire il programma di posta", nullptr), kNomeComponente,
                         MB_ICONSTOP);
 }
