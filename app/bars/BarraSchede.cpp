@@ -11,6 +11,8 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/resources/Risorse.h"
+#include "platform/resources/TabellaRisorse.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
@@ -677,15 +679,52 @@ void CBarraSchede::AggiornaSuggerimenti()
     }
 }
 
+void CBarraSchede::ImmaginiMenuCianfrini(CMenu& menu)
+{
+    // Each entry shows its command's picture from the bevel tool bar of the icon size.
+    const UINT idBarra = m_modello->impostazioni.LargeIcon ? IDR_BARRA_CIANFRINI_GRANDE : IDR_BARRA_CIANFRINI_PICCOLA;
+    const ModelloToolbar* barra = RisorseProgramma().TrovaToolbar(idBarra);
+    CBitmap striscia;
+    if (!barra || !striscia.LoadBitmap(idBarra)) return;
+    BITMAP bm{};
+    striscia.GetBitmap(&bm);
+    CDC sorgente, destinazione;
+    if (!sorgente.CreateCompatibleDC(nullptr) || !destinazione.CreateCompatibleDC(nullptr)) return;
+    CBitmap* primaSorgente = sorgente.SelectObject(&striscia);
+    for (int k = 0; k < static_cast<int>(menu.GetMenuItemCount()); ++k) {
+        const UINT id = menu.GetMenuItemID(k);
+        int immagine = 0;
+        bool trovato = false;
+        for (UINT p : barra->pulsanti) {
+            if (p == id && id != 0) {
+                trovato = true;
+                break;
+            }
+            if (p != 0) ++immagine;
+        }
+        if (!trovato || (immagine + 1) * barra->larghezza > bm.bmWidth) continue;
+        auto figura = std::make_unique<CBitmap>();
+        figura->CreateCompatibleBitmap(&sorgente, barra->larghezza, barra->altezza);
+        CBitmap* prima = destinazione.SelectObject(figura.get());
+        destinazione.BitBlt(0, 0, barra->larghezza, barra->altezza, &sorgente, immagine * barra->larghezza, 0, SRCCOPY);
+        destinazione.SelectObject(prima);
+        menu.SetMenuItemBitmaps(static_cast<UINT>(k), MF_BYPOSITION, figura.get(), nullptr);
+        m_immaginiMenu.push_back(std::move(figura));
+    }
+    sorgente.SelectObject(primaSorgente);
+}
+
 void CBarraSchede::MenuATendina(UINT idPulsante)
 {
     if (idPulsante < ID_PRIMO_CIANFRINO || idPulsante > ID_ULTIMO_CIANFRINO) return;
     m_menu.DestroyMenu();
+    m_immaginiMenu.clear();
     if (!m_menu.LoadMenu(IDR_MENU_CIANFRINI)) return;
     TraduciMenu(&m_menu);
     CMenu* sotto = m_menu.GetSubMenu(0);
     const int i = m_barra.CommandToIndex(idPulsante);
     if (!sotto || i < 0) return;
+    ImmaginiMenuCianfrini(*sotto);
     CRect r;
     m_barra.GetItemRect(i, &r);
     m_barra.ClientToScreen(&r);

@@ -10,6 +10,7 @@
 
 #include "app/bars/BarraStrumenti.h"
 #include "app/bars/ModelloSchede.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialogBar.h"
@@ -25,7 +26,8 @@ constexpr UINT WM_SCHEDA_SCELTA = WM_USER + 10, WM_SCHEDA_CONFIGURA = WM_USER + 
 constexpr UINT ID_COMBO_STILI_CAMPITURE = 33533, ID_COMBO_STILI_QUOTE = 33111, ID_COMBO_INGOMBRI = 33961,
                ID_PULSANTE_NUMERO_RIPETIZIONI = 33779, ID_COMBO_DISPOSITIVI = 33967, ID_CURSORE_TRASPARENZA = 33952,
                ID_PRIMO_CIANFRINO = 33854, ID_ULTIMO_CIANFRINO = 33866, IDR_MENU_CIANFRINI = 894,
-               IDC_FRECCIA_SINISTRA = 1027, IDC_FRECCIA_DESTRA = 1029;
+               IDC_FRECCIA_SINISTRA = 1027, IDC_FRECCIA_DESTRA = 1029, IDR_BARRA_CIANFRINI_PICCOLA = 898,
+               IDR_BARRA_CIANFRINI_GRANDE = 905;
 
 // What the bar asks of the main frame, filled when the frame makes the bar. Empty: nothing.
 struct ServiziBarraSchede
@@ -127,11 +129,13 @@ protected:
 
 private:
     int m_righeSchede = 1;
+    std::vector<std::unique_ptr<CBitmap>> m_immaginiMenu; // the bevel menu's pictures, alive with it
     FiguraBarra m_figuraPrima, m_figuraDopo;
     int m_fotogrammi = 0;
     FiguraBarra StampaBarra();
     void MostraFotogramma(const FiguraBarra& f);
     bool m_inDisposizione = false;
+    void ImmaginiMenuCianfrini(CMenu& menu);
     void RicostruisciSchede();
     void InserisciScheda(int voce);
     void DistruggiControlli();

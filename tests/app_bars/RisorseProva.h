@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <iterator>
 #include <list>
 #include <stdexcept>
@@ -14,7 +15,8 @@
 #include "platform/resources/TabellaRisorse.h"
 #include "platform/resources/LettoreRisorse.h"
 
-// Installs the script and, for each id given, a bitmap of that many 16-pixel images and its
+// Installs the script and, for each id given, a bitmap of that many images (of the size of the
+// script's tool bar of that id, else 16 by 15 pixels) and its
 // double-size form (a white diagonal in each picture); with conProgramma, on top of the
 // program's own resources.
 inline void InstallaRisorse(const std::string& script, std::initializer_list<std::pair<UINT, int>> bitmap,
@@ -26,16 +28,19 @@ inline void InstallaRisorse(const std::string& script, std::initializer_list<std
     ErroreRisorse e;
     if (!LeggiTestoRisorse("prova.rc", script, t, &e)) throw std::runtime_error(e.Testo().GetString());
     for (const auto& [id, immagini] : bitmap) {
-        QImage img(immagini * 16, 15, QImage::Format_RGB32);
+        const ModelloToolbar* barra = t.TrovaToolbar(id);
+        const int cx = barra && barra->larghezza > 0 ? barra->larghezza : 16;
+        const int cy = barra && barra->altezza > 0 ? barra->altezza : 15;
+        QImage img(immagini * cx, cy, QImage::Format_RGB32);
         img.fill(qRgb(0, 96, 160));
         png.emplace_back();
         QBuffer b(&png.back());
         b.open(QIODevice::WriteOnly);
         img.save(&b, "PNG");
-        QImage doppia(immagini * 32, 30, QImage::Format_RGB32);
+        QImage doppia(immagini * 2 * cx, 2 * cy, QImage::Format_RGB32);
         doppia.fill(qRgb(0, 96, 160));
         for (int i = 0; i < immagini; ++i)
-            for (int k = 0; k < 30; ++k) doppia.setPixel(i * 32 + k, k, qRgb(255, 255, 255));
+            for (int k = 0; k < 2 * std::min(cx, cy); ++k) doppia.setPixel(i * 2 * cx + k, k, qRgb(255, 255, 255));
         png.emplace_back();
         QBuffer b2(&png.back());
         b2.open(QIODevice::WriteOnly);

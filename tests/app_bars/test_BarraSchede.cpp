@@ -6,7 +6,9 @@
 #include "app/bars/BarraSchede.h"
 #include "app/bars/DialogoSchede.h"
 #include "platform/registry/Registry.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CWinApp.h"
@@ -34,6 +36,12 @@ constexpr const char* kBarre =
     "367 TOOLBAR 24, 24\nBEGIN\n BUTTON 33732\n BUTTON 33854\n BUTTON 33855\nEND\n"
     "988 TOOLBAR 16, 15\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
     "989 TOOLBAR 24, 24\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
+    "898 TOOLBAR 16, 16\nBEGIN\n BUTTON 33854\n BUTTON 33855\n BUTTON 33856\n BUTTON 33857\n BUTTON 33858\n"
+    " BUTTON 33859\n BUTTON 33860\n BUTTON 33861\n BUTTON 33862\n BUTTON 33863\n BUTTON 33864\n BUTTON 33865\n"
+    " BUTTON 33866\nEND\n"
+    "905 TOOLBAR 24, 24\nBEGIN\n BUTTON 33854\n BUTTON 33855\n BUTTON 33856\n BUTTON 33857\n BUTTON 33858\n"
+    " BUTTON 33859\n BUTTON 33860\n BUTTON 33861\n BUTTON 33862\n BUTTON 33863\n BUTTON 33864\n BUTTON 33865\n"
+    " BUTTON 33866\nEND\n"
     "STRINGTABLE\nBEGIN\n 61566 \"Linee\"\n 62879 \"Archi\"\n 62738 \"Campiture\"\n"
     " 32919 \"Arco dato il centro\\nCentro\"\n 32920 \"Arco per tre punti\\nTre punti\"\nEND\n";
 
@@ -59,7 +67,7 @@ protected:
     {
         InstallaRisorse(std::string(kBarre) + Quaranta(211, 16) + Quaranta(263, 24),
                         {{211, 40}, {263, 40}, {133, 2}, {258, 2}, {184, 3}, {249, 3}, {483, 3}, {485, 3}, {365, 3},
-                         {367, 3}, {988, 2}, {989, 2}},
+                         {367, 3}, {988, 2}, {989, 2}, {898, 13}, {905, 13}},
                         true);
         app.SetRegistryKey("Prove");
         if (HKEY k = app.GetAppRegistryKey()) {
@@ -322,4 +330,51 @@ TEST_F(BarraSchede, TransitionsShowTheBarsOwnPictures)
     QImage(reinterpret_cast<const uchar*>(dissolta.pixel.data()), dissolta.larghezza, dissolta.altezza, QImage::Format_RGB32)
         .save(Artefatto("barra_schede_dissolvenza_dopo").GetString());
     EXPECT_EQ(pixel(dissolta, primo.CenterPoint()), figura);
+}
+
+// The bevel buttons' drop-down: menu 894 under the button, each entry with its command's picture
+// from the bevel bar of the icon size (905 large, 898 small); other ids open nothing.
+TEST_F(BarraSchede, BevelMenuEntriesShowTheirPictures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    ASSERT_TRUE(barra.AggiungiScheda(367, 365, 61566, 0, 0));
+    ASSERT_TRUE(barra.SelezionaToolbar(367));
+    struct Voce
+    {
+        UINT id;
+        int lato; // of its picture, 0 without
+    };
+    std::vector<Voce> voci;
+    int aperti = 0;
+    GestoreMenuContestuali prima = ImpostaGestoreMenuContestuali([&](HMENU menu, HWND) -> UINT {
+        ++aperti;
+        voci.clear();
+        for (int k = 0; k < ::GetMenuItemCount(menu); ++k) {
+            MENUITEMINFO mii{};
+            mii.cbSize = sizeof(mii);
+            mii.fMask = MIIM_ID | MIIM_CHECKMARKS;
+            ::GetMenuItemInfo(menu, static_cast<UINT>(k), TRUE, &mii);
+            BITMAP bm{};
+            if (mii.hbmpUnchecked) ::GetObject(mii.hbmpUnchecked, sizeof(bm), &bm);
+            voci.push_back({mii.wID, mii.hbmpUnchecked ? bm.bmWidth : 0});
+        }
+        return 0;
+    });
+    barra.MenuATendina(33732);
+    EXPECT_EQ(aperti, 0);
+    for (const auto& [grandi, lato] : {std::pair{1, 24}, std::pair{0, 16}}) {
+        barra.Modello().impostazioni.LargeIcon = grandi;
+        barra.MenuATendina(33854);
+        ASSERT_FALSE(voci.empty());
+        int conFigura = 0;
+        for (const Voce& v : voci) {
+            if (v.id == 0) continue; // the separator
+            EXPECT_EQ(v.lato, lato) << v.id;
+            conFigura += v.lato > 0;
+        }
+        EXPECT_EQ(conFigura, 13);
+    }
+    EXPECT_EQ(aperti, 2);
+    ImpostaGestoreMenuContestuali(prima);
 }
