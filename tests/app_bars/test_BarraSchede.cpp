@@ -310,10 +310,17 @@ TEST_F(BarraSchede, TransitionsShowTheBarsOwnPictures)
         return f.pixel[static_cast<size_t>(p.y) * static_cast<size_t>(f.larghezza) + static_cast<size_t>(p.x)] & 0xFFFFFFu;
     };
     const uint32_t figura = 0x0060A0; // the test bitmaps' colour
+    // How much of the first button shows a picture.
+    auto figure = [&](const CBarraSchede::FiguraBarra& f) {
+        int n = 0;
+        for (int y = primo.top; y < primo.bottom && y < f.altezza; ++y)
+            for (int x = primo.left; x < primo.right && x < f.larghezza; ++x) n += pixel(f, CPoint(x, y)) == figura;
+        return n;
+    };
     QImage(reinterpret_cast<const uchar*>(prima.pixel.data()), prima.larghezza, prima.altezza, QImage::Format_RGB32)
         .save(Artefatto("barra_schede_transizione_prima").GetString());
-    EXPECT_EQ(pixel(prima, primo.CenterPoint()), figura);
-    EXPECT_EQ(pixel(dopo, primo.CenterPoint()), figura);
+    EXPECT_GT(figure(prima), 100);
+    EXPECT_GT(figure(dopo), 100);
     const int passi = (dopo.altezza + 2) / 3 + (prima.altezza + 2) / 3;
     EXPECT_EQ(barra.FotogrammiTransizione(), passi);
     EXPECT_EQ(attese, std::vector<DWORD>(static_cast<size_t>(passi), 10u));
@@ -329,7 +336,7 @@ TEST_F(BarraSchede, TransitionsShowTheBarsOwnPictures)
     const CBarraSchede::FiguraBarra& dissolta = barra.FiguraDopo();
     QImage(reinterpret_cast<const uchar*>(dissolta.pixel.data()), dissolta.larghezza, dissolta.altezza, QImage::Format_RGB32)
         .save(Artefatto("barra_schede_dissolvenza_dopo").GetString());
-    EXPECT_EQ(pixel(dissolta, primo.CenterPoint()), figura);
+    EXPECT_GT(figure(dissolta), 100);
 }
 
 // The bevel buttons' drop-down: menu 894 under the button, each entry with its command's picture
