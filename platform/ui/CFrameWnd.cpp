@@ -7,6 +7,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <limits>
+#include <QLayout>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -458,7 +461,7 @@ Qt::ToolBarArea AreaDa(UINT bordo)
 
 } // namespace
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
 {
     QMainWindow* mw = CorniceQt(m_hWnd);
     auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->Widget()) : nullptr;
@@ -469,9 +472,38 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
                      : (s & CBRS_ALIGN_LEFT) ? AFX_IDW_DOCKBAR_LEFT : (s & CBRS_ALIGN_RIGHT) ? AFX_IDW_DOCKBAR_RIGHT
                                                                      : AFX_IDW_DOCKBAR_TOP;
     }
+    const Qt::ToolBarArea area = AreaDa(nDockBarID);
+    // With a rectangle (screen coordinates): the bar goes into the row the rectangle starts in,
+    // after the last bar that starts before it, as when the user drops it there.
+    QToolBar* prima = nullptr;
+    if (lpRect) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* l = mw->layout()) l->activate();
+        const bool orizzontale = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+        int migliore = std::numeric_limits<int>::min();
+        for (QToolBar* t : mw->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            if (t == tb || t->isWindow() || t->isHidden() || mw->toolBarArea(t) != area) continue;
+            const QRect g(t->mapToGlobal(QPoint(0, 0)), t->size());
+            const bool nellaRiga = orizzontale ? lpRect->top >= g.top() && lpRect->top <= g.bottom()
+                                               : lpRect->left >= g.left() && lpRect->left <= g.right();
+            const int inizio = orizzontale ? g.left() : g.top();
+            if (nellaRiga && inizio <= (orizzontale ? lpRect->left : lpRect->top) && inizio > migliore) {
+                migliore = inizio;
+                prima = t;
+            }
+        }
+    }
     const bool visibile = (pBar->GetStyle() & WS_VISIBLE) != 0;
     if (tb->isWindow()) tb->setWindowFlags(Qt::Widget);
-    mw->addToolBar(AreaDa(nDockBarID), tb);
+    if (prima) {
+        // Qt inserts before a bar: the new bar goes before the one found, which then moves before it.
+        mw->insertToolBar(prima, tb);
+        mw->insertToolBar(tb, prima);
+    } else {
+        // A rectangle in no row starts a row of its own.
+        if (lpRect) mw->addToolBarBreak(area);
+        mw->addToolBar(area, tb);
+    }
     tb->setVisible(visibile);
     pBar->m_dwStyle &= ~CBRS_FLOATING;
 }
