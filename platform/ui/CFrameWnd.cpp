@@ -16,6 +16,7 @@
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CControlBar.h"
+#include "platform/ui/CDialogBar.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/detail/Cornici.h"
@@ -307,6 +308,10 @@ void CFrameWnd::RecalcLayout(BOOL)
     QWidget* wp = WidgetDi(pannello);
     if (QMainWindow* mw = CorniceQt(m_hWnd)) {
         if (wp && mw->centralWidget() != wp) mw->setCentralWidget(wp);
+        // Dialog bars take the sizes their layouts ask for.
+        const std::vector<CControlBar*> barre = m_barre;
+        for (CControlBar* b : barre)
+            if (auto* d = dynamic_cast<CDialogBar*>(b); d && ::IsWindow(d->m_hWnd)) d->AdattaPagina();
         return;
     }
     if (wp) {

@@ -385,3 +385,44 @@ TEST_F(BarraSchede, BevelMenuEntriesShowTheirPictures)
     EXPECT_EQ(aperti, 2);
     ImpostaGestoreMenuContestuali(prima);
 }
+
+// The tabs wrap into rows in a narrow bar; a click on a tab of the last row selects its family,
+// a right click on a tab opens the configuration.
+TEST_F(BarraSchede, TabsInRowsAClickSelectsARightClickConfigures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    // More tabs than a row holds: the bar fills its row, the tabs wrap, the bar grows by the new rows.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(barra.AggiungiScheda(258, 133, 61566, 0, 0));
+    cornice.RecalcLayout();
+    ElaboraMessaggiInCoda();
+    CControlloSchede& schede = barra.Schede();
+    ASSERT_GE(schede.GetRowCount(), 2);
+    const int alta = 68 + (schede.GetRowCount() - 1) * 27 - 3;
+    EXPECT_EQ(barra.CalcFixedLayout(FALSE, TRUE).cy, alta);
+    CRect fuori;
+    barra.GetWindowRect(&fuori);
+    EXPECT_GE(fuori.Height(), alta);
+    CRect tutta;
+    cornice.GetClientRect(&tutta);
+    EXPECT_LE(fuori.Width(), tutta.Width());
+    EXPECT_GE(fuori.Width(), tutta.Width() - 40);
+    EXPECT_TRUE(SalvaImmagineFinestra(barra, Artefatto("barra_schede_righe")));
+    const int ultima = schede.GetItemCount() - 1;
+    CRect r;
+    ASSERT_TRUE(schede.GetItemRect(ultima, &r));
+    ClicMouse(schede, r.CenterPoint());
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(schede.GetCurSel(), ultima);
+    EXPECT_EQ(barra.VoceCorrente(), ultima);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_CONFIGURA_SCHEDE, [](CWnd& d) { static_cast<CDialog&>(d).EndDialog(IDCANCEL); });
+    ASSERT_TRUE(schede.GetItemRect(0, &r));
+    ClicMouse(schede, r.CenterPoint(), MK_RBUTTON);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, IDD_CONFIGURA_SCHEDE);
+    EXPECT_EQ(schede.GetCurSel(), ultima) << "a right click selects nothing";
+}
