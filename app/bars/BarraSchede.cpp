@@ -168,6 +168,7 @@ int CBarraSchede::Crea(CFrameWnd* cornice, UINT idControllo, UINT idTitolo, int 
     if (i.Buttons) stile |= TCS_BUTTONS_;
     if (!m_schede.Create(stile, CRect(0, 0, 400, 200), this, 1000)) return 0;
     m_suggerimenti.Create(cornice);
+    m_schede.SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_suggerimenti.m_hWnd));
     if (!m_barra.CreateEx(&m_schede, TBSTYLE_FLAT, 0x50002000, CRect(0, 0, 0, 0), 0xE800)) return 0;
     m_barra.SetBarStyle(m_barra.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     if (!CaricaSchede()) return 0;

@@ -118,6 +118,7 @@ public:
     const FiguraBarra& FiguraDopo() const { return m_figuraDopo; }
     int FotogrammiTransizione() const { return m_fotogrammi; }
     const CString& Titolo() const { return m_titolo; }
+    const CToolTipCtrl& SuggerimentiSchede() const { return m_suggerimenti; }
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -412,6 +412,10 @@ TEST_F(BarraSchede, TabsInRowsAClickSelectsARightClickConfigures)
     EXPECT_TRUE(SalvaImmagineFinestra(barra, Artefatto("barra_schede_righe")));
     const int ultima = schede.GetItemCount() - 1;
     CRect r;
+    // The tab under the mouse tips its caption.
+    ASSERT_TRUE(schede.GetItemRect(1, &r));
+    schede.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+    EXPECT_EQ(barra.SuggerimentiSchede().TestoMostrato(), "Archi");
     ASSERT_TRUE(schede.GetItemRect(ultima, &r));
     ClicMouse(schede, r.CenterPoint());
     ElaboraMessaggiInCoda();

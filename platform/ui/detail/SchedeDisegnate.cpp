@@ -38,6 +38,7 @@ struct StatoSchedeDisegnate
     int scelta = -1;
     CImageList* immagini = nullptr;
     int righe = 1;
+    HWND suggerimenti = nullptr; // the tool tip control the mouse moves are relayed to
     int larghezzaDisposta = -1;
     DWORD stileDisposto = 0;
     bool daDisporre = true;
@@ -359,6 +360,17 @@ bool ProceduraSchedeDisegnate(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         risultato = reinterpret_cast<LRESULT>(prima ? prima->m_hImageList : nullptr);
         return true;
     }
+    case TCM_SETTOOLTIPS: s.suggerimenti = reinterpret_cast<HWND>(wParam); return true;
+    case TCM_GETTOOLTIPS: risultato = reinterpret_cast<LRESULT>(Valida(s.suggerimenti) ? s.suggerimenti : nullptr); return true;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        // The tabs' tips hear the mouse as the common control relays it.
+        if (Valida(s.suggerimenti)) {
+            MSG m{h, message, wParam, lParam, 0, {0, 0}};
+            ::SendMessage(s.suggerimenti, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+        }
+        return false;
     case TCM_GETIMAGELIST: risultato = reinterpret_cast<LRESULT>(s.immagini ? s.immagini->m_hImageList : nullptr); return true;
     case WM_SETFONT:
         RidisponiSchede(h);
