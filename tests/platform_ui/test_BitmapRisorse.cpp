@@ -177,7 +177,7 @@ TEST(BitmapRisorse, LoadImageRimappaIGrigi)
 }
 
 // Two pictures side by side, each one colour.
-QImage DueColori(int lato, QRgb a, QRgb b)
+static QImage DueColori(int lato, QRgb a, QRgb b)
 {
     QImage img(2 * lato, lato, QImage::Format_RGB32);
     for (int y = 0; y < lato; ++y)

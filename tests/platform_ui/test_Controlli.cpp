@@ -188,6 +188,8 @@ TEST_F(Controlli, ListaMandaLvnItemChanged)
 }
 
 // Pixels near one colour, and dark pixels, inside a cell of the list's picture.
+namespace {
+
 struct ContaCella
 {
     int colore = 0, scuri = 0;
@@ -283,6 +285,8 @@ public:
         CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
     }
 };
+
+} // namespace
 
 // Owner-drawn tabs wrap into rows, each tab drawn by its owner inside the frame the control
 // draws; a click picks a tab unless the owner refuses; with the tab look the selected tab's row

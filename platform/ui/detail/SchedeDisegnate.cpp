@@ -45,7 +45,7 @@ struct StatoSchedeDisegnate
 };
 
 bool PulsantiSchede(HWND h) { return (h->stile & TCS_BUTTONS) != 0; }
-int PassoRighe(HWND h) { return PulsantiSchede(h) ? kAltezzaPulsante + kSpazioPulsanti : kAltezzaScheda; }
+int PassoRigheSchede(HWND h) { return PulsantiSchede(h) ? kAltezzaPulsante + kSpazioPulsanti : kAltezzaScheda; }
 
 // Widths from the captions in the control's font made bold (the selected tab's text is bold),
 // the image and the margins; rows filled left to right.
@@ -95,7 +95,7 @@ void DisponiSchedeDisegnate(HWND h, StatoSchedeDisegnate& s, int larghezza)
             const int extra = resto * static_cast<int>(j + 1) / static_cast<int>(membri.size()) -
                               resto * static_cast<int>(j) / static_cast<int>(membri.size());
             const int w = larghe[membri[j]] + extra;
-            s.schede[membri[j]].r = QRect(xr, posto(k) * PassoRighe(h), w, alto);
+            s.schede[membri[j]].r = QRect(xr, posto(k) * PassoRigheSchede(h), w, alto);
             xr += w + spazio;
         }
     }
@@ -141,7 +141,7 @@ void SceltaSchedaUtente(HWND h, int i)
     NotificaGenitore(h, nm2);
 }
 
-QColor ColoreSistema(int indice)
+QColor ColoreSistemaSchede(int indice)
 {
     const COLORREF c = ::GetSysColor(indice);
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -159,9 +159,9 @@ protected:
         const StatoSchedeDisegnate& s = StatoDisposto(m_h);
         const bool pulsanti = PulsantiSchede(m_h);
         QImage img(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        img.fill(ColoreSistema(COLOR_BTNFACE));
-        const QColor chiaro = ColoreSistema(COLOR_BTNHIGHLIGHT), scuro = ColoreSistema(COLOR_BTNSHADOW);
-        const int fondoSchede = s.righe * PassoRighe(m_h);
+        img.fill(ColoreSistemaSchede(COLOR_BTNFACE));
+        const QColor chiaro = ColoreSistemaSchede(COLOR_BTNHIGHLIGHT), scuro = ColoreSistemaSchede(COLOR_BTNSHADOW);
+        const int fondoSchede = s.righe * PassoRigheSchede(m_h);
         // The owner draws the inside of each tab on the control's picture.
         CDC dc;
         if (dc.CreaSuImmagine(&img)) {
@@ -207,7 +207,7 @@ protected:
                 p.setPen(scuro);
                 p.drawLine(r.right(), r.top() + 2, r.right(), r.bottom());
                 if (scelta) {
-                    p.setPen(ColoreSistema(COLOR_BTNFACE));
+                    p.setPen(ColoreSistemaSchede(COLOR_BTNFACE));
                     p.drawLine(r.left() + 1, fondoSchede, r.right() - 1, fondoSchede);
                 }
             }
@@ -344,7 +344,7 @@ bool ProceduraSchedeDisegnate(HWND h, UINT message, WPARAM wParam, LPARAM lParam
         if (!r) return true;
         // Buttons leave the area under their rows unframed; tabs frame their page.
         const bool pulsanti = PulsantiSchede(h);
-        const int alto = StatoDisposto(h).righe * PassoRighe(h) - (pulsanti ? kSpazioPulsanti : 0);
+        const int alto = StatoDisposto(h).righe * PassoRigheSchede(h) - (pulsanti ? kSpazioPulsanti : 0);
         const int bordo = pulsanti ? 0 : 2;
         const int segno = wParam ? -1 : 1;
         r->top += segno * (alto + bordo / 2);
