@@ -189,6 +189,9 @@ public:
     CString FileTemporaneo(const CString& prefisso);
     SHORT Lingua();
     void Lingua(SHORT valore);
+    // Where the text editor mails corrections: the setting "DestinatarioMail" beside "Lingua",
+    // else the component's own; empty: the user fills the address in.
+    CString DestinatarioMail();
     CString VersioneTesto(int quale);
     void VersioneTesto(int quale, const CString& valore);
 

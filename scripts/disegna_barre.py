@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's own tool bar pictures (16 and 24 pixel strips) and writes their tool bar
-resources into app/resources/Barre.rc. Run again after changing a bar's buttons."""
+"""Draws the program's own tool bar pictures (16 and 24 pixel strips, and each at twice the size
+as "<name>@2x.png" for dense screens) and writes their tool bar resources into
+app/resources/Barre.rc. Run again after changing a bar's buttons."""
 import math, os, struct, zlib
 
 QUI = os.path.dirname(os.path.abspath(__file__))
@@ -301,6 +302,8 @@ def main():
             if not risorsa: continue
             w, px = striscia(pulsanti, n)
             png(os.path.join(cartella, 'barra%d.png' % risorsa), w, n, px)
+            w2, px2 = striscia(pulsanti, 2 * n)
+            png(os.path.join(cartella, 'barra%d@2x.png' % risorsa), w2, 2 * n, px2)
             rc.append('%d TOOLBAR %d, %d' % (risorsa, n, n))
             rc.append('BEGIN')
             rc += ['    SEPARATOR' if p == 0 else '    BUTTON      %d' % p for p in pulsanti]
@@ -308,20 +311,21 @@ def main():
             rc.append('%d BITMAP "immagini/barre/barra%d.png"' % (risorsa, risorsa))
             rc.append('')
     # The tab pictures: 16-pixel images side by side, one per image index.
-    n = 16
-    w = 28 * n
-    px = [SFONDO] * (w * n)
-    for i in range(28):
-        t = Tela(n)
-        glifo(t, IMMAGINI_SCHEDE.get(i, 0), None, i)
-        for y in range(n):
-            for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
-    png(os.path.join(cartella, 'schede710.png'), w, n, px)
+    for n, nome in ((16, 'schede710.png'), (32, 'schede710@2x.png')):
+        w = 28 * n
+        px = [SFONDO] * (w * n)
+        for i in range(28):
+            t = Tela(n)
+            glifo(t, IMMAGINI_SCHEDE.get(i, 0), None, i)
+            for y in range(n):
+                for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
+        png(os.path.join(cartella, nome), w, n, px)
     rc.append('710 BITMAP "immagini/barre/schede710.png"')
     # The open dialog's shortcut button: a folder with a star, black as the transparent colour.
-    t = Tela(n)
-    t.rett(1, 5, 14, 13, K, Y); t.linea(1, 5, 4, 3, K); t.linea(4, 3, 7, 3, K); t.croce(10, 9, R, 2)
-    png(os.path.join(cartella, 'scorciatoie936.png'), n, n, [(0, 0, 0) if c == SFONDO else c for c in t.px])
+    for n, nome in ((16, 'scorciatoie936.png'), (32, 'scorciatoie936@2x.png')):
+        t = Tela(n)
+        t.rett(1, 5, 14, 13, K, Y); t.linea(1, 5, 4, 3, K); t.linea(4, 3, 7, 3, K); t.croce(10, 9, R, 2)
+        png(os.path.join(cartella, nome), n, n, [(0, 0, 0) if c == SFONDO else c for c in t.px])
     rc.append('936 BITMAP "immagini/barre/scorciatoie936.png"')
     rc.append('')
     with open(os.path.join(RISORSE, 'Barre.rc'), 'w') as f:

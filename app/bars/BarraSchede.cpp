@@ -1,13 +1,18 @@
 #include "app/bars/BarraSchede.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/bars/DialogoSchede.h"
 #include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/resources/Risorse.h"
+#include "platform/resources/TabellaRisorse.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
@@ -40,13 +45,37 @@ void FontSchede(CFont& normale, CFont& grassetto)
 BOOL CControlloSchede::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     FontSchede(m_normale, m_grassetto);
-    return CTabCtrl::Create(dwStyle | TCS_OWNERDRAWFIXED_, rect, pParentWnd, nID);
+    if (!CTabCtrl::Create(dwStyle | TCS_OWNERDRAWFIXED_, rect, pParentWnd, nID)) return FALSE;
+    // Tabs are measured in the font their bold caption is drawn in.
+    SetFont(&m_grassetto, FALSE);
+    return TRUE;
+}
+
+void CControlloSchede::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    if (!dis || static_cast<int>(dis->itemID) < 0) return;
+    // The caption whole, however long: the buffer grows until the text fits.
+    std::vector<char> testo(64);
+    TCITEM t{};
+    for (;;) {
+        t = TCITEM{};
+        t.mask = TCIF_TEXT | TCIF_IMAGE;
+        t.pszText = testo.data();
+        t.cchTextMax = static_cast<int>(testo.size());
+        if (!GetItem(static_cast<int>(dis->itemID), &t)) return;
+        if (std::strlen(testo.data()) + 1 < testo.size()) break;
+        testo.resize(testo.size() * 2);
+    }
+    CImageList* immagini = ListaDaHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)));
+    DisegnaScheda(CDC::FromHandle(dis->hDC), CRect(dis->rcItem), testo.data(), immagini, t.iImage,
+                  (dis->itemState & ODS_SELECTED) != 0, (GetStyle() & TCS_BUTTONS_) != 0, &m_normale, &m_grassetto);
 }
 
 void CControlloSchede::PreSubclassWindow()
 {
     FontSchede(m_normale, m_grassetto);
     ModifyStyle(0, TCS_OWNERDRAWFIXED_);
+    SetFont(&m_grassetto, FALSE);
     CTabCtrl::PreSubclassWindow();
 }
 
@@ -139,6 +168,7 @@ int CBarraSchede::Crea(CFrameWnd* cornice, UINT idControllo, UINT idTitolo, int 
     if (i.Buttons) stile |= TCS_BUTTONS_;
     if (!m_schede.Create(stile, CRect(0, 0, 400, 200), this, 1000)) return 0;
     m_suggerimenti.Create(cornice);
+    m_schede.SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_suggerimenti.m_hWnd));
     if (!m_barra.CreateEx(&m_schede, TBSTYLE_FLAT, 0x50002000, CRect(0, 0, 0, 0), 0xE800)) return 0;
     m_barra.SetBarStyle(m_barra.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     if (!CaricaSchede()) return 0;
@@ -291,19 +321,113 @@ void CBarraSchede::CreaControlli(const VoceScheda& v)
     }
 }
 
+CBarraSchede::FiguraBarra CBarraSchede::StampaBarra()
+{
+    // As wide as the larger of the tool bar and the tabs' client area, as high as the tool bar.
+    CRect barra, schede;
+    m_barra.GetClientRect(&barra);
+    m_schede.GetClientRect(&schede);
+    FiguraBarra f;
+    f.larghezza = std::max({barra.Width(), schede.Width(), 1});
+    f.altezza = std::max(barra.Height(), 1);
+    const COLORREF faccia = ::GetSysColor(COLOR_BTNFACE);
+    CDC memoria;
+    if (!memoria.CreateCompatibleDC(nullptr)) return f;
+    CBitmap figura;
+    figura.CreateCompatibleBitmap(&memoria, f.larghezza, f.altezza);
+    CBitmap* prima = memoria.SelectObject(&figura);
+    memoria.FillSolidRect(0, 0, f.larghezza, f.altezza, faccia);
+    m_barra.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(memoria.GetSafeHdc()),
+                        PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN | PRF_OWNED);
+    memoria.SelectObject(prima);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = f.larghezza;
+    bi.bmiHeader.biHeight = -f.altezza; // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    f.pixel.assign(static_cast<size_t>(f.larghezza) * static_cast<size_t>(f.altezza), 0);
+    ::GetDIBits(memoria.GetSafeHdc(), static_cast<HBITMAP>(figura.GetSafeHandle()), 0, static_cast<UINT>(f.altezza),
+                f.pixel.data(), &bi, DIB_RGB_COLORS);
+    memoria.DeleteDC();
+    return f;
+}
+
+void CBarraSchede::MostraFotogramma(const FiguraBarra& f)
+{
+    ++m_fotogrammi;
+    if (f.pixel.empty() || !m_barra.m_hWnd) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = f.larghezza;
+    bi.bmiHeader.biHeight = -f.altezza;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    CClientDC dc(&m_barra);
+    ::SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, static_cast<DWORD>(f.larghezza), static_cast<DWORD>(f.altezza), 0, 0, 0,
+                        static_cast<UINT>(f.altezza), f.pixel.data(), &bi, DIB_RGB_COLORS);
+}
+
 void CBarraSchede::Transizione(bool prima)
 {
     const ImpostazioniSchede& i = m_modello->impostazioni;
-    CRect client;
-    m_schede.GetClientRect(&client);
-    const int altezza = std::max(client.Height(), 1);
-    // The wipe slides the old picture down and the new one up in 3-pixel steps; the fade goes
-    // through 25 opacities. Each step waits 10 ms.
-    const int passi = i.Wipe ? (altezza + 2) / 3 : (prima ? 0 : 25);
-    for (int p = 0; p < passi; ++p) {
-        m_barra.RedrawWindow();
-        if (attesa) attesa(10);
+    if (prima) {
+        // The old look, printed before the tool bar changes.
+        m_figuraPrima = StampaBarra();
+        m_figuraDopo = FiguraBarra{};
+        m_fotogrammi = 0;
+        return;
     }
+    if (!i.Wipe) {
+        m_figuraPrima = FiguraBarra{};
+        m_fotogrammi = 0;
+    }
+    m_figuraDopo = StampaBarra();
+    const FiguraBarra& nuova = m_figuraDopo;
+    const int w = nuova.larghezza, h = nuova.altezza;
+    const COLORREF c = ::GetSysColor(COLOR_BTNFACE);
+    const uint32_t faccia = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    FiguraBarra fotogramma{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), faccia)};
+    // A picture drawn at a vertical offset over the face colour (a band of it above).
+    auto posa = [&](const FiguraBarra& f, int dy) {
+        std::fill(fotogramma.pixel.begin(), fotogramma.pixel.end(), faccia);
+        for (int y = std::max(0, dy); y < h && y - dy < f.altezza; ++y)
+            for (int x = 0; x < w && x < f.larghezza; ++x)
+                fotogramma.pixel[static_cast<size_t>(y) * w + x] = f.pixel[static_cast<size_t>(y - dy) * f.larghezza + x];
+    };
+    if (i.Wipe) {
+        // The old picture slides down 3 pixels a step, then the new one rises from the bottom.
+        for (int dy = 3; dy - 3 < h; dy += 3) {
+            posa(m_figuraPrima, dy);
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+        for (int dy = h; dy > 0;) {
+            dy = std::max(dy - 3, 0);
+            posa(nuova, dy);
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+    } else {
+        // The new picture drawn over what shows with the opacity 0, 8, ..., 192.
+        for (int o = 0; o <= 192; o += 8) {
+            for (size_t k = 0; k < fotogramma.pixel.size(); ++k) {
+                const uint32_t a = fotogramma.pixel[k], b = nuova.pixel[k];
+                uint32_t r = 0;
+                for (int s = 0; s <= 16; s += 8) {
+                    const uint32_t ca = (a >> s) & 0xFF, cb = (b >> s) & 0xFF;
+                    r |= ((ca * static_cast<uint32_t>(255 - o) + cb * static_cast<uint32_t>(o)) / 255) << s;
+                }
+                fotogramma.pixel[k] = r;
+            }
+            MostraFotogramma(fotogramma);
+            if (attesa) attesa(10);
+        }
+    }
+    // The tool bar itself shows at the end.
+    m_barra.RedrawWindow();
 }
 
 void CBarraSchede::SelezionaScheda(int scheda, bool senzaTransizione)
@@ -457,9 +581,9 @@ bool CBarraSchede::Configura()
 
 CSize CBarraSchede::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    // One row of tabs here: the platform's tab control lays its tabs out on one row.
-    const int altezza = m_modello ? m_modello->AltezzaConRighe(1) + (m_modello->impostazioni.Buttons ? 3 : 0)
-                                  : m_altezzaPreferita;
+    // The preferred height, grown by the rows beyond the first the tabs took at the last layout.
+    const int righe = m_schede.m_hWnd ? m_schede.GetRowCount() : 1;
+    const int altezza = m_modello && righe > 1 ? m_modello->AltezzaConRighe(righe) : m_altezzaPreferita;
     if (bStretch) return bHorz ? CSize(32767, altezza) : CSize(ModelloSchede::kLarghezzaPreferita, 32767);
     return CSize(ModelloSchede::kLarghezzaPreferita, altezza);
 }
@@ -478,6 +602,14 @@ void CBarraSchede::Disponi(bool tieniSpostamento)
     m_barra.MoveWindow(area.left + 3 + m_nSpostamento, alto, larghezza, std::max(static_cast<int>(m_dimensioneBarra.cy), 1));
     AggiornaSuggerimenti();
     DisponiFrecce();
+    // The tabs wrapped into another number of rows: the frame gives the bar its new height.
+    const int righe = m_schede.GetRowCount();
+    if (righe != m_righeSchede && !m_inDisposizione) {
+        m_righeSchede = righe;
+        m_inDisposizione = true;
+        if (CFrameWnd* f = GetDockingFrame()) f->RecalcLayout();
+        m_inDisposizione = false;
+    }
 }
 
 void CBarraSchede::DisponiFrecce()
@@ -548,15 +680,52 @@ void CBarraSchede::AggiornaSuggerimenti()
     }
 }
 
+void CBarraSchede::ImmaginiMenuCianfrini(CMenu& menu)
+{
+    // Each entry shows its command's picture from the bevel tool bar of the icon size.
+    const UINT idBarra = m_modello->impostazioni.LargeIcon ? IDR_BARRA_CIANFRINI_GRANDE : IDR_BARRA_CIANFRINI_PICCOLA;
+    const ModelloToolbar* barra = RisorseProgramma().TrovaToolbar(idBarra);
+    CBitmap striscia;
+    if (!barra || !striscia.LoadBitmap(idBarra)) return;
+    BITMAP bm{};
+    striscia.GetBitmap(&bm);
+    CDC sorgente, destinazione;
+    if (!sorgente.CreateCompatibleDC(nullptr) || !destinazione.CreateCompatibleDC(nullptr)) return;
+    CBitmap* primaSorgente = sorgente.SelectObject(&striscia);
+    for (int k = 0; k < static_cast<int>(menu.GetMenuItemCount()); ++k) {
+        const UINT id = menu.GetMenuItemID(k);
+        int immagine = 0;
+        bool trovato = false;
+        for (UINT p : barra->pulsanti) {
+            if (p == id && id != 0) {
+                trovato = true;
+                break;
+            }
+            if (p != 0) ++immagine;
+        }
+        if (!trovato || (immagine + 1) * barra->larghezza > bm.bmWidth) continue;
+        auto figura = std::make_unique<CBitmap>();
+        figura->CreateCompatibleBitmap(&sorgente, barra->larghezza, barra->altezza);
+        CBitmap* prima = destinazione.SelectObject(figura.get());
+        destinazione.BitBlt(0, 0, barra->larghezza, barra->altezza, &sorgente, immagine * barra->larghezza, 0, SRCCOPY);
+        destinazione.SelectObject(prima);
+        menu.SetMenuItemBitmaps(static_cast<UINT>(k), MF_BYPOSITION, figura.get(), nullptr);
+        m_immaginiMenu.push_back(std::move(figura));
+    }
+    sorgente.SelectObject(primaSorgente);
+}
+
 void CBarraSchede::MenuATendina(UINT idPulsante)
 {
     if (idPulsante < ID_PRIMO_CIANFRINO || idPulsante > ID_ULTIMO_CIANFRINO) return;
     m_menu.DestroyMenu();
+    m_immaginiMenu.clear();
     if (!m_menu.LoadMenu(IDR_MENU_CIANFRINI)) return;
     TraduciMenu(&m_menu);
     CMenu* sotto = m_menu.GetSubMenu(0);
     const int i = m_barra.CommandToIndex(idPulsante);
     if (!sotto || i < 0) return;
+    ImmaginiMenuCianfrini(*sotto);
     CRect r;
     m_barra.GetItemRect(i, &r);
     m_barra.ClientToScreen(&r);

@@ -3,12 +3,14 @@
 // What it shows and its settings are the model's; this is the window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/bars/BarraStrumenti.h"
 #include "app/bars/ModelloSchede.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialogBar.h"
@@ -24,7 +26,8 @@ constexpr UINT WM_SCHEDA_SCELTA = WM_USER + 10, WM_SCHEDA_CONFIGURA = WM_USER + 
 constexpr UINT ID_COMBO_STILI_CAMPITURE = 33533, ID_COMBO_STILI_QUOTE = 33111, ID_COMBO_INGOMBRI = 33961,
                ID_PULSANTE_NUMERO_RIPETIZIONI = 33779, ID_COMBO_DISPOSITIVI = 33967, ID_CURSORE_TRASPARENZA = 33952,
                ID_PRIMO_CIANFRINO = 33854, ID_ULTIMO_CIANFRINO = 33866, IDR_MENU_CIANFRINI = 894,
-               IDC_FRECCIA_SINISTRA = 1027, IDC_FRECCIA_DESTRA = 1029;
+               IDC_FRECCIA_SINISTRA = 1027, IDC_FRECCIA_DESTRA = 1029, IDR_BARRA_CIANFRINI_PICCOLA = 898,
+               IDR_BARRA_CIANFRINI_GRANDE = 905;
 
 // What the bar asks of the main frame, filled when the frame makes the bar. Empty: nothing.
 struct ServiziBarraSchede
@@ -48,6 +51,9 @@ public:
     // Draws a tab: the selected one on the face colour in bold, the others on a gradient.
     static void DisegnaScheda(CDC* dc, CRect r, const CString& testo, CImageList* immagini, int immagine, bool scelta,
                               bool aspettoPulsanti, CFont* normale, CFont* grassetto);
+
+    // The owner-drawn tab: caption, image and selection from the control.
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
 protected:
     void PreSubclassWindow() override;
@@ -101,7 +107,18 @@ public:
     CControlloSchede& Schede() { return m_schede; }
     CBarraScheda& Barra() { return m_barra; }
     int VoceCorrente() const { return m_modello ? m_modello->corrente : -1; }
+    // The last transition: the tool bar's look before and after as WM_PRINT gave it (32-bit
+    // pixels, top row first; the old one empty for a fade) and the frames shown.
+    struct FiguraBarra
+    {
+        int larghezza = 0, altezza = 0;
+        std::vector<uint32_t> pixel;
+    };
+    const FiguraBarra& FiguraPrima() const { return m_figuraPrima; }
+    const FiguraBarra& FiguraDopo() const { return m_figuraDopo; }
+    int FotogrammiTransizione() const { return m_fotogrammi; }
     const CString& Titolo() const { return m_titolo; }
+    const CToolTipCtrl& SuggerimentiSchede() const { return m_suggerimenti; }
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -112,6 +129,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int m_righeSchede = 1;
+    std::vector<std::unique_ptr<CBitmap>> m_immaginiMenu; // the bevel menu's pictures, alive with it
+    FiguraBarra m_figuraPrima, m_figuraDopo;
+    int m_fotogrammi = 0;
+    FiguraBarra StampaBarra();
+    void MostraFotogramma(const FiguraBarra& f);
+    bool m_inDisposizione = false;
+    void ImmaginiMenuCianfrini(CMenu& menu);
     void RicostruisciSchede();
     void InserisciScheda(int voce);
     void DistruggiControlli();

@@ -193,3 +193,44 @@ void CreaNuovaValuta(CBitmap& bitmap)
         dc.FillSolidRect(36, 24, 4, 12, RGB(0, 130, 0));
     });
 }
+
+void CreaLettera(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        CBrush carta(RGB(250, 250, 240));
+        CPen bordo(PS_SOLID, 2, RGB(90, 90, 120));
+        CBrush* prima = dc.SelectObject(&carta);
+        CPen* primaPenna = dc.SelectObject(&bordo);
+        dc.Rectangle(4, 12, 44, 38);
+        // The flap of the envelope.
+        dc.MoveTo(4, 12);
+        dc.LineTo(24, 27);
+        dc.LineTo(44, 12);
+        dc.SelectObject(prima);
+        dc.SelectObject(primaPenna);
+        dc.FillSolidRect(34, 15, 7, 8, RGB(200, 30, 30)); // stamp
+    });
+}
+
+void CreaPennaSuLibro(CBitmap& bitmap)
+{
+    DisegnaBandieraSu(bitmap, [](CDC& dc) {
+        CBrush pagine(RGB(255, 255, 255));
+        CPen bordo(PS_SOLID, 1, RGB(60, 60, 60));
+        CBrush* prima = dc.SelectObject(&pagine);
+        CPen* primaPenna = dc.SelectObject(&bordo);
+        const POINT sinistra[] = {{4, 18}, {23, 22}, {23, 42}, {4, 38}};
+        const POINT destra[] = {{25, 22}, {44, 18}, {44, 38}, {25, 42}};
+        dc.Polygon(sinistra, 4);
+        dc.Polygon(destra, 4);
+        dc.SelectObject(prima);
+        dc.SelectObject(primaPenna);
+        for (int y = 26; y <= 34; y += 4) {
+            LineaBandiera(dc, 1, RGB(150, 150, 150), {7, y}, {20, y + 3});
+            LineaBandiera(dc, 1, RGB(150, 150, 150), {28, y + 3}, {41, y});
+        }
+        // The pen lies across the right page, nib down.
+        LineaBandiera(dc, 5, RGB(30, 60, 160), {42, 4}, {30, 26});
+        LineaBandiera(dc, 2, RGB(20, 20, 20), {30, 26}, {27, 32});
+    });
+}

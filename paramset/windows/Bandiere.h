@@ -13,3 +13,6 @@ void CreaRighello(CBitmap& bitmap);
 HICON CreaGlobo(int fotogramma);
 // A coin with a plus, for adding a currency.
 void CreaNuovaValuta(CBitmap& bitmap);
+// A letter, for mailing corrections, and a pen on an open book, for storing one.
+void CreaLettera(CBitmap& bitmap);
+void CreaPennaSuLibro(CBitmap& bitmap);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "paramset/Parametri.h"
 #include "platform/com/Variant.h"
@@ -10,6 +11,7 @@
 #include "paramset/windows/Twips.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
+#include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/Icone.h"
 
@@ -69,7 +71,24 @@ BEGIN_MESSAGE_MAP(FormLingua, CDialog)
     ON_BN_CLICKED(ID_CMDMISURE, OnMisure)
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
+
+HBRUSH FormLingua::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    // The window's light grey; its controls keep their own colours.
+    if (nCtlColor == CTLCOLOR_DLG) {
+        if (pDC) pDC->SetBkColor(RGB(192, 192, 192));
+        return static_cast<HBRUSH>(m_grigio.GetSafeHandle());
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+BOOL FormLingua::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_suggerimenti.m_hWnd) m_suggerimenti.RelayEvent(pMsg);
+    return CDialog::PreTranslateMessage(pMsg);
+}
 
 FormLingua::~FormLingua()
 {
@@ -99,7 +118,22 @@ FormLingua::FormLingua(Parametri& parametri, const std::array<bool, 12>& rialzat
 BOOL FormLingua::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // MS Sans Serif 8.25 pt: bold for the window, regular for the flag buttons.
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    m_fontFinestra.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_NORMAL;
+    m_fontBandiere.CreateFontIndirect(&lf);
+    SetFont(&m_fontFinestra);
+    for (int id : {ID_CMDMISURE, ID_COMMAND1, ID_COMMAND2}) GetDlgItem(id)->SetFont(&m_fontFinestra);
+    // Tips on confirm and cancel only; the units button has none.
+    m_suggerimenti.Create(this);
+    m_suggerimenti.AddTool(GetDlgItem(ID_COMMAND1), TraduciConE(m_parametri, "conferma"));
+    m_suggerimenti.AddTool(GetDlgItem(ID_COMMAND2), TraduciConE(m_parametri, "esc"));
     for (int i = 0; i < 12; ++i) {
+        GetDlgItem(ID_OPTION1 + i)->SetFont(&m_fontBandiere);
         CreaBandiera(m_bandiere[i], i + 1);
         SendDlgItemMessage(ID_OPTION1 + i, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bandiere[i].GetSafeHandle()));
     }

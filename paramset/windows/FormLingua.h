@@ -4,6 +4,9 @@
 #include <array>
 
 #include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CBrush.h"
+#include "platform/gdi/CFont.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -22,6 +25,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnOption(UINT id);
     void OnConferma();
     void OnMisure();
@@ -36,12 +41,16 @@ private:
     CBitmap m_spunta, m_croce, m_righello;
     HICON m_globo[16] = {};
     int m_fotogramma = 0;
+    CFont m_fontFinestra, m_fontBandiere; // bold for the window, regular for the flags
+    CBrush m_grigio{RGB(192, 192, 192)};
+    CToolTipCtrl m_suggerimenti;
 
 public:
     ~FormLingua() override;
     // The frame of the globe shown, 0 before the first tick.
     int Fotogramma() const { return m_fotogramma; }
     HICON Globo(int fotogramma) const { return m_globo[fotogramma - 1]; }
+    const CToolTipCtrl& Suggerimenti() const { return m_suggerimenti; }
 };
 
 // A window text translated with "&" as the characters argument.

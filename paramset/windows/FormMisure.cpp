@@ -1,5 +1,7 @@
 #include "paramset/windows/FormMisure.h"
 
+#include <cstring>
+
 #include "paramset/Misure.h"
 #include "paramset/Parametri.h"
 #include "paramset/windows/Bandiere.h"
@@ -108,6 +110,9 @@ BOOL FormValuta::OnInitDialog()
     CreaCroce(m_croce);
     SendDlgItemMessage(ID_CONFERMA_VALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
     SendDlgItemMessage(ID_ESCI_VALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
+    m_suggerimenti.Create(this);
+    m_suggerimenti.AddTool(GetDlgItem(ID_CONFERMA_VALUTA), t("Conferma"));
+    m_suggerimenti.AddTool(GetDlgItem(ID_ESCI_VALUTA), t("Esci"));
     static_cast<CEdit*>(GetDlgItem(ID_TXTSIMBOLO))->SetLimitText(4);
     static_cast<CEdit*>(GetDlgItem(ID_TXTDESC))->SetLimitText(30);
     simboloValuta.Empty();
@@ -118,6 +123,7 @@ BOOL FormValuta::OnInitDialog()
 
 BOOL FormValuta::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_suggerimenti.m_hWnd) m_suggerimenti.RelayEvent(pMsg);
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         if (GetDlgItem(ID_CONFERMA_VALUTA)->IsWindowEnabled()) BottoneConferma();
         return TRUE;
@@ -231,6 +237,18 @@ BOOL FormMisure::OnInitDialog()
     SendDlgItemMessage(ID_CONFERMA_MISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_spunta.GetSafeHandle()));
     SendDlgItemMessage(ID_ESCI_MISURE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_croce.GetSafeHandle()));
     SendDlgItemMessage(ID_CMDVALUTA, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_moneta.GetSafeHandle()));
+    m_suggerimenti.Create(this);
+    m_suggerimenti.AddTool(GetDlgItem(ID_CONFERMA_MISURE), T("Conferma"));
+    m_suggerimenti.AddTool(GetDlgItem(ID_ESCI_MISURE), T("Esci"));
+    // Columns of the currency items and of example lines 1-3 line up in a fixed-pitch face.
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    m_fontFisso.CreateFontIndirect(&lf);
+    GetDlgItem(ID_CBOVALUTA)->SetFont(&m_fontFisso);
+    for (int i = 1; i < 4; ++i) GetDlgItem(ID_LBLESEMPIO + i)->SetFont(&m_fontFisso);
     for (int r = 0; r < 3; ++r) {
         static_cast<CEdit*>(GetDlgItem(ID_TXTMISURE + 2 * r + 1))->SetLimitText(4);
         static_cast<CEdit*>(GetDlgItem(ID_TXTMISURE + 2 * r + 2))->SetLimitText(10);
@@ -401,6 +419,7 @@ void FormMisure::BottoneConferma()
 
 BOOL FormMisure::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_suggerimenti.m_hWnd) m_suggerimenti.RelayEvent(pMsg);
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         // Once per key press, and only while there is something to confirm.
         if (GetDlgItem(ID_CONFERMA_MISURE)->IsWindowEnabled()) BottoneConferma();

@@ -7,6 +7,8 @@
 
 #include "paramset/DatabaseTesti.h"
 #include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CFont.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -43,6 +45,10 @@ private:
     CDatabaseTesti& m_db;
     int m_lingua;
     CBitmap m_spunta, m_croce;
+    CToolTipCtrl m_suggerimenti;
+
+public:
+    const CToolTipCtrl& Suggerimenti() const { return m_suggerimenti; }
 };
 
 class FormMisure : public CDialog
@@ -88,6 +94,11 @@ private:
     char m_carattereDecimale = '.';
     bool m_apertura = false;
     CBitmap m_spunta, m_croce, m_moneta;
+    CFont m_fontFisso; // the currency list and the example lines keep their columns
+    CToolTipCtrl m_suggerimenti;
+
+public:
+    const CToolTipCtrl& Suggerimenti() const { return m_suggerimenti; }
 };
 
 // Opens the units window modally on that language.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "paramset/Parametri.h"
 #include "paramset/windows/Twips.h"
@@ -143,6 +144,7 @@ BEGIN_MESSAGE_MAP(FormPercorsi, CDialog)
     ON_NOTIFY(LVN_ITEMCHANGED, ID_LISTAPERCORSI, OnSelezione)
     ON_NOTIFY(NM_DBLCLK, ID_LISTAPERCORSI, OnDoppioClic)
     ON_NOTIFY(LVN_COLUMNCLICK, ID_LISTAPERCORSI, OnColonna)
+    ON_NOTIFY(NM_CUSTOMDRAW, ID_LISTAPERCORSI, OnDisegnoLista)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
@@ -177,6 +179,15 @@ BOOL FormPercorsi::OnInitDialog()
     SetDlgItemText(ID_LABEL3_PERCORSI, t("Manca"));
     CListCtrl& lista = ListaDi(*this, ID_LISTAPERCORSI);
     lista.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    // One face for both weights, so a bold value keeps the row's height and size.
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    m_fontLista.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    m_fontGrassetto.CreateFontIndirect(&lf);
+    lista.SetFont(&m_fontLista);
     CRect r;
     lista.GetClientRect(&r);
     const int larghezza = r.Width();
@@ -340,6 +351,33 @@ void FormPercorsi::OnDoppioClic(NMHDR*, LRESULT* risultato)
 {
     OnCambiaPercorso();
     *risultato = 0;
+}
+
+void FormPercorsi::OnDisegnoLista(NMHDR* nm, LRESULT* risultato)
+{
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    switch (cd->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: *risultato = CDRF_NOTIFYITEMDRAW; return;
+    case CDDS_ITEMPREPAINT: *risultato = CDRF_NOTIFYSUBITEMDRAW; return;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
+    default: *risultato = CDRF_DODEFAULT; return;
+    }
+    *risultato = CDRF_DODEFAULT;
+    const size_t riga = static_cast<size_t>(cd->nmcd.dwItemSpec);
+    const bool dati = riga < m_righe.size();
+    const COLORREF stato = dati ? ColoreStatoCartella(m_righe[riga].stato) : RGB(128, 0, 128);
+    if (cd->nmcd.uItemState & CDIS_SELECTED) {
+        // The selection takes the colour of the row's status.
+        cd->nmcd.uItemState &= ~CDIS_SELECTED;
+        cd->clrTextBk = stato;
+        cd->clrText = RGB(255, 255, 255);
+    } else if (cd->iSubItem == 3) {
+        cd->clrText = stato;
+    }
+    if (dati && cd->iSubItem == 3 && m_righe[riga].cambiata) {
+        ::SelectObject(cd->nmcd.hdc, m_fontGrassetto.GetSafeHandle());
+        *risultato = CDRF_NEWFONT;
+    }
 }
 
 void FormPercorsi::OnColonna(NMHDR* nm, LRESULT* risultato)

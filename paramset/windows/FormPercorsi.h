@@ -5,6 +5,7 @@
 
 #include "paramset/windows/CartellePercorsi.h"
 #include "platform/gdi/CBrush.h"
+#include "platform/gdi/CFont.h"
 #include "platform/ui/CDialog.h"
 
 class Parametri;
@@ -73,6 +74,7 @@ protected:
     void OnSelezione(NMHDR* nm, LRESULT* risultato);
     void OnDoppioClic(NMHDR* nm, LRESULT* risultato);
     void OnColonna(NMHDR* nm, LRESULT* risultato);
+    void OnDisegnoLista(NMHDR* nm, LRESULT* risultato);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
@@ -90,5 +92,6 @@ private:
     int m_colonnaOrdine = -1;
     int m_ordine = 8; // 8 descending, 7 ascending
     std::vector<RigaPercorso> m_righe;
+    CFont m_fontLista, m_fontGrassetto; // the value cell is bold while changed
     CBrush m_campioni[3] = {CBrush(kColoriCampioni[0]), CBrush(kColoriCampioni[1]), CBrush(kColoriCampioni[2])};
 };

@@ -1,16 +1,20 @@
 #include "paramset/windows/FormTesto.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "paramset/Parametri.h"
+#include "paramset/windows/Bandiere.h"
 #include "paramset/windows/FormLingua.h"
 #include "paramset/windows/MailTesti.h"
 #include "paramset/windows/Twips.h"
+#include "platform/com/Variant.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CListBox.h"
+#include "platform/ui/CWinApp.h"
 
 namespace {
 
@@ -86,12 +90,44 @@ BOOL FormTesto::OnInitDialog()
         }
     }
     if (!m_db.Aperto()) MostraMessaggio("Missing " + percorso, kNomeComponente, MB_ICONSTOP);
+    // Pictures: the Italian flag, the flag of the language (1 to 9), a letter, a pen on a book.
+    CreaBandiera(m_immagini[0], 1);
+    const int lingua = m_parametri.Lingua();
+    if (lingua >= 1 && lingua <= 9) CreaBandiera(m_immagini[1], lingua);
+    CreaLettera(m_immagini[2]);
+    CreaPennaSuLibro(m_immagini[3]);
+    const int pulsanti[4] = {ID_CERCA1, ID_CERCA2, ID_MAIL, ID_AGGIORNA};
+    for (int i = 0; i < 4; ++i)
+        if (m_immagini[i].GetSafeHandle())
+            SendDlgItemMessage(pulsanti[i], BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_immagini[i].GetSafeHandle()));
+    m_suggerimenti.Create(this);
+    m_suggerimenti.AddTool(GetDlgItem(ID_MAIL), m_parametri.Traduci("Invio alla FENDRA le mie traduzioni e correzioni", nullptr));
+    m_suggerimenti.AddTool(GetDlgItem(ID_AGGIORNA), m_parametri.Traduci("Aggiorno il testo che ho corretto", nullptr));
+    m_suggerimenti.AddTool(GetDlgItem(ID_LIST1), "");
     AbilitaAggiorna(false);
     return TRUE;
 }
 
+int FormTesto::VoceSotto(int y) const
+{
+    const auto* lista = static_cast<const CListBox*>(GetDlgItem(ID_LIST1));
+    const int n = lista->GetCount();
+    if (n <= 0) return -1;
+    const int alto = std::max(1, lista->GetItemHeight(0));
+    const int i = lista->GetTopIndex() + std::max(0, y) / alto;
+    return std::min(i, n - 1);
+}
+
 BOOL FormTesto::PreTranslateMessage(MSG* pMsg)
 {
+    // Over the list, the tip is the entry under the pointer.
+    if (pMsg->message == WM_MOUSEMOVE && m_suggerimenti.m_hWnd && pMsg->hwnd == GetDlgItem(ID_LIST1)->m_hWnd) {
+        const int i = VoceSotto(GET_Y_LPARAM(pMsg->lParam));
+        CString testo;
+        if (i >= 0) static_cast<CListBox*>(GetDlgItem(ID_LIST1))->GetText(i, testo);
+        m_suggerimenti.UpdateTipText(testo, GetDlgItem(ID_LIST1));
+    }
+    if (m_suggerimenti.m_hWnd) m_suggerimenti.RelayEvent(pMsg);
     // Enter in a text box searches; it never reaches the box.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         if (pMsg->hwnd == GetDlgItem(ID_TESTO1)->m_hWnd) {
@@ -202,9 +238,28 @@ void FormTesto::OnMail()
                         MB_ICONINFORMATION);
         return;
     }
-    m_voci = voci;
-    MostraVoci();
-    if (!InviaMail(ComponiMail(voci, m_parametri.Lingua()), Stato().destinatarioMail))
+    bool inviata = false;
+    {
+        // The hourglass while the compose windows are started; the arrow is back for any message.
+        CWaitCursor attesa;
+        m_voci = voci;
+        MostraVoci();
+        inviata = InviaMail(ComponiMail(voci, m_parametri.Lingua()), m_parametri.DestinatarioMail());
+    }
+    if (!inviata)
         MostraMessaggio(m_parametri.Traduci("Impossibile aprire il programma di posta", nullptr), kNomeComponente,
                         MB_ICONSTOP);
+}
+
+CString Parametri::DestinatarioMail()
+{
+    Push();
+    CurrentUser(nullptr);
+    Programma("");
+    Sezione("");
+    CVariant risultato;
+    LeggiValore("DestinatarioMail", CVariant::Testo(""), &risultato);
+    Pop();
+    const CString letto = TestoSicuro(risultato);
+    return letto.IsEmpty() ? Stato().destinatarioMail : letto;
 }

@@ -7,7 +7,9 @@
 #include "paramset/DatabaseTesti.h"
 #include "paramset/windows/CercaTesti.h"
 #include "platform/gdi/CBrush.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/ControlliComuni.h"
 
 class Parametri;
 
@@ -53,4 +55,12 @@ private:
     CBrush m_fondoItaliano{kColoreItaliano};
     CBrush m_fondoTraduzione{kColoreTraduzione};
     int m_coloreLista = 0; // the box whose colour the list has, 0: its own
+    CBitmap m_immagini[4]; // Cerca1, Cerca2, Mail, Aggiorna
+    CToolTipCtrl m_suggerimenti;
+
+public:
+    const CToolTipCtrl& Suggerimenti() const { return m_suggerimenti; }
+    // The list entry a pointer at this height (list client coordinates) shows: the nearest one
+    // below the last; -1 for an empty list.
+    int VoceSotto(int y) const;
 };

@@ -132,7 +132,14 @@ struct ImmagineRisorsa
     CString percorso;        // relative to the main script's folder, with '/'
     CString percorsoDisco;   // where it was found on disk, when read from disk
     std::string_view dati;   // the file's bytes, when embedded in the program
+    // The same picture at twice the size for dense screens: the file named "<name>@2x.<ext>"
+    // beside it, when there is one.
+    CString percorsoDisco2x;
+    std::string_view dati2x;
 };
+
+// "a/b.png" -> "a/b@2x.png": where the double-size picture of an image file lies.
+std::string ChiaveDoppia(const std::string& chiave);
 
 struct InformazioniVersione
 {

@@ -128,6 +128,14 @@ bool SorgenteDisco::LeggiTesto(const std::string& chiave, std::string_view& test
     return true;
 }
 
+std::string ChiaveDoppia(const std::string& chiave)
+{
+    const size_t barra = chiave.find_last_of('/');
+    const size_t punto = chiave.find_last_of('.');
+    const size_t fine = punto != std::string::npos && (barra == std::string::npos || punto > barra) ? punto : chiave.size();
+    return chiave.substr(0, fine) + "@2x" + chiave.substr(fine);
+}
+
 bool SorgenteDisco::TrovaImmagine(const std::string& chiave, ImmagineRisorsa& immagine)
 {
     const std::string percorso = PercorsoDisco(chiave);
@@ -135,6 +143,12 @@ bool SorgenteDisco::TrovaImmagine(const std::string& chiave, ImmagineRisorsa& im
     if (!std::filesystem::is_regular_file(percorso, e)) return false;
     immagine.percorsoDisco = percorso.c_str();
     m_immagini.push_back(chiave);
+    // The double-size picture travels with it (and is embedded with it).
+    const std::string doppia = ChiaveDoppia(chiave);
+    if (std::filesystem::is_regular_file(PercorsoDisco(doppia), e)) {
+        immagine.percorsoDisco2x = PercorsoDisco(doppia).c_str();
+        m_immagini.push_back(doppia);
+    }
     return true;
 }
 
@@ -157,5 +171,7 @@ bool SorgenteMemoria::TrovaImmagine(const std::string& chiave, ImmagineRisorsa& 
     auto it = m_file.find(chiave);
     if (it == m_file.end()) return false;
     immagine.dati = it->second;
+    auto doppia = m_file.find(ChiaveDoppia(chiave));
+    if (doppia != m_file.end()) immagine.dati2x = doppia->second;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/CControlBar.h"
 
+#include <algorithm>
+
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -151,3 +153,36 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 }
 
 CSize CDialogBar::CalcFixedLayout(BOOL, BOOL) { return m_sizeDefault; }
+
+void CDialogBar::AdattaPagina()
+{
+    auto* tb = qobject_cast<QToolBar*>(Widget());
+    if (!tb || tb->actions().isEmpty() || IsFloating()) return;
+    QWidget* pagina = tb->widgetForAction(tb->actions().first());
+    if (!pagina) return;
+    const bool orizzontale = tb->orientation() == Qt::Horizontal;
+    const CSize d = CalcFixedLayout(TRUE, orizzontale ? TRUE : FALSE);
+    constexpr int kMassimo = 32767; // a stretched bar fills its row
+    const int lungo = orizzontale ? d.cx : d.cy;
+    const int spesso = std::clamp<int>(orizzontale ? d.cy : d.cx, 1, 4000);
+    if (orizzontale) {
+        pagina->setFixedHeight(spesso);
+        // Stretched, it never gets narrower than its template.
+        if (lungo >= kMassimo) {
+            pagina->setMinimumWidth(std::max<int>(m_sizeDefault.cx, 1));
+            pagina->setMaximumWidth(QWIDGETSIZE_MAX);
+            pagina->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        } else {
+            pagina->setFixedWidth(std::max(lungo, 1));
+        }
+    } else {
+        pagina->setFixedWidth(spesso);
+        if (lungo >= kMassimo) {
+            pagina->setMinimumHeight(std::max<int>(m_sizeDefault.cy, 1));
+            pagina->setMaximumHeight(QWIDGETSIZE_MAX);
+            pagina->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        } else {
+            pagina->setFixedHeight(std::max(lungo, 1));
+        }
+    }
+}

@@ -15,6 +15,9 @@ public:
     BOOL Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle, UINT nID);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The bar takes the size its layout asks for (CalcFixedLayout, stretched along its row);
+    // the frame calls it when it lays its bars out.
+    void AdattaPagina();
 
 protected:
     void Aggancia(CFrameWnd* pFrame) override;

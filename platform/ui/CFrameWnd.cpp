@@ -7,12 +7,16 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <limits>
+#include <QLayout>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QMdiSubWindow>
 #include <QToolBar>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CControlBar.h"
+#include "platform/ui/CDialogBar.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/detail/Cornici.h"
@@ -304,6 +308,10 @@ void CFrameWnd::RecalcLayout(BOOL)
     QWidget* wp = WidgetDi(pannello);
     if (QMainWindow* mw = CorniceQt(m_hWnd)) {
         if (wp && mw->centralWidget() != wp) mw->setCentralWidget(wp);
+        // Dialog bars take the sizes their layouts ask for.
+        const std::vector<CControlBar*> barre = m_barre;
+        for (CControlBar* b : barre)
+            if (auto* d = dynamic_cast<CDialogBar*>(b); d && ::IsWindow(d->m_hWnd)) d->AdattaPagina();
         return;
     }
     if (wp) {
@@ -458,7 +466,7 @@ Qt::ToolBarArea AreaDa(UINT bordo)
 
 } // namespace
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
 {
     QMainWindow* mw = CorniceQt(m_hWnd);
     auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->Widget()) : nullptr;
@@ -469,9 +477,38 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
                      : (s & CBRS_ALIGN_LEFT) ? AFX_IDW_DOCKBAR_LEFT : (s & CBRS_ALIGN_RIGHT) ? AFX_IDW_DOCKBAR_RIGHT
                                                                      : AFX_IDW_DOCKBAR_TOP;
     }
+    const Qt::ToolBarArea area = AreaDa(nDockBarID);
+    // With a rectangle (screen coordinates): the bar goes into the row the rectangle starts in,
+    // after the last bar that starts before it, as when the user drops it there.
+    QToolBar* prima = nullptr;
+    if (lpRect) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* l = mw->layout()) l->activate();
+        const bool orizzontale = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+        int migliore = std::numeric_limits<int>::min();
+        for (QToolBar* t : mw->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            if (t == tb || t->isWindow() || t->isHidden() || mw->toolBarArea(t) != area) continue;
+            const QRect g(t->mapToGlobal(QPoint(0, 0)), t->size());
+            const bool nellaRiga = orizzontale ? lpRect->top >= g.top() && lpRect->top <= g.bottom()
+                                               : lpRect->left >= g.left() && lpRect->left <= g.right();
+            const int inizio = orizzontale ? g.left() : g.top();
+            if (nellaRiga && inizio <= (orizzontale ? lpRect->left : lpRect->top) && inizio > migliore) {
+                migliore = inizio;
+                prima = t;
+            }
+        }
+    }
     const bool visibile = (pBar->GetStyle() & WS_VISIBLE) != 0;
     if (tb->isWindow()) tb->setWindowFlags(Qt::Widget);
-    mw->addToolBar(AreaDa(nDockBarID), tb);
+    if (prima) {
+        // Qt inserts before a bar: the new bar goes before the one found, which then moves before it.
+        mw->insertToolBar(prima, tb);
+        mw->insertToolBar(tb, prima);
+    } else {
+        // A rectangle in no row starts a row of its own.
+        if (lpRect) mw->addToolBarBreak(area);
+        mw->addToolBar(area, tb);
+    }
     tb->setVisible(visibile);
     pBar->m_dwStyle &= ~CBRS_FLOATING;
 }

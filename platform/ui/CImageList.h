@@ -50,6 +50,8 @@ public:
     // The pictures as Qt images (for the controls that show them).
     int AggiungiImmagine(const QImage& immagine, COLORREF maschera = CLR_NONE);
     QImage Immagine(int indice) const;
+    // Its double-size form for dense screens (from a bitmap resource's "@2x" file); null when none.
+    QImage Immagine2x(int indice) const;
 
 private:
     int m_cx = 16;

@@ -2,6 +2,7 @@
 // check boxes, image lists and sorting with a compare callback.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ui/ControlliComuni.h"
 
 class CImageList;
@@ -117,6 +118,33 @@ struct NMLVDISPINFO
     LVITEM item;
 };
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+// Custom draw (NM_CUSTOMDRAW): the list asks its parent before painting, then for each row and
+// cell when asked to; the parent may change the colours, select a font into hdc (answering
+// CDRF_NEWFONT), or clear CDIS_SELECTED to paint a selected row in its own colours.
+constexpr DWORD CDDS_PREPAINT = 0x1, CDDS_POSTPAINT = 0x2, CDDS_ITEM = 0x10000,
+                CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT, CDDS_SUBITEM = 0x20000;
+constexpr LRESULT CDRF_DODEFAULT = 0x0, CDRF_NEWFONT = 0x2, CDRF_SKIPDEFAULT = 0x4, CDRF_NOTIFYPOSTPAINT = 0x10,
+                  CDRF_NOTIFYITEMDRAW = 0x20, CDRF_NOTIFYSUBITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x1, CDIS_FOCUS = 0x10;
+struct NMCUSTOMDRAW
+{
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMLVCUSTOMDRAW
+{
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
 
 class CListCtrl : public CWnd
 {

@@ -389,6 +389,10 @@ BOOL GetMenuItemInfo(HMENU h, UINT item, BOOL perPosizione, LPMENUITEMINFO mii)
     if (mii->fMask & MIIM_ID) mii->wID = v.id;
     if (mii->fMask & MIIM_SUBMENU) mii->hSubMenu = v.sottomenu;
     if (mii->fMask & MIIM_DATA) mii->dwItemData = v.dati;
+    if (mii->fMask & MIIM_CHECKMARKS) {
+        mii->hbmpUnchecked = v.bitmap;
+        mii->hbmpChecked = nullptr;
+    }
     if (mii->fMask & MIIM_STATE) mii->fState = v.flag & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT);
     if (mii->fMask & MIIM_FTYPE) mii->fType = v.flag & (MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP | MFT_RADIOCHECK);
     if (mii->fMask & MIIM_STRING) {

@@ -21,7 +21,27 @@ using namespace ui;
 
 namespace {
 
-QImage& Striscia(void* p) { return *static_cast<QImage*>(p); }
+// The buttons' pictures side by side, and the same at twice the size for dense screens (null
+// when the resource has none).
+struct StrisceToolBar
+{
+    QImage normale, doppia;
+};
+QImage& Striscia(void* p) { return static_cast<StrisceToolBar*>(p)->normale; }
+QImage& StrisciaDoppia(void* p) { return static_cast<StrisceToolBar*>(p)->doppia; }
+
+// Light grey is the transparent colour of tool bar pictures.
+QImage StrisciaTrasparente(QImage img)
+{
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb trasparente = qRgb(192, 192, 192);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((riga[x] & 0xFFFFFFu) == (trasparente & 0xFFFFFFu)) riga[x] = 0;
+    }
+    return img;
+}
 
 // A tool bar button's state as a command's interface.
 class CCmdUIToolBar : public CCmdUI
@@ -52,9 +72,9 @@ public:
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() : m_immagini(new QImage) {}
+CToolBar::CToolBar() : m_immagini(new StrisceToolBar) {}
 
-CToolBar::~CToolBar() { delete static_cast<QImage*>(m_immagini); }
+CToolBar::~CToolBar() { delete static_cast<StrisceToolBar*>(m_immagini); }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
@@ -102,15 +122,12 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
     const ImmagineRisorsa* r = RisorseProgramma().TrovaImmagine(TipoImmagine::Bitmap, nIDResource);
     QImage img;
     if (!r || !LeggiImmagineRisorsa(*r, img)) return FALSE;
-    img = img.convertToFormat(QImage::Format_ARGB32);
-    // Light grey is the transparent colour of tool bar pictures.
-    const QRgb trasparente = qRgb(192, 192, 192);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if ((riga[x] & 0xFFFFFFu) == (trasparente & 0xFFFFFFu)) riga[x] = 0;
-    }
-    Striscia(m_immagini) = img;
+    Striscia(m_immagini) = StrisciaTrasparente(img);
+    QImage doppia;
+    // Only a picture of exactly twice the size stands for the same buttons.
+    StrisciaDoppia(m_immagini) = LeggiImmagineRisorsa2x(*r, doppia) && doppia.size() == img.size() * 2
+                                     ? StrisciaTrasparente(doppia)
+                                     : QImage();
     Ricostruisci();
     return TRUE;
 }
@@ -120,6 +137,7 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
     const QImage img = ImmagineDaBitmap(hbmImageWell);
     if (img.isNull()) return FALSE;
     Striscia(m_immagini) = img.convertToFormat(QImage::Format_ARGB32);
+    StrisciaDoppia(m_immagini) = QImage();
     Ricostruisci();
     return TRUE;
 }
@@ -195,9 +213,19 @@ void CToolBar::AggiornaAzione(Pulsante& p)
     if (!p.azione || (p.stile & TBBS_SEPARATOR)) return;
     QAction* a = p.azione;
     const QImage& s = Striscia(m_immagini);
-    if (!s.isNull() && p.immagine >= 0 && (p.immagine + 1) * m_sizeImage.cx <= s.width())
-        a->setIcon(QIcon(QPixmap::fromImage(s.copy(p.immagine * m_sizeImage.cx, 0, m_sizeImage.cx,
-                                                   std::min<int>(m_sizeImage.cy, s.height())))));
+    if (!s.isNull() && p.immagine >= 0 && (p.immagine + 1) * m_sizeImage.cx <= s.width()) {
+        QIcon icona(QPixmap::fromImage(s.copy(p.immagine * m_sizeImage.cx, 0, m_sizeImage.cx,
+                                              std::min<int>(m_sizeImage.cy, s.height()))));
+        // Screens with a device pixel ratio above 1 take the double-size picture.
+        const QImage& d = StrisciaDoppia(m_immagini);
+        if (!d.isNull() && (p.immagine + 1) * 2 * m_sizeImage.cx <= d.width()) {
+            QPixmap doppia = QPixmap::fromImage(d.copy(p.immagine * 2 * m_sizeImage.cx, 0, 2 * m_sizeImage.cx,
+                                                       std::min<int>(2 * m_sizeImage.cy, d.height())));
+            doppia.setDevicePixelRatio(2.0);
+            icona.addPixmap(doppia);
+        }
+        a->setIcon(icona);
+    }
     a->setText(InQString(p.testo));
     CString suggerimento;
     if (CString prompt, tip; TestiPulsanti() && TestiPulsanti()(p.id, prompt, tip)) {

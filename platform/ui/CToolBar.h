@@ -187,7 +187,7 @@ private:
     std::vector<std::pair<int, HWND>> m_ospiti; // separator index, hosted control
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
-    void* m_immagini = nullptr;   // QImage of the strip
+    void* m_immagini = nullptr;   // the strip of pictures, and its double-size form
     QActionGroup* m_gruppo = nullptr;
     mutable CToolBarCtrl m_controllo;
 };

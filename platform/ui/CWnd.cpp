@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CFont.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/detail/Finestra.h"
 #include "platform/ui/detail/Pittura.h"
@@ -506,6 +507,17 @@ void CWnd::GetWindowText(CString& rString) const
 }
 
 int CWnd::GetWindowTextLength() const { return static_cast<int>(SendMessage(WM_GETTEXTLENGTH)); }
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? static_cast<HFONT>(*pFont) : nullptr), MAKELPARAM(bRedraw ? 1 : 0, 0));
+}
+
+CFont* CWnd::GetFont() const
+{
+    const auto h = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    return h ? CFont::FromHandle(h) : nullptr;
+}
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {

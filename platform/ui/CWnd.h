@@ -17,6 +17,7 @@
 
 class QWidget;
 class CScrollBar;
+class CFont;
 using HDROP = struct HDROP__*;
 
 struct CREATESTRUCT
@@ -208,7 +209,9 @@ public:
     BOOL KillTimer(UINT_PTR nIDEvent);
 
     // Fonts, icons and help.
-    void SetFont(void* pFont, BOOL bRedraw = TRUE) {}
+    // The font the window's text shows in, through WM_SETFONT; the caller keeps the font alive.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
     // The window's small (title bar) or big icon, through WM_SETICON; the one it replaces.
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;

@@ -147,7 +147,17 @@ constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2, TCM_SETIMAGELIST = TCM_FIRST + 
                TCM_GETITEM = TCM_FIRST + 5, TCM_SETITEM = TCM_FIRST + 6, TCM_INSERTITEM = TCM_FIRST + 7,
                TCM_DELETEITEM = TCM_FIRST + 8, TCM_DELETEALLITEMS = TCM_FIRST + 9, TCM_GETITEMRECT = TCM_FIRST + 10,
                TCM_GETCURSEL = TCM_FIRST + 11, TCM_SETCURSEL = TCM_FIRST + 12, TCM_ADJUSTRECT = TCM_FIRST + 40,
-               TCM_SETCURFOCUS = TCM_FIRST + 48;
+               TCM_SETCURFOCUS = TCM_FIRST + 48, TCM_HITTEST = TCM_FIRST + 13, TCM_GETROWCOUNT = TCM_FIRST + 44,
+               TCM_GETTOOLTIPS = TCM_FIRST + 45, TCM_SETTOOLTIPS = TCM_FIRST + 46;
+// Owner-drawn tabs (TCS_OWNERDRAWFIXED) are laid out by the control, in rows with TCS_MULTILINE,
+// and drawn by their owner through WM_DRAWITEM (ODT_TAB) inside the frames the control draws.
+constexpr UINT ODT_TAB = 101;
+constexpr UINT TCHT_NOWHERE = 0x1, TCHT_ONITEM = 0x6;
+struct TCHITTESTINFO
+{
+    POINT pt;
+    UINT flags;
+};
 constexpr UINT TCIF_TEXT = 0x1, TCIF_IMAGE = 0x2, TCIF_PARAM = 0x8, TCIF_STATE = 0x10;
 struct TCITEM
 {
@@ -188,6 +198,14 @@ public:
         return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
     }
     void AdjustRect(BOOL bLarger, LPRECT lpRect) { SendMessage(TCM_ADJUSTRECT, bLarger, reinterpret_cast<LPARAM>(lpRect)); }
+    int GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
+    int HitTest(TCHITTESTINFO* pHitTestInfo) const
+    {
+        return static_cast<int>(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+    }
+    // An owner-drawn tab, asked of the control by its owner's WM_DRAWITEM.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // Header ("SysHeader32").

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
+#include <iterator>
 #include <list>
 #include <stdexcept>
 #include <cstdlib>
@@ -13,8 +15,10 @@
 #include "platform/resources/TabellaRisorse.h"
 #include "platform/resources/LettoreRisorse.h"
 
-// Installs the script and, for each id given, a bitmap of that many 16-pixel images; with
-// conProgramma, on top of the program's own resources.
+// Installs the script and, for each id given, a bitmap of that many images (of the size of the
+// script's tool bar of that id, else 16 by 15 pixels) and its
+// double-size form (a white diagonal in each picture); with conProgramma, on top of the
+// program's own resources.
 inline void InstallaRisorse(const std::string& script, std::initializer_list<std::pair<UINT, int>> bitmap,
                             bool conProgramma = false)
 {
@@ -24,17 +28,31 @@ inline void InstallaRisorse(const std::string& script, std::initializer_list<std
     ErroreRisorse e;
     if (!LeggiTestoRisorse("prova.rc", script, t, &e)) throw std::runtime_error(e.Testo().GetString());
     for (const auto& [id, immagini] : bitmap) {
-        QImage img(immagini * 16, 15, QImage::Format_RGB32);
+        const ModelloToolbar* barra = t.TrovaToolbar(id);
+        const int cx = barra && barra->larghezza > 0 ? barra->larghezza : 16;
+        const int cy = barra && barra->altezza > 0 ? barra->altezza : 15;
+        QImage img(immagini * cx, cy, QImage::Format_RGB32);
         img.fill(qRgb(0, 96, 160));
         png.emplace_back();
         QBuffer b(&png.back());
         b.open(QIODevice::WriteOnly);
         img.save(&b, "PNG");
+        QImage doppia(immagini * 2 * cx, 2 * cy, QImage::Format_RGB32);
+        doppia.fill(qRgb(0, 96, 160));
+        for (int i = 0; i < immagini; ++i)
+            for (int k = 0; k < 2 * std::min(cx, cy); ++k) doppia.setPixel(i * 2 * cx + k, k, qRgb(255, 255, 255));
+        png.emplace_back();
+        QBuffer b2(&png.back());
+        b2.open(QIODevice::WriteOnly);
+        doppia.save(&b2, "PNG");
+        const QByteArray& datiDoppi = png.back();
+        const QByteArray& dati = *std::prev(png.end(), 2);
         ImmagineRisorsa r;
         r.tipo = TipoImmagine::Bitmap;
         r.id.numero = id;
         r.percorso = "barra.png";
-        r.dati = std::string_view(png.back().constData(), static_cast<size_t>(png.back().size()));
+        r.dati = std::string_view(dati.constData(), static_cast<size_t>(dati.size()));
+        r.dati2x = std::string_view(datiDoppi.constData(), static_cast<size_t>(datiDoppi.size()));
         if (!t.AggiungiImmagine(r)) throw std::runtime_error("bitmap");
     }
     ImpostaRisorseProgramma(std::move(t));

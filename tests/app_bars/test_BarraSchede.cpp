@@ -6,7 +6,9 @@
 #include "app/bars/BarraSchede.h"
 #include "app/bars/DialogoSchede.h"
 #include "platform/registry/Registry.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CWinApp.h"
@@ -34,6 +36,12 @@ constexpr const char* kBarre =
     "367 TOOLBAR 24, 24\nBEGIN\n BUTTON 33732\n BUTTON 33854\n BUTTON 33855\nEND\n"
     "988 TOOLBAR 16, 15\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
     "989 TOOLBAR 24, 24\nBEGIN\n BUTTON 33967\n BUTTON 33952\nEND\n"
+    "898 TOOLBAR 16, 16\nBEGIN\n BUTTON 33854\n BUTTON 33855\n BUTTON 33856\n BUTTON 33857\n BUTTON 33858\n"
+    " BUTTON 33859\n BUTTON 33860\n BUTTON 33861\n BUTTON 33862\n BUTTON 33863\n BUTTON 33864\n BUTTON 33865\n"
+    " BUTTON 33866\nEND\n"
+    "905 TOOLBAR 24, 24\nBEGIN\n BUTTON 33854\n BUTTON 33855\n BUTTON 33856\n BUTTON 33857\n BUTTON 33858\n"
+    " BUTTON 33859\n BUTTON 33860\n BUTTON 33861\n BUTTON 33862\n BUTTON 33863\n BUTTON 33864\n BUTTON 33865\n"
+    " BUTTON 33866\nEND\n"
     "STRINGTABLE\nBEGIN\n 61566 \"Linee\"\n 62879 \"Archi\"\n 62738 \"Campiture\"\n"
     " 32919 \"Arco dato il centro\\nCentro\"\n 32920 \"Arco per tre punti\\nTre punti\"\nEND\n";
 
@@ -59,7 +67,7 @@ protected:
     {
         InstallaRisorse(std::string(kBarre) + Quaranta(211, 16) + Quaranta(263, 24),
                         {{211, 40}, {263, 40}, {133, 2}, {258, 2}, {184, 3}, {249, 3}, {483, 3}, {485, 3}, {365, 3},
-                         {367, 3}, {988, 2}, {989, 2}},
+                         {367, 3}, {988, 2}, {989, 2}, {898, 13}, {905, 13}},
                         true);
         app.SetRegistryKey("Prove");
         if (HKEY k = app.GetAppRegistryKey()) {
@@ -275,4 +283,150 @@ TEST_F(BarraSchede, ScrollArrowsWhenTheToolBarIsWiderThanTheTabs)
     barra.ScorriConFreccia(IDC_FRECCIA_SINISTRA);
     EXPECT_EQ(barra.Spostamento(), 0);
     EXPECT_TRUE(destra->GetStyle() & WS_VISIBLE);
+}
+
+// The wipe prints the tool bar before and after the change (WM_PRINT): the old picture slides
+// down and the new one rises, 3 pixels a step; without the wipe the new picture fades in over 25
+// steps. Each step waits 10 ms.
+TEST_F(BarraSchede, TransitionsShowTheBarsOwnPictures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    barra.MoveWindow(0, 0, 1024, 68);
+    ASSERT_TRUE(barra.SelezionaToolbar(133));
+    CRect primo;
+    barra.Barra().GetItemRect(0, &primo);
+    ASSERT_FALSE(primo.IsRectEmpty());
+    attese.clear();
+    ASSERT_TRUE(barra.SelezionaToolbar(483)); // the second button becomes the hatch-style combo
+    const CBarraSchede::FiguraBarra& prima = barra.FiguraPrima();
+    const CBarraSchede::FiguraBarra& dopo = barra.FiguraDopo();
+    ASSERT_GT(prima.altezza, 0);
+    ASSERT_EQ(prima.pixel.size(), static_cast<size_t>(prima.larghezza) * static_cast<size_t>(prima.altezza));
+    ASSERT_EQ(dopo.pixel.size(), static_cast<size_t>(dopo.larghezza) * static_cast<size_t>(dopo.altezza));
+    auto pixel = [](const CBarraSchede::FiguraBarra& f, CPoint p) {
+        return f.pixel[static_cast<size_t>(p.y) * static_cast<size_t>(f.larghezza) + static_cast<size_t>(p.x)] & 0xFFFFFFu;
+    };
+    const uint32_t figura = 0x0060A0; // the test bitmaps' colour
+    // How much of the first button shows a picture.
+    auto figure = [&](const CBarraSchede::FiguraBarra& f) {
+        int n = 0;
+        for (int y = primo.top; y < primo.bottom && y < f.altezza; ++y)
+            for (int x = primo.left; x < primo.right && x < f.larghezza; ++x) n += pixel(f, CPoint(x, y)) == figura;
+        return n;
+    };
+    QImage(reinterpret_cast<const uchar*>(prima.pixel.data()), prima.larghezza, prima.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_transizione_prima").GetString());
+    EXPECT_GT(figure(prima), 100);
+    EXPECT_GT(figure(dopo), 100);
+    const int passi = (dopo.altezza + 2) / 3 + (prima.altezza + 2) / 3;
+    EXPECT_EQ(barra.FotogrammiTransizione(), passi);
+    EXPECT_EQ(attese, std::vector<DWORD>(static_cast<size_t>(passi), 10u));
+    QImage(reinterpret_cast<const uchar*>(dopo.pixel.data()), dopo.larghezza, dopo.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_transizione_dopo").GetString());
+
+    barra.Modello().impostazioni.Wipe = 0;
+    attese.clear();
+    ASSERT_TRUE(barra.SelezionaToolbar(133));
+    EXPECT_TRUE(barra.FiguraPrima().pixel.empty());
+    EXPECT_EQ(barra.FotogrammiTransizione(), 25);
+    EXPECT_EQ(attese, std::vector<DWORD>(25, 10u));
+    const CBarraSchede::FiguraBarra& dissolta = barra.FiguraDopo();
+    QImage(reinterpret_cast<const uchar*>(dissolta.pixel.data()), dissolta.larghezza, dissolta.altezza, QImage::Format_RGB32)
+        .save(Artefatto("barra_schede_dissolvenza_dopo").GetString());
+    EXPECT_GT(figure(dissolta), 100);
+}
+
+// The bevel buttons' drop-down: menu 894 under the button, each entry with its command's picture
+// from the bevel bar of the icon size (905 large, 898 small); other ids open nothing.
+TEST_F(BarraSchede, BevelMenuEntriesShowTheirPictures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    ASSERT_TRUE(barra.AggiungiScheda(367, 365, 61566, 0, 0));
+    ASSERT_TRUE(barra.SelezionaToolbar(367));
+    struct Voce
+    {
+        UINT id;
+        int lato; // of its picture, 0 without
+    };
+    std::vector<Voce> voci;
+    int aperti = 0;
+    GestoreMenuContestuali prima = ImpostaGestoreMenuContestuali([&](HMENU menu, HWND) -> UINT {
+        ++aperti;
+        voci.clear();
+        for (int k = 0; k < ::GetMenuItemCount(menu); ++k) {
+            MENUITEMINFO mii{};
+            mii.cbSize = sizeof(mii);
+            mii.fMask = MIIM_ID | MIIM_CHECKMARKS;
+            ::GetMenuItemInfo(menu, static_cast<UINT>(k), TRUE, &mii);
+            BITMAP bm{};
+            if (mii.hbmpUnchecked) ::GetObject(mii.hbmpUnchecked, sizeof(bm), &bm);
+            voci.push_back({mii.wID, mii.hbmpUnchecked ? bm.bmWidth : 0});
+        }
+        return 0;
+    });
+    barra.MenuATendina(33732);
+    EXPECT_EQ(aperti, 0);
+    for (const auto& [grandi, lato] : {std::pair{1, 24}, std::pair{0, 16}}) {
+        barra.Modello().impostazioni.LargeIcon = grandi;
+        barra.MenuATendina(33854);
+        ASSERT_FALSE(voci.empty());
+        int conFigura = 0;
+        for (const Voce& v : voci) {
+            if (v.id == 0) continue; // the separator
+            EXPECT_EQ(v.lato, lato) << v.id;
+            conFigura += v.lato > 0;
+        }
+        EXPECT_EQ(conFigura, 13);
+    }
+    EXPECT_EQ(aperti, 2);
+    ImpostaGestoreMenuContestuali(prima);
+}
+
+// The tabs wrap into rows in a narrow bar; a click on a tab of the last row selects its family,
+// a right click on a tab opens the configuration.
+TEST_F(BarraSchede, TabsInRowsAClickSelectsARightClickConfigures)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    // More tabs than a row holds: the bar fills its row, the tabs wrap, the bar grows by the new rows.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(barra.AggiungiScheda(258, 133, 61566, 0, 0));
+    cornice.RecalcLayout();
+    ElaboraMessaggiInCoda();
+    CControlloSchede& schede = barra.Schede();
+    ASSERT_GE(schede.GetRowCount(), 2);
+    const int alta = 68 + (schede.GetRowCount() - 1) * 27 - 3;
+    EXPECT_EQ(barra.CalcFixedLayout(FALSE, TRUE).cy, alta);
+    CRect fuori;
+    barra.GetWindowRect(&fuori);
+    EXPECT_GE(fuori.Height(), alta);
+    CRect tutta;
+    cornice.GetClientRect(&tutta);
+    EXPECT_LE(fuori.Width(), tutta.Width());
+    EXPECT_GE(fuori.Width(), tutta.Width() - 40);
+    EXPECT_TRUE(SalvaImmagineFinestra(barra, Artefatto("barra_schede_righe")));
+    const int ultima = schede.GetItemCount() - 1;
+    CRect r;
+    // The tab under the mouse tips its caption.
+    ASSERT_TRUE(schede.GetItemRect(1, &r));
+    schede.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+    EXPECT_EQ(barra.SuggerimentiSchede().TestoMostrato(), "Archi");
+    ASSERT_TRUE(schede.GetItemRect(ultima, &r));
+    ClicMouse(schede, r.CenterPoint());
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(schede.GetCurSel(), ultima);
+    EXPECT_EQ(barra.VoceCorrente(), ultima);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_CONFIGURA_SCHEDE, [](CWnd& d) { static_cast<CDialog&>(d).EndDialog(IDCANCEL); });
+    ASSERT_TRUE(schede.GetItemRect(0, &r));
+    ClicMouse(schede, r.CenterPoint(), MK_RBUTTON);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, IDD_CONFIGURA_SCHEDE);
+    EXPECT_EQ(schede.GetCurSel(), ultima) << "a right click selects nothing";
 }

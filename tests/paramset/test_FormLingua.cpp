@@ -7,6 +7,8 @@
 #include "paramset/Parametri.h"
 #include "paramset/windows/FormLingua.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CFont.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
 #include "support/Messaggi.h"
@@ -136,6 +138,36 @@ TEST_F(LinguaFinestra, GloboGiraASediciFotogrammi)
     }));
     EXPECT_EQ(fotogrammi, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}));
     EXPECT_EQ(icone, std::vector<bool>(17, true));
+}
+
+// The window's look: light grey, MS Sans Serif 8.25 pt bold, the flags regular; tips on confirm
+// and cancel only.
+TEST_F(LinguaFinestra, AspettoFontESuggerimenti)
+{
+    EXPECT_FALSE(Scegli(1, [&](CWnd& w) {
+        auto peso = [](CWnd* c) {
+            LOGFONT lf{};
+            CFont* f = c ? c->GetFont() : nullptr;
+            if (f) f->GetLogFont(&lf);
+            return std::make_pair(lf.lfWeight, lf.lfHeight);
+        };
+        EXPECT_EQ(peso(&w), std::make_pair(LONG{FW_BOLD}, LONG{-11}));
+        EXPECT_EQ(peso(w.GetDlgItem(ID_COMMAND1)), std::make_pair(LONG{FW_BOLD}, LONG{-11}));
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(peso(w.GetDlgItem(ID_OPTION1 + i)), std::make_pair(LONG{FW_NORMAL}, LONG{-11}));
+        const auto sfondo = reinterpret_cast<HBRUSH>(w.SendMessage(WM_CTLCOLORDLG, 0, reinterpret_cast<LPARAM>(w.m_hWnd)));
+        LOGBRUSH lb{};
+        ASSERT_EQ(::GetObject(sfondo, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
+        EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+        const auto& tips = dynamic_cast<FormLingua&>(w).Suggerimenti();
+        const std::pair<int, const char*> attesi[] = {{ID_COMMAND1, "conferma"}, {ID_COMMAND2, "esc"}, {ID_CMDMISURE, ""}};
+        for (const auto& [id, testo] : attesi) {
+            MSG m{w.GetDlgItem(id)->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {0, 0}};
+            w.PreTranslateMessage(&m);
+            EXPECT_EQ(tips.TestoMostrato(), testo) << id;
+        }
+        EXPECT_TRUE(SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/paramset_FormLingua_aspetto.png"));
+        PremiTasto(w, VK_ESCAPE);
+    }));
 }
 
 } // namespace

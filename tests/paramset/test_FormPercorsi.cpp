@@ -10,6 +10,8 @@
 #include "paramset/Parametri.h"
 #include "paramset/windows/FormPercorsi.h"
 #include "platform/com/ServerCom.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DialoghiComuni.h"
@@ -260,6 +262,106 @@ TEST_F(PercorsiFinestra, DipendentiEOrdinamento)
         EXPECT_FALSE(voce.fmt & (HDF_SORTUP | HDF_SORTDOWN));
         // The bold marks moved with their rows.
         EXPECT_TRUE(Form(w).Righe()[static_cast<size_t>(Riga(w, "Sub"))].cambiata);
+        PremiTasto(w, VK_ESCAPE);
+    });
+}
+
+// What the list's custom draw answers for one cell.
+struct DisegnoCellaPercorsi
+{
+    LRESULT risposta = 0;
+    COLORREF testo = CLR_DEFAULT, sfondo = CLR_DEFAULT;
+    bool selezionata = false;
+    LONG peso = 0; // of the font left in the DC
+};
+
+DisegnoCellaPercorsi ChiediDisegno(CWnd& w, DWORD stadio, int riga, int colonna, bool selezionata)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.hdr = NMHDR{w.GetDlgItem(ID_LISTAPERCORSI)->m_hWnd, ID_LISTAPERCORSI, NM_CUSTOMDRAW};
+    cd.nmcd.dwDrawStage = stadio;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(riga);
+    cd.nmcd.uItemState = selezionata ? CDIS_SELECTED : 0;
+    cd.clrText = CLR_DEFAULT;
+    cd.clrTextBk = CLR_DEFAULT;
+    cd.iSubItem = colonna;
+    DisegnoCellaPercorsi d;
+    d.risposta = w.SendMessage(WM_NOTIFY, ID_LISTAPERCORSI, reinterpret_cast<LPARAM>(&cd));
+    d.testo = cd.clrText;
+    d.sfondo = cd.clrTextBk;
+    d.selezionata = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
+    LOGFONT lf{};
+    if (d.risposta & CDRF_NEWFONT) ::GetObject(::GetCurrentObject(dc, OBJ_FONT), sizeof(lf), &lf);
+    d.peso = lf.lfWeight;
+    ::DeleteDC(dc);
+    return d;
+}
+
+// The value cell shows its status in its text colour and is bold while changed; a selected row
+// is highlighted in its status colour.
+TEST_F(PercorsiFinestra, ColoriEGrassettoDellaLista)
+{
+    Apri("", [&](CWnd& w) {
+        const int altro = Riga(w, "Altro"), clf = Riga(w, "Clf"), sub = Riga(w, "Sub");
+        Seleziona(w, altro);
+        ImpostaTestoControllo(w, ID_PERCORSOCORRENTE, "/nessuna/altra/");
+        PremiTastoSu(w.GetDlgItem(ID_PERCORSOCORRENTE)->m_hWnd, VK_RETURN);
+        Seleziona(w, clf);
+        EXPECT_EQ(ChiediDisegno(w, CDDS_PREPAINT, 0, 0, false).risposta, CDRF_NOTIFYITEMDRAW);
+        EXPECT_EQ(ChiediDisegno(w, CDDS_ITEMPREPAINT, altro, 0, false).risposta, CDRF_NOTIFYSUBITEMDRAW);
+        const struct
+        {
+            int riga, colonna;
+            bool selezionata;
+            COLORREF testo, sfondo;
+            LONG peso;
+        } casi[] = {
+            {altro, 3, false, RGB(128, 0, 0), CLR_DEFAULT, FW_BOLD},
+            {altro, 1, false, CLR_DEFAULT, CLR_DEFAULT, 0},
+            {sub, 3, false, RGB(128, 0, 128), CLR_DEFAULT, 0},
+            {clf, 3, false, RGB(0, 128, 0), CLR_DEFAULT, 0},
+            {clf, 3, true, RGB(255, 255, 255), RGB(0, 128, 0), 0},
+            {clf, 1, true, RGB(255, 255, 255), RGB(0, 128, 0), 0},
+            {altro, 3, true, RGB(255, 255, 255), RGB(128, 0, 0), FW_BOLD},
+        };
+        for (const auto& c : casi) {
+            const DisegnoCellaPercorsi d = ChiediDisegno(w, CDDS_ITEMPREPAINT | CDDS_SUBITEM, c.riga, c.colonna, c.selezionata);
+            SCOPED_TRACE(::testing::Message() << c.riga << "," << c.colonna << (c.selezionata ? " selected" : ""));
+            EXPECT_EQ(d.testo, c.testo);
+            EXPECT_EQ(d.sfondo, c.sfondo);
+            EXPECT_FALSE(d.selezionata);
+            EXPECT_EQ(d.peso, c.peso);
+            EXPECT_EQ((d.risposta & CDRF_NEWFONT) != 0, c.peso == FW_BOLD);
+        }
+        EXPECT_TRUE(SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/paramset_form_percorsi_grassetto.png"));
+        // Applied, the row is no longer bold.
+        CliccaControllo(w, ID_OKBUTTON);
+        EXPECT_EQ(ChiediDisegno(w, CDDS_ITEMPREPAINT | CDDS_SUBITEM, altro, 3, false).peso, 0);
+        PremiTasto(w, VK_ESCAPE);
+    });
+}
+
+// A double click on a row opens the folder browser on that row's folder.
+TEST_F(PercorsiFinestra, DoppioClicSuUnaRigaSfoglia)
+{
+    Apri("", [&](CWnd& w) {
+        const int clf = Riga(w, "Clf");
+        DialoghiRegistrati cartelle;
+        CString iniziale;
+        cartelle.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) {
+            iniziale = static_cast<CDialogoCartella&>(c).GetPath();
+            static_cast<CDialog&>(c).EndDialog(IDCANCEL);
+        });
+        CRect r;
+        ASSERT_TRUE(Lista(w).GetItemRect(clf, &r, LVIR_BOUNDS));
+        ClicMouse(Lista(w), r.CenterPoint());
+        EXPECT_TRUE(cartelle.Aperti().empty());
+        ClicMouse(Lista(w), r.CenterPoint(), MK_LBUTTON, true);
+        ASSERT_EQ(cartelle.Aperti().size(), 1u);
+        EXPECT_EQ(iniziale, m_cartella + "clf");
+        EXPECT_FALSE(Form(w).Righe()[static_cast<size_t>(clf)].cambiata);
         PremiTasto(w, VK_ESCAPE);
     });
 }

@@ -11,6 +11,7 @@
 #include "paramset/Parametri.h"
 #include "paramset/windows/FormTesto.h"
 #include "platform/com/BStr.h"
+#include "platform/com/Variant.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Utf8.h"
 #include "platform/gdi/CDC.h"
@@ -176,6 +177,35 @@ TEST_F(TestoFinestra, CercaCorreggiEDataDiOggi)
     EXPECT_FALSE(Apri([](CWnd& w) { CliccaControllo(w, IDCANCEL); }));
 }
 
+// Tips on the mail and update buttons; over the list, the entry under the pointer, the last one
+// below the entries.
+TEST_F(TestoFinestra, SuggerimentiDeiPulsantiEDellaLista)
+{
+    CreaDatabase();
+    Apri([&](CWnd& w) {
+        const auto& f = dynamic_cast<FormTesto&>(w);
+        auto muovi = [&](int id, int y) {
+            MSG m{w.GetDlgItem(id)->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, y), 0, {0, 0}};
+            w.PreTranslateMessage(&m);
+            return f.Suggerimenti().TestoMostrato();
+        };
+        EXPECT_EQ(muovi(ID_MAIL, 3), "Invio alla FENDRA le mie traduzioni e correzioni");
+        EXPECT_EQ(muovi(ID_AGGIORNA, 3), "Aggiorno il testo che ho corretto");
+        EXPECT_EQ(muovi(ID_CERCA1, 3), "");
+        EXPECT_EQ(muovi(ID_LIST1, 3), "");
+        ImpostaTestoControllo(w, ID_TESTO1, "l");
+        CliccaControllo(w, ID_CERCA1);
+        const std::vector<CString> voci = Lista(w);
+        ASSERT_EQ(voci.size(), 3u);
+        const int alto = static_cast<CListBox*>(w.GetDlgItem(ID_LIST1))->GetItemHeight(0);
+        EXPECT_EQ(muovi(ID_LIST1, 1), voci[0]);
+        EXPECT_EQ(muovi(ID_LIST1, alto + 1), voci[1]);
+        EXPECT_EQ(muovi(ID_LIST1, 20 * alto), voci[2]);
+        SalvaImmagineFinestra(w, "form_testo_immagini.png");
+        PremiTasto(w, VK_ESCAPE);
+    });
+}
+
 TEST_F(TestoFinestra, MailDeiTestiCorretti)
 {
     CreaDatabase();
@@ -201,6 +231,34 @@ TEST_F(TestoFinestra, MailDeiTestiCorretti)
     ASSERT_EQ(chiamate.size(), 1u);
     EXPECT_EQ(*chiamate.begin(), (PostaFinta::Chiamata{"--subject", "[ZEVTRAD] Lang=2 (Mail 1/1)", "--body",
                                                        "1:linea \n2:row \n \n", "traduzioni@example.com"}));
+}
+
+// The recipient is the component's setting "DestinatarioMail" when it has one.
+TEST_F(TestoFinestra, DestinatarioDalleImpostazioni)
+{
+    CreaDatabase();
+    PostaFinta posta("posta-impostazione");
+    Stato().destinatarioMail.Empty();
+    EXPECT_EQ(m_p->DestinatarioMail(), "");
+    m_p->Push();
+    m_p->CurrentUser(nullptr);
+    m_p->Programma("");
+    m_p->Sezione("");
+    m_p->ScriviValore("DestinatarioMail", CVariant::Testo("correzioni@example.com"));
+    m_p->Pop();
+    EXPECT_EQ(m_p->DestinatarioMail(), "correzioni@example.com");
+    Apri([&](CWnd& w) {
+        ImpostaTestoControllo(w, ID_TESTO1, "linea");
+        CliccaControllo(w, ID_CERCA1);
+        ScegliVoce(w, ID_LIST1, 0);
+        ImpostaTestoControllo(w, ID_TESTO2, "row");
+        CliccaControllo(w, ID_AGGIORNA);
+        CliccaControllo(w, ID_MAIL);
+        CliccaControllo(w, IDCANCEL);
+    });
+    const auto chiamate = posta.Chiamate(1);
+    ASSERT_EQ(chiamate.size(), 1u);
+    EXPECT_EQ(chiamate.begin()->back(), "correzioni@example.com");
 }
 
 TEST_F(TestoFinestra, SenzaDatabaseLoDiceEApreComunque)

@@ -5,12 +5,18 @@
 #include <stdexcept>
 
 #include <QBuffer>
+#include <QIcon>
+#include <QToolBar>
 #include <QImage>
 #include <QWidget>
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/resources/LettoreRisorse.h"
 #include "platform/resources/Risorse.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CImageList.h"
+#include "platform/ui/CToolBar.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/Icone.h"
@@ -168,4 +174,83 @@ TEST(BitmapRisorse, LoadImageRimappaIGrigi)
         }
         ::DeleteObject(b);
     }
+}
+
+// Two pictures side by side, each one colour.
+static QImage DueColori(int lato, QRgb a, QRgb b)
+{
+    QImage img(2 * lato, lato, QImage::Format_RGB32);
+    for (int y = 0; y < lato; ++y)
+        for (int x = 0; x < 2 * lato; ++x) img.setPixel(x, y, x < lato ? a : b);
+    return img;
+}
+
+// A picture named in a script brings its "@2x" file along; the tool bar shows it on screens whose
+// device pixel ratio is 2, the normal one elsewhere.
+TEST(BitmapRisorse, LaBarraPrendeLaFiguraDoppiaSulloSchermoDenso)
+{
+    EXPECT_EQ(ChiaveDoppia("immagini/barre/barra77.png"), "immagini/barre/barra77@2x.png");
+    EXPECT_EQ(ChiaveDoppia("cartella.v2/figura"), "cartella.v2/figura@2x");
+    EXPECT_EQ(ChiaveDoppia("a.b.png"), "a.b@2x.png");
+
+    const QRgb rosso = qRgb(255, 0, 0), verde = qRgb(0, 255, 0), blu = qRgb(0, 0, 255), giallo = qRgb(255, 255, 0);
+    static QByteArray normale, doppia;
+    normale = Png(DueColori(16, rosso, verde));
+    doppia = Png(DueColori(32, blu, giallo));
+    SorgenteMemoria sorgente;
+    sorgente.Aggiungi("barre.rc", "77 TOOLBAR 16, 16\nBEGIN\n BUTTON 100\n BUTTON 101\nEND\n"
+                                  "77 BITMAP \"img/b77.png\"\n78 BITMAP \"img/b78.png\"\n");
+    sorgente.AggiungiVista("img/b77.png", std::string_view(normale.constData(), static_cast<size_t>(normale.size())));
+    sorgente.AggiungiVista("img/b77@2x.png", std::string_view(doppia.constData(), static_cast<size_t>(doppia.size())));
+    sorgente.AggiungiVista("img/b78.png", std::string_view(normale.constData(), static_cast<size_t>(normale.size())));
+    TabellaRisorse t;
+    ErroreRisorse e;
+    ASSERT_TRUE(LeggiRisorse(sorgente, "barre.rc", t, &e)) << e.Testo().GetString();
+    ASSERT_NE(t.TrovaImmagine(TipoImmagine::Bitmap, 77), nullptr);
+    EXPECT_EQ(t.TrovaImmagine(TipoImmagine::Bitmap, 77)->dati2x.size(), static_cast<size_t>(doppia.size()));
+    EXPECT_TRUE(t.TrovaImmagine(TipoImmagine::Bitmap, 78)->dati2x.empty());
+    ImpostaRisorseProgramma(std::move(t));
+
+    // The image list keeps both sizes by index.
+    CImageList lista;
+    ASSERT_TRUE(lista.Create(77, 16, 1, CLR_NONE));
+    ASSERT_EQ(lista.GetImageCount(), 2);
+    EXPECT_EQ(lista.Immagine2x(0).size(), QSize(32, 32));
+    EXPECT_EQ(lista.Immagine2x(0).pixel(16, 16) & 0xFFFFFF, blu & 0xFFFFFF);
+    EXPECT_EQ(lista.Immagine2x(1).pixel(16, 16) & 0xFFFFFF, giallo & 0xFFFFFF);
+    EXPECT_EQ(lista.Immagine(1).pixel(8, 8) & 0xFFFFFF, verde & 0xFFFFFF);
+    EXPECT_TRUE(lista.Remove(0));
+    EXPECT_EQ(lista.Immagine2x(0).pixel(16, 16) & 0xFFFFFF, giallo & 0xFFFFFF);
+    CImageList senza;
+    ASSERT_TRUE(senza.Create(78, 16, 1, CLR_NONE));
+    EXPECT_TRUE(senza.Immagine2x(0).isNull());
+
+    CFrameWnd& cornice = *new CFrameWnd; // deletes itself when destroyed
+    ASSERT_TRUE(cornice.Create(nullptr, "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    {
+        CToolBar barra;
+        ASSERT_TRUE(barra.CreateEx(&cornice, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+        ASSERT_TRUE(barra.LoadToolBar(77));
+        auto* tb = qobject_cast<QToolBar*>(barra.Widget());
+        ASSERT_NE(tb, nullptr);
+        ASSERT_EQ(tb->actions().size(), 2);
+        const struct
+        {
+            int pulsante;
+            qreal rapporto;
+            QSize lato;
+            QRgb colore;
+        } casi[] = {{0, 1.0, QSize(16, 16), rosso}, {0, 2.0, QSize(32, 32), blu}, {1, 1.0, QSize(16, 16), verde},
+                    {1, 2.0, QSize(32, 32), giallo}};
+        for (const auto& c : casi) {
+            const QPixmap p = tb->actions()[c.pulsante]->icon().pixmap(QSize(16, 16), c.rapporto);
+            EXPECT_EQ(p.size(), c.lato) << c.pulsante << " " << c.rapporto;
+            EXPECT_EQ(p.toImage().pixel(c.lato.width() / 2, c.lato.height() / 2) & 0xFFFFFF, c.colore & 0xFFFFFF);
+        }
+        // A bar without the double picture scales its own.
+        ASSERT_TRUE(barra.LoadBitmap(78));
+        const QPixmap p = tb->actions()[0]->icon().pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(p.toImage().pixel(p.width() / 2, p.height() / 2) & 0xFFFFFF, rosso & 0xFFFFFF);
+    }
+    cornice.DestroyWindow();
 }

@@ -4,10 +4,19 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/gdi/CFont.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/detail/Finestra.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/ui/ProvaDialoghi.h"
 #include "ScriptProva.h"
@@ -58,16 +67,46 @@ protected:
         return TRUE;
     }
     afx_msg void OnScheda(NMHDR*, LRESULT*) { ++cambiScheda; }
+public:
+    // Custom draw: row 0's second cell red, row 1's second cell bold, a selected row 2 blue with
+    // black text instead of the highlight.
+    bool disegna = false;
+    CFont* grassetto = nullptr;
+    std::vector<DWORD> stadi;
+    afx_msg void OnDisegno(NMHDR* nm, LRESULT* r)
+    {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+        stadi.push_back(cd->nmcd.dwDrawStage);
+        *r = CDRF_DODEFAULT;
+        if (!disegna) return;
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) *r = CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return;
+        if (cd->nmcd.dwItemSpec == 0 && cd->iSubItem == 1) cd->clrText = RGB(255, 0, 0);
+        if (cd->nmcd.dwItemSpec == 1 && cd->iSubItem == 1 && grassetto) {
+            ::SelectObject(cd->nmcd.hdc, grassetto->GetSafeHandle());
+            *r = CDRF_NEWFONT;
+        }
+        if (cd->nmcd.dwItemSpec == 2 && (cd->nmcd.uItemState & CDIS_SELECTED)) {
+            cd->nmcd.uItemState &= ~CDIS_SELECTED;
+            cd->clrTextBk = RGB(0, 0, 255);
+            cd->clrText = RGB(0, 0, 0);
+        }
+    }
+
+protected:
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CDialogoListe, CDialog)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_LISTVIEW, OnCambio)
+    ON_NOTIFY(NM_CUSTOMDRAW, IDC_LISTVIEW, OnDisegno)
     ON_NOTIFY(TVN_SELCHANGED, IDC_ALBERO, OnAlbero)
     ON_NOTIFY(TVN_DELETEITEM, IDC_ALBERO, OnAlbero)
     ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, OnDelta)
     ON_NOTIFY(TCN_SELCHANGING, IDC_SCHEDE, OnSchedaCambia)
     ON_NOTIFY(TCN_SELCHANGE, IDC_SCHEDE, OnScheda)
+    ON_NOTIFY(TCN_SELCHANGING, IDC_SCHEDE + 1, OnSchedaCambia)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnTestoSuggerimento)
 END_MESSAGE_MAP()
 
@@ -146,6 +185,178 @@ TEST_F(Controlli, ListaMandaLvnItemChanged)
     EXPECT_TRUE(l.DeleteItem(0));
     EXPECT_EQ(l.GetItemCount(), 2);
     EXPECT_FALSE(l.DeleteItem(5));
+}
+
+// Pixels near one colour, and dark pixels, inside a cell of the list's picture.
+namespace {
+
+struct ContaCella
+{
+    int colore = 0, scuri = 0;
+};
+ContaCella ContaPixelCella(QTreeWidget* t, const QImage& img, int riga, int colonna, QRgb colore)
+{
+    ContaCella c;
+    const QRect r = t->visualRect(t->model()->index(riga, colonna)).intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            // Near the colour: text edges are blended with the background.
+            if (std::abs(qRed(p) - qRed(colore)) < 60 && std::abs(qGreen(p) - qGreen(colore)) < 60 &&
+                std::abs(qBlue(p) - qBlue(colore)) < 60)
+                ++c.colore;
+            if (qGray(p) < 100) ++c.scuri;
+        }
+    return c;
+}
+
+// The parent's custom draw reaches the rows and cells it asks for: its text colour, its font
+// (CDRF_NEWFONT) and a selected row painted in its own colours; a parent that answers the
+// first question with the default is asked nothing more.
+TEST_F(Controlli, ListaDisegnoPersonale)
+{
+    CListCtrl& l = d.m_lista;
+    l.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    l.InsertColumn(0, "Nome", LVCFMT_LEFT, 90);
+    l.InsertColumn(1, "Valore", LVCFMT_LEFT, 90);
+    for (int i = 0; i < 3; ++i) {
+        l.InsertItem(i, "WWWWW");
+        l.SetItemText(i, 1, "WWWWW");
+    }
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    CFont normale, grassetto;
+    normale.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    grassetto.CreateFontIndirect(&lf);
+    l.SetFont(&normale);
+    EXPECT_EQ(l.GetFont()->GetSafeHandle(), normale.GetSafeHandle());
+    l.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    auto* t = qobject_cast<QTreeWidget*>(l.m_hWnd->widget.data());
+    ASSERT_NE(t, nullptr);
+    t->resize(200, 120);
+
+    d.stadi.clear();
+    QImage img = t->viewport()->grab().toImage();
+    ASSERT_FALSE(d.stadi.empty());
+    EXPECT_EQ(d.stadi, std::vector<DWORD>{CDDS_PREPAINT});
+    const int pienoSelezione = ContaPixelCella(t, img, 2, 0, qRgb(0, 0, 255)).colore;
+    EXPECT_EQ(ContaPixelCella(t, img, 0, 1, qRgb(255, 0, 0)).colore, 0);
+
+    d.disegna = true;
+    d.grassetto = &grassetto;
+    d.stadi.clear();
+    img = t->viewport()->grab().toImage();
+    img.save(VANTREL_CARTELLA_BUILD "/lista_disegno_personale.png");
+    EXPECT_GT(std::count(d.stadi.begin(), d.stadi.end(), CDDS_ITEMPREPAINT | CDDS_SUBITEM), 5);
+    EXPECT_GT(ContaPixelCella(t, img, 0, 1, qRgb(255, 0, 0)).colore, 10);
+    EXPECT_EQ(ContaPixelCella(t, img, 0, 0, qRgb(255, 0, 0)).colore, 0);
+    // The same text heavier in the bold cell.
+    const int scuriNormale = ContaPixelCella(t, img, 1, 0, 0).scuri;
+    const int scuriGrassetto = ContaPixelCella(t, img, 1, 1, 0).scuri;
+    EXPECT_GT(scuriGrassetto, scuriNormale * 5 / 4) << scuriNormale << " " << scuriGrassetto;
+    // The selected row in the parent's blue, not the highlight.
+    const QRect cella = t->visualRect(t->model()->index(2, 0));
+    EXPECT_GT(ContaPixelCella(t, img, 2, 0, qRgb(0, 0, 255)).colore, cella.width() * cella.height() / 2);
+    EXPECT_EQ(pienoSelezione, 0);
+    EXPECT_GT(ContaPixelCella(t, img, 2, 0, 0).scuri, 10);
+
+    // WM_SETFONT on any control: its text shows in the font, GetFont gives it back.
+    CWnd* edit = d.GetDlgItem(IDC_INTERO);
+    EXPECT_EQ(edit->GetFont(), nullptr);
+    edit->SetFont(&grassetto);
+    EXPECT_EQ(edit->GetFont()->GetSafeHandle(), grassetto.GetSafeHandle());
+    EXPECT_TRUE(edit->m_hWnd->widget->font().bold());
+    EXPECT_EQ(edit->m_hWnd->widget->font().pixelSize(), 12);
+    edit->SetFont(nullptr);
+    EXPECT_FALSE(edit->m_hWnd->widget->font().bold());
+}
+
+// Owner-drawn tabs record what their owner was asked to draw and paint each tab in one colour.
+class SchedeDisegnateProva : public CTabCtrl
+{
+public:
+    std::vector<std::pair<UINT, UINT>> disegnate; // item, state
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        disegnate.emplace_back(dis->itemID, dis->itemState);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+};
+
+} // namespace
+
+// Owner-drawn tabs wrap into rows, each tab drawn by its owner inside the frame the control
+// draws; a click picks a tab unless the owner refuses; with the tab look the selected tab's row
+// lies next to the page.
+TEST_F(Controlli, SchedeDisegnateInPiuRighe)
+{
+    SchedeDisegnateProva s;
+    ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_MULTILINE | TCS_BUTTONS, CRect(0, 0, 300, 150),
+                         &d, IDC_SCHEDE + 1));
+    for (int i = 0; i < 10; ++i) {
+        CString t;
+        t.Format("Scheda %d", i);
+        EXPECT_EQ(s.InsertItem(i, t), i);
+    }
+    EXPECT_EQ(s.GetCurSel(), 0);
+    const int righe = s.GetRowCount();
+    ASSERT_GE(righe, 2);
+    std::vector<CRect> r(10);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(s.GetItemRect(i, &r[static_cast<size_t>(i)]));
+        EXPECT_GE(r[static_cast<size_t>(i)].left, 0);
+        EXPECT_LE(r[static_cast<size_t>(i)].right, 300);
+        EXPECT_EQ(r[static_cast<size_t>(i)].top % 27, 0) << i;
+        for (int j = 0; j < i; ++j) {
+            CRect x;
+            EXPECT_FALSE(x.IntersectRect(&r[static_cast<size_t>(i)], &r[static_cast<size_t>(j)])) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(r[9].top, (righe - 1) * 27);
+    CRect area(0, 0, 300, 150);
+    s.AdjustRect(FALSE, &area);
+    EXPECT_EQ(area.top, righe * 27 - 3);
+    s.ModifyStyle(TCS_MULTILINE, 0);
+    EXPECT_EQ(s.GetRowCount(), 1);
+    s.ModifyStyle(0, TCS_MULTILINE);
+    EXPECT_EQ(s.GetRowCount(), righe);
+
+    // The owner draws every tab, only the current one selected.
+    QWidget* w = s.m_hWnd->widget.data();
+    QImage img = w->grab().toImage();
+    img.save(VANTREL_CARTELLA_BUILD "/schede_disegnate_pulsanti.png");
+    ASSERT_EQ(s.disegnate.size(), 10u);
+    for (const auto& [voce, stato] : s.disegnate) EXPECT_EQ((stato & ODS_SELECTED) != 0, voce == 0) << voce;
+    EXPECT_EQ(QColor(img.pixel(r[0].CenterPoint().x, r[0].CenterPoint().y)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(img.pixel(r[9].CenterPoint().x, r[9].CenterPoint().y)), QColor(0, 0, 255));
+
+    // Clicks: refused by the owner, then taken; a right click is told.
+    d.rifiutaScheda = TRUE;
+    ClicMouse(s, r[9].CenterPoint());
+    EXPECT_EQ(s.GetCurSel(), 0);
+    d.rifiutaScheda = FALSE;
+    ClicMouse(s, r[9].CenterPoint());
+    EXPECT_EQ(s.GetCurSel(), 9);
+    TCHITTESTINFO prova{{r[9].CenterPoint().x, r[9].CenterPoint().y}, 0};
+    EXPECT_EQ(s.HitTest(&prova), 9);
+    EXPECT_EQ(prova.flags, TCHT_ONITEM);
+
+    // The tab look: rows 21 apart, the selected tab's row at the bottom.
+    s.ModifyStyle(TCS_BUTTONS, 0);
+    s.SetCurSel(0);
+    s.GetItemRect(0, &r[0]);
+    EXPECT_EQ(r[0].top, (s.GetRowCount() - 1) * 21);
+    s.GetItemRect(9, &r[9]);
+    EXPECT_LT(r[9].top, r[0].top);
+    s.disegnate.clear();
+    w->grab().toImage().save(VANTREL_CARTELLA_BUILD "/schede_disegnate_linguette.png");
+    EXPECT_EQ(s.disegnate.size(), 10u);
+    s.DeleteAllItems();
+    EXPECT_EQ(s.GetItemCount(), 0);
+    EXPECT_EQ(s.GetCurSel(), -1);
 }
 
 TEST_F(Controlli, AlberoConDatiENotifiche)

@@ -556,6 +556,48 @@ TEST_F(Applicazione, BarraGalleggianteEAgganciataRitornaComeSalvata)
     EXPECT_TRUE(b.IsFloating());
 }
 
+// A bar docked with a rectangle just right of a docked bar joins that bar's row after it.
+TEST_F(Applicazione, BarraAgganciataAccantoAUnAltra)
+{
+    CToolBar& prima = cornice->m_barra;
+    cornice->EnableDocking(CBRS_ALIGN_ANY);
+    prima.EnableDocking(CBRS_ALIGN_ANY);
+    cornice->DockControlBar(&prima, AFX_IDW_DOCKBAR_TOP);
+    CToolBar accanto, sotto;
+    const UINT pulsanti[] = {ID_PROVA_VISTA, ID_PROVA_VISTA};
+    for (CToolBar* b : {&accanto, &sotto}) {
+        ASSERT_TRUE(b->CreateEx(cornice, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+        b->SetButtons(pulsanti, 2);
+        b->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    cornice->ShowWindow(SW_SHOW);
+    cornice->RecalcLayout();
+    CRect a, b, c;
+    prima.GetWindowRect(&a);
+    // Docked with a rectangle below every row: a row of its own.
+    const CRect giu(a.left, a.bottom + 200, a.right, a.bottom + 220);
+    cornice->DockControlBar(&sotto, AFX_IDW_DOCKBAR_TOP, &giu);
+    cornice->RecalcLayout();
+    ElaboraMessaggiInCoda();
+    prima.GetWindowRect(&a);
+    sotto.GetWindowRect(&c);
+    EXPECT_GE(c.top, a.bottom - 1);
+    // Just right of the first bar: its row, not the last one.
+    CRect r = a;
+    r.OffsetRect(1, 0);
+    cornice->DockControlBar(&accanto, AFX_IDW_DOCKBAR_TOP, &r);
+    cornice->RecalcLayout();
+    ElaboraMessaggiInCoda();
+    prima.GetWindowRect(&a);
+    accanto.GetWindowRect(&b);
+    sotto.GetWindowRect(&c);
+    EXPECT_EQ(b.top, a.top);
+    EXPECT_GE(b.left, a.right - 1);
+    EXPECT_GE(c.top, a.bottom - 1);
+    accanto.DestroyWindow();
+    sotto.DestroyWindow();
+}
+
 TEST_F(Applicazione, SchermoInteroEPoiLaPosizioneDiPrima)
 {
     cornice->MoveWindow(10, 20, 700, 500);

@@ -18,6 +18,9 @@ void ClicPulsante(HWND pulsante);
 void DisegnaVoce(HWND h, UINT tipo, int indice, UINT stato, HDC dc, const RECT& rc);
 // Rows of an owner-drawn list view drawn by the list's owner (WM_DRAWITEM, ODT_LISTVIEW).
 void ImpostaDisegnoRighe(HWND h, QTreeWidget* albero);
+// Owner-drawn tabs: the widget and the tab messages it answers (true when handled).
+QWidget* CreaSchedeDisegnate(HWND h, QWidget* genitore);
+bool ProceduraSchedeDisegnate(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& risultato);
 // A window over a widget another window made (the header of a list view).
 HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id);
 

@@ -328,8 +328,9 @@ struct StatoSchede
 class ClasseSchede : public ClasseFinestra
 {
 public:
-    QWidget* CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT&) override
+    QWidget* CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs) override
     {
+        if (cs.style & TCS_OWNERDRAWFIXED) return CreaSchedeDisegnate(h, genitore);
         Dati<StatoSchede>(h);
         auto* t = new QTabBar(genitore);
         t->setExpanding(false);
@@ -358,6 +359,8 @@ public:
 
     LRESULT Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        LRESULT disegnate = 0;
+        if (ProceduraSchedeDisegnate(h, message, wParam, lParam, disegnate)) return disegnate;
         auto* t = qobject_cast<QTabBar*>(WidgetDi(h));
         if (!t) return ClasseFinestra::Procedura(h, message, wParam, lParam);
         StatoSchede& s = Dati<StatoSchede>(h);
@@ -722,6 +725,15 @@ void CProgressCtrl::GetRange(int& nLower, int& nUpper) const
 BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create("SysTabControl32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_DRAWITEM && lParam) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)

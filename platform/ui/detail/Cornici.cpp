@@ -192,6 +192,18 @@ bool ui::LeggiImmagineRisorsa(const ImmagineRisorsa& risorsa, QImage& immagine)
     return !immagine.isNull();
 }
 
+bool ui::LeggiImmagineRisorsa2x(const ImmagineRisorsa& risorsa, QImage& immagine)
+{
+    immagine = QImage();
+    if (!risorsa.dati2x.empty()) {
+        const QByteArray b = QByteArray::fromRawData(risorsa.dati2x.data(), static_cast<qsizetype>(risorsa.dati2x.size()));
+        immagine = QImage::fromData(b);
+    } else if (!risorsa.percorsoDisco2x.IsEmpty()) {
+        immagine = QImage(InQString(risorsa.percorsoDisco2x));
+    }
+    return !immagine.isNull();
+}
+
 void CCmdUIMenu::Enable(BOOL bOn)
 {
     if (m_pMenu) ::EnableMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));

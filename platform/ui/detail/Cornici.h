@@ -39,6 +39,8 @@ namespace ui {
 
 // The picture a BITMAP or ICON resource names; false when it cannot be read.
 bool LeggiImmagineRisorsa(const ImmagineRisorsa& risorsa, QImage& immagine);
+// The double-size picture of the resource; false when it has none.
+bool LeggiImmagineRisorsa2x(const ImmagineRisorsa& risorsa, QImage& immagine);
 
 } // namespace ui
 

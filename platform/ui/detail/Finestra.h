@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CWnd.h"
 
 class QTimer;
@@ -40,6 +41,7 @@ struct HWND__
     std::shared_ptr<void> pittura;      // back-buffer
     bool distruzione = false;
     HICON icone[2] = {};                // ICON_SMALL, ICON_BIG (not owned)
+    HFONT font = nullptr;               // WM_SETFONT's font (not owned)
     // Per-class state: each class keeps its own record here.
     std::shared_ptr<void> dati;
 };

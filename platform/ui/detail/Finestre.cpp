@@ -26,6 +26,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/Icone.h"
+#include "platform/ui/detail/FontQt.h"
 #include "platform/ui/detail/IconeQt.h"
 #include "platform/ui/detail/Pittura.h"
 #include "platform/gdi/detail/BitmapQt.h"
@@ -558,6 +559,16 @@ LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lP
     case WM_GETICON:
         if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(h->icone[ICON_SMALL] ? h->icone[ICON_SMALL] : h->icone[ICON_BIG]);
         return wParam == ICON_SMALL || wParam == ICON_BIG ? reinterpret_cast<LRESULT>(h->icone[wParam]) : 0;
+    case WM_SETFONT:
+        h->font = reinterpret_cast<HFONT>(wParam);
+        if (h->widget) {
+            h->widget->setFont(FontQtDa(h->font));
+            if (LOWORD(lParam)) h->widget->update();
+        }
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(h->font);
+    case WM_PRINT:
+    case WM_PRINTCLIENT: StampaFinestra(h, reinterpret_cast<HDC>(wParam), message == WM_PRINT ? lParam : PRF_CLIENT); return 0;
     case WM_GETDLGCODE: return CodiceDialogo(h);
     case WM_HELP:
     case WM_CONTEXTMENU:

@@ -9,6 +9,8 @@
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/Controlli.h"
 #include "platform/ui/detail/IconeQt.h"
+#include "platform/resources/Risorse.h"
+#include "platform/ui/detail/Cornici.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ CImageList* CImageList::FromHandle(HIMAGELIST h) { return ListaDaHandle(h); }
 
 struct CImageList::Immagini : std::vector<QImage>
 {
+    // The double-size picture of each index for dense screens; null where there is none.
+    std::vector<QImage> doppie;
+    void Allinea() { doppie.resize(size()); }
 };
 
 CImageList::CImageList() : m_pImmagini(std::make_unique<Immagini>()), m_immagini(*m_pImmagini) {}
@@ -69,6 +74,7 @@ BOOL CImageList::DeleteImageList()
     Liste().erase(m_hImageList);
     m_hImageList = nullptr;
     m_immagini.clear();
+    m_immagini.doppie.clear();
     return TRUE;
 }
 
@@ -89,7 +95,14 @@ int CImageList::AggiungiImmagine(const QImage& immagine, COLORREF maschera)
     const int n = std::max(1, immagine.width() / m_cx);
     for (int i = 0; i < n; ++i)
         m_immagini.push_back(ConMaschera(immagine.copy(i * m_cx, 0, m_cx, m_cy), maschera));
+    m_immagini.Allinea();
     return primo;
+}
+
+QImage CImageList::Immagine2x(int indice) const
+{
+    if (indice < 0 || indice >= static_cast<int>(m_immagini.doppie.size())) return QImage();
+    return m_immagini.doppie[static_cast<size_t>(indice)];
 }
 
 QImage CImageList::Immagine(int indice) const
@@ -102,10 +115,12 @@ BOOL CImageList::Remove(int nImage)
 {
     if (nImage == -1) {
         m_immagini.clear();
+        m_immagini.doppie.clear();
         return TRUE;
     }
     if (nImage < 0 || nImage >= static_cast<int>(m_immagini.size())) return FALSE;
     m_immagini.erase(m_immagini.begin() + nImage);
+    if (nImage < static_cast<int>(m_immagini.doppie.size())) m_immagini.doppie.erase(m_immagini.doppie.begin() + nImage);
     return TRUE;
 }
 
@@ -181,7 +196,15 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
     if (!b.LoadBitmap(nBitmapID)) return FALSE;
     const QImage img = ImmagineDaBitmap(static_cast<HBITMAP>(b));
     if (img.isNull() || cx <= 0 || !Create(cx, img.height(), ILC_COLOR32 | ILC_MASK, img.width() / cx, nGrow)) return FALSE;
-    AggiungiImmagine(img, crMask);
+    const int primo = AggiungiImmagine(img, crMask);
+    // The resource's double-size strip, when it has one of exactly twice the size.
+    QImage doppia;
+    const ImmagineRisorsa* r = RisorseProgramma().TrovaImmagine(TipoImmagine::Bitmap, nBitmapID);
+    if (primo >= 0 && r && LeggiImmagineRisorsa2x(*r, doppia) && doppia.size() == img.size() * 2) {
+        doppia = doppia.convertToFormat(QImage::Format_ARGB32);
+        for (size_t i = static_cast<size_t>(primo); i < m_immagini.size(); ++i)
+            m_immagini.doppie[i] = ConMaschera(doppia.copy(static_cast<int>(i - static_cast<size_t>(primo)) * 2 * m_cx, 0, 2 * m_cx, 2 * m_cy), crMask);
+    }
     return TRUE;
 }
 
@@ -191,6 +214,7 @@ BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap*)
     const QImage img = ImmagineDaBitmap(static_cast<HBITMAP>(*pbmImage));
     if (img.isNull()) return FALSE;
     m_immagini[static_cast<size_t>(nImage)] = img.copy(0, 0, m_cx, m_cy).convertToFormat(QImage::Format_ARGB32);
+    if (nImage < static_cast<int>(m_immagini.doppie.size())) m_immagini.doppie[static_cast<size_t>(nImage)] = QImage();
     return TRUE;
 }
 

@@ -3,13 +3,17 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/core/detail/QtTesto.h"
+#include "platform/gdi/GdiApi.h"
+#include "platform/ui/detail/FontQt.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
@@ -36,7 +40,14 @@ void CopiaIn(const CString& t, char* buffer, int max)
 QIcon IconaDa(CImageList* lista, int indice)
 {
     if (!lista || indice < 0 || indice >= lista->GetImageCount()) return QIcon();
-    return QIcon(QPixmap::fromImage(lista->Immagine(indice)));
+    QIcon icona(QPixmap::fromImage(lista->Immagine(indice)));
+    const QImage doppia = lista->Immagine2x(indice);
+    if (!doppia.isNull()) {
+        QPixmap p = QPixmap::fromImage(doppia);
+        p.setDevicePixelRatio(2.0);
+        icona.addPixmap(p);
+    }
+    return icona;
 }
 
 // ---------------- List view ----------------
@@ -53,6 +64,107 @@ struct StatoListaVista
 };
 
 UINT StatoDi(QTreeWidgetItem* v) { return v->data(0, kRuoloStato).toUInt(); }
+
+// What the parent answered for one cell in NM_CUSTOMDRAW.
+struct DisegnoCella
+{
+    COLORREF testo = CLR_DEFAULT, sfondo = CLR_DEFAULT;
+    bool selezionata = false;
+    HFONT font = nullptr;
+};
+
+// The parent's custom draw for one cell: first the row, then, when it asks, the cell.
+DisegnoCella ChiediDisegnoCella(HWND h, int riga, int colonna, bool selezionata, bool fuoco, LPARAM dati, LRESULT inizio)
+{
+    DisegnoCella d;
+    d.selezionata = selezionata;
+    if (!(inizio & CDRF_NOTIFYITEMDRAW)) return d;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) return d;
+    if (h->font) ::SelectObject(dc, h->font);
+    const HGDIOBJ fontIniziale = ::GetCurrentObject(dc, OBJ_FONT);
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+    cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(riga);
+    cd.nmcd.uItemState = (selezionata ? CDIS_SELECTED : 0) | (fuoco ? CDIS_FOCUS : 0);
+    cd.nmcd.lItemlParam = dati;
+    cd.clrText = CLR_DEFAULT;
+    cd.clrTextBk = CLR_DEFAULT;
+    LRESULT r = NotificaGenitore(h, cd.nmcd.hdr);
+    if ((r & CDRF_NOTIFYSUBITEMDRAW) && Valida(h)) {
+        cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        cd.iSubItem = colonna;
+        r = NotificaGenitore(h, cd.nmcd.hdr);
+    }
+    d.testo = cd.clrText;
+    d.sfondo = cd.clrTextBk;
+    d.selezionata = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
+    const HGDIOBJ fontScelto = ::GetCurrentObject(dc, OBJ_FONT);
+    if ((r & CDRF_NEWFONT) && fontScelto != fontIniziale) d.font = static_cast<HFONT>(fontScelto);
+    ::DeleteDC(dc);
+    return d;
+}
+
+// Paints each cell with what the parent's custom draw chose; the question before the whole
+// paint is asked when the viewport starts painting.
+class DelegatoListaVista : public QStyledItemDelegate
+{
+public:
+    DelegatoListaVista(HWND h, QObject* genitore) : QStyledItemDelegate(genitore), m_h(h) {}
+    LRESULT inizio = CDRF_DODEFAULT;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (!(inizio & CDRF_NOTIFYITEMDRAW) || !Valida(m_h) || i.parent().isValid()) return;
+        const bool selezionata = (o->state & QStyle::State_Selected) != 0;
+        const LPARAM dati = static_cast<LPARAM>(i.siblingAtColumn(0).data(kRuoloDati).toLongLong());
+        const DisegnoCella d = ChiediDisegnoCella(m_h, i.row(), i.column(), selezionata,
+                                                  (o->state & QStyle::State_HasFocus) != 0, dati, inizio);
+        if (!d.selezionata) o->state &= ~QStyle::State_Selected;
+        auto colore = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+        if (d.testo != CLR_DEFAULT) {
+            o->palette.setColor(QPalette::Text, colore(d.testo));
+            o->palette.setColor(QPalette::HighlightedText, colore(d.testo));
+        }
+        if (d.sfondo != CLR_DEFAULT && d.sfondo != CLR_NONE) o->backgroundBrush = QBrush(colore(d.sfondo));
+        if (d.font) o->font = FontQtDa(d.font);
+    }
+
+private:
+    HWND m_h;
+};
+
+// Asks the parent at the start of every paint of the rows whether it draws them itself.
+class FiltroPitturaLista : public QObject
+{
+public:
+    FiltroPitturaLista(HWND h, DelegatoListaVista* delegato, QObject* genitore)
+        : QObject(genitore), m_h(h), m_delegato(delegato)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && Valida(m_h)) {
+            NMLVCUSTOMDRAW cd{};
+            cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+            cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+            cd.clrText = CLR_DEFAULT;
+            cd.clrTextBk = CLR_DEFAULT;
+            m_delegato->inizio = NotificaGenitore(m_h, cd.nmcd.hdr);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    HWND m_h;
+    DelegatoListaVista* m_delegato;
+};
 
 class ClasseListaVista : public ClasseFinestra
 {
@@ -71,7 +183,13 @@ public:
         t->header()->setStretchLastSection(false);
         t->header()->setSectionsClickable(!(cs.style & LVS_NOSORTHEADER));
         AggiungiAlias(t->viewport(), h);
-        if (cs.style & LVS_OWNERDRAWFIXED) ImpostaDisegnoRighe(h, t);
+        if (cs.style & LVS_OWNERDRAWFIXED) {
+            ImpostaDisegnoRighe(h, t);
+        } else {
+            auto* delegato = new DelegatoListaVista(h, t);
+            t->setItemDelegate(delegato);
+            t->viewport()->installEventFilter(new FiltroPitturaLista(h, delegato, t));
+        }
         QObject::connect(t, &QTreeWidget::itemSelectionChanged, [h] { SincronizzaDaQt(h); });
         QObject::connect(t, &QTreeWidget::itemChanged, [h](QTreeWidgetItem* v, int colonna) {
             if (colonna == 0 && !Silenzioso(h)) CasellaCambiata(h, v);

@@ -1,6 +1,8 @@
 // Painting: each window paints on a back-buffer picture through CPaintDC and CClientDC
 // (WM_ERASEBKGND, WM_PAINT); owner-drawn buttons, combos and list boxes draw through WM_DRAWITEM.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPaintEvent>
@@ -311,6 +313,27 @@ void MostraImmagine(HWND h, HANDLE immagine, UINT tipo)
         b->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
         if (!img.isNull()) b->setIconSize(img.size());
     }
+}
+
+void StampaFinestra(HWND h, HDC dc, LPARAM opzioni)
+{
+    QWidget* w = WidgetDi(h);
+    if (!w || !dc || !(opzioni & (PRF_CLIENT | PRF_NONCLIENT))) return;
+    if ((opzioni & PRF_CHECKVISIBLE) && !w->isVisible()) return;
+    // What the window shows now: layouts still pending (buttons just added) are done first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* l = w->layout()) l->activate();
+    // Rendered at one pixel a unit: the DC counts logical pixels whatever the screen's ratio.
+    QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    img.fill(w->palette().color(QPalette::Window));
+    QWidget::RenderFlags modo = (opzioni & PRF_ERASEBKGND) ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
+    if (opzioni & PRF_CHILDREN) modo |= QWidget::DrawChildren;
+    img.setDevicePixelRatio(1.0);
+    w->render(&img, QPoint(), QRegion(), modo);
+    CDC sorgente;
+    if (!sorgente.CreaSuImmagine(&img)) return;
+    ::BitBlt(dc, 0, 0, img.width(), img.height(), sorgente.GetSafeHdc(), 0, 0, SRCCOPY);
+    sorgente.DeleteDC();
 }
 
 } // namespace ui

@@ -25,6 +25,9 @@ QWidget* CreaPulsanteDisegnato(HWND h, QWidget* genitore);
 bool DipingiCampoCombo(HWND h, QWidget* combo);
 // The parent's colours for a control about to paint (WM_CTLCOLOR*).
 void ChiediColori(HWND h, QWidget* w);
+// WM_PRINT: the window as it looks drawn at the DC's origin; with PRF_CHILDREN its child
+// windows too, with PRF_ERASEBKGND its background.
+void StampaFinestra(HWND h, HDC dc, LPARAM opzioni);
 // A bitmap set with STM_SETIMAGE or BM_SETIMAGE shown by the widget.
 void MostraImmagine(HWND h, HANDLE immagine, UINT tipo);
 
