@@ -598,6 +598,19 @@ public:
     class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
     // The text nearest the pick point edited in the text dialog; none when cancelled.
     class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
+    // Automatic dimensions of every profile (or of the selected ones) with the options; the
+    // rectangle covering the profiles and the dimensions made, for the caller's view. The caller
+    // opens the undo step; the current dimension style comes back as it was unless the person
+    // keeps its new sizes when asked.
+    CQuadrotto QuotaturaAutomatica(const struct OpzioniQuotatura& opzioni, bool chiediStile, double tolleranza);
+    // One profile dimensioned along X and Y outside the rectangle, which grows over what is made;
+    // hole positions (either list may be null) go with the outline.
+    void QuotaProfilo(CProfilo& profilo, const struct OpzioniQuotatura& opzioni, double spaziatura,
+                      CQuadrotto& rettangolo, bool interno, CArray<CPuntoXYZ, const CPuntoXYZ&>* foriOrizzontali,
+                      CArray<CPuntoXYZ, const CPuntoXYZ&>* foriVerticali);
+    // Radius dimensions of the profile's arcs (runs of arcs on one circle as one); the rectangle of
+    // their texts, empty when none.
+    CQuadrotto QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto);
     // Splitting at crossings: the crossings found (1 or 2 a pair), 0 when a modifying run in its
     // own step changed nothing, minus the crossings so far on ESC. The view (or none) gets the
     // crossing markers; the window limits a checking run; the extra entities are never cut.
