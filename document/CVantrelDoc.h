@@ -662,6 +662,10 @@ public:
     // cannot be rounded.
     bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
                              CView* vista);
+    // The cutting passes of a bevelled edge of the profile from the bevel settings, appended to the
+    // list (the caller owns them); side +1 or -1. The number of profiles in the list; 0 without the
+    // lead-in layer. A bevel angle of 90 degrees whose tangent a pass needs is refused.
+    int AngoliPartenzaArrivo(CProfilo& profilo, CArray<CProfilo*, CProfilo*>& lista, int lato);
     // A title-block drawing (chosen when no path is given) scaled and centred so that its current
     // work field covers the rectangle (the drawing's extents when empty); false, shown, when the
     // drawing is empty, the file cannot be read, or it has no usable work field.
