@@ -698,8 +698,15 @@ public:
     bool EliminaIngombroCorrente();
     // Entities of the selectable layers numbered 0 or more shorter than the minimum erased; how many.
     int EliminaCorti(double minimo);
-    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased.
+    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased; every entity of layer 0 in the
+    // frame's full-edit mode 1.
     void EliminaMarcatoriMin(bool passoProprio);
+    // The outer and inner sizes and areas of the slab and the thickness, with the management order
+    // code, handed to the management program.
+    void ComunicaDatiLastra();
+    // Writes "LayerCol%i", "LayerWidth%i" and "LayerStyle%i" of the non-suspended layer with the
+    // number into the section; the layer, or null without it or without the application object.
+    CLivello* SalvaStileLivello(const char* sezione, int numero);
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,
