@@ -698,6 +698,11 @@ public:
     bool EliminaIngombroCorrente();
     // Entities of the selectable layers numbered 0 or more shorter than the minimum erased; how many.
     int EliminaCorti(double minimo);
+    // The footprint of the cut: blocks of segments around the closed profiles and the lead-in
+    // layer on the temporary layer; their number (with the check flag 1 when one could be made),
+    // 0 without a lead-in layer or live lead-in entities, -1 (told) when the outline is too long to
+    // trace.
+    int CreaIngombro(bool soloVerifica);
     // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased; every entity of layer 0 in the
     // frame's full-edit mode 1.
     void EliminaMarcatoriMin(bool passoProprio);
