@@ -680,6 +680,9 @@ public:
     // No effect: false and 0.
     bool CreaAttaccoSuMembro(CProfilo* profilo, CEnte* membro, CPuntoXYZ punto, int comando, int lato);
     int AnnullaLavorazioni(int a, int b);
+    // Each point entity of the selectable layers joined by a segment to its nearest free point
+    // (this layer or a later one) closer than the distance, chain after chain; the segments made.
+    int CollegaPunti(double distanzaMassima);
     // A rapid move on the lead-in layer; false when the points make no segment.
     bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
     // Layers, extents and work fields.
