@@ -662,6 +662,19 @@ public:
     // cannot be rounded.
     bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
                              CView* vista);
+    // Closing an unnamed modified drawing asks to save it, in the native format first; saving
+    // with the wire check and ".bak" options set for this save only (a folder is never written to:
+    // the person names the file); the acquisition closed with the document; the own menu.
+    BOOL SaveModified() override;
+    bool SalvaConOpzioni(const char* percorso, bool controllaFilo, bool copiaBak);
+    void OnCloseDocument() override;
+    bool AcquisizioneAttiva();
+    HMENU GetDefaultMenu() override;
+    void ImpostaMenu(HMENU menu);
+    void ImpostaSoloSelezionati(bool solo) { scriviSoloSelezionati = solo; }
+    bool ApertoSolaLettura() const { return scritturaProtetta; }
+    bool controllaFiloSalvando = false;
+    HMENU menuProprio = nullptr;
     // The cutting passes of a bevelled edge of the profile from the bevel settings, appended to the
     // list (the caller owns them); side +1 or -1. The number of profiles in the list; 0 without the
     // lead-in layer. A bevel angle of 90 degrees whose tangent a pass needs is refused.
