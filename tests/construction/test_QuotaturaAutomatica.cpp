@@ -15,6 +15,7 @@
 #include "dimensions/OpzioniQuotatura.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "imaging/image/CxImageZev.h"
 #include "profiles/CProfilo.h"
 
 namespace {
@@ -321,4 +322,42 @@ TEST(PuntiVisibili, DaOgniLato)
     EXPECT_NEAR(punti[1].y, 25, 1e-9);
     EXPECT_NEAR(punti[2].x, 15, 1e-9);
     c.RemoveAll();
+}
+
+TEST_F(QuotaturaAutomatica, ImmagineDiUnPezzo)
+{
+    // A plate with rounded corners, four equal holes, one larger hole and a slot: the picture to
+    // look at.
+    const double r = 10;
+    auto seg = [&](double x0, double y0, double x1, double y1) {
+        ASSERT_TRUE(doc.AggiungiEnte(new CSegmento(x0, y0, 0, x1, y1, 0)));
+    };
+    seg(r, 0, 200 - r, 0);
+    ASSERT_TRUE(doc.AggiungiEnte(new CArco(CPuntoXYZ(200 - r, r, 0), r, -MEZZO_PI, 0)));
+    seg(200, r, 200, 100 - r);
+    ASSERT_TRUE(doc.AggiungiEnte(new CArco(CPuntoXYZ(200 - r, 100 - r, 0), r, 0, MEZZO_PI)));
+    seg(200 - r, 100, r, 100);
+    ASSERT_TRUE(doc.AggiungiEnte(new CArco(CPuntoXYZ(r, 100 - r, 0), r, MEZZO_PI, PI_GRECO)));
+    seg(0, 100 - r, 0, r);
+    ASSERT_TRUE(doc.AggiungiEnte(new CArco(CPuntoXYZ(r, r, 0), r, PI_GRECO, 3 * MEZZO_PI)));
+    for (double x : {25.0, 175.0})
+        for (double y : {25.0, 75.0}) ASSERT_TRUE(doc.AggiungiEnte(new CCerchio(x, y, 0, 4)));
+    ASSERT_TRUE(doc.AggiungiEnte(new CCerchio(70, 50, 0, 15)));
+    Rettangolo(doc, 120, 40, 150, 60);
+    opzioni.CheckDimensioni = 1;
+    const CQuadrotto totale = doc.QuotaturaAutomatica(opzioni, false, 0.0002);
+    const std::vector<CQuota*> quote = QuoteDi(doc);
+    EXPECT_EQ(Conta(quote, QUOTA_RAGGIO), 1);
+    EXPECT_EQ(Conta(quote, QUOTA_DIAMETRO), 2);
+    EXPECT_GT(totale.Larghezza(), 200);
+    // Light lines on the preview's dark ground.
+    for (CEnte* e : Presenti(doc)) {
+        e->colore = e->Tipo() == ENTE_QUOTA ? 0x00FFFF : 0xFFFFFF;
+        if (CArrayEnti* membri = e->SottoEnti())
+            for (INT_PTR i = 0; i < membri->GetSize(); ++i) (*membri)[i]->colore = 0x00FFFF;
+    }
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(900, 600, 24));
+    DisegnaAnteprimaDocumento(doc, immagine, &totale);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/quotatura_automatica.png", CXIMAGE_FORMAT_PNG));
 }
