@@ -675,6 +675,11 @@ public:
     bool ApertoSolaLettura() const { return scritturaProtetta; }
     bool controllaFiloSalvando = false;
     HMENU menuProprio = nullptr;
+    // Formatted texts (the one given, or every one, or the selected ones) replaced by their outline
+    // segments on their own layers, selected; how many. An old simple text replaced by a formatted
+    // one standing where it stood; false for anything else.
+    int TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna);
+    bool AggiornaTesto(CEnte* testo, CEnte** nuovo = nullptr);
     // The cutting passes of a bevelled edge of the profile from the bevel settings, appended to the
     // list (the caller owns them); side +1 or -1. The number of profiles in the list; 0 without the
     // lead-in layer. A bevel angle of 90 degrees whose tangent a pass needs is refused.
