@@ -57,20 +57,44 @@ public:
 
     void Disco(PuntoIngombro c, double r) { Tratto(c, c, r); }
 
-    // Even-odd fill over all the polygons at once: holes stay black, islands in them white.
+    // Even-odd fill over all the polygons at once: holes stay black, islands in them white. Each
+    // edge joins the active list at its first row and leaves after its last.
     void Poligoni(const std::vector<std::vector<PuntoIngombro>>& poligoni)
     {
+        struct Lato
+        {
+            PuntoIngombro a, b;
+            int ultima;
+        };
+        std::vector<Lato> lati;
+        std::vector<std::vector<int>> daRiga(static_cast<size_t>(std::max(altezza, 0)));
+        for (const auto& p : poligoni)
+            for (size_t i = 0; i < p.size(); ++i) {
+                const PuntoIngombro& a = p[i];
+                const PuntoIngombro& b = p[(i + 1) % p.size()];
+                if (a.y == b.y) continue;
+                // Rows whose centre y + 0.5 lies in [min, max).
+                const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+                const int prima = std::max(0, static_cast<int>(std::ceil(y0 - 0.5)));
+                const int ultima = std::min(altezza - 1, static_cast<int>(std::ceil(y1 - 0.5)) - 1);
+                if (prima > ultima) continue;
+                lati.push_back({a, b, ultima});
+                daRiga[static_cast<size_t>(prima)].push_back(static_cast<int>(lati.size() - 1));
+            }
+        std::vector<int> attivi;
         std::vector<double> incroci;
         for (int y = 0; y < altezza; ++y) {
             const double yc = y + 0.5;
+            for (int k : daRiga[static_cast<size_t>(y)]) attivi.push_back(k);
             incroci.clear();
-            for (const auto& p : poligoni)
-                for (size_t i = 0; i < p.size(); ++i) {
-                    const PuntoIngombro& a = p[i];
-                    const PuntoIngombro& b = p[(i + 1) % p.size()];
-                    if ((a.y <= yc) == (b.y <= yc)) continue;
-                    incroci.push_back(a.x + (yc - a.y) / (b.y - a.y) * (b.x - a.x));
-                }
+            size_t tenuti = 0;
+            for (int k : attivi) {
+                const Lato& l = lati[static_cast<size_t>(k)];
+                if (l.ultima < y) continue;
+                attivi[tenuti++] = k;
+                incroci.push_back(l.a.x + (yc - l.a.y) / (l.b.y - l.a.y) * (l.b.x - l.a.x));
+            }
+            attivi.resize(tenuti);
             std::sort(incroci.begin(), incroci.end());
             for (size_t k = 0; k + 1 < incroci.size(); k += 2) {
                 const int da = std::max(0, static_cast<int>(std::ceil(incroci[k] - 0.5)));

@@ -3,6 +3,7 @@
 #include "SupportoCostruzioni.h"
 #include "blocks/CBlocco.h"
 #include "construction/Ingombro.h"
+#include "../support/Messaggi.h"
 
 namespace {
 
@@ -116,4 +117,17 @@ TEST_F(Ingombro, ContornoConForoEAttacchiLontani)
         EXPECT_LT(x->Estensione().xmax, 100 + 5 * w2);
         EXPECT_GT(x->Estensione().ymin, -5 * w2);
     }
+}
+
+TEST_F(Ingombro, TroppiBordiDetti)
+{
+    // 2,500 small squares: their borders need more than the chain array holds. The person is
+    // told and no footprint is placed.
+    for (int i = 0; i < 50; ++i)
+        for (int j = 0; j < 50; ++j) Quadrato(i * 30, j * 30, 10);
+    Attacco(-5, 5, 0, 5);
+    MessaggiRegistrati messaggi;
+    EXPECT_EQ(doc.CreaIngombro(false), -1);
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_TRUE(Blocchi().empty());
 }
