@@ -172,6 +172,7 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     CQuadrotto E;
     CalcolaIngombro(E, false, false, true);
     SvuotaVerificheIngombro(*this);
+    Simulazione3D(false);
     if (soloVerifica && livelloVerifiche && livelloVerifiche->HaEnti(false)) return 1;
     bool vivi = false;
     for (INT_PTR i = 0; i < livelloAttacchi->enti.GetSize() && !vivi; ++i)

@@ -680,6 +680,9 @@ public:
     // one standing where it stood; false for anything else.
     int TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna);
     bool AggiornaTesto(CEnte* testo, CEnte** nuovo = nullptr);
+    // The other face of the lead-in layer's bevelled cuts as temporary entities on the checks
+    // layer (with mostra every lead-in group's, otherwise only those with bevel angles).
+    void Simulazione3D(bool mostra);
     // The cutting passes of a bevelled edge of the profile from the bevel settings, appended to the
     // list (the caller owns them); side +1 or -1. The number of profiles in the list; 0 without the
     // lead-in layer. A bevel angle of 90 degrees whose tangent a pass needs is refused.
