@@ -680,6 +680,9 @@ public:
     // one standing where it stood; false for anything else.
     int TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna);
     bool AggiornaTesto(CEnte* testo, CEnte** nuovo = nullptr);
+    // The cut simulation of the drawing's cutting groups on the view (construction/SimulazioneTaglio.h
+    // gives the profiles it runs over).
+    void Simulazione(CView* vista);
     // The other face of the lead-in layer's bevelled cuts as temporary entities on the checks
     // layer (with mostra every lead-in group's, otherwise only those with bevel angles).
     void Simulazione3D(bool mostra);
