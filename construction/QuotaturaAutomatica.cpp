@@ -194,10 +194,11 @@ public:
                 fori.RemoveAt(k + 1);
             }
             if (primo.DistanzaPiana(ultimo) > t) {
-                auto* linea = new CSegmento(primo.x, primo.y, 0, ultimo.x, ultimo.y, 0);
-                linea->stile = 3;
-                const int gruppo = 0;
-                doc.AggiungiEMostraNelLivello(linea, stile->usaLivello[gruppo] ? 1 : 0, stile->livello[gruppo]);
+                // The linear dimensions' layer when the style names one, else the current layer; the
+                // line is dash-dot whatever the layer's style.
+                CEnte* linea = doc.AggiungiEMostraNelLivello(new CSegmento(primo.x, primo.y, 0, ultimo.x, ultimo.y, 0),
+                                                             stile->usaLivello[0], stile->livello[0]);
+                if (linea) linea->stile = 3;
             }
         }
         const CPuntoXYZ puntoOrigine(sinistra ? ingombro.xmin : ingombro.xmax, basso ? ingombro.ymin : ingombro.ymax,
@@ -571,7 +572,8 @@ CQuadrotto CVantrelDoc::QuotaturaAutomatica(const OpzioniQuotatura& o, bool chie
             CProfilo& p = *profili[j];
             CEnte* primo = p.PrimoEnte();
             CPuntoXYZ punto;
-            if (!primo || !primo->PuntoSuEnte(punto) || !esterno.ContienePunto(punto)) continue;
+            // Only a closed outline holds anything.
+            if (!esterno.Chiuso || !primo || !primo->PuntoSuEnte(punto) || !esterno.ContienePunto(punto)) continue;
             p.Profondita = -1;
             if (primo->Tipo() == ENTE_CERCHIO) {
                 cerchi.push_back(primo);

@@ -350,6 +350,10 @@ TEST_F(QuotaturaAutomatica, ImmagineDiUnPezzo)
     EXPECT_EQ(Conta(quote, QUOTA_RAGGIO), 1);
     EXPECT_EQ(Conta(quote, QUOTA_DIAMETRO), 2);
     EXPECT_GT(totale.Larghezza(), 200);
+    // Aligned holes are joined by dash-dot lines: two columns and two rows of the small ones.
+    int tratteggiate = 0;
+    for (CEnte* e : Presenti(doc)) tratteggiate += e->Tipo() == ENTE_SEGMENTO && e->stile == 3;
+    EXPECT_EQ(tratteggiate, 4);
     // Light lines on the preview's dark ground.
     for (CEnte* e : Presenti(doc)) {
         e->colore = e->Tipo() == ENTE_QUOTA ? 0x00FFFF : 0xFFFFFF;
