@@ -560,10 +560,11 @@ CQuadrotto CVantrelDoc::QuotaturaAutomatica(const OpzioniQuotatura& o, bool chie
         r.ymax += distanza + stile->distanzaTesto;
     };
 
+    // Largest first, sorted once: each profile is the largest of those after it.
     const INT_PTR n = profili.GetSize();
+    std::stable_sort(profili.GetData(), profili.GetData() + n,
+                     [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
     for (INT_PTR i = 0; i < n; ++i) {
-        for (INT_PTR j = i + 1; j < n; ++j)
-            if (profili[i]->Area < profili[j]->Area) std::swap(profili[i], profili[j]);
         CProfilo& esterno = *profili[i];
         if (esterno.Profondita != 1 || esterno.GetSize() == 0) continue;
         std::vector<CEnte*> cerchi;
@@ -572,8 +573,10 @@ CQuadrotto CVantrelDoc::QuotaturaAutomatica(const OpzioniQuotatura& o, bool chie
             CProfilo& p = *profili[j];
             CEnte* primo = p.PrimoEnte();
             CPuntoXYZ punto;
-            // Only a closed outline holds anything.
-            if (!esterno.Chiuso || !primo || !primo->PuntoSuEnte(punto) || !esterno.ContienePunto(punto)) continue;
+            // Only a closed outline holds anything; its extents answer most of the question cheaply.
+            if (!esterno.Chiuso || !primo || !primo->PuntoSuEnte(punto) ||
+                !esterno.Ingombro.ContienePunto(punto, -TOLLERANZA_QUOTATURA) || !esterno.ContienePunto(punto))
+                continue;
             p.Profondita = -1;
             if (primo->Tipo() == ENTE_CERCHIO) {
                 cerchi.push_back(primo);
