@@ -80,6 +80,21 @@ TEST(StatoDocumento, ChiusuraDiUnDisegnoSenzaNome)
             EXPECT_EQ(d.doc.indiceTipoFile, 1);
         }
     }
+    // While the hide is being traced, closing is saving the traced points: no question.
+    {
+        DisegnoStato d;
+        MessaggiRegistrati messaggi;
+        bool chiesto = false;
+        ServiziStato().modoPelle = [](CVantrelDoc&) { return true; };
+        ServiziStato().salvaPuntiPelle = [&](CVantrelDoc&, bool) {
+            chiesto = true;
+            return false;
+        };
+        EXPECT_FALSE(d.doc.SaveModified());
+        ServiziStato() = {};
+        EXPECT_TRUE(chiesto);
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+    }
     // A named or unmodified drawing is not asked about here.
     DisegnoStato pulito;
     pulito.doc.SetModifiedFlag(FALSE);
