@@ -140,6 +140,8 @@ bool CVantrelDoc::AllineaProfiloAllaBase(CEnte* ente, CPuntoXYZ punto, double to
         INT_PTR indice = 0;
         for (INT_PTR i = 0; i < inviluppo->GetSize() && !trovata; ++i) {
             (*inviluppo)[i]->PuntoFinale(e);
+            // The member closing the ring ends back on B: it gives no direction.
+            if (std::hypot(e.x - b.x, e.y - b.y) <= kTolleranzaAllinea) break;
             const double direzione = std::atan2(e.y - b.y, e.x - b.x);
             if (std::fabs(DifferenzaAllinea(direzione, riferimento)) > kPiGrecoAllinea / 2) break;
             bool piuGirata = false;
@@ -168,12 +170,9 @@ bool CVantrelDoc::AllineaProfiloAllaBase(CEnte* ente, CPuntoXYZ punto, double to
             }
             trovata = true;
         }
-        if (!trovata) {
-            CPuntoXYZ prossimo;
-            (*inviluppo)[0]->PuntoFinale(prossimo);
-            ConcatenaAllinea(*inviluppo, prossimo, verso);
-            ConcatenaAllinea(*lavoro, prossimo, verso);
-        }
+        // Chaining again from a point of a closed ring keeps its start: the ring is turned instead
+        // so that the next pass starts at the end of its first member.
+        if (!trovata && !inviluppo->RuotaInizio(1)) break;
     }
     if (!trovata) return ErroreAllinea("Profilo non costruibile");
 

@@ -178,6 +178,46 @@ bool CVantrelDoc::ParametriDisposizione(CEnte* ente)
                 offerti.push_back(b);
             }
     }
+    // The blocks of the global library list; an entry whose block is gone may be struck off.
+    CStringArray voci;
+    LeggiLibrerieGlobali(voci);
+    for (INT_PTR v = 0; v < voci.GetSize();) {
+        const CString voce = voci[v];
+        if (voce.Find('#', 1) < 1) {
+            ++v;
+            continue;
+        }
+        const CString file = FileVoceGlobale(voce), codice = NomeVoceGlobale(voce);
+        CBlocco* trovato = nullptr;
+        if (CercaBloccoInFile(file, codice, &trovato) && trovato) {
+            std::unique_ptr<CBlocco> caricato(trovato);
+            CBlocco* uguale = nullptr;
+            for (CBlocco* b : offerti)
+                if (b->nome.CompareNoCase(caricato->nome) == 0) uguale = b;
+            if (uguale) {
+                uguale->marca = 12;
+            } else {
+                caricato->marca = 8;
+                offerti.push_back(caricato.get());
+                fatti.push_back(std::move(caricato));
+            }
+            ++v;
+            continue;
+        }
+        if (trovato) delete trovato;
+        CString primo = TraduciStringa(62775), secondo = TraduciStringa(62945);
+        if (primo.IsEmpty()) primo = "Non esiste nessun blocco con questo codice nel file originale.";
+        if (secondo.IsEmpty()) secondo = "Cancello il blocco \"%1\" dalla libreria?";
+        secondo.Replace("%1", codice);
+        const int risposta = AfxMessageBox(primo + "\n\n" + secondo, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (risposta == IDCANCEL) return false;
+        if (risposta == IDYES) {
+            voci.RemoveAt(v);
+            ScriviLibrerieGlobali(voci);
+            continue;
+        }
+        ++v;
+    }
     const CString contenuto = disposizione->bloccoContenuto.nome;
     if (!contenuto.IsEmpty()) {
         bool presente = false;

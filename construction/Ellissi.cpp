@@ -8,6 +8,7 @@
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
+#include "geometry/ArchiTangenti.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RifilaElementi.h"
 #include "platform/core/CString.h"
@@ -171,6 +172,30 @@ bool CreaEllisse(CPuntoXYZ C, double X, double Y, double theta, CArrayEnti& list
         if (k == 0) q.inizio = punto(0);
         if (k == m - 1) q.fine = punto(PI_GRECO / 2);
         quarto.push_back(q);
+    }
+    // Neighbouring arcs rewritten to meet with a common tangent, each keeping its far end; a pair
+    // that cannot be joined stays as it is.
+    auto elemento = [](const ArcoProprio& q) {
+        return ElementoArco(q.centro.x, q.centro.y, std::hypot(q.inizio.x - q.centro.x, q.inizio.y - q.centro.y),
+                            std::atan2(q.inizio.y - q.centro.y, q.inizio.x - q.centro.x),
+                            std::atan2(q.fine.y - q.centro.y, q.fine.x - q.centro.x));
+    };
+    auto proprio = [](const ElementoGeometrico& g) {
+        const double r = std::fabs(g.raggio);
+        const double ai = g.raggio > 0 ? g.angolo1 : g.angolo2, af = g.raggio > 0 ? g.angolo2 : g.angolo1;
+        ArcoProprio q;
+        q.centro = CPuntoXYZ(g.xc, g.yc, 0);
+        q.inizio = CPuntoXYZ(g.xc + r * std::cos(ai), g.yc + r * std::sin(ai), 0);
+        q.fine = CPuntoXYZ(g.xc + r * std::cos(af), g.yc + r * std::sin(af), 0);
+        return q;
+    };
+    for (size_t k = 1; k < quarto.size(); ++k) {
+        const ElementoGeometrico a = elemento(quarto[k - 1]), b = elemento(quarto[k]);
+        ElementoGeometrico na, nb;
+        if (!(a.raggio > 0) || !(b.raggio > 0) || !RendiArchiTangenti(&a, &b, &na, &nb)) continue;
+        if (!(na.raggio > 0) || !(nb.raggio > 0)) continue;
+        quarto[k - 1] = proprio(na);
+        quarto[k] = proprio(nb);
     }
     const double c = std::cos(theta), si = std::sin(theta);
     const INT_PTR primo = lista.GetSize();

@@ -6,6 +6,8 @@
 #include "blocks/CBlocco.h"
 #include "document/CVantrelDoc.h"
 #include "document/DialogoIngombri.h"
+#include "document/EntiComposti.h"
+#include "construction/DatiLastra.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -17,6 +19,7 @@ bool CVantrelDoc::ImpostaLivelloCorrente(int numero)
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i)
         if (livelli[i]->numero == numero && livelli[i]->Selezionabile(nullptr)) {
             livelloCorrente = livelli[i];
+            if (EntiComposti().riempiComboLivelli) EntiComposti().riempiComboLivelli(this);
             return true;
         }
     return false;
@@ -91,16 +94,66 @@ int CVantrelDoc::EliminaCorti(double minimo)
 void CVantrelDoc::EliminaMarcatoriMin(bool passoProprio)
 {
     const bool apri = passoProprio && !annulla.IsOpen() && annulla.New(this, nullptr);
+    const bool tutto = EntiComposti().modoPienoEdit && EntiComposti().modoPienoEdit() == 1;
     for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
         CLivello* livello = livelli[l];
         if (livello->numero != 0) continue;
         for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
             CEnte* e = livello->enti[i];
+            if (e->Cancellato()) continue;
             auto* b = dynamic_cast<CBlocco*>(e);
-            if (e->Cancellato() || !b || b->nome != "Min" || b->colore != 0xFFFF) continue;
+            if (!tutto && (!b || b->nome != "Min" || b->colore != 0xFFFF)) continue;
             EliminaEnte(e);
         }
     }
     if (apri) annulla.Close();
     UpdateAllViews(nullptr, 0);
+}
+
+std::function<void(const DatiLastraGestionale&)>& InvioDatiLastra()
+{
+    static std::function<void(const DatiLastraGestionale&)> invio;
+    return invio;
+}
+
+void CVantrelDoc::ComunicaDatiLastra()
+{
+    DatiLastraGestionale d;
+    d.ordine = percorsoGestionale;
+    d.spessore = spessoreMateriale;
+    const CIngombro* esterno = nullptr;
+    const CIngombro* interno = nullptr;
+    for (INT_PTR i = 0; i < ingombri.GetSize(); ++i) {
+        if (!esterno && ingombri[i].nome == "Max") esterno = &ingombri[i];
+        if (!interno && ingombri[i].nome == "Min") interno = &ingombri[i];
+    }
+    const CQuadrotto fuori = esterno ? esterno->rettangolo : ingombroVisualizzazione;
+    d.larghezzaEsterna = fuori.Larghezza();
+    d.altezzaEsterna = fuori.Altezza();
+    if (interno) {
+        d.larghezzaInterna = interno->rettangolo.Larghezza();
+        d.altezzaInterna = interno->rettangolo.Altezza();
+    }
+    // The piece blocks of layer 0 carry the areas measured when they were made.
+    bool areaFuori = false, areaDentro = false;
+    for (INT_PTR l = 0; l < livelli.GetSize() && !(areaFuori && areaDentro); ++l) {
+        if (livelli[l]->numero != 0) continue;
+        for (INT_PTR i = 0; i < livelli[l]->enti.GetSize() && !(areaFuori && areaDentro); ++i) {
+            auto* b = dynamic_cast<CBlocco*>(livelli[l]->enti[i]);
+            if (!b || b->Cancellato() || !b->Pezzo()) continue;
+            if (b->nome.IsEmpty() || b->nome == "Max") {
+                d.areaEsterna = b->enti.Area;
+                areaFuori = true;
+            } else if (b->nome == "Min") {
+                d.areaInterna = b->enti.Area;
+                const CQuadrotto q = b->Estensione();
+                d.larghezzaInterna = q.Larghezza();
+                d.altezzaInterna = q.Altezza();
+                areaDentro = true;
+            }
+        }
+    }
+    if (!areaFuori) d.areaEsterna = d.larghezzaEsterna * d.altezzaEsterna;
+    if (!areaDentro) d.areaInterna = d.larghezzaInterna * d.altezzaInterna;
+    if (InvioDatiLastra()) InvioDatiLastra()(d);
 }

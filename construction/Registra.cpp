@@ -18,6 +18,9 @@ void RegistraCostruzioni()
     CostruttoreEllisse() = [](CPuntoXYZ centro, double X, double Y, double theta, double A, double B, CArrayEnti& lista) {
         return CreaEllisseScelta(centro, X, Y, theta, A, B, lista);
     };
+    EntiComposti().creaIngombro = [](CVantrelDoc* d, double) { return d->CreaIngombro(false); };
+    EntiComposti().verificaFileCollegato = [](CVantrelDoc* d) { d->VerificaFileCollegato(); };
+    EntiComposti().comunicaDatiLastra = [](CVantrelDoc* d) { d->ComunicaDatiLastra(); };
     Agganci().contaIntersezioni = [](CVantrelDoc& doc, double tolleranza, double lunghezzaMinima) {
         return doc.DivideIntersezioni(tolleranza, lunghezzaMinima, false, false, nullptr, nullptr, nullptr, true);
     };

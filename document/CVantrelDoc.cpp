@@ -7,6 +7,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/gdi/CDC.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 
@@ -50,6 +51,7 @@ CVantrelDoc::~CVantrelDoc()
     if (stato && AfxGetMainWnd() && staccaComandi) staccaComandi(this);
     delete sequenzaFilo;
     sequenzaFilo = nullptr;
+    if (menuProprio) ::DestroyMenu(menuProprio);
     DeleteContents();
 }
 

@@ -598,6 +598,19 @@ public:
     class CQuota* SpostaTestoQuota(CEnte* quota, CPuntoXYZ pick, CPuntoXYZ posizione, bool centra);
     // The text nearest the pick point edited in the text dialog; none when cancelled.
     class CQuota* ModificaTestoQuota(CEnte* quota, CPuntoXYZ pick);
+    // Automatic dimensions of every profile (or of the selected ones) with the options; the
+    // rectangle covering the profiles and the dimensions made, for the caller's view. The caller
+    // opens the undo step; the current dimension style comes back as it was unless the person
+    // keeps its new sizes when asked.
+    CQuadrotto QuotaturaAutomatica(const struct OpzioniQuotatura& opzioni, bool chiediStile, double tolleranza);
+    // One profile dimensioned along X and Y outside the rectangle, which grows over what is made;
+    // hole positions (either list may be null) go with the outline.
+    void QuotaProfilo(CProfilo& profilo, const struct OpzioniQuotatura& opzioni, double spaziatura,
+                      CQuadrotto& rettangolo, bool interno, CArray<CPuntoXYZ, const CPuntoXYZ&>* foriOrizzontali,
+                      CArray<CPuntoXYZ, const CPuntoXYZ&>* foriVerticali);
+    // Radius dimensions of the profile's arcs (runs of arcs on one circle as one); the rectangle of
+    // their texts, empty when none.
+    CQuadrotto QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto);
     // Splitting at crossings: the crossings found (1 or 2 a pair), 0 when a modifying run in its
     // own step changed nothing, minus the crossings so far on ESC. The view (or none) gets the
     // crossing markers; the window limits a checking run; the extra entities are never cut.
@@ -649,6 +662,34 @@ public:
     // cannot be rounded.
     bool CreaLineaRaccordata(CEnte* primo, CEnte* secondo, const CPuntoXYZ* punti, int quanti, double distanza,
                              CView* vista);
+    // Closing an unnamed modified drawing asks to save it, in the native format first; saving
+    // with the wire check and ".bak" options set for this save only (a folder is never written to:
+    // the person names the file); the acquisition closed with the document; the own menu.
+    BOOL SaveModified() override;
+    bool SalvaConOpzioni(const char* percorso, bool controllaFilo, bool copiaBak);
+    void OnCloseDocument() override;
+    bool AcquisizioneAttiva();
+    HMENU GetDefaultMenu() override;
+    void ImpostaMenu(HMENU menu);
+    void ImpostaSoloSelezionati(bool solo) { scriviSoloSelezionati = solo; }
+    bool ApertoSolaLettura() const { return scritturaProtetta; }
+    bool controllaFiloSalvando = false;
+    HMENU menuProprio = nullptr;
+    // Formatted texts (the one given, or every one, or the selected ones) replaced by their outline
+    // segments on their own layers, selected; how many. An old simple text replaced by a formatted
+    // one standing where it stood; false for anything else.
+    int TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna);
+    bool AggiornaTesto(CEnte* testo, CEnte** nuovo = nullptr);
+    // The cut simulation of the drawing's cutting groups on the view (construction/SimulazioneTaglio.h
+    // gives the profiles it runs over).
+    void Simulazione(CView* vista);
+    // The other face of the lead-in layer's bevelled cuts as temporary entities on the checks
+    // layer (with mostra every lead-in group's, otherwise only those with bevel angles).
+    void Simulazione3D(bool mostra);
+    // The cutting passes of a bevelled edge of the profile from the bevel settings, appended to the
+    // list (the caller owns them); side +1 or -1. The number of profiles in the list; 0 without the
+    // lead-in layer. A bevel angle of 90 degrees whose tangent a pass needs is refused.
+    int AngoliPartenzaArrivo(CProfilo& profilo, CArray<CProfilo*, CProfilo*>& lista, int lato);
     // A title-block drawing (chosen when no path is given) scaled and centred so that its current
     // work field covers the rectangle (the drawing's extents when empty); false, shown, when the
     // drawing is empty, the file cannot be read, or it has no usable work field.
@@ -663,6 +704,9 @@ public:
     // No effect: false and 0.
     bool CreaAttaccoSuMembro(CProfilo* profilo, CEnte* membro, CPuntoXYZ punto, int comando, int lato);
     int AnnullaLavorazioni(int a, int b);
+    // Each point entity of the selectable layers joined by a segment to its nearest free point
+    // (this layer or a later one) closer than the distance, chain after chain; the segments made.
+    int CollegaPunti(double distanzaMassima);
     // A rapid move on the lead-in layer; false when the points make no segment.
     bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
     // Layers, extents and work fields.
@@ -681,8 +725,20 @@ public:
     bool EliminaIngombroCorrente();
     // Entities of the selectable layers numbered 0 or more shorter than the minimum erased; how many.
     int EliminaCorti(double minimo);
-    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased.
+    // The footprint of the cut: blocks of segments around the closed profiles and the lead-in
+    // layer on the temporary layer; their number (with the check flag 1 when one could be made),
+    // 0 without a lead-in layer or live lead-in entities, -1 (told) when the outline is too long to
+    // trace.
+    int CreaIngombro(bool soloVerifica);
+    // The "Min" marker blocks of layer 0 (colour 0xFFFF) erased; every entity of layer 0 in the
+    // frame's full-edit mode 1.
     void EliminaMarcatoriMin(bool passoProprio);
+    // The outer and inner sizes and areas of the slab and the thickness, with the management order
+    // code, handed to the management program.
+    void ComunicaDatiLastra();
+    // Writes "LayerCol%i", "LayerWidth%i" and "LayerStyle%i" of the non-suspended layer with the
+    // number into the section; the layer, or null without it or without the application object.
+    CLivello* SalvaStileLivello(const char* sezione, int numero);
     // Straight leads onto the first member and off the last one of an open profile.
     bool CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double entrata, double uscita, int torce, int mascheraTorce,
                              double passoTorceX, double passoTorceY, int angolo, CPuntoXYZ* inizioEntrata,

@@ -1,16 +1,15 @@
-#include "document/StileLivello.h"
-
+// A layer's colour, thickness and style kept in the application's profile by layer number.
 #include <cstdio>
 
 #include "document/CVantrelDoc.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
-CLivello* SalvaStileLivello(CVantrelDoc& doc, const char* sezione, int numero)
+CLivello* CVantrelDoc::SalvaStileLivello(const char* sezione, int numero)
 {
     CProfiloApplicazione* profilo = ProfiloApplicazione();
     if (!profilo) return nullptr;
-    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
-        CLivello* l = doc.livelli[i];
+    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+        CLivello* l = livelli[i];
         if (l->numero != numero || l->Sospeso()) continue;
         char chiave[32];
         std::snprintf(chiave, sizeof chiave, "LayerCol%i", numero);

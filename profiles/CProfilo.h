@@ -102,6 +102,12 @@ public:
 
     // Dimension points
     int PuntiQuotatura(CArrayPunti& punti, double a);
+    // The vertices and the extreme points of arcs and circles that a ray in the direction leaves
+    // without meeting the profile again, ordered by x (views from above or below) or by y; their
+    // number.
+    int PuntiVisibili(double angolo, CArrayPunti& punti);
+    // How many times the ray from the point in the direction meets the members beyond its start.
+    int IncontriRaggio(CPuntoXYZ punto, double angolo);
 
     // Further operations
     void Trasforma(Trasformazione t);

@@ -15,6 +15,7 @@
 #include "construction/DialogoMatrice.h"
 #include "construction/Ellissi.h"
 #include "construction/Figure.h"
+#include "dimensions/OpzioniQuotatura.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
@@ -246,6 +247,24 @@ void RegistraOperazioniProfili()
     s.creaFigura = CreaFiguraProfili;
     // An empty name lets the person choose the file; the title block covers the drawing's extents.
     s.inserisciCartiglio = [](CVantrelDoc* d, const char* nome) { return d->InserisciCartiglio(nome, CQuadrotto()); };
+    s.testoInEnti = [](CVantrelDoc* d, CEnte* testo, bool soloSelezionati, bool ridisegna) {
+        return d->TestoInEnti(testo, soloSelezionati, ridisegna);
+    };
+    s.aggiornaTesto = [](CVantrelDoc* d, CEnte* testo) -> CEnte* {
+        CEnte* nuovo = nullptr;
+        return d->AggiornaTesto(testo, &nuovo) ? nuovo : nullptr;
+    };
+    // The view shows the dimensioned drawing afterwards.
+    s.quotaturaAutomatica = [](CVantrelDoc* d, CDialogoQuotaturaAutomatica& opzioni, CVistaComandi* v, int chiedi,
+                               double tolleranza) {
+        const CQuadrotto totale = d->QuotaturaAutomatica(opzioni, chiedi != 0, tolleranza);
+        if (CScala* scala = v ? v->ScalaDaModificare() : nullptr) {
+            scala->SalvaVista();
+            scala->ImpostaEstensione(totale);
+            v->Ridisegna();
+        }
+        d->UpdateAllViews(nullptr, 0);
+    };
 
     ServiziModifica& m = AgganciModifica();
     m.profiliDaSelezione = [](CVantrelDoc* d, CArrayProfili& profili, double tolleranza, bool aperti) {

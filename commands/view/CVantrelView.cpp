@@ -12,7 +12,6 @@
 #include "commands/view/LogicaVista.h"
 #include "construction/DialogoRaccordo.h"
 #include "document/ImmagineSfondo.h"
-#include "document/StileLivello.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/Trasformazione.h"
 #include "ui/finestre/EtichettaForma.h"
@@ -1808,7 +1807,7 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
             l->spessore += a.valore;
             doc->UpdateAllViews(nullptr, 0);
             // Stored, not read back: reading would take the key back.
-            SalvaStileLivello(*doc, "TaglioLastra", 1);
+            doc->SalvaStileLivello("TaglioLastra", 1);
         }
         break;
     case E::AumentaPasso:

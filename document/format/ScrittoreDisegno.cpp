@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "document/MessaggiDocumento.h"
 #include "document/detail/VisitaLivello.h"
 #include "document/format/RecordDocumento.h"
@@ -134,8 +135,13 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
     }
     // A failed write keeps the previous file and is reported to the caller.
     if (!file.Chiudi()) return false;
-    struct stat stato{};
-    if (!percorsoFile.IsEmpty() && ::stat(percorsoFile, &stato) != 0) percorsoFile.Empty();
+    if (EntiComposti().verificaFileCollegato) {
+        EntiComposti().verificaFileCollegato(this);
+    } else {
+        struct stat stato{};
+        if (!percorsoFile.IsEmpty() && ::stat(percorsoFile, &stato) != 0) percorsoFile.Empty();
+    }
+    if (!percorsoGestionale.IsEmpty() && EntiComposti().comunicaDatiLastra) EntiComposti().comunicaDatiLastra(this);
     return true;
 }
 

@@ -334,3 +334,26 @@ TEST_F(OperazioniProfili, DisposizioneLungoUnaLineaInUnPasso)
 }
 
 } // namespace
+
+TEST_F(OperazioniProfili, QuotaturaAutomaticaDalComandoInUnPasso)
+{
+    const double x[5] = {0, 100, 100, 0, 0}, y[5] = {0, 0, 50, 50, 0};
+    for (int i = 0; i < 4; ++i) Aggiungi(new CSegmento(CPuntoXYZ(x[i], y[i]), CPuntoXYZ(x[i + 1], y[i + 1])));
+    const size_t prima = Presenti(doc).size();
+    const int passi = doc->annulla.IndiceAnnulla();
+    MessaggiRegistrati messaggi;
+    // The sizes made for the drawing are not kept in the style.
+    messaggi.Rispondi(IDNO);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDOK); });
+        G().AvviaComando(33081);
+    }
+    int quote = 0;
+    for (CEnte* e : Presenti(doc)) quote += e->Tipo() == ENTE_QUOTA;
+    EXPECT_GE(quote, 2);
+    EXPECT_EQ(Presenti(doc).size(), prima + static_cast<size_t>(quote));
+    EXPECT_EQ(doc->annulla.IndiceAnnulla() - passi, 1);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Presenti(doc).size(), prima);
+}

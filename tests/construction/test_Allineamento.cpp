@@ -58,35 +58,39 @@ TEST_F(Allineamento, ProfiloApertoENessunEnte)
     EXPECT_FALSE(doc.AllineaProfiloAllaBase(nullptr, CPuntoXYZ(), 0.01));
 }
 
-// Open: a rectangle turned by 30 degrees should be laid on a side. Its envelope is no longer empty
-// (the closing member ending on the base point is skipped), but the base search still finds no
-// chord, so the case stays disabled until that search is mended.
-TEST_F(Allineamento, DISABLED_RettangoloRuotato)
+// A rectangle turned by 30 degrees is laid on a side: the search moves its base point along the
+// envelope from pass to pass and takes no direction from the member closing back on it.
+TEST_F(Allineamento, RettangoloRuotato)
 {
-    CEnte* e = Rettangolo(30);
-    double angoloSfondo = 0;
-    int rotazioni = 0;
-    ServiziAllineamento().ruotaSfondo = [&](CVantrelDoc&, const CPuntoXYZ&, double a) {
-        angoloSfondo = a;
-        ++rotazioni;
-    };
-    MessaggiRegistrati messaggi;
-    const size_t prima = Presenti(doc).size();
-    const bool fatto = doc.AllineaProfiloAllaBase(e, CPuntoXYZ(0, 0, 0), 0.01);
-    for (const CString& t : messaggi.Testi()) ADD_FAILURE() << static_cast<const char*>(t);
-    ASSERT_TRUE(fatto);
-    const std::vector<CEnte*> ora = Presenti(doc);
-    ASSERT_EQ(ora.size(), prima + 4);
-    // The copy lies on a side: its lowest segment is horizontal.
-    double yMin = 1e9;
-    for (size_t i = prima; i < ora.size(); ++i)
-        yMin = std::min({yMin, ora[i]->geometria.y1, ora[i]->geometria.y2});
-    int orizzontaliInBasso = 0;
-    for (size_t i = prima; i < ora.size(); ++i)
-        orizzontaliInBasso += std::fabs(ora[i]->geometria.y1 - yMin) < 1e-6 && std::fabs(ora[i]->geometria.y2 - yMin) < 1e-6;
-    EXPECT_EQ(orizzontaliInBasso, 1);
-    // The background turned by the same angle, a multiple of 90 degrees away from -30.
-    EXPECT_EQ(rotazioni, 1);
-    const double resto = std::remainder(angoloSfondo * 180 / M_PI + 30, 90);
-    EXPECT_NEAR(resto, 0, 1e-6);
+    for (double gradi : {30.0, 10.0, 60.0, 135.0, -20.0, 200.0}) {
+        SCOPED_TRACE(gradi);
+        CEnte* e = Rettangolo(gradi);
+        double angoloSfondo = 0;
+        int rotazioni = 0;
+        ServiziAllineamento().ruotaSfondo = [&](CVantrelDoc&, const CPuntoXYZ&, double a) {
+            angoloSfondo = a;
+            ++rotazioni;
+        };
+        MessaggiRegistrati messaggi;
+        const size_t prima = Presenti(doc).size();
+        const bool fatto = doc.AllineaProfiloAllaBase(e, CPuntoXYZ(0, 0, 0), 0.01);
+        for (const CString& t : messaggi.Testi()) ADD_FAILURE() << static_cast<const char*>(t);
+        ASSERT_TRUE(fatto);
+        const std::vector<CEnte*> ora = Presenti(doc);
+        ASSERT_EQ(ora.size(), prima + 4);
+        // The copy lies on a side: its lowest segment is horizontal.
+        double yMin = 1e9;
+        for (size_t i = prima; i < ora.size(); ++i)
+            yMin = std::min({yMin, ora[i]->geometria.y1, ora[i]->geometria.y2});
+        int orizzontaliInBasso = 0;
+        for (size_t i = prima; i < ora.size(); ++i)
+            orizzontaliInBasso +=
+                std::fabs(ora[i]->geometria.y1 - yMin) < 1e-6 && std::fabs(ora[i]->geometria.y2 - yMin) < 1e-6;
+        EXPECT_EQ(orizzontaliInBasso, 1);
+        // The background turned by the same angle, a multiple of 90 degrees away from the turn.
+        EXPECT_EQ(rotazioni, 1);
+        const double resto = std::remainder(angoloSfondo * 180 / M_PI + gradi, 90);
+        EXPECT_NEAR(resto, 0, 1e-6);
+        for (CEnte* x : Presenti(doc)) doc.EliminaEnte(x);
+    }
 }

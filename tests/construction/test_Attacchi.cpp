@@ -8,7 +8,7 @@
 namespace {
 
 // Present entities as "S x1,y1 x2,y2 cCOLOUR" or "A cx,cy r from,to", in order.
-std::vector<std::string> Descrivi(CVantrelDoc& doc)
+std::vector<std::string> DescriviAttacchi(CVantrelDoc& doc)
 {
     std::vector<std::string> v;
     char riga[160];
@@ -63,7 +63,7 @@ TEST_F(Costruzioni, AttacchiSulSegmento)
         EXPECT_TRUE(doc.CreaAttacco(s, nullptr, CPuntoXYZ(50, 0, 0), c.comando, 10, 50, 10, c.V, 0, 0, 0, 0, false, c.lato,
                                     false, &inizio, &fine));
         doc.annulla.Close();
-        EXPECT_EQ(Descrivi(doc), c.atteso);
+        EXPECT_EQ(DescriviAttacchi(doc), c.atteso);
         if (c.comando != 1) {
             EXPECT_NEAR(inizio.x, c.inizio.x, 1e-9);
             EXPECT_NEAR(inizio.y, c.inizio.y, 1e-9);

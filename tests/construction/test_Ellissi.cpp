@@ -163,3 +163,28 @@ TEST(Ellissi, AgganciodeiBlocchiScegliePerTipoEllisse)
     profilo.WriteProfileString("", "TipoEllisse", nullptr);
     CostruttoreEllisse() = nullptr;
 }
+
+TEST(Ellissi, ArchiSpecchiatiTangenti)
+{
+    // The first quadrant's arcs meet with a common tangent, so the whole ring turns smoothly.
+    for (int n : {3, 5, 8}) {
+        SCOPED_TRACE(n);
+        ListaEllisse l;
+        ASSERT_TRUE(CreaEllisse(CPuntoXYZ(0, 0, 0), 100, 40, 0, l.enti, 0, 0, n));
+        ASSERT_EQ(l.enti.GetSize(), 4 * n);
+        for (int k = 1; k < n; ++k) {
+            CEnte* a = l.enti[k - 1];
+            CEnte* b = l.enti[k];
+            CPuntoXYZ fine, inizio;
+            a->PuntoFinale(fine);
+            b->PuntoIniziale(inizio);
+            EXPECT_LT(std::hypot(fine.x - inizio.x, fine.y - inizio.y), 1e-6);
+            // Same tangent: the two centres lie on one line with the joint.
+            const ElementoGeometrico& ga = a->geometria;
+            const ElementoGeometrico& gb = b->geometria;
+            const double croce = (ga.xc - fine.x) * (gb.yc - fine.y) - (ga.yc - fine.y) * (gb.xc - fine.x);
+            EXPECT_NEAR(croce / (std::fabs(ga.raggio) * std::fabs(gb.raggio)), 0, 1e-6);
+        }
+        EXPECT_LT(ScartoDallEllisse(l.enti, CPuntoXYZ(0, 0, 0), 100, 40, 0), n == 3 ? 1.0 : 0.2);
+    }
+}

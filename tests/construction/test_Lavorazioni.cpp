@@ -1,6 +1,7 @@
 // The cutting sequence on the lead-in layer: the cut nearest a point with and without its leads,
 // counts from the file that exceed the cut, and undoing the last cut or rapid move.
 #include "SupportoCostruzioni.h"
+#include "profiles/CProfilo.h"
 
 namespace {
 

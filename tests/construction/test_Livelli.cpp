@@ -2,6 +2,9 @@
 #include "SupportoCostruzioni.h"
 #include "../support/Messaggi.h"
 #include "blocks/CBlocco.h"
+#include "construction/DatiLastra.h"
+#include "construction/Registra.h"
+#include "document/EntiComposti.h"
 
 TEST_F(Costruzioni, LivelliEFrazioni)
 {
@@ -71,4 +74,95 @@ TEST_F(Costruzioni, IngombriCortiEMarcatori)
     EXPECT_FALSE(altro->Cancellato());
     EXPECT_TRUE(doc.Annulla());
     EXPECT_FALSE(min->Cancellato());
+
+    // The full-edit mode 1 clears the whole of layer 0, in one step.
+    EntiComposti().modoPienoEdit = [] { return 1; };
+    doc.EliminaMarcatoriMin(true);
+    EntiComposti().modoPienoEdit = nullptr;
+    EXPECT_TRUE(min->Cancellato());
+    EXPECT_TRUE(altro->Cancellato());
+    EXPECT_TRUE(lungo->Cancellato());
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_FALSE(altro->Cancellato());
+    EXPECT_FALSE(lungo->Cancellato());
+}
+
+TEST_F(Costruzioni, LivelloCorrenteRiempieLaComboEStileSalvato)
+{
+    int riempimenti = 0;
+    EntiComposti().riempiComboLivelli = [&](CVantrelDoc* d) {
+        EXPECT_EQ(d, &doc);
+        EXPECT_EQ(d->NumeroLivelloCorrente(), 1);
+        ++riempimenti;
+    };
+    EXPECT_TRUE(doc.ImpostaLivelloCorrente(1));
+    EXPECT_FALSE(doc.ImpostaLivelloCorrente(7));
+    EntiComposti().riempiComboLivelli = nullptr;
+    EXPECT_EQ(riempimenti, 1);
+
+    // Saved from one drawing, read back into the same layer of another.
+    doc.livelli[1]->colore = 0x123456;
+    doc.livelli[1]->spessore = 3;
+    doc.livelli[1]->stile = 2;
+    EXPECT_EQ(doc.SalvaStileLivello("ProvaStile", 1), doc.livelli[1]);
+    EXPECT_EQ(doc.SalvaStileLivello("ProvaStile", 9), nullptr);
+    CVantrelDoc altro;
+    PreparaLivelli(altro, 2);
+    CLivello* letto = altro.LeggiStileLivelloLastra("ProvaStile", 1);
+    ASSERT_NE(letto, nullptr);
+    EXPECT_EQ(letto->colore, 0x123456u);
+    EXPECT_EQ(letto->spessore, 3);
+    EXPECT_EQ(letto->stile, 2);
+    for (const char* k : {"LayerCol1", "LayerWidth1", "LayerStyle1"}) profilo.WriteProfileString("ProvaStile", k, nullptr);
+}
+
+TEST_F(Costruzioni, DatiLastraAlGestionaleDopoLaScrittura)
+{
+    std::vector<DatiLastraGestionale> inviati;
+    InvioDatiLastra() = [&](const DatiLastraGestionale& d) { inviati.push_back(d); };
+    RegistraCostruzioni();
+    doc.spessoreMateriale = 20;
+    CIngombro max;
+    max.nome = "Max";
+    max.rettangolo = CQuadrotto(0, 0, 300, 200);
+    doc.ingombri.Add(max);
+    CIngombro min;
+    min.nome = "Min";
+    min.rettangolo = CQuadrotto(10, 10, 110, 60);
+    doc.ingombri.Add(min);
+    ASSERT_TRUE(doc.AggiungiEnte(new CSegmento(0, 0, 0, 300, 200, 0)));
+    doc.annulla.Close();
+    const CString file = CartellaTest() + "/lastra.qdx";
+
+    // Not from the management program: nothing is sent.
+    ASSERT_TRUE(doc.ScriviDisegno(file, 0xFFFF, true));
+    EXPECT_TRUE(inviati.empty());
+    doc.percorsoGestionale = "ORD42";
+    ASSERT_TRUE(doc.ScriviDisegno(file, 0xFFFF, true));
+    ASSERT_EQ(inviati.size(), 1u);
+    const DatiLastraGestionale& d = inviati[0];
+    EXPECT_STREQ(d.ordine, "ORD42");
+    EXPECT_DOUBLE_EQ(d.larghezzaEsterna, 300);
+    EXPECT_DOUBLE_EQ(d.altezzaEsterna, 200);
+    EXPECT_DOUBLE_EQ(d.areaEsterna, 60000);
+    EXPECT_DOUBLE_EQ(d.larghezzaInterna, 100);
+    EXPECT_DOUBLE_EQ(d.altezzaInterna, 50);
+    EXPECT_DOUBLE_EQ(d.areaInterna, 5000);
+    EXPECT_DOUBLE_EQ(d.spessore, 20);
+
+    // A piece block named "Min" gives the inner area and size it carries.
+    auto* pezzo = new CBlocco("Min", 0, 0);
+    pezzo->AggiungiEnte(new CSegmento(0, 0, 0, 40, 30, 0));
+    pezzo->Ricalcola();
+    pezzo->tipoBlocco = BLOCCO_PEZZO;
+    pezzo->enti.Area = 1111;
+    ASSERT_TRUE(doc.AggiungiEnte(pezzo));
+    doc.ComunicaDatiLastra();
+    ASSERT_EQ(inviati.size(), 2u);
+    EXPECT_DOUBLE_EQ(inviati[1].areaInterna, 1111);
+    EXPECT_DOUBLE_EQ(inviati[1].larghezzaInterna, pezzo->Estensione().Larghezza());
+    EXPECT_DOUBLE_EQ(inviati[1].areaEsterna, 60000);
+    InvioDatiLastra() = nullptr;
+    EntiComposti().verificaFileCollegato = nullptr;
+    EntiComposti().comunicaDatiLastra = nullptr;
 }

@@ -1,7 +1,13 @@
 // A block made of the selection through the block list 448, exploded back; cancelled lists give
 // the selection back.
 #include "../construction/SupportoCostruzioni.h"
+#include <cstdio>
+
 #include "blocks/CBlocco.h"
+#include "blocks/Disposizione.h"
+#include "blocks/Librerie.h"
+#include "blocks/Registra.h"
+#include "../support/Messaggi.h"
 #include "blocks/ElencoBlocchi.h"
 #include "platform/ui/ProvaDialoghi.h"
 
@@ -96,4 +102,62 @@ TEST_F(BlocchiDaSelezione, UnisciABlocco)
     EXPECT_EQ(Presenti(doc).size(), 3u);
     // A plain block is no arrangement.
     EXPECT_FALSE(doc.ModificaDisposizione(nuovo));
+}
+
+TEST_F(Costruzioni, DisposizioneConLeVociDellaLibreriaGlobale)
+{
+    RegistraBlocchi();
+    doc.livelli.Add(new CLivello(LIVELLO_BLOCCHI, "Blocchi", 0, 1, 0, LIVELLO_STANDARD));
+    auto Blocco = [](const char* nome, std::vector<CEnte*> membri, int livello) {
+        auto* b = new CBlocco(nome, 0, 0);
+        for (CEnte* m : membri) b->AggiungiEnte(m);
+        b->Ricalcola();
+        b->numeroLivello = livello;
+        return b;
+    };
+    // A library drawing holding the block "Ruota".
+    const CString libreria = CartellaTest() + "/libreria.qdx";
+    {
+        CVantrelDoc lib;
+        PreparaLivelli(lib, 1);
+        ASSERT_TRUE(lib.AggiungiEnte(Blocco("Ruota", {new CSegmento(0, 0, 0, 5, 0, 0)}, 0)));
+        ASSERT_TRUE(lib.ScriviDisegno(libreria, 0xFFFF, true));
+    }
+    CStringArray voci;
+    voci.Add(libreria + "#Ruota");
+    voci.Add(libreria + "#Manca");
+    ASSERT_TRUE(ScriviLibrerieGlobali(voci));
+    // The drawing's own block of that name (any case) is the one offered, marked as found again.
+    CBlocco* proprio = Blocco("RUOTA", {new CSegmento(0, 0, 0, 1, 0, 0)}, LIVELLO_BLOCCHI);
+    ASSERT_TRUE(doc.AggiungiEnteAlNumero(proprio, LIVELLO_BLOCCHI, false));
+    CDisposizione disposizione;
+    MessaggiRegistrati messaggi;
+
+    // Cancel on the missing block's question: no dialog, false, the list untouched.
+    messaggi.Rispondi(IDCANCEL);
+    EXPECT_FALSE(doc.ParametriDisposizione(&disposizione));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find("\"Manca\""), -1);
+    EXPECT_EQ(proprio->marca, 12);
+    CStringArray lette;
+    ASSERT_TRUE(LeggiLibrerieGlobali(lette));
+    EXPECT_EQ(lette.GetSize(), 2);
+
+    // Yes strikes the entry off and writes the list back; the dialog then opens.
+    messaggi.Svuota();
+    messaggi.Rispondi(IDYES);
+    int aperti = 0;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            ++aperti;
+            CliccaControllo(w, IDCANCEL);
+        });
+        EXPECT_FALSE(doc.ParametriDisposizione(&disposizione));
+    }
+    EXPECT_EQ(aperti, 1);
+    ASSERT_TRUE(LeggiLibrerieGlobali(lette));
+    ASSERT_EQ(lette.GetSize(), 1);
+    EXPECT_STREQ(lette[0], libreria + "#Ruota");
+    std::remove(PercorsoLibrerieGlobali());
 }

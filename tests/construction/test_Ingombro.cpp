@@ -1,0 +1,133 @@
+// The footprint: pixel size by extents, nothing without live lead-in entities, the outline of the
+// cut with its holes, far lead-ins and rapid moves left out, a second run replacing the first.
+#include "SupportoCostruzioni.h"
+#include "blocks/CBlocco.h"
+#include "construction/Ingombro.h"
+#include "../support/Messaggi.h"
+
+namespace {
+
+class Ingombro : public Costruzioni
+{
+protected:
+    void SetUp() override
+    {
+        Costruzioni::SetUp();
+        doc.annulla.Close();
+        attacchi = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(attacchi);
+        doc.livelloAttacchi = attacchi;
+        verifiche = new CLivello(LIVELLO_VERIFICHE, "Verifiche", 0, 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(verifiche);
+        doc.livelloVerifiche = verifiche;
+        profilo.WriteProfileInt("Attacchi", "iColoreRapidi", 12);
+    }
+    void TearDown() override
+    {
+        profilo.WriteProfileString("Attacchi", "iColoreRapidi", nullptr);
+        Costruzioni::TearDown();
+    }
+    void Quadrato(double x0, double y0, double lato)
+    {
+        const double x[5] = {x0, x0 + lato, x0 + lato, x0, x0}, y[5] = {y0, y0, y0 + lato, y0 + lato, y0};
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(doc.AggiungiEnte(new CSegmento(x[i], y[i], 0, x[i + 1], y[i + 1], 0)));
+    }
+    CEnte* Attacco(double x0, double y0, double x1, double y1)
+    {
+        auto* s = new CSegmento(x0, y0, 0, x1, y1, 0);
+        s->numeroLivello = LIVELLO_ATTACCHI;
+        EXPECT_TRUE(attacchi->Aggiungi(s, true));
+        return s;
+    }
+    std::vector<CBlocco*> Blocchi()
+    {
+        std::vector<CBlocco*> v;
+        for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i)
+            if (!verifiche->enti[i]->Cancellato()) v.push_back(dynamic_cast<CBlocco*>(verifiche->enti[i]));
+        return v;
+    }
+    CLivello* attacchi = nullptr;
+    CLivello* verifiche = nullptr;
+};
+
+} // namespace
+
+TEST(PassoIngombro, PerLatoMaggiore)
+{
+    struct Caso
+    {
+        double larghezza, altezza, passo;
+    };
+    for (const Caso& c : {Caso{200, 100, 0.5}, Caso{6000, 3000, 2}, Caso{400, 10, 1}, Caso{3000, 3000, 1},
+                          Caso{100, 300, 0.75}}) {
+        SCOPED_TRACE(c.larghezza);
+        EXPECT_DOUBLE_EQ(PassoPixelIngombro(CQuadrotto(0, 0, c.larghezza, c.altezza)), c.passo);
+    }
+}
+
+TEST_F(Ingombro, SenzaAttacchiVivi)
+{
+    Quadrato(0, 0, 100);
+    EXPECT_EQ(doc.CreaIngombro(false), 0);
+    CEnte* a = Attacco(-10, 0, 0, 0);
+    doc.EliminaEnte(a);
+    EXPECT_EQ(doc.CreaIngombro(false), 0);
+    EXPECT_TRUE(Blocchi().empty());
+    doc.livelloAttacchi = nullptr;
+    EXPECT_EQ(doc.CreaIngombro(true), 0);
+    doc.livelloAttacchi = attacchi;
+}
+
+TEST_F(Ingombro, ContornoConForoEAttacchiLontani)
+{
+    Quadrato(0, 0, 100);
+    Quadrato(30, 30, 40);
+    Attacco(-10, 50, 0, 50);
+    // The check only answers.
+    EXPECT_EQ(doc.CreaIngombro(true), 1);
+    EXPECT_TRUE(Blocchi().empty());
+
+    ASSERT_EQ(doc.CreaIngombro(false), 2);
+    std::vector<CBlocco*> b = Blocchi();
+    ASSERT_EQ(b.size(), 2u);
+    // The outer border runs round the square and its lead-in, within a few pixels of them.
+    const double w = PassoPixelIngombro(CQuadrotto(-10, 0, 100, 100));
+    CQuadrotto fuori = b[0]->enti.Area > b[1]->enti.Area ? b[0]->enti.Ingombro : b[1]->enti.Ingombro;
+    CQuadrotto foro = b[0]->enti.Area > b[1]->enti.Area ? b[1]->enti.Ingombro : b[0]->enti.Ingombro;
+    EXPECT_NEAR(fuori.xmin, -10, 5 * w);
+    EXPECT_NEAR(fuori.xmax, 100, 5 * w);
+    EXPECT_NEAR(fuori.ymin, 0, 5 * w);
+    EXPECT_NEAR(fuori.ymax, 100, 5 * w);
+    EXPECT_NEAR(foro.xmin, 30, 5 * w);
+    EXPECT_NEAR(foro.xmax, 70, 5 * w);
+    EXPECT_LT(foro.xmin - fuori.xmin, 45);
+
+    // A lead-in far from the cut and a rapid move: the first is traced and dropped, the second
+    // is not painted; the run replaces the blocks of the first.
+    Attacco(300, 300, 310, 300);
+    CEnte* rapido = Attacco(50, -30, 50, -1);
+    rapido->colore = 0x0000FF;
+    const int indice = IndiceColore16(rapido->colore);
+    profilo.WriteProfileInt("Attacchi", "iColoreRapidi", indice);
+    ASSERT_EQ(doc.CreaIngombro(false), 2);
+    b = Blocchi();
+    ASSERT_EQ(b.size(), 2u);
+    const double w2 = PassoPixelIngombro(CQuadrotto(-10, -30, 310, 300));
+    for (CBlocco* x : b) {
+        EXPECT_LT(x->Estensione().xmax, 100 + 5 * w2);
+        EXPECT_GT(x->Estensione().ymin, -5 * w2);
+    }
+}
+
+TEST_F(Ingombro, TroppiBordiDetti)
+{
+    // 2,500 small squares: their borders need more than the chain array holds. The person is
+    // told and no footprint is placed.
+    for (int i = 0; i < 50; ++i)
+        for (int j = 0; j < 50; ++j) Quadrato(i * 30, j * 30, 10);
+    Attacco(-5, 5, 0, 5);
+    MessaggiRegistrati messaggi;
+    EXPECT_EQ(doc.CreaIngombro(false), -1);
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_TRUE(Blocchi().empty());
+}
