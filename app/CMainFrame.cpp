@@ -727,17 +727,15 @@ void CMainFrame::DisponiBarrePredefinite()
 
 void CMainFrame::AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata)
 {
-    RecalcLayout();
-    CRect r;
-    agganciata->GetWindowRect(&r);
-    r.OffsetRect(1, 0);
+    // Docked on the same side right after the other: the row it was just put in. (Before the
+    // first show the bars have no place yet to name by a rectangle.)
     const DWORD stile = agganciata->GetBarStyle();
     UINT lato = AFX_IDW_DOCKBAR_TOP;
     if (stile & CBRS_ALIGN_TOP) lato = AFX_IDW_DOCKBAR_TOP;
     else if (stile & CBRS_ALIGN_BOTTOM) lato = AFX_IDW_DOCKBAR_BOTTOM;
     else if (stile & CBRS_ALIGN_LEFT) lato = AFX_IDW_DOCKBAR_LEFT;
     else if (stile & CBRS_ALIGN_RIGHT) lato = AFX_IDW_DOCKBAR_RIGHT;
-    DockControlBar(nuova, lato, &r);
+    DockControlBar(nuova, lato);
 }
 
 void CMainFrame::CaricaIconePiccole(bool caricaLayout)

@@ -2,27 +2,57 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/CBlocco.h"
+#include "construction/MembriBlocco.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CTesto.h"
 #include "text/entity/CTestoDWG.h"
 
 namespace {
 
-// The outline in segments on the text's own layer, selected; the text erased.
-bool ConvertiTestoInEnti(CVantrelDoc& doc, CEnte* testo)
+// The simple text's string as coded text: characters that would start a code are escaped.
+CString CodificaTestoSemplice(const CString& s)
+{
+    CString t;
+    for (int i = 0; i < s.GetLength(); ++i) {
+        const char c = s[i];
+        if (c == '\\' || c == '{' || c == '}') t += '\\';
+        t += c;
+    }
+    return t;
+}
+
+// One formatted text replaced by its outline blocks, all or none; false leaves it as it was. A
+// text inside a block goes into a copy of that block in the text's place.
+bool ConvertiTestoInEnti(CVantrelDoc& doc, CEnte* testo, CQuadrotto& area)
 {
     if (!testo || testo->Tipo() != ENTE_TESTODWG || testo->Cancellato()) return false;
-    CLivello* corrente = doc.livelloCorrente;
-    if (CLivello* proprio = doc.TrovaLivello(testo->numeroLivello)) doc.livelloCorrente = proprio;
     CArrayEnti pezzi;
-    testo->DividiInSegmentiPasso(pezzi, 0.1);
-    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-        CEnte* pezzo = pezzi[i];
-        if (doc.AggiungiEnteConAttributi(pezzo)) pezzo->Evidenzia(true);
+    const bool fatti = testo->DividiInSegmentiPasso(pezzi, 0.1) && pezzi.GetSize() > 0;
+    auto libera = [&] {
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) delete pezzi[i];
+        return false;
+    };
+    if (!fatti) return libera();
+    if (testo->proprietario) {
+        CBlocco* nuovo = SostituisciMembroBlocco(doc, testo, pezzi, area);
+        if (!nuovo) return libera();
+        nuovo->Evidenzia(true);
+        return true;
     }
-    doc.livelloCorrente = corrente;
+    if (!doc.TrovaLivello(testo->numeroLivello)) return libera();
+    const CQuadrotto estensione = testo->Estensione();
+    const bool selezionato = testo->Evidenziato();
     testo->Evidenzia(false);
-    doc.EliminaEnte(testo);
+    if (doc.SostituisciConLista(&pezzi, testo, true) == 0) {
+        testo->Evidenzia(selezionato);
+        return false;
+    }
+    area.Unisci(estensione);
+    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+        pezzi[i]->Evidenzia(true);
+        area.Unisci(pezzi[i]->Estensione());
+    }
     return true;
 }
 
@@ -30,24 +60,20 @@ bool ConvertiTestoInEnti(CVantrelDoc& doc, CEnte* testo)
 
 int CVantrelDoc::TestoInEnti(CEnte* testo, bool soloSelezionati, bool ridisegna)
 {
-    CQuadrotto area;
-    int conta = 0;
+    std::vector<CEnte*> testi;
     if (testo) {
-        area = testo->Estensione();
-        conta += ConvertiTestoInEnti(*this, testo) ? 1 : 0;
+        testi.push_back(testo);
     } else {
         // Gathered first: the walk must not meet the pieces it adds.
-        std::vector<CEnte*> testi;
         for (CEnte* e = EnteSelezionato(true, ENTE_TESTODWG, soloSelezionati, -1); e;
              e = EnteSelezionato(false, ENTE_TESTODWG, soloSelezionati, -1))
             testi.push_back(e);
-        for (CEnte* e : testi) {
-            area.Unisci(e->Estensione());
-            conta += ConvertiTestoInEnti(*this, e) ? 1 : 0;
-        }
     }
+    CQuadrotto area;
+    int conta = 0;
+    for (CEnte* e : testi) conta += ConvertiTestoInEnti(*this, e, area) ? 1 : 0;
     AggiornaSelezione(false);
-    if (ridisegna) UpdateAllViews(nullptr, 1, area);
+    if (ridisegna && conta > 0) UpdateAllViews(nullptr, 1, area);
     return conta;
 }
 
@@ -56,9 +82,9 @@ bool CVantrelDoc::AggiornaTesto(CEnte* ente, CEnte** nuovo)
     if (nuovo) *nuovo = nullptr;
     auto* vecchio = ente && ente->Tipo() == ENTE_TESTO && !ente->Cancellato() ? dynamic_cast<CTesto*>(ente) : nullptr;
     if (!vecchio) return false;
-    auto testo = std::make_unique<CTestoDWG>(vecchio->testo);
+    auto testo = std::make_unique<CTestoDWG>(CodificaTestoSemplice(vecchio->testo));
     testo->altezzaTesto = vecchio->altezza * 0.635;
-    testo->nomeFont = vecchio->nomeFont;
+    if (!vecchio->nomeFont.IsEmpty()) testo->nomeFont = vecchio->nomeFont;
     // The simple text stands on its base line; the descent below it is kept in z1.
     testo->ImpostaInserimento(vecchio->geometria.xc, vecchio->geometria.yc + vecchio->geometria.z1);
     testo->colore = vecchio->colore;

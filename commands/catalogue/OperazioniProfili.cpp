@@ -247,13 +247,6 @@ void RegistraOperazioniProfili()
     s.creaFigura = CreaFiguraProfili;
     // An empty name lets the person choose the file; the title block covers the drawing's extents.
     s.inserisciCartiglio = [](CVantrelDoc* d, const char* nome) { return d->InserisciCartiglio(nome, CQuadrotto()); };
-    s.testoInEnti = [](CVantrelDoc* d, CEnte* testo, bool soloSelezionati, bool ridisegna) {
-        return d->TestoInEnti(testo, soloSelezionati, ridisegna);
-    };
-    s.aggiornaTesto = [](CVantrelDoc* d, CEnte* testo) -> CEnte* {
-        CEnte* nuovo = nullptr;
-        return d->AggiornaTesto(testo, &nuovo) ? nuovo : nullptr;
-    };
     // The view shows the dimensioned drawing afterwards.
     s.quotaturaAutomatica = [](CVantrelDoc* d, CDialogoQuotaturaAutomatica& opzioni, CVistaComandi* v, int chiedi,
                                double tolleranza) {

@@ -6,7 +6,6 @@
 #include "SupportoCatalogo.h"
 #include "blocks/CBlocco.h"
 #include "entities/CSegmento.h"
-#include "commands/catalogue/OperazioniTesti.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "document/CLivello.h"
 #include "entities/CTesto.h"
@@ -192,7 +191,7 @@ TEST_F(TestiFormattati, VecchioTestoConvertitoConAltezzaEDiscesa)
 
     // Anything but a simple text is left alone.
     CTestoDWG* f = Formattato(300, 300, "\\fArial;X", 0);
-    EXPECT_EQ(AggiornaTesto(*doc, f), nullptr);
+    EXPECT_FALSE(doc->AggiornaTesto(f));
     EXPECT_FALSE(f->Cancellato());
 }
 
@@ -334,7 +333,7 @@ TEST_F(TestiFormattati, TuttiISelezionatiInUnPasso)
     // Selected only with none selected: nothing, 0.
     for (CEnte* e : Presenti(doc)) e->Evidenzia(false);
     doc->AggiornaSelezione(false);
-    EXPECT_EQ(TestoInEnti(*doc, nullptr, true, true), 0);
+    EXPECT_EQ(doc->TestoInEnti(nullptr, true, true), 0);
     EXPECT_FALSE(a->Cancellato());
 }
 
