@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace pool {
 namespace {
@@ -119,11 +120,12 @@ struct Stato
     std::atomic<bool> attivo{ATTIVO_ALL_AVVIO};
 };
 
-Stato& S()
-{
-    static Stato* s = new Stato; // never destroyed: objects may be given back during exit
-    return *s;
-}
+// Built before any code runs and never destroyed (objects may be given back during exit): no
+// guard to test on every call.
+constinit Stato g_statoPool;
+static_assert(std::is_trivially_destructible_v<Stato>);
+
+Stato& S() { return g_statoPool; }
 
 // A new region, aligned to big pages and marked for them; false when the system gives none.
 bool NuovaRegione(Stato& s)
