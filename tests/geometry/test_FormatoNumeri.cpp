@@ -78,7 +78,8 @@ TEST_F(Separatori, FormattingWithCommaAsDecimalSeparator)
 std::string DecimaliDiRiferimento(double v, int n, bool togliZeri)
 {
     v = ArrotondaDecimali(v, n);
-    char b[128];
+    // Room for the largest double: the function's own "%.*f" fallback writes the same digits.
+    char b[400];
     const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, n);
     std::string t(b, r.ptr);
     if (togliZeri && t.find('.') != std::string::npos) {
