@@ -161,15 +161,18 @@ bool NuovaRegione(Stato& s)
 
 } // namespace
 
-bool DelPool(const void* p)
+// Inline in Rendi: every entity deleted asks it.
+static inline bool NelleRegioni(const void* p)
 {
-    Stato& s = S();
+    const Stato& s = S();
     const auto a = reinterpret_cast<std::uintptr_t>(p);
     const int n = s.regioni.load(std::memory_order_acquire);
     for (int i = n - 1; i >= 0; --i)
         if (a - s.inizi[i] < REGIONE) return true;
     return false;
 }
+
+bool DelPool(const void* p) { return NelleRegioni(p); }
 
 void* Prendi(std::size_t byte)
 {
@@ -198,7 +201,7 @@ void Rendi(void* p, std::size_t byte) noexcept
 {
     if (!p) return;
     if (byte == 0) byte = 1;
-    if (byte > MASSIMO || !DelPool(p)) {
+    if (byte > MASSIMO || !NelleRegioni(p)) {
         ::operator delete(p);
         return;
     }
