@@ -46,17 +46,22 @@ class BloccoPool
 public:
     void lock() noexcept
     {
-        while (preso.exchange(true, std::memory_order_acquire)) {
+        if (preso.exchange(true, std::memory_order_acquire)) Attendi();
+    }
+    void unlock() noexcept { preso.store(false, std::memory_order_release); }
+
+private:
+    // Out of line: the free lock, nearly always, then needs no registers saved.
+    [[gnu::noinline, gnu::cold]] void Attendi() noexcept
+    {
+        do {
             int giri = 0;
             while (preso.load(std::memory_order_relaxed)) {
                 if (++giri < 64) Pausa();
                 else std::this_thread::yield();
             }
-        }
+        } while (preso.exchange(true, std::memory_order_acquire));
     }
-    void unlock() noexcept { preso.store(false, std::memory_order_release); }
-
-private:
     std::atomic<bool> preso{false};
 };
 
@@ -83,7 +88,7 @@ public:
     void Svuota() noexcept { testa = quanti = 0; }
 
 private:
-    bool Cresci() noexcept
+    [[gnu::noinline]] bool Cresci() noexcept
     {
         const std::size_t nuova = capacita ? capacita * 2 : 64;
         auto* w = static_cast<void**>(std::malloc(nuova * sizeof(void*)));
@@ -159,6 +164,15 @@ bool NuovaRegione(Stato& s)
     return true;
 }
 
+// Every pooled object is back: the free blocks are forgotten and the regions handed out again.
+[[gnu::noinline]] void Ricomincia(Stato& s) noexcept
+{
+    for (CodaLiberi& l : s.liberi) l.Svuota();
+    s.regioneCorrente = 0;
+    s.corrente = reinterpret_cast<char*>(s.inizi[0]);
+    s.fine = s.corrente + REGIONE;
+}
+
 } // namespace
 
 // Inline in Rendi: every entity deleted asks it.
@@ -209,10 +223,7 @@ void Rendi(void* p, std::size_t byte) noexcept
     const std::size_t classe = (byte - 1) / PASSO;
     std::lock_guard<BloccoPool> blocco(s.chiave);
     if (--s.vivi == 0) {
-        for (CodaLiberi& l : s.liberi) l.Svuota();
-        s.regioneCorrente = 0;
-        s.corrente = reinterpret_cast<char*>(s.inizi[0]);
-        s.fine = s.corrente + REGIONE;
+        Ricomincia(s);
         return;
     }
     // No room to record it: the block stays unused.
