@@ -253,7 +253,9 @@ COLORREF CEnte::ImpostaColore(COLORREF c)
 {
     coloreSalvato = colore;
     int indice = 0;
-    if (LeggiAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice) >= 0 && TipoAttributo(ATTRIBUTO_INDICE_COLORE) == 1) {
+    // Every entity read is given its layer's colour: most carry no attributes to look through.
+    if (attributi.Numero() != 0 && LeggiAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice) >= 0 &&
+        TipoAttributo(ATTRIBUTO_INDICE_COLORE) == 1) {
         // The index comes from a file: only a table entry replaces the colour.
         if (indice >= 0 && indice < 16) c = TabellaColori16[indice];
         RimuoviAttributo(ATTRIBUTO_INDICE_COLORE);

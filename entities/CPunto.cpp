@@ -81,8 +81,8 @@ void CPunto::Ricalcola()
     }
     RicalcolaComeTipo(ENTE_PUNTO);
     // The labels keep what fits their buffers, whatever the number of decimals asked.
-    CopiaTestoLimitato(testoX, FormattaNumero(geometria.xc, true), sizeof testoX);
-    CopiaTestoLimitato(testoY, FormattaNumero(geometria.yc, true), sizeof testoY);
+    FormattaNumeroInTesto(testoX, sizeof testoX, geometria.xc, true);
+    FormattaNumeroInTesto(testoY, sizeof testoY, geometria.yc, true);
 }
 
 void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)

@@ -95,7 +95,7 @@ ElementoGeometrico ElementoSemiRetta(double x, double y, double theta)
 
 void AzzeraElemento(ElementoGeometrico* e) { *e = ElementoGeometrico(); }
 
-int QuadranteAngolo(double angolo)
+static inline int QuadranteDiAngolo(double angolo)
 {
     const double a = NormalizzaAngolo(angolo);
     if (a > 3 * MEZZO_PI) return 4;
@@ -103,6 +103,8 @@ int QuadranteAngolo(double angolo)
     if (a > MEZZO_PI) return 2;
     return 1;
 }
+
+int QuadranteAngolo(double angolo) { return QuadranteDiAngolo(angolo); }
 
 static double Ampiezza(const ElementoGeometrico& e)
 {
@@ -144,8 +146,8 @@ static void RicalcolaArco(ElementoGeometrico* e)
     e->x2 = e->xc + r * std::cos(af);
     e->y2 = e->yc + r * std::sin(af);
     ScatolaEstremi(e);
-    const int q1 = QuadranteAngolo(e->angolo1);
-    int q2 = QuadranteAngolo(e->angolo2);
+    const int q1 = QuadranteDiAngolo(e->angolo1);
+    int q2 = QuadranteDiAngolo(e->angolo2);
     const double corda = Ipotenusa(e->x2 - e->x1, e->y2 - e->y1);
     if (corda >= 1e-7 && (q1 != q2 || e->angolo2 >= e->angolo1)) {
         if (q2 < q1) q2 += 4;

@@ -1,9 +1,12 @@
 #include "geometry/FormatoNumeri.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "geometry/ProfiloApplicazione.h"
@@ -39,9 +42,61 @@ double ArrotondaDecimali(double v, int n)
 // Printing more than this many decimals says nothing more about a double.
 static int DecimaliStampabili(int n) { return n > 40 ? 40 : n; }
 
+// "%.*f" of v with 1 to 8 decimals, trailing zeros dropped when asked, the user's separator:
+// the text the general path below gives, from the exact binary value (mantissa times 5^n,
+// shifted, halves to even). Every point's two labels are made so while a drawing loads.
+// Returns the length written into `testo` (at least 32 bytes), or -1 for the general path.
+static int FormattaDecimaliBrevi(char* testo, double v, int n, bool togliZeri)
+{
+    static constexpr uint64_t POTENZE_DI_5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+    if (n < 1 || n > 8 || !(std::fabs(v) < 1e9)) return -1;
+    const auto bit = std::bit_cast<uint64_t>(v);
+    const int esponente = static_cast<int>((bit >> 52) & 0x7ff);
+    uint64_t q = 0;
+    // Zero and subnormals print as zero at 8 decimals.
+    if (esponente != 0) {
+        const uint64_t mantissa = (bit & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+        const unsigned __int128 p = static_cast<unsigned __int128>(mantissa) * POTENZE_DI_5[n];
+        // |v|·10^n = p·2^-k.
+        const int k = 1075 - esponente - n;
+        if (k <= 0) {
+            q = static_cast<uint64_t>(p << -k);
+        } else if (k < 127) {
+            unsigned __int128 intero = p >> k;
+            const unsigned __int128 resto = p - (intero << k), meta = static_cast<unsigned __int128>(1) << (k - 1);
+            if (resto > meta || (resto == meta && (intero & 1))) ++intero;
+            q = static_cast<uint64_t>(intero);
+        }
+    }
+    char cifre[24];
+    int c = 0;
+    do {
+        cifre[c++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q);
+    while (c < n + 1) cifre[c++] = '0';
+    int l = 0;
+    if (bit >> 63) testo[l++] = '-';
+    while (c > n) testo[l++] = cifre[--c];
+    const int punto = l;
+    testo[l++] = '.';
+    while (c > 0) testo[l++] = cifre[--c];
+    if (togliZeri) {
+        while (testo[l - 1] == '0') --l;
+        if (testo[l - 1] == '.') --l;
+    }
+    if (l > punto) testo[punto] = SeparatoreDecimale();
+    return l;
+}
+
 CString FormattaNumeroDecimali(double v, int n, bool togliZeri, bool migliaia)
 {
     v = ArrotondaDecimali(v, n);
+    if (!migliaia) {
+        char breve[32];
+        const int l = FormattaDecimaliBrevi(breve, v, n, togliZeri);
+        if (l >= 0) return CString(breve, l);
+    }
     CString t;
     char breve[128];
     std::to_chars_result fatto{breve, std::errc::value_too_large};
@@ -72,6 +127,28 @@ CString FormattaNumeroDecimali(double v, int n, bool togliZeri, bool migliaia)
 }
 
 CString FormattaNumero(double v, bool togliZeri) { return FormattaNumeroDecimali(v, LeggiNumDecimali(), togliZeri, false); }
+
+void FormattaNumeroInTesto(char* testo, int dimensione, double v, bool togliZeri)
+{
+    if (dimensione <= 0) return;
+    const int n = LeggiNumDecimali();
+    char breve[32];
+    int l = FormattaDecimaliBrevi(breve, ArrotondaDecimali(v, n), n, togliZeri);
+    if (l < 0) {
+        const CString t = FormattaNumeroDecimali(v, n, togliZeri, false);
+        l = static_cast<int>(std::strlen(t.GetString()));
+        if (l >= dimensione) l = dimensione - 1;
+        std::memcpy(testo, t.GetString(), static_cast<size_t>(l));
+        testo[l] = '\0';
+        return;
+    }
+    // Cut as a C string would be: at the first NUL (a separator set to NUL) or the buffer's end.
+    const void* zero = std::memchr(breve, '\0', static_cast<size_t>(l));
+    if (zero) l = static_cast<int>(static_cast<const char*>(zero) - breve);
+    if (l >= dimensione) l = dimensione - 1;
+    std::memcpy(testo, breve, static_cast<size_t>(l));
+    testo[l] = '\0';
+}
 
 CString FormattaAngolo(double a, bool inRadianti)
 {

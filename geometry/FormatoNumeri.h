@@ -10,6 +10,8 @@ int LeggiNumDecimaliAngoli();
 double ArrotondaDecimali(double valore, int decimali);
 CString FormattaNumeroDecimali(double valore, int decimali, bool togliZeri, bool migliaia);
 CString FormattaNumero(double valore, bool togliZeri);
+// FormattaNumero's text copied into a buffer of `dimensione` bytes, cut to fit, NUL-ended.
+void FormattaNumeroInTesto(char* testo, int dimensione, double valore, bool togliZeri);
 CString FormattaAngolo(double angolo, bool inRadianti);
 CString FormattaNumeroAllineato(double valore, int larghezza, int decimali);
 // Every decimal separator becomes "." and the text is read as a number; 0 when there is none.

@@ -20,7 +20,7 @@ int Arrotonda(double x)
     return static_cast<int>(v);
 }
 
-double NormalizzaAngolo(double angolo)
+double NormalizzaAngoloFuoriGiro(double angolo)
 {
     if (!std::isfinite(angolo)) return 0;
     // Far from one turn the repeated subtraction would never end (or take ages): reduce first.
@@ -33,14 +33,6 @@ double NormalizzaAngolo(double angolo)
     return angolo;
 }
 
-double DifferenzaAngoloAntiorario(double a, double b)
-{
-    double d = b - a;
-    if (d < 0) d += DUE_PI;
-    return d;
-}
-
-double Ipotenusa(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 int Segno(double x)
 {

@@ -1,6 +1,8 @@
 // Numeric rules shared by every computation on coordinates and angles.
 #pragma once
 
+#include <cmath>
+
 #include "platform/core/CRect.h"
 #include "platform/core/WinTypes.h"
 
@@ -19,10 +21,22 @@ constexpr double LUNGHEZZA_INFINITA = 1e30;
 // Rounds to a device integer: halves away from zero, slightly favouring positive values.
 // Values beyond the 32-bit range are clamped; not-a-number gives 0.
 int Arrotonda(double x);
-// Brings an angle into [0, 2π); a non-finite angle gives 0.
-double NormalizzaAngolo(double angolo);
-double DifferenzaAngoloAntiorario(double a, double b);
-double Ipotenusa(double dx, double dy);
+// The reduction of NormalizzaAngolo for angles outside [0, 6.28).
+double NormalizzaAngoloFuoriGiro(double angolo);
+// Brings an angle into [0, 2π); a non-finite angle gives 0. Inline: every arc built asks it
+// several times, nearly always of an angle already inside the turn, which it returns as it is.
+inline double NormalizzaAngolo(double angolo)
+{
+    if (angolo >= 0 && angolo < 6.28) return angolo;
+    return NormalizzaAngoloFuoriGiro(angolo);
+}
+inline double DifferenzaAngoloAntiorario(double a, double b)
+{
+    double d = b - a;
+    if (d < 0) d += DUE_PI;
+    return d;
+}
+inline double Ipotenusa(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 // −1, 0 or +1 with a dead band of 1e-8.
 int Segno(double x);
 inline double Massimo(double a, double b) { return a > b ? a : b; }

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
-#include <deque>
+#include <thread>
+#include <type_traits>
 
 namespace pool {
 namespace {
@@ -30,14 +32,86 @@ constexpr bool ATTIVO_ALL_AVVIO = true;
 constexpr bool ATTIVO_ALL_AVVIO = true;
 #endif
 
+inline void Pausa() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The lock of a few instructions' hold: a taken-and-given entity costs two of them, and a
+// system mutex pair was a fifth of reading a glyph.
+class BloccoPool
+{
+public:
+    void lock() noexcept
+    {
+        if (preso.exchange(true, std::memory_order_acquire)) Attendi();
+    }
+    void unlock() noexcept { preso.store(false, std::memory_order_release); }
+
+private:
+    // Out of line: the free lock, nearly always, then needs no registers saved.
+    [[gnu::noinline, gnu::cold]] void Attendi() noexcept
+    {
+        do {
+            int giri = 0;
+            while (preso.load(std::memory_order_relaxed)) {
+                if (++giri < 64) Pausa();
+                else std::this_thread::yield();
+            }
+        } while (preso.exchange(true, std::memory_order_acquire));
+    }
+    std::atomic<bool> preso{false};
+};
+
+// First in, first out over a ring that doubles when full (malloc: no exception under the lock).
+class CodaLiberi
+{
+public:
+    bool Vuota() const noexcept { return quanti == 0; }
+    void* Togli() noexcept
+    {
+        void* p = v[testa];
+        testa = (testa + 1) & (capacita - 1);
+        --quanti;
+        return p;
+    }
+    // false: no memory to record it.
+    bool Metti(void* p) noexcept
+    {
+        if (quanti == capacita && !Cresci()) return false;
+        v[(testa + quanti) & (capacita - 1)] = p;
+        ++quanti;
+        return true;
+    }
+    void Svuota() noexcept { testa = quanti = 0; }
+
+private:
+    [[gnu::noinline]] bool Cresci() noexcept
+    {
+        const std::size_t nuova = capacita ? capacita * 2 : 64;
+        auto* w = static_cast<void**>(std::malloc(nuova * sizeof(void*)));
+        if (!w) return false;
+        for (std::size_t i = 0; i < quanti; ++i) w[i] = v[(testa + i) & (capacita - 1)];
+        std::free(v);
+        v = w;
+        capacita = nuova;
+        testa = 0;
+        return true;
+    }
+    void** v = nullptr;
+    std::size_t capacita = 0, testa = 0, quanti = 0;
+};
+
 struct Stato
 {
-    std::mutex mutex;
+    BloccoPool chiave;
     // Blocks given back, by class: kept in queues rather than chained through the blocks, so
     // that taking one reads the queue in order instead of waiting on a cold block for the next;
     // first given, first taken, so a drawing freed in order is remade in the same order of
     // addresses (ascending, as the memory prefetch likes it).
-    std::deque<void*> liberi[CLASSI];
+    CodaLiberi liberi[CLASSI];
     char* corrente = nullptr;
     char* fine = nullptr;
     // Pool objects alive; when the last goes (every drawing closed) the free blocks are forgotten
@@ -51,11 +125,12 @@ struct Stato
     std::atomic<bool> attivo{ATTIVO_ALL_AVVIO};
 };
 
-Stato& S()
-{
-    static Stato* s = new Stato; // never destroyed: objects may be given back during exit
-    return *s;
-}
+// Built before any code runs and never destroyed (objects may be given back during exit): no
+// guard to test on every call.
+constinit Stato g_statoPool;
+static_assert(std::is_trivially_destructible_v<Stato>);
+
+Stato& S() { return g_statoPool; }
 
 // A new region, aligned to big pages and marked for them; false when the system gives none.
 bool NuovaRegione(Stato& s)
@@ -89,17 +164,29 @@ bool NuovaRegione(Stato& s)
     return true;
 }
 
+// Every pooled object is back: the free blocks are forgotten and the regions handed out again.
+[[gnu::noinline]] void Ricomincia(Stato& s) noexcept
+{
+    for (CodaLiberi& l : s.liberi) l.Svuota();
+    s.regioneCorrente = 0;
+    s.corrente = reinterpret_cast<char*>(s.inizi[0]);
+    s.fine = s.corrente + REGIONE;
+}
+
 } // namespace
 
-bool DelPool(const void* p)
+// Inline in Rendi: every entity deleted asks it.
+static inline bool NelleRegioni(const void* p)
 {
-    Stato& s = S();
+    const Stato& s = S();
     const auto a = reinterpret_cast<std::uintptr_t>(p);
     const int n = s.regioni.load(std::memory_order_acquire);
     for (int i = n - 1; i >= 0; --i)
         if (a - s.inizi[i] < REGIONE) return true;
     return false;
 }
+
+bool DelPool(const void* p) { return NelleRegioni(p); }
 
 void* Prendi(std::size_t byte)
 {
@@ -109,12 +196,10 @@ void* Prendi(std::size_t byte)
     const std::size_t classe = (byte - 1) / PASSO;
     const std::size_t dimensione = (classe + 1) * PASSO;
     {
-        std::lock_guard<std::mutex> blocco(s.mutex);
-        if (std::deque<void*>& l = s.liberi[classe]; !l.empty()) {
-            void* p = l.front();
-            l.pop_front();
+        std::lock_guard<BloccoPool> blocco(s.chiave);
+        if (CodaLiberi& l = s.liberi[classe]; !l.Vuota()) {
             ++s.vivi;
-            return p;
+            return l.Togli();
         }
         if (static_cast<std::size_t>(s.fine - s.corrente) >= dimensione || NuovaRegione(s)) {
             void* p = s.corrente;
@@ -130,25 +215,19 @@ void Rendi(void* p, std::size_t byte) noexcept
 {
     if (!p) return;
     if (byte == 0) byte = 1;
-    if (byte > MASSIMO || !DelPool(p)) {
+    if (byte > MASSIMO || !NelleRegioni(p)) {
         ::operator delete(p);
         return;
     }
     Stato& s = S();
     const std::size_t classe = (byte - 1) / PASSO;
-    std::lock_guard<std::mutex> blocco(s.mutex);
+    std::lock_guard<BloccoPool> blocco(s.chiave);
     if (--s.vivi == 0) {
-        for (std::deque<void*>& l : s.liberi) l.clear();
-        s.regioneCorrente = 0;
-        s.corrente = reinterpret_cast<char*>(s.inizi[0]);
-        s.fine = s.corrente + REGIONE;
+        Ricomincia(s);
         return;
     }
-    try {
-        s.liberi[classe].push_back(p);
-    } catch (...) {
-        // No room to record it: the block stays unused.
-    }
+    // No room to record it: the block stays unused.
+    (void)s.liberi[classe].Metti(p);
 }
 
 void ImpostaAttivo(bool attivo) { S().attivo.store(attivo, std::memory_order_relaxed); }

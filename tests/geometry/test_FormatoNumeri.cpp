@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,6 +72,85 @@ TEST_F(Separatori, FormattingWithCommaAsDecimalSeparator)
     EXPECT_EQ(TestoInNumero("1,5"), 1.5);
     EXPECT_EQ(FormattaAngolo(PI_GRECO / 4, true), CString("45"));
     EXPECT_EQ(FormattaNumeroAllineato(2.5, 2, 1), CString(" 2,5"));
+}
+
+// What FormattaNumeroDecimali gave through to_chars for every count of decimals, without thousands.
+std::string DecimaliDiRiferimento(double v, int n, bool togliZeri)
+{
+    v = ArrotondaDecimali(v, n);
+    // Room for the largest double: the function's own "%.*f" fallback writes the same digits.
+    char b[400];
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, n);
+    std::string t(b, r.ptr);
+    if (togliZeri && t.find('.') != std::string::npos) {
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        while (!t.empty() && t.back() == '.') t.pop_back();
+    }
+    for (char& c : t)
+        if (c == '.') c = SeparatoreDecimale();
+    return t;
+}
+
+// Values of every kind a label meets: any magnitude, short decimals, binary fractions that fall
+// exactly halfway after the rounding step, the edges of the short path, zeros and subnormals.
+std::vector<double> ValoriDaFormattare()
+{
+    std::mt19937_64 g(20261214);
+    std::uniform_real_distribution<double> esponente(-12, 10.5), unita(0, 1);
+    std::vector<double> v = {0.0, -0.0, 5e-324, -5e-324, 2.2e-308, 1e-9, -1e-9, 999999999.99999, -999999999.99999,
+                             1e9, -1e9, 1e9 + 1, 0.5, -0.5, 0.25, 0.125, 2.675, 1.005, 1e-4, 5e-5, -5e-5,
+                             123456789.123456789, 0.1 + 0.2};
+    for (int i = 0; i < 150000; ++i) {
+        const double s = (g() & 1) ? -1 : 1;
+        v.push_back(s * std::pow(10.0, esponente(g)) * (1 + unita(g)));
+        v.push_back(s * static_cast<double>(g() % 100000000) / std::pow(10.0, static_cast<int>(g() % 9)));
+        // A binary fraction halfway between two decimals of n places, less the rounding step.
+        const int n = 1 + static_cast<int>(g() % 8);
+        const double meta = static_cast<double>(g() % 4096) + static_cast<double>(2 * (g() % 64) + 1) / std::ldexp(1.0, n + 1);
+        v.push_back(s * (meta - std::pow(10.0, -(n + 1))));
+        v.push_back(std::bit_cast<double>(g()));
+    }
+    return v;
+}
+
+TEST_F(Separatori, ShortDecimalsWriteWhatToCharsWrote)
+{
+    const std::vector<double> valori = ValoriDaFormattare();
+    for (char separatore : {'.', ','}) {
+        Imposta(separatore, separatore == '.' ? ',' : '.');
+        for (size_t i = 0; i < valori.size(); ++i) {
+            const double v = valori[i];
+            if (!std::isfinite(v)) continue;
+            const int n = 1 + static_cast<int>(i % 8);
+            const bool togli = (i / 8) % 2 == 0;
+            ASSERT_EQ(std::string(FormattaNumeroDecimali(v, n, togli, false).GetString()), DecimaliDiRiferimento(v, n, togli))
+                << std::hexfloat << v << " n=" << n << " togli=" << togli;
+        }
+    }
+}
+
+// A point's label buffer gets FormattaNumero's text cut as a C string copy would cut it.
+TEST_F(Separatori, LabelBuffersHoldTheFormattedNumber)
+{
+    Imposta('.', ',');
+    const std::vector<double> valori = ValoriDaFormattare();
+    for (size_t i = 0; i < valori.size(); i += 7) {
+        const double v = valori[i];
+        for (int dimensione : {20, 6, 1}) {
+            char buffer[24];
+            std::memset(buffer, 'x', sizeof buffer);
+            FormattaNumeroInTesto(buffer, dimensione, v, i % 2 == 0);
+            const CString t = FormattaNumero(v, i % 2 == 0);
+            const std::string atteso = std::string(t.GetString()).substr(0, static_cast<size_t>(dimensione - 1));
+            ASSERT_EQ(std::string(buffer), atteso) << std::hexfloat << v;
+            ASSERT_EQ(buffer[dimensione], 'x') << "nothing written past the buffer";
+        }
+    }
+    // A separator that is NUL ends the label there, as a copy of the C string did.
+    ImpostaSeparatori('\0', ',');
+    char buffer[20];
+    FormattaNumeroInTesto(buffer, sizeof buffer, 12.5, true);
+    EXPECT_STREQ(buffer, "12");
 }
 
 TEST(Testi, TrimmingCountingAndCase)

@@ -84,6 +84,25 @@ TEST(PoolOggetti, OggettiDistintiRiusatiPerDimensione)
     }
 }
 
+// A class's queue of given-back blocks keeps its order while it grows with its start inside
+// it: blocks come back first given, first taken across the growth.
+TEST(PoolOggetti, CodaCresceNellOrdine)
+{
+    PoolAcceso acceso;
+    // More blocks than the earlier tests left room for in this class's queue, so that it grows
+    // while its start lies inside it.
+    constexpr size_t BYTE = 1008, N = 4000;
+    std::vector<void*> b(2 * N);
+    for (void*& p : b) p = pool::Prendi(BYTE);
+    for (size_t i = 0; i < N; ++i) pool::Rendi(b[i], BYTE);
+    for (size_t i = 0; i < N / 2; ++i) ASSERT_EQ(pool::Prendi(BYTE), b[i]) << i;
+    for (size_t i = N; i < 2 * N; ++i) pool::Rendi(b[i], BYTE);
+    std::vector<void*> atteso(b.begin() + N / 2, b.begin() + N);
+    atteso.insert(atteso.end(), b.begin() + N, b.end());
+    for (size_t i = 0; i < atteso.size(); ++i) ASSERT_EQ(pool::Prendi(BYTE), atteso[i]) << i;
+    for (void* p : b) pool::Rendi(p, BYTE);
+}
+
 // An object taken while the pool is off is a heap object whatever the state when it goes back
 // (the sanitizer would report a wrong free), and one taken while on stays a pool object.
 TEST(PoolOggetti, OrigineRicordataAlCambioDiStato)

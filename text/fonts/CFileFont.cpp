@@ -132,7 +132,8 @@ std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, d
     auto inUnGiro = [](double v) { return v >= 0 && v < DUE_PI && !(std::fabs(v - DUE_PI) < 1e-10); };
     if (!(std::fabs(raggio) <= 5e8) || !inUnGiro(a) || !inUnGiro(b))
         return std::make_unique<CArco>(x, y, z1, z2, raggio, a, b);
-    auto arco = std::make_unique<CArco>();
+    // Default-initialised: make_unique would zero the whole entity before its constructor sets every field.
+    std::unique_ptr<CArco> arco(new CArco);
     ElementoGeometrico& g = arco->geometria;
     g.xc = x;
     g.yc = y;
