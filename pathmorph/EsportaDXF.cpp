@@ -18,6 +18,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "blocks/Registra.h"
+#include "dimensions/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
@@ -421,7 +422,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     try {
         // Drawings with blocks or formatted texts hold records their libraries read.
-        static const bool registrati = (RegistraBlocchi(), RegistraTesti(), true);
+        static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);
         (void)registrati;
         auto doc = std::make_unique<CVantrelDoc>();
         doc->disegnoModello = false;

@@ -10,6 +10,7 @@
 #include "Supporto.h"
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
+#include "dimensions/CQuota.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -839,5 +840,75 @@ TEST(Ezdxf, CampitureAndataERitorno)
         }
     }
 }
+
+// ezdxf's rendered dimensions: the kinds the program has come as its dimensions on the layer the
+// file names, measuring what ezdxf measured; an ordinate dimension brings its block's lines on
+// that layer, never on the cut geometry's, and is counted in the note.
+TEST(Ezdxf, QuoteComeQuoteDelProgramma)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-quote.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf, math\n"
+                                         "d = ezdxf.new('R2000', setup=True)\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "d.layers.add('Quote', color=2)\n"
+                                         "d.layers.add('Taglio', color=1)\n"
+                                         "m = d.modelspace()\n"
+                                         "a = {'layer': 'Quote'}\n"
+                                         "m.add_line((0, 0), (30, 40), dxfattribs={'layer': 'Taglio'})\n"
+                                         "m.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(30, 40), angle=0, dxfattribs=a).render()\n"
+                                         "m.add_aligned_dim(p1=(0, 0), p2=(30, 40), distance=5, dxfattribs=a).render()\n"
+                                         "m.add_linear_dim(base=(50, 0), p1=(0, 0), p2=(30, 40), angle=90, text='L=<> mm',"
+                                         " dxfattribs=a).render()\n"
+                                         "m.add_radius_dim(center=(100, 0), radius=10, angle=45, dxfattribs=a).render()\n"
+                                         "m.add_diameter_dim(center=(150, 0), radius=12, angle=30, dxfattribs=a).render()\n"
+                                         "m.add_angular_dim_3p(base=(210, 20), center=(200, 0), p1=(230, 0), p2=(220, 20),"
+                                         " dxfattribs=a).render()\n"
+                                         "m.add_angular_dim_2l(base=(260, 20), line1=((250, 0), (280, 0)),"
+                                         " line2=((250, 0), (270, 20)), dxfattribs=a).render()\n"
+                                         "m.add_ordinate_x_dim(feature_location=(300, 10), offset=(0, 20), dxfattribs=a).render()\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() +
+                                 "')\n"
+                                 "for e in m.query('DIMENSION'):\n"
+                                 "    if e.dimtype != 6: print('%d %.12g' % (e.dimtype, e.get_measurement()))\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    // The cut layer holds its line and nothing else.
+    int taglio = 0;
+    for (const EnteLetto& e : enti) taglio += e.livello == "Taglio";
+    EXPECT_EQ(taglio, 1);
+    const auto quote = DiTipo(enti, ENTE_QUOTA);
+    ASSERT_EQ(quote.size(), 7u);
+    std::istringstream misure(uscita);
+    const int generi[] = {QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_RAGGIO, QUOTA_DIAMETRO, QUOTA_ANGOLARE, QUOTA_ANGOLARE};
+    for (std::size_t i = 0; i < quote.size(); ++i) {
+        SCOPED_TRACE(i);
+        int tipoDxf = -1;
+        double misura = 0;
+        ASSERT_TRUE(misure >> tipoDxf >> misura) << uscita;
+        auto* q = static_cast<CQuota*>(quote[i].ente);
+        EXPECT_EQ(quote[i].livello, "Quote");
+        EXPECT_EQ(q->colore, RGB(255, 255, 0));
+        EXPECT_EQ(q->Genere(), generi[i]);
+        // Lengths in millimetres, angles in degrees, as ezdxf gives them.
+        EXPECT_NEAR(q->misura, misura, 1e-9) << q->testo.GetString();
+    }
+    // The file's own text with the measure in it.
+    auto* propria = static_cast<CQuota*>(quote[2].ente);
+    ASSERT_TRUE(propria->testi.Carica(0));
+    EXPECT_STREQ(propria->testi.visibileCorrente, "L=40 mm");
+    // The ordinate dimension: its block's lines on "Quote", counted.
+    int altri = 0;
+    for (const EnteLetto& e : enti) altri += e.livello == "Quote" && e.ente->Tipo() != ENTE_QUOTA;
+    EXPECT_GT(altri, 0);
+    EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
+    EXPECT_NE(c.doc->nota.Find("DIMENSION (as lines): 1"), -1) << c.doc->nota.GetString();
+}
+
 
 } // namespace
