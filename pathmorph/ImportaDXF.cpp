@@ -1271,10 +1271,18 @@ private:
             const double raggio = std::hypot(w[2].x - centro.x, w[2].y - centro.y);
             if (!(raggio > 0)) return nullptr;
             CCerchio cerchio(centro.x, centro.y, 0, raggio);
-            // The text stands on the leader's line, beyond the point it marks.
+            // The position on the ray through the marked point nearer the text, as far out as
+            // the text, so that the leader marks the file's point.
+            const CPuntoXYZ& segnato = genere == 3 && std::hypot(w[0].x - testo.x, w[0].y - testo.y) <
+                                                          std::hypot(w[2].x - testo.x, w[2].y - testo.y)
+                                           ? w[0]
+                                           : w[2];
+            const double fuori = std::max(std::hypot(testo.x - centro.x, testo.y - centro.y), raggio * 1e-3);
+            const CPuntoXYZ posizione(centro.x + (segnato.x - centro.x) / raggio * fuori,
+                                      centro.y + (segnato.y - centro.y) / raggio * fuori, 0);
             int orientamento = 0;
-            q.reset(CQuota::CQuotaRaggio(stileQuota, &cerchio, testo, genere == 3, QUOTA_ALLINEATA, &orientamento, 0, false,
-                                         false, 0, senzaTesto, altezza, 0));
+            q.reset(CQuota::CQuotaRaggio(stileQuota, &cerchio, posizione, genere == 3, QUOTA_ALLINEATA, &orientamento, 0,
+                                         false, false, 0, senzaTesto, altezza, 0));
             break;
         }
         case 2:

@@ -11,6 +11,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "dimensions/CQuota.h"
+#include "imaging/image/CxImageZev.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -872,7 +873,8 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
                                  dxf.GetString() +
                                  "')\n"
                                  "for e in m.query('DIMENSION'):\n"
-                                 "    if e.dimtype != 6: print('%d %.12g' % (e.dimtype, e.get_measurement()))\n",
+                                 "    if e.dimtype != 6: print('%d %.12g %.12g %.12g %.12g %.12g' % (e.dimtype, e.get_measurement(),"
+                                 " e.dxf.defpoint.x, e.dxf.defpoint.y, e.dxf.defpoint4.x, e.dxf.defpoint4.y))\n",
                              uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
@@ -889,14 +891,26 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     for (std::size_t i = 0; i < quote.size(); ++i) {
         SCOPED_TRACE(i);
         int tipoDxf = -1;
-        double misura = 0;
-        ASSERT_TRUE(misure >> tipoDxf >> misura) << uscita;
+        double misura = 0, x10, y10, x15, y15;
+        ASSERT_TRUE(misure >> tipoDxf >> misura >> x10 >> y10 >> x15 >> y15) << uscita;
         auto* q = static_cast<CQuota*>(quote[i].ente);
         EXPECT_EQ(quote[i].livello, "Quote");
         EXPECT_EQ(q->colore, RGB(255, 255, 0));
         EXPECT_EQ(q->Genere(), generi[i]);
         // Lengths in millimetres, angles in degrees, as ezdxf gives them.
         EXPECT_NEAR(q->misura, misura, 1e-9) << q->testo.GetString();
+        if (tipoDxf <= 1) {
+            // The dimension line runs through the file's point on it.
+            const CEnte* linea = q->membri.GetAt(0);
+            ASSERT_EQ(CQuota::GruppoMembro(linea), MEMBRO_PRINCIPALE);
+            const double dx = linea->geometria.x2 - linea->geometria.x1, dy = linea->geometria.y2 - linea->geometria.y1;
+            EXPECT_NEAR((x10 - linea->geometria.x1) * dy - (y10 - linea->geometria.y1) * dx, 0, 1e-9 * std::hypot(dx, dy));
+        } else if (tipoDxf == 3 || tipoDxf == 4) {
+            // The point the leader marks on the circle (a diameter's either end).
+            const CPuntoXYZ p = q->Punto1();
+            const double scarto = std::hypot(p.x - x15, p.y - y15);
+            EXPECT_NEAR(tipoDxf == 3 ? std::min(scarto, std::hypot(p.x - x10, p.y - y10)) : scarto, 0, 1e-9);
+        }
     }
     // The file's own text with the measure in it.
     auto* propria = static_cast<CQuota*>(quote[2].ente);
@@ -908,6 +922,16 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     EXPECT_GT(altri, 0);
     EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
     EXPECT_NE(c.doc->nota.Find("DIMENSION (as lines): 1"), -1) << c.doc->nota.GetString();
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(900, 200, 24));
+    DisegnaAnteprimaDocumento(*c.doc, immagine);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/dxf_quote.png", CXIMAGE_FORMAT_PNG));
+
+    // Without dimensions asked for: none, nothing on their layer, nothing counted.
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_QUOTE);
+    ASSERT_EQ(senza.codice, PATHMORPH_OK);
+    for (const EnteLetto& e : Enti(*senza.doc)) EXPECT_EQ(e.livello, "Taglio");
+    EXPECT_EQ(senza.doc->nota.Find("DIMENSION"), -1) << senza.doc->nota.GetString();
 }
 
 
