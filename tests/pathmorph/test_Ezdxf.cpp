@@ -927,6 +927,48 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     DisegnaAnteprimaDocumento(*c.doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/dxf_quote.png", CXIMAGE_FORMAT_PNG));
 
+    // Out again as DIMENSION entities over blocks of their lines and text: ezdxf audits them
+    // clean and measures what the program measured; our reader brings them back alike.
+    const CString nativo = PercorsoTest("ezdxf-quote.qdx");
+    ASSERT_TRUE(c.doc->ScriviDisegno(nativo, 0, false));
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quote2000.dxf", 8,
+                                      "for e in d.modelspace().query('DIMENSION'):\n"
+                                      "    b = d.blocks.get(e.dxf.geometry)\n"
+                                      "    print('Q %d %.9f %s %d' % (e.dimtype, e.get_measurement(), e.dxf.layer,"
+                                      " len(b) if b is not None else -1))\n",
+                                      uscita))
+        << uscita;
+    std::istringstream esportate(uscita);
+    std::size_t k = 0;
+    for (std::string riga; std::getline(esportate, riga);) {
+        if (riga.rfind("Q ", 0) != 0) continue;
+        ASSERT_LT(k, quote.size()) << uscita;
+        auto* q = static_cast<CQuota*>(quote[k++].ente);
+        std::istringstream campi(riga.substr(2));
+        int tipoDxf = -1, membri = 0;
+        double misura = 0;
+        std::string livello;
+        ASSERT_TRUE(campi >> tipoDxf >> misura >> livello >> membri) << riga;
+        const int atteso = q->Genere() == QUOTA_RAGGIO ? 4 : q->Genere() == QUOTA_DIAMETRO ? 3 : q->Genere() == QUOTA_ANGOLARE ? 5
+                           : q->SottoTipo() == QUOTA_ALLINEATA                              ? 1
+                                                                                            : 0;
+        EXPECT_EQ(tipoDxf, atteso) << riga;
+        EXPECT_NEAR(misura, q->misura, 1e-6) << riga;
+        EXPECT_EQ(livello, "Quote");
+        EXPECT_EQ(membri, static_cast<int>(q->membri.GetSize() + q->etichetta.GetSize())) << riga;
+    }
+    EXPECT_EQ(k, quote.size()) << uscita;
+    Conversione ancora = ConvertiDxf(PercorsoTest("quote2000.dxf"));
+    ASSERT_EQ(ancora.codice, PATHMORPH_OK);
+    const auto rilette = DiTipo(Enti(*ancora.doc), ENTE_QUOTA);
+    ASSERT_EQ(rilette.size(), quote.size());
+    for (std::size_t i = 0; i < quote.size(); ++i) {
+        auto* a = static_cast<CQuota*>(quote[i].ente);
+        auto* b = static_cast<CQuota*>(rilette[i].ente);
+        EXPECT_EQ(a->Genere(), b->Genere()) << i;
+        EXPECT_NEAR(a->misura, b->misura, 1e-6) << i;
+    }
+
     // Without dimensions asked for: none, nothing on their layer, nothing counted.
     Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_QUOTE);
     ASSERT_EQ(senza.codice, PATHMORPH_OK);
