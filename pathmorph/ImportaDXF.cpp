@@ -821,6 +821,24 @@ public:
         if (!m_inCorso || m_inCorso->tipo != Primitiva::Polilinea || !std::isfinite(d.x) || !std::isfinite(d.y)) return;
         m_inCorso->vertici.push_back({d.x, d.y, 0});
     }
+    // A dimension's own style settings come as extended data of "ACAD" before the entity's
+    // end: "DSTYLE", then pairs of a setting's number and its value. Only the measure's factor
+    // (144) is read.
+    void addXDataApp(const std::string& app) override
+    {
+        m_datiAcad = Uguale(app, "ACAD");
+        m_prossimoFattore = false;
+    }
+    void addXDataInt(int codice, int valore) override
+    {
+        if (m_datiAcad && codice == 1070) m_prossimoFattore = valore == 144;
+    }
+    void addXDataReal(int codice, double valore) override
+    {
+        if (m_datiAcad && m_prossimoFattore && codice == 1040) m_fattoreQuota = valore;
+        m_prossimoFattore = false;
+    }
+
     // The reader whose values name a dimension's block.
     void ImpostaDxf(DL_Dxf* dxf) { m_dxf = dxf; }
     void addDimAlign(const DL_DimensionData& q, const DL_DimAlignedData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
@@ -839,6 +857,7 @@ public:
             Chiudi();
             return;
         }
+        const double fattore = m_fattoreQuota != 1 ? m_fattoreQuota : q.linearFactor;
         Primitiva p = Nuova(Primitiva::Quota);
         p.v[0] = dati.genere;
         p.v[1] = std::isfinite(dati.angolo) ? dati.angolo * kPi / 180 : 0;
@@ -847,6 +866,8 @@ public:
             if (!std::isfinite(v.x) || !std::isfinite(v.y)) p.v[0] = 6;
         p.testo = Testo(q.text);
         p.blocco = blocco;
+        // The measure's factor (DIMLFAC) where the file gives one.
+        p.v[2] = std::isfinite(fattore) && fattore > 0 && fattore < 1e6 ? fattore : 1;
         if (!Piano(p)) return;
         Aggiungi(std::move(p));
     }
@@ -914,6 +935,7 @@ private:
     Primitiva Nuova(Primitiva::Tipo tipo)
     {
         Chiudi();
+        m_fattoreQuota = 1; // extended data is read before its entity, and is its own
         m_campitura = false;
         Primitiva p;
         p.tipo = tipo;
@@ -1245,6 +1267,12 @@ private:
         // " " hides the text; "<>" stands for the measure.
         const bool senzaTesto = p.testo == " ";
         const CStileQuota* stileQuota = StileQuotaCorrente();
+        std::unique_ptr<CStileQuota> scalato;
+        if (p.v[2] != 1 && p.v[2] > 0 && genere != 2 && genere != 5 && stileQuota->scalaMisure > 0) {
+            scalato = std::make_unique<CStileQuota>(*stileQuota);
+            scalato->scalaMisure *= p.v[2];
+            stileQuota = scalato.get();
+        }
         std::unique_ptr<CQuota> q;
         const CPuntoXYZ& testo = w[1];
         switch (genere) {
@@ -1834,6 +1862,8 @@ private:
     CBlocco* m_destinazione = nullptr; // the block being filled, none for the layers
     std::string m_livelloQuota;        // while a dimension's lines are placed: its layer
     DL_Dxf* m_dxf = nullptr;
+    bool m_datiAcad = false, m_prossimoFattore = false;
+    double m_fattoreQuota = 1;
     std::string m_pezziMText;
     bool m_campitura = false;
     std::string m_livelloCampitura;
@@ -1937,6 +1967,12 @@ public:
 #undef PATHMORPH_REGISTRA_QUOTA
     void addLinetypeDash(double lunghezza) override { Registra([lunghezza](Lettore& l) { l.addLinetypeDash(lunghezza); }); }
     void ImpostaDxf(DL_Dxf* dxf) { m_dxf = dxf; }
+    void addXDataApp(const std::string& app) override { Registra([app](Lettore& l) { l.addXDataApp(app); }); }
+    void addXDataInt(int codice, int valore) override { Registra([codice, valore](Lettore& l) { l.addXDataInt(codice, valore); }); }
+    void addXDataReal(int codice, double valore) override
+    {
+        Registra([codice, valore](Lettore& l) { l.addXDataReal(codice, valore); });
+    }
     // dxflib leaves the flags an edge does not use unset: they are kept as bytes, never by a copy
     // of dxflib's own type, which would load them as flags.
     void addHatchEdge(const DL_HatchEdgeData& d) override

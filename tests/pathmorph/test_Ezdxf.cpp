@@ -869,6 +869,8 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
                                          "m.add_angular_dim_2l(base=(260, 20), line1=((250, 0), (280, 0)),"
                                          " line2=((250, 0), (270, 20)), dxfattribs=a).render()\n"
                                          "m.add_ordinate_x_dim(feature_location=(300, 10), offset=(0, 20), dxfattribs=a).render()\n"
+                                         "m.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(30, 0), override={'dimlfac': 2},"
+                                         " dxfattribs=a).render()\n"
                                          "d.saveas('") +
                                  dxf.GetString() +
                                  "')\n"
@@ -885,9 +887,10 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     for (const EnteLetto& e : enti) taglio += e.livello == "Taglio";
     EXPECT_EQ(taglio, 1);
     const auto quote = DiTipo(enti, ENTE_QUOTA);
-    ASSERT_EQ(quote.size(), 7u);
+    ASSERT_EQ(quote.size(), 8u);
     std::istringstream misure(uscita);
-    const int generi[] = {QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_RAGGIO, QUOTA_DIAMETRO, QUOTA_ANGOLARE, QUOTA_ANGOLARE};
+    const int generi[] = {QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_RAGGIO, QUOTA_DIAMETRO, QUOTA_ANGOLARE, QUOTA_ANGOLARE,
+                          QUOTA_LINEARE};
     for (std::size_t i = 0; i < quote.size(); ++i) {
         SCOPED_TRACE(i);
         int tipoDxf = -1;
@@ -916,6 +919,10 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     auto* propria = static_cast<CQuota*>(quote[2].ente);
     ASSERT_TRUE(propria->testi.Carica(0));
     EXPECT_STREQ(propria->testi.visibileCorrente, "L=40 mm");
+    // The measure's factor of the file: twice the length in the text.
+    auto* doppia = static_cast<CQuota*>(quote[7].ente);
+    ASSERT_TRUE(doppia->testi.Carica(0));
+    EXPECT_STREQ(doppia->testi.visibileCorrente, "60");
     // The ordinate dimension: its block's lines on "Quote", counted.
     int altri = 0;
     for (const EnteLetto& e : enti) altri += e.livello == "Quote" && e.ente->Tipo() != ENTE_QUOTA;
