@@ -39,7 +39,7 @@ std::string DisegnoRicco()
         enti += "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n2\n12\n1\n22\n1\n32\n0\n";
         enti += "0\nPOINT\n8\nB\n10\n" + x + "\n20\n33\n";
         enti += "0\nDIMENSION\n8\nA\n2\n*D1\n10\n" + x + "\n20\n50\n11\n" + x + "\n21\n51\n70\n32\n1\nL<>\n13\n0\n23\n0\n14\n" + x +
-                "\n24\n40\n50\n0\n";
+                "\n24\n40\n50\n0\n" + (i % 4 ? std::string() : "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n144\n1040\n2\n1002\n}\n");
         enti += "0\nDIMENSION\n8\nB\n2\n*D1\n10\n" + x + "\n20\n0\n11\n" + x + "\n21\n5\n70\n102\n13\n" + x + "\n23\n0\n14\n" + x +
                 "\n24\n5\n";
     }
