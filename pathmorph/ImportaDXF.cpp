@@ -473,6 +473,13 @@ public:
             riga.Format("%s%s: %lld", testo.IsEmpty() ? "" : ", ", nome.c_str(), conta);
             testo += riga;
         }
+        for (const auto& [riferimento, conta] : m_immagini) {
+            const auto file = m_fileImmagini.find(riferimento);
+            CString riga;
+            riga.Format("%sIMAGE %s: %lld", testo.IsEmpty() ? "" : ", ",
+                        file != m_fileImmagini.end() ? Testo(file->second).GetString() : "?", conta);
+            testo += riga;
+        }
         for (const auto& [nome, conta] : m_tipiNonResi) {
             CString riga;
             riga.Format("%sLTYPE %s (solid): %lld", testo.IsEmpty() ? "" : ", ", Testo(nome).GetString(), conta);
@@ -807,7 +814,18 @@ public:
             m_inCorso->anelli.back().push_back(p);
         Aggiungi(std::move(p));
     }
-    void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
+    // The program has no image entity: pictures are counted under their file's name, which the
+    // image's definition gives later in the file.
+    void addImage(const DL_ImageData& d) override
+    {
+        Chiudi();
+        if (m_immagini.size() < 1000 || m_immagini.count(d.ref)) ++m_immagini[d.ref];
+        else ++m_scartati["IMAGE"];
+    }
+    void linkImage(const DL_ImageDefData& d) override
+    {
+        if (m_immagini.count(d.ref)) m_fileImmagini[d.ref] = d.file.substr(0, 260);
+    }
     // A leader is its path; its arrow head is counted.
     void addLeader(const DL_LeaderData& d) override
     {
@@ -1874,6 +1892,8 @@ private:
     std::string m_ultimoTipo;
     int m_ultimoStile = 0;
     std::map<std::string, long long> m_tipiNonResi;
+    std::map<std::string, long long> m_immagini;           // by the definition's handle
+    std::map<std::string, std::string> m_fileImmagini;
     long long m_scartati3D = 0;
     long long m_enti = 0;
     long long m_posizionamenti = 0;
@@ -1954,6 +1974,7 @@ public:
     PATHMORPH_REGISTRA(addHatch, DL_HatchData)
     PATHMORPH_REGISTRA(addHatchLoop, DL_HatchLoopData)
     PATHMORPH_REGISTRA(addImage, DL_ImageData)
+    PATHMORPH_REGISTRA(linkImage, DL_ImageDefData)
     PATHMORPH_REGISTRA(addLeader, DL_LeaderData)
     PATHMORPH_REGISTRA(addLeaderVertex, DL_LeaderVertexData)
     PATHMORPH_REGISTRA_QUOTA(addDimAlign, DL_DimAlignedData)

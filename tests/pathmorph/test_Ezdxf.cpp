@@ -984,4 +984,30 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
 }
 
 
+// Pictures have no entity in the program: each is counted in the note under its file's name.
+TEST(Ezdxf, ImmaginiContateColNomeDelFile)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-immagini.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000')\n"
+                                         "m = d.modelspace()\n"
+                                         "a = d.add_image_def(filename='foto.png', size_in_pixel=(640, 480))\n"
+                                         "b = d.add_image_def(filename='pianta.jpg', size_in_pixel=(100, 100))\n"
+                                         "m.add_image(a, insert=(0, 0), size_in_units=(6.4, 4.8))\n"
+                                         "m.add_image(a, insert=(10, 0), size_in_units=(6.4, 4.8))\n"
+                                         "m.add_image(b, insert=(20, 0), size_in_units=(1, 1))\n"
+                                         "m.add_line((0, 0), (1, 1))\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*c.doc).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("IMAGE foto.png: 2"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("IMAGE pianta.jpg: 1"), -1) << c.doc->nota.GetString();
+}
+
 } // namespace
