@@ -976,6 +976,22 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
         EXPECT_NEAR(a->misura, b->misura, 1e-6) << i;
     }
 
+    // R12 has them as their lines and text on their layer.
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quote12.dxf", 5,
+                                      "m = d.modelspace()\n"
+                                      "print('R12 %d %d' % (len(m.query('DIMENSION')), len(m.query('*[layer==\"Quote\"]'))))\n",
+                                      uscita))
+        << uscita;
+    std::size_t membriQuote = 0;
+    for (const EnteLetto& e : quote) {
+        auto* q = static_cast<CQuota*>(e.ente);
+        membriQuote += static_cast<std::size_t>(q->membri.GetSize() + q->etichetta.GetSize());
+    }
+    EXPECT_NE(uscita.find("R12 0 "), std::string::npos) << uscita;
+    const std::size_t spazio = uscita.find("R12 0 ");
+    ASSERT_NE(spazio, std::string::npos);
+    EXPECT_GE(std::stoul(uscita.substr(spazio + 6)), membriQuote) << uscita;
+
     // Without dimensions asked for: none, nothing on their layer, nothing counted.
     Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_QUOTE);
     ASSERT_EQ(senza.codice, PATHMORPH_OK);
