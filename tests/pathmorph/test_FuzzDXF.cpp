@@ -70,7 +70,10 @@ std::vector<std::string> Basi()
                    "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n270\n20\n20\n11\n265\n21\n15\n70\n34\n13\n250\n23\n0\n14\n280\n24\n0\n"
                    "15\n250\n25\n0\n16\n260\n26\n20\n"
                    "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n300\n20\n10\n11\n300\n21\n30\n70\n102\n13\n300\n23\n10\n14\n300\n24\n30\n"
-                   "0\nDIMENSION\n8\nQ\n2\n*DX\n10\n0\n20\n0\n11\n1\n21\n1\n70\n38\n13\n0\n23\n0\n14\n1\n24\n1\n0\nENDSEC\n0\nEOF\n");
+                   "0\nDIMENSION\n8\nQ\n2\n*DX\n10\n0\n20\n0\n11\n1\n21\n1\n70\n38\n13\n0\n23\n0\n14\n1\n24\n1\n"
+                   "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n144\n1040\n2\n1002\n}\n"
+                   "0\nIMAGE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n64\n23\n48\n340\nAB\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nOBJECTS\n0\nIMAGEDEF\n5\nAB\n1\nfoto.png\n0\nENDSEC\n0\nEOF\n");
     return basi;
 }
 
