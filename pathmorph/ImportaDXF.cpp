@@ -1227,14 +1227,15 @@ private:
 
     // A dimension of the file as the program's dimension: rotated and aligned as linear ones,
     // radius and diameter over their circle, angular ones between their two lines; its text of
-    // its own where the file gives one. Inside a block, under a placement that bends or
-    // mirrors it, of a kind the program has not (ordinate) or where the program cannot build
-    // it, its block's lines come instead, on the dimension's layer, and are counted.
+    // its own where the file gives one; a mirrored placement mirrors its points, its text stays
+    // readable. Inside a block kept as a block, under a placement that bends it, of a kind the
+    // program has not (ordinate) or where the program cannot build it, its block's lines come
+    // instead, on the dimension's layer, and are counted.
     template <class Metti>
     void EmettiQuota(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int stile, int profondita,
                      Metti& metti)
     {
-        if (!m_destinazione && m.Similitudine() && m.Determinante() > 0) {
+        if (!m_destinazione && m.Similitudine()) {
             if (CQuota* q = CostruisciQuota(p, m)) {
                 q->ImpostaColore(ColoreDaAci(aci));
                 metti(q);
@@ -1273,7 +1274,6 @@ private:
                 return nullptr;
             w.emplace_back(x, y, 0);
         }
-        const double giro = std::atan2(m.c, m.a);
         // The text's height as the block draws it; the style's where the block has no text.
         double altezza = 0;
         if (auto it = m_blocchi.find(p.blocco); it != m_blocchi.end())
@@ -1300,7 +1300,9 @@ private:
             // (aligned); the text's middle is taken onto it.
             const CPuntoXYZ& a = w[2];
             const CPuntoXYZ& b = w[3];
-            const double angolo = genere == 0 ? p.v[1] + giro : std::atan2(b.y - a.y, b.x - a.x);
+            // The turn's direction placed as the points are (a mirror turns it the other way).
+            const double c1 = std::cos(p.v[1]), s1 = std::sin(p.v[1]);
+            const double angolo = genere == 0 ? std::atan2(m.c * c1 + m.d * s1, m.a * c1 + m.b * s1) : std::atan2(b.y - a.y, b.x - a.x);
             const double ux = std::cos(angolo), uy = std::sin(angolo);
             const double t = (testo.x - w[0].x) * ux + (testo.y - w[0].y) * uy;
             const CPuntoXYZ posizione(w[0].x + t * ux, w[0].y + t * uy, 0);

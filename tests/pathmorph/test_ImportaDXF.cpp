@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Supporto.h"
+#include "dimensions/CQuota.h"
 #include "blocks/hatch/CCampitura.h"
 #include "imaging/image/CxImageZev.h"
 #include "blocks/CBlocco.h"
@@ -473,10 +474,11 @@ TEST(ImportaDXF, ArrayAnnidatiLimitati)
     EXPECT_NE(c.doc->nota.Find("INSERT (limit)"), -1) << c.doc->nota.GetString();
 }
 
-// Where the program's dimension cannot stand for one (seen from below, inside a block kept as a
-// block, or of the ordinate kind), its block's lines and text come on the dimension's layer, its
-// definition points left out, and it is counted; such a dimension naming no block is counted
-// only. An exploded block's dimension is the program's dimension on the insert's layer.
+// Where the program's dimension cannot stand for one (inside a block kept as a block, or of the
+// ordinate kind), its block's lines and text come on the dimension's layer, its definition
+// points left out, and it is counted; such a dimension naming no block is counted only. An
+// exploded block's dimension is the program's dimension on the insert's layer; one seen from
+// below is the program's dimension over the mirrored points, measuring the same.
 TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
 {
     const std::string blocco = "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n50\n11\n30\n21\n50\n"
@@ -499,8 +501,11 @@ TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
         const std::vector<EnteLetto> enti = Enti(*c.doc);
         const bool esplosi = opzioni != 0;
         const auto quote = DiTipo(enti, ENTE_QUOTA);
-        ASSERT_EQ(quote.size(), esplosi ? 1u : 0u);
-        if (esplosi) EXPECT_EQ(quote[0].livello, "R");
+        ASSERT_EQ(quote.size(), esplosi ? 2u : 1u);
+        EXPECT_EQ(quote[0].livello, "Q");
+        EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->misura, 30, 1e-9);
+        EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->Punto2().x, -30, 1e-9);
+        if (esplosi) EXPECT_EQ(quote[1].livello, "R");
         EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
         int taglio = 0, linee = 0, inserto = 0;
         for (const EnteLetto& e : enti) {
@@ -508,12 +513,12 @@ TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
             linee += e.livello == "Q";
             inserto += e.livello == "R";
         }
-        // Two blocks of two lines and a text on "Q", and one through the insert on its layer
-        // while the insert stays a block.
+        // A block of two lines and a text and the mirrored dimension on "Q", and the block's
+        // lines through the insert on its layer while the insert stays a block.
         EXPECT_EQ(taglio, 1);
-        EXPECT_EQ(linee, 6);
+        EXPECT_EQ(linee, 4);
         EXPECT_EQ(inserto, esplosi ? 1 : 3);
-        EXPECT_NE(c.doc->nota.Find(esplosi ? "DIMENSION (as lines): 2" : "DIMENSION (as lines): 3"), -1)
+        EXPECT_NE(c.doc->nota.Find(esplosi ? "DIMENSION (as lines): 1" : "DIMENSION (as lines): 2"), -1)
             << c.doc->nota.GetString();
         EXPECT_NE(c.doc->nota.Find("DIMENSION: 1"), -1) << c.doc->nota.GetString();
     }
