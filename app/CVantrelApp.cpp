@@ -12,6 +12,7 @@
 #include "app/IstanzaUnica.h"
 #include "app/bars/ChildFrame.h"
 #include "blocks/Registra.h"
+#include "dimensions/Registra.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "construction/Registra.h"
@@ -300,9 +301,11 @@ BOOL CVantrelApp::InitInstance()
     CFinestraAvvio::AbilitaSplash(ModoFullEdit == 0 && riga.m_nShellCommand != CCommandLineInfo::FileDDE &&
                                   riga.m_bShowSplash);
 
-    // The record readers and builders of the blocks, hatches and slabs, the constructions that
+    // The record readers and builders of the blocks, hatches, dimensions and slabs, the constructions that
     // fill their hooks (after them), the formatted texts and the option dialogs.
     RegistraBlocchi();
+    // The dimensions' record readers: drawings, and DXF files converted, hold dimensions.
+    RegistraQuote();
     RegistraCostruzioni();
     RegistraTesti();
     RegistraDialoghiOpzioni();

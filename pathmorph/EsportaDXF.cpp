@@ -18,6 +18,8 @@
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "blocks/Registra.h"
+#include "dimensions/CQuota.h"
+#include "dimensions/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
@@ -101,6 +103,23 @@ void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std
     ordine.push_back({b, nome});
 }
 
+// Dimensions go as DIMENSION entities over an anonymous block of their lines and text (2000 on);
+// each gets its block's name here.
+void RaccogliQuote(CEnte* e, std::vector<std::pair<CQuota*, std::string>>& ordine,
+                   std::unordered_map<const CEnte*, std::string>& nomi, std::set<std::string>& usati)
+{
+    auto* q = dynamic_cast<CQuota*>(e);
+    if (!q || nomi.count(e)) return;
+    const int genere = q->Genere();
+    if (genere != QUOTA_LINEARE && genere != QUOTA_RAGGIO && genere != QUOTA_DIAMETRO && genere != QUOTA_ANGOLARE) return;
+    std::size_t n = ordine.size() + 1;
+    while (usati.count("*D" + std::to_string(n))) ++n;
+    std::string nome = "*D" + std::to_string(n);
+    usati.insert(nome);
+    nomi[e] = nome;
+    ordine.emplace_back(q, std::move(nome));
+}
+
 class Scrittore
 {
 public:
@@ -129,8 +148,30 @@ public:
         m_dxf.writeEndBlock(m_dw, nome);
     }
 
+    // A dimension's block: its lines, arrows and text where they stand, coloured by the dimension.
+    void DefinizioneQuota(CQuota* q, const std::string& nome)
+    {
+        m_dxf.writeBlock(m_dw, DL_BlockData(nome, 1, 0.0, 0.0, 0.0));
+        const int stileLivello = m_stileLivello;
+        m_stileLivello = -1;
+        m_perBlocco = true;
+        for (CArrayEnti* gruppo : {&q->membri, &q->etichetta})
+            for (INT_PTR i = 0; i < gruppo->GetSize(); ++i)
+                if (CEnte* m = gruppo->GetAt(i); m && !m->cancellato) Ente(m, "0");
+        m_perBlocco = false;
+        m_stileLivello = stileLivello;
+        m_dxf.writeEndBlock(m_dw, nome);
+    }
+
+    void Quote(const std::unordered_map<const CEnte*, std::string>* quote) { m_quote = quote; }
+
     void Ente(CEnte* e, const std::string& livello)
     {
+        if (auto it = m_quote ? m_quote->find(e) : std::unordered_map<const CEnte*, std::string>::const_iterator();
+            m_quote && it != m_quote->end()) {
+            Quota(static_cast<CQuota*>(e), it->second, livello);
+            return;
+        }
         if (auto it = m_blocchi.find(e); it != m_blocchi.end()) {
             const CPuntoXYZ p = static_cast<CBlocco*>(e)->Inserimento();
             m_dxf.writeInsert(m_dw, DL_InsertData(it->second, p.x - m_ox, p.y - m_oy, 0, 1, 1, 1, 0, 1, 1, 0, 0),
@@ -143,7 +184,7 @@ public:
         // Inside a BLOCK the members stand relative to its base point.
         g.xc -= m_ox, g.x1 -= m_ox, g.x2 -= m_ox;
         g.yc -= m_oy, g.y1 -= m_oy, g.y2 -= m_oy;
-        const DL_Attributes a(livello, AciDaColore(e->colore), -1,
+        const DL_Attributes a(livello, m_perBlocco ? 0 : AciDaColore(e->colore), -1,
                               e->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(e->stile), 1.0);
         switch (e->Tipo()) {
         case ENTE_PUNTO:
@@ -182,11 +223,15 @@ public:
             if (!m_r12 && Campitura(static_cast<CCampitura*>(e), a)) break;
             [[fallthrough]];
         default:
-            // Blocks and other compound entities go as their members, placed where they stand.
+            // Blocks and other compound entities go as their members, placed where they stand;
+            // a dimension also with its text.
             if (CArrayEnti* membri = e->SottoEnti(); membri && m_profondita < 16) {
                 ++m_profondita;
                 for (INT_PTR i = 0; i < membri->GetSize(); ++i)
                     if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, livello);
+                if (auto* q = dynamic_cast<CQuota*>(e))
+                    for (INT_PTR i = 0; i < q->etichetta.GetSize(); ++i)
+                        if (CEnte* m = q->etichetta.GetAt(i); m && !m->cancellato) Ente(m, livello);
                 --m_profondita;
             } else {
                 ++m_scartati;
@@ -196,6 +241,83 @@ public:
     }
 
 private:
+    // The DIMENSION entity, written group by group since dxflib's own writer names no block:
+    // its kind, defining points, text middle, the file's text where the user changed it ("<>"
+    // the measure), and the measure.
+    void Quota(CQuota* q, const std::string& blocco, const std::string& livello)
+    {
+        const int genere = q->Genere();
+        const CPuntoXYZ p1 = q->Punto1(), p2 = q->Punto2(), pos = q->Posizione();
+        CPuntoXYZ testo = pos;
+        std::string proprio = "<>";
+        if (q->testi.Carica(0)) {
+            testo = CPuntoXYZ(q->testi.corrente.x, q->testi.corrente.y, 0);
+            if (q->testi.visibileCorrente != q->testi.automaticoCorrente)
+                proprio = std::string(static_cast<const char*>(q->testi.visibileCorrente));
+        }
+        int tipo = 0;
+        CPuntoXYZ d10 = p2;
+        std::vector<std::pair<int, CPuntoXYZ>> altri;
+        double angolo = 0;
+        if (genere == QUOTA_LINEARE) {
+            // The arrows' points lie on the dimension line: both extension lines start there.
+            tipo = q->SottoTipo() == QUOTA_ALLINEATA ? 1 : 0;
+            angolo = Gradi(std::atan2(p2.y - p1.y, p2.x - p1.x));
+            altri = {{13, p1}, {14, p2}};
+        } else if (genere == QUOTA_RAGGIO || genere == QUOTA_DIAMETRO) {
+            // The dimension keeps the centre as its position and the marked point as its first.
+            tipo = genere == QUOTA_RAGGIO ? 4 : 3;
+            d10 = genere == QUOTA_RAGGIO ? pos : CPuntoXYZ(2 * pos.x - p1.x, 2 * pos.y - p1.y, 0);
+            altri = {{15, p1}};
+        } else {
+            // Three points: the vertex (the arc's centre), the arc's ends, its middle.
+            const CEnte* arco = nullptr;
+            for (INT_PTR i = 0; i < q->membri.GetSize() && !arco; ++i)
+                if (CQuota::GruppoMembro(q->membri[i]) == MEMBRO_PRINCIPALE && q->membri[i]->Tipo() == ENTE_ARCO) arco = q->membri[i];
+            if (!arco) {
+                ++m_scartati;
+                return;
+            }
+            tipo = 5;
+            d10 = pos;
+            altri = {{13, p1}, {14, p2}, {15, CPuntoXYZ(arco->geometria.xc, arco->geometria.yc, 0)}};
+        }
+        auto punto = [&](int codice, const CPuntoXYZ& p) {
+            m_dw.dxfReal(codice, p.x - m_ox);
+            m_dw.dxfReal(codice + 10, p.y - m_oy);
+            m_dw.dxfReal(codice + 20, 0.0);
+        };
+        m_dw.entity("DIMENSION");
+        m_dw.dxfString(100, "AcDbEntity");
+        m_dw.entityAttributes(DL_Attributes(livello, AciDaColore(q->colore), -1,
+                                            q->CEnte::stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(q->CEnte::stile), 1.0));
+        m_dw.dxfString(100, "AcDbDimension");
+        m_dw.dxfString(2, blocco);
+        punto(10, d10);
+        punto(11, testo);
+        m_dw.dxfInt(70, tipo | 32);
+        m_dw.dxfInt(71, 5);
+        m_dw.dxfReal(42, q->misura);
+        m_dw.dxfString(1, proprio);
+        m_dw.dxfString(3, "Standard");
+        if (tipo <= 1) {
+            m_dw.dxfString(100, "AcDbAlignedDimension");
+            punto(13, altri[0].second);
+            punto(14, altri[1].second);
+            if (tipo == 0) {
+                m_dw.dxfReal(50, angolo);
+                m_dw.dxfString(100, "AcDbRotatedDimension");
+            }
+        } else if (tipo == 3 || tipo == 4) {
+            m_dw.dxfString(100, tipo == 4 ? "AcDbRadialDimension" : "AcDbDiametricDimension");
+            punto(15, altri[0].second);
+            m_dw.dxfReal(40, 0.0);
+        } else {
+            m_dw.dxfString(100, "AcDb3PointAngularDimension");
+            for (const auto& [codice, p] : altri) punto(codice, p);
+        }
+    }
+
     // A full or line hatch as a HATCH over its outlines (lines as the usual 45-degree family at
     // the hatch's angle and spacing); false, and nothing written, for other fills and for
     // outlines with members other than segments, arcs and circles.
@@ -392,6 +514,8 @@ private:
     int m_stileLivello = 0;
     long m_scartati = 0;
     int m_profondita = 0;
+    bool m_perBlocco = false;
+    const std::unordered_map<const CEnte*, std::string>* m_quote = nullptr;
 };
 
 } // namespace
@@ -421,7 +545,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     try {
         // Drawings with blocks or formatted texts hold records their libraries read.
-        static const bool registrati = (RegistraBlocchi(), RegistraTesti(), true);
+        static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);
         (void)registrati;
         auto doc = std::make_unique<CVantrelDoc>();
         doc->disegnoModello = false;
@@ -457,6 +581,14 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         for (CLivello* l : livelli)
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
                 if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco);
+        std::vector<std::pair<CQuota*, std::string>> quote;
+        std::unordered_map<const CEnte*, std::string> nomiDiQuota;
+        if (!r12) {
+            // Anonymous names no block of the drawing already has.
+            for (CLivello* l : livelli)
+                for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
+                    if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliQuote(e, quote, nomiDiQuota, nomiBlocchi);
+        }
 
         dxf.writeHeader(*dw);
         dw->dxfString(9, "$INSUNITS");
@@ -498,6 +630,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         if (!r12) {
             dxf.writeBlockRecord(*dw);
             for (const BloccoScritto& b : blocchi) dxf.writeBlockRecord(*dw, b.nome);
+            for (const auto& q : quote) dxf.writeBlockRecord(*dw, q.second);
             dw->tableEnd();
         }
         dw->sectionEnd();
@@ -510,6 +643,8 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeEndBlock(*dw, "*Paper_Space0");
         Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco);
         for (const BloccoScritto& b : blocchi) scrittore.Definizione(b.blocco, b.nome);
+        for (const auto& [q, nome] : quote) scrittore.DefinizioneQuota(q, nome);
+        scrittore.Quote(&nomiDiQuota);
         dw->sectionEnd();
         dw->sectionEntities();
         for (std::size_t i = 0; i < livelli.size(); ++i) {

@@ -37,6 +37,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/CordeEllisse.h"
 #include "blocks/hatch/CCampitura.h"
+#include "dimensions/CQuota.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -340,7 +341,7 @@ Controllo ControllaFile(const std::string& dati)
 // One DXF entity as read, kept while blocks wait for their inserts.
 struct Primitiva
 {
-    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto, Campitura } tipo = Punto;
+    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto, Campitura, Quota } tipo = Punto;
     std::string livello;
     int colore = 256;
     int stile = -1;                  // line style; -1 by layer, -2 by block
@@ -357,7 +358,54 @@ struct Primitiva
     int attacco = 0;                 // a multi-line text's attachment 1-9 (its text keeps its codes)
     std::vector<std::vector<Primitiva>> anelli; // a hatch's loops of edges (its pattern in testo,
                                                 // scale and angle in v[0], v[1], solid: chiusa)
+    std::string blocco;              // a dimension's block of lines (its kind in v[0], its turn
+                                     // in v[1], its points in vertici, its own text in testo)
 };
+
+// A dimension's kind and defining points as dxflib gives them: 10 and 11 (the text's middle)
+// first, then 13, 14 (linear, aligned, angular), 15 (radius, diameter, angular) and 16.
+struct DatiQuota
+{
+    int genere = 0; // the DXF kind: 0 rotated, 1 aligned, 2 angular, 3 diameter, 4 radius, 5 angular by 3 points, 6 ordinate
+    double angolo = 0;
+    std::vector<Primitiva::Vertice> punti;
+};
+
+std::vector<Primitiva::Vertice> PuntiQuota(const DL_DimensionData& q, std::initializer_list<std::pair<double, double>> altri)
+{
+    std::vector<Primitiva::Vertice> r{{q.dpx, q.dpy, 0}, {q.mpx, q.mpy, 0}};
+    for (const auto& [x, y] : altri) r.push_back({x, y, 0});
+    return r;
+}
+
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimLinearData& d)
+{
+    return {0, d.angle, PuntiQuota(q, {{d.dpx1, d.dpy1}, {d.dpx2, d.dpy2}})};
+}
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimAlignedData& d)
+{
+    return {1, 0, PuntiQuota(q, {{d.epx1, d.epy1}, {d.epx2, d.epy2}})};
+}
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimAngular2LData& d)
+{
+    return {2, 0, PuntiQuota(q, {{d.dpx1, d.dpy1}, {d.dpx2, d.dpy2}, {d.dpx3, d.dpy3}, {d.dpx4, d.dpy4}})};
+}
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimDiametricData& d) { return {3, 0, PuntiQuota(q, {{d.dpx, d.dpy}})}; }
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimRadialData& d) { return {4, 0, PuntiQuota(q, {{d.dpx, d.dpy}})}; }
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimAngular3PData& d)
+{
+    return {5, 0, PuntiQuota(q, {{d.dpx1, d.dpy1}, {d.dpx2, d.dpy2}, {d.dpx3, d.dpy3}})};
+}
+DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimOrdinateData& d)
+{
+    return {6, 0, PuntiQuota(q, {{d.dpx1, d.dpy1}, {d.dpx2, d.dpy2}})};
+}
+
+// The block a dimension names (group 2), which dxflib keeps among the entity's values.
+std::string BloccoQuota(DL_Dxf* dxf)
+{
+    return dxf ? dxf->getStringValue(2, "").substr(0, kLunghezzaMassimaValore) : std::string();
+}
 
 struct Blocco
 {
@@ -423,6 +471,13 @@ public:
         for (const auto& [nome, conta] : m_scartati) {
             CString riga;
             riga.Format("%s%s: %lld", testo.IsEmpty() ? "" : ", ", nome.c_str(), conta);
+            testo += riga;
+        }
+        for (const auto& [riferimento, conta] : m_immagini) {
+            const auto file = m_fileImmagini.find(riferimento);
+            CString riga;
+            riga.Format("%sIMAGE %s: %lld", testo.IsEmpty() ? "" : ", ",
+                        file != m_fileImmagini.end() ? Testo(file->second).GetString() : "?", conta);
             testo += riga;
         }
         for (const auto& [nome, conta] : m_tipiNonResi) {
@@ -759,7 +814,18 @@ public:
             m_inCorso->anelli.back().push_back(p);
         Aggiungi(std::move(p));
     }
-    void addImage(const DL_ImageData&) override { Scarta("IMAGE"); }
+    // The program has no image entity: pictures are counted under their file's name, which the
+    // image's definition gives later in the file.
+    void addImage(const DL_ImageData& d) override
+    {
+        Chiudi();
+        if (m_immagini.size() < 1000 || m_immagini.count(d.ref)) ++m_immagini[d.ref];
+        else ++m_scartati["IMAGE"];
+    }
+    void linkImage(const DL_ImageDefData& d) override
+    {
+        if (m_immagini.count(d.ref)) m_fileImmagini[d.ref] = d.file.substr(0, 260);
+    }
     // A leader is its path; its arrow head is counted.
     void addLeader(const DL_LeaderData& d) override
     {
@@ -773,13 +839,56 @@ public:
         if (!m_inCorso || m_inCorso->tipo != Primitiva::Polilinea || !std::isfinite(d.x) || !std::isfinite(d.y)) return;
         m_inCorso->vertici.push_back({d.x, d.y, 0});
     }
-    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Quota(); }
-    void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Quota(); }
-    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Quota(); }
-    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { Quota(); }
-    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { Quota(); }
-    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { Quota(); }
-    void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { Quota(); }
+    // A dimension's own style settings come as extended data of "ACAD" before the entity's
+    // end: "DSTYLE", then pairs of a setting's number and its value. Only the measure's factor
+    // (144) is read.
+    void addXDataApp(const std::string& app) override
+    {
+        m_datiAcad = Uguale(app, "ACAD");
+        m_prossimoFattore = false;
+    }
+    void addXDataInt(int codice, int valore) override
+    {
+        if (m_datiAcad && codice == 1070) m_prossimoFattore = valore == 144;
+    }
+    void addXDataReal(int codice, double valore) override
+    {
+        if (m_datiAcad && m_prossimoFattore && codice == 1040) m_fattoreQuota = valore;
+        m_prossimoFattore = false;
+    }
+
+    // The reader whose values name a dimension's block.
+    void ImpostaDxf(DL_Dxf* dxf) { m_dxf = dxf; }
+    void addDimAlign(const DL_DimensionData& q, const DL_DimAlignedData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimLinear(const DL_DimensionData& q, const DL_DimLinearData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimRadial(const DL_DimensionData& q, const DL_DimRadialData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimDiametric(const DL_DimensionData& q, const DL_DimDiametricData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimAngular(const DL_DimensionData& q, const DL_DimAngular2LData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimAngular3P(const DL_DimensionData& q, const DL_DimAngular3PData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+    void addDimOrdinate(const DL_DimensionData& q, const DL_DimOrdinateData& d) override { AggiungiQuota(q, DatiDi(q, d), BloccoQuota(m_dxf)); }
+
+    // A dimension: the program's dimension of its kind where one can stand for it, else the
+    // lines of its block on its own layer.
+    void AggiungiQuota(const DL_DimensionData& q, const DatiQuota& dati, const std::string& blocco)
+    {
+        if (m_opzioni & PATHMORPH_NO_QUOTE) {
+            Chiudi();
+            return;
+        }
+        const double fattore = m_fattoreQuota != 1 ? m_fattoreQuota : q.linearFactor;
+        Primitiva p = Nuova(Primitiva::Quota);
+        p.v[0] = dati.genere;
+        p.v[1] = std::isfinite(dati.angolo) ? dati.angolo * kPi / 180 : 0;
+        p.vertici = dati.punti;
+        for (const Primitiva::Vertice& v : p.vertici)
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) p.v[0] = 6;
+        p.testo = Testo(q.text);
+        p.blocco = blocco;
+        // The measure's factor (DIMLFAC) where the file gives one.
+        p.v[2] = std::isfinite(fattore) && fattore > 0 && fattore < 1e6 ? fattore : 1;
+        if (!Piano(p)) return;
+        Aggiungi(std::move(p));
+    }
 
 private:
     struct InfoLivello
@@ -826,12 +935,6 @@ private:
         return s;
     }
 
-    void Quota()
-    {
-        Chiudi();
-        if (!(m_opzioni & PATHMORPH_NO_QUOTE)) Scarta("DIMENSION");
-    }
-
     void Scarta(const char* tipo)
     {
         Chiudi();
@@ -850,6 +953,7 @@ private:
     Primitiva Nuova(Primitiva::Tipo tipo)
     {
         Chiudi();
+        m_fattoreQuota = 1; // extended data is read before its entity, and is its own
         m_campitura = false;
         Primitiva p;
         p.tipo = tipo;
@@ -1040,7 +1144,12 @@ private:
                 int profondita)
     {
         if (m_fermato) return;
-        const std::string& nomeLivello = (!livelloInserto.empty() && p.livello == "0") ? livelloInserto : p.livello;
+        // A dimension's lines stand on its layer, never on the layers of the part they measure;
+        // its definition points are not drawn.
+        if (!m_livelloQuota.empty() && p.tipo == Primitiva::Punto && Uguale(p.livello, "DEFPOINTS")) return;
+        const std::string& nomeLivello = !m_livelloQuota.empty() ? m_livelloQuota
+                                         : (!livelloInserto.empty() && p.livello == "0") ? livelloInserto
+                                                                                         : p.livello;
         InfoLivello& info = Livello(nomeLivello);
         int aci = p.colore;
         if (aci == 0) aci = coloreInserto;
@@ -1107,12 +1216,163 @@ private:
         case Primitiva::Spline: EmettiSpline(p, m, metti); break;
         case Primitiva::Testo: EmettiTesto(p, m, metti); break;
         case Primitiva::Inserto: EmettiInserto(p, m, nomeLivello, aci, stile, profondita, metti); break;
+        case Primitiva::Quota: EmettiQuota(p, m, nomeLivello, aci, stile, profondita, metti); break;
         case Primitiva::Campitura:
             // A block's members are outlines and texts here; its hatches keep their boundary only.
             if (m_destinazione) ++m_scartati["HATCH (fill in a block)"];
             else EmettiCampitura(p, m, colore, stile, metti);
             break;
         }
+    }
+
+    // A dimension of the file as the program's dimension: rotated and aligned as linear ones,
+    // radius and diameter over their circle, angular ones between their two lines; its text of
+    // its own where the file gives one; a mirrored placement mirrors its points, its text stays
+    // readable. Inside a block kept as a block, under a placement that bends it, of a kind the
+    // program has not (ordinate) or where the program cannot build it, its block's lines come
+    // instead, on the dimension's layer, and are counted.
+    template <class Metti>
+    void EmettiQuota(const Primitiva& p, const Affine& m, const std::string& livello, int aci, int stile, int profondita,
+                     Metti& metti)
+    {
+        if (!m_destinazione && m.Similitudine()) {
+            if (CQuota* q = CostruisciQuota(p, m)) {
+                q->ImpostaColore(ColoreDaAci(aci));
+                metti(q);
+                return;
+            }
+        }
+        if (p.blocco.empty() || !m_blocchi.count(p.blocco)) {
+            ++m_scartati["DIMENSION"];
+            return;
+        }
+        ++m_scartati["DIMENSION (as lines)"];
+        Primitiva inserto;
+        inserto.tipo = Primitiva::Inserto;
+        inserto.livello = p.livello;
+        inserto.colore = p.colore;
+        inserto.stile = p.stile;
+        inserto.testo = p.blocco;
+        inserto.v[2] = inserto.v[3] = inserto.v[5] = inserto.v[6] = 1;
+        const std::string prima = m_livelloQuota;
+        m_livelloQuota = livello;
+        EmettiInserto(inserto, m, livello, aci, stile, profondita, metti);
+        m_livelloQuota = prima;
+    }
+
+    // The dimension built from the file's points placed by m, null where none is valid.
+    CQuota* CostruisciQuota(const Primitiva& p, const Affine& m)
+    {
+        const int genere = static_cast<int>(p.v[0]);
+        const std::size_t servono = genere == 0 || genere == 1 ? 4 : genere == 2 ? 6 : genere == 5 ? 5 : 3;
+        if (genere < 0 || genere > 5 || p.vertici.size() < servono) return nullptr;
+        std::vector<CPuntoXYZ> w;
+        for (const Primitiva::Vertice& v : p.vertici) {
+            double x, y;
+            m.Applica(v.x, v.y, x, y);
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > LIMITE_INGOMBRO_QUOTA || std::fabs(y) > LIMITE_INGOMBRO_QUOTA)
+                return nullptr;
+            w.emplace_back(x, y, 0);
+        }
+        // The text's height as the block draws it; the style's where the block has no text.
+        double altezza = 0;
+        if (auto it = m_blocchi.find(p.blocco); it != m_blocchi.end())
+            for (const Primitiva& e : it->second.enti)
+                if (e.tipo == Primitiva::Testo && e.v[2] > 0 && std::isfinite(e.v[2])) {
+                    altezza = e.v[2] * m.Scala();
+                    break;
+                }
+        // " " hides the text; "<>" stands for the measure.
+        const bool senzaTesto = p.testo == " ";
+        const CStileQuota* stileQuota = StileQuotaCorrente();
+        std::unique_ptr<CStileQuota> scalato;
+        if (p.v[2] != 1 && p.v[2] > 0 && genere != 2 && genere != 5 && stileQuota->scalaMisure > 0) {
+            scalato = std::make_unique<CStileQuota>(*stileQuota);
+            scalato->scalaMisure *= p.v[2];
+            stileQuota = scalato.get();
+        }
+        std::unique_ptr<CQuota> q;
+        const CPuntoXYZ& testo = w[1];
+        switch (genere) {
+        case 0:
+        case 1: {
+            // The dimension line runs through 10 at the turn (rotated) or along the points
+            // (aligned); the text's middle is taken onto it.
+            const CPuntoXYZ& a = w[2];
+            const CPuntoXYZ& b = w[3];
+            // The turn's direction placed as the points are (a mirror turns it the other way).
+            const double c1 = std::cos(p.v[1]), s1 = std::sin(p.v[1]);
+            const double angolo = genere == 0 ? std::atan2(m.c * c1 + m.d * s1, m.a * c1 + m.b * s1) : std::atan2(b.y - a.y, b.x - a.x);
+            const double ux = std::cos(angolo), uy = std::sin(angolo);
+            const double t = (testo.x - w[0].x) * ux + (testo.y - w[0].y) * uy;
+            const CPuntoXYZ posizione(w[0].x + t * ux, w[0].y + t * uy, 0);
+            int orientamento = 0;
+            q.reset(CQuota::CQuotaDueEnti(stileQuota, nullptr, a, nullptr, b, posizione,
+                                          genere == 0 ? QUOTA_INCLINATA : QUOTA_ALLINEATA, &orientamento, 0, false, false,
+                                          angolo, senzaTesto, altezza, 0));
+            break;
+        }
+        case 3:
+        case 4: {
+            // Radius: 10 the centre, 15 on the circle; diameter: 15 and 10 across it.
+            const CPuntoXYZ centro = genere == 4 ? w[0] : CPuntoXYZ((w[0].x + w[2].x) / 2, (w[0].y + w[2].y) / 2, 0);
+            const double raggio = std::hypot(w[2].x - centro.x, w[2].y - centro.y);
+            if (!(raggio > 0)) return nullptr;
+            CCerchio cerchio(centro.x, centro.y, 0, raggio);
+            // The position on the ray through the marked point nearer the text, as far out as
+            // the text, so that the leader marks the file's point.
+            const CPuntoXYZ& segnato = genere == 3 && std::hypot(w[0].x - testo.x, w[0].y - testo.y) <
+                                                          std::hypot(w[2].x - testo.x, w[2].y - testo.y)
+                                           ? w[0]
+                                           : w[2];
+            const double fuori = std::max(std::hypot(testo.x - centro.x, testo.y - centro.y), raggio * 1e-3);
+            const CPuntoXYZ posizione(centro.x + (segnato.x - centro.x) / raggio * fuori,
+                                      centro.y + (segnato.y - centro.y) / raggio * fuori, 0);
+            int orientamento = 0;
+            q.reset(CQuota::CQuotaRaggio(stileQuota, &cerchio, posizione, genere == 3, QUOTA_ALLINEATA, &orientamento, 0,
+                                         false, false, 0, senzaTesto, altezza, 0));
+            break;
+        }
+        case 2:
+        case 5: {
+            // Two lines: 13-14 and 15-10; three points: 15 the vertex, 13 and 14 on the sides.
+            // The arc passes through 16 (two lines) or 10 (three points).
+            // The angle runs from the first side's direction to the second's, the shorter way;
+            // the arc point gives only the arc's radius.
+            CPuntoXYZ a1, b1, a2, b2, arco;
+            if (genere == 2) a1 = w[2], b1 = w[3], a2 = w[4], b2 = w[0], arco = w[5];
+            else a1 = a2 = w[4], b1 = w[2], b2 = w[3], arco = w[0];
+            const double d1x = b1.x - a1.x, d1y = b1.y - a1.y, d2x = b2.x - a2.x, d2y = b2.y - a2.y;
+            const double croce = d1x * d2y - d1y * d2x;
+            if (!(std::fabs(croce) > 1e-12 * std::hypot(d1x, d1y) * std::hypot(d2x, d2y))) return nullptr;
+            const double t = ((a2.x - a1.x) * d2y - (a2.y - a1.y) * d2x) / croce;
+            const CPuntoXYZ vertice(a1.x + t * d1x, a1.y + t * d1y, 0);
+            double inizio = std::atan2(d1y, d1x), ampiezza = std::atan2(d2y, d2x) - inizio;
+            while (ampiezza < 0) ampiezza += 2 * kPi;
+            while (ampiezza >= 2 * kPi) ampiezza -= 2 * kPi;
+            if (ampiezza > kPi) inizio += ampiezza, ampiezza = 2 * kPi - ampiezza;
+            const double raggio = std::hypot(arco.x - vertice.x, arco.y - vertice.y);
+            if (!(raggio > 0)) return nullptr;
+            const double medio = inizio + ampiezza / 2;
+            const CPuntoXYZ posizione(vertice.x + raggio * std::cos(medio), vertice.y + raggio * std::sin(medio), 0);
+            CSegmento s1(a1.x, a1.y, 0, b1.x, b1.y, 0), s2(a2.x, a2.y, 0, b2.x, b2.y, 0);
+            q.reset(CQuota::CQuotaAngolare(stileQuota, &s1, &s2, posizione, 0, false, false, senzaTesto, altezza, 0));
+            break;
+        }
+        default: return nullptr;
+        }
+        if (!q || q->Tipo() != ENTE_QUOTA) return nullptr;
+        if (!senzaTesto && !p.testo.empty() && p.testo != "<>" && p.testo.size() < 256) {
+            // The file's own text; "<>" in it is the measure the program wrote.
+            std::string proprio = p.testo;
+            const std::string misura(q->testo.GetString(), static_cast<std::size_t>(q->testo.GetLength()));
+            if (const std::size_t k = proprio.find("<>"); k != std::string::npos) proprio.replace(k, 2, misura);
+            CPuntoXYZ vicino = q->Posizione();
+            if (q->testi.Carica(0)) vicino = CPuntoXYZ(q->testi.corrente.x, q->testi.corrente.y, 0);
+            q->ModificaTestoVicino(vicino, CString(proprio.c_str()), false);
+            if (q->Tipo() != ENTE_QUOTA) return nullptr;
+        }
+        return q.release();
     }
 
     // The program's hatch over the loops: solid as a full fill, a pattern as lines at its angle
@@ -1620,6 +1880,10 @@ private:
     std::unique_ptr<Primitiva> m_inCorso;
     std::unordered_set<std::string> m_attivi;
     CBlocco* m_destinazione = nullptr; // the block being filled, none for the layers
+    std::string m_livelloQuota;        // while a dimension's lines are placed: its layer
+    DL_Dxf* m_dxf = nullptr;
+    bool m_datiAcad = false, m_prossimoFattore = false;
+    double m_fattoreQuota = 1;
     std::string m_pezziMText;
     bool m_campitura = false;
     std::string m_livelloCampitura;
@@ -1630,6 +1894,8 @@ private:
     std::string m_ultimoTipo;
     int m_ultimoStile = 0;
     std::map<std::string, long long> m_tipiNonResi;
+    std::map<std::string, long long> m_immagini;           // by the definition's handle
+    std::map<std::string, std::string> m_fileImmagini;
     long long m_scartati3D = 0;
     long long m_enti = 0;
     long long m_posizionamenti = 0;
@@ -1679,8 +1945,12 @@ public:
 
 #define PATHMORPH_REGISTRA(nome, Tipo) \
     void nome(const Tipo& d) override { Registra([d](Lettore& l) { l.nome(d); }); }
+// A dimension's block is named among dxflib's values of the piece, gone when the call is made again.
 #define PATHMORPH_REGISTRA_QUOTA(nome, Tipo) \
-    void nome(const DL_DimensionData& q, const Tipo& d) override { Registra([q, d](Lettore& l) { l.nome(q, d); }); }
+    void nome(const DL_DimensionData& q, const Tipo& d) override \
+    { \
+        Registra([q, dati = DatiDi(q, d), blocco = BloccoQuota(m_dxf)](Lettore& l) { l.AggiungiQuota(q, dati, blocco); }); \
+    }
     PATHMORPH_REGISTRA(addLayer, DL_LayerData)
     PATHMORPH_REGISTRA(addLinetype, DL_LinetypeData)
     PATHMORPH_REGISTRA(addBlock, DL_BlockData)
@@ -1706,6 +1976,7 @@ public:
     PATHMORPH_REGISTRA(addHatch, DL_HatchData)
     PATHMORPH_REGISTRA(addHatchLoop, DL_HatchLoopData)
     PATHMORPH_REGISTRA(addImage, DL_ImageData)
+    PATHMORPH_REGISTRA(linkImage, DL_ImageDefData)
     PATHMORPH_REGISTRA(addLeader, DL_LeaderData)
     PATHMORPH_REGISTRA(addLeaderVertex, DL_LeaderVertexData)
     PATHMORPH_REGISTRA_QUOTA(addDimAlign, DL_DimAlignedData)
@@ -1718,6 +1989,13 @@ public:
 #undef PATHMORPH_REGISTRA
 #undef PATHMORPH_REGISTRA_QUOTA
     void addLinetypeDash(double lunghezza) override { Registra([lunghezza](Lettore& l) { l.addLinetypeDash(lunghezza); }); }
+    void ImpostaDxf(DL_Dxf* dxf) { m_dxf = dxf; }
+    void addXDataApp(const std::string& app) override { Registra([app](Lettore& l) { l.addXDataApp(app); }); }
+    void addXDataInt(int codice, int valore) override { Registra([codice, valore](Lettore& l) { l.addXDataInt(codice, valore); }); }
+    void addXDataReal(int codice, double valore) override
+    {
+        Registra([codice, valore](Lettore& l) { l.addXDataReal(codice, valore); });
+    }
     // dxflib leaves the flags an edge does not use unset: they are kept as bytes, never by a copy
     // of dxflib's own type, which would load them as flags.
     void addHatchEdge(const DL_HatchEdgeData& d) override
@@ -1770,6 +2048,7 @@ private:
 
     std::vector<EventoDXF>& m_eventi;
     int m_saltaCommenti;
+    DL_Dxf* m_dxf = nullptr;
 };
 
 void Riproduci(EventoDXF& e, Lettore& lettore)
@@ -1805,6 +2084,7 @@ void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<E
     std::istringstream flusso(std::move(testo));
     Registratore registratore(eventi, c.commentiPremessa);
     DxfAzzerato lettore;
+    registratore.ImpostaDxf(lettore.dxf);
     lettore.dxf->in(flusso, &registratore);
 }
 
@@ -1959,6 +2239,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
         {
             DxfAzzerato dxf;
+            lettore->ImpostaDxf(dxf.dxf);
             if (!LeggiAPezzi(controllo, *dxf.dxf, *lettore)) {
                 std::istringstream flusso(std::move(controllo.testo));
                 dxf.dxf->in(flusso, lettore.get());

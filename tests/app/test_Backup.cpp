@@ -10,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
 #include "document/CVantrelDoc.h"
+#include "document/format/RegistroFormato.h"
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
@@ -286,6 +287,14 @@ TEST(Avvio, SoloLeLibrerieDelProgrammaSonoRegistrate)
     EXPECT_EQ(l[1], base + "bin/libPathmorph.so");
     // A relative program folder gives nothing to load.
     EXPECT_TRUE(LibrerieComponenti("bin/").empty());
+}
+
+// The started program reads dimensions (records 19 and 20): drawings and converted DXF files hold them.
+TEST(Avvio, LeQuoteSiLeggono)
+{
+    Programma p;
+    EXPECT_NE(TrovaLettoreRecord(19), nullptr);
+    EXPECT_NE(TrovaLettoreRecord(20), nullptr);
 }
 
 TEST(Avvio, StampanteSalvataEGuida)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "blocks/Registra.h"
+#include "dimensions/Registra.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -98,7 +99,7 @@ inline DL_Attributes Attributi(const char* livello, int colore = 256)
 inline std::unique_ptr<CVantrelDoc> LeggiNativo(const char* percorso)
 {
     // The program reads block records once the blocks library has registered them.
-    static const bool registrati = (RegistraBlocchi(), RegistraTesti(), true);
+    static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);
     (void)registrati;
     auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, true, false);
     doc->creaSistema = false;

@@ -10,6 +10,8 @@
 #include "Supporto.h"
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
+#include "dimensions/CQuota.h"
+#include "imaging/image/CxImageZev.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -838,6 +840,190 @@ TEST(Ezdxf, CampitureAndataERitorno)
             EXPECT_NEAR(qa.ymax, qb.ymax, 1e-9);
         }
     }
+}
+
+// ezdxf's rendered dimensions: the kinds the program has come as its dimensions on the layer the
+// file names, measuring what ezdxf measured; an ordinate dimension brings its block's lines on
+// that layer, never on the cut geometry's, and is counted in the note.
+TEST(Ezdxf, QuoteComeQuoteDelProgramma)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-quote.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf, math\n"
+                                         "d = ezdxf.new('R2000', setup=True)\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "d.layers.add('Quote', color=2)\n"
+                                         "d.layers.add('Taglio', color=1)\n"
+                                         "m = d.modelspace()\n"
+                                         "a = {'layer': 'Quote'}\n"
+                                         "m.add_line((0, 0), (30, 40), dxfattribs={'layer': 'Taglio'})\n"
+                                         "m.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(30, 40), angle=0, dxfattribs=a).render()\n"
+                                         "m.add_aligned_dim(p1=(0, 0), p2=(30, 40), distance=5, dxfattribs=a).render()\n"
+                                         "m.add_linear_dim(base=(50, 0), p1=(0, 0), p2=(30, 40), angle=90, text='L=<> mm',"
+                                         " dxfattribs=a).render()\n"
+                                         "m.add_radius_dim(center=(100, 0), radius=10, angle=45, dxfattribs=a).render()\n"
+                                         "m.add_diameter_dim(center=(150, 0), radius=12, angle=30, dxfattribs=a).render()\n"
+                                         "m.add_angular_dim_3p(base=(210, 20), center=(200, 0), p1=(230, 0), p2=(220, 20),"
+                                         " dxfattribs=a).render()\n"
+                                         "m.add_angular_dim_2l(base=(260, 20), line1=((250, 0), (280, 0)),"
+                                         " line2=((250, 0), (270, 20)), dxfattribs=a).render()\n"
+                                         "m.add_ordinate_x_dim(feature_location=(300, 10), offset=(0, 20), dxfattribs=a).render()\n"
+                                         "m.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(30, 0), override={'dimlfac': 2},"
+                                         " dxfattribs=a).render()\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() +
+                                 "')\n"
+                                 "for e in m.query('DIMENSION'):\n"
+                                 "    if e.dimtype != 6: print('%d %.12g %.12g %.12g %.12g %.12g' % (e.dimtype, e.get_measurement(),"
+                                 " e.dxf.defpoint.x, e.dxf.defpoint.y, e.dxf.defpoint4.x, e.dxf.defpoint4.y))\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    // The cut layer holds its line and nothing else.
+    int taglio = 0;
+    for (const EnteLetto& e : enti) taglio += e.livello == "Taglio";
+    EXPECT_EQ(taglio, 1);
+    const auto quote = DiTipo(enti, ENTE_QUOTA);
+    ASSERT_EQ(quote.size(), 8u);
+    std::istringstream misure(uscita);
+    const int generi[] = {QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_LINEARE, QUOTA_RAGGIO, QUOTA_DIAMETRO, QUOTA_ANGOLARE, QUOTA_ANGOLARE,
+                          QUOTA_LINEARE};
+    for (std::size_t i = 0; i < quote.size(); ++i) {
+        SCOPED_TRACE(i);
+        int tipoDxf = -1;
+        double misura = 0, x10, y10, x15, y15;
+        ASSERT_TRUE(misure >> tipoDxf >> misura >> x10 >> y10 >> x15 >> y15) << uscita;
+        auto* q = static_cast<CQuota*>(quote[i].ente);
+        EXPECT_EQ(quote[i].livello, "Quote");
+        EXPECT_EQ(q->colore, RGB(255, 255, 0));
+        EXPECT_EQ(q->Genere(), generi[i]);
+        // Lengths in millimetres, angles in degrees, as ezdxf gives them.
+        EXPECT_NEAR(q->misura, misura, 1e-9) << q->testo.GetString();
+        if (tipoDxf <= 1) {
+            // The dimension line runs through the file's point on it.
+            const CEnte* linea = q->membri.GetAt(0);
+            ASSERT_EQ(CQuota::GruppoMembro(linea), MEMBRO_PRINCIPALE);
+            const double dx = linea->geometria.x2 - linea->geometria.x1, dy = linea->geometria.y2 - linea->geometria.y1;
+            EXPECT_NEAR((x10 - linea->geometria.x1) * dy - (y10 - linea->geometria.y1) * dx, 0, 1e-9 * std::hypot(dx, dy));
+        } else if (tipoDxf == 3 || tipoDxf == 4) {
+            // The point the leader marks on the circle (a diameter's either end).
+            const CPuntoXYZ p = q->Punto1();
+            const double scarto = std::hypot(p.x - x15, p.y - y15);
+            EXPECT_NEAR(tipoDxf == 3 ? std::min(scarto, std::hypot(p.x - x10, p.y - y10)) : scarto, 0, 1e-9);
+        }
+    }
+    // The file's own text with the measure in it.
+    auto* propria = static_cast<CQuota*>(quote[2].ente);
+    ASSERT_TRUE(propria->testi.Carica(0));
+    EXPECT_STREQ(propria->testi.visibileCorrente, "L=40 mm");
+    // The measure's factor of the file: twice the length in the text.
+    auto* doppia = static_cast<CQuota*>(quote[7].ente);
+    ASSERT_TRUE(doppia->testi.Carica(0));
+    EXPECT_STREQ(doppia->testi.visibileCorrente, "60");
+    // The ordinate dimension: its block's lines on "Quote", counted.
+    int altri = 0;
+    for (const EnteLetto& e : enti) altri += e.livello == "Quote" && e.ente->Tipo() != ENTE_QUOTA;
+    EXPECT_GT(altri, 0);
+    EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
+    EXPECT_NE(c.doc->nota.Find("DIMENSION (as lines): 1"), -1) << c.doc->nota.GetString();
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(900, 200, 24));
+    DisegnaAnteprimaDocumento(*c.doc, immagine);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/dxf_quote.png", CXIMAGE_FORMAT_PNG));
+
+    // Out again as DIMENSION entities over blocks of their lines and text: ezdxf audits them
+    // clean and measures what the program measured; our reader brings them back alike.
+    const CString nativo = PercorsoTest("ezdxf-quote.qdx");
+    ASSERT_TRUE(c.doc->ScriviDisegno(nativo, 0, false));
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quote2000.dxf", 8,
+                                      "for e in d.modelspace().query('DIMENSION'):\n"
+                                      "    b = d.blocks.get(e.dxf.geometry)\n"
+                                      "    print('Q %d %.9f %s %d' % (e.dimtype, e.get_measurement(), e.dxf.layer,"
+                                      " len(b) if b is not None else -1))\n",
+                                      uscita))
+        << uscita;
+    std::istringstream esportate(uscita);
+    std::size_t k = 0;
+    for (std::string riga; std::getline(esportate, riga);) {
+        if (riga.rfind("Q ", 0) != 0) continue;
+        ASSERT_LT(k, quote.size()) << uscita;
+        auto* q = static_cast<CQuota*>(quote[k++].ente);
+        std::istringstream campi(riga.substr(2));
+        int tipoDxf = -1, membri = 0;
+        double misura = 0;
+        std::string livello;
+        ASSERT_TRUE(campi >> tipoDxf >> misura >> livello >> membri) << riga;
+        const int atteso = q->Genere() == QUOTA_RAGGIO ? 4 : q->Genere() == QUOTA_DIAMETRO ? 3 : q->Genere() == QUOTA_ANGOLARE ? 5
+                           : q->SottoTipo() == QUOTA_ALLINEATA                              ? 1
+                                                                                            : 0;
+        EXPECT_EQ(tipoDxf, atteso) << riga;
+        EXPECT_NEAR(misura, q->misura, 1e-6) << riga;
+        EXPECT_EQ(livello, "Quote");
+        EXPECT_EQ(membri, static_cast<int>(q->membri.GetSize() + q->etichetta.GetSize())) << riga;
+    }
+    EXPECT_EQ(k, quote.size()) << uscita;
+    Conversione ancora = ConvertiDxf(PercorsoTest("quote2000.dxf"));
+    ASSERT_EQ(ancora.codice, PATHMORPH_OK);
+    const auto rilette = DiTipo(Enti(*ancora.doc), ENTE_QUOTA);
+    ASSERT_EQ(rilette.size(), quote.size());
+    for (std::size_t i = 0; i < quote.size(); ++i) {
+        auto* a = static_cast<CQuota*>(quote[i].ente);
+        auto* b = static_cast<CQuota*>(rilette[i].ente);
+        EXPECT_EQ(a->Genere(), b->Genere()) << i;
+        EXPECT_NEAR(a->misura, b->misura, 1e-6) << i;
+    }
+
+    // R12 has them as their lines and text on their layer.
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quote12.dxf", 5,
+                                      "m = d.modelspace()\n"
+                                      "print('R12 %d %d' % (len(m.query('DIMENSION')), len(m.query('*[layer==\"Quote\"]'))))\n",
+                                      uscita))
+        << uscita;
+    std::size_t membriQuote = 0;
+    for (const EnteLetto& e : quote) {
+        auto* q = static_cast<CQuota*>(e.ente);
+        membriQuote += static_cast<std::size_t>(q->membri.GetSize() + q->etichetta.GetSize());
+    }
+    EXPECT_NE(uscita.find("R12 0 "), std::string::npos) << uscita;
+    const std::size_t spazio = uscita.find("R12 0 ");
+    ASSERT_NE(spazio, std::string::npos);
+    EXPECT_GE(std::stoul(uscita.substr(spazio + 6)), membriQuote) << uscita;
+
+    // Without dimensions asked for: none, nothing on their layer, nothing counted.
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_QUOTE);
+    ASSERT_EQ(senza.codice, PATHMORPH_OK);
+    for (const EnteLetto& e : Enti(*senza.doc)) EXPECT_EQ(e.livello, "Taglio");
+    EXPECT_EQ(senza.doc->nota.Find("DIMENSION"), -1) << senza.doc->nota.GetString();
+}
+
+
+// Pictures have no entity in the program: each is counted in the note under its file's name.
+TEST(Ezdxf, ImmaginiContateColNomeDelFile)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-immagini.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000')\n"
+                                         "m = d.modelspace()\n"
+                                         "a = d.add_image_def(filename='foto.png', size_in_pixel=(640, 480))\n"
+                                         "b = d.add_image_def(filename='pianta.jpg', size_in_pixel=(100, 100))\n"
+                                         "m.add_image(a, insert=(0, 0), size_in_units=(6.4, 4.8))\n"
+                                         "m.add_image(a, insert=(10, 0), size_in_units=(6.4, 4.8))\n"
+                                         "m.add_image(b, insert=(20, 0), size_in_units=(1, 1))\n"
+                                         "m.add_line((0, 0), (1, 1))\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_EQ(Enti(*c.doc).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("IMAGE foto.png: 2"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("IMAGE pianta.jpg: 1"), -1) << c.doc->nota.GetString();
 }
 
 } // namespace

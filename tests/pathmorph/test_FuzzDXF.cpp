@@ -58,6 +58,22 @@ std::vector<std::string> Basi()
                    "0\nTEXT\n8\n0\n10\n1\n20\n2\n11\n9\n21\n9\n40\n2\n41\n3\n50\n80\n72\n3\n1\nal{\\i}\n"
                    "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n23\n3\n"
                    "0\nLEADER\n8\n0\n71\n1\n76\n3\n10\n0\n20\n0\n10\n5\n20\n5\n10\n9\n20\n5\n0\nENDSEC\n0\nEOF\n");
+    // Dimensions of every kind over one block of lines, one naming a block that is missing.
+    basi.push_back("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n"
+                   "0\nLINE\n8\n0\n10\n0\n20\n50\n11\n30\n21\n50\n0\nMTEXT\n8\n0\n10\n15\n20\n51\n40\n2.5\n71\n8\n1\n30\n"
+                   "0\nPOINT\n8\nDefpoints\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n30\n20\n50\n11\n15\n21\n51\n70\n32\n1\n<>\n13\n0\n23\n0\n14\n30\n24\n40\n50\n0\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n34\n20\n37\n11\n19\n21\n24\n70\n33\n13\n0\n23\n0\n14\n30\n24\n40\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n100\n20\n0\n11\n110\n21\n10\n70\n36\n1\nR=<>\n15\n107.07\n25\n7.07\n40\n0\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n140\n20\n0\n11\n150\n21\n10\n70\n35\n1\n \n15\n160\n25\n0\n40\n0\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n210\n20\n20\n11\n215\n21\n22\n70\n37\n13\n230\n23\n0\n14\n220\n24\n20\n15\n200\n25\n0\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n270\n20\n20\n11\n265\n21\n15\n70\n34\n13\n250\n23\n0\n14\n280\n24\n0\n"
+                   "15\n250\n25\n0\n16\n260\n26\n20\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n300\n20\n10\n11\n300\n21\n30\n70\n102\n13\n300\n23\n10\n14\n300\n24\n30\n"
+                   "0\nDIMENSION\n8\nQ\n2\n*DX\n10\n0\n20\n0\n11\n1\n21\n1\n70\n38\n13\n0\n23\n0\n14\n1\n24\n1\n"
+                   "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n144\n1040\n2\n1002\n}\n"
+                   "0\nIMAGE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n64\n23\n48\n340\nAB\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nOBJECTS\n0\nIMAGEDEF\n5\nAB\n1\nfoto.png\n0\nENDSEC\n0\nEOF\n");
     return basi;
 }
 
@@ -70,7 +86,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
                     "-1e308", "1e308", "nan", "-2147483648", "4294967295", "\nINSERT\n", "\nBLOCK\n", "\nENDBLK\n",
                     "\nSEQEND\n", "\nVERTEX\n", "\nLWPOLYLINE\n", "\nSPLINE\n", "\n49\n", "\n6\n", "\n71\n",
                     "\n72\n5\n", "\n41\n", "\nLTYPE\n", "\n"};
-    for (const char* pezzo : {"\\P", "{", "}", "\\U+", "\\C", ";", "\n50\n", "\n41\n-1\n", "\nELLIPSE\n", "\nMTEXT\n", "\nLEADER\n", "\n76\n"})
+    for (const char* pezzo : {"\\P", "{", "}", "\\U+", "\\C", ";", "\n50\n", "\n41\n-1\n", "\nELLIPSE\n", "\nMTEXT\n", "\nLEADER\n", "\n76\n", "\nDIMENSION\n", "\n13\n", "\n15\n", "\n16\n", "<>"})
         regole.pezzi.push_back(pezzo);
     regole.massimoMutazioni = 6;
     regole.massimaSequenza = 12;
@@ -81,6 +97,7 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
     // The native files hold block and formatted-text records.
     RegistraBlocchi();
     RegistraTesti();
+    RegistraQuote();
     int scritti = 0;
     for (std::size_t b = 0; b < basi.size(); ++b) {
         std::mt19937 caso(20261214u + static_cast<unsigned>(b));

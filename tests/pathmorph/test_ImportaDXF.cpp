@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Supporto.h"
+#include "dimensions/CQuota.h"
 #include "blocks/hatch/CCampitura.h"
 #include "imaging/image/CxImageZev.h"
 #include "blocks/CBlocco.h"
@@ -471,6 +472,56 @@ TEST(ImportaDXF, ArrayAnnidatiLimitati)
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     EXPECT_EQ(Enti(*c.doc).size(), 1u);
     EXPECT_NE(c.doc->nota.Find("INSERT (limit)"), -1) << c.doc->nota.GetString();
+}
+
+// Where the program's dimension cannot stand for one (inside a block kept as a block, or of the
+// ordinate kind), its block's lines and text come on the dimension's layer, its definition
+// points left out, and it is counted; such a dimension naming no block is counted only. An
+// exploded block's dimension is the program's dimension on the insert's layer; one seen from
+// below is the program's dimension over the mirrored points, measuring the same.
+TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
+{
+    const std::string blocco = "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n50\n11\n30\n21\n50\n"
+                               "0\nLINE\n8\nTaglio\n10\n0\n20\n0\n11\n0\n21\n50\n"
+                               "0\nMTEXT\n8\n0\n10\n15\n20\n51\n40\n2.5\n71\n8\n1\n30\n0\nPOINT\n8\nDefpoints\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n";
+    const std::string lineare = "2\n*D1\n10\n30\n20\n50\n11\n15\n21\n51\n70\n32\n13\n0\n23\n0\n14\n30\n24\n40\n50\n0\n";
+    const CString dxf = PercorsoTest("quote-linee.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nBLOCKS\n" + blocco + "0\nBLOCK\n8\n0\n2\nP\n70\n0\n10\n0\n20\n0\n0\nDIMENSION\n8\n0\n" + lineare +
+                        "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                        "0\nLINE\n8\nTaglio\n10\n0\n20\n0\n11\n30\n21\n40\n"
+                        "0\nDIMENSION\n8\nQ\n" + lineare + "210\n0\n220\n0\n230\n-1\n"
+                        "0\nDIMENSION\n8\nQ\n2\n*D1\n10\n300\n20\n10\n11\n300\n21\n30\n70\n102\n13\n300\n23\n10\n14\n300\n24\n30\n"
+                        "0\nDIMENSION\n8\nQ\n2\n*D9\n10\n0\n20\n0\n11\n1\n21\n1\n70\n38\n13\n0\n23\n0\n14\n1\n24\n1\n"
+                        "0\nINSERT\n8\nR\n2\nP\n10\n100\n20\n0\n"
+                        "0\nENDSEC\n0\nEOF\n");
+    for (int opzioni : {0, PATHMORPH_ESPLODI_BLOCCHI}) {
+        SCOPED_TRACE(opzioni);
+        Conversione c = ConvertiDxf(dxf, opzioni);
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        const std::vector<EnteLetto> enti = Enti(*c.doc);
+        const bool esplosi = opzioni != 0;
+        const auto quote = DiTipo(enti, ENTE_QUOTA);
+        ASSERT_EQ(quote.size(), esplosi ? 2u : 1u);
+        EXPECT_EQ(quote[0].livello, "Q");
+        EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->misura, 30, 1e-9);
+        EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->Punto2().x, -30, 1e-9);
+        if (esplosi) EXPECT_EQ(quote[1].livello, "R");
+        EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
+        int taglio = 0, linee = 0, inserto = 0;
+        for (const EnteLetto& e : enti) {
+            taglio += e.livello == "Taglio";
+            linee += e.livello == "Q";
+            inserto += e.livello == "R";
+        }
+        // A block of two lines and a text and the mirrored dimension on "Q", and the block's
+        // lines through the insert on its layer while the insert stays a block.
+        EXPECT_EQ(taglio, 1);
+        EXPECT_EQ(linee, 4);
+        EXPECT_EQ(inserto, esplosi ? 1 : 3);
+        EXPECT_NE(c.doc->nota.Find(esplosi ? "DIMENSION (as lines): 1" : "DIMENSION (as lines): 2"), -1)
+            << c.doc->nota.GetString();
+        EXPECT_NE(c.doc->nota.Find("DIMENSION: 1"), -1) << c.doc->nota.GetString();
+    }
 }
 
 } // namespace

@@ -38,12 +38,18 @@ std::string DisegnoRicco()
                 "\n20\n30\n10\n1\n20\n31\n10\n3\n20\n31\n10\n4\n20\n30\n";
         enti += "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n2\n12\n1\n22\n1\n32\n0\n";
         enti += "0\nPOINT\n8\nB\n10\n" + x + "\n20\n33\n";
+        enti += "0\nDIMENSION\n8\nA\n2\n*D1\n10\n" + x + "\n20\n50\n11\n" + x + "\n21\n51\n70\n32\n1\nL<>\n13\n0\n23\n0\n14\n" + x +
+                "\n24\n40\n50\n0\n" + (i % 4 ? std::string() : "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n144\n1040\n2\n1002\n}\n");
+        enti += "0\nDIMENSION\n8\nB\n2\n*D1\n10\n" + x + "\n20\n0\n11\n" + x + "\n21\n5\n70\n102\n13\n" + x + "\n23\n0\n14\n" + x +
+                "\n24\n5\n";
     }
     return "999\ndxflib 3.26.4.0\n0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n"
            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n0\nLAYER\n2\nA\n70\n0\n62\n3\n0\nLAYER\n2\nB\n70\n0\n62\n-4\n"
            "0\nENDTAB\n0\nENDSEC\n"
            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nQ\n70\n0\n10\n0\n20\n0\n0\nELLIPSE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"
-           "40\n0.5\n41\n1\n42\n5\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+           "40\n0.5\n41\n1\n42\n5\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n"
+           "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n50\n11\n30\n21\n50\n"
+           "0\nMTEXT\n8\n0\n10\n15\n20\n51\n40\n2.5\n71\n8\n1\n30\n0\nPOINT\n8\nDefpoints\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
            "0\nSECTION\n2\nENTITIES\n" + enti + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n0\nENDSEC\n0\nEOF\n";
 }
 
@@ -66,6 +72,7 @@ TEST(LetturaAPezzi, StessoDisegnoDiUnaLetturaSola)
     LetturaPredefinita ripristino;
     RegistraBlocchi();
     RegistraTesti();
+    RegistraQuote();
     const std::string testo = DisegnoRicco();
     for (int opzioni : {0, PATHMORPH_ESPLODI_BLOCCHI, PATHMORPH_NO_TESTI | PATHMORPH_NO_CAMPITURE}) {
         const auto [codiceUno, uno] = Converti(testo, 1, 0, opzioni);
@@ -89,9 +96,10 @@ TEST(LetturaAPezzi, FileMutatiLettiComeInUnaVolta)
     LetturaPredefinita ripristino;
     RegistraBlocchi();
     RegistraTesti();
+    RegistraQuote();
     const std::string base = DisegnoRicco();
     RegoleMutazione regole;
-    regole.pezzi = {"\n0\n", "\n2\n", "\n10\n", "\n42\n", "\n70\n", "\nSEQEND\n", "\nVERTEX\n", "\nENDSEC\n",
+    regole.pezzi = {"\n0\n", "\n2\n", "\n10\n", "\n42\n", "\nDIMENSION\n", "\n13\n", "\n70\n102\n", "\n70\n", "\nSEQEND\n", "\nVERTEX\n", "\nENDSEC\n",
                     "\nSECTION\n", "\nENTITIES\n", "\n999\n", "\n230\n-1\n", "\n8\n", "\nBLOCK\n", "\nEOF\n", "\n"};
     regole.massimoMutazioni = 4;
     regole.massimaSequenza = 10;
