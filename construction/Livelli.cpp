@@ -94,7 +94,7 @@ int CVantrelDoc::EliminaCorti(double minimo)
 void CVantrelDoc::EliminaMarcatoriMin(bool passoProprio)
 {
     const bool apri = passoProprio && !annulla.IsOpen() && annulla.New(this, nullptr);
-    const bool tutto = EntiComposti().modoPienoEdit && EntiComposti().modoPienoEdit() == 1;
+    const bool tutto = modoFullEdit == 1;
     for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
         CLivello* livello = livelli[l];
         if (livello->numero != 0) continue;

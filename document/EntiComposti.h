@@ -39,8 +39,6 @@ struct ServiziEntiComposti
     std::function<void()> ripetiClicVista;
     // The main frame: the layer combo refilled from the document's layers and current layer.
     std::function<void(CVantrelDoc*)> riempiComboLivelli;
-    // The main frame's full-edit mode (0 ordinary operation).
-    std::function<int()> modoPienoEdit;
 
     // After a native write: the linked file's watch brought up to date, and the slab's sizes
     // handed to the management program when the drawing came from it.

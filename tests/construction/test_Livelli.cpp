@@ -76,9 +76,9 @@ TEST_F(Costruzioni, IngombriCortiEMarcatori)
     EXPECT_FALSE(min->Cancellato());
 
     // The full-edit mode 1 clears the whole of layer 0, in one step.
-    EntiComposti().modoPienoEdit = [] { return 1; };
+    CVantrelDoc::modoFullEdit = 1;
     doc.EliminaMarcatoriMin(true);
-    EntiComposti().modoPienoEdit = nullptr;
+    CVantrelDoc::modoFullEdit = 0;
     EXPECT_TRUE(min->Cancellato());
     EXPECT_TRUE(altro->Cancellato());
     EXPECT_TRUE(lungo->Cancellato());
