@@ -105,13 +105,31 @@ double CVoronoi::PrevediIncontro(int a, double da)
         return std::min(std::max(t, lo), hi);
     }
     // Sampling for a change of sign, then bisection; a sampled local minimum is refined too, so
-    // that a brief dip below zero between samples is not missed.
+    // that a brief dip below zero between samples is not missed. A curve turns back at its apex
+    // and a shrinking arc's front is gone at its radius: the length is smooth only between such
+    // places, so each piece between them is sampled on its own (a meeting before an apex would
+    // otherwise hide between two samples and the front run on past it).
     const int N = 64;
+    double rotture[4];
+    int conteRotture = 0;
+    auto rottura = [&](double x) {
+        if (x > lo && x < hi) rotture[conteRotture++] = x;
+    };
+    if (ra.tipo == CURVA_PARABOLA || ra.tipo == CURVA_CONICA) rottura(ra.distanzaApice);
+    if (rb.tipo == CURVA_PARABOLA || rb.tipo == CURVA_CONICA) rottura(rb.distanzaApice);
+    if (ra.tipoB == SITO_ARCO && ra.geometriaB[G_RAGGIO] > 0) rottura(ra.geometriaB[G_RAGGIO]);
+    std::sort(rotture, rotture + conteRotture);
+    rotture[conteRotture++] = hi;
     double tp = lo, lp = l0;
     bool okp = ok;
     double tpp = lo, lpp = l0;
-    for (int i = 1; i <= N; ++i) {
-        const double t = lo + (hi - lo) * i / N;
+    for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
+        const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
+        const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
+        if (i == N) {
+            i = 0;
+            ++pezzo;
+        }
         bool okt;
         const double lt = LunghezzaFronte(a, b, t, &okt);
         if (okp && okt && lp > 0 && lt <= 0) {
