@@ -731,8 +731,10 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         double T = limite;
         for (const auto& [qx, qy] : ostacoli) {
             const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
-            // The denominator is below this: an obstacle behind the window bounds nothing.
-            if (lungoRaggio - margine <= 0) continue;
+            // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
+            // reach along the normal), so the bound is above l: an obstacle behind the window, or
+            // reaching past the bound so far, cannot lower it.
+            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
             const double rho = std::hypot(dx, dy);
             const double den = lungoRaggio - (rho + R) * meta - margine;
             if (den <= 0) continue;
