@@ -791,8 +791,9 @@ void CVoronoi::IndiceRiflessi(detail::IndiceSiti* riflessi)
 namespace
 {
 // Cells of the tolerance's size: a point within it of another lies in one of the nine cells
-// around it. Beyond this many cells from the origin a point is kept apart.
-constexpr double CELLE_PUNTI_MASSIME = 1e15;
+// around it. Beyond this many cells from the origin (where a cell number's rounding nears a
+// cell) a point is kept apart and always compared.
+constexpr double CELLE_PUNTI_MASSIME = 1e12;
 
 uint64_t ChiavePuntoRecord(int64_t cx, int64_t cy)
 {
