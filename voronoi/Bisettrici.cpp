@@ -571,6 +571,20 @@ bool CVoronoi::CalcolaCurva(int k)
 bool CVoronoi::AggiornaElemento(int k, double d)
 {
     Bisettrice& r = bisettrici[k];
+    double x, y, dd;
+    if (!PosizioneA(k, d, &x, &y, &dd)) return false;
+    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+    // A vertex that never moves keeps its place.
+    if (r.tipo == CURVA_PARALLELI || r.tipo == CURVA_FERMA) return true;
+    r.puntoCorrente[0] = x;
+    r.puntoCorrente[1] = y;
+    r.puntoCorrente[2] = dd;
+    return true;
+}
+
+bool CVoronoi::PosizioneA(int k, double d, double* px, double* py, double* pd) const
+{
+    const Bisettrice& r = bisettrici[k];
     if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d) return false;
     if (r.distanzaFine > 0 && r.distanzaFine + VORONOI_PARI < d) return false;
     const double* c = r.coefficienti;
@@ -578,7 +592,9 @@ bool CVoronoi::AggiornaElemento(int k, double d)
     switch (r.tipo) {
     case CURVA_PARALLELI:
     case CURVA_FERMA:
-        std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+        *px = r.puntoCorrente[0];
+        *py = r.puntoCorrente[1];
+        *pd = r.puntoCorrente[2];
         return true;
     case CURVA_RETTA:
         x = c[0] + c[1] * d;
@@ -618,10 +634,9 @@ bool CVoronoi::AggiornaElemento(int k, double d)
     }
     default: return false;
     }
-    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
-    r.puntoCorrente[0] = x;
-    r.puntoCorrente[1] = y;
-    r.puntoCorrente[2] = dd;
+    *px = x;
+    *py = y;
+    *pd = dd;
     return true;
 }
 

@@ -111,6 +111,9 @@ public:
     int NelleZone(int k, double d);
     void RisegnaCoppie();
     bool AggiornaElemento(int k, double d);
+    // Where record k's vertex stands at distance d (dd: the distance there), leaving the record
+    // as it is; false where AggiornaElemento would refuse.
+    bool PosizioneA(int k, double d, double* x, double* y, double* dd) const;
 
     // Propagation.
     bool Propaga(CDialogoAvanzamento* avanzamento);

@@ -38,15 +38,9 @@ bool Ferma(int tipo)
 // positive while the edge exists, zero where the two vertices meet.
 double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 {
-    Bisettrice& ra = bisettrici[a];
-    Bisettrice& rb = bisettrici[b];
-    SalvaBisettrice(a);
-    SalvaBisettrice(b);
-    *valida = AggiornaElemento(a, t) && AggiornaElemento(b, t);
-    const double xa = ra.puntoCorrente[0], ya = ra.puntoCorrente[1];
-    const double xb = rb.puntoCorrente[0], yb = rb.puntoCorrente[1];
-    RipristinaBisettrice(a);
-    RipristinaBisettrice(b);
+    const Bisettrice& ra = bisettrici[a];
+    double xa, ya, xb, yb, da, db;
+    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
     if (!*valida) return 0;
     const double* g = ra.geometriaB;
     if (ra.tipoB == SITO_SEGMENTO) {
@@ -118,7 +112,8 @@ double CVoronoi::PrevediIncontro(int a, double da)
     if (ra.tipo == CURVA_PARABOLA || ra.tipo == CURVA_CONICA) rottura(ra.distanzaApice);
     if (rb.tipo == CURVA_PARABOLA || rb.tipo == CURVA_CONICA) rottura(rb.distanzaApice);
     if (ra.tipoB == SITO_ARCO && ra.geometriaB[G_RAGGIO] > 0) rottura(ra.geometriaB[G_RAGGIO]);
-    std::sort(rotture, rotture + conteRotture);
+    for (int i = 1; i < conteRotture; ++i)
+        for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
     rotture[conteRotture++] = hi;
     double tp = lo, lp = l0;
     bool okp = ok;
