@@ -37,6 +37,7 @@ void CVoronoi::LiberaBisettrici()
     coppieSparse.Svuota();
     byteSegnati.clear();
     sparse = false;
+    FermaIndiceRecord();
     idSiti.clear();
 }
 
@@ -125,32 +126,42 @@ void CVoronoi::RipristinaBisettrice(int k)
 
 bool CVoronoi::ChiudiSuSitoA(int sito, double x, double y, double d, int r)
 {
-    for (int i = 0; i <= ultima; ++i) {
-        Bisettrice& b = bisettrici[i];
-        if (b.sitoA != sito) continue;
-        b.fine[0] = x;
-        b.fine[1] = y;
-        b.distanzaFine = d;
-        b.seguente = r;
-        if (r >= 0 && r <= ultima) bisettrici[r].precedenteA = i;
-        return true;
+    int i = -1;
+    if (const std::vector<int>* lista = RecordSuSito(sito, true)) {
+        if (!lista->empty()) i = lista->front();
+    } else {
+        for (int k = 0; k <= ultima && i < 0; ++k)
+            if (bisettrici[k].sitoA == sito) i = k;
     }
-    return false;
+    if (i < 0) return false;
+    Bisettrice& b = bisettrici[i];
+    b.fine[0] = x;
+    b.fine[1] = y;
+    b.distanzaFine = d;
+    b.seguente = r;
+    if (r >= 0 && r <= ultima) bisettrici[r].precedenteA = i;
+    IndicizzaPunti(i);
+    return true;
 }
 
 bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
 {
-    for (int i = 0; i <= ultima; ++i) {
-        Bisettrice& b = bisettrici[i];
-        if (b.sitoB != sito) continue;
-        b.fine[0] = x;
-        b.fine[1] = y;
-        b.distanzaFine = d;
-        b.seguente = r;
-        if (r >= 0 && r <= ultima) bisettrici[r].precedenteB = i;
-        return true;
+    int i = -1;
+    if (const std::vector<int>* lista = RecordSuSito(sito, false)) {
+        if (!lista->empty()) i = lista->front();
+    } else {
+        for (int k = 0; k <= ultima && i < 0; ++k)
+            if (bisettrici[k].sitoB == sito) i = k;
     }
-    return false;
+    if (i < 0) return false;
+    Bisettrice& b = bisettrici[i];
+    b.fine[0] = x;
+    b.fine[1] = y;
+    b.distanzaFine = d;
+    b.seguente = r;
+    if (r >= 0 && r <= ultima) bisettrici[r].precedenteB = i;
+    IndicizzaPunti(i);
+    return true;
 }
 
 void CVoronoi::RisegnaCoppie()
@@ -274,7 +285,11 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
     bool tagliata = false;
     double fineTaglio[3] = {0, 0, -1.0};
     if (CoppiaSegnata(sitoA, sitoB) && d0 > VORONOI_TOLLERANZA) {
-        for (int k = 0; k <= ultima; ++k) {
+        // The records of the pair reversed, in record order: from site B's list when indexed.
+        const std::vector<int>* lista = RecordSuSito(sitoB, true);
+        const int conta = lista ? static_cast<int>(lista->size()) : ultima + 1;
+        for (int j = 0; j < conta; ++j) {
+            const int k = lista ? (*lista)[static_cast<size_t>(j)] : j;
             if (k == salta) continue;
             Bisettrice& r = bisettrici[k];
             if (r.sitoA != sitoB || r.sitoB != sitoA) continue;
@@ -287,11 +302,13 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
                 fineTaglio[0] = r.fine[0];
                 fineTaglio[1] = r.fine[1];
                 fineTaglio[2] = r.distanzaFine;
+                IndicizzaPunti(k);
                 continue;
             }
             r.fine[0] = x;
             r.fine[1] = y;
             r.distanzaFine = d0;
+            IndicizzaPunti(k);
             return -k;
         }
     }
@@ -310,6 +327,7 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
     r.seguente = r.indietro = r.avanti = r.precedenteA = r.precedenteB = r.gruppo = -1;
     r.latoA = r.latoB = -1;
     SegnaCoppia(sitoA, sitoB);
+    IndicizzaRecord(k);
     if (TipoSito(a) < 0 || TipoSito(b) < 0) return 1;
     CaricaGeometria(k, true, a);
     CaricaGeometria(k, false, b);
@@ -330,6 +348,7 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
         r.inizio[1] = y;
     }
     std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+    IndicizzaPunti(k);
     return 2;
 }
 
@@ -552,6 +571,20 @@ bool CVoronoi::CalcolaCurva(int k)
 bool CVoronoi::AggiornaElemento(int k, double d)
 {
     Bisettrice& r = bisettrici[k];
+    double x, y, dd;
+    if (!PosizioneA(k, d, &x, &y, &dd)) return false;
+    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+    // A vertex that never moves keeps its place.
+    if (r.tipo == CURVA_PARALLELI || r.tipo == CURVA_FERMA) return true;
+    r.puntoCorrente[0] = x;
+    r.puntoCorrente[1] = y;
+    r.puntoCorrente[2] = dd;
+    return true;
+}
+
+bool CVoronoi::PosizioneA(int k, double d, double* px, double* py, double* pd) const
+{
+    const Bisettrice& r = bisettrici[k];
     if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d) return false;
     if (r.distanzaFine > 0 && r.distanzaFine + VORONOI_PARI < d) return false;
     const double* c = r.coefficienti;
@@ -559,7 +592,9 @@ bool CVoronoi::AggiornaElemento(int k, double d)
     switch (r.tipo) {
     case CURVA_PARALLELI:
     case CURVA_FERMA:
-        std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
+        *px = r.puntoCorrente[0];
+        *py = r.puntoCorrente[1];
+        *pd = r.puntoCorrente[2];
         return true;
     case CURVA_RETTA:
         x = c[0] + c[1] * d;
@@ -599,10 +634,9 @@ bool CVoronoi::AggiornaElemento(int k, double d)
     }
     default: return false;
     }
-    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
-    r.puntoCorrente[0] = x;
-    r.puntoCorrente[1] = y;
-    r.puntoCorrente[2] = dd;
+    *px = x;
+    *py = y;
+    *pd = dd;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/ElementoGeometrico.h"
@@ -110,6 +111,9 @@ public:
     int NelleZone(int k, double d);
     void RisegnaCoppie();
     bool AggiornaElemento(int k, double d);
+    // Where record k's vertex stands at distance d (dd: the distance there), leaving the record
+    // as it is; false where AggiornaElemento would refuse.
+    bool PosizioneA(int k, double d, double* x, double* y, double* dd) const;
 
     // Propagation.
     bool Propaga(CDialogoAvanzamento* avanzamento);
@@ -141,8 +145,8 @@ public:
     int byteCoppie = 0;
     double distanzaMassima = 0;
     double sogliaSvolta = 0;
-    // Every site a contact candidate of every examined site: the plain search, against which the
-    // spatial one is checked.
+    // Every site a contact candidate of every examined site, and the records of a site or at a
+    // place found by scanning them all: the plain search, against which the indexed one is checked.
     bool ricercaCompleta = false;
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.
@@ -191,6 +195,25 @@ private:
     void SegnaChiavi(int i, int j);
     void TogliChiavi(int i, int j);
     void InserisciIdSito(int posto);
+    // While the contacts are made: the records by the number each of their sites keeps (side A,
+    // side B, in record order) and the places they start and end, so that finding the records of
+    // a site or at a place reads no others. Off for the plain search, which scans.
+    bool recordIndicizzati = false;
+    std::vector<std::vector<int>> recordSuA, recordSuB;
+    std::unordered_map<uint64_t, std::vector<int>> puntiRecord;
+    std::vector<int> puntiLontani;
+    void AvviaIndiceRecord();
+    void FermaIndiceRecord();
+    void IndicizzaRecord(int k);
+    void IndicizzaPunti(int k);
+    // The records with the site on side A (or B) in record order; null when not indexed.
+    const std::vector<int>* RecordSuSito(int s, bool latoA);
+    // After site s was cut in two (s and s+1, numbered after the cut), the lists of the records
+    // on them, 'toccati' in record order.
+    void RecordDopoTaglio(int s, const std::vector<int>& toccati);
+    // Whether a record starts (above distance 0) or ends (within the region's size) within the
+    // tolerance of the point.
+    bool PuntoDiRecord(double x, double y);
 };
 
 // Fractional part of |x|.

@@ -221,6 +221,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     };
     rette.assign(siti.GetSize(), {-1, -1});
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
+    AvviaIndiceRecord();
+    // Off on every way out: the propagation adds records the index does not follow.
+    struct FermaIndice
+    {
+        CVoronoi* v;
+        ~FermaIndice() { v->FermaIndiceRecord(); }
+    } fermaIndice{this};
     auto straordinari = [&](int f, int* trovati) {
         int conta = 0;
         for (int k : rette[static_cast<size_t>(f)])
@@ -229,6 +236,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     };
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
 
+    std::vector<int> candidati;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         {
@@ -348,16 +356,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             });
             if (!vuoto) continue;
             // 5.6 a new place.
-            bool nuovo = true;
-            for (int i = 0; i <= ultima && nuovo; ++i) {
-                const Bisettrice& b = bisettrici[i];
-                if (b.distanzaInizio > 0 && distanza(b.inizio[0], b.inizio[1], mx, my) < VORONOI_TOLLERANZA)
-                    nuovo = false;
-                if (b.distanzaFine >= 0 && b.distanzaFine <= distanzaMassima &&
-                    distanza(b.fine[0], b.fine[1], mx, my) < VORONOI_TOLLERANZA)
-                    nuovo = false;
-            }
-            if (!nuovo) continue;
+            if (PuntoDiRecord(mx, my)) continue;
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
             ElementoGeometrico P = ElementoPunto(mx, my);
@@ -393,6 +392,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     if (b.sitoB > s) ++b.sitoB;
                 }
                 for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
+                RecordDopoTaglio(s, toccati);
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -473,6 +473,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                     b.fine[0] = mx;
                     b.fine[1] = my;
                     b.distanzaFine = r;
+                    IndicizzaPunti(ultima);
                 }
                 // Records keep their kind and start, so only the two sites now at s and s+1 gain
                 // other lists (from the records on the cut site, in record order); the rest move up.
@@ -503,13 +504,25 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
             // 5.10 the ring neighbours of the two new vertices.
             int q1 = -1, q2 = -1, q3 = -1, q4 = -1, colpi = 0;
-            for (int i = 0; i <= ultima && colpi < 4; ++i) {
+            auto vicino = [&](int i) {
                 const Bisettrice& b = bisettrici[i];
-                if (b.distanzaFine >= 0) continue;
+                if (b.distanzaFine >= 0) return;
                 if (b.sitoA == C.destro) q1 = i, ++colpi;
                 if (b.sitoB == F.sinistro) q2 = i, ++colpi;
                 if (b.sitoA == F.destro) q3 = i, ++colpi;
                 if (b.sitoB == C.sinistro) q4 = i, ++colpi;
+            };
+            const std::vector<int>* liste[4] = {RecordSuSito(C.destro, true), RecordSuSito(F.sinistro, false),
+                                                RecordSuSito(F.destro, true), RecordSuSito(C.sinistro, false)};
+            if (liste[0] && liste[1] && liste[2] && liste[3]) {
+                // Only the records on these sides can count, in record order as the scan meets them.
+                candidati.clear();
+                for (const std::vector<int>* l : liste) candidati.insert(candidati.end(), l->begin(), l->end());
+                std::sort(candidati.begin(), candidati.end());
+                candidati.erase(std::unique(candidati.begin(), candidati.end()), candidati.end());
+                for (size_t j = 0; j < candidati.size() && colpi < 4; ++j) vicino(candidati[j]);
+            } else {
+                for (int i = 0; i <= ultima && colpi < 4; ++i) vicino(i);
             }
             if (colpi < 4 || q1 < 0 || q2 < 0 || q3 < 0 || q4 < 0) {
                 f = fCorrente;
@@ -653,8 +666,31 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     // straight ahead bounds no window better than that hit.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
         const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+        // Sites clearly off the ray (a margin well above the crossing's tolerance) are passed
+        // over without the general crossing.
+        const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
         const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
+            const ElementoGeometrico& g = Elemento(s);
+            double xs[4], ys[4];
+            int punti = 4;
+            if (TipoSito(g) == SITO_SEGMENTO) {
+                xs[0] = g.x1, ys[0] = g.y1, xs[1] = g.x2, ys[1] = g.y2;
+                punti = 2;
+            } else {
+                xs[0] = xs[3] = g.xmin, xs[1] = xs[2] = g.xmax;
+                ys[0] = ys[1] = g.ymin, ys[2] = ys[3] = g.ymax;
+            }
+            int sinistra = 0, destra = 0, prima = 0, dopo = 0;
+            for (int q = 0; q < punti; ++q) {
+                const double dx = xs[q] - ox, dy = ys[q] - oy;
+                const double lato = ux * dy - uy * dx, lungo = ux * dx + uy * dy;
+                sinistra += lato > fuori;
+                destra += lato < -fuori;
+                prima += lungo < -fuori;
+                dopo += lungo > lunghezza + fuori;
+            }
+            if (sinistra == punti || destra == punti || prima == punti || dopo == punti) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
                 return -1.0;
@@ -694,8 +730,13 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // when D exceeds (|q| + R w)^2 + m^2 over q.n - (|q| + R) w - m, q = Q - o.
         double T = limite;
         for (const auto& [qx, qy] : ostacoli) {
-            const double dx = qx - ox, dy = qy - oy, rho = std::hypot(dx, dy);
-            const double den = dx * ux + dy * uy - (rho + R) * meta - margine;
+            const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
+            // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
+            // reach along the normal), so the bound is above l: an obstacle behind the window, or
+            // reaching past the bound so far, cannot lower it.
+            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+            const double rho = std::hypot(dx, dy);
+            const double den = lungoRaggio - (rho + R) * meta - margine;
             if (den <= 0) continue;
             const double a = rho + R * meta;
             T = std::min(T, (a * a + margine * margine) / den);
@@ -745,4 +786,138 @@ void CVoronoi::IndiceRiflessi(detail::IndiceSiti* riflessi)
         r.push_back(q);
     }
     riflessi->Costruisci(r);
+}
+
+namespace
+{
+// Cells of the tolerance's size: a point within it of another lies in one of the nine cells
+// around it. Beyond this many cells from the origin (where a cell number's rounding nears a
+// cell) a point is kept apart and always compared.
+constexpr double CELLE_PUNTI_MASSIME = 1e12;
+
+uint64_t ChiavePuntoRecord(int64_t cx, int64_t cy)
+{
+    return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(cy) + 0x632BE59BD9B4E019ull);
+}
+
+bool CellaPuntoRecord(double x, double y, int64_t* cx, int64_t* cy)
+{
+    const double a = std::floor(x / VORONOI_TOLLERANZA), b = std::floor(y / VORONOI_TOLLERANZA);
+    if (!(std::fabs(a) < CELLE_PUNTI_MASSIME) || !(std::fabs(b) < CELLE_PUNTI_MASSIME)) return false;
+    *cx = static_cast<int64_t>(a);
+    *cy = static_cast<int64_t>(b);
+    return true;
+}
+} // namespace
+
+void CVoronoi::AvviaIndiceRecord()
+{
+    FermaIndiceRecord();
+    if (ricercaCompleta) return;
+    recordIndicizzati = true;
+    for (int k = 0; k <= ultima; ++k) {
+        IndicizzaRecord(k);
+        IndicizzaPunti(k);
+    }
+}
+
+void CVoronoi::FermaIndiceRecord()
+{
+    recordIndicizzati = false;
+    recordSuA.clear();
+    recordSuB.clear();
+    puntiRecord.clear();
+    puntiLontani.clear();
+}
+
+void CVoronoi::IndicizzaRecord(int k)
+{
+    if (!recordIndicizzati) return;
+    const Bisettrice& r = bisettrici[k];
+    for (int lato = 0; lato < 2; ++lato) {
+        const int chiave = ChiaveSito(lato == 0 ? r.sitoA : r.sitoB);
+        std::vector<std::vector<int>>& liste = lato == 0 ? recordSuA : recordSuB;
+        if (chiave < 0) {
+            // A site without a number of its own (none expected): back to scanning.
+            FermaIndiceRecord();
+            return;
+        }
+        if (liste.size() <= static_cast<size_t>(chiave)) liste.resize(static_cast<size_t>(chiave) + 1);
+        liste[static_cast<size_t>(chiave)].push_back(k);
+    }
+}
+
+void CVoronoi::IndicizzaPunti(int k)
+{
+    if (!recordIndicizzati) return;
+    const Bisettrice& r = bisettrici[k];
+    for (const double* p : {r.inizio, r.fine}) {
+        if (p == r.inizio ? !(r.distanzaInizio > 0) : !(r.distanzaFine >= 0 && r.distanzaFine <= distanzaMassima))
+            continue;
+        int64_t cx, cy;
+        if (!CellaPuntoRecord(p[0], p[1], &cx, &cy)) {
+            puntiLontani.push_back(k);
+            continue;
+        }
+        std::vector<int>& cella = puntiRecord[ChiavePuntoRecord(cx, cy)];
+        if (cella.empty() || cella.back() != k) cella.push_back(k);
+    }
+}
+
+const std::vector<int>* CVoronoi::RecordSuSito(int s, bool latoA)
+{
+    if (!recordIndicizzati) return nullptr;
+    static const std::vector<int> nessuno;
+    const int chiave = ChiaveSito(s);
+    const std::vector<std::vector<int>>& liste = latoA ? recordSuA : recordSuB;
+    if (chiave < 0) return nullptr;
+    if (static_cast<size_t>(chiave) >= liste.size()) return &nessuno;
+    return &liste[static_cast<size_t>(chiave)];
+}
+
+void CVoronoi::RecordDopoTaglio(int s, const std::vector<int>& toccati)
+{
+    if (!recordIndicizzati) return;
+    for (int x : {s, s + 1}) {
+        const int chiave = ChiaveSito(x);
+        if (chiave < 0) {
+            FermaIndiceRecord();
+            return;
+        }
+        for (std::vector<std::vector<int>>* liste : {&recordSuA, &recordSuB}) {
+            if (liste->size() <= static_cast<size_t>(chiave)) liste->resize(static_cast<size_t>(chiave) + 1);
+            (*liste)[static_cast<size_t>(chiave)].clear();
+        }
+    }
+    for (int i : toccati) {
+        const Bisettrice& b = bisettrici[i];
+        if (b.sitoA == s || b.sitoA == s + 1) recordSuA[static_cast<size_t>(ChiaveSito(b.sitoA))].push_back(i);
+        if (b.sitoB == s || b.sitoB == s + 1) recordSuB[static_cast<size_t>(ChiaveSito(b.sitoB))].push_back(i);
+    }
+}
+
+bool CVoronoi::PuntoDiRecord(double x, double y)
+{
+    auto qui = [&](int i) {
+        const Bisettrice& b = bisettrici[i];
+        if (b.distanzaInizio > 0 && std::hypot(b.inizio[0] - x, b.inizio[1] - y) < VORONOI_TOLLERANZA) return true;
+        return b.distanzaFine >= 0 && b.distanzaFine <= distanzaMassima &&
+               std::hypot(b.fine[0] - x, b.fine[1] - y) < VORONOI_TOLLERANZA;
+    };
+    int64_t cx, cy;
+    if (!recordIndicizzati || !CellaPuntoRecord(x, y, &cx, &cy)) {
+        for (int i = 0; i <= ultima; ++i)
+            if (qui(i)) return true;
+        return false;
+    }
+    for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+            const auto it = puntiRecord.find(ChiavePuntoRecord(cx + dx, cy + dy));
+            if (it == puntiRecord.end()) continue;
+            for (int i : it->second)
+                if (qui(i)) return true;
+        }
+    for (int i : puntiLontani)
+        if (qui(i)) return true;
+    return false;
 }

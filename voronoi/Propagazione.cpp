@@ -38,15 +38,9 @@ bool Ferma(int tipo)
 // positive while the edge exists, zero where the two vertices meet.
 double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 {
-    Bisettrice& ra = bisettrici[a];
-    Bisettrice& rb = bisettrici[b];
-    SalvaBisettrice(a);
-    SalvaBisettrice(b);
-    *valida = AggiornaElemento(a, t) && AggiornaElemento(b, t);
-    const double xa = ra.puntoCorrente[0], ya = ra.puntoCorrente[1];
-    const double xb = rb.puntoCorrente[0], yb = rb.puntoCorrente[1];
-    RipristinaBisettrice(a);
-    RipristinaBisettrice(b);
+    const Bisettrice& ra = bisettrici[a];
+    double xa, ya, xb, yb, da, db;
+    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
     if (!*valida) return 0;
     const double* g = ra.geometriaB;
     if (ra.tipoB == SITO_SEGMENTO) {
@@ -105,13 +99,32 @@ double CVoronoi::PrevediIncontro(int a, double da)
         return std::min(std::max(t, lo), hi);
     }
     // Sampling for a change of sign, then bisection; a sampled local minimum is refined too, so
-    // that a brief dip below zero between samples is not missed.
+    // that a brief dip below zero between samples is not missed. A curve turns back at its apex
+    // and a shrinking arc's front is gone at its radius: the length is smooth only between such
+    // places, so each piece between them is sampled on its own (a meeting before an apex would
+    // otherwise hide between two samples and the front run on past it).
     const int N = 64;
+    double rotture[4];
+    int conteRotture = 0;
+    auto rottura = [&](double x) {
+        if (x > lo && x < hi) rotture[conteRotture++] = x;
+    };
+    if (ra.tipo == CURVA_PARABOLA || ra.tipo == CURVA_CONICA) rottura(ra.distanzaApice);
+    if (rb.tipo == CURVA_PARABOLA || rb.tipo == CURVA_CONICA) rottura(rb.distanzaApice);
+    if (ra.tipoB == SITO_ARCO && ra.geometriaB[G_RAGGIO] > 0) rottura(ra.geometriaB[G_RAGGIO]);
+    for (int i = 1; i < conteRotture; ++i)
+        for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
+    rotture[conteRotture++] = hi;
     double tp = lo, lp = l0;
     bool okp = ok;
     double tpp = lo, lpp = l0;
-    for (int i = 1; i <= N; ++i) {
-        const double t = lo + (hi - lo) * i / N;
+    for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
+        const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
+        const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
+        if (i == N) {
+            i = 0;
+            ++pezzo;
+        }
         bool okt;
         const double lt = LunghezzaFronte(a, b, t, &okt);
         if (okp && okt && lp > 0 && lt <= 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -215,4 +216,38 @@ TEST(Tracciamento, TaglioADistanzaEQuote)
     EXPECT_EQ(v.TracciaOffset(0, 99999, r2.enti, false), -1);
     ASSERT_EQ(r2.enti.GetSize(), 1);
     EXPECT_EQ(r2.enti[0], prima);
+}
+
+// A large star whose every third side bulges outward: where a corner point's front eats a
+// shrinking arc's front edge long before the region's depth, the meeting lies between two samples
+// of the whole depth and before the apex where the curve turns back. Missed, the arc's front ran
+// on past its own centre and the tracing failed.
+TEST(Propagazione, ArcoCheSiRestringeIncontraIlVicinoPrimaDellApice)
+{
+    std::mt19937 caso(2);
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    const int m = 300;
+    std::vector<Vertice> v;
+    for (int i = 0; i < m; ++i) {
+        const double a = 2 * M_PI * (i + u(caso)) / m;
+        const double r = 9000 + 1000 * (u(caso) + 0.3) / 0.6;
+        v.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a)), i % 3 == 0 ? 0.02 : 0.0});
+    }
+    Contorni c;
+    c.Aggiungi(v, true);
+    CVoronoi motore;
+    ASSERT_TRUE(Costruisci(c, motore));
+    for (int i = 0; i <= motore.ultima; ++i) {
+        const Bisettrice& r = motore.bisettrici[i];
+        ASSERT_GE(r.distanzaFine, 0) << "record " << i << " never met its neighbour";
+        ASSERT_LE(r.distanzaFine, motore.distanzaMassima) << "record " << i;
+        // A shrinking arc has no front beyond its radius.
+        for (int lato = 0; lato < 2; ++lato) {
+            const double* g = lato ? r.geometriaB : r.geometriaA;
+            if ((lato ? r.tipoB : r.tipoA) == SITO_ARCO && g[G_RAGGIO] > 0)
+                EXPECT_LE(r.distanzaInizio, g[G_RAGGIO] + VORONOI_TOLLERANZA) << "record " << i;
+        }
+    }
+    Risultato asse;
+    EXPECT_GT(motore.TracciaOffset(0, 1e9, asse.enti, false), 0);
 }

@@ -27,6 +27,7 @@ public:
         celle.clear();
         scatole.clear();
         visto.clear();
+        posizione.clear();
         const int conta = static_cast<int>(rettangoli.size());
         if (conta == 0) return;
         xmin = ymin = 1e300;
@@ -52,29 +53,27 @@ public:
     }
 
     // A site inserted into the list at position pos: the later ones move up by one. The site
-    // cut to make room keeps its former, larger extents.
+    // cut to make room keeps its former, larger extents. The cells hold numbers that never
+    // change, so only the list of positions moves.
     void Inserisci(int pos, const CQuadrotto& q)
     {
         if (celle.empty()) return;
-        for (std::vector<int>& cella : celle)
-            for (int& i : cella)
-                if (i >= pos) ++i;
-        if (static_cast<int>(scatole.size()) >= pos) {
-            scatole.insert(scatole.begin() + pos, q);
-            visto.insert(visto.begin() + pos, 0u);
-        }
+        for (int& p : posizione)
+            if (p >= pos) ++p;
         AggiungiRettangolo(pos, q);
     }
 
+    // A rectangle for the site now at position i.
     void AggiungiRettangolo(int i, const CQuadrotto& q)
     {
-        if (static_cast<int>(scatole.size()) <= i) scatole.resize(i + 1);
-        scatole[i] = q;
-        if (static_cast<int>(visto.size()) <= i) visto.resize(i + 1, 0);
+        const int numero = static_cast<int>(posizione.size());
+        posizione.push_back(i);
+        scatole.push_back(q);
+        visto.push_back(0u);
         int c0, r0, c1, r1;
         Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &c0, &r0, &c1, &r1);
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) celle[static_cast<size_t>(r) * colonne + c].push_back(i);
+            for (int c = c0; c <= c1; ++c) celle[static_cast<size_t>(r) * colonne + c].push_back(numero);
     }
 
     // Every site whose extents meet the rectangle, once each; with nuova false, once across the
@@ -94,7 +93,7 @@ public:
                     const double m = 0.001;
                     if (q.xmin > x1 + m || q.xmax < x0 - m || q.ymin > y1 + m || q.ymax < y0 - m) continue;
                     visto[i] = timbro;
-                    visita(i);
+                    visita(posizione[static_cast<size_t>(i)]);
                 }
     }
 
@@ -170,8 +169,10 @@ private:
     }
 
     std::vector<std::vector<int>> celle;
+    // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
     std::vector<unsigned> visto;
+    std::vector<int> posizione;
     unsigned timbro = 0;
     double xmin = 0, ymin = 0, passoX = 1, passoY = 1;
     int colonne = 0, righe = 0;
