@@ -462,6 +462,50 @@ public:
             Emetti(p, Affine{}, std::string(), 7, 0, 0);
         }
         m_insertiModello.clear();
+        if (!(m_opzioni & (PATHMORPH_NO_DEFINIZIONI_BLOCCHI | PATHMORPH_NO_BLOCCHI))) DefinizioniInTabella();
+    }
+
+    // The file's named block definitions, inserted or not, as plain blocks at their own place on
+    // the drawing's block table (layer -3, hidden), in the file's order; anonymous ones (views,
+    // dimensions, hatches) stay out.
+    void DefinizioniInTabella()
+    {
+        CLivello* tabella = m_doc.TrovaLivello(LIVELLO_BLOCCHI);
+        CBlocco contenitore;
+        // The note tells what the drawing lost; the table's copies would count it again.
+        const auto scartati = m_scartati;
+        const long long scartati3D = m_scartati3D;
+        const int opzioni = m_opzioni;
+        m_opzioni &= ~PATHMORPH_ESPLODI_BLOCCHI;
+        m_destinazione = &contenitore;
+        for (const std::string& nome : m_ordineBlocchi) {
+            if (m_fermato) break;
+            if (nome.empty() || nome[0] == '*' || !m_blocchi.count(nome)) continue;
+            const Blocco& b = m_blocchi.at(nome);
+            Primitiva p;
+            p.tipo = Primitiva::Inserto;
+            p.testo = nome;
+            p.livello = "0";
+            p.v[0] = b.bx, p.v[1] = b.by, p.v[2] = p.v[3] = 1, p.v[5] = p.v[6] = 1;
+            Emetti(p, Affine{}, std::string(), 7, 0, 0);
+        }
+        m_destinazione = nullptr;
+        m_opzioni = opzioni;
+        m_scartati = scartati;
+        m_scartati3D = scartati3D;
+        CArrayEnti& fatti = contenitore.enti;
+        if (fatti.GetSize() > 0 && !tabella) {
+            tabella = new CLivello(LIVELLO_BLOCCHI, "Blocchi", 0, 1, 0, 0);
+            m_doc.livelli.InsertAt(0, tabella);
+            m_doc.livelloBlocchi = tabella;
+            m_doc.numeroLivelloBlocchi = LIVELLO_BLOCCHI;
+        }
+        for (INT_PTR i = 0; i < fatti.GetSize(); ++i) {
+            CEnte* e = fatti[i];
+            e->proprietario = nullptr;
+            if (!tabella->Aggiungi(e, true)) delete e;
+        }
+        fatti.RemoveAll();
     }
 
     // What could not be carried, for the drawing's note.
@@ -557,6 +601,7 @@ public:
             m_bloccoScartato = true;
             return;
         }
+        if (!m_blocchi.count(d.name)) m_ordineBlocchi.push_back(d.name);
         Blocco& b = m_blocchi[d.name];
         b.enti.clear();
         b.bx = d.bpx;
@@ -1873,6 +1918,7 @@ private:
     std::unordered_map<std::string, InfoLivello> m_livelli;
     int m_prossimoLivello = kPrimoNumeroLivello;
     std::unordered_map<std::string, Blocco> m_blocchi;
+    std::vector<std::string> m_ordineBlocchi;
     Blocco* m_bloccoCorrente = nullptr;
     bool m_bloccoScartato = false;
     int m_spazio = 0; // 1 inside *Model_Space, 2 inside *Paper_Space

@@ -311,6 +311,58 @@ TEST(ImportaDXF, BlocchiAnnidatiEBloccoCheInserisceSeStesso)
     EXPECT_EQ(senza.codice, PATHMORPH_NESSUN_ENTE);
 }
 
+// Named block definitions, inserted or not, go to the drawing's block table (layer -3) as blocks
+// at their own place, in the file's order; anonymous ones and, with the option, all stay out.
+TEST(ImportaDXF, DefinizioniNellaTabellaDeiBlocchi)
+{
+    const CString dxf = PercorsoTest("definizioni.dxf");
+    ScriviDxf(
+        dxf, DL_Codes::AC1015, {{"Pezzi", 3}},
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeBlock(w, DL_BlockData("Staffa", 0, 2, 1, 0));
+            d.writeLine(w, DL_LineData(2, 1, 0, 6, 1, 0), Attributi("0"));
+            d.writeEndBlock(w, "Staffa");
+            d.writeBlock(w, DL_BlockData("Mai usato", 0, 0, 0, 0));
+            d.writeCircle(w, DL_CircleData(7, 8, 0, 1.5), Attributi("0"));
+            d.writeEndBlock(w, "Mai usato");
+            d.writeBlock(w, DL_BlockData("*U1", 1, 0, 0, 0));
+            d.writeLine(w, DL_LineData(0, 0, 0, 1, 1, 0), Attributi("0"));
+            d.writeEndBlock(w, "*U1");
+        },
+        [](DL_Dxf& d, DL_WriterA& w) {
+            d.writeInsert(w, DL_InsertData("Staffa", 50, 0, 0, 1, 1, 1, 90, 1, 1, 0, 0), Attributi("Pezzi"));
+        },
+        {"Staffa", "Mai usato", "*U1"});
+    auto tabella = [](CVantrelDoc& doc) {
+        std::vector<CBlocco*> r;
+        if (CLivello* l = doc.TrovaLivello(LIVELLO_BLOCCHI))
+            for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+                if (auto* b = dynamic_cast<CBlocco*>(l->enti[i])) r.push_back(b);
+        return r;
+    };
+    for (int opzioni : {0, PATHMORPH_ESPLODI_BLOCCHI}) {
+        SCOPED_TRACE(opzioni);
+        Conversione c = ConvertiDxf(dxf, opzioni);
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        const std::vector<CBlocco*> definizioni = tabella(*c.doc);
+        ASSERT_EQ(definizioni.size(), 2u);
+        EXPECT_EQ(definizioni[0]->nome, "Staffa");
+        EXPECT_EQ(definizioni[1]->nome, "Mai usato");
+        // At their own place: the definition's base point is the block's, its members unmoved.
+        EXPECT_TRUE(Vicino(definizioni[0]->Inserimento().x, 2) && Vicino(definizioni[0]->Inserimento().y, 1));
+        ASSERT_EQ(definizioni[0]->SottoEnti()->GetSize(), 1);
+        EXPECT_TRUE(Vicino(definizioni[0]->SottoEnti()->GetAt(0)->geometria.x2, 6));
+        ASSERT_EQ(definizioni[1]->SottoEnti()->GetSize(), 1);
+        EXPECT_TRUE(Vicino(definizioni[1]->SottoEnti()->GetAt(0)->geometria.xc, 7));
+        // The drawing's own layers hold only the insert (a block, or its line when exploded).
+        EXPECT_EQ(Enti(*c.doc).size(), 1u);
+    }
+    Conversione senza = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+    ASSERT_EQ(senza.codice, PATHMORPH_OK);
+    EXPECT_TRUE(tabella(*senza.doc).empty());
+    EXPECT_EQ(Enti(*senza.doc).size(), 1u);
+}
+
 TEST(ImportaDXF, UnitaInPollici)
 {
     const CString dxf = PercorsoTest("pollici.dxf");
