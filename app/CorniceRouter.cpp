@@ -119,6 +119,13 @@ void CMainFrame::OnComando(UINT id)
                 BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
                 doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
             }
+        } else if (id == 33853) {
+            doc->Simulazione3D(true);
+        } else if (id == 33400) {
+            // The cut simulation runs in the engine's view, the key-hint bar showing its keys.
+            AggiornaBarraTasti(33400);
+            CView* inVista = dynamic_cast<CView*>(m.Vista);
+            doc->Simulazione(inVista ? inVista : vista);
         } else if (id == 33295 || id == 33296) {
             // The attribute buttons act on the active drawing's selection.
             if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
