@@ -236,6 +236,8 @@ bool CMainFrame::CreaBarre()
         if (!b->Crea(this, d.risorsa, d.risorsa, d.didascalia, d.lati)) return false;
         Barre[d.risorsa] = std::move(b);
     }
+    // The lead-in bar's caption is a text of its own, not one of the string table.
+    if (CBarraStrumenti* b = Barra(365)) b->SetWindowText(TraduciTesto("Attacchi"));
     if (ModoFullEdit == 1) {
         ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
         ShowControlBar(Barra(132), FALSE, FALSE);

@@ -121,11 +121,6 @@ void CMainFrame::OnComando(UINT id)
             }
         } else if (id == 33853) {
             doc->Simulazione3D(true);
-        } else if (id == 33400) {
-            // The cut simulation runs in the engine's view, the key-hint bar showing its keys.
-            AggiornaBarraTasti(33400);
-            CView* inVista = dynamic_cast<CView*>(m.Vista);
-            doc->Simulazione(inVista ? inVista : vista);
         } else if (id == 33295 || id == 33296) {
             // The attribute buttons act on the active drawing's selection.
             if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
@@ -158,7 +153,11 @@ void CMainFrame::OnComando(UINT id)
             FunzioneMancante(id);
         }
         return;
-    case AzioneComando::Mancante: FunzioneMancante(id); return;
+    case AzioneComando::Mancante:
+        // The camera parameters first stop the acquisition of every open drawing.
+        if (id == 33940) FermaAcquisizioni();
+        FunzioneMancante(id);
+        return;
     }
 }
 

@@ -1,6 +1,12 @@
 #include "app/ServiziProgramma.h"
 
 #include "app/Instradamento.h"
+#include "commands/CGestoreComandi.h"
+#include "commands/RegistroComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/VistaComandi.h"
+#include "document/CVantrelDoc.h"
+#include "platform/ui/CView.h"
 #include "construction/DatiLastra.h"
 #include "document/StatoDocumento.h"
 #include "integration/ComponentiEsterni.h"
@@ -19,6 +25,21 @@ ServiziPelle& TracciaturaPelle()
 
 void RegistraServiziProgramma()
 {
+    // The cut simulation: at once, in the engine's view, the key-hint bar showing its keys; the
+    // running command stays.
+    ComportamentoComando simulazione;
+    simulazione.immediato = true;
+    simulazione.avvia = [](CGestoreComandi& g) {
+        CVistaComandi* v = g.Vista;
+        if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+        CVantrelDoc* doc = v ? v->GetDocument() : nullptr;
+        auto* vista = v ? dynamic_cast<CView*>(v->FinestraVista()) : nullptr;
+        if (!doc || !vista) return;
+        if (CorniceComandi().aggiornaBarraTasti) CorniceComandi().aggiornaBarraTasti(33400);
+        doc->Simulazione(vista);
+    };
+    RegistraComando(33400, simulazione);
+
     // The slab's sizes go to the management component; without it (or its member) nothing is
     // sent and nothing is said, and the answer is not used.
     InvioDatiLastra() = [](const DatiLastraGestionale& d) {
