@@ -236,6 +236,8 @@ bool CMainFrame::CreaBarre()
         if (!b->Crea(this, d.risorsa, d.risorsa, d.didascalia, d.lati)) return false;
         Barre[d.risorsa] = std::move(b);
     }
+    // The lead-in bar's caption is a text of its own, not one of the string table.
+    if (CBarraStrumenti* b = Barra(365)) b->SetWindowText(TraduciTesto("Attacchi"));
     if (ModoFullEdit == 1) {
         ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
         ShowControlBar(Barra(132), FALSE, FALSE);
@@ -1417,76 +1419,31 @@ void CMainFrame::OnTimer(UINT_PTR id)
     }
 }
 
-namespace {
-
-bool StatoDelFile(const CString& percorso, long long& tempo, long long& dimensione)
-{
-    struct stat s {};
-    if (percorso.IsEmpty() || ::stat(percorso.GetString(), &s) != 0) return false;
-    tempo = static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
-    dimensione = static_cast<long long>(s.st_size);
-    return true;
-}
-
-} // namespace
-
-void CMainFrame::RicordaFile(CVantrelDoc* doc)
-{
-    StatoFile& f = fileLetti[doc];
-    if (!StatoDelFile(doc->GetPathName(), f.tempo, f.dimensione)) f = StatoFile{};
-}
-
 void CMainFrame::ControllaFileCambiati()
 {
     CWinApp* app = AfxGetApp();
     if (!app || app->GetProfileInt("", "FileCambiati", 0) == 0) return;
     const bool conferma = app->GetProfileInt("", "FileCambiatiConferma", 1) != 0;
-    std::map<const CVantrelDoc*, StatoFile> visti;
     for (CDocTemplate* t : app->Modelli()) {
         for (POSITION pos = t->GetFirstDocPosition(); pos;) {
             auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(pos));
-            if (!doc) continue;
-            StatoFile adesso;
-            const CString percorso = doc->GetPathName();
-            auto it = fileLetti.find(doc);
-            if (!StatoDelFile(percorso, adesso.tempo, adesso.dimensione)) continue;
-            if (it == fileLetti.end() || it->second.dimensione < 0) {
-                visti[doc] = adesso;
-                continue;
-            }
-            const bool cambiato = adesso.tempo != it->second.tempo || adesso.dimensione != it->second.dimensione;
-            visti[doc] = adesso;
-            if (!cambiato) continue;
-            // Unsaved edits would be lost by a reload: the user is asked whatever the setting.
-            if (conferma || doc->IsModified()) {
-                CString domanda = percorso + "\n\n" + TraduciStringa(62937);
+            if (!doc || !doc->FileCollegatoCambiato()) continue;
+            // Recorded first, so that one change is reported once whatever the answer.
+            doc->VerificaFileCollegato();
+            const CString percorso = doc->percorsoFile;
+            if (percorso.IsEmpty()) continue;
+            // With unsaved edits the reload itself asks (also when no confirmation is wanted).
+            const bool modificato = doc->IsModified() != FALSE;
+            if (conferma && !modificato) {
+                CString domanda;
+                domanda.Format("%s\n\n%s", percorso.GetString(), TraduciStringa(62937).GetString());
                 if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
             }
-            // Read into a scratch document first: a file that cannot be read keeps the drawing.
-            CVantrelDoc prova;
-            if (!prova.OnOpenDocument(percorso)) {
+            // A file that cannot be read keeps the drawing as it is.
+            if (!doc->RicaricaFileCollegato() && !modificato)
                 AfxMessageBox(TraduciTesto("Impossibile rileggere il file") + "\n" + percorso, MB_ICONERROR);
-                continue;
-            }
-            // A copy of the drawing as it is, put back should the reread still fail.
-            const CString copia = CVantrelApp::CartellaBackup() + "rilettura.qdx";
-            const bool salvato = doc->ScriviDisegno(copia, 0, true);
-            const bool modificato = doc->IsModified() != FALSE;
-            doc->DeleteContents();
-            if (doc->OnOpenDocument(percorso)) {
-                doc->SetPathName(percorso, FALSE);
-                doc->SetModifiedFlag(FALSE);
-            } else if (salvato) {
-                doc->DeleteContents();
-                doc->OnOpenDocument(copia);
-                doc->SetPathName(percorso, FALSE);
-                doc->SetModifiedFlag(modificato);
-            }
-            std::remove(copia.GetString());
-            doc->UpdateAllViews(nullptr);
         }
     }
-    fileLetti = std::move(visti);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)

@@ -84,8 +84,6 @@ public:
     void ControllaFileCambiati();
     // A timer that only wakes the message loop after ms (the timed backup's wait).
     void SvegliaDopo(DWORD ms);
-    // The state a drawing's file had when it was read (changed-files check).
-    void RicordaFile(CVantrelDoc* doc);
 
     // Full screen and placement.
     void OnPienoVideo();
@@ -226,9 +224,4 @@ private:
     void ChiediRaggioSelezione();
     bool puntatoreSullaVista = false;
     WINDOWPLACEMENT posizioneSalvata{};
-    struct StatoFile
-    {
-        long long tempo = 0, dimensione = -1;
-    };
-    std::map<const CVantrelDoc*, StatoFile> fileLetti;
 };

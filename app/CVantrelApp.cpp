@@ -23,6 +23,7 @@
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
 #include "app/DialoghiCornice.h"
+#include "app/ServiziProgramma.h"
 #include "app/CartellaFont.h"
 #include "platform/com/Com.h"
 #include "platform/core/FileSystem.h"
@@ -310,6 +311,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraTesti();
     RegistraDialoghiOpzioni();
     RegistraDialoghiCornice();
+    RegistraServiziProgramma();
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();

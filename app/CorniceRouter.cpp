@@ -119,6 +119,8 @@ void CMainFrame::OnComando(UINT id)
                 BarraLivelli->ComboColore().SetCurSel(static_cast<int>(id - 33650));
                 doc->OnCmdMsg(33145, CN_COMMAND, nullptr, nullptr);
             }
+        } else if (id == 33853) {
+            doc->Simulazione3D(true);
         } else if (id == 33295 || id == 33296) {
             // The attribute buttons act on the active drawing's selection.
             if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
@@ -151,7 +153,11 @@ void CMainFrame::OnComando(UINT id)
             FunzioneMancante(id);
         }
         return;
-    case AzioneComando::Mancante: FunzioneMancante(id); return;
+    case AzioneComando::Mancante:
+        // The camera parameters first stop the acquisition of every open drawing.
+        if (id == 33940) FermaAcquisizioni();
+        FunzioneMancante(id);
+        return;
     }
 }
 

@@ -32,11 +32,11 @@ constexpr IntervalloId kDialoghi[] = {{32893, 32893}, {33026, 33026}, {33779, 33
 constexpr IntervalloId kVista[] = {{32842, 32842}, {32844, 32845}, {32847, 32856}, {32916, 32917},
                                    {33938, 33938}, {33964, 33964}};
 constexpr IntervalloId kDisegno[] = {{32933, 32933}, {33295, 33296}, {33650, 33665}, {33727, 33727},
-                                     {33755, 33755}, {33962, 33962}};
+                                     {33755, 33755}, {33853, 33853}, {33962, 33962}};
 // Bevel technology and table, sole machines and grading, outside components, images and camera,
-// 3-D simulation, drawing repair: each has its owner's handler slot.
-constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33853, 33853},
-                                      {33869, 33870}, {33920, 33920}, {33927, 33929}, {33936, 33936},
+// drawing repair: each has its owner's handler slot.
+constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33869, 33870},
+                                      {33920, 33920}, {33927, 33929}, {33936, 33936},
                                       {33939, 33944}, {33949, 33951}, {33953, 33953}};
 constexpr UINT kNulla[] = {33634, 33847, 34025, 34034, 34037};
 

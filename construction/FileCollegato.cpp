@@ -81,6 +81,9 @@ bool CVantrelDoc::RicaricaFileCollegato()
     } else {
         percorsoFile = collegato;
         VerificaFileCollegato();
+        // The drawing stays under its own name, unmodified as read.
+        if (!nomePercorso.IsEmpty()) SetPathName(nomePercorso, FALSE);
+        SetModifiedFlag(FALSE);
     }
     std::remove(copia.c_str());
     UpdateAllViews(nullptr, 0);

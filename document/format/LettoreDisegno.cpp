@@ -248,7 +248,12 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     CreaLivelliSistema();
     OrdinaLivelli();
     struct stat stato{};
-    if (::stat(percorso, &stato) == 0) percorsoFile = percorso;
+    if (::stat(percorso, &stato) == 0) {
+        // The state read, so that only a later change counts as one made outside.
+        percorsoFile = percorso;
+        dimensioneCollegato = static_cast<long long>(stato.st_size);
+        dataCollegato = static_cast<long long>(stato.st_mtime);
+    }
     return true;
 }
 

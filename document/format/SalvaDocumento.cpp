@@ -53,6 +53,20 @@ void RichiediIcona(const char* percorso)
         MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file", MB_OK);
 }
 
+// The saved file becomes the linked one, with its state, so the drawing's own save is not taken
+// for a change made outside.
+void CollegaFileSalvato(CVantrelDoc& doc, const char* percorso)
+{
+    struct stat st{};
+    if (::stat(percorso, &st) != 0) {
+        doc.percorsoFile.Empty();
+        return;
+    }
+    doc.percorsoFile = percorso;
+    doc.dimensioneCollegato = static_cast<long long>(st.st_size);
+    doc.dataCollegato = static_cast<long long>(st.st_mtime);
+}
+
 double LeggiNumeroSalva(const char* chiave)
 {
     return LeggiNumeroC(LeggiProfiloStringa("", chiave, "0"));
@@ -285,14 +299,12 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         else if (!scriviSoloSelezionati && !esportazione) {
             SetPathName(percorso, noRecenti == 0);
             SetModifiedFlag(FALSE);
-            struct stat st{};
-            percorsoFile = ::stat(lpszPathName, &st) == 0 ? CString(lpszPathName) : CString();
+            CollegaFileSalvato(*this, lpszPathName);
         }
         std::remove(daScrivere);
     } else if (!esportazione && !scriviSoloSelezionati) {
         SetPathName(percorso, noRecenti == 0);
-        struct stat st{};
-        percorsoFile = ::stat(lpszPathName, &st) == 0 ? CString(lpszPathName) : CString();
+        CollegaFileSalvato(*this, lpszPathName);
         SetModifiedFlag(FALSE);
     }
     if (livelloVerifiche && ingombroFatto) livelloVerifiche->flag = flagVerifiche;

@@ -13,13 +13,19 @@
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
+#include "app/ServiziProgramma.h"
 #include "app/Stili.h"
 #include "app/TestiCornice.h"
 #include "app/FileImmagine.h"
 #include "app/CartellaFont.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CTesto.h"
+#include "../integration_outside/DispatchFinto.h"
+#include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
+#include "profiles/Simulazione.h"
+#include "text/dialogs/DialogoImportaTTF.h"
+#include "text/fonts/CFileFont.h"
 #include "integration/Traduzione.h"
 #include "text/dialogs/DialoghiCarattere.h"
 #include "text/dialogs/DialogoTesto.h"
@@ -216,8 +222,31 @@ TEST(ComandiCornice, FileCambiatiFuori)
     CVantrelDoc* d = p.Attivo();
     ASSERT_NE(d, nullptr);
     p.app->WriteProfileInt("", "FileCambiati", 1);
-    p.app->WriteProfileInt("", "FileCambiatiConferma", 0);
+    p.app->WriteProfileInt("", "FileCambiatiConferma", 1);
     f->ControllaFileCambiati();
+    // The drawing's own save is not taken for a change made outside.
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 9), CPuntoXYZ(10, 9)));
+    ASSERT_TRUE(d->OnSaveDocument(percorso));
+    f->ControllaFileCambiati();
+    EXPECT_TRUE(p.messaggi.empty());
+    // A change made outside with confirmation wanted: asked once, No keeps the drawing.
+    {
+        CVantrelDoc fuori;
+        fuori.OnNewDocument();
+        ASSERT_TRUE(fuori.OnSaveDocument(percorso));
+        struct utimbuf t {500000, 500000};
+        utime(percorso.GetString(), &t);
+    }
+    p.risposta = IDNO;
+    f->ControllaFileCambiati();
+    ASSERT_EQ(p.messaggi.size(), 1u);
+    EXPECT_EQ(p.messaggi[0].Find(percorso), 0);
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_NE(d->EnteSelezionato(true, ENTE_SEGMENTO, false, -1), nullptr);
+    f->ControllaFileCambiati();
+    EXPECT_EQ(p.messaggi.size(), 1u);
+    p.messaggi.clear();
+    p.app->WriteProfileInt("", "FileCambiatiConferma", 0);
     auto cambia = [&](const char* contenuto, long secondi) {
         QFile file(percorso.GetString());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -261,6 +290,7 @@ TEST(ComandiCornice, FileCambiatiFuori)
     int archi = 0;
     for (CEnte* e = d->EnteSelezionato(true, 4, false, -1); e; e = d->EnteSelezionato(false, 4, false, -1)) ++archi;
     EXPECT_EQ(archi, 2);
+    EXPECT_EQ(CString(d->GetPathName()), percorso);
     // A file that can no longer be read keeps the drawing as it is.
     ASSERT_TRUE(QFile::remove(percorso.GetString()));
     ASSERT_EQ(::mkdir(percorso.GetString(), 0700), 0);
@@ -1177,4 +1207,174 @@ TEST(ComandiCornice, BarraAttacchi)
     f->GestoreComandi.NumeroTeste = 6;
     f->AggiornaPulsantiAttacchi();
     EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
+    // Its caption, and its entry in both menus' bar lists.
+    CString didascalia;
+    attacchi->GetWindowText(didascalia);
+    EXPECT_EQ(didascalia, "Attacchi");
+    for (UINT risorsa : {128u, 129u}) {
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(risorsa));
+        CString voce;
+        menu.GetMenuString(32950, voce, MF_BYCOMMAND);
+        EXPECT_EQ(voce, "Attacchi") << risorsa;
+    }
+}
+
+// A drawing from the management program hands its slab's sizes to the management component after
+// each write; without the component nothing is sent and nothing is said.
+TEST(ComandiCornice, DatiLastraAlGestionale)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(g_pComponentiEsterni, nullptr);
+    CIngombro max;
+    max.nome = "Max";
+    max.rettangolo = CQuadrotto(0, 0, 300, 200);
+    d->ingombri.Add(max);
+    CIngombro min;
+    min.nome = "Min";
+    min.rettangolo = CQuadrotto(10, 10, 110, 60);
+    d->ingombri.Add(min);
+    d->spessoreMateriale = 20;
+    d->percorsoGestionale = "C:\\Lastre\\L1.qdx";
+    const CString file = CartellaTest() + "gestionale.qdx";
+    ASSERT_TRUE(d->ScriviDisegno(file, 0xFFFF, true));
+    EXPECT_TRUE(p.messaggi.empty());
+
+    CDispatchFinto gestionale;
+    gestionale.Proprieta("Ico_Area")
+        .Proprieta("cMM_Spessore")
+        .Proprieta("Ico_QuadrottoMinimo_X")
+        .Proprieta("Ico_QuadrottoMinimo_Y")
+        .Proprieta("Tra_Area")
+        .Proprieta("P_Vantrel_FileAcquisizione", CVariant::Testo("acq.qdx"))
+        .Metodo("Gestione_AcquisizioneMateriali");
+    CComponentiEsterni& c = *g_pComponentiEsterni;
+    c.m_pDispTornex = &gestionale;
+    c.m_bTornex = true;
+    const bool scritto = d->ScriviDisegno(file, 0xFFFF, true);
+    c.m_pDispTornex = nullptr;
+    c.m_bTornex = false;
+    ASSERT_TRUE(scritto);
+    const std::vector<CString> attese = {
+        "put Ico_Area=R8:60000", "put cMM_Spessore=R8:20", "put Ico_QuadrottoMinimo_X=R8:100",
+        "put Ico_QuadrottoMinimo_Y=R8:50", "put Tra_Area=R8:5000",
+        "call Gestione_AcquisizioneMateriali(BSTR:\"\",BSTR:\"C:\\Lastre\\L1.qdx\",R8:300,R8:200)",
+        "get P_Vantrel_FileAcquisizione", "get cMM_Spessore"};
+    EXPECT_EQ(gestionale.Registro(), attese);
+    EXPECT_EQ(d->spessoreMateriale, 20);
+    EXPECT_TRUE(p.messaggi.empty());
+}
+
+// The acquisition's state and stop, and the hide tracer, reach the drawing's closing and saving
+// through the program's slots; the camera parameters stop every drawing's acquisition first.
+TEST(ComandiCornice, AcquisizioneEPelleDelDocumento)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->AcquisizioneAttiva());
+    int stato = 2, fermate = 0, salvati = 0;
+    StatoAcquisizioneDocumento() = [&](CVantrelDoc&) { return stato; };
+    FermaAcquisizioneDocumento() = [&](CVantrelDoc&) {
+        ++fermate;
+        stato = 0;
+    };
+    EXPECT_TRUE(d->AcquisizioneAttiva());
+    p.Cornice()->SendMessage(WM_COMMAND, 33940, 0);
+    EXPECT_EQ(fermate, 1);
+    EXPECT_EQ(p.messaggi.size(), 1u);
+    EXPECT_FALSE(d->AcquisizioneAttiva());
+
+    // While the hide tracer runs, the closing question is its own: it saves its traced points.
+    TracciaturaPelle().attiva = [](CVantrelDoc&) { return true; };
+    TracciaturaPelle().salvaPunti = [&](CVantrelDoc&, bool) {
+        ++salvati;
+        return true;
+    };
+    d->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(d->SaveModified());
+    EXPECT_EQ(salvati, 1);
+    TracciaturaPelle() = {};
+
+    // A paused acquisition is stopped with its drawing.
+    stato = 1;
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    EXPECT_EQ(fermate, 2);
+    StatoAcquisizioneDocumento() = nullptr;
+    FermaAcquisizioneDocumento() = nullptr;
+}
+
+// 33853 lays the other face of the lead-in groups on the checks layer; the cut simulation runs at
+// once in the engine's view with its keys on the key-hint bar, leaving the running command.
+TEST(ComandiCornice, Simulazioni)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->livelloAttacchi && d->livelloVerifiche);
+    d->spessoreMateriale = 20;
+    auto aggiungi = [&](CEnte* e) {
+        e->numeroLivello = LIVELLO_ATTACCHI;
+        e->geometria.z1 = e->geometria.z2 = 5;
+        ASSERT_TRUE(d->livelloAttacchi->Aggiungi(e, true));
+    };
+    auto* entrata = new CSegmento(-5, 0, 0, 0, 0, 0);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    aggiungi(entrata);
+    const double x[5] = {0, 10, 10, 0, 0}, y[5] = {0, 0, 10, 10, 0};
+    for (int i = 0; i < 4; ++i) aggiungi(new CSegmento(x[i], y[i], 0, x[i + 1], y[i + 1], 0));
+    auto provvisori = [&] {
+        int n = 0;
+        for (INT_PTR i = 0; i < d->livelloVerifiche->enti.GetSize(); ++i)
+            if (!d->livelloVerifiche->enti[i]->Cancellato()) ++n;
+        return n;
+    };
+    ASSERT_EQ(provvisori(), 0);
+    f->SendMessage(WM_COMMAND, 33853, 0);
+    EXPECT_EQ(provvisori(), 5);
+    EXPECT_TRUE(p.messaggi.empty());
+
+    CGestoreComandi& m = f->GestoreComandi;
+    const int comando = m.Comando;
+    ImpostaVelocitaSimulazione(1000);
+    f->SendMessage(WM_COMMAND, 33400, 0);
+    EXPECT_EQ(f->BarraTasti.Modo(), 33400);
+    EXPECT_EQ(m.Comando, comando);
+    EXPECT_TRUE(p.messaggi.empty());
+    ImpostaVelocitaSimulazione(1);
+}
+
+// The TrueType import confirmed: the font is converted and the frame's text dialog opens on it.
+TEST(TestiCornice, ImportaTrueTypeConfermato)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    const CString cartella = CartellaTest() + "ttf_cornice";
+    ::mkdir(cartella.GetString(), 0700);
+    const CString bersaglio = cartella + "/Liberation Sans.f2d";
+    std::remove(bersaglio.GetString());
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_IMPORTA_TTF, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoImportaTTF&>(w);
+        const int i = d.m_ListaFont.FindStringExact(-1, "Liberation Sans");
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(ScegliVoce(d, IDC_TTF_LISTA, i));
+        d.SetDlgItemText(IDC_TTF_PRIMO, "A");
+        d.SetDlgItemText(IDC_TTF_ULTIMO, "C");
+        d.SetDlgItemText(IDC_TTF_FILE, bersaglio);
+        CliccaControllo(d, IDOK);
+    });
+    f->SendMessage(WM_COMMAND, 33294, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    ASSERT_TRUE(f->DialogoTesto && f->DialogoTesto->Creato());
+    EXPECT_EQ(f->DialogoTesto->m_strPercorsoFont, bersaglio);
+    CFileFont font(bersaglio, false);
+    EXPECT_TRUE(font.LeggiCarattere('B', nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(font.LeggiCarattere('D', nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(p.messaggi.empty());
 }

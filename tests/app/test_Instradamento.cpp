@@ -60,7 +60,8 @@ TEST(Router, OgniIdHaUnaSolaAzione)
         {33866, AzioneComando::Cianfrino},    {32844, AzioneComando::Vista},        {33938, AzioneComando::Vista},
         {33650, AzioneComando::Disegno},      {33962, AzioneComando::Disegno},      {32839, AzioneComando::Cornice},
         {33297, AzioneComando::Cornice},      {34021, AzioneComando::FullEdit},     {33920, AzioneComando::Mancante},
-        {33635, AzioneComando::Cornice},      {33869, AzioneComando::Mancante},     {33936, AzioneComando::Mancante}};
+        {33635, AzioneComando::Cornice},      {33869, AzioneComando::Mancante},     {33936, AzioneComando::Mancante},
+        {33853, AzioneComando::Disegno},      {33940, AzioneComando::Mancante}};
     for (auto [id, azione] : righe) EXPECT_EQ(ClassificaComando(id), azione) << id;
     // 34004/34005 have their own handler.
     EXPECT_FALSE(NelRouter(34004));

@@ -49,10 +49,14 @@ protected:
 TEST_F(FileCollegato, CambioVistoUnaVoltaERiletto)
 {
     EXPECT_FALSE(doc.FileCollegatoCambiato());
+    doc.SetPathName(percorso, FALSE);
     Riscrivi();
     ASSERT_TRUE(doc.FileCollegatoCambiato());
     ASSERT_TRUE(doc.RicaricaFileCollegato());
     EXPECT_EQ(SegmentiPresenti(doc), 2u);
+    // Still the drawing of that file, as read.
+    EXPECT_EQ(CString(doc.GetPathName()), percorso);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_STREQ(doc.percorsoFile, percorso);
     EXPECT_FALSE(doc.FileCollegatoCambiato());
     // A deleted file is no longer watched and nothing is asked.
@@ -62,6 +66,17 @@ TEST_F(FileCollegato, CambioVistoUnaVoltaERiletto)
     EXPECT_TRUE(doc.percorsoFile.IsEmpty());
     EXPECT_FALSE(doc.RicaricaFileCollegato());
     EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+// Reading records the file's state: only a later change counts.
+TEST_F(FileCollegato, LetturaRegistraLoStato)
+{
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso));
+    EXPECT_STREQ(letto.percorsoFile, percorso);
+    EXPECT_FALSE(letto.FileCollegatoCambiato());
+    Riscrivi();
+    EXPECT_TRUE(letto.FileCollegatoCambiato());
 }
 
 TEST_F(FileCollegato, ModificheNonSalvateChiedono)

@@ -1,0 +1,67 @@
+#include "app/ServiziProgramma.h"
+
+#include "app/Instradamento.h"
+#include "commands/CGestoreComandi.h"
+#include "commands/RegistroComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/VistaComandi.h"
+#include "document/CVantrelDoc.h"
+#include "platform/ui/CView.h"
+#include "construction/DatiLastra.h"
+#include "document/StatoDocumento.h"
+#include "integration/ComponentiEsterni.h"
+
+std::function<int(CVantrelDoc&)>& StatoAcquisizioneDocumento()
+{
+    static std::function<int(CVantrelDoc&)> stato;
+    return stato;
+}
+
+ServiziPelle& TracciaturaPelle()
+{
+    static ServiziPelle pelle;
+    return pelle;
+}
+
+void RegistraServiziProgramma()
+{
+    // The cut simulation: at once, in the engine's view, the key-hint bar showing its keys; the
+    // running command stays.
+    ComportamentoComando simulazione;
+    simulazione.immediato = true;
+    simulazione.avvia = [](CGestoreComandi& g) {
+        CVistaComandi* v = g.Vista;
+        if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+        CVantrelDoc* doc = v ? v->GetDocument() : nullptr;
+        auto* vista = v ? dynamic_cast<CView*>(v->FinestraVista()) : nullptr;
+        if (!doc || !vista) return;
+        if (CorniceComandi().aggiornaBarraTasti) CorniceComandi().aggiornaBarraTasti(33400);
+        doc->Simulazione(vista);
+    };
+    RegistraComando(33400, simulazione);
+
+    // The slab's sizes go to the management component; without it (or its member) nothing is
+    // sent and nothing is said, and the answer is not used.
+    InvioDatiLastra() = [](const DatiLastraGestionale& d) {
+        if (!g_pComponentiEsterni) return;
+        double spessore = d.spessore;
+        g_pComponentiEsterni->AcquisizioneMateriale("", d.ordine, d.larghezzaEsterna, d.altezzaEsterna,
+                                                    d.larghezzaInterna, d.altezzaInterna, d.areaEsterna,
+                                                    &spessore, d.areaInterna);
+    };
+    ServiziStatoDocumento& s = ServiziStato();
+    s.statoAcquisizione = [](CVantrelDoc& doc) {
+        return StatoAcquisizioneDocumento() ? StatoAcquisizioneDocumento()(doc) : 0;
+    };
+    // A paused or running acquisition is closed with its drawing.
+    s.acquisizioneDaChiudere = [](CVantrelDoc& doc) {
+        return StatoAcquisizioneDocumento() && StatoAcquisizioneDocumento()(doc) != 0;
+    };
+    s.chiudiAcquisizione = [](CVantrelDoc& doc) {
+        if (FermaAcquisizioneDocumento()) FermaAcquisizioneDocumento()(doc);
+    };
+    s.modoPelle = [](CVantrelDoc& doc) { return TracciaturaPelle().attiva && TracciaturaPelle().attiva(doc); };
+    s.salvaPuntiPelle = [](CVantrelDoc& doc, bool chiedi) {
+        return TracciaturaPelle().salvaPunti && TracciaturaPelle().salvaPunti(doc, chiedi);
+    };
+}
