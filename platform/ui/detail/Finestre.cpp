@@ -811,7 +811,10 @@ HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR win
         DistruggiInterno(h, true);
         return nullptr;
     }
+    // A child made without the visible style stays hidden when its parent shows (Qt shows
+    // every child not hidden by name).
     if (style & WS_VISIBLE) w->show();
+    else if (h->genitore) w->hide();
     return h;
 }
 
