@@ -72,10 +72,11 @@ struct RegistroGlifiLettiFont
     std::atomic<bool> attivo{true};
     std::atomic<unsigned long long> enti{0};
 };
+// Never destroyed: a font closed by another static's destructor at exit still finds it.
 RegistroGlifiLettiFont& RegistroGlifiLetti()
 {
-    static RegistroGlifiLettiFont registro;
-    return registro;
+    static RegistroGlifiLettiFont* const registro = new RegistroGlifiLettiFont;
+    return *registro;
 }
 
 template <class Tipo>
