@@ -1,11 +1,16 @@
 #include "text/fonts/CFileFont.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -17,6 +22,22 @@
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+
+// One glyph's items as a read built them: the geometry of each item's entity (kind -1 where the
+// item built none) and the glyph's bytes up to where that read stopped.
+struct GlifoLettoFont
+{
+    std::vector<uint8_t> byte;
+    std::vector<ElementoGeometrico> geometrie;
+    size_t Peso() const { return sizeof(*this) + byte.size() + geometrie.size() * sizeof(ElementoGeometrico); }
+};
+
+struct FontGlifiLetti
+{
+    std::array<std::shared_ptr<const GlifoLettoFont>, FONT_CODICI> glifi;
+    size_t peso = 0;
+    unsigned long long uso = 0;
+};
 
 const char* const TESTO_FORMATO_ERRATO = "Formato file errato";
 const char* const TESTO_VECCHIO_FORMATO = "Non {e} possibile scrivere su un file vecchio formato.";
@@ -35,6 +56,36 @@ constexpr uint8_t VOCE_ARCO = 3;
 constexpr uint8_t VOCE_CERCHIO = 4;
 constexpr uint8_t VOCE_TABELLA = 254;
 constexpr uint8_t VOCE_SECONDA_LISTA = 255;
+
+constexpr int GEOMETRIA_NON_FATTA = -1;
+// Above this the fonts used least long ago are forgotten.
+constexpr size_t PESO_MASSIMO_GLIFI_LETTI = size_t{48} << 20;
+
+// The kept glyphs of every font file, by path; a path stands for its bytes only through the
+// comparison each read makes, so a file changed by anyone is never answered from old geometry.
+struct RegistroGlifiLettiFont
+{
+    std::mutex blocco;
+    std::unordered_map<std::string, std::shared_ptr<FontGlifiLetti>> font;
+    size_t peso = 0;
+    unsigned long long uso = 0;
+    std::atomic<bool> attivo{true};
+    std::atomic<unsigned long long> enti{0};
+};
+// Never destroyed: a font closed by another static's destructor at exit still finds it.
+RegistroGlifiLettiFont& RegistroGlifiLetti()
+{
+    static RegistroGlifiLettiFont* const registro = new RegistroGlifiLettiFont;
+    return *registro;
+}
+
+template <class Tipo>
+std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
+{
+    std::unique_ptr<Tipo> e(new Tipo);
+    e->geometria = g;
+    return e;
+}
 
 void MostraFormatoErrato() { AfxMessageBox(TraduciTesto(TESTO_FORMATO_ERRATO), MB_OK | MB_ICONEXCLAMATION); }
 
@@ -299,6 +350,89 @@ bool CFileFont::LeggiCarattere(int codice, double* avanzamento, CArrayEnti* prim
     }
 }
 
+void CFileFont::UsaGlifiLetti(bool usa) { RegistroGlifiLetti().attivo = usa; }
+
+void CFileFont::DimenticaGlifiLetti()
+{
+    RegistroGlifiLettiFont& r = RegistroGlifiLetti();
+    const std::lock_guard<std::mutex> tieni(r.blocco);
+    r.font.clear();
+    r.peso = 0;
+}
+
+unsigned long long CFileFont::EntiDaGlifiLetti() { return RegistroGlifiLetti().enti.load(); }
+
+void CFileFont::DimenticaGlifiDelFile()
+{
+    m_glifiLetti.reset();
+    m_glifiCercati = false;
+    if (!IsOpen()) return;
+    const CString percorso = GetFilePath();
+    RegistroGlifiLettiFont& r = RegistroGlifiLetti();
+    const std::lock_guard<std::mutex> tieni(r.blocco);
+    const auto trovato = r.font.find(std::string(static_cast<const char*>(percorso)));
+    if (trovato == r.font.end()) return;
+    r.peso -= trovato->second->peso;
+    r.font.erase(trovato);
+}
+
+std::shared_ptr<const GlifoLettoFont> CFileFont::GlifoLetto(int codice)
+{
+    RegistroGlifiLettiFont& r = RegistroGlifiLetti();
+    if (!r.attivo) return {};
+    const std::lock_guard<std::mutex> tieni(r.blocco);
+    if (!m_glifiCercati) {
+        m_glifiCercati = true;
+        const CString percorso = GetFilePath();
+        if (!percorso.IsEmpty()) {
+            std::shared_ptr<FontGlifiLetti>& f = r.font[std::string(static_cast<const char*>(percorso))];
+            if (!f) f = std::make_shared<FontGlifiLetti>();
+            m_glifiLetti = f;
+        }
+    }
+    if (!m_glifiLetti) return {};
+    m_glifiLetti->uso = ++r.uso;
+    return m_glifiLetti->glifi[static_cast<size_t>(codice)];
+}
+
+void CFileFont::ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usabili, const uint8_t* dati, size_t fine)
+{
+    if (!m_glifiLetti || (m_geometrieNuove.empty() && m_geometrieRifatte.empty())) return;
+    auto glifo = std::make_shared<GlifoLettoFont>();
+    // The bytes the kept items were compared with are this file's too.
+    if (noto && usabili) fine = std::max(fine, noto->byte.size());
+    glifo->byte.assign(dati, dati + fine);
+    if (usabili == 0) {
+        // A glyph read the first time: its geometry moves over, nothing to join.
+        glifo->geometrie = std::move(m_geometrieNuove);
+        m_geometrieNuove = {};
+    } else {
+        glifo->geometrie.reserve(usabili + m_geometrieNuove.size());
+        glifo->geometrie.assign(noto->geometrie.begin(),
+                                noto->geometrie.begin() + static_cast<std::ptrdiff_t>(usabili));
+        for (const auto& [voce, g] : m_geometrieRifatte) glifo->geometrie[voce] = g;
+        glifo->geometrie.insert(glifo->geometrie.end(), m_geometrieNuove.begin(), m_geometrieNuove.end());
+    }
+    RegistroGlifiLettiFont& r = RegistroGlifiLetti();
+    const std::lock_guard<std::mutex> tieni(r.blocco);
+    // A font forgotten since this opening found it keeps nothing more.
+    const auto trovato = r.font.find(std::string(static_cast<const char*>(GetFilePath())));
+    if (trovato == r.font.end() || trovato->second != m_glifiLetti) return;
+    std::shared_ptr<const GlifoLettoFont>& posto = m_glifiLetti->glifi[static_cast<size_t>(codice)];
+    const size_t prima = posto ? posto->Peso() : 0;
+    m_glifiLetti->peso = m_glifiLetti->peso - prima + glifo->Peso();
+    r.peso = r.peso - prima + glifo->Peso();
+    posto = std::move(glifo);
+    while (r.peso > PESO_MASSIMO_GLIFI_LETTI && r.font.size() > 1) {
+        auto vecchio = r.font.end();
+        for (auto i = r.font.begin(); i != r.font.end(); ++i)
+            if (i->second != m_glifiLetti && (vecchio == r.font.end() || i->second->uso < vecchio->second->uso))
+                vecchio = i;
+        r.peso -= vecchio->second->peso;
+        r.font.erase(vecchio);
+    }
+}
+
 bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo, double* tabella)
 {
     uint32_t offset = 0;
@@ -326,10 +460,37 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         MostraFormatoErrato();
         return false;
     }
+    // Items are fixed-length, so equal leading bytes are the same items with the same entities.
+    const std::shared_ptr<const GlifoLettoFont> noto = GlifoLetto(codice);
+    size_t usabili = 0;
+    if (noto && noto->byte.size() <= letti && std::memcmp(noto->byte.data(), dati.data(), noto->byte.size()) == 0)
+        usabili = noto->geometrie.size();
+    m_geometrieNuove.clear();
+    m_geometrieRifatte.clear();
+    // Room for every item the bytes can hold (a damaged count may claim more).
+    if (usabili == 0 && RegistroGlifiLetti().attivo) m_geometrieNuove.reserve(std::min<size_t>(conta, letti / 29 + 4));
+    unsigned long long copiati = 0;
+    auto tenuta = [&](unsigned voce) -> const ElementoGeometrico* {
+        if (voce >= usabili || noto->geometrie[voce].tipo == GEOMETRIA_NON_FATTA) return nullptr;
+        ++copiati;
+        return &noto->geometrie[voce];
+    };
+    auto registra = [&](unsigned voce, const ElementoGeometrico* g) {
+        if (voce >= usabili) {
+            m_geometrieNuove.push_back(g ? *g : ElementoGeometrico{});
+            if (!g) m_geometrieNuove.back().tipo = GEOMETRIA_NON_FATTA;
+        } else if (g) {
+            m_geometrieRifatte.emplace_back(voce, *g);
+        }
+    };
     size_t pos = 0;
+    auto riuscito = [&]() {
+        ConservaGlifo(codice, noto.get(), usabili, dati.data(), pos);
+        if (copiati) RegistroGlifiLetti().enti += copiati;
+        return true;
+    };
     auto disponibili = [&](size_t n) { return pos + n <= dati.size(); };
     CArrayEnti* corrente = primo;
-    bool secondaLista = false;
     for (unsigned voce = 0; voce < conta; ++voce) {
         if (!disponibili(1)) {
             MostraFormatoErrato();
@@ -342,56 +503,78 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
             if (!disponibili(8)) break;
             if (avanzamento) *avanzamento = RealeLE(p);
             pos += 8;
-            if (!primo && !tabella) return true;
+            registra(voce, nullptr);
+            if (!primo && !tabella) return riuscito();
             continue;
         case VOCE_PUNTO:
             if (!disponibili(28)) break;
             AggiungiEnteFont(corrente, std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
                              static_cast<int32_t>(Intero32LE(p + 24)));
             pos += 28;
+            registra(voce, nullptr);
             continue;
-        case VOCE_SEGMENTO:
+        case VOCE_SEGMENTO: {
             if (!disponibili(52)) break;
-            AggiungiEnteFont(corrente,
-                             std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                         RealeLE(p + 32), RealeLE(p + 40)),
-                             static_cast<int32_t>(Intero32LE(p + 48)));
+            std::unique_ptr<CEnte> e;
+            if (const ElementoGeometrico* g = tenuta(voce)) {
+                e = EnteDaGeometriaFont<CSegmento>(*g);
+            } else {
+                e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                RealeLE(p + 32), RealeLE(p + 40));
+                registra(voce, &e->geometria);
+            }
+            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
             pos += 52;
             continue;
+        }
         case VOCE_ARCO:
             if (!disponibili(60)) break;
-            if (corrente)
-                AggiungiEnteFont(corrente,
-                                 ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                               RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48)),
-                                 static_cast<int32_t>(Intero32LE(p + 56)));
+            if (corrente) {
+                std::unique_ptr<CEnte> e;
+                if (const ElementoGeometrico* g = tenuta(voce)) {
+                    e = EnteDaGeometriaFont<CArco>(*g);
+                } else {
+                    e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24), RealeLE(p + 32),
+                                      RealeLE(p + 40), RealeLE(p + 48));
+                    registra(voce, &e->geometria);
+                }
+                AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
+            } else {
+                registra(voce, nullptr);
+            }
             pos += 60;
             continue;
-        case VOCE_CERCHIO:
+        case VOCE_CERCHIO: {
             if (!disponibili(36)) break;
-            AggiungiEnteFont(corrente,
-                             std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24)),
-                             static_cast<int32_t>(Intero32LE(p + 32)));
+            std::unique_ptr<CEnte> e;
+            if (const ElementoGeometrico* g = tenuta(voce)) {
+                e = EnteDaGeometriaFont<CCerchio>(*g);
+            } else {
+                e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
+                registra(voce, &e->geometria);
+            }
+            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
             pos += 36;
             continue;
+        }
         case VOCE_SECONDA_LISTA:
+            registra(voce, nullptr);
             // The table after the second list is still read when it is asked for.
-            if (!secondo && !tabella) return true;
-            secondaLista = true;
+            if (!secondo && !tabella) return riuscito();
             corrente = secondo;
             continue;
         case VOCE_TABELLA:
             if (!disponibili(8 * FONT_CODICI)) break;
+            registra(voce, nullptr);
             if (tabella)
                 for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
-            return true;
+            return riuscito();
         default: break;
         }
         MostraFormatoErrato();
         return false;
     }
-    (void)secondaLista;
-    return true;
+    return riuscito();
 }
 
 bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo)
@@ -465,7 +648,10 @@ bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti
 {
     DimenticaIndice();
     // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
+        f->DimenticaIndice();
+        f->DimenticaGlifiDelFile();
+    });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -517,7 +703,10 @@ bool CFileFont::EliminaCarattere(int codice)
 {
     DimenticaIndice();
     // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
+        f->DimenticaIndice();
+        f->DimenticaGlifiDelFile();
+    });
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -545,7 +734,10 @@ bool CFileFont::Riscrivi(bool tieniCopia)
 {
     DimenticaIndice();
     // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) { f->DimenticaIndice(); });
+    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
+        f->DimenticaIndice();
+        f->DimenticaGlifiDelFile();
+    });
     if (!IsOpen() || m_solaLettura) return false;
     const CString percorso = GetFilePath();
     if (percorso.IsEmpty()) return false;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "entities/CEnte.h"
@@ -14,6 +16,10 @@ constexpr int FONT_DIMENSIONE_INDICE = FONT_CODICI * 6;
 constexpr int FONT_LUNGHEZZA_MAGIA = 7;
 // Bytes of an old-format record.
 constexpr int FONT_RECORD_VECCHIO = 29;
+
+// The glyphs of one font file kept by the process (text/fonts/CFileFont.cpp).
+struct FontGlifiLetti;
+struct GlifoLettoFont;
 
 class CFileFont : public CFile
 {
@@ -48,6 +54,13 @@ public:
     // The backup name of a font: ".bk2" for ".f2d", ".bk3" for ".f3d", else ".bak".
     static CString NomeCopia(const char* percorso);
 
+    // Glyph geometry built once is kept for the whole process, with the glyph's bytes it came from:
+    // a read whose bytes match copies it instead of building it again. Off, every read builds.
+    static void UsaGlifiLetti(bool usa);
+    static void DimenticaGlifiLetti();
+    // Items whose entity came from kept geometry, since the process began.
+    static unsigned long long EntiDaGlifiLetti();
+
 private:
     ULONGLONG Base() const { return m_passoFisso ? 15 : 7; }
     bool LeggiIndice(int codice, uint32_t& offset, uint16_t& conta);
@@ -55,6 +68,9 @@ private:
     bool LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo);
     void Chiudi();
     bool ApriFile(const char* percorso, bool creare);
+    void DimenticaGlifiDelFile();
+    std::shared_ptr<const GlifoLettoFont> GlifoLetto(int codice);
+    void ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usabili, const uint8_t* dati, size_t fine);
 
     bool m_vecchioFormato = false;
     bool m_daRiscrivere = false;
@@ -66,10 +82,18 @@ private:
     // The index and the file's length as last read; forgotten by every write and reopening.
     std::vector<uint8_t> m_indice;
     ULONGLONG m_lunghezza = 0;
+    // This file's kept glyphs, found on the first read of an opening.
+    std::shared_ptr<FontGlifiLetti> m_glifiLetti;
+    bool m_glifiCercati = false;
+    // Geometry built by the current read past what was kept, and kept items rebuilt.
+    std::vector<ElementoGeometrico> m_geometrieNuove;
+    std::vector<std::pair<unsigned, ElementoGeometrico>> m_geometrieRifatte;
     void DimenticaIndice()
     {
         m_indice.clear();
         m_lunghezza = 0;
+        m_glifiLetti.reset();
+        m_glifiCercati = false;
     }
 };
 
