@@ -14,6 +14,8 @@ protected:
     {
         Costruzioni::SetUp();
         doc.annulla.Close();
+        // No progress window without an application.
+        doc.stato = false;
         attacchi = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
         doc.livelli.Add(attacchi);
         doc.livelloAttacchi = attacchi;
@@ -130,4 +132,26 @@ TEST_F(Ingombro, TroppiBordiDetti)
     EXPECT_EQ(doc.CreaIngombro(false), -1);
     EXPECT_EQ(messaggi.Mostrati().size(), 1u);
     EXPECT_TRUE(Blocchi().empty());
+}
+
+TEST_F(Ingombro, FacceInclinateDegliAttacchi)
+{
+    // A cut along the square's lower edge, inclined 45° in a sheet 10 thick: the face leans out
+    // of the square on side 2 and into it on side 0.
+    doc.spessoreMateriale = 10;
+    Quadrato(0, 0, 100);
+    for (int lato : {0, 2}) {
+        SCOPED_TRACE(lato);
+        for (INT_PTR i = 0; i < attacchi->enti.GetSize(); ++i) delete attacchi->enti[i];
+        attacchi->enti.RemoveAll();
+        CEnte* taglio = Attacco(0, 0, 100, 0);
+        taglio->ImpostaAttributoReale(-58, 45);
+        taglio->ImpostaAttributoReale(-59, 45);
+        taglio->ImpostaAttributoIntero(-57, lato);
+        ASSERT_GE(doc.CreaIngombro(false), 1);
+        double ymin = 1e9;
+        for (CBlocco* b : Blocchi()) ymin = std::min(ymin, b->Estensione().ymin);
+        const double w = PassoPixelIngombro(CQuadrotto(0, lato == 2 ? -10 : 0, 100, 100));
+        EXPECT_NEAR(ymin, lato == 2 ? -10 : 0, 5 * w);
+    }
 }
