@@ -3,6 +3,7 @@
 #include "SupportoCostruzioni.h"
 #include "blocks/CBlocco.h"
 #include "construction/Ingombro.h"
+#include "imaging/image/CxImageZev.h"
 #include "../support/Messaggi.h"
 
 namespace {
@@ -154,4 +155,18 @@ TEST_F(Ingombro, FacceInclinateDegliAttacchi)
         const double w = PassoPixelIngombro(CQuadrotto(0, lato == 2 ? -10 : 0, 100, 100));
         EXPECT_NEAR(ymin, lato == 2 ? -10 : 0, 5 * w);
     }
+    // The footprint of side 2 over the square, to look at: the outline runs 10 below its edge.
+    for (CEnte* e : Presenti(doc)) e->colore = 0xFFFFFF;
+    for (CBlocco* b : Blocchi())
+        for (INT_PTR i = 0; i < b->enti.GetSize(); ++i) {
+            CEnte* copia = b->enti[i]->Clona();
+            copia->colore = 0x00FFFF;
+            ASSERT_TRUE(doc.AggiungiEnte(copia));
+            copia->colore = 0x00FFFF;
+        }
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(600, 600, 24));
+    const CQuadrotto vista(-20, -20, 120, 120);
+    DisegnaAnteprimaDocumento(doc, immagine, &vista);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/ingombro_facce.png", CXIMAGE_FORMAT_PNG));
 }
