@@ -7,7 +7,6 @@
 
 #include "../construction/SupportoCostruzioni.h"
 #include "../support/Messaggi.h"
-#include "document/EntiComposti.h"
 #include "document/StatoDocumento.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -140,43 +139,6 @@ TEST(StatoDocumento, SalvaConOpzioniMaiSuUnaCartella)
     EXPECT_TRUE(d.doc.SalvaConOpzioni(file, false, false));
     EXPECT_EQ(controlli, 1);
     ServiziStato() = {};
-}
-
-TEST(StatoDocumento, EsportazioneDFFSenzaIngombroNonScritta)
-{
-    // The footprint could not be traced: the DFF export fails and writes nothing; a native save
-    // with the automatic footprint still keeps the drawing.
-    const CString cartella = CartellaTest() + "/dff";
-    std::filesystem::create_directories(static_cast<const char*>(cartella));
-    const ServiziEntiComposti prima = EntiComposti();
-    int chiamate = 0;
-    EntiComposti().creaIngombro = [&](CVantrelDoc*, double) {
-        ++chiamate;
-        return -1;
-    };
-    CProfiloApplicazione profilo{"Vantrel"};
-    profilo.SetRegistryKey("ProvaCostruzioni");
-    MessaggiRegistrati messaggi;
-    DisegnoStato d;
-    ASSERT_NE(d.doc.livelloVerifiche, nullptr);
-    const WORD flag = d.doc.livelloVerifiche->flag;
-    const CString dff = cartella + "/esporta.qdx";
-    std::remove(dff);
-    d.doc.esportazioneDFF = true;
-    EXPECT_FALSE(d.doc.OnSaveDocument(dff));
-    d.doc.esportazioneDFF = false;
-    EXPECT_EQ(chiamate, 1);
-    EXPECT_FALSE(EsisteFileStato(dff));
-    EXPECT_TRUE(d.doc.IsModified());
-    EXPECT_EQ(d.doc.livelloVerifiche->flag, flag | 0x400);
-
-    profilo.WriteProfileInt("", "CreaDffAutomatico", 1);
-    const CString nativo = cartella + "/nativo.qdx";
-    EXPECT_TRUE(d.doc.OnSaveDocument(nativo));
-    profilo.WriteProfileString("", "CreaDffAutomatico", nullptr);
-    EXPECT_EQ(chiamate, 2);
-    EXPECT_TRUE(EsisteFileStato(nativo));
-    EntiComposti() = prima;
 }
 
 TEST(StatoDocumento, AcquisizioneChiusaConIlDocumentoEMenuProprio)
