@@ -70,6 +70,10 @@ void RegistraDialoghiCornice()
     DialogoEditLivelli() = EseguiEditLivelli;
     ServiziDellaVista().mostraStatistiche = MostraStatisticheCornice;
     ServiziDellaVista().mostraTempiCosti = MostraTempiCostiCornice;
-    ComandiEsterni()[62831] = [] { ModificaValoriColori(DocumentoAttivoCornice(), AfxGetMainWnd()); };
-    ComandiEsterni()[62930] = [] { ModificaColoriAttacchi(DocumentoAttivoCornice(), AfxGetMainWnd()); };
+    ComandiEsterni()[62831] = [] {
+        if (CVantrelDoc* doc = DocumentoAttivoCornice()) doc->ModificaValoriColori();
+    };
+    ComandiEsterni()[62930] = [] {
+        if (CVantrelDoc* doc = DocumentoAttivoCornice()) doc->ModificaColoriAttacchi();
+    };
 }

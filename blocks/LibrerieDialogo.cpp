@@ -109,10 +109,20 @@ bool InviaComandoBlocchi(UINT comando, void* oggetto, bool posta)
     return true;
 }
 
-CDialogoImportaBlocchi::CDialogoImportaBlocchi() : CDialogoBase(IDD_IMPORTA_BLOCCHI, nullptr) {}
+CDialogoImportaBlocchi*& DialogoImportaBlocchiCorrente()
+{
+    static CDialogoImportaBlocchi* corrente = nullptr;
+    return corrente;
+}
+
+CDialogoImportaBlocchi::CDialogoImportaBlocchi() : CDialogoBase(IDD_IMPORTA_BLOCCHI, nullptr)
+{
+    DialogoImportaBlocchiCorrente() = this;
+}
 
 CDialogoImportaBlocchi::~CDialogoImportaBlocchi()
 {
+    if (DialogoImportaBlocchiCorrente() == this) DialogoImportaBlocchiCorrente() = nullptr;
     if (GetSafeHwnd()) DestroyWindow();
     SalvaLibrerie();
     if (m_bGlobaliLetti) ScriviLibrerieGlobali(m_Globali);

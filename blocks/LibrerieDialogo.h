@@ -25,6 +25,11 @@ using InvioComandoBlocchi = std::function<bool(UINT comando, void* oggetto, bool
 InvioComandoBlocchi& GestoreComandiBlocchi();
 bool InviaComandoBlocchi(UINT comando, void* oggetto, bool posta);
 
+class CDialogoImportaBlocchi;
+// The import dialog that exists now (the frame keeps one), recorded by the dialog itself so that
+// the arrangement parameters can take the block chosen in it last; none without one.
+CDialogoImportaBlocchi*& DialogoImportaBlocchiCorrente();
+
 class CDialogoImportaBlocchi : public CDialogoBase
 {
 public:

@@ -9,6 +9,7 @@
 #include "blocks/DisposizioneDialogo.h"
 #include "blocks/ElencoBlocchi.h"
 #include "blocks/Librerie.h"
+#include "blocks/LibrerieDialogo.h"
 #include "document/CVantrelDoc.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -218,6 +219,13 @@ bool CVantrelDoc::ParametriDisposizione(CEnte* ente)
         }
         ++v;
     }
+    // Without a contained block yet, the one chosen last in the import dialog.
+    if (disposizione->bloccoContenuto.nome.IsEmpty())
+        if (CDialogoImportaBlocchi* importa = DialogoImportaBlocchiCorrente())
+            if (std::unique_ptr<CBlocco> scelto{importa->BloccoScelto()}) {
+                disposizione->bloccoContenuto.Copia(*scelto);
+                disposizione->bloccoContenuto.disposizione = false;
+            }
     const CString contenuto = disposizione->bloccoContenuto.nome;
     if (!contenuto.IsEmpty()) {
         bool presente = false;

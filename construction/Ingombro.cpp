@@ -16,11 +16,16 @@
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "profiles/CProfilo.h"
+#include "profiles/Smussi.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 
 constexpr int CAPACITA_CATENE_INGOMBRO = 100000;
 constexpr int ATTRIBUTO_DISCO_INGOMBRO = -62;
+constexpr int ATTRIBUTO_LATO_SMUSSO_INGOMBRO = -57;
+constexpr int ATTRIBUTO_ANGOLO_INIZIO_INGOMBRO = -58;
+constexpr int ATTRIBUTO_ANGOLO_FINE_INGOMBRO = -59;
 // Half the pen of the outlines, in pixels.
 constexpr double MEZZA_PENNA_INGOMBRO = 2.5;
 
@@ -56,6 +61,30 @@ public:
     }
 
     void Disco(PuntoIngombro c, double r) { Tratto(c, c, r); }
+
+    // A convex quadrilateral filled between its leftmost and rightmost crossing of every row.
+    void Quadrilatero(const PuntoIngombro (&q)[4])
+    {
+        double ymin = q[0].y, ymax = q[0].y;
+        for (const PuntoIngombro& p : q) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+        const int prima = std::max(0, static_cast<int>(std::ceil(ymin - 0.5)));
+        const int ultima = std::min(altezza - 1, static_cast<int>(std::ceil(ymax - 0.5)) - 1);
+        for (int y = prima; y <= ultima; ++y) {
+            const double yc = y + 0.5;
+            double da = 1e300, a = -1e300;
+            for (int i = 0; i < 4; ++i) {
+                const PuntoIngombro& p = q[i];
+                const PuntoIngombro& r = q[(i + 1) % 4];
+                if (p.y == r.y || yc < std::min(p.y, r.y) || yc >= std::max(p.y, r.y)) continue;
+                const double x = p.x + (yc - p.y) / (r.y - p.y) * (r.x - p.x);
+                da = std::min(da, x), a = std::max(a, x);
+            }
+            if (da > a) continue;
+            const int x0 = std::max(0, static_cast<int>(std::ceil(da - 0.5)));
+            const int x1 = std::min(larghezza - 1, static_cast<int>(std::floor(a - 0.5)));
+            for (int x = x0; x <= x1; ++x) Accendi(x, y);
+        }
+    }
 
     // Even-odd fill over all the polygons at once: holes stay black, islands in them white. Each
     // edge joins the active list at its first row and leaves after its last.
@@ -135,6 +164,50 @@ void DisegnaEnteIngombro(TelaIngombro& tela, const CScala& scala, CEnte* e, doub
     }
 }
 
+// The face an inclined cut takes out of the sheet: between the cut and its offset by the tangent
+// of the angle times the thickness, across the cut on its bevel side, in strips of the pixel size.
+void FacceSmussoIngombro(TelaIngombro& tela, const CScala& scala, CEnte* e, double spessore, double passo)
+{
+    double inizio = 0, fine = 0;
+    if (e->LeggiAttributoReale(ATTRIBUTO_ANGOLO_INIZIO_INGOMBRO, inizio) < 0 ||
+        e->LeggiAttributoReale(ATTRIBUTO_ANGOLO_FINE_INGOMBRO, fine) < 0)
+        return;
+    int lato = 0;
+    e->LeggiAttributoIntero(ATTRIBUTO_LATO_SMUSSO_INGOMBRO, lato);
+    const double quarto = (lato == 2 || lato == -1) ? -M_PI / 2 : M_PI / 2;
+    const double quanti = passo > 0 ? e->geometria.lunghezza / passo : 0;
+    const int n = !(quanti >= 1) ? 1 : static_cast<int>(std::min(quanti, 100000.0));
+    PuntoIngombro precedente[2] = {};
+    for (int k = 0; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        CPuntoXYZ p;
+        e->PuntoAParametro(t, p);
+        double tangente = 0;
+        e->AngoloTangente(t, tangente);
+        const double offset = TangenteSmusso(inizio + (fine - inizio) * t) * spessore;
+        const double direzione = tangente + quarto;
+        const CPuntoXYZ bordo(p.x + std::cos(direzione) * offset, p.y + std::sin(direzione) * offset, 0);
+        const PuntoIngombro ora[2] = {SuTela(scala, p), SuTela(scala, bordo)};
+        if (k > 0) {
+            const PuntoIngombro striscia[4] = {precedente[1], precedente[0], ora[0], ora[1]};
+            tela.Quadrilatero(striscia);
+        }
+        precedente[0] = ora[0];
+        precedente[1] = ora[1];
+    }
+}
+
+// The progress window (not for a silent document), closed on every way out.
+struct AvanzamentoIngombro
+{
+    CDialogoAvanzamento dialogo;
+    explicit AvanzamentoIngombro(bool mostra)
+    {
+        if (mostra) dialogo.Apri(-100, TraduciTesto("Crea ingombro..."));
+    }
+    ~AvanzamentoIngombro() { dialogo.Chiudi(); }
+};
+
 // The temporary layer emptied: markers, traces and an earlier footprint alike.
 void SvuotaVerificheIngombro(CVantrelDoc& doc)
 {
@@ -180,6 +253,7 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     if (!vivi) return 0;
     if (soloVerifica) return 1;
     if (!livelloVerifiche) return 0;
+    AvanzamentoIngombro avanzamento(stato);
 
     for (CLivello* l : {livelloVerifiche, livelloAttacchi})
         for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
@@ -196,6 +270,7 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     ProfiliIngombro disegno;
     OrdinaProfili(disegno.p, false, nullptr, nullptr, true);
     AnnidaProfili(disegno.p);
+    avanzamento.dialogo.Avanza(5);
 
     // The closed profiles, filled even-odd and outlined.
     std::vector<std::vector<PuntoIngombro>> poligoni;
@@ -216,7 +291,10 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     for (const auto& v : poligoni)
         for (size_t i = 0; i < v.size(); ++i) tela.Tratto(v[i], v[(i + 1) % v.size()], MEZZA_PENNA_INGOMBRO);
 
-    // The lead-in layer, rapid moves left out; discs where lead-ins ask for them.
+    avanzamento.dialogo.Avanza(10);
+
+    // The lead-in layer, rapid moves left out; discs where lead-ins ask for them; then the faces
+    // its inclined cuts take out of a sheet of the drawing's thickness.
     const int indiceRapidi = LeggiProfiloIntero("Attacchi", "iColoreRapidi", 1);
     for (INT_PTR i = 0; i < livelloAttacchi->enti.GetSize(); ++i) {
         CEnte* e = livelloAttacchi->enti[i];
@@ -226,6 +304,10 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
         CPuntoXYZ inizio;
         if (e->LeggiAttributoReale(ATTRIBUTO_DISCO_INGOMBRO, raggio) >= 0 && raggio > 0 && e->PuntoIniziale(inizio))
             tela.Disco(SuTela(scala, inizio), Arrotonda(raggio * scala.Scala()));
+    }
+    for (INT_PTR i = 0; i < livelloAttacchi->enti.GetSize(); ++i) {
+        CEnte* e = livelloAttacchi->enti[i];
+        if (!e->Cancellato() && e->Tipo() != ENTE_BLOCCO) FacceSmussoIngombro(tela, scala, e, spessoreMateriale, w);
     }
     for (INT_PTR i = 0; i < livelloVerifiche->enti.GetSize(); ++i)
         if (!livelloVerifiche->enti[i]->Cancellato()) DisegnaEnteIngombro(tela, scala, livelloVerifiche->enti[i], w);
@@ -238,6 +320,7 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
         std::copy_n(&tela.pixel[static_cast<size_t>(altezza - 1 - r) * larghezza], larghezza,
                     &righe[static_cast<size_t>(r) * bitmap.Riga()]);
     if (!bitmap.CaricaDaMemoria(larghezza, altezza, righe.data()) || !bitmap.EstraiBordi()) return 0;
+    avanzamento.dialogo.Avanza(15);
     std::vector<int> catene(CAPACITA_CATENE_INGOMBRO, 0);
     int contatore = CAPACITA_CATENE_INGOMBRO;
     if (!bitmap.EstraiCatene(catene.data(), contatore)) {
@@ -250,7 +333,10 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     std::vector<std::unique_ptr<CBlocco>> blocchi;
     CPuntoXYZ precedente;
     bool aperto = false;
+    const int daCamminare = std::max(1, CAPACITA_CATENE_INGOMBRO - contatore);
     for (int k = CAPACITA_CATENE_INGOMBRO - 1; k >= contatore; --k) {
+        if ((k & 1023) == 0)
+            avanzamento.dialogo.Avanza(15 + 40 * (CAPACITA_CATENE_INGOMBRO - 1 - k) / daCamminare);
         if (catene[k] == 0) {
             aperto = false;
             continue;
@@ -272,7 +358,9 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
     for (INT_PTR k = 0; k < disegno.p.GetSize() && !piuGrande; ++k)
         if (disegno.p[k]->Chiuso) piuGrande = disegno.p[k];
     std::vector<std::unique_ptr<CBlocco>> tenuti;
-    for (auto& b : blocchi) {
+    for (size_t i = 0; i < blocchi.size(); ++i) {
+        auto& b = blocchi[i];
+        avanzamento.dialogo.Avanza(55 + static_cast<int>(40 * i / blocchi.size()));
         if (b->enti.GetSize() == 0) continue;
         b->enti.Ricalcola(0.0002);
         b->enti.Chiudi(0.001);
@@ -285,6 +373,7 @@ int CVantrelDoc::CreaIngombro(bool soloVerifica)
         tenuti.push_back(std::move(b));
     }
 
+    avanzamento.dialogo.Avanza(100);
     CArrayProfili annidati;
     for (auto& b : tenuti) annidati.Add(&b->enti);
     AnnidaProfili(annidati);

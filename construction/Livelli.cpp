@@ -157,3 +157,28 @@ void CVantrelDoc::ComunicaDatiLastra()
     if (!areaDentro) d.areaInterna = d.larghezzaInterna * d.altezzaInterna;
     if (InvioDatiLastra()) InvioDatiLastra()(d);
 }
+
+bool CVantrelDoc::HaEntiDaLivello(int n)
+{
+    for (CEnte* e = EnteSelezionato(true, 0xFFF, false, -1); e; e = EnteSelezionato(false, 0, false, 0))
+        if (!e->Cancellato() && e->numeroLivello >= n) return true;
+    return false;
+}
+
+void CVantrelDoc::RettangoliLastra(CQuadrotto& esterno, CQuadrotto& interno, double& spessore)
+{
+    const CIngombro* fuori = nullptr;
+    const CIngombro* dentro = nullptr;
+    for (INT_PTR i = 0; i < ingombri.GetSize(); ++i) {
+        if (!fuori && ingombri[i].nome == "Max") fuori = &ingombri[i];
+        if (!dentro && ingombri[i].nome == "Min") dentro = &ingombri[i];
+    }
+    if (fuori) {
+        esterno = fuori->rettangolo;
+    } else {
+        esterno = IngombroTotale(false);
+        if (sfondo.HaImmagine()) esterno.Unisci(sfondo.Rettangolo());
+    }
+    interno = dentro ? dentro->rettangolo : esterno;
+    spessore = spessoreMateriale;
+}

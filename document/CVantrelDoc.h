@@ -673,6 +673,10 @@ public:
     void ImpostaMenu(HMENU menu);
     void ImpostaSoloSelezionati(bool solo) { scriviSoloSelezionati = solo; }
     bool ApertoSolaLettura() const { return scritturaProtetta; }
+    // The per-colour values (706) and the lead colours (929) edited in their dialogs; OK marks the
+    // drawing modified and answers true (defined with the dialogs in options/).
+    bool ModificaValoriColori();
+    bool ModificaColoriAttacchi();
     bool controllaFiloSalvando = false;
     HMENU menuProprio = nullptr;
     // Formatted texts (the one given, or every one, or the selected ones) replaced by their outline
@@ -736,6 +740,17 @@ public:
     // The outer and inner sizes and areas of the slab and the thickness, with the management order
     // code, handed to the management program.
     void ComunicaDatiLastra();
+    // Whether a live entity of a selectable layer lies on a layer numbered n or more.
+    bool HaEntiDaLivello(int n);
+    // The slab's outer rectangle ("Max", else the drawing with the background image), inner
+    // rectangle ("Min", else the outer) and the material thickness.
+    void RettangoliLastra(CQuadrotto& esterno, CQuadrotto& interno, double& spessore);
+    // Stairs and straight slab cuts are not part of this program: the stair commands do nothing
+    // and straight cuts are never allowed.
+    void CreaScalinata() {}
+    void VisualizzaScalinata() {}
+    void EliminaScalinata() {}
+    bool TracciaRettaAmmessa(bool /*verticale*/) { return false; }
     // Writes "LayerCol%i", "LayerWidth%i" and "LayerStyle%i" of the non-suspended layer with the
     // number into the section; the layer, or null without it or without the application object.
     CLivello* SalvaStileLivello(const char* sezione, int numero);

@@ -1,5 +1,5 @@
 // What the document's closing and saving need of the background's acquisition and of the hide
-// tracer, filled by the subsystems that own them; empty members mean there is none.
+// tracer and of the wire data, filled by the subsystems that own them; empty members mean there is none.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,8 @@ struct ServiziStatoDocumento
     // The hide tracer: whether it runs on the document, and saving its traced points.
     std::function<bool(CVantrelDoc&)> modoPelle;
     std::function<bool(CVantrelDoc&, bool)> salvaPuntiPelle;
+    // The wire data checked before a save that asks for it (the wire sequence's owner fills it).
+    std::function<void(CVantrelDoc&)> controllaDatiFilo;
 };
 
 ServiziStatoDocumento& ServiziStato();

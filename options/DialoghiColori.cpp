@@ -144,21 +144,19 @@ void CValoriColori::OnPaint()
     }
 }
 
-bool ModificaColoriAttacchi(CVantrelDoc* doc, CWnd* genitore)
+bool CVantrelDoc::ModificaColoriAttacchi()
 {
-    if (!doc) return false;
-    CColoriAttacchi dlg(genitore);
+    CColoriAttacchi dlg(AfxGetMainWnd());
     if (dlg.DoModal() != IDOK) return false;
-    doc->SetModifiedFlag(TRUE);
+    SetModifiedFlag(TRUE);
     return true;
 }
 
-bool ModificaValoriColori(CVantrelDoc* doc, CWnd* genitore)
+bool CVantrelDoc::ModificaValoriColori()
 {
-    if (!doc) return false;
-    CValoriColori dlg(genitore);
-    if (dlg.Esegui(doc->testiDocumento) != IDOK) return false;
-    doc->SetModifiedFlag(TRUE);
+    CValoriColori dlg(AfxGetMainWnd());
+    if (dlg.Esegui(testiDocumento) != IDOK) return false;
+    SetModifiedFlag(TRUE);
     return true;
 }
 

@@ -39,11 +39,6 @@ private:
     ModelloDialogo m_modelloValori;
 };
 
-// What the frame runs on commands 62930 and 62831 for the active drawing: the dialog, and on OK
-// the drawing marked modified.
-bool ModificaColoriAttacchi(CVantrelDoc* doc, CWnd* genitore);
-bool ModificaValoriColori(CVantrelDoc* doc, CWnd* genitore);
-
 class COrdineVerticale : public CDialogoBase
 {
 public:

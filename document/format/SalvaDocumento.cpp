@@ -4,6 +4,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "document/StatoDocumento.h"
 #include "document/detail/PartiPercorso.h"
 #include "document/format/ConvertitorePathmorph.h"
 #include "entities/CCurva.h"
@@ -259,23 +260,30 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
 
     // The footprint is written with this save only; the checks layer gets its flag back after.
     const bool automatico = LeggiProfiloIntero("", "CreaDffAutomatico", 0) != 0;
-    bool ingombroFatto = false;
+    bool ingombroFatto = false, ingombroMancato = false;
     WORD flagVerifiche = 0;
     if ((dff || automatico) && EntiComposti().creaIngombro && livelloVerifiche) {
         flagVerifiche = livelloVerifiche->flag;
-        if (EntiComposti().creaIngombro(this, 0.0002) > 0) {
+        const int ingombro = EntiComposti().creaIngombro(this, 0.0002);
+        if (ingombro > 0) {
             ingombroFatto = true;
             livelloVerifiche->flag = static_cast<WORD>(livelloVerifiche->flag & ~0x400);
         }
+        // A DFF export whose footprint could not be traced (the person was told) is not written:
+        // it would pass for a complete one. A native save still keeps the drawing.
+        ingombroMancato = ingombro < 0 && dff;
     }
+    if (controllaFiloSalvando && ServiziStato().controllaDatiFilo) ServiziStato().controllaDatiFilo(*this);
 
     bool riuscito = true;
-    const bool scritto = ScriviDisegno(daScrivere, soloAttivi ? 0x1 : 0, !converte && !dff);
+    const bool scritto = !ingombroMancato && ScriviDisegno(daScrivere, soloAttivi ? 0x1 : 0, !converte && !dff);
     if (scritto && automatico && !dff) {
         RaccordaSpigoliDFF(daScrivere);
         RichiediIcona(daScrivere);
     }
-    if (!scritto) {
+    if (ingombroMancato) {
+        riuscito = false;
+    } else if (!scritto) {
         AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE, "Impossibile scrivere il file") + "\n" + daScrivere,
                       MB_OK | MB_ICONERROR);
         riuscito = false;

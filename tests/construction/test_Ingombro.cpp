@@ -3,6 +3,7 @@
 #include "SupportoCostruzioni.h"
 #include "blocks/CBlocco.h"
 #include "construction/Ingombro.h"
+#include "imaging/image/CxImageZev.h"
 #include "../support/Messaggi.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
     {
         Costruzioni::SetUp();
         doc.annulla.Close();
+        // No progress window without an application.
+        doc.stato = false;
         attacchi = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
         doc.livelli.Add(attacchi);
         doc.livelloAttacchi = attacchi;
@@ -130,4 +133,40 @@ TEST_F(Ingombro, TroppiBordiDetti)
     EXPECT_EQ(doc.CreaIngombro(false), -1);
     EXPECT_EQ(messaggi.Mostrati().size(), 1u);
     EXPECT_TRUE(Blocchi().empty());
+}
+
+TEST_F(Ingombro, FacceInclinateDegliAttacchi)
+{
+    // A cut along the square's lower edge, inclined 45° in a sheet 10 thick: the face leans out
+    // of the square on side 2 and into it on side 0.
+    doc.spessoreMateriale = 10;
+    Quadrato(0, 0, 100);
+    for (int lato : {0, 2}) {
+        SCOPED_TRACE(lato);
+        for (INT_PTR i = 0; i < attacchi->enti.GetSize(); ++i) delete attacchi->enti[i];
+        attacchi->enti.RemoveAll();
+        CEnte* taglio = Attacco(0, 0, 100, 0);
+        taglio->ImpostaAttributoReale(-58, 45);
+        taglio->ImpostaAttributoReale(-59, 45);
+        taglio->ImpostaAttributoIntero(-57, lato);
+        ASSERT_GE(doc.CreaIngombro(false), 1);
+        double ymin = 1e9;
+        for (CBlocco* b : Blocchi()) ymin = std::min(ymin, b->Estensione().ymin);
+        const double w = PassoPixelIngombro(CQuadrotto(0, lato == 2 ? -10 : 0, 100, 100));
+        EXPECT_NEAR(ymin, lato == 2 ? -10 : 0, 5 * w);
+    }
+    // The footprint of side 2 over the square, to look at: the outline runs 10 below its edge.
+    for (CEnte* e : Presenti(doc)) e->colore = 0xFFFFFF;
+    for (CBlocco* b : Blocchi())
+        for (INT_PTR i = 0; i < b->enti.GetSize(); ++i) {
+            CEnte* copia = b->enti[i]->Clona();
+            copia->colore = 0x00FFFF;
+            ASSERT_TRUE(doc.AggiungiEnte(copia));
+            copia->colore = 0x00FFFF;
+        }
+    CxImageZev immagine;
+    ASSERT_TRUE(immagine.Create(600, 600, 24));
+    const CQuadrotto vista(-20, -20, 120, 120);
+    DisegnaAnteprimaDocumento(doc, immagine, &vista);
+    EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/ingombro_facce.png", CXIMAGE_FORMAT_PNG));
 }

@@ -162,6 +162,24 @@ TEST_F(Costruzioni, DatiLastraAlGestionaleDopoLaScrittura)
     EXPECT_DOUBLE_EQ(inviati[1].areaInterna, 1111);
     EXPECT_DOUBLE_EQ(inviati[1].larghezzaInterna, pezzo->Estensione().Larghezza());
     EXPECT_DOUBLE_EQ(inviati[1].areaEsterna, 60000);
+
+    // The slab's rectangles: the records first, then the drawing for both.
+    CQuadrotto fuori, dentro;
+    double spessore = 0;
+    doc.RettangoliLastra(fuori, dentro, spessore);
+    EXPECT_DOUBLE_EQ(fuori.xmax, 300);
+    EXPECT_DOUBLE_EQ(dentro.xmin, 10);
+    EXPECT_DOUBLE_EQ(dentro.ymax, 60);
+    EXPECT_DOUBLE_EQ(spessore, 20);
+    doc.ingombri.RemoveAll();
+    doc.RettangoliLastra(fuori, dentro, spessore);
+    EXPECT_NEAR(fuori.xmax, 300, 1e-9);
+    EXPECT_NEAR(fuori.ymax, 200, 1e-9);
+    EXPECT_DOUBLE_EQ(dentro.xmax, fuori.xmax);
+    EXPECT_DOUBLE_EQ(dentro.ymin, fuori.ymin);
+    // Entities on layer 0 only.
+    EXPECT_TRUE(doc.HaEntiDaLivello(0));
+    EXPECT_FALSE(doc.HaEntiDaLivello(1));
     InvioDatiLastra() = nullptr;
     EntiComposti().verificaFileCollegato = nullptr;
     EntiComposti().comunicaDatiLastra = nullptr;

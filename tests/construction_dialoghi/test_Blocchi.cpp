@@ -6,6 +6,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/Disposizione.h"
 #include "blocks/Librerie.h"
+#include "blocks/LibrerieDialogo.h"
 #include "blocks/Registra.h"
 #include "../support/Messaggi.h"
 #include "blocks/ElencoBlocchi.h"
@@ -159,5 +160,22 @@ TEST_F(Costruzioni, DisposizioneConLeVociDellaLibreriaGlobale)
     ASSERT_TRUE(LeggiLibrerieGlobali(lette));
     ASSERT_EQ(lette.GetSize(), 1);
     EXPECT_STREQ(lette[0], libreria + "#Ruota");
+
+    // Without a contained block, the one chosen last in the import dialog becomes it.
+    {
+        CBlocco scelto("Scelto", 0, 0);
+        scelto.AggiungiEnte(new CSegmento(0, 0, 0, 2, 0, 0));
+        scelto.Ricalcola();
+        CDialogoImportaBlocchi importa;
+        ASSERT_EQ(DialogoImportaBlocchiCorrente(), &importa);
+        importa.m_pCorrente = &scelto;
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        EXPECT_FALSE(doc.ParametriDisposizione(&disposizione));
+        importa.m_pCorrente = nullptr;
+    }
+    EXPECT_STREQ(disposizione.bloccoContenuto.nome, "Scelto");
+    EXPECT_EQ(disposizione.bloccoContenuto.enti.GetSize(), 1);
+    EXPECT_EQ(DialogoImportaBlocchiCorrente(), nullptr);
     std::remove(PercorsoLibrerieGlobali());
 }

@@ -122,13 +122,23 @@ TEST(StatoDocumento, SalvaConOpzioniMaiSuUnaCartella)
     EXPECT_TRUE(d.doc.IsModified());
     EXPECT_TRUE(d.doc.copiaDiSicurezza);
     EXPECT_FALSE(d.doc.controllaFiloSalvando);
-    // A file: written, the flag cleared, the options given back.
+    // A file: written, the wire data checked once on the way, the flag cleared, the options
+    // given back; a save without the check leaves the wire data alone.
+    int controlli = 0;
+    ServiziStato().controllaDatiFilo = [&](CVantrelDoc& c) {
+        EXPECT_EQ(&c, &d.doc);
+        ++controlli;
+    };
     const CString file = cartella + "/pezzo.qdx";
     EXPECT_TRUE(d.doc.SalvaConOpzioni(file, true, false));
+    EXPECT_EQ(controlli, 1);
     EXPECT_TRUE(EsisteFileStato(file));
     EXPECT_FALSE(d.doc.IsModified());
     EXPECT_TRUE(d.doc.copiaDiSicurezza);
     EXPECT_FALSE(d.doc.controllaFiloSalvando);
+    EXPECT_TRUE(d.doc.SalvaConOpzioni(file, false, false));
+    EXPECT_EQ(controlli, 1);
+    ServiziStato() = {};
 }
 
 TEST(StatoDocumento, AcquisizioneChiusaConIlDocumentoEMenuProprio)

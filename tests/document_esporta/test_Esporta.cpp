@@ -170,6 +170,36 @@ TEST_F(Esporta, IngombroScrittoSoloConQuestoSalvataggio)
     }
 }
 
+TEST_F(Esporta, DFFSenzaIngombroNonScritto)
+{
+    // The footprint could not be traced (the person was told): the DFF export fails and writes
+    // nothing; a native save with the automatic footprint still keeps the drawing.
+    int chiamate = 0;
+    EntiComposti().creaIngombro = [&](CVantrelDoc*, double) {
+        ++chiamate;
+        return -1;
+    };
+    Quadrato(doc, 20);
+    doc.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc.livelloVerifiche);
+    const WORD flag = doc.livelloVerifiche->flag;
+    const CString dff = Percorso("senza_ingombro.qdx");
+    QFile::remove(InQString(dff));
+    doc.esportazioneDFF = true;
+    EXPECT_FALSE(doc.OnSaveDocument(dff));
+    doc.esportazioneDFF = false;
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_FALSE(QFile::exists(InQString(dff)));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.livelloVerifiche->flag, flag | 0x400);
+
+    profilo.WriteProfileInt("", "CreaDffAutomatico", 1);
+    const CString nativo = Percorso("nativo_senza_ingombro.qdx");
+    EXPECT_TRUE(doc.OnSaveDocument(nativo));
+    EXPECT_EQ(chiamate, 2);
+    EXPECT_TRUE(QFile::exists(InQString(nativo)));
+}
+
 TEST_F(Esporta, RaccordoDFFSoloConRaggioEAngolo)
 {
     RegistraRaccordaDFF();

@@ -48,7 +48,7 @@ TEST_F(DialoghiColori, ColoriAttacchiChiedeEScrive)
                 CliccaControllo(w, IDCANCEL);
             }
         });
-        EXPECT_EQ(ModificaColoriAttacchi(&doc, nullptr), risposta == IDYES);
+        EXPECT_EQ(doc.ModificaColoriAttacchi(), risposta == IDYES);
         EXPECT_EQ(static_cast<int>(app.GetProfileInt("Attacchi", "iColoreRapidi", -1)), risposta == IDYES ? 12 : -1);
         EXPECT_EQ(doc.IsModified() != FALSE, risposta == IDYES);
     }
@@ -67,14 +67,14 @@ TEST_F(DialoghiColori, ValoriColoriConLaVirgola)
         SalvaImmagineFinestra(w, "valori_colori.png");
         CliccaControllo(w, IDOK);
     });
-    EXPECT_TRUE(ModificaValoriColori(&doc, nullptr));
+    EXPECT_TRUE(doc.ModificaValoriColori());
     EXPECT_EQ(doc.testiDocumento[0], CString("0.5"));
     EXPECT_EQ(doc.testiDocumento[15], CString("1.25"));
     dialoghi.Registra(706, [](CWnd& w) {
         ImpostaTestoControllo(w, 1003, "9");
         CliccaControllo(w, IDCANCEL);
     });
-    EXPECT_FALSE(ModificaValoriColori(&doc, nullptr));
+    EXPECT_FALSE(doc.ModificaValoriColori());
     EXPECT_EQ(doc.testiDocumento[0], CString("0.5"));
 }
 
