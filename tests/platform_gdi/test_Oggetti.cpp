@@ -369,3 +369,58 @@ TEST(Selezione, UnHandleAppenaUsatoEPoiEliminatoNonSiSelezionaPiu)
     EXPECT_EQ(SelectObject(dc, penna), nullptr);
     SelectObject(dc, prima);
 }
+
+// A pen put back after an entity drew is swapped in without a lookup: the swap must still
+// refuse a pen deleted meanwhile, give the right previous pen and draw with the pen selected.
+TEST(Selezione, LoScambioDiPenneRifiutaUnaPennaEliminata)
+{
+    Tela t(8, 8);
+    HDC dc = t.dc.GetSafeHdc();
+    const HGDIOBJ nera = GetStockObject(BLACK_PEN);
+    struct Caso
+    {
+        const char* nome;
+        bool eliminaMentreSelezionata;
+    };
+    for (const Caso& caso : {Caso{"eliminata fuori dal DC", false}, Caso{"eliminata mentre selezionata", true}}) {
+        SCOPED_TRACE(caso.nome);
+        HPEN p = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+        HPEN q = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+        ASSERT_EQ(SelectObject(dc, p), nera);
+        ASSERT_EQ(SelectObject(dc, nera), p); // swapped back
+        ASSERT_EQ(SelectObject(dc, p), nera); // and in again
+        if (caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
+        ASSERT_EQ(SelectObject(dc, q), p);
+        if (!caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
+        EXPECT_EQ(SelectObject(dc, p), nullptr);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), q);
+        EXPECT_EQ(SelectObject(dc, nera), q);
+        EXPECT_EQ(SelectObject(dc, q), nera);
+        EXPECT_EQ(SelectObject(dc, nera), q);
+        ASSERT_TRUE(DeleteObject(q));
+        EXPECT_EQ(SelectObject(dc, q), nullptr);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), nera);
+    }
+}
+
+// Rows drawn with two kept pens swapped in and out equal rows drawn with a new pen each.
+TEST(Selezione, PenneScambiateDisegnanoComePenneNuove)
+{
+    Tela scambiate(64, 40), nuove(64, 40);
+    CPen punti(PS_DOT, 1, RGB(0, 0, 255)), piena(PS_SOLID, 1, RGB(255, 0, 0));
+    for (int y = 0; y < 40; ++y) {
+        CPen* kept = y % 3 ? &punti : &piena;
+        CPen* prima = scambiate.dc.SelectObject(kept);
+        scambiate.dc.MoveTo(y % 5, y);
+        scambiate.dc.LineTo(60, y);
+        scambiate.dc.SelectObject(prima);
+
+        CPen nuova(y % 3 ? PS_DOT : PS_SOLID, 1, y % 3 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        prima = nuove.dc.SelectObject(&nuova);
+        nuove.dc.MoveTo(y % 5, y);
+        nuove.dc.LineTo(60, y);
+        nuove.dc.SelectObject(prima);
+    }
+    EXPECT_EQ(scambiate.Immagine(), nuove.Immagine());
+    EXPECT_GT(scambiate.ContaNonBianchi(), 40 * 20);
+}
