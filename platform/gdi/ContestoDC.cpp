@@ -611,7 +611,8 @@ void ContestoDC::ScriviPixel(int x, int y, QRgb colore, int rop)
     if (!PuoDisegnare() || rop == R2_NOP) return;
     if (x < 0 || y < 0 || x >= larghezza || y >= altezza) return;
     if (s.conClip && !s.clip.contains(QPoint(x, y))) return;
-    Segna(QRect(x, y, 1, 1));
+    // Segna's margin of 2 and cut to the surface, without the rectangle union: one pixel per tiny entity.
+    SegnaArea(std::max(x - 2, 0), std::max(y - 2, 0), std::min(x + 2, larghezza - 1), std::min(y + 2, altezza - 1));
     if (immagine) {
         QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + y * bplImmagine)[x];
         px = 0xFF000000u | (rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, px));
