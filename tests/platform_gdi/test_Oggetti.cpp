@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/CRgn.h"
 
 TEST(Selezione, SelectObjectRestituisceIlPrecedenteERipristina)
 {
@@ -423,4 +425,48 @@ TEST(Selezione, PenneScambiateDisegnanoComePenneNuove)
     }
     EXPECT_EQ(scambiate.Immagine(), nuove.Immagine());
     EXPECT_GT(scambiate.ContaNonBianchi(), 40 * 20);
+}
+
+// Lines and polylines on 32-bit DIB sections take the one-pass walk; under a clip region (the
+// whole picture) they go pixel by pixel through Bitmap::Scrivi. Both leave the same bytes.
+TEST(Bitmap, LineeSuDibATrentadueBitComeConRegione)
+{
+    constexpr int L = 37, A = 23;
+    for (const LONG altezza : {LONG(A), -LONG(A)}) {
+        SCOPED_TRACE(altezza);
+        std::vector<BYTE> risultati[2];
+        for (int conRegione = 0; conRegione < 2; ++conRegione) {
+            BITMAPINFO bi{};
+            bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, altezza, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            CBitmap dib;
+            ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+            std::memset(bits, 0x5A, L * A * 4);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap* vecchia = dc.SelectObject(&dib);
+            CRgn regione;
+            regione.CreateRectRgn(0, 0, L, A);
+            if (conRegione) dc.SelectClipRgn(&regione);
+            CPen p(PS_SOLID, 1, RGB(10, 200, 30));
+            CPen* vecchiaPenna = dc.SelectObject(&p);
+            unsigned seme = 12345;
+            auto caso = [&seme](int n) {
+                seme = seme * 1103515245u + 12345u;
+                return static_cast<int>((seme >> 8) % static_cast<unsigned>(n)) - n / 4;
+            };
+            for (int i = 0; i < 200; ++i) {
+                dc.MoveTo(caso(2 * L), caso(2 * A));
+                dc.LineTo(caso(2 * L), caso(2 * A));
+                const POINT punti[] = {{caso(2 * L), caso(2 * A)}, {caso(2 * L), caso(2 * A)}, {caso(2 * L), caso(2 * A)}};
+                dc.Polyline(punti, 3);
+            }
+            dc.SelectObject(vecchiaPenna);
+            dc.SelectObject(vecchia);
+            const auto* b = static_cast<const BYTE*>(bits);
+            risultati[conRegione].assign(b, b + L * A * 4);
+        }
+        EXPECT_EQ(risultati[0], risultati[1]);
+        EXPECT_NE(std::count(risultati[0].begin(), risultati[0].end(), BYTE(200)), 0);
+    }
 }
