@@ -619,6 +619,9 @@ void ContestoDC::ScriviPixel(int x, int y, QRgb colore, int rop)
     if (immagine) {
         QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + y * bplImmagine)[x];
         px = 0xFF000000u | (rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, px));
+    } else if (dib && dib->bitPixel == 32 && rop == R2_COPYPEN) {
+        // Bitmap::Scrivi's blue, green, red, 0 in one store: one pixel per tiny entity of a preview.
+        reinterpret_cast<QRgb*>(dib->Riga(y))[x] = colore & 0x00FFFFFFu;
     } else if (dib) {
         dib->Scrivi(x, y, rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, dib->Leggi(x, y)));
     } else if (QPainter* p = Pittore(R2_COPYPEN)) {

@@ -470,3 +470,29 @@ TEST(Bitmap, LineeSuDibATrentadueBitComeConRegione)
         EXPECT_NE(std::count(risultati[0].begin(), risultati[0].end(), BYTE(200)), 0);
     }
 }
+
+// A pixel on a 32-bit DIB section is blue, green, red, 0 at its row (bottom-up or top-down), and
+// SetPixel gives back the colour set; outside it gives CLR_INVALID and writes nothing.
+TEST(Bitmap, PixelSuDibATrentadueBit)
+{
+    for (const LONG altezza : {4L, -4L}) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, altezza, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        CBitmap dib;
+        ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+        auto* b = static_cast<BYTE*>(bits);
+        std::memset(b, 0xEE, 3 * 4 * 4);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* vecchia = dc.SelectObject(&dib);
+        EXPECT_EQ(dc.SetPixel(2, 1, RGB(10, 20, 30)), RGB(10, 20, 30));
+        EXPECT_EQ(dc.SetPixel(0, 3, PALETTEINDEX(12)), RGB(0, 0, 255));
+        EXPECT_EQ(dc.SetPixel(3, 0, RGB(1, 1, 1)), CLR_INVALID);
+        auto pixel = [&](int x, int y) { return b + ((altezza > 0 ? 4 - 1 - y : y) * 3 + x) * 4; };
+        EXPECT_EQ(std::vector<BYTE>(pixel(2, 1), pixel(2, 1) + 4), (std::vector<BYTE>{30, 20, 10, 0}));
+        EXPECT_EQ(std::vector<BYTE>(pixel(0, 3), pixel(0, 3) + 4), (std::vector<BYTE>{255, 0, 0, 0}));
+        EXPECT_EQ(std::count(b, b + 48, BYTE(0xEE)), 40);
+        dc.SelectObject(vecchia);
+    }
+}
