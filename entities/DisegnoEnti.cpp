@@ -413,25 +413,36 @@ namespace {
 HFONT FontTestoPrestato(const LOGFONT& lf)
 {
     constexpr size_t FONT_IN_CACHE = 4096;
-    thread_local std::unordered_map<std::string, HFONT> cache;
+    // Each font with the count of deletions at which it was last seen alive: while that count
+    // stays, it needs no check.
+    struct FontPrestato
+    {
+        HFONT font = nullptr;
+        unsigned long long eliminazioni = 0;
+    };
+    thread_local std::unordered_map<std::string, FontPrestato> cache;
     thread_local std::string chiave;
     chiave.assign(reinterpret_cast<const char*>(&lf.lfHeight), sizeof lf.lfHeight);
     chiave.push_back(static_cast<char>(lf.lfItalic | (lf.lfUnderline << 1) | (lf.lfStrikeOut << 2)));
     chiave.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    const unsigned long long eliminazioni = ContaEliminazioni();
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
+        FontPrestato& f = it->second;
+        if (f.eliminazioni == eliminazioni) return f.font;
         // Lent fonts are permanent; one that is gone all the same is made again.
-        if (::GetObjectType(it->second) != OBJ_FONT) {
-            it->second = ::CreateFontIndirect(&lf);
-            RendiPermanente(it->second);
+        if (::GetObjectType(f.font) != OBJ_FONT) {
+            f.font = ::CreateFontIndirect(&lf);
+            RendiPermanente(f.font);
         }
-        return it->second;
+        f.eliminazioni = eliminazioni;
+        return f.font;
     }
     if (cache.size() >= FONT_IN_CACHE) return nullptr;
     HFONT f = ::CreateFontIndirect(&lf);
     if (f) {
         RendiPermanente(f);
-        cache.emplace(chiave, f);
+        cache.emplace(chiave, FontPrestato{f, eliminazioni});
     }
     return f;
 }

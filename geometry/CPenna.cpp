@@ -100,21 +100,33 @@ template <typename F> HPEN PennaInCache(int forma, int larghezza, COLORREF color
 {
     const uint64_t chiave = (static_cast<uint64_t>(colore) << 32) | (static_cast<uint64_t>(forma) << 16) |
                             static_cast<uint64_t>(larghezza & 0xFFFF);
-    thread_local std::unordered_map<uint64_t, HPEN> cache;
+    // Each pen with the count of deletions at which it was last seen alive: while that count
+    // stays, it needs no check.
+    struct Prestata
+    {
+        HPEN penna = nullptr;
+        unsigned long long eliminazioni = 0;
+    };
+    thread_local std::unordered_map<uint64_t, Prestata> cache;
+    const unsigned long long eliminazioni = ContaEliminazioni();
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
+        Prestata& p = it->second;
+        if (p.eliminazioni == eliminazioni) return p.penna;
         // Lent pens are permanent; one that is gone all the same is made again.
-        const DWORD tipo = ::GetObjectType(it->second);
-        if (tipo == OBJ_PEN || tipo == OBJ_EXTPEN) return it->second;
-        it->second = crea();
-        RendiPermanente(it->second);
-        return it->second;
+        const DWORD tipo = ::GetObjectType(p.penna);
+        if (tipo != OBJ_PEN && tipo != OBJ_EXTPEN) {
+            p.penna = crea();
+            RendiPermanente(p.penna);
+        }
+        p.eliminazioni = eliminazioni;
+        return p.penna;
     }
     if (cache.size() >= PENNE_IN_CACHE) return nullptr;
     HPEN penna = crea();
     if (penna) {
         RendiPermanente(penna);
-        cache.emplace(chiave, penna);
+        cache.emplace(chiave, Prestata{penna, eliminazioni});
     }
     return penna;
 }

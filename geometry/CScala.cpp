@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
@@ -301,9 +302,11 @@ void CQuadrotto::Disegna(CDC* dc, const CScala& scala) const
 void CQuadrotto::DisegnaColore(CDC* dc, const CScala& scala, COLORREF colore) const
 {
     if (!dc) return;
-    const HGDIOBJ penna = ::CreatePen(PS_SOLID, 1, colore);
+    // A lent pen: boxes drawn by the thousand (text boxes of a preview) make and delete none.
+    const HPEN prestata = PennaStilePrestata(STILE_CONTINUO, 1, colore);
+    const HGDIOBJ penna = prestata ? prestata : ::CreatePen(PS_SOLID, 1, colore);
     const HGDIOBJ precedente = penna ? dc->SelectObject(penna) : nullptr;
     Disegna(dc, scala);
     if (precedente) dc->SelectObject(precedente);
-    if (penna) ::DeleteObject(penna);
+    if (penna && !prestata) ::DeleteObject(penna);
 }

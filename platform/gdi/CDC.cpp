@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/gdi/OggettiPermanenti.h"
 #include "platform/gdi/detail/ContestoDC.h"
 
 using namespace gdi;
@@ -155,6 +156,23 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !object) return nullptr;
+    const uint64_t eliminazioni = ContaEliminazioni();
+    if (object == c->s.hPenna && c->PennaVistaViva(eliminazioni)) return object;
+    if (object == c->hPennaTolta && c->pennaTolta && c->eliminazioniPennaTolta == eliminazioni) {
+        StatoDC& st = c->s;
+        const HGDIOBJ precedente = st.hPenna;
+        const bool viva = c->PennaVistaViva(eliminazioni);
+        std::swap(st.hPenna, c->hPennaTolta);
+        st.penna.swap(c->pennaTolta);
+        if (!viva) {
+            c->hPennaTolta = nullptr;
+            c->pennaTolta.reset();
+        }
+        c->hPennaVista = st.hPenna;
+        c->eliminazioniPennaVista = eliminazioni;
+        ++c->versione; // the font stays valid: a pen does not change it
+        return precedente;
+    }
     auto o = Trova(object);
     if (!o) return nullptr;
     StatoDC& s = c->s;
@@ -163,8 +181,18 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
     case OBJ_PEN:
     case OBJ_EXTPEN:
         precedente = s.hPenna;
+        if (c->PennaVistaViva(eliminazioni)) {
+            c->hPennaTolta = s.hPenna;
+            c->pennaTolta = std::move(s.penna);
+            c->eliminazioniPennaTolta = eliminazioni;
+        } else {
+            c->hPennaTolta = nullptr;
+            c->pennaTolta.reset();
+        }
         s.hPenna = static_cast<HPEN>(object);
         s.penna = std::static_pointer_cast<Penna>(o);
+        c->hPennaVista = s.hPenna;
+        c->eliminazioniPennaVista = eliminazioni;
         break;
     case OBJ_BRUSH:
         precedente = s.hPennello;

@@ -77,7 +77,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (p.x < 0 || p.y < 0 || p.x >= c->larghezza || p.y >= c->altezza) return CLR_INVALID;
     if (c->s.conClip && !c->s.clip.contains(QPoint(p.x, p.y))) return CLR_INVALID;
     c->ScriviPixel(p.x, p.y, rgb, R2_COPYPEN);
-    if (c->dib) return DaRgb(c->dib->Leggi(p.x, p.y));
+    // A 32-bit DIB keeps the colour as given; others may round it to their format.
+    if (c->dib && (c->dib->bitPixel != 32 || !c->PuoDisegnare())) return DaRgb(c->dib->Leggi(p.x, p.y));
     return DaRgb(rgb);
 }
 

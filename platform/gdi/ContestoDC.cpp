@@ -483,13 +483,16 @@ void ContestoDC::SegnaSegmento(QPoint a, QPoint b)
 
 bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
 {
-    if (!immagine || dib || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() || !PennaCosmetica() ||
-        !MotivoTratteggio().empty())
+    // 32-bit DIB sections (the file preview's picture) take the walk too: Bitmap::Scrivi's
+    // blue, green, red, 0 is the colour without alpha, rows running up from the last.
+    const bool dib32 = dib && dib->bitPixel == 32 && dib->bits && dib->passoRiga == 4 * larghezza;
+    if (!(immagine || dib32) || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() ||
+        !PennaCosmetica() || !MotivoTratteggio().empty())
         return false;
     // Solid one-pixel lines without clipping: what Segmento draws, with its checks made once.
-    const QRgb colore = Colore(s.penna->pennello.lbColor) | 0xFF000000u;
-    uint8_t* const bits = bitsImmagine;
-    const qsizetype bpl = bplImmagine;
+    const QRgb colore = immagine ? Colore(s.penna->pennello.lbColor) | 0xFF000000u : Colore(s.penna->pennello.lbColor) & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
     const QRect lim(0, 0, larghezza, altezza);
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
     const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
@@ -611,10 +614,14 @@ void ContestoDC::ScriviPixel(int x, int y, QRgb colore, int rop)
     if (!PuoDisegnare() || rop == R2_NOP) return;
     if (x < 0 || y < 0 || x >= larghezza || y >= altezza) return;
     if (s.conClip && !s.clip.contains(QPoint(x, y))) return;
-    Segna(QRect(x, y, 1, 1));
+    // Segna's margin of 2 and cut to the surface, without the rectangle union: one pixel per tiny entity.
+    SegnaArea(std::max(x - 2, 0), std::max(y - 2, 0), std::min(x + 2, larghezza - 1), std::min(y + 2, altezza - 1));
     if (immagine) {
         QRgb& px = reinterpret_cast<QRgb*>(bitsImmagine + y * bplImmagine)[x];
         px = 0xFF000000u | (rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, px));
+    } else if (dib && dib->bitPixel == 32 && rop == R2_COPYPEN) {
+        // Bitmap::Scrivi's blue, green, red, 0 in one store: one pixel per tiny entity of a preview.
+        reinterpret_cast<QRgb*>(dib->Riga(y))[x] = colore & 0x00FFFFFFu;
     } else if (dib) {
         dib->Scrivi(x, y, rop == R2_COPYPEN ? colore : ApplicaRop2(rop, colore, dib->Leggi(x, y)));
     } else if (QPainter* p = Pittore(R2_COPYPEN)) {

@@ -178,9 +178,11 @@ std::shared_ptr<Oggetto> Trova(HGDIOBJ h)
         uint64_t eliminazioni = 0;
         std::weak_ptr<Oggetto> oggetto;
     };
-    thread_local Recente recenti[16];
+    // Room for the pens of a drawing's colours (32 bytes each).
+    constexpr uintptr_t RECENTI = 4096;
+    thread_local Recente recenti[RECENTI];
     // A handle's place is its slot number: a lookup is one comparison.
-    Recente& r = recenti[(reinterpret_cast<uintptr_t>(h) >> 2) & 15];
+    Recente& r = recenti[(reinterpret_cast<uintptr_t>(h) >> 2) & (RECENTI - 1)];
     const uint64_t eliminazioni = g_oggettiEliminati.load(std::memory_order_acquire);
     if (r.h == h && r.eliminazioni == eliminazioni)
         if (std::shared_ptr<Oggetto> o = r.oggetto.lock()) return o;
@@ -319,6 +321,8 @@ BOOL CGdiObject::DeleteObject()
 HGDIOBJ GetStockObject(int index) { return HandleStock(index); }
 
 BOOL DeleteObject(HGDIOBJ object) { return Elimina(object); }
+
+unsigned long long ContaEliminazioni() { return g_oggettiEliminati.load(std::memory_order_acquire); }
 
 BOOL RendiPermanente(HGDIOBJ h)
 {

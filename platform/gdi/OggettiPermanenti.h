@@ -6,3 +6,7 @@
 
 // FALSE for an unknown handle.
 BOOL RendiPermanente(HGDIOBJ h);
+
+// Grows whenever any object is deleted: a handle remembered while it stays the same still names
+// the same object.
+unsigned long long ContaEliminazioni();

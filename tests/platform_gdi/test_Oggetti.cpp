@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/CRgn.h"
 
 TEST(Selezione, SelectObjectRestituisceIlPrecedenteERipristina)
 {
@@ -368,4 +370,129 @@ TEST(Selezione, UnHandleAppenaUsatoEPoiEliminatoNonSiSelezionaPiu)
     ASSERT_TRUE(DeleteObject(penna));
     EXPECT_EQ(SelectObject(dc, penna), nullptr);
     SelectObject(dc, prima);
+}
+
+// A pen put back after an entity drew is swapped in without a lookup: the swap must still
+// refuse a pen deleted meanwhile, give the right previous pen and draw with the pen selected.
+TEST(Selezione, LoScambioDiPenneRifiutaUnaPennaEliminata)
+{
+    Tela t(8, 8);
+    HDC dc = t.dc.GetSafeHdc();
+    const HGDIOBJ nera = GetStockObject(BLACK_PEN);
+    struct Caso
+    {
+        const char* nome;
+        bool eliminaMentreSelezionata;
+    };
+    for (const Caso& caso : {Caso{"eliminata fuori dal DC", false}, Caso{"eliminata mentre selezionata", true}}) {
+        SCOPED_TRACE(caso.nome);
+        HPEN p = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+        HPEN q = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+        ASSERT_EQ(SelectObject(dc, p), nera);
+        ASSERT_EQ(SelectObject(dc, nera), p); // swapped back
+        ASSERT_EQ(SelectObject(dc, p), nera); // and in again
+        if (caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
+        ASSERT_EQ(SelectObject(dc, q), p);
+        if (!caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
+        EXPECT_EQ(SelectObject(dc, p), nullptr);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), q);
+        EXPECT_EQ(SelectObject(dc, nera), q);
+        EXPECT_EQ(SelectObject(dc, q), nera);
+        EXPECT_EQ(SelectObject(dc, nera), q);
+        ASSERT_TRUE(DeleteObject(q));
+        EXPECT_EQ(SelectObject(dc, q), nullptr);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), nera);
+    }
+}
+
+// Rows drawn with two kept pens swapped in and out equal rows drawn with a new pen each.
+TEST(Selezione, PenneScambiateDisegnanoComePenneNuove)
+{
+    Tela scambiate(64, 40), nuove(64, 40);
+    CPen punti(PS_DOT, 1, RGB(0, 0, 255)), piena(PS_SOLID, 1, RGB(255, 0, 0));
+    for (int y = 0; y < 40; ++y) {
+        CPen* kept = y % 3 ? &punti : &piena;
+        CPen* prima = scambiate.dc.SelectObject(kept);
+        scambiate.dc.MoveTo(y % 5, y);
+        scambiate.dc.LineTo(60, y);
+        scambiate.dc.SelectObject(prima);
+
+        CPen nuova(y % 3 ? PS_DOT : PS_SOLID, 1, y % 3 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        prima = nuove.dc.SelectObject(&nuova);
+        nuove.dc.MoveTo(y % 5, y);
+        nuove.dc.LineTo(60, y);
+        nuove.dc.SelectObject(prima);
+    }
+    EXPECT_EQ(scambiate.Immagine(), nuove.Immagine());
+    EXPECT_GT(scambiate.ContaNonBianchi(), 40 * 20);
+}
+
+// Lines and polylines on 32-bit DIB sections take the one-pass walk; under a clip region (the
+// whole picture) they go pixel by pixel through Bitmap::Scrivi. Both leave the same bytes.
+TEST(Bitmap, LineeSuDibATrentadueBitComeConRegione)
+{
+    constexpr int L = 37, A = 23;
+    for (const LONG altezza : {LONG(A), -LONG(A)}) {
+        SCOPED_TRACE(altezza);
+        std::vector<BYTE> risultati[2];
+        for (int conRegione = 0; conRegione < 2; ++conRegione) {
+            BITMAPINFO bi{};
+            bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, altezza, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            CBitmap dib;
+            ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+            std::memset(bits, 0x5A, L * A * 4);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap* vecchia = dc.SelectObject(&dib);
+            CRgn regione;
+            regione.CreateRectRgn(0, 0, L, A);
+            if (conRegione) dc.SelectClipRgn(&regione);
+            CPen p(PS_SOLID, 1, RGB(10, 200, 30));
+            CPen* vecchiaPenna = dc.SelectObject(&p);
+            unsigned seme = 12345;
+            auto caso = [&seme](int n) {
+                seme = seme * 1103515245u + 12345u;
+                return static_cast<int>((seme >> 8) % static_cast<unsigned>(n)) - n / 4;
+            };
+            for (int i = 0; i < 200; ++i) {
+                dc.MoveTo(caso(2 * L), caso(2 * A));
+                dc.LineTo(caso(2 * L), caso(2 * A));
+                const POINT punti[] = {{caso(2 * L), caso(2 * A)}, {caso(2 * L), caso(2 * A)}, {caso(2 * L), caso(2 * A)}};
+                dc.Polyline(punti, 3);
+            }
+            dc.SelectObject(vecchiaPenna);
+            dc.SelectObject(vecchia);
+            const auto* b = static_cast<const BYTE*>(bits);
+            risultati[conRegione].assign(b, b + L * A * 4);
+        }
+        EXPECT_EQ(risultati[0], risultati[1]);
+        EXPECT_NE(std::count(risultati[0].begin(), risultati[0].end(), BYTE(200)), 0);
+    }
+}
+
+// A pixel on a 32-bit DIB section is blue, green, red, 0 at its row (bottom-up or top-down), and
+// SetPixel gives back the colour set; outside it gives CLR_INVALID and writes nothing.
+TEST(Bitmap, PixelSuDibATrentadueBit)
+{
+    for (const LONG altezza : {4L, -4L}) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, altezza, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        CBitmap dib;
+        ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+        auto* b = static_cast<BYTE*>(bits);
+        std::memset(b, 0xEE, 3 * 4 * 4);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* vecchia = dc.SelectObject(&dib);
+        EXPECT_EQ(dc.SetPixel(2, 1, RGB(10, 20, 30)), RGB(10, 20, 30));
+        EXPECT_EQ(dc.SetPixel(0, 3, PALETTEINDEX(12)), RGB(0, 0, 255));
+        EXPECT_EQ(dc.SetPixel(3, 0, RGB(1, 1, 1)), CLR_INVALID);
+        auto pixel = [&](int x, int y) { return b + ((altezza > 0 ? 4 - 1 - y : y) * 3 + x) * 4; };
+        EXPECT_EQ(std::vector<BYTE>(pixel(2, 1), pixel(2, 1) + 4), (std::vector<BYTE>{30, 20, 10, 0}));
+        EXPECT_EQ(std::vector<BYTE>(pixel(0, 3), pixel(0, 3) + 4), (std::vector<BYTE>{255, 0, 0, 0}));
+        EXPECT_EQ(std::count(b, b + 48, BYTE(0xEE)), 40);
+        dc.SelectObject(vecchia);
+    }
 }

@@ -182,3 +182,25 @@ TEST(ZonaDisegnata, UnaSpezzataInUnaPassataEQuellaSegmentoPerSegmento)
     grigia.fill(0xFF808080u);
     EXPECT_GT(Cambiati(grigia, unaPassata).width(), 150);
 }
+
+// Pixels (one per tiny entity) report each a margin of 2 around them, cut to the window.
+TEST(ZonaDisegnata, PixelRiferisconoIlLoroMargineTagliatoAllaFinestra)
+{
+    const std::vector<std::vector<QPoint>> casi = {
+        {{0, 0}}, {{199, 149}}, {{1, 148}}, {{100, 70}}, {{0, 149}, {199, 0}}, {{5, 6}, {7, 9}, {3, 140}},
+    };
+    for (const auto& punti : casi) {
+        FinestraFinta f;
+        QRect atteso;
+        {
+            CClientDC dc(f.Finestra());
+            for (const QPoint& p : punti) {
+                dc.SetPixel(p.x(), p.y(), RGB(9, 8, 7));
+                atteso |= QRect(p, QSize(1, 1)).adjusted(-2, -2, 2, 2) & QRect(0, 0, 200, 150);
+            }
+        }
+        const QRect zona(f.disegnato.left, f.disegnato.top, f.disegnato.right - f.disegnato.left,
+                         f.disegnato.bottom - f.disegnato.top);
+        EXPECT_EQ(zona, atteso) << punti.front().x() << "," << punti.front().y();
+    }
+}

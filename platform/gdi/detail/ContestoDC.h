@@ -90,6 +90,14 @@ public:
     std::vector<RecordDC>* registro = nullptr;
     CWnd* finestra = nullptr; // the window whose client area a window DC paints
     int indiceStile = 0; // position in the pen's dash pattern along LineTo chains
+    // An entity selecting its pen and putting the old one back swaps the two without a lookup.
+    // Each handle is known alive at its count of deletions; good while that count stays.
+    HPEN hPennaTolta = nullptr; // the pen the last pen selection took out
+    std::shared_ptr<Penna> pennaTolta;
+    uint64_t eliminazioniPennaTolta = 0;
+    HPEN hPennaVista = nullptr; // the selected pen, when it was selected by handle
+    uint64_t eliminazioniPennaVista = 0;
+    bool PennaVistaViva(uint64_t eliminazioni) const { return s.hPenna == hPennaVista && eliminazioniPennaVista == eliminazioni; }
 
     // Picks the surface after a bitmap is selected or the target changes.
     void ImpostaSuperficie();
