@@ -62,10 +62,13 @@ void BM_MilleTestiAdAngoliDiversi(benchmark::State& state)
 }
 BENCHMARK(BM_MilleTestiAdAngoliDiversi)->Unit(benchmark::kMillisecond);
 
-void BM_LetturaDi256Glifi(benchmark::State& state)
+// All 256 glyphs of the stroke font read once; with dimentica, no glyph kept from an earlier read
+// (what the first text in a font pays).
+void LeggiTuttiIGlifi(benchmark::State& state, bool dimentica)
 {
     const CString percorso = CString(CartellaFont()) + "/Quote.f2d";
     for (auto _ : state) {
+        if (dimentica) CFileFont::DimenticaGlifiLetti();
         CFileFont font(percorso, false);
         int entita = 0;
         for (int c = 0; c < 256; ++c) {
@@ -79,27 +82,11 @@ void BM_LetturaDi256Glifi(benchmark::State& state)
         benchmark::DoNotOptimize(entita);
     }
 }
+
+void BM_LetturaDi256Glifi(benchmark::State& state) { LeggiTuttiIGlifi(state, false); }
 BENCHMARK(BM_LetturaDi256Glifi)->Unit(benchmark::kMillisecond);
 
-// The same read with no glyph kept from an earlier read: what the first text in a font pays.
-void BM_LetturaDi256GlifiPrimaVolta(benchmark::State& state)
-{
-    const CString percorso = CString(CartellaFont()) + "/Quote.f2d";
-    for (auto _ : state) {
-        CFileFont::DimenticaGlifiLetti();
-        CFileFont font(percorso, false);
-        int entita = 0;
-        for (int c = 0; c < 256; ++c) {
-            CArrayEnti l1, l2;
-            double a = 0;
-            font.LeggiCarattere(c, &a, &l1, &l2, nullptr);
-            entita += static_cast<int>(l1.GetSize() + l2.GetSize());
-            EliminaTuttiEnti(l1);
-            EliminaTuttiEnti(l2);
-        }
-        benchmark::DoNotOptimize(entita);
-    }
-}
+void BM_LetturaDi256GlifiPrimaVolta(benchmark::State& state) { LeggiTuttiIGlifi(state, true); }
 BENCHMARK(BM_LetturaDi256GlifiPrimaVolta)->Unit(benchmark::kMillisecond);
 
 void BM_Conversione95GlifiContorno(benchmark::State& state)

@@ -124,14 +124,14 @@ void CVoronoi::RipristinaBisettrice(int k)
     std::memcpy(r.puntoPrecedente, r.copia + 5, sizeof r.puntoPrecedente);
 }
 
-bool CVoronoi::ChiudiSuSitoA(int sito, double x, double y, double d, int r)
+bool CVoronoi::ChiudiSuSito(int sito, bool latoA, double x, double y, double d, int r)
 {
     int i = -1;
-    if (const std::vector<int>* lista = RecordSuSito(sito, true)) {
+    if (const std::vector<int>* lista = RecordSuSito(sito, latoA)) {
         if (!lista->empty()) i = lista->front();
     } else {
         for (int k = 0; k <= ultima && i < 0; ++k)
-            if (bisettrici[k].sitoA == sito) i = k;
+            if ((latoA ? bisettrici[k].sitoA : bisettrici[k].sitoB) == sito) i = k;
     }
     if (i < 0) return false;
     Bisettrice& b = bisettrici[i];
@@ -139,30 +139,14 @@ bool CVoronoi::ChiudiSuSitoA(int sito, double x, double y, double d, int r)
     b.fine[1] = y;
     b.distanzaFine = d;
     b.seguente = r;
-    if (r >= 0 && r <= ultima) bisettrici[r].precedenteA = i;
+    if (r >= 0 && r <= ultima) (latoA ? bisettrici[r].precedenteA : bisettrici[r].precedenteB) = i;
     IndicizzaPunti(i);
     return true;
 }
 
-bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r)
-{
-    int i = -1;
-    if (const std::vector<int>* lista = RecordSuSito(sito, false)) {
-        if (!lista->empty()) i = lista->front();
-    } else {
-        for (int k = 0; k <= ultima && i < 0; ++k)
-            if (bisettrici[k].sitoB == sito) i = k;
-    }
-    if (i < 0) return false;
-    Bisettrice& b = bisettrici[i];
-    b.fine[0] = x;
-    b.fine[1] = y;
-    b.distanzaFine = d;
-    b.seguente = r;
-    if (r >= 0 && r <= ultima) bisettrici[r].precedenteB = i;
-    IndicizzaPunti(i);
-    return true;
-}
+bool CVoronoi::ChiudiSuSitoA(int sito, double x, double y, double d, int r) { return ChiudiSuSito(sito, true, x, y, d, r); }
+
+bool CVoronoi::ChiudiSuSitoB(int sito, double x, double y, double d, int r) { return ChiudiSuSito(sito, false, x, y, d, r); }
 
 void CVoronoi::RisegnaCoppie()
 {

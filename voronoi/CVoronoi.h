@@ -99,6 +99,7 @@ public:
     void RipristinaBisettrice(int k);
     bool ChiudiSuSitoA(int sito, double x, double y, double d, int r);
     bool ChiudiSuSitoB(int sito, double x, double y, double d, int r);
+    bool ChiudiSuSito(int sito, bool latoA, double x, double y, double d, int r);
 
     // Construction: sites, corner points, rings and contacts. The input's entities become sites
     // (not copied: cutting at contacts moves their ends).
