@@ -263,17 +263,25 @@ bool ScalaDaCalcolatrice(CGestoreComandi& g, CVantrelDoc* d, CPuntoXYZ base, dou
     return true;
 }
 
+// The document when something is selected; none (with a beep when the document is there) else.
+CVantrelDoc* DocumentoConSelezione(CGestoreComandi& g, CVistaComandi* v)
+{
+    CVantrelDoc* d = DocumentoDi(g, v);
+    if (!d) return nullptr;
+    d->AggiornaSelezione(false);
+    if (d->contaSelezionati == 0) {
+        Beep(500, 100);
+        return nullptr;
+    }
+    return d;
+}
+
 // The scale key: the dialog on the selection's width and height, about the base (given, or the
 // selection's centre).
 void TastoScala(CGestoreComandi& g, CVistaComandi* v)
 {
-    CVantrelDoc* d = DocumentoDi(g, v);
+    CVantrelDoc* d = DocumentoConSelezione(g, v);
     if (!d) return;
-    d->AggiornaSelezione(false);
-    if (d->contaSelezionati == 0) {
-        Beep(500, 100);
-        return;
-    }
     const CQuadrotto q = d->ingombroSelezione;
     const CPuntoXYZ base = g.PassiDati() >= 1 ? P(g, 0) : q.Centro();
     if (!ScalaDaCalcolatrice(g, d, base, q.Larghezza(), q.Altezza(), HaSelezionati(d, ENTE_QUOTA))) return;
@@ -283,13 +291,8 @@ void TastoScala(CGestoreComandi& g, CVistaComandi* v)
 // The stretch key: a typed displacement from the base (given, or the selection's centre).
 void TastoStira(CGestoreComandi& g, CVistaComandi* v)
 {
-    CVantrelDoc* d = DocumentoDi(g, v);
+    CVantrelDoc* d = DocumentoConSelezione(g, v);
     if (!d) return;
-    d->AggiornaSelezione(false);
-    if (d->contaSelezionati == 0) {
-        Beep(500, 100);
-        return;
-    }
     double valori[2] = {0, 0};
     const UINT etichette[2] = {IDS_SPOSTAMENTO_X, IDS_SPOSTAMENTO_Y};
     CDescrizioneFinestra dialogo;
