@@ -643,15 +643,17 @@ bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo,
     return trovato;
 }
 
+CFileFont::DimenticaDopoScrittura::~DimenticaDopoScrittura()
+{
+    font->DimenticaIndice();
+    font->DimenticaGlifiDelFile();
+}
+
 bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti* primo, const CArrayEnti* secondo,
                                 const double* tabella, double origineX)
 {
     DimenticaIndice();
-    // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
-        f->DimenticaIndice();
-        f->DimenticaGlifiDelFile();
-    });
+    const DimenticaDopoScrittura dimentica{this};
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -702,11 +704,7 @@ bool CFileFont::ScriviCarattere(int codice, double avanzamento, const CArrayEnti
 bool CFileFont::EliminaCarattere(int codice)
 {
     DimenticaIndice();
-    // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
-        f->DimenticaIndice();
-        f->DimenticaGlifiDelFile();
-    });
+    const DimenticaDopoScrittura dimentica{this};
     if (m_vecchioFormato) {
         AfxMessageBox(TraduciTesto(TESTO_VECCHIO_FORMATO), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -733,11 +731,7 @@ bool CFileFont::EliminaCarattere(int codice)
 bool CFileFont::Riscrivi(bool tieniCopia)
 {
     DimenticaIndice();
-    // Whatever this writes, the index and length read before no longer hold.
-    const auto dimentica = std::unique_ptr<CFileFont, void (*)(CFileFont*)>(this, [](CFileFont* f) {
-        f->DimenticaIndice();
-        f->DimenticaGlifiDelFile();
-    });
+    const DimenticaDopoScrittura dimentica{this};
     if (!IsOpen() || m_solaLettura) return false;
     const CString percorso = GetFilePath();
     if (percorso.IsEmpty()) return false;

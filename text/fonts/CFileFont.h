@@ -62,6 +62,13 @@ public:
     static unsigned long long EntiDaGlifiLetti();
 
 private:
+    // Whatever a write does, the index and length read before and the glyphs kept for the file
+    // no longer hold.
+    struct DimenticaDopoScrittura
+    {
+        CFileFont* font;
+        ~DimenticaDopoScrittura();
+    };
     ULONGLONG Base() const { return m_passoFisso ? 15 : 7; }
     bool LeggiIndice(int codice, uint32_t& offset, uint16_t& conta);
     bool LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo, double* tabella);
