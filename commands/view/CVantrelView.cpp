@@ -23,6 +23,7 @@
 #include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Sfondo.h"
@@ -1104,6 +1105,23 @@ template <typename F> void PerOgniEnteIdoneo(CVantrelDoc* doc, F&& f)
             if (CEnte* e = l->enti[j]; e && !e->Cancellato()) f(e);
     }
 }
+
+// The fillets' angles come in degrees.
+constexpr double GRADI_RACCORDI = 0.017453292519943295;
+
+// The entities a corner may join (both ends known), with their ends; with an area, only those
+// meeting it.
+void CandidatiRaccordo(CVantrelDoc* doc, const CQuadrotto* area, std::vector<CEnte*>& candidati,
+                       std::vector<EstremiCandidato>& estremi)
+{
+    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+        CPuntoXYZ a, b;
+        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
+        if (area && !e->Estensione().Interseca(*area, 0.0002)) return;
+        candidati.push_back(e);
+        estremi.push_back({a.x, a.y, b.x, b.y});
+    });
+}
 } // namespace
 
 void CVantrelView::MarcaPerDimensione(double minimo, double massimo)
@@ -1173,18 +1191,11 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
         ApplicaRaccordiAutomatici(angoloMinimo, angoloMassimo, tolleranza);
         return;
     }
-    constexpr double GRADI = 0.017453292519943295;
-    const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
+    const double minimo = angoloMinimo * GRADI_RACCORDI, massimo = angoloMassimo * GRADI_RACCORDI;
     const CQuadrotto visibile = m_Scala.AreaVisibile();
     std::vector<CEnte*> candidati;
     std::vector<EstremiCandidato> estremi;
-    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
-        CPuntoXYZ a, b;
-        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
-        if (!e->Estensione().Interseca(visibile, 0.0002)) return;
-        candidati.push_back(e);
-        estremi.push_back({a.x, a.y, b.x, b.y});
-    });
+    CandidatiRaccordo(doc, &visibile, candidati, estremi);
     const bool registrava = doc->annulla.Suspend();
     for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
         // L oriented to end at the corner, N to start there.
@@ -1243,18 +1254,12 @@ void CVantrelView::DisegnaEnteInverso(CEnte* ente, int)
 void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza)
 {
     CVantrelDoc* doc = GetDocument();
-    constexpr double GRADI = 0.017453292519943295;
-    const double minimo = angoloMinimo * GRADI, massimo = angoloMassimo * GRADI;
+    const double minimo = angoloMinimo * GRADI_RACCORDI, massimo = angoloMassimo * GRADI_RACCORDI;
     const CString testoRaggio = LeggiProfiloStringa("", "RaggioRaccordiAuto", "");
     double raggio = testoRaggio.IsEmpty() ? 10.0 : TestoInNumero(testoRaggio);
     std::vector<CEnte*> candidati;
     std::vector<EstremiCandidato> estremi;
-    PerOgniEnteIdoneo(doc, [&](CEnte* e) {
-        CPuntoXYZ a, b;
-        if (!e->HaPuntoIniziale() || !e->HaPuntoFinale() || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return;
-        candidati.push_back(e);
-        estremi.push_back({a.x, a.y, b.x, b.y});
-    });
+    CandidatiRaccordo(doc, nullptr, candidati, estremi);
     std::unordered_map<CEnte*, CEnte*> sostituto;
     auto attuale = [&](CEnte* e) {
         for (int passi = 0; e && e->Cancellato() && passi < 64; ++passi) {
@@ -1326,8 +1331,7 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
         // The pick: from the corner, the radius along the mean of the two directions away from it.
         double t1 = 0, t2 = 0;
         if (!copiaL->AngoloTangente(1, t1) || !copiaN->AngoloTangente(0, t2)) continue;
-        constexpr double PI = 3.14159265358979323846;
-        const double ux = (std::cos(t1 - PI) + std::cos(t2)) / 2, uy = (std::sin(t1 - PI) + std::sin(t2)) / 2;
+        const double ux = (std::cos(t1 - PI_GRECO) + std::cos(t2)) / 2, uy = (std::sin(t1 - PI_GRECO) + std::sin(t2)) / 2;
         const CPuntoXYZ scelta(spigolo.x + raggio * ux, spigolo.y + raggio * uy, 0);
         // The pieces that take the two entities' places are the layers' new entities whose far
         // ends are the old ones'.
