@@ -538,12 +538,23 @@ void CVantrelView::OnDraw(CDC* pDC)
     dc->SetBkMode(modo);
     m_Scala.ImpostaFinestra(riempi, FALSE);
     if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
-    if (m_VisualizzaScrollBar) {
-        auto& s = ServiziDellaVista();
-        const double fx = s.frazioneX ? s.frazioneX(*doc, m_Scala) : 0, fy = s.frazioneY ? s.frazioneY(*doc, m_Scala) : 0;
-        m_PosizioneScorrimento[0] = static_cast<int>(1000 + 1000 * fx);
-        m_PosizioneScorrimento[1] = static_cast<int>(1000 + 1000 * fy);
+    if (m_VisualizzaScrollBar && !stampa && GetSafeHwnd()) {
+        // Last: a bar coming up makes the client smaller, and the buffer is made again.
+        const CPuntoXYZ centro = m_Scala.AreaVisibile().Centro();
+        SetScrollRange(SB_HORZ, 0, 2000, FALSE);
+        SetScrollPos(SB_HORZ, static_cast<int>(1000 + 1000 * doc->FrazioneX(centro.x)));
+        SetScrollRange(SB_VERT, 0, 2000, FALSE);
+        SetScrollPos(SB_VERT, static_cast<int>(1000 + 1000 * doc->FrazioneY(centro.y)));
     }
+}
+
+void CVantrelView::MostraScrollBar(bool mostra)
+{
+    m_VisualizzaScrollBar = mostra;
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", mostra ? 1 : 0);
+    if (!GetSafeHwnd()) return;
+    ShowScrollBar(SB_BOTH, mostra);
+    Invalidate();
 }
 
 void CVantrelView::DisegnaScala(CDC* dc)
@@ -625,7 +636,7 @@ void CVantrelView::Scorri(bool orizzontale, UINT codice, UINT posizione)
             lato = orizzontale ? t.Larghezza() : t.Altezza();
         }
     double s = 0;
-    const int corrente = m_PosizioneScorrimento[orizzontale ? 0 : 1];
+    const int corrente = GetScrollPos(orizzontale ? SB_HORZ : SB_VERT);
     if (!SpostamentoScorrimento(codice, static_cast<int>(posizione), corrente, passo, lato, m_Trascinamento, &s)) return;
     if (orizzontale) m_Scala.TraslaMondo(s, 0);
     else m_Scala.TraslaMondo(0, s);

@@ -185,8 +185,17 @@ void ApplicaBarre(HWND h)
     if (c.width() == h->ultimaCx && c.height() == h->ultimaCy) return;
     h->ultimaCx = c.width();
     h->ultimaCy = c.height();
+    // Also when the bars change inside a paint, whose end validates the window.
     ImpostaInvalidata(h, true);
     w->update();
+    QMetaObject::invokeMethod(
+        w,
+        [h] {
+            if (!Valida(h) || !WidgetDi(h)) return;
+            ImpostaInvalidata(h, true);
+            WidgetDi(h)->update();
+        },
+        Qt::QueuedConnection);
     ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.width()), static_cast<WORD>(c.height())));
 }
 
