@@ -89,7 +89,8 @@ public:
     void MarcaDirezioni();
     void MarcaVersi();
     // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
-    // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
+    // markers, or (applica) each asked in the fillet question and rounded. The progress shows in
+    // pane 1 of the status bar; Esc stops the run before the next first entity.
     void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
     // Draws the entity inverted on the window: twice leaves it as it was.
     void DisegnaEnteInverso(CEnte* ente, int modo);
