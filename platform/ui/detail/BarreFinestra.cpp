@@ -181,8 +181,9 @@ void ApplicaBarre(HWND h)
     h->stile = (h->stile & ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL)) | (b.barra[SB_HORZ].visibile ? WS_HSCROLL : 0) |
                (b.barra[SB_VERT].visibile ? WS_VSCROLL : 0);
     DisponiBarre(h);
+    // A window that has not heard of its size yet hears of its client when it does.
     const QSize c = AreaClient(h);
-    if (c.width() == h->ultimaCx && c.height() == h->ultimaCy) return;
+    if (h->ultimaCx < 0 || (c.width() == h->ultimaCx && c.height() == h->ultimaCy)) return;
     h->ultimaCx = c.width();
     h->ultimaCy = c.height();
     // Also when the bars change inside a paint, whose end validates the window.
@@ -202,15 +203,7 @@ void ApplicaBarre(HWND h)
 BarreFinestra* Barre(HWND h)
 {
     if (!Valida(h) || !FinestraGenerica(h)) return nullptr;
-    if (!h->barre) {
-        h->barre = std::make_shared<BarreFinestra>();
-        const QSize c = AreaClient(h);
-        // What WM_SIZE last told, for windows that never heard it.
-        if (h->ultimaCx < 0) {
-            h->ultimaCx = c.width();
-            h->ultimaCy = c.height();
-        }
-    }
+    if (!h->barre) h->barre = std::make_shared<BarreFinestra>();
     return h->barre.get();
 }
 
