@@ -27,6 +27,12 @@ protected:
     afx_msg void OnHScroll(UINT codice, UINT pos, CScrollBar* barra) { Registra(WM_HSCROLL, codice, pos, barra); }
     afx_msg void OnVScroll(UINT codice, UINT pos, CScrollBar* barra) { Registra(WM_VSCROLL, codice, pos, barra); }
     afx_msg void OnSize(UINT, int cx, int cy) { dimensioni.emplace_back(cx, cy); }
+    // Marked among the sizes: (-1, -1).
+    afx_msg int OnCreate(LPCREATESTRUCT)
+    {
+        dimensioni.emplace_back(-1, -1);
+        return 0;
+    }
     afx_msg void OnLButtonDown(UINT, CPoint p) { ultimoClic = p; }
     DECLARE_MESSAGE_MAP()
 
@@ -44,6 +50,7 @@ BEGIN_MESSAGE_MAP(CFinestraScorrevole, CWnd)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_SIZE()
+    ON_WM_CREATE()
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -71,6 +78,7 @@ constexpr int kLargo = 17; // SM_CXVSCROLL, SM_CYHSCROLL
 TEST(BarreFinestra, FuoriDallAreaClienteComeStileIntervalloOComando)
 {
     FinestraScorrevole f;
+    f.w.dimensioni.clear();
     EXPECT_EQ(Cliente(f.w), CSize(400, 300));
     EXPECT_FALSE(f.w.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
     struct Passo
@@ -118,6 +126,10 @@ TEST(BarreFinestra, IntervalloPaginaEPosizione)
     creata.w.GetScrollRange(SB_VERT, &minimo, &massimo);
     EXPECT_EQ(std::pair(minimo, massimo), std::pair(0, 100));
     EXPECT_EQ(Cliente(creata.w), CSize(400 - kLargo, 300));
+    // Its first WM_SIZE, after WM_CREATE, tells the client without the bar.
+    ASSERT_GE(creata.w.dimensioni.size(), 2u);
+    EXPECT_EQ(creata.w.dimensioni[0], CSize(-1, -1));
+    EXPECT_EQ(creata.w.dimensioni[1], CSize(400 - kLargo, 300));
 
     FinestraScorrevole f;
     f.w.SetScrollRange(SB_HORZ, 0, 2000);
