@@ -307,6 +307,7 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     ContestoStato c;
     c.motore = &m;
     c.vista = vista != nullptr;
+    c.scrollBar = vista && vista->m_VisualizzaScrollBar;
     c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
     c.selezionati = doc ? doc->contaSelezionati : 0;
     c.immagine = doc && doc->sfondo.HaImmagine();
