@@ -66,7 +66,7 @@ struct BarraDellaCornice
     }
 };
 
-int Archi(CVantrelDoc* doc)
+int ArchiDopoRaccordi(CVantrelDoc* doc)
 {
     int n = 0;
     for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
@@ -122,7 +122,7 @@ TEST(AvanzamentoRaccordi, EscFermaPrimaDelPrimoEnteSeguente)
     dialoghi.Registra(IDD_RACCORDO, [&](CWnd& w) { CliccaControllo(w, IDC_RACCORDO_NO); });
     f.v->RaccordiAutomatici(80, 100, 0.01, 0, true);
     EXPECT_EQ(dialoghi.Aperti().size(), 2u);
-    EXPECT_EQ(Archi(f.doc), 1);
+    EXPECT_EQ(ArchiDopoRaccordi(f.doc), 1);
     // The fillet's arc and piece widen the range.
     EXPECT_EQ(cornice.Intervallo(), std::pair(0, 7));
     EXPECT_EQ(f.v->ScalaVista().Scala(), scala);

@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr int kBarra = 17;
+constexpr int kBarraVista = 17;
 // A pixel of the fitted drawing in thumb positions.
-constexpr int kPixel = 10;
+constexpr int kPixelBarreVista = 10;
 
 // The world point at the middle of the client area.
-CPuntoXYZ CentroVista(const CVantrelView& v)
+CPuntoXYZ CentroVistaBarre(const CVantrelView& v)
 {
     const CRect& c = v.ScalaVista().Client();
     return v.ScalaVista().SchermoAMondoInPunto(c.CenterPoint().x, c.CenterPoint().y);
 }
 
-CSize Cliente(const CVantrelView& v)
+CSize ClienteVistaBarre(const CVantrelView& v)
 {
     CRect r;
     v.GetClientRect(&r);
@@ -60,9 +60,9 @@ TEST(BarreVista, IlComandoLeMostraELeNascondeConLAreaCliente)
     ASSERT_NE(f.v, nullptr);
     CVantrelView& v = *f.v;
     EXPECT_EQ(LeggiProfiloIntero("", "VisualizzaScrollBar", 0), 1);
-    EXPECT_EQ(Cliente(v), CSize(400 - kBarra, 300 - kBarra));
+    EXPECT_EQ(ClienteVistaBarre(v), CSize(400 - kBarraVista, 300 - kBarraVista));
     // The buffer follows the smaller client area.
-    EXPECT_EQ(v.RettangoloBuffer().Size(), CSize(400 - kBarra, 300 - kBarra));
+    EXPECT_EQ(v.RettangoloBuffer().Size(), CSize(400 - kBarraVista, 300 - kBarraVista));
     // The picture: the child frame made large enough to show the whole view.
     if (CWnd* figlio = v.GetParent()) {
         AfxGetMainWnd()->MoveWindow(0, 0, 900, 700);
@@ -72,25 +72,25 @@ TEST(BarreVista, IlComandoLeMostraELeNascondeConLAreaCliente)
         v.Invalidate();
         const std::string percorso = std::string(VANTREL_CARTELLA_BUILD) + "/vista_barre.png";
         EXPECT_TRUE(SalvaImmagineFinestra(v, percorso.c_str()));
-        EXPECT_EQ(Cliente(v), CSize(400 - kBarra, 300 - kBarra));
+        EXPECT_EQ(ClienteVistaBarre(v), CSize(400 - kBarraVista, 300 - kBarraVista));
     }
 
     // Off: hidden, the whole window is client again, and the user can do nothing with them.
     v.MostraScrollBar(false);
     EXPECT_EQ(LeggiProfiloIntero("", "VisualizzaScrollBar", 1), 0);
     EXPECT_FALSE(v.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-    EXPECT_EQ(Cliente(v), CSize(400, 300));
+    EXPECT_EQ(ClienteVistaBarre(v), CSize(400, 300));
     EXPECT_EQ(v.RettangoloBuffer().Size(), CSize(400, 300));
     Dipingi(v);
     EXPECT_FALSE(v.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
-    const CPuntoXYZ prima = CentroVista(v);
+    const CPuntoXYZ prima = CentroVistaBarre(v);
     for (UINT codice : {SB_LINEUP, SB_PAGEDOWN, SB_THUMBPOSITION})
         EXPECT_FALSE(AzioneBarraScorrimento(v, SB_HORZ, codice, 1500));
-    EXPECT_EQ(CentroVista(v).x, prima.x);
+    EXPECT_EQ(CentroVistaBarre(v).x, prima.x);
     // On again: both bars back, kept up to date by the paint.
     v.MostraScrollBar(true);
     EXPECT_EQ(v.GetStyle() & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
-    EXPECT_EQ(Cliente(v), CSize(400 - kBarra, 300 - kBarra));
+    EXPECT_EQ(ClienteVistaBarre(v), CSize(400 - kBarraVista, 300 - kBarraVista));
 }
 
 TEST(BarreVista, IlDisegnoLePosizionaSulCentroVisibile)
@@ -103,13 +103,13 @@ TEST(BarreVista, IlDisegnoLePosizionaSulCentroVisibile)
         v.GetScrollRange(barra, &minimo, &massimo);
         EXPECT_EQ(std::pair(minimo, massimo), std::pair(0, 2000));
         // The fit centres the drawing (the client's middle pixel is half a pixel off).
-        EXPECT_NEAR(v.GetScrollPos(barra), 1000, kPixel);
+        EXPECT_NEAR(v.GetScrollPos(barra), 1000, kPixelBarreVista);
     }
     // The centre a quarter of the width to the right, an eighth of the height up (the top is 0).
     v.ScalaDaModificare()->TraslaMondo(-50, 12.5);
     Dipingi(v);
-    EXPECT_NEAR(v.GetScrollPos(SB_HORZ), 1500, kPixel);
-    EXPECT_NEAR(v.GetScrollPos(SB_VERT), 750, kPixel);
+    EXPECT_NEAR(v.GetScrollPos(SB_HORZ), 1500, kPixelBarreVista);
+    EXPECT_NEAR(v.GetScrollPos(SB_VERT), 750, kPixelBarreVista);
     // Beyond the drawing the bars stay at their ends.
     v.ScalaDaModificare()->TraslaMondo(-1000, -1000);
     Dipingi(v);
@@ -145,26 +145,26 @@ TEST(BarreVista, LeAzioniDellUtenteSpostanoLaVista)
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message() << "barra " << c.barra << " codice " << c.codice);
-        const CPuntoXYZ prima = CentroVista(v);
+        const CPuntoXYZ prima = CentroVistaBarre(v);
         ASSERT_TRUE(AzioneBarraScorrimento(v, c.barra, c.codice));
-        EXPECT_NEAR(CentroVista(v).x - prima.x, c.dx, 1e-6);
-        EXPECT_NEAR(CentroVista(v).y - prima.y, c.dy, 1e-6);
+        EXPECT_NEAR(CentroVistaBarre(v).x - prima.x, c.dx, 1e-6);
+        EXPECT_NEAR(CentroVistaBarre(v).y - prima.y, c.dy, 1e-6);
         Dipingi(v);
     }
     // Back to the middle; the thumb dragged from 1000 to 1500 moves a quarter of the drawing's
     // width, and the paint puts the thumb there, so letting it go moves nothing more.
     v.Autoscala(0);
     Dipingi(v);
-    ASSERT_NEAR(v.GetScrollPos(SB_HORZ), 1000, kPixel);
+    ASSERT_NEAR(v.GetScrollPos(SB_HORZ), 1000, kPixelBarreVista);
     const int partenza = v.GetScrollPos(SB_HORZ);
-    const CPuntoXYZ prima = CentroVista(v);
+    const CPuntoXYZ prima = CentroVistaBarre(v);
     ASSERT_TRUE(AzioneBarraScorrimento(v, SB_HORZ, SB_THUMBTRACK, partenza + 500));
-    EXPECT_NEAR(CentroVista(v).x - prima.x, 50, 1e-6);
+    EXPECT_NEAR(CentroVistaBarre(v).x - prima.x, 50, 1e-6);
     Dipingi(v);
-    EXPECT_NEAR(v.GetScrollPos(SB_HORZ), partenza + 500, kPixel);
-    const CPuntoXYZ trascinato = CentroVista(v);
+    EXPECT_NEAR(v.GetScrollPos(SB_HORZ), partenza + 500, kPixelBarreVista);
+    const CPuntoXYZ trascinato = CentroVistaBarre(v);
     ASSERT_TRUE(AzioneBarraScorrimento(v, SB_HORZ, SB_THUMBPOSITION, v.GetScrollPos(SB_HORZ)));
-    EXPECT_NEAR(CentroVista(v).x, trascinato.x, 1e-6);
+    EXPECT_NEAR(CentroVistaBarre(v).x, trascinato.x, 1e-6);
     Dipingi(v);
     EXPECT_EQ(v.GetScrollPos(SB_HORZ), partenza + 500);
 }
@@ -181,7 +181,7 @@ TEST(BarreVista, PaginaSuUnDisegnoPiuBassoDellaFinestra)
     const double mezzoDisegno = s.FinestraMondo().Altezza() / 2;
     ASSERT_GT(mezzaFinestra, mezzoDisegno + 10);
     EXPECT_NEAR(mezzoDisegno, 55, 1e-9);
-    const CPuntoXYZ prima = CentroVista(v);
+    const CPuntoXYZ prima = CentroVistaBarre(v);
     ASSERT_TRUE(AzioneBarraScorrimento(v, SB_VERT, SB_PAGEDOWN));
-    EXPECT_NEAR(CentroVista(v).y - prima.y, -mezzoDisegno, 1e-6);
+    EXPECT_NEAR(CentroVistaBarre(v).y - prima.y, -mezzoDisegno, 1e-6);
 }

@@ -11,12 +11,12 @@
 
 namespace {
 
-using Scorrimento = std::tuple<UINT, UINT, UINT>; // message, code, position
+using ScorrimentoRegistrato = std::tuple<UINT, UINT, UINT>; // message, code, position
 
 class CFinestraScorrevole : public CWnd
 {
 public:
-    std::vector<Scorrimento> scorrimenti;
+    std::vector<ScorrimentoRegistrato> scorrimenti;
     std::vector<CSize> dimensioni;
     std::vector<CScrollBar*> barre;
     // On SB_THUMBPOSITION the window moves its thumb, as windows do.
@@ -64,14 +64,14 @@ struct FinestraScorrevole
     }
 };
 
-CSize Cliente(const CWnd& w)
+CSize ClienteScorrevole(const CWnd& w)
 {
     CRect r;
     w.GetClientRect(&r);
     return r.Size();
 }
 
-constexpr int kLargo = 17; // SM_CXVSCROLL, SM_CYHSCROLL
+constexpr int kLargoBarraFinestra = 17; // SM_CXVSCROLL, SM_CYHSCROLL
 
 } // namespace
 
@@ -79,7 +79,7 @@ TEST(BarreFinestra, FuoriDallAreaClienteComeStileIntervalloOComando)
 {
     FinestraScorrevole f;
     f.w.dimensioni.clear();
-    EXPECT_EQ(Cliente(f.w), CSize(400, 300));
+    EXPECT_EQ(ClienteScorrevole(f.w), CSize(400, 300));
     EXPECT_FALSE(f.w.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
     struct Passo
     {
@@ -88,19 +88,19 @@ TEST(BarreFinestra, FuoriDallAreaClienteComeStileIntervalloOComando)
         CSize cliente;
         DWORD stile;
     } passi[] = {
-        {"verticale", [](CWnd& w) { w.ShowScrollBar(SB_VERT); }, {400 - kLargo, 300}, WS_VSCROLL},
-        {"entrambe", [](CWnd& w) { w.ShowScrollBar(SB_BOTH); }, {400 - kLargo, 300 - kLargo}, WS_VSCROLL | WS_HSCROLL},
+        {"verticale", [](CWnd& w) { w.ShowScrollBar(SB_VERT); }, {400 - kLargoBarraFinestra, 300}, WS_VSCROLL},
+        {"entrambe", [](CWnd& w) { w.ShowScrollBar(SB_BOTH); }, {400 - kLargoBarraFinestra, 300 - kLargoBarraFinestra}, WS_VSCROLL | WS_HSCROLL},
         {"nessuna", [](CWnd& w) { w.ShowScrollBar(SB_BOTH, FALSE); }, {400, 300}, 0},
         // A range to scroll over brings a bar up, an empty one takes it away.
-        {"intervallo orizzontale", [](CWnd& w) { w.SetScrollRange(SB_HORZ, 0, 2000); }, {400, 300 - kLargo}, WS_HSCROLL},
+        {"intervallo orizzontale", [](CWnd& w) { w.SetScrollRange(SB_HORZ, 0, 2000); }, {400, 300 - kLargoBarraFinestra}, WS_HSCROLL},
         {"intervallo vuoto", [](CWnd& w) { w.SetScrollRange(SB_HORZ, 5, 5); }, {400, 300}, 0},
-        {"stile", [](CWnd& w) { w.ModifyStyle(0, WS_VSCROLL); }, {400 - kLargo, 300}, WS_VSCROLL},
+        {"stile", [](CWnd& w) { w.ModifyStyle(0, WS_VSCROLL); }, {400 - kLargoBarraFinestra, 300}, WS_VSCROLL},
     };
     for (const Passo& p : passi) {
         SCOPED_TRACE(p.nome);
         f.w.dimensioni.clear();
         p.azione(f.w);
-        EXPECT_EQ(Cliente(f.w), p.cliente);
+        EXPECT_EQ(ClienteScorrevole(f.w), p.cliente);
         EXPECT_EQ(f.w.GetStyle() & (WS_HSCROLL | WS_VSCROLL), p.stile);
         // The window hears of its smaller client area at once.
         ASSERT_EQ(f.w.dimensioni.size(), 1u);
@@ -113,9 +113,9 @@ TEST(BarreFinestra, FuoriDallAreaClienteComeStileIntervalloOComando)
     f.w.dimensioni.clear();
     f.w.MoveWindow(40, 50, 300, 200);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Cliente(f.w), CSize(300 - kLargo, 200));
+    EXPECT_EQ(ClienteScorrevole(f.w), CSize(300 - kLargoBarraFinestra, 200));
     ASSERT_FALSE(f.w.dimensioni.empty());
-    EXPECT_EQ(f.w.dimensioni.back(), CSize(300 - kLargo, 200));
+    EXPECT_EQ(f.w.dimensioni.back(), CSize(300 - kLargoBarraFinestra, 200));
 }
 
 TEST(BarreFinestra, IntervalloPaginaEPosizione)
@@ -125,11 +125,11 @@ TEST(BarreFinestra, IntervalloPaginaEPosizione)
     int minimo = -1, massimo = -1;
     creata.w.GetScrollRange(SB_VERT, &minimo, &massimo);
     EXPECT_EQ(std::pair(minimo, massimo), std::pair(0, 100));
-    EXPECT_EQ(Cliente(creata.w), CSize(400 - kLargo, 300));
+    EXPECT_EQ(ClienteScorrevole(creata.w), CSize(400 - kLargoBarraFinestra, 300));
     // Its first WM_SIZE, after WM_CREATE, tells the client without the bar.
     ASSERT_GE(creata.w.dimensioni.size(), 2u);
     EXPECT_EQ(creata.w.dimensioni[0], CSize(-1, -1));
-    EXPECT_EQ(creata.w.dimensioni[1], CSize(400 - kLargo, 300));
+    EXPECT_EQ(creata.w.dimensioni[1], CSize(400 - kLargoBarraFinestra, 300));
 
     FinestraScorrevole f;
     f.w.SetScrollRange(SB_HORZ, 0, 2000);
@@ -146,15 +146,15 @@ TEST(BarreFinestra, IntervalloPaginaEPosizione)
     ASSERT_TRUE(f.w.GetScrollInfo(SB_VERT, &letto));
     EXPECT_EQ(std::tuple(letto.nMin, letto.nMax, letto.nPage, letto.nPos), std::tuple(0, 99, 10u, 90));
     EXPECT_EQ(f.w.GetScrollLimit(SB_VERT), 90);
-    EXPECT_EQ(Cliente(f.w), CSize(400 - kLargo, 300 - kLargo));
+    EXPECT_EQ(ClienteScorrevole(f.w), CSize(400 - kLargoBarraFinestra, 300 - kLargoBarraFinestra));
     // A page covering the whole range: hidden, or kept disabled when asked.
     si = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 10, 0, 0};
     f.w.SetScrollInfo(SB_VERT, &si);
-    EXPECT_EQ(Cliente(f.w), CSize(400 - kLargo, 300 - kLargo));
+    EXPECT_EQ(ClienteScorrevole(f.w), CSize(400 - kLargoBarraFinestra, 300 - kLargoBarraFinestra));
     EXPECT_FALSE(AzioneBarraScorrimento(f.w, SB_VERT, SB_LINEDOWN));
     si.fMask = SIF_RANGE | SIF_PAGE;
     f.w.SetScrollInfo(SB_VERT, &si);
-    EXPECT_EQ(Cliente(f.w), CSize(400, 300 - kLargo));
+    EXPECT_EQ(ClienteScorrevole(f.w), CSize(400, 300 - kLargoBarraFinestra));
     EXPECT_FALSE(AzioneBarraScorrimento(f.w, SB_VERT, SB_LINEDOWN));
     EXPECT_TRUE(f.w.scorrimenti.empty());
 }
@@ -173,7 +173,7 @@ TEST(BarreFinestra, AzioniDellUtenteComeMessaggiDiScorrimento)
         int barra;
         UINT codice;
         int posizione;
-        std::vector<Scorrimento> attesi;
+        std::vector<ScorrimentoRegistrato> attesi;
     } casi[] = {
         {SB_VERT, SB_LINEUP, 0, {{WM_VSCROLL, SB_LINEUP, 1000}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
         {SB_VERT, SB_LINEDOWN, 0, {{WM_VSCROLL, SB_LINEDOWN, 1000}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},

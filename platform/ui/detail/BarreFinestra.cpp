@@ -40,19 +40,19 @@ struct BarreFinestra
 
 namespace {
 
-StatoBarraFinestra* StatoDi(HWND h, int barra)
+StatoBarraFinestra* StatoDellaBarraFinestra(HWND h, int barra)
 {
     if (!Valida(h) || !h->barre || (barra != SB_HORZ && barra != SB_VERT)) return nullptr;
     return &h->barre->barra[barra];
 }
 
 // The last position the thumb can take: the page covers the rest of the range.
-int PosizioneMassima(const StatoBarraFinestra& s)
+int PosizioneMassimaBarraFinestra(const StatoBarraFinestra& s)
 {
     return std::max(s.minimo, s.massimo - std::max(static_cast<int>(s.pagina) - 1, 0));
 }
 
-void InviaScorrimento(HWND h, int barra, UINT codice, int posizione)
+void InviaScorrimentoFinestra(HWND h, int barra, UINT codice, int posizione)
 {
     if (!Valida(h) || h->distruzione) return;
     ::SendMessage(h, barra == SB_HORZ ? WM_HSCROLL : WM_VSCROLL,
@@ -72,16 +72,16 @@ public:
         setTracking(false);
         connect(this, &QAbstractSlider::actionTriggered, this, [this](int azione) { Azione(azione); });
         connect(this, &QAbstractSlider::sliderPressed, this, [this] {
-            if (StatoBarraFinestra* s = StatoDi(m_h, m_barra)) s->traccia = sliderPosition();
+            if (StatoBarraFinestra* s = StatoDellaBarraFinestra(m_h, m_barra)) s->traccia = sliderPosition();
         });
         connect(this, &QAbstractSlider::sliderMoved, this, [this](int p) {
-            if (StatoBarraFinestra* s = StatoDi(m_h, m_barra)) s->traccia = p;
-            InviaScorrimento(m_h, m_barra, SB_THUMBTRACK, p);
+            if (StatoBarraFinestra* s = StatoDellaBarraFinestra(m_h, m_barra)) s->traccia = p;
+            InviaScorrimentoFinestra(m_h, m_barra, SB_THUMBTRACK, p);
         });
         connect(this, &QAbstractSlider::sliderReleased, this, [this] {
             QPointer<BarraQt> io(this);
-            InviaScorrimento(m_h, m_barra, SB_THUMBPOSITION, sliderPosition());
-            if (io) InviaScorrimento(m_h, m_barra, SB_ENDSCROLL, 0);
+            InviaScorrimentoFinestra(m_h, m_barra, SB_THUMBPOSITION, sliderPosition());
+            if (io) InviaScorrimentoFinestra(m_h, m_barra, SB_ENDSCROLL, 0);
             // The thumb goes where the window put it.
             if (io) Sincronizza();
         });
@@ -90,11 +90,11 @@ public:
     // Range, page, position and state from the window's record.
     void Sincronizza()
     {
-        const StatoBarraFinestra* s = StatoDi(m_h, m_barra);
+        const StatoBarraFinestra* s = StatoDellaBarraFinestra(m_h, m_barra);
         if (!s) return;
         const QSignalBlocker blocco(this);
         setPageStep(static_cast<int>(s->pagina));
-        setRange(s->minimo, PosizioneMassima(*s));
+        setRange(s->minimo, PosizioneMassimaBarraFinestra(*s));
         if (!isSliderDown()) setValue(s->posizione);
         setEnabled(!s->disabilitata);
     }
@@ -131,7 +131,7 @@ protected:
         QPointer<BarraQt> io(this);
         QScrollBar::mouseReleaseEvent(e);
         // An arrow or page click ends like a drag of the thumb does.
-        if (io && premuta && !cursore) InviaScorrimento(m_h, m_barra, SB_ENDSCROLL, 0);
+        if (io && premuta && !cursore) InviaScorrimentoFinestra(m_h, m_barra, SB_ENDSCROLL, 0);
     }
 
 private:
@@ -147,11 +147,11 @@ private:
         case SliderToMaximum: codice = SB_BOTTOM; break;
         default: break; // the thumb's moves arrive through sliderMoved
         }
-        const StatoBarraFinestra* s = StatoDi(m_h, m_barra);
+        const StatoBarraFinestra* s = StatoDellaBarraFinestra(m_h, m_barra);
         if (!s) return;
         // Qt has moved the thumb already; the window decides where it goes.
         setSliderPosition(s->posizione);
-        if (codice != SB_ENDSCROLL) InviaScorrimento(m_h, m_barra, codice, s->posizione);
+        if (codice != SB_ENDSCROLL) InviaScorrimentoFinestra(m_h, m_barra, codice, s->posizione);
     }
 
     HWND m_h;
@@ -163,7 +163,7 @@ namespace {
 
 // Shows, hides and places the bars after a change of their record; a changed client size is
 // told with WM_SIZE and repainted, as a changed frame is in Win32.
-void ApplicaBarre(HWND h)
+void ApplicaBarreFinestra(HWND h)
 {
     if (!Valida(h) || !h->barre) return;
     QWidget* w = WidgetDi(h);
@@ -200,14 +200,14 @@ void ApplicaBarre(HWND h)
     ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.width()), static_cast<WORD>(c.height())));
 }
 
-BarreFinestra* Barre(HWND h)
+BarreFinestra* BarreDellaFinestra(HWND h)
 {
     if (!Valida(h) || !FinestraGenerica(h)) return nullptr;
     if (!h->barre) h->barre = std::make_shared<BarreFinestra>();
     return h->barre.get();
 }
 
-bool Standard(int barra) { return barra == SB_HORZ || barra == SB_VERT; }
+bool BarraFinestraStandard(int barra) { return barra == SB_HORZ || barra == SB_VERT; }
 
 } // namespace
 
@@ -251,7 +251,7 @@ void BarreDaStile(HWND h)
     const bool o = (h->stile & WS_HSCROLL) != 0, v = (h->stile & WS_VSCROLL) != 0;
     if (!h->barre && !o && !v) return;
     const bool nuovo = !h->barre;
-    BarreFinestra* b = Barre(h);
+    BarreFinestra* b = BarreDellaFinestra(h);
     // A bar the style makes first runs from 0 to 100.
     for (int i : {SB_HORZ, SB_VERT}) {
         StatoBarraFinestra& s = b->barra[i];
@@ -259,12 +259,12 @@ void BarreDaStile(HWND h)
         if (voluta && !s.visibile && nuovo) s.massimo = 100;
         s.visibile = voluta;
     }
-    ApplicaBarre(h);
+    ApplicaBarreFinestra(h);
 }
 
 QWidget* WidgetBarra(HWND h, int barra)
 {
-    StatoBarraFinestra* s = StatoDi(h, barra);
+    StatoBarraFinestra* s = StatoDellaBarraFinestra(h, barra);
     return s && s->visibile ? s->widget.data() : nullptr;
 }
 
@@ -301,10 +301,10 @@ using namespace ui;
 int SetScrollPos(HWND h, int barra, int posizione, BOOL)
 {
     if (barra == SB_CTL) return static_cast<int>(::SendMessage(h, SBM_SETPOS, static_cast<WPARAM>(posizione), TRUE));
-    if (!Standard(barra) || !Barre(h)) return 0;
+    if (!BarraFinestraStandard(barra) || !BarreDellaFinestra(h)) return 0;
     StatoBarraFinestra& s = h->barre->barra[barra];
     const int prima = s.posizione;
-    s.posizione = std::clamp(posizione, s.minimo, PosizioneMassima(s));
+    s.posizione = std::clamp(posizione, s.minimo, PosizioneMassimaBarraFinestra(s));
     if (s.widget) s.widget->Sincronizza();
     return prima;
 }
@@ -312,7 +312,7 @@ int SetScrollPos(HWND h, int barra, int posizione, BOOL)
 int GetScrollPos(HWND h, int barra)
 {
     if (barra == SB_CTL) return static_cast<int>(::SendMessage(h, SBM_GETPOS, 0, 0));
-    const StatoBarraFinestra* s = StatoDi(h, barra);
+    const StatoBarraFinestra* s = StatoDellaBarraFinestra(h, barra);
     return s ? s->posizione : 0;
 }
 
@@ -323,7 +323,7 @@ BOOL SetScrollRange(HWND h, int barra, int minimo, int massimo, BOOL ridisegna)
         return Valida(h);
     }
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, minimo, massimo, 0, 0, 0};
-    if (!Standard(barra) || !Barre(h)) return FALSE;
+    if (!BarraFinestraStandard(barra) || !BarreDellaFinestra(h)) return FALSE;
     SetScrollInfo(h, barra, &si, ridisegna);
     return TRUE;
 }
@@ -334,7 +334,7 @@ BOOL GetScrollRange(HWND h, int barra, LPINT minimo, LPINT massimo)
         ::SendMessage(h, SBM_GETRANGE, reinterpret_cast<WPARAM>(minimo), reinterpret_cast<LPARAM>(massimo));
         return Valida(h);
     }
-    const StatoBarraFinestra* s = StatoDi(h, barra);
+    const StatoBarraFinestra* s = StatoDellaBarraFinestra(h, barra);
     if (minimo) *minimo = s ? s->minimo : 0;
     if (massimo) *massimo = s ? s->massimo : 0;
     return s != nullptr;
@@ -345,7 +345,7 @@ int SetScrollInfo(HWND h, int barra, LPCSCROLLINFO si, BOOL)
     if (!si) return 0;
     if (barra == SB_CTL)
         return static_cast<int>(::SendMessage(h, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(const_cast<SCROLLINFO*>(si))));
-    if (!Standard(barra) || !Barre(h)) return 0;
+    if (!BarraFinestraStandard(barra) || !BarreDellaFinestra(h)) return 0;
     StatoBarraFinestra& s = h->barre->barra[barra];
     if (si->fMask & SIF_RANGE) {
         s.minimo = si->nMin;
@@ -353,14 +353,14 @@ int SetScrollInfo(HWND h, int barra, LPCSCROLLINFO si, BOOL)
     }
     if (si->fMask & SIF_PAGE) s.pagina = std::min<UINT>(si->nPage, static_cast<UINT>(s.massimo - s.minimo + 1));
     if (si->fMask & SIF_POS) s.posizione = si->nPos;
-    s.posizione = std::clamp(s.posizione, s.minimo, PosizioneMassima(s));
+    s.posizione = std::clamp(s.posizione, s.minimo, PosizioneMassimaBarraFinestra(s));
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
         // Nothing to scroll: the bar goes, or stays disabled when asked.
         const bool serve = s.pagina > 0 ? s.massimo - s.minimo + 1 > static_cast<int>(s.pagina) : s.massimo > s.minimo;
         s.disabilitata = !serve && (si->fMask & SIF_DISABLENOSCROLL);
         s.visibile = serve || (si->fMask & SIF_DISABLENOSCROLL);
     }
-    ApplicaBarre(h);
+    ApplicaBarreFinestra(h);
     return Valida(h) ? s.posizione : 0;
 }
 
@@ -368,7 +368,7 @@ BOOL GetScrollInfo(HWND h, int barra, LPSCROLLINFO si)
 {
     if (!si) return FALSE;
     if (barra == SB_CTL) return static_cast<BOOL>(::SendMessage(h, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(si)));
-    const StatoBarraFinestra* s = StatoDi(h, barra);
+    const StatoBarraFinestra* s = StatoDellaBarraFinestra(h, barra);
     if (!s) return FALSE;
     if (si->fMask & SIF_RANGE) {
         si->nMin = s->minimo;
@@ -386,11 +386,11 @@ BOOL ShowScrollBar(HWND h, int barra, BOOL mostra)
         ::ShowWindow(h, mostra ? SW_SHOW : SW_HIDE);
         return Valida(h);
     }
-    if (!Standard(barra) && barra != SB_BOTH) return FALSE;
-    if (!Barre(h)) return FALSE;
+    if (!BarraFinestraStandard(barra) && barra != SB_BOTH) return FALSE;
+    if (!BarreDellaFinestra(h)) return FALSE;
     for (int i : {SB_HORZ, SB_VERT})
         if (barra == SB_BOTH || barra == i) h->barre->barra[i].visibile = mostra != FALSE;
-    ApplicaBarre(h);
+    ApplicaBarreFinestra(h);
     return TRUE;
 }
 
@@ -400,11 +400,11 @@ BOOL EnableScrollBar(HWND h, UINT barra, UINT frecce)
         ::EnableWindow(h, frecce != ESB_DISABLE_BOTH);
         return Valida(h);
     }
-    if (!Barre(h)) return FALSE;
+    if (!BarreDellaFinestra(h)) return FALSE;
     for (int i : {SB_HORZ, SB_VERT})
         if (barra == static_cast<UINT>(SB_BOTH) || barra == static_cast<UINT>(i))
             h->barre->barra[i].disabilitata = frecce == ESB_DISABLE_BOTH;
-    ApplicaBarre(h);
+    ApplicaBarreFinestra(h);
     return TRUE;
 }
 
