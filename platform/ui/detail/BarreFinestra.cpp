@@ -115,7 +115,7 @@ public:
     }
 
 protected:
-    // The wheel belongs to the window; the bar's own menu does not exist in Win32.
+    // The wheel belongs to the window; the bar has no menu of its own here.
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
     void mousePressEvent(QMouseEvent* e) override
