@@ -5,9 +5,11 @@
 #include <tuple>
 
 #include <QCoreApplication>
+#include <QWheelEvent>
 
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/detail/Finestra.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ public:
     // On SB_THUMBPOSITION the window moves its thumb, as windows do.
     bool seguiPollice = false;
     CPoint ultimoClic{-1, -1};
+    int rotella = 0;
 
 protected:
     afx_msg void OnHScroll(UINT codice, UINT pos, CScrollBar* barra) { Registra(WM_HSCROLL, codice, pos, barra); }
@@ -34,6 +37,11 @@ protected:
         return 0;
     }
     afx_msg void OnLButtonDown(UINT, CPoint p) { ultimoClic = p; }
+    afx_msg BOOL OnMouseWheel(UINT, short delta, CPoint)
+    {
+        rotella += delta;
+        return TRUE;
+    }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -52,6 +60,7 @@ BEGIN_MESSAGE_MAP(CFinestraScorrevole, CWnd)
     ON_WM_SIZE()
     ON_WM_CREATE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 struct FinestraScorrevole
@@ -208,6 +217,16 @@ TEST(BarreFinestra, AzioniDellUtenteComeMessaggiDiScorrimento)
     SCROLLINFO si{};
     f.w.GetScrollInfo(SB_HORZ, &si, SIF_TRACKPOS | SIF_POS);
     EXPECT_EQ(si.nTrackPos, 1750);
+    // The wheel over a bar is the window's, and moves nothing by itself.
+    QWidget* verticale = ui::WidgetBarra(f.w.m_hWnd, SB_VERT);
+    ASSERT_NE(verticale, nullptr);
+    QWheelEvent rotella(QPointF(5, 5), QPointF(verticale->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    f.w.scorrimenti.clear();
+    QCoreApplication::sendEvent(verticale, &rotella);
+    EXPECT_EQ(f.w.rotella, -120);
+    EXPECT_TRUE(f.w.scorrimenti.empty());
+    EXPECT_EQ(f.w.GetScrollPos(SB_VERT), 1000);
     // No bar, no action.
     f.w.ShowScrollBar(SB_BOTH, FALSE);
     f.w.scorrimenti.clear();

@@ -115,8 +115,17 @@ public:
     }
 
 protected:
-    // The wheel belongs to the window; the bar has no menu of its own here.
-    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+    // The wheel belongs to the window: handed to it here, since Qt passes on only the events
+    // that came from the system. The bar has no menu of its own.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        e->accept();
+        QWidget* finestra = parentWidget();
+        if (!finestra) return;
+        QWheelEvent inoltro(mapToParent(e->position()), e->globalPosition(), e->pixelDelta(), e->angleDelta(),
+                            e->buttons(), e->modifiers(), e->phase(), e->inverted(), e->source());
+        QCoreApplication::sendEvent(finestra, &inoltro);
+    }
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
     void mousePressEvent(QMouseEvent* e) override
     {
