@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <vector>
+#include <utility>
 
 #include "document/CAnnullaRipeti.h"
 #include "document/IndiceEnti.h"
@@ -184,12 +185,20 @@ bool CLivello::PosizioneIdentica() const
 
 namespace {
 // The entity is drawn when its kind is asked and its extents meet the visible world.
-bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
+// (Inline: the extents normalised and widened by half the tolerance each way, as a widened copy.)
+inline bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
 {
     if (!(e->Tipo() & mascheraTipi)) return false;
-    CQuadrotto q = e->ingombro;
-    q.AllargaUniforme(TOLLERANZA_GEOMETRICA);
-    return q.Interseca(visibile, 0);
+    const CQuadrotto& q = e->ingombro;
+    double x0 = q.xmin, x1 = q.xmax, y0 = q.ymin, y1 = q.ymax;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    constexpr double meta = TOLLERANZA_GEOMETRICA / 2;
+    x0 -= meta;
+    x1 += meta;
+    y0 -= meta;
+    y1 += meta;
+    return visibile.xmin <= x1 && visibile.xmax >= x0 && visibile.ymin <= y1 && visibile.ymax >= y0;
 }
 
 CQuadrotto AreaAllargata(const CScala& scala)
@@ -214,6 +223,8 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
         CQuadrotto area = visibile;
         area.AllargaUniforme(2 * TOLLERANZA_GEOMETRICA);
         IndiceEnti& ix = livello.Indice();
+        // No entity of the asked kinds (the hatch pass over layers without hatches): no search.
+        if (!(ix.TipiPresenti(enti) & mascheraTipi)) return;
         if (ix.Stima(area) < static_cast<double>(n) / 4) {
             std::vector<INT_PTR> posizioni;
             ix.Cerca(enti, area, 0, posizioni);
