@@ -10,6 +10,7 @@
 #include "bench/DisegnoMisto.h"
 #include "document/IndiceEnti.h"
 #include "geometry/CScala.h"
+#include "integration/Sfondo.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
@@ -119,6 +120,18 @@ void RidisegnoZoomatoScansione(benchmark::State& stato)
     SogliaIndiceEnti() = prima;
 }
 
+// A frame's fixed costs in the view: the background gradient over the whole buffer (the
+// program's default) and the buffer's copy onto the window.
+void FondoECopia(benchmark::State& stato)
+{
+    Buffer b, finestra;
+    for (auto _ : stato) {
+        RiempiSfumato(&b.dc, b.r, TRUE, RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 128), TRUE);
+        finestra.dc.BitBlt(0, 0, 1920, 1080, &b.dc, 0, 0, SRCCOPY);
+        benchmark::DoNotOptimize(finestra.dc.GetPixel(960, 540));
+    }
+}
+
 void PassoElastico(benchmark::State& stato)
 {
     Buffer b;
@@ -158,6 +171,7 @@ BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FondoECopia)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -1,4 +1,5 @@
 // Pixels, rectangle fills and frames, regions, and block transfers with ternary raster operations.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -120,6 +121,26 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
     const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Riempimento, rd, nullptr, color);
     if (rd.isEmpty()) return;
+    if (c->immagine && c->bitsImmagine && c->immagine->devicePixelRatio() == 1.0) {
+        // On a picture the rows are filled straight: the opaque colour Qt's fill writes.
+        if (!c->PuoDisegnare()) return;
+        c->Segna(rd & c->LimiteClip());
+        const QRgb v = 0xFF000000u | c->Colore(color);
+        auto riempi = [&](const QRect& r) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* riga = reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine);
+                std::fill(riga + r.left(), riga + r.right() + 1, v);
+            }
+        };
+        const QRect dentro = rd & c->Superficie();
+        if (!c->s.conClip) {
+            if (!dentro.isEmpty()) riempi(dentro);
+            return;
+        }
+        for (const QRect& r : c->s.clip)
+            if (!(r & dentro).isEmpty()) riempi(r & dentro);
+        return;
+    }
     RiempiRegione(*c, QRegion(rd), QBrush(QColor::fromRgb(c->Colore(color))), R2_COPYPEN);
 }
 
@@ -443,6 +464,37 @@ bool PrendiSorgente(ContestoDC& s, QRect r, Sorgente& out)
     return true;
 }
 
+// A one-to-one copy between two distinct colour pictures, the source rectangle inside its
+// surface: the rows copied straight (a frame's buffer onto the window), pixel for pixel what
+// EseguiBlit writes. False: not done here.
+bool CopiaDiretta(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QRect& src)
+{
+    const auto mono = [](const ContestoDC& c) { return c.s.bitmap && c.s.bitmap->mono && c.tipo == TipoContesto::Memoria; };
+    if (!d.immagine || !s.immagine || d.bitsImmagine == s.bitsImmagine || !d.bitsImmagine || !s.bitsImmagine ||
+        d.immagine->devicePixelRatio() != 1.0)
+        return false;
+    if (dst.size() != src.size() || !s.Superficie().contains(src) || mono(d) || mono(s)) return false;
+    if (!d.PuoDisegnare()) return true;
+    const QRect vis = dst & d.LimiteClip();
+    if (vis.isEmpty()) return true;
+    d.Segna(vis);
+    auto copia = [&](const QRect& parte) {
+        const int dx = src.left() - dst.left(), dy = src.top() - dst.top(), n = parte.width();
+        for (int y = parte.top(); y <= parte.bottom(); ++y) {
+            QRgb* a = reinterpret_cast<QRgb*>(d.bitsImmagine + y * d.bplImmagine) + parte.left();
+            const QRgb* da = reinterpret_cast<const QRgb*>(s.bitsImmagine + (y + dy) * s.bplImmagine) + parte.left() + dx;
+            for (int i = 0; i < n; ++i) a[i] = da[i] | 0xFF000000u;
+        }
+    };
+    if (!d.s.conClip) {
+        copia(vis);
+        return true;
+    }
+    for (const QRect& r : d.s.clip)
+        if (!(r & vis).isEmpty()) copia(r & vis);
+    return true;
+}
+
 void RegistraBlt(ContestoDC& c, const QRect& r, DWORD rop)
 {
     if (!c.registro) return;
@@ -470,6 +522,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xs, i
     if (int64_t(src.width()) * src.height() > (int64_t(1) << 28)) return FALSE;
     const bool specchioX = (d1.x < d0.x) != (s1.x < s0.x);
     const bool specchioY = (d1.y < d0.y) != (s1.y < s0.y);
+    if (rop == SRCCOPY && !specchioX && !specchioY && CopiaDiretta(*c, dst, *s, src)) return TRUE;
     Sorgente sorg;
     if (!PrendiSorgente(*s, src, sorg)) return FALSE;
     EseguiBlit(*c, dst, specchioX, specchioY, &sorg, rop);

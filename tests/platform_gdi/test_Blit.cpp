@@ -119,3 +119,88 @@ TEST(Blit, Draw3dRectEDrawEdge)
     EXPECT_EQ(t.dc.GetPixel(0, 0), GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(t.dc.GetPixel(19, 19), GetSysColor(COLOR_3DHIGHLIGHT));
 }
+
+namespace {
+
+// A memory DC on a 32-bit DIB section: fills and copies onto it take the general way.
+struct TelaDib
+{
+    TelaDib(int w, int h)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        vecchia = SelectObject(dc.GetSafeHdc(), bitmap);
+        dc.PatBlt(0, 0, w, h, WHITENESS);
+    }
+    ~TelaDib()
+    {
+        SelectObject(dc.GetSafeHdc(), vecchia);
+        DeleteObject(bitmap);
+    }
+    CDC dc;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ vecchia = nullptr;
+};
+
+// Both DCs the same size: every pixel equal.
+void StessiPixel(CDC& a, CDC& b, int w, int h, const std::string& caso)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << caso << " at " << x << "," << y;
+}
+
+} // namespace
+
+TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
+{
+    // Fills and one-to-one copies onto a picture write its rows straight; a DIB section takes the
+    // general way. Random rectangles (partly outside either side), clip regions and origins.
+    Tela sorgente(40, 30);
+    sorgente.Sfondo();
+    // A source whose pixels carry no alpha: copies write them opaque.
+    QImage trasparente(40, 30, QImage::Format_ARGB32_Premultiplied);
+    trasparente.fill(0);
+    for (int x = 0; x < 40; ++x) trasparente.setPixel(x, x % 30, qRgba(0, 0, 0, 0) | 0x00102030u);
+    CDC suTrasparente;
+    ASSERT_TRUE(suTrasparente.CreaSuImmagine(&trasparente));
+    uint32_t stato = 12345;
+    auto caso = [&](int n) {
+        stato = stato * 1103515245u + 12345u;
+        return static_cast<int>((stato >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int giro = 0; giro < 300; ++giro) {
+        Tela immagine(32, 24);
+        TelaDib dib(32, 24);
+        const bool clip = giro % 3 == 1, origine = giro % 4 == 2;
+        const int x = caso(44) - 6, y = caso(34) - 5, w = caso(30) - 2, h = caso(24) - 2, xs = caso(40) - 4, ys = caso(30) - 4;
+        for (CDC* dc : {&immagine.dc, &dib.dc}) {
+            if (origine) dc->SetViewportOrg(3, -2);
+            if (clip) {
+                CRgn a, b;
+                a.CreateRectRgn(1, 2, 14, 20);
+                b.CreateRectRgn(10, 8, 30, 23);
+                a.CombineRgn(&a, &b, RGN_OR);
+                dc->SelectClipRgn(&a);
+            }
+            if (giro % 2) dc->FillSolidRect(x, y, w, h, RGB(giro & 255, 40, 200));
+            else dc->BitBlt(x, y, w, h, giro % 10 == 4 ? &suTrasparente : &sorgente.dc, xs, ys, SRCCOPY);
+            dc->SetViewportOrg(0, 0);
+            dc->SelectClipRgn(nullptr);
+        }
+        StessiPixel(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
+    }
+    // Onto a picture with alpha (a window's): the copied pixels are opaque.
+    QImage finestra(20, 20, QImage::Format_ARGB32_Premultiplied);
+    finestra.fill(0);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreaSuImmagine(&finestra));
+        dc.BitBlt(2, 2, 10, 10, &suTrasparente, 0, 0, SRCCOPY);
+    }
+    EXPECT_EQ(finestra.pixel(2, 2), 0xFF102030u);
+    EXPECT_EQ(finestra.pixel(11, 10), 0xFF000000u);
+    EXPECT_EQ(finestra.pixel(12, 12), 0u);
+}
