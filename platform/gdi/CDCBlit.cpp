@@ -127,9 +127,13 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
         c->Segna(rd & c->LimiteClip());
         const QRgb v = 0xFF000000u | c->Colore(color);
         auto riempi = [&](const QRect& r) {
+            const int n = r.width();
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                QRgb* riga = reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine);
-                std::fill(riga + r.left(), riga + r.right() + 1, v);
+                QRgb* riga = reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine) + r.left();
+                int i = 0;
+                for (; i + 8 <= n; i += 8)
+                    for (int k = 0; k < 8; ++k) riga[i + k] = v;
+                for (; i < n; ++i) riga[i] = v;
             }
         };
         const QRect dentro = rd & c->Superficie();
@@ -481,9 +485,13 @@ bool CopiaDiretta(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QR
     auto copia = [&](const QRect& parte) {
         const int dx = src.left() - dst.left(), dy = src.top() - dst.top(), n = parte.width();
         for (int y = parte.top(); y <= parte.bottom(); ++y) {
-            QRgb* a = reinterpret_cast<QRgb*>(d.bitsImmagine + y * d.bplImmagine) + parte.left();
-            const QRgb* da = reinterpret_cast<const QRgb*>(s.bitsImmagine + (y + dy) * s.bplImmagine) + parte.left() + dx;
-            for (int i = 0; i < n; ++i) a[i] = da[i] | 0xFF000000u;
+            QRgb* __restrict a = reinterpret_cast<QRgb*>(d.bitsImmagine + y * d.bplImmagine) + parte.left();
+            const QRgb* __restrict da = reinterpret_cast<const QRgb*>(s.bitsImmagine + (y + dy) * s.bplImmagine) + parte.left() + dx;
+            int i = 0;
+            // Eight at a time: the compiler makes vector moves of the fixed-length body.
+            for (; i + 8 <= n; i += 8)
+                for (int k = 0; k < 8; ++k) a[i + k] = da[i + k] | 0xFF000000u;
+            for (; i < n; ++i) a[i] = da[i] | 0xFF000000u;
         }
     };
     if (!d.s.conClip) {
