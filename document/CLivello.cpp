@@ -226,7 +226,23 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
         // No entity of the asked kinds (the hatch pass over layers without hatches): no search.
         if (!(ix.TipiPresenti(enti) & mascheraTipi)) return;
         if (ix.Stima(area) < static_cast<double>(n) / 4) {
+            // The answer's room kept by the thread from one picture to the next (a drawing call
+            // inside another takes a room of its own).
+            thread_local std::vector<std::vector<INT_PTR>> stanze;
             std::vector<INT_PTR> posizioni;
+            if (!stanze.empty()) {
+                posizioni = std::move(stanze.back());
+                stanze.pop_back();
+            }
+            struct Rendi
+            {
+                std::vector<INT_PTR>& v;
+                ~Rendi()
+                {
+                    v.clear();
+                    if (stanze.size() < 8) stanze.push_back(std::move(v));
+                }
+            } rendi{posizioni};
             ix.Cerca(enti, area, 0, posizioni);
             const size_t m = posizioni.size();
             for (size_t k = 0; k < m; ++k) {

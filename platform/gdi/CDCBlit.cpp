@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/ContestoDC.h"
@@ -130,10 +134,12 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
             const int n = r.width();
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 QRgb* riga = reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine) + r.left();
-                int i = 0;
-                for (; i + 8 <= n; i += 8)
-                    for (int k = 0; k < 8; ++k) riga[i + k] = v;
-                for (; i < n; ++i) riga[i] = v;
+                if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+                    // The C library's fill of 32-bit words, vectorised for the machine.
+                    std::wmemset(reinterpret_cast<wchar_t*>(riga), static_cast<wchar_t>(v), static_cast<size_t>(n));
+                } else {
+                    std::fill(riga, riga + n, v);
+                }
             }
         };
         const QRect dentro = rd & c->Superficie();
@@ -488,9 +494,16 @@ bool CopiaDiretta(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QR
             QRgb* __restrict a = reinterpret_cast<QRgb*>(d.bitsImmagine + y * d.bplImmagine) + parte.left();
             const QRgb* __restrict da = reinterpret_cast<const QRgb*>(s.bitsImmagine + (y + dy) * s.bplImmagine) + parte.left() + dx;
             int i = 0;
-            // Eight at a time: the compiler makes vector moves of the fixed-length body.
-            for (; i + 8 <= n; i += 8)
-                for (int k = 0; k < 8; ++k) a[i + k] = da[i + k] | 0xFF000000u;
+#ifdef __SSE2__
+            const __m128i opaco = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; i + 16 <= n; i += 16)
+                for (int k = 0; k < 16; k += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i + k),
+                                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i + k)), opaco));
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i)), opaco));
+#endif
             for (; i < n; ++i) a[i] = da[i] | 0xFF000000u;
         }
     };
