@@ -1,7 +1,8 @@
 // The drawing view's costs on a 1920×1080 buffer: a full redraw in the view's layer order, a
 // zoomed view (the box of 1% of the extents, widened to the buffer's shape: about 3% of the
 // entities) and a window of 1% of the drawing's area (both drawn from the layers' spatial index),
-// a rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+// a frame's fixed costs (the background gradient and the buffer's copy onto the window), a
+// rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
 // "in vista" counts the entities each view shows.
 #include <benchmark/benchmark.h>
 
