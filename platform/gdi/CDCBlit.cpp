@@ -80,6 +80,13 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
         c->Registra(std::move(r));
     }
     if (p.x < 0 || p.y < 0 || p.x >= c->larghezza || p.y >= c->altezza) return CLR_INVALID;
+    if (c->immagine && c->disegna && !c->s.conClip) {
+        // A picture without clip (a repaint's tiny entities): ScriviPixel's write and mark, once.
+        c->SegnaArea(std::max(p.x - 2, 0), std::max(p.y - 2, 0), std::min(p.x + 2, c->larghezza - 1),
+                     std::min(p.y + 2, c->altezza - 1));
+        reinterpret_cast<QRgb*>(c->bitsImmagine + p.y * c->bplImmagine)[p.x] = 0xFF000000u | rgb;
+        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
     if (c->s.conClip && !c->s.clip.contains(QPoint(p.x, p.y))) return CLR_INVALID;
     c->ScriviPixel(p.x, p.y, rgb, R2_COPYPEN);
     // A 32-bit DIB keeps the colour as given; others may round it to their format.

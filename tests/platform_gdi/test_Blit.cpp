@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Tela.h"
 
 TEST(Blit, CopiaEOperazioniTernarie)
@@ -156,8 +159,8 @@ void StessiPixel(CDC& a, CDC& b, int w, int h, const std::string& caso)
 
 TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
 {
-    // Fills and one-to-one copies onto a picture write its rows straight; a DIB section takes the
-    // general way. Random rectangles (partly outside either side), clip regions and origins.
+    // Pixels, fills and one-to-one copies onto a picture are written straight; a DIB section
+    // takes the general way. Random rectangles (partly outside either side), clip regions and origins.
     Tela sorgente(40, 30);
     sorgente.Sfondo();
     // A source whose pixels carry no alpha: copies write them opaque.
@@ -171,6 +174,7 @@ TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
         stato = stato * 1103515245u + 12345u;
         return static_cast<int>((stato >> 8) % static_cast<uint32_t>(n));
     };
+    std::vector<COLORREF> ritorni;
     for (int giro = 0; giro < 300; ++giro) {
         Tela immagine(32, 24);
         TelaDib dib(32, 24);
@@ -185,12 +189,17 @@ TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
                 a.CombineRgn(&a, &b, RGN_OR);
                 dc->SelectClipRgn(&a);
             }
-            if (giro % 2) dc->FillSolidRect(x, y, w, h, RGB(giro & 255, 40, 200));
+            // Some colours as palette indices (the standard colours without a palette).
+            const COLORREF colore = giro % 5 == 0 ? (0x01000000u | static_cast<COLORREF>(giro % 16)) : RGB(giro & 255, 40, 200);
+            if (giro % 6 == 3) ritorni.push_back(dc->SetPixel(x + 6, y + 5, colore));
+            else if (giro % 2) dc->FillSolidRect(x, y, w, h, colore);
             else dc->BitBlt(x, y, w, h, giro % 10 == 4 ? &suTrasparente : &sorgente.dc, xs, ys, SRCCOPY);
             dc->SetViewportOrg(0, 0);
             dc->SelectClipRgn(nullptr);
         }
         StessiPixel(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
+        if (ritorni.size() == 2) EXPECT_EQ(ritorni[0], ritorni[1]) << giro;
+        ritorni.clear();
     }
     // Onto a picture with alpha (a window's): the copied pixels are opaque.
     QImage finestra(20, 20, QImage::Format_ARGB32_Premultiplied);
