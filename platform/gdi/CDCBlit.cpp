@@ -65,6 +65,15 @@ std::shared_ptr<Pennello> PennelloDaHandle(HBRUSH h)
     return TrovaDi<Pennello>(h);
 }
 
+// Out of line: the record's temporaries would otherwise weigh on every pixel's call.
+[[gnu::noinline]] void RegistraPixel(ContestoDC& c, POINT p, COLORREF colore)
+{
+    RecordDC r = c.NuovoRecord(TipoRecordDC::Pixel);
+    r.punti = {CPoint(p)};
+    r.colore = colore;
+    c.Registra(std::move(r));
+}
+
 } // namespace
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
@@ -73,12 +82,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (!c) return CLR_INVALID;
     const POINT p = c->ADispositivo(x, y);
     const QRgb rgb = c->Colore(color);
-    if (c->registro) {
-        RecordDC r = c->NuovoRecord(TipoRecordDC::Pixel);
-        r.punti = {CPoint(p)};
-        r.colore = color;
-        c->Registra(std::move(r));
-    }
+    if (c->registro) RegistraPixel(*c, p, color);
     if (p.x < 0 || p.y < 0 || p.x >= c->larghezza || p.y >= c->altezza) return CLR_INVALID;
     if (c->immagine && c->disegna && !c->s.conClip) {
         // A picture without clip (a repaint's tiny entities): ScriviPixel's write and mark, once.
