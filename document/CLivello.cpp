@@ -2,8 +2,8 @@
 #include "document/EntiComposti.h"
 
 #include <cmath>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "document/CAnnullaRipeti.h"
 #include "document/IndiceEnti.h"
@@ -184,8 +184,8 @@ bool CLivello::PosizioneIdentica() const
 }
 
 namespace {
-// The entity is drawn when its kind is asked and its extents meet the visible world.
-// (Inline: the extents normalised and widened by half the tolerance each way, as a widened copy.)
+// The entity is drawn when its kind is asked and its extents, normalised and widened by the
+// tolerance, meet the visible world (inline: it runs for every candidate of a repaint).
 inline bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
 {
     if (!(e->Tipo() & mascheraTipi)) return false;
