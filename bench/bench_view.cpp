@@ -3,7 +3,8 @@
 // entities) and a window of 1% of the drawing's area (both drawn from the layers' spatial index),
 // a frame's fixed costs (the background gradient and the buffer's copy onto the window), a
 // rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
-// "in vista" counts the entities each view shows.
+// "in vista" counts the entities each view shows. VistaUnPercento paints that window through the
+// view itself: background, layers, scale bar and the copy onto the window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -100,8 +101,11 @@ double EntiInVista(CVantrelDoc& d, const CScala& s)
 // The paint's layer order: hatches of every layer, then every other kind.
 void DisegnaComeLaVista(CVantrelDoc& d, CDC* dc, const CScala& s)
 {
+    // Texts without their background boxes, as the view paints them.
+    const int modo = dc->SetBkMode(TRANSPARENT);
     for (int maschera : {0x400, 0xBFF})
         for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) d.livelli[i]->Disegna(dc, s, d.livelloCorrente, maschera);
+    dc->SetBkMode(modo);
 }
 
 void Ridisegno(benchmark::State& stato, double quota, bool formaBuffer = false)
