@@ -66,7 +66,7 @@ std::shared_ptr<Pennello> PennelloDaHandle(HBRUSH h)
 }
 
 // Out of line: the record's temporaries would otherwise weigh on every pixel's call.
-[[gnu::noinline]] void RegistraPixel(ContestoDC& c, POINT p, COLORREF colore)
+[[gnu::noinline]] void RegistraPixelBlit(ContestoDC& c, POINT p, COLORREF colore)
 {
     RecordDC r = c.NuovoRecord(TipoRecordDC::Pixel);
     r.punti = {CPoint(p)};
@@ -82,7 +82,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (!c) return CLR_INVALID;
     const POINT p = c->ADispositivo(x, y);
     const QRgb rgb = c->Colore(color);
-    if (c->registro) RegistraPixel(*c, p, color);
+    if (c->registro) RegistraPixelBlit(*c, p, color);
     if (p.x < 0 || p.y < 0 || p.x >= c->larghezza || p.y >= c->altezza) return CLR_INVALID;
     if (c->immagine && c->disegna && !c->s.conClip) {
         // A picture without clip (a repaint's tiny entities): ScriviPixel's write and mark, once.
@@ -488,7 +488,7 @@ bool PrendiSorgente(ContestoDC& s, QRect r, Sorgente& out)
 // A one-to-one copy between two distinct colour pictures, the source rectangle inside its
 // surface: the rows copied straight (a frame's buffer onto the window), pixel for pixel what
 // EseguiBlit writes. False: not done here.
-bool CopiaDiretta(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QRect& src)
+bool CopiaRigheBlit(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QRect& src)
 {
     const auto mono = [](const ContestoDC& c) { return c.s.bitmap && c.s.bitmap->mono && c.tipo == TipoContesto::Memoria; };
     if (!d.immagine || !s.immagine || d.bitsImmagine == s.bitsImmagine || !d.bitsImmagine || !s.bitsImmagine ||
@@ -554,7 +554,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xs, i
     if (int64_t(src.width()) * src.height() > (int64_t(1) << 28)) return FALSE;
     const bool specchioX = (d1.x < d0.x) != (s1.x < s0.x);
     const bool specchioY = (d1.y < d0.y) != (s1.y < s0.y);
-    if (rop == SRCCOPY && !specchioX && !specchioY && CopiaDiretta(*c, dst, *s, src)) return TRUE;
+    if (rop == SRCCOPY && !specchioX && !specchioY && CopiaRigheBlit(*c, dst, *s, src)) return TRUE;
     Sorgente sorg;
     if (!PrendiSorgente(*s, src, sorg)) return FALSE;
     EseguiBlit(*c, dst, specchioX, specchioY, &sorg, rop);

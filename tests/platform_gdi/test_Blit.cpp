@@ -126,9 +126,9 @@ TEST(Blit, Draw3dRectEDrawEdge)
 namespace {
 
 // A memory DC on a 32-bit DIB section: fills and copies onto it take the general way.
-struct TelaDib
+struct TelaDibBlit
 {
-    TelaDib(int w, int h)
+    TelaDibBlit(int w, int h)
     {
         dc.CreateCompatibleDC(nullptr);
         BITMAPINFO info{};
@@ -138,7 +138,7 @@ struct TelaDib
         vecchia = SelectObject(dc.GetSafeHdc(), bitmap);
         dc.PatBlt(0, 0, w, h, WHITENESS);
     }
-    ~TelaDib()
+    ~TelaDibBlit()
     {
         SelectObject(dc.GetSafeHdc(), vecchia);
         DeleteObject(bitmap);
@@ -149,7 +149,7 @@ struct TelaDib
 };
 
 // Both DCs the same size: every pixel equal.
-void StessiPixel(CDC& a, CDC& b, int w, int h, const std::string& caso)
+void StessiPixelBlit(CDC& a, CDC& b, int w, int h, const std::string& caso)
 {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << caso << " at " << x << "," << y;
@@ -177,7 +177,7 @@ TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
     std::vector<COLORREF> ritorni;
     for (int giro = 0; giro < 300; ++giro) {
         Tela immagine(32, 24);
-        TelaDib dib(32, 24);
+        TelaDibBlit dib(32, 24);
         const bool clip = giro % 3 == 1, origine = giro % 4 == 2;
         const int x = caso(44) - 6, y = caso(34) - 5, w = caso(30) - 2, h = caso(24) - 2, xs = caso(40) - 4, ys = caso(30) - 4;
         for (CDC* dc : {&immagine.dc, &dib.dc}) {
@@ -197,7 +197,7 @@ TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
             dc->SetViewportOrg(0, 0);
             dc->SelectClipRgn(nullptr);
         }
-        StessiPixel(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
+        StessiPixelBlit(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
         if (ritorni.size() == 2) EXPECT_EQ(ritorni[0], ritorni[1]) << giro;
         ritorni.clear();
     }
