@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -79,11 +81,18 @@ RegistroGlifiLettiFont& RegistroGlifiLetti()
     return *registro;
 }
 
+// One block copy: field by field the element took twice as long.
+inline void CopiaGeometriaFont(ElementoGeometrico& a, const ElementoGeometrico& da)
+{
+    static_assert(std::is_trivially_copyable_v<ElementoGeometrico>);
+    std::memcpy(static_cast<void*>(&a), &da, sizeof(ElementoGeometrico));
+}
+
 template <class Tipo>
 std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
 {
     std::unique_ptr<Tipo> e(new Tipo);
-    e->geometria = g;
+    CopiaGeometriaFont(e->geometria, g);
     return e;
 }
 
@@ -109,10 +118,15 @@ struct ScrittoreVoci
 
 double RealeLE(const uint8_t* p)
 {
-    uint64_t b = 0;
-    for (int i = 7; i >= 0; --i) b = (b << 8) | p[i];
     double v;
-    std::memcpy(&v, &b, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // One load where the host's order is the file's: the byte loop was a tenth of a glyph's read.
+        std::memcpy(&v, p, 8);
+    } else {
+        uint64_t b = 0;
+        for (int i = 7; i >= 0; --i) b = (b << 8) | p[i];
+        std::memcpy(&v, &b, 8);
+    }
     return v;
 }
 float RealeCortoLE(const uint8_t* p)
@@ -196,6 +210,110 @@ std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, d
     g.angolo2 = b;
     arco->Ricalcola();
     return arco;
+}
+
+// The element a segment item's CSegmento gets, made here without the entity's recomputation and
+// the same to the last bit (the order of every operation is the geometry's own); false where the
+// entity would come out invalid: the constructor then makes it, with its own marks.
+bool GeometriaSegmentoFont(const uint8_t* p, ElementoGeometrico& g)
+{
+    g.x1 = RealeLE(p);
+    g.y1 = RealeLE(p + 8);
+    g.z1 = RealeLE(p + 16);
+    g.x2 = RealeLE(p + 24);
+    g.y2 = RealeLE(p + 32);
+    g.z2 = RealeLE(p + 40);
+    if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.x2) <= 1e9 && std::fabs(g.y2) <= 1e9))
+        return false;
+    g.tipo = ELEMENTO_SEGMENTO;
+    const double h1 = std::fabs(g.z1), h2 = std::fabs(g.z2);
+    g.xmin = Minimo(g.x1 - h1, g.x2 - h2);
+    g.xmax = Massimo(g.x1 + h1, g.x2 + h2);
+    g.ymin = Minimo(g.y1 - h1, g.y2 - h2);
+    g.ymax = Massimo(g.y1 + h1, g.y2 + h2);
+    const double dx = g.x1 - g.x2, dy = g.y1 - g.y2, dz = g.z1 - g.z2;
+    g.lunghezza = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // The entity's extents would be put in order; these are in order already.
+    return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
+}
+
+// The quadrant of an angle inside one turn, as the geometry counts it.
+inline int QuadranteFont(double a)
+{
+    if (a > 3 * MEZZO_PI) return 4;
+    if (a > PI_GRECO) return 3;
+    if (a > MEZZO_PI) return 2;
+    return 1;
+}
+
+// The same for an arc item whose angles lie inside one turn (what the writer stores), where
+// bringing an angle into the turn leaves it as it is.
+bool GeometriaArcoFont(const uint8_t* p, ElementoGeometrico& g)
+{
+    g.xc = RealeLE(p);
+    g.yc = RealeLE(p + 8);
+    g.z1 = RealeLE(p + 16);
+    g.z2 = RealeLE(p + 24);
+    g.raggio = RealeLE(p + 32);
+    g.angolo1 = RealeLE(p + 40);
+    g.angolo2 = RealeLE(p + 48);
+    auto inUnGiro = [](double v) { return v >= 0 && v < DUE_PI && !(std::fabs(v - DUE_PI) < 1e-10); };
+    const double r = std::fabs(g.raggio);
+    if (!(inUnGiro(g.angolo1) && inUnGiro(g.angolo2) && r <= 5e8 && r >= 0.0002 && std::fabs(g.xc) <= 1e9 &&
+          std::fabs(g.yc) <= 1e9 && std::fabs(g.z1) <= 1e9 && std::fabs(g.z2) <= 1e9))
+        return false;
+    g.tipo = ELEMENTO_ARCO;
+    const double a1 = g.angolo1, a2 = g.angolo2;
+    const bool antiorario = g.raggio > 0;
+    const double ai = antiorario ? a1 : a2;
+    const double af = antiorario ? a2 : a1;
+    g.x1 = g.xc + r * std::cos(ai);
+    g.y1 = g.yc + r * std::sin(ai);
+    g.x2 = g.xc + r * std::cos(af);
+    g.y2 = g.yc + r * std::sin(af);
+    const double h1 = std::fabs(g.z1), h2 = std::fabs(g.z2);
+    g.xmin = Minimo(g.x1 - h1, g.x2 - h2);
+    g.xmax = Massimo(g.x1 + h1, g.x2 + h2);
+    g.ymin = Minimo(g.y1 - h1, g.y2 - h2);
+    g.ymax = Massimo(g.y1 + h1, g.y2 + h2);
+    const int q1 = QuadranteFont(a1);
+    int q2 = QuadranteFont(a2);
+    const double corda = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);
+    if (corda >= 1e-7 && (q1 != q2 || a2 >= a1)) {
+        if (q2 < q1) q2 += 4;
+        const double sweep = DifferenzaAngoloAntiorario(a1, a2);
+        const double zIni = antiorario ? g.z1 : g.z2;
+        const double zFin = antiorario ? g.z2 : g.z1;
+        for (int b = q1; b < q2; ++b) {
+            const double u = DifferenzaAngoloAntiorario(a1, MEZZO_PI * (b % 4));
+            const double h = std::fabs(sweep > 0 ? zIni + (zFin - zIni) * u / sweep : zIni);
+            switch (b % 4) {
+            case 1: g.ymax = Massimo(g.ymax, g.yc + r + h); break;
+            case 2: g.xmin = Minimo(g.xmin, g.xc - r - h); break;
+            case 3: g.ymin = Minimo(g.ymin, g.yc - r - h); break;
+            case 0: g.xmax = Massimo(g.xmax, g.xc + r + h); break;
+            }
+        }
+    } else {
+        g.xmin = Minimo(g.xmin, g.xc - r);
+        g.xmax = Massimo(g.xmax, g.xc + r);
+        g.ymin = Minimo(g.ymin, g.yc - r);
+        g.ymax = Massimo(g.ymax, g.yc + r);
+    }
+    double ampiezza = a2 - a1;
+    if (ampiezza <= 0) ampiezza += DUE_PI;
+    g.lunghezza = r * ampiezza;
+    return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
+}
+
+// The entity of an item with its element made in place by the given maker; none where the maker
+// leaves the item to the entity's constructor.
+template <class Tipo, bool (*Geometria)(const uint8_t*, ElementoGeometrico&)>
+std::unique_ptr<CEnte> EnteInPostoFont(const uint8_t* p)
+{
+    std::unique_ptr<Tipo> e(new Tipo);
+    if (!Geometria(p, e->geometria)) return nullptr;
+    return e;
 }
 
 void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
@@ -477,8 +595,9 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     };
     auto registra = [&](unsigned voce, const ElementoGeometrico* g) {
         if (voce >= usabili) {
-            m_geometrieNuove.push_back(g ? *g : ElementoGeometrico{});
-            if (!g) m_geometrieNuove.back().tipo = GEOMETRIA_NON_FATTA;
+            ElementoGeometrico& nuova = m_geometrieNuove.emplace_back();
+            if (g) CopiaGeometriaFont(nuova, *g);
+            else nuova.tipo = GEOMETRIA_NON_FATTA;
         } else if (g) {
             m_geometrieRifatte.emplace_back(voce, *g);
         }
@@ -519,8 +638,10 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
             if (const ElementoGeometrico* g = tenuta(voce)) {
                 e = EnteDaGeometriaFont<CSegmento>(*g);
             } else {
-                e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                RealeLE(p + 32), RealeLE(p + 40));
+                e = EnteInPostoFont<CSegmento, GeometriaSegmentoFont>(p);
+                if (!e)
+                    e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                    RealeLE(p + 32), RealeLE(p + 40));
                 registra(voce, &e->geometria);
             }
             AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
@@ -534,8 +655,10 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
                 if (const ElementoGeometrico* g = tenuta(voce)) {
                     e = EnteDaGeometriaFont<CArco>(*g);
                 } else {
-                    e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24), RealeLE(p + 32),
-                                      RealeLE(p + 40), RealeLE(p + 48));
+                    e = EnteInPostoFont<CArco, GeometriaArcoFont>(p);
+                    if (!e)
+                        e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                          RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48));
                     registra(voce, &e->geometria);
                 }
                 AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
