@@ -316,11 +316,46 @@ std::unique_ptr<CEnte> EnteInPostoFont(const uint8_t* p)
     return e;
 }
 
-void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
+// The entities of a glyph's list, gathered and handed to the list at once: the list grows once
+// per glyph instead of once per entity. Those not handed over are freed with the gatherer.
+class EntiGlifoFont
 {
-    if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
-    if (lista) AggiungiAllaLista(*lista, std::move(e));
-}
+public:
+    explicit EntiGlifoFont(std::vector<CEnte*>& posti, CArrayEnti* lista) : m_posti(posti), m_lista(lista)
+    {
+        m_posti.clear();
+    }
+    ~EntiGlifoFont()
+    {
+        for (CEnte* e : m_posti) delete e;
+        m_posti.clear();
+    }
+    EntiGlifoFont(const EntiGlifoFont&) = delete;
+    EntiGlifoFont& operator=(const EntiGlifoFont&) = delete;
+    bool Attiva() const { return m_lista != nullptr; }
+    void Aggiungi(std::unique_ptr<CEnte> e, int32_t flag)
+    {
+        if (!m_lista) return;
+        if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
+        m_posti.push_back(e.get());
+        e.release();
+    }
+    // Hands what was gathered to the list and goes on with the next one.
+    void Consegna(CArrayEnti* prossima)
+    {
+        if (!m_posti.empty()) {
+            const INT_PTR prima = m_lista->GetSize();
+            m_lista->SetSize(prima + static_cast<INT_PTR>(m_posti.size()));
+            for (size_t i = 0; i < m_posti.size(); ++i) m_lista->SetAt(prima + static_cast<INT_PTR>(i), m_posti[i]);
+            m_posti.clear();
+        }
+        m_lista = prossima;
+    }
+
+private:
+    std::vector<CEnte*>& m_posti;
+    CArrayEnti* m_lista;
+};
 } // namespace
 
 CFileFont::CFileFont(const char* percorso, bool chiediConversione) { Apri(percorso, chiediConversione); }
@@ -609,95 +644,99 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         return true;
     };
     auto disponibili = [&](size_t n) { return pos + n <= dati.size(); };
-    CArrayEnti* corrente = primo;
-    for (unsigned voce = 0; voce < conta; ++voce) {
-        if (!disponibili(1)) {
+    EntiGlifoFont corrente(m_entiGlifo, primo);
+    const bool esito = [&]() {
+        for (unsigned voce = 0; voce < conta; ++voce) {
+            if (!disponibili(1)) {
+                MostraFormatoErrato();
+                return false;
+            }
+            const uint8_t tipo = dati[pos++];
+            const uint8_t* p = dati.data() + pos;
+            switch (tipo) {
+            case VOCE_AVANZAMENTO:
+                if (!disponibili(8)) break;
+                if (avanzamento) *avanzamento = RealeLE(p);
+                pos += 8;
+                registra(voce, nullptr);
+                if (!primo && !tabella) return riuscito();
+                continue;
+            case VOCE_PUNTO:
+                if (!disponibili(28)) break;
+                corrente.Aggiungi(std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
+                                 static_cast<int32_t>(Intero32LE(p + 24)));
+                pos += 28;
+                registra(voce, nullptr);
+                continue;
+            case VOCE_SEGMENTO: {
+                if (!disponibili(52)) break;
+                std::unique_ptr<CEnte> e;
+                if (const ElementoGeometrico* g = tenuta(voce)) {
+                    e = EnteDaGeometriaFont<CSegmento>(*g);
+                } else {
+                    e = EnteInPostoFont<CSegmento, GeometriaSegmentoFont>(p);
+                    if (!e)
+                        e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                        RealeLE(p + 32), RealeLE(p + 40));
+                    registra(voce, &e->geometria);
+                }
+                corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
+                pos += 52;
+                continue;
+            }
+            case VOCE_ARCO:
+                if (!disponibili(60)) break;
+                if (corrente.Attiva()) {
+                    std::unique_ptr<CEnte> e;
+                    if (const ElementoGeometrico* g = tenuta(voce)) {
+                        e = EnteDaGeometriaFont<CArco>(*g);
+                    } else {
+                        e = EnteInPostoFont<CArco, GeometriaArcoFont>(p);
+                        if (!e)
+                            e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                              RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48));
+                        registra(voce, &e->geometria);
+                    }
+                    corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
+                } else {
+                    registra(voce, nullptr);
+                }
+                pos += 60;
+                continue;
+            case VOCE_CERCHIO: {
+                if (!disponibili(36)) break;
+                std::unique_ptr<CEnte> e;
+                if (const ElementoGeometrico* g = tenuta(voce)) {
+                    e = EnteDaGeometriaFont<CCerchio>(*g);
+                } else {
+                    e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
+                    registra(voce, &e->geometria);
+                }
+                corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
+                pos += 36;
+                continue;
+            }
+            case VOCE_SECONDA_LISTA:
+                registra(voce, nullptr);
+                // The table after the second list is still read when it is asked for.
+                if (!secondo && !tabella) return riuscito();
+                corrente.Consegna(secondo);
+                continue;
+            case VOCE_TABELLA:
+                if (!disponibili(8 * FONT_CODICI)) break;
+                registra(voce, nullptr);
+                if (tabella)
+                    for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
+                return riuscito();
+            default: break;
+            }
             MostraFormatoErrato();
             return false;
         }
-        const uint8_t tipo = dati[pos++];
-        const uint8_t* p = dati.data() + pos;
-        switch (tipo) {
-        case VOCE_AVANZAMENTO:
-            if (!disponibili(8)) break;
-            if (avanzamento) *avanzamento = RealeLE(p);
-            pos += 8;
-            registra(voce, nullptr);
-            if (!primo && !tabella) return riuscito();
-            continue;
-        case VOCE_PUNTO:
-            if (!disponibili(28)) break;
-            AggiungiEnteFont(corrente, std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
-                             static_cast<int32_t>(Intero32LE(p + 24)));
-            pos += 28;
-            registra(voce, nullptr);
-            continue;
-        case VOCE_SEGMENTO: {
-            if (!disponibili(52)) break;
-            std::unique_ptr<CEnte> e;
-            if (const ElementoGeometrico* g = tenuta(voce)) {
-                e = EnteDaGeometriaFont<CSegmento>(*g);
-            } else {
-                e = EnteInPostoFont<CSegmento, GeometriaSegmentoFont>(p);
-                if (!e)
-                    e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                    RealeLE(p + 32), RealeLE(p + 40));
-                registra(voce, &e->geometria);
-            }
-            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
-            pos += 52;
-            continue;
-        }
-        case VOCE_ARCO:
-            if (!disponibili(60)) break;
-            if (corrente) {
-                std::unique_ptr<CEnte> e;
-                if (const ElementoGeometrico* g = tenuta(voce)) {
-                    e = EnteDaGeometriaFont<CArco>(*g);
-                } else {
-                    e = EnteInPostoFont<CArco, GeometriaArcoFont>(p);
-                    if (!e)
-                        e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                          RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48));
-                    registra(voce, &e->geometria);
-                }
-                AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
-            } else {
-                registra(voce, nullptr);
-            }
-            pos += 60;
-            continue;
-        case VOCE_CERCHIO: {
-            if (!disponibili(36)) break;
-            std::unique_ptr<CEnte> e;
-            if (const ElementoGeometrico* g = tenuta(voce)) {
-                e = EnteDaGeometriaFont<CCerchio>(*g);
-            } else {
-                e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
-                registra(voce, &e->geometria);
-            }
-            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
-            pos += 36;
-            continue;
-        }
-        case VOCE_SECONDA_LISTA:
-            registra(voce, nullptr);
-            // The table after the second list is still read when it is asked for.
-            if (!secondo && !tabella) return riuscito();
-            corrente = secondo;
-            continue;
-        case VOCE_TABELLA:
-            if (!disponibili(8 * FONT_CODICI)) break;
-            registra(voce, nullptr);
-            if (tabella)
-                for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
-            return riuscito();
-        default: break;
-        }
-        MostraFormatoErrato();
-        return false;
-    }
-    return riuscito();
+        return riuscito();
+    }();
+    corrente.Consegna(nullptr);
+    return esito;
 }
 
 bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo)

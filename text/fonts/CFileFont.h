@@ -95,6 +95,8 @@ private:
     // Geometry built by the current read past what was kept, and kept items rebuilt.
     std::vector<ElementoGeometrico> m_geometrieNuove;
     std::vector<std::pair<unsigned, ElementoGeometrico>> m_geometrieRifatte;
+    // The entities a read gathers for one list, kept between reads.
+    std::vector<CEnte*> m_entiGlifo;
     void DimenticaIndice()
     {
         m_indice.clear();
