@@ -96,6 +96,25 @@ std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
     return e;
 }
 
+// Clears the upper halves of the vector registers before the arcs' sines and cosines. The math
+// library takes its AVX variant where the processor has one; while anything in the process has
+// left those halves in use (a library at start-up may), each of its calls from this code, built
+// for plain SSE, waits on them: five times slower, and most of a font's first read. One
+// instruction, and nothing here keeps values there (they are not kept across calls anyway).
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx")]] void PulisciRegistriVettorialiAVX() { __builtin_ia32_vzeroupper(); }
+void PulisciRegistriVettoriali()
+{
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (avx) PulisciRegistriVettorialiAVX();
+}
+#else
+void PulisciRegistriVettoriali() {}
+#endif
+
 void MostraFormatoErrato() { AfxMessageBox(TraduciTesto(TESTO_FORMATO_ERRATO), MB_OK | MB_ICONEXCLAMATION); }
 
 // Little-endian fields into a glyph's bytes.
@@ -613,6 +632,7 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         MostraFormatoErrato();
         return false;
     }
+    PulisciRegistriVettoriali();
     // Items are fixed-length, so equal leading bytes are the same items with the same entities.
     const std::shared_ptr<const GlifoLettoFont> noto = GlifoLetto(codice);
     size_t usabili = 0;
