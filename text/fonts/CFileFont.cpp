@@ -60,6 +60,8 @@ constexpr uint8_t VOCE_TABELLA = 254;
 constexpr uint8_t VOCE_SECONDA_LISTA = 255;
 
 constexpr int GEOMETRIA_NON_FATTA = -1;
+// The most bytes of a font one read takes ahead.
+constexpr size_t FINESTRA_MASSIMA = size_t{64} << 10;
 // Above this the fonts used least long ago are forgotten.
 constexpr size_t PESO_MASSIMO_GLIFI_LETTI = size_t{48} << 20;
 
@@ -502,6 +504,27 @@ bool CFileFont::LeggiIndice(int codice, uint32_t& offset, uint16_t& conta)
     return true;
 }
 
+// The bytes [offset, offset + quanti) of the file, from the window this opening read or from a new
+// one; none when the file holds fewer. Each new window is twice the last, up to FINESTRA_MASSIMA:
+// reading a font through takes a few reads instead of two calls per glyph, and an opening that
+// reads one glyph reads no more than that glyph's bytes.
+const uint8_t* CFileFont::BytesGlifo(ULONGLONG offset, size_t quanti, ULONGLONG lunghezza)
+{
+    if (offset >= m_inizioFinestra && offset - m_inizioFinestra + quanti <= m_bytesFinestra)
+        return m_finestra.data() + (offset - m_inizioFinestra);
+    size_t voluti = std::max(quanti, std::min(2 * m_bytesFinestra, FINESTRA_MASSIMA));
+    voluti = static_cast<size_t>(std::min<ULONGLONG>(voluti, std::max<ULONGLONG>(lunghezza - offset, quanti)));
+    m_bytesFinestra = 0;
+    // Read over, never zeroed first.
+    if (m_finestra.size() < voluti) m_finestra.resize(voluti);
+    Seek(static_cast<LONGLONG>(offset), begin);
+    const UINT letti = Read(m_finestra.data(), static_cast<UINT>(voluti));
+    if (letti < quanti) return nullptr;
+    m_inizioFinestra = offset;
+    m_bytesFinestra = letti;
+    return m_finestra.data();
+}
+
 bool CFileFont::LeggiCarattere(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo,
                                double* tabella)
 {
@@ -623,15 +646,13 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     }
     // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
     const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
-    // Read over, never zeroed first.
     const size_t letti = static_cast<size_t>(massimo);
-    if (m_bufferGlifo.size() < letti) m_bufferGlifo.resize(letti);
-    const std::span<const uint8_t> dati(m_bufferGlifo.data(), letti);
-    Seek(offset, begin);
-    if (Read(m_bufferGlifo.data(), static_cast<UINT>(letti)) != letti) {
+    const uint8_t* byteGlifo = BytesGlifo(offset, letti, lunghezza);
+    if (!byteGlifo) {
         MostraFormatoErrato();
         return false;
     }
+    const std::span<const uint8_t> dati(byteGlifo, letti);
     PulisciRegistriVettoriali();
     // Items are fixed-length, so equal leading bytes are the same items with the same entities.
     const std::shared_ptr<const GlifoLettoFont> noto = GlifoLetto(codice);
