@@ -24,6 +24,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "text/fonts/RegistriVettoriali.h"
 
 // One glyph's items as a read built them: the geometry of each item's entity (kind -1 where the
 // item built none) and the glyph's bytes up to where that read stopped.
@@ -97,25 +98,6 @@ std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
     CopiaGeometriaFont(e->geometria, g);
     return e;
 }
-
-// Clears the upper halves of the vector registers before the arcs' sines and cosines. The math
-// library takes its AVX variant where the processor has one; while anything in the process has
-// left those halves in use (a library at start-up may), each of its calls from this code, built
-// for plain SSE, waits on them: five times slower, and most of a font's first read. One
-// instruction, and nothing here keeps values there (they are not kept across calls anyway).
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx")]] void PulisciRegistriVettorialiAVX() { __builtin_ia32_vzeroupper(); }
-void PulisciRegistriVettoriali()
-{
-    static const bool avx = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    if (avx) PulisciRegistriVettorialiAVX();
-}
-#else
-void PulisciRegistriVettoriali() {}
-#endif
 
 void MostraFormatoErrato() { AfxMessageBox(TraduciTesto(TESTO_FORMATO_ERRATO), MB_OK | MB_ICONEXCLAMATION); }
 
