@@ -40,6 +40,9 @@ struct FontGlifiLetti
     std::array<std::shared_ptr<const GlifoLettoFont>, FONT_CODICI> glifi;
     size_t peso = 0;
     unsigned long long uso = 0;
+    // Set, under the registry's lock, when the registry lets it go: a reading that found it keeps
+    // nothing more in it.
+    bool dimenticato = false;
 };
 
 const char* const TESTO_FORMATO_ERRATO = "Formato file errato";
@@ -533,6 +536,7 @@ void CFileFont::DimenticaGlifiLetti()
 {
     RegistroGlifiLettiFont& r = RegistroGlifiLetti();
     const std::lock_guard<std::mutex> tieni(r.blocco);
+    for (auto& [percorso, font] : r.font) font->dimenticato = true;
     r.font.clear();
     r.peso = 0;
 }
@@ -550,6 +554,7 @@ void CFileFont::DimenticaGlifiDelFile()
     const auto trovato = r.font.find(std::string(static_cast<const char*>(percorso)));
     if (trovato == r.font.end()) return;
     r.peso -= trovato->second->peso;
+    trovato->second->dimenticato = true;
     r.font.erase(trovato);
 }
 
@@ -593,8 +598,7 @@ void CFileFont::ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usa
     RegistroGlifiLettiFont& r = RegistroGlifiLetti();
     const std::lock_guard<std::mutex> tieni(r.blocco);
     // A font forgotten since this opening found it keeps nothing more.
-    const auto trovato = r.font.find(std::string(static_cast<const char*>(GetFilePath())));
-    if (trovato == r.font.end() || trovato->second != m_glifiLetti) return;
+    if (m_glifiLetti->dimenticato) return;
     std::shared_ptr<const GlifoLettoFont>& posto = m_glifiLetti->glifi[static_cast<size_t>(codice)];
     const size_t prima = posto ? posto->Peso() : 0;
     m_glifiLetti->peso = m_glifiLetti->peso - prima + glifo->Peso();
@@ -606,6 +610,7 @@ void CFileFont::ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usa
             if (i->second != m_glifiLetti && (vecchio == r.font.end() || i->second->uso < vecchio->second->uso))
                 vecchio = i;
         r.peso -= vecchio->second->peso;
+        vecchio->second->dimenticato = true;
         r.font.erase(vecchio);
     }
 }
