@@ -4,6 +4,7 @@
 // constructors make of the file's items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -453,7 +454,12 @@ TEST_F(GlifiLetti, PrimaLetturaComeICostruttori)
             for (const char* modo : {"prima", "tenuta", "senza"}) {
                 CFileFont::UsaGlifiLetti(std::strcmp(modo, "senza") != 0);
                 CFileFont letto(f.percorso, false);
-                for (int c = 0; c < FONT_CODICI; ++c) {
+                // In code order, and with nothing kept in a shuffled order (the glyphs then lie
+                // before, inside and after what the opening read last).
+                std::vector<int> codici(FONT_CODICI);
+                for (int c = 0; c < FONT_CODICI; ++c) codici[static_cast<size_t>(c)] = c;
+                if (std::strcmp(modo, "senza") == 0) std::shuffle(codici.begin(), codici.end(), std::mt19937(31));
+                for (int c : codici) {
                     const std::string dove = std::string(f.nome) + " " + modo + " codice " + std::to_string(c) +
                                              " richiesta " + std::to_string(r.primo) + std::to_string(r.secondo) +
                                              std::to_string(r.tabella);
