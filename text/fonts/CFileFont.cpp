@@ -218,9 +218,9 @@ std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, d
     return arco;
 }
 
-// The element a segment item's CSegmento gets, made here without the entity's recomputation and
-// the same to the last bit (the order of every operation is the geometry's own); false where the
-// entity would come out invalid: the constructor then makes it, with its own marks.
+// The element a segment item's CSegmento gets, made by the geometry's own recomputation without
+// the entity's (its checks, kind, extents and their ordering, through virtual calls); false where
+// the entity would come out invalid: the constructor then makes it, with its own marks.
 bool GeometriaSegmentoFont(const uint8_t* p, ElementoGeometrico& g)
 {
     g.x1 = RealeLE(p);
@@ -232,28 +232,14 @@ bool GeometriaSegmentoFont(const uint8_t* p, ElementoGeometrico& g)
     if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.x2) <= 1e9 && std::fabs(g.y2) <= 1e9))
         return false;
     g.tipo = ELEMENTO_SEGMENTO;
-    const double h1 = std::fabs(g.z1), h2 = std::fabs(g.z2);
-    g.xmin = Minimo(g.x1 - h1, g.x2 - h2);
-    g.xmax = Massimo(g.x1 + h1, g.x2 + h2);
-    g.ymin = Minimo(g.y1 - h1, g.y2 - h2);
-    g.ymax = Massimo(g.y1 + h1, g.y2 + h2);
-    const double dx = g.x1 - g.x2, dy = g.y1 - g.y2, dz = g.z1 - g.z2;
-    g.lunghezza = std::sqrt(dx * dx + dy * dy + dz * dz);
-    // The entity's extents would be put in order; these are in order already.
+    RicalcolaElemento(&g);
+    LunghezzaElemento(&g);
+    // The entity would put its extents in order: one whose extents are not is left to it.
     return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
 }
 
-// The quadrant of an angle inside one turn, as the geometry counts it.
-inline int QuadranteFont(double a)
-{
-    if (a > 3 * MEZZO_PI) return 4;
-    if (a > PI_GRECO) return 3;
-    if (a > MEZZO_PI) return 2;
-    return 1;
-}
-
-// The same for an arc item whose angles lie inside one turn (what the writer stores), where
-// bringing an angle into the turn leaves it as it is.
+// The same for an arc item whose angles lie inside one turn (what the writer stores), which the
+// arc's constructor keeps as they are.
 bool GeometriaArcoFont(const uint8_t* p, ElementoGeometrico& g)
 {
     g.xc = RealeLE(p);
@@ -269,46 +255,8 @@ bool GeometriaArcoFont(const uint8_t* p, ElementoGeometrico& g)
           std::fabs(g.yc) <= 1e9 && std::fabs(g.z1) <= 1e9 && std::fabs(g.z2) <= 1e9))
         return false;
     g.tipo = ELEMENTO_ARCO;
-    const double a1 = g.angolo1, a2 = g.angolo2;
-    const bool antiorario = g.raggio > 0;
-    const double ai = antiorario ? a1 : a2;
-    const double af = antiorario ? a2 : a1;
-    g.x1 = g.xc + r * std::cos(ai);
-    g.y1 = g.yc + r * std::sin(ai);
-    g.x2 = g.xc + r * std::cos(af);
-    g.y2 = g.yc + r * std::sin(af);
-    const double h1 = std::fabs(g.z1), h2 = std::fabs(g.z2);
-    g.xmin = Minimo(g.x1 - h1, g.x2 - h2);
-    g.xmax = Massimo(g.x1 + h1, g.x2 + h2);
-    g.ymin = Minimo(g.y1 - h1, g.y2 - h2);
-    g.ymax = Massimo(g.y1 + h1, g.y2 + h2);
-    const int q1 = QuadranteFont(a1);
-    int q2 = QuadranteFont(a2);
-    const double corda = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);
-    if (corda >= 1e-7 && (q1 != q2 || a2 >= a1)) {
-        if (q2 < q1) q2 += 4;
-        const double sweep = DifferenzaAngoloAntiorario(a1, a2);
-        const double zIni = antiorario ? g.z1 : g.z2;
-        const double zFin = antiorario ? g.z2 : g.z1;
-        for (int b = q1; b < q2; ++b) {
-            const double u = DifferenzaAngoloAntiorario(a1, MEZZO_PI * (b % 4));
-            const double h = std::fabs(sweep > 0 ? zIni + (zFin - zIni) * u / sweep : zIni);
-            switch (b % 4) {
-            case 1: g.ymax = Massimo(g.ymax, g.yc + r + h); break;
-            case 2: g.xmin = Minimo(g.xmin, g.xc - r - h); break;
-            case 3: g.ymin = Minimo(g.ymin, g.yc - r - h); break;
-            case 0: g.xmax = Massimo(g.xmax, g.xc + r + h); break;
-            }
-        }
-    } else {
-        g.xmin = Minimo(g.xmin, g.xc - r);
-        g.xmax = Massimo(g.xmax, g.xc + r);
-        g.ymin = Minimo(g.ymin, g.yc - r);
-        g.ymax = Massimo(g.ymax, g.yc + r);
-    }
-    double ampiezza = a2 - a1;
-    if (ampiezza <= 0) ampiezza += DUE_PI;
-    g.lunghezza = r * ampiezza;
+    RicalcolaElemento(&g);
+    LunghezzaElemento(&g);
     return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
 }
 
