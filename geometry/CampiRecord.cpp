@@ -128,6 +128,42 @@ CampiRecord::CampiRecord(const char* riga, int massimo, const char* tipi)
     numero = LeggiCampiRecord(riga, valori, massimo, nullptr, tipi);
 }
 
+bool CampiRecord::LeggiRigaNormale(const char* riga, size_t& lunghezza)
+{
+    if (!riga) return false;
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+    const char* s = riga;
+    int n = 0;
+    while (true) {
+        if (n == MASSIMO) return false;
+        bool negativo = false;
+        if (*s == '-' || *s == '+') negativo = *s++ == '-';
+        // The same single exact division as DecimaleCampoSemplice, with the same bounds.
+        uint64_t mantissa = 0;
+        const char* const intere = s;
+        for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+        int cifre = static_cast<int>(s - intere), decimali = 0;
+        if (*s == '.') {
+            const char* const frazione = ++s;
+            for (unsigned d; (d = cifra(*s)) <= 9; ++s) mantissa = mantissa * 10 + d;
+            decimali = static_cast<int>(s - frazione);
+            cifre += decimali;
+        }
+        if (cifre == 0 || cifre > 19 || mantissa > (uint64_t{1} << 53) || decimali > 22) return false;
+        const double v = static_cast<double>(mantissa) / POTENZE_DIECI_CAMPI[decimali];
+        valori[n++] = negativo ? -v : v;
+        if (*s != ',') break;
+        ++s;
+    }
+    const char* const fine = s;
+    while (*s == '\r' || *s == '\n') ++s;
+    if (*s) return false;
+    numero = n;
+    virgole = n - 1;
+    lunghezza = static_cast<size_t>(fine - riga);
+    return true;
+}
+
 CampiRecord::CampiRecord(const char* riga, ConVirgole)
 {
     numero = LeggiCampiRecordEVirgole(riga, valori, MASSIMO, virgole);

@@ -2,6 +2,8 @@
 // in the C locale, whatever the process locale.
 #pragma once
 
+#include <cstddef>
+
 #include "geometry/FormatoNumeri.h"
 
 // A field as an integer as the C library reads it: the integer part, bounded to 32 bits.
@@ -27,9 +29,16 @@ struct CampiRecord
     struct ConVirgole
     {
     };
+    CampiRecord() = default;
     explicit CampiRecord(const char* riga, int massimo = MASSIMO, const char* tipi = nullptr);
     // All fields, and the line's commas counted in the same pass.
     CampiRecord(const char* riga, ConVirgole);
+    // A line of plain decimals (sign, digits, at most one point) joined by single commas up to its
+    // line end ("\r", "\n"), at most MASSIMO: the fields and commas the constructor taking
+    // ConVirgole reads, and lunghezza the line's length without its end. false for any other line
+    // (blanks, exponents, empty fields, more digits than a double keeps exactly...), with nothing
+    // promised about the fields: the caller reads such a line the general way.
+    bool LeggiRigaNormale(const char* riga, size_t& lunghezza);
     double Reale(int i) const { return valori[i]; }
     int Intero(int i) const { return InteroCampo(valori[i]); }
 };

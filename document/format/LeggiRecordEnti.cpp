@@ -27,6 +27,7 @@ constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 // A record line's fields and its commas, which choose between forms of some records.
 struct Campi : CampiRecord
 {
+    Campi() = default;
     explicit Campi(const char* riga) : CampiRecord(riga, ConVirgole{}) {}
 };
 
@@ -292,14 +293,17 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         conAttributi = numeroAttributi > 0;
     }
-    if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
-        if (!copiata) copia = campi;
-        copiata = true;
-        NormalizzaRigaRecord(codice, copia);
-        campi = copia;
+    // A line of plain numbers is its own normal form: its fields are read in the same pass.
+    Campi c;
+    if (copiata || !c.LeggiRigaNormale(campi, lunghezza)) {
+        if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
+            if (!copiata) copia = campi;
+            copiata = true;
+            NormalizzaRigaRecord(codice, copia);
+            campi = copia;
+        }
+        c = Campi(campi);
     }
-
-    Campi c(campi);
     CEnte* ente = nullptr;
     int livello = 0;
     // What each record sets after the entity has gone to its layer.

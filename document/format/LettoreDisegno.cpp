@@ -106,12 +106,21 @@ void DopoLetturaVersione20(CVantrelDoc& doc)
 
 } // namespace
 
+namespace {
+// Calls of AvanzaLettura since the stream was last asked its place.
+thread_local int chiamateSenzaPosizione = 0;
+} // namespace
+
 void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
 {
     if (!file || !file->File()) return;
+    const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
+    // A step of the bar is 1/200 of the file (1.28 s bytes): in a large file the stream's place is
+    // asked once in s / 800 + 1 calls, about every kilobyte of short records, not at every record.
+    if (++chiamateSenzaPosizione < s / 800 + 1) return;
+    chiamateSenzaPosizione = 0;
     const long p = std::ftell(file->File());
     if (p < 0) return;
-    const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
     const double blocchi = static_cast<double>(p / 256);
     const int valore = origineDWGDXF ? static_cast<int>(std::lround(blocchi * 100 / s)) + 100
                                      : static_cast<int>(std::lround(blocchi * 200 / s));
@@ -242,6 +251,9 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
             return false;
     }
+    // The bar shows where the records ended.
+    chiamateSenzaPosizione = 1 << 30;
+    AvanzaLettura(&file);
     if (leggiSezioni) LeggiSezioni(*this, file, contatore);
     file.Chiudi();
     if (versione20) DopoLetturaVersione20(*this);

@@ -14,6 +14,26 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
         buffer[0] = '\0';
         return buffer;
     }
+#if defined(__GLIBC__)
+    // A whole line already in the stream's buffer is taken from there as getc_unlocked takes a
+    // character (moving the stream's read pointer): what fgets would copy, without its calls.
+    if (char* const da = file->_IO_read_ptr; da && file->_IO_read_end > da) {
+        const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
+        const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
+        if (const char* a = static_cast<const char*>(std::memchr(da, '\n', massimo))) {
+            const size_t n = static_cast<size_t>(a - da) + 1;
+            std::memcpy(buffer, da, n);
+            file->_IO_read_ptr = da + n;
+            if (n >= 2 && buffer[n - 2] == '\r') {
+                buffer[n - 2] = '\n';
+                buffer[n - 1] = '\0';
+            } else {
+                buffer[n] = '\0';
+            }
+            return buffer;
+        }
+    }
+#endif
     // One reader per file: the unlocked call copies the line straight from the stream's buffer.
     // Where the copy ends is known without scanning it (it may hold NULs of its own): at the
     // buffer's end when its last byte became the terminator, else after its first '\n', unless
