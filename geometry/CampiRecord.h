@@ -7,7 +7,12 @@
 #include "geometry/FormatoNumeri.h"
 
 // A field as an integer as the C library reads it: the integer part, bounded to 32 bits.
-int InteroCampo(double v);
+inline int InteroCampo(double v)
+{
+    if (!(v < 2147483647.0)) return 2147483647;
+    if (!(v > -2147483648.0)) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 // Up to massimo numbers separated by commas, as sscanf reads "%lf,%lf,…": reading stops at the
 // first field that is not a finite number. tipi, when given, has one letter a field: 'i' reads
 // the field as "%i" (sign and digits, so "2.5" gives 2 and ends the reading), 'f' as "%lf".

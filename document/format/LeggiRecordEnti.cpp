@@ -295,7 +295,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     }
     // A line of plain numbers is its own normal form: its fields are read in the same pass.
     Campi c;
-    if (copiata || !c.LeggiRigaNormale(campi, lunghezza)) {
+    if (copiata || !LetturaRigheNormali() || !c.LeggiRigaNormale(campi, lunghezza)) {
         if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
             if (!copiata) copia = campi;
             copiata = true;

@@ -160,6 +160,13 @@ bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza)
     return true;
 }
 
+namespace {
+bool letturaRigheNormali = true;
+} // namespace
+
+void ImpostaLetturaRigheNormali(bool inUnPasso) { letturaRigheNormali = inUnPasso; }
+bool LetturaRigheNormali() { return letturaRigheNormali; }
+
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);

@@ -7,6 +7,12 @@
 
 #include "platform/core/detail/Percorsi.h"
 
+namespace {
+bool righeDalBuffer = true;
+} // namespace
+
+void ImpostaRigheDalBuffer(bool dalBuffer) { righeDalBuffer = dalBuffer; }
+
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
 {
     if (!buffer || dimensione <= 0 || !file) return nullptr;
@@ -17,7 +23,7 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
 #if defined(__GLIBC__)
     // A whole line already in the stream's buffer is taken from there as getc_unlocked takes a
     // character (moving the stream's read pointer): what fgets would copy, without its calls.
-    if (char* const da = file->_IO_read_ptr; da && file->_IO_read_end > da) {
+    if (char* const da = file->_IO_read_ptr; righeDalBuffer && da && file->_IO_read_end > da) {
         const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
         const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
         if (const char* a = static_cast<const char*>(std::memchr(da, '\n', massimo))) {
@@ -70,6 +76,9 @@ bool CLettoreTesto::Apri(const char* percorso)
     const std::string nativo = percorsi::Nativo(percorso);
     if (nativo.empty()) return false;
     m_file = std::fopen(nativo.c_str(), "rbe");
+    // A drawing is read from start to end: a larger buffer (below the size the allocator maps
+    // pages for) asks the system for it in fewer calls.
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
     // A first seek lets the stream know its place: each later ftell (the progress asks one a
     // record) is then counted, not asked of the system.
     if (m_file) std::fseek(m_file, 0, SEEK_SET);
