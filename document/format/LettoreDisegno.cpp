@@ -106,19 +106,10 @@ void DopoLetturaVersione20(CVantrelDoc& doc)
 
 } // namespace
 
-namespace {
-// Calls of AvanzaLettura since the stream was last asked its place.
-thread_local int chiamateSenzaPosizione = 0;
-} // namespace
-
 void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
 {
     if (!file || !file->File()) return;
     const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
-    // A step of the bar is 1/200 of the file (1.28 s bytes): in a large file the stream's place is
-    // asked once in s / 800 + 1 calls, about every kilobyte of short records, not at every record.
-    if (++chiamateSenzaPosizione < s / 800 + 1) return;
-    chiamateSenzaPosizione = 0;
     const long p = std::ftell(file->File());
     if (p < 0) return;
     const double blocchi = static_cast<double>(p / 256);
@@ -154,6 +145,9 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         return nullptr;
     }
     if (codice == 113) return nullptr;
+    // Most records are the entities LeggiRecord reads itself: passed on before anything is made here.
+    if (codice != 98 && !TrovaLettoreRecord(codice))
+        return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     unsigned numeroAttributi = 0;
     int codiceRecord = codice;
     LettoreRecord lettore = nullptr;
@@ -224,9 +218,17 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     versioneFile = 0;
     GetAsyncKeyState(VK_ESC);
 
+    // A step of the bar is 1/200 of the file (1.28 × dimensioneBlocchi bytes): the progress and
+    // ESC are looked at before every record of a small file, and about every kilobyte of short
+    // records in a large one (once in dimensioneBlocchi / 800 + 1 records), not at every record.
+    const int passo = (dimensioneBlocchi > 0 ? dimensioneBlocchi : 1) / 800 + 1;
+    int recordSenzaAvanzamento = passo;
     while (true) {
-        AvanzaLettura(&file);
-        if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+        if (++recordSenzaAvanzamento >= passo) {
+            recordSenzaAvanzamento = 0;
+            AvanzaLettura(&file);
+            if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+        }
         if (primaRigaRecord) {
             primaRigaRecord = false;
         } else {
@@ -252,7 +254,6 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             return false;
     }
     // The bar shows where the records ended.
-    chiamateSenzaPosizione = 1 << 30;
     AvanzaLettura(&file);
     if (leggiSezioni) LeggiSezioni(*this, file, contatore);
     file.Chiudi();
@@ -271,6 +272,18 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
 
 bool LeggiCodiceRiga(const char*& p, int& codice)
 {
+    // The usual record line: a code of up to nine digits and its comma at the very start.
+    {
+        const char* q = p;
+        int v = 0;
+        for (unsigned d; q - p < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}) <= 9; ++q)
+            v = v * 10 + static_cast<int>(d);
+        if (q > p && *q == ',') {
+            codice = v;
+            p = q + 1;
+            return true;
+        }
+    }
     const char* q = p;
     while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
     // A sign and up to 18 digits, as nearly every record code is, read here; strtol reads the
