@@ -151,8 +151,22 @@ bool CampiRecord::LeggiRigaNormale(const char* riga, size_t& lunghezza)
     if (!riga) return false;
     const char* s = riga;
     int n = 0;
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
     while (true) {
         if (n == MASSIMO) return false;
+        // Colours, styles, widths and layers: one or two digits and a comma, the value itself.
+        if (const unsigned a = cifra(s[0]); a <= 9) {
+            if (s[1] == ',') {
+                valori[n++] = a;
+                s += 2;
+                continue;
+            }
+            if (const unsigned b = cifra(s[1]); b <= 9 && s[2] == ',') {
+                valori[n++] = a * 10 + b;
+                s += 3;
+                continue;
+            }
+        }
         bool negativo = false;
         if (*s == '-' || *s == '+') negativo = *s++ == '-';
         // The same single exact division as DecimaleCampoSemplice, with the same bounds.
