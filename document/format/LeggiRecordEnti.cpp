@@ -413,12 +413,14 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         char riga[LUNGHEZZA_RIGA];
         if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) break;
         ++contatore;
-        CString testo = riga;
-        TogliFineRiga(testo);
-        int n = c.Intero(10);
-        if (n >= 0 && n < testo.GetLength()) testo = testo.Left(n);
+        // The text is the line without its end, cut at the record's length, made in place.
+        size_t lunghezzaTesto = std::strlen(riga);
+        while (lunghezzaTesto > 0 && (riga[lunghezzaTesto - 1] == '\n' || riga[lunghezzaTesto - 1] == '\r')) --lunghezzaTesto;
+        const int n = c.Intero(10);
+        if (n >= 0 && static_cast<size_t>(n) < lunghezzaTesto) lunghezzaTesto = static_cast<size_t>(n);
+        riga[lunghezzaTesto] = '\0';
         double h = c.Reale(2);
-        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, testo, "Arial", 400, 0, h * 4 / 3);
+        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, riga, "Arial", 400, 0, h * 4 / 3);
         impostaColore = true;
         colore = ColoreDaCodice(c.Intero(8));
         livello = c.Intero(9);

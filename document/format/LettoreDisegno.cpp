@@ -137,6 +137,10 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
                                        bool& errore, bool vecchiaVersione, bool aggiungi, bool prefissato)
 {
     errore = false;
+    // Most records are the entities LeggiRecord reads itself (codes below the attribute block's,
+    // none of them a document record): passed on before anything is made here.
+    if (codice < 98 && !TrovaLettoreRecord(codice))
+        return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     if (CodiceRecordDocumento(codice)) {
         CString riga = resto ? resto : "";
         // The free texts keep their blanks.
@@ -145,7 +149,6 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         return nullptr;
     }
     if (codice == 113) return nullptr;
-    // Most records are the entities LeggiRecord reads itself: passed on before anything is made here.
     if (codice != 98 && !TrovaLettoreRecord(codice))
         return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     unsigned numeroAttributi = 0;
