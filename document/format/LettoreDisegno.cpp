@@ -250,6 +250,9 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (ScartaRestoRiga(file, riga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
+        } else if (codice < 98 && !TrovaLettoreRecord(codice)) {
+            // An entity record: straight to its reader, as LeggiRecordDisegno would send it.
+            LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         } else {
             LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
