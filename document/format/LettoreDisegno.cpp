@@ -278,8 +278,22 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
 
 bool LeggiCodiceRiga(const char*& p, int& codice)
 {
-    // The usual record line: a code of up to nine digits and its comma at the very start.
+    // The usual record line: a code of one or two digits and its comma at the very start, or
+    // up to nine digits.
     {
+        const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+        if (const unsigned a = cifra(p[0]); a <= 9) {
+            if (p[1] == ',') {
+                codice = static_cast<int>(a);
+                p += 2;
+                return true;
+            }
+            if (const unsigned b = cifra(p[1]); b <= 9 && p[2] == ',') {
+                codice = static_cast<int>(a * 10 + b);
+                p += 3;
+                return true;
+            }
+        }
         const char* q = p;
         int v = 0;
         for (unsigned d; q - p < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}) <= 9; ++q)
