@@ -184,7 +184,8 @@ bool CampiRecord::LeggiRigaNormale(const char* riga, size_t& lunghezza)
         if (static_cast<unsigned>(cifre - 1) >= 15u &&
             (cifre == 0 || cifre > 19 || mantissa > (uint64_t{1} << 53) || decimali > 22))
             return false;
-        const double v = static_cast<double>(mantissa) / POTENZE_DIECI_CAMPI[decimali];
+        // At most 2^53 here: converted as a signed value, the same double in fewer steps.
+        const double v = static_cast<double>(static_cast<int64_t>(mantissa)) / POTENZE_DIECI_CAMPI[decimali];
         valori[n++] = negativo ? -v : v;
         if (*s != ',') break;
         ++s;
