@@ -109,9 +109,9 @@ void DopoLetturaVersione20(CVantrelDoc& doc)
 void CVantrelDoc::AvanzaLettura(CLettoreTesto* file)
 {
     if (!file || !file->File()) return;
-    const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
     const long p = std::ftell(file->File());
     if (p < 0) return;
+    const int s = dimensioneBlocchi > 0 ? dimensioneBlocchi : 1;
     const double blocchi = static_cast<double>(p / 256);
     const int valore = origineDWGDXF ? static_cast<int>(std::lround(blocchi * 100 / s)) + 100
                                      : static_cast<int>(std::lround(blocchi * 200 / s));
@@ -149,8 +149,6 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         return nullptr;
     }
     if (codice == 113) return nullptr;
-    if (codice != 98 && !TrovaLettoreRecord(codice))
-        return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     unsigned numeroAttributi = 0;
     int codiceRecord = codice;
     LettoreRecord lettore = nullptr;
