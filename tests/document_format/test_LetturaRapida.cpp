@@ -180,7 +180,7 @@ protected:
 
 // The mixed drawing, the drawing of every layer kind and entity, and hand-written lines the quick
 // way must leave to the general one (blanks, "D" exponents, leading commas, exponents, digits past
-// a double's exact reach, a lone CR, fields past the 32 kept).
+// a double's exact reach, a lone CR, fields past the 32 kept) and curve records.
 TEST_F(LetturaRapida, StessoDocumentoCheLaLetturaGenerale)
 {
     {
@@ -209,8 +209,13 @@ TEST_F(LetturaRapida, StessoDocumentoCheLaLetturaGenerale)
     righe += "1,-0.000,+2.5,16,1\n";
     righe += "4,1,2,0.5,16,1,1,1";
     for (int i = 0; i < 30; ++i) righe += ",0";
-    righe += "\r\n3,.5,5.,1.75,17.1887338539247,166.157760587939,16,1,1,1\r\n0\r\n";
-    EXPECT_EQ(LeggiDueVolte(righe, "righe"), 9);
+    righe += "\r\n3,.5,5.,1.75,17.1887338539247,166.157760587939,16,1,1,1\r\n";
+    // Curves: their header lines go through the record reader, their nodes through their own.
+    const std::string nodi = "1,0,0,0,1,0,100\n1,10,0,0,1,0,100\n1,10,10,0,1,0,100\n1,0,10,0,1,0,100\n";
+    righe += "100,12,3,0\n" + nodi + " 111\n";
+    righe += "114,255,2,3,1,3,1,0.5,0.5,9\r\n" + nodi + " 111\n";
+    righe += "112,0,0.01\n2,0,0,10,0,12,2,3,1\n2,10,0,10,10,12,2,3,1\n2,10,10,0,10,12,2,3,1\n113\n0\r\n";
+    EXPECT_EQ(LeggiDueVolte(righe, "righe"), 12);
 }
 
 // Mutated copies of a written drawing: whatever the reader makes of them, both ways make the same.
@@ -227,7 +232,6 @@ TEST_F(LetturaRapida, FileMutatiLettiUgualiDaiDueModi)
                                         32,
                                         24};
     std::mt19937 caso(777);
-    // Questions about bad records are answered "ignore the rest".
     for (int giro = 0; giro < 120; ++giro) {
         LeggiDueVolte(MutaTesto(base, caso, regole), "mutato " + std::to_string(giro));
         if (HasFailure()) return;
