@@ -31,6 +31,28 @@ struct Campi : CampiRecord
     explicit Campi(const char* riga) : CampiRecord(riga, ConVirgole{}) {}
 };
 
+// CEnte's own setters done in place, for the classes LeggiRecord makes (none overrides them).
+void ImpostaStileLetto(CEnte* e, int s)
+{
+    e->stileSalvato = e->stile;
+    e->stile = s;
+}
+void ImpostaSpessoreLetto(CEnte* e, int s)
+{
+    e->spessoreSalvato = e->spessore;
+    e->spessore = s == 0 ? 1 : s;
+}
+void ImpostaColoreLetto(CEnte* e, COLORREF c)
+{
+    // Only an attribute can change the colour given.
+    if (e->NumeroAttributi() != 0) {
+        e->CEnte::ImpostaColore(c);
+        return;
+    }
+    e->coloreSalvato = e->colore;
+    e->colore = c;
+}
+
 int StileMenoUno(int v)
 {
     return v > 0 ? v - 1 : v;
@@ -295,7 +317,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     }
     // A line of plain numbers is its own normal form: its fields are read in the same pass.
     Campi c;
-    if (copiata || !LetturaRigheNormali() || !c.LeggiRigaNormale(campi, lunghezza)) {
+    if (copiata || !LetturaVeloce() || !c.LeggiRigaNormale(campi, lunghezza)) {
         if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
             if (!copiata) copia = campi;
             copiata = true;
@@ -491,7 +513,24 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         return nullptr;
     }
 
-    if (aggiungi) {
+    // Every class made above keeps CEnte's setters: the quick way does them in place.
+    const bool veloce = LetturaVeloce();
+    if (aggiungi && veloce) {
+        // AggiungiEnteAlNumero, with the layer's style, width and colour set as CLivello::Aggiungi
+        // sets them.
+        const int numero = livelloAggiunta ? livelloAggiunta : livello;
+        CLivello* l = livelloCorrente && livelloCorrente->numero == numero ? livelloCorrente : TrovaLivello(numero);
+        if (!l) delete ente;
+        if (!l || !l->Aggiungi(ente, true)) {
+            errore = true;
+            return nullptr;
+        }
+        ImpostaStileLetto(ente, l->stile);
+        ImpostaSpessoreLetto(ente, l->spessore);
+        ImpostaColoreLetto(ente, l->colore);
+        livelloCorrente = l;
+        DopoAggiunta(ente, l);
+    } else if (aggiungi) {
         if (!AggiungiEnteAlNumero(ente, livelloAggiunta ? livelloAggiunta : livello, true)) {
             errore = true;
             return nullptr;
@@ -504,9 +543,15 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         if (letti != numeroAttributi) errore = true;
     }
     if (flagDopo >= 0) ente->geometria.flag = flagDopo;
-    if (impostaColore) ente->ImpostaColore(colore);
-    if (impostaStile) ente->ImpostaStile(stile);
-    if (impostaSpessore) ente->ImpostaSpessore(spessore);
+    if (veloce) {
+        if (impostaColore) ImpostaColoreLetto(ente, colore);
+        if (impostaStile) ImpostaStileLetto(ente, stile);
+        if (impostaSpessore) ImpostaSpessoreLetto(ente, spessore);
+    } else {
+        if (impostaColore) ente->ImpostaColore(colore);
+        if (impostaStile) ente->ImpostaStile(stile);
+        if (impostaSpessore) ente->ImpostaSpessore(spessore);
+    }
     if (errore && !aggiungi) {
         delete ente;
         return nullptr;

@@ -161,11 +161,11 @@ bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza)
 }
 
 namespace {
-bool letturaRigheNormali = true;
+bool letturaVeloce = true;
 } // namespace
 
-void ImpostaLetturaRigheNormali(bool inUnPasso) { letturaRigheNormali = inUnPasso; }
-bool LetturaRigheNormali() { return letturaRigheNormali; }
+void ImpostaLetturaVeloce(bool veloce) { letturaVeloce = veloce; }
+bool LetturaVeloce() { return letturaVeloce; }
 
 void NormalizzaRigaRecord(int codice, CString& riga)
 {

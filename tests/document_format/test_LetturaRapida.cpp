@@ -1,6 +1,7 @@
 // The reader's quick ways (a record line of plain numbers read in one pass as its own normal form,
-// whole lines taken from the stream's buffer) against the general ones they stand for: a file
-// opened both ways gives the same document, entity field by entity field.
+// an entity put on its layer with CEnte's setters done in place, whole lines taken from the
+// stream's buffer) against the general ones they stand for: a file opened both ways gives the same
+// document, entity field by entity field (the saved style, width and colour too).
 #include <gtest/gtest.h>
 
 #include "support/Mutazioni.h"
@@ -108,10 +109,10 @@ int LeggiDueVolte(const std::string& testo, const std::string& nome)
     ScriviFile(percorso, testo);
     // Opened as a user opens a file: texts go to their layer of the new drawing.
     CVantrelDoc generale, rapido;
-    ImpostaLetturaRigheNormali(false);
+    ImpostaLetturaVeloce(false);
     ImpostaRigheDalBuffer(false);
     const bool lettoGenerale = generale.OnOpenDocument(percorso);
-    ImpostaLetturaRigheNormali(true);
+    ImpostaLetturaVeloce(true);
     ImpostaRigheDalBuffer(true);
     const bool lettoRapido = rapido.OnOpenDocument(percorso);
     EXPECT_EQ(lettoGenerale, lettoRapido) << nome;
@@ -168,7 +169,7 @@ protected:
     }
     void TearDown() override
     {
-        ImpostaLetturaRigheNormali(true);
+        ImpostaLetturaVeloce(true);
         ImpostaRigheDalBuffer(true);
         ImpostaMisuraTesto(nullptr);
         profilo.WriteProfileString("Sfondo", nullptr, nullptr);
