@@ -250,7 +250,8 @@ BENCHMARK(ApriMilioneProcessoNuovo)->Arg(1000000)->UseManualTime()->Iterations(3
 } // namespace
 
 // Fonts need the application object. "--apri FILE": the child of the fresh-process open;
-// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open;
+// "--scrivi N FILE": writes the drawing of N entities, for a profile of the open (with
+// "--apri-volte");
 // "--riscrivi IN OUT": see below.
 int main(int argc, char** argv)
 {
@@ -262,6 +263,14 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--riscrivi") == 0) {
         auto d = NuovoDocumento();
         return d->OnOpenDocument(argv[2]) && d->ScriviDisegno(argv[3], 0, true) ? 0 : 1;
+    }
+    // "--apri-volte N FILE": opens FILE N times in a row, for a profile of the opens after the first.
+    if (argc == 4 && std::strcmp(argv[1], "--apri-volte") == 0) {
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            auto d = NuovoDocumento();
+            if (!d->OnOpenDocument(argv[3])) return 1;
+        }
+        return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--scrivi") == 0) {
         auto d = NuovoDocumento();

@@ -163,7 +163,8 @@ void CVantrelDoc::DopoAggiunta(CEnte* ente, CLivello* livello)
 {
     SetModifiedFlag(true);
     if (livello->numero == LIVELLO_ATTACCHI) ImpostaModificaSistema(true);
-    annulla.InsertNew(ente);
+    // A closed journal takes nothing (a drawing being read adds every entity here).
+    if (annulla.IsOpen()) annulla.InsertNew(ente);
 }
 
 bool CVantrelDoc::AggiungiEnte(CEnte* ente)

@@ -24,13 +24,6 @@ int LeggiIntero(const char* s, double& valore)
 }
 } // namespace
 
-int InteroCampo(double v)
-{
-    if (!(v < 2147483647.0)) return 2147483647;
-    if (!(v > -2147483648.0)) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 namespace {
 constexpr double POTENZE_DIECI_CAMPI[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -126,6 +119,84 @@ CampiRecord::CampiRecord(const char* riga, int massimo, const char* tipi)
 {
     if (massimo > MASSIMO) massimo = MASSIMO;
     numero = LeggiCampiRecord(riga, valori, massimo, nullptr, tipi);
+}
+
+namespace {
+// The run of digits at s appended to mantissa (wrapping past 19 digits, which the caller refuses);
+// the place after it. Two digits a step: one multiplication and one loop test for both.
+inline const char* CifreRigaNormale(const char* s, uint64_t& mantissa)
+{
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+    uint64_t m = mantissa;
+    while (true) {
+        const unsigned a = cifra(s[0]);
+        if (a > 9) break;
+        // s[1] is there: at worst the terminator.
+        const unsigned b = cifra(s[1]);
+        if (b > 9) {
+            m = m * 10 + a;
+            ++s;
+            break;
+        }
+        m = m * 100 + (a * 10 + b);
+        s += 2;
+    }
+    mantissa = m;
+    return s;
+}
+} // namespace
+
+bool CampiRecord::LeggiRigaNormale(const char* riga, size_t& lunghezza)
+{
+    if (!riga) return false;
+    const char* s = riga;
+    int n = 0;
+    const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+    while (true) {
+        if (n == MASSIMO) return false;
+        // Colours, styles, widths and layers: one or two digits and a comma, the value itself.
+        if (const unsigned a = cifra(s[0]); a <= 9) {
+            if (s[1] == ',') {
+                valori[n++] = a;
+                s += 2;
+                continue;
+            }
+            if (const unsigned b = cifra(s[1]); b <= 9 && s[2] == ',') {
+                valori[n++] = a * 10 + b;
+                s += 3;
+                continue;
+            }
+        }
+        bool negativo = false;
+        if (*s == '-' || *s == '+') negativo = *s++ == '-';
+        // The same single exact division as DecimaleCampoSemplice, with the same bounds.
+        uint64_t mantissa = 0;
+        const char* const intere = s;
+        s = CifreRigaNormale(s, mantissa);
+        int cifre = static_cast<int>(s - intere), decimali = 0;
+        if (*s == '.') {
+            const char* const frazione = ++s;
+            s = CifreRigaNormale(s, mantissa);
+            decimali = static_cast<int>(s - frazione);
+            cifre += decimali;
+        }
+        // Up to 15 digits are within every bound below: one test for the usual field.
+        if (static_cast<unsigned>(cifre - 1) >= 15u &&
+            (cifre == 0 || cifre > 19 || mantissa > (uint64_t{1} << 53) || decimali > 22))
+            return false;
+        // At most 2^53 here: converted as a signed value, the same double in fewer steps.
+        const double v = static_cast<double>(static_cast<int64_t>(mantissa)) / POTENZE_DIECI_CAMPI[decimali];
+        valori[n++] = negativo ? -v : v;
+        if (*s != ',') break;
+        ++s;
+    }
+    const char* const fine = s;
+    while (*s == '\r' || *s == '\n') ++s;
+    if (*s) return false;
+    numero = n;
+    virgole = n - 1;
+    lunghezza = static_cast<size_t>(fine - riga);
+    return true;
 }
 
 CampiRecord::CampiRecord(const char* riga, ConVirgole)

@@ -68,12 +68,24 @@ static int FormattaDecimaliBrevi(char* testo, double v, int n, bool togliZeri)
             q = static_cast<uint64_t>(intero);
         }
     }
+    // Digits from the last, two a division.
+    static constexpr char COPPIE[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     char cifre[24];
     int c = 0;
-    do {
-        cifre[c++] = static_cast<char>('0' + q % 10);
-        q /= 10;
-    } while (q);
+    while (q >= 100) {
+        const auto r = static_cast<unsigned>(q % 100);
+        q /= 100;
+        cifre[c++] = COPPIE[2 * r + 1];
+        cifre[c++] = COPPIE[2 * r];
+    }
+    if (q >= 10) {
+        cifre[c++] = COPPIE[2 * q + 1];
+        cifre[c++] = COPPIE[2 * q];
+    } else {
+        cifre[c++] = static_cast<char>('0' + q);
+    }
     while (c < n + 1) cifre[c++] = '0';
     int l = 0;
     if (bit >> 63) testo[l++] = '-';

@@ -27,8 +27,31 @@ constexpr double LIMITE_ANGOLO_GRADI = 31415.926535897932;
 // A record line's fields and its commas, which choose between forms of some records.
 struct Campi : CampiRecord
 {
+    Campi() = default;
     explicit Campi(const char* riga) : CampiRecord(riga, ConVirgole{}) {}
 };
+
+// CEnte's own setters done in place, for the classes LeggiRecord makes (none overrides them).
+void ImpostaStileLetto(CEnte* e, int s)
+{
+    e->stileSalvato = e->stile;
+    e->stile = s;
+}
+void ImpostaSpessoreLetto(CEnte* e, int s)
+{
+    e->spessoreSalvato = e->spessore;
+    e->spessore = s == 0 ? 1 : s;
+}
+void ImpostaColoreLetto(CEnte* e, COLORREF c)
+{
+    // Only an attribute can change the colour given.
+    if (e->NumeroAttributi() != 0) {
+        e->CEnte::ImpostaColore(c);
+        return;
+    }
+    e->coloreSalvato = e->colore;
+    e->colore = c;
+}
 
 int StileMenoUno(int v)
 {
@@ -292,14 +315,17 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         conAttributi = numeroAttributi > 0;
     }
-    if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
-        if (!copiata) copia = campi;
-        copiata = true;
-        NormalizzaRigaRecord(codice, copia);
-        campi = copia;
+    // A line of plain numbers is its own normal form: its fields are read in the same pass.
+    Campi c;
+    if (copiata || !LetturaVeloce() || !c.LeggiRigaNormale(campi, lunghezza)) {
+        if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
+            if (!copiata) copia = campi;
+            copiata = true;
+            NormalizzaRigaRecord(codice, copia);
+            campi = copia;
+        }
+        c = Campi(campi);
     }
-
-    Campi c(campi);
     CEnte* ente = nullptr;
     int livello = 0;
     // What each record sets after the entity has gone to its layer.
@@ -409,12 +435,14 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         char riga[LUNGHEZZA_RIGA];
         if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) break;
         ++contatore;
-        CString testo = riga;
-        TogliFineRiga(testo);
-        int n = c.Intero(10);
-        if (n >= 0 && n < testo.GetLength()) testo = testo.Left(n);
+        // The text is the line without its end, cut at the record's length, made in place.
+        size_t lunghezzaTesto = std::strlen(riga);
+        while (lunghezzaTesto > 0 && (riga[lunghezzaTesto - 1] == '\n' || riga[lunghezzaTesto - 1] == '\r')) --lunghezzaTesto;
+        const int n = c.Intero(10);
+        if (n >= 0 && static_cast<size_t>(n) < lunghezzaTesto) lunghezzaTesto = static_cast<size_t>(n);
+        riga[lunghezzaTesto] = '\0';
         double h = c.Reale(2);
-        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, testo, "Arial", 400, 0, h * 4 / 3);
+        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, riga, "Arial", 400, 0, h * 4 / 3);
         impostaColore = true;
         colore = ColoreDaCodice(c.Intero(8));
         livello = c.Intero(9);
@@ -485,7 +513,24 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         return nullptr;
     }
 
-    if (aggiungi) {
+    // Every class made above keeps CEnte's setters: the quick way does them in place.
+    const bool veloce = LetturaVeloce();
+    if (aggiungi && veloce) {
+        // AggiungiEnteAlNumero, with the layer's style, width and colour set as CLivello::Aggiungi
+        // sets them.
+        const int numero = livelloAggiunta ? livelloAggiunta : livello;
+        CLivello* l = livelloCorrente && livelloCorrente->numero == numero ? livelloCorrente : TrovaLivello(numero);
+        if (!l) delete ente;
+        if (!l || !l->Aggiungi(ente, true)) {
+            errore = true;
+            return nullptr;
+        }
+        ImpostaStileLetto(ente, l->stile);
+        ImpostaSpessoreLetto(ente, l->spessore);
+        ImpostaColoreLetto(ente, l->colore);
+        livelloCorrente = l;
+        DopoAggiunta(ente, l);
+    } else if (aggiungi) {
         if (!AggiungiEnteAlNumero(ente, livelloAggiunta ? livelloAggiunta : livello, true)) {
             errore = true;
             return nullptr;
@@ -498,9 +543,15 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         if (letti != numeroAttributi) errore = true;
     }
     if (flagDopo >= 0) ente->geometria.flag = flagDopo;
-    if (impostaColore) ente->ImpostaColore(colore);
-    if (impostaStile) ente->ImpostaStile(stile);
-    if (impostaSpessore) ente->ImpostaSpessore(spessore);
+    if (veloce) {
+        if (impostaColore) ImpostaColoreLetto(ente, colore);
+        if (impostaStile) ImpostaStileLetto(ente, stile);
+        if (impostaSpessore) ImpostaSpessoreLetto(ente, spessore);
+    } else {
+        if (impostaColore) ente->ImpostaColore(colore);
+        if (impostaStile) ente->ImpostaStile(stile);
+        if (impostaSpessore) ente->ImpostaSpessore(spessore);
+    }
     if (errore && !aggiungi) {
         delete ente;
         return nullptr;

@@ -137,6 +137,10 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
                                        bool& errore, bool vecchiaVersione, bool aggiungi, bool prefissato)
 {
     errore = false;
+    // Most records are the entities LeggiRecord reads itself (codes below the attribute block's,
+    // none of them a document record): passed on before anything is made here.
+    if (codice < 98 && !TrovaLettoreRecord(codice))
+        return LeggiRecord(file, codice, resto, contatore, errore, vecchiaVersione, aggiungi, prefissato);
     if (CodiceRecordDocumento(codice)) {
         CString riga = resto ? resto : "";
         // The free texts keep their blanks.
@@ -215,9 +219,17 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     versioneFile = 0;
     GetAsyncKeyState(VK_ESC);
 
+    // A step of the bar is 1/200 of the file (1.28 × dimensioneBlocchi bytes): the progress and
+    // ESC are looked at before every record of a small file, and about every kilobyte of short
+    // records in a large one (once in dimensioneBlocchi / 800 + 1 records), not at every record.
+    const int passo = (dimensioneBlocchi > 0 ? dimensioneBlocchi : 1) / 800 + 1;
+    int recordSenzaAvanzamento = passo;
     while (true) {
-        AvanzaLettura(&file);
-        if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+        if (++recordSenzaAvanzamento >= passo) {
+            recordSenzaAvanzamento = 0;
+            AvanzaLettura(&file);
+            if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+        }
         if (primaRigaRecord) {
             primaRigaRecord = false;
         } else {
@@ -236,12 +248,17 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (ScartaRestoRiga(file, riga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
+        } else if (codice < 98 && !TrovaLettoreRecord(codice)) {
+            // An entity record: straight to its reader, as LeggiRecordDisegno would send it.
+            LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         } else {
             LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
         if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
             return false;
     }
+    // The bar shows where the records ended.
+    AvanzaLettura(&file);
     if (leggiSezioni) LeggiSezioni(*this, file, contatore);
     file.Chiudi();
     if (versione20) DopoLetturaVersione20(*this);
@@ -259,6 +276,32 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
 
 bool LeggiCodiceRiga(const char*& p, int& codice)
 {
+    // The usual record line: a code of one or two digits and its comma at the very start, or
+    // up to nine digits.
+    {
+        const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+        if (const unsigned a = cifra(p[0]); a <= 9) {
+            if (p[1] == ',') {
+                codice = static_cast<int>(a);
+                p += 2;
+                return true;
+            }
+            if (const unsigned b = cifra(p[1]); b <= 9 && p[2] == ',') {
+                codice = static_cast<int>(a * 10 + b);
+                p += 3;
+                return true;
+            }
+        }
+        const char* q = p;
+        int v = 0;
+        for (unsigned d; q - p < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}) <= 9; ++q)
+            v = v * 10 + static_cast<int>(d);
+        if (q > p && *q == ',') {
+            codice = v;
+            p = q + 1;
+            return true;
+        }
+    }
     const char* q = p;
     while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
     // A sign and up to 18 digits, as nearly every record code is, read here; strtol reads the

@@ -160,6 +160,13 @@ bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza)
     return true;
 }
 
+namespace {
+bool letturaVeloce = true;
+} // namespace
+
+void ImpostaLetturaVeloce(bool veloce) { letturaVeloce = veloce; }
+bool LetturaVeloce() { return letturaVeloce; }
+
 void NormalizzaRigaRecord(int codice, CString& riga)
 {
     TogliFineRiga(riga);

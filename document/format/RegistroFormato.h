@@ -50,6 +50,11 @@ void NormalizzaRigaRecord(int codice, CString& riga);
 // Whether NormalizzaRigaRecord only cuts the line's end (no blank, tab or 'D', no leading comma
 // where one is taken away); lunghezza gets the length without the end.
 bool RigaRecordNormale(int codice, const char* riga, size_t& lunghezza);
+// Whether the record reader takes its quick ways (the default): a line of plain numbers read in
+// one pass as its own normal form, an entity it made put on its layer with CEnte's own setters
+// done in place. false takes the general way, for tests that compare the two.
+void ImpostaLetturaVeloce(bool veloce);
+bool LetturaVeloce();
 // "%i" at p after blanks and line ends, as strtol reads it, bounded to int, then one optional
 // comma; p moves past them. false when no integer stands there.
 bool LeggiCodiceRiga(const char*& p, int& codice);

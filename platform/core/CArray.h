@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
             TYPE copia(newElement);
             Riserva(m_dati.size() + 1);
             collezioni::Protetto([&] { m_dati.push_back(std::move(copia)); });
+        } else if constexpr (std::is_nothrow_copy_constructible_v<TYPE>) {
+            // Room is there and the copy cannot throw: nothing to turn into the library's exception.
+            m_dati.push_back(newElement);
         } else {
             collezioni::Protetto([&] { m_dati.push_back(newElement); });
         }

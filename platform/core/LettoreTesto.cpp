@@ -7,6 +7,12 @@
 
 #include "platform/core/detail/Percorsi.h"
 
+namespace {
+bool righeDalBuffer = true;
+} // namespace
+
+void ImpostaRigheDalBuffer(bool dalBuffer) { righeDalBuffer = dalBuffer; }
+
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
 {
     if (!buffer || dimensione <= 0 || !file) return nullptr;
@@ -14,6 +20,26 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
         buffer[0] = '\0';
         return buffer;
     }
+#if defined(__GLIBC__)
+    // A whole line already in the stream's buffer is taken from there as getc_unlocked takes a
+    // character (moving the stream's read pointer): what fgets would copy, without its calls.
+    if (char* const da = file->_IO_read_ptr; righeDalBuffer && da && file->_IO_read_end > da) {
+        const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
+        const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
+        if (const char* a = static_cast<const char*>(std::memchr(da, '\n', massimo))) {
+            const size_t n = static_cast<size_t>(a - da) + 1;
+            std::memcpy(buffer, da, n);
+            file->_IO_read_ptr = da + n;
+            if (n >= 2 && buffer[n - 2] == '\r') {
+                buffer[n - 2] = '\n';
+                buffer[n - 1] = '\0';
+            } else {
+                buffer[n] = '\0';
+            }
+            return buffer;
+        }
+    }
+#endif
     // One reader per file: the unlocked call copies the line straight from the stream's buffer.
     // Where the copy ends is known without scanning it (it may hold NULs of its own): at the
     // buffer's end when its last byte became the terminator, else after its first '\n', unless
@@ -50,6 +76,9 @@ bool CLettoreTesto::Apri(const char* percorso)
     const std::string nativo = percorsi::Nativo(percorso);
     if (nativo.empty()) return false;
     m_file = std::fopen(nativo.c_str(), "rbe");
+    // A drawing is read from start to end: a larger buffer (below the size the allocator maps
+    // pages for) asks the system for it in fewer calls.
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
     // A first seek lets the stream know its place: each later ftell (the progress asks one a
     // record) is then counted, not asked of the system.
     if (m_file) std::fseek(m_file, 0, SEEK_SET);

@@ -10,6 +10,9 @@
 // a longer line continued by the next call, a last line without newline returned as it is.
 // nullptr at the end of the file with nothing read.
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file);
+// Whether a whole line already in the stream's buffer is taken from there (the default); false
+// reads every line through fgets, for tests that compare the two.
+void ImpostaRigheDalBuffer(bool dalBuffer);
 
 class CLettoreTesto
 {
