@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <queue>
 #include <vector>
 
 #include "geometry/RegoleNumeriche.h"
@@ -13,19 +12,64 @@
 
 namespace
 {
+// The pending meeting of every record (each has at most one), with the earliest (distance, record)
+// of any range of records: a tree of minima over the record numbers. The earliest meeting, and the
+// earliest among the records below a number, cost a logarithm each however many meetings are tied.
 struct Evento
 {
     double t;
     int record;
-    unsigned versione;
 };
-struct DopoEvento
+
+class CodaIncontri
 {
-    bool operator()(const Evento& a, const Evento& b) const
+public:
+    explicit CodaIncontri(int n)
     {
-        if (a.t != b.t) return a.t > b.t;
-        return a.record > b.record;
+        while (foglie < n) foglie *= 2;
+        t.assign(2 * static_cast<size_t>(foglie), VUOTO);
+        r.assign(2 * static_cast<size_t>(foglie), -1);
     }
+    void Imposta(int k, double v)
+    {
+        size_t i = static_cast<size_t>(foglie + k);
+        t[i] = v;
+        r[i] = v == VUOTO ? -1 : k;
+        for (i /= 2; i >= 1; i /= 2) {
+            const size_t a = 2 * i, b = a + 1;
+            const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
+            t[i] = primo ? t[a] : t[b];
+            r[i] = primo ? r[a] : r[b];
+        }
+    }
+    void Togli(int k) { Imposta(k, VUOTO); }
+    bool Vuota() const { return r[1] < 0; }
+    // The earliest (distance, record) over all records, or over the records below 'sotto'.
+    int Primo(double* v) const
+    {
+        *v = t[1];
+        return r[1];
+    }
+    int PrimoSotto(int sotto, double* v) const
+    {
+        double bt = VUOTO;
+        int br = -1;
+        auto prendi = [&](size_t i) {
+            if (r[i] >= 0 && (t[i] < bt || (t[i] == bt && (br < 0 || r[i] < br)))) bt = t[i], br = r[i];
+        };
+        for (size_t lo = static_cast<size_t>(foglie), hi = static_cast<size_t>(foglie + sotto); lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1) prendi(lo++);
+            if (hi & 1) prendi(--hi);
+        }
+        *v = bt;
+        return br;
+    }
+
+private:
+    static constexpr double VUOTO = 1e308;
+    int foglie = 1;
+    std::vector<double> t;
+    std::vector<int> r;
 };
 
 bool Ferma(int tipo)
@@ -179,8 +223,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
     double kProgresso = lato > 1 ? 80.0 / std::log(lato) : 0;
     if (!std::isfinite(kProgresso)) kProgresso = 0;
 
-    std::priority_queue<Evento, std::vector<Evento>, DopoEvento> coda;
-    std::vector<unsigned> versione(static_cast<size_t>(capacita), 0);
+    CodaIncontri coda(capacita);
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
     std::vector<uint8_t> attesa(static_cast<size_t>(capacita), 0);
 
@@ -198,7 +241,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
     };
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
-        ++versione[a];
+        coda.Togli(a);
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
@@ -206,11 +249,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
         if (Ferma(r.tipo)) {
             if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) return;
             const double t = std::max(da, std::max(r.puntoCorrente[2], bisettrici[b].distanzaInizio));
-            coda.push({t, a, versione[a]});
+            coda.Imposta(a, t);
             return;
         }
         const double t = PrevediIncontro(a, da);
-        if (t >= 0) coda.push({t, a, versione[a]});
+        if (t >= 0) coda.Imposta(a, t);
     };
 
     for (int i = 0; i <= ultima; ++i) prevedi(i, 0);
@@ -218,23 +261,20 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
     double d = 0;
     long passi = 0;
     const long limite = 50L * capacita + 1000;
-    std::vector<Evento> pari;
     std::vector<int> toccati;
-    while (!coda.empty() && passi++ < limite) {
-        // The earliest meeting; ties within 1e-9 go to the lower record.
-        Evento e = coda.top();
-        coda.pop();
-        if (e.versione != versione[e.record]) continue;
-        pari.clear();
-        while (!coda.empty() && coda.top().t <= e.t + VORONOI_PARI) {
-            Evento x = coda.top();
-            coda.pop();
-            if (x.versione != versione[x.record]) continue;
-            if (x.record < e.record) std::swap(x, e);
-            pari.push_back(x);
+    while (!coda.Vuota() && passi++ < limite) {
+        // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
+        double et;
+        int a = coda.Primo(&et);
+        for (;;) {
+            double xt;
+            const int x = coda.PrimoSotto(a, &xt);
+            if (x < 0 || !(xt <= et + VORONOI_PARI)) break;
+            a = x;
+            et = xt;
         }
-        for (const Evento& x : pari) coda.push(x);
-        const int a = e.record;
+        coda.Togli(a);
+        const Evento e{et, a};
         Bisettrice& ra = bisettrici[a];
         if (ra.distanzaFine >= 0) continue;
         d = std::max(d, e.t);
