@@ -250,6 +250,12 @@ bool CArco::DividiInSegmentiPasso(CArrayEnti& enti, double e)
     return DividiInSegmenti(enti, PezziCorda(geometria.raggio, Ampiezza(), e));
 }
 
+int CArco::PezziCordePasso(double e) const
+{
+    const int n = PezziCorda(geometria.raggio, Ampiezza(), e);
+    return n > MAX_PEZZI_DIVISIONE ? MAX_PEZZI_DIVISIONE : n < 1 ? 1 : n;
+}
+
 bool CArco::DividiInPartiPasso(CArrayEnti& enti, double passo, double angoloIniziale)
 {
     double q = passo > 0 ? geometria.lunghezza / passo : 1;

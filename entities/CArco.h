@@ -66,6 +66,14 @@ public:
     double LunghezzaFinoA(CPuntoXYZ p) override;
 
     double Ampiezza() const { return DifferenzaAngoloAntiorario(geometria.angolo1, geometria.angolo2); }
+    // The chords DividiInSegmentiPasso makes, without making them: their count, and where chord
+    // i starts (0 < i < count; the first starts at the arc's start, the last ends at its end).
+    int PezziCordePasso(double tolleranza) const;
+    CPuntoXYZ InizioCorda(int i, int pezzi) const
+    {
+        return PuntoAdAngolo(AngoloAParametro(static_cast<double>(i) / pezzi),
+                             geometria.z1 + (geometria.z2 - geometria.z1) * i / pezzi);
+    }
 
 private:
     void ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b);

@@ -120,7 +120,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
     if (ra.tipoB == SITO_PUNTO && rb.tipoA == SITO_PUNTO && !(ra.distanzaInizio > 0) && !(rb.distanzaInizio > 0))
         return -1;
     double lo = std::max(da, std::max(ra.distanzaInizio, rb.distanzaInizio));
-    const double hi = distanzaMassima + 0.1;
+    const double hiPieno = distanzaMassima + 0.1;
+    // A propagation stopped at a depth looks no further, sampling each piece no coarser.
+    const bool troncata = fineRicerca >= 0 && fineRicerca < hiPieno;
+    const double hi = troncata ? fineRicerca : hiPieno;
     if (lo > hi) return -1;
     bool ok;
     const double scala = std::max(1.0, distanzaMassima);
@@ -151,23 +154,30 @@ double CVoronoi::PrevediIncontro(int a, double da)
     double rotture[4];
     int conteRotture = 0;
     auto rottura = [&](double x) {
-        if (x > lo && x < hi) rotture[conteRotture++] = x;
+        if (x > lo && x < hiPieno) rotture[conteRotture++] = x;
     };
     if (ra.tipo == CURVA_PARABOLA || ra.tipo == CURVA_CONICA) rottura(ra.distanzaApice);
     if (rb.tipo == CURVA_PARABOLA || rb.tipo == CURVA_CONICA) rottura(rb.distanzaApice);
     if (ra.tipoB == SITO_ARCO && ra.geometriaB[G_RAGGIO] > 0) rottura(ra.geometriaB[G_RAGGIO]);
     for (int i = 1; i < conteRotture; ++i)
         for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
-    rotture[conteRotture++] = hi;
+    rotture[conteRotture++] = hiPieno;
     double tp = lo, lp = l0;
     bool okp = ok;
     double tpp = lo, lpp = l0;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
-        const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
-        if (i == N) {
+        double finePezzo = rotture[pezzo];
+        int campioni = N;
+        if (troncata && finePezzo > hi) {
+            campioni = std::clamp(static_cast<int>(std::ceil(N * (hi - inizioPezzo) / (finePezzo - inizioPezzo))), 8, N);
+            finePezzo = hi;
+        }
+        const double t = i == campioni ? finePezzo : inizioPezzo + (finePezzo - inizioPezzo) * i / campioni;
+        if (i == campioni) {
             i = 0;
             ++pezzo;
+            if (finePezzo >= hi) conteRotture = pezzo;
         }
         bool okt;
         const double lt = LunghezzaFronte(a, b, t, &okt);
@@ -216,9 +226,19 @@ double CVoronoi::PrevediIncontro(int a, double da)
     return -1;
 }
 
-bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
+bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 {
+    propagataFino = -1;
     if (ultima < 0) return false;
+    // Meetings a little past the depth asked are still made, so that every record ending at it
+    // is closed; the search for them stops just beyond.
+    const double ultimoIncontro = fino >= 0 ? fino + VORONOI_TOLLERANZA : 1e308;
+    fineRicerca = fino >= 0 ? fino + 2 * VORONOI_TOLLERANZA : -1;
+    struct FineRicerca
+    {
+        double& f;
+        ~FineRicerca() { f = -1; }
+    } fineRicercaTolta{fineRicerca};
     const double lato = siti.Ingombro.LatoMinore();
     double kProgresso = lato > 1 ? 80.0 / std::log(lato) : 0;
     if (!std::isfinite(kProgresso)) kProgresso = 0;
@@ -273,6 +293,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
             a = x;
             et = xt;
         }
+        if (et > ultimoIncontro) break;
         coda.Togli(a);
         const Evento e{et, a};
         Bisettrice& ra = bisettrici[a];
@@ -309,6 +330,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
         }
     }
     if (avanzamento) avanzamento->Avanza(100);
+    // Meetings beyond the depth asked were not looked for: records may stay open.
+    if (fino >= 0) propagataFino = fino;
 
     for (int i = 0; i <= ultima; ++i) {
         Bisettrice& r = bisettrici[i];

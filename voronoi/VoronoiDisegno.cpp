@@ -166,9 +166,11 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     std::unique_ptr<CDialogoAvanzamento> dialogo;
     if (avanzamento) dialogo = std::make_unique<CDialogoAvanzamento>();
     int esito;
+    // One offset reads nothing deeper than its distance.
+    const double fino = !ripeti && distanza <= -TOLLERANZA_GEOMETRICA ? -distanza : -1;
     if (!motore->Costruisci(siti, dialogo.get())) {
         esito = VORONOI_ERRORE_COSTRUZIONE;
-    } else if (!motore->Propaga(dialogo.get())) {
+    } else if (!motore->Propaga(dialogo.get(), fino)) {
         esito = VORONOI_ERRORE_PROPAGAZIONE;
     } else {
         const INT_PTR prima = risultato.GetSize();
