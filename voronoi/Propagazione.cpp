@@ -247,6 +247,14 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
     std::vector<uint8_t> attesa(static_cast<size_t>(capacita), 0);
 
+    // The predictions made since the last event, valid while no record closes: one event asks
+    // for the same record's meeting up to three times.
+    struct Previsione
+    {
+        int record;
+        double da, t;
+    };
+    std::vector<Previsione> previsioni;
     auto chiudiSeCompreso = [&](int a) {
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
@@ -257,6 +265,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             r.fine[0] = bisettrici[c].fine[0];
             r.fine[1] = bisettrici[c].fine[1];
             r.distanzaFine = bisettrici[c].distanzaFine;
+            previsioni.clear();
         }
     };
     auto prevedi = [&](int a, double da) {
@@ -272,11 +281,22 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             coda.Imposta(a, t);
             return;
         }
-        const double t = PrevediIncontro(a, da);
+        double t = -1;
+        auto gia = std::find_if(previsioni.begin(), previsioni.end(),
+                                [&](const Previsione& x) { return x.record == a && x.da == da; });
+        if (gia != previsioni.end()) {
+            t = gia->t;
+        } else {
+            t = PrevediIncontro(a, da);
+            previsioni.push_back({a, da, t});
+        }
         if (t >= 0) coda.Imposta(a, t);
     };
 
-    for (int i = 0; i <= ultima; ++i) prevedi(i, 0);
+    for (int i = 0; i <= ultima; ++i) {
+        prevedi(i, 0);
+        previsioni.clear();
+    }
 
     double d = 0;
     long passi = 0;
@@ -312,6 +332,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             r = RisolviEvento(a, e.t);
             if (r >= 0) AggiornaElemento(r, e.t);
         }
+        previsioni.clear();
         toccati = {a, p, b, q};
         if (r >= 0) {
             toccati.push_back(r);
