@@ -19,6 +19,9 @@ public:
     CArco(const CPuntoXYZ& centro, const CEnte* e, double a, double b);
     // Flag clear: through P, Q and R; set: centre P from Q to R, the shorter way.
     CArco(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r, bool centroEstremi);
+    // Through three point elements made by ElementoPunto (heights 0): the same arc without
+    // making them again.
+    CArco(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r);
     // The complementary arc of S.
     explicit CArco(const CArco* s);
     // Starting at P with tangent direction theta, ending at Q.
@@ -77,6 +80,8 @@ public:
 
 private:
     void ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b);
+    void DaTrePunti(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r,
+                    bool centroEstremi, double z1, double z2);
     void ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ& q, double zInizio);
     // Angle at parameter t along the arc from its start.
     double AngoloAParametro(double t) const;
