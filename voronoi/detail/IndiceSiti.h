@@ -97,6 +97,94 @@ public:
                 }
     }
 
+    // The sites whose extents meet the square about (cx, cy) of half side r and lie in a cell
+    // that comes within the margin of the disc of radius r: the cells nearest the centre
+    // first, until 'visita' returns false. A site with a point inside the disc is met.
+    template <class Visita>
+    void CercaDisco(double cx, double cy, double r, Visita visita)
+    {
+        if (celle.empty()) return;
+        ++timbro;
+        const double x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+        int c0, r0, c1, r1;
+        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
+        int cc, rc, cc1, rc1;
+        Intervallo(cx, cy, cx, cy, &cc, &rc, &cc1, &rc1);
+        const double m = 0.002;
+        auto cella = [&](int riga, int colonna) {
+            // The nearest point of the cell to the centre.
+            const double ax = xmin + colonna * passoX, ay = ymin + riga * passoY;
+            const double dx = std::max({ax - cx, cx - (ax + passoX), 0.0}), dy = std::max({ay - cy, cy - (ay + passoY), 0.0});
+            if (colonna > 0 && colonna < colonne - 1 && riga > 0 && riga < righe - 1 && dx * dx + dy * dy > (r + m) * (r + m))
+                return true;
+            for (int i : celle[static_cast<size_t>(riga) * colonne + colonna]) {
+                if (visto[i] == timbro) continue;
+                const CQuadrotto& q = scatole[i];
+                const double mq = 0.001;
+                if (q.xmin > x1 + mq || q.xmax < x0 - mq || q.ymin > y1 + mq || q.ymax < y0 - mq) continue;
+                visto[i] = timbro;
+                if (!visita(posizione[static_cast<size_t>(i)])) return false;
+            }
+            return true;
+        };
+        const int giri = std::max({rc - r0, r1 - rc, cc - c0, c1 - cc});
+        for (int k = 0; k <= giri; ++k)
+            for (int riga = std::max(r0, rc - k); riga <= std::min(r1, rc + k); ++riga) {
+                if (riga == rc - k || riga == rc + k) {
+                    for (int colonna = std::max(c0, cc - k); colonna <= std::min(c1, cc + k); ++colonna)
+                        if (!cella(riga, colonna)) return;
+                } else {
+                    if (cc - k >= c0 && !cella(riga, cc - k)) return;
+                    if (k > 0 && cc + k <= c1 && !cella(riga, cc + k)) return;
+                }
+            }
+    }
+
+    // The sites whose extents meet the segment's extents and lie in a cell that comes within the
+    // margin of the segment itself, until 'visita' returns false. A site crossing the segment is
+    // met.
+    template <class Visita>
+    void CercaSegmento(double xa, double ya, double xb, double yb, Visita visita)
+    {
+        if (celle.empty()) return;
+        ++timbro;
+        const double x0 = std::min(xa, xb), y0 = std::min(ya, yb), x1 = std::max(xa, xb), y1 = std::max(ya, yb);
+        int c0, r0, c1, r1;
+        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
+        const double m = 0.002 + 1e-9 * (std::fabs(xa) + std::fabs(ya) + (x1 - x0) + (y1 - y0));
+        // Row by row, the columns the segment crosses within the margin (rows and columns past the
+        // grid's edges fall on its edge cells).
+        for (int r = r0; r <= r1; ++r) {
+            const double ylo = r == 0 ? -1e300 : ymin + r * passoY - m;
+            const double yhi = r == righe - 1 ? 1e300 : ymin + (r + 1) * passoY + m;
+            double t0 = 0, t1 = 1;
+            const double dy = yb - ya;
+            if (dy == 0) {
+                if (ya < ylo || ya > yhi) continue;
+            } else {
+                double a = (ylo - ya) / dy, b = (yhi - ya) / dy;
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+                if (t0 > t1) continue;
+            }
+            const double xp = xa + (xb - xa) * t0, xq = xa + (xb - xa) * t1;
+            int ca, cb, ra, rb;
+            Intervallo(std::min(xp, xq) - m, ymin, std::max(xp, xq) + m, ymin, &ca, &ra, &cb, &rb);
+            ca = std::max(ca, c0);
+            cb = std::min(cb, c1);
+            for (int c = ca; c <= cb; ++c)
+                for (int i : celle[static_cast<size_t>(r) * colonne + c]) {
+                    if (visto[i] == timbro) continue;
+                    const CQuadrotto& q = scatole[i];
+                    const double mq = 0.001;
+                    if (q.xmin > x1 + mq || q.xmax < x0 - mq || q.ymin > y1 + mq || q.ymax < y0 - mq) continue;
+                    visto[i] = timbro;
+                    if (!visita(posizione[static_cast<size_t>(i)])) return;
+                }
+        }
+    }
+
     // The sites near the piece of ray from (ox, oy) along the unit (ux, uy) up to length
     // 'lunghezza', piece by piece from the origin; 'colpo' gives the distance of a site's crossing
     // or a negative value. The nearest crossing found, or -1.
