@@ -177,6 +177,8 @@ private:
     double PrevediIncontro(int a, double da);
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
+    // Whether the last prediction stopped at that depth.
+    bool troncataPrevisione = false;
     double LunghezzaFronte(int a, int b, double t, bool* valida);
     int TrovaLato(int k, bool latoA) const;
 

@@ -110,6 +110,7 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 
 double CVoronoi::PrevediIncontro(int a, double da)
 {
+    troncataPrevisione = false;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -120,11 +121,14 @@ double CVoronoi::PrevediIncontro(int a, double da)
     if (ra.tipoB == SITO_PUNTO && rb.tipoA == SITO_PUNTO && !(ra.distanzaInizio > 0) && !(rb.distanzaInizio > 0))
         return -1;
     double lo = std::max(da, std::max(ra.distanzaInizio, rb.distanzaInizio));
-    const double hiPieno = distanzaMassima + 0.1;
-    // A propagation stopped at a depth looks no further, sampling each piece no coarser.
-    const bool troncata = fineRicerca >= 0 && fineRicerca < hiPieno;
-    const double hi = troncata ? fineRicerca : hiPieno;
+    const double hi = distanzaMassima + 0.1;
     if (lo > hi) return -1;
+    // A propagation stopped at a depth samples as the whole one does, up to the first sample
+    // past it: the meetings before it come out the same, those after it are not looked for.
+    if (fineRicerca >= 0 && lo > fineRicerca) {
+        troncataPrevisione = true;
+        return -1;
+    }
     bool ok;
     const double scala = std::max(1.0, distanzaMassima);
     const double delta = 1e-7 * scala;
@@ -154,30 +158,23 @@ double CVoronoi::PrevediIncontro(int a, double da)
     double rotture[4];
     int conteRotture = 0;
     auto rottura = [&](double x) {
-        if (x > lo && x < hiPieno) rotture[conteRotture++] = x;
+        if (x > lo && x < hi) rotture[conteRotture++] = x;
     };
     if (ra.tipo == CURVA_PARABOLA || ra.tipo == CURVA_CONICA) rottura(ra.distanzaApice);
     if (rb.tipo == CURVA_PARABOLA || rb.tipo == CURVA_CONICA) rottura(rb.distanzaApice);
     if (ra.tipoB == SITO_ARCO && ra.geometriaB[G_RAGGIO] > 0) rottura(ra.geometriaB[G_RAGGIO]);
     for (int i = 1; i < conteRotture; ++i)
         for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
-    rotture[conteRotture++] = hiPieno;
+    rotture[conteRotture++] = hi;
     double tp = lo, lp = l0;
     bool okp = ok;
     double tpp = lo, lpp = l0;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
-        double finePezzo = rotture[pezzo];
-        int campioni = N;
-        if (troncata && finePezzo > hi) {
-            campioni = std::clamp(static_cast<int>(std::ceil(N * (hi - inizioPezzo) / (finePezzo - inizioPezzo))), 8, N);
-            finePezzo = hi;
-        }
-        const double t = i == campioni ? finePezzo : inizioPezzo + (finePezzo - inizioPezzo) * i / campioni;
-        if (i == campioni) {
+        const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
+        if (i == N) {
             i = 0;
             ++pezzo;
-            if (finePezzo >= hi) conteRotture = pezzo;
         }
         bool okt;
         const double lt = LunghezzaFronte(a, b, t, &okt);
@@ -217,6 +214,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
         }
         if (okp && !okt) break;
+        if (fineRicerca >= 0 && t > fineRicerca) {
+            troncataPrevisione = true;
+            break;
+        }
         tpp = tp;
         lpp = lp;
         tp = t;
@@ -232,7 +233,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     if (ultima < 0) return false;
     // Meetings a little past the depth asked are still made, so that every record ending at it
     // is closed; the search for them stops just beyond.
-    const double ultimoIncontro = fino >= 0 ? fino + VORONOI_TOLLERANZA : 1e308;
+    double ultimoIncontro = fino >= 0 ? fino + VORONOI_TOLLERANZA : 1e308;
     fineRicerca = fino >= 0 ? fino + 2 * VORONOI_TOLLERANZA : -1;
     struct FineRicerca
     {
@@ -253,7 +254,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     {
         int record;
         double da, t;
+        bool troncata;
     };
+    // Which records' last prediction stopped at the depth, and from where it started.
+    std::vector<uint8_t> previsioneTroncata(static_cast<size_t>(capacita), 0);
+    std::vector<double> previstaDa(static_cast<size_t>(capacita), 0.0);
     std::vector<Previsione> previsioni;
     auto chiudiSeCompreso = [&](int a) {
         Bisettrice& r = bisettrici[a];
@@ -286,10 +291,13 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
                                 [&](const Previsione& x) { return x.record == a && x.da == da; });
         if (gia != previsioni.end()) {
             t = gia->t;
+            previsioneTroncata[a] = gia->troncata;
         } else {
             t = PrevediIncontro(a, da);
-            previsioni.push_back({a, da, t});
+            previsioneTroncata[a] = troncataPrevisione;
+            previsioni.push_back({a, da, t, troncataPrevisione});
         }
+        previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
     };
 
@@ -302,6 +310,15 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     long passi = 0;
     const long limite = 50L * capacita + 1000;
     std::vector<int> toccati;
+    auto ARischio = [&](int i) {
+        const Bisettrice& r = bisettrici[i];
+        if (r.distanzaFine >= 0) return false;
+        if (Ferma(r.tipo)) return r.distanzaInizio <= ultimoIncontro;
+        return (r.tipo == CURVA_PARABOLA || r.tipo == CURVA_CONICA) && r.distanzaApice <= ultimoIncontro &&
+               r.distanzaInizio <= r.distanzaApice + VORONOI_TOLLERANZA;
+    };
+    std::vector<int> aRischio;
+    bool rischioCercato = false;
     while (!coda.Vuota() && passi++ < limite) {
         // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
         double et;
@@ -313,7 +330,31 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             a = x;
             et = xt;
         }
-        if (et > ultimoIncontro) break;
+        if (et > ultimoIncontro) {
+            // A later meeting can still close a record below the depth: a vertex standing still
+            // (closed at its start) or a curve past its apex (closed at the apex). While such a
+            // record is open the propagation goes on.
+            if (aRischio.empty() && !rischioCercato) {
+                rischioCercato = true;
+                for (int i = 0; i <= ultima; ++i)
+                    if (ARischio(i)) aRischio.push_back(i);
+            }
+            while (!aRischio.empty() && !ARischio(aRischio.back())) aRischio.pop_back();
+            if (aRischio.empty()) break;
+            // Not safe to stop: the whole propagation after all, the predictions cut at the depth
+            // made again from where they started.
+            fineRicerca = -1;
+            ultimoIncontro = 1e308;
+            fino = -1;
+            for (int i = 0; i <= ultima; ++i) {
+                if (!previsioneTroncata[i]) continue;
+                previsioneTroncata[i] = 0;
+                if (bisettrici[i].distanzaFine >= 0 || Ferma(bisettrici[i].tipo)) continue;
+                const double t = PrevediIncontro(i, previstaDa[i]);
+                if (t >= 0) coda.Imposta(i, t);
+            }
+            continue;
+        }
         coda.Togli(a);
         const Evento e{et, a};
         Bisettrice& ra = bisettrici[a];

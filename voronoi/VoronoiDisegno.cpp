@@ -166,8 +166,8 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     std::unique_ptr<CDialogoAvanzamento> dialogo;
     if (avanzamento) dialogo = std::make_unique<CDialogoAvanzamento>();
     int esito;
-    // One offset reads nothing deeper than its distance.
-    const double fino = !ripeti && distanza <= -TOLLERANZA_GEOMETRICA ? -distanza : -1;
+    // One offset, and the axis traced below it, read nothing deeper than its distance.
+    const double fino = !ripeti && std::fabs(distanza) >= TOLLERANZA_GEOMETRICA ? std::fabs(distanza) : -1;
     if (!motore->Costruisci(siti, dialogo.get())) {
         esito = VORONOI_ERRORE_COSTRUZIONE;
     } else if (!motore->Propaga(dialogo.get(), fino)) {

@@ -123,8 +123,8 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
     }
 }
 
-// A propagation stopped at the offset's depth gives the pieces of the whole one, and refuses
-// anything deeper.
+// A propagation stopped at the offset's depth gives the pieces and the axis below it of the whole
+// one, and refuses anything deeper.
 TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
 {
     const Caso caso = GetParam();
@@ -156,9 +156,27 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
             EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.x2 - b.x2), std::fabs(a.y2 - b.y2)}), 1e-9)
                 << "piece " << i << " d " << d << " seed " << caso.seme;
         }
-        CArrayEnti oltre;
-        EXPECT_FALSE(fermo.EstraiAnelli(d + 1, oltre, 0, nullptr));
-        EXPECT_EQ(oltre.GetSize(), 0);
+        // The axis traced below d, with its heights, as from the whole propagation.
+        CArrayEnti asseAtteso, asse;
+        const int nAtteso = intero.TracciaOffset(30, d, asseAtteso, true);
+        ASSERT_EQ(fermo.TracciaOffset(30, d, asse, true), nAtteso) << "d " << d << " seed " << caso.seme;
+        for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
+            const ElementoGeometrico &a = asseAtteso[i]->geometria, &b = asse[i]->geometria;
+            EXPECT_EQ(asse[i]->Tipo(), asseAtteso[i]->Tipo());
+            EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.z1 - b.z1), std::fabs(a.x2 - b.x2),
+                                std::fabs(a.y2 - b.y2), std::fabs(a.z2 - b.z2)}),
+                      1e-9)
+                << "axis piece " << i << " d " << d << " seed " << caso.seme;
+        }
+        EliminaTuttiEnti(asseAtteso);
+        EliminaTuttiEnti(asse);
+        // Unless a record could still close below d (the propagation then went on to the end).
+        if (fermo.propagataFino >= 0) {
+            CArrayEnti oltre;
+            EXPECT_LT(fermo.TracciaOffset(0, d + 1, oltre, false), 0);
+            EXPECT_FALSE(fermo.EstraiAnelli(d + 1, oltre, 0, nullptr));
+            EXPECT_EQ(oltre.GetSize(), 0);
+        }
         EliminaTuttiEnti(attesi);
         EliminaTuttiEnti(pezzi);
     }
