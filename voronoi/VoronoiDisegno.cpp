@@ -58,12 +58,6 @@ bool Coincidono(CProfilo& a, CProfilo& b)
     return false;
 }
 
-void EliminaProfili(CArrayProfili& l)
-{
-    for (INT_PTR i = 0; i < l.GetSize(); ++i) delete l[i];
-    l.RemoveAll();
-}
-
 bool Intersecano(CProfilo& a, CProfilo& b)
 {
     for (INT_PTR i = 0; i < a.GetSize(); ++i) {
