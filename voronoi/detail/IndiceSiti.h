@@ -151,6 +151,37 @@ public:
     void CercaSegmento(double xa, double ya, double xb, double yb, Visita visita)
     {
         if (celle.empty()) return;
+        const double lunghezza = std::hypot(xb - xa, yb - ya);
+        if (lunghezza > 0) {
+            // Through the tree of the rays: the boxes the segment comes within the margin of.
+            PreparaAlbero();
+            const double ux = (xb - xa) / lunghezza, uy = (yb - ya) / lunghezza;
+            const double m = 0.002 + 1e-9 * (std::fabs(xa) + std::fabs(ya) + lunghezza);
+            pila.clear();
+            pila.push_back({0, 0.0});
+            while (!pila.empty()) {
+                const int n = pila.back().first;
+                pila.pop_back();
+                const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+                if (EntrataRaggio(nodo.x0, nodo.y0, nodo.x1, nodo.y1, xa, ya, ux, uy, lunghezza, m) < 0) continue;
+                if (nodo.conta == 0) {
+                    pila.push_back({nodo.primo, 0.0});
+                    pila.push_back({nodo.primo + 1, 0.0});
+                    continue;
+                }
+                auto prova = [&](int numero) {
+                    const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+                    if (EntrataRaggio(q.xmin, q.ymin, q.xmax, q.ymax, xa, ya, ux, uy, lunghezza, m) < 0) return true;
+                    return static_cast<bool>(visita(posizione[static_cast<size_t>(numero)]));
+                };
+                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
+                    if (!prova(foglie[static_cast<size_t>(k)])) return;
+                if (nodo.aggiunte >= 0)
+                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
+                        if (!prova(numero)) return;
+            }
+            return;
+        }
         ++timbro;
         const double x0 = std::min(xa, xb), y0 = std::min(ya, yb), x1 = std::max(xa, xb), y1 = std::max(ya, yb);
         int c0, r0, c1, r1;
@@ -198,7 +229,7 @@ public:
     double PrimoColpo(double ox, double oy, double ux, double uy, double lunghezza, Colpo colpo)
     {
         if (celle.empty()) return -1;
-        if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
+        PreparaAlbero();
         const double m = 0.001 + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
         const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
         // Where the ray enters the box widened by the margin, or -1.
@@ -322,6 +353,33 @@ private:
         int aggiunte;
     };
     std::vector<NodoAlbero> nodi;
+    void PreparaAlbero()
+    {
+        if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
+    }
+    // Where the piece of ray [0, l] from (ox, oy) along (ux, uy) enters the box widened by m, or -1.
+    static double EntrataRaggio(double x0, double y0, double x1, double y1, double ox, double oy, double ux, double uy,
+                                double l, double m)
+    {
+        double t0 = 0, t1 = l;
+        if (ux == 0) {
+            if (ox < x0 - m || ox > x1 + m) return -1.0;
+        } else {
+            double a = (x0 - m - ox) / ux, b = (x1 + m - ox) / ux;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        if (uy == 0) {
+            if (oy < y0 - m || oy > y1 + m) return -1.0;
+        } else {
+            double a = (y0 - m - oy) / uy, b = (y1 + m - oy) / uy;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        return t0 <= t1 ? t0 : -1.0;
+    }
     std::vector<int> foglie;
     std::vector<std::vector<int>> aggiunte;
     size_t aggiunteAlbero = 0;
