@@ -1,5 +1,5 @@
 // A uniform grid over the extents of the sites, so that the free-passage and empty-circle tests of
-// a contact look only at the sites near it.
+// a contact look only at the sites near it, and a tree of the same extents for the rays.
 #pragma once
 
 #include <algorithm>
