@@ -4,6 +4,7 @@
 
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -124,14 +125,17 @@ void BM_Boost_Segmenti(benchmark::State& stato)
     }
 }
 
-// A closed profile of n vertices alternating segments and arcs.
+// A closed profile of n vertices alternating segments and arcs: teeth 10 deep, about one unit
+// apart on the larger ones (narrower teeth would let an arc cross its neighbour and the profile
+// cross itself).
 CProfilo* ProfiloArchi(int n)
 {
     CProfilo* p = new CProfilo;
     std::vector<Lato> lati;
+    const double base = std::max(90.0, 0.16 * n);
     for (int i = 0; i < n; ++i) {
         const double a1 = 2 * M_PI * i / n, a2 = 2 * M_PI * (i + 1) / n;
-        const double r1 = i % 2 ? 90 : 100, r2 = (i + 1) % 2 ? 90 : 100;
+        const double r1 = i % 2 ? base : base + 10, r2 = (i + 1) % 2 ? base : base + 10;
         lati.push_back({r1 * std::cos(a1), r1 * std::sin(a1), r2 * std::cos(a2), r2 * std::sin(a2), i % 2 ? 0.05 : 0.0, 0});
     }
     for (CEnte* e : Enti(lati)) p->Add(e);
@@ -147,8 +151,13 @@ void BM_OffsetGruppo(benchmark::State& stato)
     CVoronoi motore;
     for (auto _ : stato) {
         CArrayEnti r;
-        CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, r, false, false, false);
+        const int esito = CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, r, false, false, false);
         stato.PauseTiming();
+        if (esito <= 0) {
+            EliminaTuttiEnti(r);
+            stato.SkipWithError("no offset");
+            break;
+        }
         EliminaTuttiEnti(r);
         stato.ResumeTiming();
     }

@@ -79,8 +79,19 @@ CArco::CArco(const CPuntoXYZ& c, const CEnte* e, double a, double b)
 
 CArco::CArco(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r, bool centroEstremi)
 {
+    DaTrePunti(ElementoPunto(p.x, p.y), ElementoPunto(q.x, q.y), ElementoPunto(r.x, r.y), centroEstremi,
+               centroEstremi ? q.z : p.z, r.z);
+}
+
+CArco::CArco(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r)
+{
+    DaTrePunti(p, q, r, false, 0, 0);
+}
+
+void CArco::DaTrePunti(const ElementoGeometrico& ep, const ElementoGeometrico& eq, const ElementoGeometrico& er,
+                       bool centroEstremi, double z1, double z2)
+{
     ElementoGeometrico e;
-    ElementoGeometrico ep = ElementoPunto(p.x, p.y), eq = ElementoPunto(q.x, q.y), er = ElementoPunto(r.x, r.y);
     bool ok = centroEstremi ? ArcoDaCentroEstremi(&e, ep, eq, er) != 0 : ArcoPerTrePunti(&e, ep, eq, er) != 0;
     if (!ok || !(std::fabs(e.raggio) <= 5e8)) return;
     geometria.xc = e.xc;
@@ -88,8 +99,8 @@ CArco::CArco(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r, bool ce
     geometria.raggio = e.raggio;
     geometria.angolo1 = NormalizzaAngolo(e.angolo1);
     geometria.angolo2 = NormalizzaAngolo(e.angolo2);
-    geometria.z1 = centroEstremi ? q.z : p.z;
-    geometria.z2 = r.z;
+    geometria.z1 = z1;
+    geometria.z2 = z2;
     Ricalcola();
 }
 
@@ -248,6 +259,12 @@ bool CArco::DividiInSegmenti(CArrayEnti& enti, int n)
 bool CArco::DividiInSegmentiPasso(CArrayEnti& enti, double e)
 {
     return DividiInSegmenti(enti, PezziCorda(geometria.raggio, Ampiezza(), e));
+}
+
+int CArco::PezziCordePasso(double e) const
+{
+    const int n = PezziCorda(geometria.raggio, Ampiezza(), e);
+    return n > MAX_PEZZI_DIVISIONE ? MAX_PEZZI_DIVISIONE : n < 1 ? 1 : n;
 }
 
 bool CArco::DividiInPartiPasso(CArrayEnti& enti, double passo, double angoloIniziale)

@@ -19,6 +19,9 @@ public:
     CArco(const CPuntoXYZ& centro, const CEnte* e, double a, double b);
     // Flag clear: through P, Q and R; set: centre P from Q to R, the shorter way.
     CArco(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r, bool centroEstremi);
+    // Through three point elements made by ElementoPunto (heights 0): the same arc without
+    // making them again.
+    CArco(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r);
     // The complementary arc of S.
     explicit CArco(const CArco* s);
     // Starting at P with tangent direction theta, ending at Q.
@@ -66,9 +69,19 @@ public:
     double LunghezzaFinoA(CPuntoXYZ p) override;
 
     double Ampiezza() const { return DifferenzaAngoloAntiorario(geometria.angolo1, geometria.angolo2); }
+    // The chords DividiInSegmentiPasso makes, without making them: their count, and where chord
+    // i starts (0 < i < count; the first starts at the arc's start, the last ends at its end).
+    int PezziCordePasso(double tolleranza) const;
+    CPuntoXYZ InizioCorda(int i, int pezzi) const
+    {
+        return PuntoAdAngolo(AngoloAParametro(static_cast<double>(i) / pezzi),
+                             geometria.z1 + (geometria.z2 - geometria.z1) * i / pezzi);
+    }
 
 private:
     void ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b);
+    void DaTrePunti(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r,
+                    bool centroEstremi, double z1, double z2);
     void ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ& q, double zInizio);
     // Angle at parameter t along the arc from its start.
     double AngoloAParametro(double t) const;

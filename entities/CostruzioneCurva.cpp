@@ -2,8 +2,10 @@
 // curvature-adaptive sampling, the four chain builders and the conic constructor.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -481,6 +483,18 @@ void CCurva::CostruisciArchi()
     const int K = static_cast<int>(puntiTabulati.GetSize());
     for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
     auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
+    // Each sampled point as an element, made once: the candidates and their checks read the same
+    // points many times.
+    std::vector<ElementoGeometrico> elementi(static_cast<size_t>(K));
+    std::vector<uint8_t> pronto(static_cast<size_t>(K), 0);
+    auto elemento = [&](int i) -> const ElementoGeometrico& {
+        const size_t k = static_cast<size_t>(i);
+        if (!pronto[k]) {
+            elementi[k] = ElementoPunto(puntiTabulati[i].x, puntiTabulati[i].y);
+            pronto[k] = 1;
+        }
+        return elementi[k];
+    };
     auto segmento = [&](int a, int b) {
         return SeValido(new CSegmento(punto(a), punto(b)), ENTE_SEGMENTO);
     };
@@ -489,17 +503,15 @@ void CCurva::CostruisciArchi()
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
         if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
-            c = SeValido(new CArco(punto(j), punto(m), punto(d), false), ENTE_ARCO);
+            c = SeValido(new CArco(elemento(j), elemento(m), elemento(d)), ENTE_ARCO);
         else
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
         return c ? c : segmento(j, d);
     };
     auto verifica = [&](CEnte* c, int j, int d) {
         int passo = std::max(1, (d - j - 1) / 5);
-        for (int k = j + 1; k < d; k += passo) {
-            ElementoGeometrico p = ElementoPunto(puntiTabulati[k].x, puntiTabulati[k].y);
-            if (std::fabs(DistanzaAssolutaPezzo(c, p)) > tolleranza) return false;
-        }
+        for (int k = j + 1; k < d; k += passo)
+            if (std::fabs(DistanzaAssolutaPezzo(c, elemento(k))) > tolleranza) return false;
         return true;
     };
     // The nodes whose sampled range holds index q (at most two: ranges share their ends).

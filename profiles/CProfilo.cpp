@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "geometry/RegoleNumeriche.h"
 
@@ -162,7 +163,6 @@ void CProfilo::Ricalcola(double tolleranza)
 
     Poligono poli;
     CPuntoXYZ q;
-    CArrayEnti corde;
     for (INT_PTR i = 0; i < n; ++i) {
         CEnte* m = GetAt(i);
         if (!m) continue;
@@ -174,17 +174,17 @@ void CProfilo::Ricalcola(double tolleranza)
             m->PuntoFinale(q);
             break;
         }
-        case ENTE_ARCO:
-            m->DividiInSegmentiPasso(corde, 0.001);
-            for (INT_PTR k = 0; k < corde.GetSize(); ++k) {
-                CPuntoXYZ v;
-                corde[k]->PuntoIniziale(v);
-                poli.Vertice(v);
-            }
-            if (corde.GetSize() > 0) corde[corde.GetSize() - 1]->PuntoFinale(q);
-            EliminaTuttiEnti(corde);
-            corde.RemoveAll();
+        case ENTE_ARCO: {
+            // The vertices of the arc's chords, without making the chords.
+            const CArco* arco = static_cast<const CArco*>(m);
+            const int pezzi = arco->PezziCordePasso(0.001);
+            CPuntoXYZ v;
+            m->PuntoIniziale(v);
+            poli.Vertice(v);
+            for (int k = 1; k < pezzi; ++k) poli.Vertice(arco->InizioCorda(k, pezzi));
+            m->PuntoFinale(q);
             break;
+        }
         case ENTE_CERCHIO: {
             double r = m->geometria.raggio;
             double t = DUE_PI * r * r;

@@ -46,12 +46,16 @@ CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double
 bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinazione)
 {
     bersaglio = destinazione;
+    // A propagation stopped short knows nothing deeper.
+    if (propagataFino >= 0 && d > propagataFino + VORONOI_PARI) return false;
     const int n = static_cast<int>(siti.GetSize());
     // The bounding records of every site, found in one pass over the records.
     std::vector<int> perB(static_cast<size_t>(n), -1), perA(static_cast<size_t>(n), -1);
     for (int i = 0; i <= ultima; ++i) {
         const Bisettrice& r = bisettrici[i];
-        if (r.distanzaFine < d || r.distanzaFine < 0) continue;
+        // Open records of a stopped propagation end beyond its depth.
+        const bool aperto = r.distanzaFine < 0 && propagataFino >= 0;
+        if (!aperto && (r.distanzaFine < d || r.distanzaFine < 0)) continue;
         auto migliore = [&](std::vector<int>& v, int s) {
             if (s < 0 || s >= n) return;
             if (v[s] < 0 || r.distanzaInizio < bisettrici[v[s]].distanzaInizio) v[s] = i;

@@ -29,6 +29,7 @@ void CVoronoi::LiberaBisettrici()
     delete[] bisettrici;
     bisettrici = nullptr;
     ultima = -1;
+    propagataFino = -1;
     capacita = 0;
     delete[] coppie;
     coppie = nullptr;

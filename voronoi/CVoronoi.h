@@ -117,7 +117,9 @@ public:
     bool PosizioneA(int k, double d, double* x, double* y, double* dd) const;
 
     // Propagation.
-    bool Propaga(CDialogoAvanzamento* avanzamento);
+    // With 'fino' >= 0 the propagation may stop once the meetings left lie beyond that depth:
+    // the records still open then end beyond it, and only offsets up to it can be read.
+    bool Propaga(CDialogoAvanzamento* avanzamento, double fino = -1);
     bool PossibileIncontro(int a, double d);
     double CercaEvento(int a, double basso, double alto, double passo, double tolleranza);
     int RisolviEvento(int a, double v);
@@ -145,6 +147,8 @@ public:
     int passoCoppie = 0;
     int byteCoppie = 0;
     double distanzaMassima = 0;
+    // The depth the last propagation stopped at, -1 when every record is finished.
+    double propagataFino = -1;
     double sogliaSvolta = 0;
     // Every site a contact candidate of every examined site, and the records of a site or at a
     // place found by scanning them all: the plain search, against which the indexed one is checked.
@@ -171,6 +175,10 @@ private:
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
+    // Meetings beyond this depth are not looked for (-1: to the region's size).
+    double fineRicerca = -1;
+    // Whether the last prediction stopped at that depth.
+    bool troncataPrevisione = false;
     double LunghezzaFronte(int a, int b, double t, bool* valida);
     int TrovaLato(int k, bool latoA) const;
 

@@ -334,25 +334,27 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.4 free passage, 5.5 empty circle.
             const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
             bool libero = true;
-            indice.Cerca(ponte.xmin, ponte.ymin, ponte.xmax, ponte.ymax, [&](int s) {
-                if (!libero || s == f || s == c || s >= nTutti) return;
+            indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
+                if (s == f || s == c || s >= nTutti) return true;
                 double x = mx, y = my;
                 if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
-                    return;
+                    return true;
                 // Touching the ends of the passage is not crossing it.
                 if (distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
                     distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA)
-                    return;
+                    return true;
                 libero = false;
+                return false;
             });
             if (!libero) continue;
             const ElementoGeometrico centro = ElementoPunto(mx, my);
             bool vuoto = true;
-            indice.Cerca(mx - r, my - r, mx + r, my + r, [&](int s) {
-                if (!vuoto || s == f || s == c || s >= n) return;
+            indice.CercaDisco(mx, my, r, [&](int s) {
+                if (s == f || s == c || s >= n) return true;
                 ElementoGeometrico w1, w2;
                 const double ds = DistanzaElementi(centro, Elemento(s), &w1, &w2, 0, TOLLERANZA_GEOMETRICA);
                 if ((w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001) vuoto = false;
+                return vuoto;
             });
             if (!vuoto) continue;
             // 5.6 a new place.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <queue>
 #include <vector>
 
 #include "geometry/RegoleNumeriche.h"
@@ -13,19 +12,64 @@
 
 namespace
 {
+// The pending meeting of every record (each has at most one), with the earliest (distance, record)
+// of any range of records: a tree of minima over the record numbers. The earliest meeting, and the
+// earliest among the records below a number, cost a logarithm each however many meetings are tied.
 struct Evento
 {
     double t;
     int record;
-    unsigned versione;
 };
-struct DopoEvento
+
+class CodaIncontri
 {
-    bool operator()(const Evento& a, const Evento& b) const
+public:
+    explicit CodaIncontri(int n)
     {
-        if (a.t != b.t) return a.t > b.t;
-        return a.record > b.record;
+        while (foglie < n) foglie *= 2;
+        t.assign(2 * static_cast<size_t>(foglie), VUOTO);
+        r.assign(2 * static_cast<size_t>(foglie), -1);
     }
+    void Imposta(int k, double v)
+    {
+        size_t i = static_cast<size_t>(foglie + k);
+        t[i] = v;
+        r[i] = v == VUOTO ? -1 : k;
+        for (i /= 2; i >= 1; i /= 2) {
+            const size_t a = 2 * i, b = a + 1;
+            const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
+            t[i] = primo ? t[a] : t[b];
+            r[i] = primo ? r[a] : r[b];
+        }
+    }
+    void Togli(int k) { Imposta(k, VUOTO); }
+    bool Vuota() const { return r[1] < 0; }
+    // The earliest (distance, record) over all records, or over the records below 'sotto'.
+    int Primo(double* v) const
+    {
+        *v = t[1];
+        return r[1];
+    }
+    int PrimoSotto(int sotto, double* v) const
+    {
+        double bt = VUOTO;
+        int br = -1;
+        auto prendi = [&](size_t i) {
+            if (r[i] >= 0 && (t[i] < bt || (t[i] == bt && (br < 0 || r[i] < br)))) bt = t[i], br = r[i];
+        };
+        for (size_t lo = static_cast<size_t>(foglie), hi = static_cast<size_t>(foglie + sotto); lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1) prendi(lo++);
+            if (hi & 1) prendi(--hi);
+        }
+        *v = bt;
+        return br;
+    }
+
+private:
+    static constexpr double VUOTO = 1e308;
+    int foglie = 1;
+    std::vector<double> t;
+    std::vector<int> r;
 };
 
 bool Ferma(int tipo)
@@ -66,6 +110,7 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 
 double CVoronoi::PrevediIncontro(int a, double da)
 {
+    troncataPrevisione = false;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -78,6 +123,12 @@ double CVoronoi::PrevediIncontro(int a, double da)
     double lo = std::max(da, std::max(ra.distanzaInizio, rb.distanzaInizio));
     const double hi = distanzaMassima + 0.1;
     if (lo > hi) return -1;
+    // A propagation stopped at a depth samples as the whole one does, up to the first sample
+    // past it: the meetings before it come out the same, those after it are not looked for.
+    if (fineRicerca >= 0 && lo > fineRicerca) {
+        troncataPrevisione = true;
+        return -1;
+    }
     bool ok;
     const double scala = std::max(1.0, distanzaMassima);
     const double delta = 1e-7 * scala;
@@ -163,6 +214,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
         }
         if (okp && !okt) break;
+        if (fineRicerca >= 0 && t > fineRicerca) {
+            troncataPrevisione = true;
+            break;
+        }
         tpp = tp;
         lpp = lp;
         tp = t;
@@ -172,18 +227,39 @@ double CVoronoi::PrevediIncontro(int a, double da)
     return -1;
 }
 
-bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
+bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 {
+    propagataFino = -1;
     if (ultima < 0) return false;
+    // Meetings a little past the depth asked are still made, so that every record ending at it
+    // is closed; the search for them stops just beyond.
+    double ultimoIncontro = fino >= 0 ? fino + VORONOI_TOLLERANZA : 1e308;
+    fineRicerca = fino >= 0 ? fino + 2 * VORONOI_TOLLERANZA : -1;
+    struct FineRicerca
+    {
+        double& f;
+        ~FineRicerca() { f = -1; }
+    } fineRicercaTolta{fineRicerca};
     const double lato = siti.Ingombro.LatoMinore();
     double kProgresso = lato > 1 ? 80.0 / std::log(lato) : 0;
     if (!std::isfinite(kProgresso)) kProgresso = 0;
 
-    std::priority_queue<Evento, std::vector<Evento>, DopoEvento> coda;
-    std::vector<unsigned> versione(static_cast<size_t>(capacita), 0);
+    CodaIncontri coda(capacita);
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
     std::vector<uint8_t> attesa(static_cast<size_t>(capacita), 0);
 
+    // The predictions made since the last event, valid while no record closes: one event asks
+    // for the same record's meeting up to three times.
+    struct Previsione
+    {
+        int record;
+        double da, t;
+        bool troncata;
+    };
+    // Which records' last prediction stopped at the depth, and from where it started.
+    std::vector<uint8_t> previsioneTroncata(static_cast<size_t>(capacita), 0);
+    std::vector<double> previstaDa(static_cast<size_t>(capacita), 0.0);
+    std::vector<Previsione> previsioni;
     auto chiudiSeCompreso = [&](int a) {
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
@@ -194,11 +270,12 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
             r.fine[0] = bisettrici[c].fine[0];
             r.fine[1] = bisettrici[c].fine[1];
             r.distanzaFine = bisettrici[c].distanzaFine;
+            previsioni.clear();
         }
     };
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
-        ++versione[a];
+        coda.Togli(a);
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
@@ -206,35 +283,80 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
         if (Ferma(r.tipo)) {
             if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) return;
             const double t = std::max(da, std::max(r.puntoCorrente[2], bisettrici[b].distanzaInizio));
-            coda.push({t, a, versione[a]});
+            coda.Imposta(a, t);
             return;
         }
-        const double t = PrevediIncontro(a, da);
-        if (t >= 0) coda.push({t, a, versione[a]});
+        double t = -1;
+        auto gia = std::find_if(previsioni.begin(), previsioni.end(),
+                                [&](const Previsione& x) { return x.record == a && x.da == da; });
+        if (gia != previsioni.end()) {
+            t = gia->t;
+            previsioneTroncata[a] = gia->troncata;
+        } else {
+            t = PrevediIncontro(a, da);
+            previsioneTroncata[a] = troncataPrevisione;
+            previsioni.push_back({a, da, t, troncataPrevisione});
+        }
+        previstaDa[a] = da;
+        if (t >= 0) coda.Imposta(a, t);
     };
 
-    for (int i = 0; i <= ultima; ++i) prevedi(i, 0);
+    for (int i = 0; i <= ultima; ++i) {
+        prevedi(i, 0);
+        previsioni.clear();
+    }
 
     double d = 0;
     long passi = 0;
     const long limite = 50L * capacita + 1000;
-    std::vector<Evento> pari;
     std::vector<int> toccati;
-    while (!coda.empty() && passi++ < limite) {
-        // The earliest meeting; ties within 1e-9 go to the lower record.
-        Evento e = coda.top();
-        coda.pop();
-        if (e.versione != versione[e.record]) continue;
-        pari.clear();
-        while (!coda.empty() && coda.top().t <= e.t + VORONOI_PARI) {
-            Evento x = coda.top();
-            coda.pop();
-            if (x.versione != versione[x.record]) continue;
-            if (x.record < e.record) std::swap(x, e);
-            pari.push_back(x);
+    auto ARischio = [&](int i) {
+        const Bisettrice& r = bisettrici[i];
+        if (r.distanzaFine >= 0) return false;
+        if (Ferma(r.tipo)) return r.distanzaInizio <= ultimoIncontro;
+        return (r.tipo == CURVA_PARABOLA || r.tipo == CURVA_CONICA) && r.distanzaApice <= ultimoIncontro &&
+               r.distanzaInizio <= r.distanzaApice + VORONOI_TOLLERANZA;
+    };
+    std::vector<int> aRischio;
+    bool rischioCercato = false;
+    while (!coda.Vuota() && passi++ < limite) {
+        // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
+        double et;
+        int a = coda.Primo(&et);
+        for (;;) {
+            double xt;
+            const int x = coda.PrimoSotto(a, &xt);
+            if (x < 0 || !(xt <= et + VORONOI_PARI)) break;
+            a = x;
+            et = xt;
         }
-        for (const Evento& x : pari) coda.push(x);
-        const int a = e.record;
+        if (et > ultimoIncontro) {
+            // A later meeting can still close a record below the depth: a vertex standing still
+            // (closed at its start) or a curve past its apex (closed at the apex). While such a
+            // record is open the propagation goes on.
+            if (aRischio.empty() && !rischioCercato) {
+                rischioCercato = true;
+                for (int i = 0; i <= ultima; ++i)
+                    if (ARischio(i)) aRischio.push_back(i);
+            }
+            while (!aRischio.empty() && !ARischio(aRischio.back())) aRischio.pop_back();
+            if (aRischio.empty()) break;
+            // Not safe to stop: the whole propagation after all, the predictions cut at the depth
+            // made again from where they started.
+            fineRicerca = -1;
+            ultimoIncontro = 1e308;
+            fino = -1;
+            for (int i = 0; i <= ultima; ++i) {
+                if (!previsioneTroncata[i]) continue;
+                previsioneTroncata[i] = 0;
+                if (bisettrici[i].distanzaFine >= 0 || Ferma(bisettrici[i].tipo)) continue;
+                const double t = PrevediIncontro(i, previstaDa[i]);
+                if (t >= 0) coda.Imposta(i, t);
+            }
+            continue;
+        }
+        coda.Togli(a);
+        const Evento e{et, a};
         Bisettrice& ra = bisettrici[a];
         if (ra.distanzaFine >= 0) continue;
         d = std::max(d, e.t);
@@ -251,6 +373,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
             r = RisolviEvento(a, e.t);
             if (r >= 0) AggiornaElemento(r, e.t);
         }
+        previsioni.clear();
         toccati = {a, p, b, q};
         if (r >= 0) {
             toccati.push_back(r);
@@ -269,6 +392,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento)
         }
     }
     if (avanzamento) avanzamento->Avanza(100);
+    // Meetings beyond the depth asked were not looked for: records may stay open.
+    if (fino >= 0) propagataFino = fino;
 
     for (int i = 0; i <= ultima; ++i) {
         Bisettrice& r = bisettrici[i];

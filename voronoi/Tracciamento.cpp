@@ -81,6 +81,25 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
 {
     const INT_PTR inizioLista = lista.GetSize();
     if (!bisettrici || ultima < 0) return static_cast<int>(lista.GetSize());
+    // After a propagation stopped at a depth, only the axis below it can be traced: the records
+    // still open end beyond it (they are cut at d as every record ending deeper is).
+    if (propagataFino >= 0 && d > propagataFino + VORONOI_PARI) return -1;
+    std::vector<int> aperti;
+    if (propagataFino >= 0)
+        for (int i = 0; i <= ultima; ++i)
+            if (bisettrici[i].distanzaFine < 0) {
+                aperti.push_back(i);
+                bisettrici[i].distanzaFine = distanzaMassima + 1;
+            }
+    struct RiapriAperti
+    {
+        Bisettrice* b;
+        const std::vector<int>& aperti;
+        ~RiapriAperti()
+        {
+            for (int i : aperti) b[i].distanzaFine = -1.0;
+        }
+    } riapri{bisettrici, aperti};
     const double alfa = angolo * 0.017453292519943295;
     for (int i = 0; i <= ultima; ++i) bisettrici[i].tracciata = bisettrici[i].primaTracciata = 0;
     bool primaTrovata = false;

@@ -58,12 +58,6 @@ bool Coincidono(CProfilo& a, CProfilo& b)
     return false;
 }
 
-void EliminaProfili(CArrayProfili& l)
-{
-    for (INT_PTR i = 0; i < l.GetSize(); ++i) delete l[i];
-    l.RemoveAll();
-}
-
 bool Intersecano(CProfilo& a, CProfilo& b)
 {
     for (INT_PTR i = 0; i < a.GetSize(); ++i) {
@@ -166,9 +160,11 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     std::unique_ptr<CDialogoAvanzamento> dialogo;
     if (avanzamento) dialogo = std::make_unique<CDialogoAvanzamento>();
     int esito;
+    // One offset, and the axis traced below it, read nothing deeper than its distance.
+    const double fino = !ripeti && std::fabs(distanza) >= TOLLERANZA_GEOMETRICA ? std::fabs(distanza) : -1;
     if (!motore->Costruisci(siti, dialogo.get())) {
         esito = VORONOI_ERRORE_COSTRUZIONE;
-    } else if (!motore->Propaga(dialogo.get())) {
+    } else if (!motore->Propaga(dialogo.get(), fino)) {
         esito = VORONOI_ERRORE_PROPAGAZIONE;
     } else {
         const INT_PTR prima = risultato.GetSize();

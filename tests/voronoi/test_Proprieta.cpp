@@ -123,6 +123,65 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
     }
 }
 
+// A propagation stopped at the offset's depth gives the pieces and the axis below it of the whole
+// one, and refuses anything deeper.
+TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
+{
+    const Caso caso = GetParam();
+    std::mt19937 casoIntero(caso.seme);
+    Contorni c;
+    PoligonoCasuale(c, casoIntero, caso.archi);
+    CVoronoi intero;
+    ASSERT_TRUE(intero.Costruisci(c.profilo, nullptr));
+    ASSERT_TRUE(intero.Propaga(nullptr));
+    const double D = intero.DistanzaMassima(nullptr, nullptr, -1);
+    for (double d : {0.5, 1.5, 4.0, 0.3 * D, 0.7 * D, 0.95 * D}) {
+        std::mt19937 casoFermo(caso.seme);
+        Contorni f;
+        PoligonoCasuale(f, casoFermo, caso.archi);
+        CVoronoi fermo;
+        ASSERT_TRUE(fermo.Costruisci(f.profilo, nullptr));
+        ASSERT_TRUE(fermo.Propaga(nullptr, d));
+        if (d <= 1.5) {
+            EXPECT_LT(fermo.ultima, intero.ultima) << "nothing skipped, d " << d << " seed " << caso.seme;
+        }
+        CArrayEnti attesi, pezzi;
+        intero.EstraiAnelli(d, attesi, 0, nullptr);
+        ASSERT_TRUE(fermo.EstraiAnelli(d, pezzi, 0, nullptr));
+        ASSERT_GT(attesi.GetSize(), 0);
+        ASSERT_EQ(pezzi.GetSize(), attesi.GetSize()) << "d " << d << " seed " << caso.seme;
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+            const ElementoGeometrico &a = attesi[i]->geometria, &b = pezzi[i]->geometria;
+            EXPECT_EQ(pezzi[i]->Tipo(), attesi[i]->Tipo());
+            EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.x2 - b.x2), std::fabs(a.y2 - b.y2)}), 1e-9)
+                << "piece " << i << " d " << d << " seed " << caso.seme;
+        }
+        // The axis traced below d, with its heights, as from the whole propagation.
+        CArrayEnti asseAtteso, asse;
+        const int nAtteso = intero.TracciaOffset(30, d, asseAtteso, true);
+        ASSERT_EQ(fermo.TracciaOffset(30, d, asse, true), nAtteso) << "d " << d << " seed " << caso.seme;
+        for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
+            const ElementoGeometrico &a = asseAtteso[i]->geometria, &b = asse[i]->geometria;
+            EXPECT_EQ(asse[i]->Tipo(), asseAtteso[i]->Tipo());
+            EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.z1 - b.z1), std::fabs(a.x2 - b.x2),
+                                std::fabs(a.y2 - b.y2), std::fabs(a.z2 - b.z2)}),
+                      1e-9)
+                << "axis piece " << i << " d " << d << " seed " << caso.seme;
+        }
+        EliminaTuttiEnti(asseAtteso);
+        EliminaTuttiEnti(asse);
+        // Unless a record could still close below d (the propagation then went on to the end).
+        if (fermo.propagataFino >= 0) {
+            CArrayEnti oltre;
+            EXPECT_LT(fermo.TracciaOffset(0, d + 1, oltre, false), 0);
+            EXPECT_FALSE(fermo.EstraiAnelli(d + 1, oltre, 0, nullptr));
+            EXPECT_EQ(oltre.GetSize(), 0);
+        }
+        EliminaTuttiEnti(attesi);
+        EliminaTuttiEnti(pezzi);
+    }
+}
+
 TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 {
     const Caso caso = GetParam();

@@ -12,6 +12,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
+#include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 
 namespace
@@ -168,6 +169,65 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
         insieme.Svuota();
         for (int64_t k : modello) ASSERT_FALSE(insieme.Contiene(k));
         modello.clear();
+    }
+}
+
+// The nearest crossing along a ray against every rectangle tried in turn, with rectangles added
+// and inserted (positions moving up) after the search structure was first used.
+TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
+{
+    std::mt19937 caso(5);
+    std::uniform_real_distribution<double> u(0, 1000), lato(0, 30), angolo(0, 2 * M_PI);
+    std::vector<CQuadrotto> scatole;
+    for (int i = 0; i < 2000; ++i) {
+        const double x = u(caso), y = u(caso);
+        scatole.emplace_back(x, y, x + lato(caso), y + lato(caso));
+    }
+    detail::IndiceSiti indice;
+    indice.Costruisci(scatole);
+    // Position of each rectangle's number, as the index keeps it.
+    std::vector<int> posizioni(scatole.size());
+    for (size_t i = 0; i < posizioni.size(); ++i) posizioni[i] = static_cast<int>(i);
+    std::vector<CQuadrotto> perPosizione = scatole;
+    // A crossing: where the ray enters the rectangle, beyond 1 unit from the origin.
+    auto entrata = [](const CQuadrotto& q, double ox, double oy, double ux, double uy, double l) {
+        double t0 = 0, t1 = l;
+        for (int asse = 0; asse < 2; ++asse) {
+            const double o = asse ? oy : ox, d = asse ? uy : ux, lo = asse ? q.ymin : q.xmin, hi = asse ? q.ymax : q.xmax;
+            if (d == 0) {
+                if (o < lo || o > hi) return -1.0;
+                continue;
+            }
+            double a = (lo - o) / d, b = (hi - o) / d;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        return t0 <= t1 && t0 > 1 ? t0 : -1.0;
+    };
+    for (int giro = 0; giro < 600; ++giro) {
+        if (giro % 3 == 0) {
+            const double x = u(caso), y = u(caso);
+            const CQuadrotto q(x, y, x + lato(caso), y + lato(caso));
+            if (giro % 2 == 0) {
+                indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
+                perPosizione.push_back(q);
+            } else {
+                const int pos = static_cast<int>(caso() % perPosizione.size());
+                indice.Inserisci(pos, q);
+                perPosizione.insert(perPosizione.begin() + pos, q);
+            }
+        }
+        const double ox = u(caso), oy = u(caso), a = angolo(caso), ux = std::cos(a), uy = std::sin(a);
+        const double l = giro % 5 == 0 ? 2000 : lato(caso) * 5;
+        double atteso = -1;
+        for (const CQuadrotto& q : perPosizione) {
+            const double t = entrata(q, ox, oy, ux, uy, l);
+            if (t >= 0 && (atteso < 0 || t < atteso)) atteso = t;
+        }
+        const double trovato =
+            indice.PrimoColpo(ox, oy, ux, uy, l, [&](int s) { return entrata(perPosizione[static_cast<size_t>(s)], ox, oy, ux, uy, l); });
+        ASSERT_EQ(trovato, atteso) << "ray " << giro;
     }
 }
 

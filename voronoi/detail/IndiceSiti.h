@@ -1,8 +1,9 @@
 // A uniform grid over the extents of the sites, so that the free-passage and empty-circle tests of
-// a contact look only at the sites near it.
+// a contact look only at the sites near it, and a tree of the same extents for the rays.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
         scatole.clear();
         visto.clear();
         posizione.clear();
+        nodi.clear();
+        aggiunte.clear();
         const int conta = static_cast<int>(rettangoli.size());
         if (conta == 0) return;
         xmin = ymin = 1e300;
@@ -70,6 +73,7 @@ public:
         posizione.push_back(i);
         scatole.push_back(q);
         visto.push_back(0u);
+        if (!nodi.empty()) AggiungiAllAlbero(numero);
         int c0, r0, c1, r1;
         Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &c0, &r0, &c1, &r1);
         for (int r = r0; r <= r1; ++r)
@@ -97,26 +101,196 @@ public:
                 }
     }
 
-    // The sites near the piece of ray from (ox, oy) along the unit (ux, uy) up to length
-    // 'lunghezza', piece by piece from the origin; 'colpo' gives the distance of a site's crossing
-    // or a negative value. The nearest crossing found, or -1.
+    // The sites whose extents meet the square about (cx, cy) of half side r and lie in a cell
+    // that comes within the margin of the disc of radius r: the cells nearest the centre
+    // first, until 'visita' returns false. A site with a point inside the disc is met.
+    template <class Visita>
+    void CercaDisco(double cx, double cy, double r, Visita visita)
+    {
+        if (celle.empty()) return;
+        ++timbro;
+        const double x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+        int c0, r0, c1, r1;
+        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
+        int cc, rc, cc1, rc1;
+        Intervallo(cx, cy, cx, cy, &cc, &rc, &cc1, &rc1);
+        const double m = 0.002;
+        auto cella = [&](int riga, int colonna) {
+            // The nearest point of the cell to the centre.
+            const double ax = xmin + colonna * passoX, ay = ymin + riga * passoY;
+            const double dx = std::max({ax - cx, cx - (ax + passoX), 0.0}), dy = std::max({ay - cy, cy - (ay + passoY), 0.0});
+            if (colonna > 0 && colonna < colonne - 1 && riga > 0 && riga < righe - 1 && dx * dx + dy * dy > (r + m) * (r + m))
+                return true;
+            for (int i : celle[static_cast<size_t>(riga) * colonne + colonna]) {
+                if (visto[i] == timbro) continue;
+                const CQuadrotto& q = scatole[i];
+                const double mq = 0.001;
+                if (q.xmin > x1 + mq || q.xmax < x0 - mq || q.ymin > y1 + mq || q.ymax < y0 - mq) continue;
+                visto[i] = timbro;
+                if (!visita(posizione[static_cast<size_t>(i)])) return false;
+            }
+            return true;
+        };
+        const int giri = std::max({rc - r0, r1 - rc, cc - c0, c1 - cc});
+        for (int k = 0; k <= giri; ++k)
+            for (int riga = std::max(r0, rc - k); riga <= std::min(r1, rc + k); ++riga) {
+                if (riga == rc - k || riga == rc + k) {
+                    for (int colonna = std::max(c0, cc - k); colonna <= std::min(c1, cc + k); ++colonna)
+                        if (!cella(riga, colonna)) return;
+                } else {
+                    if (cc - k >= c0 && !cella(riga, cc - k)) return;
+                    if (k > 0 && cc + k <= c1 && !cella(riga, cc + k)) return;
+                }
+            }
+    }
+
+    // The sites whose extents meet the segment's extents and lie in a cell that comes within the
+    // margin of the segment itself, until 'visita' returns false. A site crossing the segment is
+    // met.
+    template <class Visita>
+    void CercaSegmento(double xa, double ya, double xb, double yb, Visita visita)
+    {
+        if (celle.empty()) return;
+        const double lunghezza = std::hypot(xb - xa, yb - ya);
+        if (lunghezza > 0) {
+            // Through the tree of the rays: the boxes the segment comes within the margin of.
+            PreparaAlbero();
+            const double ux = (xb - xa) / lunghezza, uy = (yb - ya) / lunghezza;
+            const double m = 0.002 + 1e-9 * (std::fabs(xa) + std::fabs(ya) + lunghezza);
+            pila.clear();
+            pila.push_back({0, 0.0});
+            while (!pila.empty()) {
+                const int n = pila.back().first;
+                pila.pop_back();
+                const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+                if (EntrataRaggio(nodo.x0, nodo.y0, nodo.x1, nodo.y1, xa, ya, ux, uy, lunghezza, m) < 0) continue;
+                if (nodo.conta == 0) {
+                    pila.push_back({nodo.primo, 0.0});
+                    pila.push_back({nodo.primo + 1, 0.0});
+                    continue;
+                }
+                auto prova = [&](int numero) {
+                    const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+                    if (EntrataRaggio(q.xmin, q.ymin, q.xmax, q.ymax, xa, ya, ux, uy, lunghezza, m) < 0) return true;
+                    return static_cast<bool>(visita(posizione[static_cast<size_t>(numero)]));
+                };
+                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
+                    if (!prova(foglie[static_cast<size_t>(k)])) return;
+                if (nodo.aggiunte >= 0)
+                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
+                        if (!prova(numero)) return;
+            }
+            return;
+        }
+        ++timbro;
+        const double x0 = std::min(xa, xb), y0 = std::min(ya, yb), x1 = std::max(xa, xb), y1 = std::max(ya, yb);
+        int c0, r0, c1, r1;
+        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
+        const double m = 0.002 + 1e-9 * (std::fabs(xa) + std::fabs(ya) + (x1 - x0) + (y1 - y0));
+        // Row by row, the columns the segment crosses within the margin (rows and columns past the
+        // grid's edges fall on its edge cells).
+        for (int r = r0; r <= r1; ++r) {
+            const double ylo = r == 0 ? -1e300 : ymin + r * passoY - m;
+            const double yhi = r == righe - 1 ? 1e300 : ymin + (r + 1) * passoY + m;
+            double t0 = 0, t1 = 1;
+            const double dy = yb - ya;
+            if (dy == 0) {
+                if (ya < ylo || ya > yhi) continue;
+            } else {
+                double a = (ylo - ya) / dy, b = (yhi - ya) / dy;
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+                if (t0 > t1) continue;
+            }
+            const double xp = xa + (xb - xa) * t0, xq = xa + (xb - xa) * t1;
+            int ca, cb, ra, rb;
+            Intervallo(std::min(xp, xq) - m, ymin, std::max(xp, xq) + m, ymin, &ca, &ra, &cb, &rb);
+            ca = std::max(ca, c0);
+            cb = std::min(cb, c1);
+            for (int c = ca; c <= cb; ++c)
+                for (int i : celle[static_cast<size_t>(r) * colonne + c]) {
+                    if (visto[i] == timbro) continue;
+                    const CQuadrotto& q = scatole[i];
+                    const double mq = 0.001;
+                    if (q.xmin > x1 + mq || q.xmax < x0 - mq || q.ymin > y1 + mq || q.ymax < y0 - mq) continue;
+                    visto[i] = timbro;
+                    if (!visita(posizione[static_cast<size_t>(i)])) return;
+                }
+        }
+    }
+
+    // The nearest crossing of the piece of ray from (ox, oy) along the unit (ux, uy) up to length
+    // 'lunghezza' with a site; 'colpo' gives the distance of a site's crossing or a negative value.
+    // The nearest crossing, or -1. A tree of boxes is walked nearest box first, and a box entered
+    // beyond the nearest crossing so far is left (a crossing lies in its site's extents, within
+    // the margin).
     template <class Colpo>
     double PrimoColpo(double ox, double oy, double ux, double uy, double lunghezza, Colpo colpo)
     {
         if (celle.empty()) return -1;
-        ++timbro;
-        const double pezzo = std::max(std::min(passoX, passoY), lunghezza / 4096);
+        PreparaAlbero();
+        const double m = 0.001 + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+        const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
+        // Where the ray enters the box widened by the margin, or -1.
+        auto entrata = [&](double x0, double y0, double x1, double y1) {
+            double t0 = 0, t1 = lunghezza;
+            if (ux == 0) {
+                if (ox < x0 - m || ox > x1 + m) return -1.0;
+            } else {
+                double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+            if (uy == 0) {
+                if (oy < y0 - m || oy > y1 + m) return -1.0;
+            } else {
+                double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+            return t0 <= t1 ? t0 : -1.0;
+        };
         double migliore = -1;
-        for (double t0 = 0; t0 < lunghezza; t0 += pezzo) {
-            const double t1 = std::min(lunghezza, t0 + pezzo);
-            const double xa = ox + ux * t0, ya = oy + uy * t0, xb = ox + ux * t1, yb = oy + uy * t1;
-            Cerca(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb),
-                  [&](int i) {
-                      const double d = colpo(i);
-                      if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
-                  },
-                  false);
-            if (migliore >= 0 && migliore <= t1) break;
+        auto prova = [&](int numero) {
+            const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+            const double t = entrata(q.xmin, q.ymin, q.xmax, q.ymax);
+            if (t < 0 || (migliore >= 0 && t > migliore)) return;
+            const double d = colpo(posizione[static_cast<size_t>(numero)]);
+            if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
+        };
+        pila.clear();
+        const double t = entrata(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
+        if (t >= 0) pila.push_back({0, t});
+        while (!pila.empty()) {
+            const auto [n, tn] = pila.back();
+            pila.pop_back();
+            if (migliore >= 0 && tn > migliore) continue;
+            const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+            if (nodo.conta > 0) {
+                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k) prova(foglie[static_cast<size_t>(k)]);
+                if (nodo.aggiunte >= 0)
+                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)]) prova(numero);
+                continue;
+            }
+            const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
+            const double ta = entrata(a.x0, a.y0, a.x1, a.y1), tb = entrata(b.x0, b.y0, b.x1, b.y1);
+            // The nearer child on top.
+            if (ta >= 0 && tb >= 0) {
+                if (ta <= tb) {
+                    pila.push_back({nodo.primo + 1, tb});
+                    pila.push_back({nodo.primo, ta});
+                } else {
+                    pila.push_back({nodo.primo, ta});
+                    pila.push_back({nodo.primo + 1, tb});
+                }
+            } else if (ta >= 0) {
+                pila.push_back({nodo.primo, ta});
+            } else if (tb >= 0) {
+                pila.push_back({nodo.primo + 1, tb});
+            }
         }
         return migliore;
     }
@@ -168,6 +342,120 @@ private:
         *r1 = cella(y1 + 0.001, ymin, passoY, righe);
     }
 
+    // The tree of the rays over the rectangles' numbers: a node holds the box of its numbers and
+    // either its first child (the second follows it) or, in a leaf, a run of 'foglie'. Numbers
+    // added after it was built are tried one by one until it is built again.
+    struct NodoAlbero
+    {
+        double x0, y0, x1, y1;
+        int primo, conta;
+        // The numbers added to a leaf after the tree was built, or -1.
+        int aggiunte;
+    };
+    std::vector<NodoAlbero> nodi;
+    void PreparaAlbero()
+    {
+        if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
+    }
+    // Where the piece of ray [0, l] from (ox, oy) along (ux, uy) enters the box widened by m, or -1.
+    static double EntrataRaggio(double x0, double y0, double x1, double y1, double ox, double oy, double ux, double uy,
+                                double l, double m)
+    {
+        double t0 = 0, t1 = l;
+        if (ux == 0) {
+            if (ox < x0 - m || ox > x1 + m) return -1.0;
+        } else {
+            double a = (x0 - m - ox) / ux, b = (x1 + m - ox) / ux;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        if (uy == 0) {
+            if (oy < y0 - m || oy > y1 + m) return -1.0;
+        } else {
+            double a = (y0 - m - oy) / uy, b = (y1 + m - oy) / uy;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        return t0 <= t1 ? t0 : -1.0;
+    }
+    std::vector<int> foglie;
+    std::vector<std::vector<int>> aggiunte;
+    size_t aggiunteAlbero = 0;
+    // A number added after the tree was built goes down to the leaf whose box grows least, every
+    // box on the way taking its rectangle in.
+    void AggiungiAllAlbero(int numero)
+    {
+        const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+        auto allarga = [&](NodoAlbero& n) {
+            n.x0 = std::min(n.x0, q.xmin), n.y0 = std::min(n.y0, q.ymin), n.x1 = std::max(n.x1, q.xmax), n.y1 = std::max(n.y1, q.ymax);
+        };
+        auto crescita = [&](const NodoAlbero& n) {
+            const double w = std::max(n.x1, q.xmax) - std::min(n.x0, q.xmin), h = std::max(n.y1, q.ymax) - std::min(n.y0, q.ymin);
+            return w * h - (n.x1 - n.x0) * (n.y1 - n.y0);
+        };
+        int k = 0;
+        for (;;) {
+            NodoAlbero& n = nodi[static_cast<size_t>(k)];
+            allarga(n);
+            if (n.conta > 0) break;
+            k = crescita(nodi[static_cast<size_t>(n.primo)]) <= crescita(nodi[static_cast<size_t>(n.primo) + 1]) ? n.primo : n.primo + 1;
+        }
+        NodoAlbero& foglia = nodi[static_cast<size_t>(k)];
+        if (foglia.aggiunte < 0) {
+            foglia.aggiunte = static_cast<int>(aggiunte.size());
+            aggiunte.emplace_back();
+        }
+        aggiunte[static_cast<size_t>(foglia.aggiunte)].push_back(numero);
+        ++aggiunteAlbero;
+    }
+    std::vector<std::pair<int, double>> pila;
+    void CostruisciAlbero()
+    {
+        nodi.clear();
+        aggiunte.clear();
+        aggiunteAlbero = 0;
+        const int conta = static_cast<int>(scatole.size());
+        foglie.resize(static_cast<size_t>(conta));
+        for (int i = 0; i < conta; ++i) foglie[static_cast<size_t>(i)] = i;
+        nodi.reserve(2 * static_cast<size_t>(conta) + 1);
+        nodi.push_back({});
+        // (node, first, end) still to split.
+        std::vector<std::array<int, 3>> daFare{{0, 0, conta}};
+        while (!daFare.empty()) {
+            const auto [n, inizio, fine] = daFare.back();
+            daFare.pop_back();
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, cx0 = 1e300, cy0 = 1e300, cx1 = -1e300, cy1 = -1e300;
+            for (int k = inizio; k < fine; ++k) {
+                const CQuadrotto& q = scatole[static_cast<size_t>(foglie[static_cast<size_t>(k)])];
+                x0 = std::min(x0, q.xmin), y0 = std::min(y0, q.ymin), x1 = std::max(x1, q.xmax), y1 = std::max(y1, q.ymax);
+                const double cx = (q.xmin + q.xmax) / 2, cy = (q.ymin + q.ymax) / 2;
+                cx0 = std::min(cx0, cx), cy0 = std::min(cy0, cy), cx1 = std::max(cx1, cx), cy1 = std::max(cy1, cy);
+            }
+            NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+            nodo.x0 = x0, nodo.y0 = y0, nodo.x1 = x1, nodo.y1 = y1;
+            nodo.aggiunte = -1;
+            if (fine - inizio <= 4) {
+                nodo.primo = inizio;
+                nodo.conta = fine - inizio;
+                continue;
+            }
+            const bool lungoX = cx1 - cx0 >= cy1 - cy0;
+            const int meta = (inizio + fine) / 2;
+            std::nth_element(foglie.begin() + inizio, foglie.begin() + meta, foglie.begin() + fine, [&](int a, int b) {
+                const CQuadrotto &qa = scatole[static_cast<size_t>(a)], &qb = scatole[static_cast<size_t>(b)];
+                return lungoX ? qa.xmin + qa.xmax < qb.xmin + qb.xmax : qa.ymin + qa.ymax < qb.ymin + qb.ymax;
+            });
+            const int figli = static_cast<int>(nodi.size());
+            nodo.primo = figli;
+            nodo.conta = 0;
+            nodi.push_back({});
+            nodi.push_back({});
+            daFare.push_back({figli, inizio, meta});
+            daFare.push_back({figli + 1, meta, fine});
+        }
+    }
     std::vector<std::vector<int>> celle;
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
