@@ -531,6 +531,65 @@ bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
     return true;
 }
 
+void ContestoDC::CalcolaCorsia()
+{
+    versioneCorsia = versione;
+    corsiaPronta = s.modoMappa == MM_TEXT && s.orgFinestra.x == s.orgViewport.x && s.orgFinestra.y == s.orgViewport.y &&
+                   !s.conClip && s.rop2 == R2_COPYPEN && !PennaNulla() && PennaCosmetica() && MotivoTratteggio().empty();
+}
+
+bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
+{
+    // Inside the surface every segment is walked whole, and the segments' marked boxes join into the
+    // points' box (a point only in repeated segments equals a neighbour that is in a drawn one).
+    int xMin = v[0].x, xMax = v[0].x, yMin = v[0].y, yMax = v[0].y;
+    bool traccia = false;
+    for (size_t i = 0; i < n; ++i) {
+        const int x = v[i].x, y = v[i].y;
+        if (x < 0 || x >= larghezza || y < 0 || y >= altezza) return false;
+        xMin = std::min(xMin, x);
+        xMax = std::max(xMax, x);
+        yMin = std::min(yMin, y);
+        yMax = std::max(yMax, y);
+        if (i > 0 && (x != v[i - 1].x || y != v[i - 1].y)) traccia = true;
+    }
+    if (!traccia) return true;
+    const QRgb colore = immagine ? Colore(s.penna->pennello.lbColor) | 0xFF000000u : Colore(s.penna->pennello.lbColor) & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
+    const qsizetype riga = bpl / 4;
+    QRgb* p = reinterpret_cast<QRgb*>(bits + v[0].y * bpl) + v[0].x;
+    for (size_t i = 1; i < n; ++i) {
+        // TracciaSegmento's walk by pointer steps, from each point to the next, its end left out.
+        const int dx = v[i].x - v[i - 1].x, dy = v[i].y - v[i - 1].y;
+        const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -riga : riga;
+        QRgb* const fine = p + dx + dy * riga;
+        if (adx <= 1 && ady <= 1) {
+            if (adx | ady) *p = colore;
+        } else {
+            const bool xMaggiore = adx >= ady;
+            const int nPassi = xMaggiore ? adx : ady;
+            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
+            int64_t resto = nPassi;
+            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(xMaggiore ? ady : adx);
+            for (int k = 0; k < nPassi; ++k) {
+                *p = colore;
+                p += passoMaggiore;
+                resto += due_m;
+                if (resto >= due_n) {
+                    resto -= due_n;
+                    p += passoMinore;
+                }
+            }
+        }
+        p = fine;
+    }
+    SegnaArea(std::max(xMin - 2, 0), std::max(yMin - 2, 0), std::min(xMax + 2, larghezza - 1), std::min(yMax + 2, altezza - 1));
+    indiceStile = 0;
+    return true;
+}
+
 void ContestoDC::Segmento(QPoint a, QPoint b, int& indiceStile)
 {
     const int64_t lunghezza = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
