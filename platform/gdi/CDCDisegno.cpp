@@ -284,10 +284,7 @@ BOOL CDC::LineTo(int x, int y)
         r.punti = {CPoint(a), CPoint(b)};
         c->Registra(std::move(r));
     }
-    if (c->CorsiaVeloce()) {
-        const POINT e[2] = {a, b};
-        if (c->SpezzataDentro(e, 2)) return TRUE;
-    }
+    if (c->CorsiaVeloce() && c->LineaDentro(a, b)) return TRUE;
     if (c->PennaNulla() || !c->PuoDisegnare()) return TRUE;
     // A solid one-pixel line on a picture: the polyline pass with its checks made once.
     const QPoint estremi[2] = {QP(a), QP(b)};

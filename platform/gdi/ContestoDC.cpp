@@ -531,11 +531,61 @@ bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
     return true;
 }
 
+namespace {
+
+// In MM_TEXT, a pen the one-pixel pass draws: what PennaNulla, PennaCosmetica and
+// MotivoTratteggio allow (drawn, a solid brush, one pixel wide, no dash pattern), without their work.
+bool PennaDiUnPixelPiena(const Penna& p)
+{
+    if (p.pennello.lbStyle != BS_SOLID) return false;
+    switch (p.Stile()) {
+    case PS_NULL:
+    case PS_DASH:
+    case PS_DOT:
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT:
+    case PS_ALTERNATE:
+    case PS_USERSTYLE: return false;
+    default: break;
+    }
+    return (p.tipo == OBJ_EXTPEN && !p.Geometrica()) || p.larghezza <= 1;
+}
+
+// TracciaSegmento's walk by pointer steps from p by (dx, dy), its end left out; p ends on the end.
+inline void CamminaDentro(QRgb*& p, int dx, int dy, qsizetype riga, QRgb colore)
+{
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    QRgb* const fine = p + dx + dy * riga;
+    if (adx <= 1 && ady <= 1) {
+        if (adx | ady) *p = colore;
+    } else {
+        const bool xMaggiore = adx >= ady;
+        const int nPassi = xMaggiore ? adx : ady;
+        const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -riga : riga;
+        const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
+        int64_t resto = nPassi;
+        const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(xMaggiore ? ady : adx);
+        for (int k = 0; k < nPassi; ++k) {
+            *p = colore;
+            p += passoMaggiore;
+            resto += due_m;
+            if (resto >= due_n) {
+                resto -= due_n;
+                p += passoMinore;
+            }
+        }
+    }
+    p = fine;
+}
+
+} // namespace
+
 void ContestoDC::CalcolaCorsia()
 {
     versioneCorsia = versione;
     corsiaPronta = s.modoMappa == MM_TEXT && s.orgFinestra.x == s.orgViewport.x && s.orgFinestra.y == s.orgViewport.y &&
-                   !s.conClip && s.rop2 == R2_COPYPEN && !PennaNulla() && PennaCosmetica() && MotivoTratteggio().empty();
+                   !s.conClip && s.rop2 == R2_COPYPEN && s.penna && PennaDiUnPixelPiena(*s.penna);
+    if (corsiaPronta) coloreCorsia = Colore(s.penna->pennello.lbColor);
 }
 
 bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
@@ -554,38 +604,30 @@ bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
         if (i > 0 && (x != v[i - 1].x || y != v[i - 1].y)) traccia = true;
     }
     if (!traccia) return true;
-    const QRgb colore = immagine ? Colore(s.penna->pennello.lbColor) | 0xFF000000u : Colore(s.penna->pennello.lbColor) & 0x00FFFFFFu;
+    // 32-bit DIB sections: Bitmap::Scrivi's blue, green, red, 0, rows running up from the last.
+    const QRgb colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
     uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
     const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
     const qsizetype riga = bpl / 4;
     QRgb* p = reinterpret_cast<QRgb*>(bits + v[0].y * bpl) + v[0].x;
-    for (size_t i = 1; i < n; ++i) {
-        // TracciaSegmento's walk by pointer steps, from each point to the next, its end left out.
-        const int dx = v[i].x - v[i - 1].x, dy = v[i].y - v[i - 1].y;
-        const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-        const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -riga : riga;
-        QRgb* const fine = p + dx + dy * riga;
-        if (adx <= 1 && ady <= 1) {
-            if (adx | ady) *p = colore;
-        } else {
-            const bool xMaggiore = adx >= ady;
-            const int nPassi = xMaggiore ? adx : ady;
-            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
-            int64_t resto = nPassi;
-            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(xMaggiore ? ady : adx);
-            for (int k = 0; k < nPassi; ++k) {
-                *p = colore;
-                p += passoMaggiore;
-                resto += due_m;
-                if (resto >= due_n) {
-                    resto -= due_n;
-                    p += passoMinore;
-                }
-            }
-        }
-        p = fine;
-    }
+    for (size_t i = 1; i < n; ++i) CamminaDentro(p, v[i].x - v[i - 1].x, v[i].y - v[i - 1].y, riga, colore);
     SegnaArea(std::max(xMin - 2, 0), std::max(yMin - 2, 0), std::min(xMax + 2, larghezza - 1), std::min(yMax + 2, altezza - 1));
+    indiceStile = 0;
+    return true;
+}
+
+bool ContestoDC::LineaDentro(POINT a, POINT b)
+{
+    if (a.x < 0 || a.x >= larghezza || a.y < 0 || a.y >= altezza || b.x < 0 || b.x >= larghezza || b.y < 0 || b.y >= altezza)
+        return false;
+    if (a.x == b.x && a.y == b.y) return true;
+    const QRgb colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
+    QRgb* p = reinterpret_cast<QRgb*>(bits + a.y * bpl) + a.x;
+    CamminaDentro(p, b.x - a.x, b.y - a.y, bpl / 4, colore);
+    SegnaArea(std::max(std::min(a.x, b.x) - 2, 0), std::max(std::min(a.y, b.y) - 2, 0), std::min(std::max(a.x, b.x) + 2, larghezza - 1),
+              std::min(std::max(a.y, b.y) + 2, altezza - 1));
     indiceStile = 0;
     return true;
 }

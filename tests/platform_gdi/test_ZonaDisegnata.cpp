@@ -183,17 +183,39 @@ TEST(ZonaDisegnata, UnaSpezzataInUnaPassataEQuellaSegmentoPerSegmento)
     EXPECT_GT(Cambiati(grigia, unaPassata).width(), 150);
 }
 
-// The same, one polyline or line at a time: short ones inside the window (circles and arcs of a few
-// pixels, with repeated points) are drawn straight from their points and report the part of the
-// segment-by-segment pass, each on its own.
+// The same, one polyline or line at a time and for every kind of pen: short ones inside the window
+// (circles and arcs of a few pixels, with repeated points) are drawn straight from their points by
+// the pens of one solid pixel and report the part of the segment-by-segment pass, each on its own;
+// every other pen leaves what it left before.
 TEST(ZonaDisegnata, OgniSpezzataRiferisceLaZonaDelPassaggioPerSegmento)
 {
+    const LOGBRUSH pieno{BS_SOLID, RGB(30, 90, 250), 0}, tratteggio{BS_HATCHED, RGB(30, 90, 250), HS_CROSS};
+    const DWORD trattini[] = {2, 1};
+    const std::function<void(CPen&)> penne[] = {
+        [](CPen& p) { p.CreatePen(PS_SOLID, 0, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 2, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASH, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DOT, 0, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASHDOT, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASHDOTDOT, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_NULL, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_INSIDEFRAME, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_INSIDEFRAME, 3, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 1, PALETTEINDEX(12)); },
+        [&](CPen& p) { p.CreatePen(PS_COSMETIC | PS_SOLID, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID, 2, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_USERSTYLE, 1, &pieno, 2, trattini); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID, 1, &tratteggio); },
+    };
     unsigned seme = 4321;
     auto caso = [&seme](int n) {
         seme = seme * 1103515245u + 12345u;
         return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
     };
-    for (int k = 0; k < 400; ++k) {
+    for (int k = 0; k < 680; ++k) {
         std::vector<POINT> p;
         const int cx = caso(220) - 10, cy = caso(170) - 10, r = caso(k % 4 ? 5 : 40);
         const int n = 2 + caso(9);
@@ -210,7 +232,8 @@ TEST(ZonaDisegnata, OgniSpezzataRiferisceLaZonaDelPassaggioPerSegmento)
                 CRgn tutto;
                 tutto.CreateRectRgn(0, 0, 200, 150);
                 if (ritaglio) dc.SelectClipRgn(&tutto);
-                CPen penna(PS_SOLID, k % 3 ? 1 : 0, RGB(k % 256, 40, 200));
+                CPen penna;
+                penne[static_cast<size_t>(k) % std::size(penne)](penna);
                 CPen* vecchia = dc.SelectObject(&penna);
                 if (k % 2) {
                     dc.Polyline(p.data(), static_cast<int>(p.size()));

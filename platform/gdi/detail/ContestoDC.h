@@ -168,10 +168,13 @@ public:
     // An open polyline of at least two points, drawn as SpezzataVeloce draws it when every point lies
     // on the surface; false (nothing drawn) otherwise. Only after CorsiaVeloce().
     bool SpezzataDentro(const POINT* v, size_t n);
+    // The same for one segment.
+    bool LineaDentro(POINT a, POINT b);
 private:
     void CalcolaCorsia();
     unsigned versioneCorsia = 0;
     bool corsiaPronta = false;
+    QRgb coloreCorsia = 0; // the pen's colour through the palette
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
     int ropPittore = -1;
