@@ -251,6 +251,13 @@ bool DisegnaLineaClippata(double x1, double y1, double x2, double y2, const CRec
 bool DisegnaLineaClippataIntera(int* x1, int* y1, int* x2, int* y2, const CRect* rettangolo, CDC* dc)
 {
     if (!x1 || !y1 || !x2 || !y2 || !rettangolo || !dc) return false;
+    const CRect& r = *rettangolo;
+    // Ends inside the rectangle are left as they are: whole numbers round to themselves.
+    if (*x1 >= r.left && *x1 <= r.right && *x2 >= r.left && *x2 <= r.right && *y1 >= r.top && *y1 <= r.bottom &&
+        *y2 >= r.top && *y2 <= r.bottom) {
+        DisegnaLinea(dc, *x1, *y1, *x2, *y2);
+        return true;
+    }
     double ax = *x1, ay = *y1, bx = *x2, by = *y2;
     if (!RitagliaLineaRettangolo(ax, ay, bx, by, *rettangolo)) return false;
     *x1 = Arrotonda(ax);

@@ -468,3 +468,24 @@ TEST(DisegnaCerchioClippato, DirettoNellaFiguraComeIlPercorsoGenerale)
         EXPECT_GT(disegnati, static_cast<size_t>(L * A / 4));
     }
 }
+
+// Whole-number ends, inside, on the edges or beyond them: the ends written back and the line drawn
+// are those of the same line through the general clipping of doubles.
+TEST(DisegnaLineaClippata, EstremiInteriComeQuelliDecimali)
+{
+    std::mt19937 caso(99);
+    auto I = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(caso); };
+    for (int i = 0; i < 4000; ++i) {
+        const int m = i % 3 == 0 ? 1000000 : 40;
+        int x1 = I(-m, 400 + m), y1 = I(-m, 300 + m), x2 = I(-m, 400 + m), y2 = I(-m, 300 + m);
+        if (i % 5 == 0) x1 = i % 2 ? 0 : 400, y2 = i % 4 ? 300 : 0;
+        CDCRegistratore interi, decimali;
+        const bool disegnata = DisegnaLineaClippata(x1, y1, x2, y2, &CLIENT, &decimali);
+        ASSERT_EQ(DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &CLIENT, &interi), disegnata) << i;
+        const auto a = interi.DiTipo(TipoRecordDC::Linea), b = decimali.DiTipo(TipoRecordDC::Linea);
+        ASSERT_EQ(a.size(), b.size()) << i;
+        if (a.empty()) continue;
+        ASSERT_EQ(a[0]->punti, b[0]->punti) << i;
+        EXPECT_EQ(a[0]->punti, (std::vector<CPoint>{CPoint(x1, y1), CPoint(x2, y2)})) << i;
+    }
+}
