@@ -276,13 +276,16 @@ void DisegnaArcoPolilinea(double cx, double cy, double raggio, double inizio, do
     if (!(passo > 0) || (fine - inizio) / passo > PUNTI_MASSIMI_ARCO) passo = (fine - inizio) / PUNTI_MASSIMI_ARCO;
     // The buffer is filled and drawn as often as needed; each piece starts where the last one ended.
     int n = 0;
+    // Well inside the range of int every point is a finite value that a plain conversion truncates.
+    const bool entroInt = std::fabs(cx) + std::fabs(raggio) < 2e9 && std::fabs(cy) + std::fabs(raggio) < 2e9;
     auto aggiungi = [&](double coseno, double seno) {
         if (n == PUNTI_POLILINEA) {
             DisegnaPunti(dc, n);
             g_punti[0] = g_punti[n - 1];
             n = 1;
         }
-        g_punti[n++] = POINT{Tronca(cx + raggio * coseno), Tronca(cy + raggio * seno)};
+        const double x = cx + raggio * coseno, y = cy + raggio * seno;
+        g_punti[n++] = entroInt ? POINT{static_cast<int>(x), static_cast<int>(y)} : POINT{Tronca(x), Tronca(y)};
     };
     if (passo > 0) {
         // The angles step by a rotation, taken afresh from the exact angle every few points:
