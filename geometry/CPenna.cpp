@@ -160,6 +160,8 @@ HPEN PennaEntitaInCache(int stile, int spessore, COLORREF colore)
 
 } // namespace
 
+HPEN PennaEntitaPrestata(int stile, int spessore, COLORREF colore) { return PennaEntitaInCache(stile, spessore, colore); }
+
 HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
 {
     if (spessore <= 0) return PennaNulla(colore);
