@@ -457,82 +457,6 @@ inline void AggiungiSegnoSegmento(QPoint a, QPoint b, const QRect& lim, int larg
     f = std::max(f, sf);
 }
 
-} // namespace
-
-void ContestoDC::SegnaArea(int l, int t, int r, int f)
-{
-    if (l > r || t > f) return;
-    if (disegnato.isNull()) {
-        disegnato = QRect(QPoint(l, t), QPoint(r, f));
-        return;
-    }
-    if (l < disegnato.left()) disegnato.setLeft(l);
-    if (t < disegnato.top()) disegnato.setTop(t);
-    if (r > disegnato.right()) disegnato.setRight(r);
-    if (f > disegnato.bottom()) disegnato.setBottom(f);
-}
-
-// Segna(QRect(a, b).normalized() & LimiteClip()) in whole numbers: a repaint marks every segment.
-void ContestoDC::SegnaSegmento(QPoint a, QPoint b)
-{
-    const QRect lim = s.conClip ? LimiteClip() : QRect(0, 0, larghezza, altezza);
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
-    AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
-    SegnaArea(l, t, r, f);
-}
-
-bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
-{
-    // 32-bit DIB sections (the file preview's picture) take the walk too: Bitmap::Scrivi's
-    // blue, green, red, 0 is the colour without alpha, rows running up from the last.
-    const bool dib32 = dib && dib->bitPixel == 32 && dib->bits && dib->passoRiga == 4 * larghezza;
-    if (!(immagine || dib32) || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() ||
-        !PennaCosmetica() || !MotivoTratteggio().empty())
-        return false;
-    // Solid one-pixel lines without clipping: what Segmento draws, with its checks made once.
-    const QRgb colore = immagine ? Colore(s.penna->pennello.lbColor) | 0xFF000000u : Colore(s.penna->pennello.lbColor) & 0x00FFFFFFu;
-    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
-    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
-    const QRect lim(0, 0, larghezza, altezza);
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
-    const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
-    for (size_t i = 0; i < segmenti; ++i) {
-        const QPoint a = v[i], b = v[(i + 1) % n];
-        if (a == b) continue;
-        AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
-        if (a.x() >= 0 && a.x() < larghezza && b.x() >= 0 && b.x() < larghezza && a.y() >= 0 && a.y() < altezza &&
-            b.y() >= 0 && b.y() < altezza) {
-            // Inside: TracciaSegmento's walk by pointer steps.
-            const int dx = b.x() - a.x(), dy = b.y() - a.y();
-            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-            const bool xMaggiore = adx >= ady;
-            const int nPassi = xMaggiore ? adx : ady, mPassi = xMaggiore ? ady : adx;
-            const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -(bpl / 4) : bpl / 4;
-            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
-            QRgb* p = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
-            int64_t resto = nPassi;
-            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(mPassi);
-            for (int k = 0; k < nPassi; ++k) {
-                *p = colore;
-                p += passoMaggiore;
-                resto += due_m;
-                if (resto >= due_n) {
-                    resto -= due_n;
-                    p += passoMinore;
-                }
-            }
-            continue;
-        }
-        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
-                        [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
-    }
-    SegnaArea(l, t, r, f);
-    indiceStile = 0;
-    return true;
-}
-
-namespace {
-
 // In MM_TEXT, a pen the one-pixel pass draws: what PennaNulla, PennaCosmetica and
 // MotivoTratteggio allow (drawn, a solid brush, one pixel wide, no dash pattern), without their work.
 bool PennaDiUnPixelPiena(const Penna& p)
@@ -580,12 +504,78 @@ inline void CamminaDentro(QRgb*& p, int dx, int dy, qsizetype riga, QRgb colore)
 
 } // namespace
 
+void ContestoDC::SegnaArea(int l, int t, int r, int f)
+{
+    if (l > r || t > f) return;
+    if (disegnato.isNull()) {
+        disegnato = QRect(QPoint(l, t), QPoint(r, f));
+        return;
+    }
+    if (l < disegnato.left()) disegnato.setLeft(l);
+    if (t < disegnato.top()) disegnato.setTop(t);
+    if (r > disegnato.right()) disegnato.setRight(r);
+    if (f > disegnato.bottom()) disegnato.setBottom(f);
+}
+
+// Segna(QRect(a, b).normalized() & LimiteClip()) in whole numbers: a repaint marks every segment.
+void ContestoDC::SegnaSegmento(QPoint a, QPoint b)
+{
+    const QRect lim = s.conClip ? LimiteClip() : QRect(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+    SegnaArea(l, t, r, f);
+}
+
+bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
+{
+    // 32-bit DIB sections (the file preview's picture) take the walk too: Bitmap::Scrivi's
+    // blue, green, red, 0 is the colour without alpha, rows running up from the last.
+    const bool dib32 = dib && dib->bitPixel == 32 && dib->bits && dib->passoRiga == 4 * larghezza;
+    if (!(immagine || dib32) || s.conClip || s.rop2 != R2_COPYPEN || !PuoDisegnare() || PennaNulla() ||
+        !PennaCosmetica() || !MotivoTratteggio().empty())
+        return false;
+    // Solid one-pixel lines without clipping: what Segmento draws, with its checks made once.
+    const QRgb colore = immagine ? Colore(s.penna->pennello.lbColor) | 0xFF000000u : Colore(s.penna->pennello.lbColor) & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
+    const QRect lim(0, 0, larghezza, altezza);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, f = INT_MIN;
+    const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
+    for (size_t i = 0; i < segmenti; ++i) {
+        const QPoint a = v[i], b = v[(i + 1) % n];
+        if (a == b) continue;
+        AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
+        if (a.x() >= 0 && a.x() < larghezza && b.x() >= 0 && b.x() < larghezza && a.y() >= 0 && a.y() < altezza &&
+            b.y() >= 0 && b.y() < altezza) {
+            QRgb* p = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
+            CamminaDentro(p, b.x() - a.x(), b.y() - a.y(), bpl / 4, colore);
+            continue;
+        }
+        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
+                        [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
+    }
+    SegnaArea(l, t, r, f);
+    indiceStile = 0;
+    return true;
+}
+
+
 void ContestoDC::CalcolaCorsia()
 {
     versioneCorsia = versione;
     corsiaPronta = s.modoMappa == MM_TEXT && s.orgFinestra.x == s.orgViewport.x && s.orgFinestra.y == s.orgViewport.y &&
                    !s.conClip && s.rop2 == R2_COPYPEN && s.penna && PennaDiUnPixelPiena(*s.penna);
     if (corsiaPronta) coloreCorsia = Colore(s.penna->pennello.lbColor);
+}
+
+QRgb* ContestoDC::PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const
+{
+    // 32-bit DIB sections: Bitmap::Scrivi's blue, green, red, 0, rows running up from the last.
+    colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
+    riga = bpl / 4;
+    return reinterpret_cast<QRgb*>(bits + y * bpl) + x;
 }
 
 bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
@@ -604,12 +594,9 @@ bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
         if (i > 0 && (x != v[i - 1].x || y != v[i - 1].y)) traccia = true;
     }
     if (!traccia) return true;
-    // 32-bit DIB sections: Bitmap::Scrivi's blue, green, red, 0, rows running up from the last.
-    const QRgb colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
-    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
-    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
-    const qsizetype riga = bpl / 4;
-    QRgb* p = reinterpret_cast<QRgb*>(bits + v[0].y * bpl) + v[0].x;
+    qsizetype riga;
+    QRgb colore;
+    QRgb* p = PixelCorsia(v[0].x, v[0].y, riga, colore);
     for (size_t i = 1; i < n; ++i) CamminaDentro(p, v[i].x - v[i - 1].x, v[i].y - v[i - 1].y, riga, colore);
     SegnaArea(std::max(xMin - 2, 0), std::max(yMin - 2, 0), std::min(xMax + 2, larghezza - 1), std::min(yMax + 2, altezza - 1));
     indiceStile = 0;
@@ -621,11 +608,10 @@ bool ContestoDC::LineaDentro(POINT a, POINT b)
     if (a.x < 0 || a.x >= larghezza || a.y < 0 || a.y >= altezza || b.x < 0 || b.x >= larghezza || b.y < 0 || b.y >= altezza)
         return false;
     if (a.x == b.x && a.y == b.y) return true;
-    const QRgb colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
-    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
-    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
-    QRgb* p = reinterpret_cast<QRgb*>(bits + a.y * bpl) + a.x;
-    CamminaDentro(p, b.x - a.x, b.y - a.y, bpl / 4, colore);
+    qsizetype riga;
+    QRgb colore;
+    QRgb* p = PixelCorsia(a.x, a.y, riga, colore);
+    CamminaDentro(p, b.x - a.x, b.y - a.y, riga, colore);
     SegnaArea(std::max(std::min(a.x, b.x) - 2, 0), std::max(std::min(a.y, b.y) - 2, 0), std::min(std::max(a.x, b.x) + 2, larghezza - 1),
               std::min(std::max(a.y, b.y) + 2, altezza - 1));
     indiceStile = 0;

@@ -172,6 +172,8 @@ public:
     bool LineaDentro(POINT a, POINT b);
 private:
     void CalcolaCorsia();
+    // The surface's pixel at (x, y), its row step in pixels and the pen's colour as stored there.
+    QRgb* PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const;
     unsigned versioneCorsia = 0;
     bool corsiaPronta = false;
     QRgb coloreCorsia = 0; // the pen's colour through the palette
