@@ -471,6 +471,60 @@ TEST(Bitmap, LineeSuDibATrentadueBitComeConRegione)
     }
 }
 
+// Pixels stored straight into a 32-bit picture or DIB section (plain colours, no clip) leave the
+// bytes, answers and drawn part of the general path (here under a clip region of the whole picture),
+// on and off the picture, for plain, palette-index and palette-relative colours.
+TEST(Bitmap, PixelDirettiComeConRegione)
+{
+    constexpr int L = 29, A = 17;
+    for (int superficie = 0; superficie < 3; ++superficie) {
+        SCOPED_TRACE(superficie);
+        std::vector<BYTE> byte[2];
+        std::vector<COLORREF> risposte[2];
+        for (int conRegione = 0; conRegione < 2; ++conRegione) {
+            QImage figura(L, A, QImage::Format_ARGB32);
+            figura.fill(0x80112233u);
+            CDC dc;
+            CBitmap dib;
+            CBitmap* vecchia = nullptr;
+            void* bits = nullptr;
+            if (superficie == 0) {
+                ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+            } else {
+                BITMAPINFO bi{};
+                bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, superficie == 1 ? A : -A, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+                std::memset(bits, 0x5A, L * A * 4);
+                dc.CreateCompatibleDC(nullptr);
+                vecchia = dc.SelectObject(&dib);
+            }
+            CRgn regione;
+            regione.CreateRectRgn(0, 0, L, A);
+            if (conRegione) dc.SelectClipRgn(&regione);
+            unsigned seme = 777;
+            auto caso = [&seme](int n) {
+                seme = seme * 1103515245u + 12345u;
+                return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
+            };
+            for (int i = 0; i < 400; ++i) {
+                COLORREF colore = RGB(caso(256), caso(256), caso(256));
+                if (i % 5 == 1) colore = PALETTEINDEX(caso(20));
+                if (i % 5 == 2) colore |= 0x02000000;
+                risposte[conRegione].push_back(dc.SetPixel(caso(L + 6) - 3, caso(A + 6) - 3, colore));
+            }
+            if (superficie == 0) {
+                byte[conRegione].assign(figura.constBits(), figura.constBits() + figura.sizeInBytes());
+            } else {
+                dc.SelectObject(vecchia);
+                byte[conRegione].assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + L * A * 4);
+            }
+        }
+        EXPECT_EQ(byte[0], byte[1]);
+        EXPECT_EQ(risposte[0], risposte[1]);
+        EXPECT_NE(std::count(risposte[0].begin(), risposte[0].end(), CLR_INVALID), 0);
+    }
+}
+
 // A pixel on a 32-bit DIB section is blue, green, red, 0 at its row (bottom-up or top-down), and
 // SetPixel gives back the colour set; outside it gives CLR_INVALID and writes nothing.
 TEST(Bitmap, PixelSuDibATrentadueBit)
