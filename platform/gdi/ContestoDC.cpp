@@ -565,13 +565,16 @@ void ContestoDC::CalcolaCorsia()
     versioneCorsia = versione;
     corsiaPronta = s.modoMappa == MM_TEXT && s.orgFinestra.x == s.orgViewport.x && s.orgFinestra.y == s.orgViewport.y &&
                    !s.conClip && s.rop2 == R2_COPYPEN && s.penna && PennaDiUnPixelPiena(*s.penna);
-    if (corsiaPronta) coloreCorsia = Colore(s.penna->pennello.lbColor);
+    // A palette index is looked up at each drawing: SetPaletteEntries changes a selected palette in place.
+    coloreCorsiaFisso = corsiaPronta && (s.penna->pennello.lbColor >> 24) != 0x01;
+    if (coloreCorsiaFisso) coloreCorsia = Colore(s.penna->pennello.lbColor);
 }
 
 QRgb* ContestoDC::PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const
 {
     // 32-bit DIB sections: Bitmap::Scrivi's blue, green, red, 0, rows running up from the last.
-    colore = immagine ? coloreCorsia | 0xFF000000u : coloreCorsia & 0x00FFFFFFu;
+    const QRgb penna = coloreCorsiaFisso ? coloreCorsia : Colore(s.penna->pennello.lbColor);
+    colore = immagine ? penna | 0xFF000000u : penna & 0x00FFFFFFu;
     uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
     const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
     riga = bpl / 4;

@@ -178,6 +178,45 @@ TEST(Palette, GliIndiciPrendonoDallaPaletteSelezionata)
     t.dc.SelectPalette(vecchia, FALSE);
 }
 
+// A pen of a palette index follows the selected palette's entries when they change in place, on the
+// one-pixel pass as under a clip region; plain colours keep theirs.
+TEST(Palette, LaPennaDiUnIndiceSegueLaVoceCambiata)
+{
+    std::vector<BYTE> memoria(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(memoria.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 4;
+    for (int i = 0; i < 4; ++i) lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(50 * i), 20, 30, 0};
+    std::vector<QRgb> righe[2];
+    for (int conRegione = 0; conRegione < 2; ++conRegione) {
+        Tela t(12, 6);
+        CPalette pal;
+        ASSERT_TRUE(pal.CreatePalette(lp));
+        CPalette* vecchia = t.dc.SelectPalette(&pal, FALSE);
+        CRgn tutto;
+        tutto.CreateRectRgn(0, 0, 12, 6);
+        if (conRegione) t.dc.SelectClipRgn(&tutto);
+        CPen indice(PS_SOLID, 1, PALETTEINDEX(2)), piena(PS_SOLID, 1, RGB(9, 8, 7));
+        CPen* prima = t.dc.SelectObject(&indice);
+        t.dc.MoveTo(0, 1);
+        t.dc.LineTo(12, 1);
+        const PALETTEENTRY nuova{200, 100, 0, 0};
+        ASSERT_EQ(pal.SetPaletteEntries(2, 1, &nuova), 1u);
+        t.dc.MoveTo(0, 3);
+        t.dc.LineTo(12, 3);
+        const POINT spezzata[] = {{0, 4}, {5, 4}, {11, 4}};
+        t.dc.Polyline(spezzata, 3);
+        t.dc.SelectObject(&piena);
+        t.dc.MoveTo(0, 5);
+        t.dc.LineTo(12, 5);
+        t.dc.SelectObject(prima);
+        t.dc.SelectPalette(vecchia, FALSE);
+        for (int y : {1, 3, 4, 5}) righe[conRegione].push_back(t.Immagine().pixel(6, y) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(righe[0], righe[1]);
+    EXPECT_EQ(righe[0], (std::vector<QRgb>{0x64141Eu, 0xC86400u, 0xC86400u, 0x090807u}));
+}
+
 TEST(Regioni, RiempimentoAlternatoOAvvoltoECombinazioni)
 {
     // A five-pointed star: its centre is inside for WINDING, outside for ALTERNATE.

@@ -176,7 +176,8 @@ private:
     QRgb* PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const;
     unsigned versioneCorsia = 0;
     bool corsiaPronta = false;
-    QRgb coloreCorsia = 0; // the pen's colour through the palette
+    QRgb coloreCorsia = 0; // the pen's colour, kept unless it is a palette index
+    bool coloreCorsiaFisso = false;
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
     int ropPittore = -1;
