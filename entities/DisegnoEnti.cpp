@@ -1,6 +1,7 @@
 // Drawing of the entities.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -54,13 +55,45 @@ bool CEnte::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
 
 namespace {
 
-// The pen an entity draws with: the selection pen when highlighted (not while the file preview is
-// rendered), otherwise its own style, thickness × the view's pen-width factor and colour.
-void SelezionaPennaEnte(CPenna& penna, CDC* pDC, CEnte& e, const CScala& scala)
+// A pen on the DC while an entity draws, given back to the same DC at the end. The lent pens of
+// the style cache are selected by handle, without CPenna's bookkeeping: a repaint selects one per
+// entity. Anything else (configured pens, a full cache) goes through CPenna.
+class PennaEnte
 {
-    if (e.Evidenziato() && !AnteprimaFileInCorso) penna.CreaPredefinita(pDC, PENNA_SELEZIONE);
-    else penna.CreaESeleziona(pDC, e.stile, e.spessore * scala.FattorePenna(), e.colore);
-}
+public:
+    PennaEnte(CDC* dc, int stile, int spessore, COLORREF colore) : m_dc(dc) { Seleziona(stile, spessore, colore); }
+    // The pen an entity draws with: the selection pen when highlighted (not while the file preview
+    // is rendered), otherwise its own style, thickness × the view's pen-width factor and colour.
+    PennaEnte(CDC* dc, CEnte& e, const CScala& scala) : m_dc(dc)
+    {
+        if (e.Evidenziato() && !AnteprimaFileInCorso) m_propria.emplace().CreaPredefinita(dc, PENNA_SELEZIONE);
+        else Seleziona(e.stile, e.spessore * scala.FattorePenna(), e.colore);
+    }
+    PennaEnte(const PennaEnte&) = delete;
+    PennaEnte& operator=(const PennaEnte&) = delete;
+    ~PennaEnte()
+    {
+        if (m_precedente) m_dc->SelectObject(m_precedente);
+    }
+
+private:
+    void Seleziona(int stile, int spessore, COLORREF colore)
+    {
+        const HPEN prestata = PennaEntitaPrestata(stile, spessore, colore);
+        if (!prestata) {
+            m_propria.emplace().CreaESeleziona(m_dc, stile, spessore, colore);
+            return;
+        }
+        // As CPenna: a DC without a handle is left as it is.
+        if (!m_dc || !m_dc->GetSafeHdc()) return;
+        const HGDIOBJ precedente = m_dc->SelectObject(prestata);
+        if (precedente && precedente != HGDI_ERROR) m_precedente = precedente;
+    }
+
+    CDC* m_dc;
+    HGDIOBJ m_precedente = nullptr;
+    std::optional<CPenna> m_propria;
+};
 
 // A cross of the view's marker half-size at a device point, with the world coordinates below it.
 void CroceRiferimento(CDC* pDC, const CScala& scala, double wx, double wy, bool etichette)
@@ -140,8 +173,7 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
     const ElementoGeometrico& g = geometria;
-    CPenna penna;
-    SelezionaPennaEnte(penna, pDC, *this, scala);
+    PennaEnte penna(pDC, *this, scala);
     int x1, y1, x2, y2;
     scala.MondoASchermoIntero(g.x1, g.y1, &x1, &y1);
     scala.MondoASchermoIntero(g.x2, g.y2, &x2, &y2);
@@ -238,8 +270,7 @@ void CArco::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
     const ElementoGeometrico& g = geometria;
-    CPenna penna;
-    SelezionaPennaEnte(penna, pDC, *this, scala);
+    PennaEnte penna(pDC, *this, scala);
     double cx, cy;
     const double s = scala.Scala();
     scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
@@ -311,7 +342,7 @@ void CCerchio::Disegna(CDC* pDC, const CScala& scala)
     double cx, cy;
     scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
     double r = std::fabs(g.raggio) * scala.Scala();
-    CPenna penna(pDC, stile, spessore * scala.FattorePenna(), colore);
+    PennaEnte penna(pDC, stile, spessore * scala.FattorePenna(), colore);
     if (!DisegnaCerchioClippato(cx, cy, r, 0, 0, &scala.Client(), pDC)) return;
     if (Evidenziato() && !AnteprimaFileInCorso) {
         CPenna selezione(pDC, PENNA_SELEZIONE);

@@ -108,18 +108,31 @@ template <typename F> HPEN PennaInCache(int forma, int larghezza, COLORREF color
         unsigned long long eliminazioni = 0;
     };
     thread_local std::unordered_map<uint64_t, Prestata> cache;
+    // In front of the map, the pens asked last by their key's slot: a repaint asks for a few
+    // hundred colours in turn.
+    struct Recente
+    {
+        uint64_t chiave = 0;
+        Prestata prestata;
+    };
+    thread_local Recente recenti[1024];
     const unsigned long long eliminazioni = ContaEliminazioni();
+    Recente& recente = recenti[(chiave * 0x9E3779B97F4A7C15ull) >> 54];
+    if (recente.chiave == chiave && recente.prestata.penna && recente.prestata.eliminazioni == eliminazioni)
+        return recente.prestata.penna;
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
         Prestata& p = it->second;
-        if (p.eliminazioni == eliminazioni) return p.penna;
-        // Lent pens are permanent; one that is gone all the same is made again.
-        const DWORD tipo = ::GetObjectType(p.penna);
-        if (tipo != OBJ_PEN && tipo != OBJ_EXTPEN) {
-            p.penna = crea();
-            RendiPermanente(p.penna);
+        if (p.eliminazioni != eliminazioni) {
+            // Lent pens are permanent; one that is gone all the same is made again.
+            const DWORD tipo = ::GetObjectType(p.penna);
+            if (tipo != OBJ_PEN && tipo != OBJ_EXTPEN) {
+                p.penna = crea();
+                RendiPermanente(p.penna);
+            }
+            p.eliminazioni = eliminazioni;
         }
-        p.eliminazioni = eliminazioni;
+        recente = Recente{chiave, p};
         return p.penna;
     }
     if (cache.size() >= PENNE_IN_CACHE) return nullptr;
@@ -146,6 +159,8 @@ HPEN PennaEntitaInCache(int stile, int spessore, COLORREF colore)
 }
 
 } // namespace
+
+HPEN PennaEntitaPrestata(int stile, int spessore, COLORREF colore) { return PennaEntitaInCache(stile, spessore, colore); }
 
 HPEN CreaPennaStile(int stile, int spessore, COLORREF colore)
 {
@@ -216,7 +231,9 @@ void CPenna::Seleziona(CDC* dc)
 {
     if (!dc || !m_hObject) return;
     const HDC h = dc->GetSafeHdc();
-    const HGDIOBJ precedente = ::SelectObject(h, m_hObject);
+    // The DC itself, not its handle's wrapper: the same state, without the lookup.
+    if (!h) return;
+    const HGDIOBJ precedente = dc->SelectObject(m_hObject);
     if (!precedente || precedente == HGDI_ERROR) return;
     m_hDCSelezione = h;
     m_precedente = precedente;

@@ -87,3 +87,6 @@ HPEN CreaPennaStile(int stile, int spessore, COLORREF colore);
 // The same pen lent from a per-thread cache: selected, never deleted by the caller. nullptr when
 // the cache is full; then the caller makes one with CreaPennaStile.
 HPEN PennaStilePrestata(int stile, int spessore, COLORREF colore);
+// The pen CPenna::CreaStile takes for an entity's style (round ends), lent from its per-thread
+// cache: selected, never deleted by the caller. nullptr when the cache is full.
+HPEN PennaEntitaPrestata(int stile, int spessore, COLORREF colore);

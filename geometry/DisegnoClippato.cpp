@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "geometry/RegoleNumeriche.h"
 #include "platform/gdi/CDC.h"
@@ -32,6 +34,62 @@ int Tronca(double v)
 }
 
 double Coseno(double v) { return std::clamp(v, -1.0, 1.0); }
+
+// A repaint draws the same radii and angles again and again (the arcs of a drawing share their ends
+// and steps): what std::cos, std::sin and std::atan give for them is kept per thread, by the bits of
+// the argument. An empty slot holds a NaN's bits, which no finite argument has.
+constexpr uint64_t MEMORIA_VUOTA = 0x7FF8000000000001ull;
+constexpr int BIT_MEMORIA_TRIGONOMETRICA = 6;
+
+inline uint64_t BitDi(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+inline size_t PostoInMemoria(uint64_t bit) { return static_cast<size_t>((bit * 0x9E3779B97F4A7C15ull) >> (64 - BIT_MEMORIA_TRIGONOMETRICA)); }
+
+struct CosenoSenoNoti
+{
+    uint64_t angolo = MEMORIA_VUOTA;
+    double coseno = 0, seno = 0;
+};
+
+void CosenoSeno(double angolo, double& coseno, double& seno)
+{
+    thread_local CosenoSenoNoti memoria[1 << BIT_MEMORIA_TRIGONOMETRICA];
+    const uint64_t bit = BitDi(angolo);
+    CosenoSenoNoti& m = memoria[PostoInMemoria(bit)];
+    if (m.angolo != bit) {
+        m.angolo = bit;
+        m.coseno = std::cos(angolo);
+        m.seno = std::sin(angolo);
+    }
+    coseno = m.coseno;
+    seno = m.seno;
+}
+
+struct PassoNoto
+{
+    uint64_t raggio = MEMORIA_VUOTA;
+    double passo = 0;
+};
+
+// The angle step of a polyline whose chords stay within half a pixel of a circle of radius R > 0.5.
+double PassoDelRaggio(double R)
+{
+    thread_local PassoNoto memoria[1 << BIT_MEMORIA_TRIGONOMETRICA];
+    const uint64_t bit = BitDi(R);
+    PassoNoto& m = memoria[PostoInMemoria(bit)];
+    if (m.raggio != bit) {
+        const double D = R - 0.5;
+        // R² − D² written as (R − D)(R + D): the difference of squares would cancel out for large radii.
+        m.raggio = bit;
+        m.passo = std::atan(std::sqrt(0.5 * (R + D)) / D);
+    }
+    return m.passo;
+}
 
 struct PennaCorrente
 {
@@ -193,6 +251,13 @@ bool DisegnaLineaClippata(double x1, double y1, double x2, double y2, const CRec
 bool DisegnaLineaClippataIntera(int* x1, int* y1, int* x2, int* y2, const CRect* rettangolo, CDC* dc)
 {
     if (!x1 || !y1 || !x2 || !y2 || !rettangolo || !dc) return false;
+    const CRect& r = *rettangolo;
+    // Ends inside the rectangle are left as they are: whole numbers round to themselves.
+    if (*x1 >= r.left && *x1 <= r.right && *x2 >= r.left && *x2 <= r.right && *y1 >= r.top && *y1 <= r.bottom &&
+        *y2 >= r.top && *y2 <= r.bottom) {
+        DisegnaLinea(dc, *x1, *y1, *x2, *y2);
+        return true;
+    }
     double ax = *x1, ay = *y1, bx = *x2, by = *y2;
     if (!RitagliaLineaRettangolo(ax, ay, bx, by, *rettangolo)) return false;
     *x1 = Arrotonda(ax);
@@ -211,33 +276,36 @@ void DisegnaArcoPolilinea(double cx, double cy, double raggio, double inizio, do
     if (!(passo > 0) || (fine - inizio) / passo > PUNTI_MASSIMI_ARCO) passo = (fine - inizio) / PUNTI_MASSIMI_ARCO;
     // The buffer is filled and drawn as often as needed; each piece starts where the last one ended.
     int n = 0;
+    // Well inside the range of int every point is a finite value that a plain conversion truncates.
+    const bool entroInt = std::fabs(cx) + std::fabs(raggio) < 2e9 && std::fabs(cy) + std::fabs(raggio) < 2e9;
     auto aggiungi = [&](double coseno, double seno) {
         if (n == PUNTI_POLILINEA) {
             DisegnaPunti(dc, n);
             g_punti[0] = g_punti[n - 1];
             n = 1;
         }
-        g_punti[n++] = POINT{Tronca(cx + raggio * coseno), Tronca(cy + raggio * seno)};
+        const double x = cx + raggio * coseno, y = cy + raggio * seno;
+        g_punti[n++] = entroInt ? POINT{static_cast<int>(x), static_cast<int>(y)} : POINT{Tronca(x), Tronca(y)};
     };
     if (passo > 0) {
         // The angles step by a rotation, taken afresh from the exact angle every few points:
         // the error stays far below a pixel and the trigonometry is paid once in 16 points.
-        const double cp = std::cos(passo), sp = std::sin(passo);
+        double cp, sp;
+        CosenoSeno(passo, cp, sp);
         double coseno = 1, seno = 0;
         for (long long k = 0;; ++k) {
             const double sigma = inizio + static_cast<double>(k) * passo;
             if (!(sigma < fine)) break;
-            if (k % 16 == 0) {
-                coseno = std::cos(sigma);
-                seno = std::sin(sigma);
-            }
+            if ((k & 15) == 0) CosenoSeno(sigma, coseno, seno);
             aggiungi(coseno, seno);
             const double c = coseno * cp - seno * sp;
             seno = seno * cp + coseno * sp;
             coseno = c;
         }
     }
-    aggiungi(std::cos(fine), std::sin(fine));
+    double cf, sf;
+    CosenoSeno(fine, cf, sf);
+    aggiungi(cf, sf);
     DisegnaPunti(dc, n);
 }
 
@@ -325,8 +393,7 @@ int DisegnaCerchioClippato(double cx, double cy, double raggio, double angolo1, 
                              cy - R * std::sin(angolo2), rettangolo, dc);
         return nv;
     }
-    // R² − D² written as (R − D)(R + D): the difference of squares would cancel out for large radii.
-    const double passo = std::atan(std::sqrt(0.5 * (R + D)) / D);
+    const double passo = PassoDelRaggio(R);
     if (angolo1 == angolo2) {
         for (int i = 0; i < nv; ++i) DisegnaArcoPolilinea(cx, cy, R, visibili[i][0], visibili[i][1], passo, dc);
         return nv;

@@ -11,15 +11,6 @@ char g_separatoreDecimale = '.';
 char g_separatoreMigliaia = ',';
 }
 
-int Arrotonda(double x)
-{
-    const double v = x > 0 ? x + 0.5000000001 : x - 0.50000000001;
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 double NormalizzaAngoloFuoriGiro(double angolo)
 {
     if (!std::isfinite(angolo)) return 0;

@@ -19,8 +19,16 @@ constexpr double DISTANZA_NESSUNA = 1e300;
 constexpr double LUNGHEZZA_INFINITA = 1e30;
 
 // Rounds to a device integer: halves away from zero, slightly favouring positive values.
-// Values beyond the 32-bit range are clamped; not-a-number gives 0.
-int Arrotonda(double x);
+// Values beyond the 32-bit range are clamped; not-a-number gives 0. Inline: a repaint rounds
+// every end of every line.
+inline int Arrotonda(double x)
+{
+    const double v = x > 0 ? x + 0.5000000001 : x - 0.50000000001;
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 // The reduction of NormalizzaAngolo for angles outside [0, 6.28).
 double NormalizzaAngoloFuoriGiro(double angolo);
 // Brings an angle into [0, 2π); a non-finite angle gives 0. Inline: every arc built asks it

@@ -190,7 +190,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
             c->pennaTolta.reset();
         }
         s.hPenna = static_cast<HPEN>(object);
-        s.penna = std::static_pointer_cast<Penna>(o);
+        s.penna = std::static_pointer_cast<Penna>(std::move(o));
         c->hPennaVista = s.hPenna;
         c->eliminazioniPennaVista = eliminazioni;
         break;

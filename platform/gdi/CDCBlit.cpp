@@ -80,6 +80,18 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
     ContestoDC* c = m_contesto.get();
     if (!c) return CLR_INVALID;
+    // A plain colour on a 32-bit picture whose logical points are device points, without clip or
+    // recorder: the pixel of a repaint's tiny entity, stored as ScriviPixel stores it.
+    if ((color >> 24) == 0 && !c->registro && !c->s.conClip && c->s.modoMappa == MM_TEXT &&
+        c->s.orgFinestra.x == c->s.orgViewport.x && c->s.orgFinestra.y == c->s.orgViewport.y && c->PuoDisegnare() &&
+        (c->immagine || c->Dib32())) {
+        if (x < 0 || y < 0 || x >= c->larghezza || y >= c->altezza) return CLR_INVALID;
+        c->SegnaArea(std::max(x - 2, 0), std::max(y - 2, 0), std::min(x + 2, c->larghezza - 1), std::min(y + 2, c->altezza - 1));
+        const QRgb rgb = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+        if (c->immagine) reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine)[x] = rgb;
+        else reinterpret_cast<QRgb*>(c->dib->Riga(y))[x] = rgb & 0x00FFFFFFu;
+        return color;
+    }
     const POINT p = c->ADispositivo(x, y);
     const QRgb rgb = c->Colore(color);
     if (c->registro) RegistraPixelBlit(*c, p, color);

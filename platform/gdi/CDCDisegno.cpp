@@ -284,6 +284,7 @@ BOOL CDC::LineTo(int x, int y)
         r.punti = {CPoint(a), CPoint(b)};
         c->Registra(std::move(r));
     }
+    if (c->CorsiaVeloce() && c->LineaDentro(a, b)) return TRUE;
     if (c->PennaNulla() || !c->PuoDisegnare()) return TRUE;
     // A solid one-pixel line on a picture: the polyline pass with its checks made once.
     const QPoint estremi[2] = {QP(a), QP(b)};
@@ -310,6 +311,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !points || count < 2 || count > kMassimoPunti) return FALSE;
+    // Short polylines of a repaint (arcs, circles) inside the picture: drawn straight from the points.
+    if (!c->registro && c->CorsiaVeloce() && c->SpezzataDentro(points, static_cast<size_t>(count))) return TRUE;
     Disegnatore d(*c);
     thread_local std::vector<QPoint> v;
     d.DispositivoIn(points, count, v);

@@ -457,6 +457,51 @@ inline void AggiungiSegnoSegmento(QPoint a, QPoint b, const QRect& lim, int larg
     f = std::max(f, sf);
 }
 
+// In MM_TEXT, a pen the one-pixel pass draws: what PennaNulla, PennaCosmetica and
+// MotivoTratteggio allow (drawn, a solid brush, one pixel wide, no dash pattern), without their work.
+bool PennaDiUnPixelPiena(const Penna& p)
+{
+    if (p.pennello.lbStyle != BS_SOLID) return false;
+    switch (p.Stile()) {
+    case PS_NULL:
+    case PS_DASH:
+    case PS_DOT:
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT:
+    case PS_ALTERNATE:
+    case PS_USERSTYLE: return false;
+    default: break;
+    }
+    return (p.tipo == OBJ_EXTPEN && !p.Geometrica()) || p.larghezza <= 1;
+}
+
+// TracciaSegmento's walk by pointer steps from p by (dx, dy), its end left out; p ends on the end.
+inline void CamminaDentro(QRgb*& p, int dx, int dy, qsizetype riga, QRgb colore)
+{
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    QRgb* const fine = p + dx + dy * riga;
+    if (adx <= 1 && ady <= 1) {
+        if (adx | ady) *p = colore;
+    } else {
+        const bool xMaggiore = adx >= ady;
+        const int nPassi = xMaggiore ? adx : ady;
+        const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -riga : riga;
+        const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
+        int64_t resto = nPassi;
+        const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(xMaggiore ? ady : adx);
+        for (int k = 0; k < nPassi; ++k) {
+            *p = colore;
+            p += passoMaggiore;
+            resto += due_m;
+            if (resto >= due_n) {
+                resto -= due_n;
+                p += passoMinore;
+            }
+        }
+    }
+    p = fine;
+}
+
 } // namespace
 
 void ContestoDC::SegnaArea(int l, int t, int r, int f)
@@ -502,31 +547,76 @@ bool ContestoDC::SpezzataVeloce(const QPoint* v, size_t n, bool chiusa)
         AggiungiSegnoSegmento(a, b, lim, larghezza, altezza, l, t, r, f);
         if (a.x() >= 0 && a.x() < larghezza && b.x() >= 0 && b.x() < larghezza && a.y() >= 0 && a.y() < altezza &&
             b.y() >= 0 && b.y() < altezza) {
-            // Inside: TracciaSegmento's walk by pointer steps.
-            const int dx = b.x() - a.x(), dy = b.y() - a.y();
-            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-            const bool xMaggiore = adx >= ady;
-            const int nPassi = xMaggiore ? adx : ady, mPassi = xMaggiore ? ady : adx;
-            const qsizetype passoX = dx < 0 ? -1 : 1, passoY = dy < 0 ? -(bpl / 4) : bpl / 4;
-            const qsizetype passoMaggiore = xMaggiore ? passoX : passoY, passoMinore = xMaggiore ? passoY : passoX;
             QRgb* p = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
-            int64_t resto = nPassi;
-            const int64_t due_n = 2 * int64_t(nPassi), due_m = 2 * int64_t(mPassi);
-            for (int k = 0; k < nPassi; ++k) {
-                *p = colore;
-                p += passoMaggiore;
-                resto += due_m;
-                if (resto >= due_n) {
-                    resto -= due_n;
-                    p += passoMinore;
-                }
-            }
+            CamminaDentro(p, b.x() - a.x(), b.y() - a.y(), bpl / 4, colore);
             continue;
         }
         TracciaSegmento(a.x(), a.y(), b.x(), b.y(), 0, 0, larghezza, altezza,
                         [&](int x, int y, int) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colore; });
     }
     SegnaArea(l, t, r, f);
+    indiceStile = 0;
+    return true;
+}
+
+
+void ContestoDC::CalcolaCorsia()
+{
+    versioneCorsia = versione;
+    corsiaPronta = s.modoMappa == MM_TEXT && s.orgFinestra.x == s.orgViewport.x && s.orgFinestra.y == s.orgViewport.y &&
+                   !s.conClip && s.rop2 == R2_COPYPEN && s.penna && PennaDiUnPixelPiena(*s.penna);
+    // A palette index is looked up at each drawing: SetPaletteEntries changes a selected palette in place.
+    coloreCorsiaFisso = corsiaPronta && (s.penna->pennello.lbColor >> 24) != 0x01;
+    if (coloreCorsiaFisso) coloreCorsia = Colore(s.penna->pennello.lbColor);
+}
+
+QRgb* ContestoDC::PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const
+{
+    // 32-bit DIB sections: Bitmap::Scrivi's blue, green, red, 0, rows running up from the last.
+    const QRgb penna = coloreCorsiaFisso ? coloreCorsia : Colore(s.penna->pennello.lbColor);
+    colore = immagine ? penna | 0xFF000000u : penna & 0x00FFFFFFu;
+    uint8_t* const bits = immagine ? bitsImmagine : dib->Riga(0);
+    const qsizetype bpl = immagine ? bplImmagine : (dib->dalBasso ? -qsizetype(dib->passoRiga) : qsizetype(dib->passoRiga));
+    riga = bpl / 4;
+    return reinterpret_cast<QRgb*>(bits + y * bpl) + x;
+}
+
+bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
+{
+    // Inside the surface every segment is walked whole, and the segments' marked boxes join into the
+    // points' box (a point only in repeated segments equals a neighbour that is in a drawn one).
+    int xMin = v[0].x, xMax = v[0].x, yMin = v[0].y, yMax = v[0].y;
+    bool traccia = false;
+    for (size_t i = 0; i < n; ++i) {
+        const int x = v[i].x, y = v[i].y;
+        if (x < 0 || x >= larghezza || y < 0 || y >= altezza) return false;
+        xMin = std::min(xMin, x);
+        xMax = std::max(xMax, x);
+        yMin = std::min(yMin, y);
+        yMax = std::max(yMax, y);
+        if (i > 0 && (x != v[i - 1].x || y != v[i - 1].y)) traccia = true;
+    }
+    if (!traccia) return true;
+    qsizetype riga;
+    QRgb colore;
+    QRgb* p = PixelCorsia(v[0].x, v[0].y, riga, colore);
+    for (size_t i = 1; i < n; ++i) CamminaDentro(p, v[i].x - v[i - 1].x, v[i].y - v[i - 1].y, riga, colore);
+    SegnaArea(std::max(xMin - 2, 0), std::max(yMin - 2, 0), std::min(xMax + 2, larghezza - 1), std::min(yMax + 2, altezza - 1));
+    indiceStile = 0;
+    return true;
+}
+
+bool ContestoDC::LineaDentro(POINT a, POINT b)
+{
+    if (a.x < 0 || a.x >= larghezza || a.y < 0 || a.y >= altezza || b.x < 0 || b.x >= larghezza || b.y < 0 || b.y >= altezza)
+        return false;
+    if (a.x == b.x && a.y == b.y) return true;
+    qsizetype riga;
+    QRgb colore;
+    QRgb* p = PixelCorsia(a.x, a.y, riga, colore);
+    CamminaDentro(p, b.x - a.x, b.y - a.y, riga, colore);
+    SegnaArea(std::max(std::min(a.x, b.x) - 2, 0), std::max(std::min(a.y, b.y) - 2, 0), std::min(std::max(a.x, b.x) + 2, larghezza - 1),
+              std::min(std::max(a.y, b.y) + 2, altezza - 1));
     indiceStile = 0;
     return true;
 }

@@ -102,6 +102,48 @@ TEST(DisegnoEnti, ArcoECerchioSulCerchioGiusto)
     }
 }
 
+// Whatever pens an entity draws with (its own, the selection pen, a band or the tool circles in
+// between), the DC is given back with the pen, background mode and colour it had, and the pens of
+// successive entities follow each one's own colour and width.
+TEST(DisegnoEnti, LaPennaDelDCTornaQuellaDiPrima)
+{
+    Vista v;
+    CSegmento semplice(10, 10, 0, 40, 30, 0), fascia(10, 10, 2, 40, 30, 2), utensile(10, 10, 1, 40, 30, 3);
+    fascia.geometria.flag |= FLAG_FASCIA;
+    CArco arco(CPuntoXYZ(50, 40, 0), 20, 0, MEZZO_PI);
+    arco.geometria.z1 = 1;
+    arco.geometria.z2 = 2;
+    CCerchio cerchio(CPuntoXYZ(50, 40, 0), 20);
+    CEnte* enti[] = {&semplice, &fascia, &utensile, &arco, &cerchio};
+    int k = 0;
+    for (CEnte* e : enti)
+        for (bool evidenziato : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k << " " << evidenziato);
+            e->evidenziato = evidenziato;
+            e->ImpostaColore(RGB(10 * k, 0, 255 - k));
+            e->ImpostaSpessore(1 + k % 3);
+            ++k;
+            CDCRegistratore dc;
+            CPen mia(PS_DASH, 1, RGB(1, 2, 3));
+            CPen* vecchia = dc.SelectObject(&mia);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetBkColor(RGB(4, 5, 6));
+            e->Disegna(&dc, v.scala);
+            EXPECT_EQ(dc.GetCurrentObject(OBJ_PEN), mia.m_hObject);
+            EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+            EXPECT_EQ(dc.GetBkColor(), RGB(4, 5, 6));
+            const auto poli = dc.DiTipo(T::Polilinea);
+            const auto linee = dc.DiTipo(T::Linea);
+            const RecordDC* primo = !linee.empty() ? linee.front() : poli.empty() ? nullptr : poli.front();
+            ASSERT_NE(primo, nullptr);
+            if (!evidenziato) {
+                EXPECT_EQ(primo->colorePenna, e->colore);
+                if (e != &fascia) EXPECT_EQ(primo->larghezzaPenna, e->spessore);
+            }
+            dc.SelectObject(vecchia);
+        }
+}
+
 TEST(DisegnoEnti, PuntoMarcatoreSempliceEEvidenziato)
 {
     Vista v;

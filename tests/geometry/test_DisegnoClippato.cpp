@@ -3,12 +3,16 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
 #include "geometry/DisegnoClippato.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CRgn.h"
 #include "platform/gdi/DCRegistratore.h"
 
 namespace {
@@ -375,4 +379,113 @@ TEST(DisegnaArcoPolilinea, IPuntiSonoQuelliDegliAngoliEsatti)
         confrontati += attesi.size();
     }
     EXPECT_GT(confrontati, 100000u);
+}
+
+// Circles and arcs drawn straight into a 32-bit picture, with the kept trigonometry warm, leave the
+// pixels of the general path: there each is drawn in a thread of its own (nothing kept yet: every
+// cosine, sine and step computed afresh) under a clip region of the whole picture (segment by
+// segment). Tiny, clipped, integer (segment heights) and far larger than the picture; pictures,
+// and DIB sections with rows up and down.
+TEST(DisegnaCerchioClippato, DirettoNellaFiguraComeIlPercorsoGenerale)
+{
+    constexpr int L = 160, A = 100;
+    struct Cerchio
+    {
+        double cx, cy, r, a1, a2;
+    };
+    std::mt19937 caso(20261215);
+    auto U = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(caso); };
+    std::vector<Cerchio> cerchi;
+    for (int i = 0; i < 900; ++i) {
+        Cerchio c{U(-20, L + 20), U(-20, A + 20), U(0.2, 5), 0, 0};
+        switch (i % 6) {
+        case 0: break;
+        case 1: c.a1 = U(-7, 7), c.a2 = U(-7, 7); break;
+        case 2: c.r = U(5, 90); break;
+        case 3: c.r = U(0.4, 90), c.a1 = U(0, 6.3), c.a2 = U(0, 6.3); break;
+        case 4: {
+            // Far larger than the picture, its edge running across it.
+            c.r = std::pow(10.0, U(3, 7));
+            const double t = U(0, 6.3);
+            c.cx = L / 2 + c.r * std::cos(t) + U(-40, 40), c.cy = A / 2 + c.r * std::sin(t) + U(-40, 40);
+            if (i % 12 == 4) c.a1 = t + M_PI - U(0, 0.01), c.a2 = t + M_PI + U(0, 0.01);
+            break;
+        }
+        default: c.cx = std::floor(c.cx), c.cy = std::floor(c.cy), c.r = std::floor(U(1, 8)); break;
+        }
+        cerchi.push_back(c);
+    }
+    // The rectangle reaches one pixel past the picture, as a view's client rectangle does.
+    const CRect client(0, 0, L, A);
+    for (int superficie = 0; superficie < 3; ++superficie) {
+        SCOPED_TRACE(superficie);
+        std::vector<BYTE> risultati[2];
+        for (int riferimento = 0; riferimento < 2; ++riferimento) {
+            QImage figura(L, A, QImage::Format_RGB32);
+            figura.fill(0xFF203040u);
+            CDC dc;
+            CBitmap dib;
+            CBitmap* vecchia = nullptr;
+            void* bits = nullptr;
+            if (superficie == 0) {
+                ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+            } else {
+                BITMAPINFO bi{};
+                bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, superficie == 1 ? A : -A, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+                std::memset(bits, 0x5A, L * A * 4);
+                dc.CreateCompatibleDC(nullptr);
+                vecchia = dc.SelectObject(&dib);
+            }
+            CRgn tutto;
+            tutto.CreateRectRgn(0, 0, L, A);
+            if (riferimento) dc.SelectClipRgn(&tutto);
+            for (size_t k = 0; k < cerchi.size(); ++k) {
+                CPen penna(PS_SOLID, k % 4 ? 1 : 0, RGB(k % 256, 255 - k % 200, 7 * k % 256));
+                CPen* prima = dc.SelectObject(&penna);
+                const Cerchio& c = cerchi[k];
+                auto disegna = [&] { DisegnaCerchioClippato(c.cx, c.cy, c.r, c.a1, c.a2, &client, &dc); };
+                if (riferimento) std::thread(disegna).join();
+                else disegna();
+                dc.SelectObject(prima);
+            }
+            if (superficie == 0) {
+                const auto* b = figura.constBits();
+                risultati[riferimento].assign(b, b + figura.sizeInBytes());
+            } else {
+                dc.SelectObject(vecchia);
+                const auto* b = static_cast<const BYTE*>(bits);
+                risultati[riferimento].assign(b, b + L * A * 4);
+            }
+        }
+        ASSERT_EQ(risultati[0].size(), risultati[1].size());
+        size_t diversi = 0, disegnati = 0;
+        for (size_t i = 0; i < risultati[0].size(); i += 4) {
+            diversi += std::memcmp(&risultati[0][i], &risultati[1][i], 4) != 0;
+            disegnati += risultati[0][i] != (superficie == 0 ? 0x40 : 0x5A);
+        }
+        EXPECT_EQ(diversi, 0u);
+        EXPECT_GT(disegnati, static_cast<size_t>(L * A / 4));
+    }
+}
+
+// Whole-number ends, inside, on the edges or beyond them: the ends written back and the line drawn
+// are those of the same line through the general clipping of doubles.
+TEST(DisegnaLineaClippata, EstremiInteriComeQuelliDecimali)
+{
+    std::mt19937 caso(99);
+    auto I = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(caso); };
+    for (int i = 0; i < 4000; ++i) {
+        const int m = i % 3 == 0 ? 1000000 : 40;
+        int x1 = I(-m, 400 + m), y1 = I(-m, 300 + m), x2 = I(-m, 400 + m), y2 = I(-m, 300 + m);
+        if (i % 5 == 0) x1 = i % 2 ? 0 : 400, y2 = i % 4 ? 300 : 0;
+        CDCRegistratore interi, decimali;
+        const bool disegnata = DisegnaLineaClippata(x1, y1, x2, y2, &CLIENT, &decimali);
+        ASSERT_EQ(DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &CLIENT, &interi), disegnata) << i;
+        const auto a = interi.DiTipo(TipoRecordDC::Linea), b = decimali.DiTipo(TipoRecordDC::Linea);
+        ASSERT_EQ(a.size(), b.size()) << i;
+        if (a.empty()) continue;
+        ASSERT_EQ(a[0]->punti, b[0]->punti) << i;
+        EXPECT_EQ(a[0]->punti, (std::vector<CPoint>{CPoint(x1, y1), CPoint(x2, y2)})) << i;
+    }
 }

@@ -178,6 +178,45 @@ TEST(Palette, GliIndiciPrendonoDallaPaletteSelezionata)
     t.dc.SelectPalette(vecchia, FALSE);
 }
 
+// A pen of a palette index follows the selected palette's entries when they change in place, on the
+// one-pixel pass as under a clip region; plain colours keep theirs.
+TEST(Palette, LaPennaDiUnIndiceSegueLaVoceCambiata)
+{
+    std::vector<BYTE> memoria(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(memoria.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 4;
+    for (int i = 0; i < 4; ++i) lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(50 * i), 20, 30, 0};
+    std::vector<QRgb> righe[2];
+    for (int conRegione = 0; conRegione < 2; ++conRegione) {
+        Tela t(12, 6);
+        CPalette pal;
+        ASSERT_TRUE(pal.CreatePalette(lp));
+        CPalette* vecchia = t.dc.SelectPalette(&pal, FALSE);
+        CRgn tutto;
+        tutto.CreateRectRgn(0, 0, 12, 6);
+        if (conRegione) t.dc.SelectClipRgn(&tutto);
+        CPen indice(PS_SOLID, 1, PALETTEINDEX(2)), piena(PS_SOLID, 1, RGB(9, 8, 7));
+        CPen* prima = t.dc.SelectObject(&indice);
+        t.dc.MoveTo(0, 1);
+        t.dc.LineTo(12, 1);
+        const PALETTEENTRY nuova{200, 100, 0, 0};
+        ASSERT_EQ(pal.SetPaletteEntries(2, 1, &nuova), 1u);
+        t.dc.MoveTo(0, 3);
+        t.dc.LineTo(12, 3);
+        const POINT spezzata[] = {{0, 4}, {5, 4}, {11, 4}};
+        t.dc.Polyline(spezzata, 3);
+        t.dc.SelectObject(&piena);
+        t.dc.MoveTo(0, 5);
+        t.dc.LineTo(12, 5);
+        t.dc.SelectObject(prima);
+        t.dc.SelectPalette(vecchia, FALSE);
+        for (int y : {1, 3, 4, 5}) righe[conRegione].push_back(t.Immagine().pixel(6, y) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(righe[0], righe[1]);
+    EXPECT_EQ(righe[0], (std::vector<QRgb>{0x64141Eu, 0xC86400u, 0xC86400u, 0x090807u}));
+}
+
 TEST(Regioni, RiempimentoAlternatoOAvvoltoECombinazioni)
 {
     // A five-pointed star: its centre is inside for WINDING, outside for ALTERNATE.
@@ -468,6 +507,60 @@ TEST(Bitmap, LineeSuDibATrentadueBitComeConRegione)
         }
         EXPECT_EQ(risultati[0], risultati[1]);
         EXPECT_NE(std::count(risultati[0].begin(), risultati[0].end(), BYTE(200)), 0);
+    }
+}
+
+// Pixels stored straight into a 32-bit picture or DIB section (plain colours, no clip) leave the
+// bytes, answers and drawn part of the general path (here under a clip region of the whole picture),
+// on and off the picture, for plain, palette-index and palette-relative colours.
+TEST(Bitmap, PixelDirettiComeConRegione)
+{
+    constexpr int L = 29, A = 17;
+    for (int superficie = 0; superficie < 3; ++superficie) {
+        SCOPED_TRACE(superficie);
+        std::vector<BYTE> byte[2];
+        std::vector<COLORREF> risposte[2];
+        for (int conRegione = 0; conRegione < 2; ++conRegione) {
+            QImage figura(L, A, QImage::Format_ARGB32);
+            figura.fill(0x80112233u);
+            CDC dc;
+            CBitmap dib;
+            CBitmap* vecchia = nullptr;
+            void* bits = nullptr;
+            if (superficie == 0) {
+                ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+            } else {
+                BITMAPINFO bi{};
+                bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, superficie == 1 ? A : -A, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
+                std::memset(bits, 0x5A, L * A * 4);
+                dc.CreateCompatibleDC(nullptr);
+                vecchia = dc.SelectObject(&dib);
+            }
+            CRgn regione;
+            regione.CreateRectRgn(0, 0, L, A);
+            if (conRegione) dc.SelectClipRgn(&regione);
+            unsigned seme = 777;
+            auto caso = [&seme](int n) {
+                seme = seme * 1103515245u + 12345u;
+                return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
+            };
+            for (int i = 0; i < 400; ++i) {
+                COLORREF colore = RGB(caso(256), caso(256), caso(256));
+                if (i % 5 == 1) colore = PALETTEINDEX(caso(20));
+                if (i % 5 == 2) colore |= 0x02000000;
+                risposte[conRegione].push_back(dc.SetPixel(caso(L + 6) - 3, caso(A + 6) - 3, colore));
+            }
+            if (superficie == 0) {
+                byte[conRegione].assign(figura.constBits(), figura.constBits() + figura.sizeInBytes());
+            } else {
+                dc.SelectObject(vecchia);
+                byte[conRegione].assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + L * A * 4);
+            }
+        }
+        EXPECT_EQ(byte[0], byte[1]);
+        EXPECT_EQ(risposte[0], risposte[1]);
+        EXPECT_NE(std::count(risposte[0].begin(), risposte[0].end(), CLR_INVALID), 0);
     }
 }
 

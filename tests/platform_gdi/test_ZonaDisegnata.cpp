@@ -183,6 +183,79 @@ TEST(ZonaDisegnata, UnaSpezzataInUnaPassataEQuellaSegmentoPerSegmento)
     EXPECT_GT(Cambiati(grigia, unaPassata).width(), 150);
 }
 
+// The same, one polyline or line at a time and for every kind of pen: short ones inside the window
+// (circles and arcs of a few pixels, with repeated points) are drawn straight from their points by
+// the pens of one solid pixel and report the part of the segment-by-segment pass, each on its own;
+// every other pen leaves what it left before.
+TEST(ZonaDisegnata, OgniSpezzataRiferisceLaZonaDelPassaggioPerSegmento)
+{
+    const LOGBRUSH pieno{BS_SOLID, RGB(30, 90, 250), 0}, tratteggio{BS_HATCHED, RGB(30, 90, 250), HS_CROSS};
+    const DWORD trattini[] = {2, 1};
+    const std::function<void(CPen&)> penne[] = {
+        [](CPen& p) { p.CreatePen(PS_SOLID, 0, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 2, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASH, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DOT, 0, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASHDOT, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_DASHDOTDOT, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_NULL, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_INSIDEFRAME, 1, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_INSIDEFRAME, 3, RGB(200, 10, 10)); },
+        [](CPen& p) { p.CreatePen(PS_SOLID, 1, PALETTEINDEX(12)); },
+        [&](CPen& p) { p.CreatePen(PS_COSMETIC | PS_SOLID, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 1, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID, 2, &pieno); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_USERSTYLE, 1, &pieno, 2, trattini); },
+        [&](CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_SOLID, 1, &tratteggio); },
+    };
+    unsigned seme = 4321;
+    auto caso = [&seme](int n) {
+        seme = seme * 1103515245u + 12345u;
+        return static_cast<int>((seme >> 8) % static_cast<unsigned>(n));
+    };
+    for (int k = 0; k < 680; ++k) {
+        std::vector<POINT> p;
+        const int cx = caso(220) - 10, cy = caso(170) - 10, r = caso(k % 4 ? 5 : 40);
+        const int n = 2 + caso(9);
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            p.push_back(POINT{cx + static_cast<LONG>(r * std::cos(a)), cy + static_cast<LONG>(r * std::sin(a))});
+            if (caso(4) == 0) p.push_back(p.back());
+        }
+        if (k % 7 == 0) p.assign(static_cast<size_t>(2 + caso(3)), p.front()); // nothing but one point
+        auto disegna = [&](bool ritaglio, RECT& zona) {
+            FinestraFinta f;
+            {
+                CClientDC dc(f.Finestra());
+                CRgn tutto;
+                tutto.CreateRectRgn(0, 0, 200, 150);
+                if (ritaglio) dc.SelectClipRgn(&tutto);
+                CPen penna;
+                penne[static_cast<size_t>(k) % std::size(penne)](penna);
+                CPen* vecchia = dc.SelectObject(&penna);
+                if (k % 2) {
+                    dc.Polyline(p.data(), static_cast<int>(p.size()));
+                } else {
+                    dc.MoveTo(p[0].x, p[0].y);
+                    dc.LineTo(p[1].x, p[1].y);
+                }
+                dc.SelectObject(vecchia);
+            }
+            zona = f.disegnato;
+            return f.immagine;
+        };
+        RECT zone[2];
+        const QImage unaPassata = disegna(false, zone[0]);
+        const QImage perSegmento = disegna(true, zone[1]);
+        ASSERT_EQ(unaPassata, perSegmento) << k;
+        ASSERT_EQ(std::tie(zone[0].left, zone[0].top, zone[0].right, zone[0].bottom),
+                  std::tie(zone[1].left, zone[1].top, zone[1].right, zone[1].bottom))
+            << k;
+    }
+}
+
 // Pixels (one per tiny entity) report each a margin of 2 around them, cut to the window.
 TEST(ZonaDisegnata, PixelRiferisconoIlLoroMargineTagliatoAllaFinestra)
 {

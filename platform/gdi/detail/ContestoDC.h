@@ -161,7 +161,27 @@ public:
     void SegnaArea(int l, int t, int r, int f); // inclusive; nothing when empty
     // A polyline of device points drawn at once when its pen, surface and state allow; false: not drawn.
     bool SpezzataVeloce(const QPoint* v, size_t n, bool chiusa);
+    // True when logical points are device points and SpezzataVeloce's pass would draw: the state's
+    // part is checked once per state version (a repaint draws many lines with each pen).
+    bool CorsiaVeloce()
+    {
+        if (versioneCorsia != versione) CalcolaCorsia();
+        return corsiaPronta && PuoDisegnare() && (immagine || Dib32());
+    }
+    bool Dib32() const { return dib && dib->bitPixel == 32 && dib->bits && dib->passoRiga == 4 * larghezza; }
+    // An open polyline of at least two points, drawn as SpezzataVeloce draws it when every point lies
+    // on the surface; false (nothing drawn) otherwise. Only after CorsiaVeloce().
+    bool SpezzataDentro(const POINT* v, size_t n);
+    // The same for one segment.
+    bool LineaDentro(POINT a, POINT b);
 private:
+    void CalcolaCorsia();
+    // The surface's pixel at (x, y), its row step in pixels and the pen's colour as stored there.
+    QRgb* PixelCorsia(int x, int y, qsizetype& riga, QRgb& colore) const;
+    unsigned versioneCorsia = 0;
+    bool corsiaPronta = false;
+    QRgb coloreCorsia = 0; // the pen's colour, kept unless it is a palette index
+    bool coloreCorsiaFisso = false;
     void CombinaMaschera(const QImage& maschera, QPoint origine, int rop);
     unsigned versionePittore = 0;
     int ropPittore = -1;
