@@ -156,6 +156,7 @@ TEST(Vista, AutoscalaEVistaPrecedente)
     v->Autoscala(0);
     Dipingi(*v);
     EXPECT_NEAR(v->m_Scala.Scala(), piena, 1e-9);
+    v->VistaPrecedente();
     Dipingi(*v);
     EXPECT_NEAR(v->m_Scala.Scala(), doppia, 1e-9);
     EXPECT_NEAR(v->m_Scala.OrigineX(), origine, 1e-6);
@@ -263,6 +264,7 @@ TEST(Vista, DisegnoSospesoEZoomAlLimite)
     v->ZoomDoppio();
     EXPECT_EQ(v->m_Scala.Scala(), limite);
     v->m_Scala.ImpostaScala(1);
+    v->VistaPrecedente();
     EXPECT_EQ(v->m_Scala.Scala(), limite);
 }
 
