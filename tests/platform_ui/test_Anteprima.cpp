@@ -2,7 +2,10 @@
 // preview's pages, and the view told once when the preview ends.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QKeyEvent>
 
 #include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/CFrameWnd.h"
@@ -141,10 +144,20 @@ TEST(Anteprima, EscOStampaLaChiudonoESoloStampaStampa)
         const char* nome;
         std::function<void(CDialogoAnteprima&)> chiudi;
         int stampe;
+        bool lasciataAperta = false;
     } casi[] = {
         {"esc", [](CDialogoAnteprima& d) { PremiTasto(d, VK_ESCAPE); }, 0},
+        // ESC where the user's focus sits: inside the pages.
+        {"esc sulle pagine",
+         [](CDialogoAnteprima& d) {
+             auto* pagine = d.Pagine()->Widget()->findChild<QGraphicsView*>();
+             ASSERT_NE(pagine, nullptr);
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1B)));
+             QCoreApplication::sendEvent(pagine, &esc);
+         },
+         0},
         {"stampa", [](CDialogoAnteprima& d) { CliccaControllo(*d.BarraAnteprima(), AFX_ID_PREVIEW_PRINT); }, 1},
-        {"lasciata aperta", [](CDialogoAnteprima&) {}, 0},
+        {"lasciata aperta", [](CDialogoAnteprima&) {}, 0, true},
     };
     for (const Caso& c : casi) {
         FinestraAnteprimaProva f;
@@ -160,5 +173,7 @@ TEST(Anteprima, EscOStampaLaChiudonoESoloStampaStampa)
         EXPECT_TRUE(aperta) << c.nome;
         EXPECT_EQ(f.vista->fini, 1) << c.nome;
         EXPECT_EQ(f.vista->stampeDopo, c.stampe) << c.nome;
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].lasciatoAperto, c.lasciataAperta) << c.nome;
     }
 }
