@@ -269,3 +269,29 @@ TEST_F(StampaPdf, AnteprimaConLaBarraAdattataELeBarreRidate)
     ServiziDellaVista().barraVisibile = nullptr;
     ServiziDellaVista().mostraBarra = nullptr;
 }
+
+TEST_F(StampaPdf, IlPulsanteStampaDellAnteprimaStampa)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    // The areas asked for the preview, then again for the print it leads to.
+    messaggi.Rispondi(IDYES);
+    messaggi.Rispondi(IDNO);
+    DialoghiRegistrati dialoghi;
+    const CString pdf = CartellaTest() + "/dall_anteprima.pdf";
+    dialoghi.Registra(IDD_DIALOGO_ANTEPRIMA, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoAnteprima&>(w);
+        EXPECT_EQ(d.Pagine()->NumeroPagine(), 2);
+        CliccaControllo(*d.BarraAnteprima(), AFX_ID_PREVIEW_PRINT);
+    });
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        auto& p = dynamic_cast<CPrintDialog&>(w);
+        p.StampaSuPdf(pdf);
+        p.EndDialog(IDOK);
+    });
+    v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, static_cast<UINT>(IDD_DIALOGO_ANTEPRIMA));
+    EXPECT_EQ(dialoghi.Aperti()[1].idModello, static_cast<UINT>(IDD_DIALOGO_STAMPA));
+    EXPECT_EQ(messaggi.Mostrati().size(), 2u);
+    EXPECT_EQ(Pagine(pdf), 1);
+}
