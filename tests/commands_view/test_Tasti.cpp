@@ -441,4 +441,10 @@ TEST_F(TastiSullaVista, ManoLiberaEAree)
         EXPECT_DOUBLE_EQ(aree->enti[i]->geometria.y1, aree->enti[i]->geometria.y2);
     EXPECT_EQ(conta(1), primi + 2);
     motore.SvuotaTrascinamento();
+    // The user's drag: four steps of ten pixels, four segments; the release lets the mouse go.
+    motore.ImpostaComando(32873);
+    TrascinaMouse(*v, CPoint(100, 200), CPoint(140, 200), MK_LBUTTON, 4);
+    EXPECT_EQ(conta(1), primi + 6);
+    EXPECT_EQ(GetCapture(), nullptr);
+    motore.SvuotaTrascinamento();
 }
