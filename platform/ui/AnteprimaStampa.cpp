@@ -41,8 +41,10 @@ class CBarraAnteprima : public CWnd
 public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (CWnd* g = GetParent()) return static_cast<BOOL>(g->SendMessage(WM_COMMAND, wParam, lParam) == 0);
-        return FALSE;
+        CWnd* g = GetParent();
+        if (!g) return FALSE;
+        g->SendMessage(WM_COMMAND, wParam, lParam);
+        return TRUE;
     }
 };
 
