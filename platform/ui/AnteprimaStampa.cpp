@@ -204,14 +204,33 @@ void CDialogoAnteprima::AggiornaBarraAnteprima()
     if (!m_anteprima || !m_barra) return;
     const int n = m_anteprima->NumeroPagine(), corrente = m_anteprima->PaginaCorrente();
     if (CWnd* s = m_barra->GetDlgItem(AFX_ID_PREVIEW_PAGINA)) {
+        // Only the number changes, so a text the view translated stays translated.
         CString t;
-        t.Format("Pagina %d", corrente);
-        s->SetWindowText(t);
+        s->GetWindowText(t);
+        int fine = t.GetLength();
+        while (fine > 0 && t[fine - 1] >= '0' && t[fine - 1] <= '9') --fine;
+        CString numero;
+        numero.Format("%d", corrente);
+        s->SetWindowText(fine < t.GetLength() ? t.Left(fine) + numero : CString("Pagina ") + numero);
     }
     if (CWnd* b = m_barra->GetDlgItem(AFX_ID_PREVIEW_NEXT)) b->EnableWindow(corrente < n);
     if (CWnd* b = m_barra->GetDlgItem(AFX_ID_PREVIEW_PREV)) b->EnableWindow(corrente > 1);
     if (CWnd* b = m_barra->GetDlgItem(AFX_ID_PREVIEW_NUMPAGE))
         b->SetWindowText(m_anteprima->MostraDuePagine() ? "&Una pagina" : "&Due pagine");
+    DisponiBarraAnteprima();
+}
+
+void CDialogoAnteprima::DisponiBarraAnteprima()
+{
+    // The controls the view hid leave no gap.
+    int x = 4;
+    for (const PulsanteAnteprima& p : kPulsantiAnteprima) {
+        CWnd* b = m_barra->GetDlgItem(static_cast<int>(p.id));
+        if (!b || !(b->GetStyle() & WS_VISIBLE)) continue;
+        b->MoveWindow(x, 3, kLarghezzaPulsanteAnteprima - 4, kAltezzaBarraAnteprima - 6);
+        x += kLarghezzaPulsanteAnteprima;
+    }
+    if (CWnd* s = m_barra->GetDlgItem(AFX_ID_PREVIEW_PAGINA)) s->MoveWindow(x + 8, 8, 112, kAltezzaBarraAnteprima - 14);
 }
 
 BOOL CDialogoAnteprima::OnCommand(WPARAM wParam, LPARAM lParam)

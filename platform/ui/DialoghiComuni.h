@@ -225,6 +225,7 @@ protected:
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
     void AggiornaBarraAnteprima();
+    void DisponiBarraAnteprima();
 
     CView* m_vista;
     CPrintInfo* m_info;

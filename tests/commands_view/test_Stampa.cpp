@@ -219,7 +219,8 @@ struct TestiIngleseAnteprima
                      "CREATE TABLE Testi (Programma TEXT, Progressivo TEXT, Testo_01 TEXT, Testo_02 TEXT);"
                      "INSERT INTO Testi VALUES ('V', '1', 'Stampa...', 'Print...');"
                      "INSERT INTO Testi VALUES ('V', '2', 'Chiudi', 'Close');"
-                     "INSERT INTO Testi VALUES ('V', '3', 'Pagina succ.', 'Next page');",
+                     "INSERT INTO Testi VALUES ('V', '3', 'Pagina succ.', 'Next page');"
+                     "INSERT INTO Testi VALUES ('V', '4', 'Pagina 1', 'Page 1');",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ImpostaLinguaTraduzione(cartella, 2);
@@ -254,6 +255,15 @@ TEST_F(StampaPdf, AnteprimaConLaBarraAdattataELeBarreRidate)
         EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_CLOSE), CString("Close"));
         EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_NEXT), CString("Next page"));
         EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_ZOOMIN), CString("Zoom avanti"));
+        // The hidden button leaves no gap: zoom in takes its place.
+        CRect nascosto, zoom;
+        barra->GetDlgItem(AFX_ID_PREVIEW_NUMPAGE)->GetWindowRect(&nascosto);
+        barra->GetDlgItem(AFX_ID_PREVIEW_ZOOMIN)->GetWindowRect(&zoom);
+        EXPECT_EQ(zoom.left, nascosto.left);
+        // The page number changes inside the translated text.
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_PAGINA), CString("Page 1"));
+        CliccaControllo(*barra, AFX_ID_PREVIEW_NEXT);
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_PAGINA), CString("Page 2"));
         d.MoveWindow(0, 0, 700, 560);
         EXPECT_TRUE(SalvaImmagineFinestra(d, CString(VANTREL_CARTELLA_BUILD) + "/vista_anteprima.png"));
         PremiTasto(d, VK_ESCAPE);
