@@ -15,6 +15,7 @@
 #include "document/ImmagineSfondo.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/Trasformazione.h"
+#include "ui/finestre/ElaborazioneMessaggi.h"
 #include "ui/finestre/EtichettaForma.h"
 #include "entities/CArco.h"
 #include "entities/CPunto.h"
@@ -34,6 +35,7 @@
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"
@@ -2089,6 +2091,19 @@ void CVantrelView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     m_PaginaStampa = static_cast<int>(pInfo->m_nCurPage);
     m_PrimaPagina = pInfo->m_nCurPage == pInfo->GetFromPage();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ElaboraMessaggiSenzaBackup();
+    if (pInfo->m_bPreview && pInfo->m_pFinestraAnteprima)
+        if (CWnd* barra = pInfo->m_pFinestraAnteprima->GetDlgItem(AFX_IDW_PREVIEW_BAR)) {
+            if (CWnd* pagine = barra->GetDlgItem(AFX_ID_PREVIEW_NUMPAGE)) pagine->ShowWindow(SW_HIDE);
+            for (CWnd* figlio = barra->GetWindow(GW_CHILD); figlio; figlio = figlio->GetNextWindow()) {
+                const CString classe = figlio->GetClassName();
+                if (classe.CompareNoCase("Static") != 0 && classe.CompareNoCase("Button") != 0) continue;
+                CString testo;
+                figlio->GetWindowText(testo);
+                figlio->SetWindowText(TraduciTesto(testo, "&"));
+            }
+        }
     CView::OnPrint(pDC, pInfo);
 }
 

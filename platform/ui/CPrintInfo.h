@@ -24,6 +24,7 @@ struct CPrintInfo
     CPrintDialog* m_pPD;
     BOOL m_bDirect = FALSE;           // no print dialog
     BOOL m_bPreview = FALSE;
+    class CWnd* m_pFinestraAnteprima = nullptr; // the preview window while it lives; its bar is AFX_IDW_PREVIEW_BAR
     BOOL m_bContinuePrinting = TRUE;
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 1;

@@ -6,6 +6,7 @@
 #include "platform/gdi/Stampante.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/detail/Cornici.h"
 
@@ -192,5 +193,6 @@ void CView::OnFilePrintPreview()
     info.m_bPreview = TRUE;
     if (!OnPreparePrinting(&info)) return;
     CDialogoAnteprima anteprima(this, &info);
-    anteprima.DoModal();
+    // The print button closes the preview and prints, as the print command would.
+    if (anteprima.DoModal() == AFX_ID_PREVIEW_PRINT && ::IsWindow(m_hWnd)) SendMessage(WM_COMMAND, ID_FILE_PRINT);
 }

@@ -8,7 +8,6 @@
 #include <QFontDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -317,42 +316,3 @@ BOOL SHGetPathFromIDList(LPITEMIDLIST pidl, LPSTR pszPath)
 }
 
 void LiberaPidl(LPITEMIDLIST pidl) { delete pidl; }
-
-// ---- CDialogoAnteprima ----
-
-IMPLEMENT_DYNAMIC(CDialogoAnteprima, CCommonDialog)
-
-CDialogoAnteprima::CDialogoAnteprima(CView* vista, CPrintInfo* info)
-    : CCommonDialog(vista ? vista->GetTopLevelParent() : nullptr), m_vista(vista), m_info(info)
-{
-    m_nTipo = IDD_DIALOGO_ANTEPRIMA;
-    m_titoloFinestra = "Anteprima di stampa";
-}
-
-int CDialogoAnteprima::ContaPagine()
-{
-    QTemporaryDir cartella;
-    if (!cartella.isValid() || !m_vista || !m_info) return 0;
-    CDCStampante dc;
-    const QString pdf = cartella.filePath(QStringLiteral("anteprima.pdf"));
-    if (!dc.CreaPdf(DaQString(pdf), 210.0, 297.0, 150)) return 0;
-    m_info->m_nCurPage = m_info->GetFromPage();
-    m_info->m_bContinuePrinting = TRUE;
-    const int n = StampaVista(*m_vista, *m_info, dc);
-    return n < 0 ? 0 : n;
-}
-
-INT_PTR CDialogoAnteprima::EseguiQt()
-{
-    if (!m_vista || !m_info) return IDCANCEL;
-    QPrinter* p = m_info->m_pPD->Stampante();
-    QPrintPreviewDialog d(p, GenitoreQt(m_pGenitore));
-    QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d, [this](QPrinter* stampante) {
-        CDCStampante dc;
-        if (!dc.CreaSuStampante(stampante)) return;
-        m_info->m_bContinuePrinting = TRUE;
-        StampaVista(*m_vista, *m_info, dc);
-    });
-    d.exec();
-    return IDOK;
-}

@@ -4,6 +4,9 @@
 // Offscreen with nobody answering, they end with IDCANCEL; on screen the Qt dialog asks the user.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CDialog.h"
 
@@ -197,19 +200,39 @@ protected:
     CString m_cartella;
 };
 
-// The print preview: the pages as the view prints them. The hook sees how many pages there are.
+// The print preview: a window with the preview bar (child AFX_IDW_PREVIEW_BAR, its buttons with
+// the AFX_ID_PREVIEW_* ids) and the pages as the view prints them (child AFX_IDW_PANE_FIRST). While
+// it lives, the print information points at it; when it ends the view's OnEndPrintPreview runs once.
+// It ends with AFX_ID_PREVIEW_PRINT when its print button was pressed.
 class CDialogoAnteprima : public CCommonDialog
 {
     DECLARE_DYNAMIC(CDialogoAnteprima)
 public:
     CDialogoAnteprima(CView* vista, CPrintInfo* info);
+    ~CDialogoAnteprima() override;
+    INT_PTR DoModal() override;
     // Renders the pages into a PDF and answers how many (the preview's page count).
     int ContaPagine();
+    CWnd* BarraAnteprima() const;
+    class CPreviewView* Pagine() const { return m_anteprima.get(); }
 
 protected:
+    ModelloDialogo ModelloFinestra() const override;
     INT_PTR EseguiQt() override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+    void AggiornaBarraAnteprima();
+    void DisponiBarraAnteprima();
+
     CView* m_vista;
     CPrintInfo* m_info;
+    std::unique_ptr<CWnd> m_barra;
+    std::vector<std::unique_ptr<CWnd>> m_controlli;
+    std::unique_ptr<class CPreviewView> m_anteprima;
+    bool m_finePreviewDetta = false;
 };
 
 // Shell folder browsing in the form the Parts call it.

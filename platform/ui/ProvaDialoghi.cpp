@@ -6,8 +6,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+
+#include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/detail/Controlli.h"
 #include "platform/ui/detail/Finestra.h"
@@ -111,24 +115,124 @@ bool PremiTastoSu(HWND h, int vk, bool shift, bool ctrl, bool alt)
 
 bool PremiTasto(CWnd& finestra, int vk, bool shift, bool ctrl, bool alt) { return PremiTastoSu(finestra.m_hWnd, vk, shift, ctrl, alt); }
 
-bool ClicMouse(CWnd& finestra, CPoint p, UINT pulsante, bool doppio)
+namespace {
+
+Qt::MouseButton PulsanteQt(UINT pulsante)
 {
-    QWidget* w = finestra.Widget();
-    if (!w) return false;
-    QWidget* r = Ricevente(finestra.m_hWnd);
+    if (pulsante & MK_RBUTTON) return Qt::RightButton;
+    if (pulsante & MK_MBUTTON) return Qt::MiddleButton;
+    return Qt::LeftButton;
+}
+
+Qt::MouseButtons PulsantiQt(UINT tasti)
+{
+    Qt::MouseButtons b;
+    if (tasti & MK_LBUTTON) b |= Qt::LeftButton;
+    if (tasti & MK_RBUTTON) b |= Qt::RightButton;
+    if (tasti & MK_MBUTTON) b |= Qt::MiddleButton;
+    return b;
+}
+
+Qt::KeyboardModifiers ModificatoriMouse(UINT tasti)
+{
+    return Modificatori((tasti & MK_SHIFT) != 0, (tasti & MK_CONTROL) != 0, false);
+}
+
+// Shift and Ctrl held down while it lives when the flags name them (GetKeyState answers so).
+class TastiDelMouse
+{
+public:
+    explicit TastiDelMouse(UINT tasti)
+    {
+        for (int i = 0; i < 2; ++i) {
+            m_prima[i] = (GetKeyState(kTasti[i]) & 0x8000) != 0;
+            m_premuto[i] = (tasti & kFlag[i]) != 0 && !m_prima[i];
+            if (m_premuto[i]) ImpostaStatoTasto(kTasti[i], true);
+        }
+    }
+    ~TastiDelMouse()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (m_premuto[i]) ImpostaStatoTasto(kTasti[i], false);
+    }
+    TastiDelMouse(const TastiDelMouse&) = delete;
+    TastiDelMouse& operator=(const TastiDelMouse&) = delete;
+
+private:
+    static constexpr int kTasti[2] = {VK_SHIFT, VK_CONTROL};
+    static constexpr UINT kFlag[2] = {MK_SHIFT, MK_CONTROL};
+    bool m_prima[2] = {};
+    bool m_premuto[2] = {};
+};
+
+// One mouse event at a client point of the window, to the widget that takes its input; whether a
+// handler consumed it. False when the window has no widget.
+bool EventoMouse(HWND h, QEvent::Type tipo, CPoint p, Qt::MouseButton pulsante, Qt::MouseButtons premuti,
+                 Qt::KeyboardModifiers mod)
+{
+    QWidget* w = WidgetDi(h);
+    QWidget* r = Ricevente(h);
+    if (!w || !r) return false;
     const QPoint locale = r->mapFrom(w, QPoint(p.x, p.y));
     const QPointF globale = r->mapToGlobal(QPointF(locale));
-    const Qt::MouseButton b = pulsante == MK_RBUTTON ? Qt::RightButton : pulsante == MK_MBUTTON ? Qt::MiddleButton : Qt::LeftButton;
-    QMouseEvent giu(doppio ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, QPointF(locale), globale, b, b, Qt::NoModifier);
-    giu.setAccepted(false);
-    giu.setTimestamp(Istante());
-    const bool inviato = QCoreApplication::sendEvent(r, &giu);
-    if (::IsWindow(finestra.m_hWnd) && Ricevente(finestra.m_hWnd)) {
-        QMouseEvent su(QEvent::MouseButtonRelease, QPointF(locale), globale, b, Qt::NoButton, Qt::NoModifier);
-        su.setTimestamp(Istante());
-        QCoreApplication::sendEvent(Ricevente(finestra.m_hWnd), &su);
+    QMouseEvent e(tipo, QPointF(locale), globale, pulsante, premuti, mod);
+    e.setAccepted(false);
+    e.setTimestamp(Istante());
+    return QCoreApplication::sendEvent(r, &e) && e.isAccepted();
+}
+
+} // namespace
+
+bool ClicMouse(CWnd& finestra, CPoint p, UINT pulsante, bool doppio)
+{
+    if (!finestra.Widget()) return false;
+    HWND h = finestra.m_hWnd;
+    TastiDelMouse tasti(pulsante);
+    const Qt::MouseButton b = PulsanteQt(pulsante);
+    const Qt::KeyboardModifiers mod = ModificatoriMouse(pulsante);
+    const bool consumato = EventoMouse(h, doppio ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, p, b, b, mod);
+    if (::IsWindow(h)) EventoMouse(h, QEvent::MouseButtonRelease, p, b, Qt::NoButton, mod);
+    return consumato;
+}
+
+bool MuoviMouse(CWnd& finestra, CPoint p, UINT tasti)
+{
+    TastiDelMouse stato(tasti);
+    return EventoMouse(finestra.m_hWnd, QEvent::MouseMove, p, Qt::NoButton, PulsantiQt(tasti), ModificatoriMouse(tasti));
+}
+
+bool TrascinaMouse(CWnd& finestra, CPoint da, CPoint a, UINT pulsante, int passi)
+{
+    if (!finestra.Widget()) return false;
+    HWND h = finestra.m_hWnd;
+    TastiDelMouse tasti(pulsante);
+    const Qt::MouseButton b = PulsanteQt(pulsante);
+    const Qt::KeyboardModifiers mod = ModificatoriMouse(pulsante);
+    // Other buttons named in pulsante stay held through the drag.
+    const Qt::MouseButtons premuti = PulsantiQt(pulsante) | b;
+    const bool consumato = EventoMouse(h, QEvent::MouseButtonPress, da, b, premuti, mod);
+    passi = std::max(passi, 1);
+    for (int i = 1; i <= passi && ::IsWindow(h); ++i) {
+        const CPoint q(da.x + (a.x - da.x) * i / passi, da.y + (a.y - da.y) * i / passi);
+        EventoMouse(h, QEvent::MouseMove, q, Qt::NoButton, premuti, mod);
     }
-    return inviato && giu.isAccepted();
+    if (::IsWindow(h)) EventoMouse(h, QEvent::MouseButtonRelease, a, b, premuti & ~Qt::MouseButtons(b), mod);
+    return consumato;
+}
+
+bool RotellaMouse(CWnd& finestra, CPoint p, int delta, UINT tasti)
+{
+    QWidget* w = finestra.Widget();
+    QWidget* r = Ricevente(finestra.m_hWnd);
+    if (!w || !r) return false;
+    TastiDelMouse stato(tasti);
+    const QPoint locale = r->mapFrom(w, QPoint(p.x, p.y));
+    const QPointF globale = r->mapToGlobal(QPointF(locale));
+    QWheelEvent e(QPointF(locale), globale, QPoint(), QPoint(0, delta), PulsantiQt(tasti), ModificatoriMouse(tasti),
+                  Qt::NoScrollPhase, false);
+    e.setAccepted(false);
+    e.setTimestamp(Istante());
+    return QCoreApplication::sendEvent(r, &e) && e.isAccepted();
 }
 
 bool AzioneBarraScorrimento(CWnd& finestra, int barra, UINT codice, int posizione)

@@ -47,7 +47,17 @@ private:
 // Each answers whether a handler consumed it.
 bool PremiTasto(CWnd& finestra, int virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
 bool PremiTastoSu(HWND finestra, int virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
+// The mouse in client points of the window, through Qt events as the user's. pulsante is
+// MK_LBUTTON, MK_MBUTTON or MK_RBUTTON; tasti and pulsante may carry MK_SHIFT and MK_CONTROL, held
+// (also for GetKeyState) for the gesture, and other buttons held during it.
 bool ClicMouse(CWnd& finestra, CPoint puntoClient, UINT pulsante = MK_LBUTTON, bool doppio = false);
+// A move to the point (WM_MOUSEMOVE with tasti as wParam).
+bool MuoviMouse(CWnd& finestra, CPoint puntoClient, UINT tasti = 0);
+// Press at da, passi moves evenly to a (the last one at a), release at a.
+bool TrascinaMouse(CWnd& finestra, CPoint da, CPoint a, UINT pulsante = MK_LBUTTON, int passi = 4);
+// The wheel turned over the point by delta (120 a notch forward): WM_MOUSEWHEEL with the delta and
+// tasti in wParam and the screen point in lParam.
+bool RotellaMouse(CWnd& finestra, CPoint puntoClient, int delta, UINT tasti = 0);
 // The user on a window's own scroll bar (SB_HORZ, SB_VERT): SB_LINEUP/SB_LINEDOWN and
 // SB_PAGEUP/SB_PAGEDOWN click an arrow or a page area; SB_THUMBTRACK takes the thumb (unless it is
 // held) and drags it to the position, keeping it held; SB_THUMBPOSITION drags it there and lets it

@@ -113,7 +113,11 @@ TEST_F(Riepiloghi, SuggerimentoConShiftESoloInSelezione)
     EXPECT_TRUE(v->TestoSottoIlMouse(true).IsEmpty());
     // The option off: a move shows nothing, Shift shows it, releasing Shift hides it.
     v->m_Scala.MondoASchermoIntero(80, 0, &x, &y);
-    v->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    MuoviMouse(*v, CPoint(x, y));
+    EXPECT_TRUE(v->Suggerimento().TestoMostrato().IsEmpty());
+    MuoviMouse(*v, CPoint(x, y), MK_SHIFT);
+    EXPECT_EQ(v->Suggerimento().TestoMostrato().Left(8), CString("Segmento"));
+    v->TestoSuggerimento(false, false);
     EXPECT_TRUE(v->Suggerimento().TestoMostrato().IsEmpty());
     v->TestoSuggerimento(true, true);
     EXPECT_EQ(v->Suggerimento().TestoMostrato().Left(8), CString("Segmento"));

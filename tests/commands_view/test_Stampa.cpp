@@ -1,18 +1,23 @@
 // Printing: the line-width factor, the page header, and PDF prints through the message-box and
 // print-dialog hooks (pages, the area's name at the bottom centre, black and white, the view put
-// back afterwards).
+// back afterwards); the preview's bar as the view adjusts it, and the bars given back after it.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <sqlite3.h>
 
 #include "AmbienteVista.h"
 #include "commands/view/LogicaVista.h"
 #include "document/CIngombro.h"
 #include "entities/CSegmento.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Utf8.h"
+#include "platform/ui/AnteprimaStampa.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -196,4 +201,107 @@ TEST_F(StampaPdf, NomeDellAreaInBassoEBiancoNero)
     for (int y = 0; y < grigia.height(); ++y)
         for (int x = 0; x < grigia.width(); ++x) neri += qGray(grigia.pixel(x, y)) < 100;
     EXPECT_GT(neri, 10);
+}
+
+namespace {
+
+// The program's texts database with an English column, language 2, while it lives.
+struct TestiIngleseAnteprima
+{
+    TestiIngleseAnteprima()
+    {
+        const CString cartella = CartellaTest() + "/testi-anteprima/";
+        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
+        sqlite3* db = nullptr;
+        if (sqlite3_open(Utf8DaCP1252(cartella + "ZevTradU.mdb").c_str(), &db) != SQLITE_OK) return;
+        sqlite3_exec(db,
+                     "DROP TABLE IF EXISTS Testi;"
+                     "CREATE TABLE Testi (Programma TEXT, Progressivo TEXT, Testo_01 TEXT, Testo_02 TEXT);"
+                     "INSERT INTO Testi VALUES ('V', '1', 'Stampa...', 'Print...');"
+                     "INSERT INTO Testi VALUES ('V', '2', 'Chiudi', 'Close');"
+                     "INSERT INTO Testi VALUES ('V', '3', 'Pagina succ.', 'Next page');"
+                     "INSERT INTO Testi VALUES ('V', '4', 'Pagina 1', 'Page 1');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ImpostaLinguaTraduzione(cartella, 2);
+    }
+    ~TestiIngleseAnteprima() { ImpostaLinguaTraduzione("", 1); }
+};
+
+} // namespace
+
+TEST_F(StampaPdf, AnteprimaConLaBarraAdattataELeBarreRidate)
+{
+    std::vector<std::pair<int, bool>> barre;
+    ServiziDellaVista().barraVisibile = [](int) { return true; };
+    ServiziDellaVista().mostraBarra = [&](int b, bool m) { barre.emplace_back(b, m); };
+    TestiIngleseAnteprima inglese;
+    Dipingi(*v);
+    const double scalaPrima = v->m_Scala.Scala();
+    messaggi.Rispondi(IDYES);
+    DialoghiRegistrati dialoghi;
+    int pagine = 0;
+    dialoghi.Registra(IDD_DIALOGO_ANTEPRIMA, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoAnteprima&>(w);
+        CWnd* barra = d.GetDlgItem(AFX_IDW_PREVIEW_BAR);
+        ASSERT_NE(barra, nullptr);
+        pagine = d.Pagine() ? d.Pagine()->NumeroPagine() : 0;
+        // The bars went away for the preview.
+        EXPECT_EQ(barre, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}}));
+        // The one-or-two-pages button is hidden, the others shown with their texts translated.
+        EXPECT_EQ(barra->GetDlgItem(AFX_ID_PREVIEW_NUMPAGE)->GetStyle() & WS_VISIBLE, 0u);
+        EXPECT_NE(barra->GetDlgItem(AFX_ID_PREVIEW_CLOSE)->GetStyle() & WS_VISIBLE, 0u);
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_PRINT), CString("Print..."));
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_CLOSE), CString("Close"));
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_NEXT), CString("Next page"));
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_ZOOMIN), CString("Zoom avanti"));
+        // The hidden button leaves no gap: zoom in takes its place.
+        CRect nascosto, zoom;
+        barra->GetDlgItem(AFX_ID_PREVIEW_NUMPAGE)->GetWindowRect(&nascosto);
+        barra->GetDlgItem(AFX_ID_PREVIEW_ZOOMIN)->GetWindowRect(&zoom);
+        EXPECT_EQ(zoom.left, nascosto.left);
+        // The page number changes inside the translated text.
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_PAGINA), CString("Page 1"));
+        CliccaControllo(*barra, AFX_ID_PREVIEW_NEXT);
+        EXPECT_EQ(TestoControllo(*barra, AFX_ID_PREVIEW_PAGINA), CString("Page 2"));
+        d.MoveWindow(0, 0, 700, 560);
+        EXPECT_TRUE(SalvaImmagineFinestra(d, CString(VANTREL_CARTELLA_BUILD) + "/vista_anteprima.png"));
+        PremiTasto(d, VK_ESCAPE);
+    });
+    v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_FALSE(dialoghi.Aperti()[0].lasciatoAperto);
+    EXPECT_EQ(pagine, 2);
+    // Given back once, after the preview.
+    EXPECT_EQ(barre, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {0, true}, {1, true}}));
+    Dipingi(*v);
+    EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), scalaPrima);
+    ServiziDellaVista().barraVisibile = nullptr;
+    ServiziDellaVista().mostraBarra = nullptr;
+}
+
+TEST_F(StampaPdf, IlPulsanteStampaDellAnteprimaStampa)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    // The areas asked for the preview, then again for the print it leads to.
+    messaggi.Rispondi(IDYES);
+    messaggi.Rispondi(IDNO);
+    DialoghiRegistrati dialoghi;
+    const CString pdf = CartellaTest() + "/dall_anteprima.pdf";
+    dialoghi.Registra(IDD_DIALOGO_ANTEPRIMA, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoAnteprima&>(w);
+        EXPECT_EQ(d.Pagine()->NumeroPagine(), 2);
+        CliccaControllo(*d.BarraAnteprima(), AFX_ID_PREVIEW_PRINT);
+    });
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        auto& p = dynamic_cast<CPrintDialog&>(w);
+        p.StampaSuPdf(pdf);
+        p.EndDialog(IDOK);
+    });
+    v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, static_cast<UINT>(IDD_DIALOGO_ANTEPRIMA));
+    EXPECT_EQ(dialoghi.Aperti()[1].idModello, static_cast<UINT>(IDD_DIALOGO_STAMPA));
+    EXPECT_EQ(messaggi.Mostrati().size(), 2u);
+    EXPECT_EQ(Pagine(pdf), 1);
 }

@@ -340,7 +340,7 @@ TEST_F(TastiSullaVista, MenuDelTastoDestro)
     auto clic = [&](double x, double y, UINT flags = 0) {
         int sx, sy;
         v->m_Scala.MondoASchermoIntero(x, y, &sx, &sy);
-        v->SendMessage(WM_RBUTTONUP, flags, MAKELPARAM(sx, sy));
+        ClicMouse(*v, CPoint(sx, sy), MK_RBUTTON | flags);
     };
     altro->Evidenzia(true);
     doc->AggiornaSelezione(false);
@@ -364,9 +364,7 @@ TEST_F(TastiSullaVista, MenuDelTastoDestro)
     // After a pan drag with the right button nothing happens.
     int sx, sy;
     v->m_Scala.MondoASchermoIntero(-150, 100, &sx, &sy);
-    v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(sx, sy));
-    v->SendMessage(WM_MOUSEMOVE, MK_RBUTTON | MK_SHIFT, MAKELPARAM(sx + 20, sy + 20));
-    v->SendMessage(WM_RBUTTONUP, MK_SHIFT, MAKELPARAM(sx + 20, sy + 20));
+    TrascinaMouse(*v, CPoint(sx, sy), CPoint(sx + 20, sy + 20), MK_RBUTTON | MK_SHIFT, 2);
     EXPECT_EQ(mostrati, 3);
     // Far from everything: the engine's right click, no menu.
     clic(-400, -300);
@@ -442,5 +440,11 @@ TEST_F(TastiSullaVista, ManoLiberaEAree)
     for (INT_PTR i = 0; i < aree->enti.GetSize(); ++i)
         EXPECT_DOUBLE_EQ(aree->enti[i]->geometria.y1, aree->enti[i]->geometria.y2);
     EXPECT_EQ(conta(1), primi + 2);
+    motore.SvuotaTrascinamento();
+    // The user's drag: four steps of ten pixels, four segments; the release lets the mouse go.
+    motore.ImpostaComando(32873);
+    TrascinaMouse(*v, CPoint(100, 200), CPoint(140, 200), MK_LBUTTON, 4);
+    EXPECT_EQ(conta(1), primi + 6);
+    EXPECT_EQ(GetCapture(), nullptr);
     motore.SvuotaTrascinamento();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AmbienteVista.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "commands/view/LogicaVista.h"
 #include "commands/CGestoreComandi.h"
 #include "entities/CArco.h"
@@ -314,14 +315,18 @@ TEST(Vista, LaRotellaTieneIlPuntoSottoIlCursore)
     CVantrelView* v = a.NuovoDisegno();
     ASSERT_NE(v, nullptr);
     struct Caso { short delta; double fattore; };
-    const Caso casi[] = {{120, 1.2}, {-120, 1 / 1.2}, {240, 1.2}, {0, 1 / 1.2}};
+    const Caso casi[] = {{120, 1.2}, {-120, 1 / 1.2}, {240, 1.2}, {-360, 1 / 1.2}, {0, 1 / 1.2}};
     for (const Caso& c : casi) {
         const CPoint client(90, 70);
         const CPuntoXYZ prima = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
         const double scala = v->m_Scala.Scala();
         CPoint schermo = client;
         v->ClientToScreen(&schermo);
-        v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(schermo.x, schermo.y));
+        // The user's wheel; a zero delta, which no wheel reports, as a message.
+        if (c.delta != 0)
+            RotellaMouse(*v, client, c.delta);
+        else
+            v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(schermo.x, schermo.y));
         EXPECT_NEAR(v->m_Scala.Scala(), scala * c.fattore, 1e-9) << c.delta;
         const CPuntoXYZ dopo = v->m_Scala.SchermoAMondoInPunto(client.x, client.y);
         EXPECT_NEAR(dopo.x, prima.x, 1.5 / v->m_Scala.Scala()) << c.delta;
@@ -338,22 +343,21 @@ TEST(Vista, TrascinamentiEScorrimentoAlCentro)
     const auto invia = [&](UINT msg, UINT flags, int x, int y) { v->SendMessage(msg, flags, MAKELPARAM(x, y)); };
     // A middle move of 3 pixels is no drag: the release glides the point to the centre.
     const double ox = v->m_Scala.OrigineX(), oy = v->m_Scala.OrigineY();
-    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
-    invia(WM_MOUSEMOVE, MK_MBUTTON, 103, 97);
-    EXPECT_EQ(v->m_Scala.OrigineX(), ox);
-    invia(WM_MBUTTONUP, 0, 100, 100);
+    TrascinaMouse(*v, CPoint(100, 100), CPoint(103, 97), MK_MBUTTON, 1);
     const CPoint c = v->m_Scala.Client().CenterPoint();
-    EXPECT_NEAR(v->m_Scala.OrigineX() - ox, c.x - 100, 1e-9);
-    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, c.y - 100, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineX() - ox, c.x - 103, 1e-9);
+    EXPECT_NEAR(v->m_Scala.OrigineY() - oy, c.y - 97, 1e-9);
 
     // A middle drag pans by the mouse and its release does not glide.
     const double px = v->m_Scala.OrigineX(), py = v->m_Scala.OrigineY();
-    invia(WM_MBUTTONDOWN, MK_MBUTTON, 100, 100);
-    invia(WM_MOUSEMOVE, MK_MBUTTON, 110, 100);
-    invia(WM_MOUSEMOVE, MK_MBUTTON, 130, 90);
-    invia(WM_MBUTTONUP, 0, 130, 90);
+    TrascinaMouse(*v, CPoint(100, 100), CPoint(130, 90), MK_MBUTTON, 3);
     EXPECT_NEAR(v->m_Scala.OrigineX() - px, 30, 1e-9);
     EXPECT_NEAR(v->m_Scala.OrigineY() - py, -10, 1e-9);
+
+    // Ctrl and a right drag up by 50 pixels zooms by 150/100.
+    const double prima = v->m_Scala.Scala();
+    TrascinaMouse(*v, CPoint(200, 150), CPoint(200, 100), MK_RBUTTON | MK_CONTROL, 5);
+    EXPECT_NEAR(v->m_Scala.Scala(), prima * 150 / 100, 1e-9);
 
     // Ctrl and right drag zooms; back at the press height the view saved at the press returns.
     const double s = v->m_Scala.Scala(), zx = v->m_Scala.OrigineX();
