@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <latch>
+#include <atomic>
 #include <typeinfo>
 
 #include "document/CVantrelDoc.h"
@@ -88,18 +88,38 @@ struct ScritturaParallela::Parte
 };
 
 namespace {
-// What CLivello::Scrivi writes of a run, into any writer.
-void ScriviPezzo(const CLivello& l, INT_PTR da, INT_PTR a, bool intestazione, bool conEnti, bool posizione,
-                 bool soloSelezionati, CScrittoreTesto& file)
+// What CLivello::Scrivi writes of a run, into any writer; false when told to stop (ferma).
+bool ScriviPezzo(const CLivello& l, INT_PTR da, INT_PTR a, bool intestazione, bool conEnti, bool posizione,
+                 bool soloSelezionati, CScrittoreTesto& file, const std::atomic<bool>* ferma)
 {
     if (intestazione) ScriviRecordLivello(l, file, posizione);
-    if (!conEnti) return;
+    if (!conEnti) return true;
     for (INT_PTR i = da; i < a; ++i) {
+        if (ferma && (i & 1023) == 0 && ferma->load(std::memory_order_acquire)) return false;
         if (i + DISTANZA_PRECARICA_PARTE < a) PrecaricaEnte(l.enti[i + DISTANZA_PRECARICA_PARTE]);
         CEnte* e = l.enti[i];
         if (e->Cancellato() || (soloSelezionati && !e->Evidenziato())) continue;
         e->ScriviRecord(&file, l.numero, -1);
     }
+    return true;
+}
+
+void Segnala(std::atomic<int>& conto)
+{
+    conto.fetch_add(1, std::memory_order_acq_rel);
+    conto.notify_all();
+}
+
+// Short waits spin, giving the processor away: on a busy machine a thread put to sleep may wake
+// milliseconds late. Long ones sleep.
+void AttendiConteggio(const std::atomic<int>& conto, int atteso)
+{
+    for (int i = 0; i < 4096; ++i) {
+        if (conto.load(std::memory_order_acquire) >= atteso) return;
+        std::this_thread::yield();
+    }
+    for (int v = conto.load(std::memory_order_acquire); v < atteso; v = conto.load(std::memory_order_acquire))
+        conto.wait(v, std::memory_order_acquire);
 }
 } // namespace
 
@@ -171,14 +191,11 @@ bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezio
     for (const auto& p : parti)
         if (!p->testo.ApriInMemoria(p->enti * BYTE_PER_ENTE + 4096, '\n')) return false;
 
-    // Each helper first checks its entities and gathers their extents; once all have, they write
-    // only if every part can be written beside the picture.
+    // Each helper checks its entities and gathers their extents, then writes them unless some
+    // part holds a kind that cannot be written beside the picture: then all stop.
     const size_t nParti = parti.size();
-    // Kept until the helpers are joined: one may still be leaving its wait when this one returns.
-    controllo = std::make_unique<std::latch>(static_cast<std::ptrdiff_t>(nParti));
-    std::latch& controllati = *controllo;
     const bool pos = posizione, sel = soloSelezionati;
-    auto lavora = [this, &controllati, pos, sel](Parte& p) {
+    auto lavora = [this, pos, sel](Parte& p) {
         try {
             TipiSicuri tipi;
             for (Pezzo& z : p.pezzi) {
@@ -194,25 +211,32 @@ bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezio
         } catch (...) {
             p.sicura = false;
         }
-        controllati.arrive_and_wait();
-        for (const auto& altra : parti)
-            if (!altra->sicura) return;
-        try {
-            for (const Pezzo& z : p.pezzi) ScriviPezzo(*z.livello, z.da, z.a, z.intestazione, z.conEnti, pos, sel, p.testo);
-            p.scritta = !p.testo.Fallito();
-        } catch (...) {
-            p.scritta = false;
+        if (!p.sicura) insicuro.store(true, std::memory_order_release);
+        Segnala(controllate);
+        if (p.sicura) {
+            try {
+                bool completa = true;
+                for (const Pezzo& z : p.pezzi)
+                    if (!(completa = ScriviPezzo(*z.livello, z.da, z.a, z.intestazione, z.conEnti, pos, sel, p.testo, &insicuro)))
+                        break;
+                p.scritta = completa && !p.testo.Fallito();
+            } catch (...) {
+                p.scritta = false;
+            }
         }
+        Segnala(finite);
     };
     size_t avviati = 0;
     try {
         lavoratori.reserve(nParti);
         for (; avviati < nParti; ++avviati) lavoratori.emplace_back(lavora, std::ref(*parti[avviati]));
     } catch (...) {
-        // The parts without a helper count as checked and unsafe: the others stop.
+        // The parts without a helper count as done and unsafe: the others stop.
+        insicuro.store(true, std::memory_order_release);
         for (size_t k = avviati; k < nParti; ++k) {
             parti[k]->sicura = false;
-            controllati.count_down();
+            Segnala(controllate);
+            Segnala(finite);
         }
     }
 
@@ -229,7 +253,7 @@ bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezio
         if (!coperto[static_cast<size_t>(i)] && (doc.LivelloNellIngombro(l, false) || doc.LivelloNellIngombro(l, true)))
             l->CalcolaIngombro(perLivello[static_cast<size_t>(i)], false, false);
     }
-    controllati.wait();
+    AttendiConteggio(controllate, static_cast<int>(nParti));
     for (const auto& p : parti)
         if (!p->sicura) {
             Attendi();
@@ -255,13 +279,14 @@ bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezio
 
 bool ScritturaParallela::Accoda(CScrittoreTesto& file)
 {
+    AttendiConteggio(finite, static_cast<int>(parti.size()));
     Attendi();
     for (const auto& p : parti) {
         if (p->scritta && file.Accoda(p->testo)) continue;
         if (file.Fallito()) return false;
         p->testo.Annulla();
         for (const Pezzo& z : p->pezzi)
-            ScriviPezzo(*z.livello, z.da, z.a, z.intestazione, z.conEnti, posizione, soloSelezionati, file);
+            ScriviPezzo(*z.livello, z.da, z.a, z.intestazione, z.conEnti, posizione, soloSelezionati, file, nullptr);
     }
     parti.clear();
     return !file.Fallito();

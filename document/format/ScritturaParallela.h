@@ -2,7 +2,7 @@
 // order, while the caller writes the records before them (the preview picture among them).
 #pragma once
 
-#include <latch>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,6 +47,7 @@ private:
 
     std::vector<std::unique_ptr<Parte>> parti;
     std::vector<std::thread> lavoratori;
-    std::unique_ptr<std::latch> controllo;
+    std::atomic<int> controllate{0}, finite{0}; // parts checked, parts done
+    std::atomic<bool> insicuro{false};            // some part cannot be written beside the picture
     bool posizione = false, soloSelezionati = false;
 };
