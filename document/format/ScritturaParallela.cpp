@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <atomic>
+#include <chrono>
 #include <typeinfo>
 
 #include "document/CVantrelDoc.h"
@@ -110,13 +111,21 @@ void Segnala(std::atomic<int>& conto)
     conto.notify_all();
 }
 
-// Short waits spin, giving the processor away: on a busy machine a thread put to sleep may wake
-// milliseconds late. Long ones sleep.
+// Short waits spin on the processor, then give it away in turns: on a busy machine a thread put
+// to sleep may run again only milliseconds later. Beyond a few milliseconds it sleeps.
 void AttendiConteggio(const std::atomic<int>& conto, int atteso)
 {
-    for (int i = 0; i < 4096; ++i) {
+    const auto inizio = std::chrono::steady_clock::now();
+    for (unsigned i = 1;; ++i) {
         if (conto.load(std::memory_order_acquire) >= atteso) return;
+        if (i < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            continue;
+        }
         std::this_thread::yield();
+        if ((i & 63) == 0 && std::chrono::steady_clock::now() - inizio > std::chrono::milliseconds(4)) break;
     }
     for (int v = conto.load(std::memory_order_acquire); v < atteso; v = conto.load(std::memory_order_acquire))
         conto.wait(v, std::memory_order_acquire);
