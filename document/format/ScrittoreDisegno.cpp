@@ -99,11 +99,27 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
             for (INT_PTR i = 0; i < livelli.GetSize(); ++i) enti += static_cast<size_t>(livelli[i]->enti.GetSize());
             file.Segna((enti + livelli.GetSize()) * 128 + (1u << 20));
             if (!anteprimaRinviata) ScriviRecordIngombri(*this, file);
-        } else if (completo) {
-            ScriviRecordIntestazione(*this, file);
+        }
+        // A first save takes the extents for its records and for the picture (system layers too)
+        // from one walk.
+        CQuadrotto disegnoPrima, anteprimaPrima;
+        if (completo && !ingombroRinviato) {
+            for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+                CLivello* l = livelli[i];
+                const bool contato = LivelloNellIngombro(l, false), nellAnteprima = LivelloNellIngombro(l, true);
+                if (!contato && !nellAnteprima) continue;
+                CQuadrotto q;
+                l->CalcolaIngombro(q, false, false);
+                if (contato) disegnoPrima.Unisci(q, false);
+                if (nellAnteprima) anteprimaPrima.Unisci(q, false);
+            }
+            ScriviRecordIngombroDisegno(*this, file, disegnoPrima);
+            ScriviRecordIngombri(*this, file);
         }
         // A picture that cannot be encoded fails the save: the file would otherwise be misread.
-        if (conImmagini && !anteprimaRinviata && !ScriviAnteprimaFile(this, &file)) return false;
+        if (conImmagini && !anteprimaRinviata &&
+            !ScriviAnteprimaFile(this, &file, completo && !ingombroRinviato ? &anteprimaPrima : nullptr))
+            return false;
         if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
             return false;
         if (completo) ScriviRecordImpostazioni(*this, file);
