@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <atomic>
 #include <chrono>
 #include <typeinfo>
@@ -143,11 +144,25 @@ void ScritturaParallela::Attendi()
     lavoratori.clear();
 }
 
-bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezionatiAsked, bool posizioneAsked,
+bool ScritturaParallela::Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezionatiChiesti, bool conPosizione,
                                bool conAnteprima)
 {
-    posizione = posizioneAsked;
-    soloSelezionati = soloSelezionatiAsked;
+    // Out of memory while the parts are planned: the helpers stop and the save goes the usual way.
+    try {
+        return Prepara(doc, maschera, soloSelezionatiChiesti, conPosizione, conAnteprima);
+    } catch (const std::bad_alloc&) {
+        insicuro.store(true, std::memory_order_release);
+        Attendi();
+        parti.clear();
+        return false;
+    }
+}
+
+bool ScritturaParallela::Prepara(CVantrelDoc& doc, WORD maschera, bool soloSelezionatiChiesti, bool conPosizione,
+                                 bool conAnteprima)
+{
+    posizione = conPosizione;
+    soloSelezionati = soloSelezionatiChiesti;
     // The layers written and how many entities they hold.
     size_t totale = 0;
     for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {

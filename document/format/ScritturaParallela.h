@@ -43,6 +43,7 @@ public:
 private:
     struct Pezzo;
     struct Parte;
+    bool Prepara(CVantrelDoc& doc, WORD maschera, bool soloSelezionati, bool posizione, bool conAnteprima);
     void Attendi();
 
     std::vector<std::unique_ptr<Parte>> parti;
