@@ -102,11 +102,7 @@ void CMainFrame::OnComando(UINT id)
         case 32916: vista->SpecchioOrizzontale(); break;
         case 32917: vista->SpecchioVerticale(); break;
         case 33964: vista->MarcaDirezioni(); break;
-        case 33938:
-            vista->m_VisualizzaScrollBar = !vista->m_VisualizzaScrollBar;
-            if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", vista->m_VisualizzaScrollBar ? 1 : 0);
-            vista->Invalidate();
-            break;
+        case 33938: vista->MostraScrollBar(!vista->m_VisualizzaScrollBar); break;
         default: break;
         }
         return;
@@ -311,6 +307,7 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     ContestoStato c;
     c.motore = &m;
     c.vista = vista != nullptr;
+    c.scrollBar = vista && vista->m_VisualizzaScrollBar;
     c.disegno = doc != nullptr && doc->livelloCorrente != nullptr;
     c.selezionati = doc ? doc->contaSelezionati : 0;
     c.immagine = doc && doc->sfondo.HaImmagine();

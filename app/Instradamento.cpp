@@ -289,7 +289,7 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
         id == 33953)
         return abilita(c.immagine);
     if ((id >= 33945 && id <= 33948) || id == 33954) return abilita(c.immagine, c.disegno && c.immagine && attivo);
-    if (id == 33938) return c.vista ? abilita(true) : abilita(false);
+    if (id == 33938) return c.vista ? abilita(true, c.scrollBar) : abilita(false);
 
     if (id == 34021) return abilita(c.modoFullEdit == 2 || c.disegno);
     if (id == 34022) return abilita(c.modoFullEdit == 2 && c.selezionati > 0);

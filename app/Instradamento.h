@@ -54,6 +54,7 @@ struct ContestoStato
 {
     const CGestoreComandi* motore = nullptr;
     bool vista = false;
+    bool scrollBar = false; // the view's scroll bars on
     bool disegno = false;
     int selezionati = 0;
     bool curvaSelezionata = false;

@@ -49,16 +49,17 @@ inline CEnte* EnteMisto(int i, bool soloTesti, bool corsivi)
     }
 }
 
-// Such a drawing on 8 layers, coloured, with texts measured at a fixed size.
+// Such a drawing on 8 layers appended to the drawing's, coloured, with texts measured at a fixed size.
 inline void RiempiDisegno(CVantrelDoc& d, int enti, bool soloTesti)
 {
     ImpostaMisuraTesto(MisuraFissa);
+    const INT_PTR base = d.livelli.GetSize();
     for (int l = 0; l < 8; ++l)
         d.livelli.Add(new CLivello(l, "Livello", 0x102030 * l, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
     for (int i = 0; i < enti; ++i) {
         CEnte* e = EnteMisto(i, soloTesti, true);
         e->colore = RGB(i % 200, (i / 7) % 200, 40);
-        d.livelli[i % 8]->Aggiungi(e, true);
+        d.livelli[base + i % 8]->Aggiungi(e, true);
     }
 }
 

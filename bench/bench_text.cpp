@@ -62,6 +62,29 @@ void BM_MilleTestiAdAngoliDiversi(benchmark::State& state)
 }
 BENCHMARK(BM_MilleTestiAdAngoliDiversi)->Unit(benchmark::kMillisecond);
 
+// One text of the 95 printable characters in a style no text had before (a new height): each glyph
+// is read from the font file, as the first text of each height in a drawing reads them.
+void BM_TestoInUnoStileNuovo(benchmark::State& state)
+{
+    ImpostaCartellaFont(CartellaFont());
+    std::string testo = "\\fTXT;";
+    for (char c = 33; c < 127; ++c)
+        if (c != '\\' && c != '{' && c != '}') testo += c;
+    int giro = 0;
+    for (auto _ : state) {
+        CTestoDWG t(testo.c_str());
+        t.altezzaTesto = 1.0 + giro++ * 1e-6;
+        t.Ricalcola();
+        benchmark::DoNotOptimize(t.larghezza);
+        // The cache would keep every height's glyphs: emptied outside the timing.
+        state.PauseTiming();
+        DimenticaGlifi();
+        CacheGlifi().clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TestoInUnoStileNuovo)->Unit(benchmark::kMillisecond);
+
 // All 256 glyphs of the stroke font read once; with dimentica, no glyph kept from an earlier read
 // (what the first text in a font pays).
 void LeggiTuttiIGlifi(benchmark::State& state, bool dimentica)

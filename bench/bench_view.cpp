@@ -1,16 +1,29 @@
 // The drawing view's costs on a 1920×1080 buffer: a full redraw in the view's layer order, a
 // zoomed view (the box of 1% of the extents, widened to the buffer's shape: about 3% of the
 // entities) and a window of 1% of the drawing's area (both drawn from the layers' spatial index),
-// a rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
-// "in vista" counts the entities each view shows.
+// a frame's fixed costs (the background gradient and the buffer's copy onto the window), a
+// rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+// "in vista" counts the entities each view shows. VistaUnPercento paints that window through the
+// view itself: background, layers, scale bar and the copy onto the window.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
 
 #include "bench/DisegnoMisto.h"
+#include "commands/view/CVantrelView.h"
 #include "document/IndiceEnti.h"
 #include "geometry/CScala.h"
+#include "integration/Sfondo.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DCRegistratore.h"
+#include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CWinApp.h"
 
 namespace {
 
@@ -88,8 +101,11 @@ double EntiInVista(CVantrelDoc& d, const CScala& s)
 // The paint's layer order: hatches of every layer, then every other kind.
 void DisegnaComeLaVista(CVantrelDoc& d, CDC* dc, const CScala& s)
 {
+    // Texts without their background boxes, as the view paints them.
+    const int modo = dc->SetBkMode(TRANSPARENT);
     for (int maschera : {0x400, 0xBFF})
         for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) d.livelli[i]->Disegna(dc, s, d.livelloCorrente, maschera);
+    dc->SetBkMode(modo);
 }
 
 void Ridisegno(benchmark::State& stato, double quota, bool formaBuffer = false)
@@ -117,6 +133,83 @@ void RidisegnoZoomatoScansione(benchmark::State& stato)
     SogliaIndiceEnti() = INT_PTR(1) << 40;
     Ridisegno(stato, 0.01);
     SogliaIndiceEnti() = prima;
+}
+
+// A frame's fixed costs in the view: the background gradient over the whole buffer (the
+// program's default) and the buffer's copy onto the window.
+void FondoECopia(benchmark::State& stato)
+{
+    Buffer b, finestra;
+    for (auto _ : stato) {
+        RiempiSfumato(&b.dc, b.r, TRUE, RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 128), TRUE);
+        finestra.dc.BitBlt(0, 0, 1920, 1080, &b.dc, 0, 0, SRCCOPY);
+        benchmark::DoNotOptimize(finestra.dc.GetPixel(960, 540));
+    }
+}
+
+class FiglioVistaMisura : public CMDIChildWnd
+{
+    DECLARE_DYNCREATE(FiglioVistaMisura)
+};
+IMPLEMENT_DYNCREATE(FiglioVistaMisura, CMDIChildWnd)
+
+class AppVistaMisura : public CWinApp
+{
+public:
+    AppVistaMisura() : CWinApp("MisuraVista") {}
+    BOOL InitInstance() override
+    {
+        modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(FiglioVistaMisura),
+                                        RUNTIME_CLASS(CVantrelView));
+        AddDocTemplate(modello);
+        auto* cornice = new CMDIFrameWnd;
+        if (!cornice->LoadFrame(128)) {
+            delete cornice;
+            return FALSE;
+        }
+        m_pMainWnd = cornice;
+        cornice->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    CMultiDocTemplate* modello = nullptr;
+};
+
+// A whole frame of the view (its background, layers, scale bar and the buffer's copy onto the
+// window) on RidisegnoUnPercento's window, the view 1920×1080 in a frame of its own.
+void VistaUnPercento(benchmark::State& stato)
+{
+    AppVistaMisura app;
+    if (!app.InitInstance() || !app.modello->OpenDocumentFile(nullptr)) {
+        stato.SkipWithError("no view");
+        return;
+    }
+    auto* cornice = static_cast<CMDIFrameWnd*>(app.m_pMainWnd);
+    CMDIChildWnd* figlio = cornice->MDIGetActive();
+    auto* v = figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
+    if (!v || !v->GetDocument()) {
+        stato.SkipWithError("no view");
+        return;
+    }
+    CVantrelDoc& d = *v->GetDocument();
+    const INT_PTR primo = d.livelli.GetSize(); // after the new drawing's own layers
+    RiempiDisegno(d, static_cast<int>(stato.range(0)), false);
+    d.livelloCorrente = d.livelli[primo];
+    v->MoveWindow(0, 0, 1920, 1080);
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(1920, 1080));
+    const CRect r = v->RettangoloBuffer();
+    CDCRegistratore finestra(r.Width(), r.Height(), true);
+    v->OnDraw(&finestra); // the first fit, and the indexes built
+    v->m_Scala = VistaDellaQuota(d, 0.01); // the window of RidisegnoUnPercento
+    stato.counters["in vista"] = EntiInVista(d, v->m_Scala);
+    v->OnDraw(&finestra); // the texts of this size met once, outside the timing
+    for (auto _ : stato) {
+        v->OnDraw(&finestra);
+        benchmark::DoNotOptimize(finestra.GetPixel(960, 540));
+    }
+    for (CDocument* doc : std::vector<CDocument*>(app.modello->Documenti())) doc->SetModifiedFlag(FALSE);
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    ElaboraMessaggiInCoda();
 }
 
 void PassoElastico(benchmark::State& stato)
@@ -158,13 +251,19 @@ BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(VistaUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FondoECopia)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Fonts need the application object.
+// Fonts and the view's windows need the application object; settings go to a folder of its own.
 int main(int argc, char** argv)
 {
-    QGuiApplication applicazione(argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir casa;
+    setenv("VANTREL_HOME", casa.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_STATE_HOME", (casa.path() + "/stato").toLocal8Bit().constData(), 1);
+    QApplication applicazione(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

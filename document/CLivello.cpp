@@ -2,6 +2,7 @@
 #include "document/EntiComposti.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "document/CAnnullaRipeti.h"
@@ -183,13 +184,21 @@ bool CLivello::PosizioneIdentica() const
 }
 
 namespace {
-// The entity is drawn when its kind is asked and its extents meet the visible world.
-bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
+// The entity is drawn when its kind is asked and its extents, normalised and widened by the
+// tolerance, meet the visible world (inline: it runs for every candidate of a repaint).
+inline bool DaDisegnare(CEnte* e, const CQuadrotto& visibile, int mascheraTipi)
 {
     if (!(e->Tipo() & mascheraTipi)) return false;
-    CQuadrotto q = e->ingombro;
-    q.AllargaUniforme(TOLLERANZA_GEOMETRICA);
-    return q.Interseca(visibile, 0);
+    const CQuadrotto& q = e->ingombro;
+    double x0 = q.xmin, x1 = q.xmax, y0 = q.ymin, y1 = q.ymax;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    constexpr double meta = TOLLERANZA_GEOMETRICA / 2;
+    x0 -= meta;
+    x1 += meta;
+    y0 -= meta;
+    y1 += meta;
+    return visibile.xmin <= x1 && visibile.xmax >= x0 && visibile.ymin <= y1 && visibile.ymax >= y0;
 }
 
 CQuadrotto AreaAllargata(const CScala& scala)
@@ -214,8 +223,26 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
         CQuadrotto area = visibile;
         area.AllargaUniforme(2 * TOLLERANZA_GEOMETRICA);
         IndiceEnti& ix = livello.Indice();
+        // No entity of the asked kinds (the hatch pass over layers without hatches): no search.
+        if (!(ix.TipiPresenti(enti) & mascheraTipi)) return;
         if (ix.Stima(area) < static_cast<double>(n) / 4) {
+            // The answer's room kept by the thread from one picture to the next (a drawing call
+            // inside another takes a room of its own).
+            thread_local std::vector<std::vector<INT_PTR>> stanze;
             std::vector<INT_PTR> posizioni;
+            if (!stanze.empty()) {
+                posizioni = std::move(stanze.back());
+                stanze.pop_back();
+            }
+            struct Rendi
+            {
+                std::vector<INT_PTR>& v;
+                ~Rendi()
+                {
+                    v.clear();
+                    if (stanze.size() < 8) stanze.push_back(std::move(v));
+                }
+            } rendi{posizioni};
             ix.Cerca(enti, area, 0, posizioni);
             const size_t m = posizioni.size();
             for (size_t k = 0; k < m; ++k) {

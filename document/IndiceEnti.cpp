@@ -145,10 +145,18 @@ void IndiceEnti::Cerca(const CArrayEnti& enti, const CQuadrotto& r, INT_PTR da, 
     int i0, j0, i1, j1;
     Celle(r, i0, j0, i1, j1);
     bool multiple = false;
+    // A cell strictly inside r's range of cells lies inside r (cells grow with the coordinate), so
+    // an entity listed there meets r: its entries are taken without reading the entity.
+    const bool finito = Finito(r);
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) {
             const size_t c = static_cast<size_t>(j) * nx + i;
-            for (uint32_t v = inizio[c]; v < inizio[c + 1]; ++v) prendi(voci[v]);
+            if (finito && i > i0 && i < i1 && j > j0 && j < j1) {
+                for (uint32_t v = inizio[c]; v < inizio[c + 1]; ++v)
+                    if (static_cast<INT_PTR>(voci[v]) >= da) posizioni.push_back(voci[v]);
+            } else {
+                for (uint32_t v = inizio[c]; v < inizio[c + 1]; ++v) prendi(voci[v]);
+            }
         }
     multiple = i1 > i0 || j1 > j0;
     // Extents that are not a finite box are always offered: the caller's test decides.

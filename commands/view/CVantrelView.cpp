@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "commands/CGestoreComandi.h"
+#include "commands/ServiziCornice.h"
 #include "commands/IdComandi.h"
 #include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
@@ -26,12 +27,15 @@
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
 #include "integration/ComponentiEsterni.h"
+#include "integration/ServiziSistema.h"
 #include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneValore.h"
@@ -538,12 +542,23 @@ void CVantrelView::OnDraw(CDC* pDC)
     dc->SetBkMode(modo);
     m_Scala.ImpostaFinestra(riempi, FALSE);
     if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
-    if (m_VisualizzaScrollBar) {
-        auto& s = ServiziDellaVista();
-        const double fx = s.frazioneX ? s.frazioneX(*doc, m_Scala) : 0, fy = s.frazioneY ? s.frazioneY(*doc, m_Scala) : 0;
-        m_PosizioneScorrimento[0] = static_cast<int>(1000 + 1000 * fx);
-        m_PosizioneScorrimento[1] = static_cast<int>(1000 + 1000 * fy);
+    if (m_VisualizzaScrollBar && !stampa && GetSafeHwnd()) {
+        // Last: a bar coming up makes the client smaller, and the buffer is made again.
+        const CPuntoXYZ centro = m_Scala.AreaVisibile().Centro();
+        SetScrollRange(SB_HORZ, 0, 2000, FALSE);
+        SetScrollPos(SB_HORZ, static_cast<int>(1000 + 1000 * doc->FrazioneX(centro.x)));
+        SetScrollRange(SB_VERT, 0, 2000, FALSE);
+        SetScrollPos(SB_VERT, static_cast<int>(1000 + 1000 * doc->FrazioneY(centro.y)));
     }
+}
+
+void CVantrelView::MostraScrollBar(bool mostra)
+{
+    m_VisualizzaScrollBar = mostra;
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("", "VisualizzaScrollBar", mostra ? 1 : 0);
+    if (!GetSafeHwnd()) return;
+    ShowScrollBar(SB_BOTH, mostra);
+    Invalidate();
 }
 
 void CVantrelView::DisegnaScala(CDC* dc)
@@ -625,7 +640,7 @@ void CVantrelView::Scorri(bool orizzontale, UINT codice, UINT posizione)
             lato = orizzontale ? t.Larghezza() : t.Altezza();
         }
     double s = 0;
-    const int corrente = m_PosizioneScorrimento[orizzontale ? 0 : 1];
+    const int corrente = GetScrollPos(orizzontale ? SB_HORZ : SB_VERT);
     if (!SpostamentoScorrimento(codice, static_cast<int>(posizione), corrente, passo, lato, m_Trascinamento, &s)) return;
     if (orizzontale) m_Scala.TraslaMondo(s, 0);
     else m_Scala.TraslaMondo(0, s);
@@ -1122,6 +1137,91 @@ void CandidatiRaccordo(CVantrelDoc* doc, const CQuadrotto* area, std::vector<CEn
         estremi.push_back({a.x, a.y, b.x, b.y});
     });
 }
+
+// The automatic fillets' progress, control 33023 in pane 1 of the main frame's status bar: the
+// frame's own control when it lends one (set back to 0 at the end), else one made there for the
+// run. The control shows every thousandth of the range, so a large drawing pays little for it.
+class AvanzamentoRaccordi
+{
+public:
+    explicit AvanzamentoRaccordi(int massimo) : m_massimo(massimo)
+    {
+        ServiziCornice& cornice = CorniceComandi();
+        m_barra = cornice.barraAvanzamento ? cornice.barraAvanzamento() : nullptr;
+        if (!m_barra) {
+            auto* principale = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+            auto* stato = principale ? dynamic_cast<CStatusBar*>(principale->GetControlBar(AFX_IDW_STATUS_BAR)) : nullptr;
+            CRect riquadro;
+            if (stato && stato->GetSafeHwnd() && stato->GetCount() > 1) stato->GetItemRect(1, &riquadro);
+            if (!riquadro.IsRectEmpty()) {
+                m_propria = std::make_unique<CProgressCtrl>();
+                if (m_propria->Create(WS_CHILD | WS_VISIBLE, riquadro, stato, ID_AVANZAMENTO_RACCORDI)) m_barra = m_propria.get();
+            }
+        }
+        if (m_barra) {
+            m_barra->SetRange32(0, m_massimo);
+            m_barra->SetPos(0);
+        }
+    }
+    ~AvanzamentoRaccordi()
+    {
+        if (m_propria && m_propria->GetSafeHwnd()) m_propria->DestroyWindow();
+        else if (m_barra && m_barra->GetSafeHwnd()) m_barra->SetPos(0);
+    }
+    AvanzamentoRaccordi(const AvanzamentoRaccordi&) = delete;
+    AvanzamentoRaccordi& operator=(const AvanzamentoRaccordi&) = delete;
+
+    void Passo()
+    {
+        ++m_posizione;
+        if (m_posizione - m_mostrata >= std::max(1, m_massimo / 1000)) Mostra();
+    }
+    // A fillet adds its arc and a piece: the range grows by 2.
+    void Allarga()
+    {
+        m_massimo += 2;
+        if (m_barra && m_barra->GetSafeHwnd()) m_barra->SetRange32(0, m_massimo);
+        Mostra();
+    }
+
+private:
+    void Mostra()
+    {
+        m_mostrata = m_posizione;
+        if (m_barra && m_barra->GetSafeHwnd()) m_barra->SetPos(m_posizione);
+    }
+
+    static constexpr UINT ID_AVANZAMENTO_RACCORDI = 33023;
+    CProgressCtrl* m_barra = nullptr;
+    std::unique_ptr<CProgressCtrl> m_propria;
+    int m_massimo = 0;
+    int m_posizione = 0;
+    int m_mostrata = 0;
+};
+
+// The entities the progress runs over: present, on a selectable layer numbered 0 or more.
+int EntiPerAvanzamento(CVantrelDoc* doc)
+{
+    int n = 0;
+    PerOgniEnteIdoneo(doc, [&](CEnte*) { ++n; });
+    return n;
+}
+
+// The corners by their first entity, in the pair loop's order: before each first entity Esc is
+// polled and the progress advances. False when Esc or the visit stopped the run.
+template <typename F>
+bool PerOgniPrimoEnte(const std::vector<SpigoloTrovato>& spigoli, size_t candidati, AvanzamentoRaccordi& avanzamento,
+                      F&& visita)
+{
+    size_t k = 0;
+    for (size_t i = 0; i < candidati; ++i) {
+        if (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) return false;
+        avanzamento.Passo();
+        for (; k < spigoli.size() && static_cast<size_t>(spigoli[k].primo) == i; ++k)
+            if (!visita(spigoli[k])) return false;
+    }
+    return true;
+}
 } // namespace
 
 void CVantrelView::MarcaPerDimensione(double minimo, double massimo)
@@ -1193,21 +1293,28 @@ void CVantrelView::RaccordiAutomatici(double angoloMinimo, double angoloMassimo,
     }
     const double minimo = angoloMinimo * GRADI_RACCORDI, massimo = angoloMassimo * GRADI_RACCORDI;
     const CQuadrotto visibile = m_Scala.AreaVisibile();
+    ImpostaCursoreAttesa(true);
     std::vector<CEnte*> candidati;
     std::vector<EstremiCandidato> estremi;
     CandidatiRaccordo(doc, &visibile, candidati, estremi);
     const bool registrava = doc->annulla.Suspend();
-    for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
-        // L oriented to end at the corner, N to start there.
-        ElementoGeometrico l = candidati[s.primo]->geometria, n = candidati[s.secondo]->geometria;
-        if (s.caso == 0 || s.caso == 2) InvertiElemento(&l);
-        if (s.caso == 1 || s.caso == 2) InvertiElemento(&n);
-        const double angolo = std::fabs(AngoloTraElementi(l, n, 0));
-        if (angolo < minimo || angolo > massimo) continue;
-        Marcatore(doc, this, CPuntoXYZ(l.x2, l.y2), 4, nullptr);
+    bool normale = false;
+    {
+        AvanzamentoRaccordi avanzamento(EntiPerAvanzamento(doc));
+        normale = PerOgniPrimoEnte(SpigoliIndicizzati(estremi, tolleranza), candidati.size(), avanzamento,
+                                   [&](const SpigoloTrovato& s) {
+            // L oriented to end at the corner, N to start there.
+            ElementoGeometrico l = candidati[s.primo]->geometria, n = candidati[s.secondo]->geometria;
+            if (s.caso == 0 || s.caso == 2) InvertiElemento(&l);
+            if (s.caso == 1 || s.caso == 2) InvertiElemento(&n);
+            const double angolo = std::fabs(AngoloTraElementi(l, n, 0));
+            if (angolo >= minimo && angolo <= massimo) Marcatore(doc, this, CPuntoXYZ(l.x2, l.y2), 4, nullptr);
+            return true;
+        });
     }
     doc->annulla.SetEnabled(registrava);
-    doc->UpdateAllViews(nullptr);
+    if (normale) doc->UpdateAllViews(nullptr);
+    ImpostaCursoreAttesa(false);
 }
 
 namespace {
@@ -1273,25 +1380,23 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
     bool apertoPasso = false;
     bool normale = true;
     VistaPerRaccordo adattatore(*this, m_Scala);
-    for (const SpigoloTrovato& s : SpigoliIndicizzati(estremi, tolleranza)) {
-        if (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
-            normale = false;
-            break;
-        }
+    ImpostaCursoreAttesa(true);
+    AvanzamentoRaccordi avanzamento(EntiPerAvanzamento(doc));
+    auto visita = [&](const SpigoloTrovato& s) {
         CEnte* l = attuale(candidati[s.primo]);
         CEnte* n = attuale(candidati[s.secondo]);
-        if (!l || !n || l == n) continue;
+        if (!l || !n || l == n) return true;
         std::unique_ptr<CEnte> copiaL(l->Clona()), copiaN(n->Clona());
-        if (!copiaL || !copiaN) continue;
+        if (!copiaL || !copiaN) return true;
         // L's copy ends at the corner, N's starts there.
         if (s.caso == 0 || s.caso == 2) copiaL->Inverti();
         if (s.caso == 1 || s.caso == 2) copiaN->Inverti();
         CPuntoXYZ spigolo, inizioN;
         if (!copiaL->PuntoFinale(spigolo) || !copiaN->PuntoIniziale(inizioN) ||
             std::hypot(spigolo.x - inizioN.x, spigolo.y - inizioN.y) > tolleranza)
-            continue;
+            return true;
         const double angolo = std::fabs(AngoloTraElementi(copiaL->geometria, copiaN->geometria, 0));
-        if (angolo < minimo || angolo > massimo) continue;
+        if (angolo < minimo || angolo > massimo) return true;
         if (!domanda) {
             domanda = std::make_unique<CDialogoRaccordo>(this);
             domanda->vista = &adattatore;
@@ -1302,11 +1407,8 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
         domanda->ente1 = copiaL.get();
         domanda->ente2 = copiaN.get();
         const int risposta = domanda->Esegui();
-        if (risposta == ESITO_RACCORDO_FINE) {
-            normale = false;
-            break;
-        }
-        if (risposta != ESITO_RACCORDO_SI) continue;
+        if (risposta == ESITO_RACCORDO_FINE) return false;
+        if (risposta != ESITO_RACCORDO_SI) return true;
         if (CProfiloApplicazione* profilo = ProfiloApplicazione())
             profilo->WriteProfileString("", "RaggioRaccordiAuto", FormattaNumero(raggio, true));
         if (domanda->tangenza) {
@@ -1314,23 +1416,24 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
             const double x = domanda->puntoTangenza[0], y = domanda->puntoTangenza[1];
             if (!primo || !secondo || !TagliaAlPuntoDiTangenza(primo.get(), true, x, y, domanda->angolo1) ||
                 !TagliaAlPuntoDiTangenza(secondo.get(), false, x, y, domanda->angolo2))
-                continue;
+                return true;
             CEnte* nuovoL = primo.get();
             CEnte* nuovoN = secondo.get();
-            if (!doc->AggiungiEnteNelSuoLivello(primo.release())) continue;
+            if (!doc->AggiungiEnteNelSuoLivello(primo.release())) return true;
             if (!doc->AggiungiEnteNelSuoLivello(secondo.release())) {
                 doc->EliminaEnte(nuovoL);
-                continue;
+                return true;
             }
             doc->EliminaEnte(l);
             doc->EliminaEnte(n);
             sostituto[l] = nuovoL;
             sostituto[n] = nuovoN;
-            continue;
+            avanzamento.Allarga();
+            return true;
         }
         // The pick: from the corner, the radius along the mean of the two directions away from it.
         double t1 = 0, t2 = 0;
-        if (!copiaL->AngoloTangente(1, t1) || !copiaN->AngoloTangente(0, t2)) continue;
+        if (!copiaL->AngoloTangente(1, t1) || !copiaN->AngoloTangente(0, t2)) return true;
         const double ux = (std::cos(t1 - PI_GRECO) + std::cos(t2)) / 2, uy = (std::sin(t1 - PI_GRECO) + std::sin(t2)) / 2;
         const CPuntoXYZ scelta(spigolo.x + raggio * ux, spigolo.y + raggio * uy, 0);
         // The pieces that take the two entities' places are the layers' new entities whose far
@@ -1342,7 +1445,8 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
         copiaL->PuntoIniziale(lontanoL);
         copiaN->PuntoFinale(lontanoN);
         CArco* arco = nullptr;
-        if (!doc->Raccorda(raggio, 0, scelta, l, scelta, n, false, false, true, nullptr, &arco)) continue;
+        if (!doc->Raccorda(raggio, 0, scelta, l, scelta, n, false, false, true, nullptr, &arco)) return true;
+        avanzamento.Allarga();
         auto cerca = [&](CLivello* livello, INT_PTR da, CEnte* vecchio, const CPuntoXYZ& lontano) {
             if (!livello || !vecchio->Cancellato()) return;
             for (INT_PTR i = da; i < livello->enti.GetSize(); ++i) {
@@ -1358,13 +1462,16 @@ void CVantrelView::ApplicaRaccordiAutomatici(double angoloMinimo, double angoloM
         };
         cerca(livelloL, primaL, l, lontanoL);
         cerca(livelloN, primaN, n, lontanoN);
-    }
+        return true;
+    };
+    normale = PerOgniPrimoEnte(SpigoliIndicizzati(estremi, tolleranza), candidati.size(), avanzamento, visita);
     if (normale) doc->UpdateAllViews(nullptr, 0);
     if (domanda) {
         m_Scala = salvata;
         Invalidate(FALSE);
         if (apertoPasso) doc->annulla.Close();
     }
+    ImpostaCursoreAttesa(false);
 }
 
 namespace {

@@ -29,8 +29,6 @@ struct ServiziVista
     std::function<void(CVantrelDoc&, CDC*, const CScala&, COLORREF)> disegnaPassiFilo;
     // The inlay window asked by the document after its first paint.
     std::function<void(CVantrelDoc&)> apriIntarsio;
-    // Fractions -1..1 of the visible centre across the drawing (scroll bar positions).
-    std::function<double(CVantrelDoc&, const CScala&)> frazioneX, frazioneY;
     // A block's symbol over its highlight (the blocks fill it).
     std::function<void(CEnte*, CDC*, const CScala&)> disegnaSimboloBlocco;
     // The drawing's origin moved to a world point (the document operations).
@@ -91,7 +89,8 @@ public:
     void MarcaDirezioni();
     void MarcaVersi();
     // The corners where two entities meet end to end at an angle (degrees) in the range: kind-4
-    // markers. Filleting them (applica) waits for the fillet dialog and does nothing yet.
+    // markers, or (applica) each asked in the fillet question and rounded. The progress shows in
+    // pane 1 of the status bar; Esc stops the run before the next first entity.
     void RaccordiAutomatici(double angoloMinimo, double angoloMassimo, double tolleranza, double, bool applica);
     // Draws the entity inverted on the window: twice leaves it as it was.
     void DisegnaEnteInverso(CEnte* ente, int modo);
@@ -174,6 +173,8 @@ public:
     bool m_VisualizzaScala = true;
     bool m_VisualizzaLegenda = true;
     bool m_VisualizzaScrollBar = false;
+    // The scroll bars on or off (kept in the settings); the paint keeps them up to date.
+    void MostraScrollBar(bool mostra);
     int m_AdattaAlPrimoDisegno = 1;
     int m_TastoDestro = 0;
     int m_TastoCentro = 1;
@@ -273,8 +274,6 @@ private:
     CBitmap* m_BitmapPrecedente = nullptr;
     CToolTipCtrl m_Suggerimento;
     CMenu m_MenuContesto;
-    // Scroll positions 0..2000 the paint sets.
-    int m_PosizioneScorrimento[2] = {1000, 1000};
 };
 
 // The engine's view of a window when it is a drawing view.

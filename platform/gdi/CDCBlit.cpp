@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/ContestoDC.h"
@@ -61,6 +65,15 @@ std::shared_ptr<Pennello> PennelloDaHandle(HBRUSH h)
     return TrovaDi<Pennello>(h);
 }
 
+// Out of line: the record's temporaries would otherwise weigh on every pixel's call.
+[[gnu::noinline]] void RegistraPixelBlit(ContestoDC& c, POINT p, COLORREF colore)
+{
+    RecordDC r = c.NuovoRecord(TipoRecordDC::Pixel);
+    r.punti = {CPoint(p)};
+    r.colore = colore;
+    c.Registra(std::move(r));
+}
+
 } // namespace
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
@@ -69,13 +82,15 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (!c) return CLR_INVALID;
     const POINT p = c->ADispositivo(x, y);
     const QRgb rgb = c->Colore(color);
-    if (c->registro) {
-        RecordDC r = c->NuovoRecord(TipoRecordDC::Pixel);
-        r.punti = {CPoint(p)};
-        r.colore = color;
-        c->Registra(std::move(r));
-    }
+    if (c->registro) RegistraPixelBlit(*c, p, color);
     if (p.x < 0 || p.y < 0 || p.x >= c->larghezza || p.y >= c->altezza) return CLR_INVALID;
+    if (c->immagine && c->disegna && !c->s.conClip) {
+        // A picture without clip (a repaint's tiny entities): ScriviPixel's write and mark, once.
+        c->SegnaArea(std::max(p.x - 2, 0), std::max(p.y - 2, 0), std::min(p.x + 2, c->larghezza - 1),
+                     std::min(p.y + 2, c->altezza - 1));
+        reinterpret_cast<QRgb*>(c->bitsImmagine + p.y * c->bplImmagine)[p.x] = 0xFF000000u | rgb;
+        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
     if (c->s.conClip && !c->s.clip.contains(QPoint(p.x, p.y))) return CLR_INVALID;
     c->ScriviPixel(p.x, p.y, rgb, R2_COPYPEN);
     // A 32-bit DIB keeps the colour as given; others may round it to their format.
@@ -121,6 +136,32 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
     const QRect rd = RettangoloDispositivoBlit(*c, r->left, r->top, r->right, r->bottom);
     RegistraRiempimento(*c, TipoRecordDC::Riempimento, rd, nullptr, color);
     if (rd.isEmpty()) return;
+    if (c->immagine && c->bitsImmagine && c->immagine->devicePixelRatio() == 1.0) {
+        // On a picture the rows are filled straight: the opaque colour Qt's fill writes.
+        if (!c->PuoDisegnare()) return;
+        c->Segna(rd & c->LimiteClip());
+        const QRgb v = 0xFF000000u | c->Colore(color);
+        auto riempi = [&](const QRect& r) {
+            const int n = r.width();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* riga = reinterpret_cast<QRgb*>(c->bitsImmagine + y * c->bplImmagine) + r.left();
+                if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+                    // The C library's fill of 32-bit words, vectorised for the machine.
+                    std::wmemset(reinterpret_cast<wchar_t*>(riga), static_cast<wchar_t>(v), static_cast<size_t>(n));
+                } else {
+                    std::fill(riga, riga + n, v);
+                }
+            }
+        };
+        const QRect dentro = rd & c->Superficie();
+        if (!c->s.conClip) {
+            if (!dentro.isEmpty()) riempi(dentro);
+            return;
+        }
+        for (const QRect& r : c->s.clip)
+            if (!(r & dentro).isEmpty()) riempi(r & dentro);
+        return;
+    }
     const Bitmap* dib = c->dib;
     if (dib && dib->bitPixel == 32 && dib->bits && !c->s.conClip && c->PuoDisegnare()) {
         // A 32-bit section without clip (the file preview's background, row by row): the pixels
@@ -457,6 +498,48 @@ bool PrendiSorgente(ContestoDC& s, QRect r, Sorgente& out)
     return true;
 }
 
+// A one-to-one copy between two distinct colour pictures, the source rectangle inside its
+// surface: the rows copied straight (a frame's buffer onto the window), pixel for pixel what
+// EseguiBlit writes. False: not done here.
+bool CopiaRigheBlit(ContestoDC& d, const QRect& dst, const ContestoDC& s, const QRect& src)
+{
+    const auto mono = [](const ContestoDC& c) { return c.s.bitmap && c.s.bitmap->mono && c.tipo == TipoContesto::Memoria; };
+    if (!d.immagine || !s.immagine || d.bitsImmagine == s.bitsImmagine || !d.bitsImmagine || !s.bitsImmagine ||
+        d.immagine->devicePixelRatio() != 1.0)
+        return false;
+    if (dst.size() != src.size() || !s.Superficie().contains(src) || mono(d) || mono(s)) return false;
+    if (!d.PuoDisegnare()) return true;
+    const QRect vis = dst & d.LimiteClip();
+    if (vis.isEmpty()) return true;
+    d.Segna(vis);
+    auto copia = [&](const QRect& parte) {
+        const int dx = src.left() - dst.left(), dy = src.top() - dst.top(), n = parte.width();
+        for (int y = parte.top(); y <= parte.bottom(); ++y) {
+            QRgb* __restrict a = reinterpret_cast<QRgb*>(d.bitsImmagine + y * d.bplImmagine) + parte.left();
+            const QRgb* __restrict da = reinterpret_cast<const QRgb*>(s.bitsImmagine + (y + dy) * s.bplImmagine) + parte.left() + dx;
+            int i = 0;
+#ifdef __SSE2__
+            const __m128i opaco = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; i + 16 <= n; i += 16)
+                for (int k = 0; k < 16; k += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i + k),
+                                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i + k)), opaco));
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i)), opaco));
+#endif
+            for (; i < n; ++i) a[i] = da[i] | 0xFF000000u;
+        }
+    };
+    if (!d.s.conClip) {
+        copia(vis);
+        return true;
+    }
+    for (const QRect& r : d.s.clip)
+        if (!(r & vis).isEmpty()) copia(r & vis);
+    return true;
+}
+
 void RegistraBlt(ContestoDC& c, const QRect& r, DWORD rop)
 {
     if (!c.registro) return;
@@ -484,6 +567,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xs, i
     if (int64_t(src.width()) * src.height() > (int64_t(1) << 28)) return FALSE;
     const bool specchioX = (d1.x < d0.x) != (s1.x < s0.x);
     const bool specchioY = (d1.y < d0.y) != (s1.y < s0.y);
+    if (rop == SRCCOPY && !specchioX && !specchioY && CopiaRigheBlit(*c, dst, *s, src)) return TRUE;
     Sorgente sorg;
     if (!PrendiSorgente(*s, src, sorg)) return FALSE;
     EseguiBlit(*c, dst, specchioX, specchioY, &sorg, rop);

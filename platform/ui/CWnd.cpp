@@ -467,6 +467,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
     ::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(dopo));
     if ((prima ^ dopo) & WS_DISABLED) ::EnableWindow(m_hWnd, !(dopo & WS_DISABLED));
     if ((prima ^ dopo) & WS_VISIBLE) ::ShowWindow(m_hWnd, (dopo & WS_VISIBLE) ? SW_SHOW : SW_HIDE);
+    if ((prima ^ dopo) & (WS_HSCROLL | WS_VSCROLL)) BarreDaStile(m_hWnd);
     // The class applies what it can change after creation (read-only edits, button kinds...).
     STYLESTRUCT ss{prima, dopo};
     ::SendMessage(m_hWnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), reinterpret_cast<LPARAM>(&ss));
@@ -611,8 +612,8 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
 
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
-    QWidget* w = WidgetDi(m_hWnd);
-    *lpRect = w ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
+    const QSize c = AreaClient(m_hWnd);
+    *lpRect = RECT{0, 0, c.width(), c.height()};
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
@@ -643,11 +644,14 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
     } else {
         w->setGeometry(x, y, nWidth, nHeight);
     }
-    if (!w->isVisible() && (m_hWnd->ultimaCx != nWidth || m_hWnd->ultimaCy != nHeight)) {
+    if (w->isVisible()) return;
+    DisponiBarre(m_hWnd);
+    const QSize c = AreaClient(m_hWnd);
+    if (m_hWnd->ultimaCx != c.width() || m_hWnd->ultimaCy != c.height()) {
         // Hidden widgets hear of their size only when shown; windows hear at once.
-        m_hWnd->ultimaCx = nWidth;
-        m_hWnd->ultimaCy = nHeight;
-        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(nWidth), static_cast<WORD>(nHeight)));
+        m_hWnd->ultimaCx = c.width();
+        m_hWnd->ultimaCy = c.height();
+        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.width()), static_cast<WORD>(c.height())));
     }
 }
 

@@ -187,6 +187,17 @@ public:
     void ClientToScreen(LPRECT lpRect) const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
+    // The window's own scroll bars (SB_HORZ, SB_VERT, SB_BOTH), outside its client area; a user's
+    // action on one sends WM_HSCROLL or WM_VSCROLL. SB_CTL works on a scroll bar control.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int GetScrollLimit(int nBar);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+
     // Drawing.
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
@@ -314,6 +325,18 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
 BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
 void DragFinish(HDROP hDrop);
 bool HDropVivo(HDROP hDrop);
+// The window's scroll bars (SB_HORZ, SB_VERT, SB_BOTH) or a scroll bar control (SB_CTL).
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int GetScrollPos(HWND hWnd, int nBar);
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+// Sets what the mask names; a range the page covers hides the bar, unless SIF_DISABLENOSCROLL,
+// which disables it instead; a larger range shows it. The new position.
+int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
+BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+constexpr UINT ESB_ENABLE_BOTH = 0, ESB_DISABLE_BOTH = 3;
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 HWND SetCapture(HWND hWnd);
 HWND GetCapture();
 BOOL ReleaseCapture();

@@ -8,19 +8,6 @@ class CImageList;
 
 // Scroll bar.
 constexpr UINT SBM_SETSCROLLINFO = 0x00E9, SBM_GETSCROLLINFO = 0x00EA;
-constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_DISABLENOSCROLL = 0x8, SIF_TRACKPOS = 0x10,
-               SIF_ALL = 0x17;
-struct SCROLLINFO
-{
-    UINT cbSize;
-    UINT fMask;
-    int nMin;
-    int nMax;
-    UINT nPage;
-    int nPos;
-    int nTrackPos;
-};
-using LPSCROLLINFO = SCROLLINFO*;
 
 class CScrollBar : public CWnd
 {

@@ -10,6 +10,7 @@
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/detail/Controlli.h"
+#include "platform/ui/detail/Finestra.h"
 
 using namespace ui;
 
@@ -128,6 +129,11 @@ bool ClicMouse(CWnd& finestra, CPoint p, UINT pulsante, bool doppio)
         QCoreApplication::sendEvent(Ricevente(finestra.m_hWnd), &su);
     }
     return inviato && giu.isAccepted();
+}
+
+bool AzioneBarraScorrimento(CWnd& finestra, int barra, UINT codice, int posizione)
+{
+    return AzioneUtenteBarra(finestra.m_hWnd, barra, codice, posizione);
 }
 
 void DigitaTesto(CWnd& controllo, const char* testo)

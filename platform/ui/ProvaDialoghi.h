@@ -48,6 +48,11 @@ private:
 bool PremiTasto(CWnd& finestra, int virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
 bool PremiTastoSu(HWND finestra, int virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
 bool ClicMouse(CWnd& finestra, CPoint puntoClient, UINT pulsante = MK_LBUTTON, bool doppio = false);
+// The user on a window's own scroll bar (SB_HORZ, SB_VERT): SB_LINEUP/SB_LINEDOWN and
+// SB_PAGEUP/SB_PAGEDOWN click an arrow or a page area; SB_THUMBTRACK takes the thumb (unless it is
+// held) and drags it to the position, keeping it held; SB_THUMBPOSITION drags it there and lets it
+// go. False when the window shows no such bar, or it is disabled.
+bool AzioneBarraScorrimento(CWnd& finestra, int barra, UINT codice, int posizione = 0);
 // Types text into an edit or combo as keys would.
 void DigitaTesto(CWnd& controllo, const char* testo);
 

@@ -156,6 +156,11 @@ TEST(Router, StatoDelleVoci)
     EXPECT_TRUE(StatoComando(c, 32857).abilitato);
     EXPECT_EQ(StatoComando(c, 32857).spunta, 1);
     EXPECT_EQ(StatoComando(c, 32858).spunta, 0);
+    // The scroll bars' item is ticked by the view's flag.
+    EXPECT_EQ(StatoComando(c, 33938).spunta, 0);
+    c.scrollBar = true;
+    EXPECT_TRUE(StatoComando(c, 33938).abilitato);
+    EXPECT_EQ(StatoComando(c, 33938).spunta, 1);
 
     // A pending snapped point enables the snaps, ticking the current mode.
     m.IndicePasso = 0;

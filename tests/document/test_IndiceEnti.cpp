@@ -213,21 +213,23 @@ TEST_F(Differenza, DisegnoComeLaScansione)
         scala.ImpostaEstensione(CQuadrotto(c.x - v / 2, c.y - v / 2, c.x + v / 2, c.y + v / 2));
         scala.ImpostaFinestra(CRect(0, 0, 640, 480), TRUE);
         scala.AggiornaAreaVisibile();
+        // Each pass of the view (hatches, then the rest) and single kinds, present or not.
+        const int maschera = std::vector<int>{TUTTI_I_TIPI, 0x400, 0xBFF, ENTE_CERCHIO, ENTE_PUNTO | ENTE_ARCO}[giro % 5];
         for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
             CLivello* livello = doc.livelli[l];
             CDCRegistratore indice(640, 480), scansione(640, 480), conIngombro(640, 480);
             {
                 Soglia s(0);
-                livello->Disegna(&indice, scala, doc.livelloCorrente, TUTTI_I_TIPI);
+                livello->Disegna(&indice, scala, doc.livelloCorrente, maschera);
                 zoomati += livello->Indice().Stima(scala.AreaVisibile()) < livello->enti.GetSize() / 4.0;
                 // Extents said to hold the layer, some too small (taken before the last edits):
                 // whether the window holds them or not, the picture is the scan's.
                 const CQuadrotto dato = giro % 2 ? doc.IngombroTotale(false) : ingombroVecchio;
-                livello->Disegna(&conIngombro, scala, doc.livelloCorrente, TUTTI_I_TIPI, &dato);
+                livello->Disegna(&conIngombro, scala, doc.livelloCorrente, maschera, &dato);
             }
             {
                 Soglia s(1 << 30);
-                livello->Disegna(&scansione, scala, doc.livelloCorrente, TUTTI_I_TIPI);
+                livello->Disegna(&scansione, scala, doc.livelloCorrente, maschera);
             }
             ASSERT_EQ(Tratti(indice), Tratti(scansione)) << "giro " << giro << " livello " << l;
             ASSERT_EQ(Tratti(conIngombro), Tratti(scansione)) << "giro " << giro << " livello " << l;
@@ -292,4 +294,40 @@ TEST_F(Differenza, CerchioFuoriDallaFinestraComeLaScansione)
         EXPECT_EQ(indice.ente, cerchio) << flag;
         EXPECT_TRUE(indice == Pick(1 << 30, p, &vista, TUTTI_I_TIPI, flag)) << flag;
     }
+}
+
+TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
+{
+    // A layer of segments only, indexed: the circle pass finds none; a circle appended since
+    // (and one put in place of a segment by an edit) is drawn by that pass as the scan draws it.
+    CVantrelDoc doc;
+    PreparaLivelli(doc, 1);
+    doc.livelloCorrente = doc.livelli[0];
+    for (int i = 0; i < 4000; ++i) {
+        const double x = (i % 100) * 3.0, y = (i / 100) * 3.0;
+        doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 2, y + 1, 0), 0, false);
+    }
+    CLivello* livello = doc.livelli[0];
+    CScala scala;
+    scala.ImpostaEstensione(CQuadrotto(20, 20, 60, 50));
+    scala.ImpostaFinestra(CRect(0, 0, 320, 240), TRUE);
+    scala.AggiornaAreaVisibile();
+    auto tratti = [&](INT_PTR soglia) {
+        Soglia s(soglia);
+        CDCRegistratore dc(320, 240);
+        livello->Disegna(&dc, scala, doc.livelloCorrente, ENTE_CERCHIO);
+        return Tratti(dc);
+    };
+    EXPECT_TRUE(tratti(0).empty());
+    doc.AggiungiEnteAlNumero(new CCerchio(CPuntoXYZ(40, 35), 2), 0, false);
+    EXPECT_FALSE(tratti(0).empty());
+    const auto prima = tratti(0);
+    EXPECT_EQ(prima, tratti(1 << 30));
+    CEnte* vecchio = livello->enti[1234];
+    livello->enti[1234] = new CCerchio(CPuntoXYZ(30, 25), 1);
+    GeometriaEntiCambiata();
+    delete vecchio;
+    const auto dopo = tratti(0);
+    EXPECT_EQ(dopo, tratti(1 << 30));
+    EXPECT_GT(dopo.size(), prima.size());
 }

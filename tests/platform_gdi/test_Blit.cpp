@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Tela.h"
 
 TEST(Blit, CopiaEOperazioniTernarie)
@@ -118,4 +121,95 @@ TEST(Blit, Draw3dRectEDrawEdge)
     EXPECT_EQ(r, CRect(2, 2, 18, 18));
     EXPECT_EQ(t.dc.GetPixel(0, 0), GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(t.dc.GetPixel(19, 19), GetSysColor(COLOR_3DHIGHLIGHT));
+}
+
+namespace {
+
+// A memory DC on a 32-bit DIB section: fills and copies onto it take the general way.
+struct TelaDibBlit
+{
+    TelaDibBlit(int w, int h)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        vecchia = SelectObject(dc.GetSafeHdc(), bitmap);
+        dc.PatBlt(0, 0, w, h, WHITENESS);
+    }
+    ~TelaDibBlit()
+    {
+        SelectObject(dc.GetSafeHdc(), vecchia);
+        DeleteObject(bitmap);
+    }
+    CDC dc;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ vecchia = nullptr;
+};
+
+// Both DCs the same size: every pixel equal.
+void StessiPixelBlit(CDC& a, CDC& b, int w, int h, const std::string& caso)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << caso << " at " << x << "," << y;
+}
+
+} // namespace
+
+TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
+{
+    // Pixels, fills and one-to-one copies onto a picture are written straight; a DIB section
+    // takes the general way. Random rectangles (partly outside either side), clip regions and origins.
+    Tela sorgente(40, 30);
+    sorgente.Sfondo();
+    // A source whose pixels carry no alpha: copies write them opaque.
+    QImage trasparente(40, 30, QImage::Format_ARGB32_Premultiplied);
+    trasparente.fill(0);
+    for (int x = 0; x < 40; ++x) trasparente.setPixel(x, x % 30, qRgba(0, 0, 0, 0) | 0x00102030u);
+    CDC suTrasparente;
+    ASSERT_TRUE(suTrasparente.CreaSuImmagine(&trasparente));
+    uint32_t stato = 12345;
+    auto caso = [&](int n) {
+        stato = stato * 1103515245u + 12345u;
+        return static_cast<int>((stato >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<COLORREF> ritorni;
+    for (int giro = 0; giro < 300; ++giro) {
+        Tela immagine(32, 24);
+        TelaDibBlit dib(32, 24);
+        const bool clip = giro % 3 == 1, origine = giro % 4 == 2;
+        const int x = caso(44) - 6, y = caso(34) - 5, w = caso(30) - 2, h = caso(24) - 2, xs = caso(40) - 4, ys = caso(30) - 4;
+        for (CDC* dc : {&immagine.dc, &dib.dc}) {
+            if (origine) dc->SetViewportOrg(3, -2);
+            if (clip) {
+                CRgn a, b;
+                a.CreateRectRgn(1, 2, 14, 20);
+                b.CreateRectRgn(10, 8, 30, 23);
+                a.CombineRgn(&a, &b, RGN_OR);
+                dc->SelectClipRgn(&a);
+            }
+            // Some colours as palette indices (the standard colours without a palette).
+            const COLORREF colore = giro % 5 == 0 ? (0x01000000u | static_cast<COLORREF>(giro % 16)) : RGB(giro & 255, 40, 200);
+            if (giro % 6 == 3) ritorni.push_back(dc->SetPixel(x + 6, y + 5, colore));
+            else if (giro % 2) dc->FillSolidRect(x, y, w, h, colore);
+            else dc->BitBlt(x, y, w, h, giro % 10 == 4 ? &suTrasparente : &sorgente.dc, xs, ys, SRCCOPY);
+            dc->SetViewportOrg(0, 0);
+            dc->SelectClipRgn(nullptr);
+        }
+        StessiPixelBlit(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
+        if (ritorni.size() == 2) EXPECT_EQ(ritorni[0], ritorni[1]) << giro;
+        ritorni.clear();
+    }
+    // Onto a picture with alpha (a window's): the copied pixels are opaque.
+    QImage finestra(20, 20, QImage::Format_ARGB32_Premultiplied);
+    finestra.fill(0);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreaSuImmagine(&finestra));
+        dc.BitBlt(2, 2, 10, 10, &suTrasparente, 0, 0, SRCCOPY);
+    }
+    EXPECT_EQ(finestra.pixel(2, 2), 0xFF102030u);
+    EXPECT_EQ(finestra.pixel(11, 10), 0xFF000000u);
+    EXPECT_EQ(finestra.pixel(12, 12), 0u);
 }

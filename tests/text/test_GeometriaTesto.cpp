@@ -113,6 +113,12 @@ TEST_F(Layout, CatenaDeiFontSHX)
     ImpostaCartellaFont(solaQuote);
     auto q = Testo("\\fROMANS;AB");
     EXPECT_NEAR(q->caratteri[1].x, 0.5 * 1.035 * 2, 1e-9);
+    // A font that appears after one text was made is found by the next: what a text found and
+    // opened is kept only while it is made.
+    mkdir(solaQuote + "/dwgdxf", 0700);
+    ScriviFontProva(solaQuote + "/dwgdxf/Romans.f2d", 1.0, 0.7);
+    DimenticaGlifi();
+    EXPECT_NEAR(Testo("\\fROMANS;AB")->caratteri[1].x, 0.7 * 1.035 * 2, 1e-9);
     ImpostaCartellaFont(CartellaFontProva());
 }
 
@@ -155,7 +161,9 @@ TEST_F(Layout, MilleAngoliDiversiStiliContati)
     EXPECT_LE(ListaStili().size() - stili0, 2u);
     EXPECT_LE(CacheGlifi().size() - glifi0, 2u);
     // A style differing only in the sign of a zero is the same style.
-    CCarattereTesto z = ListaStili()[stili0];
+    // Any listed style (the texts above may have found theirs listed by an earlier test).
+    ASSERT_FALSE(ListaStili().empty());
+    CCarattereTesto z = ListaStili().back();
     z.altezza = -0.0;
     z.indiceGlifo = -1;
     CCarattereTesto p = z;

@@ -1,12 +1,18 @@
 // Glyph geometry kept between reads: every read gives what a read building it
 // afresh gives, for every kind of request, after writes through the font class
-// and after changes made behind it.
+// and after changes made behind it; and every read gives what the entity
+// constructors make of the file's items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -284,4 +290,185 @@ TEST_F(GlifiLetti, MutantiLettiComeDaChiCostruisce)
             }
         }
     }
+}
+
+namespace {
+// The glyph of a code of a valid current-format font as the entity constructors build it from
+// the file's items, whatever path a read takes to the same entities.
+LetturaGlifo LeggiGlifoCostruttori(const std::string& font, int codice, const RichiestaGlifiLetti& r)
+{
+    LetturaGlifo l;
+    if (r.tabella) l.tabella.assign(FONT_CODICI, 0.0);
+    const size_t base = font.compare(0, 7, "ZEVFIX0") == 0 ? 15 : 7;
+    auto reale = [&](size_t p) {
+        uint64_t b = 0;
+        for (int i = 7; i >= 0; --i) b = b << 8 | static_cast<uint8_t>(font[p + static_cast<size_t>(i)]);
+        return std::bit_cast<double>(b);
+    };
+    auto intero = [&](size_t p, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(font[p + static_cast<size_t>(i)]);
+        return v;
+    };
+    const size_t voce = base + 6 * static_cast<size_t>(codice);
+    size_t p = intero(voce, 4);
+    const unsigned conta = intero(voce + 4, 2);
+    if (p == 0) return l;
+    l.letto = true;
+    std::vector<std::unique_ptr<CEnte>> liste[2];
+    int lista = 0;
+    for (unsigned v = 0; v < conta; ++v) {
+        const auto tipo = static_cast<uint8_t>(font[p++]);
+        std::unique_ptr<CEnte> e;
+        switch (tipo) {
+        case 0:
+            l.avanzamento = reale(p);
+            p += 8;
+            continue;
+        case 1:
+            e = std::make_unique<CPunto>(reale(p), reale(p + 8), reale(p + 16));
+            p += 24;
+            break;
+        case 2:
+            e = std::make_unique<CSegmento>(reale(p), reale(p + 8), reale(p + 16), reale(p + 24), reale(p + 32),
+                                            reale(p + 40));
+            p += 48;
+            break;
+        case 3:
+            e = std::make_unique<CArco>(reale(p), reale(p + 8), reale(p + 16), reale(p + 24), reale(p + 32),
+                                        reale(p + 40), reale(p + 48));
+            p += 56;
+            break;
+        case 4:
+            e = std::make_unique<CCerchio>(reale(p), reale(p + 8), reale(p + 16), reale(p + 24));
+            p += 32;
+            break;
+        case 255: lista = 1; continue;
+        case 254:
+            if (r.tabella)
+                for (size_t i = 0; i < FONT_CODICI; ++i) l.tabella[i] = reale(p + 8 * i);
+            v = conta;
+            continue;
+        default: ADD_FAILURE() << "item " << int{tipo}; return l;
+        }
+        if (intero(p, 4) & 1) e->geometria.flag = FLAG_AUSILIARIO;
+        p += 4;
+        liste[lista].push_back(std::move(e));
+    }
+    for (int i = 0; i < 2; ++i)
+        if (i == 0 ? r.primo : r.secondo)
+            for (const auto& e : liste[i]) l.enti[i].push_back(DescriviEnteGlifiLetti(e.get()));
+    return l;
+}
+
+// A current-format font of raw items: arcs and segments at and around every value where a read
+// may take another road (angles at the quadrants and the turn, radii and coordinates at the
+// limits the entities check, lengths at their minimum, not-a-number and infinities).
+std::string FontBordiGlifiLetti()
+{
+    std::mt19937 caso(1531);
+    std::uniform_real_distribution<double> uno(0, 1);
+    const double infinito = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double angoli[] = {0, -0.0, 1e-300, MEZZO_PI, PI_GRECO, 3 * MEZZO_PI, std::nextafter(MEZZO_PI, 0),
+                             std::nextafter(MEZZO_PI, 9), std::nextafter(PI_GRECO, 0), 6.28, std::nextafter(6.28, 0),
+                             DUE_PI - 1e-11, DUE_PI - 1e-9, DUE_PI, 7.5, -1e-12, -2.0, 4 * PI_GRECO,
+                             4 * PI_GRECO + 0.1, 1e20, nan, infinito};
+    const double raggi[] = {1, -1, 0.0002, std::nextafter(0.0002, 0), -0.0002, 5e8, 5.1e8, 0, -0.0, 1e-6, nan};
+    const double coordinate[] = {0, 1e9, -1e9, 1.1e9, nan, infinito, 0.5};
+    const double quote[] = {0, 0.25, -0.5, 2e9, nan};
+    auto pesca = [&](const auto& valori) {
+        return valori[std::uniform_int_distribution<size_t>(0, std::size(valori) - 1)(caso)];
+    };
+    // Now a value at an edge, now a plain one.
+    auto angolo = [&] { return uno(caso) < 0.5 ? pesca(angoli) : uno(caso) * DUE_PI; };
+    auto raggio = [&] { return uno(caso) < 0.3 ? pesca(raggi) : (uno(caso) - 0.5) * 4; };
+    auto coordinata = [&] { return uno(caso) < 0.1 ? pesca(coordinate) : (uno(caso) - 0.5) * 10; };
+    auto quota = [&] { return uno(caso) < 0.3 ? pesca(quote) : 0.0; };
+    std::string byte = "ZEVFNT0";
+    byte.resize(7 + FONT_DIMENSIONE_INDICE, '\0');
+    auto reale = [](std::string& s, double v) {
+        const auto b = std::bit_cast<uint64_t>(v);
+        for (int i = 0; i < 8; ++i) s += static_cast<char>(b >> (8 * i));
+    };
+    auto intero = [](std::string& s, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i));
+    };
+    for (int codice = 1; codice < FONT_CODICI; ++codice) {
+        std::string g;
+        unsigned voci = 1;
+        g += '\0';
+        reale(g, 0.5 + codice * 0.001);
+        for (int k = 0; k < 24; ++k, ++voci) {
+            if (k == 20) {
+                g += '\xFF';
+                continue;
+            }
+            if (k % 3 == 2) {
+                // A segment, now and then of no length or along z only.
+                g += '\x02';
+                const double x = coordinata(), y = coordinata();
+                const bool corto = uno(caso) < 0.15;
+                for (double v : {x, y, quota(), corto ? x + 1e-6 * uno(caso) : coordinata(), corto ? y : coordinata(),
+                                 quota()})
+                    reale(g, v);
+            } else {
+                g += '\x03';
+                // Now and then a sweep of nearly nothing.
+                const double a = angolo(), b = uno(caso) < 0.1 ? std::nextafter(a, 9) : angolo();
+                for (double v : {coordinata(), coordinata(), quota(), quota(), raggio(), a, b}) reale(g, v);
+            }
+            intero(g, uno(caso) < 0.2 ? 1 : 0, 4);
+        }
+        const size_t voce = 7 + 6 * static_cast<size_t>(codice);
+        std::string indice;
+        intero(indice, static_cast<uint32_t>(byte.size()), 4);
+        intero(indice, voci, 2);
+        byte.replace(voce, 6, indice);
+        byte += g;
+    }
+    return byte;
+}
+} // namespace
+
+// The first read of a glyph in the process, a kept one and one with nothing kept give what the
+// entity constructors make of the file's items, over the fonts, a font of edge values and every
+// request kind.
+TEST_F(GlifiLetti, PrimaLetturaComeICostruttori)
+{
+    ScriviFontCompletoGlifiLetti(percorso);
+    const CString bordi = PercorsoTest("glifi_letti_bordi.f2d");
+    ScriviFile(bordi, FontBordiGlifiLetti());
+    const struct
+    {
+        CString percorso;
+        const char* nome;
+    } font[] = {{CString(VANTREL_CARTELLA_BUILD "/fonts/Quote.f2d"), "Quote"},
+                {CString(VANTREL_CARTELLA_BUILD "/fonts/dwgdxf/txt.f2d"), "txt"},
+                {percorso, "completo"},
+                {bordi, "bordi"}};
+    for (const auto& f : font) {
+        const std::string byte = LeggiFile(f.percorso);
+        ASSERT_EQ(byte.compare(0, 6, "ZEVFNT"), 0) << f.nome;
+        for (const RichiestaGlifiLetti& r : RICHIESTE_GLIFI_LETTI) {
+            CFileFont::DimenticaGlifiLetti();
+            for (const char* modo : {"prima", "tenuta", "senza"}) {
+                CFileFont::UsaGlifiLetti(std::strcmp(modo, "senza") != 0);
+                CFileFont letto(f.percorso, false);
+                // In code order, and with nothing kept in a shuffled order (the glyphs then lie
+                // before, inside and after what the opening read last).
+                std::vector<int> codici(FONT_CODICI);
+                for (int c = 0; c < FONT_CODICI; ++c) codici[static_cast<size_t>(c)] = c;
+                if (std::strcmp(modo, "senza") == 0) std::shuffle(codici.begin(), codici.end(), std::mt19937(31));
+                for (int c : codici) {
+                    const std::string dove = std::string(f.nome) + " " + modo + " codice " + std::to_string(c) +
+                                             " richiesta " + std::to_string(r.primo) + std::to_string(r.secondo) +
+                                             std::to_string(r.tabella);
+                    ConfrontaLettureGlifiLetti(LeggiGlifoGlifiLetti(letto, c, r), LeggiGlifoCostruttori(byte, c, r),
+                                               dove);
+                    if (HasFailure()) return;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(messaggi.Mostrati().empty());
 }

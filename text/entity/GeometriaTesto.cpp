@@ -19,6 +19,7 @@
 #include "text/entity/GlifiTesto.h"
 #include "text/fonts/CFileFont.h"
 #include "text/fonts/ContornoGlifo.h"
+#include "text/fonts/RegistriVettoriali.h"
 
 namespace {
 constexpr double GRADI_IN_RADIANTI = 0.017453292519943295;
@@ -130,6 +131,14 @@ CCarattereFont::CCarattereFont(const CCarattereFont& altro)
 {
     for (INT_PTR i = 0; i < altro.enti.GetSize(); ++i)
         if (CEnte* c = altro.enti[i] ? altro.enti[i]->Clona() : nullptr) enti.Add(c);
+}
+
+CCarattereFont::CCarattereFont(CCarattereFont&& altro)
+    : dimensioniContorni(std::move(altro.dimensioniContorni)), nomeFont(altro.nomeFont), altezza(altro.altezza),
+      avanzamento(altro.avanzamento), ingombro(altro.ingombro), flag(altro.flag)
+{
+    enti.Append(altro.enti);
+    altro.enti.RemoveAll();
 }
 
 CCarattereFont& CCarattereFont::operator=(const CCarattereFont& altro)
@@ -275,7 +284,55 @@ CString LeggiPercorsoFont()
     return CartellaFontImposta().IsEmpty() ? LeggiPercorso("Font") : CartellaFontImposta();
 }
 
+namespace {
+// The stroke fonts one text's geometry reads, kept open while it is made, and the files its font
+// names were found as: a text no longer opens a font, reads its index and searches its folder for
+// every glyph. Only while one text is made: a font changed between two texts is read afresh.
+struct FontApertiTesto
+{
+    std::vector<std::pair<CString, std::unique_ptr<CFileFont>>> aperti;
+    std::vector<std::pair<CString, CString>> trovati;
+};
+thread_local FontApertiTesto* g_fontApertiTesto = nullptr;
+
+// Keeps the fonts of the texts made while it lives (the outermost one, when nested).
+class TieniFontTesto
+{
+public:
+    TieniFontTesto()
+    {
+        if (g_fontApertiTesto) return;
+        g_fontApertiTesto = &m_font;
+        m_mio = true;
+    }
+    ~TieniFontTesto()
+    {
+        if (m_mio) g_fontApertiTesto = nullptr;
+    }
+    TieniFontTesto(const TieniFontTesto&) = delete;
+    TieniFontTesto& operator=(const TieniFontTesto&) = delete;
+
+private:
+    FontApertiTesto m_font;
+    bool m_mio = false;
+};
+
+CString CercaFileFont(const char* cartella, const char* nome);
+} // namespace
+
 CString TrovaFileFont(const char* cartella, const char* nome)
+{
+    if (!g_fontApertiTesto) return CercaFileFont(cartella, nome);
+    const CString chiave = CString(cartella ? cartella : "") + "\n" + (nome ? nome : "");
+    for (const auto& [c, trovato] : g_fontApertiTesto->trovati)
+        if (c == chiave) return trovato;
+    const CString trovato = CercaFileFont(cartella, nome);
+    g_fontApertiTesto->trovati.emplace_back(chiave, trovato);
+    return trovato;
+}
+
+namespace {
+CString CercaFileFont(const char* cartella, const char* nome)
 {
     const CString c = CartellaConSeparatore(cartella ? cartella : "");
     const CString esatto = c + nome;
@@ -288,6 +345,7 @@ CString TrovaFileFont(const char* cartella, const char* nome)
     }
     return CString();
 }
+} // namespace
 
 namespace {
 // The stroke glyph of a code (the four remapped codes taken from their glyphs); none when the
@@ -295,7 +353,20 @@ namespace {
 bool LeggiGlifoTratto(const CString& percorso, int codice, double& avanzamento, CArrayEnti& enti)
 {
     if (percorso.IsEmpty()) return false;
-    CFileFont font(percorso, false);
+    std::unique_ptr<CFileFont> proprio;
+    CFileFont* aperto = nullptr;
+    if (g_fontApertiTesto) {
+        for (const auto& [p, f] : g_fontApertiTesto->aperti)
+            if (p == percorso) aperto = f.get();
+        if (!aperto) {
+            g_fontApertiTesto->aperti.emplace_back(percorso, std::make_unique<CFileFont>(percorso, false));
+            aperto = g_fontApertiTesto->aperti.back().second.get();
+        }
+    } else {
+        proprio = std::make_unique<CFileFont>(percorso, false);
+        aperto = proprio.get();
+    }
+    CFileFont& font = *aperto;
     if (!font.Aperto()) return false;
     switch (static_cast<signed char>(codice)) {
     case -53: codice = 249; break;
@@ -361,7 +432,7 @@ double GlifoTratto(CTestoDWG& testo, const CString& percorso, int indice, double
     CQuadrotto posto = box;
     QuadrottoAlPosto(posto, scala * stiramento, scala, -misura * scala, teta, testo.segnoDirezione);
     glifo.ingombro = posto;
-    CacheGlifi().push_back(glifo);
+    CacheGlifi().push_back(std::move(glifo));
     return glifo.altezza;
 }
 } // namespace
@@ -478,7 +549,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     QuadrottoAlPosto(posto, scala * stiramento, scala, -m * scala, 0, segnoDirezione);
     glifo.ingombro = posto;
     glifo.flag = true;
-    CacheGlifi().push_back(glifo);
+    CacheGlifi().push_back(std::move(glifo));
     return glifo.altezza;
 }
 
@@ -525,6 +596,9 @@ void CTestoDWG::GeneraGeometria()
     for (CCarattereTesto& c : caratteri) c.indiceGlifo = -1;
     if (caratteri.empty() || (caratteri.size() == 1 && caratteri[0].carattere == 0)) return;
     rotazione = NormalizzaAngolo(AngoloGradi() * GRADI_IN_RADIANTI);
+    // Glyphs are scaled, turned and placed with sines and cosines.
+    PulisciRegistriVettoriali();
+    const TieniFontTesto fontTenuti;
     std::unique_ptr<FaciaTesto> faccia;
     const CString cartella = LeggiPercorsoFont();
     double misura = 0, scala = 0;

@@ -15,6 +15,8 @@ class CCarattereFont
 public:
     CCarattereFont() = default;
     CCarattereFont(const CCarattereFont& altro);
+    // Takes the other's entities (the other is left without them), where a copy would clone each.
+    CCarattereFont(CCarattereFont&& altro);
     CCarattereFont& operator=(const CCarattereFont& altro);
     virtual ~CCarattereFont();
 

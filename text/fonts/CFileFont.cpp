@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "text/fonts/RegistriVettoriali.h"
 
 // One glyph's items as a read built them: the geometry of each item's entity (kind -1 where the
 // item built none) and the glyph's bytes up to where that read stopped.
@@ -37,6 +40,9 @@ struct FontGlifiLetti
     std::array<std::shared_ptr<const GlifoLettoFont>, FONT_CODICI> glifi;
     size_t peso = 0;
     unsigned long long uso = 0;
+    // Set, under the registry's lock, when the registry lets it go: a reading that found it keeps
+    // nothing more in it.
+    bool dimenticato = false;
 };
 
 const char* const TESTO_FORMATO_ERRATO = "Formato file errato";
@@ -58,6 +64,8 @@ constexpr uint8_t VOCE_TABELLA = 254;
 constexpr uint8_t VOCE_SECONDA_LISTA = 255;
 
 constexpr int GEOMETRIA_NON_FATTA = -1;
+// The most bytes of a font one read takes ahead.
+constexpr size_t FINESTRA_MASSIMA = size_t{64} << 10;
 // Above this the fonts used least long ago are forgotten.
 constexpr size_t PESO_MASSIMO_GLIFI_LETTI = size_t{48} << 20;
 
@@ -79,11 +87,18 @@ RegistroGlifiLettiFont& RegistroGlifiLetti()
     return *registro;
 }
 
+// One block copy: field by field the element took twice as long.
+inline void CopiaGeometriaFont(ElementoGeometrico& a, const ElementoGeometrico& da)
+{
+    static_assert(std::is_trivially_copyable_v<ElementoGeometrico>);
+    std::memcpy(static_cast<void*>(&a), &da, sizeof(ElementoGeometrico));
+}
+
 template <class Tipo>
 std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
 {
     std::unique_ptr<Tipo> e(new Tipo);
-    e->geometria = g;
+    CopiaGeometriaFont(e->geometria, g);
     return e;
 }
 
@@ -109,10 +124,15 @@ struct ScrittoreVoci
 
 double RealeLE(const uint8_t* p)
 {
-    uint64_t b = 0;
-    for (int i = 7; i >= 0; --i) b = (b << 8) | p[i];
     double v;
-    std::memcpy(&v, &b, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // One load where the host's order is the file's: the byte loop was a tenth of a glyph's read.
+        std::memcpy(&v, p, 8);
+    } else {
+        uint64_t b = 0;
+        for (int i = 7; i >= 0; --i) b = (b << 8) | p[i];
+        std::memcpy(&v, &b, 8);
+    }
     return v;
 }
 float RealeCortoLE(const uint8_t* p)
@@ -198,11 +218,98 @@ std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, d
     return arco;
 }
 
-void AggiungiEnteFont(CArrayEnti* lista, std::unique_ptr<CEnte> e, int32_t flag)
+// The element a segment item's CSegmento gets, made by the geometry's own recomputation without
+// the entity's (its checks, kind, extents and their ordering, through virtual calls); false where
+// the entity would come out invalid: the constructor then makes it, with its own marks.
+bool GeometriaSegmentoFont(const uint8_t* p, ElementoGeometrico& g)
 {
-    if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
-    if (lista) AggiungiAllaLista(*lista, std::move(e));
+    g.x1 = RealeLE(p);
+    g.y1 = RealeLE(p + 8);
+    g.z1 = RealeLE(p + 16);
+    g.x2 = RealeLE(p + 24);
+    g.y2 = RealeLE(p + 32);
+    g.z2 = RealeLE(p + 40);
+    if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.x2) <= 1e9 && std::fabs(g.y2) <= 1e9))
+        return false;
+    g.tipo = ELEMENTO_SEGMENTO;
+    RicalcolaElemento(&g);
+    LunghezzaElemento(&g);
+    // The entity would put its extents in order: one whose extents are not is left to it.
+    return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
 }
+
+// The same for an arc item whose angles lie inside one turn (what the writer stores), which the
+// arc's constructor keeps as they are.
+bool GeometriaArcoFont(const uint8_t* p, ElementoGeometrico& g)
+{
+    g.xc = RealeLE(p);
+    g.yc = RealeLE(p + 8);
+    g.z1 = RealeLE(p + 16);
+    g.z2 = RealeLE(p + 24);
+    g.raggio = RealeLE(p + 32);
+    g.angolo1 = RealeLE(p + 40);
+    g.angolo2 = RealeLE(p + 48);
+    auto inUnGiro = [](double v) { return v >= 0 && v < DUE_PI && !(std::fabs(v - DUE_PI) < 1e-10); };
+    const double r = std::fabs(g.raggio);
+    if (!(inUnGiro(g.angolo1) && inUnGiro(g.angolo2) && r <= 5e8 && r >= 0.0002 && std::fabs(g.xc) <= 1e9 &&
+          std::fabs(g.yc) <= 1e9 && std::fabs(g.z1) <= 1e9 && std::fabs(g.z2) <= 1e9))
+        return false;
+    g.tipo = ELEMENTO_ARCO;
+    RicalcolaElemento(&g);
+    LunghezzaElemento(&g);
+    return g.lunghezza >= 0.00001 && g.xmin <= g.xmax && g.ymin <= g.ymax;
+}
+
+// The entity of an item with its element made in place by the given maker; none where the maker
+// leaves the item to the entity's constructor.
+template <class Tipo, bool (*Geometria)(const uint8_t*, ElementoGeometrico&)>
+std::unique_ptr<CEnte> EnteInPostoFont(const uint8_t* p)
+{
+    std::unique_ptr<Tipo> e(new Tipo);
+    if (!Geometria(p, e->geometria)) return nullptr;
+    return e;
+}
+
+// The entities of a glyph's list, gathered and handed to the list at once: the list grows once
+// per glyph instead of once per entity. Those not handed over are freed with the gatherer.
+class EntiGlifoFont
+{
+public:
+    explicit EntiGlifoFont(std::vector<CEnte*>& posti, CArrayEnti* lista) : m_posti(posti), m_lista(lista)
+    {
+        m_posti.clear();
+    }
+    ~EntiGlifoFont()
+    {
+        for (CEnte* e : m_posti) delete e;
+        m_posti.clear();
+    }
+    EntiGlifoFont(const EntiGlifoFont&) = delete;
+    EntiGlifoFont& operator=(const EntiGlifoFont&) = delete;
+    bool Attiva() const { return m_lista != nullptr; }
+    void Aggiungi(std::unique_ptr<CEnte> e, int32_t flag)
+    {
+        if (!m_lista) return;
+        if (flag & 1) e->geometria.flag = FLAG_AUSILIARIO;
+        m_posti.push_back(e.get());
+        e.release();
+    }
+    // Hands what was gathered to the list and goes on with the next one.
+    void Consegna(CArrayEnti* prossima)
+    {
+        if (!m_posti.empty()) {
+            const INT_PTR prima = m_lista->GetSize();
+            m_lista->SetSize(prima + static_cast<INT_PTR>(m_posti.size()));
+            for (size_t i = 0; i < m_posti.size(); ++i) m_lista->SetAt(prima + static_cast<INT_PTR>(i), m_posti[i]);
+            m_posti.clear();
+        }
+        m_lista = prossima;
+    }
+
+private:
+    std::vector<CEnte*>& m_posti;
+    CArrayEnti* m_lista;
+};
 } // namespace
 
 CFileFont::CFileFont(const char* percorso, bool chiediConversione) { Apri(percorso, chiediConversione); }
@@ -330,6 +437,27 @@ bool CFileFont::LeggiIndice(int codice, uint32_t& offset, uint16_t& conta)
     return true;
 }
 
+// The bytes [offset, offset + quanti) of the file, from the window this opening read or from a new
+// one; none when the file holds fewer. Each new window is twice the last, up to FINESTRA_MASSIMA:
+// reading a font through takes a few reads instead of two calls per glyph, and an opening that
+// reads one glyph reads no more than that glyph's bytes.
+const uint8_t* CFileFont::BytesGlifo(ULONGLONG offset, size_t quanti, ULONGLONG lunghezza)
+{
+    if (offset >= m_inizioFinestra && offset - m_inizioFinestra + quanti <= m_bytesFinestra)
+        return m_finestra.data() + (offset - m_inizioFinestra);
+    size_t voluti = std::max(quanti, std::min(2 * m_bytesFinestra, FINESTRA_MASSIMA));
+    voluti = static_cast<size_t>(std::min<ULONGLONG>(voluti, std::max<ULONGLONG>(lunghezza - offset, quanti)));
+    m_bytesFinestra = 0;
+    // Read over, never zeroed first.
+    if (m_finestra.size() < voluti) m_finestra.resize(voluti);
+    Seek(static_cast<LONGLONG>(offset), begin);
+    const UINT letti = Read(m_finestra.data(), static_cast<UINT>(voluti));
+    if (letti < quanti) return nullptr;
+    m_inizioFinestra = offset;
+    m_bytesFinestra = letti;
+    return m_finestra.data();
+}
+
 bool CFileFont::LeggiCarattere(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo,
                                double* tabella)
 {
@@ -356,6 +484,7 @@ void CFileFont::DimenticaGlifiLetti()
 {
     RegistroGlifiLettiFont& r = RegistroGlifiLetti();
     const std::lock_guard<std::mutex> tieni(r.blocco);
+    for (auto& [percorso, font] : r.font) font->dimenticato = true;
     r.font.clear();
     r.peso = 0;
 }
@@ -373,6 +502,7 @@ void CFileFont::DimenticaGlifiDelFile()
     const auto trovato = r.font.find(std::string(static_cast<const char*>(percorso)));
     if (trovato == r.font.end()) return;
     r.peso -= trovato->second->peso;
+    trovato->second->dimenticato = true;
     r.font.erase(trovato);
 }
 
@@ -416,8 +546,7 @@ void CFileFont::ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usa
     RegistroGlifiLettiFont& r = RegistroGlifiLetti();
     const std::lock_guard<std::mutex> tieni(r.blocco);
     // A font forgotten since this opening found it keeps nothing more.
-    const auto trovato = r.font.find(std::string(static_cast<const char*>(GetFilePath())));
-    if (trovato == r.font.end() || trovato->second != m_glifiLetti) return;
+    if (m_glifiLetti->dimenticato) return;
     std::shared_ptr<const GlifoLettoFont>& posto = m_glifiLetti->glifi[static_cast<size_t>(codice)];
     const size_t prima = posto ? posto->Peso() : 0;
     m_glifiLetti->peso = m_glifiLetti->peso - prima + glifo->Peso();
@@ -429,6 +558,7 @@ void CFileFont::ConservaGlifo(int codice, const GlifoLettoFont* noto, size_t usa
             if (i->second != m_glifiLetti && (vecchio == r.font.end() || i->second->uso < vecchio->second->uso))
                 vecchio = i;
         r.peso -= vecchio->second->peso;
+        vecchio->second->dimenticato = true;
         r.font.erase(vecchio);
     }
 }
@@ -451,15 +581,14 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     }
     // The whole glyph read at once: entity items take at most 61 bytes, and one table may end it.
     const ULONGLONG massimo = std::min<ULONGLONG>(lunghezza - offset, static_cast<ULONGLONG>(conta) * 61ull + 2049ull);
-    // Read over, never zeroed first.
     const size_t letti = static_cast<size_t>(massimo);
-    if (m_bufferGlifo.size() < letti) m_bufferGlifo.resize(letti);
-    const std::span<const uint8_t> dati(m_bufferGlifo.data(), letti);
-    Seek(offset, begin);
-    if (Read(m_bufferGlifo.data(), static_cast<UINT>(letti)) != letti) {
+    const uint8_t* byteGlifo = BytesGlifo(offset, letti, lunghezza);
+    if (!byteGlifo) {
         MostraFormatoErrato();
         return false;
     }
+    const std::span<const uint8_t> dati(byteGlifo, letti);
+    PulisciRegistriVettoriali();
     // Items are fixed-length, so equal leading bytes are the same items with the same entities.
     const std::shared_ptr<const GlifoLettoFont> noto = GlifoLetto(codice);
     size_t usabili = 0;
@@ -477,8 +606,9 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
     };
     auto registra = [&](unsigned voce, const ElementoGeometrico* g) {
         if (voce >= usabili) {
-            m_geometrieNuove.push_back(g ? *g : ElementoGeometrico{});
-            if (!g) m_geometrieNuove.back().tipo = GEOMETRIA_NON_FATTA;
+            ElementoGeometrico& nuova = m_geometrieNuove.emplace_back();
+            if (g) CopiaGeometriaFont(nuova, *g);
+            else nuova.tipo = GEOMETRIA_NON_FATTA;
         } else if (g) {
             m_geometrieRifatte.emplace_back(voce, *g);
         }
@@ -490,91 +620,99 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
         return true;
     };
     auto disponibili = [&](size_t n) { return pos + n <= dati.size(); };
-    CArrayEnti* corrente = primo;
-    for (unsigned voce = 0; voce < conta; ++voce) {
-        if (!disponibili(1)) {
+    EntiGlifoFont corrente(m_entiGlifo, primo);
+    const bool esito = [&]() {
+        for (unsigned voce = 0; voce < conta; ++voce) {
+            if (!disponibili(1)) {
+                MostraFormatoErrato();
+                return false;
+            }
+            const uint8_t tipo = dati[pos++];
+            const uint8_t* p = dati.data() + pos;
+            switch (tipo) {
+            case VOCE_AVANZAMENTO:
+                if (!disponibili(8)) break;
+                if (avanzamento) *avanzamento = RealeLE(p);
+                pos += 8;
+                registra(voce, nullptr);
+                if (!primo && !tabella) return riuscito();
+                continue;
+            case VOCE_PUNTO:
+                if (!disponibili(28)) break;
+                corrente.Aggiungi(std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
+                                 static_cast<int32_t>(Intero32LE(p + 24)));
+                pos += 28;
+                registra(voce, nullptr);
+                continue;
+            case VOCE_SEGMENTO: {
+                if (!disponibili(52)) break;
+                std::unique_ptr<CEnte> e;
+                if (const ElementoGeometrico* g = tenuta(voce)) {
+                    e = EnteDaGeometriaFont<CSegmento>(*g);
+                } else {
+                    e = EnteInPostoFont<CSegmento, GeometriaSegmentoFont>(p);
+                    if (!e)
+                        e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                                        RealeLE(p + 32), RealeLE(p + 40));
+                    registra(voce, &e->geometria);
+                }
+                corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
+                pos += 52;
+                continue;
+            }
+            case VOCE_ARCO:
+                if (!disponibili(60)) break;
+                if (corrente.Attiva()) {
+                    std::unique_ptr<CEnte> e;
+                    if (const ElementoGeometrico* g = tenuta(voce)) {
+                        e = EnteDaGeometriaFont<CArco>(*g);
+                    } else {
+                        e = EnteInPostoFont<CArco, GeometriaArcoFont>(p);
+                        if (!e)
+                            e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
+                                              RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48));
+                        registra(voce, &e->geometria);
+                    }
+                    corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
+                } else {
+                    registra(voce, nullptr);
+                }
+                pos += 60;
+                continue;
+            case VOCE_CERCHIO: {
+                if (!disponibili(36)) break;
+                std::unique_ptr<CEnte> e;
+                if (const ElementoGeometrico* g = tenuta(voce)) {
+                    e = EnteDaGeometriaFont<CCerchio>(*g);
+                } else {
+                    e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
+                    registra(voce, &e->geometria);
+                }
+                corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
+                pos += 36;
+                continue;
+            }
+            case VOCE_SECONDA_LISTA:
+                registra(voce, nullptr);
+                // The table after the second list is still read when it is asked for.
+                if (!secondo && !tabella) return riuscito();
+                corrente.Consegna(secondo);
+                continue;
+            case VOCE_TABELLA:
+                if (!disponibili(8 * FONT_CODICI)) break;
+                registra(voce, nullptr);
+                if (tabella)
+                    for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
+                return riuscito();
+            default: break;
+            }
             MostraFormatoErrato();
             return false;
         }
-        const uint8_t tipo = dati[pos++];
-        const uint8_t* p = dati.data() + pos;
-        switch (tipo) {
-        case VOCE_AVANZAMENTO:
-            if (!disponibili(8)) break;
-            if (avanzamento) *avanzamento = RealeLE(p);
-            pos += 8;
-            registra(voce, nullptr);
-            if (!primo && !tabella) return riuscito();
-            continue;
-        case VOCE_PUNTO:
-            if (!disponibili(28)) break;
-            AggiungiEnteFont(corrente, std::make_unique<CPunto>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16)),
-                             static_cast<int32_t>(Intero32LE(p + 24)));
-            pos += 28;
-            registra(voce, nullptr);
-            continue;
-        case VOCE_SEGMENTO: {
-            if (!disponibili(52)) break;
-            std::unique_ptr<CEnte> e;
-            if (const ElementoGeometrico* g = tenuta(voce)) {
-                e = EnteDaGeometriaFont<CSegmento>(*g);
-            } else {
-                e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
-                                                RealeLE(p + 32), RealeLE(p + 40));
-                registra(voce, &e->geometria);
-            }
-            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
-            pos += 52;
-            continue;
-        }
-        case VOCE_ARCO:
-            if (!disponibili(60)) break;
-            if (corrente) {
-                std::unique_ptr<CEnte> e;
-                if (const ElementoGeometrico* g = tenuta(voce)) {
-                    e = EnteDaGeometriaFont<CArco>(*g);
-                } else {
-                    e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24), RealeLE(p + 32),
-                                      RealeLE(p + 40), RealeLE(p + 48));
-                    registra(voce, &e->geometria);
-                }
-                AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
-            } else {
-                registra(voce, nullptr);
-            }
-            pos += 60;
-            continue;
-        case VOCE_CERCHIO: {
-            if (!disponibili(36)) break;
-            std::unique_ptr<CEnte> e;
-            if (const ElementoGeometrico* g = tenuta(voce)) {
-                e = EnteDaGeometriaFont<CCerchio>(*g);
-            } else {
-                e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
-                registra(voce, &e->geometria);
-            }
-            AggiungiEnteFont(corrente, std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
-            pos += 36;
-            continue;
-        }
-        case VOCE_SECONDA_LISTA:
-            registra(voce, nullptr);
-            // The table after the second list is still read when it is asked for.
-            if (!secondo && !tabella) return riuscito();
-            corrente = secondo;
-            continue;
-        case VOCE_TABELLA:
-            if (!disponibili(8 * FONT_CODICI)) break;
-            registra(voce, nullptr);
-            if (tabella)
-                for (int i = 0; i < FONT_CODICI; ++i) tabella[i] = RealeLE(p + 8 * i);
-            return riuscito();
-        default: break;
-        }
-        MostraFormatoErrato();
-        return false;
-    }
-    return riuscito();
+        return riuscito();
+    }();
+    corrente.Consegna(nullptr);
+    return esito;
 }
 
 bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo)

@@ -71,6 +71,7 @@ private:
     };
     ULONGLONG Base() const { return m_passoFisso ? 15 : 7; }
     bool LeggiIndice(int codice, uint32_t& offset, uint16_t& conta);
+    const uint8_t* BytesGlifo(ULONGLONG offset, size_t quanti, ULONGLONG lunghezza);
     bool LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo, double* tabella);
     bool LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo, CArrayEnti* secondo);
     void Chiudi();
@@ -84,8 +85,11 @@ private:
     bool m_passoFisso = false;
     bool m_solaLettura = false;
     double m_passo = 0.0;
-    // One glyph's bytes, kept between reads.
-    std::vector<uint8_t> m_bufferGlifo;
+    // The bytes of the file from m_inizioFinestra read by this opening (like the index: forgotten
+    // by every write and reopening); glyphs lying inside are taken from them without a read.
+    std::vector<uint8_t> m_finestra;
+    ULONGLONG m_inizioFinestra = 0;
+    size_t m_bytesFinestra = 0;
     // The index and the file's length as last read; forgotten by every write and reopening.
     std::vector<uint8_t> m_indice;
     ULONGLONG m_lunghezza = 0;
@@ -95,10 +99,13 @@ private:
     // Geometry built by the current read past what was kept, and kept items rebuilt.
     std::vector<ElementoGeometrico> m_geometrieNuove;
     std::vector<std::pair<unsigned, ElementoGeometrico>> m_geometrieRifatte;
+    // The entities a read gathers for one list, kept between reads.
+    std::vector<CEnte*> m_entiGlifo;
     void DimenticaIndice()
     {
         m_indice.clear();
         m_lunghezza = 0;
+        m_bytesFinestra = 0;
         m_glifiLetti.reset();
         m_glifiCercati = false;
     }

@@ -126,7 +126,11 @@ public:
     void StatoCambiato() { ++versione; fontValido = false; }
 
     // Colours and styles.
-    QRgb Colore(COLORREF c) const { return ColoreRgb(c, s.palette.get()); }
+    // Plain RGB values inline (every pixel of a repaint asks); palette indices through the table.
+    QRgb Colore(COLORREF c) const
+    {
+        return (c >> 24) != 0x01 ? qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) : ColoreRgb(c, s.palette.get());
+    }
     bool PennaNulla() const;
     bool PennaCosmetica() const;  // drawn by the one-pixel rasteriser
     int LarghezzaPennaPixel() const;

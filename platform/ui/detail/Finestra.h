@@ -16,6 +16,7 @@ class QTimer;
 namespace ui {
 
 class ClasseFinestra;
+struct BarreFinestra;
 
 }
 
@@ -42,6 +43,7 @@ struct HWND__
     bool distruzione = false;
     HICON icone[2] = {};                // ICON_SMALL, ICON_BIG (not owned)
     HFONT font = nullptr;               // WM_SETFONT's font (not owned)
+    std::shared_ptr<ui::BarreFinestra> barre; // its own scroll bars, once asked for
     // Per-class state: each class keeps its own record here.
     std::shared_ptr<void> dati;
 };
@@ -107,6 +109,16 @@ HWND Cattura();
 void ImpostaCattura(HWND h);
 UINT_PTR AvviaTimer(HWND h, UINT_PTR id, UINT ms);
 BOOL FermaTimer(HWND h, UINT_PTR id);
+
+// The window's own scroll bars (WS_HSCROLL, WS_VSCROLL) over the right and bottom edges of a
+// generic window's widget: the client size they leave, their placement after a resize, the bars
+// the style asks for, and the widget of one (tests drive it).
+bool FinestraGenerica(HWND h);
+QSize AreaClient(HWND h);
+void DisponiBarre(HWND h);
+void BarreDaStile(HWND h);
+QWidget* WidgetBarra(HWND h, int barra);
+bool AzioneUtenteBarra(HWND h, int barra, UINT codice, int posizione);
 
 template <class T>
 T& Dati(HWND h)

@@ -374,7 +374,9 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
     }
     case QEvent::Resize: {
         if (oggetto != w) return false;
-        const QSize s = w->size();
+        DisponiBarre(h);
+        // WM_SIZE tells the client area, without the window's own scroll bars.
+        const QSize s = AreaClient(h);
         if (s.width() == h->ultimaCx && s.height() == h->ultimaCy) return false;
         h->invalidata = true;
         h->ultimaCx = s.width();
@@ -505,6 +507,8 @@ void DistruggiInterno(HWND h, bool radice)
 } // namespace
 
 // ---- classes ----
+
+bool FinestraGenerica(HWND h) { return Valida(h) && dynamic_cast<FinestraQt*>(h->widget.data()) != nullptr; }
 
 QWidget* ClasseFinestra::CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs)
 {
@@ -799,6 +803,7 @@ HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR win
     if (h->genitore) h->genitore->figli.push_back(h);
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     w->setEnabled(!(style & WS_DISABLED));
+    BarreDaStile(h);
     if (oggetto) {
         h->oggetto = oggetto;
         oggetto->m_hWnd = h;

@@ -200,7 +200,7 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
     // The resource's double-size strip, when it has one of exactly twice the size.
     QImage doppia;
     const ImmagineRisorsa* r = RisorseProgramma().TrovaImmagine(TipoImmagine::Bitmap, nBitmapID);
-    if (primo >= 0 && r && LeggiImmagineRisorsa2x(*r, doppia) && doppia.size() == img.size() * 2) {
+    if (primo >= 0 && r && ui::LeggiImmagineRisorsa2x(*r, doppia) && doppia.size() == img.size() * 2) {
         doppia = doppia.convertToFormat(QImage::Format_ARGB32);
         for (size_t i = static_cast<size_t>(primo); i < m_immagini.size(); ++i)
             m_immagini.doppie[i] = ConMaschera(doppia.copy(static_cast<int>(i - static_cast<size_t>(primo)) * 2 * m_cx, 0, 2 * m_cx, 2 * m_cy), crMask);
