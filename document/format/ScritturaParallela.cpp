@@ -3,10 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <functional>
-#include <new>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <typeinfo>
 
 #include "document/CVantrelDoc.h"

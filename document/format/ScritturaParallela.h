@@ -27,8 +27,8 @@ public:
     ScritturaParallela& operator=(const ScritturaParallela&) = delete;
 
     // Starts the helpers on the layers a whole save writes (mask, selection only, layer position
-    // records as given) and gathers the drawing's extents. false, with nothing started, when the
-    // drawing is small, the machine has one processor, or it holds entities other than points,
+    // records as given) and gathers the drawing's extents. false, with no helper left running, when
+    // the drawing is small, the process has one processor, or it holds entities other than points,
     // segments, arcs, circles, lines, rays and plain texts: those are written the usual way,
     // since the picture drawn meanwhile might touch what their records read.
     bool Avvia(CVantrelDoc& doc, WORD maschera, bool soloSelezionati, bool posizione, bool conAnteprima);
