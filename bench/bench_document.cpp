@@ -19,6 +19,7 @@
 #include "bench/DisegnoMisto.h"
 #include "document/CVantrelDoc.h"
 #include "document/IndiceEnti.h"
+#include "document/format/ScritturaParallela.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
@@ -101,6 +102,16 @@ void ScriviDisegno(benchmark::State& stato)
     std::remove(p.c_str());
 }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same save without helper threads, as a machine with one processor makes it.
+void ScriviDisegnoInSerie(benchmark::State& stato)
+{
+    const INT_PTR soglia = SogliaScritturaParallela();
+    SogliaScritturaParallela() = INT_PTR(1) << 40;
+    ScriviDisegno(stato);
+    SogliaScritturaParallela() = soglia;
+}
+BENCHMARK(ScriviDisegnoInSerie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same save without the preview picture and background (fileCompleto false): the records
 // alone, to tell their rate from the picture's share of a full save.

@@ -292,11 +292,7 @@ void CQuadrotto::Disegna(CDC* dc, const CScala& scala) const
     double x1, y1, x2, y2;
     scala.MondoASchermo(xmin, ymin, &x1, &y1);
     scala.MondoASchermo(xmax, ymax, &x2, &y2);
-    const CRect* client = &scala.Client();
-    DisegnaLineaClippata(x1, y1, x1, y2, client, dc);
-    DisegnaLineaClippata(x2, y1, x2, y2, client, dc);
-    DisegnaLineaClippata(x1, y1, x2, y1, client, dc);
-    DisegnaLineaClippata(x1, y2, x2, y2, client, dc);
+    DisegnaLatiClippati(x1, y1, x2, y2, &scala.Client(), dc);
 }
 
 void CQuadrotto::DisegnaColore(CDC* dc, const CScala& scala, COLORREF colore) const

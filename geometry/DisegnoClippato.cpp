@@ -248,6 +248,33 @@ bool DisegnaLineaClippata(double x1, double y1, double x2, double y2, const CRec
     return true;
 }
 
+void DisegnaLatiClippati(double x1, double y1, double x2, double y2, const CRect* rettangolo, CDC* dc)
+{
+    if (!rettangolo || !dc) return;
+    // A box inside the rectangle (the tiny text boxes of a preview, by the thousand): no side is
+    // cut, and the pen read once serves the four sides when no background goes under them.
+    if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+        CodiceClip(x1, y1, *rettangolo) == 0 && CodiceClip(x2, y2, *rettangolo) == 0) {
+        const PennaCorrente p = LeggiPennaCorrente(dc);
+        if (!(p.larghezza > 1 && (p.stile & 0xF) != 0 && SfondoDaRipassare(dc))) {
+            const int a1 = Arrotonda(x1), b1 = Arrotonda(y1), a2 = Arrotonda(x2), b2 = Arrotonda(y2);
+            dc->MoveTo(a1, b1);
+            dc->LineTo(a1, b2);
+            dc->MoveTo(a2, b1);
+            dc->LineTo(a2, b2);
+            dc->MoveTo(a1, b1);
+            dc->LineTo(a2, b1);
+            dc->MoveTo(a1, b2);
+            dc->LineTo(a2, b2);
+            return;
+        }
+    }
+    DisegnaLineaClippata(x1, y1, x1, y2, rettangolo, dc);
+    DisegnaLineaClippata(x2, y1, x2, y2, rettangolo, dc);
+    DisegnaLineaClippata(x1, y1, x2, y1, rettangolo, dc);
+    DisegnaLineaClippata(x1, y2, x2, y2, rettangolo, dc);
+}
+
 bool DisegnaLineaClippataIntera(int* x1, int* y1, int* x2, int* y2, const CRect* rettangolo, CDC* dc)
 {
     if (!x1 || !y1 || !x2 || !y2 || !rettangolo || !dc) return false;

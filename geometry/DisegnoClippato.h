@@ -21,6 +21,9 @@ void DisegnaArcoPolilinea(double cx, double cy, double raggio, double inizio, do
 int ConfrontaDouble(const double* a, const double* b);
 // False when nothing of the line lies in the rectangle.
 bool DisegnaLineaClippata(double x1, double y1, double x2, double y2, const CRect* rettangolo, CDC* dc);
+// The four sides of the box with corners (x1, y1) and (x2, y2), each as DisegnaLineaClippata draws it:
+// x1 from y1 to y2, x2 from y1 to y2, y1 from x1 to x2, y2 from x1 to x2.
+void DisegnaLatiClippati(double x1, double y1, double x2, double y2, const CRect* rettangolo, CDC* dc);
 // The clipped ends are written back.
 bool DisegnaLineaClippataIntera(int* x1, int* y1, int* x2, int* y2, const CRect* rettangolo, CDC* dc);
 void DisegnaLineaAntialias(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colore);

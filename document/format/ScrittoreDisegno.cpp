@@ -10,6 +10,7 @@
 #include "document/detail/VisitaLivello.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
+#include "document/format/ScritturaParallela.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -79,54 +80,90 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
     file.Scrivi("%s\n", INTESTAZIONE);
     const bool completo = gruppo == -1;
     const bool conImmagini = completo && fileCompleto && !scriviSoloSelezionati;
-    // Records 1100 to 1102 need the drawing's extents. Once the work field has its size they are
-    // written last, at their place, from extents taken while the layers are written; a first
-    // save fills the size from the extents before the preview is drawn, so it takes them first.
-    const bool ingombroRinviato =
-        completo && !(std::fabs(larghezzaLavoro) < 0.0002 && std::fabs(altezzaLavoro) < 0.0002);
-    // The preview picture follows them; when they wait, it waits too and is drawn from the
-    // extents the same pass gathers, instead of a pass of its own over the drawing.
-    const bool anteprimaRinviata = ingombroRinviato && conImmagini && !DisegnoAnteprima();
-    if (ingombroRinviato) {
-        // Room for the records held, at a generous size per entity.
-        size_t enti = 0;
-        for (INT_PTR i = 0; i < livelli.GetSize(); ++i) enti += static_cast<size_t>(livelli[i]->enti.GetSize());
-        file.Segna((enti + livelli.GetSize()) * 128 + (1u << 20));
-        if (!anteprimaRinviata) ScriviRecordIngombri(*this, file);
-    } else if (completo) {
-        ScriviRecordIntestazione(*this, file);
-    }
-    // A picture that cannot be encoded fails the save: the file would otherwise be misread.
-    if (conImmagini && !anteprimaRinviata && !ScriviAnteprimaFile(this, &file)) return false;
-    if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
-        return false;
-    if (completo) ScriviRecordImpostazioni(*this, file);
     bool posizione = false;
     for (INT_PTR i = 0; i < livelli.GetSize() && !posizione; ++i)
         if (livelli[i]->numero >= 0 && !PosizioneIdentica(*livelli[i], 0.0002)) posizione = true;
-    CQuadrotto disegno, anteprima;
-    for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
-        CLivello* l = livelli[i];
-        const bool scritto = l->numero == -1 || maschera == 0 || (l->flag & maschera);
-        const bool contato = ingombroRinviato && LivelloNellIngombro(l, false);
-        // What IngombroTotale(false) would take for the picture: system layers too.
-        const bool nellAnteprima = anteprimaRinviata && LivelloNellIngombro(l, true);
-        CQuadrotto q;
-        if (scritto)
-            l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione, contato || nellAnteprima ? &q : nullptr);
-        else if (contato || nellAnteprima)
-            l->CalcolaIngombro(q, false, false);
-        if (contato) disegno.Unisci(q, false);
-        if (nellAnteprima) anteprima.Unisci(q, false);
-    }
-    if (ingombroRinviato) {
-        file.TornaAlSegno();
-        ScriviRecordIngombroDisegno(*this, file, disegno);
-        if (anteprimaRinviata) {
-            ScriviRecordIngombri(*this, file);
-            if (!ScriviAnteprimaFile(this, &file, &anteprima)) return false;
+    // The usual way: one walk over the layers, writing them and gathering the extents.
+    auto scriviInSerie = [&]() -> bool {
+        // Records 1100 to 1102 need the drawing's extents. Once the work field has its size they are
+        // written last, at their place, from extents taken while the layers are written; a first
+        // save fills the size from the extents before the preview is drawn, so it takes them first.
+        const bool ingombroRinviato =
+            completo && !(std::fabs(larghezzaLavoro) < 0.0002 && std::fabs(altezzaLavoro) < 0.0002);
+        // The preview picture follows them; when they wait, it waits too and is drawn from the
+        // extents the same pass gathers, instead of a pass of its own over the drawing.
+        const bool anteprimaRinviata = ingombroRinviato && conImmagini && !DisegnoAnteprima();
+        if (ingombroRinviato) {
+            // Room for the records held, at a generous size per entity.
+            size_t enti = 0;
+            for (INT_PTR i = 0; i < livelli.GetSize(); ++i) enti += static_cast<size_t>(livelli[i]->enti.GetSize());
+            file.Segna((enti + livelli.GetSize()) * 128 + (1u << 20));
+            if (!anteprimaRinviata) ScriviRecordIngombri(*this, file);
         }
-        file.RiprendiDopoSegno();
+        // A first save takes the extents for its records and for the picture (system layers too)
+        // from one walk.
+        CQuadrotto disegnoPrima, anteprimaPrima;
+        if (completo && !ingombroRinviato) {
+            for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+                CLivello* l = livelli[i];
+                const bool contato = LivelloNellIngombro(l, false), nellAnteprima = LivelloNellIngombro(l, true);
+                if (!contato && !nellAnteprima) continue;
+                CQuadrotto q;
+                l->CalcolaIngombro(q, false, false);
+                if (contato) disegnoPrima.Unisci(q, false);
+                if (nellAnteprima) anteprimaPrima.Unisci(q, false);
+            }
+            ScriviRecordIngombroDisegno(*this, file, disegnoPrima);
+            ScriviRecordIngombri(*this, file);
+        }
+        // A picture that cannot be encoded fails the save: the file would otherwise be misread.
+        if (conImmagini && !anteprimaRinviata &&
+            !ScriviAnteprimaFile(this, &file, completo && !ingombroRinviato ? &anteprimaPrima : nullptr))
+            return false;
+        if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
+            return false;
+        if (completo) ScriviRecordImpostazioni(*this, file);
+        CQuadrotto disegno, anteprima;
+        for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
+            CLivello* l = livelli[i];
+            const bool scritto = l->numero == -1 || maschera == 0 || (l->flag & maschera);
+            const bool contato = ingombroRinviato && LivelloNellIngombro(l, false);
+            // What IngombroTotale(false) would take for the picture: system layers too.
+            const bool nellAnteprima = anteprimaRinviata && LivelloNellIngombro(l, true);
+            CQuadrotto q;
+            if (scritto)
+                l->Scrivi(&file, scriviSoloSelezionati, gruppo, posizione, contato || nellAnteprima ? &q : nullptr);
+            else if (contato || nellAnteprima)
+                l->CalcolaIngombro(q, false, false);
+            if (contato) disegno.Unisci(q, false);
+            if (nellAnteprima) anteprima.Unisci(q, false);
+        }
+        if (ingombroRinviato) {
+            file.TornaAlSegno();
+            ScriviRecordIngombroDisegno(*this, file, disegno);
+            if (anteprimaRinviata) {
+                ScriviRecordIngombri(*this, file);
+                if (!ScriviAnteprimaFile(this, &file, &anteprima)) return false;
+            }
+            file.RiprendiDopoSegno();
+        }
+        return true;
+    };
+    // A large drawing's layers are written by helpers while the records before them and the
+    // picture are written here; the extents come first, from the same walk that checks them.
+    // A preview drawer of the caller's own might touch anything: then the usual way.
+    ScritturaParallela parallela;
+    if (completo && !(conImmagini && DisegnoAnteprima()) &&
+        parallela.Avvia(*this, maschera, scriviSoloSelezionati, posizione, conImmagini)) {
+        ScriviRecordIngombroDisegno(*this, file, parallela.disegno);
+        ScriviRecordIngombri(*this, file);
+        if (conImmagini && !ScriviAnteprimaFile(this, &file, &parallela.anteprima)) return false;
+        if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
+            return false;
+        ScriviRecordImpostazioni(*this, file);
+        if (!parallela.Accoda(file)) return false;
+    } else if (!scriviInSerie()) {
+        return false;
     }
     file.Scrivi("0\n");
     if (completo && !scriviSoloSelezionati) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,8 @@ struct CScrittoreTesto::Dati
     // Between Segna and RiprendiDopoSegno nothing is written; the text set aside by TornaAlSegno
     // is moved, never copied.
     bool trattenuto = false;
+    bool inMemoria = false;  // a part for Accoda, never written to a file
+    char precedente = '\0'; // of a part in memory: the character it follows
     std::vector<Testo> messiDaParte;
     char ultimoAlSegno = '\0';
     char ultimoMessoDaParte = '\0';
@@ -591,6 +594,44 @@ bool CScrittoreTesto::Apri(const char* percorso)
     return true;
 }
 
+bool CScrittoreTesto::ApriInMemoria(size_t previsti, char precedente)
+{
+    Annulla();
+    m_fallito = false;
+    m_ultimo = precedente;
+    try {
+        auto dati = std::make_unique<Dati>();
+        dati->inMemoria = true;
+        dati->trattenuto = true;
+        dati->precedente = precedente;
+        dati->buffer.Riserva(previsti);
+        m_dati = std::move(dati);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool CScrittoreTesto::Accoda(CScrittoreTesto& parte)
+{
+    if (!m_dati || m_fallito || m_dati->inMemoria) return false;
+    if (!parte.m_dati || !parte.m_dati->inMemoria || parte.m_fallito || parte.m_dati->precedente != m_ultimo) return false;
+    Dati& d = *m_dati;
+    const Testo& t = parte.m_dati->buffer;
+    if (!t.Vuoto()) {
+        if (d.trattenuto) {
+            d.buffer.Aggiungi(t.Dati(), t.Dimensione());
+        } else {
+            // What waits here goes first; the part then goes out whole, without a copy.
+            if (!d.Scrivi(d.buffer) || !d.Scrivi(t)) m_fallito = true;
+            d.buffer.Svuota();
+        }
+        m_ultimo = parte.m_ultimo;
+    }
+    parte.m_dati.reset();
+    return !m_fallito;
+}
+
 bool CScrittoreTesto::Aperto() const { return m_dati != nullptr; }
 
 bool CScrittoreTesto::ScriviGrezzo(const char* p, size_t n)
@@ -695,7 +736,7 @@ bool CScrittoreTesto::ScriviRiga(const char* testo)
 
 void CScrittoreTesto::Segna(size_t previsti)
 {
-    if (!m_dati || m_fallito) return;
+    if (!m_dati || m_fallito || m_dati->inMemoria) return;
     Dati& d = *m_dati;
     // What stands before the mark goes out now; from here on the text is kept.
     if (!d.Scrivi(d.buffer)) m_fallito = true;
@@ -735,6 +776,10 @@ bool CScrittoreTesto::RiprendiDopoSegno()
 bool CScrittoreTesto::Chiudi()
 {
     if (!m_dati) return false;
+    if (m_dati->inMemoria) {
+        m_dati.reset();
+        return false;
+    }
     RiprendiDopoSegno();
     bool ok = !m_fallito;
     if (ok) ok = m_dati->Scrivi(m_dati->buffer);
@@ -750,6 +795,6 @@ bool CScrittoreTesto::Chiudi()
 void CScrittoreTesto::Annulla()
 {
     if (!m_dati) return;
-    m_dati->file.cancelWriting();
+    if (!m_dati->inMemoria) m_dati->file.cancelWriting();
     m_dati.reset();
 }

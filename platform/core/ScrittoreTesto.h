@@ -20,6 +20,13 @@ public:
 
     // false when the temporary file cannot be made (missing folder, no permission).
     bool Apri(const char* percorso);
+    // A part of a file written apart (on another thread) and put in with Accoda: the text stays in
+    // memory; precedente is the character the part will follow in the file. false: no memory.
+    bool ApriInMemoria(size_t previsti, char precedente);
+    // Puts what the part in memory holds here, as if it had been written here, and empties it.
+    // false, with nothing put in, when the part failed or was written after another character
+    // than the one this text ends with, or when this write has failed.
+    bool Accoda(CScrittoreTesto& parte);
     bool Aperto() const;
     // printf; false once any write has failed.
     bool Scrivi(const char* formato, ...) __attribute__((format(printf, 2, 3)));

@@ -361,6 +361,14 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
         const bool stessoFormato = b->dib && b->bitPixel == bpp;
         if (stessoFormato) {
             std::memcpy(riga, b->Riga(ySorgente), static_cast<size_t>(std::min(passo, b->passoRiga)));
+        } else if (b->dib && b->bitPixel == 32 && bpp == 24) {
+            // A 32-bit section into 24 bits (the file preview): blue, green, red kept, the fourth byte dropped.
+            const uint8_t* s = b->Riga(ySorgente);
+            for (int x = 0; x < w; ++x) {
+                riga[3 * x] = s[4 * x];
+                riga[3 * x + 1] = s[4 * x + 1];
+                riga[3 * x + 2] = s[4 * x + 2];
+            }
         } else {
             for (int x = 0; x < w; ++x) {
                 const QRgb c = b->Leggi(x, ySorgente);

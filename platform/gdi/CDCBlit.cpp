@@ -174,6 +174,19 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
             if (!(r & dentro).isEmpty()) riempi(r & dentro);
         return;
     }
+    const Bitmap* dib = c->dib;
+    if (dib && dib->bitPixel == 32 && dib->bits && !c->s.conClip && c->PuoDisegnare()) {
+        // A 32-bit section without clip (the file preview's background, row by row): the pixels
+        // the coverage mask would give, stored as Bitmap::Scrivi stores them, without the mask.
+        c->Segna(rd & c->LimiteClip());
+        const QRect area = rd & c->Superficie();
+        const uint32_t pixel = c->Colore(color) & 0x00FFFFFFu;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(dib->Riga(y)) + area.left();
+            std::fill(p, p + area.width(), pixel);
+        }
+        return;
+    }
     RiempiRegione(*c, QRegion(rd), QBrush(QColor::fromRgb(c->Colore(color))), R2_COPYPEN);
 }
 

@@ -284,6 +284,15 @@ bool CodificaTiff(const CxImage& im, std::vector<BYTE>& out, std::string& errore
         const long y = static_cast<long>(h - 1 - r);
         if (indicizzata) {
             std::memcpy(riga.data(), im.GetBits(static_cast<DWORD>(y)), (static_cast<std::size_t>(w) * bit + 7) / 8);
+        } else if (bit == 24 && !alfa) {
+            // Blue, green, red turned round, row by row: what the pixel-by-pixel reading gives.
+            const BYTE* s = im.GetBits(static_cast<DWORD>(y));
+            BYTE* d = riga.data();
+            for (uint32_t x = 0; x < w; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
         } else {
             BYTE* d = riga.data();
             for (uint32_t x = 0; x < w; ++x) {

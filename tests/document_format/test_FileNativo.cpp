@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include "Disegni.h"
+#include "document/format/ScritturaParallela.h"
 #include "support/LocaleVirgola.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
@@ -493,6 +494,92 @@ uint64_t ImprontaFnv(const std::string& s)
 }
 } // namespace
 
+namespace {
+// The helpers of large saves as a test sets them, put back afterwards.
+struct ScritturaConAiutanti
+{
+    ScritturaConAiutanti(INT_PTR soglia, int aiutanti)
+    {
+        SogliaScritturaParallela() = soglia;
+        ThreadScritturaParallela() = aiutanti;
+    }
+    ~ScritturaConAiutanti()
+    {
+        SogliaScritturaParallela() = sogliaPrima;
+        ThreadScritturaParallela() = aiutantiPrima;
+    }
+    INT_PTR sogliaPrima = SogliaScritturaParallela();
+    int aiutantiPrima = ThreadScritturaParallela();
+};
+
+// A segment of a class of its own: not one of the kinds written beside the picture.
+class SegmentoDerivato : public CSegmento
+{
+public:
+    using CSegmento::CSegmento;
+};
+} // namespace
+
+// Large saves write their layers on helper threads while the picture is drawn: the same bytes as
+// one walk, whatever the count of helpers and wherever the parts cut the layers, for whole and
+// partial saves, masks, selections only, suspended and unwritten layers, erased entities, first
+// saves and later ones; a drawing with another kind of entity is written the usual way.
+TEST_F(FileNativo, ScritturaConAiutantiUgualeAQuellaInSerie)
+{
+    CVantrelDoc d;
+    CreaDisegnoCompleto(d);
+    d.sfondo.abilitato = false;
+    for (int i = 0; i < 2500; ++i) {
+        CLivello* l = d.livelli[i % d.livelli.GetSize()];
+        CEnte* e = nullptr;
+        switch (i % 5) {
+        case 0: e = new CSegmento(i, -i, 0, i + 0.5, 7000 - i, 0); break;
+        case 1: e = new CArco(i * 0.5, 3, 0, 2.25, 0.5, 2.5); break;
+        case 2: e = new CPunto(-i, i * 0.25); break;
+        case 3: e = new CCerchio(i, i % 17, 0, 1.5); break;
+        default: e = new CTesto(i, 2 * i, "Pezzo", "Arial", 400, 0, 0.5 + i % 3); break;
+        }
+        if (i % 97 == 0) e->ImpostaAttributoIntero(7, i, "pezzo");
+        l->Aggiungi(e, true);
+        if (i % 41 == 0) e->Cancella(true);
+        if (i % 13 == 0) e->Evidenzia(true);
+    }
+    d.TrovaLivello(25)->Aggiungi(new CSegmento(-1e6, -1e6, 0, 1e6, 1e6, 0), true);
+    d.TrovaLivello(25)->Aggiungi(new CSemiRetta(CPuntoXYZ(-30000, 5), 0.5), true);
+
+    const CString percorso = PercorsoTest("aiutanti.qdx");
+    const struct
+    {
+        WORD maschera;
+        bool soloSelezionati;
+        bool completo;
+    } casi[] = {{0, false, true}, {0, false, false}, {LIVELLO_SOLO_CORRENTE, false, true}, {0, true, true}};
+    auto salva = [&](const auto& c, bool primo) {
+        d.scriviSoloSelezionati = c.soloSelezionati;
+        if (primo) d.larghezzaLavoro = d.altezzaLavoro = 0;
+        EXPECT_TRUE(d.ScriviDisegno(percorso, c.maschera, c.completo));
+        return LeggiFile(percorso);
+    };
+    for (const bool derivato : {false, true}) {
+        if (derivato) d.TrovaLivello(3)->Aggiungi(new SegmentoDerivato(1, 1, 0, 2, 2, 0), true);
+        for (const auto& c : casi)
+            for (const bool primo : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "mask " << c.maschera << " selected " << c.soloSelezionati << " whole "
+                                                << c.completo << " first " << primo << " derived " << derivato);
+                std::string inSerie;
+                {
+                    ScritturaConAiutanti serie(1 << 30, 0);
+                    inSerie = salva(c, primo);
+                }
+                ASSERT_GT(inSerie.size(), 5000u);
+                for (const int aiutanti : {1, 2, 3, 4, 7}) {
+                    ScritturaConAiutanti insieme(1, aiutanti);
+                    EXPECT_EQ(salva(c, primo), inSerie) << aiutanti << " helpers";
+                }
+            }
+    }
+}
+
 // A mixed drawing of 6,000 entities (coordinates with few places, computed ones, negative, tiny
 // and large, arc angles, heights, colours, attributes), saved whole with its preview picture: the
 // same bytes as the writer gave before its number formatting and record writing were made faster
@@ -527,6 +614,15 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
         d.livelli[d.livelli.GetSize() - 1 - i % 4]->Aggiungi(e, true);
     }
     const CString percorso = PercorsoTest("misto_riferimento.qdx");
+    // Written on helper threads too, as large drawings are.
+    for (const int aiutanti : {0, 3})
+        for (const bool primo : {true, false}) {
+            ScritturaConAiutanti scrittura(aiutanti ? 1 : 1 << 30, aiutanti);
+            if (primo) d.larghezzaLavoro = d.altezzaLavoro = 0;
+            ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
+            EXPECT_EQ(ImprontaFnv(LeggiFile(percorso)), 0xCC02A2D13BA0A392ULL) << aiutanti << " helpers, first " << primo;
+        }
+    d.larghezzaLavoro = d.altezzaLavoro = 0;
     ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
     // Once more, as a save after the first one writes (the work field sized, records put back).
     ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));

@@ -488,4 +488,47 @@ TEST(DisegnaLineaClippata, EstremiInteriComeQuelliDecimali)
         ASSERT_EQ(a[0]->punti, b[0]->punti) << i;
         EXPECT_EQ(a[0]->punti, (std::vector<CPoint>{CPoint(x1, y1), CPoint(x2, y2)})) << i;
     }
+// The four sides of a box in one call are what four clipped lines draw, for boxes inside the
+// rectangle, across it and outside it, under thin and wide, solid and styled pens.
+TEST(DisegnaLatiClippati, UgualiAQuattroLineeClippate)
+{
+    std::mt19937 casuale(18);
+    std::uniform_real_distribution<double> coordinata(-60, 460);
+    const struct
+    {
+        int stile, spessore, modo;
+    } penne[] = {{STILE_CONTINUO, 1, OPAQUE}, {STILE_TRATTEGGIATO, 3, OPAQUE}, {STILE_TRATTEGGIATO, 3, TRANSPARENT}};
+    for (const auto& p : penne)
+        for (int i = 0; i < 400; ++i) {
+            const double x1 = coordinata(casuale), y1 = coordinata(casuale) * 0.7;
+            const double x2 = i % 3 ? x1 + coordinata(casuale) / 40 : coordinata(casuale), y2 = y1 - (i % 5) * 0.6;
+            CDCRegistratore insieme, separate;
+            for (CDCRegistratore* dc : {&insieme, &separate}) {
+                dc->SetBkMode(p.modo);
+                dc->MoveTo(7, 9);
+            }
+            {
+                CPenna penna(&insieme, p.stile, p.spessore, RGB(255, 0, 0));
+                DisegnaLatiClippati(x1, y1, x2, y2, &CLIENT, &insieme);
+            }
+            {
+                CPenna penna(&separate, p.stile, p.spessore, RGB(255, 0, 0));
+                DisegnaLineaClippata(x1, y1, x1, y2, &CLIENT, &separate);
+                DisegnaLineaClippata(x2, y1, x2, y2, &CLIENT, &separate);
+                DisegnaLineaClippata(x1, y1, x2, y1, &CLIENT, &separate);
+                DisegnaLineaClippata(x1, y2, x2, y2, &CLIENT, &separate);
+            }
+            SCOPED_TRACE(testing::Message() << "pen " << p.stile << " w" << p.spessore << " box " << x1 << "," << y1
+                                            << " " << x2 << "," << y2);
+            ASSERT_EQ(insieme.Record().size(), separate.Record().size());
+            for (size_t k = 0; k < insieme.Record().size(); ++k) {
+                const RecordDC &a = insieme.Record()[k], &b = separate.Record()[k];
+                EXPECT_EQ(a.tipo, b.tipo) << k;
+                EXPECT_EQ(a.punti, b.punti) << k;
+                EXPECT_EQ(a.colorePenna, b.colorePenna) << k;
+                EXPECT_EQ(a.larghezzaPenna, b.larghezzaPenna) << k;
+                EXPECT_EQ(a.modoSfondo, b.modoSfondo) << k;
+            }
+            EXPECT_EQ(insieme.GetCurrentPosition(), separate.GetCurrentPosition());
+        }
 }

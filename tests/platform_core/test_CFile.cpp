@@ -326,6 +326,42 @@ TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
     EXPECT_FALSE(s.Chiudi());
 }
 
+// Parts written apart go in as if written in place, large ones included and into held text; a part
+// written after another character than the text ends with, or one that failed, goes in nowhere.
+TEST(ScrittoreTesto, PartiInMemoriaAccodateComeScritteSulPosto)
+{
+    const CString percorso = CartellaTest() + "parti.txt";
+    const std::string grande(300000, 'g');
+    for (const bool trattenuto : {false, true}) {
+        SCOPED_TRACE(trattenuto);
+        CScrittoreTesto s, parte, vuota, altra, dopoRitorno;
+        ASSERT_TRUE(s.Apri(percorso));
+        s.ScriviRiga("testa");
+        if (trattenuto) s.Segna();
+        ASSERT_TRUE(parte.ApriInMemoria(16, '\n'));
+        parte.Scrivi("%i,%s\n%s", 7, grande.c_str(), "\ncoda\r");
+        ASSERT_TRUE(vuota.ApriInMemoria(0, '\r'));
+        ASSERT_TRUE(altra.ApriInMemoria(0, '\n'));
+        altra.ScriviTesto("\nx\n");
+        EXPECT_FALSE(altra.Chiudi()) << "a part in memory is never a file";
+        ASSERT_TRUE(altra.ApriInMemoria(0, '\n'));
+        altra.ScriviTesto("\nx\n");
+        EXPECT_TRUE(s.Accoda(parte));
+        EXPECT_TRUE(s.Accoda(vuota)) << "an empty part changes nothing";
+        EXPECT_FALSE(s.Accoda(altra)) << "written after a line end, the text now ends with \\r";
+        s.ScriviTesto("\nfine\n");
+        EXPECT_FALSE(s.Accoda(dopoRitorno)) << "not a part in memory";
+        if (trattenuto) {
+            s.TornaAlSegno();
+            s.ScriviRiga("al segno");
+            s.RiprendiDopoSegno();
+        }
+        ASSERT_TRUE(s.Chiudi());
+        EXPECT_EQ(Contenuto(percorso), std::string("testa\r\n") + (trattenuto ? "al segno\r\n" : "") + "7," + grande +
+                                           "\r\n\r\ncoda\r\nfine\r\n");
+    }
+}
+
 TEST(ScrittoreTesto, RefusesToReplaceADeviceOrAFolder)
 {
     // Saving renames a new file over the target: it must never do that to a device or a folder.
