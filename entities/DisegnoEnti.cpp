@@ -421,14 +421,39 @@ HFONT FontTestoPrestato(const LOGFONT& lf)
         unsigned long long eliminazioni = 0;
     };
     thread_local std::unordered_map<std::string, FontPrestato> cache;
+    // The last fonts lent, looked at before the map: a drawing's texts use a handful in turn.
+    struct FontRecenteTesto
+    {
+        LONG altezza = 0;
+        char stile = -1;
+        char faccia[LF_FACESIZE] = {};
+        FontPrestato* voce = nullptr; // node of the map: stays where it is until the map is cleared
+    };
+    constexpr int RECENTI_TESTO = 8;
+    thread_local FontRecenteTesto recenti[RECENTI_TESTO];
+    thread_local int prossimoRecente = 0;
+    const char stile = static_cast<char>(lf.lfItalic | (lf.lfUnderline << 1) | (lf.lfStrikeOut << 2));
+    const unsigned long long eliminazioni = ContaEliminazioni();
+    for (FontRecenteTesto& r : recenti)
+        if (r.voce && r.altezza == lf.lfHeight && r.stile == stile && std::strncmp(r.faccia, lf.lfFaceName, LF_FACESIZE) == 0 &&
+            r.voce->eliminazioni == eliminazioni)
+            return r.voce->font;
     thread_local std::string chiave;
     chiave.assign(reinterpret_cast<const char*>(&lf.lfHeight), sizeof lf.lfHeight);
-    chiave.push_back(static_cast<char>(lf.lfItalic | (lf.lfUnderline << 1) | (lf.lfStrikeOut << 2)));
+    chiave.push_back(stile);
     chiave.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    const unsigned long long eliminazioni = ContaEliminazioni();
+    auto ricorda = [&](FontPrestato& f) {
+        FontRecenteTesto& r = recenti[prossimoRecente];
+        prossimoRecente = (prossimoRecente + 1) % RECENTI_TESTO;
+        r.altezza = lf.lfHeight;
+        r.stile = stile;
+        std::strncpy(r.faccia, lf.lfFaceName, LF_FACESIZE);
+        r.voce = &f;
+    };
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
         FontPrestato& f = it->second;
+        ricorda(f);
         if (f.eliminazioni == eliminazioni) return f.font;
         // Lent fonts are permanent; one that is gone all the same is made again.
         if (::GetObjectType(f.font) != OBJ_FONT) {
@@ -442,7 +467,7 @@ HFONT FontTestoPrestato(const LOGFONT& lf)
     HFONT f = ::CreateFontIndirect(&lf);
     if (f) {
         RendiPermanente(f);
-        cache.emplace(chiave, FontPrestato{f, eliminazioni});
+        ricorda(cache.emplace(chiave, FontPrestato{f, eliminazioni}).first->second);
     }
     return f;
 }

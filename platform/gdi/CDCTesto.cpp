@@ -150,11 +150,11 @@ constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
 // Qt's pixels of a level line drawn at an integral point, as runs around it: the same pixels land
 // at every integral point, moved by whole pixels (not so for turned lines, whose edges Qt places
 // differently where they cross the surface's border). Made once per string, alignment, spacing and mode.
-const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
+// The kept pixels of d for an alignment, spacing and mode; null when not made yet.
+const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento, double spaziatura, bool opaco)
 {
-    const Disposizione& d = *r.d;
     auto uguale = [&](const ImmagineTesto& i) {
-        return i.allineamento == allineamento && i.spaziatura == r.f.spaziatura && i.opaco == r.opaco;
+        return i.allineamento == allineamento && i.spaziatura == spaziatura && i.opaco == opaco;
     };
     if (const ImmagineTesto* u = d.ultimaImmagine.load(std::memory_order_acquire); u && uguale(*u)) return u;
     std::lock_guard<std::mutex> blocco(d.mutexImmagini);
@@ -163,6 +163,16 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
             d.ultimaImmagine.store(i.get(), std::memory_order_release);
             return i.get();
         }
+    return nullptr;
+}
+
+const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
+{
+    const Disposizione& d = *r.d;
+    if (const ImmagineTesto* u = TrovaImmagineRiga(d, allineamento, r.f.spaziatura, r.opaco)) return u;
+    std::lock_guard<std::mutex> blocco(d.mutexImmagini);
+    for (const auto& i : d.immagini) // made meanwhile by another thread
+        if (i->allineamento == allineamento && i->spaziatura == r.f.spaziatura && i->opaco == r.opaco) return i.get();
     if (d.immagini.size() >= 8) return nullptr;
     auto nuova = std::make_unique<ImmagineTesto>();
     nuova->allineamento = allineamento;
@@ -262,10 +272,48 @@ void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb test
     for (const QRect& r : c.s.clip) riempi(r & c.Superficie());
 }
 
+// Whether a level line at the device point rif, within raggio of it, can be filled from kept
+// pixels on c's surface: a 32-bit picture, an integral point, a label up to a few hundred pixels
+// (a larger one would need a picture of megabytes to read back).
+bool RigaDaPixelTenuti(const ContestoDC& c, QPointF rif, double raggio)
+{
+    if (!c.bitsImmagine || c.dib || std::floor(rif.x()) != rif.x() || std::floor(rif.y()) != rif.y() ||
+        std::fabs(rif.x()) >= 1e9 || std::fabs(rif.y()) >= 1e9 || raggio >= 512)
+        return false;
+    const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
+    return formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The kept pixels m of a line at rif filled in the DC's colours, its box marked as drawn.
+void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineTesto& m)
+{
+    const int rx = static_cast<int>(rif.x()), ry = static_cast<int>(rif.y());
+    if (c.s.conClip || std::floor(raggio) != raggio) {
+        const QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
+        if (c.s.conClip) {
+            c.Segna(ingombro & c.LimiteClip());
+        } else {
+            const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
+            const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
+            if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+            else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+        }
+    } else {
+        // The same box in whole numbers (the point and the radius are whole): inside out only
+        // when it misses the surface.
+        const int k = static_cast<int>(raggio);
+        const int l = std::max(rx - k, 0), t = std::max(ry - k, 0);
+        const int r = std::min(rx + k - 1, c.larghezza - 1), f = std::min(ry + k - 1, c.altezza - 1);
+        if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+        else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+    }
+    RiempiImmagine(c, QPoint(rx, ry), m, c.Colore(c.s.coloreTesto) | 0xFF000000u, c.Colore(c.s.coloreSfondo) | 0xFF000000u);
+}
+
 // Text at a device reference point under the DC's alignment. With `immagine`, a line drawn at an
 // integral point into a picture is filled from its kept pixels.
 void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
-                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr,
+                 const std::vector<double>* posizioni, UINT a, bool ruota, const Disposizione* d = nullptr,
                  bool immagine = false)
 {
     if (!c.PuoDisegnare() || testo.isEmpty()) return;
@@ -273,37 +321,27 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     const double dx = (a & TA_CENTER) == TA_CENTER ? -larghezza / 2 : (a & TA_RIGHT) ? -larghezza : 0.0;
     const double base = (a & TA_BASELINE) == TA_BASELINE ? 0.0 : (a & TA_BOTTOM) ? -f.discesa : f.ascesa;
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
+    const bool opaco = c.s.modoSfondo == OPAQUE;
+    std::shared_ptr<const Disposizione> propria;
+    if (!d && f.testi) {
+        propria = DisposizioneTesto(f, testo);
+        d = propria.get();
+    }
+    const bool inclinato = ruota && f.inclinazione != 0;
+    std::vector<double> propri;
+    if (!posizioni) propri = Avanzamenti(f, testo);
+    const RigaQt riga{f, testo, d, posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
+    if (immagine && d && f.testi && !ritaglio && !inclinato && RigaDaPixelTenuti(c, rif, raggio)) {
+        const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
+        if (m && m->valida) {
+            RiempiRigaTenuta(c, rif, raggio, *m);
+            return;
+        }
+    }
     QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
     if (ritaglio) ingombro &= *ritaglio;
     const QRgb coloreTesto = c.Colore(c.s.coloreTesto);
     const QRgb coloreSfondo = c.Colore(c.s.coloreSfondo);
-    const bool opaco = c.s.modoSfondo == OPAQUE;
-    if (!d && f.testi) d = DisposizioneTesto(f, testo);
-    const bool inclinato = ruota && f.inclinazione != 0;
-    std::vector<double> propri;
-    if (!posizioni) propri = Avanzamenti(f, testo);
-    const RigaQt riga{f, testo, d.get(), posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
-    const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
-    // Labels up to a few hundred pixels: a larger one would need a picture of megabytes to read back.
-    if (immagine && d && f.testi && !ritaglio && !inclinato && c.bitsImmagine && !c.dib && std::floor(rif.x()) == rif.x() &&
-        std::floor(rif.y()) == rif.y() && std::fabs(rif.x()) < 1e9 && std::fabs(rif.y()) < 1e9 && raggio < 512 &&
-        (formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied)) {
-        const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
-        if (m && m->valida) {
-            if (c.s.conClip) {
-                c.Segna(ingombro & c.LimiteClip());
-            } else {
-                // The same part in whole numbers: the box is inside out only when it misses the surface.
-                const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
-                const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
-                if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
-                else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
-            }
-            RiempiImmagine(c, QPoint(static_cast<int>(rif.x()), static_cast<int>(rif.y())), *m, coloreTesto | 0xFF000000u,
-                           coloreSfondo | 0xFF000000u);
-            return;
-        }
-    }
     c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
         DisegnaRigaQt(p, rif, riga, QColor::fromRgb(coloreTesto), QColor::fromRgb(coloreSfondo));
     });
@@ -345,10 +383,20 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
     const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
     RegistraTesto(*c, rif, text, length, 0, nullptr);
-    const QString& t = TestoRiusato(text, length);
-    if (t.isEmpty()) return TRUE;
+    int n = 0; // up to the first NUL
+    while (n < length && text[n]) ++n;
+    if (n == 0) return TRUE;
     const FontRisolto& f = c->Font();
-    const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
+    // A label drawn before is found by its bytes; the string is converted only when needed.
+    const QString* t = nullptr;
+    std::shared_ptr<const Disposizione> propria;
+    const Disposizione* d = TrovaTesto8(f, text, n);
+    if (!d) {
+        t = &TestoRiusato(text, n);
+        propria = DisposizioneTesto(f, *t);
+        RicordaTesto8(f, text, n, propria);
+        d = propria.get();
+    }
     thread_local std::vector<double> spaziate;
     const std::vector<double>* posizioni = &d->posizioni;
     if (f.spaziatura != 0) {
@@ -356,7 +404,17 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
         posizioni = &spaziate;
     }
     const double larghezza = static_cast<int>(std::lround(posizioni->back()));
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, posizioni, c->s.allineamento, true, d, true);
+    const UINT a = c->s.allineamento;
+    const double raggio = larghezza + f.ascesa + f.discesa + 4;
+    const ImmagineTesto* m = nullptr;
+    if (f.testi && f.inclinazione == 0 && c->PuoDisegnare() && RigaDaPixelTenuti(*c, rif, raggio))
+        m = TrovaImmagineRiga(*d, a, f.spaziatura, c->s.modoSfondo == OPAQUE);
+    if (m && m->valida) {
+        RiempiRigaTenuta(*c, rif, raggio, *m);
+    } else {
+        if (!t) t = &TestoRiusato(text, n);
+        DisegnaRiga(*c, rif, *t, larghezza, nullptr, posizioni, a, true, d, true);
+    }
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }

@@ -32,6 +32,7 @@ struct FontRisolto
     double inclinazione = 0; // degrees, counter-clockwise
     double spaziatura = 0;   // extra pixels after each character
     std::shared_ptr<CacheTesti> testi; // strings measured in this font; null when the cache is off
+    uint64_t serieTesti = 0;           // names `testi` for the per-thread table of 8-bit strings
 };
 
 // The whole-pixel advance of each character of a string, as GDI places them; with the cache on,
@@ -83,6 +84,12 @@ FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpi
 
 // The advances of t in f, kept with the font when the cache is on.
 std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, const QString& t);
+
+// The layout of an 8-bit string kept in this thread's table by its bytes (up to 24), or null:
+// looked up without converting the string. Valid until this thread records another.
+const Disposizione* TrovaTesto8(const FontRisolto& f, const char* testo, int n);
+// Puts d (the layout of those bytes in f) in this thread's table when it has room for them.
+void RicordaTesto8(const FontRisolto& f, const char* testo, int n, const std::shared_ptr<const Disposizione>& d);
 
 // Off: every font resolved and every string measured afresh (the comparison the tests make).
 void ImpostaCacheFont(bool attiva);
