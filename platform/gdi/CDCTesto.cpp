@@ -147,14 +147,15 @@ void DisegnaRigaQt(QPainter& p, QPointF rif, const RigaQt& r, const QColor& colo
 constexpr QRgb PROVA_TESTO = 0xFFFF0000u;
 constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
 
-// Qt's pixels of a level line drawn at an integral point, as runs around it: the same pixels land
-// at every integral point, moved by whole pixels (not so for turned lines, whose edges Qt places
-// differently where they cross the surface's border). Made once per string, alignment, spacing and mode.
+// Qt's pixels of a line drawn at an integral point, as runs around it: the same pixels land at
+// every integral point, moved by whole pixels (turned lines only where they lie wholly on the
+// surface: Qt places their edges differently where they cross its border or a clip). Made once
+// per string, alignment, spacing and mode; the angle is the font's.
 // The kept pixels of d for an alignment, spacing and mode; null when not made yet.
-const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento, double spaziatura, bool opaco)
+const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento, double spaziatura, bool opaco, bool ruotata)
 {
     auto uguale = [&](const ImmagineTesto& i) {
-        return i.allineamento == allineamento && i.spaziatura == spaziatura && i.opaco == opaco;
+        return i.allineamento == allineamento && i.spaziatura == spaziatura && i.opaco == opaco && i.ruotata == ruotata;
     };
     if (const ImmagineTesto* u = d.ultimaImmagine.load(std::memory_order_acquire); u && uguale(*u)) return u;
     std::lock_guard<std::mutex> blocco(d.mutexImmagini);
@@ -169,15 +170,17 @@ const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento,
 const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
 {
     const Disposizione& d = *r.d;
-    if (const ImmagineTesto* u = TrovaImmagineRiga(d, allineamento, r.f.spaziatura, r.opaco)) return u;
+    if (const ImmagineTesto* u = TrovaImmagineRiga(d, allineamento, r.f.spaziatura, r.opaco, r.inclinato)) return u;
     std::lock_guard<std::mutex> blocco(d.mutexImmagini);
     for (const auto& i : d.immagini) // made meanwhile by another thread
-        if (i->allineamento == allineamento && i->spaziatura == r.f.spaziatura && i->opaco == r.opaco) return i.get();
+        if (i->allineamento == allineamento && i->spaziatura == r.f.spaziatura && i->opaco == r.opaco && i->ruotata == r.inclinato)
+            return i.get();
     if (d.immagini.size() >= 8) return nullptr;
     auto nuova = std::make_unique<ImmagineTesto>();
     nuova->allineamento = allineamento;
     nuova->spaziatura = r.f.spaziatura;
     nuova->opaco = r.opaco;
+    nuova->ruotata = r.inclinato;
     const int lato = 2 * raggio + 1;
     QImage prova(lato, lato, QImage::Format_ARGB32_Premultiplied);
     prova.fill(0);
@@ -284,6 +287,13 @@ bool RigaDaPixelTenuti(const ContestoDC& c, QPointF rif, double raggio)
     return formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Whether kept pixels m of a turned line may be filled at rif: wholly on the surface, no clip.
+bool RuotataDentro(const ContestoDC& c, QPointF rif, const ImmagineTesto& m)
+{
+    const int rx = static_cast<int>(rif.x()), ry = static_cast<int>(rif.y());
+    return !c.s.conClip && rx + m.sinistra >= 0 && ry + m.alto >= 0 && rx + m.destra <= c.larghezza && ry + m.basso <= c.altezza;
+}
+
 // The kept pixels m of a line at rif filled in the DC's colours, its box marked as drawn.
 void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineTesto& m)
 {
@@ -331,9 +341,9 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     std::vector<double> propri;
     if (!posizioni) propri = Avanzamenti(f, testo);
     const RigaQt riga{f, testo, d, posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
-    if (immagine && d && f.testi && !ritaglio && !inclinato && RigaDaPixelTenuti(c, rif, raggio)) {
+    if (immagine && d && f.testi && !ritaglio && RigaDaPixelTenuti(c, rif, raggio)) {
         const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
-        if (m && m->valida) {
+        if (m && m->valida && (!inclinato || RuotataDentro(c, rif, *m))) {
             RiempiRigaTenuta(c, rif, raggio, *m);
             return;
         }
@@ -407,9 +417,10 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     const UINT a = c->s.allineamento;
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
     const ImmagineTesto* m = nullptr;
-    if (f.testi && f.inclinazione == 0 && c->PuoDisegnare() && RigaDaPixelTenuti(*c, rif, raggio))
-        m = TrovaImmagineRiga(*d, a, f.spaziatura, c->s.modoSfondo == OPAQUE);
-    if (m && m->valida) {
+    const bool ruotata = f.inclinazione != 0;
+    if (f.testi && c->PuoDisegnare() && RigaDaPixelTenuti(*c, rif, raggio))
+        m = TrovaImmagineRiga(*d, a, f.spaziatura, c->s.modoSfondo == OPAQUE, ruotata);
+    if (m && m->valida && (!ruotata || RuotataDentro(*c, rif, *m))) {
         RiempiRigaTenuta(*c, rif, raggio, *m);
     } else {
         if (!t) t = &TestoRiusato(text, n);

@@ -255,6 +255,80 @@ TEST(CacheFont, ITestiRidisegnatiDaiPixelTenutiSonoQuelliDiQt)
     }
 }
 
+namespace {
+
+// Turned labels at many integral points of a picture, inside it and across its edges, in both
+// background modes and every alignment; a clip region in part of the rounds.
+QImage Ruotati(bool cache, bool ritaglio)
+{
+    gdi::ImpostaCacheFont(cache);
+    Tela t(360, 280);
+    if (ritaglio) {
+        CRgn a;
+        a.CreateEllipticRgn(20, 10, 340, 260);
+        t.dc.SelectClipRgn(&a);
+    }
+    t.dc.SetBkColor(RGB(200, 240, 255));
+    std::mt19937 caso(11);
+    const LONG angoli[] = {150, 300, 450, 900, 1350, 1800, 2250, 2700, 3330};
+    for (int giro = 0; giro < 2; ++giro) {
+        for (LONG angolo : angoli) {
+            LOGFONT lf{};
+            lf.lfHeight = angolo % 900 ? -13 : -17;
+            lf.lfEscapement = angolo;
+            lf.lfItalic = angolo == 3330;
+            lf.lfWeight = angolo == 1350 ? FW_BOLD : FW_NORMAL;
+            std::strcpy(lf.lfFaceName, angolo % 300 ? "Arial" : "Times New Roman");
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            CFont* vecchio = t.dc.SelectObject(&f);
+            for (int n = 0; n < 16; ++n) {
+                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
+                t.dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
+                t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
+                const int x = static_cast<int>(caso() % 400) - 20, y = static_cast<int>(caso() % 320) - 20;
+                const std::string testo = "Q" + std::to_string(caso() % 3) + "-" + std::to_string(n % 2);
+                t.dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
+            }
+            t.dc.SelectObject(vecchio);
+        }
+    }
+    gdi::ImpostaCacheFont(true);
+    return t.Immagine().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// A turned label drawn again is filled from its kept pixels where it lies wholly on the picture:
+// the pixels are Qt's, at every angle, point, alignment and mode.
+TEST(CacheFont, ITestiRuotatiRidisegnatiSonoQuelliDiQt)
+{
+    for (bool ritaglio : {false, true}) {
+        SCOPED_TRACE(ritaglio ? "clip region" : "no clip");
+        const QImage senza = Ruotati(false, ritaglio);
+        const QImage prima = Ruotati(true, ritaglio);
+        const QImage dopo = Ruotati(true, ritaglio);
+        int inchiostro = 0;
+        for (int y = 0; y < senza.height(); ++y)
+            for (int x = 0; x < senza.width(); ++x) inchiostro += (senza.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+        EXPECT_GT(inchiostro, 8000);
+        for (const QImage* altra : {&prima, &dopo}) {
+            int diversi = 0;
+            for (int y = 0; y < senza.height(); ++y)
+                for (int x = 0; x < senza.width(); ++x)
+                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
+                                      << altra->pixel(x, y);
+            EXPECT_EQ(diversi, 0);
+            if (diversi) {
+                senza.save(QDir::current().filePath("CacheFont_ruotati_qt.png"));
+                altra->save(QDir::current().filePath("CacheFont_ruotati_cache.png"));
+            }
+        }
+        if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_ruotati.png"));
+    }
+}
+
 #ifdef CACHEFONT_CONTA_MALLOC
 namespace {
 thread_local bool g_contaMalloc = false;
@@ -290,6 +364,40 @@ TEST(CacheFont, UnTestoGiaDisegnatoNonAllocaNulla)
     };
     g_contaMalloc = true;
     disegna(100); // fonts, layouts and pixels made
+    EXPECT_GT(g_malloc, 0) << "the hook counts";
+    g_malloc = 0;
+    disegna(2000);
+    g_contaMalloc = false;
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_EQ(g_malloc, 0);
+}
+
+// The same for turned labels lying wholly on the picture (Qt drew them with a string per character).
+TEST(CacheFont, UnTestoRuotatoGiaDisegnatoNonAllocaNulla)
+{
+    __sanitizer_install_malloc_and_free_hooks(ContaMalloc, NienteFree);
+    Tela t(400, 300);
+    CFont f[3];
+    const LONG angoli[] = {450, 900, 2700};
+    for (int k = 0; k < 3; ++k) {
+        LOGFONT lf{};
+        lf.lfHeight = -14;
+        lf.lfEscapement = angoli[k];
+        std::strcpy(lf.lfFaceName, k == 1 ? "Times New Roman" : "Arial");
+        f[k].CreateFontIndirect(&lf);
+    }
+    const char* const etichette[] = {"P1-0", "P22-3", "Pezzo 12"};
+    auto disegna = [&](int volte) {
+        for (int i = 0; i < volte; ++i) {
+            CFont* vecchio = t.dc.SelectObject(&f[(i / 3) % 3]);
+            t.dc.SetBkMode(i % 2 ? OPAQUE : TRANSPARENT);
+            const char* e = etichette[i % 3];
+            t.dc.TextOut(120 + i % 160, 100 + i % 100, e, static_cast<int>(std::strlen(e)));
+            t.dc.SelectObject(vecchio);
+        }
+    };
+    g_contaMalloc = true;
+    disegna(100);
     EXPECT_GT(g_malloc, 0) << "the hook counts";
     g_malloc = 0;
     disegna(2000);

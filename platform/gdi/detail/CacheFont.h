@@ -52,6 +52,7 @@ struct ImmagineTesto
     UINT allineamento = 0;
     double spaziatura = 0;
     bool opaco = false;
+    bool ruotata = false;
     bool valida = false; // false: Qt's pixels were not two plain colours; drawn by Qt
     std::vector<TrattoTesto> tratti;
     int sinistra = 0, alto = 0, destra = 0, basso = 0; // the runs' extent, right and bottom excluded
