@@ -409,11 +409,12 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     }
     thread_local std::vector<double> spaziate;
     const std::vector<double>* posizioni = &d->posizioni;
+    double larghezza = d->larghezza;
     if (f.spaziatura != 0) {
         Posizioni(f, *d, spaziate);
         posizioni = &spaziate;
+        larghezza = static_cast<int>(std::lround(posizioni->back()));
     }
-    const double larghezza = static_cast<int>(std::lround(posizioni->back()));
     const UINT a = c->s.allineamento;
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
     const ImmagineTesto* m = nullptr;

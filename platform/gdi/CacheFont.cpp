@@ -219,6 +219,7 @@ std::shared_ptr<Disposizione> Misura(const QFont& font, const QString& t)
     for (qsizetype i = 0; i < t.size(); ++i) d->avanzamenti[static_cast<size_t>(i)] = m.horizontalAdvance(t[i]);
     d->posizioni.assign(d->avanzamenti.size() + 1, 0.0);
     for (size_t i = 0; i < d->avanzamenti.size(); ++i) d->posizioni[i + 1] = d->posizioni[i] + d->avanzamenti[i];
+    d->larghezza = static_cast<int>(std::lround(d->posizioni.back()));
     return d;
 }
 } // namespace
@@ -243,20 +244,20 @@ std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, cons
 
 namespace {
 // Per thread, by font and bytes: a repaint looks up each label without a lock, a conversion or
-// a string hash. Two ways per set, the older replaced; an entry holds its layout alive.
+// a string hash. Four ways per set, most recently used first; an entry holds its layout alive.
 struct TestoVeloce
 {
     uint64_t chiave = 0; // the font's series and the length in the top byte; 0: empty
     uint64_t parole[3] = {};
     std::shared_ptr<const Disposizione> d;
 };
-constexpr unsigned BIT_TESTI_VELOCI = 13; // sets
+constexpr unsigned BIT_TESTI_VELOCI = 12; // sets
+constexpr int VIE_TESTI_VELOCI = 4;
 constexpr int MASSIMO_BYTE_VELOCI = 24;
 
 struct InsiemeTestiVeloci
 {
-    TestoVeloce vie[2];
-    uint8_t vecchia = 0;
+    TestoVeloce vie[VIE_TESTI_VELOCI];
 };
 
 struct ChiaveTestoVeloce
@@ -283,11 +284,17 @@ bool ChiaveVeloce(const FontRisolto& f, const char* testo, int n, ChiaveTestoVel
     return true;
 }
 
+// The table, made on a thread's first label; a plain pointer reads without a guard.
+thread_local InsiemeTestiVeloci* t_testiVeloci = nullptr;
+
 InsiemeTestiVeloci& TestiVeloci(size_t insieme)
 {
-    thread_local std::unique_ptr<InsiemeTestiVeloci[]> tabella;
-    if (!tabella) tabella = std::make_unique<InsiemeTestiVeloci[]>(size_t(1) << BIT_TESTI_VELOCI);
-    return tabella[insieme];
+    if (!t_testiVeloci) {
+        thread_local std::unique_ptr<InsiemeTestiVeloci[]> proprietaria;
+        proprietaria = std::make_unique<InsiemeTestiVeloci[]>(size_t(1) << BIT_TESTI_VELOCI);
+        t_testiVeloci = proprietaria.get();
+    }
+    return t_testiVeloci[insieme];
 }
 } // namespace
 
@@ -295,11 +302,12 @@ const Disposizione* TrovaTesto8(const FontRisolto& f, const char* testo, int n)
 {
     ChiaveTestoVeloce k;
     if (!ChiaveVeloce(f, testo, n, k)) return nullptr;
-    InsiemeTestiVeloci& i = TestiVeloci(k.insieme);
-    for (int via = 0; via < 2; ++via)
-        if (k.Uguale(i.vie[via])) {
-            i.vecchia = static_cast<uint8_t>(1 - via);
-            return i.vie[via].d.get();
+    TestoVeloce* vie = TestiVeloci(k.insieme).vie;
+    if (k.Uguale(vie[0])) return vie[0].d.get();
+    for (int via = 1; via < VIE_TESTI_VELOCI; ++via)
+        if (k.Uguale(vie[via])) {
+            std::swap(vie[via], vie[via - 1]); // one step towards the front
+            return vie[via - 1].d.get();
         }
     return nullptr;
 }
@@ -308,9 +316,11 @@ void RicordaTesto8(const FontRisolto& f, const char* testo, int n, const std::sh
 {
     ChiaveTestoVeloce k;
     if (!d || !ChiaveVeloce(f, testo, n, k)) return;
-    InsiemeTestiVeloci& i = TestiVeloci(k.insieme);
-    TestoVeloce& v = i.vie[i.vecchia];
-    i.vecchia = static_cast<uint8_t>(1 - i.vecchia);
+    TestoVeloce* vie = TestiVeloci(k.insieme).vie;
+    // The last way goes; the new entry enters halfway, so a label seen once does not push out
+    // the ones seen again.
+    for (int via = VIE_TESTI_VELOCI - 1; via > VIE_TESTI_VELOCI / 2; --via) std::swap(vie[via], vie[via - 1]);
+    TestoVeloce& v = vie[VIE_TESTI_VELOCI / 2];
     v.chiave = k.chiave;
     std::memcpy(v.parole, k.parole, sizeof v.parole);
     v.d = d;

@@ -66,6 +66,7 @@ struct Disposizione
 {
     std::vector<int> avanzamenti;
     std::vector<double> posizioni; // where each character starts without extra spacing, then the end
+    int larghezza = 0;             // the end rounded to a whole pixel
     QRawFont grezzo;
     QList<quint32> glifi; // empty: drawn character by character
     // The string's pixels for the alignments, spacings and modes it was drawn with (a handful).
