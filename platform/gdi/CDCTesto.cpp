@@ -188,7 +188,9 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
         QPainter p(&prova);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
-        DisegnaRigaQt(p, QPointF(raggio, raggio), r, QColor::fromRgb(PROVA_TESTO), QColor::fromRgb(PROVA_SFONDO));
+        RigaQt intera = r; // the whole line: a clip is applied when the runs are filled
+        intera.ritaglio = nullptr;
+        DisegnaRigaQt(p, QPointF(raggio, raggio), intera, QColor::fromRgb(PROVA_TESTO), QColor::fromRgb(PROVA_SFONDO));
     }
     bool valida = true;
     std::vector<TrattoTesto>& tratti = nuova->tratti;
@@ -241,12 +243,12 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
 }
 
 // The runs filled at an integral device point, inside the surface and the clip region.
-void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb testo, QRgb sfondo)
+void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb testo, QRgb sfondo, const QRect* ritaglio)
 {
     uint8_t* const bits = c.bitsImmagine;
     const qsizetype bpl = c.bplImmagine;
-    const QRect sup = c.Superficie();
-    if (!c.s.conClip && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
+    const QRect sup = ritaglio ? c.Superficie() & *ritaglio : c.Superficie();
+    if (!c.s.conClip && !ritaglio && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
         rif.y() + m.basso <= sup.height()) {
         // Wholly on the surface: no run needs cutting.
         uint8_t* const origine = bits + rif.y() * bpl + static_cast<qsizetype>(rif.x()) * 4;
@@ -269,10 +271,10 @@ void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb test
         }
     };
     if (!c.s.conClip) {
-        riempi(c.Superficie());
+        riempi(sup);
         return;
     }
-    for (const QRect& r : c.s.clip) riempi(r & c.Superficie());
+    for (const QRect& r : c.s.clip) riempi(r & sup);
 }
 
 // Whether a level line at the device point rif, within raggio of it, can be filled from kept
@@ -294,11 +296,15 @@ bool RuotataDentro(const ContestoDC& c, QPointF rif, const ImmagineTesto& m)
     return !c.s.conClip && rx + m.sinistra >= 0 && ry + m.alto >= 0 && rx + m.destra <= c.larghezza && ry + m.basso <= c.altezza;
 }
 
-// The kept pixels m of a line at rif filled in the DC's colours, its box marked as drawn.
-void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineTesto& m)
+// The kept pixels m of a line at rif filled in the DC's colours, inside ritaglio when given, its
+// box marked as drawn.
+void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineTesto& m, const QRect* ritaglio = nullptr)
 {
     const int rx = static_cast<int>(rif.x()), ry = static_cast<int>(rif.y());
-    if (c.s.conClip || std::floor(raggio) != raggio) {
+    if (ritaglio) {
+        // As Qt's drawing marks it.
+        c.Segna(QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect() & *ritaglio & c.LimiteClip());
+    } else if (c.s.conClip || std::floor(raggio) != raggio) {
         const QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
         if (c.s.conClip) {
             c.Segna(ingombro & c.LimiteClip());
@@ -317,7 +323,7 @@ void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineT
         if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
         else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
     }
-    RiempiImmagine(c, QPoint(rx, ry), m, c.Colore(c.s.coloreTesto) | 0xFF000000u, c.Colore(c.s.coloreSfondo) | 0xFF000000u);
+    RiempiImmagine(c, QPoint(rx, ry), m, c.Colore(c.s.coloreTesto) | 0xFF000000u, c.Colore(c.s.coloreSfondo) | 0xFF000000u, ritaglio);
 }
 
 // Text at a device reference point under the DC's alignment. With `immagine`, a line drawn at an
@@ -341,10 +347,11 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     std::vector<double> propri;
     if (!posizioni) propri = Avanzamenti(f, testo);
     const RigaQt riga{f, testo, d, posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
-    if (immagine && d && f.testi && !ritaglio && RigaDaPixelTenuti(c, rif, raggio)) {
+    // Within a clip rectangle a level line's pixels are its kept ones cut by the rectangle.
+    if (immagine && d && f.testi && RigaDaPixelTenuti(c, rif, raggio)) {
         const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
-        if (m && m->valida && (!inclinato || RuotataDentro(c, rif, *m))) {
-            RiempiRigaTenuta(c, rif, raggio, *m);
+        if (m && m->valida && (!inclinato || (!ritaglio && RuotataDentro(c, rif, *m)))) {
+            RiempiRigaTenuta(c, rif, raggio, *m, ritaglio);
             return;
         }
     }
@@ -458,7 +465,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT le
         }
         larghezza = somma;
     }
-    DisegnaRiga(*c, rif, t, larghezza, (r && (options & ETO_CLIPPED)) ? &rd : nullptr, posizioni.empty() ? nullptr : &posizioni, c->s.allineamento, true);
+    // Own advances place the glyphs elsewhere than the kept pixels.
+    DisegnaRiga(*c, rif, t, larghezza, (r && (options & ETO_CLIPPED)) ? &rd : nullptr, posizioni.empty() ? nullptr : &posizioni,
+                c->s.allineamento, true, nullptr, posizioni.empty());
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }
@@ -593,7 +602,7 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
         int x = rd.left();
         if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
         else if (format & DT_RIGHT) x = rd.right() + 1 - w;
-        DisegnaRiga(*c, QPointF(x, y), riga, w, (format & DT_NOCLIP) ? nullptr : &rd, nullptr, TA_LEFT | TA_TOP, false);
+        DisegnaRiga(*c, QPointF(x, y), riga, w, (format & DT_NOCLIP) ? nullptr : &rd, nullptr, TA_LEFT | TA_TOP, false, nullptr, true);
         y += altezzaRiga;
     }
     return altezzaLogica;

@@ -329,6 +329,93 @@ TEST(CacheFont, ITestiRuotatiRidisegnatiSonoQuelliDiQt)
     }
 }
 
+namespace {
+
+// Labels through DrawText and ExtTextOut, cut by their rectangles (which cross the labels) or
+// not, over the picture's edges, in both modes, with a clip region in part of the rounds; turned
+// fonts too (DrawText writes them level).
+QImage Ritagliati(bool cache, bool ritaglio)
+{
+    gdi::ImpostaCacheFont(cache);
+    Tela t(320, 240);
+    if (ritaglio) {
+        CRgn a;
+        a.CreateEllipticRgn(10, 10, 310, 230);
+        t.dc.SelectClipRgn(&a);
+    }
+    t.dc.SetBkColor(RGB(255, 230, 200));
+    std::mt19937 caso(5);
+    const UINT formati[] = {DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX,
+                            DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_LEFT | DT_SINGLELINE | DT_BOTTOM,
+                            DT_RIGHT | DT_WORDBREAK, DT_CENTER | DT_WORDBREAK | DT_NOCLIP};
+    for (int giro = 0; giro < 2; ++giro) {
+        for (size_t i = 0; i < std::size(CARATTERI); ++i) {
+            const Carattere& k = CARATTERI[i];
+            LOGFONT lf{};
+            lf.lfHeight = k.altezza;
+            lf.lfEscapement = k.inclinazione;
+            lf.lfWeight = k.peso;
+            lf.lfItalic = k.corsivo;
+            lf.lfUnderline = k.sottolineato;
+            lf.lfStrikeOut = k.barrato;
+            std::strcpy(lf.lfFaceName, k.faccia);
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            CFont* vecchio = t.dc.SelectObject(&f);
+            for (int n = 0; n < 10; ++n) {
+                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
+                t.dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
+                const int x = static_cast<int>(caso() % 360) - 30, y = static_cast<int>(caso() % 280) - 30;
+                const int l = static_cast<int>(caso() % 70) + 6, a = static_cast<int>(caso() % 30) + 4;
+                CRect r(x, y, x + l, y + a);
+                const std::string testo = n % 4 == 3 ? "B" + std::to_string(caso() % 3) + " e C" : "B" + std::to_string(caso() % 3);
+                if (n % 3 == 2) {
+                    t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
+                    const UINT opzioni = caso() % 2 ? ETO_CLIPPED : ETO_CLIPPED | ETO_OPAQUE;
+                    t.dc.ExtTextOut(x + l / 3, y + a / 2, opzioni, &r, testo.c_str(), static_cast<UINT>(testo.size()), nullptr);
+                } else {
+                    t.dc.DrawText(testo.c_str(), -1, &r, formati[caso() % std::size(formati)]);
+                }
+            }
+            t.dc.SelectObject(vecchio);
+        }
+    }
+    gdi::ImpostaCacheFont(true);
+    return t.Immagine().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Lines of DrawText and ExtTextOut drawn again are filled from their kept pixels, cut by their
+// rectangles: the pixels are Qt's.
+TEST(CacheFont, ITestiRitagliatiDaiPixelTenutiSonoQuelliDiQt)
+{
+    for (bool ritaglio : {false, true}) {
+        SCOPED_TRACE(ritaglio ? "clip region" : "no clip");
+        const QImage senza = Ritagliati(false, ritaglio);
+        const QImage prima = Ritagliati(true, ritaglio);
+        const QImage dopo = Ritagliati(true, ritaglio);
+        int inchiostro = 0;
+        for (int y = 0; y < senza.height(); ++y)
+            for (int x = 0; x < senza.width(); ++x) inchiostro += (senza.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+        EXPECT_GT(inchiostro, 4000);
+        for (const QImage* altra : {&prima, &dopo}) {
+            int diversi = 0;
+            for (int y = 0; y < senza.height(); ++y)
+                for (int x = 0; x < senza.width(); ++x)
+                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
+                                      << altra->pixel(x, y);
+            EXPECT_EQ(diversi, 0);
+            if (diversi) {
+                senza.save(QDir::current().filePath("CacheFont_ritagliati_qt.png"));
+                altra->save(QDir::current().filePath("CacheFont_ritagliati_cache.png"));
+            }
+        }
+        if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_ritagliati.png"));
+    }
+}
+
 #ifdef CACHEFONT_CONTA_MALLOC
 namespace {
 thread_local bool g_contaMalloc = false;
