@@ -549,11 +549,61 @@ QStringList AndaACapo(const FontRisolto& m, const QString& riga, int larghezza)
 
 } // namespace
 
+namespace {
+
+// DrawText of one plain line (a block's label on every repaint) without making strings, lists
+// or measures: the same height, place and pixels as the general way below. False: not such a line.
+bool RigaSingolaVeloce(ContestoDC& c, LPCSTR text, int length, const RECT& r, UINT format, int& altezzaLogica)
+{
+    constexpr UINT ALTRO = DT_CALCRECT | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
+    if (!(format & DT_SINGLELINE) || (format & ALTRO) || length <= 0 || !CacheFontAttiva()) return false;
+    const bool prefissi = !(format & DT_NOPREFIX);
+    for (int i = 0; i < length; ++i) {
+        const char ch = text[i];
+        if (ch == '\0' || ch == '\r' || ch == '\n' || (prefissi && ch == '&')) return false;
+    }
+    const FontRisolto& f = c.Font();
+    if (!f.testi) return false;
+    std::shared_ptr<const Disposizione> propria;
+    const Disposizione* d = TrovaTesto8(f, text, length);
+    const QString& t = TestoRiusato(text, length);
+    if (!d) {
+        propria = DisposizioneTesto(f, t);
+        RicordaTesto8(f, text, length, propria);
+        d = propria.get();
+    }
+    thread_local std::vector<double> spaziate;
+    const std::vector<double>* posizioni = &d->posizioni;
+    int w = d->larghezza;
+    if (f.spaziatura != 0) {
+        Posizioni(f, *d, spaziate);
+        posizioni = &spaziate;
+        w = static_cast<int>(std::lround(posizioni->back()));
+    }
+    const QRect rd = RettangoloDispositivoTesto(c, r);
+    const int altezzaRiga = static_cast<int>(f.ascesa + f.discesa) + ((format & DT_EXTERNALLEADING) ? static_cast<int>(f.interlinea) : 0);
+    const double scalaY = c.s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c.ScalaY());
+    altezzaLogica = static_cast<int>(std::lround(altezzaRiga / scalaY));
+    RegistraTesto(c, QPointF(rd.topLeft()), text, length, format, &rd);
+    if (!c.PuoDisegnare()) return true;
+    int y = rd.top();
+    if (format & DT_VCENTER) y = rd.top() + (rd.height() - altezzaRiga) / 2;
+    else if (format & DT_BOTTOM) y = rd.bottom() + 1 - altezzaRiga;
+    int x = rd.left();
+    if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
+    else if (format & DT_RIGHT) x = rd.right() + 1 - w;
+    DisegnaRiga(c, QPointF(x, y), t, w, (format & DT_NOCLIP) ? nullptr : &rd, posizioni, TA_LEFT | TA_TOP, false, d, true);
+    return true;
+}
+
+} // namespace
+
 int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !r || !text) return 0;
     if (length < 0) length = static_cast<int>(std::strlen(text));
+    if (int altezza = 0; RigaSingolaVeloce(*c, text, length, *r, format, altezza)) return altezza;
     QString t = Testo(text, length);
     if (!(format & DT_NOPREFIX)) t = TogliPrefissi(t);
     if (format & DT_EXPANDTABS) t = EspandiTabulazioni(t);

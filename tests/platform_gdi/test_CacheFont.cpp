@@ -334,9 +334,13 @@ namespace {
 // Labels through DrawText and ExtTextOut, cut by their rectangles (which cross the labels) or
 // not, over the picture's edges, in both modes, with a clip region in part of the rounds; turned
 // fonts too (DrawText writes them level).
+// The heights DrawText gave, summed.
+int g_altezzeRitagliati = 0;
+
 QImage Ritagliati(bool cache, bool ritaglio)
 {
     gdi::ImpostaCacheFont(cache);
+    g_altezzeRitagliati = 0;
     Tela t(320, 240);
     if (ritaglio) {
         CRgn a;
@@ -347,8 +351,16 @@ QImage Ritagliati(bool cache, bool ritaglio)
     std::mt19937 caso(5);
     const UINT formati[] = {DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_LEFT | DT_SINGLELINE | DT_BOTTOM,
+                            DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_EXTERNALLEADING | DT_NOPREFIX,
                             DT_RIGHT | DT_WORDBREAK, DT_CENTER | DT_WORDBREAK | DT_NOCLIP};
-    for (int giro = 0; giro < 2; ++giro) {
+    for (int giro = 0; giro < 3; ++giro) {
+        if (giro == 2) {
+            // A scaled map mode: logical heights, character spacing.
+            t.dc.SetMapMode(MM_ANISOTROPIC);
+            t.dc.SetWindowExt(1000, 1000);
+            t.dc.SetViewportExt(1337, 1291);
+            t.dc.SetTextCharacterExtra(1);
+        }
         for (size_t i = 0; i < std::size(CARATTERI); ++i) {
             const Carattere& k = CARATTERI[i];
             LOGFONT lf{};
@@ -368,13 +380,15 @@ QImage Ritagliati(bool cache, bool ritaglio)
                 const int x = static_cast<int>(caso() % 360) - 30, y = static_cast<int>(caso() % 280) - 30;
                 const int l = static_cast<int>(caso() % 70) + 6, a = static_cast<int>(caso() % 30) + 4;
                 CRect r(x, y, x + l, y + a);
-                const std::string testo = n % 4 == 3 ? "B" + std::to_string(caso() % 3) + " e C" : "B" + std::to_string(caso() % 3);
+                const std::string testo = n % 4 == 3   ? "B" + std::to_string(caso() % 3) + " e C"
+                                          : n % 4 == 1 ? "&B" + std::to_string(caso() % 3)
+                                                       : "B" + std::to_string(caso() % 3);
                 if (n % 3 == 2) {
                     t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
                     const UINT opzioni = caso() % 2 ? ETO_CLIPPED : ETO_CLIPPED | ETO_OPAQUE;
                     t.dc.ExtTextOut(x + l / 3, y + a / 2, opzioni, &r, testo.c_str(), static_cast<UINT>(testo.size()), nullptr);
                 } else {
-                    t.dc.DrawText(testo.c_str(), -1, &r, formati[caso() % std::size(formati)]);
+                    g_altezzeRitagliati += t.dc.DrawText(testo.c_str(), -1, &r, formati[caso() % std::size(formati)]);
                 }
             }
             t.dc.SelectObject(vecchio);
@@ -393,8 +407,11 @@ TEST(CacheFont, ITestiRitagliatiDaiPixelTenutiSonoQuelliDiQt)
     for (bool ritaglio : {false, true}) {
         SCOPED_TRACE(ritaglio ? "clip region" : "no clip");
         const QImage senza = Ritagliati(false, ritaglio);
+        const int altezze = g_altezzeRitagliati;
         const QImage prima = Ritagliati(true, ritaglio);
+        EXPECT_EQ(g_altezzeRitagliati, altezze);
         const QImage dopo = Ritagliati(true, ritaglio);
+        EXPECT_EQ(g_altezzeRitagliati, altezze);
         int inchiostro = 0;
         for (int y = 0; y < senza.height(); ++y)
             for (int x = 0; x < senza.width(); ++x) inchiostro += (senza.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
@@ -446,6 +463,9 @@ TEST(CacheFont, UnTestoGiaDisegnatoNonAllocaNulla)
             t.dc.SetBkMode(i % 2 ? OPAQUE : TRANSPARENT);
             const char* e = etichette[i % 3];
             t.dc.TextOut(20 + i % 300, 30 + i % 200, e, static_cast<int>(std::strlen(e)));
+            // A block's label: one line centred in its box.
+            CRect r(10 + i % 200, 150 + i % 100, 90 + i % 200, 170 + i % 100);
+            t.dc.DrawText(e, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
             t.dc.SelectObject(vecchio);
         }
     };
