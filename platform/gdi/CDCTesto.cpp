@@ -147,11 +147,7 @@ void DisegnaRigaQt(QPainter& p, QPointF rif, const RigaQt& r, const QColor& colo
 constexpr QRgb PROVA_TESTO = 0xFFFF0000u;
 constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
 
-// Qt's pixels of a line drawn at an integral point, as runs around it: the same pixels land at
-// every integral point, moved by whole pixels (turned lines only where they lie wholly on the
-// surface: Qt places their edges differently where they cross its border or a clip). Made once
-// per string, alignment, spacing and mode; the angle is the font's.
-// The kept pixels of d for an alignment, spacing and mode; null when not made yet.
+// The kept pixels of d for an alignment, spacing, mode and turn; null when not made yet.
 const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento, double spaziatura, bool opaco, bool ruotata)
 {
     auto uguale = [&](const ImmagineTesto& i) {
@@ -167,6 +163,10 @@ const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento,
     return nullptr;
 }
 
+// Qt's pixels of a line drawn at an integral point, as runs around it: the same pixels land at
+// every integral point, moved by whole pixels (turned lines only where they lie wholly on the
+// surface: Qt places their edges differently where they cross its border or a clip). Made once
+// per string, alignment, spacing and mode; the angle is the font's.
 const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
 {
     const Disposizione& d = *r.d;
