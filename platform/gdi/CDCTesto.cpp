@@ -282,8 +282,9 @@ void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb test
 // (a larger one would need a picture of megabytes to read back).
 bool RigaDaPixelTenuti(const ContestoDC& c, QPointF rif, double raggio)
 {
-    if (!c.bitsImmagine || c.dib || std::floor(rif.x()) != rif.x() || std::floor(rif.y()) != rif.y() ||
-        std::fabs(rif.x()) >= 1e9 || std::fabs(rif.y()) >= 1e9 || raggio >= 512)
+    // Whole within ±1e9 (not a NaN) compared through a whole number: cheaper than floor.
+    if (!c.bitsImmagine || c.dib || !(std::fabs(rif.x()) < 1e9) || !(std::fabs(rif.y()) < 1e9) || raggio >= 512 ||
+        static_cast<double>(static_cast<int64_t>(rif.x())) != rif.x() || static_cast<double>(static_cast<int64_t>(rif.y())) != rif.y())
         return false;
     const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
     return formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied;
@@ -399,10 +400,10 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     if (!c || length < 0 || (!text && length > 0)) return FALSE;
     const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
     const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
-    RegistraTesto(*c, rif, text, length, 0, nullptr);
-    int n = 0; // up to the first NUL
-    while (n < length && text[n]) ++n;
-    if (n == 0) return TRUE;
+    if (c->registro) RegistraTesto(*c, rif, text, length, 0, nullptr);
+    const void* nul = length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
+    const int n = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length; // up to the first NUL
+    if (n <= 0) return TRUE;
     const FontRisolto& f = c->Font();
     // A label drawn before is found by its bytes; the string is converted only when needed.
     const QString* t = nullptr;
