@@ -91,6 +91,32 @@ std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
 
 int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
 
+// The layout of n bytes (no NUL) in f, found by the bytes when kept; otherwise measured, held by
+// `propria`, with the converted string in `t` (else t stays null: converted only when needed).
+const Disposizione* DisposizioneDiByte(const FontRisolto& f, LPCSTR text, int n, std::shared_ptr<const Disposizione>& propria,
+                                       const QString*& t)
+{
+    if (const Disposizione* d = TrovaTesto8(f, text, n)) return d;
+    t = &TestoRiusato(text, n);
+    propria = DisposizioneTesto(f, *t);
+    RicordaTesto8(f, text, n, propria);
+    return propria.get();
+}
+
+// Where d's characters start under the DC's spacing (d's own when none; else a per-thread
+// buffer, good until the next call), and the whole width.
+int LarghezzaSpaziata(const FontRisolto& f, const Disposizione& d, const std::vector<double>*& posizioni)
+{
+    if (f.spaziatura == 0) {
+        posizioni = &d.posizioni;
+        return d.larghezza;
+    }
+    thread_local std::vector<double> spaziate;
+    Posizioni(f, d, spaziate);
+    posizioni = &spaziate;
+    return static_cast<int>(std::lround(spaziate.back()));
+}
+
 // The glyphs of a line as DisegnaRiga places them, drawn by Qt on p.
 struct RigaQt
 {
@@ -408,21 +434,9 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     // A label drawn before is found by its bytes; the string is converted only when needed.
     const QString* t = nullptr;
     std::shared_ptr<const Disposizione> propria;
-    const Disposizione* d = TrovaTesto8(f, text, n);
-    if (!d) {
-        t = &TestoRiusato(text, n);
-        propria = DisposizioneTesto(f, *t);
-        RicordaTesto8(f, text, n, propria);
-        d = propria.get();
-    }
-    thread_local std::vector<double> spaziate;
-    const std::vector<double>* posizioni = &d->posizioni;
-    double larghezza = d->larghezza;
-    if (f.spaziatura != 0) {
-        Posizioni(f, *d, spaziate);
-        posizioni = &spaziate;
-        larghezza = static_cast<int>(std::lround(posizioni->back()));
-    }
+    const Disposizione* d = DisposizioneDiByte(f, text, n, propria, t);
+    const std::vector<double>* posizioni = nullptr;
+    const double larghezza = LarghezzaSpaziata(f, *d, posizioni);
     const UINT a = c->s.allineamento;
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
     const ImmagineTesto* m = nullptr;
@@ -566,21 +580,10 @@ bool RigaSingolaVeloce(ContestoDC& c, LPCSTR text, int length, const RECT& r, UI
     const FontRisolto& f = c.Font();
     if (!f.testi) return false;
     std::shared_ptr<const Disposizione> propria;
-    const Disposizione* d = TrovaTesto8(f, text, length);
-    const QString& t = TestoRiusato(text, length);
-    if (!d) {
-        propria = DisposizioneTesto(f, t);
-        RicordaTesto8(f, text, length, propria);
-        d = propria.get();
-    }
-    thread_local std::vector<double> spaziate;
-    const std::vector<double>* posizioni = &d->posizioni;
-    int w = d->larghezza;
-    if (f.spaziatura != 0) {
-        Posizioni(f, *d, spaziate);
-        posizioni = &spaziate;
-        w = static_cast<int>(std::lround(posizioni->back()));
-    }
+    const QString* t = nullptr;
+    const Disposizione* d = DisposizioneDiByte(f, text, length, propria, t);
+    const std::vector<double>* posizioni = nullptr;
+    const int w = LarghezzaSpaziata(f, *d, posizioni);
     const QRect rd = RettangoloDispositivoTesto(c, r);
     const int altezzaRiga = static_cast<int>(f.ascesa + f.discesa) + ((format & DT_EXTERNALLEADING) ? static_cast<int>(f.interlinea) : 0);
     const double scalaY = c.s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c.ScalaY());
@@ -593,7 +596,8 @@ bool RigaSingolaVeloce(ContestoDC& c, LPCSTR text, int length, const RECT& r, UI
     int x = rd.left();
     if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
     else if (format & DT_RIGHT) x = rd.right() + 1 - w;
-    DisegnaRiga(c, QPointF(x, y), t, w, (format & DT_NOCLIP) ? nullptr : &rd, posizioni, TA_LEFT | TA_TOP, false, d, true);
+    if (!t) t = &TestoRiusato(text, length);
+    DisegnaRiga(c, QPointF(x, y), *t, w, (format & DT_NOCLIP) ? nullptr : &rd, posizioni, TA_LEFT | TA_TOP, false, d, true);
     return true;
 }
 
@@ -664,8 +668,16 @@ CSize CDC::GetTextExtent(LPCSTR text, int length) const
     ContestoDC* c = m_contesto.get();
     if (!c) return CSize();
     const FontRisolto& f = c->Font();
-    const QString t = Testo(text, length);
-    const double w = t.isEmpty() ? 0 : Larghezza(f, t);
+    // The bytes up to the first NUL, found by them when measured before.
+    const void* nul = text && length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
+    const int n = !text || length <= 0 ? 0 : nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
+    double w = 0;
+    if (n > 0) {
+        std::shared_ptr<const Disposizione> propria;
+        const QString* t = nullptr;
+        const std::vector<double>* posizioni = nullptr;
+        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, text, n, propria, t), posizioni);
+    }
     const double h = f.ascesa + f.discesa;
     const double sx = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX());
     const double sy = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());

@@ -165,7 +165,8 @@ TEST(CacheFont, LeMisureNonCambianoConLaCache)
         lf.lfWeight = k.peso;
         lf.lfItalic = k.corsivo;
         std::strcpy(lf.lfFaceName, k.faccia);
-        CSize misure[2];
+        // Plain, measured twice (the second from the kept layout), cut at a NUL, with spacing.
+        CSize misure[2][4];
         TEXTMETRIC tm[2]{};
         for (int cache = 0; cache < 2; ++cache) {
             gdi::ImpostaCacheFont(cache != 0);
@@ -173,10 +174,18 @@ TEST(CacheFont, LeMisureNonCambianoConLaCache)
             CFont f;
             f.CreateFontIndirect(&lf);
             t.dc.SelectObject(&f);
-            misure[cache] = t.dc.GetTextExtent("Pezzo 12 W", 10);
+            misure[cache][0] = t.dc.GetTextExtent("Pezzo 12 W", 10);
+            misure[cache][1] = t.dc.GetTextExtent("Pezzo 12 W", 10);
+            misure[cache][2] = t.dc.GetTextExtent("Pe\0zzo", 6);
+            t.dc.SetTextCharacterExtra(3);
+            misure[cache][3] = t.dc.GetTextExtent("Pezzo 12 W", 10);
+            t.dc.SetTextCharacterExtra(0);
             t.dc.GetTextMetrics(&tm[cache]);
         }
-        EXPECT_EQ(misure[0], misure[1]) << k.faccia << " " << k.altezza;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(misure[0][i], misure[1][i]) << k.faccia << " " << k.altezza << " " << i;
+        EXPECT_EQ(misure[1][0], misure[1][1]);
+        EXPECT_LT(misure[1][2].cx, misure[1][0].cx);
+        EXPECT_GT(misure[1][3].cx, misure[1][0].cx);
         EXPECT_EQ(std::memcmp(&tm[0], &tm[1], sizeof(TEXTMETRIC)), 0) << k.faccia << " " << k.altezza;
     }
     gdi::ImpostaCacheFont(true);
