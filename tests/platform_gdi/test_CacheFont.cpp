@@ -442,6 +442,55 @@ TEST(CacheFont, ITestiRitagliatiDaiPixelTenutiSonoQuelliDiQt)
     }
 }
 
+namespace {
+
+// Labels in more fonts than the font cache keeps (it starts again empty past its bound, and the
+// fonts made again get new layouts): each label drawn, then drawn again in a later round.
+QImage MoltiFont(bool cache)
+{
+    gdi::ImpostaCacheFont(cache);
+    Tela t(400, 300);
+    const char* const facce[] = {"Arial", "Times New Roman", "Courier New"};
+    std::mt19937 caso(3);
+    for (int giro = 0; giro < 3; ++giro) {
+        for (int k = 0; k < 84; ++k) {
+            LOGFONT lf{};
+            lf.lfHeight = -8 - k % 7;
+            lf.lfWeight = (k / 7) % 2 ? FW_BOLD : FW_NORMAL;
+            lf.lfItalic = (k / 14) % 2;
+            std::strcpy(lf.lfFaceName, facce[(k / 28) % 3]);
+            CFont f;
+            f.CreateFontIndirect(&lf);
+            CFont* vecchio = t.dc.SelectObject(&f);
+            for (int n = 0; n < 6; ++n) {
+                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
+                t.dc.SetBkMode(n % 2 ? OPAQUE : TRANSPARENT);
+                const std::string testo = "F-" + std::to_string(n); // the same bytes in every font
+                t.dc.TextOut(static_cast<int>(caso() % 420) - 10, static_cast<int>(caso() % 320) - 10, testo.c_str(),
+                             static_cast<int>(testo.size()));
+            }
+            t.dc.SelectObject(vecchio);
+        }
+    }
+    gdi::ImpostaCacheFont(true);
+    return t.Immagine().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(CacheFont, PiuFontDiQuantiNeTieneLaCacheDisegnanoComeQt)
+{
+    const QImage senza = MoltiFont(false);
+    const QImage prima = MoltiFont(true);
+    const QImage dopo = MoltiFont(true);
+    for (const QImage* altra : {&prima, &dopo}) {
+        int diversi = 0;
+        for (int y = 0; y < senza.height(); ++y)
+            if (std::memcmp(senza.constScanLine(y), altra->constScanLine(y), static_cast<size_t>(senza.width()) * 4)) ++diversi;
+        EXPECT_EQ(diversi, 0) << "rows that differ";
+    }
+}
+
 #ifdef CACHEFONT_CONTA_MALLOC
 namespace {
 thread_local bool g_contaMalloc = false;
