@@ -12,6 +12,7 @@
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/detail/ContestoDC.h"
 
 using namespace gdi;
@@ -738,6 +739,25 @@ int CDC::GetTextFace(CString& face) const
     const int n = GetTextFace(static_cast<int>(sizeof buffer), buffer);
     face = buffer;
     return n;
+}
+
+void MisuraTestoSenzaDC(const LOGFONT& font, const char* testo, int* larghezza, int* discesa, int* altezza)
+{
+    // As a new DC resolves its font: MM_TEXT, no spacing, 96 dpi.
+    LOGFONT lf = font;
+    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+    const FontRisolto f = RisolviFont(lf, 1.0, 1.0, 96);
+    const int n = testo ? static_cast<int>(std::strlen(testo)) : 0;
+    double w = 0;
+    if (n > 0) {
+        std::shared_ptr<const Disposizione> propria;
+        const QString* t = nullptr;
+        const std::vector<double>* posizioni = nullptr;
+        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, testo, n, propria, t), posizioni);
+    }
+    *larghezza = Intero(w);
+    *discesa = Intero(f.discesa);
+    *altezza = Intero(f.ascesa) + Intero(f.discesa);
 }
 
 BOOL CFont::CreatePointFontIndirect(const LOGFONT* font, CDC* dc)

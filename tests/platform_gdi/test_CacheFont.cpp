@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocation hooks (its header is not installed).
@@ -15,6 +16,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #endif
 
 #include "Tela.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/detail/CacheFont.h"
 
 namespace {
@@ -187,6 +189,51 @@ TEST(CacheFont, LeMisureNonCambianoConLaCache)
         EXPECT_LT(misure[1][2].cx, misure[1][0].cx);
         EXPECT_GT(misure[1][3].cx, misure[1][0].cx);
         EXPECT_EQ(std::memcmp(&tm[0], &tm[1], sizeof(TEXTMETRIC)), 0) << k.faccia << " " << k.altezza;
+    }
+    gdi::ImpostaCacheFont(true);
+}
+
+// A measure without a DC equals what a new memory DC measures, for every font of the page (and
+// the text entity's 96-pixel ones), strings short and long, empty and beyond ASCII, cache on and off.
+TEST(CacheFont, UnaMisuraSenzaDCEQuellaDiUnDCNuovo)
+{
+    std::vector<LOGFONT> fonts;
+    for (const Carattere& k : CARATTERI) {
+        LOGFONT lf{};
+        lf.lfHeight = k.altezza;
+        lf.lfEscapement = k.inclinazione;
+        lf.lfWeight = k.peso;
+        lf.lfItalic = k.corsivo;
+        lf.lfUnderline = k.sottolineato;
+        lf.lfStrikeOut = k.barrato;
+        std::strcpy(lf.lfFaceName, k.faccia);
+        fonts.push_back(lf);
+        lf.lfHeight = -96;
+        fonts.push_back(lf);
+    }
+    const char* const testi[] = {"", "P1-0", "Pezzo 12 W", "Una riga ben pi\xF9 lunga di ventiquattro byte", "\xE0\xE9\x80 \x96 \xAB\xBB"};
+    for (bool cache : {false, true}) {
+        gdi::ImpostaCacheFont(cache);
+        for (const LOGFONT& lf : fonts)
+            for (const char* testo : testi) {
+                SCOPED_TRACE(std::string(lf.lfFaceName) + " " + std::to_string(lf.lfHeight) + " \"" + testo + "\"");
+                CDC dc;
+                ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+                CFont f;
+                ASSERT_TRUE(f.CreateFontIndirect(&lf));
+                CFont* vecchio = dc.SelectObject(&f);
+                const CSize s = dc.GetTextExtent(testo, static_cast<int>(std::strlen(testo)));
+                TEXTMETRIC tm{};
+                dc.GetTextMetrics(&tm);
+                dc.SelectObject(vecchio);
+                int larghezza = -1, discesa = -1, altezza = -1;
+                for (int volta = 0; volta < 2; ++volta) { // the second from the kept layout
+                    MisuraTestoSenzaDC(lf, testo, &larghezza, &discesa, &altezza);
+                    EXPECT_EQ(larghezza, s.cx);
+                    EXPECT_EQ(discesa, tm.tmDescent);
+                    EXPECT_EQ(altezza, tm.tmHeight);
+                }
+            }
     }
     gdi::ImpostaCacheFont(true);
 }
