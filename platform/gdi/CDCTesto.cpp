@@ -597,8 +597,16 @@ bool RigaSingolaVeloce(ContestoDC& c, LPCSTR text, int length, const RECT& r, UI
     int x = rd.left();
     if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
     else if (format & DT_RIGHT) x = rd.right() + 1 - w;
+    const QRect* ritaglio = (format & DT_NOCLIP) ? nullptr : &rd;
+    // Drawn before: its kept pixels, without converting the string (as DisegnaRiga would fill them).
+    const double raggio = w + f.ascesa + f.discesa + 4;
+    if (RigaDaPixelTenuti(c, QPointF(x, y), raggio))
+        if (const ImmagineTesto* m = TrovaImmagineRiga(*d, TA_LEFT | TA_TOP, f.spaziatura, c.s.modoSfondo == OPAQUE, false); m && m->valida) {
+            RiempiRigaTenuta(c, QPointF(x, y), raggio, *m, ritaglio);
+            return true;
+        }
     if (!t) t = &TestoRiusato(text, length);
-    DisegnaRiga(c, QPointF(x, y), *t, w, (format & DT_NOCLIP) ? nullptr : &rd, posizioni, TA_LEFT | TA_TOP, false, d, true);
+    DisegnaRiga(c, QPointF(x, y), *t, w, ritaglio, posizioni, TA_LEFT | TA_TOP, false, d, true);
     return true;
 }
 
