@@ -16,8 +16,6 @@ IMPLEMENT_SERIAL(CTesto, CEnte, 2)
 namespace {
 bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* larghezza, int* discesa, int* cella)
 {
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr)) return false;
     LOGFONT lf{};
     lf.lfHeight = -96;
     lf.lfWeight = 400;
@@ -26,16 +24,8 @@ bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* la
     lf.lfStrikeOut = (stileFont & 4) != 0;
     lf.lfCharSet = DEFAULT_CHARSET;
     CopiaTestoLimitato(lf.lfFaceName, font, LF_FACESIZE);
-    CFont f;
-    if (!f.CreateFontIndirect(&lf)) return false;
-    CFont* vecchio = dc.SelectObject(&f);
-    CSize s = dc.GetTextExtent(testo, static_cast<int>(std::strlen(testo)));
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    dc.SelectObject(vecchio);
-    *larghezza = s.cx;
-    *discesa = tm.tmDescent;
-    *cella = tm.tmHeight;
+    // What a new screen-compatible DC measures, without making one and a font for each text.
+    MisuraTestoSenzaDC(lf, testo, larghezza, discesa, cella);
     return true;
 }
 

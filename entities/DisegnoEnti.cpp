@@ -439,9 +439,23 @@ void CSemiRetta::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichett
 }
 
 namespace {
+// The logical font of a text p pixels high in a style and face.
+LOGFONT FontDiTesto(int p, int stileFont, const char* faccia)
+{
+    LOGFONT lf{};
+    lf.lfHeight = p;
+    lf.lfWeight = 400;
+    lf.lfItalic = (stileFont & 1) != 0;
+    lf.lfUnderline = (stileFont & 2) != 0;
+    lf.lfStrikeOut = (stileFont & 4) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopiaTestoLimitato(lf.lfFaceName, faccia, LF_FACESIZE);
+    return lf;
+}
+
 // Fonts of the texts lent from a per-thread cache by height, style and face: a drawing of many
 // texts makes no font per text. nullptr past the bound (the caller makes its own).
-HFONT FontTestoPrestato(const LOGFONT& lf)
+HFONT FontTestoPrestato(int p, int stileFont, const char* faccia)
 {
     constexpr size_t FONT_IN_CACHE = 4096;
     // Each font with the count of deletions at which it was last seen alive: while that count
@@ -452,14 +466,41 @@ HFONT FontTestoPrestato(const LOGFONT& lf)
         unsigned long long eliminazioni = 0;
     };
     thread_local std::unordered_map<std::string, FontPrestato> cache;
+    // The last fonts lent, looked at before the map: a drawing's texts use a handful in turn.
+    struct FontRecenteTesto
+    {
+        LONG altezza = 0;
+        char stile = -1;
+        char faccia[LF_FACESIZE] = {}; // as the LOGFONT holds it
+        FontPrestato* voce = nullptr;  // node of the map: stays where it is (the map is never cleared)
+    };
+    constexpr int RECENTI_TESTO = 8;
+    thread_local FontRecenteTesto recenti[RECENTI_TESTO];
+    thread_local int prossimoRecente = 0;
+    const char stile = static_cast<char>(stileFont & 7);
+    const unsigned long long eliminazioni = ContaEliminazioni();
+    for (FontRecenteTesto& r : recenti)
+        // Equal to the first LF_FACESIZE - 1 characters: the face the LOGFONT would hold.
+        if (r.voce && r.altezza == p && r.stile == stile && r.faccia[0] == faccia[0] &&
+            std::strncmp(r.faccia, faccia, LF_FACESIZE - 1) == 0 && r.voce->eliminazioni == eliminazioni)
+            return r.voce->font;
+    const LOGFONT lf = FontDiTesto(p, stileFont, faccia);
     thread_local std::string chiave;
     chiave.assign(reinterpret_cast<const char*>(&lf.lfHeight), sizeof lf.lfHeight);
-    chiave.push_back(static_cast<char>(lf.lfItalic | (lf.lfUnderline << 1) | (lf.lfStrikeOut << 2)));
+    chiave.push_back(stile);
     chiave.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    const unsigned long long eliminazioni = ContaEliminazioni();
+    auto ricorda = [&](FontPrestato& f) {
+        FontRecenteTesto& r = recenti[prossimoRecente];
+        prossimoRecente = (prossimoRecente + 1) % RECENTI_TESTO;
+        r.altezza = lf.lfHeight;
+        r.stile = stile;
+        std::memcpy(r.faccia, lf.lfFaceName, LF_FACESIZE);
+        r.voce = &f;
+    };
     const auto it = cache.find(chiave);
     if (it != cache.end()) {
         FontPrestato& f = it->second;
+        ricorda(f);
         if (f.eliminazioni == eliminazioni) return f.font;
         // Lent fonts are permanent; one that is gone all the same is made again.
         if (::GetObjectType(f.font) != OBJ_FONT) {
@@ -473,7 +514,7 @@ HFONT FontTestoPrestato(const LOGFONT& lf)
     HFONT f = ::CreateFontIndirect(&lf);
     if (f) {
         RendiPermanente(f);
-        cache.emplace(chiave, FontPrestato{f, eliminazioni});
+        ricorda(cache.emplace(chiave, FontPrestato{f, eliminazioni}).first->second);
     }
     return f;
 }
@@ -493,17 +534,12 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
         ingombro.DisegnaColore(pDC, scala, colore);
         return;
     }
-    LOGFONT lf{};
-    lf.lfHeight = p;
-    lf.lfWeight = 400;
-    lf.lfItalic = (stileFont & 1) != 0;
-    lf.lfUnderline = (stileFont & 2) != 0;
-    lf.lfStrikeOut = (stileFont & 4) != 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CopiaTestoLimitato(lf.lfFaceName, nomeFont, LF_FACESIZE);
-    HFONT prestato = FontTestoPrestato(lf);
+    HFONT prestato = FontTestoPrestato(p, stileFont, nomeFont);
     CFont font;
-    if (!prestato) font.CreateFontIndirect(&lf);
+    if (!prestato) {
+        const LOGFONT lf = FontDiTesto(p, stileFont, nomeFont);
+        font.CreateFontIndirect(&lf);
+    }
     HGDIOBJ vecchioFont = pDC->SelectObject(prestato ? static_cast<HGDIOBJ>(prestato) : font.m_hObject);
     COLORREF vecchioColore = pDC->SetTextColor(colore);
     UINT vecchioAllineamento = pDC->SetTextAlign(static_cast<UINT>(allineamento));

@@ -173,6 +173,22 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
         ++c->versione; // the font stays valid: a pen does not change it
         return precedente;
     }
+    if (object == c->s.hFont && c->FontVistoVivo(eliminazioni)) return object;
+    if (object == c->hFontTolto && c->fontTolto && c->eliminazioniFontTolto == eliminazioni) {
+        StatoDC& st = c->s;
+        const HGDIOBJ precedente = st.hFont;
+        const bool viva = c->FontVistoVivo(eliminazioni);
+        std::swap(st.hFont, c->hFontTolto);
+        st.font.swap(c->fontTolto);
+        if (!viva) {
+            c->hFontTolto = nullptr;
+            c->fontTolto.reset();
+        }
+        c->hFontVisto = st.hFont;
+        c->eliminazioniFontVisto = eliminazioni;
+        c->FontScambiato();
+        return precedente;
+    }
     auto o = Trova(object);
     if (!o) return nullptr;
     StatoDC& s = c->s;
@@ -201,8 +217,18 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
         break;
     case OBJ_FONT:
         precedente = s.hFont;
+        if (c->FontVistoVivo(eliminazioni)) {
+            c->hFontTolto = s.hFont;
+            c->fontTolto = std::move(s.font);
+            c->eliminazioniFontTolto = eliminazioni;
+        } else {
+            c->hFontTolto = nullptr;
+            c->fontTolto.reset();
+        }
         s.hFont = static_cast<HFONT>(object);
         s.font = std::static_pointer_cast<Font>(o);
+        c->hFontVisto = s.hFont;
+        c->eliminazioniFontVisto = eliminazioni;
         break;
     case OBJ_BITMAP: {
         if (c->tipo != TipoContesto::Memoria) return nullptr;

@@ -12,6 +12,7 @@
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/detail/ContestoDC.h"
 
 using namespace gdi;
@@ -91,6 +92,32 @@ std::vector<double> Avanzamenti(const FontRisolto& f, const QString& t)
 
 int Larghezza(const FontRisolto& f, const QString& t) { return static_cast<int>(std::lround(Avanzamenti(f, t).back())); }
 
+// The layout of n bytes (no NUL) in f, found by the bytes when kept; otherwise measured, held by
+// `propria`, with the converted string in `t` (else t stays null: converted only when needed).
+const Disposizione* DisposizioneDiByte(const FontRisolto& f, LPCSTR text, int n, std::shared_ptr<const Disposizione>& propria,
+                                       const QString*& t)
+{
+    if (const Disposizione* d = TrovaTesto8(f, text, n)) return d;
+    t = &TestoRiusato(text, n);
+    propria = DisposizioneTesto(f, *t);
+    RicordaTesto8(f, text, n, propria);
+    return propria.get();
+}
+
+// Where d's characters start under the DC's spacing (d's own when none; else a per-thread
+// buffer, good until the next call), and the whole width.
+int LarghezzaSpaziata(const FontRisolto& f, const Disposizione& d, const std::vector<double>*& posizioni)
+{
+    if (f.spaziatura == 0) {
+        posizioni = &d.posizioni;
+        return d.larghezza;
+    }
+    thread_local std::vector<double> spaziate;
+    Posizioni(f, d, spaziate);
+    posizioni = &spaziate;
+    return static_cast<int>(std::lround(spaziate.back()));
+}
+
 // The glyphs of a line as DisegnaRiga places them, drawn by Qt on p.
 struct RigaQt
 {
@@ -147,14 +174,11 @@ void DisegnaRigaQt(QPainter& p, QPointF rif, const RigaQt& r, const QColor& colo
 constexpr QRgb PROVA_TESTO = 0xFFFF0000u;
 constexpr QRgb PROVA_SFONDO = 0xFF00FF00u;
 
-// Qt's pixels of a level line drawn at an integral point, as runs around it: the same pixels land
-// at every integral point, moved by whole pixels (not so for turned lines, whose edges Qt places
-// differently where they cross the surface's border). Made once per string, alignment, spacing and mode.
-const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
+// The kept pixels of d for an alignment, spacing, mode and turn; null when not made yet.
+const ImmagineTesto* TrovaImmagineRiga(const Disposizione& d, UINT allineamento, double spaziatura, bool opaco, bool ruotata)
 {
-    const Disposizione& d = *r.d;
     auto uguale = [&](const ImmagineTesto& i) {
-        return i.allineamento == allineamento && i.spaziatura == r.f.spaziatura && i.opaco == r.opaco;
+        return i.allineamento == allineamento && i.spaziatura == spaziatura && i.opaco == opaco && i.ruotata == ruotata;
     };
     if (const ImmagineTesto* u = d.ultimaImmagine.load(std::memory_order_acquire); u && uguale(*u)) return u;
     std::lock_guard<std::mutex> blocco(d.mutexImmagini);
@@ -163,11 +187,27 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
             d.ultimaImmagine.store(i.get(), std::memory_order_release);
             return i.get();
         }
+    return nullptr;
+}
+
+// Qt's pixels of a line drawn at an integral point, as runs around it: the same pixels land at
+// every integral point, moved by whole pixels (turned lines only where they lie wholly on the
+// surface: Qt places their edges differently where they cross its border or a clip). Made once
+// per string, alignment, spacing and mode; the angle is the font's.
+const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento)
+{
+    const Disposizione& d = *r.d;
+    if (const ImmagineTesto* u = TrovaImmagineRiga(d, allineamento, r.f.spaziatura, r.opaco, r.inclinato)) return u;
+    std::lock_guard<std::mutex> blocco(d.mutexImmagini);
+    for (const auto& i : d.immagini) // made meanwhile by another thread
+        if (i->allineamento == allineamento && i->spaziatura == r.f.spaziatura && i->opaco == r.opaco && i->ruotata == r.inclinato)
+            return i.get();
     if (d.immagini.size() >= 8) return nullptr;
     auto nuova = std::make_unique<ImmagineTesto>();
     nuova->allineamento = allineamento;
     nuova->spaziatura = r.f.spaziatura;
     nuova->opaco = r.opaco;
+    nuova->ruotata = r.inclinato;
     const int lato = 2 * raggio + 1;
     QImage prova(lato, lato, QImage::Format_ARGB32_Premultiplied);
     prova.fill(0);
@@ -175,7 +215,9 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
         QPainter p(&prova);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
-        DisegnaRigaQt(p, QPointF(raggio, raggio), r, QColor::fromRgb(PROVA_TESTO), QColor::fromRgb(PROVA_SFONDO));
+        RigaQt intera = r; // the whole line: a clip is applied when the runs are filled
+        intera.ritaglio = nullptr;
+        DisegnaRigaQt(p, QPointF(raggio, raggio), intera, QColor::fromRgb(PROVA_TESTO), QColor::fromRgb(PROVA_SFONDO));
     }
     bool valida = true;
     std::vector<TrattoTesto>& tratti = nuova->tratti;
@@ -228,12 +270,12 @@ const ImmagineTesto* ImmagineRiga(const RigaQt& r, int raggio, UINT allineamento
 }
 
 // The runs filled at an integral device point, inside the surface and the clip region.
-void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb testo, QRgb sfondo)
+void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb testo, QRgb sfondo, const QRect* ritaglio)
 {
     uint8_t* const bits = c.bitsImmagine;
     const qsizetype bpl = c.bplImmagine;
-    const QRect sup = c.Superficie();
-    if (!c.s.conClip && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
+    const QRect sup = ritaglio ? c.Superficie() & *ritaglio : c.Superficie();
+    if (!c.s.conClip && !ritaglio && rif.x() + m.sinistra >= 0 && rif.y() + m.alto >= 0 && rif.x() + m.destra <= sup.width() &&
         rif.y() + m.basso <= sup.height()) {
         // Wholly on the surface: no run needs cutting.
         uint8_t* const origine = bits + rif.y() * bpl + static_cast<qsizetype>(rif.x()) * 4;
@@ -256,16 +298,66 @@ void RiempiImmagine(ContestoDC& c, QPoint rif, const ImmagineTesto& m, QRgb test
         }
     };
     if (!c.s.conClip) {
-        riempi(c.Superficie());
+        riempi(sup);
         return;
     }
-    for (const QRect& r : c.s.clip) riempi(r & c.Superficie());
+    for (const QRect& r : c.s.clip) riempi(r & sup);
+}
+
+// Whether a level line at the device point rif, within raggio of it, can be filled from kept
+// pixels on c's surface: a 32-bit picture, an integral point, a label up to a few hundred pixels
+// (a larger one would need a picture of megabytes to read back).
+bool RigaDaPixelTenuti(const ContestoDC& c, QPointF rif, double raggio)
+{
+    // Whole within ±1e9 (not a NaN) compared through a whole number: cheaper than floor.
+    if (!c.bitsImmagine || c.dib || !(std::fabs(rif.x()) < 1e9) || !(std::fabs(rif.y()) < 1e9) || raggio >= 512 ||
+        static_cast<double>(static_cast<int64_t>(rif.x())) != rif.x() || static_cast<double>(static_cast<int64_t>(rif.y())) != rif.y())
+        return false;
+    const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
+    return formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Whether kept pixels m of a turned line may be filled at rif: wholly on the surface, no clip.
+bool RuotataDentro(const ContestoDC& c, QPointF rif, const ImmagineTesto& m)
+{
+    const int rx = static_cast<int>(rif.x()), ry = static_cast<int>(rif.y());
+    return !c.s.conClip && rx + m.sinistra >= 0 && ry + m.alto >= 0 && rx + m.destra <= c.larghezza && ry + m.basso <= c.altezza;
+}
+
+// The kept pixels m of a line at rif filled in the DC's colours, inside ritaglio when given, its
+// box marked as drawn.
+void RiempiRigaTenuta(ContestoDC& c, QPointF rif, double raggio, const ImmagineTesto& m, const QRect* ritaglio = nullptr)
+{
+    const int rx = static_cast<int>(rif.x()), ry = static_cast<int>(rif.y());
+    if (ritaglio) {
+        // As Qt's drawing marks it.
+        c.Segna(QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect() & *ritaglio & c.LimiteClip());
+    } else if (c.s.conClip || std::floor(raggio) != raggio) {
+        const QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
+        if (c.s.conClip) {
+            c.Segna(ingombro & c.LimiteClip());
+        } else {
+            const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
+            const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
+            if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+            else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+        }
+    } else {
+        // The same box in whole numbers (the point and the radius are whole): inside out only
+        // when it misses the surface.
+        const int k = static_cast<int>(raggio);
+        const int l = std::max(rx - k, 0), t = std::max(ry - k, 0);
+        const int r = std::min(rx + k - 1, c.larghezza - 1), f = std::min(ry + k - 1, c.altezza - 1);
+        if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
+        else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
+    }
+    RiempiImmagine(c, QPoint(rx, ry), m, c.Colore(c.s.coloreTesto) | 0xFF000000u, c.Colore(c.s.coloreSfondo) | 0xFF000000u, ritaglio);
 }
 
 // Text at a device reference point under the DC's alignment. With `immagine`, a line drawn at an
 // integral point into a picture is filled from its kept pixels.
 void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghezza, const QRect* ritaglio,
-                 const std::vector<double>* posizioni, UINT a, bool ruota, std::shared_ptr<const Disposizione> d = nullptr,
+                 const std::vector<double>* posizioni, UINT a, bool ruota, const Disposizione* d = nullptr,
                  bool immagine = false)
 {
     if (!c.PuoDisegnare() || testo.isEmpty()) return;
@@ -273,37 +365,28 @@ void DisegnaRiga(ContestoDC& c, QPointF rif, const QString& testo, double larghe
     const double dx = (a & TA_CENTER) == TA_CENTER ? -larghezza / 2 : (a & TA_RIGHT) ? -larghezza : 0.0;
     const double base = (a & TA_BASELINE) == TA_BASELINE ? 0.0 : (a & TA_BOTTOM) ? -f.discesa : f.ascesa;
     const double raggio = larghezza + f.ascesa + f.discesa + 4;
+    const bool opaco = c.s.modoSfondo == OPAQUE;
+    std::shared_ptr<const Disposizione> propria;
+    if (!d && f.testi) {
+        propria = DisposizioneTesto(f, testo);
+        d = propria.get();
+    }
+    const bool inclinato = ruota && f.inclinazione != 0;
+    std::vector<double> propri;
+    if (!posizioni) propri = Avanzamenti(f, testo);
+    const RigaQt riga{f, testo, d, posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
+    // Within a clip rectangle a level line's pixels are its kept ones cut by the rectangle.
+    if (immagine && d && f.testi && RigaDaPixelTenuti(c, rif, raggio)) {
+        const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
+        if (m && m->valida && (!inclinato || (!ritaglio && RuotataDentro(c, rif, *m)))) {
+            RiempiRigaTenuta(c, rif, raggio, *m, ritaglio);
+            return;
+        }
+    }
     QRect ingombro = QRectF(rif.x() - raggio, rif.y() - raggio, 2 * raggio, 2 * raggio).toAlignedRect();
     if (ritaglio) ingombro &= *ritaglio;
     const QRgb coloreTesto = c.Colore(c.s.coloreTesto);
     const QRgb coloreSfondo = c.Colore(c.s.coloreSfondo);
-    const bool opaco = c.s.modoSfondo == OPAQUE;
-    if (!d && f.testi) d = DisposizioneTesto(f, testo);
-    const bool inclinato = ruota && f.inclinazione != 0;
-    std::vector<double> propri;
-    if (!posizioni) propri = Avanzamenti(f, testo);
-    const RigaQt riga{f, testo, d.get(), posizioni ? *posizioni : propri, dx, base, larghezza, ritaglio, opaco, inclinato};
-    const QImage::Format formato = c.immagine ? c.immagine->format() : QImage::Format_Invalid;
-    // Labels up to a few hundred pixels: a larger one would need a picture of megabytes to read back.
-    if (immagine && d && f.testi && !ritaglio && !inclinato && c.bitsImmagine && !c.dib && std::floor(rif.x()) == rif.x() &&
-        std::floor(rif.y()) == rif.y() && std::fabs(rif.x()) < 1e9 && std::fabs(rif.y()) < 1e9 && raggio < 512 &&
-        (formato == QImage::Format_RGB32 || formato == QImage::Format_ARGB32 || formato == QImage::Format_ARGB32_Premultiplied)) {
-        const ImmagineTesto* m = ImmagineRiga(riga, static_cast<int>(std::ceil(raggio)) + 2, a);
-        if (m && m->valida) {
-            if (c.s.conClip) {
-                c.Segna(ingombro & c.LimiteClip());
-            } else {
-                // The same part in whole numbers: the box is inside out only when it misses the surface.
-                const int l = std::max(ingombro.left(), 0), t = std::max(ingombro.top(), 0);
-                const int r = std::min(ingombro.right(), c.larghezza - 1), f = std::min(ingombro.bottom(), c.altezza - 1);
-                if (l <= r && t <= f) c.SegnaArea(std::max(l - 2, 0), std::max(t - 2, 0), std::min(r + 2, c.larghezza - 1), std::min(f + 2, c.altezza - 1));
-                else c.SegnaArea(0, 0, std::min(1, c.larghezza - 1), std::min(1, c.altezza - 1));
-            }
-            RiempiImmagine(c, QPoint(static_cast<int>(rif.x()), static_cast<int>(rif.y())), *m, coloreTesto | 0xFF000000u,
-                           coloreSfondo | 0xFF000000u);
-            return;
-        }
-    }
     c.EseguiQt(ingombro, R2_COPYPEN, [&](QPainter& p) {
         DisegnaRigaQt(p, rif, riga, QColor::fromRgb(coloreTesto), QColor::fromRgb(coloreSfondo));
     });
@@ -344,19 +427,29 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
     if (!c || length < 0 || (!text && length > 0)) return FALSE;
     const bool dallaPosizione = (c->s.allineamento & TA_UPDATECP) != 0;
     const QPointF rif = dallaPosizione ? c->ADispositivoF(c->s.posizione.x, c->s.posizione.y) : c->ADispositivoF(x, y);
-    RegistraTesto(*c, rif, text, length, 0, nullptr);
-    const QString& t = TestoRiusato(text, length);
-    if (t.isEmpty()) return TRUE;
+    if (c->registro) RegistraTesto(*c, rif, text, length, 0, nullptr);
+    const void* nul = length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
+    const int n = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length; // up to the first NUL
+    if (n <= 0) return TRUE;
     const FontRisolto& f = c->Font();
-    const std::shared_ptr<const Disposizione> d = DisposizioneTesto(f, t);
-    thread_local std::vector<double> spaziate;
-    const std::vector<double>* posizioni = &d->posizioni;
-    if (f.spaziatura != 0) {
-        Posizioni(f, *d, spaziate);
-        posizioni = &spaziate;
+    // A label drawn before is found by its bytes; the string is converted only when needed.
+    const QString* t = nullptr;
+    std::shared_ptr<const Disposizione> propria;
+    const Disposizione* d = DisposizioneDiByte(f, text, n, propria, t);
+    const std::vector<double>* posizioni = nullptr;
+    const double larghezza = LarghezzaSpaziata(f, *d, posizioni);
+    const UINT a = c->s.allineamento;
+    const double raggio = larghezza + f.ascesa + f.discesa + 4;
+    const ImmagineTesto* m = nullptr;
+    const bool ruotata = f.inclinazione != 0;
+    if (f.testi && c->PuoDisegnare() && RigaDaPixelTenuti(*c, rif, raggio))
+        m = TrovaImmagineRiga(*d, a, f.spaziatura, c->s.modoSfondo == OPAQUE, ruotata);
+    if (m && m->valida && (!ruotata || RuotataDentro(*c, rif, *m))) {
+        RiempiRigaTenuta(*c, rif, raggio, *m);
+    } else {
+        if (!t) t = &TestoRiusato(text, n);
+        DisegnaRiga(*c, rif, *t, larghezza, nullptr, posizioni, a, true, d, true);
     }
-    const double larghezza = static_cast<int>(std::lround(posizioni->back()));
-    DisegnaRiga(*c, rif, t, larghezza, nullptr, posizioni, c->s.allineamento, true, d, true);
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }
@@ -388,7 +481,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT le
         }
         larghezza = somma;
     }
-    DisegnaRiga(*c, rif, t, larghezza, (r && (options & ETO_CLIPPED)) ? &rd : nullptr, posizioni.empty() ? nullptr : &posizioni, c->s.allineamento, true);
+    // Own advances place the glyphs elsewhere than the kept pixels.
+    DisegnaRiga(*c, rif, t, larghezza, (r && (options & ETO_CLIPPED)) ? &rd : nullptr, posizioni.empty() ? nullptr : &posizioni,
+                c->s.allineamento, true, nullptr, posizioni.empty());
     if (dallaPosizione) AvanzaPosizione(*c, rif, larghezza);
     return TRUE;
 }
@@ -470,11 +565,59 @@ QStringList AndaACapo(const FontRisolto& m, const QString& riga, int larghezza)
 
 } // namespace
 
+namespace {
+
+// DrawText of one plain line (a block's label on every repaint) without making strings, lists
+// or measures: the same height, place and pixels as the general way below. False: not such a line.
+bool RigaSingolaVeloce(ContestoDC& c, LPCSTR text, int length, const RECT& r, UINT format, int& altezzaLogica)
+{
+    constexpr UINT ALTRO = DT_CALCRECT | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
+    if (!(format & DT_SINGLELINE) || (format & ALTRO) || length <= 0 || !CacheFontAttiva()) return false;
+    const bool prefissi = !(format & DT_NOPREFIX);
+    for (int i = 0; i < length; ++i) {
+        const char ch = text[i];
+        if (ch == '\0' || ch == '\r' || ch == '\n' || (prefissi && ch == '&')) return false;
+    }
+    const FontRisolto& f = c.Font();
+    if (!f.testi) return false;
+    std::shared_ptr<const Disposizione> propria;
+    const QString* t = nullptr;
+    const Disposizione* d = DisposizioneDiByte(f, text, length, propria, t);
+    const std::vector<double>* posizioni = nullptr;
+    const int w = LarghezzaSpaziata(f, *d, posizioni);
+    const QRect rd = RettangoloDispositivoTesto(c, r);
+    const int altezzaRiga = static_cast<int>(f.ascesa + f.discesa) + ((format & DT_EXTERNALLEADING) ? static_cast<int>(f.interlinea) : 0);
+    const double scalaY = c.s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c.ScalaY());
+    altezzaLogica = static_cast<int>(std::lround(altezzaRiga / scalaY));
+    RegistraTesto(c, QPointF(rd.topLeft()), text, length, format, &rd);
+    if (!c.PuoDisegnare()) return true;
+    int y = rd.top();
+    if (format & DT_VCENTER) y = rd.top() + (rd.height() - altezzaRiga) / 2;
+    else if (format & DT_BOTTOM) y = rd.bottom() + 1 - altezzaRiga;
+    int x = rd.left();
+    if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
+    else if (format & DT_RIGHT) x = rd.right() + 1 - w;
+    const QRect* ritaglio = (format & DT_NOCLIP) ? nullptr : &rd;
+    // Drawn before: its kept pixels, without converting the string (as DisegnaRiga would fill them).
+    const double raggio = w + f.ascesa + f.discesa + 4;
+    if (RigaDaPixelTenuti(c, QPointF(x, y), raggio))
+        if (const ImmagineTesto* m = TrovaImmagineRiga(*d, TA_LEFT | TA_TOP, f.spaziatura, c.s.modoSfondo == OPAQUE, false); m && m->valida) {
+            RiempiRigaTenuta(c, QPointF(x, y), raggio, *m, ritaglio);
+            return true;
+        }
+    if (!t) t = &TestoRiusato(text, length);
+    DisegnaRiga(c, QPointF(x, y), *t, w, ritaglio, posizioni, TA_LEFT | TA_TOP, false, d, true);
+    return true;
+}
+
+} // namespace
+
 int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
 {
     ContestoDC* c = m_contesto.get();
     if (!c || !r || !text) return 0;
     if (length < 0) length = static_cast<int>(std::strlen(text));
+    if (int altezza = 0; RigaSingolaVeloce(*c, text, length, *r, format, altezza)) return altezza;
     QString t = Testo(text, length);
     if (!(format & DT_NOPREFIX)) t = TogliPrefissi(t);
     if (format & DT_EXPANDTABS) t = EspandiTabulazioni(t);
@@ -523,7 +666,7 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT r, UINT format)
         int x = rd.left();
         if (format & DT_CENTER) x = rd.left() + (rd.width() - w) / 2;
         else if (format & DT_RIGHT) x = rd.right() + 1 - w;
-        DisegnaRiga(*c, QPointF(x, y), riga, w, (format & DT_NOCLIP) ? nullptr : &rd, nullptr, TA_LEFT | TA_TOP, false);
+        DisegnaRiga(*c, QPointF(x, y), riga, w, (format & DT_NOCLIP) ? nullptr : &rd, nullptr, TA_LEFT | TA_TOP, false, nullptr, true);
         y += altezzaRiga;
     }
     return altezzaLogica;
@@ -534,8 +677,16 @@ CSize CDC::GetTextExtent(LPCSTR text, int length) const
     ContestoDC* c = m_contesto.get();
     if (!c) return CSize();
     const FontRisolto& f = c->Font();
-    const QString t = Testo(text, length);
-    const double w = t.isEmpty() ? 0 : Larghezza(f, t);
+    // The bytes up to the first NUL, found by them when measured before.
+    const void* nul = text && length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
+    const int n = !text || length <= 0 ? 0 : nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
+    double w = 0;
+    if (n > 0) {
+        std::shared_ptr<const Disposizione> propria;
+        const QString* t = nullptr;
+        const std::vector<double>* posizioni = nullptr;
+        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, text, n, propria, t), posizioni);
+    }
     const double h = f.ascesa + f.discesa;
     const double sx = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX());
     const double sy = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());
@@ -596,6 +747,25 @@ int CDC::GetTextFace(CString& face) const
     const int n = GetTextFace(static_cast<int>(sizeof buffer), buffer);
     face = buffer;
     return n;
+}
+
+void MisuraTestoSenzaDC(const LOGFONT& font, const char* testo, int* larghezza, int* discesa, int* altezza)
+{
+    // As a new DC resolves its font: MM_TEXT, no spacing, 96 dpi.
+    LOGFONT lf = font;
+    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+    const FontRisolto f = RisolviFont(lf, 1.0, 1.0, 96);
+    const int n = testo ? static_cast<int>(std::strlen(testo)) : 0;
+    double w = 0;
+    if (n > 0) {
+        std::shared_ptr<const Disposizione> propria;
+        const QString* t = nullptr;
+        const std::vector<double>* posizioni = nullptr;
+        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, testo, n, propria, t), posizioni);
+    }
+    *larghezza = Intero(w);
+    *discesa = Intero(f.discesa);
+    *altezza = Intero(f.ascesa) + Intero(f.discesa);
 }
 
 BOOL CFont::CreatePointFontIndirect(const LOGFONT* font, CDC* dc)

@@ -24,3 +24,8 @@ public:
     BOOL CreatePointFontIndirect(const LOGFONT* font, CDC* dc = nullptr);
     int GetLogFont(LOGFONT* font) const { return ::GetObject(m_hObject, sizeof(LOGFONT), font); }
 };
+
+// What a new memory DC (device units, 96 dpi) measures for `testo` in `lf`: GetTextExtent's width
+// and GetTextMetrics' descent and height, without making the DC or a font object (opening a
+// drawing measures each new text).
+void MisuraTestoSenzaDC(const LOGFONT& lf, const char* testo, int* larghezza, int* discesa, int* altezza);

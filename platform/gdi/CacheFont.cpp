@@ -176,7 +176,9 @@ FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpi
         if (it != c.font.end()) return it->second;
     }
     FontRisolto r = Risolvi(lf, scalaX, scalaY, dpiY);
+    static std::atomic<uint64_t> serie{0};
     r.testi = std::make_shared<CacheTesti>();
+    r.serieTesti = serie.fetch_add(1, std::memory_order_relaxed) + 1;
     if (!r.font.underline() && !r.font.strikeOut()) r.testi->grezzo = QRawFont::fromFont(r.font);
     std::lock_guard<std::mutex> blocco(c.mutex);
     if (c.font.size() >= MASSIMO_FONT) c.font.clear();
@@ -217,6 +219,7 @@ std::shared_ptr<Disposizione> Misura(const QFont& font, const QString& t)
     for (qsizetype i = 0; i < t.size(); ++i) d->avanzamenti[static_cast<size_t>(i)] = m.horizontalAdvance(t[i]);
     d->posizioni.assign(d->avanzamenti.size() + 1, 0.0);
     for (size_t i = 0; i < d->avanzamenti.size(); ++i) d->posizioni[i + 1] = d->posizioni[i] + d->avanzamenti[i];
+    d->larghezza = static_cast<int>(std::lround(d->posizioni.back()));
     return d;
 }
 } // namespace
@@ -237,6 +240,90 @@ std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, cons
     // A copy of its own: t may be a caller's buffer that is written again.
     c.testi.insert(QString(t.constData(), t.size()), d);
     return d;
+}
+
+namespace {
+// Per thread, by font and bytes: a repaint looks up each label without a lock, a conversion or
+// a string hash. Four ways per set, most recently used first; an entry holds its layout alive.
+struct TestoVeloce
+{
+    uint64_t chiave = 0; // the font's series and the length in the top byte; 0: empty
+    uint64_t parole[3] = {};
+    std::shared_ptr<const Disposizione> d;
+};
+constexpr unsigned BIT_TESTI_VELOCI = 12; // sets
+constexpr int VIE_TESTI_VELOCI = 4;
+constexpr int MASSIMO_BYTE_VELOCI = 24;
+
+struct InsiemeTestiVeloci
+{
+    TestoVeloce vie[VIE_TESTI_VELOCI];
+};
+
+struct ChiaveTestoVeloce
+{
+    uint64_t chiave = 0;
+    uint64_t parole[3] = {};
+    size_t insieme = 0;
+    bool Uguale(const TestoVeloce& v) const
+    {
+        return v.chiave == chiave && v.parole[0] == parole[0] && v.parole[1] == parole[1] && v.parole[2] == parole[2];
+    }
+};
+
+bool ChiaveVeloce(const FontRisolto& f, const char* testo, int n, ChiaveTestoVeloce& k)
+{
+    if (!f.testi || f.serieTesti == 0 || f.serieTesti >= (uint64_t(1) << 56) || n <= 0 || n > MASSIMO_BYTE_VELOCI ||
+        !g_attiva.load(std::memory_order_relaxed))
+        return false;
+    std::memcpy(k.parole, testo, static_cast<size_t>(n));
+    k.chiave = f.serieTesti | static_cast<uint64_t>(n) << 56;
+    uint64_t h = k.chiave * 0x9E3779B97F4A7C15ull;
+    for (uint64_t p : k.parole) h = (h ^ p) * 0xBF58476D1CE4E5B9ull;
+    k.insieme = static_cast<size_t>((h ^ (h >> 29)) >> (64 - BIT_TESTI_VELOCI));
+    return true;
+}
+
+// The table, made on a thread's first label; a plain pointer reads without a guard.
+thread_local InsiemeTestiVeloci* t_testiVeloci = nullptr;
+
+InsiemeTestiVeloci& TestiVeloci(size_t insieme)
+{
+    if (!t_testiVeloci) {
+        thread_local std::unique_ptr<InsiemeTestiVeloci[]> proprietaria;
+        proprietaria = std::make_unique<InsiemeTestiVeloci[]>(size_t(1) << BIT_TESTI_VELOCI);
+        t_testiVeloci = proprietaria.get();
+    }
+    return t_testiVeloci[insieme];
+}
+} // namespace
+
+const Disposizione* TrovaTesto8(const FontRisolto& f, const char* testo, int n)
+{
+    ChiaveTestoVeloce k;
+    if (!ChiaveVeloce(f, testo, n, k)) return nullptr;
+    TestoVeloce* vie = TestiVeloci(k.insieme).vie;
+    if (k.Uguale(vie[0])) return vie[0].d.get();
+    for (int via = 1; via < VIE_TESTI_VELOCI; ++via)
+        if (k.Uguale(vie[via])) {
+            std::swap(vie[via], vie[via - 1]); // one step towards the front
+            return vie[via - 1].d.get();
+        }
+    return nullptr;
+}
+
+void RicordaTesto8(const FontRisolto& f, const char* testo, int n, const std::shared_ptr<const Disposizione>& d)
+{
+    ChiaveTestoVeloce k;
+    if (!d || !ChiaveVeloce(f, testo, n, k)) return;
+    TestoVeloce* vie = TestiVeloci(k.insieme).vie;
+    // The last way goes; the new entry enters halfway, so a label seen once does not push out
+    // the ones seen again.
+    for (int via = VIE_TESTI_VELOCI - 1; via > VIE_TESTI_VELOCI / 2; --via) std::swap(vie[via], vie[via - 1]);
+    TestoVeloce& v = vie[VIE_TESTI_VELOCI / 2];
+    v.chiave = k.chiave;
+    std::memcpy(v.parole, k.parole, sizeof v.parole);
+    v.d = d;
 }
 
 bool RiservaTrattiTesto(size_t n)

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/CRgn.h"
 
 TEST(Selezione, SelectObjectRestituisceIlPrecedenteERipristina)
@@ -411,37 +413,111 @@ TEST(Selezione, UnHandleAppenaUsatoEPoiEliminatoNonSiSelezionaPiu)
     SelectObject(dc, prima);
 }
 
-// A pen put back after an entity drew is swapped in without a lookup: the swap must still
-// refuse a pen deleted meanwhile, give the right previous pen and draw with the pen selected.
-TEST(Selezione, LoScambioDiPenneRifiutaUnaPennaEliminata)
+// A pen or font put back after an entity drew is swapped in without a lookup: the swap must
+// still refuse one deleted meanwhile, give the right previous object and draw with the one selected.
+TEST(Selezione, LoScambioRifiutaUnaPennaOUnFontEliminati)
 {
     Tela t(8, 8);
     HDC dc = t.dc.GetSafeHdc();
-    const HGDIOBJ nera = GetStockObject(BLACK_PEN);
+    struct Tipo
+    {
+        const char* nome;
+        UINT oggetto;
+        HGDIOBJ stock;
+        HGDIOBJ (*crea)(int);
+    };
+    const Tipo tipi[] = {
+        {"penne", OBJ_PEN, GetStockObject(BLACK_PEN), [](int i) -> HGDIOBJ { return CreatePen(PS_SOLID, 1, RGB(i, 2, 3)); }},
+        {"font", OBJ_FONT, GetCurrentObject(dc, OBJ_FONT),
+         [](int i) -> HGDIOBJ { return CreateFont(-10 - i, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"); }},
+    };
     struct Caso
     {
         const char* nome;
         bool eliminaMentreSelezionata;
     };
-    for (const Caso& caso : {Caso{"eliminata fuori dal DC", false}, Caso{"eliminata mentre selezionata", true}}) {
-        SCOPED_TRACE(caso.nome);
-        HPEN p = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
-        HPEN q = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
-        ASSERT_EQ(SelectObject(dc, p), nera);
-        ASSERT_EQ(SelectObject(dc, nera), p); // swapped back
-        ASSERT_EQ(SelectObject(dc, p), nera); // and in again
-        if (caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
-        ASSERT_EQ(SelectObject(dc, q), p);
-        if (!caso.eliminaMentreSelezionata) ASSERT_TRUE(DeleteObject(p));
-        EXPECT_EQ(SelectObject(dc, p), nullptr);
-        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), q);
-        EXPECT_EQ(SelectObject(dc, nera), q);
-        EXPECT_EQ(SelectObject(dc, q), nera);
-        EXPECT_EQ(SelectObject(dc, nera), q);
-        ASSERT_TRUE(DeleteObject(q));
-        EXPECT_EQ(SelectObject(dc, q), nullptr);
-        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), nera);
+    for (const Tipo& tipo : tipi) {
+        const HGDIOBJ nera = tipo.stock;
+        ASSERT_EQ(GetCurrentObject(dc, tipo.oggetto), nera);
+        for (const Caso& caso : {Caso{"eliminata fuori dal DC", false}, Caso{"eliminata mentre selezionata", true}}) {
+            SCOPED_TRACE(std::string(tipo.nome) + ": " + caso.nome);
+            HGDIOBJ p = tipo.crea(1);
+            HGDIOBJ q = tipo.crea(4);
+            ASSERT_EQ(SelectObject(dc, p), nera);
+            ASSERT_EQ(SelectObject(dc, nera), p); // swapped back
+            ASSERT_EQ(SelectObject(dc, p), nera); // and in again
+            if (caso.eliminaMentreSelezionata) {
+                ASSERT_TRUE(DeleteObject(p));
+            }
+            ASSERT_EQ(SelectObject(dc, q), p);
+            if (!caso.eliminaMentreSelezionata) {
+                ASSERT_TRUE(DeleteObject(p));
+            }
+            EXPECT_EQ(SelectObject(dc, p), nullptr);
+            EXPECT_EQ(GetCurrentObject(dc, tipo.oggetto), q);
+            EXPECT_EQ(SelectObject(dc, nera), q);
+            EXPECT_EQ(SelectObject(dc, q), nera);
+            EXPECT_EQ(SelectObject(dc, nera), q);
+            ASSERT_TRUE(DeleteObject(q));
+            EXPECT_EQ(SelectObject(dc, q), nullptr);
+            EXPECT_EQ(GetCurrentObject(dc, tipo.oggetto), nera);
+        }
     }
+}
+
+// Labels written with kept fonts swapped in and out, and with fonts deleted and made again
+// (a new font may take a deleted one's handle), equal labels written with a new font each.
+TEST(Selezione, FontScambiatiScrivonoComeFontNuovi)
+{
+    Tela scambiati(160, 120), nuovi(160, 120);
+    auto crea = [](int k) {
+        return CreateFont(k % 2 ? -9 : -14, 0, 0, 0, k % 3 ? FW_NORMAL : FW_BOLD, k % 2, 0, 0, 0, 0, 0, 0, 0,
+                          k % 3 ? "Arial" : "Times New Roman");
+    };
+    struct Scritta
+    {
+        LOGFONT lf;
+        int x, y;
+        std::string testo;
+    };
+    std::vector<Scritta> scritte;
+    auto logico = [](HGDIOBJ f) {
+        LOGFONT lf{};
+        EXPECT_EQ(GetObject(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        return lf;
+    };
+    HGDIOBJ tenuti[3] = {crea(0), crea(1), crea(2)};
+    for (int i = 0; i < 60; ++i) {
+        const int k = (i * 7) % 3;
+        const std::string testo = "P" + std::to_string(i % 4);
+        const int x = (i % 6) * 26, y = (i / 6) * 12;
+        if (i % 10 == 9) {
+            // One kept font deleted and made again, possibly under the same handle.
+            ASSERT_TRUE(DeleteObject(tenuti[(i / 10) % 3]));
+            tenuti[(i / 10) % 3] = crea((i / 10) % 3 + 1);
+        }
+        for (int volta = 0; volta < 2; ++volta) { // twice: the second selection is a swap
+            HGDIOBJ prima = SelectObject(scambiati.dc.GetSafeHdc(), tenuti[k]);
+            scambiati.dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
+            SelectObject(scambiati.dc.GetSafeHdc(), prima);
+            scambiati.dc.TextOut(x + 12, y + 4, "Wg", 2); // in the font put back
+            if (volta == 0) {
+                scritte.push_back({logico(tenuti[k]), x, y, testo});
+                scritte.push_back({logico(prima), x + 12, y + 4, "Wg"});
+            }
+        }
+    }
+    for (HGDIOBJ f : tenuti) DeleteObject(f);
+    // Each label in a font just made: the text follows a full selection, never a swap.
+    for (const Scritta& s : scritte) {
+        CFont nuovo;
+        nuovo.CreateFontIndirect(&s.lf);
+        CFont* vecchio = nuovi.dc.SelectObject(&nuovo);
+        nuovi.dc.TextOut(s.x, s.y, s.testo.c_str(), static_cast<int>(s.testo.size()));
+        nuovi.dc.SelectObject(vecchio);
+    }
+    EXPECT_EQ(scambiati.Immagine(), nuovi.Immagine());
+    EXPECT_GT(scambiati.ContaNonBianchi(), 600);
 }
 
 // Rows drawn with two kept pens swapped in and out equal rows drawn with a new pen each.

@@ -32,6 +32,7 @@ struct FontRisolto
     double inclinazione = 0; // degrees, counter-clockwise
     double spaziatura = 0;   // extra pixels after each character
     std::shared_ptr<CacheTesti> testi; // strings measured in this font; null when the cache is off
+    uint64_t serieTesti = 0;           // names `testi` for the per-thread table of 8-bit strings
 };
 
 // The whole-pixel advance of each character of a string, as GDI places them; with the cache on,
@@ -51,6 +52,7 @@ struct ImmagineTesto
     UINT allineamento = 0;
     double spaziatura = 0;
     bool opaco = false;
+    bool ruotata = false;
     bool valida = false; // false: Qt's pixels were not two plain colours; drawn by Qt
     std::vector<TrattoTesto> tratti;
     int sinistra = 0, alto = 0, destra = 0, basso = 0; // the runs' extent, right and bottom excluded
@@ -64,6 +66,7 @@ struct Disposizione
 {
     std::vector<int> avanzamenti;
     std::vector<double> posizioni; // where each character starts without extra spacing, then the end
+    int larghezza = 0;             // the end rounded to a whole pixel
     QRawFont grezzo;
     QList<quint32> glifi; // empty: drawn character by character
     // The string's pixels for the alignments, spacings and modes it was drawn with (a handful).
@@ -83,6 +86,12 @@ FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpi
 
 // The advances of t in f, kept with the font when the cache is on.
 std::shared_ptr<const Disposizione> DisposizioneTesto(const FontRisolto& f, const QString& t);
+
+// The layout of an 8-bit string kept in this thread's table by its bytes (up to 24), or null:
+// looked up without converting the string. Valid until this thread records another.
+const Disposizione* TrovaTesto8(const FontRisolto& f, const char* testo, int n);
+// Puts d (the layout of those bytes in f) in this thread's table when it has room for them.
+void RicordaTesto8(const FontRisolto& f, const char* testo, int n, const std::shared_ptr<const Disposizione>& d);
 
 // Off: every font resolved and every string measured afresh (the comparison the tests make).
 void ImpostaCacheFont(bool attiva);

@@ -98,6 +98,15 @@ public:
     HPEN hPennaVista = nullptr; // the selected pen, when it was selected by handle
     uint64_t eliminazioniPennaVista = 0;
     bool PennaVistaViva(uint64_t eliminazioni) const { return s.hPenna == hPennaVista && eliminazioniPennaVista == eliminazioni; }
+    // The same for fonts: a text selects its font and puts the old one back.
+    HFONT hFontTolto = nullptr;
+    std::shared_ptr<gdi::Font> fontTolto;
+    uint64_t eliminazioniFontTolto = 0;
+    HFONT hFontVisto = nullptr;
+    uint64_t eliminazioniFontVisto = 0;
+    bool FontVistoVivo(uint64_t eliminazioni) const { return s.hFont == hFontVisto && eliminazioniFontVisto == eliminazioni; }
+    // The font put in by a swap: the resolved font is looked for again, the painter's state stays.
+    void FontScambiato() { fontValido = false; }
 
     // Picks the surface after a bitmap is selected or the target changes.
     void ImpostaSuperficie();
