@@ -488,6 +488,8 @@ TEST(DisegnaLineaClippata, EstremiInteriComeQuelliDecimali)
         ASSERT_EQ(a[0]->punti, b[0]->punti) << i;
         EXPECT_EQ(a[0]->punti, (std::vector<CPoint>{CPoint(x1, y1), CPoint(x2, y2)})) << i;
     }
+}
+
 // The four sides of a box in one call are what four clipped lines draw, for boxes inside the
 // rectangle, across it and outside it, under thin and wide, solid and styled pens.
 TEST(DisegnaLatiClippati, UgualiAQuattroLineeClippate)
@@ -532,3 +534,4 @@ TEST(DisegnaLatiClippati, UgualiAQuattroLineeClippate)
             EXPECT_EQ(insieme.GetCurrentPosition(), separate.GetCurrentPosition());
         }
 }
+
