@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "bench/DisegnoMisto.h"
+#include "bench/ProfiloMisura.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
@@ -30,16 +31,24 @@ void Disegna(benchmark::State& stato, bool soloTesti)
 }
 
 void DisegnaMisti(benchmark::State& stato) { Disegna(stato, false); }
+// The same draw with the application's profile present, as in the program.
+void DisegnaMistiConProfilo(benchmark::State& stato)
+{
+    ProfiloMisura profilo;
+    Disegna(stato, false);
+}
 void DisegnaSoloTesti(benchmark::State& stato) { Disegna(stato, true); }
 
 } // namespace
 
 BENCHMARK(DisegnaMisti)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DisegnaMistiConProfilo)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisegnaSoloTesti)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Fonts need the application object.
 int main(int argc, char** argv)
 {
+    CartellaImpostazioniMisura();
     QGuiApplication applicazione(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
