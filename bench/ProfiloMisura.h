@@ -13,20 +13,23 @@
 
 namespace {
 
+// The program's registry key on an application object, with the settings.
+inline void ImpostaProfiloMisura(CProfiloApplicazione& profilo)
+{
+    profilo.SetRegistryKey("Vantrel");
+    profilo.WriteProfileInt("", "NumDecimali", 4);
+    profilo.WriteProfileInt("", "NumDecimaliAngoli", 2);
+    profilo.WriteProfileInt("", "FileRecenti", 4);
+    profilo.WriteProfileString("Impostazioni", "Lingua", "Italiano");
+    profilo.WriteProfileInt("Impostazioni", "Griglia", 10);
+    profilo.WriteProfileString("Recent File List", "File1", "/home/utente/disegni/pezzo.qdx");
+    profilo.WriteProfileInt("Stampa", "Orientamento", 2);
+}
+
 class ProfiloMisura
 {
 public:
-    ProfiloMisura() : m_profilo("Vantrel")
-    {
-        m_profilo.SetRegistryKey("Vantrel");
-        m_profilo.WriteProfileInt("", "NumDecimali", 4);
-        m_profilo.WriteProfileInt("", "NumDecimaliAngoli", 2);
-        m_profilo.WriteProfileInt("", "FileRecenti", 4);
-        m_profilo.WriteProfileString("Impostazioni", "Lingua", "Italiano");
-        m_profilo.WriteProfileInt("Impostazioni", "Griglia", 10);
-        m_profilo.WriteProfileString("Recent File List", "File1", "/home/utente/disegni/pezzo.qdx");
-        m_profilo.WriteProfileInt("Stampa", "Orientamento", 2);
-    }
+    ProfiloMisura() : m_profilo("Vantrel") { ImpostaProfiloMisura(m_profilo); }
 
 private:
     CProfiloApplicazione m_profilo;
