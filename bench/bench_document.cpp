@@ -25,6 +25,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "geometry/FormatoNumeri.h"
 
 namespace {
 constexpr int ENTI = 100000;
@@ -200,6 +201,14 @@ BENCHMARK(ApriDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same open with the application's profile present, as in the program.
 void ApriDisegnoConProfilo(benchmark::State& stato) { Apri(stato, true); }
 BENCHMARK(ApriDisegnoConProfilo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One settings read as a point's label makes it while a drawing opens, with the profile present.
+void LetturaImpostazione(benchmark::State& stato)
+{
+    ProfiloMisura profilo;
+    for (auto _ : stato) benchmark::DoNotOptimize(LeggiNumDecimali());
+}
+BENCHMARK(LetturaImpostazione);
 
 // The child: opens the file once and prints the seconds it took and the peak RSS before and after.
 int ApriInProcessoNuovo(const char* percorso)
