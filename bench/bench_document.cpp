@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/DisegnoMisto.h"
+#include "bench/ProfiloMisura.h"
 #include "document/CVantrelDoc.h"
 #include "document/IndiceEnti.h"
 #include "document/format/ScritturaParallela.h"
@@ -25,6 +26,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "geometry/FormatoNumeri.h"
 
 namespace {
 constexpr int ENTI = 100000;
@@ -88,8 +90,9 @@ long StatoMemoriaKb(const char* voce)
 }
 long PiccoRssKb() { return StatoMemoriaKb("VmHWM:"); }
 
-void ScriviDisegno(benchmark::State& stato)
+void Scrivi(benchmark::State& stato, bool conProfilo)
 {
+    std::unique_ptr<ProfiloMisura> profilo(conProfilo ? new ProfiloMisura : nullptr);
     auto d = NuovoDocumento();
     RiempiDisegno(*d, ENTI);
     const std::string p = Percorso("scrivi.qdx");
@@ -101,7 +104,11 @@ void ScriviDisegno(benchmark::State& stato)
     stato.counters["file_MB"] = byte / 1e6;
     std::remove(p.c_str());
 }
+void ScriviDisegno(benchmark::State& stato) { Scrivi(stato, false); }
 BENCHMARK(ScriviDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same save with the application's profile present, as in the program.
+void ScriviDisegnoConProfilo(benchmark::State& stato) { Scrivi(stato, true); }
+BENCHMARK(ScriviDisegnoConProfilo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same save without helper threads, as a machine with one processor makes it.
 void ScriviDisegnoInSerie(benchmark::State& stato)
@@ -174,8 +181,9 @@ void PassiGrandi(benchmark::State& stato)
 }
 BENCHMARK(PassiGrandi)->Arg(25000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-void ApriDisegno(benchmark::State& stato)
+void Apri(benchmark::State& stato, bool conProfilo)
 {
+    std::unique_ptr<ProfiloMisura> profilo(conProfilo ? new ProfiloMisura : nullptr);
     const std::string p = Percorso("apri.qdx");
     {
         auto d = NuovoDocumento();
@@ -199,7 +207,19 @@ void ApriDisegno(benchmark::State& stato)
     stato.counters["file_MB"] = byte / 1e6;
     std::remove(p.c_str());
 }
+void ApriDisegno(benchmark::State& stato) { Apri(stato, false); }
 BENCHMARK(ApriDisegno)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same open with the application's profile present, as in the program.
+void ApriDisegnoConProfilo(benchmark::State& stato) { Apri(stato, true); }
+BENCHMARK(ApriDisegnoConProfilo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One settings read as a point's label makes it while a drawing opens, with the profile present.
+void LetturaImpostazione(benchmark::State& stato)
+{
+    ProfiloMisura profilo;
+    for (auto _ : stato) benchmark::DoNotOptimize(LeggiNumDecimali());
+}
+BENCHMARK(LetturaImpostazione);
 
 // The child: opens the file once and prints the seconds it took and the peak RSS before and after.
 int ApriInProcessoNuovo(const char* percorso)
@@ -217,7 +237,7 @@ int ApriInProcessoNuovo(const char* percorso)
 }
 
 // Opening 1,000,000 mixed entities in a process started for it: its heap and pages are new.
-void ApriMilioneProcessoNuovo(benchmark::State& stato)
+void ApriProcessoNuovo(benchmark::State& stato, bool conProfilo)
 {
     const int enti = static_cast<int>(stato.range(0));
     const std::string p = Percorso("milione.qdx");
@@ -229,7 +249,7 @@ void ApriMilioneProcessoNuovo(benchmark::State& stato)
     const long byte = Dimensione(p);
     double rss = 0, base = 0, finale = 0;
     for (auto _ : stato) {
-        const std::string comando = Programma() + " --apri " + p;
+        const std::string comando = Programma() + (conProfilo ? " --profilo" : "") + " --apri " + p;
         std::FILE* figlio = popen(comando.c_str(), "r");
         double secondi = 0;
         long prima = 0, dopo = 0, fine = 0;
@@ -257,17 +277,28 @@ void ApriMilioneProcessoNuovo(benchmark::State& stato)
     stato.counters["open_RSS_per_file"] = byte > 0 ? (rss - base) / byte : 0;
     std::remove(p.c_str());
 }
+void ApriMilioneProcessoNuovo(benchmark::State& stato) { ApriProcessoNuovo(stato, false); }
 BENCHMARK(ApriMilioneProcessoNuovo)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void ApriMilioneProcessoNuovoConProfilo(benchmark::State& stato) { ApriProcessoNuovo(stato, true); }
+BENCHMARK(ApriMilioneProcessoNuovoConProfilo)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Fonts need the application object. "--apri FILE": the child of the fresh-process open;
 // "--scrivi N FILE": writes the drawing of N entities, for a profile of the open (with
 // "--apri-volte");
-// "--riscrivi IN OUT": see below.
+// "--riscrivi IN OUT": see below; "--profilo" before any of them: with the application's profile.
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CartellaImpostazioniMisura();
     QGuiApplication applicazione(argc, argv);
+    // "--profilo" first: the modes below run with the application's profile present.
+    std::unique_ptr<ProfiloMisura> profilo;
+    if (argc >= 2 && std::strcmp(argv[1], "--profilo") == 0) {
+        profilo = std::make_unique<ProfiloMisura>();
+        --argc;
+        ++argv;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--apri") == 0) return ApriInProcessoNuovo(argv[2]);
     // "--riscrivi IN OUT": opens IN as a user does and saves it as OUT, to compare what two
     // builds of the reader made of one file.

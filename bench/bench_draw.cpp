@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bench/DisegnoMisto.h"
+#include "bench/ProfiloMisura.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 
@@ -34,6 +35,12 @@ void Disegna(benchmark::State& stato, bool soloTesti)
 }
 
 void DisegnaMisti(benchmark::State& stato) { Disegna(stato, false); }
+// The same draw with the application's profile present, as in the program.
+void DisegnaMistiConProfilo(benchmark::State& stato)
+{
+    ProfiloMisura profilo;
+    Disegna(stato, false);
+}
 void DisegnaSoloTesti(benchmark::State& stato) { Disegna(stato, true); }
 
 // Labels drawn straight on the buffer, 10,000 a round from a few hundred strings in three
@@ -85,11 +92,13 @@ void EtichetteDiBlocchi(benchmark::State& stato) { Etichette(stato, false); }
 BENCHMARK(EtichetteRuotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EtichetteDiBlocchi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisegnaMisti)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DisegnaMistiConProfilo)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisegnaSoloTesti)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Fonts need the application object.
 int main(int argc, char** argv)
 {
+    CartellaImpostazioniMisura();
     QGuiApplication applicazione(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "bench/DisegnoMisto.h"
+#include "bench/ProfiloMisura.h"
 #include "commands/view/CVantrelView.h"
 #include "document/IndiceEnti.h"
 #include "geometry/CScala.h"
@@ -176,9 +177,10 @@ public:
 
 // A whole frame of the view (its background, layers, scale bar and the buffer's copy onto the
 // window) on RidisegnoUnPercento's window, the view 1920×1080 in a frame of its own.
-void VistaUnPercento(benchmark::State& stato)
+void FotogrammaVista(benchmark::State& stato, bool conProfilo)
 {
     AppVistaMisura app;
+    if (conProfilo) ImpostaProfiloMisura(app);
     if (!app.InitInstance() || !app.modello->OpenDocumentFile(nullptr)) {
         stato.SkipWithError("no view");
         return;
@@ -211,6 +213,9 @@ void VistaUnPercento(benchmark::State& stato)
     app.ExitInstance();
     ElaboraMessaggiInCoda();
 }
+void VistaUnPercento(benchmark::State& stato) { FotogrammaVista(stato, false); }
+// The same with the program's registry key and settings: every settings read goes to the registry.
+void VistaUnPercentoConProfilo(benchmark::State& stato) { FotogrammaVista(stato, true); }
 
 void PassoElastico(benchmark::State& stato)
 {
@@ -252,6 +257,7 @@ BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(RidisegnoUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VistaUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(VistaUnPercentoConProfilo)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FondoECopia)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PassoElastico)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -260,9 +266,7 @@ BENCHMARK(CercaEnteSuggerimento)->Arg(1000000)->Unit(benchmark::kMicrosecond)->U
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir casa;
-    setenv("VANTREL_HOME", casa.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_STATE_HOME", (casa.path() + "/stato").toLocal8Bit().constData(), 1);
+    CartellaImpostazioniMisura();
     QApplication applicazione(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

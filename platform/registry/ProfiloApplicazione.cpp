@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Hooks.h"
 
@@ -16,12 +21,87 @@ void Sostituisci(LPCTSTR& campo, const char* testo)
     campo = testo ? strdup(testo) : nullptr;
 }
 
+// Section and entry as one key, the two parts apart by a NUL (neither name holds one).
+struct ChiaveLettura
+{
+    std::string_view sezione, voce;
+};
+
+struct HashLettura
+{
+    using is_transparent = void;
+    static size_t Mescola(size_t h, std::string_view s)
+    {
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return h;
+    }
+    size_t operator()(const ChiaveLettura& k) const { return Mescola(Mescola(14695981039346656037u, k.sezione) * 31, k.voce); }
+    size_t operator()(const std::string& k) const
+    {
+        const size_t nul = k.find('\0');
+        return (*this)(ChiaveLettura{std::string_view(k).substr(0, nul), std::string_view(k).substr(nul + 1)});
+    }
+};
+
+struct UgualeLettura
+{
+    using is_transparent = void;
+    static bool Uguali(const std::string& k, const ChiaveLettura& l)
+    {
+        return k.size() == l.sezione.size() + 1 + l.voce.size() && k.compare(0, l.sezione.size(), l.sezione) == 0 &&
+               k[l.sezione.size()] == '\0' && k.compare(l.sezione.size() + 1, std::string::npos, l.voce) == 0;
+    }
+    bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+    bool operator()(const std::string& a, const ChiaveLettura& b) const { return Uguali(a, b); }
+    bool operator()(const ChiaveLettura& a, const std::string& b) const { return Uguali(b, a); }
+};
+
+// More distinct reads than this (names made up by callers) start the memory again.
+constexpr size_t LettureMassime = 4096;
+
+bool StessoNome(const std::string* ricordato, LPCTSTR nome)
+{
+    return nome ? ricordato && std::strcmp(ricordato->c_str(), nome) == 0 : !ricordato;
+}
+
 } // namespace
+
+// What GetSectionKey and RegQueryValueEx gave for one value.
+struct CProfiloApplicazione::ValoreLetto
+{
+    bool sezione = false; // the section key could be opened
+    LSTATUS esito = ERROR_FILE_NOT_FOUND;
+    DWORD tipo = REG_NONE;
+    std::vector<BYTE> dati;
+};
+
+struct CProfiloApplicazione::LettureRicordate
+{
+    std::mutex mutex;
+    // The names the reads were made under; absent for a NULL name.
+    std::unique_ptr<std::string> chiaveRegistro, nomeProfilo;
+    struct Voce
+    {
+        unsigned long long generazione;
+        ValoreLetto valore;
+    };
+    std::unordered_map<std::string, Voce, HashLettura, UgualeLettura> voci;
+
+    // Forgets everything when the names changed since the reads were made.
+    void Nomi(LPCTSTR chiave, LPCTSTR profilo)
+    {
+        if (StessoNome(chiaveRegistro.get(), chiave) && StessoNome(nomeProfilo.get(), profilo)) return;
+        voci.clear();
+        chiaveRegistro.reset(chiave ? new std::string(chiave) : nullptr);
+        nomeProfilo.reset(profilo ? new std::string(profilo) : nullptr);
+    }
+};
 
 CProfiloApplicazione* ProfiloApplicazione() { return g_profilo.load(); }
 
 CProfiloApplicazione::CProfiloApplicazione(LPCTSTR nomeApplicazione)
-    : m_nomeApplicazione(nomeApplicazione && *nomeApplicazione ? CString(nomeApplicazione) : NomeApplicazione())
+    : m_nomeApplicazione(nomeApplicazione && *nomeApplicazione ? CString(nomeApplicazione) : NomeApplicazione()),
+      m_letture(std::make_unique<LettureRicordate>())
 {
     Sostituisci(m_pszProfileName, m_nomeApplicazione);
     g_profilo.store(this);
@@ -78,17 +158,53 @@ HKEY CProfiloApplicazione::GetSectionKey(LPCTSTR lpszSection)
     return sezione;
 }
 
+template <class F>
+auto CProfiloApplicazione::LeggiValore(LPCTSTR lpszSection, LPCTSTR lpszEntry, F&& usa)
+{
+    const ChiaveLettura chiave{lpszSection ? lpszSection : "", lpszEntry ? lpszEntry : ""};
+    // Taken before the read: a change made meanwhile leaves this read out of date at once.
+    const unsigned long long generazione = GenerazioneRegistro();
+    {
+        std::lock_guard lock(m_letture->mutex);
+        m_letture->Nomi(m_pszRegistryKey, m_pszProfileName);
+        const auto it = m_letture->voci.find(chiave);
+        if (it != m_letture->voci.end() && it->second.generazione == generazione) return usa(it->second.valore);
+    }
+    // The read the class library makes: the keys opened (created when missing), the value queried.
+    ValoreLetto letto;
+    HKEY sezione = GetSectionKey(lpszSection);
+    if (sezione) {
+        letto.sezione = true;
+        DWORD dimensione = 0;
+        letto.esito = RegQueryValueEx(sezione, lpszEntry, nullptr, &letto.tipo, nullptr, &dimensione);
+        if (letto.esito == ERROR_SUCCESS) {
+            letto.dati.resize(dimensione);
+            letto.esito = RegQueryValueEx(sezione, lpszEntry, nullptr, &letto.tipo, letto.dati.data(), &dimensione);
+            letto.dati.resize(letto.esito == ERROR_SUCCESS ? dimensione : 0);
+        }
+        RegCloseKey(sezione);
+    }
+    auto risultato = usa(letto);
+    std::lock_guard lock(m_letture->mutex);
+    m_letture->Nomi(m_pszRegistryKey, m_pszProfileName);
+    if (m_letture->voci.size() >= LettureMassime) m_letture->voci.clear();
+    std::string k;
+    k.reserve(chiave.sezione.size() + 1 + chiave.voce.size());
+    k.append(chiave.sezione).append(1, '\0').append(chiave.voce);
+    m_letture->voci.insert_or_assign(std::move(k), LettureRicordate::Voce{generazione, std::move(letto)});
+    return risultato;
+}
+
 UINT CProfiloApplicazione::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
 {
-    HKEY sezione = GetSectionKey(lpszSection);
-    if (!sezione) return static_cast<UINT>(nDefault);
-    BYTE dati[4] = {};
-    DWORD tipo = REG_NONE, dimensione = sizeof dati;
-    const LSTATUS e = RegQueryValueEx(sezione, lpszEntry, nullptr, &tipo, dati, &dimensione);
-    RegCloseKey(sezione);
-    if (e != ERROR_SUCCESS || tipo != REG_DWORD || dimensione != sizeof dati) return static_cast<UINT>(nDefault);
-    return static_cast<UINT>(dati[0]) | (static_cast<UINT>(dati[1]) << 8) | (static_cast<UINT>(dati[2]) << 16) |
-           (static_cast<UINT>(dati[3]) << 24);
+    if (!m_pszRegistryKey) return static_cast<UINT>(nDefault);
+    return LeggiValore(lpszSection, lpszEntry, [&](const ValoreLetto& letto) {
+        if (!letto.sezione || letto.esito != ERROR_SUCCESS || letto.tipo != REG_DWORD || letto.dati.size() != 4)
+            return static_cast<UINT>(nDefault);
+        const BYTE* dati = letto.dati.data();
+        return static_cast<UINT>(dati[0]) | (static_cast<UINT>(dati[1]) << 8) | (static_cast<UINT>(dati[2]) << 16) |
+               (static_cast<UINT>(dati[3]) << 24);
+    });
 }
 
 BOOL CProfiloApplicazione::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
@@ -104,21 +220,12 @@ BOOL CProfiloApplicazione::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntr
 
 CString CProfiloApplicazione::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
 {
-    HKEY sezione = GetSectionKey(lpszSection);
-    if (!sezione) return CString(lpszDefault);
-    CString valore;
-    DWORD tipo = REG_NONE, dimensione = 0;
-    LSTATUS e = RegQueryValueEx(sezione, lpszEntry, nullptr, &tipo, nullptr, &dimensione);
-    if (e == ERROR_SUCCESS && tipo == REG_SZ) {
-        // The value may lack its terminator: one byte more keeps the text closed.
-        char* buffer = valore.GetBuffer(static_cast<int>(dimensione) + 1);
-        std::memset(buffer, 0, dimensione + 1);
-        e = RegQueryValueEx(sezione, lpszEntry, nullptr, &tipo, reinterpret_cast<LPBYTE>(buffer), &dimensione);
-        valore.ReleaseBuffer();
-    }
-    RegCloseKey(sezione);
-    if (e != ERROR_SUCCESS || tipo != REG_SZ) return CString(lpszDefault);
-    return valore;
+    if (!m_pszRegistryKey) return CString(lpszDefault);
+    return LeggiValore(lpszSection, lpszEntry, [&](const ValoreLetto& letto) {
+        if (!letto.sezione || letto.esito != ERROR_SUCCESS || letto.tipo != REG_SZ) return CString(lpszDefault);
+        // The text up to its first NUL; a value without its terminator still reads whole.
+        return CString(std::string_view(reinterpret_cast<const char*>(letto.dati.data()), letto.dati.size()));
+    });
 }
 
 BOOL CProfiloApplicazione::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
@@ -148,23 +255,15 @@ BOOL CProfiloApplicazione::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEnt
     if (!ppData || !pBytes) return FALSE;
     *ppData = nullptr;
     *pBytes = 0;
-    HKEY sezione = GetSectionKey(lpszSection);
-    if (!sezione) return FALSE;
-    DWORD tipo = REG_NONE, dimensione = 0;
-    LSTATUS e = RegQueryValueEx(sezione, lpszEntry, nullptr, &tipo, nullptr, &dimensione);
-    BYTE* dati = nullptr;
-    if (e == ERROR_SUCCESS && tipo == REG_BINARY) {
-        dati = new BYTE[dimensione ? dimensione : 1];
-        e = RegQueryValueEx(sezione, lpszEntry, nullptr, &tipo, dati, &dimensione);
-    }
-    RegCloseKey(sezione);
-    if (e != ERROR_SUCCESS || tipo != REG_BINARY) {
-        delete[] dati;
-        return FALSE;
-    }
-    *ppData = dati;
-    *pBytes = dimensione;
-    return TRUE;
+    if (!m_pszRegistryKey) return FALSE;
+    return LeggiValore(lpszSection, lpszEntry, [&](const ValoreLetto& letto) -> BOOL {
+        if (!letto.sezione || letto.esito != ERROR_SUCCESS || letto.tipo != REG_BINARY) return FALSE;
+        BYTE* dati = new BYTE[letto.dati.empty() ? 1 : letto.dati.size()];
+        if (!letto.dati.empty()) std::memcpy(dati, letto.dati.data(), letto.dati.size());
+        *ppData = dati;
+        *pBytes = static_cast<UINT>(letto.dati.size());
+        return TRUE;
+    });
 }
 
 BOOL CProfiloApplicazione::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes)

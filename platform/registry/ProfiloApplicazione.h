@@ -3,6 +3,8 @@
 // The application object derives from it.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/CString.h"
 #include "platform/registry/Registry.h"
 
@@ -39,7 +41,15 @@ public:
     LPCTSTR m_pszProfileName = nullptr;
 
 private:
+    struct ValoreLetto;
+    struct LettureRicordate;
+    // Hands `usa` a value of the section as a fresh read gives it: from the reads kept while the
+    // registry has not changed since (GenerazioneRegistro) and the two names above are the same.
+    template <class F>
+    auto LeggiValore(LPCTSTR lpszSection, LPCTSTR lpszEntry, F&& usa);
+
     CString m_nomeApplicazione;
+    std::unique_ptr<LettureRicordate> m_letture;
 };
 
 // The profile of the running application, or NULL when there is no application object:

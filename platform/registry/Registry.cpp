@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,11 @@ Stato& S()
 
 constexpr size_t Classi = 0, Utente = 1, Macchina = 2, Utenti = 3;
 
+std::atomic<unsigned long long> g_generazione{1};
+
+// Called under the lock once the change is made, before anyone can read it.
+void Cambiato() { g_generazione.fetch_add(1); }
+
 void Avvisa(const CString& testo) { S().avvisi.push_back(testo); }
 
 QString Cartella() { return InQString(CartellaDiSistema(CartellaSistema::Impostazioni)); }
@@ -112,6 +118,7 @@ void MettiDaParte(Alveare& a, const registro::EsitoLettura& esito)
 void Carica(size_t indice)
 {
     Alveare& a = S().alveari[indice];
+    Cambiato();
     a.caricato = true;
     a.protetto = a.erroreSegnalato = a.sporco = false;
     a.radice = std::make_shared<Chiave>();
@@ -327,6 +334,7 @@ LSTATUS CreaChiave(HKEY hKey, LPCSTR lpSubKey, DWORD opzioni, REGSAM sam, PHKEY 
         else if (c->temporanea && !temporanea) rifiuto = ERROR_CHILD_MUST_BE_VOLATILE;
         else if (c->livello >= registro::ProfonditaMassima) rifiuto = ERROR_INVALID_PARAMETER;
         if (rifiuto) {
+            if (creata) Cambiato();
             if (creata && !temporanea) Salva(r.Ramo());
             return rifiuto;
         }
@@ -335,6 +343,7 @@ LSTATUS CreaChiave(HKEY hKey, LPCSTR lpSubKey, DWORD opzioni, REGSAM sam, PHKEY 
         creata = true;
     }
     if (disposizione) *disposizione = creata ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    if (creata) Cambiato();
     if (creata && !temporanea) Salva(r.Ramo());
     if (stessaSeVuota && r.predefinita && c == r.chiave) {
         *phkResult = hKey;
@@ -458,8 +467,9 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
         const CString nome(lpValueName ? lpValueName : "");
         if (nome.GetLength() > registro::LunghezzaMassimaValore) return ERROR_INVALID_PARAMETER;
         if (r.chiave == r.Ramo().radice && (r.alveare == Macchina || r.alveare == Utenti)) return ERROR_ACCESS_DENIED;
-        if (r.chiave->ImpostaValore(nome, PiegaNome(nome), dwType, lpData, cbData) && Persistente(*r.chiave))
-            Salva(r.Ramo());
+        const bool cambiato = r.chiave->ImpostaValore(nome, PiegaNome(nome), dwType, lpData, cbData);
+        if (cambiato) Cambiato();
+        if (cambiato && Persistente(*r.chiave)) Salva(r.Ramo());
         return ERROR_SUCCESS;
     });
 }
@@ -506,6 +516,7 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
         if (!r.Puo(KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
         const char* nome = lpValueName ? lpValueName : "";
         if (!r.chiave->EliminaValore(PiegaNome(nome, std::strlen(nome)))) return ERROR_FILE_NOT_FOUND;
+        Cambiato();
         if (Persistente(*r.chiave)) Salva(r.Ramo());
         return ERROR_SUCCESS;
     });
@@ -522,6 +533,7 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
         if (!c->padre || !c->figli.empty()) return ERROR_ACCESS_DENIED;
         const bool persistente = Persistente(*c);
         c->padre->EliminaFiglio(c.get());
+        Cambiato();
         if (persistente) Salva(r.Ramo());
         return ERROR_SUCCESS;
     });
@@ -541,6 +553,7 @@ LSTATUS RegDeleteTree(HKEY hKey, LPCSTR lpSubKey)
             if (c == r.Ramo().radice) return ERROR_ACCESS_DENIED;
             c->Svuota();
         }
+        Cambiato();
         Salva(r.Ramo());
         return ERROR_SUCCESS;
     });
@@ -625,7 +638,10 @@ void RicaricaRegistro()
         a.caricato = false;
     }
     S().aperture.clear();
+    Cambiato();
 }
+
+unsigned long long GenerazioneRegistro() { return g_generazione.load(); }
 
 CGruppoScrittureRegistro::CGruppoScrittureRegistro()
 {

@@ -94,6 +94,11 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lp
                         LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                         PFILETIME lpftLastWriteTime);
 
+// A number that changes whenever a key or a value changes in this process or the hives are read
+// again (the store never looks at the files between those reloads). A value read while it had
+// one number is what the same read gives for as long as it keeps that number.
+unsigned long long GenerazioneRegistro();
+
 // Forgets every hive and closes every handle; the next call reads the files again from the
 // settings folder as it is now. Changes not yet saved are lost.
 void RicaricaRegistro();
