@@ -170,6 +170,7 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
+    // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // The arc sites, valid with the neighbours.

@@ -245,7 +245,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     int nTutti = n;
     detail::IndiceSiti indice, riflessi;
     indice.Costruisci(siti, n);
-    IndiceRiflessi(&riflessi);
+    // A few sites: each is a candidate of every other, as in the plain search, without the rays.
+    const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
+    if (!pochiSiti) IndiceRiflessi(&riflessi);
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>> rette;
@@ -288,7 +290,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         std::vector<int> lista;
         size_t pos = 0;
         auto riempi = [&](int dopo) {
-            Candidati(f, n, &indice, &riflessi, lista);
+            Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
         riempi(-1);
@@ -510,7 +512,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
-                if (t == SITO_ARCO) IndiceRiflessi(&riflessi);
+                if (t == SITO_ARCO && !pochiSiti) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
@@ -656,7 +658,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     const ElementoGeometrico& e = Elemento(f);
     const int tipo = TipoSito(e);
-    if (ricercaCompleta || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
+    if (ricercaCompleta || !riflessi || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
         tutti();
         return;
     }
@@ -858,7 +860,8 @@ bool CellaPuntoRecord(double x, double y, int64_t* cx, int64_t* cy)
 void CVoronoi::AvviaIndiceRecord()
 {
     FermaIndiceRecord();
-    if (ricercaCompleta) return;
+    // A few sites make few records: scanning them costs less than building the index.
+    if (ricercaCompleta || siti.GetSize() <= detail::IndiceSiti::SITI_SENZA_GRIGLIA) return;
     recordIndicizzati = true;
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);
