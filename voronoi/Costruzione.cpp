@@ -280,6 +280,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
 
     std::vector<int> candidati;
+    // Refilled for each examined site; kept here so that its room is reused.
+    std::vector<int> lista;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         {
@@ -287,7 +289,6 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const int tf = TipoSito(ef);
             if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
         }
-        std::vector<int> lista;
         size_t pos = 0;
         auto riempi = [&](int dopo) {
             Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
@@ -654,6 +655,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
 {
     lista.clear();
     auto tutti = [&]() {
+        lista.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) lista.push_back(c);
     };
     const ElementoGeometrico& e = Elemento(f);

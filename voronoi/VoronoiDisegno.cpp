@@ -141,8 +141,8 @@ bool VersoSenzaCordeVoronoi(CProfilo& p)
         primo = false;
         prec = v;
     };
-    // Per arc: how far its ends sit off the arc and from the next start.
-    std::vector<double> fini;
+    // Over the arcs: how far their ends sit off the arc and from the next start.
+    double fuoriArco = 0;
     for (INT_PTR i = 0; i < n; ++i) {
         CEnte* e = p.GetAt(i);
         CPuntoXYZ a, b;
@@ -169,12 +169,12 @@ bool VersoSenzaCordeVoronoi(CProfilo& p)
         const INT_PTR j = (i + 1) % n;
         CPuntoXYZ prossimo;
         p.GetAt(j)->PuntoIniziale(prossimo);
-        fini.push_back(fuori + b.DistanzaPiana(prossimo));
+        fuoriArco += fuori + b.DistanzaPiana(prossimo);
         vertice(b);
     }
     vertice(f);
     const double m = std::max({-x0, x1, -y0, y1});
-    for (const double fine : fini) scarto += 4 * m * fine;
+    scarto += 4 * m * fuoriArco;
     scarto += 1e-14 * (vertici + 2) * (vertici + 2) * m * m;
     const double dimensione = (x1 - x0) + (y1 - y0);
     const double soglia = 1e-9 * dimensione * dimensione * (1 + 1e-6);
