@@ -255,13 +255,8 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
                 if (ripeti) {
                     RipetiOffset(*motore, distanza, risultato);
                 } else {
-                    const INT_PTR inizio = risultato.GetSize();
-                    motore->EstraiAnelli(distanza, risultato, 0.0, nullptr);
-                    for (INT_PTR i = inizio; i < risultato.GetSize(); ++i) {
-                        CEnte* e = risultato[i];
-                        e->geometria.z1 = e->geometria.z2 = distanza;
-                        e->Ricalcola();
-                    }
+                    // The loop at z = distance, set where the pieces are made.
+                    motore->EstraiAnelli(distanza, risultato, distanza, nullptr);
                 }
             }
             esito = static_cast<int>(risultato.GetSize());
