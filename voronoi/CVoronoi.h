@@ -150,8 +150,9 @@ public:
     // The depth the last propagation stopped at, -1 when every record is finished.
     double propagataFino = -1;
     double sogliaSvolta = 0;
-    // Every site a contact candidate of every examined site, and the records of a site or at a
-    // place found by scanning them all: the plain search, against which the indexed one is checked.
+    // Every site a contact candidate of every examined site, each pair measured in full, and the
+    // records of a site or at a place found by scanning them all: the plain search, against which
+    // the indexed one is checked.
     bool ricercaCompleta = false;
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.
@@ -169,6 +170,7 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
+    // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // The arc sites, valid with the neighbours.

@@ -197,6 +197,47 @@ struct LatoContatto
     bool fineDaPiede = false, inizioDaPiede = false;
     bool punto = false;
 };
+
+// True when DistanzaElementi(a, b, ..., 0.001, TOLLERANZA_GEOMETRICA) of a segment and an arc, or
+// of two arcs, cannot give both feet inside: it takes the same branches of that function without
+// its end tests, which only ever give an end as a foot. False when unsure.
+bool SoloEstremiContatto(const ElementoGeometrico& a, const ElementoGeometrico& b)
+{
+    constexpr double tolAng = 0.001;
+    auto centro = [](const ElementoGeometrico& arco) {
+        ElementoGeometrico p;
+        p.tipo = ELEMENTO_PUNTO;
+        p.xc = arco.xc;
+        p.yc = arco.yc;
+        p.zc = 0;
+        return p;
+    };
+    if ((a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_ARCO) ||
+        (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_SEGMENTO)) {
+        const ElementoGeometrico& lato = a.tipo == ELEMENTO_SEGMENTO ? a : b;
+        const ElementoGeometrico& arco = a.tipo == ELEMENTO_ARCO ? a : b;
+        const double R = std::fabs(arco.raggio);
+        ElementoGeometrico n1, n2;
+        const double d = DistanzaElementi(centro(arco), lato, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+        if (R > std::fabs(d)) return true;
+        ElementoGeometrico piede = centro(arco);
+        if (ProiettaPunto(&piede, lato, false) != POSIZIONE_DENTRO) return true;
+        const double ang = NormalizzaAngolo(std::atan2(piede.yc - arco.yc, piede.xc - arco.xc));
+        return !AngoloInArco(ang, arco.angolo1, arco.angolo2, tolAng);
+    }
+    if (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_ARCO) {
+        const double D = Ipotenusa(b.xc - a.xc, b.yc - a.yc);
+        const bool concentrici = D < TOLLERANZA_GEOMETRICA;
+        const double t = concentrici ? 0 : NormalizzaAngolo(std::atan2(b.yc - a.yc, b.xc - a.xc));
+        const double t2 = concentrici ? PI_GRECO : NormalizzaAngolo(t + PI_GRECO);
+        auto in1 = [&](double x) { return AngoloInArco(x, a.angolo1, a.angolo2, tolAng); };
+        auto in2 = [&](double x) { return AngoloInArco(x, b.angolo1, b.angolo2, tolAng); };
+        if (in1(t)) return !in2(t2) && !in2(t);
+        if (in1(t2)) return !in2(t2) && !in2(t);
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
@@ -204,7 +245,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     int nTutti = n;
     detail::IndiceSiti indice, riflessi;
     indice.Costruisci(siti, n);
-    IndiceRiflessi(&riflessi);
+    // A few sites: each is a candidate of every other, as in the plain search, without the rays.
+    const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
+    if (!pochiSiti) IndiceRiflessi(&riflessi);
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>> rette;
@@ -237,6 +280,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
 
     std::vector<int> candidati;
+    // Refilled for each examined site; kept here so that its room is reused.
+    std::vector<int> lista;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         {
@@ -244,10 +289,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const int tf = TipoSito(ef);
             if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
         }
-        std::vector<int> lista;
         size_t pos = 0;
         auto riempi = [&](int dopo) {
-            Candidati(f, n, &indice, &riflessi, lista);
+            Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
         riempi(-1);
@@ -261,10 +305,12 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const ElementoGeometrico ef = Elemento(f), ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
-            const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
                                      PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
+            // The closest approach would end at an end of f or c: no contact, as below.
+            if (!ricercaCompleta && !concentrici && SoloEstremiContatto(ef, ec)) continue;
+            const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
@@ -467,7 +513,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
-                if (t == SITO_ARCO) IndiceRiflessi(&riflessi);
+                if (t == SITO_ARCO && !pochiSiti) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
@@ -609,11 +655,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
 {
     lista.clear();
     auto tutti = [&]() {
+        lista.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) lista.push_back(c);
     };
     const ElementoGeometrico& e = Elemento(f);
     const int tipo = TipoSito(e);
-    if (ricercaCompleta || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
+    if (ricercaCompleta || !riflessi || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
         tutti();
         return;
     }
@@ -815,7 +862,8 @@ bool CellaPuntoRecord(double x, double y, int64_t* cx, int64_t* cy)
 void CVoronoi::AvviaIndiceRecord()
 {
     FermaIndiceRecord();
-    if (ricercaCompleta) return;
+    // A few sites make few records: scanning them costs less than building the index.
+    if (ricercaCompleta || siti.GetSize() <= detail::IndiceSiti::SITI_SENZA_GRIGLIA) return;
     recordIndicizzati = true;
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);

@@ -112,6 +112,77 @@ void RipetiOffset(CVoronoi& motore, double delta, CArrayEnti& risultato)
 }
 } // namespace
 
+bool VersoSenzaCordeVoronoi(CProfilo& p)
+{
+    const INT_PTR n = p.GetSize();
+    if (n == 0) return false;
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CEnte* e = p.GetAt(i);
+        if (!e || (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO)) return false;
+    }
+    CPuntoXYZ s, f;
+    p.GetAt(0)->PuntoIniziale(s);
+    p.GetAt(n - 1)->PuntoFinale(f);
+    if (!(s.DistanzaPiana(f) < TOLLERANZA_GEOMETRICA)) return false;
+
+    // Box of the outline, the origin included, grown by each arc's bulge: at least Ricalcola's.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto allarga = [&](double x, double y, double m) {
+        x0 = std::min(x0, x - m);
+        x1 = std::max(x1, x + m);
+        y0 = std::min(y0, y - m);
+        y1 = std::max(y1, y + m);
+    };
+    double a2 = 0, scarto = 0, vertici = 1;
+    bool primo = true;
+    CPuntoXYZ prec;
+    auto vertice = [&](const CPuntoXYZ& v) {
+        if (!primo) a2 += prec.x * v.y - v.x * prec.y;
+        primo = false;
+        prec = v;
+    };
+    // Over the arcs: how far their ends sit off the arc and from the next start.
+    double fuoriArco = 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* e = p.GetAt(i);
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        vertice(a);
+        if (e->Tipo() == ENTE_SEGMENTO) {
+            allarga(a.x, a.y, 0);
+            allarga(b.x, b.y, 0);
+            vertici += 1;
+            continue;
+        }
+        const CArco* arco = static_cast<const CArco*>(e);
+        const int pezzi = arco->PezziCordePasso(0.001);
+        const double r = std::fabs(e->geometria.raggio), t = arco->Ampiezza();
+        const double bombatura = t > PI_GRECO ? 2 * r : r * (1 - std::cos(t / 2));
+        allarga(a.x, a.y, bombatura);
+        allarga(b.x, b.y, bombatura);
+        vertici += pezzi;
+        // The chord polygon lies between the chord and the arc; its ends may sit off the arc.
+        scarto += r * r * std::max(0.0, t - std::sin(t)) + 1e-12 * r * r;
+        const CPuntoXYZ pa = arco->InizioCorda(0, pezzi), pb = arco->InizioCorda(pezzi, pezzi);
+        const double fuori = a.DistanzaPiana(pa) + b.DistanzaPiana(pb);
+        const INT_PTR j = (i + 1) % n;
+        CPuntoXYZ prossimo;
+        p.GetAt(j)->PuntoIniziale(prossimo);
+        fuoriArco += fuori + b.DistanzaPiana(prossimo);
+        vertice(b);
+    }
+    vertice(f);
+    const double m = std::max({-x0, x1, -y0, y1});
+    scarto += 4 * m * fuoriArco;
+    scarto += 1e-14 * (vertici + 2) * (vertici + 2) * m * m;
+    const double dimensione = (x1 - x0) + (y1 - y0);
+    const double soglia = 1e-9 * dimensione * dimensione * (1 + 1e-6);
+    if (!(std::fabs(a2) > scarto + soglia)) return false;
+    p.Verso = a2 < 0 ? VERSO_ORARIO : VERSO_ANTIORARIO;
+    return true;
+}
+
 int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArrayProfili& gruppo, CArrayEnti& risultato,
                          bool avanzamento, bool ripeti, bool makeUp)
 {
@@ -121,9 +192,11 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         CProfilo* c = gruppo[i]->Clona();
         if (!c) continue;
         if (makeUp) c->MakeUp(true, true, false, 0.001, false, 0.0, true);
-        c->Ricalcola(TOLLERANZA_GEOMETRICA);
         copie.Add(c);
     }
+    // Only the orientation of the copies is read below, and the area for the order of several.
+    if (copie.GetSize() != 1 || !VersoSenzaCordeVoronoi(*copie[0]))
+        for (INT_PTR i = 0; i < copie.GetSize(); ++i) copie[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
     OrdinaPerArea(copie);
 
     CProfilo siti;
@@ -182,13 +255,8 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
                 if (ripeti) {
                     RipetiOffset(*motore, distanza, risultato);
                 } else {
-                    const INT_PTR inizio = risultato.GetSize();
-                    motore->EstraiAnelli(distanza, risultato, 0.0, nullptr);
-                    for (INT_PTR i = inizio; i < risultato.GetSize(); ++i) {
-                        CEnte* e = risultato[i];
-                        e->geometria.z1 = e->geometria.z2 = distanza;
-                        e->Ricalcola();
-                    }
+                    // The loop at z = distance, set where the pieces are made.
+                    motore->EstraiAnelli(distanza, risultato, distanza, nullptr);
                 }
             }
             esito = static_cast<int>(risultato.GetSize());

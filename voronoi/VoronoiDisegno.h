@@ -26,6 +26,12 @@ struct AgganciVoronoi
 };
 AgganciVoronoi& Agganci();
 
+// The orientation Ricalcola would give a closed profile of segments and arcs, set in Verso without
+// the arcs' chord vertices: the polygon of the entities' ends differs from the chord polygon by at
+// most the arcs' circular segments plus rounding. False, the profile untouched, when that bound
+// does not settle the sign and the degenerate test (or the profile is open or holds other kinds).
+bool VersoSenzaCordeVoronoi(CProfilo& p);
+
 // One group (an outer profile, then its holes): the size of the result list, or a failure code.
 int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArrayProfili& gruppo, CArrayEnti& risultato,
                          bool avanzamento, bool ripeti, bool makeUp);

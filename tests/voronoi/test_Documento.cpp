@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
@@ -235,6 +236,67 @@ TEST(GruppoDocumento, LineaCentraleDiUnContorno)
         mezzeria = mezzeria || (std::fabs(g.y1 - 2) < 1e-9 && std::fabs(g.y2 - 2) < 1e-9 && std::fabs(g.x2 - g.x1) > 15);
     }
     EXPECT_TRUE(mezzeria);
+}
+
+// The driver reads one profile's orientation without its chord vertices; where it does, it must
+// be Ricalcola's, on shapes whose arcs turn the chord polygon against the polygon of the ends.
+TEST(GruppoDocumento, VersoSenzaCordeComeRicalcola)
+{
+    std::vector<std::vector<Vertice>> forme = {
+        // Teeth as in the bench: the short way must be taken.
+        {{100, 0, 0}, {45, 77.9, 0.05}, {-50, 86.6, 0}, {-100, 0, 0.05}, {-45, -77.9, 0}, {50, -86.6, 0.05}},
+        // Thin: a clockwise bulge below outweighs the ends' small positive area.
+        {{0, 0, -0.2}, {10, 0, 0}, {0, 0.5, 0}},
+        {{0, 0, 0.2}, {10, 0, 0}, {0, 0.5, 0}},
+        // Ends out and back: no area but the arcs'.
+        {{0, 0, 0.1}, {10, 0, 0.1}},
+        {{0, 0, 0.1}, {10, 0, -0.1}},
+        {{0, 0, 1e-4}, {10, 0, -1e-4}},
+        // Collinear ends.
+        {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}},
+    };
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double bombature[] = {0.05, 0.3, 0.9, 1.5, -0.05, -0.3, -0.9};
+    std::vector<bool> ordinarie(forme.size(), false);
+    ordinarie[0] = true;
+    for (int k = 0; k < 200; ++k) {
+        const int n = 3 + k % 9;
+        const double scala = k % 3 == 0 ? 1e-3 : k % 3 == 1 ? 1 : 1e4, spostamento = k % 4 == 0 ? 1e7 : 0;
+        const double schiaccia = k % 5 == 0 ? 1e-4 : 1;
+        std::vector<Vertice> v;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * (i + 0.4 * u(caso)) / n, r = scala * (0.5 + u(caso));
+            v.push_back({spostamento + r * std::cos(a), spostamento + schiaccia * r * std::sin(a),
+                         u(caso) < 0.5 ? bombature[static_cast<int>(u(caso) * 7)] : 0});
+        }
+        forme.push_back(v);
+        ordinarie.push_back(spostamento == 0 && schiaccia == 1);
+    }
+    int senzaCorde = 0, casi = 0;
+    for (const auto& forma : forme)
+        for (bool antiorario : {true, false}) {
+            Contorni c;
+            c.Aggiungi(forma, antiorario);
+            CProfilo* rapido = c.profilo.Clona();
+            CProfilo* intero = c.profilo.Clona();
+            rapido->Verso = 0;
+            intero->Ricalcola(TOLLERANZA_GEOMETRICA);
+            const bool ordinaria = ordinarie[static_cast<size_t>(&forma - forme.data())];
+            casi += ordinaria;
+            if (VersoSenzaCordeVoronoi(*rapido)) {
+                senzaCorde += ordinaria;
+                EXPECT_EQ(rapido->Verso, intero->Verso) << "shape " << (&forma - forme.data()) << " " << antiorario;
+            } else {
+                EXPECT_EQ(rapido->Verso, 0);
+            }
+            rapido->EliminaEnti();
+            intero->EliminaEnti();
+            delete rapido;
+            delete intero;
+        }
+    // Ordinary outlines (not far from the origin, not flattened) take the short way.
+    EXPECT_GT(senzaCorde, casi * 3 / 4);
 }
 
 TEST(Immagini, AsseRossoEOffsetVerdi)

@@ -14,6 +14,8 @@ namespace detail
 class IndiceSiti
 {
 public:
+    static constexpr int SITI_SENZA_GRIGLIA = 16;
+
     void Costruisci(const CArrayEnti& siti, int conta)
     {
         std::vector<CQuadrotto> rettangoli;
@@ -41,11 +43,18 @@ public:
             xmax = std::max(xmax, q.xmax);
             ymax = std::max(ymax, q.ymax);
         }
-        const int lato = std::max(1, std::min(1024, static_cast<int>(std::sqrt(static_cast<double>(conta)))));
+        // A few sites: one cell, a plain scan with the same box tests, costs less than a grid.
+        const int lato = conta <= SITI_SENZA_GRIGLIA
+                             ? 1
+                             : std::max(1, std::min(1024, static_cast<int>(std::sqrt(static_cast<double>(conta)))));
         colonne = righe = lato;
         passoX = std::max((xmax - xmin) / lato, 1e-9);
         passoY = std::max((ymax - ymin) / lato, 1e-9);
         celle.assign(static_cast<size_t>(colonne) * righe, {});
+        if (lato == 1) celle[0].reserve(static_cast<size_t>(conta) + 8);
+        scatole.reserve(static_cast<size_t>(conta) + 8);
+        visto.reserve(static_cast<size_t>(conta) + 8);
+        posizione.reserve(static_cast<size_t>(conta) + 8);
         for (int i = 0; i < conta; ++i) AggiungiRettangolo(i, rettangoli[static_cast<size_t>(i)]);
     }
 
