@@ -189,7 +189,12 @@ TEST_F(LetturaRapida, StessoDocumentoCheLaLetturaGenerale)
         RiempiDisegnoLettura(d, 20000);
         const CString p = PercorsoTest("misto.qdx");
         ASSERT_TRUE(d.ScriviDisegno(p, 0, true));
-        EXPECT_EQ(LeggiDueVolte(LeggiFile(p), "misto"), 20000);
+        const std::string testo = LeggiFile(p);
+        EXPECT_EQ(LeggiDueVolte(testo, "misto"), 20000);
+        // Cut inside a record's line.
+        const int troncati = LeggiDueVolte(testo.substr(0, testo.size() / 2 + 7), "misto troncato");
+        EXPECT_GT(troncati, 5000);
+        EXPECT_LT(troncati, 15000);
     }
     {
         CVantrelDoc d;
