@@ -100,6 +100,31 @@ void DisegnaPagina(CDC& dc)
     dc.SetTextCharacterExtra(0);
 }
 
+// Pixels that are not white: the ink a picture holds.
+int InchiostroCacheFont(const QImage& figura)
+{
+    int n = 0;
+    for (int y = 0; y < figura.height(); ++y)
+        for (int x = 0; x < figura.width(); ++x) n += (figura.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    return n;
+}
+
+// A picture drawn from kept pixels against Qt's, pixel by pixel (the first five named); both saved
+// as "CacheFont_<nome>_qt.png" and "..._cache.png" when they differ.
+void ComeQtCacheFont(const QImage& qt, const QImage& altra, const char* nome)
+{
+    int diversi = 0;
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x)
+            if (qt.pixel(x, y) != altra.pixel(x, y) && ++diversi <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << qt.pixel(x, y) << " " << altra.pixel(x, y);
+    EXPECT_EQ(diversi, 0);
+    if (diversi) {
+        qt.save(QDir::current().filePath(QString("CacheFont_%1_qt.png").arg(nome)));
+        altra.save(QDir::current().filePath(QString("CacheFont_%1_cache.png").arg(nome)));
+    }
+}
+
 QImage Pagina(bool cache, bool dib)
 {
     gdi::ImpostaCacheFont(cache);
@@ -294,19 +319,7 @@ TEST(CacheFont, ITestiRidisegnatiDaiPixelTenutiSonoQuelliDiQt)
         const QImage senza = Sparsi(false, ritaglio);
         const QImage prima = Sparsi(true, ritaglio);
         const QImage dopo = Sparsi(true, ritaglio);
-        for (const QImage* altra : {&prima, &dopo}) {
-            int diversi = 0;
-            for (int y = 0; y < senza.height(); ++y)
-                for (int x = 0; x < senza.width(); ++x)
-                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
-                                      << altra->pixel(x, y);
-            EXPECT_EQ(diversi, 0);
-            if (diversi) {
-                senza.save(QDir::current().filePath("CacheFont_sparsi_qt.png"));
-                altra->save(QDir::current().filePath("CacheFont_sparsi_cache.png"));
-            }
-        }
+        for (const QImage* altra : {&prima, &dopo}) ComeQtCacheFont(senza, *altra, "sparsi");
         if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_sparsi.png"));
     }
 }
@@ -364,23 +377,8 @@ TEST(CacheFont, ITestiRuotatiRidisegnatiSonoQuelliDiQt)
         const QImage senza = Ruotati(false, ritaglio);
         const QImage prima = Ruotati(true, ritaglio);
         const QImage dopo = Ruotati(true, ritaglio);
-        int inchiostro = 0;
-        for (int y = 0; y < senza.height(); ++y)
-            for (int x = 0; x < senza.width(); ++x) inchiostro += (senza.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
-        EXPECT_GT(inchiostro, 8000);
-        for (const QImage* altra : {&prima, &dopo}) {
-            int diversi = 0;
-            for (int y = 0; y < senza.height(); ++y)
-                for (int x = 0; x < senza.width(); ++x)
-                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
-                                      << altra->pixel(x, y);
-            EXPECT_EQ(diversi, 0);
-            if (diversi) {
-                senza.save(QDir::current().filePath("CacheFont_ruotati_qt.png"));
-                altra->save(QDir::current().filePath("CacheFont_ruotati_cache.png"));
-            }
-        }
+        EXPECT_GT(InchiostroCacheFont(senza), 8000);
+        for (const QImage* altra : {&prima, &dopo}) ComeQtCacheFont(senza, *altra, "ruotati");
         if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_ruotati.png"));
     }
 }
@@ -468,23 +466,8 @@ TEST(CacheFont, ITestiRitagliatiDaiPixelTenutiSonoQuelliDiQt)
         EXPECT_EQ(g_altezzeRitagliati, altezze);
         const QImage dopo = Ritagliati(true, ritaglio);
         EXPECT_EQ(g_altezzeRitagliati, altezze);
-        int inchiostro = 0;
-        for (int y = 0; y < senza.height(); ++y)
-            for (int x = 0; x < senza.width(); ++x) inchiostro += (senza.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
-        EXPECT_GT(inchiostro, 4000);
-        for (const QImage* altra : {&prima, &dopo}) {
-            int diversi = 0;
-            for (int y = 0; y < senza.height(); ++y)
-                for (int x = 0; x < senza.width(); ++x)
-                    if (senza.pixel(x, y) != altra->pixel(x, y) && ++diversi <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " " << senza.pixel(x, y) << " "
-                                      << altra->pixel(x, y);
-            EXPECT_EQ(diversi, 0);
-            if (diversi) {
-                senza.save(QDir::current().filePath("CacheFont_ritagliati_qt.png"));
-                altra->save(QDir::current().filePath("CacheFont_ritagliati_cache.png"));
-            }
-        }
+        EXPECT_GT(InchiostroCacheFont(senza), 4000);
+        for (const QImage* altra : {&prima, &dopo}) ComeQtCacheFont(senza, *altra, "ritagliati");
         if (!ritaglio) senza.save(QDir::current().filePath("CacheFont_ritagliati.png"));
     }
 }
