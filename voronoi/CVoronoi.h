@@ -2,7 +2,9 @@
 // front advanced inward from every contour at once, whose vertices trace the axis.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -173,6 +175,18 @@ private:
     // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
+    // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
+    std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
+    std::vector<int> listaContatti;
+    std::vector<std::array<int, 2>> retteContatti;
+    // The propagation's working lists, kept between runs in the same way.
+    struct ListePropagazione
+    {
+        std::vector<double> codaTempi, previstaDa;
+        std::vector<int> codaRecord, toccati, aRischio;
+        std::vector<uint8_t> attesa, previsioneTroncata;
+    };
+    ListePropagazione listePropagazione;
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

@@ -243,14 +243,16 @@ bool SoloEstremiContatto(const ElementoGeometrico& a, const ElementoGeometrico& 
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
-    detail::IndiceSiti indice, riflessi;
-    indice.Costruisci(siti, n);
     // A few sites: each is a candidate of every other, as in the plain search, without the rays.
     const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
+    detail::IndiceSiti indiceGrande, riflessi;
+    if (pochiSiti && !indicePochiSiti) indicePochiSiti = std::make_unique<detail::IndiceSiti>();
+    detail::IndiceSiti& indice = pochiSiti ? *indicePochiSiti : indiceGrande;
+    indice.Costruisci(siti, n);
     if (!pochiSiti) IndiceRiflessi(&riflessi);
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
-    std::vector<std::array<int, 2>> rette;
+    std::vector<std::array<int, 2>>& rette = retteContatti;
     auto segnaRetta = [&](int k) {
         const Bisettrice& r = bisettrici[k];
         if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
@@ -281,7 +283,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
     std::vector<int> candidati;
     // Refilled for each examined site; kept here so that its room is reused.
-    std::vector<int> lista;
+    std::vector<int>& lista = listaContatti;
+    lista.clear();
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         {
