@@ -50,7 +50,9 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
     if (propagataFino >= 0 && d > propagataFino + VORONOI_PARI) return false;
     const int n = static_cast<int>(siti.GetSize());
     // The bounding records of every site, found in one pass over the records.
-    std::vector<int> perB(static_cast<size_t>(n), -1), perA(static_cast<size_t>(n), -1);
+    std::vector<int>&perB = anelliPerB, &perA = anelliPerA;
+    perB.assign(static_cast<size_t>(n), -1);
+    perA.assign(static_cast<size_t>(n), -1);
     for (int i = 0; i <= ultima; ++i) {
         const Bisettrice& r = bisettrici[i];
         // Open records of a stopped propagation end beyond its depth.

@@ -183,10 +183,12 @@ private:
     struct ListePropagazione
     {
         std::vector<double> codaTempi, previstaDa;
-        std::vector<int> codaRecord, toccati, aRischio;
+        std::vector<int> codaRecord, toccati, aRischio, pilaGruppo;
         std::vector<uint8_t> attesa, previsioneTroncata;
     };
     ListePropagazione listePropagazione;
+    // EstraiAnelli's bounding records by site, kept in the same way.
+    std::vector<int> anelliPerB, anelliPerA;
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

@@ -679,7 +679,8 @@ bool CVoronoi::AssegnaGruppo(int k, int g)
 {
     if (k < 0 || k > ultima) return false;
     if (bisettrici[k].gruppo != -1) return bisettrici[k].gruppo == g;
-    std::vector<int> pila{k};
+    std::vector<int>& pila = listePropagazione.pilaGruppo;
+    pila.assign(1, k);
     bisettrici[k].gruppo = g;
     while (!pila.empty()) {
         const Bisettrice& r = bisettrici[pila.back()];
