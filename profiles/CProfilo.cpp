@@ -60,6 +60,8 @@ void CProfilo::CopiaIn(CProfilo& destinazione)
     if (&destinazione == this) return;
     // Cloned before the target's members go, in case the two profiles share some.
     CArrayEnti cloni;
+    // Room for all at the first clone.
+    cloni.SetSize(0, GetSize());
     for (INT_PTR i = 0; i < GetSize(); ++i) {
         CEnte* e = GetAt(i);
         if (!e) continue;

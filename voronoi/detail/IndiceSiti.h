@@ -347,6 +347,11 @@ public:
 private:
     void Intervallo(double x0, double y0, double x1, double y1, int* c0, int* r0, int* c1, int* r1) const
     {
+        // One cell: every coordinate falls on it.
+        if (colonne == 1 && righe == 1) {
+            *c0 = *r0 = *c1 = *r1 = 0;
+            return;
+        }
         auto cella = [](double v, double origine, double passo, int n) {
             const double t = std::floor((v - origine) / passo);
             return t < 0 ? 0 : t >= n ? n - 1 : static_cast<int>(t);
