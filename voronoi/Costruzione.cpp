@@ -70,8 +70,11 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     siti.RemoveAll();
     EliminaSitiPropri();
     siti.Chiuso = false;
+    // Room for all at the first site; the growth step goes back to the default after.
+    siti.SetSize(0, profilo.GetSize());
     for (INT_PTR i = 0; i < profilo.GetSize(); ++i)
         if (profilo[i]) siti.Add(profilo[i]);
+    siti.SetSize(siti.GetSize(), 0);
     if (siti.GetSize() == 0) return false;
     double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
     for (INT_PTR i = 0; i < siti.GetSize(); ++i) {
