@@ -185,6 +185,13 @@ private:
         std::vector<double> codaTempi, previstaDa;
         std::vector<int> codaRecord, toccati, aRischio, pilaGruppo;
         std::vector<uint8_t> attesa, previsioneTroncata;
+        struct Previsione
+        {
+            int record;
+            double da, t;
+            bool troncata;
+        };
+        std::vector<Previsione> previsioni;
     };
     ListePropagazione listePropagazione;
     // EstraiAnelli's bounding records by site, kept in the same way.

@@ -251,20 +251,16 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     std::vector<uint8_t>& attesa = liste.attesa;
     attesa.assign(static_cast<size_t>(capacita), 0);
 
-    // The predictions made since the last event, valid while no record closes: one event asks
-    // for the same record's meeting up to three times.
-    struct Previsione
-    {
-        int record;
-        double da, t;
-        bool troncata;
-    };
     // Which records' last prediction stopped at the depth, and from where it started.
     std::vector<uint8_t>& previsioneTroncata = liste.previsioneTroncata;
     previsioneTroncata.assign(static_cast<size_t>(capacita), 0);
     std::vector<double>& previstaDa = liste.previstaDa;
     previstaDa.assign(static_cast<size_t>(capacita), 0.0);
-    std::vector<Previsione> previsioni;
+    // The predictions made since the last event, valid while no record closes: one event asks
+    // for the same record's meeting up to three times.
+    using Previsione = ListePropagazione::Previsione;
+    std::vector<Previsione>& previsioni = liste.previsioni;
+    previsioni.clear();
     auto chiudiSeCompreso = [&](int a) {
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
