@@ -135,7 +135,7 @@ public:
 
     // Offset pieces at distance d, one per site.
     bool EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* bersaglio);
-    CEnte* EntePerOffset(int sito, double x1, double y1, double x2, double y2);
+    CEnte* EntePerOffset(int sito, double x1, double y1, double x2, double y2, double z = 0);
     void SeguiSuccessori(int& k, double d);
     double DistanzaMassima(double* x, double* y, int gruppo);
 
