@@ -60,6 +60,8 @@ void CProfilo::CopiaIn(CProfilo& destinazione)
     if (&destinazione == this) return;
     // Cloned before the target's members go, in case the two profiles share some.
     CArrayEnti cloni;
+    // Room for all at the first clone.
+    cloni.SetSize(0, GetSize());
     for (INT_PTR i = 0; i < GetSize(); ++i) {
         CEnte* e = GetAt(i);
         if (!e) continue;
@@ -102,11 +104,21 @@ void CProfilo::CopiaCampi(const CProfilo& o)
 void CProfilo::EliminaEnti()
 {
     // A profile may hold an entity twice (a two-way member): delete each one once.
-    std::unordered_set<CEnte*> eliminati;
-    eliminati.reserve(static_cast<size_t>(GetSize()));
     // Raw pointers: a checked downcast would read an entity already deleted.
     CEnte** dati = GetData();
-    for (INT_PTR i = 0; i < GetSize(); ++i) {
+    const INT_PTR n = GetSize();
+    // A short profile looks back along itself instead of filling a set.
+    if (n <= 32) {
+        for (INT_PTR i = 0; i < n; ++i) {
+            CEnte* e = dati[i];
+            if (e && std::find(dati, dati + i, e) == dati + i) delete e;
+        }
+        RemoveAll();
+        return;
+    }
+    std::unordered_set<CEnte*> eliminati;
+    eliminati.reserve(static_cast<size_t>(n));
+    for (INT_PTR i = 0; i < n; ++i) {
         CEnte* e = dati[i];
         if (e && eliminati.insert(e).second) delete e;
     }

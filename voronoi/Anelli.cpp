@@ -16,13 +16,13 @@ void CVoronoi::SeguiSuccessori(int& k, double d)
     k = -1;
 }
 
-CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double y2)
+CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double y2, double z)
 {
     if (sito < 0 || sito >= siti.GetSize()) return nullptr;
     const ElementoGeometrico& e = Elemento(sito);
     CEnte* pezzo = nullptr;
     switch (TipoSito(e)) {
-    case SITO_SEGMENTO: pezzo = new CSegmento(x1, y1, 0, x2, y2, 0); break;
+    case SITO_SEGMENTO: pezzo = new CSegmento(x1, y1, z, x2, y2, z); break;
     case SITO_PUNTO:
     case SITO_ARCO: {
         const double cx = e.xc, cy = e.yc;
@@ -32,9 +32,9 @@ CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double
         if (TipoSito(e) == SITO_PUNTO || Segno(e.raggio) == -1) ScambiaDouble(&a1, &a2);
         const double diff = std::fabs(a1 - a2);
         if (diff < VORONOI_TOLLERANZA || diff > 6.282185307179586)
-            pezzo = new CSegmento(x1, y1, 0, x2, y2, 0);
+            pezzo = new CSegmento(x1, y1, z, x2, y2, z);
         else
-            pezzo = new CArco(CPuntoXYZ(cx, cy, 0), raggio, a1, a2);
+            pezzo = new CArco(cx, cy, z, z, raggio, a1, a2);
         break;
     }
     default: return nullptr;
@@ -50,7 +50,9 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
     if (propagataFino >= 0 && d > propagataFino + VORONOI_PARI) return false;
     const int n = static_cast<int>(siti.GetSize());
     // The bounding records of every site, found in one pass over the records.
-    std::vector<int> perB(static_cast<size_t>(n), -1), perA(static_cast<size_t>(n), -1);
+    std::vector<int>&perB = anelliPerB, &perA = anelliPerA;
+    perB.assign(static_cast<size_t>(n), -1);
+    perA.assign(static_cast<size_t>(n), -1);
     for (int i = 0; i <= ultima; ++i) {
         const Bisettrice& r = bisettrici[i];
         // Open records of a stopped propagation end beyond its depth.
@@ -85,14 +87,18 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
             x2 = bisettrici[rA].puntoCorrente[0];
             y2 = bisettrici[rA].puntoCorrente[1];
         }
-        CEnte* e = EntePerOffset(s, x1, y1, x2, y2);
+        // Made at z at once; a z an arc refuses is set after the check, as it must not drop the piece.
+        const bool zSubito = std::fabs(z) <= 1e9;
+        CEnte* e = EntePerOffset(s, x1, y1, x2, y2, zSubito ? z : 0);
         if (!e) continue;
         if (e->Tipo() == 0) {
             delete e;
             continue;
         }
-        e->geometria.z1 = e->geometria.z2 = z;
-        e->Ricalcola();
+        if (!zSubito) {
+            e->geometria.z1 = e->geometria.z2 = z;
+            e->Ricalcola();
+        }
         e->ImpostaAttributoIntero(-1, rB, "");
         e->ImpostaAttributoIntero(-2, rA, "");
         lista.Add(e);

@@ -8,6 +8,7 @@
 #include "geometry/ClassificazionePunti.h"
 #include "geometry/RegoleNumeriche.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/IndiceSiti.h"
 
 CVoronoi::CVoronoi() = default;
 

@@ -2,7 +2,9 @@
 // front advanced inward from every contour at once, whose vertices trace the axis.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -133,7 +135,7 @@ public:
 
     // Offset pieces at distance d, one per site.
     bool EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* bersaglio);
-    CEnte* EntePerOffset(int sito, double x1, double y1, double x2, double y2);
+    CEnte* EntePerOffset(int sito, double x1, double y1, double x2, double y2, double z = 0);
     void SeguiSuccessori(int& k, double d);
     double DistanzaMassima(double* x, double* y, int gruppo);
 
@@ -173,6 +175,27 @@ private:
     // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
+    // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
+    std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
+    std::vector<int> listaContatti;
+    std::vector<std::array<int, 2>> retteContatti;
+    // The propagation's working lists, kept between runs in the same way.
+    struct ListePropagazione
+    {
+        std::vector<double> codaTempi, previstaDa;
+        std::vector<int> codaRecord, toccati, aRischio, pilaGruppo;
+        std::vector<uint8_t> attesa, previsioneTroncata;
+        struct Previsione
+        {
+            int record;
+            double da, t;
+            bool troncata;
+        };
+        std::vector<Previsione> previsioni;
+    };
+    ListePropagazione listePropagazione;
+    // EstraiAnelli's bounding records by site, kept in the same way.
+    std::vector<int> anelliPerB, anelliPerA;
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

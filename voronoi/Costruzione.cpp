@@ -70,8 +70,11 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     siti.RemoveAll();
     EliminaSitiPropri();
     siti.Chiuso = false;
+    // Room for all at the first site; the growth step goes back to the default after.
+    siti.SetSize(0, profilo.GetSize());
     for (INT_PTR i = 0; i < profilo.GetSize(); ++i)
         if (profilo[i]) siti.Add(profilo[i]);
+    siti.SetSize(siti.GetSize(), 0);
     if (siti.GetSize() == 0) return false;
     double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
     for (INT_PTR i = 0; i < siti.GetSize(); ++i) {
@@ -243,14 +246,16 @@ bool SoloEstremiContatto(const ElementoGeometrico& a, const ElementoGeometrico& 
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
-    detail::IndiceSiti indice, riflessi;
-    indice.Costruisci(siti, n);
     // A few sites: each is a candidate of every other, as in the plain search, without the rays.
     const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
+    detail::IndiceSiti indiceGrande, riflessi;
+    if (pochiSiti && !indicePochiSiti) indicePochiSiti = std::make_unique<detail::IndiceSiti>();
+    detail::IndiceSiti& indice = pochiSiti ? *indicePochiSiti : indiceGrande;
+    indice.Costruisci(siti, n);
     if (!pochiSiti) IndiceRiflessi(&riflessi);
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
-    std::vector<std::array<int, 2>> rette;
+    std::vector<std::array<int, 2>>& rette = retteContatti;
     auto segnaRetta = [&](int k) {
         const Bisettrice& r = bisettrici[k];
         if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
@@ -281,7 +286,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
     std::vector<int> candidati;
     // Refilled for each examined site; kept here so that its room is reused.
-    std::vector<int> lista;
+    std::vector<int>& lista = listaContatti;
+    lista.clear();
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         {

@@ -24,7 +24,8 @@ struct Evento
 class CodaIncontri
 {
 public:
-    explicit CodaIncontri(int n)
+    // The lists are the caller's, so that their room is reused; their contents are replaced.
+    CodaIncontri(int n, std::vector<double>& tempi, std::vector<int>& record) : t(tempi), r(record)
     {
         while (foglie < n) foglie *= 2;
         t.assign(2 * static_cast<size_t>(foglie), VUOTO);
@@ -68,8 +69,8 @@ public:
 private:
     static constexpr double VUOTO = 1e308;
     int foglie = 1;
-    std::vector<double> t;
-    std::vector<int> r;
+    std::vector<double>& t;
+    std::vector<int>& r;
 };
 
 bool Ferma(int tipo)
@@ -244,22 +245,22 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     double kProgresso = lato > 1 ? 80.0 / std::log(lato) : 0;
     if (!std::isfinite(kProgresso)) kProgresso = 0;
 
-    CodaIncontri coda(capacita);
+    ListePropagazione& liste = listePropagazione;
+    CodaIncontri coda(capacita, liste.codaTempi, liste.codaRecord);
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
-    std::vector<uint8_t> attesa(static_cast<size_t>(capacita), 0);
+    std::vector<uint8_t>& attesa = liste.attesa;
+    attesa.assign(static_cast<size_t>(capacita), 0);
 
+    // Which records' last prediction stopped at the depth, and from where it started.
+    std::vector<uint8_t>& previsioneTroncata = liste.previsioneTroncata;
+    previsioneTroncata.assign(static_cast<size_t>(capacita), 0);
+    std::vector<double>& previstaDa = liste.previstaDa;
+    previstaDa.assign(static_cast<size_t>(capacita), 0.0);
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
-    struct Previsione
-    {
-        int record;
-        double da, t;
-        bool troncata;
-    };
-    // Which records' last prediction stopped at the depth, and from where it started.
-    std::vector<uint8_t> previsioneTroncata(static_cast<size_t>(capacita), 0);
-    std::vector<double> previstaDa(static_cast<size_t>(capacita), 0.0);
-    std::vector<Previsione> previsioni;
+    using Previsione = ListePropagazione::Previsione;
+    std::vector<Previsione>& previsioni = liste.previsioni;
+    previsioni.clear();
     auto chiudiSeCompreso = [&](int a) {
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) return;
@@ -309,7 +310,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     double d = 0;
     long passi = 0;
     const long limite = 50L * capacita + 1000;
-    std::vector<int> toccati;
+    std::vector<int>& toccati = liste.toccati;
+    toccati.clear();
     auto ARischio = [&](int i) {
         const Bisettrice& r = bisettrici[i];
         if (r.distanzaFine >= 0) return false;
@@ -317,7 +319,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         return (r.tipo == CURVA_PARABOLA || r.tipo == CURVA_CONICA) && r.distanzaApice <= ultimoIncontro &&
                r.distanzaInizio <= r.distanzaApice + VORONOI_TOLLERANZA;
     };
-    std::vector<int> aRischio;
+    std::vector<int>& aRischio = liste.aRischio;
+    aRischio.clear();
     bool rischioCercato = false;
     while (!coda.Vuota() && passi++ < limite) {
         // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
@@ -672,7 +675,8 @@ bool CVoronoi::AssegnaGruppo(int k, int g)
 {
     if (k < 0 || k > ultima) return false;
     if (bisettrici[k].gruppo != -1) return bisettrici[k].gruppo == g;
-    std::vector<int> pila{k};
+    std::vector<int>& pila = listePropagazione.pilaGruppo;
+    pila.assign(1, k);
     bisettrici[k].gruppo = g;
     while (!pila.empty()) {
         const Bisettrice& r = bisettrici[pila.back()];

@@ -200,6 +200,12 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     OrdinaPerArea(copie);
 
     CProfilo siti;
+    {
+        INT_PTR tutti = 0;
+        for (INT_PTR i = 0; i < copie.GetSize(); ++i) tutti += copie[i]->GetSize();
+        // Room for every member at the first (split arcs and circles grow it further).
+        siti.SetSize(0, tutti);
+    }
     std::vector<CEnte*> pezzi;
     for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
         CProfilo* c = copie[i];

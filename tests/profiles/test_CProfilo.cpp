@@ -334,6 +334,13 @@ TEST_F(CProfiloTest, DistruggereNonEliminaIMembri)
     q.Add(e);
     q.EliminaEnti();
     EXPECT_EQ(q.GetSize(), 0);
+    // Also in a long profile, where the repeats are far apart (a double delete shows under ASan).
+    for (int i = 0; i < 40; ++i) q.Add(new CSegmento(i, 0, 0, i + 1, 0, 0));
+    q.Add(q[3]);
+    q.Add(nullptr);
+    q.Add(q[39]);
+    q.EliminaEnti();
+    EXPECT_EQ(q.GetSize(), 0);
 }
 
 TEST_F(CProfiloTest, AccodaEAnteponi)

@@ -18,23 +18,29 @@ public:
 
     void Costruisci(const CArrayEnti& siti, int conta)
     {
-        std::vector<CQuadrotto> rettangoli;
-        rettangoli.reserve(static_cast<size_t>(conta));
-        for (int i = 0; i < conta; ++i) rettangoli.push_back(siti[i]->Estensione());
-        Costruisci(rettangoli);
+        rettangoliSiti.clear();
+        rettangoliSiti.reserve(static_cast<size_t>(conta));
+        for (int i = 0; i < conta; ++i) rettangoliSiti.push_back(siti[i]->Estensione());
+        Costruisci(rettangoliSiti);
     }
 
     // A grid over rectangles given by the caller (index i for the i-th).
     void Costruisci(const std::vector<CQuadrotto>& rettangoli)
     {
-        celle.clear();
+        // Emptied but not freed, and stamped from 0 as a new index: one built again reuses its room.
+        for (std::vector<int>& c : celle) c.clear();
         scatole.clear();
         visto.clear();
         posizione.clear();
         nodi.clear();
         aggiunte.clear();
+        aggiunteAlbero = 0;
+        timbro = 0;
         const int conta = static_cast<int>(rettangoli.size());
-        if (conta == 0) return;
+        if (conta == 0) {
+            celle.clear();
+            return;
+        }
         xmin = ymin = 1e300;
         double xmax = -1e300, ymax = -1e300;
         for (const CQuadrotto& q : rettangoli) {
@@ -50,7 +56,7 @@ public:
         colonne = righe = lato;
         passoX = std::max((xmax - xmin) / lato, 1e-9);
         passoY = std::max((ymax - ymin) / lato, 1e-9);
-        celle.assign(static_cast<size_t>(colonne) * righe, {});
+        celle.resize(static_cast<size_t>(colonne) * righe);
         if (lato == 1) celle[0].reserve(static_cast<size_t>(conta) + 8);
         scatole.reserve(static_cast<size_t>(conta) + 8);
         visto.reserve(static_cast<size_t>(conta) + 8);
@@ -341,6 +347,11 @@ public:
 private:
     void Intervallo(double x0, double y0, double x1, double y1, int* c0, int* r0, int* c1, int* r1) const
     {
+        // One cell: every coordinate falls on it.
+        if (colonne == 1 && righe == 1) {
+            *c0 = *r0 = *c1 = *r1 = 0;
+            return;
+        }
         auto cella = [](double v, double origine, double passo, int n) {
             const double t = std::floor((v - origine) / passo);
             return t < 0 ? 0 : t >= n ? n - 1 : static_cast<int>(t);
@@ -466,6 +477,7 @@ private:
         }
     }
     std::vector<std::vector<int>> celle;
+    std::vector<CQuadrotto> rettangoliSiti;
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
     std::vector<unsigned> visto;
