@@ -125,6 +125,21 @@ void ComeQtCacheFont(const QImage& qt, const QImage& altra, const char* nome)
     }
 }
 
+// Labels "<iniziale><k>-<n % ripetute>" in the selected font at random points of a w × h area
+// moved back by the margin, in random colours, background modes and alignments.
+void EtichetteACasoCacheFont(CDC& dc, std::mt19937& caso, int quante, char iniziale, int varianti, int ripetute, int w,
+                             int h, int margine)
+{
+    for (int n = 0; n < quante; ++n) {
+        dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
+        dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
+        dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
+        const int x = static_cast<int>(caso() % w) - margine, y = static_cast<int>(caso() % h) - margine;
+        const std::string testo = iniziale + std::to_string(caso() % varianti) + "-" + std::to_string(n % ripetute);
+        dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
+    }
+}
+
 QImage Pagina(bool cache, bool dib)
 {
     gdi::ImpostaCacheFont(cache);
@@ -295,14 +310,7 @@ QImage Sparsi(bool cache, bool ritaglio)
             CFont f;
             f.CreateFontIndirect(&lf);
             CFont* vecchio = t.dc.SelectObject(&f);
-            for (int n = 0; n < 12; ++n) {
-                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
-                t.dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
-                t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
-                const int x = static_cast<int>(caso() % 360) - 30, y = static_cast<int>(caso() % 260) - 30;
-                const std::string testo = "P" + std::to_string(caso() % 4) + "-" + std::to_string(n % 3);
-                t.dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
-            }
+            EtichetteACasoCacheFont(t.dc, caso, 12, 'P', 4, 3, 360, 260, 30);
             t.dc.SelectObject(vecchio);
         }
     }
@@ -351,14 +359,7 @@ QImage Ruotati(bool cache, bool ritaglio)
             CFont f;
             f.CreateFontIndirect(&lf);
             CFont* vecchio = t.dc.SelectObject(&f);
-            for (int n = 0; n < 16; ++n) {
-                t.dc.SetTextColor(RGB(caso() % 200, caso() % 200, caso() % 200));
-                t.dc.SetBkMode(caso() % 2 ? OPAQUE : TRANSPARENT);
-                t.dc.SetTextAlign(ALLINEAMENTI[caso() % std::size(ALLINEAMENTI)]);
-                const int x = static_cast<int>(caso() % 400) - 20, y = static_cast<int>(caso() % 320) - 20;
-                const std::string testo = "Q" + std::to_string(caso() % 3) + "-" + std::to_string(n % 2);
-                t.dc.TextOut(x, y, testo.c_str(), static_cast<int>(testo.size()));
-            }
+            EtichetteACasoCacheFont(t.dc, caso, 16, 'Q', 3, 2, 400, 320, 20);
             t.dc.SelectObject(vecchio);
         }
     }
