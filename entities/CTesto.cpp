@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "entities/CSegmento.h"
+#include "entities/detail/Disegno.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/gdi/CDC.h"
@@ -16,14 +17,7 @@ IMPLEMENT_SERIAL(CTesto, CEnte, 2)
 namespace {
 bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* larghezza, int* discesa, int* cella)
 {
-    LOGFONT lf{};
-    lf.lfHeight = -96;
-    lf.lfWeight = 400;
-    lf.lfItalic = (stileFont & 1) != 0;
-    lf.lfUnderline = (stileFont & 2) != 0;
-    lf.lfStrikeOut = (stileFont & 4) != 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CopiaTestoLimitato(lf.lfFaceName, font, LF_FACESIZE);
+    const LOGFONT lf = disegno::FontDiTesto(-96, stileFont, font);
     // What a new screen-compatible DC measures, without making one and a font for each text.
     MisuraTestoSenzaDC(lf, testo, larghezza, discesa, cella);
     return true;

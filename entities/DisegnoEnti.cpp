@@ -22,6 +22,7 @@
 #include "platform/gdi/OggettiPermanenti.h"
 
 using disegno::DentroClient;
+using disegno::FontDiTesto;
 
 BYTE AnteprimaFileInCorso = 0;
 
@@ -146,6 +147,19 @@ void disegno::Piu(CDC* pDC, double x, double y, int s)
     pDC->LineTo(ix, iy + s);
     pDC->MoveTo(ix - s + 1, iy);
     pDC->LineTo(ix + s, iy);
+}
+
+LOGFONT disegno::FontDiTesto(int p, int stileFont, const char* faccia)
+{
+    LOGFONT lf{};
+    lf.lfHeight = p;
+    lf.lfWeight = 400;
+    lf.lfItalic = (stileFont & 1) != 0;
+    lf.lfUnderline = (stileFont & 2) != 0;
+    lf.lfStrikeOut = (stileFont & 4) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopiaTestoLimitato(lf.lfFaceName, faccia, LF_FACESIZE);
+    return lf;
 }
 
 void DisegnaCoordinate(CDC* pDC, int x, int y, double wx, double wy)
@@ -439,19 +453,6 @@ void CSemiRetta::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichett
 }
 
 namespace {
-// The logical font of a text p pixels high in a style and face.
-LOGFONT FontDiTesto(int p, int stileFont, const char* faccia)
-{
-    LOGFONT lf{};
-    lf.lfHeight = p;
-    lf.lfWeight = 400;
-    lf.lfItalic = (stileFont & 1) != 0;
-    lf.lfUnderline = (stileFont & 2) != 0;
-    lf.lfStrikeOut = (stileFont & 4) != 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CopiaTestoLimitato(lf.lfFaceName, faccia, LF_FACESIZE);
-    return lf;
-}
 
 // Fonts of the texts lent from a per-thread cache by height, style and face: a drawing of many
 // texts makes no font per text. nullptr past the bound (the caller makes its own).

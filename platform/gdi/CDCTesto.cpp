@@ -118,6 +118,16 @@ int LarghezzaSpaziata(const FontRisolto& f, const Disposizione& d, const std::ve
     return static_cast<int>(std::lround(spaziate.back()));
 }
 
+// The spaced width of n bytes (no NUL) in f, 0 for none: what a measure reports.
+int LarghezzaDiByte(const FontRisolto& f, LPCSTR text, int n)
+{
+    if (n <= 0) return 0;
+    std::shared_ptr<const Disposizione> propria;
+    const QString* t = nullptr;
+    const std::vector<double>* posizioni = nullptr;
+    return LarghezzaSpaziata(f, *DisposizioneDiByte(f, text, n, propria, t), posizioni);
+}
+
 // The glyphs of a line as DisegnaRiga places them, drawn by Qt on p.
 struct RigaQt
 {
@@ -680,13 +690,7 @@ CSize CDC::GetTextExtent(LPCSTR text, int length) const
     // The bytes up to the first NUL, found by them when measured before.
     const void* nul = text && length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
     const int n = !text || length <= 0 ? 0 : nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
-    double w = 0;
-    if (n > 0) {
-        std::shared_ptr<const Disposizione> propria;
-        const QString* t = nullptr;
-        const std::vector<double>* posizioni = nullptr;
-        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, text, n, propria, t), posizioni);
-    }
+    const double w = LarghezzaDiByte(f, text, n);
     const double h = f.ascesa + f.discesa;
     const double sx = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaX());
     const double sy = c->s.modoMappa == MM_TEXT ? 1.0 : std::fabs(c->ScalaY());
@@ -756,13 +760,7 @@ void MisuraTestoSenzaDC(const LOGFONT& font, const char* testo, int* larghezza, 
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
     const FontRisolto f = RisolviFont(lf, 1.0, 1.0, 96);
     const int n = testo ? static_cast<int>(std::strlen(testo)) : 0;
-    double w = 0;
-    if (n > 0) {
-        std::shared_ptr<const Disposizione> propria;
-        const QString* t = nullptr;
-        const std::vector<double>* posizioni = nullptr;
-        w = LarghezzaSpaziata(f, *DisposizioneDiByte(f, testo, n, propria, t), posizioni);
-    }
+    const double w = LarghezzaDiByte(f, testo, n);
     *larghezza = Intero(w);
     *discesa = Intero(f.discesa);
     *altezza = Intero(f.ascesa) + Intero(f.discesa);
