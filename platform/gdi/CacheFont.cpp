@@ -168,7 +168,8 @@ FontRisolto RisolviFont(const LOGFONT& lf, double scalaX, double scalaY, int dpi
     ChiaveFont k{lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut,
                  lf.lfQuality, static_cast<BYTE>(lf.lfPitchAndFamily & 0xF0), {}, scalaX, scalaY, dpiY,
                  std::this_thread::get_id()};
-    std::strncpy(k.faccia, lf.lfFaceName, LF_FACESIZE - 1);
+    // The key is zeroed: the face up to its NUL or the 31st byte, the rest stays NUL.
+    std::memcpy(k.faccia, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1));
     Cache& c = C();
     {
         std::lock_guard<std::mutex> blocco(c.mutex);
