@@ -1,4 +1,5 @@
 // The typed attribute table of an entity, its lines in the native file and the 16-colour table.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +66,14 @@ void LiberaSlot(SlotAttributo& s)
     s = SlotAttributo();
 }
 
+// A slot already equal to a free one (every new slot) is left as it is: no temporary slot built.
+void LiberaSlotSeUsato(SlotAttributo& s)
+{
+    if (s.id != 0 || s.tipo != ATTRIBUTO_LIBERO || !s.nome.IsEmpty() || s.intero != 0 || s.reale != 0 ||
+        std::signbit(s.reale) || !s.testo.IsEmpty() || s.haValore)
+        LiberaSlot(s);
+}
+
 unsigned CursoreAttributi = 0;
 } // namespace
 
@@ -104,7 +113,7 @@ int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
         }
     }
     SlotAttributo& s = attributi[slot];
-    LiberaSlot(s);
+    LiberaSlotSeUsato(s);
     s.id = id;
     s.tipo = tipo;
     s.haValore = tipo == ATTRIBUTO_INTERO || tipo == ATTRIBUTO_REALE;
