@@ -15,6 +15,8 @@ CVoronoi::CVoronoi() = default;
 CVoronoi::~CVoronoi()
 {
     LiberaBisettrici();
+    delete[] bisettriciTenute;
+    delete[] coppieTenute;
     EliminaSitiPropri();
     siti.RemoveAll();
 }
@@ -27,13 +29,30 @@ void CVoronoi::EliminaSitiPropri()
 
 void CVoronoi::LiberaBisettrici()
 {
-    delete[] bisettrici;
+    // A small run's storage is kept: a run of few sites then allocates neither again.
+    constexpr int RECORD_TENUTI_MASSIMI = 1000;
+    constexpr int64_t BYTE_TENUTI_MASSIMI = 32 << 10;
+    if (bisettrici && recordAllocati <= RECORD_TENUTI_MASSIMI) {
+        delete[] bisettriciTenute;
+        bisettriciTenute = bisettrici;
+        recordTenuti = recordAllocati;
+    } else {
+        delete[] bisettrici;
+    }
     bisettrici = nullptr;
+    recordAllocati = 0;
     ultima = -1;
     propagataFino = -1;
     capacita = 0;
-    delete[] coppie;
+    if (coppie && byteAllocati <= BYTE_TENUTI_MASSIMI) {
+        delete[] coppieTenute;
+        coppieTenute = coppie;
+        byteTenuti = byteAllocati;
+    } else {
+        delete[] coppie;
+    }
     coppie = nullptr;
+    byteAllocati = 0;
     passoCoppie = 0;
     byteCoppie = 0;
     coppieSparse.Svuota();

@@ -212,6 +212,14 @@ private:
     detail::InsiemeCoppie coppieSparse;
     // The bytes of the matrix holding a bit, so that clearing it costs only those.
     std::vector<int64_t> byteSegnati;
+    // The real sizes of the record array and matrix (at least capacita and byteCoppie), and the
+    // storage of a small run that LiberaBisettrici keeps for the next Costruisci.
+    int recordAllocati = 0;
+    int64_t byteAllocati = 0;
+    Bisettrice* bisettriciTenute = nullptr;
+    int recordTenuti = 0;
+    uint8_t* coppieTenute = nullptr;
+    int64_t byteTenuti = 0;
     bool sparse = false;
     // Neighbours within the contour, valid while the site list keeps its size.
     std::vector<int> precedenti, seguenti, primiGiro;

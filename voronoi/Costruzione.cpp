@@ -125,19 +125,35 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 
     // Records, ten per site, and the pair matrix with room for four times the sites.
     capacita = 10 * n;
-    bisettrici = new (std::nothrow) Bisettrice[static_cast<size_t>(capacita)];
-    if (!bisettrici) {
-        capacita = 0;
-        return false;
+    if (bisettriciTenute && recordTenuti >= capacita) {
+        bisettrici = bisettriciTenute;
+        recordAllocati = recordTenuti;
+        bisettriciTenute = nullptr;
+        recordTenuti = 0;
+    } else {
+        bisettrici = new (std::nothrow) Bisettrice[static_cast<size_t>(capacita)];
+        if (!bisettrici) {
+            capacita = 0;
+            return false;
+        }
+        recordAllocati = capacita;
     }
     passoCoppie = (4 * n) / 8 + 1;
     byteCoppie = passoCoppie * 4 * n;
     sparse = static_cast<int64_t>(passoCoppie) * 4 * n > matriceMassima;
     if (!sparse) {
-        coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
-        if (!coppie) {
-            byteCoppie = 0;
-            return false;
+        if (coppieTenute && byteTenuti >= byteCoppie) {
+            coppie = coppieTenute;
+            byteAllocati = byteTenuti;
+            coppieTenute = nullptr;
+            byteTenuti = 0;
+        } else {
+            coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
+            if (!coppie) {
+                byteCoppie = 0;
+                return false;
+            }
+            byteAllocati = byteCoppie;
         }
         std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
     } else {
