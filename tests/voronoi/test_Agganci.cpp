@@ -142,7 +142,9 @@ TEST(AgganciVoronoi, PuliziaDeiProfiliIntrecciati)
         if (!tenuto) l.originali.erase(pulito);
         // The replacements take the nesting of the profile they replace.
         for (INT_PTR i = 0; i < l.profili.GetSize(); ++i)
-            if (std::fabs(l.profili[i]->Area) < 1000) EXPECT_EQ(l.profili[i]->Profondita, caso.contenuto ? 0 : -1);
+            if (std::fabs(l.profili[i]->Area) < 1000) {
+                EXPECT_EQ(l.profili[i]->Profondita, caso.contenuto ? 0 : -1);
+            }
     }
 }
 

@@ -244,8 +244,9 @@ TEST(Propagazione, ArcoCheSiRestringeIncontraIlVicinoPrimaDellApice)
         // A shrinking arc has no front beyond its radius.
         for (int lato = 0; lato < 2; ++lato) {
             const double* g = lato ? r.geometriaB : r.geometriaA;
-            if ((lato ? r.tipoB : r.tipoA) == SITO_ARCO && g[G_RAGGIO] > 0)
+            if ((lato ? r.tipoB : r.tipoA) == SITO_ARCO && g[G_RAGGIO] > 0) {
                 EXPECT_LE(r.distanzaInizio, g[G_RAGGIO] + VORONOI_TOLLERANZA) << "record " << i;
+            }
         }
     }
     Risultato asse;

@@ -162,8 +162,11 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
                 insieme.Inserisci(k);
                 modello.insert(k);
             }
-            if (passo % 997 == 0)
-                for (int64_t q = 0; q <= 20000; q += 7) ASSERT_EQ(insieme.Contiene(q << (giro * 16)), modello.count(q << (giro * 16)) > 0);
+            if (passo % 997 == 0) {
+                for (int64_t q = 0; q <= 20000; q += 7) {
+                    ASSERT_EQ(insieme.Contiene(q << (giro * 16)), modello.count(q << (giro * 16)) > 0);
+                }
+            }
         }
         for (int64_t k : modello) ASSERT_TRUE(insieme.Contiene(k));
         insieme.Svuota();
