@@ -81,8 +81,9 @@ void CPunto::Ricalcola()
     }
     RicalcolaComeTipo(ENTE_PUNTO);
     // The labels keep what fits their buffers, whatever the number of decimals asked.
-    FormattaNumeroInTesto(testoX, sizeof testoX, geometria.xc, true);
-    FormattaNumeroInTesto(testoY, sizeof testoY, geometria.yc, true);
+    const int decimali = LeggiNumDecimali();
+    FormattaNumeroInTesto(testoX, sizeof testoX, geometria.xc, true, decimali);
+    FormattaNumeroInTesto(testoY, sizeof testoY, geometria.yc, true, decimali);
 }
 
 void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)

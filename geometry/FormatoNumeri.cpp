@@ -143,7 +143,12 @@ CString FormattaNumero(double v, bool togliZeri) { return FormattaNumeroDecimali
 void FormattaNumeroInTesto(char* testo, int dimensione, double v, bool togliZeri)
 {
     if (dimensione <= 0) return;
-    const int n = LeggiNumDecimali();
+    FormattaNumeroInTesto(testo, dimensione, v, togliZeri, LeggiNumDecimali());
+}
+
+void FormattaNumeroInTesto(char* testo, int dimensione, double v, bool togliZeri, int n)
+{
+    if (dimensione <= 0) return;
     char breve[32];
     int l = FormattaDecimaliBrevi(breve, ArrotondaDecimali(v, n), n, togliZeri);
     if (l < 0) {

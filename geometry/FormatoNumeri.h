@@ -12,6 +12,8 @@ CString FormattaNumeroDecimali(double valore, int decimali, bool togliZeri, bool
 CString FormattaNumero(double valore, bool togliZeri);
 // FormattaNumero's text copied into a buffer of `dimensione` bytes, cut to fit, NUL-ended.
 void FormattaNumeroInTesto(char* testo, int dimensione, double valore, bool togliZeri);
+// The same with the number of decimals given (a point reads it once for both labels).
+void FormattaNumeroInTesto(char* testo, int dimensione, double valore, bool togliZeri, int decimali);
 CString FormattaAngolo(double angolo, bool inRadianti);
 CString FormattaNumeroAllineato(double valore, int larghezza, int decimali);
 // Every decimal separator becomes "." and the text is read as a number; 0 when there is none.
