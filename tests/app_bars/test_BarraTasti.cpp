@@ -152,7 +152,9 @@ TEST_F(BarraTasti, CellsOfEachModeAsATable)
             EXPECT_EQ(c.comando, a.comando) << r.modo << " cell " << i;
             // The buttons follow while the bar is visible.
             EXPECT_EQ(PulsanteMostrato(i), *a.testo != 0) << r.modo << " cell " << i;
-            if (*a.testo) EXPECT_EQ(TestoPulsante(i), CString(a.testo)) << r.modo << " cell " << i;
+            if (*a.testo) {
+                EXPECT_EQ(TestoPulsante(i), CString(a.testo)) << r.modo << " cell " << i;
+            }
             EXPECT_EQ(barra.TastoAttivo(ID_PRIMO_TASTO + static_cast<UINT>(i)), a.tasto || a.comando);
         }
     }

@@ -121,7 +121,9 @@ TEST(CComboColore, SortOrderOfTwoColours)
     };
     for (const Caso& c : casi) {
         EXPECT_EQ(CComboColore::ConfrontaColori(c.a, c.b), c.atteso) << std::hex << c.a << " " << c.b;
-        if (c.atteso) EXPECT_EQ(CComboColore::ConfrontaColori(c.b, c.a), -c.atteso);
+        if (c.atteso) {
+            EXPECT_EQ(CComboColore::ConfrontaColori(c.b, c.a), -c.atteso);
+        }
     }
 }
 

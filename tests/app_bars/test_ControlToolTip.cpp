@@ -148,9 +148,15 @@ TEST_F(Scena, PlacesAndAnEmptyTextHides)
         tip.GetWindowRect(&r);
         tip.GetClientRect(&client);
         EXPECT_EQ(r.left, c.left) << posizione;
-        if (posizione == 0) EXPECT_EQ(r.top, c.top);
-        if (posizione == 1) EXPECT_EQ(r.top, c.bottom);
-        if (posizione >= 2) EXPECT_EQ(r.bottom, c.top) << posizione;
+        if (posizione == 0) {
+            EXPECT_EQ(r.top, c.top);
+        }
+        if (posizione == 1) {
+            EXPECT_EQ(r.top, c.bottom);
+        }
+        if (posizione >= 2) {
+            EXPECT_EQ(r.bottom, c.top) << posizione;
+        }
         EXPECT_EQ(client.Size(), tip.RettangoloTesto().Size()) << posizione;
     }
     EXPECT_EQ(tip.Posizione(), 2);

@@ -83,7 +83,9 @@ TEST(Proprieta, EventiCasualiSuDueDisegni)
             ASSERT_LE(g.IndicePasso, g.PassoIniziale);
             ASSERT_LT(g.PassoIniziale, MAX_PASSI);
             ASSERT_FALSE(d1->annulla.IsOpen());
-            if (!chiuso) ASSERT_FALSE(d2->annulla.IsOpen());
+            if (!chiuso) {
+                ASSERT_FALSE(d2->annulla.IsOpen());
+            }
             // One undo step for each execution that changed the first drawing.
             if (Vivi(d1) != vivi1) {
                 ++esecuzioni1;
@@ -93,9 +95,12 @@ TEST(Proprieta, EventiCasualiSuDueDisegni)
             }
             // Pictures only where the engine keeps them.
             for (VistaComandiProva* w : viste)
-                if (w != g.VistaAnteprima && w != g.VistaEvidenziata && w != g.VistaFinestra)
+                if (w != g.VistaAnteprima && w != g.VistaEvidenziata && w != g.VistaFinestra) {
                     ASSERT_EQ(w->SulloSchermo(), 0) << evento;
-            if (g.Documento) ASSERT_TRUE(g.Documento == d1 || (!chiuso && g.Documento == d2));
+                }
+            if (g.Documento) {
+                ASSERT_TRUE(g.Documento == d1 || (!chiuso && g.Documento == d2));
+            }
         }
         ASSERT_LT(esecuzioni1, CAnnullaRipeti::LIMITE_PASSI);
         EXPECT_GT(esecuzioni1, 0);

@@ -133,7 +133,9 @@ TEST_F(Strumenti, LaVerificaDiContinuitaComeTabella)
         const CQuadrotto finestra = v->RettangoloVisibile();
         EXPECT_EQ(g.VerificaContinuita(v, !c.lista, &finestra, c.lista ? &chiusure : nullptr), c.atteso);
         EXPECT_EQ(chiusure.GetSize(), c.chiusure);
-        if (!c.lista) EXPECT_EQ(static_cast<int>(v->registro.size() - marcatori), c.atteso);
+        if (!c.lista) {
+            EXPECT_EQ(static_cast<int>(v->registro.size() - marcatori), c.atteso);
+        }
         for (INT_PTR i = 0; i < chiusure.GetSize(); ++i) delete chiusure[i];
         EXPECT_TRUE(doc->annulla.Abilitato());
     }

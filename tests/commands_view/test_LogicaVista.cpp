@@ -33,7 +33,9 @@ TEST(LogicaVista, PassiDiScorrimento)
     for (const Caso& c : casi) {
         double s = 0;
         EXPECT_EQ(SpostamentoScorrimento(c.codice, c.nuova, 1000, 100, 1000, c.trascina, &s), c.muove) << c.codice;
-        if (c.muove) EXPECT_DOUBLE_EQ(s, c.atteso) << c.codice;
+        if (c.muove) {
+            EXPECT_DOUBLE_EQ(s, c.atteso) << c.codice;
+        }
     }
 }
 

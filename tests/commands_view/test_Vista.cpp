@@ -108,7 +108,9 @@ TEST(Vista, IlRiscontroDisegnatoDueVolteRipristinaIPixel)
     int i = 0;
     for (const auto& m : membri) {
         m();
-        if (i != 11) EXPECT_NE(ImmagineFinestra(*v), prima) << i;
+        if (i != 11) {
+            EXPECT_NE(ImmagineFinestra(*v), prima) << i;
+        }
         m();
         EXPECT_EQ(ImmagineFinestra(*v), prima) << i;
         ++i;

@@ -129,7 +129,9 @@ TEST_F(QuotaturaAutomatica, ForiUgualiSottoUnaQuota)
         for (CEnte* e : Presenti(doc)) doc.EliminaEnte(e);
         Rettangolo(doc, 0, 0, 200, 100);
         for (int k = 0; k < 4; ++k) ASSERT_TRUE(doc.AggiungiEnte(new CCerchio(30 + 40 * k, 30, 0, 5)));
-        if (c.quintoRaggio > 0) ASSERT_TRUE(doc.AggiungiEnte(new CCerchio(170, 70, 0, c.quintoRaggio)));
+        if (c.quintoRaggio > 0) {
+            ASSERT_TRUE(doc.AggiungiEnte(new CCerchio(170, 70, 0, c.quintoRaggio)));
+        }
         doc.QuotaturaAutomatica(opzioni, false, 0.0002);
         const std::vector<CQuota*> quote = QuoteDi(doc);
         EXPECT_EQ(Conta(quote, QUOTA_DIAMETRO), c.diametri);

@@ -112,7 +112,9 @@ TEST(RecordCurve, RecordDiCurvaLettiRiscrittiERiletti)
         const Conta ancora = ContaEnti(riletto);
         EXPECT_EQ(ancora.curve, letti.curve);
         EXPECT_EQ(ancora.segmenti, letti.segmenti);
-        if (ancora.curva && letti.curva) EXPECT_EQ(ancora.curva->NumeroPoli(), letti.curva->NumeroPoli());
+        if (ancora.curva && letti.curva) {
+            EXPECT_EQ(ancora.curva->NumeroPoli(), letti.curva->NumeroPoli());
+        }
         ASSERT_TRUE(riletto.ScriviDisegno(p3, 0, false));
         // The drawing's layers and entities (the system layers gain the read-from-file flag once).
         const auto disegno = [](const std::string& t) { return t.substr(t.find("200,1,")); };

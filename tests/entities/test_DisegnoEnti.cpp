@@ -138,7 +138,9 @@ TEST(DisegnoEnti, LaPennaDelDCTornaQuellaDiPrima)
             ASSERT_NE(primo, nullptr);
             if (!evidenziato) {
                 EXPECT_EQ(primo->colorePenna, e->colore);
-                if (e != &fascia) EXPECT_EQ(primo->larghezzaPenna, e->spessore);
+                if (e != &fascia) {
+                    EXPECT_EQ(primo->larghezzaPenna, e->spessore);
+                }
             }
             dc.SelectObject(vecchia);
         }

@@ -517,8 +517,9 @@ TEST_F(Opzioni, GruppiConTitoliColoratiAttornoAiLoroCampi)
                     dc.SetTextColor(RGB(1, 2, 3));
                     p.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
                                   reinterpret_cast<LPARAM>(controllo->m_hWnd));
-                    if (controllo == gruppo || !TitoloGruppoColorato(controllo->GetDlgCtrlID()))
+                    if (controllo == gruppo || !TitoloGruppoColorato(controllo->GetDlgCtrlID())) {
                         EXPECT_EQ(dc.GetTextColor(), colore) << c.gruppo;
+                    }
                 }
             }
             CliccaControllo(f, IDCANCEL);

@@ -128,8 +128,9 @@ TEST(AndataRitorno, DxfNativoDxfNativo)
             for (const std::string& s : Firma(*seconda.doc))
                 if (s.find(" K ") == std::string::npos && s.rfind("Tre ", 0) != 0) tornati.push_back(s);
             for (const std::string& s : senzaCurve)
-                if (s.rfind("Tre ", 0) != 0)
+                if (s.rfind("Tre ", 0) != 0) {
                     EXPECT_NE(std::find(tornati.begin(), tornati.end(), s), tornati.end()) << s;
+                }
             EXPECT_TRUE(DiTipo(Enti(*seconda.doc), ENTE_CURVA).empty());
             std::vector<std::string> righe;
             for (const EnteLetto& e : DiTipo(Enti(*seconda.doc), ENTE_TESTODWG))

@@ -73,7 +73,9 @@ TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
     EXPECT_TRUE(HaSegmento(enti, 0, 0, 10, 5));
     EXPECT_TRUE(HaSegmento(enti, -1e6, 3.125, 1e6, -7.5));
     for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO))
-        if (Vicino(e.ente->geometria.x1, -1e6)) EXPECT_EQ(e.ente->colore, RGB(255, 255, 0)); // its own colour 2
+        if (Vicino(e.ente->geometria.x1, -1e6)) {
+            EXPECT_EQ(e.ente->colore, RGB(255, 255, 0)); // its own colour 2
+        }
 
     const auto cerchi = DiTipo(enti, ENTE_CERCHIO);
     ASSERT_EQ(cerchi.size(), 1u);
@@ -557,7 +559,9 @@ TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
         EXPECT_EQ(quote[0].livello, "Q");
         EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->misura, 30, 1e-9);
         EXPECT_NEAR(static_cast<CQuota*>(quote[0].ente)->Punto2().x, -30, 1e-9);
-        if (esplosi) EXPECT_EQ(quote[1].livello, "R");
+        if (esplosi) {
+            EXPECT_EQ(quote[1].livello, "R");
+        }
         EXPECT_EQ(DiTipo(enti, ENTE_PUNTO).size(), 0u);
         int taglio = 0, linee = 0, inserto = 0;
         for (const EnteLetto& e : enti) {

@@ -198,7 +198,9 @@ TEST(Blit, CopieERiempimentiSuImmagineComeLaViaGenerale)
             dc->SelectClipRgn(nullptr);
         }
         StessiPixelBlit(immagine.dc, dib.dc, 32, 24, "giro " + std::to_string(giro));
-        if (ritorni.size() == 2) EXPECT_EQ(ritorni[0], ritorni[1]) << giro;
+        if (ritorni.size() == 2) {
+            EXPECT_EQ(ritorni[0], ritorni[1]) << giro;
+        }
         ritorni.clear();
     }
     // Onto a picture with alpha (a window's): the copied pixels are opaque.

@@ -48,7 +48,7 @@ Parte Oracolo(const std::vector<Vertice>& v, double fuori)
         bg::difference(p, fascia, uscita);
     }
     std::vector<Parte> parti;
-    for (const PoligonoB& q : uscita) parti.push_back({std::fabs(bg::area(q.outer())), bg::perimeter(q.outer())});
+    for (const PoligonoB& q : uscita) parti.push_back({std::fabs(bg::area(q.outer())), static_cast<double>(bg::perimeter(q.outer()))});
     std::sort(parti.begin(), parti.end(), [](const Parte& a, const Parte& b) { return a.area > b.area; });
     if (parti.empty()) return {};
     Parte r = parti[0];
@@ -78,7 +78,9 @@ void ConfrontaConOracolo(const std::vector<Vertice>& v, double fuori, const std:
         EXPECT_EQ(r->Verso, p->Verso) << caso;
         // Arcs count in the profile's area as chords within 0.001.
         EXPECT_NEAR(r->Area, atteso.area, 1e-3 * atteso.perimetro) << caso;
-        if (!atteso.pari) EXPECT_NEAR(r->Perimetro, atteso.perimetro, 1e-4 * atteso.perimetro) << caso;
+        if (!atteso.pari) {
+            EXPECT_NEAR(r->Perimetro, atteso.perimetro, 1e-4 * atteso.perimetro) << caso;
+        }
     }
 }
 

@@ -351,7 +351,9 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
                 EXPECT_TRUE(Continuo(*r)) << nome;
                 // A path with its loops kept may wind mostly against its source where parts vanish, or
                 // enclose no net area; then it does so from every start and in both senses.
-                if (!versoLibero) EXPECT_EQ(r->Verso, p->Verso) << nome;
+                if (!versoLibero) {
+                    EXPECT_EQ(r->Verso, p->Verso) << nome;
+                }
                 m.verso = r->Area == 0 ? 0 : r->Verso == p->Verso ? 1 : -1;
                 m.area = r->Area;
                 m.perimetro = r->Perimetro;
@@ -373,7 +375,9 @@ void UnSoloRisultato(const std::vector<Vertice>& v, double fuori, int modo, bool
         EXPECT_NEAR(m.ingombro.xmax, a.ingombro.xmax, 1e-6) << nome;
         EXPECT_NEAR(m.ingombro.ymax, a.ingombro.ymax, 1e-6) << nome;
         EXPECT_EQ(m.verso, a.verso) << nome;
-        if (!taglia) EXPECT_EQ(m.membri, a.membri) << nome;
+        if (!taglia) {
+            EXPECT_EQ(m.membri, a.membri) << nome;
+        }
     }
 }
 

@@ -84,7 +84,9 @@ TEST_F(Conversione, AltezzaNominaleEPasso)
         CFileFont f(bersaglio, false);
         EXPECT_EQ(f.PassoFisso(), c.fisso);
         EXPECT_EQ(LeggiFile(bersaglio).substr(0, 7), c.fisso ? "ZEVFIX0" : "ZEVFNT0");
-        if (c.fisso) EXPECT_EQ(f.Passo(), 25.0);
+        if (c.fisso) {
+            EXPECT_EQ(f.Passo(), 25.0);
+        }
         ListaEnti i;
         double a = 0;
         ASSERT_TRUE(f.LeggiCarattere('I', &a, &i.enti, nullptr, nullptr));
@@ -134,7 +136,9 @@ TEST_F(Conversione, SpaziaturaFissaEAutomatica)
     double tabella[256], a = 0;
     ASSERT_TRUE(f.LeggiCarattere('A', &a, nullptr, nullptr, tabella));
     for (int j = 0; j < 256; ++j)
-        if (j < 'A' || j > 'V') EXPECT_EQ(tabella[j], 0.0) << j;
+        if (j < 'A' || j > 'V') {
+            EXPECT_EQ(tabella[j], 0.0) << j;
+        }
     // "V" after "A" comes closer than A's own advance; nothing exceeds it.
     EXPECT_GT(tabella['V'], 0.0);
     EXPECT_LT(tabella['V'], a);

@@ -46,12 +46,6 @@ std::string RecordVecchio(int codice, int tipo, std::initializer_list<float> f, 
     r += Intero(static_cast<uint32_t>(larghezza), 2);
     return r;
 }
-uint32_t OffsetIndice(const std::string& b, int base, int codice)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[static_cast<size_t>(base + 6 * codice + i)]);
-    return v;
-}
 
 struct FontFile : ::testing::Test
 {

@@ -220,7 +220,9 @@ TEST(RecordTesto, CampiELunghezze)
         if (c.testi == 1 && e) {
             auto* t = static_cast<CTestoDWG*>(e);
             EXPECT_EQ(t->preferisci3D, std::string(c.righe).find(",1\n") != std::string::npos);
-            if (std::string(c.righe).find(",4,1") != std::string::npos) EXPECT_EQ(t->testoCodificato, "\\fTX");
+            if (std::string(c.righe).find(",4,1") != std::string::npos) {
+                EXPECT_EQ(t->testoCodificato, "\\fTX");
+            }
         }
     }
 }

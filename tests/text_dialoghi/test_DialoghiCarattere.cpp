@@ -42,7 +42,9 @@ TEST_F(DialoghiCarattereProva, ScriviUnCarattere)
         messaggi.Svuota();
         dialoghi.Registra(IDD_SCRIVI_CARATTERE, [&](CWnd& w) {
             // Extents hold the depths as a tool radius: only the flat stroke is 0.6 wide.
-            if (s == &piatto) EXPECT_EQ(TestoControllo(w, IDC_CAR_LARGHEZZA), "0.6");
+            if (s == &piatto) {
+                EXPECT_EQ(TestoControllo(w, IDC_CAR_LARGHEZZA), "0.6");
+            }
             EXPECT_EQ(w.IsDlgButtonChecked(IDC_CAR_2D), BST_CHECKED);
             CliccaControllo(w, IDOK);
             if (s == &profondo) {
@@ -54,7 +56,9 @@ TEST_F(DialoghiCarattereProva, ScriviUnCarattere)
         const INT_PTR r = d.DoModal();
         d.m_Primo.RemoveAll();
         EXPECT_EQ(r, s == &profondo ? IDCANCEL : IDOK);
-        if (s == &piatto) EXPECT_EQ(d.m_strCarattere, "[");
+        if (s == &piatto) {
+            EXPECT_EQ(d.m_strCarattere, "[");
+        }
     }
     CFileFont f(font, false);
     CArrayEnti l;
