@@ -15,8 +15,6 @@ CVoronoi::CVoronoi() = default;
 CVoronoi::~CVoronoi()
 {
     LiberaBisettrici();
-    delete[] bisettriciTenute;
-    delete[] coppieTenute;
     EliminaSitiPropri();
     siti.RemoveAll();
 }
@@ -32,27 +30,11 @@ void CVoronoi::LiberaBisettrici()
     // A small run's storage is kept: a run of few sites then allocates neither again.
     constexpr int RECORD_TENUTI_MASSIMI = 1000;
     constexpr int64_t BYTE_TENUTI_MASSIMI = 32 << 10;
-    if (bisettrici && recordAllocati <= RECORD_TENUTI_MASSIMI) {
-        delete[] bisettriciTenute;
-        bisettriciTenute = bisettrici;
-        recordTenuti = recordAllocati;
-    } else {
-        delete[] bisettrici;
-    }
-    bisettrici = nullptr;
-    recordAllocati = 0;
+    bisettriciTenute.Rendi(bisettrici, recordAllocati, RECORD_TENUTI_MASSIMI);
     ultima = -1;
     propagataFino = -1;
     capacita = 0;
-    if (coppie && byteAllocati <= BYTE_TENUTI_MASSIMI) {
-        delete[] coppieTenute;
-        coppieTenute = coppie;
-        byteTenuti = byteAllocati;
-    } else {
-        delete[] coppie;
-    }
-    coppie = nullptr;
-    byteAllocati = 0;
+    coppieTenute.Rendi(coppie, byteAllocati, BYTE_TENUTI_MASSIMI);
     passoCoppie = 0;
     byteCoppie = 0;
     coppieSparse.Svuota();

@@ -10,6 +10,7 @@
 
 #include "geometry/ElementoGeometrico.h"
 #include "profiles/CProfilo.h"
+#include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 
 class CDC;
@@ -214,12 +215,10 @@ private:
     std::vector<int64_t> byteSegnati;
     // The real sizes of the record array and matrix (at least capacita and byteCoppie), and the
     // storage of a small run that LiberaBisettrici keeps for the next Costruisci.
-    int recordAllocati = 0;
+    int64_t recordAllocati = 0;
     int64_t byteAllocati = 0;
-    Bisettrice* bisettriciTenute = nullptr;
-    int recordTenuti = 0;
-    uint8_t* coppieTenute = nullptr;
-    int64_t byteTenuti = 0;
+    detail::ArrayTenuto<Bisettrice> bisettriciTenute;
+    detail::ArrayTenuto<uint8_t> coppieTenute;
     bool sparse = false;
     // Neighbours within the contour, valid while the site list keeps its size.
     std::vector<int> precedenti, seguenti, primiGiro;

@@ -125,35 +125,19 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 
     // Records, ten per site, and the pair matrix with room for four times the sites.
     capacita = 10 * n;
-    if (bisettriciTenute && recordTenuti >= capacita) {
-        bisettrici = bisettriciTenute;
-        recordAllocati = recordTenuti;
-        bisettriciTenute = nullptr;
-        recordTenuti = 0;
-    } else {
-        bisettrici = new (std::nothrow) Bisettrice[static_cast<size_t>(capacita)];
-        if (!bisettrici) {
-            capacita = 0;
-            return false;
-        }
-        recordAllocati = capacita;
+    bisettrici = bisettriciTenute.Prendi(capacita, recordAllocati);
+    if (!bisettrici) {
+        capacita = 0;
+        return false;
     }
     passoCoppie = (4 * n) / 8 + 1;
     byteCoppie = passoCoppie * 4 * n;
     sparse = static_cast<int64_t>(passoCoppie) * 4 * n > matriceMassima;
     if (!sparse) {
-        if (coppieTenute && byteTenuti >= byteCoppie) {
-            coppie = coppieTenute;
-            byteAllocati = byteTenuti;
-            coppieTenute = nullptr;
-            byteTenuti = 0;
-        } else {
-            coppie = new (std::nothrow) uint8_t[static_cast<size_t>(byteCoppie)];
-            if (!coppie) {
-                byteCoppie = 0;
-                return false;
-            }
-            byteAllocati = byteCoppie;
+        coppie = coppieTenute.Prendi(byteCoppie, byteAllocati);
+        if (!coppie) {
+            byteCoppie = 0;
+            return false;
         }
         std::memset(coppie, 0, static_cast<size_t>(byteCoppie));
     } else {

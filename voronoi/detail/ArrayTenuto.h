@@ -1,0 +1,54 @@
+// An array given back by one run and taken again by the next when it is big enough, so that runs of
+// few sites allocate nothing; a larger array is freed when given back.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+namespace detail
+{
+template <class T>
+class ArrayTenuto
+{
+public:
+    ArrayTenuto() = default;
+    ArrayTenuto(const ArrayTenuto&) = delete;
+    ArrayTenuto& operator=(const ArrayTenuto&) = delete;
+    ~ArrayTenuto() { delete[] tenuto; }
+
+    // An array of at least n elements, its real size in allocati; null when memory runs out.
+    // A kept array is handed over as it was left: the caller initialises what it reads.
+    T* Prendi(int64_t n, int64_t& allocati)
+    {
+        T* p = nullptr;
+        if (tenuto && dimensione >= n) {
+            p = tenuto;
+            allocati = dimensione;
+            tenuto = nullptr;
+            dimensione = 0;
+        } else {
+            p = new (std::nothrow) T[static_cast<size_t>(n)];
+            allocati = p ? n : 0;
+        }
+        return p;
+    }
+
+    // Takes p back (null afterwards): kept when it holds at most massimo elements, else freed.
+    void Rendi(T*& p, int64_t& allocati, int64_t massimo)
+    {
+        if (p && allocati <= massimo) {
+            delete[] tenuto;
+            tenuto = p;
+            dimensione = allocati;
+        } else {
+            delete[] p;
+        }
+        p = nullptr;
+        allocati = 0;
+    }
+
+private:
+    T* tenuto = nullptr;
+    int64_t dimensione = 0;
+};
+} // namespace detail
