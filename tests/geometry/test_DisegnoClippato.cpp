@@ -14,6 +14,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CRgn.h"
 #include "platform/gdi/DCRegistratore.h"
+#include "support/SuperficieDC.h"
 
 namespace {
 
@@ -421,22 +422,9 @@ TEST(DisegnaCerchioClippato, DirettoNellaFiguraComeIlPercorsoGenerale)
         SCOPED_TRACE(superficie);
         std::vector<BYTE> risultati[2];
         for (int riferimento = 0; riferimento < 2; ++riferimento) {
-            QImage figura(L, A, QImage::Format_RGB32);
-            figura.fill(0xFF203040u);
-            CDC dc;
-            CBitmap dib;
-            CBitmap* vecchia = nullptr;
-            void* bits = nullptr;
-            if (superficie == 0) {
-                ASSERT_TRUE(dc.CreaSuImmagine(&figura));
-            } else {
-                BITMAPINFO bi{};
-                bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, superficie == 1 ? A : -A, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-                ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
-                std::memset(bits, 0x5A, L * A * 4);
-                dc.CreateCompatibleDC(nullptr);
-                vecchia = dc.SelectObject(&dib);
-            }
+            SuperficieDC sup;
+            ASSERT_TRUE(sup.Crea(superficie, L, A, QImage::Format_RGB32, 0xFF203040u, 0x5A));
+            CDC& dc = sup.dc;
             CRgn tutto;
             tutto.CreateRectRgn(0, 0, L, A);
             if (riferimento) dc.SelectClipRgn(&tutto);
@@ -449,14 +437,7 @@ TEST(DisegnaCerchioClippato, DirettoNellaFiguraComeIlPercorsoGenerale)
                 else disegna();
                 dc.SelectObject(prima);
             }
-            if (superficie == 0) {
-                const auto* b = figura.constBits();
-                risultati[riferimento].assign(b, b + figura.sizeInBytes());
-            } else {
-                dc.SelectObject(vecchia);
-                const auto* b = static_cast<const BYTE*>(bits);
-                risultati[riferimento].assign(b, b + L * A * 4);
-            }
+            risultati[riferimento] = sup.Byte();
         }
         ASSERT_EQ(risultati[0].size(), risultati[1].size());
         size_t diversi = 0, disegnati = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tela.h"
+#include "support/SuperficieDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CRgn.h"
 
@@ -597,22 +598,9 @@ TEST(Bitmap, PixelDirettiComeConRegione)
         std::vector<BYTE> byte[2];
         std::vector<COLORREF> risposte[2];
         for (int conRegione = 0; conRegione < 2; ++conRegione) {
-            QImage figura(L, A, QImage::Format_ARGB32);
-            figura.fill(0x80112233u);
-            CDC dc;
-            CBitmap dib;
-            CBitmap* vecchia = nullptr;
-            void* bits = nullptr;
-            if (superficie == 0) {
-                ASSERT_TRUE(dc.CreaSuImmagine(&figura));
-            } else {
-                BITMAPINFO bi{};
-                bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), L, superficie == 1 ? A : -A, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-                ASSERT_TRUE(dib.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)));
-                std::memset(bits, 0x5A, L * A * 4);
-                dc.CreateCompatibleDC(nullptr);
-                vecchia = dc.SelectObject(&dib);
-            }
+            SuperficieDC sup;
+            ASSERT_TRUE(sup.Crea(superficie, L, A, QImage::Format_ARGB32, 0x80112233u, 0x5A));
+            CDC& dc = sup.dc;
             CRgn regione;
             regione.CreateRectRgn(0, 0, L, A);
             if (conRegione) dc.SelectClipRgn(&regione);
@@ -627,12 +615,7 @@ TEST(Bitmap, PixelDirettiComeConRegione)
                 if (i % 5 == 2) colore |= 0x02000000;
                 risposte[conRegione].push_back(dc.SetPixel(caso(L + 6) - 3, caso(A + 6) - 3, colore));
             }
-            if (superficie == 0) {
-                byte[conRegione].assign(figura.constBits(), figura.constBits() + figura.sizeInBytes());
-            } else {
-                dc.SelectObject(vecchia);
-                byte[conRegione].assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + L * A * 4);
-            }
+            byte[conRegione] = sup.Byte();
         }
         EXPECT_EQ(byte[0], byte[1]);
         EXPECT_EQ(risposte[0], risposte[1]);
