@@ -53,6 +53,21 @@ protected:
         EXPECT_TRUE(doc.Annulla());
         EXPECT_EQ(Dump(doc), prima);
     }
+    // The lead-in ("Tecnologia") and check ("Verifiche") system layers, made the drawing's own.
+    CLivello* AggiungiLivelloAttacchi()
+    {
+        auto* l = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        doc.livelloAttacchi = l;
+        return l;
+    }
+    CLivello* AggiungiLivelloVerifiche()
+    {
+        auto* l = new CLivello(LIVELLO_VERIFICHE, "Verifiche", 0, 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        doc.livelloVerifiche = l;
+        return l;
+    }
     CProfiloApplicazione profilo{"Vantrel"};
     CVantrelDoc doc;
 };

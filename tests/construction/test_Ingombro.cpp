@@ -17,12 +17,8 @@ protected:
         doc.annulla.Close();
         // No progress window without an application.
         doc.stato = false;
-        attacchi = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(attacchi);
-        doc.livelloAttacchi = attacchi;
-        verifiche = new CLivello(LIVELLO_VERIFICHE, "Verifiche", 0, 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(verifiche);
-        doc.livelloVerifiche = verifiche;
+        attacchi = AggiungiLivelloAttacchi();
+        verifiche = AggiungiLivelloVerifiche();
         profilo.WriteProfileInt("Attacchi", "iColoreRapidi", 12);
     }
     void TearDown() override

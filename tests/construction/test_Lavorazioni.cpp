@@ -12,9 +12,7 @@ protected:
     {
         Costruzioni::SetUp();
         doc.annulla.Close();
-        auto* l = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(l);
-        doc.livelloAttacchi = l;
+        AggiungiLivelloAttacchi();
     }
     void Aggiungi(CEnte* e)
     {

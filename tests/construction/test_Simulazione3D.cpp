@@ -11,12 +11,8 @@ protected:
     {
         Costruzioni::SetUp();
         doc.annulla.Close();
-        attacchi = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(attacchi);
-        doc.livelloAttacchi = attacchi;
-        verifiche = new CLivello(LIVELLO_VERIFICHE, "Verifiche", 0, 1, 0, LIVELLO_STANDARD);
-        doc.livelli.Add(verifiche);
-        doc.livelloVerifiche = verifiche;
+        attacchi = AggiungiLivelloAttacchi();
+        verifiche = AggiungiLivelloVerifiche();
         doc.spessoreMateriale = 20;
     }
     // A square cut at x0 with a lead-in, in a lead-in group or an ordinary one.
