@@ -1,7 +1,11 @@
 // The typed attribute table of an entity, its lines in the native file and the 16-colour table.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "entities/CEnte.h"
 #include "geometry/FormatoNumeri.h"
@@ -76,6 +80,76 @@ void LiberaSlotSeUsato(SlotAttributo& s)
 
 unsigned CursoreAttributi = 0;
 } // namespace
+
+// resize() moves the slots over and must not fail halfway.
+static_assert(std::is_nothrow_move_constructible_v<SlotAttributo>);
+
+TabellaAttributi::Testa* TabellaAttributi::NuovoBlocco(std::size_t n)
+{
+    if (n > std::numeric_limits<unsigned>::max() ||
+        n > (std::numeric_limits<std::size_t>::max() - sizeof(Testa)) / sizeof(SlotAttributo))
+        throw std::bad_alloc();
+    Testa* t = new (::operator new(sizeof(Testa) + n * sizeof(SlotAttributo))) Testa;
+    t->capacita = static_cast<unsigned>(n);
+    return t;
+}
+
+void TabellaAttributi::EliminaBlocco(Testa* t) noexcept
+{
+    if (!t) return;
+    SlotAttributo* s = Slot(t);
+    for (unsigned i = 0; i < t->capacita; ++i) s[i].~SlotAttributo();
+    t->~Testa();
+    ::operator delete(t);
+}
+
+void TabellaAttributi::Libera() noexcept
+{
+    EliminaBlocco(dati);
+    dati = nullptr;
+}
+
+TabellaAttributi& TabellaAttributi::operator=(const TabellaAttributi& t)
+{
+    if (this == &t) return *this;
+    if (!t.dati) {
+        Libera();
+        return *this;
+    }
+    Testa* nuovo = NuovoBlocco(t.dati->capacita);
+    SlotAttributo* d = Slot(nuovo);
+    const SlotAttributo* s = Slot(t.dati);
+    unsigned fatti = 0;
+    try {
+        for (; fatti < nuovo->capacita; ++fatti) new (d + fatti) SlotAttributo(s[fatti]);
+    } catch (...) {
+        nuovo->capacita = fatti;
+        EliminaBlocco(nuovo);
+        throw;
+    }
+    nuovo->numero = t.dati->numero;
+    Libera();
+    dati = nuovo;
+    return *this;
+}
+
+void TabellaAttributi::resize(std::size_t n)
+{
+    if (dati && n == dati->capacita) return;
+    Testa* nuovo = NuovoBlocco(n);
+    SlotAttributo* d = Slot(nuovo);
+    std::size_t i = 0;
+    if (dati) {
+        SlotAttributo* s = Slot(dati);
+        for (const std::size_t tenuti = std::min<std::size_t>(dati->capacita, n); i < tenuti; ++i)
+            new (d + i) SlotAttributo(std::move(s[i]));
+        nuovo->numero = dati->numero;
+    }
+    // Default-initialised: the members' initialisers, without zeroing the whole slot first.
+    for (; i < n; ++i) new (d + i) SlotAttributo;
+    Libera();
+    dati = nuovo;
+}
 
 const SlotAttributo* CEnte::Slot(int indice) const
 {

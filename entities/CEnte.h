@@ -80,34 +80,21 @@ struct SlotAttributo
     bool haValore = false;
 };
 
-// The attribute slots (size = capacity) and the count in use, behind one pointer: most entities
-// have none, and an empty table costs 8 bytes instead of 32.
+// The attribute slots (size = capacity) and the count in use, in one block behind one pointer:
+// most entities have none, and an empty table costs 8 bytes instead of 32.
 class TabellaAttributi
 {
 public:
     TabellaAttributi() = default;
     TabellaAttributi(const TabellaAttributi& t) { *this = t; }
-    TabellaAttributi& operator=(const TabellaAttributi& t)
-    {
-        if (this == &t) return *this;
-        if (!t.dati) {
-            dati.reset();
-        } else if (dati) {
-            *dati = *t.dati;
-        } else {
-            dati = std::make_unique<Dati>(*t.dati);
-        }
-        return *this;
-    }
-    std::size_t size() const { return dati ? dati->slot.size() : 0; }
-    // May throw std::bad_alloc, like the vector it wraps.
-    void resize(std::size_t n)
-    {
-        if (!dati) dati = std::make_unique<Dati>();
-        dati->slot.resize(n);
-    }
-    SlotAttributo& operator[](std::size_t i) { return dati->slot[i]; }
-    const SlotAttributo& operator[](std::size_t i) const { return dati->slot[i]; }
+    ~TabellaAttributi() { Libera(); }
+    // May throw std::bad_alloc; the table is then unchanged.
+    TabellaAttributi& operator=(const TabellaAttributi& t);
+    std::size_t size() const { return dati ? dati->capacita : 0; }
+    // Same.
+    void resize(std::size_t n);
+    SlotAttributo& operator[](std::size_t i) { return Slot(dati)[i]; }
+    const SlotAttributo& operator[](std::size_t i) const { return Slot(dati)[i]; }
     unsigned Numero() const { return dati ? dati->numero : 0; }
     // Only after resize() gave room (or with 0).
     void ImpostaNumero(unsigned n)
@@ -115,15 +102,24 @@ public:
         if (dati) dati->numero = n;
     }
     // Frees every slot.
-    void Libera() { dati.reset(); }
+    void Libera() noexcept;
 
 private:
-    struct Dati
+    // The slots follow the head in the same allocation.
+    struct alignas(SlotAttributo) Testa
     {
-        std::vector<SlotAttributo> slot;
         unsigned numero = 0;
+        unsigned capacita = 0;
     };
-    std::unique_ptr<Dati> dati;
+    static SlotAttributo* Slot(Testa* t) { return std::launder(reinterpret_cast<SlotAttributo*>(t + 1)); }
+    static const SlotAttributo* Slot(const Testa* t)
+    {
+        return std::launder(reinterpret_cast<const SlotAttributo*>(t + 1));
+    }
+    // A block of n slots, each still to be built.
+    static Testa* NuovoBlocco(std::size_t n);
+    static void EliminaBlocco(Testa* t) noexcept;
+    Testa* dati = nullptr;
 };
 
 // The element's fields before its bounding box.

@@ -26,6 +26,7 @@ namespace
 {
 void OrdinaPerArea(CArrayProfili& profili)
 {
+    if (profili.GetSize() < 2) return;
     std::vector<CProfilo*> v(profili.GetData(), profili.GetData() + profili.GetSize());
     std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) {
         return std::fabs(a->Area) > std::fabs(b->Area);
@@ -112,18 +113,21 @@ void RipetiOffset(CVoronoi& motore, double delta, CArrayEnti& risultato)
 }
 } // namespace
 
-bool VersoSenzaCordeVoronoi(CProfilo& p)
+namespace
+{
+// The orientation VersoSenzaCordeVoronoi settles, 0 when it does not; the profile untouched.
+int VersoSenzaCordeDi(CProfilo& p)
 {
     const INT_PTR n = p.GetSize();
-    if (n == 0) return false;
+    if (n == 0) return 0;
     for (INT_PTR i = 0; i < n; ++i) {
         const CEnte* e = p.GetAt(i);
-        if (!e || (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO)) return false;
+        if (!e || (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO)) return 0;
     }
     CPuntoXYZ s, f;
     p.GetAt(0)->PuntoIniziale(s);
     p.GetAt(n - 1)->PuntoFinale(f);
-    if (!(s.DistanzaPiana(f) < TOLLERANZA_GEOMETRICA)) return false;
+    if (!(s.DistanzaPiana(f) < TOLLERANZA_GEOMETRICA)) return 0;
 
     // Box of the outline, the origin included, grown by each arc's bulge: at least Ricalcola's.
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -178,8 +182,16 @@ bool VersoSenzaCordeVoronoi(CProfilo& p)
     scarto += 1e-14 * (vertici + 2) * (vertici + 2) * m * m;
     const double dimensione = (x1 - x0) + (y1 - y0);
     const double soglia = 1e-9 * dimensione * dimensione * (1 + 1e-6);
-    if (!(std::fabs(a2) > scarto + soglia)) return false;
-    p.Verso = a2 < 0 ? VERSO_ORARIO : VERSO_ANTIORARIO;
+    if (!(std::fabs(a2) > scarto + soglia)) return 0;
+    return a2 < 0 ? VERSO_ORARIO : VERSO_ANTIORARIO;
+}
+} // namespace
+
+bool VersoSenzaCordeVoronoi(CProfilo& p)
+{
+    const int verso = VersoSenzaCordeDi(p);
+    if (verso == 0) return false;
+    p.Verso = verso;
     return true;
 }
 
@@ -188,16 +200,33 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
 {
     if (!motore) return VORONOI_ERRORE_COSTRUZIONE;
     CArrayProfili copie;
-    for (INT_PTR i = 0; i < gruppo.GetSize(); ++i) {
-        CProfilo* c = gruppo[i]->Clona();
-        if (!c) continue;
-        if (makeUp) c->MakeUp(true, true, false, 0.001, false, 0.0, true);
-        copie.Add(c);
+    // Only the members and orientation of the copies are read below, and the area for the order
+    // of several. An outer profile alone that needs no turning is copied member by member.
+    CProfilo unico;
+    const int versoUnico = gruppo.GetSize() == 1 && !makeUp && gruppo[0] ? VersoSenzaCordeDi(*gruppo[0]) : 0;
+    if (versoUnico == VERSO_ANTIORARIO) {
+        CProfilo& p = *gruppo[0];
+        unico.SetSize(0, p.GetSize());
+        for (INT_PTR j = 0; j < p.GetSize(); ++j)
+            if (CEnte* c = p[j] ? p[j]->Clona() : nullptr) unico.Add(c);
+        unico.Verso = versoUnico;
+        // A member that could not be cloned leaves another outline, measured as a copy is.
+        if (unico.GetSize() != p.GetSize() && !VersoSenzaCordeVoronoi(unico)) unico.Ricalcola(TOLLERANZA_GEOMETRICA);
+        copie.Add(&unico);
+    } else {
+        for (INT_PTR i = 0; i < gruppo.GetSize(); ++i) {
+            CProfilo* c = gruppo[i]->Clona();
+            if (!c) continue;
+            if (makeUp) c->MakeUp(true, true, false, 0.001, false, 0.0, true);
+            copie.Add(c);
+        }
+        // A whole copy of the one profile measured above has its orientation.
+        if (versoUnico != 0 && copie.GetSize() == 1 && copie[0]->GetSize() == gruppo[0]->GetSize())
+            copie[0]->Verso = versoUnico;
+        else if (copie.GetSize() != 1 || !VersoSenzaCordeVoronoi(*copie[0]))
+            for (INT_PTR i = 0; i < copie.GetSize(); ++i) copie[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
+        OrdinaPerArea(copie);
     }
-    // Only the orientation of the copies is read below, and the area for the order of several.
-    if (copie.GetSize() != 1 || !VersoSenzaCordeVoronoi(*copie[0]))
-        for (INT_PTR i = 0; i < copie.GetSize(); ++i) copie[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
-    OrdinaPerArea(copie);
 
     CProfilo siti;
     {
@@ -275,7 +304,7 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     motore->siti.RemoveAll();
     for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
         copie[i]->EliminaEnti();
-        delete copie[i];
+        if (copie[i] != &unico) delete copie[i];
     }
     for (CEnte* p : pezzi) delete p;
     siti.RemoveAll();

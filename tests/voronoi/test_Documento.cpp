@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -297,6 +298,53 @@ TEST(GruppoDocumento, VersoSenzaCordeComeRicalcola)
         }
     // Ordinary outlines (not far from the origin, not flattened) take the short way.
     EXPECT_GT(senzaCorde, casi * 3 / 4);
+}
+
+// A lone outer profile that needs no turning is copied member by member: the caller's profile stays
+// as it was, and the offset matches the one of the same outline given clockwise (copied and turned).
+TEST(GruppoDocumento, ProfiloSoloCopiatoPerMembriComeGirato)
+{
+    std::vector<std::vector<Vertice>> forme = {
+        {{100, 0, 0}, {45, 77.9, 0.05}, {-50, 86.6, 0}, {-100, 0, 0.05}, {-45, -77.9, 0}, {50, -86.6, 0.05}},
+        {{0, 0, 0}, {40, 0, 0.2}, {40, 30, 0}, {0, 30, -0.1}},
+        {{0, 0, 0}, {60, 0, 0}, {60, 20, 0}, {30, 35, 0}, {0, 20, 0}},
+    };
+    for (size_t k = 0; k < forme.size(); ++k) {
+        CArrayEnti risultati[2];
+        for (int verso = 0; verso < 2; ++verso) {
+            Contorni c;
+            c.Aggiungi(forme[k], verso == 0);
+            c.profilo.Ricalcola(TOLLERANZA_GEOMETRICA);
+            // A mark the driver would overwrite on the entities it works on.
+            for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) c.profilo[i]->marca = c.originali[static_cast<size_t>(i)]->marca = 7;
+            const int versoPrima = c.profilo.Verso;
+            CArrayProfili gruppo;
+            gruppo.Add(&c.profilo);
+            CVoronoi motore;
+            EXPECT_GT(CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, risultati[verso], false, false, false), 0) << k;
+            EXPECT_EQ(c.profilo.Verso, versoPrima) << k;
+            ASSERT_EQ(c.profilo.GetSize(), static_cast<INT_PTR>(c.originali.size()));
+            for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) {
+                EXPECT_EQ(std::memcmp(&c.profilo[i]->geometria, &c.originali[i]->geometria, sizeof(ElementoGeometrico)), 0)
+                    << k << " " << i;
+                EXPECT_EQ(c.profilo[i]->marca, c.originali[i]->marca) << k << " " << i;
+            }
+        }
+        ASSERT_EQ(risultati[0].GetSize(), risultati[1].GetSize()) << k;
+        for (INT_PTR i = 0; i < risultati[0].GetSize(); ++i) {
+            const ElementoGeometrico& a = risultati[0][i]->geometria;
+            bool trovato = false;
+            for (INT_PTR j = 0; j < risultati[1].GetSize() && !trovato; ++j) {
+                const ElementoGeometrico& b = risultati[1][j]->geometria;
+                trovato = risultati[0][i]->Tipo() == risultati[1][j]->Tipo() && std::fabs(a.x1 - b.x1) < 1e-7 &&
+                          std::fabs(a.y1 - b.y1) < 1e-7 && std::fabs(a.x2 - b.x2) < 1e-7 && std::fabs(a.y2 - b.y2) < 1e-7 &&
+                          a.z1 == 3 && b.z1 == 3;
+            }
+            EXPECT_TRUE(trovato) << k << " " << i;
+        }
+        EliminaTuttiEnti(risultati[0]);
+        EliminaTuttiEnti(risultati[1]);
+    }
 }
 
 TEST(Immagini, AsseRossoEOffsetVerdi)
