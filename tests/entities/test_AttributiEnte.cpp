@@ -203,3 +203,34 @@ TEST(AttributiEnte, CopieIndipendenti)
     }
     EXPECT_STRNE(p.testoX, "");
 }
+
+// Past its first ten slots the table grows by ten, the slots already set (long texts too) moved
+// over intact; a copy keeps the capacity and the values.
+TEST(AttributiEnte, TabellaCresceADieci)
+{
+    CSegmento e(0, 0, 0, 1, 0, 0);
+    const CString lungo("un testo abbastanza lungo da non stare nella stringa stessa");
+    for (int id = 1; id <= 25; ++id) {
+        if (id % 3 == 0) e.ImpostaAttributoStringa(id, lungo, lungo);
+        else e.ImpostaAttributoIntero(id, 100 + id, "n");
+        EXPECT_EQ(e.CapacitaAttributi(), (id + 9) / 10 * 10) << id;
+    }
+    CSegmento copia(0, 0, 0, 2, 0, 0);
+    copia = e;
+    for (const CEnte* c : {static_cast<const CEnte*>(&e), static_cast<const CEnte*>(&copia)}) {
+        EXPECT_EQ(c->NumeroAttributi(), 25u);
+        EXPECT_EQ(c->CapacitaAttributi(), 30);
+        for (int id = 1; id <= 25; ++id) {
+            int v = 0;
+            CString t;
+            if (id % 3 == 0) {
+                EXPECT_GE(c->LeggiAttributoStringa(id, t), 0);
+                EXPECT_STREQ(t, lungo);
+                EXPECT_STREQ(c->NomeAttributo(id), lungo);
+            } else {
+                EXPECT_EQ(c->LeggiAttributoIntero(id, v), id - 1);
+                EXPECT_EQ(v, 100 + id);
+            }
+        }
+    }
+}
