@@ -67,7 +67,8 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     LiberaBisettrici();
     precedenti.clear();
     seguenti.clear();
-    siti.RemoveAll();
+    // Emptied, its room kept for the next build.
+    siti.SetSize(0);
     EliminaSitiPropri();
     siti.Chiuso = false;
     // Room for all at the first site; the growth step goes back to the default after.

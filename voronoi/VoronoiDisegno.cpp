@@ -212,7 +212,6 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         unico.Verso = versoUnico;
         // A member that could not be cloned leaves another outline, measured as a copy is.
         if (unico.GetSize() != p.GetSize() && !VersoSenzaCordeVoronoi(unico)) unico.Ricalcola(TOLLERANZA_GEOMETRICA);
-        copie.Add(&unico);
     } else {
         for (INT_PTR i = 0; i < gruppo.GetSize(); ++i) {
             CProfilo* c = gruppo[i]->Clona();
@@ -227,17 +226,21 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
             for (INT_PTR i = 0; i < copie.GetSize(); ++i) copie[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
         OrdinaPerArea(copie);
     }
+    CProfilo* soloUnico = &unico;
+    const bool perMembri = versoUnico == VERSO_ANTIORARIO;
+    CProfilo* const* elenco = perMembri ? &soloUnico : copie.GetData();
+    const INT_PTR quante = perMembri ? 1 : copie.GetSize();
 
     CProfilo siti;
     {
         INT_PTR tutti = 0;
-        for (INT_PTR i = 0; i < copie.GetSize(); ++i) tutti += copie[i]->GetSize();
+        for (INT_PTR i = 0; i < quante; ++i) tutti += elenco[i]->GetSize();
         // Room for every member at the first (split arcs and circles grow it further).
         siti.SetSize(0, tutti);
     }
     std::vector<CEnte*> pezzi;
-    for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
-        CProfilo* c = copie[i];
+    for (INT_PTR i = 0; i < quante; ++i) {
+        CProfilo* c = elenco[i];
         const bool esterno = i == 0;
         if (esterno ? c->Verso > 0 : c->Verso < 0) c->Inverti(true);
         for (INT_PTR j = 0; j < c->GetSize(); ++j) {
@@ -299,12 +302,12 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         (void)prima;
     }
     if (dialogo) dialogo->Chiudi();
-    // The engine keeps pointers to the sites until it is built again.
+    // The engine keeps pointers to the sites until it is built again; their list keeps its room.
     motore->LiberaBisettrici();
-    motore->siti.RemoveAll();
-    for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
-        copie[i]->EliminaEnti();
-        if (copie[i] != &unico) delete copie[i];
+    motore->siti.SetSize(0);
+    for (INT_PTR i = 0; i < quante; ++i) {
+        elenco[i]->EliminaEnti();
+        if (elenco[i] != &unico) delete elenco[i];
     }
     for (CEnte* p : pezzi) delete p;
     siti.RemoveAll();
