@@ -171,6 +171,20 @@ int CEnte::TrovaAttributo(int id, int tipo) const
 int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
 {
     if (id == 0) return -1;
+    if (attributi.size() == 0) {
+        // The first attribute of an entity: the first slot of a new table, already free.
+        try {
+            attributi.resize(SLOT_PER_CRESCITA);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        SlotAttributo& s = attributi[0];
+        s.id = id;
+        s.tipo = tipo;
+        s.haValore = tipo == ATTRIBUTO_INTERO || tipo == ATTRIBUTO_REALE;
+        attributi.ImpostaNumero(1);
+        return 0;
+    }
     int trovato = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
     if (trovato >= 0) return attributi[trovato].tipo == tipo ? trovato : -2;
     unsigned slot = attributi.Numero();

@@ -162,12 +162,13 @@ int VersoSenzaCordeDi(CProfilo& p)
         const CArco* arco = static_cast<const CArco*>(e);
         const int pezzi = arco->PezziCordePasso(0.001);
         const double r = std::fabs(e->geometria.raggio), t = arco->Ampiezza();
-        const double bombatura = t > PI_GRECO ? 2 * r : r * (1 - std::cos(t / 2));
+        // Upper bounds without sine or cosine: 1 - cos(x) <= x^2/2, t - sin(t) <= min(t^3/6, t) up to pi.
+        const double bombatura = t > PI_GRECO ? 2 * r : r * std::min(1.0, t * t / 8);
         allarga(a.x, a.y, bombatura);
         allarga(b.x, b.y, bombatura);
         vertici += pezzi;
         // The chord polygon lies between the chord and the arc; its ends may sit off the arc.
-        scarto += r * r * std::max(0.0, t - std::sin(t)) + 1e-12 * r * r;
+        scarto += r * r * (t > PI_GRECO ? t + 1 : std::min(t * t * t / 6, t)) + 1e-12 * r * r;
         const CPuntoXYZ pa = arco->InizioCorda(0, pezzi), pb = arco->InizioCorda(pezzi, pezzi);
         const double fuori = a.DistanzaPiana(pa) + b.DistanzaPiana(pb);
         const INT_PTR j = (i + 1) % n;
