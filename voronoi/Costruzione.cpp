@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
@@ -91,6 +92,10 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 
     // Corner points at the reflex joints.
     int n = static_cast<int>(siti.GetSize());
+    // A segment has one tangent: the one found at its start, as the next site of a joint, is its
+    // end's at the following joint.
+    const CEnte* segmentoTangente = nullptr;
+    double tangenteSegmento = 0;
     for (int f = 0; f < n; ++f) {
         const int c = SitoSeguente(f);
         if (c == f) continue;
@@ -101,7 +106,13 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
             std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
             continue;
         double df, dc;
-        if (!ef->AngoloTangente(1.0, df) || !ec->AngoloTangente(0.0, dc)) continue;
+        if (ef == segmentoTangente) df = tangenteSegmento;
+        else if (!ef->AngoloTangente(1.0, df)) continue;
+        if (!ec->AngoloTangente(0.0, dc)) continue;
+        if (typeid(*ec) == typeid(CSegmento)) {
+            segmentoTangente = ec;
+            tangenteSegmento = dc;
+        }
         double svolta = DifferenzaAngoli(df, dc, 0);
         if (std::fabs(std::fabs(svolta) - PI_GRECO) < 0.0001) {
             double df2, dc2;
