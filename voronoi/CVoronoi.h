@@ -160,6 +160,9 @@ public:
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.
     int64_t matriceMassima = 32 << 20;
+    // The group driver's copies of a lone profile's segments and arcs, assigned again at its next
+    // run instead of cloned and freed.
+    std::vector<std::unique_ptr<CEnte>> copieGruppo;
 
 private:
     // The element of a site, by value.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -205,11 +206,38 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     // of several. An outer profile alone that needs no turning is copied member by member.
     CProfilo unico;
     const int versoUnico = gruppo.GetSize() == 1 && !makeUp && gruppo[0] ? VersoSenzaCordeDi(*gruppo[0]) : 0;
+    // Copies kept for a profile of up to this many members.
+    constexpr INT_PTR COPIE_TENUTE = 1000;
+    const bool copieTenute = versoUnico == VERSO_ANTIORARIO && gruppo[0]->GetSize() <= COPIE_TENUTE;
     if (versoUnico == VERSO_ANTIORARIO) {
         CProfilo& p = *gruppo[0];
         unico.SetSize(0, p.GetSize());
-        for (INT_PTR j = 0; j < p.GetSize(); ++j)
-            if (CEnte* c = p[j] ? p[j]->Clona() : nullptr) unico.Add(c);
+        std::vector<std::unique_ptr<CEnte>>& tenute = motore->copieGruppo;
+        size_t k = 0;
+        for (INT_PTR j = 0; j < p.GetSize(); ++j) {
+            CEnte* o = p[j];
+            if (!o) continue;
+            // Segments and arcs have no members of their own: assigning one is cloning it.
+            const std::type_info& tipo = typeid(*o);
+            if (copieTenute && k < tenute.size() && typeid(*tenute[k]) == tipo &&
+                (tipo == typeid(CSegmento) || tipo == typeid(CArco))) {
+                *tenute[k] = *o;
+                unico.Add(tenute[k++].get());
+                continue;
+            }
+            std::unique_ptr<CEnte> c(o->Clona());
+            if (!c) continue;
+            CEnte* copia = c.get();
+            if (copieTenute) {
+                if (k < tenute.size()) tenute[k] = std::move(c);
+                else tenute.push_back(std::move(c));
+                ++k;
+            } else {
+                c.release();
+            }
+            unico.Add(copia);
+        }
+        if (copieTenute) tenute.resize(k);
         unico.Verso = versoUnico;
         // A member that could not be cloned leaves another outline, measured as a copy is.
         if (unico.GetSize() != p.GetSize() && !VersoSenzaCordeVoronoi(unico)) unico.Ricalcola(TOLLERANZA_GEOMETRICA);
@@ -307,8 +335,14 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     motore->LiberaBisettrici();
     motore->siti.SetSize(0);
     for (INT_PTR i = 0; i < quante; ++i) {
-        elenco[i]->EliminaEnti();
-        if (elenco[i] != &unico) delete elenco[i];
+        if (elenco[i] != &unico) {
+            elenco[i]->EliminaEnti();
+            delete elenco[i];
+        } else if (copieTenute) {
+            unico.RemoveAll();
+        } else {
+            unico.EliminaEnti();
+        }
     }
     for (CEnte* p : pezzi) delete p;
     siti.RemoveAll();

@@ -347,6 +347,47 @@ TEST(GruppoDocumento, ProfiloSoloCopiatoPerMembriComeGirato)
     }
 }
 
+// One engine run again and again on lone profiles of changing size, its kept copies assigned
+// afresh each time, gives what a new engine gives, and leaves the callers' profiles as they were.
+TEST(GruppoDocumento, MotoreRiusatoComeNuovo)
+{
+    const std::vector<std::vector<Vertice>> forme = {
+        {{100, 0, 0}, {45, 77.9, 0.05}, {-50, 86.6, 0}, {-100, 0, 0.05}, {-45, -77.9, 0}, {50, -86.6, 0.05}},
+        // A notch down to the opposite side: the contour touches itself.
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5.5, 10, 0}, {5, 0, 0}, {4.5, 10, 0}, {0, 10, 0}},
+        {{0, 0, 0}, {40, 0, 0.2}, {40, 30, 0}, {0, 30, -0.1}},
+    };
+    auto esegui = [](CVoronoi& motore, const std::vector<Vertice>& forma, double d, std::vector<uint8_t>& uscita) {
+        Contorni c;
+        c.Aggiungi(forma, true);
+        c.profilo.Ricalcola(TOLLERANZA_GEOMETRICA);
+        CArrayProfili gruppo;
+        gruppo.Add(&c.profilo);
+        CArrayEnti r;
+        const int esito = CalcolaVoronoiGruppo(&motore, 0, d, gruppo, r, false, false, false);
+        uscita.assign(reinterpret_cast<const uint8_t*>(&esito), reinterpret_cast<const uint8_t*>(&esito + 1));
+        for (INT_PTR i = 0; i < r.GetSize(); ++i) {
+            const uint8_t* g = reinterpret_cast<const uint8_t*>(&r[i]->geometria);
+            uscita.insert(uscita.end(), g, g + sizeof(ElementoGeometrico));
+        }
+        EliminaTuttiEnti(r);
+        for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i)
+            EXPECT_EQ(std::memcmp(&c.profilo[i]->geometria, &c.originali[static_cast<size_t>(i)]->geometria,
+                                  sizeof(ElementoGeometrico)),
+                      0);
+    };
+    CVoronoi riusato;
+    for (int giro = 0; giro < 2; ++giro)
+        for (size_t k = 0; k < forme.size(); ++k)
+            for (double d : {-1.0, 2.0}) {
+                std::vector<uint8_t> a, b;
+                esegui(riusato, forme[k], d, a);
+                CVoronoi nuovo;
+                esegui(nuovo, forme[k], d, b);
+                EXPECT_EQ(a, b) << giro << " " << k << " " << d;
+            }
+}
+
 TEST(Immagini, AsseRossoEOffsetVerdi)
 {
     struct Figura
