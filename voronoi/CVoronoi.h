@@ -163,6 +163,8 @@ public:
     // The group driver's copies of a lone profile's segments and arcs, assigned again at its next
     // run instead of cloned and freed.
     std::vector<std::unique_ptr<CEnte>> copieGruppo;
+    // The driver's lists of a lone profile's copies and of the sites, emptied but not freed.
+    CProfilo profiloGruppo, sitiGruppo;
 
 private:
     // The element of a site, by value.

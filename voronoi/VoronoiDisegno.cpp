@@ -204,7 +204,7 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     CArrayProfili copie;
     // Only the members and orientation of the copies are read below, and the area for the order
     // of several. An outer profile alone that needs no turning is copied member by member.
-    CProfilo unico;
+    CProfilo& unico = motore->profiloGruppo;
     const int versoUnico = gruppo.GetSize() == 1 && !makeUp && gruppo[0] ? VersoSenzaCordeDi(*gruppo[0]) : 0;
     // Copies kept for a profile of up to this many members.
     constexpr INT_PTR COPIE_TENUTE = 1000;
@@ -260,7 +260,7 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     CProfilo* const* elenco = perMembri ? &soloUnico : copie.GetData();
     const INT_PTR quante = perMembri ? 1 : copie.GetSize();
 
-    CProfilo siti;
+    CProfilo& siti = motore->sitiGruppo;
     {
         INT_PTR tutti = 0;
         for (INT_PTR i = 0; i < quante; ++i) tutti += elenco[i]->GetSize();
@@ -339,13 +339,13 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
             elenco[i]->EliminaEnti();
             delete elenco[i];
         } else if (copieTenute) {
-            unico.RemoveAll();
+            unico.SetSize(0);
         } else {
             unico.EliminaEnti();
         }
     }
     for (CEnte* p : pezzi) delete p;
-    siti.RemoveAll();
+    siti.SetSize(0, 0);
     return esito;
 }
 
