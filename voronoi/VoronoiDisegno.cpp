@@ -116,6 +116,21 @@ void RipetiOffset(CVoronoi& motore, double delta, CArrayEnti& risultato)
 
 namespace
 {
+// At least PezziCordePasso(0.001) of an arc of radius r and sweep t, without the arc tangent:
+// its half-angle atan(x) is at least x / (1 + x).
+double PezziCordeAlPiu(double r, double t)
+{
+    constexpr double e = 0.001;
+    double d = r - e;
+    if (d < 0) d = 1;
+    const double q = r * r - d * d;
+    if (!(q >= 0) || d == 0) return 1;
+    const double x = std::sqrt(q) / d;
+    if (!(x > 0)) return 1;
+    const double n = t * (1 + x) / (2 * x) + 1;
+    return n < MAX_PEZZI_DIVISIONE ? n : MAX_PEZZI_DIVISIONE;
+}
+
 // The orientation VersoSenzaCordeVoronoi settles, 0 when it does not; the profile untouched.
 int VersoSenzaCordeDi(CProfilo& p)
 {
@@ -161,16 +176,16 @@ int VersoSenzaCordeDi(CProfilo& p)
             continue;
         }
         const CArco* arco = static_cast<const CArco*>(e);
-        const int pezzi = arco->PezziCordePasso(0.001);
         const double r = std::fabs(e->geometria.raggio), t = arco->Ampiezza();
         // Upper bounds without sine or cosine: 1 - cos(x) <= x^2/2, t - sin(t) <= min(t^3/6, t) up to pi.
         const double bombatura = t > PI_GRECO ? 2 * r : r * std::min(1.0, t * t / 8);
         allarga(a.x, a.y, bombatura);
         allarga(b.x, b.y, bombatura);
-        vertici += pezzi;
+        vertici += PezziCordeAlPiu(r, t);
         // The chord polygon lies between the chord and the arc; its ends may sit off the arc.
         scarto += r * r * (t > PI_GRECO ? t + 1 : std::min(t * t * t / 6, t)) + 1e-12 * r * r;
-        const CPuntoXYZ pa = arco->InizioCorda(0, pezzi), pb = arco->InizioCorda(pezzi, pezzi);
+        // The chord polygon's first and last vertices, whatever the number of chords.
+        const CPuntoXYZ pa = arco->InizioCorda(0, 1), pb = arco->InizioCorda(1, 1);
         const double fuori = a.DistanzaPiana(pa) + b.DistanzaPiana(pb);
         const INT_PTR j = (i + 1) % n;
         CPuntoXYZ prossimo;
