@@ -165,6 +165,8 @@ public:
     std::vector<std::unique_ptr<CEnte>> copieGruppo;
     // The driver's lists of a lone profile's copies and of the sites, emptied but not freed.
     CProfilo profiloGruppo, sitiGruppo;
+    // The driver's offset pieces before they join the result, emptied but not freed.
+    CArrayEnti anelloGruppo;
 
 private:
     // The element of a site, by value.

@@ -337,8 +337,18 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
                 if (ripeti) {
                     RipetiOffset(*motore, distanza, risultato);
                 } else {
-                    // The loop at z = distance, set where the pieces are made.
-                    motore->EstraiAnelli(distanza, risultato, distanza, nullptr);
+                    // The loop at z = distance, set where the pieces are made; gathered in the
+                    // engine's kept list and handed over at once, so the result grows only once.
+                    CArrayEnti& anello = motore->anelloGruppo;
+                    anello.SetSize(0);
+                    try {
+                        motore->EstraiAnelli(distanza, anello, distanza, nullptr);
+                        risultato.Append(anello);
+                    } catch (...) {
+                        EliminaTuttiEnti(anello);
+                        throw;
+                    }
+                    anello.SetSize(0);
                 }
             }
             esito = static_cast<int>(risultato.GetSize());
