@@ -252,6 +252,21 @@ private:
     // After site s was cut in two (s and s+1, numbered after the cut), the lists of the records
     // on them, 'toccati' in record order.
     void RecordDopoTaglio(int s, const std::vector<int>& toccati);
+    // While the records are indexed a cut reads only the records on the cut site: the others keep
+    // the number of each side's site (chiaviRecordA/B) and the site fields they had, brought up to
+    // date from where each number's site stands (postoChiave) when read (AttualizzaSiti) and all
+    // at once when the index stops.
+    std::vector<int> chiaviRecordA, chiaviRecordB, postoChiave;
+    void AttualizzaSiti(int k)
+    {
+        if (!recordIndicizzati || static_cast<size_t>(k) >= chiaviRecordA.size()) return;
+        bisettrici[k].sitoA = postoChiave[static_cast<size_t>(chiaviRecordA[static_cast<size_t>(k)])];
+        bisettrici[k].sitoB = postoChiave[static_cast<size_t>(chiaviRecordB[static_cast<size_t>(k)])];
+    }
+    // The records' sites after site s was cut and a site inserted at 'posto' (s or s+1): the
+    // records on s follow the piece on their side, the others move up; 'toccati' receives the
+    // records on s in record order, their pairs marked again.
+    void RinumeraDopoTaglio(int s, int posto, std::vector<int>& toccati);
     // Whether a record starts (above distance 0) or ends (within the region's size) within the
     // tolerance of the point.
     bool PuntoDiRecord(double x, double y);

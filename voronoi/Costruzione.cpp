@@ -430,23 +430,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 su(C.sito, false);
                 su(fCorrente, false);
                 su(cCorrente, false);
-                // Only the pairs of the records on site s can change: its number now names two
-                // sites, and each side of a record follows one of them.
-                const auto chiavePrima = [&](int x) {
-                    return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x);
-                };
-                toccati.clear();
-                for (int i = 0; i <= ultima; ++i) {
-                    Bisettrice& b = bisettrici[i];
-                    if (b.sitoA == s || b.sitoB == s) {
-                        TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
-                        toccati.push_back(i);
-                    }
-                    if (b.sitoA >= s) ++b.sitoA;
-                    if (b.sitoB > s) ++b.sitoB;
-                }
-                for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
-                RecordDopoTaglio(s, toccati);
+                RinumeraDopoTaglio(s, posto, toccati);
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -559,6 +543,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.10 the ring neighbours of the two new vertices.
             int q1 = -1, q2 = -1, q3 = -1, q4 = -1, colpi = 0;
             auto vicino = [&](int i) {
+                AttualizzaSiti(i);
                 const Bisettrice& b = bisettrici[i];
                 if (b.distanzaFine >= 0) return;
                 if (b.sitoA == C.destro) q1 = i, ++colpi;
@@ -870,6 +855,10 @@ void CVoronoi::AvviaIndiceRecord()
     FermaIndiceRecord();
     // A few sites make few records: scanning them costs less than building the index.
     if (ricercaCompleta || siti.GetSize() <= detail::IndiceSiti::SITI_SENZA_GRIGLIA) return;
+    if (idSiti.size() != static_cast<size_t>(siti.GetSize())) return;
+    postoChiave.assign(static_cast<size_t>(prossimoIdSito), -1);
+    for (size_t i = 0; i < idSiti.size(); ++i)
+        if (idSiti[i] >= 0) postoChiave[static_cast<size_t>(idSiti[i])] = static_cast<int>(i);
     recordIndicizzati = true;
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);
@@ -879,17 +868,26 @@ void CVoronoi::AvviaIndiceRecord()
 
 void CVoronoi::FermaIndiceRecord()
 {
+    // The records not read since the last cut take their sites' places now.
+    if (recordIndicizzati && bisettrici) {
+        const int m = std::min(ultima + 1, static_cast<int>(chiaviRecordA.size()));
+        for (int k = 0; k < m; ++k) AttualizzaSiti(k);
+    }
     recordIndicizzati = false;
     recordSuA.clear();
     recordSuB.clear();
     puntiRecord.clear();
     puntiLontani.clear();
+    chiaviRecordA.clear();
+    chiaviRecordB.clear();
+    postoChiave.clear();
 }
 
 void CVoronoi::IndicizzaRecord(int k)
 {
     if (!recordIndicizzati) return;
     const Bisettrice& r = bisettrici[k];
+    int chiavi[2];
     for (int lato = 0; lato < 2; ++lato) {
         const int chiave = ChiaveSito(lato == 0 ? r.sitoA : r.sitoB);
         std::vector<std::vector<int>>& liste = lato == 0 ? recordSuA : recordSuB;
@@ -900,7 +898,59 @@ void CVoronoi::IndicizzaRecord(int k)
         }
         if (liste.size() <= static_cast<size_t>(chiave)) liste.resize(static_cast<size_t>(chiave) + 1);
         liste[static_cast<size_t>(chiave)].push_back(k);
+        chiavi[lato] = chiave;
     }
+    // Records are indexed in their order, each once.
+    if (chiaviRecordA.size() != static_cast<size_t>(k)) {
+        FermaIndiceRecord();
+        return;
+    }
+    chiaviRecordA.push_back(chiavi[0]);
+    chiaviRecordB.push_back(chiavi[1]);
+}
+
+void CVoronoi::RinumeraDopoTaglio(int s, int posto, std::vector<int>& toccati)
+{
+    // The number the site now at x had before the insertion.
+    const auto chiavePrima = [&](int x) { return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x); };
+    toccati.clear();
+    // Every site cut (one of the input's) has a number while the records are indexed.
+    const int k0 = chiavePrima(s);
+    if (recordIndicizzati) {
+        // Only the records on s change: those on its side A go to s+1, those on its side B stay at
+        // s; the others' sites keep their numbers and move with them.
+        for (const std::vector<std::vector<int>>* liste : {&recordSuA, &recordSuB})
+            if (static_cast<size_t>(k0) < liste->size()) {
+                const std::vector<int>& l = (*liste)[static_cast<size_t>(k0)];
+                toccati.insert(toccati.end(), l.begin(), l.end());
+            }
+        std::sort(toccati.begin(), toccati.end());
+        toccati.erase(std::unique(toccati.begin(), toccati.end()), toccati.end());
+        for (int i : toccati) {
+            Bisettrice& b = bisettrici[i];
+            int& ka = chiaviRecordA[static_cast<size_t>(i)];
+            int& kb = chiaviRecordB[static_cast<size_t>(i)];
+            TogliChiavi(ka, kb);
+            b.sitoA = ka == k0 ? s + 1 : postoChiave[static_cast<size_t>(ka)];
+            b.sitoB = kb == k0 ? s : postoChiave[static_cast<size_t>(kb)];
+            ka = ChiaveSito(b.sitoA);
+            kb = ChiaveSito(b.sitoB);
+        }
+    } else {
+        for (int i = 0; i <= ultima; ++i) {
+            Bisettrice& b = bisettrici[i];
+            if (b.sitoA == s || b.sitoB == s) {
+                TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
+                toccati.push_back(i);
+            }
+            if (b.sitoA >= s) ++b.sitoA;
+            if (b.sitoB > s) ++b.sitoB;
+        }
+    }
+    // Only the pairs of the records on site s can change: its number now names two sites, and
+    // each side of a record follows one of them.
+    for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
+    RecordDopoTaglio(s, toccati);
 }
 
 void CVoronoi::IndicizzaPunti(int k)
