@@ -12,6 +12,7 @@
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/RecordPerCoppia.h"
 
 class CDC;
 class CDialogoAvanzamento;
@@ -195,6 +196,10 @@ private:
         std::vector<Previsione> previsioni;
     };
     ListePropagazione listePropagazione;
+    // While Propaga runs: the records by their pair of sites, so that an event finds the pair
+    // reversed without scanning the records (RisolviEvento scans them when called on its own).
+    detail::RecordPerCoppia recordPerCoppia;
+    bool coppieIndicizzate = false;
     // EstraiAnelli's bounding records by site, kept in the same way.
     std::vector<int> anelliPerB, anelliPerA;
     // The arc sites, valid with the neighbours.

@@ -306,6 +306,14 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         prevedi(i, 0);
         previsioni.clear();
     }
+    recordPerCoppia.Svuota();
+    for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
+    struct CoppieTolte
+    {
+        bool& attive;
+        ~CoppieTolte() { attive = false; }
+    } coppieTolte{coppieIndicizzate};
+    coppieIndicizzate = true;
 
     double d = 0;
     long passi = 0;
@@ -523,11 +531,15 @@ int CVoronoi::RisolviEvento(int a, double v)
     double fine[3] = {0, 0, -1.0};
     if (CoppiaSegnata(f, g)) {
         int i = -1;
-        for (int k = 0; k <= ultima; ++k)
-            if (bisettrici[k].sitoB == f && bisettrici[k].sitoA == g) {
-                i = k;
-                break;
-            }
+        if (coppieIndicizzate) {
+            i = recordPerCoppia.Primo(g, f);
+        } else {
+            for (int k = 0; k <= ultima; ++k)
+                if (bisettrici[k].sitoB == f && bisettrici[k].sitoA == g) {
+                    i = k;
+                    break;
+                }
+        }
         if (i < 0) return -1;
         Bisettrice& ri = bisettrici[i];
         if (AggiornaElemento(i, v)) {
@@ -555,7 +567,9 @@ int CVoronoi::RisolviEvento(int a, double v)
             ri.inizio[0] = mx;
             ri.inizio[1] = my;
             ri.distanzaInizio = v;
+            if (coppieIndicizzate) recordPerCoppia.Togli(ri.sitoA, ri.sitoB, i);
             ScambiaSiti(ri);
+            if (coppieIndicizzate) recordPerCoppia.Aggiungi(ri.sitoA, ri.sitoB, i);
             ri.coefficienti[2] = -ri.coefficienti[2];
             if (ri.tipo == CURVA_CONICA) ri.coefficienti[9] = -ri.coefficienti[9];
             else ri.coefficienti[7] = -ri.coefficienti[7];
@@ -575,6 +589,7 @@ int CVoronoi::RisolviEvento(int a, double v)
     rn.tipoA = ra.tipoA;
     std::memcpy(rn.geometriaA, ra.geometriaA, sizeof rn.geometriaA);
     rn.sitoB = g;
+    if (coppieIndicizzate) recordPerCoppia.Aggiungi(f, g, n);
     rn.tipoB = rb.tipoB;
     std::memcpy(rn.geometriaB, rb.geometriaB, sizeof rn.geometriaB);
     rn.inizio[0] = mx;
