@@ -14,6 +14,7 @@
 #include "voronoi/Forme.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/RecordPerCoppia.h"
 
 namespace
 {
@@ -172,6 +173,44 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
         insieme.Svuota();
         for (int64_t k : modello) ASSERT_FALSE(insieme.Contiene(k));
         modello.clear();
+    }
+}
+
+// The first record of a pair against a scan of the records in order, as records are added and
+// change their pair (the propagation reverses a record's sites), through growth and emptying.
+TEST(RicercaContatti, RecordPerCoppiaComeUnaScansione)
+{
+    std::mt19937 caso(5);
+    detail::RecordPerCoppia indice;
+    for (int giro = 0; giro < 3; ++giro) {
+        // Few sites: many records share a pair; many sites: the table grows.
+        const int siti = giro == 1 ? 4000 : 6;
+        std::uniform_int_distribution<int> sito(-1, siti);
+        std::vector<std::pair<int, int>> record;
+        auto prima = [&](int a, int b) {
+            for (size_t k = 0; k < record.size(); ++k)
+                if (record[k] == std::make_pair(a, b)) return static_cast<int>(k);
+            return -1;
+        };
+        for (int k = 100; k >= 0; --k) record.emplace_back(sito(caso), sito(caso));
+        for (int k = static_cast<int>(record.size()) - 1; k >= 0; --k)
+            indice.Aggiungi(record[static_cast<size_t>(k)].first, record[static_cast<size_t>(k)].second, k);
+        for (int passo = 0; passo < 6000; ++passo) {
+            const int a = sito(caso), b = sito(caso);
+            if (caso() % 2 == 0) {
+                indice.Aggiungi(a, b, static_cast<int>(record.size()));
+                record.emplace_back(a, b);
+            } else {
+                const size_t k = caso() % record.size();
+                indice.Togli(record[k].first, record[k].second, static_cast<int>(k));
+                std::swap(record[k].first, record[k].second);
+                indice.Aggiungi(record[k].first, record[k].second, static_cast<int>(k));
+            }
+            ASSERT_EQ(indice.Primo(a, b), prima(a, b)) << passo;
+            ASSERT_EQ(indice.Primo(b, a), prima(b, a)) << passo;
+        }
+        indice.Svuota();
+        for (const auto& [a, b] : record) ASSERT_EQ(indice.Primo(a, b), -1);
     }
 }
 
