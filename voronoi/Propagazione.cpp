@@ -109,6 +109,31 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
     return -dth * rho;
 }
 
+bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+{
+    const Bisettrice& ra = bisettrici[a];
+    if (ra.tipoB == SITO_SEGMENTO) return LunghezzaFronte(a, b, t, valida) > 0;
+    double xa, ya, xb, yb, da, db;
+    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+    if (!*valida) return false;
+    const double* g = ra.geometriaB;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+    // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
+    // between the vectors is at least 1e-9 from 0 and from pi (its sine, from the cross product,
+    // far above the rounding of either), their difference has the cross product's sign.
+    const double croce = pax * pby - pay * pbx;
+    const double norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
+    if (std::isnan(fattore) || fattore == 0) return false;
+    if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-18 * norme) || !(std::fabs(fattore) > 1e-290) ||
+        !(std::fabs(fattore) < 1e300))
+        return LunghezzaFronte(a, b, t, valida) > 0;
+    // dth * (R - t), or -dth * rho.
+    return arcoChiude ? (croce > 0) == (fattore > 0) : (croce > 0) != (fattore > 0);
+}
+
 double CVoronoi::PrevediIncontro(int a, double da)
 {
     troncataPrevisione = false;
@@ -184,8 +209,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
                 bool okm;
-                const double lm = LunghezzaFronte(a, b, m, &okm);
-                if (okm && lm > 0) x0 = m;
+                if (FronteAperto(a, b, m, &okm) && okm) x0 = m;
                 else x1 = m;
             }
             return x1;
@@ -204,8 +228,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
                         const double m = (y0 + y1) / 2;
                         bool okm;
-                        const double lm = LunghezzaFronte(a, b, m, &okm);
-                        if (okm && lm > 0) y0 = m;
+                        if (FronteAperto(a, b, m, &okm) && okm) y0 = m;
                         else y1 = m;
                     }
                     return y1;
