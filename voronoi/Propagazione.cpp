@@ -24,7 +24,8 @@ struct Evento
 class CodaIncontri
 {
 public:
-    // The lists are the caller's, so that their room is reused; their contents are replaced.
+    // The lists are the caller's, so that their room is reused; their contents are replaced. The
+    // tree covers the records there are and doubles when a later one is set.
     CodaIncontri(int n, std::vector<double>& tempi, std::vector<int>& record) : t(tempi), r(record)
     {
         while (foglie < n) foglie *= 2;
@@ -33,17 +34,27 @@ public:
     }
     void Imposta(int k, double v)
     {
+        if (k >= foglie) Cresci(k);
         size_t i = static_cast<size_t>(foglie + k);
+        const int rv = v == VUOTO ? -1 : k;
+        if (Stesso(t[i], v) && r[i] == rv) return;
         t[i] = v;
-        r[i] = v == VUOTO ? -1 : k;
+        r[i] = rv;
         for (i /= 2; i >= 1; i /= 2) {
             const size_t a = 2 * i, b = a + 1;
             const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
-            t[i] = primo ? t[a] : t[b];
-            r[i] = primo ? r[a] : r[b];
+            const double nt = primo ? t[a] : t[b];
+            const int nr = primo ? r[a] : r[b];
+            // The nodes above depend only on this one.
+            if (Stesso(t[i], nt) && r[i] == nr) break;
+            t[i] = nt;
+            r[i] = nr;
         }
     }
-    void Togli(int k) { Imposta(k, VUOTO); }
+    void Togli(int k)
+    {
+        if (k < foglie) Imposta(k, VUOTO);
+    }
     bool Vuota() const { return r[1] < 0; }
     // The earliest (distance, record) over all records, or over the records below 'sotto'.
     int Primo(double* v) const
@@ -68,6 +79,36 @@ public:
 
 private:
     static constexpr double VUOTO = 1e308;
+    // The same bits (a node keeps -0.0 apart from 0.0, as recomputing it would).
+    static bool Stesso(double x, double y)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &y, sizeof b);
+        return a == b;
+    }
+    void Cresci(int k)
+    {
+        int nuove = foglie;
+        while (nuove <= k) nuove *= 2;
+        const size_t f = static_cast<size_t>(foglie), g = static_cast<size_t>(nuove);
+        t.resize(2 * g, VUOTO);
+        r.resize(2 * g, -1);
+        // The leaves move up past the old tree (g >= 2f); the nodes are made again.
+        std::copy(t.begin() + static_cast<std::ptrdiff_t>(f), t.begin() + static_cast<std::ptrdiff_t>(2 * f),
+                  t.begin() + static_cast<std::ptrdiff_t>(g));
+        std::copy(r.begin() + static_cast<std::ptrdiff_t>(f), r.begin() + static_cast<std::ptrdiff_t>(2 * f),
+                  r.begin() + static_cast<std::ptrdiff_t>(g));
+        std::fill(t.begin() + static_cast<std::ptrdiff_t>(g + f), t.begin() + static_cast<std::ptrdiff_t>(2 * g), VUOTO);
+        std::fill(r.begin() + static_cast<std::ptrdiff_t>(g + f), r.begin() + static_cast<std::ptrdiff_t>(2 * g), -1);
+        foglie = nuove;
+        for (size_t i = g - 1; i >= 1; --i) {
+            const size_t a = 2 * i, b = a + 1;
+            const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
+            t[i] = primo ? t[a] : t[b];
+            r[i] = primo ? r[a] : r[b];
+        }
+    }
     int foglie = 1;
     std::vector<double>& t;
     std::vector<int>& r;
@@ -269,16 +310,24 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     if (!std::isfinite(kProgresso)) kProgresso = 0;
 
     ListePropagazione& liste = listePropagazione;
-    CodaIncontri coda(capacita, liste.codaTempi, liste.codaRecord);
+    // The lists cover the records there are, and grow with them.
+    CodaIncontri coda(ultima + 1, liste.codaTempi, liste.codaRecord);
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
     std::vector<uint8_t>& attesa = liste.attesa;
-    attesa.assign(static_cast<size_t>(capacita), 0);
+    attesa.assign(static_cast<size_t>(ultima) + 1, 0);
 
     // Which records' last prediction stopped at the depth, and from where it started.
     std::vector<uint8_t>& previsioneTroncata = liste.previsioneTroncata;
-    previsioneTroncata.assign(static_cast<size_t>(capacita), 0);
+    previsioneTroncata.assign(static_cast<size_t>(ultima) + 1, 0);
     std::vector<double>& previstaDa = liste.previstaDa;
-    previstaDa.assign(static_cast<size_t>(capacita), 0.0);
+    previstaDa.assign(static_cast<size_t>(ultima) + 1, 0.0);
+    auto crescono = [&]() {
+        const size_t m = static_cast<size_t>(ultima) + 1;
+        if (attesa.size() >= m) return;
+        attesa.resize(m, 0);
+        previsioneTroncata.resize(m, 0);
+        previstaDa.resize(m, 0.0);
+    };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
     using Previsione = ListePropagazione::Previsione;
@@ -297,15 +346,21 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             previsioni.clear();
         }
     };
+    // The record's place in the queue is set once, to its new meeting or to none.
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
-        coda.Togli(a);
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
-        if (r.distanzaFine >= 0) return;
+        if (r.distanzaFine >= 0) {
+            coda.Togli(a);
+            return;
+        }
         const int b = r.avanti;
         if (Ferma(r.tipo)) {
-            if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) return;
+            if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) {
+                coda.Togli(a);
+                return;
+            }
             const double t = std::max(da, std::max(r.puntoCorrente[2], bisettrici[b].distanzaInizio));
             coda.Imposta(a, t);
             return;
@@ -323,6 +378,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         }
         previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
+        else coda.Togli(a);
     };
 
     for (int i = 0; i <= ultima; ++i) {
@@ -407,6 +463,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             r = RisolviEvento(a, e.t);
             if (r >= 0) AggiornaElemento(r, e.t);
         }
+        crescono();
         previsioni.clear();
         toccati = {a, p, b, q};
         if (r >= 0) {
