@@ -153,11 +153,23 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     const Bisettrice& ra = bisettrici[a];
-    if (ra.tipoB == SITO_SEGMENTO) return LunghezzaFronte(a, b, t, valida) > 0;
+    const double* g = ra.geometriaB;
     double xa, ya, xb, yb, da, db;
+    if (ra.tipoB == SITO_SEGMENTO) {
+        // The length is a projection over the edge's positive finite length: it has the
+        // projection's sign wherever the quotient cannot vanish.
+        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
+        const double m = std::max(std::fabs(ux), std::fabs(uy));
+        if (!(m > 0) || !(m < 1e150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+        if (!*valida) return false;
+        const double proiezione = (xb - xa) * ux + (yb - ya) * uy;
+        if (std::isnan(proiezione)) return false;
+        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        return proiezione > 0;
+    }
     *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
     if (!*valida) return false;
-    const double* g = ra.geometriaB;
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
     // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
