@@ -154,9 +154,9 @@ public:
     // The depth the last propagation stopped at, -1 when every record is finished.
     double propagataFino = -1;
     double sogliaSvolta = 0;
-    // Every site a contact candidate of every examined site, each pair measured in full, and the
-    // records of a site or at a place found by scanning them all: the plain search, against which
-    // the indexed one is checked.
+    // Every site a contact candidate of every examined site, each pair measured in full, the
+    // records of a site, at a place or of a pair found by scanning them all, and every front edge
+    // measured in full: the plain search, against which the indexed one is checked.
     bool ricercaCompleta = false;
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.

@@ -152,6 +152,7 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
 
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
+    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
     const Bisettrice& ra = bisettrici[a];
     const double* g = ra.geometriaB;
     double xa, ya, xb, yb, da, db;
@@ -398,13 +399,15 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         previsioni.clear();
     }
     recordPerCoppia.Svuota();
-    for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
     struct CoppieTolte
     {
         bool& attive;
         ~CoppieTolte() { attive = false; }
     } coppieTolte{coppieIndicizzate};
-    coppieIndicizzate = true;
+    if (!ricercaCompleta) {
+        for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
+        coppieIndicizzate = true;
+    }
 
     double d = 0;
     long passi = 0;

@@ -52,7 +52,7 @@ struct Esito
 };
 
 template <class Forma>
-Esito Esegui(Forma forma, bool completa, bool insieme = false)
+Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false)
 {
     Contorni c;
     forma(c);
@@ -61,6 +61,7 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false)
     if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
+    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr);
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
     v.siti.RemoveAll();
     return e;
@@ -69,6 +70,7 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false)
 void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
     ASSERT_EQ(a.costruito, b.costruito);
+    ASSERT_EQ(a.propagato, b.propagato);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
         const Bisettrice &p = a.record[k], &q = b.record[k];
@@ -82,6 +84,12 @@ void ConfrontaEsiti(const Esito& a, const Esito& b)
         EXPECT_EQ(p.distanzaFine, q.distanzaFine);
         EXPECT_EQ(p.inizio[0], q.inizio[0]);
         EXPECT_EQ(p.inizio[1], q.inizio[1]);
+        EXPECT_EQ(p.fine[0], q.fine[0]);
+        EXPECT_EQ(p.fine[1], q.fine[1]);
+        EXPECT_EQ(p.seguente, q.seguente);
+        EXPECT_EQ(p.precedenteA, q.precedenteA);
+        EXPECT_EQ(p.precedenteB, q.precedenteB);
+        EXPECT_EQ(p.gruppo, q.gruppo);
     }
 }
 
@@ -270,6 +278,22 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
         const double trovato =
             indice.PrimoColpo(ox, oy, ux, uy, l, [&](int s) { return entrata(perPosizione[static_cast<size_t>(s)], ox, oy, ux, uy, l); });
         ASSERT_EQ(trovato, atteso) << "ray " << giro;
+    }
+}
+
+// The propagation with its pair index and its front edges' signs read without arc tangents,
+// against the scan and the full measure.
+TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
+{
+    for (unsigned seme = 1; seme <= 12; ++seme) {
+        SCOPED_TRACE(seme);
+        auto poligono = [&](Contorni& c) {
+            std::mt19937 caso(seme);
+            PoligonoCasuale(c, caso, seme % 2 == 0);
+        };
+        auto regione = [&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); };
+        ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
+        ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
     }
 }
 
