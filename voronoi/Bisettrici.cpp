@@ -201,12 +201,14 @@ void CVoronoi::ViciniDopoInserimento(int posto, int origine)
     const int prima = origine < posto ? origine : origine - 1;
     const int a = primiGiro[static_cast<size_t>(prima)];
     const int b = precedenti[static_cast<size_t>(a)];
-    // Branch-free, so that the compiler runs it on whole vector registers.
+    // Each run refers only within itself: the runs before the cut one keep their numbers, the
+    // cut one is closed again below, so only the sites after the new one move up (branch-free,
+    // so that the compiler runs it on whole vector registers).
     for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro}) {
+        v->insert(v->begin() + posto, -1);
         int* x = v->data();
         const size_t m = v->size();
-        for (size_t i = 0; i < m; ++i) x[i] += x[i] >= posto;
-        v->insert(v->begin() + posto, -1);
+        for (size_t i = static_cast<size_t>(posto) + 1; i < m; ++i) x[i] += x[i] >= posto;
     }
     ChiudiGiro(a, b + 1);
     for (int& x : archiSiti)
