@@ -161,6 +161,9 @@ public:
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.
     int64_t matriceMassima = 32 << 20;
+    // Above this many sites the corner points go into the site list in one pass instead of one
+    // insertion each; tests lower it to compare the two.
+    int angoliUnoAllaVolta = 64;
 
 private:
     // The element of a site, by value.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
@@ -88,19 +90,17 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     distanzaMassima = siti.Ingombro.LatoMaggiore();
     sogliaSvolta = 0;
 
-    // Corner points at the reflex joints.
+    // Corner points at the reflex joints: each goes just before the site after the joint.
     int n = static_cast<int>(siti.GetSize());
-    for (int f = 0; f < n; ++f) {
-        const int c = SitoSeguente(f);
-        if (c == f) continue;
+    auto angolo = [&](int f, int c) -> CPunto* {
         CEnte* ef = siti[f];
         CEnte* ec = siti[c];
         const ElementoGeometrico &gf = ef->geometria, &gc = ec->geometria;
         if (std::fabs(gf.raggio - gc.raggio) < VORONOI_TOLLERANZA && std::fabs(gf.xc - gc.xc) < VORONOI_TOLLERANZA &&
             std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
-            continue;
+            return nullptr;
         double df, dc;
-        if (!ef->AngoloTangente(1.0, df) || !ec->AngoloTangente(0.0, dc)) continue;
+        if (!ef->AngoloTangente(1.0, df) || !ec->AngoloTangente(0.0, dc)) return nullptr;
         double svolta = DifferenzaAngoli(df, dc, 0);
         if (std::fabs(std::fabs(svolta) - PI_GRECO) < 0.0001) {
             double df2, dc2;
@@ -110,16 +110,59 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
                 svolta = DifferenzaAngoli(df, dc, 0);
             }
         }
-        if (svolta < sogliaSvolta) {
-            CPunto* p = new CPunto(gf.x2, gf.y2, 0);
-            p->geometria.raggio = -0.001;
-            p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
-            p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
-            p->marca = ef->marca;
-            propri.push_back(p);
-            siti.InsertAt(c, p);
-            ++n;
-            if (c <= f) ++f;
+        if (!(svolta < sogliaSvolta)) return nullptr;
+        CPunto* p = new CPunto(gf.x2, gf.y2, 0);
+        p->geometria.raggio = -0.001;
+        p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
+        p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
+        p->marca = ef->marca;
+        propri.push_back(p);
+        return p;
+    };
+    if (n <= angoliUnoAllaVolta) {
+        for (int f = 0; f < n; ++f) {
+            const int c = SitoSeguente(f);
+            if (c == f) continue;
+            if (CPunto* p = angolo(f, c)) {
+                siti.InsertAt(c, p);
+                ++n;
+                if (c <= f) ++f;
+            }
+        }
+    } else {
+        // The same joints in the same order, the list rebuilt once: the site after each is the
+        // next one of its contour in the list, cyclically (as SitoSeguente finds it), and a point
+        // put before a site never stands between a later joint's two sites.
+        std::vector<int> dopo(static_cast<size_t>(n));
+        std::unordered_map<int, std::array<int, 2>> estremi;
+        std::array<int, 2>* giro = nullptr;
+        for (int i = 0; i < n; ++i) {
+            if (!giro || Contorno(i) != Contorno(i - 1)) {
+                const auto [it, nuovo] = estremi.try_emplace(Contorno(i), std::array<int, 2>{i, i});
+                giro = &it->second;
+                if (nuovo) continue;
+            }
+            dopo[static_cast<size_t>((*giro)[1])] = i;
+            (*giro)[1] = i;
+        }
+        for (const auto& [marca, e] : estremi) dopo[static_cast<size_t>(e[1])] = e[0];
+        std::vector<CPunto*> prima(static_cast<size_t>(n), nullptr);
+        int punti = 0;
+        for (int f = 0; f < n; ++f) {
+            const int c = dopo[static_cast<size_t>(f)];
+            if (c == f) continue;
+            if ((prima[static_cast<size_t>(c)] = angolo(f, c))) ++punti;
+        }
+        if (punti > 0) {
+            std::vector<CEnte*> lista;
+            lista.reserve(static_cast<size_t>(n + punti));
+            for (int i = 0; i < n; ++i) {
+                if (prima[static_cast<size_t>(i)]) lista.push_back(prima[static_cast<size_t>(i)]);
+                lista.push_back(siti[i]);
+            }
+            n += punti;
+            siti.SetSize(n);
+            for (int i = 0; i < n; ++i) siti[i] = lista[static_cast<size_t>(i)];
         }
     }
 

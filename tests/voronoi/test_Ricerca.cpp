@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -295,6 +297,44 @@ TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
         ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
         ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
     }
+}
+
+// The corner points put into the site list in one pass against one insertion each: the same
+// sites and records, also with the contours' sites interleaved in the list.
+TEST(RicercaContatti, AngoliInUnaPassataComeUnoAllaVolta)
+{
+    auto costruisci = [](Contorni& c, bool mescola, int soglia) {
+        CVoronoi v;
+        v.angoliUnoAllaVolta = soglia;
+        if (mescola) {
+            // Every third entity moved to the end: contours stand apart in pieces.
+            std::vector<CEnte*> enti, dopo;
+            for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) (i % 3 == 1 ? dopo : enti).push_back(c.profilo[i]);
+            enti.insert(enti.end(), dopo.begin(), dopo.end());
+            for (size_t i = 0; i < enti.size(); ++i) c.profilo[static_cast<INT_PTR>(i)] = enti[i];
+        }
+        Esito e;
+        e.costruito = v.Costruisci(c.profilo, nullptr);
+        if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
+        std::vector<std::array<double, 5>> siti;
+        for (INT_PTR i = 0; i < v.siti.GetSize(); ++i) {
+            const ElementoGeometrico& g = v.siti[i]->geometria;
+            siti.push_back({static_cast<double>(v.siti[i]->Tipo()), g.x1, g.y1, g.angolo1, g.angolo2});
+        }
+        v.siti.RemoveAll();
+        return std::make_pair(e, siti);
+    };
+    for (unsigned seme = 1; seme <= 12; ++seme)
+        for (bool mescola : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seme << (mescola ? " interleaved" : ""));
+            Contorni a, b;
+            RegioneFitta(a, seme, seme % 3 != 0);
+            RegioneFitta(b, seme, seme % 3 != 0);
+            const auto uno = costruisci(a, mescola, INT_MAX);
+            const auto passata = costruisci(b, mescola, 0);
+            EXPECT_EQ(uno.second, passata.second);
+            ConfrontaEsiti(uno.first, passata.first);
+        }
 }
 
 TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
