@@ -199,8 +199,9 @@ private:
         std::vector<Previsione> previsioni;
     };
     ListePropagazione listePropagazione;
-    // While Propaga runs: the records by their pair of sites, so that an event finds the pair
-    // reversed without scanning the records (RisolviEvento scans them when called on its own).
+    // While Propaga runs on more than a few records: the records by their pair of sites, so that
+    // an event finds the pair reversed without scanning the records (RisolviEvento scans them
+    // when called on its own).
     detail::RecordPerCoppia recordPerCoppia;
     bool coppieIndicizzate = false;
     // EstraiAnelli's bounding records by site, kept in the same way.

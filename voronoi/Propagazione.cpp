@@ -404,7 +404,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         bool& attive;
         ~CoppieTolte() { attive = false; }
     } coppieTolte{coppieIndicizzate};
-    if (!ricercaCompleta) {
+    // A few records are scanned at less cost than indexing them.
+    if (!ricercaCompleta && ultima >= 64) {
         for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
         coppieIndicizzate = true;
     }
