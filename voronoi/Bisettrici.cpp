@@ -95,7 +95,13 @@ void CVoronoi::TogliChiavi(int i, int j)
 
 void CVoronoi::InserisciIdSito(int posto)
 {
+    // The places of the numbers follow (every number has one while the records are indexed).
+    if (recordIndicizzati && postoChiave.size() != static_cast<size_t>(prossimoIdSito)) FermaIndiceRecord();
     idSiti.insert(idSiti.begin() + posto, prossimoIdSito++);
+    if (recordIndicizzati) {
+        for (int& p : postoChiave) p += p >= posto;
+        postoChiave.push_back(posto);
+    }
 }
 
 bool CVoronoi::CoppiaSegnata(int i, int j) const
@@ -133,8 +139,10 @@ bool CVoronoi::ChiudiSuSito(int sito, bool latoA, double x, double y, double d, 
     if (const std::vector<int>* lista = RecordSuSito(sito, latoA)) {
         if (!lista->empty()) i = lista->front();
     } else {
-        for (int k = 0; k <= ultima && i < 0; ++k)
+        for (int k = 0; k <= ultima && i < 0; ++k) {
+            AttualizzaSiti(k);
             if ((latoA ? bisettrici[k].sitoA : bisettrici[k].sitoB) == sito) i = k;
+        }
     }
     if (i < 0) return false;
     Bisettrice& b = bisettrici[i];
@@ -193,11 +201,15 @@ void CVoronoi::ViciniDopoInserimento(int posto, int origine)
     const int prima = origine < posto ? origine : origine - 1;
     const int a = primiGiro[static_cast<size_t>(prima)];
     const int b = precedenti[static_cast<size_t>(a)];
-    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
-        for (int& x : *v)
-            if (x >= posto) ++x;
-    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro})
+    // Each run refers only within itself: the runs before the cut one keep their numbers, the
+    // cut one is closed again below, so only the sites after the new one move up (branch-free,
+    // so that the compiler runs it on whole vector registers).
+    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro}) {
         v->insert(v->begin() + posto, -1);
+        int* x = v->data();
+        const size_t m = v->size();
+        for (size_t i = static_cast<size_t>(posto) + 1; i < m; ++i) x[i] += x[i] >= posto;
+    }
     ChiudiGiro(a, b + 1);
     for (int& x : archiSiti)
         if (x >= posto) ++x;
@@ -278,6 +290,7 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
         for (int j = 0; j < conta; ++j) {
             const int k = lista ? (*lista)[static_cast<size_t>(j)] : j;
             if (k == salta) continue;
+            AttualizzaSiti(k);
             Bisettrice& r = bisettrici[k];
             if (r.sitoA != sitoB || r.sitoB != sitoA) continue;
             if (r.distanzaApice > 0 && (r.tipo == CURVA_PARABOLA || r.tipo == CURVA_CONICA) &&

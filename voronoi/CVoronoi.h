@@ -12,6 +12,7 @@
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/RecordPerCoppia.h"
 
 class CDC;
 class CDialogoAvanzamento;
@@ -153,9 +154,9 @@ public:
     // The depth the last propagation stopped at, -1 when every record is finished.
     double propagataFino = -1;
     double sogliaSvolta = 0;
-    // Every site a contact candidate of every examined site, each pair measured in full, and the
-    // records of a site or at a place found by scanning them all: the plain search, against which
-    // the indexed one is checked.
+    // Every site a contact candidate of every examined site, each pair measured in full, the
+    // records of a site, at a place or of a pair found by scanning them all, and every front edge
+    // measured in full: the plain search, against which the indexed one is checked.
     bool ricercaCompleta = false;
     // Above this many bytes the pairs are kept as a set instead of a matrix (the matrix grows
     // with the square of the sites); tests lower it to reach the set on small inputs.
@@ -167,6 +168,9 @@ public:
     CProfilo profiloGruppo, sitiGruppo;
     // The driver's offset pieces before they join the result, emptied but not freed.
     CArrayEnti anelloGruppo;
+    // Above this many sites the corner points go into the site list in one pass instead of one
+    // insertion each; tests lower it to compare the two.
+    int angoliUnoAllaVolta = 64;
 
 private:
     // The element of a site, by value.
@@ -202,6 +206,11 @@ private:
         std::vector<Previsione> previsioni;
     };
     ListePropagazione listePropagazione;
+    // While Propaga runs on more than a few records: the records by their pair of sites, so that
+    // an event finds the pair reversed without scanning the records (RisolviEvento scans them
+    // when called on its own).
+    detail::RecordPerCoppia recordPerCoppia;
+    bool coppieIndicizzate = false;
     // EstraiAnelli's bounding records by site, kept in the same way.
     std::vector<int> anelliPerB, anelliPerA;
     // The arc sites, valid with the neighbours.
@@ -213,6 +222,8 @@ private:
     // Whether the last prediction stopped at that depth.
     bool troncataPrevisione = false;
     double LunghezzaFronte(int a, int b, double t, bool* valida);
+    // LunghezzaFronte(a, b, t, valida) > 0, without its arc tangents where the sign is sure.
+    bool FronteAperto(int a, int b, double t, bool* valida);
     int TrovaLato(int k, bool latoA) const;
 
     std::vector<CEnte*> propri;
@@ -259,6 +270,21 @@ private:
     // After site s was cut in two (s and s+1, numbered after the cut), the lists of the records
     // on them, 'toccati' in record order.
     void RecordDopoTaglio(int s, const std::vector<int>& toccati);
+    // While the records are indexed a cut reads only the records on the cut site: the others keep
+    // the number of each side's site (chiaviRecordA/B) and the site fields they had, brought up to
+    // date from where each number's site stands (postoChiave) when read (AttualizzaSiti) and all
+    // at once when the index stops.
+    std::vector<int> chiaviRecordA, chiaviRecordB, postoChiave;
+    void AttualizzaSiti(int k)
+    {
+        if (!recordIndicizzati || static_cast<size_t>(k) >= chiaviRecordA.size()) return;
+        bisettrici[k].sitoA = postoChiave[static_cast<size_t>(chiaviRecordA[static_cast<size_t>(k)])];
+        bisettrici[k].sitoB = postoChiave[static_cast<size_t>(chiaviRecordB[static_cast<size_t>(k)])];
+    }
+    // The records' sites after site s was cut and a site inserted at 'posto' (s or s+1): the
+    // records on s follow the piece on their side, the others move up; 'toccati' receives the
+    // records on s in record order, their pairs marked again.
+    void RinumeraDopoTaglio(int s, int posto, std::vector<int>& toccati);
     // Whether a record starts (above distance 0) or ends (within the region's size) within the
     // tolerance of the point.
     bool PuntoDiRecord(double x, double y);

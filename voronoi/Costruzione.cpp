@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
@@ -90,25 +92,23 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
     distanzaMassima = siti.Ingombro.LatoMaggiore();
     sogliaSvolta = 0;
 
-    // Corner points at the reflex joints.
+    // Corner points at the reflex joints: each goes just before the site after the joint.
     int n = static_cast<int>(siti.GetSize());
     // A segment has one tangent: the one found at its start, as the next site of a joint, is its
     // end's at the following joint.
     const CEnte* segmentoTangente = nullptr;
     double tangenteSegmento = 0;
-    for (int f = 0; f < n; ++f) {
-        const int c = SitoSeguente(f);
-        if (c == f) continue;
+    auto angolo = [&](int f, int c) -> CPunto* {
         CEnte* ef = siti[f];
         CEnte* ec = siti[c];
         const ElementoGeometrico &gf = ef->geometria, &gc = ec->geometria;
         if (std::fabs(gf.raggio - gc.raggio) < VORONOI_TOLLERANZA && std::fabs(gf.xc - gc.xc) < VORONOI_TOLLERANZA &&
             std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
-            continue;
+            return nullptr;
         double df, dc;
         if (ef == segmentoTangente) df = tangenteSegmento;
-        else if (!ef->AngoloTangente(1.0, df)) continue;
-        if (!ec->AngoloTangente(0.0, dc)) continue;
+        else if (!ef->AngoloTangente(1.0, df)) return nullptr;
+        if (!ec->AngoloTangente(0.0, dc)) return nullptr;
         if (typeid(*ec) == typeid(CSegmento)) {
             segmentoTangente = ec;
             tangenteSegmento = dc;
@@ -122,16 +122,59 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
                 svolta = DifferenzaAngoli(df, dc, 0);
             }
         }
-        if (svolta < sogliaSvolta) {
-            CPunto* p = new CPunto(gf.x2, gf.y2, 0);
-            p->geometria.raggio = -0.001;
-            p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
-            p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
-            p->marca = ef->marca;
-            propri.push_back(p);
-            siti.InsertAt(c, p);
-            ++n;
-            if (c <= f) ++f;
+        if (!(svolta < sogliaSvolta)) return nullptr;
+        CPunto* p = new CPunto(gf.x2, gf.y2, 0);
+        p->geometria.raggio = -0.001;
+        p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
+        p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
+        p->marca = ef->marca;
+        propri.push_back(p);
+        return p;
+    };
+    if (n <= angoliUnoAllaVolta) {
+        for (int f = 0; f < n; ++f) {
+            const int c = SitoSeguente(f);
+            if (c == f) continue;
+            if (CPunto* p = angolo(f, c)) {
+                siti.InsertAt(c, p);
+                ++n;
+                if (c <= f) ++f;
+            }
+        }
+    } else {
+        // The same joints in the same order, the list rebuilt once: the site after each is the
+        // next one of its contour in the list, cyclically (as SitoSeguente finds it), and a point
+        // put before a site never stands between a later joint's two sites.
+        std::vector<int> dopo(static_cast<size_t>(n));
+        std::unordered_map<int, std::array<int, 2>> estremi;
+        std::array<int, 2>* giro = nullptr;
+        for (int i = 0; i < n; ++i) {
+            if (!giro || Contorno(i) != Contorno(i - 1)) {
+                const auto [it, nuovo] = estremi.try_emplace(Contorno(i), std::array<int, 2>{i, i});
+                giro = &it->second;
+                if (nuovo) continue;
+            }
+            dopo[static_cast<size_t>((*giro)[1])] = i;
+            (*giro)[1] = i;
+        }
+        for (const auto& [marca, e] : estremi) dopo[static_cast<size_t>(e[1])] = e[0];
+        std::vector<CPunto*> prima(static_cast<size_t>(n), nullptr);
+        int punti = 0;
+        for (int f = 0; f < n; ++f) {
+            const int c = dopo[static_cast<size_t>(f)];
+            if (c == f) continue;
+            if ((prima[static_cast<size_t>(c)] = angolo(f, c))) ++punti;
+        }
+        if (punti > 0) {
+            std::vector<CEnte*> lista;
+            lista.reserve(static_cast<size_t>(n + punti));
+            for (int i = 0; i < n; ++i) {
+                if (prima[static_cast<size_t>(i)]) lista.push_back(prima[static_cast<size_t>(i)]);
+                lista.push_back(siti[i]);
+            }
+            n += punti;
+            siti.SetSize(n);
+            for (int i = 0; i < n; ++i) siti[i] = lista[static_cast<size_t>(i)];
         }
     }
 
@@ -442,23 +485,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 su(C.sito, false);
                 su(fCorrente, false);
                 su(cCorrente, false);
-                // Only the pairs of the records on site s can change: its number now names two
-                // sites, and each side of a record follows one of them.
-                const auto chiavePrima = [&](int x) {
-                    return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x);
-                };
-                toccati.clear();
-                for (int i = 0; i <= ultima; ++i) {
-                    Bisettrice& b = bisettrici[i];
-                    if (b.sitoA == s || b.sitoB == s) {
-                        TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
-                        toccati.push_back(i);
-                    }
-                    if (b.sitoA >= s) ++b.sitoA;
-                    if (b.sitoB > s) ++b.sitoB;
-                }
-                for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
-                RecordDopoTaglio(s, toccati);
+                RinumeraDopoTaglio(s, posto, toccati);
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -571,6 +598,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.10 the ring neighbours of the two new vertices.
             int q1 = -1, q2 = -1, q3 = -1, q4 = -1, colpi = 0;
             auto vicino = [&](int i) {
+                AttualizzaSiti(i);
                 const Bisettrice& b = bisettrici[i];
                 if (b.distanzaFine >= 0) return;
                 if (b.sitoA == C.destro) q1 = i, ++colpi;
@@ -882,6 +910,10 @@ void CVoronoi::AvviaIndiceRecord()
     FermaIndiceRecord();
     // A few sites make few records: scanning them costs less than building the index.
     if (ricercaCompleta || siti.GetSize() <= detail::IndiceSiti::SITI_SENZA_GRIGLIA) return;
+    if (idSiti.size() != static_cast<size_t>(siti.GetSize())) return;
+    postoChiave.assign(static_cast<size_t>(prossimoIdSito), -1);
+    for (size_t i = 0; i < idSiti.size(); ++i)
+        if (idSiti[i] >= 0) postoChiave[static_cast<size_t>(idSiti[i])] = static_cast<int>(i);
     recordIndicizzati = true;
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);
@@ -891,17 +923,26 @@ void CVoronoi::AvviaIndiceRecord()
 
 void CVoronoi::FermaIndiceRecord()
 {
+    // The records not read since the last cut take their sites' places now.
+    if (recordIndicizzati && bisettrici) {
+        const int m = std::min(ultima + 1, static_cast<int>(chiaviRecordA.size()));
+        for (int k = 0; k < m; ++k) AttualizzaSiti(k);
+    }
     recordIndicizzati = false;
     recordSuA.clear();
     recordSuB.clear();
     puntiRecord.clear();
     puntiLontani.clear();
+    chiaviRecordA.clear();
+    chiaviRecordB.clear();
+    postoChiave.clear();
 }
 
 void CVoronoi::IndicizzaRecord(int k)
 {
     if (!recordIndicizzati) return;
     const Bisettrice& r = bisettrici[k];
+    int chiavi[2];
     for (int lato = 0; lato < 2; ++lato) {
         const int chiave = ChiaveSito(lato == 0 ? r.sitoA : r.sitoB);
         std::vector<std::vector<int>>& liste = lato == 0 ? recordSuA : recordSuB;
@@ -912,7 +953,59 @@ void CVoronoi::IndicizzaRecord(int k)
         }
         if (liste.size() <= static_cast<size_t>(chiave)) liste.resize(static_cast<size_t>(chiave) + 1);
         liste[static_cast<size_t>(chiave)].push_back(k);
+        chiavi[lato] = chiave;
     }
+    // Records are indexed in their order, each once.
+    if (chiaviRecordA.size() != static_cast<size_t>(k)) {
+        FermaIndiceRecord();
+        return;
+    }
+    chiaviRecordA.push_back(chiavi[0]);
+    chiaviRecordB.push_back(chiavi[1]);
+}
+
+void CVoronoi::RinumeraDopoTaglio(int s, int posto, std::vector<int>& toccati)
+{
+    // The number the site now at x had before the insertion.
+    const auto chiavePrima = [&](int x) { return x < 0 ? -1 : ChiaveSito(x >= posto ? x + 1 : x); };
+    toccati.clear();
+    // Every site cut (one of the input's) has a number while the records are indexed.
+    const int k0 = chiavePrima(s);
+    if (recordIndicizzati) {
+        // Only the records on s change: those on its side A go to s+1, those on its side B stay at
+        // s; the others' sites keep their numbers and move with them.
+        for (const std::vector<std::vector<int>>* liste : {&recordSuA, &recordSuB})
+            if (static_cast<size_t>(k0) < liste->size()) {
+                const std::vector<int>& l = (*liste)[static_cast<size_t>(k0)];
+                toccati.insert(toccati.end(), l.begin(), l.end());
+            }
+        std::sort(toccati.begin(), toccati.end());
+        toccati.erase(std::unique(toccati.begin(), toccati.end()), toccati.end());
+        for (int i : toccati) {
+            Bisettrice& b = bisettrici[i];
+            int& ka = chiaviRecordA[static_cast<size_t>(i)];
+            int& kb = chiaviRecordB[static_cast<size_t>(i)];
+            TogliChiavi(ka, kb);
+            b.sitoA = ka == k0 ? s + 1 : postoChiave[static_cast<size_t>(ka)];
+            b.sitoB = kb == k0 ? s : postoChiave[static_cast<size_t>(kb)];
+            ka = ChiaveSito(b.sitoA);
+            kb = ChiaveSito(b.sitoB);
+        }
+    } else {
+        for (int i = 0; i <= ultima; ++i) {
+            Bisettrice& b = bisettrici[i];
+            if (b.sitoA == s || b.sitoB == s) {
+                TogliChiavi(chiavePrima(b.sitoA), chiavePrima(b.sitoB));
+                toccati.push_back(i);
+            }
+            if (b.sitoA >= s) ++b.sitoA;
+            if (b.sitoB > s) ++b.sitoB;
+        }
+    }
+    // Only the pairs of the records on site s can change: its number now names two sites, and
+    // each side of a record follows one of them.
+    for (int i : toccati) SegnaCoppia(bisettrici[i].sitoA, bisettrici[i].sitoB);
+    RecordDopoTaglio(s, toccati);
 }
 
 void CVoronoi::IndicizzaPunti(int k)

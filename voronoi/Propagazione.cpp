@@ -24,7 +24,8 @@ struct Evento
 class CodaIncontri
 {
 public:
-    // The lists are the caller's, so that their room is reused; their contents are replaced.
+    // The lists are the caller's, so that their room is reused; their contents are replaced. The
+    // tree covers the records there are and doubles when a later one is set.
     CodaIncontri(int n, std::vector<double>& tempi, std::vector<int>& record) : t(tempi), r(record)
     {
         while (foglie < n) foglie *= 2;
@@ -33,17 +34,27 @@ public:
     }
     void Imposta(int k, double v)
     {
+        if (k >= foglie) Cresci(k);
         size_t i = static_cast<size_t>(foglie + k);
+        const int rv = v == VUOTO ? -1 : k;
+        if (Stesso(t[i], v) && r[i] == rv) return;
         t[i] = v;
-        r[i] = v == VUOTO ? -1 : k;
+        r[i] = rv;
         for (i /= 2; i >= 1; i /= 2) {
             const size_t a = 2 * i, b = a + 1;
             const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
-            t[i] = primo ? t[a] : t[b];
-            r[i] = primo ? r[a] : r[b];
+            const double nt = primo ? t[a] : t[b];
+            const int nr = primo ? r[a] : r[b];
+            // The nodes above depend only on this one.
+            if (Stesso(t[i], nt) && r[i] == nr) break;
+            t[i] = nt;
+            r[i] = nr;
         }
     }
-    void Togli(int k) { Imposta(k, VUOTO); }
+    void Togli(int k)
+    {
+        if (k < foglie) Imposta(k, VUOTO);
+    }
     bool Vuota() const { return r[1] < 0; }
     // The earliest (distance, record) over all records, or over the records below 'sotto'.
     int Primo(double* v) const
@@ -68,6 +79,36 @@ public:
 
 private:
     static constexpr double VUOTO = 1e308;
+    // The same bits (a node keeps -0.0 apart from 0.0, as recomputing it would).
+    static bool Stesso(double x, double y)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &y, sizeof b);
+        return a == b;
+    }
+    void Cresci(int k)
+    {
+        int nuove = foglie;
+        while (nuove <= k) nuove *= 2;
+        const size_t f = static_cast<size_t>(foglie), g = static_cast<size_t>(nuove);
+        t.resize(2 * g, VUOTO);
+        r.resize(2 * g, -1);
+        // The leaves move up past the old tree (g >= 2f); the nodes are made again.
+        std::copy(t.begin() + static_cast<std::ptrdiff_t>(f), t.begin() + static_cast<std::ptrdiff_t>(2 * f),
+                  t.begin() + static_cast<std::ptrdiff_t>(g));
+        std::copy(r.begin() + static_cast<std::ptrdiff_t>(f), r.begin() + static_cast<std::ptrdiff_t>(2 * f),
+                  r.begin() + static_cast<std::ptrdiff_t>(g));
+        std::fill(t.begin() + static_cast<std::ptrdiff_t>(g + f), t.begin() + static_cast<std::ptrdiff_t>(2 * g), VUOTO);
+        std::fill(r.begin() + static_cast<std::ptrdiff_t>(g + f), r.begin() + static_cast<std::ptrdiff_t>(2 * g), -1);
+        foglie = nuove;
+        for (size_t i = g - 1; i >= 1; --i) {
+            const size_t a = 2 * i, b = a + 1;
+            const bool primo = t[a] < t[b] || (t[a] == t[b] && r[a] >= 0);
+            t[i] = primo ? t[a] : t[b];
+            r[i] = primo ? r[a] : r[b];
+        }
+    }
     int foglie = 1;
     std::vector<double>& t;
     std::vector<int>& r;
@@ -107,6 +148,44 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
     if (ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0) return dth * (g[G_RAGGIO] - t);
     const double rho = (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
     return -dth * rho;
+}
+
+bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+{
+    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
+    const Bisettrice& ra = bisettrici[a];
+    const double* g = ra.geometriaB;
+    double xa, ya, xb, yb, da, db;
+    if (ra.tipoB == SITO_SEGMENTO) {
+        // The length is a projection over the edge's positive finite length: it has the
+        // projection's sign wherever the quotient cannot vanish.
+        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
+        const double m = std::max(std::fabs(ux), std::fabs(uy));
+        if (!(m > 0) || !(m < 1e150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+        if (!*valida) return false;
+        const double proiezione = (xb - xa) * ux + (yb - ya) * uy;
+        if (std::isnan(proiezione)) return false;
+        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        return proiezione > 0;
+    }
+    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+    if (!*valida) return false;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+    // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
+    // between the vectors is at least 1e-11 from 0 and from pi (its sine, from the cross product,
+    // thousands of times the rounding of either), their difference has the cross product's sign.
+    const double croce = pax * pby - pay * pbx;
+    const double norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
+    if (std::isnan(fattore) || fattore == 0) return false;
+    if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-22 * norme) || !(std::fabs(fattore) > 1e-290) ||
+        !(std::fabs(fattore) < 1e300))
+        return LunghezzaFronte(a, b, t, valida) > 0;
+    // dth * (R - t), or -dth * rho.
+    return arcoChiude ? (croce > 0) == (fattore > 0) : (croce > 0) != (fattore > 0);
 }
 
 double CVoronoi::PrevediIncontro(int a, double da)
@@ -184,8 +263,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
                 bool okm;
-                const double lm = LunghezzaFronte(a, b, m, &okm);
-                if (okm && lm > 0) x0 = m;
+                if (FronteAperto(a, b, m, &okm) && okm) x0 = m;
                 else x1 = m;
             }
             return x1;
@@ -204,8 +282,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
                         const double m = (y0 + y1) / 2;
                         bool okm;
-                        const double lm = LunghezzaFronte(a, b, m, &okm);
-                        if (okm && lm > 0) y0 = m;
+                        if (FronteAperto(a, b, m, &okm) && okm) y0 = m;
                         else y1 = m;
                     }
                     return y1;
@@ -246,16 +323,24 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     if (!std::isfinite(kProgresso)) kProgresso = 0;
 
     ListePropagazione& liste = listePropagazione;
-    CodaIncontri coda(capacita, liste.codaTempi, liste.codaRecord);
+    // The lists cover the records there are, and grow with them.
+    CodaIncontri coda(ultima + 1, liste.codaTempi, liste.codaRecord);
     // Degenerate records whose resolution changed nothing wait for a neighbour to change.
     std::vector<uint8_t>& attesa = liste.attesa;
-    attesa.assign(static_cast<size_t>(capacita), 0);
+    attesa.assign(static_cast<size_t>(ultima) + 1, 0);
 
     // Which records' last prediction stopped at the depth, and from where it started.
     std::vector<uint8_t>& previsioneTroncata = liste.previsioneTroncata;
-    previsioneTroncata.assign(static_cast<size_t>(capacita), 0);
+    previsioneTroncata.assign(static_cast<size_t>(ultima) + 1, 0);
     std::vector<double>& previstaDa = liste.previstaDa;
-    previstaDa.assign(static_cast<size_t>(capacita), 0.0);
+    previstaDa.assign(static_cast<size_t>(ultima) + 1, 0.0);
+    auto crescono = [&]() {
+        const size_t m = static_cast<size_t>(ultima) + 1;
+        if (attesa.size() >= m) return;
+        attesa.resize(m, 0);
+        previsioneTroncata.resize(m, 0);
+        previstaDa.resize(m, 0.0);
+    };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
     using Previsione = ListePropagazione::Previsione;
@@ -274,15 +359,21 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             previsioni.clear();
         }
     };
+    // The record's place in the queue is set once, to its new meeting or to none.
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
-        coda.Togli(a);
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
-        if (r.distanzaFine >= 0) return;
+        if (r.distanzaFine >= 0) {
+            coda.Togli(a);
+            return;
+        }
         const int b = r.avanti;
         if (Ferma(r.tipo)) {
-            if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) return;
+            if (attesa[a] || b < 0 || b == a || bisettrici[b].sitoA != r.sitoB) {
+                coda.Togli(a);
+                return;
+            }
             const double t = std::max(da, std::max(r.puntoCorrente[2], bisettrici[b].distanzaInizio));
             coda.Imposta(a, t);
             return;
@@ -300,11 +391,23 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         }
         previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
+        else coda.Togli(a);
     };
 
     for (int i = 0; i <= ultima; ++i) {
         prevedi(i, 0);
         previsioni.clear();
+    }
+    recordPerCoppia.Svuota();
+    struct CoppieTolte
+    {
+        bool& attive;
+        ~CoppieTolte() { attive = false; }
+    } coppieTolte{coppieIndicizzate};
+    // A few records are scanned at less cost than indexing them.
+    if (!ricercaCompleta && ultima >= 64) {
+        for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
+        coppieIndicizzate = true;
     }
 
     double d = 0;
@@ -376,6 +479,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             r = RisolviEvento(a, e.t);
             if (r >= 0) AggiornaElemento(r, e.t);
         }
+        crescono();
         previsioni.clear();
         toccati = {a, p, b, q};
         if (r >= 0) {
@@ -523,11 +627,15 @@ int CVoronoi::RisolviEvento(int a, double v)
     double fine[3] = {0, 0, -1.0};
     if (CoppiaSegnata(f, g)) {
         int i = -1;
-        for (int k = 0; k <= ultima; ++k)
-            if (bisettrici[k].sitoB == f && bisettrici[k].sitoA == g) {
-                i = k;
-                break;
-            }
+        if (coppieIndicizzate) {
+            i = recordPerCoppia.Primo(g, f);
+        } else {
+            for (int k = 0; k <= ultima; ++k)
+                if (bisettrici[k].sitoB == f && bisettrici[k].sitoA == g) {
+                    i = k;
+                    break;
+                }
+        }
         if (i < 0) return -1;
         Bisettrice& ri = bisettrici[i];
         if (AggiornaElemento(i, v)) {
@@ -555,7 +663,9 @@ int CVoronoi::RisolviEvento(int a, double v)
             ri.inizio[0] = mx;
             ri.inizio[1] = my;
             ri.distanzaInizio = v;
+            if (coppieIndicizzate) recordPerCoppia.Togli(ri.sitoA, ri.sitoB, i);
             ScambiaSiti(ri);
+            if (coppieIndicizzate) recordPerCoppia.Aggiungi(ri.sitoA, ri.sitoB, i);
             ri.coefficienti[2] = -ri.coefficienti[2];
             if (ri.tipo == CURVA_CONICA) ri.coefficienti[9] = -ri.coefficienti[9];
             else ri.coefficienti[7] = -ri.coefficienti[7];
@@ -575,6 +685,7 @@ int CVoronoi::RisolviEvento(int a, double v)
     rn.tipoA = ra.tipoA;
     std::memcpy(rn.geometriaA, ra.geometriaA, sizeof rn.geometriaA);
     rn.sitoB = g;
+    if (coppieIndicizzate) recordPerCoppia.Aggiungi(f, g, n);
     rn.tipoB = rb.tipoB;
     std::memcpy(rn.geometriaB, rb.geometriaB, sizeof rn.geometriaB);
     rn.inizio[0] = mx;

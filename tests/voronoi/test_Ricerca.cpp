@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -14,6 +16,7 @@
 #include "voronoi/Forme.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/RecordPerCoppia.h"
 
 namespace
 {
@@ -51,7 +54,7 @@ struct Esito
 };
 
 template <class Forma>
-Esito Esegui(Forma forma, bool completa, bool insieme = false)
+Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false)
 {
     Contorni c;
     forma(c);
@@ -60,6 +63,7 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false)
     if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
+    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr);
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
     v.siti.RemoveAll();
     return e;
@@ -68,6 +72,7 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false)
 void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
     ASSERT_EQ(a.costruito, b.costruito);
+    ASSERT_EQ(a.propagato, b.propagato);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
         const Bisettrice &p = a.record[k], &q = b.record[k];
@@ -81,6 +86,12 @@ void ConfrontaEsiti(const Esito& a, const Esito& b)
         EXPECT_EQ(p.distanzaFine, q.distanzaFine);
         EXPECT_EQ(p.inizio[0], q.inizio[0]);
         EXPECT_EQ(p.inizio[1], q.inizio[1]);
+        EXPECT_EQ(p.fine[0], q.fine[0]);
+        EXPECT_EQ(p.fine[1], q.fine[1]);
+        EXPECT_EQ(p.seguente, q.seguente);
+        EXPECT_EQ(p.precedenteA, q.precedenteA);
+        EXPECT_EQ(p.precedenteB, q.precedenteB);
+        EXPECT_EQ(p.gruppo, q.gruppo);
     }
 }
 
@@ -175,6 +186,44 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
     }
 }
 
+// The first record of a pair against a scan of the records in order, as records are added and
+// change their pair (the propagation reverses a record's sites), through growth and emptying.
+TEST(RicercaContatti, RecordPerCoppiaComeUnaScansione)
+{
+    std::mt19937 caso(5);
+    detail::RecordPerCoppia indice;
+    for (int giro = 0; giro < 3; ++giro) {
+        // Few sites: many records share a pair; many sites: the table grows.
+        const int siti = giro == 1 ? 4000 : 6;
+        std::uniform_int_distribution<int> sito(-1, siti);
+        std::vector<std::pair<int, int>> record;
+        auto prima = [&](int a, int b) {
+            for (size_t k = 0; k < record.size(); ++k)
+                if (record[k] == std::make_pair(a, b)) return static_cast<int>(k);
+            return -1;
+        };
+        for (int k = 100; k >= 0; --k) record.emplace_back(sito(caso), sito(caso));
+        for (int k = static_cast<int>(record.size()) - 1; k >= 0; --k)
+            indice.Aggiungi(record[static_cast<size_t>(k)].first, record[static_cast<size_t>(k)].second, k);
+        for (int passo = 0; passo < 6000; ++passo) {
+            const int a = sito(caso), b = sito(caso);
+            if (caso() % 2 == 0) {
+                indice.Aggiungi(a, b, static_cast<int>(record.size()));
+                record.emplace_back(a, b);
+            } else {
+                const size_t k = caso() % record.size();
+                indice.Togli(record[k].first, record[k].second, static_cast<int>(k));
+                std::swap(record[k].first, record[k].second);
+                indice.Aggiungi(record[k].first, record[k].second, static_cast<int>(k));
+            }
+            ASSERT_EQ(indice.Primo(a, b), prima(a, b)) << passo;
+            ASSERT_EQ(indice.Primo(b, a), prima(b, a)) << passo;
+        }
+        indice.Svuota();
+        for (const auto& [a, b] : record) ASSERT_EQ(indice.Primo(a, b), -1);
+    }
+}
+
 // The nearest crossing along a ray against every rectangle tried in turn, with rectangles added
 // and inserted (positions moving up) after the search structure was first used.
 TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
@@ -232,6 +281,60 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
             indice.PrimoColpo(ox, oy, ux, uy, l, [&](int s) { return entrata(perPosizione[static_cast<size_t>(s)], ox, oy, ux, uy, l); });
         ASSERT_EQ(trovato, atteso) << "ray " << giro;
     }
+}
+
+// The propagation with its pair index and its front edges' signs read without arc tangents,
+// against the scan and the full measure.
+TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
+{
+    for (unsigned seme = 1; seme <= 12; ++seme) {
+        SCOPED_TRACE(seme);
+        auto poligono = [&](Contorni& c) {
+            std::mt19937 caso(seme);
+            PoligonoCasuale(c, caso, seme % 2 == 0);
+        };
+        auto regione = [&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); };
+        ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
+        ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
+    }
+}
+
+// The corner points put into the site list in one pass against one insertion each: the same
+// sites and records, also with the contours' sites interleaved in the list.
+TEST(RicercaContatti, AngoliInUnaPassataComeUnoAllaVolta)
+{
+    auto costruisci = [](Contorni& c, bool mescola, int soglia) {
+        CVoronoi v;
+        v.angoliUnoAllaVolta = soglia;
+        if (mescola) {
+            // Every third entity moved to the end: contours stand apart in pieces.
+            std::vector<CEnte*> enti, dopo;
+            for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) (i % 3 == 1 ? dopo : enti).push_back(c.profilo[i]);
+            enti.insert(enti.end(), dopo.begin(), dopo.end());
+            for (size_t i = 0; i < enti.size(); ++i) c.profilo[static_cast<INT_PTR>(i)] = enti[i];
+        }
+        Esito e;
+        e.costruito = v.Costruisci(c.profilo, nullptr);
+        if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
+        std::vector<std::array<double, 5>> siti;
+        for (INT_PTR i = 0; i < v.siti.GetSize(); ++i) {
+            const ElementoGeometrico& g = v.siti[i]->geometria;
+            siti.push_back({static_cast<double>(v.siti[i]->Tipo()), g.x1, g.y1, g.angolo1, g.angolo2});
+        }
+        v.siti.RemoveAll();
+        return std::make_pair(e, siti);
+    };
+    for (unsigned seme = 1; seme <= 12; ++seme)
+        for (bool mescola : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seme << (mescola ? " interleaved" : ""));
+            Contorni a, b;
+            RegioneFitta(a, seme, seme % 3 != 0);
+            RegioneFitta(b, seme, seme % 3 != 0);
+            const auto uno = costruisci(a, mescola, INT_MAX);
+            const auto passata = costruisci(b, mescola, 0);
+            EXPECT_EQ(uno.second, passata.second);
+            ConfrontaEsiti(uno.first, passata.first);
+        }
 }
 
 TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
