@@ -289,25 +289,25 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     size_t lunghezza = 0;
     long numeroAttributi = 0;
     bool conAttributi = false;
+    // The record line after an attribute block's line, read where it is like any other.
+    char rigaRecord[LUNGHEZZA_RIGA];
     if (codice == 98) {
         numeroAttributi = std::atol(campi);
-        char riga[LUNGHEZZA_RIGA];
         if (rigaSeguente) {
-            std::strncpy(riga, rigaSeguente, LUNGHEZZA_RIGA - 1);
-            riga[LUNGHEZZA_RIGA - 1] = '\0';
-        } else if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) {
+            std::strncpy(rigaRecord, rigaSeguente, LUNGHEZZA_RIGA - 1);
+            rigaRecord[LUNGHEZZA_RIGA - 1] = '\0';
+        } else if (!file || !file->LeggiRiga(rigaRecord, LUNGHEZZA_RIGA)) {
             errore = true;
             return nullptr;
         }
         ++contatore;
-        const char* p = riga;
+        const char* p = rigaRecord;
         int prefisso = 0;
         if ((prefissato && !LeggiCodice(p, prefisso)) || !LeggiCodice(p, codice)) {
             errore = true;
             return nullptr;
         }
-        copia = p;
-        copiata = true;
+        campi = p;
         // A count past the bound cannot be honoured: the record is refused.
         if (numeroAttributi < 0 || static_cast<unsigned long>(numeroAttributi) > MAX_ATTRIBUTI_FILE) {
             errore = true;

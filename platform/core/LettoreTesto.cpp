@@ -3,6 +3,10 @@
 #include <stdio_ext.h>
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "platform/core/detail/Percorsi.h"
@@ -26,9 +30,27 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
     if (char* const da = file->_IO_read_ptr; righeDalBuffer && da && file->_IO_read_end > da) {
         const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
         const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
-        if (const char* a = static_cast<const char*>(std::memchr(da, '\n', massimo))) {
-            const size_t n = static_cast<size_t>(a - da) + 1;
-            std::memcpy(buffer, da, n);
+        size_t n = 0, copiati = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes a step copied while looked at for the line's end, as long as both buffers
+        // hold them: one pass over a usual record line instead of a search and a copy.
+        const __m128i aCapo = _mm_set1_epi8('\n');
+        for (; copiati + 16 <= massimo; copiati += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + copiati));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + copiati), v);
+            if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, aCapo)))) {
+                n = copiati + static_cast<size_t>(__builtin_ctz(m)) + 1;
+                break;
+            }
+        }
+#endif
+        if (n == 0) {
+            if (const char* a = static_cast<const char*>(std::memchr(da + copiati, '\n', massimo - copiati))) {
+                n = static_cast<size_t>(a - da) + 1;
+                std::memcpy(buffer + copiati, da + copiati, n - copiati);
+            }
+        }
+        if (n != 0) {
             file->_IO_read_ptr = da + n;
             if (n >= 2 && buffer[n - 2] == '\r') {
                 buffer[n - 2] = '\n';
