@@ -236,11 +236,23 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             if (!file.LeggiRiga(riga, sizeof riga)) break;
             ++contatore;
         }
-        if (RigaVuota(riga)) continue;
         const char* resto = riga;
         int codice = 0;
-        // The records end at a line that holds no record, such as another program's trailer.
-        if (!LeggiCodiceRiga(resto, codice)) break;
+        // A code of one or two digits and its comma, as nearly every line starts, taken here.
+        const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+        const unsigned a = cifra(riga[0]);
+        const unsigned b = a <= 9 ? cifra(riga[1]) : 10;
+        if (a <= 9 && riga[1] == ',') {
+            codice = static_cast<int>(a);
+            resto = riga + 2;
+        } else if (b <= 9 && riga[2] == ',') {
+            codice = static_cast<int>(a * 10 + b);
+            resto = riga + 3;
+        } else {
+            if (RigaVuota(riga)) continue;
+            // The records end at a line that holds no record, such as another program's trailer.
+            if (!LeggiCodiceRiga(resto, codice)) break;
+        }
         if (codice == 0) break;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there.
