@@ -14,6 +14,7 @@
 #include "document/format/RegistroFormato.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
+#include "platform/core/RegistriVettoriali.h"
 
 namespace {
 constexpr int LUNGHEZZA_RIGA_LETTORE = 512;
@@ -227,6 +228,10 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
+            // Arcs' sines and cosines and the extents' arithmetic run at their speed only with the
+            // vector registers' upper halves clear (a text's measure by the GUI library may leave
+            // them in use): a quarter of an open's time went waiting on them.
+            PulisciRegistriVettoriali();
             AvanzaLettura(&file);
             if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
         }
