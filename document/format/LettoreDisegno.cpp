@@ -228,12 +228,12 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
-            // Arcs' sines and cosines and the extents' arithmetic run at their speed only with the
-            // vector registers' upper halves clear (a text's measure by the GUI library may leave
-            // them in use): a quarter of an open's time went waiting on them.
-            PulisciRegistriVettoriali();
             AvanzaLettura(&file);
             if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+            // Arcs' sines and cosines and the fields' arithmetic run at their speed only with the
+            // vector registers' upper halves clear, which the GUI library (the bar just drawn, a
+            // text's measure) may leave in use: 40% of an open's time went waiting on them.
+            PulisciRegistriVettoriali();
         }
         if (primaRigaRecord) {
             primaRigaRecord = false;
