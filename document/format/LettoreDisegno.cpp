@@ -31,9 +31,9 @@ bool RigaVuota(const char* p)
 }
 
 // A line cut at the buffer's size: the rest is read and dropped.
-bool ScartaRestoRiga(CLettoreTesto& file, const char* riga)
+bool ScartaRestoRiga(CLettoreTesto& file, const char* riga, int lunghezza = -1)
 {
-    const size_t n = std::strlen(riga);
+    const size_t n = lunghezza >= 0 ? static_cast<size_t>(lunghezza) : std::strlen(riga);
     if (n == 0 || riga[n - 1] == '\n') return false;
     char resto[LUNGHEZZA_RIGA_LETTORE];
     bool lunga = false;
@@ -225,6 +225,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     // records in a large one (once in dimensioneBlocchi / 800 + 1 records), not at every record.
     const int passo = (dimensioneBlocchi > 0 ? dimensioneBlocchi : 1) / 800 + 1;
     int recordSenzaAvanzamento = passo;
+    // The line's length where the read saw it, so that its end need not be searched again.
+    int lunghezzaRiga = -1;
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
@@ -238,7 +240,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (primaRigaRecord) {
             primaRigaRecord = false;
         } else {
-            if (!file.LeggiRiga(riga, sizeof riga)) break;
+            if (!file.LeggiRiga(riga, sizeof riga, lunghezzaRiga)) break;
             ++contatore;
         }
         const char* resto = riga;
@@ -262,7 +264,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there.
         const char* copia = resto;
-        if (ScartaRestoRiga(file, riga)) {
+        if (ScartaRestoRiga(file, riga, lunghezzaRiga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
         } else if (codice < 98 && !TrovaLettoreRecord(codice)) {

@@ -294,7 +294,8 @@ TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
 
 // Lines longer than sixteen bytes into buffers of up to 120, from stream buffers of a few dozen
 // bytes to the usual size (lines cut by the stream's buffer end, by the caller's size, at and
-// next to every multiple of sixteen): the same bytes and places as the character reader.
+// next to every multiple of sixteen): the same bytes and places as the character reader, and a
+// length given only where it is the line's strlen.
 TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
 {
     unsigned seme = 987654321u;
@@ -304,6 +305,7 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
     };
     const char alfabeto[] = {'a', 'b', 'c', 'd', '1', '2', ',', '.', 'a', 'b', '\r', '\n', '\0'};
     const size_t bufferStream[] = {37, 64, 100, 4096};
+    int conLunghezza = 0;
     for (int prova = 0; prova < 800; ++prova) {
         std::string testo;
         const unsigned lunghezza = caso(1500);
@@ -326,9 +328,14 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
             std::memset(a, '#', sizeof a);
             std::memset(b, '#', sizeof b);
             const char* ra = LeggiRigaCarattere(a, dimensione, vecchio);
-            const char* rb = LeggiRigaTesto(b, dimensione, nuovo);
+            int lunghezza = -2;
+            const char* rb = LeggiRigaTesto(b, dimensione, nuovo, lunghezza);
             ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
             if (!ra) break;
+            if (lunghezza != -1) {
+                ASSERT_EQ(lunghezza, static_cast<int>(std::strlen(b))) << prova << " " << chiamata;
+                ++conLunghezza;
+            }
             int n = 0;
             for (int k = dimensione - 1; k >= 0; --k)
                 if (a[k] == '\0') {
@@ -342,6 +349,7 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
         std::fclose(vecchio);
         std::fclose(nuovo);
     }
+    EXPECT_GT(conLunghezza, 1000);
 }
 
 TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
