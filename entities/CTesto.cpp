@@ -1,9 +1,6 @@
 #include "entities/CTesto.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -29,76 +26,35 @@ bool MisuraSuSchermo(const char* font, int stileFont, const char* testo, int* la
 FunzioneMisuraTesto Misura = MisuraSuSchermo;
 bool misureRicordate = true;
 
-struct MisureTesto
-{
-    int larghezza, discesa, cella;
-};
-
-// A short key (face, NUL, style, string) and its measures in one cache line.
-struct alignas(64) SlotMisura
-{
-    unsigned char lunghezza = 0;
-    char chiave[47];
-    MisureTesto misure;
-};
-constexpr int BIT_SLOT_MISURE = 12;
-
 // A screen measure makes a device context and a font for each text: the same face, style and
 // string always measure the same, so each thread keeps what it measured (fonts belong to their
-// thread), a bounded number of strings, emptied when full. Short keys are looked for first in a
-// table of one slot each (the last measure of that slot's keys), one memory line a look instead
-// of a search through the map's nodes.
+// thread), a bounded number of strings, emptied when full.
 bool MisuraRicordata(const char* font, int stileFont, const char* testo, int* larghezza, int* discesa, int* cella)
 {
+    struct Misure
+    {
+        int larghezza, discesa, cella;
+    };
     constexpr size_t MASSIMO = 1u << 16;
-    thread_local std::unordered_map<std::string, MisureTesto> misure;
-    thread_local std::unique_ptr<SlotMisura[]> slot;
+    thread_local std::unordered_map<std::string, Misure> misure;
     thread_local std::string chiave;
-    const size_t lunghezzaFont = font ? std::strlen(font) : 0, lunghezzaTesto = testo ? std::strlen(testo) : 0;
-    const size_t lunghezza = lunghezzaFont + 1 + sizeof stileFont + lunghezzaTesto;
-    SlotMisura* s = nullptr;
-    // Room for whole words of the key, the bytes after it zero.
-    char breve[sizeof s->chiave + 9] = {};
-    if (lunghezza <= sizeof s->chiave) {
-        if (lunghezzaFont) std::memcpy(breve, font, lunghezzaFont);
-        std::memcpy(breve + lunghezzaFont + 1, &stileFont, sizeof stileFont);
-        if (lunghezzaTesto) std::memcpy(breve + lunghezzaFont + 1 + sizeof stileFont, testo, lunghezzaTesto);
-        uint64_t h = lunghezza;
-        for (size_t i = 0; i < lunghezza; i += 8) {
-            uint64_t parola = 0;
-            std::memcpy(&parola, breve + i, 8);
-            h = (h ^ parola) * 0x9E3779B97F4A7C15ULL;
-            h ^= h >> 29;
-        }
-        if (!slot) slot = std::make_unique<SlotMisura[]>(size_t{1} << BIT_SLOT_MISURE);
-        s = &slot[(h * 0xBF58476D1CE4E5B9ULL) >> (64 - BIT_SLOT_MISURE)];
-        if (s->lunghezza == lunghezza && std::memcmp(s->chiave, breve, lunghezza) == 0) {
-            *larghezza = s->misure.larghezza;
-            *discesa = s->misure.discesa;
-            *cella = s->misure.cella;
-            return true;
-        }
-    }
     chiave.assign(font ? font : "");
     chiave.push_back('\0');
     chiave.append(reinterpret_cast<const char*>(&stileFont), sizeof stileFont);
     chiave.append(testo ? testo : "");
-    MisureTesto m{};
     if (const auto trovata = misure.find(chiave); trovata != misure.end()) {
-        m = trovata->second;
-    } else {
-        if (!MisuraSuSchermo(font, stileFont, testo, &m.larghezza, &m.discesa, &m.cella)) return false;
-        if (misure.size() >= MASSIMO) misure.clear();
-        misure.emplace(chiave, m);
+        *larghezza = trovata->second.larghezza;
+        *discesa = trovata->second.discesa;
+        *cella = trovata->second.cella;
+        return true;
     }
-    if (s) {
-        s->lunghezza = static_cast<unsigned char>(lunghezza);
-        std::memcpy(s->chiave, breve, lunghezza);
-        s->misure = m;
-    }
-    *larghezza = m.larghezza;
-    *discesa = m.discesa;
-    *cella = m.cella;
+    int l = 0, d = 0, c = 0;
+    if (!MisuraSuSchermo(font, stileFont, testo, &l, &d, &c)) return false;
+    if (misure.size() >= MASSIMO) misure.clear();
+    misure.emplace(chiave, Misure{l, d, c});
+    *larghezza = l;
+    *discesa = d;
+    *cella = c;
     return true;
 }
 } // namespace

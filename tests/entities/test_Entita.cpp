@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "Supporto.h"
@@ -256,29 +255,6 @@ TEST(Entita, TestiMisuratiUnaVoltaComeMisuratiOgniVolta)
     }
     // Widths differ between faces and strings: the measure is a real one.
     EXPECT_NE(fresche[2].xmax, fresche[3].xmax);
-}
-
-// More strings than the kept table has slots, so that keys share slots and replace each other:
-// every text still gets the extents of a fresh measure, on the first pass and the next.
-TEST(Entita, TestiMisuratiRicordatiOltreLaTabellaComeFreschi)
-{
-    ImpostaMisuraTesto(nullptr);
-    const char* const facce[] = {"Arial", "Courier New"};
-    auto misura = [&] {
-        std::vector<double> x;
-        for (int i = 0; i < 6000; ++i) {
-            char t[32];
-            std::snprintf(t, sizeof t, "%c%d-%d", "PQW"[i % 3], i, i % 7);
-            CTesto testo(0, 0, t, facce[i % 2], 400, i % 4, 5);
-            x.push_back(testo.geometria.xmax);
-            x.push_back(testo.geometria.z1);
-        }
-        return x;
-    };
-    ImpostaMisureTestoRicordate(false);
-    const std::vector<double> fresche = misura();
-    ImpostaMisureTestoRicordate(true);
-    for (int giro = 0; giro < 2; ++giro) ASSERT_EQ(misura(), fresche) << giro;
 }
 
 // Entities of every kind come from the object pool while it is on, whichever way they are made
