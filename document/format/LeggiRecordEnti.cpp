@@ -316,10 +316,11 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         conAttributi = numeroAttributi > 0;
     }
     // A line of plain numbers is its own normal form: its fields are read in the same pass.
+    const bool veloce = LetturaVeloce();
     Campi c;
-    if (copiata || !LetturaVeloce() || !c.LeggiRigaNormale(campi, lunghezza)) {
-        if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
-            if (!copiata) copia = campi;
+    if (!veloce || !c.LeggiRigaNormale(campi, lunghezza)) {
+        if (!RigaRecordNormale(codice, campi, lunghezza)) {
+            copia = campi;
             copiata = true;
             NormalizzaRigaRecord(codice, copia);
             campi = copia;
@@ -514,7 +515,6 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     }
 
     // Every class made above keeps CEnte's setters: the quick way does them in place.
-    const bool veloce = LetturaVeloce();
     if (aggiungi && veloce) {
         // AggiungiEnteAlNumero, with the layer's style, width and colour set as CLivello::Aggiungi
         // sets them.
