@@ -61,6 +61,17 @@ int StileMenoUno(int v)
 // "%i," at the start of a line; false when missing.
 bool LeggiCodice(const char*& p, int& codice)
 {
+    // Up to nine digits and the comma, as nearly every code is: what strtol reads, without its call.
+    {
+        const char* q = p;
+        int v = 0;
+        for (; q - p < 9 && *q >= '0' && *q <= '9'; ++q) v = v * 10 + (*q - '0');
+        if (q > p && *q == ',') {
+            codice = v;
+            p = q + 1;
+            return true;
+        }
+    }
     char* fine = nullptr;
     errno = 0;
     long v = std::strtol(p, &fine, 10);
