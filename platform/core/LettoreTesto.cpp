@@ -3,11 +3,11 @@
 #include <stdio_ext.h>
 
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <string>
 
 #include "platform/core/detail/Percorsi.h"
 
