@@ -383,6 +383,18 @@ const char* LeggiTraVirgolette(const char* p, CString& testo)
 // "%i," at p; nullptr when missing.
 const char* LeggiInteroVirgola(const char* p, long& valore)
 {
+    // Up to nine decimal digits without a leading zero (which would make strtol read octal), or a
+    // lone zero, and the comma: what strtol reads there, without its call.
+    if (p[0] >= '0' && p[0] <= '9') {
+        long v = p[0] - '0';
+        const char* q = p + 1;
+        if (p[0] != '0')
+            for (; q - p < 9 && *q >= '0' && *q <= '9'; ++q) v = v * 10 + (*q - '0');
+        if (*q == ',') {
+            valore = v;
+            return q + 1;
+        }
+    }
     char* fine = nullptr;
     valore = std::strtol(p, &fine, 0);
     if (fine == p || *fine != ',') return nullptr;

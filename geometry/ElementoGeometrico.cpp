@@ -116,9 +116,12 @@ static double Ampiezza(const ElementoGeometrico& e)
 void LunghezzaElemento(ElementoGeometrico* e)
 {
     switch (e->tipo) {
-    case ELEMENTO_SEGMENTO:
-        e->lunghezza = Distanza3D(CPuntoXYZ(e->x1, e->y1, e->z1), CPuntoXYZ(e->x2, e->y2, e->z2));
+    case ELEMENTO_SEGMENTO: {
+        // Distanza3D of the ends, written out: every segment read or made asks it.
+        const double dx = e->x1 - e->x2, dy = e->y1 - e->y2, dz = e->z1 - e->z2;
+        e->lunghezza = std::sqrt(dx * dx + dy * dy + dz * dz);
         break;
+    }
     case ELEMENTO_ARCO: e->lunghezza = std::fabs(e->raggio) * Ampiezza(*e); break;
     case ELEMENTO_CERCHIO: e->lunghezza = DUE_PI * std::fabs(e->raggio); break;
     case ELEMENTO_RETTA:

@@ -68,37 +68,50 @@ static int FormattaDecimaliBrevi(char* testo, double v, int n, bool togliZeri)
             q = static_cast<uint64_t>(intero);
         }
     }
-    // Digits from the last, two a division.
+    // The integer part and the n decimals (those left after dropping trailing zeros when asked),
+    // each written from its last digit, two a division.
+    static constexpr uint64_t POTENZE_DI_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     static constexpr char COPPIE[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    char cifre[24];
-    int c = 0;
-    while (q >= 100) {
-        const auto r = static_cast<unsigned>(q % 100);
-        q /= 100;
-        cifre[c++] = COPPIE[2 * r + 1];
-        cifre[c++] = COPPIE[2 * r];
-    }
-    if (q >= 10) {
-        cifre[c++] = COPPIE[2 * q + 1];
-        cifre[c++] = COPPIE[2 * q];
-    } else {
-        cifre[c++] = static_cast<char>('0' + q);
-    }
-    while (c < n + 1) cifre[c++] = '0';
+    uint64_t intera = q / POTENZE_DI_10[n], frazione = q - intera * POTENZE_DI_10[n];
+    int decimali = n;
+    if (togliZeri)
+        while (decimali > 0 && frazione % 10 == 0) {
+            frazione /= 10;
+            --decimali;
+        }
     int l = 0;
     if (bit >> 63) testo[l++] = '-';
-    while (c > n) testo[l++] = cifre[--c];
-    const int punto = l;
-    testo[l++] = '.';
-    while (c > 0) testo[l++] = cifre[--c];
-    if (togliZeri) {
-        while (testo[l - 1] == '0') --l;
-        if (testo[l - 1] == '.') --l;
+    int cifre = 1;
+    for (uint64_t soglia = 10; cifre < 20 && intera >= soglia; soglia *= 10) ++cifre;
+    l += cifre;
+    for (char* c = testo + l; cifre > 0;) {
+        if (cifre >= 2) {
+            const auto r = static_cast<unsigned>(intera % 100);
+            intera /= 100;
+            c -= 2;
+            std::memcpy(c, COPPIE + 2 * r, 2);
+            cifre -= 2;
+        } else {
+            *--c = static_cast<char>('0' + intera);
+            cifre = 0;
+        }
     }
-    if (l > punto) testo[punto] = SeparatoreDecimale();
-    return l;
+    if (decimali == 0) return l;
+    testo[l++] = SeparatoreDecimale();
+    for (int k = decimali; k > 0;) {
+        if (k >= 2) {
+            const auto r = static_cast<unsigned>(frazione % 100);
+            frazione /= 100;
+            k -= 2;
+            std::memcpy(testo + l + k, COPPIE + 2 * r, 2);
+        } else {
+            testo[l] = static_cast<char>('0' + frazione);
+            k = 0;
+        }
+    }
+    return l + decimali;
 }
 
 CString FormattaNumeroDecimali(double v, int n, bool togliZeri, bool migliaia)

@@ -61,6 +61,17 @@ int StileMenoUno(int v)
 // "%i," at the start of a line; false when missing.
 bool LeggiCodice(const char*& p, int& codice)
 {
+    // Up to nine digits and the comma, as nearly every code is: what strtol reads, without its call.
+    {
+        const char* q = p;
+        int v = 0;
+        for (; q - p < 9 && *q >= '0' && *q <= '9'; ++q) v = v * 10 + (*q - '0');
+        if (q > p && *q == ',') {
+            codice = v;
+            p = q + 1;
+            return true;
+        }
+    }
     char* fine = nullptr;
     errno = 0;
     long v = std::strtol(p, &fine, 10);
@@ -289,25 +300,25 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     size_t lunghezza = 0;
     long numeroAttributi = 0;
     bool conAttributi = false;
+    // The record line after an attribute block's line, read where it is like any other.
+    char rigaRecord[LUNGHEZZA_RIGA];
     if (codice == 98) {
         numeroAttributi = std::atol(campi);
-        char riga[LUNGHEZZA_RIGA];
         if (rigaSeguente) {
-            std::strncpy(riga, rigaSeguente, LUNGHEZZA_RIGA - 1);
-            riga[LUNGHEZZA_RIGA - 1] = '\0';
-        } else if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) {
+            std::strncpy(rigaRecord, rigaSeguente, LUNGHEZZA_RIGA - 1);
+            rigaRecord[LUNGHEZZA_RIGA - 1] = '\0';
+        } else if (!file || !file->LeggiRiga(rigaRecord, LUNGHEZZA_RIGA)) {
             errore = true;
             return nullptr;
         }
         ++contatore;
-        const char* p = riga;
+        const char* p = rigaRecord;
         int prefisso = 0;
         if ((prefissato && !LeggiCodice(p, prefisso)) || !LeggiCodice(p, codice)) {
             errore = true;
             return nullptr;
         }
-        copia = p;
-        copiata = true;
+        campi = p;
         // A count past the bound cannot be honoured: the record is refused.
         if (numeroAttributi < 0 || static_cast<unsigned long>(numeroAttributi) > MAX_ATTRIBUTI_FILE) {
             errore = true;
@@ -316,10 +327,11 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         conAttributi = numeroAttributi > 0;
     }
     // A line of plain numbers is its own normal form: its fields are read in the same pass.
+    const bool veloce = LetturaVeloce();
     Campi c;
-    if (copiata || !LetturaVeloce() || !c.LeggiRigaNormale(campi, lunghezza)) {
-        if (copiata || !RigaRecordNormale(codice, campi, lunghezza)) {
-            if (!copiata) copia = campi;
+    if (!veloce || !c.LeggiRigaNormale(campi, lunghezza)) {
+        if (!RigaRecordNormale(codice, campi, lunghezza)) {
+            copia = campi;
             copiata = true;
             NormalizzaRigaRecord(codice, copia);
             campi = copia;
@@ -514,7 +526,6 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     }
 
     // Every class made above keeps CEnte's setters: the quick way does them in place.
-    const bool veloce = LetturaVeloce();
     if (aggiungi && veloce) {
         // AggiungiEnteAlNumero, with the layer's style, width and colour set as CLivello::Aggiungi
         // sets them.

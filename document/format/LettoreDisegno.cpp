@@ -14,6 +14,7 @@
 #include "document/format/RegistroFormato.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
+#include "platform/core/RegistriVettoriali.h"
 
 namespace {
 constexpr int LUNGHEZZA_RIGA_LETTORE = 512;
@@ -30,9 +31,9 @@ bool RigaVuota(const char* p)
 }
 
 // A line cut at the buffer's size: the rest is read and dropped.
-bool ScartaRestoRiga(CLettoreTesto& file, const char* riga)
+bool ScartaRestoRiga(CLettoreTesto& file, const char* riga, int lunghezza = -1)
 {
-    const size_t n = std::strlen(riga);
+    const size_t n = lunghezza >= 0 ? static_cast<size_t>(lunghezza) : std::strlen(riga);
     if (n == 0 || riga[n - 1] == '\n') return false;
     char resto[LUNGHEZZA_RIGA_LETTORE];
     bool lunga = false;
@@ -224,28 +225,46 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     // records in a large one (once in dimensioneBlocchi / 800 + 1 records), not at every record.
     const int passo = (dimensioneBlocchi > 0 ? dimensioneBlocchi : 1) / 800 + 1;
     int recordSenzaAvanzamento = passo;
+    // The line's length where the read saw it, so that its end need not be searched again.
+    int lunghezzaRiga = -1;
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
             AvanzaLettura(&file);
             if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+            // Arcs' sines and cosines and the fields' arithmetic run at their speed only with the
+            // vector registers' upper halves clear, which the GUI library (the bar just drawn, a
+            // text's measure) may leave in use: 40% of an open's time went waiting on them.
+            PulisciRegistriVettoriali();
         }
         if (primaRigaRecord) {
             primaRigaRecord = false;
         } else {
-            if (!file.LeggiRiga(riga, sizeof riga)) break;
+            if (!file.LeggiRiga(riga, sizeof riga, lunghezzaRiga)) break;
             ++contatore;
         }
-        if (RigaVuota(riga)) continue;
         const char* resto = riga;
         int codice = 0;
-        // The records end at a line that holds no record, such as another program's trailer.
-        if (!LeggiCodiceRiga(resto, codice)) break;
+        // A code of one or two digits and its comma, as nearly every line starts, taken here.
+        const auto cifra = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; };
+        const unsigned a = cifra(riga[0]);
+        const unsigned b = a <= 9 ? cifra(riga[1]) : 10;
+        if (a <= 9 && riga[1] == ',') {
+            codice = static_cast<int>(a);
+            resto = riga + 2;
+        } else if (b <= 9 && riga[2] == ',') {
+            codice = static_cast<int>(a * 10 + b);
+            resto = riga + 3;
+        } else {
+            if (RigaVuota(riga)) continue;
+            // The records end at a line that holds no record, such as another program's trailer.
+            if (!LeggiCodiceRiga(resto, codice)) break;
+        }
         if (codice == 0) break;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there.
         const char* copia = resto;
-        if (ScartaRestoRiga(file, riga)) {
+        if (ScartaRestoRiga(file, riga, lunghezzaRiga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
         } else if (codice < 98 && !TrovaLettoreRecord(codice)) {

@@ -2,6 +2,7 @@
 
 #include "document/format/Sezioni.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,14 @@ namespace {
 std::map<int, LettoreRecord>& Lettori()
 {
     static std::map<int, LettoreRecord> tabella;
+    return tabella;
+}
+
+// The readers of the small codes again, by index: the drawing reader asks for every record's.
+constexpr int CODICI_DIRETTI = 128;
+std::array<LettoreRecord, CODICI_DIRETTI>& LettoriDiretti()
+{
+    static std::array<LettoreRecord, CODICI_DIRETTI> tabella{};
     return tabella;
 }
 
@@ -64,11 +73,14 @@ bool CodiceConTesti(int codice)
 bool RegistraLettoreRecord(int codice, LettoreRecord lettore)
 {
     if (!lettore) return false;
-    return Lettori().emplace(codice, lettore).second;
+    if (!Lettori().emplace(codice, lettore).second) return false;
+    if (codice >= 0 && codice < CODICI_DIRETTI) LettoriDiretti()[static_cast<size_t>(codice)] = lettore;
+    return true;
 }
 
 LettoreRecord TrovaLettoreRecord(int codice)
 {
+    if (codice >= 0 && codice < CODICI_DIRETTI) return LettoriDiretti()[static_cast<size_t>(codice)];
     const auto& t = Lettori();
     auto it = t.find(codice);
     return it == t.end() ? nullptr : it->second;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/detail/Percorsi.h"
 
 namespace {
@@ -15,6 +19,13 @@ void ImpostaRigheDalBuffer(bool dalBuffer) { righeDalBuffer = dalBuffer; }
 
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
 {
+    int lunghezza = -1;
+    return LeggiRigaTesto(buffer, dimensione, file, lunghezza);
+}
+
+char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghezza)
+{
+    lunghezza = -1;
     if (!buffer || dimensione <= 0 || !file) return nullptr;
     if (dimensione == 1) {
         buffer[0] = '\0';
@@ -26,16 +37,44 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
     if (char* const da = file->_IO_read_ptr; righeDalBuffer && da && file->_IO_read_end > da) {
         const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
         const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
-        if (const char* a = static_cast<const char*>(std::memchr(da, '\n', massimo))) {
-            const size_t n = static_cast<size_t>(a - da) + 1;
-            std::memcpy(buffer, da, n);
+        size_t n = 0, copiati = 0;
+        bool senzaNul = false;
+#if defined(__SSE2__)
+        // Sixteen bytes a step copied while looked at for the line's end, as long as both buffers
+        // hold them: one pass over a usual record line instead of a search and a copy. NULs are
+        // gathered on the way: without one before the end, the line's length is known.
+        const __m128i aCapo = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+        __m128i nulPrima = zero;
+        for (; copiati + 16 <= massimo; copiati += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + copiati));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + copiati), v);
+            const __m128i nul = _mm_cmpeq_epi8(v, zero);
+            if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, aCapo)))) {
+                const unsigned dove = static_cast<unsigned>(__builtin_ctz(m));
+                n = copiati + dove + 1;
+                senzaNul = _mm_movemask_epi8(nulPrima) == 0 &&
+                           (static_cast<unsigned>(_mm_movemask_epi8(nul)) & ((1u << dove) - 1)) == 0;
+                break;
+            }
+            nulPrima = _mm_or_si128(nulPrima, nul);
+        }
+#endif
+        if (n == 0) {
+            if (const char* a = static_cast<const char*>(std::memchr(da + copiati, '\n', massimo - copiati))) {
+                n = static_cast<size_t>(a - da) + 1;
+                std::memcpy(buffer + copiati, da + copiati, n - copiati);
+            }
+        }
+        if (n != 0) {
             file->_IO_read_ptr = da + n;
             if (n >= 2 && buffer[n - 2] == '\r') {
                 buffer[n - 2] = '\n';
                 buffer[n - 1] = '\0';
+                --n;
             } else {
                 buffer[n] = '\0';
             }
+            if (senzaNul) lunghezza = static_cast<int>(n);
             return buffer;
         }
     }
@@ -89,6 +128,11 @@ bool CLettoreTesto::Apri(const char* percorso)
 }
 
 char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione) { return LeggiRigaTesto(buffer, dimensione, m_file); }
+
+char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione, int& lunghezza)
+{
+    return LeggiRigaTesto(buffer, dimensione, m_file, lunghezza);
+}
 
 bool CLettoreTesto::LeggiRiga(CString& riga)
 {

@@ -131,6 +131,26 @@ TEST(AttributiEnte, RigheMalformate)
     EXPECT_EQ(e.NumeroAttributi(), 0u);
 }
 
+// The integers of an attribute line read as strtol reads them in base 0: octal after a leading
+// zero, hexadecimal, signs and blanks, numbers of ten digits; a bad one stops the block.
+TEST(AttributiEnte, InteriComeLiLeggeStrtol)
+{
+    ScriviFile(PercorsoTest("attr.txt"),
+               "99,010,1,5\n99,0x10,1,6\n99,1234567890,1,7\n99,+3,1,8\n99, 4,1,9\n099,12,1,10\n99,0,1,11\n99,08,1,12\n");
+    CLettoreTesto f;
+    ASSERT_TRUE(f.Apri(PercorsoTest("attr.txt")));
+    CSegmento e(0, 0, 0, 1, 0, 0);
+    int contatore = 0;
+    // "099" is octal 0 then '9': the sixth line is not a record; "08" stops the same way.
+    EXPECT_EQ(e.LeggiAttributi(&f, contatore, 8, false), 5);
+    const int attesi[][2] = {{8, 5}, {16, 6}, {1234567890, 7}, {3, 8}, {4, 9}};
+    for (const auto& a : attesi) {
+        int v = 0;
+        EXPECT_GE(e.LeggiAttributoIntero(a[0], v), 0) << a[0];
+        EXPECT_EQ(v, a[1]) << a[0];
+    }
+}
+
 TEST(AttributiEnte, ColoriSedici)
 {
     EXPECT_EQ(IndiceColore16(0x00FF0000), 9);

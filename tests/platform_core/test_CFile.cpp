@@ -292,6 +292,66 @@ TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
     }
 }
 
+// Lines longer than sixteen bytes into buffers of up to 120, from stream buffers of a few dozen
+// bytes to the usual size (lines cut by the stream's buffer end, by the caller's size, at and
+// next to every multiple of sixteen): the same bytes and places as the character reader, and a
+// length given only where it is the line's strlen.
+TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
+{
+    unsigned seme = 987654321u;
+    auto caso = [&seme](unsigned n) {
+        seme = seme * 1103515245u + 12345u;
+        return (seme >> 8) % n;
+    };
+    const char alfabeto[] = {'a', 'b', 'c', 'd', '1', '2', ',', '.', 'a', 'b', '\r', '\n', '\0'};
+    const size_t bufferStream[] = {37, 64, 100, 4096};
+    int conLunghezza = 0;
+    for (int prova = 0; prova < 800; ++prova) {
+        std::string testo;
+        const unsigned lunghezza = caso(1500);
+        // Few line ends in some streams: lines longer than every buffer.
+        const unsigned scelte = prova % 3 == 0 ? sizeof alfabeto - 3 : sizeof alfabeto;
+        for (unsigned i = 0; i < lunghezza; ++i) testo.push_back(alfabeto[caso(scelte)]);
+        if (prova % 3 == 0)
+            for (unsigned i = 0; i < lunghezza; i += 1 + caso(200)) testo[i] = caso(2) ? '\n' : '\r';
+        std::FILE* vecchio = std::tmpfile();
+        std::FILE* nuovo = std::tmpfile();
+        ASSERT_TRUE(vecchio && nuovo);
+        ASSERT_EQ(std::setvbuf(nuovo, nullptr, _IOFBF, bufferStream[prova % std::size(bufferStream)]), 0);
+        std::fwrite(testo.data(), 1, testo.size(), vecchio);
+        std::fwrite(testo.data(), 1, testo.size(), nuovo);
+        std::rewind(vecchio);
+        std::rewind(nuovo);
+        for (int chiamata = 0; chiamata < 400; ++chiamata) {
+            const int dimensione = prova % 2 ? 1 + static_cast<int>(caso(120)) : 16 * (1 + static_cast<int>(caso(7))) + static_cast<int>(caso(3)) - 1;
+            char a[128], b[128];
+            std::memset(a, '#', sizeof a);
+            std::memset(b, '#', sizeof b);
+            const char* ra = LeggiRigaCarattere(a, dimensione, vecchio);
+            int lunghezza = -2;
+            const char* rb = LeggiRigaTesto(b, dimensione, nuovo, lunghezza);
+            ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
+            if (!ra) break;
+            if (lunghezza != -1) {
+                ASSERT_EQ(lunghezza, static_cast<int>(std::strlen(b))) << prova << " " << chiamata;
+                ++conLunghezza;
+            }
+            int n = 0;
+            for (int k = dimensione - 1; k >= 0; --k)
+                if (a[k] == '\0') {
+                    n = k;
+                    break;
+                }
+            ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
+            ASSERT_EQ(b[dimensione], '#');
+            ASSERT_EQ(std::ftell(vecchio), std::ftell(nuovo)) << prova << " " << chiamata;
+        }
+        std::fclose(vecchio);
+        std::fclose(nuovo);
+    }
+    EXPECT_GT(conLunghezza, 1000);
+}
+
 TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)
 {
     const CString percorso = CartellaTest() + "uscita.txt";

@@ -19,7 +19,7 @@
 #include "text/entity/GlifiTesto.h"
 #include "text/fonts/CFileFont.h"
 #include "text/fonts/ContornoGlifo.h"
-#include "text/fonts/RegistriVettoriali.h"
+#include "platform/core/RegistriVettoriali.h"
 
 namespace {
 constexpr double GRADI_IN_RADIANTI = 0.017453292519943295;

@@ -24,7 +24,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
-#include "text/fonts/RegistriVettoriali.h"
+#include "platform/core/RegistriVettoriali.h"
 
 // One glyph's items as a read built them: the geometry of each item's entity (kind -1 where the
 // item built none) and the glyph's bytes up to where that read stopped.

@@ -1,4 +1,4 @@
-#include "text/fonts/RegistriVettoriali.h"
+#include "platform/core/RegistriVettoriali.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
