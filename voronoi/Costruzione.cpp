@@ -201,6 +201,26 @@ struct LatoContatto
     bool punto = false;
 };
 
+using OstacoliRecenti = std::array<int, 4>;
+
+// Whether one of the recent blockers blocks this test too; it moves to the front.
+template <class Blocca>
+bool RecenteOstacolo(OstacoliRecenti& recenti, Blocca blocca)
+{
+    for (size_t k = 0; k < recenti.size(); ++k) {
+        if (!blocca(recenti[k])) continue;
+        std::rotate(recenti.begin(), recenti.begin() + static_cast<std::ptrdiff_t>(k), recenti.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        return true;
+    }
+    return false;
+}
+
+void RicordaOstacolo(OstacoliRecenti& recenti, int s)
+{
+    std::copy_backward(recenti.begin(), recenti.end() - 1, recenti.end());
+    recenti[0] = s;
+}
+
 // True when DistanzaElementi(a, b, ..., 0.001, TOLLERANZA_GEOMETRICA) of a segment and an arc, or
 // of two arcs, cannot give both feet inside: it takes the same branches of that function without
 // its end tests, which only ever give an end as a foot. False when unsure.
@@ -285,6 +305,11 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
 
     std::vector<int> candidati;
+    // The sites that blocked a passage or a disc lately, latest first (numbers, which a cut may
+    // shift: a number then names another site, still a sound one to try).
+    OstacoliRecenti ostacoliPonte, ostacoliDisco;
+    ostacoliPonte.fill(-1);
+    ostacoliDisco.fill(-1);
     // Refilled for each examined site; kept here so that its room is reused.
     std::vector<int>& lista = listaContatti;
     lista.clear();
@@ -383,30 +408,42 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
 
-            // 5.4 free passage, 5.5 empty circle.
+            // 5.4 free passage, 5.5 empty circle. Either test holds when any one site blocks it,
+            // so the sites that blocked lately are tried first: the next candidates of a site
+            // mostly meet them again.
             const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
-            bool libero = true;
-            indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
-                if (s == f || s == c || s >= nTutti) return true;
+            auto attraversa = [&](int s) {
+                if (s < 0 || s == f || s == c || s >= nTutti) return false;
                 double x = mx, y = my;
                 if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
-                    return true;
+                    return false;
                 // Touching the ends of the passage is not crossing it.
-                if (distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
-                    distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA)
-                    return true;
+                return !(distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
+                         distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
+            };
+            if (RecenteOstacolo(ostacoliPonte, attraversa)) continue;
+            bool libero = true;
+            indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
+                if (!attraversa(s)) return true;
+                RicordaOstacolo(ostacoliPonte, s);
                 libero = false;
                 return false;
             });
             if (!libero) continue;
             const ElementoGeometrico centro = ElementoPunto(mx, my);
-            bool vuoto = true;
-            indice.CercaDisco(mx, my, r, [&](int s) {
-                if (s == f || s == c || s >= n) return true;
+            auto dentro = [&](int s) {
+                if (s < 0 || s == f || s == c || s >= n) return false;
                 ElementoGeometrico w1, w2;
                 const double ds = DistanzaElementi(centro, Elemento(s), &w1, &w2, 0, TOLLERANZA_GEOMETRICA);
-                if ((w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001) vuoto = false;
-                return vuoto;
+                return (w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001;
+            };
+            if (RecenteOstacolo(ostacoliDisco, dentro)) continue;
+            bool vuoto = true;
+            indice.CercaDisco(mx, my, r, [&](int s) {
+                if (!dentro(s)) return true;
+                RicordaOstacolo(ostacoliDisco, s);
+                vuoto = false;
+                return false;
             });
             if (!vuoto) continue;
             // 5.6 a new place.
