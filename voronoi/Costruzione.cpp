@@ -347,9 +347,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
-            // 5.4 free passage, before the joint tests: it stops most far candidates at less cost.
-            // It and the empty circle fail when any one site blocks them, so the sites that
-            // blocked lately are tried first: the next candidates of a site mostly meet them again.
+            // 5.4 free passage. It and the empty circle fail when any one site blocks them, so the
+            // sites that blocked lately are tried first (before the joint tests: they stop most far
+            // candidates at less cost), as the next candidates of a site mostly meet them again.
             const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
             auto attraversa = [&](int s) {
                 if (s < 0 || s == f || s == c || s >= nTutti) return false;
@@ -361,14 +361,6 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                          distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
             };
             if (RecenteOstacolo(ostacoliPonte, attraversa)) continue;
-            bool libero = true;
-            indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
-                if (!attraversa(s)) return true;
-                RicordaOstacolo(ostacoliPonte, s);
-                libero = false;
-                return false;
-            });
-            if (!libero) continue;
             LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
             LatoContatto C{c, SitoPrecedente(c), SitoSeguente(c), c, c};
             F.punto = tf == SITO_PUNTO;
@@ -429,6 +421,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
+            bool libero = true;
+            indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
+                if (!attraversa(s)) return true;
+                RicordaOstacolo(ostacoliPonte, s);
+                libero = false;
+                return false;
+            });
+            if (!libero) continue;
 
             // 5.5 empty circle.
             const ElementoGeometrico centro = ElementoPunto(mx, my);
