@@ -306,7 +306,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
     std::vector<int> candidati;
     // The sites that blocked a passage or a disc lately, latest first (numbers, which a cut may
-    // shift: a number then names another site, still a sound one to try).
+    // shift: a number then names another site, still a sound one to try). Not with a few sites,
+    // whose searches are plain scans.
     OstacoliRecenti ostacoliPonte, ostacoliDisco;
     ostacoliPonte.fill(-1);
     ostacoliDisco.fill(-1);
@@ -350,8 +351,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.4 free passage. It and the empty circle fail when any one site blocks them, so the
             // sites that blocked lately are tried first (before the joint tests: they stop most far
             // candidates at less cost), as the next candidates of a site mostly meet them again.
-            const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
-            auto attraversa = [&](int s) {
+            auto attraversa = [&](const ElementoGeometrico& ponte, int s) {
                 if (s < 0 || s == f || s == c || s >= nTutti) return false;
                 double x = mx, y = my;
                 if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
@@ -360,7 +360,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return !(distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
                          distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
             };
-            if (RecenteOstacolo(ostacoliPonte, attraversa)) continue;
+            if (!pochiSiti) {
+                const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+                if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
+            }
             LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
             LatoContatto C{c, SitoPrecedente(c), SitoSeguente(c), c, c};
             F.punto = tf == SITO_PUNTO;
@@ -421,9 +424,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
+            const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
             bool libero = true;
             indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
-                if (!attraversa(s)) return true;
+                if (!attraversa(ponte, s)) return true;
                 RicordaOstacolo(ostacoliPonte, s);
                 libero = false;
                 return false;
@@ -438,7 +442,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 const double ds = DistanzaElementi(centro, Elemento(s), &w1, &w2, 0, TOLLERANZA_GEOMETRICA);
                 return (w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001;
             };
-            if (RecenteOstacolo(ostacoliDisco, dentro)) continue;
+            if (!pochiSiti && RecenteOstacolo(ostacoliDisco, dentro)) continue;
             bool vuoto = true;
             indice.CercaDisco(mx, my, r, [&](int s) {
                 if (!dentro(s)) return true;

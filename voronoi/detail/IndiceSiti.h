@@ -142,22 +142,23 @@ public:
             const double dx = std::max({x0 - cx, cx - x1, 0.0}), dy = std::max({y0 - cy, cy - y1, 0.0});
             return dx * dx + dy * dy;
         };
-        auto dopo = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; };
-        coda.clear();
+        // The rays' stack as a heap of (node, squared distance), nearest on top.
+        auto dopo = [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.second > b.second; };
+        pila.clear();
         const double d0 = distanza2(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
-        if (d0 <= limite) coda.push_back({d0, 0});
-        while (!coda.empty()) {
-            std::pop_heap(coda.begin(), coda.end(), dopo);
-            const int n = coda.back().second;
-            coda.pop_back();
+        if (d0 <= limite) pila.push_back({0, d0});
+        while (!pila.empty()) {
+            std::pop_heap(pila.begin(), pila.end(), dopo);
+            const int n = pila.back().first;
+            pila.pop_back();
             const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
             if (nodo.conta == 0) {
                 for (int figlio : {nodo.primo, nodo.primo + 1}) {
                     const NodoAlbero& a = nodi[static_cast<size_t>(figlio)];
                     const double d = distanza2(a.x0, a.y0, a.x1, a.y1);
                     if (d > limite) continue;
-                    coda.push_back({d, figlio});
-                    std::push_heap(coda.begin(), coda.end(), dopo);
+                    pila.push_back({figlio, d});
+                    std::push_heap(pila.begin(), pila.end(), dopo);
                 }
                 continue;
             }
@@ -446,8 +447,6 @@ private:
         ++aggiunteAlbero;
     }
     std::vector<std::pair<int, double>> pila;
-    // The disc search's nodes by squared distance, nearest on top.
-    std::vector<std::pair<double, int>> coda;
     void CostruisciAlbero()
     {
         nodi.clear();
