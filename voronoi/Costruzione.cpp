@@ -334,7 +334,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
             ElementoGeometrico v1, v2;
-            const ElementoGeometrico ef = Elemento(f), ec = Elemento(c);
+            const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
