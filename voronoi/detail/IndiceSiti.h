@@ -1,5 +1,6 @@
-// A uniform grid over the extents of the sites, so that the free-passage and empty-circle tests of
-// a contact look only at the sites near it, and a tree of the same extents for the rays.
+// A uniform grid over the extents of the sites, so that the searches of a contact look only at the
+// sites near it, and a tree of the same extents for the rays, the free-passage and the empty-circle
+// tests.
 #pragma once
 
 #include <algorithm>
