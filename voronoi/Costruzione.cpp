@@ -256,6 +256,26 @@ struct LatoContatto
     bool punto = false;
 };
 
+using OstacoliRecenti = std::array<int, 4>;
+
+// Whether one of the recent blockers blocks this test too; it moves to the front.
+template <class Blocca>
+bool RecenteOstacolo(OstacoliRecenti& recenti, Blocca blocca)
+{
+    for (size_t k = 0; k < recenti.size(); ++k) {
+        if (!blocca(recenti[k])) continue;
+        std::rotate(recenti.begin(), recenti.begin() + static_cast<std::ptrdiff_t>(k), recenti.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        return true;
+    }
+    return false;
+}
+
+void RicordaOstacolo(OstacoliRecenti& recenti, int s)
+{
+    std::copy_backward(recenti.begin(), recenti.end() - 1, recenti.end());
+    recenti[0] = s;
+}
+
 // True when DistanzaElementi(a, b, ..., 0.001, TOLLERANZA_GEOMETRICA) of a segment and an arc, or
 // of two arcs, cannot give both feet inside: it takes the same branches of that function without
 // its end tests, which only ever give an end as a foot. False when unsure.
@@ -340,6 +360,12 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     auto distanza = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
 
     std::vector<int> candidati;
+    // The sites that blocked a passage or a disc lately, latest first (numbers, which a cut may
+    // shift: a number then names another site, still a sound one to try). Not with a few sites,
+    // whose searches are plain scans.
+    OstacoliRecenti ostacoliPonte, ostacoliDisco;
+    ostacoliPonte.fill(-1);
+    ostacoliDisco.fill(-1);
     // Refilled for each examined site; kept here so that its room is reused.
     std::vector<int>& lista = listaContatti;
     lista.clear();
@@ -363,7 +389,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
             ElementoGeometrico v1, v2;
-            const ElementoGeometrico ef = Elemento(f), ec = Elemento(c);
+            const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
@@ -377,6 +403,22 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
+            // 5.4 free passage. It and the empty circle fail when any one site blocks them, so the
+            // sites that blocked lately are tried first (before the joint tests: they stop most far
+            // candidates at less cost), as the next candidates of a site mostly meet them again.
+            auto attraversa = [&](const ElementoGeometrico& ponte, int s) {
+                if (s < 0 || s == f || s == c || s >= nTutti) return false;
+                double x = mx, y = my;
+                if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
+                    return false;
+                // Touching the ends of the passage is not crossing it.
+                return !(distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
+                         distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
+            };
+            if (!pochiSiti) {
+                const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+                if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
+            }
             LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
             LatoContatto C{c, SitoPrecedente(c), SitoSeguente(c), c, c};
             F.punto = tf == SITO_PUNTO;
@@ -437,31 +479,31 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
-
-            // 5.4 free passage, 5.5 empty circle.
             const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
             bool libero = true;
             indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
-                if (s == f || s == c || s >= nTutti) return true;
-                double x = mx, y = my;
-                if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
-                    return true;
-                // Touching the ends of the passage is not crossing it.
-                if (distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
-                    distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA)
-                    return true;
+                if (!attraversa(ponte, s)) return true;
+                RicordaOstacolo(ostacoliPonte, s);
                 libero = false;
                 return false;
             });
             if (!libero) continue;
+
+            // 5.5 empty circle.
             const ElementoGeometrico centro = ElementoPunto(mx, my);
-            bool vuoto = true;
-            indice.CercaDisco(mx, my, r, [&](int s) {
-                if (s == f || s == c || s >= n) return true;
+            auto dentro = [&](int s) {
+                if (s < 0 || s == f || s == c || s >= n) return false;
                 ElementoGeometrico w1, w2;
                 const double ds = DistanzaElementi(centro, Elemento(s), &w1, &w2, 0, TOLLERANZA_GEOMETRICA);
-                if ((w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001) vuoto = false;
-                return vuoto;
+                return (w2.tipo & 7) == POSIZIONE_DENTRO && std::fabs(ds) < r - 0.0001;
+            };
+            if (!pochiSiti && RecenteOstacolo(ostacoliDisco, dentro)) continue;
+            bool vuoto = true;
+            indice.CercaDisco(mx, my, r, [&](int s) {
+                if (!dentro(s)) return true;
+                RicordaOstacolo(ostacoliDisco, s);
+                vuoto = false;
+                return false;
             });
             if (!vuoto) continue;
             // 5.6 a new place.

@@ -337,6 +337,65 @@ TEST(RicercaContatti, AngoliInUnaPassataComeUnoAllaVolta)
         }
 }
 
+// The disc search against every rectangle tried in turn: each one within the disc met once, none
+// clearly outside it, and no more after the visitor says stop; a few rectangles in one cell, and
+// many through the tree with rectangles added and inserted (positions moving up) after it was built.
+TEST(RicercaContatti, CercaDiscoComeTuttiIRettangoli)
+{
+    for (int conta : {10, 3000}) {
+        SCOPED_TRACE(conta);
+        const bool albero = conta > detail::IndiceSiti::SITI_SENZA_GRIGLIA;
+        std::mt19937 caso(static_cast<unsigned>(conta));
+        std::uniform_real_distribution<double> u(0, 1000), lato(0, 30);
+        auto rettangolo = [&]() {
+            const double x = u(caso), y = u(caso);
+            return CQuadrotto(x, y, x + lato(caso), y + lato(caso));
+        };
+        std::vector<CQuadrotto> perPosizione;
+        for (int i = 0; i < conta; ++i) perPosizione.push_back(rettangolo());
+        detail::IndiceSiti indice;
+        indice.Costruisci(perPosizione);
+        auto distanza = [](const CQuadrotto& q, double cx, double cy) {
+            return std::hypot(std::max({q.xmin - cx, cx - q.xmax, 0.0}), std::max({q.ymin - cy, cy - q.ymax, 0.0}));
+        };
+        for (int giro = 0; giro < 300; ++giro) {
+            if (albero && giro % 3 == 0) {
+                const CQuadrotto q = rettangolo();
+                if (giro % 2 == 0) {
+                    indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
+                    perPosizione.push_back(q);
+                } else {
+                    const int pos = static_cast<int>(caso() % perPosizione.size());
+                    indice.Inserisci(pos, q);
+                    perPosizione.insert(perPosizione.begin() + pos, q);
+                }
+            }
+            const double cx = u(caso), cy = u(caso), r = giro % 7 == 0 ? 900 : lato(caso) * 3;
+            std::vector<int> visti;
+            indice.CercaDisco(cx, cy, r, [&](int s) {
+                visti.push_back(s);
+                return true;
+            });
+            std::vector<int> ordinati = visti;
+            std::sort(ordinati.begin(), ordinati.end());
+            ASSERT_TRUE(std::adjacent_find(ordinati.begin(), ordinati.end()) == ordinati.end()) << "disc " << giro;
+            for (size_t s = 0; s < perPosizione.size(); ++s) {
+                const double d = distanza(perPosizione[s], cx, cy);
+                const bool incontrato = std::binary_search(ordinati.begin(), ordinati.end(), static_cast<int>(s));
+                if (d < r) {
+                    ASSERT_TRUE(incontrato) << "disc " << giro << " rectangle " << s;
+                }
+                if (albero && d > r + 0.01) {
+                    ASSERT_FALSE(incontrato) << "disc " << giro << " rectangle " << s;
+                }
+            }
+            int chiamate = 0;
+            indice.CercaDisco(cx, cy, r, [&](int) { return ++chiamate < 3; });
+            ASSERT_EQ(chiamate, std::min<int>(3, static_cast<int>(visti.size())));
+        }
+    }
+}
+
 TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
 {
     for (unsigned seme = 1; seme <= 20; ++seme) {

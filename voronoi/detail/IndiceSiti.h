@@ -1,5 +1,6 @@
-// A uniform grid over the extents of the sites, so that the free-passage and empty-circle tests of
-// a contact look only at the sites near it, and a tree of the same extents for the rays.
+// A uniform grid over the extents of the sites, so that the searches of a contact look only at the
+// sites near it, and a tree of the same extents for the rays, the free-passage and the empty-circle
+// tests.
 #pragma once
 
 #include <algorithm>
@@ -116,47 +117,63 @@ public:
                 }
     }
 
-    // The sites whose extents meet the square about (cx, cy) of half side r and lie in a cell
-    // that comes within the margin of the disc of radius r: the cells nearest the centre
-    // first, until 'visita' returns false. A site with a point inside the disc is met.
+    // The sites whose extents come within the margin of the disc of radius r about (cx, cy), the
+    // boxes nearest the centre first, until 'visita' returns false. A site with a point inside the
+    // disc is met. With one cell, the sites whose extents meet the disc's square, in list order.
     template <class Visita>
     void CercaDisco(double cx, double cy, double r, Visita visita)
     {
         if (celle.empty()) return;
-        ++timbro;
-        const double x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
-        int c0, r0, c1, r1;
-        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
-        int cc, rc, cc1, rc1;
-        Intervallo(cx, cy, cx, cy, &cc, &rc, &cc1, &rc1);
-        const double m = 0.002;
-        auto cella = [&](int riga, int colonna) {
-            // The nearest point of the cell to the centre.
-            const double ax = xmin + colonna * passoX, ay = ymin + riga * passoY;
-            const double dx = std::max({ax - cx, cx - (ax + passoX), 0.0}), dy = std::max({ay - cy, cy - (ay + passoY), 0.0});
-            if (colonna > 0 && colonna < colonne - 1 && riga > 0 && riga < righe - 1 && dx * dx + dy * dy > (r + m) * (r + m))
-                return true;
-            for (int i : celle[static_cast<size_t>(riga) * colonne + colonna]) {
-                if (visto[i] == timbro) continue;
-                const CQuadrotto& q = scatole[i];
-                const double mq = 0.001;
+        if (colonne == 1 && righe == 1) {
+            const double x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+            const double mq = 0.001;
+            for (int i : celle[0]) {
+                const CQuadrotto& q = scatole[static_cast<size_t>(i)];
                 if (q.xmin > x1 + mq || q.xmax < x0 - mq || q.ymin > y1 + mq || q.ymax < y0 - mq) continue;
-                visto[i] = timbro;
-                if (!visita(posizione[static_cast<size_t>(i)])) return false;
+                if (!visita(posizione[static_cast<size_t>(i)])) return;
             }
-            return true;
+            return;
+        }
+        // Through the tree, best first: on a wide disc the deepest sites, which stop the search,
+        // come before the many cells or boxes it covers.
+        PreparaAlbero();
+        const double m = 0.002 + 1e-9 * (std::fabs(cx) + std::fabs(cy) + r);
+        const double limite = (r + m) * (r + m);
+        auto distanza2 = [&](double x0, double y0, double x1, double y1) {
+            const double dx = std::max({x0 - cx, cx - x1, 0.0}), dy = std::max({y0 - cy, cy - y1, 0.0});
+            return dx * dx + dy * dy;
         };
-        const int giri = std::max({rc - r0, r1 - rc, cc - c0, c1 - cc});
-        for (int k = 0; k <= giri; ++k)
-            for (int riga = std::max(r0, rc - k); riga <= std::min(r1, rc + k); ++riga) {
-                if (riga == rc - k || riga == rc + k) {
-                    for (int colonna = std::max(c0, cc - k); colonna <= std::min(c1, cc + k); ++colonna)
-                        if (!cella(riga, colonna)) return;
-                } else {
-                    if (cc - k >= c0 && !cella(riga, cc - k)) return;
-                    if (k > 0 && cc + k <= c1 && !cella(riga, cc + k)) return;
+        // The rays' stack as a heap of (node, squared distance), nearest on top.
+        auto dopo = [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.second > b.second; };
+        pila.clear();
+        const double d0 = distanza2(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
+        if (d0 <= limite) pila.push_back({0, d0});
+        while (!pila.empty()) {
+            std::pop_heap(pila.begin(), pila.end(), dopo);
+            const int n = pila.back().first;
+            pila.pop_back();
+            const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+            if (nodo.conta == 0) {
+                for (int figlio : {nodo.primo, nodo.primo + 1}) {
+                    const NodoAlbero& a = nodi[static_cast<size_t>(figlio)];
+                    const double d = distanza2(a.x0, a.y0, a.x1, a.y1);
+                    if (d > limite) continue;
+                    pila.push_back({figlio, d});
+                    std::push_heap(pila.begin(), pila.end(), dopo);
                 }
+                continue;
             }
+            auto prova = [&](int numero) {
+                const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+                if (distanza2(q.xmin, q.ymin, q.xmax, q.ymax) > limite) return true;
+                return static_cast<bool>(visita(posizione[static_cast<size_t>(numero)]));
+            };
+            for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
+                if (!prova(foglie[static_cast<size_t>(k)])) return;
+            if (nodo.aggiunte >= 0)
+                for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
+                    if (!prova(numero)) return;
+        }
     }
 
     // The sites whose extents meet the segment's extents and lie in a cell that comes within the
