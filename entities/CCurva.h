@@ -153,6 +153,9 @@ public:
     double tolleranza = 0.01;
     double tolleranzaAngolare = 0.01;
     int campioni = 5;
+    // Kind 1 builds and measures every arc candidate, without the plain-arithmetic pre-test (for
+    // tests that compare the two).
+    bool archiVerificaCompleta = false;
 
 private:
     void SvuotaPezzi();
