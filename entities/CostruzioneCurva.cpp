@@ -220,20 +220,27 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
         const double d1 = Ipotenusa(P[k].x - p1.x, P[k].y - p1.y), d3 = Ipotenusa(P[k].x - p3.x, P[k].y - p3.y);
-        // Near the centre or an end the distance takes other branches.
-        if (Dk <= TOLLERANZA_GEOMETRICA + errC || d1 <= TOLLERANZA_GEOMETRICA + errV ||
-            d3 <= TOLLERANZA_GEOMETRICA + errV) {
+        // Near the centre, or near an end (a sample repeated where two spans meet), the distance
+        // takes other branches: within the limit of one end it is the distance to that end.
+        auto presso = [&](double v) { return v < TOLLERANZA_GEOMETRICA - errV ? 1 : v > TOLLERANZA_GEOMETRICA + errV ? 0 : 2; };
+        const int presso1 = presso(d1), presso3 = presso(d3);
+        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
             incerta = true;
             continue;
         }
-        const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
-        const double banda = 4 * errC * (R + Dk);
-        if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) {
-            incerta = true;
-            continue;
+        double valore;
+        if (presso1 + presso3 == 1) {
+            valore = presso1 ? d1 : d3;
+        } else {
+            const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
+            const double banda = 4 * errC * (R + Dk);
+            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) {
+                incerta = true;
+                continue;
+            }
+            const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
+            valore = dentro ? std::fabs(Dk - R) : std::min(d1, d3);
         }
-        const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
-        const double valore = dentro ? std::fabs(Dk - R) : std::min(d1, d3);
         if (valore > tolleranza + errV) return E::Fallisce;
         if (!(valore < tolleranza - errV)) incerta = true;
     }
@@ -592,7 +599,7 @@ void CCurva::CostruisciArchi()
     const int K = static_cast<int>(puntiTabulati.GetSize());
     for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
     auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
-    // Each sampled point as an element, made once: the candidates and their checks read the same
+    // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
     std::vector<ElementoGeometrico> elementi;
     std::vector<uint8_t> pronto;
@@ -616,7 +623,10 @@ void CCurva::CostruisciArchi()
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
         if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
-            c = SeValido(new CArco(elemento(j), elemento(m), elemento(d)), ENTE_ARCO);
+            c = SeValido(new CArco(ElementoPunto(puntiTabulati[j].x, puntiTabulati[j].y),
+                                   ElementoPunto(puntiTabulati[m].x, puntiTabulati[m].y),
+                                   ElementoPunto(puntiTabulati[d].x, puntiTabulati[d].y)),
+                         ENTE_ARCO);
         else
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
         return c ? c : segmento(j, d);
