@@ -156,11 +156,14 @@ public:
     // Kind 1 builds and measures every arc candidate, without the plain-arithmetic pre-test (for
     // tests that compare the two).
     bool archiVerificaCompleta = false;
+    // false: the sampled points keep no tangent angle (0), for a curve made only for its chain.
+    bool angoliTabulati = true;
 
 private:
     void SvuotaPezzi();
     bool AggiungiPezzo(CEnte* e);
     bool Campiona();
+    void PuntoSpline(int i, double t, double& x, double& y) const;
     void ChiusuraTangenti();
     void Coefficienti(bool asseX);
     bool FallitaSeNonRicostruita();

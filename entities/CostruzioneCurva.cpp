@@ -478,11 +478,17 @@ void CCurva::Coefficienti(bool asseX)
     }
 }
 
-void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const
+void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
 {
     const size_t k = static_cast<size_t>(i);
     x = nodi[i].x + bX[k] * t + cX[k] * t * t + dX[k] * t * t * t;
     y = nodi[i].y + bY[k] * t + cY[k] * t * t + dY[k] * t * t * t;
+}
+
+void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const
+{
+    const size_t k = static_cast<size_t>(i);
+    PuntoSpline(i, t, x, y);
     double dx = bX[k] + 2 * cX[k] * t + 3 * dX[k] * t * t;
     double dy = bY[k] + 2 * cY[k] * t + 3 * dY[k] * t * t;
     angolo = NormalizzaAngolo(std::atan2(dy, dx));
@@ -538,8 +544,13 @@ bool CCurva::Campiona()
             for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
                 u = t0 + j * s;
                 PuntoTabulato pt;
-                ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                pt.angolo = angolo;
+                // Without angles only a node's first sample and the last one need theirs.
+                if (angoliTabulati || prendiTangente || (i == N - 1 && p + 2 == k && j == m)) {
+                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
+                    pt.angolo = angolo;
+                } else {
+                    PuntoSpline(i, u, pt.x, pt.y);
+                }
                 if (prendiTangente) {
                     nodo.angolo = angolo;
                     nodo.peso = velocita;

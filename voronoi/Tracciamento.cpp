@@ -250,7 +250,10 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 punti.emplace_back(r.puntoCorrente[0], r.puntoCorrente[1], 0);
             }
             punti.emplace_back(r.fine[0], r.fine[1], 0);
-            CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, true);
+            // Made for its chain only: the samples keep no angles.
+            CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
+            curva.angoliTabulati = false;
+            curva.Ricostruisci();
             const INT_PTR prima = lista.GetSize();
             curva.EsplodiInEnti(lista);
             for (INT_PTR q = prima; q < lista.GetSize(); ++q) {

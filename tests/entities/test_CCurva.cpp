@@ -134,7 +134,7 @@ TEST(CCurva, CatenaEntroLaTolleranzaPerTipo)
 }
 
 // The kind-1 chain with its plain-arithmetic candidate tests against the one that builds and measures
-// every candidate: the same pieces to the last bit, on seeded shapes from tight to loose
+// every candidate, and without the samples' angles: the same pieces to the last bit, on seeded shapes from tight to loose
 // tolerances, small to far coordinates, sharp to nearly straight, dense to sparse nodes.
 TEST(CCurva, ArchiComeLaVerificaCompleta)
 {
@@ -164,6 +164,15 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
         const bool a = rapida->Ricostruisci(), b = completa->Ricostruisci();
         ASSERT_EQ(a, b);
         ASSERT_TRUE(stessiPezzi(*rapida, *completa));
+        // Without the samples' angles: the same chain and node tangents.
+        auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
+        senzaAngoli->angoliTabulati = false;
+        ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
+        ASSERT_TRUE(stessiPezzi(*senzaAngoli, *rapida));
+        for (int i = 0; i < rapida->NumeroPoli(); ++i) {
+            ASSERT_TRUE(bit(senzaAngoli->Nodo(i).angolo, rapida->Nodo(i).angolo));
+            ASSERT_TRUE(bit(senzaAngoli->Nodo(i).peso, rapida->Nodo(i).peso));
+        }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
     };
