@@ -1,5 +1,6 @@
 // Tracing the medial axis: the finished records below a distance turned into drawing entities.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -23,6 +24,15 @@ void MettiInLista(CEnte* e, CArrayEnti& lista, bool ramo)
     }
     if (ramo) e->geometria.flag |= 1;
     lista.Add(e);
+}
+
+// hypot(dx, dy) < limite, the square deciding where rounding cannot reach the answer.
+bool SottoDistanzaTracciamento(double dx, double dy, double limite)
+{
+    const double q = dx * dx + dy * dy, l2 = limite * limite;
+    if (q < l2 * (1 - 1e-9)) return true;
+    if (q > l2 * (1 + 1e-9)) return false;
+    return std::hypot(dx, dy) < limite;
 }
 
 bool StessoArco(const CEnte* a, const CEnte* b)
@@ -236,19 +246,31 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             double passo = s / divisioni;
             punti.clear();
             punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+            // The record's current and previous points as AggiornaElemento would leave them,
+            // written back once after the samples.
+            double corrente[3], precedente[3];
+            std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
+            std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
             for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
                 if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
-                if (!AggiornaElemento(i, t)) continue;
+                double x, y, dd;
+                if (!PosizioneA(i, t, &x, &y, &dd)) continue;
+                std::memcpy(precedente, corrente, sizeof corrente);
+                corrente[0] = x;
+                corrente[1] = y;
+                corrente[2] = dd;
                 const CPuntoXYZ& u = punti.back();
-                const double m = std::hypot(r.puntoCorrente[0] - u.x, r.puntoCorrente[1] - u.y);
-                if (m < 1.0) continue;
-                if (m > 10000.0) {
+                const double dx = x - u.x, dy = y - u.y;
+                if (SottoDistanzaTracciamento(dx, dy, 1.0)) continue;
+                if (!SottoDistanzaTracciamento(dx, dy, 10000.0) && std::hypot(dx, dy) > 10000.0) {
                     t -= passo;
                     passo /= 2;
                     continue;
                 }
-                punti.emplace_back(r.puntoCorrente[0], r.puntoCorrente[1], 0);
+                punti.emplace_back(x, y, 0);
             }
+            std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
+            std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
             punti.emplace_back(r.fine[0], r.fine[1], 0);
             // Made for its chain only: the samples keep no angles.
             CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
