@@ -153,9 +153,9 @@ public:
     double tolleranza = 0.01;
     double tolleranzaAngolare = 0.01;
     int campioni = 5;
-    // Kind 1 builds and measures every arc candidate, without the plain-arithmetic pre-test (for
-    // tests that compare the two).
-    bool archiVerificaCompleta = false;
+    // Every test made the direct way, without the quick pre-tests: kind 1 builds and measures every
+    // candidate, the sampling takes each curvature with pow (for tests that compare the two).
+    bool provaDiretta = false;
     // false: the sampled points keep no tangent angle (0), for a curve made only for its chain.
     bool angoliTabulati = true;
 

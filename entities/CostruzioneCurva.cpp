@@ -500,12 +500,45 @@ bool CCurva::Campiona()
     const int n = NumeroPoli(), N = n - 1;
     const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
     std::vector<double> curvature(static_cast<size_t>(k));
-    auto curvatura = [&](int i, double t) {
+    // The curvature with q^1.5 as q·sqrt(q) (quick) or pow (exact); the step count taken from the
+    // quick one only where it cannot differ.
+    auto curvatura = [&](int i, double t, bool esatta) {
         const size_t s = static_cast<size_t>(i);
         double dx = bX[s] + 2 * cX[s] * t + 3 * dX[s] * t * t, dy = bY[s] + 2 * cY[s] * t + 3 * dY[s] * t * t;
         double ddx = 2 * cX[s] + 6 * dX[s] * t, ddy = 2 * cY[s] + 6 * dY[s] * t;
         double q = dx * dx + dy * dy;
-        return q > 0 ? std::fabs(dx * ddy - dy * ddx) / std::pow(q, 1.5) : 0.0;
+        if (!(q > 0)) return 0.0;
+        if (esatta) return std::fabs(dx * ddy - dy * ddx) / std::pow(q, 1.5);
+        const double q15 = q * std::sqrt(q);
+        // Outside the normal range the two may part: NaN asks for the exact one.
+        return std::isnormal(q15) ? std::fabs(dx * ddy - dy * ddx) / q15 : std::numeric_limits<double>::quiet_NaN();
+    };
+    // Steps m of length s over one curvature interval; false where a change of kmax in its last
+    // bits could change m.
+    auto passi = [&](double kmax, double delta, int& m, double& s) {
+        bool certo = std::isfinite(kmax);
+        double R = kmax > 0 ? 1 / kmax : std::numeric_limits<double>::infinity();
+        m = 1;
+        s = delta;
+        if (kmax > 0 && std::fabs(R - tolleranza) <= 1e-12 * R) certo = false;
+        if (R >= tolleranza) {
+            double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
+            double q = delta / corda + 0.5;
+            if (kmax > 0 && q < 5001 && std::fabs(q - std::round(q)) <= 1e-9 * (1 + q)) certo = false;
+            m = q >= 5000 ? 5000 : static_cast<int>(q);
+            if (m < 1) m = 1;
+            s = delta / m;
+            if (s < tolleranza) {
+                double r = delta / tolleranza;
+                m = delta <= tolleranza ? 1 : (r >= 5000 ? 5000 : static_cast<int>(r));
+                s = delta / m;
+            }
+            if (m > 5000) {
+                m = 5000;
+                s = delta / 5000;
+            }
+        }
+        return certo;
     };
     double angolo = 0, velocita = 0;
     for (int i = 0; i < N; ++i) {
@@ -515,29 +548,17 @@ bool CCurva::Campiona()
         nodo.ultimoPunto = -1;
         double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
         double delta = h / (k - 1);
-        for (int p = 0; p < k; ++p) curvature[static_cast<size_t>(p)] = curvatura(i, p * delta);
+        for (int p = 0; p < k; ++p) curvature[static_cast<size_t>(p)] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
         for (int p = 0; p + 1 < k; ++p) {
-            double kmax = std::max(curvature[static_cast<size_t>(p)], curvature[static_cast<size_t>(p) + 1]);
-            double R = kmax > 0 ? 1 / kmax : std::numeric_limits<double>::infinity();
-            int m = 1;
-            double s = delta;
-            if (R >= tolleranza) {
-                double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
-                double q = delta / corda + 0.5;
-                m = q >= 5000 ? 5000 : static_cast<int>(q);
-                if (m < 1) m = 1;
-                s = delta / m;
-                if (s < tolleranza) {
-                    double r = delta / tolleranza;
-                    m = delta <= tolleranza ? 1 : (r >= 5000 ? 5000 : static_cast<int>(r));
-                    s = delta / m;
-                }
-                if (m > 5000) {
-                    m = 5000;
-                    s = delta / 5000;
-                }
-            }
+            int m;
+            double s;
+            const double c0 = curvature[static_cast<size_t>(p)], c1 = curvature[static_cast<size_t>(p) + 1];
+            const bool fatto = !std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s);
+            if (!fatto && !provaDiretta)
+                passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
+            else if (!fatto)
+                passi(std::max(c0, c1), delta, m, s);
             if (EscPremuto()) return false;
             if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
             double u = t0;
@@ -653,7 +674,7 @@ void CCurva::CostruisciArchi()
     enum { NESSUNO, PASSA, FALLISCE };
     auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
     auto provaSegmento = [&](int a, int b) {
-        if (!archiVerificaCompleta) {
+        if (!provaDiretta) {
             const ProvaArcoCurva p = ProvaSegmentoCurva(puntiTabulati.GetData(), a, b, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
             if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
@@ -667,7 +688,7 @@ void CCurva::CostruisciArchi()
         int m = j + (d - j) / 2;
         if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
             DISTANZA_NODI) {
-            const ProvaArcoCurva p = archiVerificaCompleta
+            const ProvaArcoCurva p = provaDiretta
                                          ? ProvaArcoCurva::Incerta
                                          : ProvaArcoTrePuntiCurva(puntiTabulati.GetData(), j, m, d, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;

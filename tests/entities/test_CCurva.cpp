@@ -160,7 +160,7 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
         SCOPED_TRACE(testing::Message() << "caso " << casi << " tol " << tol << " nodi " << nodi.size());
         ++casi;
         auto rapida = Curva(nodi, 1, chiusa, tol, false), completa = Curva(nodi, 1, chiusa, tol, false);
-        completa->archiVerificaCompleta = true;
+        completa->provaDiretta = true;
         const bool a = rapida->Ricostruisci(), b = completa->Ricostruisci();
         ASSERT_EQ(a, b);
         ASSERT_TRUE(stessiPezzi(*rapida, *completa));
