@@ -1,4 +1,6 @@
 // Tracing the medial axis: the finished records below a distance turned into drawing entities.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -111,12 +113,43 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         }
     } riapri{bisettrici, aperti};
     const double alfa = angolo * 0.017453292519943295;
+    // TrovaLato's answer: the first few neighbours the plain way, a longer search through the sides
+    // of each contour in index order (made at the first need), so many points in a row cost no scan.
+    std::vector<std::pair<int, int>> latiContorno;
+    auto trovaLato = [&](int k, bool latoA) {
+        const Bisettrice& r = bisettrici[k];
+        const int s = latoA ? r.sitoA : r.sitoB;
+        const int n = static_cast<int>(siti.GetSize());
+        if (s < 0 || s >= n) return -1;
+        if (siti[s]->Tipo() != ENTE_PUNTO) return s;
+        const int vicini = std::min(n, 17);
+        for (int q = 1; q < vicini; ++q) {
+            const int i = latoA ? (s - q + n) % n : (s + q) % n;
+            if (siti[i]->Tipo() != ENTE_PUNTO && Contorno(i) == Contorno(s)) return i;
+        }
+        if (vicini == n) return -1;
+        if (latiContorno.empty()) {
+            for (int i = 0; i < n; ++i)
+                if (siti[i]->Tipo() != ENTE_PUNTO) latiContorno.emplace_back(Contorno(i), i);
+            std::sort(latiContorno.begin(), latiContorno.end());
+        }
+        const int c = Contorno(s);
+        const auto a = std::lower_bound(latiContorno.begin(), latiContorno.end(), std::make_pair(c, INT_MIN));
+        const auto b = std::upper_bound(a, latiContorno.end(), std::make_pair(c, INT_MAX));
+        if (a == b) return -1;
+        if (latoA) {
+            const auto it = std::lower_bound(a, b, std::make_pair(c, s));
+            return it == a ? (b - 1)->second : (it - 1)->second;
+        }
+        const auto it = std::upper_bound(a, b, std::make_pair(c, s));
+        return it == b ? a->second : it->second;
+    };
     for (int i = 0; i <= ultima; ++i) bisettrici[i].tracciata = bisettrici[i].primaTracciata = 0;
     bool primaTrovata = false;
     for (int i = 0; i <= ultima; ++i) {
         Bisettrice& r = bisettrici[i];
         if (r.distanzaInizio >= d && r.distanzaFine >= d) continue;
-        const int la = TrovaLato(i, true), lb = TrovaLato(i, false);
+        const int la = trovaLato(i, true), lb = trovaLato(i, false);
         if (r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0 && StessoArco(siti[la], siti[lb])) continue;
         if (conZ && r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0) {
             double t1, t2;
