@@ -325,7 +325,6 @@ bool CCurva::Ricostruisci()
 {
     GetAsyncKeyState(TASTO_ESC);
     messaggioMostrato = false;
-    puntiTabulati.RemoveAll();
     puntiTabulati.SetSize(0, 1000);
     SvuotaPezzi();
     if (!(tolleranza >= 1e-6)) return false;
@@ -499,7 +498,11 @@ bool CCurva::Campiona()
 {
     const int n = NumeroPoli(), N = n - 1;
     const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
-    std::vector<double> curvature(static_cast<size_t>(k));
+    // The usual few curvature samples on the stack.
+    double curvatureLocali[16];
+    std::vector<double> curvatureMolte;
+    if (k > 16) curvatureMolte.resize(static_cast<size_t>(k));
+    double* curvature = k > 16 ? curvatureMolte.data() : curvatureLocali;
     // The curvature with q^1.5 as q·sqrt(q) (quick) or pow (exact); the step count taken from the
     // quick one only where it cannot differ.
     auto curvatura = [&](int i, double t, bool esatta) {
@@ -548,12 +551,12 @@ bool CCurva::Campiona()
         nodo.ultimoPunto = -1;
         double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
         double delta = h / (k - 1);
-        for (int p = 0; p < k; ++p) curvature[static_cast<size_t>(p)] = curvatura(i, p * delta, provaDiretta);
+        for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
         for (int p = 0; p + 1 < k; ++p) {
             int m;
             double s;
-            const double c0 = curvature[static_cast<size_t>(p)], c1 = curvature[static_cast<size_t>(p) + 1];
+            const double c0 = curvature[p], c1 = curvature[p + 1];
             const bool fatto = !std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s);
             if (!fatto && !provaDiretta)
                 passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -175,6 +176,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
     };
     std::vector<CPuntoXYZ> punti;
     punti.reserve(PUNTI_TABULAZIONE);
+    std::unique_ptr<CCurva> curva;
     std::vector<int8_t> rami;
     if (conZ) ValoriRami(bisettrici, ultima, rami);
     for (int i = 0; i <= ultima; ++i) {
@@ -305,12 +307,17 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
             std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
             punti.emplace_back(r.fine[0], r.fine[1], 0);
-            // Made for its chain only: the samples keep no angles.
-            CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
-            curva.angoliTabulati = false;
-            curva.Ricostruisci();
+            // One curve for every bisector, made for its chain only (the samples keep no angles):
+            // nodes given from the last as the constructor takes them.
+            if (!curva) {
+                curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
+                curva->angoliTabulati = false;
+            }
+            curva->nodi.SetSize(0);
+            for (size_t q = punti.size(); q-- > 0;) curva->AggiungiNodo(punti[q].x, punti[q].y);
+            curva->Ricostruisci();
             const INT_PTR prima = lista.GetSize();
-            curva.EsplodiInEnti(lista);
+            curva->EsplodiInEnti(lista);
             for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
                 CEnte* e = lista[q];
                 if (!conZ || !e) continue;
