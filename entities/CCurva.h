@@ -156,7 +156,8 @@ public:
     // Every test made the direct way, without the quick pre-tests: kind 1 builds and measures every
     // candidate, the sampling takes each curvature with pow (for tests that compare the two).
     bool provaDiretta = false;
-    // false: the sampled points keep no tangent angle (0), for a curve made only for its chain.
+    // false: the sampling gives no tangent angle to its points (0) nor to the free nodes (kept), for
+    // a curve made only for its chain.
     bool angoliTabulati = true;
 
 private:

@@ -527,7 +527,10 @@ bool CCurva::Campiona()
         if (R >= tolleranza) {
             double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
             double q = delta / corda + 0.5;
-            if (kmax > 0 && q < 5001 && std::fabs(q - std::round(q)) <= 1e-9 * (1 + q)) certo = false;
+            if (kmax > 0 && q < 5001) {
+                const double frazione = q - static_cast<int>(q), banda = 1e-9 * (1 + q);
+                if (frazione <= banda || frazione >= 1 - banda) certo = false;
+            }
             m = q >= 5000 ? 5000 : static_cast<int>(q);
             if (m < 1) m = 1;
             s = delta / m;
@@ -568,14 +571,14 @@ bool CCurva::Campiona()
             for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
                 u = t0 + j * s;
                 PuntoTabulato pt;
-                // Without angles only a node's first sample and the last one need theirs.
-                if (angoliTabulati || prendiTangente || (i == N - 1 && p + 2 == k && j == m)) {
+                // Without angles no sample needs its own.
+                if (angoliTabulati) {
                     ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
                     pt.angolo = angolo;
                 } else {
                     PuntoSpline(i, u, pt.x, pt.y);
                 }
-                if (prendiTangente) {
+                if (prendiTangente && angoliTabulati) {
                     nodo.angolo = angolo;
                     nodo.peso = velocita;
                     prendiTangente = false;
@@ -586,7 +589,7 @@ bool CCurva::Campiona()
         }
     }
     NodoCurva& ultimo = nodi[N];
-    if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica)) {
+    if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica) && angoliTabulati) {
         ultimo.angolo = angolo;
         ultimo.peso = velocita;
     }

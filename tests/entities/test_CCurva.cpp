@@ -164,14 +164,17 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
         const bool a = rapida->Ricostruisci(), b = completa->Ricostruisci();
         ASSERT_EQ(a, b);
         ASSERT_TRUE(stessiPezzi(*rapida, *completa));
-        // Without the samples' angles: the same chain and node tangents.
+        // Without the sampling's angles: the same chain, the same tangents where a node has one.
         auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
         senzaAngoli->angoliTabulati = false;
         ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
         ASSERT_TRUE(stessiPezzi(*senzaAngoli, *rapida));
         for (int i = 0; i < rapida->NumeroPoli(); ++i) {
-            ASSERT_TRUE(bit(senzaAngoli->Nodo(i).angolo, rapida->Nodo(i).angolo));
-            ASSERT_TRUE(bit(senzaAngoli->Nodo(i).peso, rapida->Nodo(i).peso));
+            const NodoCurva &x = senzaAngoli->Nodo(i), &y = rapida->Nodo(i);
+            ASSERT_EQ(x.tangenteAutomatica, y.tangenteAutomatica);
+            if (!x.tangenteAutomatica) continue;
+            ASSERT_TRUE(bit(x.angolo, y.angolo));
+            ASSERT_TRUE(bit(x.peso, y.peso));
         }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
