@@ -219,18 +219,21 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     for (int k = j + 1; k < d; k += passo) {
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
-        const double d1 = Ipotenusa(P[k].x - p1.x, P[k].y - p1.y), d3 = Ipotenusa(P[k].x - p3.x, P[k].y - p3.y);
+        const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
+        const double q1 = e1x * e1x + e1y * e1y, q3 = e3x * e3x + e3y * e3y;
         // Near the centre, or near an end (a sample repeated where two spans meet), the distance
-        // takes other branches: within the limit of one end it is the distance to that end.
-        auto presso = [&](double v) { return v < TOLLERANZA_GEOMETRICA - errV ? 1 : v > TOLLERANZA_GEOMETRICA + errV ? 0 : 2; };
-        const int presso1 = presso(d1), presso3 = presso(d3);
+        // takes other branches: within the limit of one end it is the distance to that end. The
+        // squares decide; the band around the limit is far wider than their rounding.
+        const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
+        auto presso = [&](double q) { return sotto > 0 && q < sotto * sotto ? 1 : q > sopra * sopra ? 0 : 2; };
+        const int presso1 = presso(q1), presso3 = presso(q3);
         if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
             incerta = true;
             continue;
         }
         double valore;
         if (presso1 + presso3 == 1) {
-            valore = presso1 ? d1 : d3;
+            valore = std::sqrt(presso1 ? q1 : q3);
         } else {
             const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
             const double banda = 4 * errC * (R + Dk);
@@ -239,7 +242,7 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
                 continue;
             }
             const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
-            valore = dentro ? std::fabs(Dk - R) : std::min(d1, d3);
+            valore = dentro ? std::fabs(Dk - R) : std::sqrt(std::min(q1, q3));
         }
         if (valore > tolleranza + errV) return E::Fallisce;
         if (!(valore < tolleranza - errV)) incerta = true;
