@@ -59,7 +59,7 @@ CCurva::~CCurva()
 void CCurva::SvuotaPezzi()
 {
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) delete pezzi.GetAt(i);
-    pezzi.RemoveAll();
+    // Emptied, not freed: a curve rebuilt again and again reuses its room.
     pezzi.SetSize(0, 100);
 }
 

@@ -153,11 +153,18 @@ public:
     double tolleranza = 0.01;
     double tolleranzaAngolare = 0.01;
     int campioni = 5;
+    // Every test made the direct way, without the quick pre-tests: kind 1 builds and measures every
+    // candidate, the sampling takes each curvature with pow (for tests that compare the two).
+    bool provaDiretta = false;
+    // false: the sampling gives no tangent angle to its points (0) nor to the free nodes (kept), for
+    // a curve made only for its chain.
+    bool angoliTabulati = true;
 
 private:
     void SvuotaPezzi();
     bool AggiungiPezzo(CEnte* e);
     bool Campiona();
+    void PuntoSpline(int i, double t, double& x, double& y) const;
     void ChiusuraTangenti();
     void Coefficienti(bool asseX);
     bool FallitaSeNonRicostruita();

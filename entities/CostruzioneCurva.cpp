@@ -161,6 +161,125 @@ double Dimensione(CEnte* e)
 {
     return e->geometria.tipo == ENTE_ARCO ? std::fabs(e->geometria.raggio) : e->geometria.lunghezza;
 }
+
+// What a kind-1 chain's three-point arc candidate would do, found without building it.
+enum class ProvaArcoCurva { Passa, Fallisce, NonArco, Incerta };
+
+// Bound of the rounding of the circle through three points, as a multiple of the epsilon of the
+// coordinates' scale: built either way (bisector lines crossed, or the plain formula) the circle
+// passes through the points to a few units of it.
+constexpr double ERRORE_ARCO_CURVA = 4096 * std::numeric_limits<double>::epsilon();
+
+// The circle through samples j, m, d in plain arithmetic. A test whose answer rounding could turn
+// gives Incerta, and the caller builds the arc as before: every certain answer is the one the
+// built arc (ArcoPerTrePunti, the arc's validity, the distance of each checked sample) gives.
+ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int d, double tolleranza)
+{
+    using E = ProvaArcoCurva;
+    const PuntoTabulato &p1 = P[j], &p2 = P[m], &p3 = P[d];
+    const double ax = p2.x - p1.x, ay = p2.y - p1.y, bx = p3.x - p2.x, by = p3.y - p2.y;
+    const double l12 = Ipotenusa(ax, ay), l23 = Ipotenusa(bx, by);
+    const double scala = std::fabs(p1.x) + std::fabs(p1.y) + l12 + l23;
+    if (!(scala < 1e12)) return E::Incerta;
+    const double errore = ERRORE_ARCO_CURVA * scala + 1e-300;
+    // The ends too close.
+    if (std::fabs(l12 - TOLLERANZA_GEOMETRICA) <= errore || std::fabs(l23 - TOLLERANZA_GEOMETRICA) <= errore)
+        return E::Incerta;
+    if (l12 < TOLLERANZA_GEOMETRICA || l23 < TOLLERANZA_GEOMETRICA) return E::NonArco;
+    const double cr = ax * by - ay * bx;
+    // The bisectors nearly parallel: the sine of the turn against the line crossing's limit.
+    const double seno = cr / (l12 * l23);
+    if (std::fabs(std::fabs(seno) - 0.00001) <= 1e-9) return E::Incerta;
+    if (std::fabs(seno) < 0.00001) return E::NonArco;
+    // The third point's side of the first chord: no side, no radius.
+    const double lato = cr / l12;
+    if (std::fabs(std::fabs(lato) - 1e-8) <= errore + 1e-12 * 1e-8) return E::Incerta;
+    if (std::fabs(lato) < 1e-8) return E::NonArco;
+    const double ux = -ax, uy = -ay;
+    const double u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = -2 * cr;
+    const double cx = p2.x + (by * u2 - uy * w2) / D, cy = p2.y + (ux * w2 - bx * u2) / D;
+    const double R = Ipotenusa(p1.x - cx, p1.y - cy);
+    if (!std::isfinite(R)) return E::Incerta;
+    // The distances of points near the circle are well conditioned; the centre and radius are
+    // not, the less the points turn.
+    const double errV = ERRORE_ARCO_CURVA * (scala + R);
+    const double errC = errV * (1 + R / std::min(l12, l23));
+    auto vicino = [&](double v, double limite) { return std::fabs(v - limite) <= errC + 1e-9 * limite; };
+    if (vicino(R, 5e8) || vicino(R, 0.0002) || vicino(std::fabs(cx), 1e9) || vicino(std::fabs(cy), 1e9))
+        return E::Incerta;
+    if (R > 5e8 || R < 0.0002 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return E::NonArco;
+    // The arc runs from p1 to p3 through p2, the way the points turn.
+    const double verso = cr > 0 ? 1 : -1;
+    const double v1x = p1.x - cx, v1y = p1.y - cy, v3x = p3.x - cx, v3y = p3.y - cy;
+    const double s13 = verso * (v1x * v3y - v1y * v3x);
+    if (std::fabs(s13) <= 4 * errC * R) return E::Incerta;
+    const bool corto = s13 > 0;
+    bool incerta = false;
+    const int passo = std::max(1, (d - j - 1) / 5);
+    for (int k = j + 1; k < d; k += passo) {
+        const double wx = P[k].x - cx, wy = P[k].y - cy;
+        const double Dk = Ipotenusa(wx, wy);
+        const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
+        const double q1 = e1x * e1x + e1y * e1y, q3 = e3x * e3x + e3y * e3y;
+        // Near the centre, or near an end (a sample repeated where two spans meet), the distance
+        // takes other branches: within the limit of one end it is the distance to that end. The
+        // squares decide; the band around the limit is far wider than their rounding.
+        const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
+        auto presso = [&](double q) { return sotto > 0 && q < sotto * sotto ? 1 : q > sopra * sopra ? 0 : 2; };
+        const int presso1 = presso(q1), presso3 = presso(q3);
+        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
+            incerta = true;
+            continue;
+        }
+        double valore;
+        if (presso1 + presso3 == 1) {
+            valore = std::sqrt(presso1 ? q1 : q3);
+        } else {
+            const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
+            const double banda = 4 * errC * (R + Dk);
+            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) {
+                incerta = true;
+                continue;
+            }
+            const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
+            valore = dentro ? std::fabs(Dk - R) : std::sqrt(std::min(q1, q3));
+        }
+        if (valore > tolleranza + errV) return E::Fallisce;
+        if (!(valore < tolleranza - errV)) incerta = true;
+    }
+    return incerta ? E::Incerta : E::Passa;
+}
+
+// The same for a segment candidate from sample a to sample b (CSegmento's validity, PuntoSegmento's
+// branches); NonArco: no segment.
+ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double tolleranza)
+{
+    using E = ProvaArcoCurva;
+    const PuntoTabulato &pa = P[a], &pb = P[b];
+    const double dx = pb.x - pa.x, dy = pb.y - pa.y;
+    const double L = Ipotenusa(dx, dy);
+    const double scala = std::fabs(pa.x) + std::fabs(pa.y) + L;
+    if (!(scala < 1e8)) return E::Incerta;
+    const double err = ERRORE_ARCO_CURVA * scala + 1e-300;
+    if (std::fabs(L - 0.00001) <= err) return E::Incerta;
+    if (L < 0.00001) return E::NonArco;
+    bool incerta = false;
+    const int passo = std::max(1, (b - a - 1) / 5);
+    for (int k = a + 1; k < b; k += passo) {
+        const double qx = P[k].x - pa.x, qy = P[k].y - pa.y;
+        const double u = (qx * dx + qy * dy) / L;
+        if (std::fabs(u - TOLLERANZA_GEOMETRICA) <= err || std::fabs(u - (L - TOLLERANZA_GEOMETRICA)) <= err) {
+            incerta = true;
+            continue;
+        }
+        const double valore = u < TOLLERANZA_GEOMETRICA ? Ipotenusa(qx, qy)
+                              : u <= L - TOLLERANZA_GEOMETRICA ? std::fabs(dx * qy - dy * qx) / L
+                                                              : Ipotenusa(P[k].x - pb.x, P[k].y - pb.y);
+        if (valore > tolleranza + err) return E::Fallisce;
+        if (!(valore < tolleranza - err)) incerta = true;
+    }
+    return incerta ? E::Incerta : E::Passa;
+}
 } // namespace
 
 double DifferenzaAngolareAssoluta(double a, double b)
@@ -209,7 +328,6 @@ bool CCurva::Ricostruisci()
 {
     GetAsyncKeyState(TASTO_ESC);
     messaggioMostrato = false;
-    puntiTabulati.RemoveAll();
     puntiTabulati.SetSize(0, 1000);
     SvuotaPezzi();
     if (!(tolleranza >= 1e-6)) return false;
@@ -362,11 +480,17 @@ void CCurva::Coefficienti(bool asseX)
     }
 }
 
-void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const
+void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
 {
     const size_t k = static_cast<size_t>(i);
     x = nodi[i].x + bX[k] * t + cX[k] * t * t + dX[k] * t * t * t;
     y = nodi[i].y + bY[k] * t + cY[k] * t * t + dY[k] * t * t * t;
+}
+
+void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const
+{
+    const size_t k = static_cast<size_t>(i);
+    PuntoSpline(i, t, x, y);
     double dx = bX[k] + 2 * cX[k] * t + 3 * dX[k] * t * t;
     double dy = bY[k] + 2 * cY[k] * t + 3 * dY[k] * t * t;
     angolo = NormalizzaAngolo(std::atan2(dy, dx));
@@ -377,13 +501,53 @@ bool CCurva::Campiona()
 {
     const int n = NumeroPoli(), N = n - 1;
     const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
-    std::vector<double> curvature(static_cast<size_t>(k));
-    auto curvatura = [&](int i, double t) {
+    // The usual few curvature samples on the stack.
+    double curvatureLocali[16];
+    std::vector<double> curvatureMolte;
+    if (k > 16) curvatureMolte.resize(static_cast<size_t>(k));
+    double* curvature = k > 16 ? curvatureMolte.data() : curvatureLocali;
+    // The curvature with q^1.5 as q·sqrt(q) (quick) or pow (exact); the step count taken from the
+    // quick one only where it cannot differ.
+    auto curvatura = [&](int i, double t, bool esatta) {
         const size_t s = static_cast<size_t>(i);
         double dx = bX[s] + 2 * cX[s] * t + 3 * dX[s] * t * t, dy = bY[s] + 2 * cY[s] * t + 3 * dY[s] * t * t;
         double ddx = 2 * cX[s] + 6 * dX[s] * t, ddy = 2 * cY[s] + 6 * dY[s] * t;
         double q = dx * dx + dy * dy;
-        return q > 0 ? std::fabs(dx * ddy - dy * ddx) / std::pow(q, 1.5) : 0.0;
+        if (!(q > 0)) return 0.0;
+        if (esatta) return std::fabs(dx * ddy - dy * ddx) / std::pow(q, 1.5);
+        const double q15 = q * std::sqrt(q);
+        // Outside the normal range the two may part: NaN asks for the exact one.
+        return std::isnormal(q15) ? std::fabs(dx * ddy - dy * ddx) / q15 : std::numeric_limits<double>::quiet_NaN();
+    };
+    // Steps m of length s over one curvature interval; false where a change of kmax in its last
+    // bits could change m.
+    auto passi = [&](double kmax, double delta, int& m, double& s) {
+        bool certo = std::isfinite(kmax);
+        double R = kmax > 0 ? 1 / kmax : std::numeric_limits<double>::infinity();
+        m = 1;
+        s = delta;
+        if (kmax > 0 && std::fabs(R - tolleranza) <= 1e-12 * R) certo = false;
+        if (R >= tolleranza) {
+            double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
+            double q = delta / corda + 0.5;
+            if (kmax > 0 && q < 5001) {
+                const double frazione = q - static_cast<int>(q), banda = 1e-9 * (1 + q);
+                if (frazione <= banda || frazione >= 1 - banda) certo = false;
+            }
+            m = q >= 5000 ? 5000 : static_cast<int>(q);
+            if (m < 1) m = 1;
+            s = delta / m;
+            if (s < tolleranza) {
+                double r = delta / tolleranza;
+                m = delta <= tolleranza ? 1 : (r >= 5000 ? 5000 : static_cast<int>(r));
+                s = delta / m;
+            }
+            if (m > 5000) {
+                m = 5000;
+                s = delta / 5000;
+            }
+        }
+        return certo;
     };
     double angolo = 0, velocita = 0;
     for (int i = 0; i < N; ++i) {
@@ -393,38 +557,31 @@ bool CCurva::Campiona()
         nodo.ultimoPunto = -1;
         double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
         double delta = h / (k - 1);
-        for (int p = 0; p < k; ++p) curvature[static_cast<size_t>(p)] = curvatura(i, p * delta);
+        for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
         for (int p = 0; p + 1 < k; ++p) {
-            double kmax = std::max(curvature[static_cast<size_t>(p)], curvature[static_cast<size_t>(p) + 1]);
-            double R = kmax > 0 ? 1 / kmax : std::numeric_limits<double>::infinity();
-            int m = 1;
-            double s = delta;
-            if (R >= tolleranza) {
-                double corda = 2 * std::sqrt(std::fabs(tolleranza * (2 * R - tolleranza)));
-                double q = delta / corda + 0.5;
-                m = q >= 5000 ? 5000 : static_cast<int>(q);
-                if (m < 1) m = 1;
-                s = delta / m;
-                if (s < tolleranza) {
-                    double r = delta / tolleranza;
-                    m = delta <= tolleranza ? 1 : (r >= 5000 ? 5000 : static_cast<int>(r));
-                    s = delta / m;
-                }
-                if (m > 5000) {
-                    m = 5000;
-                    s = delta / 5000;
-                }
-            }
+            int m;
+            double s;
+            const double c0 = curvature[p], c1 = curvature[p + 1];
+            const bool fatto = !std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s);
+            if (!fatto && !provaDiretta)
+                passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
+            else if (!fatto)
+                passi(std::max(c0, c1), delta, m, s);
             if (EscPremuto()) return false;
             if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
             double u = t0;
             for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
                 u = t0 + j * s;
                 PuntoTabulato pt;
-                ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                pt.angolo = angolo;
-                if (prendiTangente) {
+                // Without angles no sample needs its own.
+                if (angoliTabulati) {
+                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
+                    pt.angolo = angolo;
+                } else {
+                    PuntoSpline(i, u, pt.x, pt.y);
+                }
+                if (prendiTangente && angoliTabulati) {
                     nodo.angolo = angolo;
                     nodo.peso = velocita;
                     prendiTangente = false;
@@ -435,7 +592,7 @@ bool CCurva::Campiona()
         }
     }
     NodoCurva& ultimo = nodi[N];
-    if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica)) {
+    if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica) && angoliTabulati) {
         ultimo.angolo = angolo;
         ultimo.peso = velocita;
     }
@@ -483,11 +640,15 @@ void CCurva::CostruisciArchi()
     const int K = static_cast<int>(puntiTabulati.GetSize());
     for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
     auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
-    // Each sampled point as an element, made once: the candidates and their checks read the same
+    // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
-    std::vector<ElementoGeometrico> elementi(static_cast<size_t>(K));
-    std::vector<uint8_t> pronto(static_cast<size_t>(K), 0);
+    std::vector<ElementoGeometrico> elementi;
+    std::vector<uint8_t> pronto;
     auto elemento = [&](int i) -> const ElementoGeometrico& {
+        if (elementi.empty()) {
+            elementi.resize(static_cast<size_t>(K));
+            pronto.assign(static_cast<size_t>(K), 0);
+        }
         const size_t k = static_cast<size_t>(i);
         if (!pronto[k]) {
             elementi[k] = ElementoPunto(puntiTabulati[i].x, puntiTabulati[i].y);
@@ -503,7 +664,10 @@ void CCurva::CostruisciArchi()
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
         if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
-            c = SeValido(new CArco(elemento(j), elemento(m), elemento(d)), ENTE_ARCO);
+            c = SeValido(new CArco(ElementoPunto(puntiTabulati[j].x, puntiTabulati[j].y),
+                                   ElementoPunto(puntiTabulati[m].x, puntiTabulati[m].y),
+                                   ElementoPunto(puntiTabulati[d].x, puntiTabulati[d].y)),
+                         ENTE_ARCO);
         else
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
         return c ? c : segmento(j, d);
@@ -513,6 +677,39 @@ void CCurva::CostruisciArchi()
         for (int k = j + 1; k < d; k += passo)
             if (std::fabs(DistanzaAssolutaPezzo(c, elemento(k))) > tolleranza) return false;
         return true;
+    };
+    // What candidate (j, d) does, without keeping it: none, or whether it passes the check. The
+    // pieces tried are built on the stack, and most arcs not at all (ProvaArcoTrePuntiCurva).
+    enum { NESSUNO, PASSA, FALLISCE };
+    auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
+    auto provaSegmento = [&](int a, int b) {
+        if (!provaDiretta) {
+            const ProvaArcoCurva p = ProvaSegmentoCurva(puntiTabulati.GetData(), a, b, tolleranza);
+            if (p == ProvaArcoCurva::Passa) return PASSA;
+            if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
+            if (p == ProvaArcoCurva::NonArco) return NESSUNO;
+        }
+        CSegmento s(punto(a), punto(b));
+        return Valido(&s, ENTE_SEGMENTO) ? provaEnte(&s, a, b) : NESSUNO;
+    };
+    auto prova = [&](int j, int d) {
+        if (j == K - 2) return provaSegmento(j, d);
+        int m = j + (d - j) / 2;
+        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
+            DISTANZA_NODI) {
+            const ProvaArcoCurva p = provaDiretta
+                                         ? ProvaArcoCurva::Incerta
+                                         : ProvaArcoTrePuntiCurva(puntiTabulati.GetData(), j, m, d, tolleranza);
+            if (p == ProvaArcoCurva::Passa) return PASSA;
+            if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
+            if (p == ProvaArcoCurva::NonArco) return provaSegmento(j, d);
+            CArco c(elemento(j), elemento(m), elemento(d));
+            if (Valido(&c, ENTE_ARCO)) return provaEnte(&c, j, d);
+        } else {
+            CCerchio c(punto(j), punto(j + (m - j) / 2), punto(m));
+            if (Valido(&c, ENTE_CERCHIO)) return provaEnte(&c, j, d);
+        }
+        return provaSegmento(j, d);
     };
     // The nodes whose sampled range holds index q (at most two: ranges share their ends).
     auto segnaNodi = [&](int q, int indice) {
@@ -536,30 +733,23 @@ void CCurva::CostruisciArchi()
     };
     int j = 0;
     while (j < K - 1) {
-        CEnte* migliore = nullptr;
         int dMigliore = -1, dFermata = K;
         for (int d = j + 1; d <= K - 1; ++d) {
-            CEnte* c = candidato(j, d);
-            if (!c) continue;
-            bool ok = verifica(c, j, d);
+            const int esito = prova(j, d);
+            if (esito == NESSUNO) continue;
+            bool ok = esito == PASSA;
             bool ultima = d == K - 1;
             if (ok && !ultima) {
-                delete migliore;
-                migliore = c;
                 dMigliore = d;
                 continue;
             }
             // At the last end a candidate that fails the check gives way to the best one so far.
-            if (ultima && (ok || !migliore)) {
-                delete migliore;
-                migliore = c;
-                dMigliore = d;
-            } else {
-                delete c;
-            }
+            if (ultima && (ok || dMigliore < 0)) dMigliore = d;
             dFermata = d;
             break;
         }
+        // The best candidate built once, as it was tried.
+        CEnte* migliore = dMigliore < 0 ? nullptr : candidato(j, dMigliore);
         if (!migliore) {
             j = dFermata < K ? std::max(j + 1, dFermata - 1) : K - 1;
             continue;

@@ -1,5 +1,9 @@
 // Tracing the medial axis: the finished records below a distance turned into drawing entities.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -23,6 +27,15 @@ void MettiInLista(CEnte* e, CArrayEnti& lista, bool ramo)
     }
     if (ramo) e->geometria.flag |= 1;
     lista.Add(e);
+}
+
+// hypot(dx, dy) < limite, the square deciding where rounding cannot reach the answer.
+bool SottoDistanzaTracciamento(double dx, double dy, double limite)
+{
+    const double q = dx * dx + dy * dy, l2 = limite * limite;
+    if (q < l2 * (1 - 1e-9)) return true;
+    if (q > l2 * (1 + 1e-9)) return false;
+    return std::hypot(dx, dy) < limite;
 }
 
 bool StessoArco(const CEnte* a, const CEnte* b)
@@ -101,12 +114,43 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         }
     } riapri{bisettrici, aperti};
     const double alfa = angolo * 0.017453292519943295;
+    // TrovaLato's answer: the first few neighbours the plain way, a longer search through the sides
+    // of each contour in index order (made at the first need), so many points in a row cost no scan.
+    std::vector<std::pair<int, int>> latiContorno;
+    auto trovaLato = [&](int k, bool latoA) {
+        const Bisettrice& r = bisettrici[k];
+        const int s = latoA ? r.sitoA : r.sitoB;
+        const int n = static_cast<int>(siti.GetSize());
+        if (s < 0 || s >= n) return -1;
+        if (siti[s]->Tipo() != ENTE_PUNTO) return s;
+        const int vicini = std::min(n, 17);
+        for (int q = 1; q < vicini; ++q) {
+            const int i = latoA ? (s - q + n) % n : (s + q) % n;
+            if (siti[i]->Tipo() != ENTE_PUNTO && Contorno(i) == Contorno(s)) return i;
+        }
+        if (vicini == n) return -1;
+        if (latiContorno.empty()) {
+            for (int i = 0; i < n; ++i)
+                if (siti[i]->Tipo() != ENTE_PUNTO) latiContorno.emplace_back(Contorno(i), i);
+            std::sort(latiContorno.begin(), latiContorno.end());
+        }
+        const int c = Contorno(s);
+        const auto a = std::lower_bound(latiContorno.begin(), latiContorno.end(), std::make_pair(c, INT_MIN));
+        const auto b = std::upper_bound(a, latiContorno.end(), std::make_pair(c, INT_MAX));
+        if (a == b) return -1;
+        if (latoA) {
+            const auto it = std::lower_bound(a, b, std::make_pair(c, s));
+            return it == a ? (b - 1)->second : (it - 1)->second;
+        }
+        const auto it = std::upper_bound(a, b, std::make_pair(c, s));
+        return it == b ? a->second : it->second;
+    };
     for (int i = 0; i <= ultima; ++i) bisettrici[i].tracciata = bisettrici[i].primaTracciata = 0;
     bool primaTrovata = false;
     for (int i = 0; i <= ultima; ++i) {
         Bisettrice& r = bisettrici[i];
         if (r.distanzaInizio >= d && r.distanzaFine >= d) continue;
-        const int la = TrovaLato(i, true), lb = TrovaLato(i, false);
+        const int la = trovaLato(i, true), lb = trovaLato(i, false);
         if (r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0 && StessoArco(siti[la], siti[lb])) continue;
         if (conZ && r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0) {
             double t1, t2;
@@ -132,6 +176,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
     };
     std::vector<CPuntoXYZ> punti;
     punti.reserve(PUNTI_TABULAZIONE);
+    std::unique_ptr<CCurva> curva;
     std::vector<int8_t> rami;
     if (conZ) ValoriRami(bisettrici, ultima, rami);
     for (int i = 0; i <= ultima; ++i) {
@@ -236,23 +281,43 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             double passo = s / divisioni;
             punti.clear();
             punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+            // The record's current and previous points as AggiornaElemento would leave them,
+            // written back once after the samples.
+            double corrente[3], precedente[3];
+            std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
+            std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
             for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
                 if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
-                if (!AggiornaElemento(i, t)) continue;
+                double x, y, dd;
+                if (!PosizioneA(i, t, &x, &y, &dd)) continue;
+                std::memcpy(precedente, corrente, sizeof corrente);
+                corrente[0] = x;
+                corrente[1] = y;
+                corrente[2] = dd;
                 const CPuntoXYZ& u = punti.back();
-                const double m = std::hypot(r.puntoCorrente[0] - u.x, r.puntoCorrente[1] - u.y);
-                if (m < 1.0) continue;
-                if (m > 10000.0) {
+                const double dx = x - u.x, dy = y - u.y;
+                if (SottoDistanzaTracciamento(dx, dy, 1.0)) continue;
+                if (!SottoDistanzaTracciamento(dx, dy, 10000.0) && std::hypot(dx, dy) > 10000.0) {
                     t -= passo;
                     passo /= 2;
                     continue;
                 }
-                punti.emplace_back(r.puntoCorrente[0], r.puntoCorrente[1], 0);
+                punti.emplace_back(x, y, 0);
             }
+            std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
+            std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
             punti.emplace_back(r.fine[0], r.fine[1], 0);
-            CCurva curva(punti.data(), static_cast<int>(punti.size()), 1, false, VORONOI_TOLLERANZA, 1.0, 5, true);
+            // One curve for every bisector, made for its chain only (the samples keep no angles):
+            // nodes given from the last as the constructor takes them.
+            if (!curva) {
+                curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
+                curva->angoliTabulati = false;
+            }
+            curva->nodi.SetSize(0);
+            for (size_t q = punti.size(); q-- > 0;) curva->AggiungiNodo(punti[q].x, punti[q].y);
+            curva->Ricostruisci();
             const INT_PTR prima = lista.GetSize();
-            curva.EsplodiInEnti(lista);
+            curva->EsplodiInEnti(lista);
             for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
                 CEnte* e = lista[q];
                 if (!conZ || !e) continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "Supporto.h"
 #include "entities/CArco.h"
@@ -130,6 +131,96 @@ TEST(CCurva, CatenaEntroLaTolleranzaPerTipo)
             }
         }
     }
+}
+
+// The kind-1 chain with its plain-arithmetic candidate tests against the one that builds and measures
+// every candidate, and without the samples' angles: the same pieces to the last bit, on seeded shapes from tight to loose
+// tolerances, small to far coordinates, sharp to nearly straight, dense to sparse nodes.
+TEST(CCurva, ArchiComeLaVerificaCompleta)
+{
+    auto bit = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto stessiPezzi = [&](CCurva& a, CCurva& b) {
+        if (a.pezzi.GetSize() != b.pezzi.GetSize()) return false;
+        for (INT_PTR i = 0; i < a.pezzi.GetSize(); ++i) {
+            const ElementoGeometrico &x = a.pezzi[i]->geometria, &y = b.pezzi[i]->geometria;
+            if (a.pezzi[i]->Tipo() != b.pezzi[i]->Tipo() || !ElementiIdentici(x, y)) return false;
+            for (double ElementoGeometrico::*c :
+                 {&ElementoGeometrico::x1, &ElementoGeometrico::y1, &ElementoGeometrico::x2, &ElementoGeometrico::y2,
+                  &ElementoGeometrico::xc, &ElementoGeometrico::yc, &ElementoGeometrico::raggio,
+                  &ElementoGeometrico::angolo1, &ElementoGeometrico::angolo2})
+                if (!bit(x.*c, y.*c)) return false;
+        }
+        for (int i = 0; i < a.NumeroPoli(); ++i)
+            if (a.Nodo(i).primoPezzo != b.Nodo(i).primoPezzo || a.Nodo(i).ultimoPezzo != b.Nodo(i).ultimoPezzo)
+                return false;
+        return true;
+    };
+    int casi = 0, pezzi = 0, archi = 0;
+    auto confronta = [&](const std::vector<CPuntoXYZ>& nodi, double tol, bool chiusa) {
+        SCOPED_TRACE(testing::Message() << "caso " << casi << " tol " << tol << " nodi " << nodi.size());
+        ++casi;
+        auto rapida = Curva(nodi, 1, chiusa, tol, false), completa = Curva(nodi, 1, chiusa, tol, false);
+        completa->provaDiretta = true;
+        const bool a = rapida->Ricostruisci(), b = completa->Ricostruisci();
+        ASSERT_EQ(a, b);
+        ASSERT_TRUE(stessiPezzi(*rapida, *completa));
+        // Without the sampling's angles: the same chain, the same tangents where a node has one.
+        auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
+        senzaAngoli->angoliTabulati = false;
+        ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
+        ASSERT_TRUE(stessiPezzi(*senzaAngoli, *rapida));
+        for (int i = 0; i < rapida->NumeroPoli(); ++i) {
+            const NodoCurva &x = senzaAngoli->Nodo(i), &y = rapida->Nodo(i);
+            ASSERT_EQ(x.tangenteAutomatica, y.tangenteAutomatica);
+            if (!x.tangenteAutomatica) continue;
+            ASSERT_TRUE(bit(x.angolo, y.angolo));
+            ASSERT_TRUE(bit(x.peso, y.peso));
+        }
+        pezzi += static_cast<int>(rapida->pezzi.GetSize());
+        for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
+    };
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    // Nodes along a shape: t in [0, 1] to a point; noise in units.
+    using Forma = CPuntoXYZ (*)(double t);
+    const Forma forme[] = {
+        [](double t) { return CPuntoXYZ(40 * std::cos(3 * t), 40 * std::sin(3 * t), 0); },
+        [](double t) { return CPuntoXYZ(100 * t - 50, (100 * t - 50) * (100 * t - 50) / 30, 0); },
+        [](double t) { return CPuntoXYZ(60 * t, 8 * std::sin(9 * t), 0); },
+        [](double t) { return CPuntoXYZ((5 + 30 * t) * std::cos(12 * t), (5 + 30 * t) * std::sin(12 * t), 0); },
+        [](double t) { return CPuntoXYZ(200 * t, 0.0, 0); },
+        [](double t) { return CPuntoXYZ(1e7 * std::cos(t * 1e-5), 1e7 * std::sin(t * 1e-5), 0); },
+        [](double t) { return CPuntoXYZ(t * 0.01, 0.002 * std::sin(40 * t), 0); },
+        [](double t) { return CPuntoXYZ(std::fmod(t * 7, 1.0) * 20, std::floor(t * 7) * 3, 0); },
+    };
+    const double tolleranze[] = {1e-4, 0.001, 0.3};
+    const double spostamenti[] = {0, 12345.678, -3e6};
+    const double rumori[] = {0, 1e-9, 1e-5, 0.05};
+    for (Forma f : forme)
+        for (double tol : tolleranze)
+            for (double sp : spostamenti)
+                for (double rumore : rumori) {
+                    const int n = 3 + static_cast<int>(caso() % 40);
+                    std::vector<CPuntoXYZ> nodi;
+                    for (int i = 0; i < n; ++i) {
+                        CPuntoXYZ p = f((i + 0.3 * u(caso) * (i > 0 && i + 1 < n)) / (n - 1));
+                        nodi.emplace_back(p.x + sp + rumore * u(caso), p.y - sp / 2 + rumore * u(caso), 0);
+                    }
+                    confronta(nodi, tol, casi % 3 == 0);
+                }
+    // Nodes so close on a gentle circle that they are the samples, and the third point of a
+    // candidate lies within 1e-8 of the first chord, or just beyond.
+    for (double raggio : {5.0, 10.0, 20.0, 40.0})
+        for (double passo : {2.5e-4, 3e-4, 4e-4, 6e-4, 1e-3})
+            for (double tol : {1e-3, 0.3}) {
+                std::vector<CPuntoXYZ> nodi;
+                for (int i = 0; i < 40; ++i)
+                    nodi.emplace_back(raggio * std::cos(i * passo / raggio), raggio * std::sin(i * passo / raggio), 0);
+                confronta(nodi, tol, false);
+            }
+    // The table reaches both kinds of piece in numbers.
+    EXPECT_GT(archi, 5000);
+    EXPECT_GT(pezzi - archi, 200);
 }
 
 TEST(CCurva, CampionamentoERettilineo)

@@ -165,6 +165,49 @@ TEST(Asse, QuadratoERettangolo)
     }
 }
 
+// Each traced record's sides: the site itself, or for a point the first side of its contour before
+// or after it (cyclically), as a plain scan finds it; outlines with many points between a
+// contour's sides, near and far apart in the site list.
+TEST(Asse, LatiDeiRecordComeLaScansione)
+{
+    int lontani = 0;
+    for (int forma = 0; forma < 4; ++forma) {
+        Contorni c;
+        std::vector<Vertice> fuori;
+        const int n = 40 + 30 * forma;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, r = i % 2 ? 100 : 70 + 5 * forma;
+            fuori.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a)), 0});
+        }
+        c.Aggiungi(fuori, true);
+        for (int h = 0; h < forma; ++h) c.Aggiungi(Rettangolo(-30 + 20 * h, -5, -24 + 20 * h, 5), false);
+        CVoronoi v;
+        ASSERT_TRUE(Costruisci(c, v));
+        Risultato r;
+        ASSERT_GE(v.TracciaOffset(0, 99999, r.enti, false), 0);
+        const int siti = static_cast<int>(v.siti.GetSize());
+        auto scansione = [&](int s, bool indietro, int& passi) {
+            if (s < 0 || s >= siti) return -1;
+            if (v.siti[s]->Tipo() != ENTE_PUNTO) return s;
+            for (passi = 1; passi < siti; ++passi) {
+                const int i = indietro ? (s - passi + siti) % siti : (s + passi) % siti;
+                if (v.siti[i]->Tipo() != ENTE_PUNTO && v.siti[i]->marca == v.siti[s]->marca) return i;
+            }
+            return -1;
+        };
+        for (int k = 0; k <= v.ultima; ++k) {
+            const Bisettrice& b = v.bisettrici[k];
+            if (!b.tracciata) continue;
+            int pa = 0, pb = 0;
+            EXPECT_EQ(b.latoA, scansione(b.sitoA, true, pa)) << forma << " " << k;
+            EXPECT_EQ(b.latoB, scansione(b.sitoB, false, pb)) << forma << " " << k;
+            lontani += (pa > 16) + (pb > 16);
+        }
+    }
+    // The far search is reached.
+    EXPECT_GT(lontani, 10);
+}
+
 TEST(Offset, QuadratoDiDieciAUno)
 {
     Contorni c;
