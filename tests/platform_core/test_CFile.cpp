@@ -35,6 +35,14 @@ void Crea(const CString& percorso, const std::string& testo)
     f << testo;
 }
 
+// The reference reader's terminator: where its copy into a '#'-filled buffer ended.
+int FineCopiaRiferimento(const char* a, int dimensione)
+{
+    for (int k = dimensione - 1; k >= 0; --k)
+        if (a[k] == '\0') return k;
+    return 0;
+}
+
 } // namespace
 
 TEST(CFile, ReadWriteSeekLengthAndNames)
@@ -275,13 +283,7 @@ TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
             const char* rb = LeggiRigaTesto(b, dimensione, nuovo);
             ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
             if (ra && dimensione > 0) {
-                // The reference's terminator is where its copy ended.
-                int n = 0;
-                for (int k = dimensione - 1; k >= 0; --k)
-                    if (a[k] == '\0') {
-                        n = k;
-                        break;
-                    }
+                const int n = FineCopiaRiferimento(a, dimensione);
                 ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
                 ASSERT_EQ(b[dimensione], '#');
             }
@@ -336,12 +338,7 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
                 ASSERT_EQ(lunghezza, static_cast<int>(std::strlen(b))) << prova << " " << chiamata;
                 ++conLunghezza;
             }
-            int n = 0;
-            for (int k = dimensione - 1; k >= 0; --k)
-                if (a[k] == '\0') {
-                    n = k;
-                    break;
-                }
+            const int n = FineCopiaRiferimento(a, dimensione);
             ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
             ASSERT_EQ(b[dimensione], '#');
             ASSERT_EQ(std::ftell(vecchio), std::ftell(nuovo)) << prova << " " << chiamata;
