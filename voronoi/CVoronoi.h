@@ -180,6 +180,10 @@ private:
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
+    // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
+    std::vector<std::pair<double, double>> ostacoliCandidati;
+    std::vector<std::array<double, 4>> finestreCandidati;
+    std::vector<std::array<double, 3>> scartiCandidati;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

@@ -680,7 +680,39 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     if (tipo == SITO_PUNTO) {
         const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
         double tFine, tInizio;
-        if (pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) || !siti[nf]->AngoloTangente(0.0, tInizio)) {
+        const ElementoGeometrico &gp = Elemento(pf), &gn = Elemento(nf);
+        const bool vicinoPunto = pf != f && nf != f && (TipoSito(gp) == SITO_PUNTO || TipoSito(gn) == SITO_PUNTO);
+        // Next to a point at the same place (a corner cut at a contact): the side test draws that
+        // point's line (its first angle before f, its second after f) as it draws a joint's normal,
+        // so the same sector holds, while it is far enough from flat or straight back that the
+        // lines' widths reach no farther off it than a joint's do.
+        double nInizio = 0, nFine = 0;
+        bool settore = false;
+        if (vicinoPunto) {
+            settore = true;
+            if (TipoSito(gp) == SITO_PUNTO)
+                settore = gp.x2 == cx && gp.y2 == cy && !(gp.raggio > 0) && std::isfinite(gp.angolo1), nFine = gp.angolo1;
+            else if (siti[pf]->AngoloTangente(1.0, tFine))
+                nFine = tFine + MEZZO_PI;
+            else
+                settore = false;
+            if (!settore) {
+            } else if (TipoSito(gn) == SITO_PUNTO)
+                settore = gn.x1 == cx && gn.y1 == cy && !(gn.raggio > 0) && std::isfinite(gn.angolo2), nInizio = gn.angolo2;
+            else if (siti[nf]->AngoloTangente(0.0, tInizio))
+                nInizio = tInizio + MEZZO_PI;
+            else
+                settore = false;
+            if (settore) {
+                const double w = DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine));
+                settore = w >= 0.04 && w <= PI_GRECO - 0.04;
+            }
+        }
+        if (settore) {
+            a0 = NormalizzaAngolo(nInizio) - 0.01;
+            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine)) + 0.02;
+        } else if (vicinoPunto || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
+                   !siti[nf]->AngoloTangente(0.0, tInizio)) {
             // Next to a point (a corner cut at a contact): every direction.
             a0 = 0;
             a1 = DUE_PI;
@@ -716,7 +748,8 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             if (concavo) *ux = -ct, *uy = -st;
         }
     };
-    std::vector<std::pair<double, double>> ostacoli;
+    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    ostacoli.clear();
     // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
     // straight ahead bounds no window better than that hit.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
@@ -760,10 +793,14 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     const int ventaglio = 5;
     const double apertura = PI_GRECO / 12;
     double avanti = 0;
+    // Each window's point of f and normal, as both passes compute them.
+    finestreCandidati.resize(static_cast<size_t>(finestre));
+    std::array<double, 4>* const direzioni = finestreCandidati.data();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
         origine(t, &ox, &oy, &ux, &uy);
+        direzioni[k] = {ox, oy, ux, uy};
         const double h = raggio(ox, oy, ux, uy, limite);
         avanti = h > 0 ? std::max(avanti, h) : limite;
         if (tipo == SITO_ARCO)
@@ -774,27 +811,56 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                            h > 0 ? std::min(limite, 2 * h + margine) : limite);
                 }
     }
+    if (tipo == SITO_PUNTO) {
+        const double lunghezza = std::min(limite, 2 * avanti + margine);
+        const double errore = 1e-9 * (std::fabs(cx) + std::fabs(cy) + lunghezza);
+        for (int k = 0; k < 24; ++k) {
+            const double vx = std::cos(k * apertura), vy = std::sin(k * apertura);
+            // A hit (within the crossing's tolerance of the ray's length) on a ray turned away from
+            // every window reaches less than the margin along each window's normal, where the
+            // bounds below pass it over: the ray is not cast.
+            double lungo = 0;
+            for (int w = 0; w < finestre; ++w) lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
+            if ((lunghezza + 1) * lungo + errore < margine) continue;
+            raggio(cx, cy, vx, vy, lunghezza);
+        }
+    }
+    // From a point every window starts at its centre: the obstacles' offsets and lengths are shared.
+    std::vector<std::array<double, 3>>& scarti = scartiCandidati;
+    scarti.clear();
     if (tipo == SITO_PUNTO)
-        for (int k = 0; k < 24; ++k)
-            raggio(cx, cy, std::cos(k * apertura), std::sin(k * apertura), std::min(limite, 2 * avanti + margine));
+        for (const auto& [qx, qy] : ostacoli) {
+            const double dx = qx - cx, dy = qy - cy;
+            scarti.push_back({dx, dy, std::hypot(dx, dy)});
+        }
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
-        double ox, oy, ux, uy;
-        origine(t, &ox, &oy, &ux, &uy);
+        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
         // A disc of diameter D tangent to f within the window holds Q at least the margin deep
         // when D exceeds (|q| + R w)^2 + m^2 over q.n - (|q| + R) w - m, q = Q - o.
         double T = limite;
-        for (const auto& [qx, qy] : ostacoli) {
-            const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
-            // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
-            // reach along the normal), so the bound is above l: an obstacle behind the window, or
-            // reaching past the bound so far, cannot lower it.
-            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-            const double rho = std::hypot(dx, dy);
-            const double den = lungoRaggio - (rho + R) * meta - margine;
-            if (den <= 0) continue;
-            const double a = rho + R * meta;
-            T = std::min(T, (a * a + margine * margine) / den);
+        // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
+        // reach along the normal), so the bound is above l: an obstacle behind the window, or
+        // reaching past the bound so far, cannot lower it.
+        if (tipo == SITO_PUNTO) {
+            for (const auto& [dx, dy, rho] : scarti) {
+                const double lungoRaggio = dx * ux + dy * uy;
+                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+                const double den = lungoRaggio - (rho + R) * meta - margine;
+                if (den <= 0) continue;
+                const double a = rho + R * meta;
+                T = std::min(T, (a * a + margine * margine) / den);
+            }
+        } else {
+            for (const auto& [qx, qy] : ostacoli) {
+                const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
+                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+                const double rho = std::hypot(dx, dy);
+                const double den = lungoRaggio - (rho + R) * meta - margine;
+                if (den <= 0) continue;
+                const double a = rho + R * meta;
+                T = std::min(T, (a * a + margine * margine) / den);
+            }
         }
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
