@@ -175,6 +175,8 @@ private:
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
     // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    // Drops from a point's list the candidates whose contact disc holds one of Candidati's obstacles.
+    void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;

@@ -890,6 +890,66 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
     std::sort(lista.begin(), lista.end());
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
+    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
+}
+
+// From a point f each candidate's contact disc is known before its test: its diameter runs from f
+// to the candidate's nearest point (on an arc's circle: off the arc the contact fails on its foot
+// anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
+// nearest site to its centre lies deeper still, and is neither f nor the candidate, which touch
+// it), so the candidate is dropped here.
+void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
+{
+    const std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    if (ostacoli.empty()) return;
+    const ElementoGeometrico& e = Elemento(f);
+    const double cx = e.xc, cy = e.yc;
+    const double margine = MARGINE_CONTATTI;
+    size_t tenuti = 0;
+    for (const int s : lista) {
+        bool coperto = false;
+        if (s < n && s != f) {
+            const ElementoGeometrico& g = Elemento(s);
+            double px = 0, py = 0;
+            bool piede = true;
+            switch (TipoSito(g)) {
+            case SITO_PUNTO:
+                px = g.xc, py = g.yc;
+                break;
+            case SITO_SEGMENTO: {
+                const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+                px = g.x1 + t * dx, py = g.y1 + t * dy;
+                break;
+            }
+            case SITO_ARCO: {
+                const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
+                if (!(d > 1e-6)) {
+                    piede = false;
+                    break;
+                }
+                const double R = std::fabs(g.raggio);
+                px = g.xc + R * vx / d, py = g.yc + R * vy / d;
+                break;
+            }
+            default: piede = false;
+            }
+            if (piede) {
+                const double mx = (cx + px) / 2, my = (cy + py) / 2;
+                const double r = std::hypot(px - cx, py - cy) / 2 - margine;
+                if (r > 0 && std::isfinite(r))
+                    for (const auto& [qx, qy] : ostacoli) {
+                        const double dx = qx - mx, dy = qy - my;
+                        if (dx * dx + dy * dy < r * r) {
+                            coperto = true;
+                            break;
+                        }
+                    }
+            }
+        }
+        if (!coperto) lista[tenuti++] = s;
+    }
+    lista.resize(tenuti);
 }
 
 // The rectangles the concave-arc zones and the centres of the arc sites cover, for Candidati.
