@@ -15,6 +15,7 @@
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/IndiceSiti.h"
+#include "voronoi/detail/PassaFuori.h"
 
 static bool PezzoArco(const CEnte* e)
 {
@@ -647,6 +648,7 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
     *rmax = seno > 1e-6 ? R + 2 * (0.001 / seno + MARGINE_CONTATTI) + 4 * MARGINE_CONTATTI : 1e300;
     return true;
 }
+
 } // namespace
 
 // The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
@@ -779,6 +781,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                 dopo += lungo > lunghezza + fuori;
             }
             if (sinistra == punti || destra == punti || prima == punti || dopo == punti) return -1.0;
+            if (detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
                 return -1.0;

@@ -1,0 +1,49 @@
+// A quick test that a ray cannot cross a site, taken before the general crossing.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/ElementoGeometrico.h"
+#include "geometry/RegoleNumeriche.h"
+
+namespace detail
+{
+// True when the piece of ray from (ox, oy) along the unit (ux, uy) up to length l surely has no
+// crossing with the segment or arc g within the crossing's tolerance (well below 'fuori'): the
+// lines cross, clearly not parallel, more than 'fuori' off either piece; or the line misses the
+// arc's circle, meets it only beyond the piece, or only on the centre's side of the chord of an
+// arc shorter than a half turn (the arc keeps to the other side). False when unsure.
+inline bool PassaFuori(const ElementoGeometrico& g, double ox, double oy, double ux, double uy, double l, double fuori)
+{
+    if (g.tipo == ELEMENTO_SEGMENTO) {
+        const double wx = g.x2 - g.x1, wy = g.y2 - g.y1, ls = std::hypot(wx, wy);
+        if (!(ls > 0)) return false;
+        const double croce = ux * wy - uy * wx;
+        if (!(std::fabs(croce) > 1e-3 * ls)) return false;
+        const double ax = g.x1 - ox, ay = g.y1 - oy;
+        const double t = (ax * wy - ay * wx) / croce, s = (ax * uy - ay * ux) / croce * ls;
+        return t < -fuori || t > l + fuori || s < -fuori || s > ls + fuori;
+    }
+    if (g.tipo != ELEMENTO_ARCO) return false;
+    const double R = std::fabs(g.raggio);
+    if (!std::isfinite(R)) return false;
+    // The half chord's rounding near a tangent, for large radii.
+    const double margine = fuori + 1e-7 * R;
+    const double vx = g.xc - ox, vy = g.yc - oy;
+    const double lungo = ux * vx + uy * vy, lato = ux * vy - uy * vx;
+    if (std::fabs(lato) > R + margine) return true;
+    const double h = std::sqrt(std::max(R * R - lato * lato, 0.0));
+    if (lungo + h < -margine || lungo - h > l + margine) return true;
+    const double S = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
+    if (!(S > 0 && S < PI_GRECO - 0.05)) return false;
+    const double kx = g.x2 - g.x1, ky = g.y2 - g.y1, k = std::hypot(kx, ky);
+    if (!(k > 0)) return false;
+    auto latoCorda = [&](double px, double py) { return (kx * (py - g.y1) - ky * (px - g.x1)) / k; };
+    const double centro = latoCorda(g.xc, g.yc);
+    if (!(std::fabs(centro) > margine)) return false;
+    const double verso = centro > 0 ? 1 : -1;
+    return verso * latoCorda(ox + (lungo - h) * ux, oy + (lungo - h) * uy) > margine &&
+           verso * latoCorda(ox + (lungo + h) * ux, oy + (lungo + h) * uy) > margine;
+}
+} // namespace detail
