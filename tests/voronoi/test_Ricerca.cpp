@@ -253,6 +253,25 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
             g = ElementoSegmento(scala * u(caso), scala * u(caso), scala * u(caso), scala * u(caso));
             const double t = 0.5 + 0.6 * u(caso);
             mira[0] = g.x1 + t * (g.x2 - g.x1), mira[1] = g.y1 + t * (g.y2 - g.y1);
+            // Rays from an end of the segment, now and then nearly along it.
+            if (giro % 4 == 0) {
+                // Now and then a little off the end.
+                const double spinta = giro % 16 == 4 ? 1e-3 * scala : 0;
+                const double ox = (giro % 8 == 0 ? g.x1 : g.x2) + spinta * u(caso), oy = (giro % 8 == 0 ? g.y1 : g.y2) + spinta * u(caso);
+                const double ang = std::atan2(g.y2 - g.y1, g.x2 - g.x1) + (giro % 3 == 0 ? 1e-3 * u(caso) : M_PI * u(caso));
+                const double lunghezza = scala * (1 + u(caso));
+                const double ux = std::cos(ang), uy = std::sin(ang);
+                const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+                ++prove;
+                if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) continue;
+                ++mancati;
+                const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+                double x = ox, y = oy;
+                const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
+                ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-6)
+                    << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
+                continue;
+            }
         } else {
             const double R = scala * std::pow(10.0, 2 * u(caso)), a = M_PI * (1 + u(caso));
             const double sweep = giro % 6 == 1 ? 2 * M_PI * (0.5 + 0.5 * u(caso)) : M_PI * (0.5 + 0.5 * u(caso));

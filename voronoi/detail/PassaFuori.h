@@ -10,20 +10,20 @@
 namespace detail
 {
 // True when the piece of ray from (ox, oy) along the unit (ux, uy) up to length l surely has no
-// crossing with the segment or arc g within the crossing's tolerance (well below 'fuori'): the
-// lines cross, clearly not parallel, more than 'fuori' off either piece; or the line misses the
-// arc's circle, meets it only beyond the piece, or only on the centre's side of the chord of an
-// arc shorter than a half turn (the arc keeps to the other side). False when unsure.
+// crossing with the segment or arc g within the crossing's tolerance (well below 'fuori'), or one
+// only at the ray's start: a segment clearly not parallel to the ray that starts or ends at the
+// ray's start (the crossing is an end of both, which the general crossing does not count); a
+// line missing the arc's circle, or meeting it only beyond the piece, or only on the centre's
+// side of the chord of an arc shorter than a half turn (the arc keeps to the other side). False
+// when unsure.
 inline bool PassaFuori(const ElementoGeometrico& g, double ox, double oy, double ux, double uy, double l, double fuori)
 {
     if (g.tipo == ELEMENTO_SEGMENTO) {
-        const double wx = g.x2 - g.x1, wy = g.y2 - g.y1, ls = std::hypot(wx, wy);
-        if (!(ls > 0)) return false;
-        const double croce = ux * wy - uy * wx;
-        if (!(std::fabs(croce) > 1e-3 * ls)) return false;
-        const double ax = g.x1 - ox, ay = g.y1 - oy;
-        const double t = (ax * wy - ay * wx) / croce, s = (ax * uy - ay * ux) / croce * ls;
-        return t < -fuori || t > l + fuori || s < -fuori || s > ls + fuori;
+        const double vicino = 1e-9 * (1 + std::fabs(ox) + std::fabs(oy));
+        const bool primo = std::fabs(g.x1 - ox) + std::fabs(g.y1 - oy) < vicino;
+        if (!primo && !(std::fabs(g.x2 - ox) + std::fabs(g.y2 - oy) < vicino)) return false;
+        const double wx = g.x2 - g.x1, wy = g.y2 - g.y1, croce = ux * wy - uy * wx;
+        return croce * croce > 1e-6 * (wx * wx + wy * wy);
     }
     if (g.tipo != ELEMENTO_ARCO) return false;
     const double R = std::fabs(g.raggio);
@@ -37,13 +37,14 @@ inline bool PassaFuori(const ElementoGeometrico& g, double ox, double oy, double
     if (lungo + h < -margine || lungo - h > l + margine) return true;
     const double S = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
     if (!(S > 0 && S < PI_GRECO - 0.05)) return false;
-    const double kx = g.x2 - g.x1, ky = g.y2 - g.y1, k = std::hypot(kx, ky);
+    const double kx = g.x2 - g.x1, ky = g.y2 - g.y1, k = std::sqrt(kx * kx + ky * ky);
     if (!(k > 0)) return false;
-    auto latoCorda = [&](double px, double py) { return (kx * (py - g.y1) - ky * (px - g.x1)) / k; };
-    const double centro = latoCorda(g.xc, g.yc);
-    if (!(std::fabs(centro) > margine)) return false;
+    // Sides of the chord's line, scaled by the chord's length.
+    auto latoCorda = [&](double px, double py) { return kx * (py - g.y1) - ky * (px - g.x1); };
+    const double centro = latoCorda(g.xc, g.yc), soglia = margine * k;
+    if (!(std::fabs(centro) > soglia)) return false;
     const double verso = centro > 0 ? 1 : -1;
-    return verso * latoCorda(ox + (lungo - h) * ux, oy + (lungo - h) * uy) > margine &&
-           verso * latoCorda(ox + (lungo + h) * ux, oy + (lungo + h) * uy) > margine;
+    return verso * latoCorda(ox + (lungo - h) * ux, oy + (lungo - h) * uy) > soglia &&
+           verso * latoCorda(ox + (lungo + h) * ux, oy + (lungo + h) * uy) > soglia;
 }
 } // namespace detail
