@@ -186,6 +186,7 @@ private:
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;
     std::vector<std::array<double, 3>> scartiCandidati;
+    std::vector<double> colpiFinestre;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

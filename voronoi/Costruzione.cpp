@@ -799,12 +799,14 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     // Each window's point of f and normal, as both passes compute them.
     finestreCandidati.resize(static_cast<size_t>(finestre));
     std::array<double, 4>* const direzioni = finestreCandidati.data();
-    for (int k = 0; k < finestre; ++k) {
-        const double t = a0 + (2 * k + 1) * meta;
-        double ox, oy, ux, uy;
-        origine(t, &ox, &oy, &ux, &uy);
-        direzioni[k] = {ox, oy, ux, uy};
+    // From a point, a window between two whose rays hit at about the same reach is bounded by
+    // their hits about as well as by its own (fewer obstacles only widen the search): its ray is
+    // cast only where the reach changes.
+    colpiFinestre.assign(static_cast<size_t>(finestre), -1.0);
+    auto lancia = [&](int k) {
+        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
         const double h = raggio(ox, oy, ux, uy, limite);
+        colpiFinestre[static_cast<size_t>(k)] = h;
         avanti = h > 0 ? std::max(avanti, h) : limite;
         if (tipo == SITO_ARCO)
             for (int j = -ventaglio; j <= ventaglio; ++j)
@@ -813,7 +815,21 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                     raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
                            h > 0 ? std::min(limite, 2 * h + margine) : limite);
                 }
+    };
+    for (int k = 0; k < finestre; ++k) {
+        const double t = a0 + (2 * k + 1) * meta;
+        double ox, oy, ux, uy;
+        origine(t, &ox, &oy, &ux, &uy);
+        direzioni[k] = {ox, oy, ux, uy};
     }
+    const bool saltando = tipo == SITO_PUNTO;
+    for (int k = 0; k < finestre; ++k)
+        if (!saltando || k % 2 == 0 || k + 1 == finestre) lancia(k);
+    if (saltando)
+        for (int k = 1; k + 1 < finestre; k += 2) {
+            const double h0 = colpiFinestre[static_cast<size_t>(k) - 1], h1 = colpiFinestre[static_cast<size_t>(k) + 1];
+            if (!(h0 > 0 && h1 > 0 && std::max(h0, h1) <= 1.5 * std::min(h0, h1))) lancia(k);
+        }
     if (tipo == SITO_PUNTO) {
         const double lunghezza = std::min(limite, 2 * avanti + margine);
         const double errore = 1e-9 * (std::fabs(cx) + std::fabs(cy) + lunghezza);
