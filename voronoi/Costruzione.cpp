@@ -924,7 +924,7 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
     const double margine = MARGINE_CONTATTI;
-    size_t tenuti = 0;
+    size_t tenuti = 0, ultimo = 0;
     for (const int s : lista) {
         bool coperto = false;
         if (s < n && s != f) {
@@ -956,14 +956,17 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
             if (piede) {
                 const double mx = (cx + px) / 2, my = (cy + py) / 2;
                 const double r = std::hypot(px - cx, py - cy) / 2 - margine;
-                if (r > 0 && std::isfinite(r))
-                    for (const auto& [qx, qy] : ostacoli) {
-                        const double dx = qx - mx, dy = qy - my;
-                        if (dx * dx + dy * dy < r * r) {
-                            coperto = true;
-                            break;
-                        }
-                    }
+                auto dentro = [&](size_t i) {
+                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my;
+                    return dx * dx + dy * dy < r * r;
+                };
+                // Candidates next in the list lie next along their contour: the obstacle that
+                // covered the last one is tried first.
+                if (r > 0 && std::isfinite(r)) {
+                    coperto = dentro(ultimo);
+                    for (size_t i = 0; i < ostacoli.size() && !coperto; ++i)
+                        if (dentro(i)) coperto = true, ultimo = i;
+                }
             }
         }
         if (!coperto) lista[tenuti++] = s;

@@ -256,7 +256,7 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
             // Rays from an end of the segment, now and then nearly along it.
             if (giro % 4 == 0) {
                 // Now and then a little off the end.
-                const double spinta = giro % 16 == 4 ? 1e-3 * scala : 0;
+                const double spinta = giro % 16 == 4 ? 1e-3 * scala : giro % 16 == 12 ? 1e-7 * scala : 0;
                 const double ox = (giro % 8 == 0 ? g.x1 : g.x2) + spinta * u(caso), oy = (giro % 8 == 0 ? g.y1 : g.y2) + spinta * u(caso);
                 const double ang = std::atan2(g.y2 - g.y1, g.x2 - g.x1) + (giro % 3 == 0 ? 1e-3 * u(caso) : M_PI * u(caso));
                 const double lunghezza = scala * (1 + u(caso));
@@ -268,7 +268,8 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
                 const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
                 double x = ox, y = oy;
                 const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
-                ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-6)
+                // From an end, a crossing a hair from the start bounds nothing either.
+                ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-5 * (1 + scala))
                     << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
                 continue;
             }

@@ -11,15 +11,19 @@ namespace detail
 {
 // True when the piece of ray from (ox, oy) along the unit (ux, uy) up to length l surely has no
 // crossing with the segment or arc g within the crossing's tolerance (well below 'fuori'), or one
-// only at the ray's start: a segment clearly not parallel to the ray with an end exactly at the
-// ray's start (the crossing is an end of both, which the general crossing does not count); a
+// only a hair from the ray's start: a segment clearly not parallel to the ray with an end at the
+// ray's start, to the last digits (the crossing is an end of both, which the general crossing
+// does not count, or so near the start that it bounds nothing; passing over a site only widens
+// the search, never narrows it); a
 // line missing the arc's circle, or meeting it only beyond the piece, or only on the centre's
 // side of the chord of an arc shorter than a half turn (the arc keeps to the other side). False
 // when unsure.
 inline bool PassaFuori(const ElementoGeometrico& g, double ox, double oy, double ux, double uy, double l, double fuori)
 {
     if (g.tipo == ELEMENTO_SEGMENTO) {
-        if (!(g.x1 == ox && g.y1 == oy) && !(g.x2 == ox && g.y2 == oy)) return false;
+        const double vicino = 1e-9 * (1 + std::fabs(ox) + std::fabs(oy));
+        const bool primo = std::fabs(g.x1 - ox) + std::fabs(g.y1 - oy) < vicino;
+        if (!primo && !(std::fabs(g.x2 - ox) + std::fabs(g.y2 - oy) < vicino)) return false;
         const double wx = g.x2 - g.x1, wy = g.y2 - g.y1, croce = ux * wy - uy * wx;
         return croce * croce > 1e-6 * (wx * wx + wy * wy);
     }
