@@ -186,11 +186,18 @@ private:
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
     // The sites that may touch f; every site when riflessi is null.
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    // Drops from a point's list the candidates whose contact disc holds one of Candidati's obstacles.
+    void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
+    // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
+    std::vector<std::pair<double, double>> ostacoliCandidati;
+    std::vector<std::array<double, 4>> finestreCandidati;
+    std::vector<std::array<double, 3>> scartiCandidati;
+    std::vector<double> colpiFinestre;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

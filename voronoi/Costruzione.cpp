@@ -18,6 +18,7 @@
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/IndiceSiti.h"
+#include "voronoi/detail/PassaFuori.h"
 
 static bool PezzoArco(const CEnte* e)
 {
@@ -729,6 +730,7 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
     *rmax = seno > 1e-6 ? R + 2 * (0.001 / seno + MARGINE_CONTATTI) + 4 * MARGINE_CONTATTI : 1e300;
     return true;
 }
+
 } // namespace
 
 // The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
@@ -762,7 +764,39 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     if (tipo == SITO_PUNTO) {
         const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
         double tFine, tInizio;
-        if (pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) || !siti[nf]->AngoloTangente(0.0, tInizio)) {
+        const ElementoGeometrico &gp = Elemento(pf), &gn = Elemento(nf);
+        const bool vicinoPunto = pf != f && nf != f && (TipoSito(gp) == SITO_PUNTO || TipoSito(gn) == SITO_PUNTO);
+        // Next to a point at the same place (a corner cut at a contact): the side test draws that
+        // point's line (its first angle before f, its second after f) as it draws a joint's normal,
+        // so the same sector holds, while it is far enough from flat or straight back that the
+        // lines' widths reach no farther off it than a joint's do.
+        double nInizio = 0, nFine = 0;
+        bool settore = false;
+        if (vicinoPunto) {
+            settore = true;
+            if (TipoSito(gp) == SITO_PUNTO)
+                settore = gp.x2 == cx && gp.y2 == cy && !(gp.raggio > 0) && std::isfinite(gp.angolo1), nFine = gp.angolo1;
+            else if (siti[pf]->AngoloTangente(1.0, tFine))
+                nFine = tFine + MEZZO_PI;
+            else
+                settore = false;
+            if (!settore) {
+            } else if (TipoSito(gn) == SITO_PUNTO)
+                settore = gn.x1 == cx && gn.y1 == cy && !(gn.raggio > 0) && std::isfinite(gn.angolo2), nInizio = gn.angolo2;
+            else if (siti[nf]->AngoloTangente(0.0, tInizio))
+                nInizio = tInizio + MEZZO_PI;
+            else
+                settore = false;
+            if (settore) {
+                const double w = DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine));
+                settore = w >= 0.04 && w <= PI_GRECO - 0.04;
+            }
+        }
+        if (settore) {
+            a0 = NormalizzaAngolo(nInizio) - 0.01;
+            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine)) + 0.02;
+        } else if (vicinoPunto || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
+                   !siti[nf]->AngoloTangente(0.0, tInizio)) {
             // Next to a point (a corner cut at a contact): every direction.
             a0 = 0;
             a1 = DUE_PI;
@@ -798,7 +832,8 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             if (concavo) *ux = -ct, *uy = -st;
         }
     };
-    std::vector<std::pair<double, double>> ostacoli;
+    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    ostacoli.clear();
     // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
     // straight ahead bounds no window better than that hit.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
@@ -828,6 +863,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                 dopo += lungo > lunghezza + fuori;
             }
             if (sinistra == punti || destra == punti || prima == punti || dopo == punti) return -1.0;
+            if (detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
                 return -1.0;
@@ -842,11 +878,17 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     const int ventaglio = 5;
     const double apertura = PI_GRECO / 12;
     double avanti = 0;
-    for (int k = 0; k < finestre; ++k) {
-        const double t = a0 + (2 * k + 1) * meta;
-        double ox, oy, ux, uy;
-        origine(t, &ox, &oy, &ux, &uy);
+    // Each window's point of f and normal, as both passes compute them.
+    finestreCandidati.resize(static_cast<size_t>(finestre));
+    std::array<double, 4>* const direzioni = finestreCandidati.data();
+    // From a point, a window between two whose rays hit at about the same reach is bounded by
+    // their hits about as well as by its own (fewer obstacles only widen the search): its ray is
+    // cast only where the reach changes.
+    colpiFinestre.assign(static_cast<size_t>(finestre), -1.0);
+    auto lancia = [&](int k) {
+        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
         const double h = raggio(ox, oy, ux, uy, limite);
+        colpiFinestre[static_cast<size_t>(k)] = h;
         avanti = h > 0 ? std::max(avanti, h) : limite;
         if (tipo == SITO_ARCO)
             for (int j = -ventaglio; j <= ventaglio; ++j)
@@ -855,28 +897,71 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                     raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
                            h > 0 ? std::min(limite, 2 * h + margine) : limite);
                 }
-    }
-    if (tipo == SITO_PUNTO)
-        for (int k = 0; k < 24; ++k)
-            raggio(cx, cy, std::cos(k * apertura), std::sin(k * apertura), std::min(limite, 2 * avanti + margine));
+    };
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
         origine(t, &ox, &oy, &ux, &uy);
+        direzioni[k] = {ox, oy, ux, uy};
+    }
+    const bool saltando = tipo == SITO_PUNTO;
+    for (int k = 0; k < finestre; ++k)
+        if (!saltando || k % 2 == 0 || k + 1 == finestre) lancia(k);
+    if (saltando)
+        for (int k = 1; k + 1 < finestre; k += 2) {
+            const double h0 = colpiFinestre[static_cast<size_t>(k) - 1], h1 = colpiFinestre[static_cast<size_t>(k) + 1];
+            if (!(h0 > 0 && h1 > 0 && std::max(h0, h1) <= 1.5 * std::min(h0, h1))) lancia(k);
+        }
+    if (tipo == SITO_PUNTO) {
+        const double lunghezza = std::min(limite, 2 * avanti + margine);
+        const double errore = 1e-9 * (std::fabs(cx) + std::fabs(cy) + lunghezza);
+        for (int k = 0; k < 24; ++k) {
+            const double vx = std::cos(k * apertura), vy = std::sin(k * apertura);
+            // A hit (within the crossing's tolerance of the ray's length) on a ray turned away from
+            // every window reaches less than the margin along each window's normal, where the
+            // bounds below pass it over: the ray is not cast.
+            double lungo = 0;
+            for (int w = 0; w < finestre; ++w) lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
+            if ((lunghezza + 1) * lungo + errore < margine) continue;
+            raggio(cx, cy, vx, vy, lunghezza);
+        }
+    }
+    // From a point every window starts at its centre: the obstacles' offsets and lengths are shared.
+    std::vector<std::array<double, 3>>& scarti = scartiCandidati;
+    scarti.clear();
+    if (tipo == SITO_PUNTO)
+        for (const auto& [qx, qy] : ostacoli) {
+            const double dx = qx - cx, dy = qy - cy;
+            scarti.push_back({dx, dy, std::hypot(dx, dy)});
+        }
+    for (int k = 0; k < finestre; ++k) {
+        const double t = a0 + (2 * k + 1) * meta;
+        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
         // A disc of diameter D tangent to f within the window holds Q at least the margin deep
         // when D exceeds (|q| + R w)^2 + m^2 over q.n - (|q| + R) w - m, q = Q - o.
         double T = limite;
-        for (const auto& [qx, qy] : ostacoli) {
-            const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
-            // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
-            // reach along the normal), so the bound is above l: an obstacle behind the window, or
-            // reaching past the bound so far, cannot lower it.
-            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-            const double rho = std::hypot(dx, dy);
-            const double den = lungoRaggio - (rho + R) * meta - margine;
-            if (den <= 0) continue;
-            const double a = rho + R * meta;
-            T = std::min(T, (a * a + margine * margine) / den);
+        // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
+        // reach along the normal), so the bound is above l: an obstacle behind the window, or
+        // reaching past the bound so far, cannot lower it.
+        if (tipo == SITO_PUNTO) {
+            for (const auto& [dx, dy, rho] : scarti) {
+                const double lungoRaggio = dx * ux + dy * uy;
+                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+                const double den = lungoRaggio - (rho + R) * meta - margine;
+                if (den <= 0) continue;
+                const double a = rho + R * meta;
+                T = std::min(T, (a * a + margine * margine) / den);
+            }
+        } else {
+            for (const auto& [qx, qy] : ostacoli) {
+                const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
+                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+                const double rho = std::hypot(dx, dy);
+                const double den = lungoRaggio - (rho + R) * meta - margine;
+                if (den <= 0) continue;
+                const double a = rho + R * meta;
+                T = std::min(T, (a * a + margine * margine) / den);
+            }
         }
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
@@ -906,6 +991,69 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
     std::sort(lista.begin(), lista.end());
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
+    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
+}
+
+// From a point f each candidate's contact disc is known before its test: its diameter runs from f
+// to the candidate's nearest point (on an arc's circle: off the arc the contact fails on its foot
+// anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
+// nearest site to its centre lies deeper still, and is neither f nor the candidate, which touch
+// it), so the candidate is dropped here.
+void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
+{
+    const std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    if (ostacoli.empty()) return;
+    const ElementoGeometrico& e = Elemento(f);
+    const double cx = e.xc, cy = e.yc;
+    const double margine = MARGINE_CONTATTI;
+    size_t tenuti = 0, ultimo = 0;
+    for (const int s : lista) {
+        bool coperto = false;
+        if (s < n && s != f) {
+            const ElementoGeometrico& g = Elemento(s);
+            double px = 0, py = 0;
+            bool piede = true;
+            switch (TipoSito(g)) {
+            case SITO_PUNTO:
+                px = g.xc, py = g.yc;
+                break;
+            case SITO_SEGMENTO: {
+                const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+                px = g.x1 + t * dx, py = g.y1 + t * dy;
+                break;
+            }
+            case SITO_ARCO: {
+                const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
+                if (!(d > 1e-6)) {
+                    piede = false;
+                    break;
+                }
+                const double R = std::fabs(g.raggio);
+                px = g.xc + R * vx / d, py = g.yc + R * vy / d;
+                break;
+            }
+            default: piede = false;
+            }
+            if (piede) {
+                const double mx = (cx + px) / 2, my = (cy + py) / 2;
+                const double r = std::hypot(px - cx, py - cy) / 2 - margine;
+                auto dentro = [&](size_t i) {
+                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my;
+                    return dx * dx + dy * dy < r * r;
+                };
+                // Candidates next in the list lie next along their contour: the obstacle that
+                // covered the last one is tried first.
+                if (r > 0 && std::isfinite(r)) {
+                    coperto = dentro(ultimo);
+                    for (size_t i = 0; i < ostacoli.size() && !coperto; ++i)
+                        if (dentro(i)) coperto = true, ultimo = i;
+                }
+            }
+        }
+        if (!coperto) lista[tenuti++] = s;
+    }
+    lista.resize(tenuti);
 }
 
 // The rectangles the concave-arc zones and the centres of the arc sites cover, for Candidati.

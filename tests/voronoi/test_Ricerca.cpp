@@ -17,6 +17,9 @@
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/RecordPerCoppia.h"
+#include "voronoi/detail/PassaFuori.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/RegoleNumeriche.h"
 
 namespace
 {
@@ -394,6 +397,76 @@ TEST(RicercaContatti, CercaDiscoComeTuttiIRettangoli)
             ASSERT_EQ(chiamate, std::min<int>(3, static_cast<int>(visti.size())));
         }
     }
+}
+
+// The rays' quick miss test against the general crossing: wherever it says a ray misses a segment
+// or an arc, the crossing finds nothing beyond the ray's start. Arcs of every sweep and radius, and
+// rays grazing their circles, ends and chords.
+TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int mancati = 0, prove = 0;
+    for (int giro = 0; giro < 200000; ++giro) {
+        const double scala = std::pow(10.0, 3 * u(caso) + 1);
+        ElementoGeometrico g;
+        double mira[2];
+        if (giro % 2 == 0) {
+            g = ElementoSegmento(scala * u(caso), scala * u(caso), scala * u(caso), scala * u(caso));
+            const double t = 0.5 + 0.6 * u(caso);
+            mira[0] = g.x1 + t * (g.x2 - g.x1), mira[1] = g.y1 + t * (g.y2 - g.y1);
+            // Rays from an end of the segment, now and then nearly along it.
+            if (giro % 4 == 0) {
+                // Now and then a little off the end.
+                const double spinta = giro % 16 == 4 ? 1e-3 * scala : giro % 16 == 12 ? 1e-7 * scala : 0;
+                const double ox = (giro % 8 == 0 ? g.x1 : g.x2) + spinta * u(caso), oy = (giro % 8 == 0 ? g.y1 : g.y2) + spinta * u(caso);
+                const double ang = std::atan2(g.y2 - g.y1, g.x2 - g.x1) + (giro % 3 == 0 ? 1e-3 * u(caso) : M_PI * u(caso));
+                const double lunghezza = scala * (1 + u(caso));
+                const double ux = std::cos(ang), uy = std::sin(ang);
+                const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+                ++prove;
+                if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) continue;
+                ++mancati;
+                const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+                double x = ox, y = oy;
+                const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
+                // From an end, a crossing a hair from the start bounds nothing either.
+                ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-5 * (1 + scala))
+                    << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
+                continue;
+            }
+        } else {
+            const double R = scala * std::pow(10.0, 2 * u(caso)), a = M_PI * (1 + u(caso));
+            const double sweep = giro % 6 == 1 ? 2 * M_PI * (0.5 + 0.5 * u(caso)) : M_PI * (0.5 + 0.5 * u(caso));
+            g = ElementoArco(scala * u(caso), scala * u(caso), u(caso) < 0 ? -R : R, NormalizzaAngolo(a),
+                             NormalizzaAngolo(a + sweep));
+            // Aim at the circle, an end, the chord's middle or the centre, a little off.
+            const double b = a + sweep * (0.5 + 0.7 * u(caso));
+            const int dove = static_cast<int>(caso() % 4);
+            const double rr = R * (1 + 1e-4 * u(caso));
+            mira[0] = dove == 0 ? g.xc + rr * std::cos(b) : dove == 1 ? g.x1 : dove == 2 ? (g.x1 + g.x2) / 2 : g.xc;
+            mira[1] = dove == 0 ? g.yc + rr * std::sin(b) : dove == 1 ? g.y1 : dove == 2 ? (g.y1 + g.y2) / 2 : g.yc;
+        }
+        const double ox = mira[0] + scala * u(caso), oy = mira[1] + scala * u(caso);
+        double ux = mira[0] - ox, uy = mira[1] - oy;
+        // Now and then a ray turned off its aim, or tangent to the circle.
+        const double deviazione = giro % 3 == 0 ? 0.3 * u(caso) : 1e-3 * u(caso);
+        const double ang = std::atan2(uy, ux) + deviazione;
+        ux = std::cos(ang), uy = std::sin(ang);
+        const double lunghezza = std::hypot(mira[0] - ox, mira[1] - oy) * (giro % 5 == 0 ? 0.999 : 1 + u(caso));
+        if (!(lunghezza > 0)) continue;
+        const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+        ++prove;
+        if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) continue;
+        ++mancati;
+        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+        double x = ox, y = oy;
+        const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
+        ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-6)
+            << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
+    }
+    // The test answers for most rays that miss.
+    EXPECT_GT(mancati, prove / 4);
 }
 
 TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)

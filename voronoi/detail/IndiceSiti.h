@@ -338,21 +338,28 @@ public:
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
         const int fette = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.25)));
+        // Each slice's edge directions and rim bulge, the same at every radius.
+        fetteSettore.resize(static_cast<size_t>(fette));
+        for (int k = 0; k < fette; ++k) {
+            const double b0 = a0 + (a1 - a0) * k / fette, b1 = a0 + (a1 - a0) * (k + 1) / fette;
+            fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
+                                                    1 - std::cos((b1 - b0) / 2)};
+        }
         for (double p0 = r0; p0 <= r1; p0 += passo) {
             const double p1 = std::min(r1, p0 + passo);
             for (int k = 0; k < fette; ++k) {
-                const double b0 = a0 + (a1 - a0) * k / fette, b1 = a0 + (a1 - a0) * (k + 1) / fette;
+                const std::array<double, 5>& fetta = fetteSettore[static_cast<size_t>(k)];
                 double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-                auto unisci = [&](double a, double rr) {
-                    const double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
+                auto unisci = [&](double c, double s, double rr) {
+                    const double x = cx + rr * c, y = cy + rr * s;
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 };
                 for (double rr : {p0, p1}) {
-                    unisci(b0, rr);
-                    unisci(b1, rr);
+                    unisci(fetta[0], fetta[1], rr);
+                    unisci(fetta[2], fetta[3], rr);
                 }
                 // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
-                const double m = margine + p1 * (1 - std::cos((b1 - b0) / 2));
+                const double m = margine + p1 * fetta[4];
                 Cerca(x0 - m, y0 - m, x1 + m, y1 + m, visita, false);
             }
             if (p1 >= r1) break;
@@ -494,6 +501,7 @@ private:
         }
     }
     std::vector<std::vector<int>> celle;
+    std::vector<std::array<double, 5>> fetteSettore;
     std::vector<CQuadrotto> rettangoliSiti;
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
