@@ -290,6 +290,22 @@ void ArcoRetta(Migliore* m, const ElementoGeometrico& arco, const ElementoGeomet
     if (std::fabs(d) < std::fabs(m->d) && std::fabs(d) > tol) m->Prendi(d, n1, n2);
 }
 
+bool scorciatoieDistanza = true;
+
+// Whether the end (px, py) against 'arco' surely cannot replace the best under Regola::Tolleranza.
+// Its distance is |D - R| or its distance to an end of the arc, which is at least |D - rEnd| (rEnd:
+// that end's distance from the centre), so the smallest of these, less a rounding margin, bounds it.
+bool EstremoSenzaEffetto(const Migliore& m, double px, double py, const ElementoGeometrico& arco, double rFine1,
+                         double rFine2, double tol)
+{
+    const double R = std::fabs(arco.raggio);
+    const double D = Ipotenusa(px - arco.xc, py - arco.yc);
+    if (!(D >= TOLLERANZA_GEOMETRICA)) return false;
+    const double basso = std::fmin(std::fabs(D - R), std::fmin(std::fabs(D - rFine1), std::fabs(D - rFine2))) -
+                         1e-10 * (1 + D + R + rFine1 + rFine2);
+    return basso >= std::fabs(m.d) - tol;
+}
+
 void ArcoArco(Migliore* m, const ElementoGeometrico& a, const ElementoGeometrico& b, double tolAng, double tol)
 {
     const double R1 = std::fabs(a.raggio), R2 = std::fabs(b.raggio);
@@ -312,10 +328,25 @@ void ArcoArco(Migliore* m, const ElementoGeometrico& a, const ElementoGeometrico
         if (in2(t2)) prendi(std::fabs(R1 + D - R2), t2, t2);
         else if (in2(t)) prendi(R1 + D + R2, t2, t);
     }
-    ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    // With a best found, ends that surely cannot beat it are not measured (their measure is the
+    // costly part of a pair).
+    if (scorciatoieDistanza && m->trovato) {
+        const double ra1 = Ipotenusa(a.x1 - a.xc, a.y1 - a.yc), ra2 = Ipotenusa(a.x2 - a.xc, a.y2 - a.yc);
+        const double rb1 = Ipotenusa(b.x1 - b.xc, b.y1 - b.yc), rb2 = Ipotenusa(b.x2 - b.xc, b.y2 - b.yc);
+        if (!EstremoSenzaEffetto(*m, a.x1, a.y1, b, rb1, rb2, tol))
+            ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, a.x2, a.y2, b, rb1, rb2, tol))
+            ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, b.x1, b.y1, a, ra1, ra2, tol))
+            ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, b.x2, b.y2, a, ra1, ra2, tol))
+            ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    } else {
+        ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    }
     if (concentrici && m->trovato && std::fabs(m->d - std::fabs(R1 - R2)) < tol) {
         m->v1.tipo += POSIZIONE_NON_UNICA;
         m->v2.tipo += POSIZIONE_NON_UNICA;
@@ -480,6 +511,8 @@ double DistanzaElementi(const ElementoGeometrico& a, const ElementoGeometrico& b
     }
     return m.d;
 }
+
+void ScorciatoieDistanzaElementi(bool attive) { scorciatoieDistanza = attive; }
 
 int PuntoSuElemento(double x, double y, const ElementoGeometrico& e, double tol)
 {
