@@ -397,6 +397,15 @@ double DistanzaElementi(const ElementoGeometrico& a, const ElementoGeometrico& b
     }
     if (Scambiata(codice)) return DistanzaElementi(b, a, v2, v1, tolAng, TOLLERANZA_GEOMETRICA);
 
+    // A point against a segment or an arc, the pairs asked most: with four distinct records, the
+    // foot is written in place instead of through a copy (the copy serves records that coincide).
+    if (scorciatoieDistanza && (codice == 102 || codice == 228 || codice == 104) && v1 != v2 && v1 != &a &&
+        v1 != &b && v2 != &a && v2 != &b) {
+        const double d = codice == 104 ? PuntoArco(a, b, v2, tolAng, tol) : PuntoSegmento(a, b, v2, tol);
+        Scrivi(v1, a.xc, a.yc, a.zc, POSIZIONE_DENTRO);
+        return d;
+    }
+
     switch (codice) {
     case 101: {
         const double d = Ipotenusa(a.xc - b.xc, a.yc - b.yc);

@@ -270,6 +270,13 @@ bool RecenteOstacolo(OstacoliRecenti& recenti, Blocca blocca)
     return false;
 }
 
+// std::hypot(dx, dy) <= tol, without the root when one side alone is longer (hypot is never
+// below either side).
+bool VicinoContatto(double dx, double dy, double tol)
+{
+    return std::fabs(dx) <= tol && std::fabs(dy) <= tol && std::hypot(dx, dy) <= tol;
+}
+
 void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 {
     std::copy_backward(recenti.begin(), recenti.end() - 1, recenti.end());
@@ -412,8 +419,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
                     return false;
                 // Touching the ends of the passage is not crossing it.
-                return !(distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
-                         distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
+                return !(VicinoContatto(x - ponte.x1, y - ponte.y1, TOLLERANZA_GEOMETRICA) ||
+                         VicinoContatto(x - ponte.x2, y - ponte.y2, TOLLERANZA_GEOMETRICA));
             };
             if (!pochiSiti) {
                 const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);

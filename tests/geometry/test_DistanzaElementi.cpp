@@ -119,7 +119,8 @@ TEST(DistanzaElementi, PointOnElementAgreesWithTheDistance)
     }
 }
 
-// The shortcuts skip only candidates that cannot win: every pair gives the same bits as the full measure.
+// The shortcuts (ends of two arcs that cannot win, a point's foot written in place) give the same
+// bits as the full measure.
 TEST(DistanzaElementi, ShortcutsGiveTheFullMeasure)
 {
     std::mt19937 g(11);
@@ -131,7 +132,7 @@ TEST(DistanzaElementi, ShortcutsGiveTheFullMeasure)
         return a;
     };
     auto uguali = [](const ElementoGeometrico& p, const ElementoGeometrico& q) {
-        return p.tipo == q.tipo && std::memcmp(&p.xc, &q.xc, sizeof(double)) == 0 &&
+        return ElementiIdentici(p, q) && std::memcmp(&p.xc, &q.xc, sizeof(double)) == 0 &&
                std::memcmp(&p.yc, &q.yc, sizeof(double)) == 0 && std::memcmp(&p.zc, &q.zc, sizeof(double)) == 0;
     };
     int diverse = 0;
@@ -164,6 +165,26 @@ TEST(DistanzaElementi, ShortcutsGiveTheFullMeasure)
                 ScorciatoieDistanzaElementi(true);
                 if (std::memcmp(&d, &e, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
             }
+        // A point against each, both ways round, into two records and into one; records that
+        // start with data keep what the measure does not write.
+        const ElementoGeometrico s = ElementoSegmento(u(g), u(g), u(g), u(g));
+        ElementoGeometrico p = ElementoPunto(u(g), u(g));
+        if (i % 3 == 1) ProiettaPunto(&p, i % 2 ? a : s, true);
+        if (i % 7 == 0) p = ElementoPunto(a.xc, a.yc);
+        const ElementoGeometrico* pezzi[] = {&a, &s};
+        for (const ElementoGeometrico* e : pezzi)
+            for (int verso = 0; verso < 2; ++verso)
+                for (int uno = 0; uno < 2; ++uno) {
+                    const ElementoGeometrico& x = verso ? *e : p;
+                    const ElementoGeometrico& y = verso ? p : *e;
+                    ElementoGeometrico v1 = b, v2 = s, w1 = b, w2 = s;
+                    ScorciatoieDistanzaElementi(true);
+                    const double d = DistanzaElementi(x, y, &v1, uno ? &v1 : &v2, 0.001, TOLLERANZA_GEOMETRICA);
+                    ScorciatoieDistanzaElementi(false);
+                    const double f = DistanzaElementi(x, y, &w1, uno ? &w1 : &w2, 0.001, TOLLERANZA_GEOMETRICA);
+                    ScorciatoieDistanzaElementi(true);
+                    if (std::memcmp(&d, &f, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
+                }
     }
     EXPECT_EQ(diverse, 0);
 }
