@@ -393,7 +393,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             int c = lista[pos++];
             if (c >= n) continue;
             if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
-            if (CoppiaSegnata(f, c)) continue;
+            // A pair already joined. With a few sites, where such pairs are a good share, asked
+            // first; else after the measure, which every candidate needs anyway and which stops
+            // most of them.
+            if (pochiSiti && CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
             ElementoGeometrico v1, v2;
             const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
@@ -407,6 +410,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
+            if (!pochiSiti && CoppiaSegnata(f, c)) continue;
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
