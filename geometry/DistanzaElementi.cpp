@@ -64,13 +64,29 @@ bool Migliora(const Migliore& m, double valore, Regola r, double tol)
     return false;
 }
 
+// Off in tests only, to compare the shortcuts with the full measure.
+bool scorciatoieDistanza = true;
+
+double PuntoSegmento(const ElementoGeometrico& p, const ElementoGeometrico& s, ElementoGeometrico* v2, double tol);
+double PuntoArco(const ElementoGeometrico& p, const ElementoGeometrico& a, ElementoGeometrico* v2, double tolAng,
+                 double tol);
+
 // An end point of 'e' (as a point) against 'altro'; the end's record goes to the side named.
 // latoPunto 1: the point belongs to the first element of the pair being measured.
 void ProvaEstremo(Migliore* m, double px, double py, double pz, const ElementoGeometrico& altro, int codice,
                   bool puntoDelPrimo, Regola r, double tolAng, double tol)
 {
     ElementoGeometrico n1, n2;
-    const double d = DistanzaElementi(Punto(px, py, pz), altro, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+    const ElementoGeometrico p = Punto(px, py, pz);
+    double d;
+    // What DistanzaElementi gives for a point against a segment or an arc, without its dispatch.
+    if (scorciatoieDistanza && (altro.tipo == ELEMENTO_SEGMENTO || altro.tipo == ELEMENTO_ARCO)) {
+        d = altro.tipo == ELEMENTO_ARCO ? PuntoArco(p, altro, &n2, tolAng, TOLLERANZA_GEOMETRICA)
+                                        : PuntoSegmento(p, altro, &n2, TOLLERANZA_GEOMETRICA);
+        Scrivi(&n1, px, py, pz, POSIZIONE_DENTRO);
+    } else {
+        d = DistanzaElementi(p, altro, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+    }
     if (!Migliora(*m, d, r, tol)) return;
     n1.tipo = codice;
     if (puntoDelPrimo) m->Prendi(d, n1, n2);
@@ -289,8 +305,6 @@ void ArcoRetta(Migliore* m, const ElementoGeometrico& arco, const ElementoGeomet
     const double d = DistanzaElementi(cerchio, r, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
     if (std::fabs(d) < std::fabs(m->d) && std::fabs(d) > tol) m->Prendi(d, n1, n2);
 }
-
-bool scorciatoieDistanza = true;
 
 // Whether the end (px, py) against 'arco' surely cannot replace the best under Regola::Tolleranza.
 // Its distance is |D - R| or its distance to an end of the arc, which is at least |D - rEnd| (rEnd:

@@ -165,6 +165,20 @@ TEST(DistanzaElementi, ShortcutsGiveTheFullMeasure)
                 ScorciatoieDistanzaElementi(true);
                 if (std::memcmp(&d, &e, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
             }
+        // A segment against the arc and against another segment, both ways round.
+        const ElementoGeometrico s2 = ElementoSegmento(u(g), u(g), u(g), u(g));
+        const ElementoGeometrico s3 =
+            i % 5 ? ElementoSegmento(u(g), u(g), u(g), u(g)) : ElementoSegmento(s2.x2, s2.y2, u(g), u(g));
+        const ElementoGeometrico* coppie[][2] = {{&s2, &a}, {&a, &s2}, {&b, &s3}, {&s2, &s3}};
+        for (const auto& q : coppie) {
+            ElementoGeometrico v1, v2, w1, w2;
+            ScorciatoieDistanzaElementi(true);
+            const double d = DistanzaElementi(*q[0], *q[1], &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA);
+            ScorciatoieDistanzaElementi(false);
+            const double e = DistanzaElementi(*q[0], *q[1], &w1, &w2, 0.001, TOLLERANZA_GEOMETRICA);
+            ScorciatoieDistanzaElementi(true);
+            if (std::memcmp(&d, &e, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
+        }
         // A point against each, both ways round, into two records and into one; records that
         // start with data keep what the measure does not write.
         const ElementoGeometrico s = ElementoSegmento(u(g), u(g), u(g), u(g));
