@@ -64,13 +64,29 @@ bool Migliora(const Migliore& m, double valore, Regola r, double tol)
     return false;
 }
 
+// Off in tests only, to compare the shortcuts with the full measure.
+bool scorciatoieDistanza = true;
+
+double PuntoSegmento(const ElementoGeometrico& p, const ElementoGeometrico& s, ElementoGeometrico* v2, double tol);
+double PuntoArco(const ElementoGeometrico& p, const ElementoGeometrico& a, ElementoGeometrico* v2, double tolAng,
+                 double tol);
+
 // An end point of 'e' (as a point) against 'altro'; the end's record goes to the side named.
 // latoPunto 1: the point belongs to the first element of the pair being measured.
 void ProvaEstremo(Migliore* m, double px, double py, double pz, const ElementoGeometrico& altro, int codice,
                   bool puntoDelPrimo, Regola r, double tolAng, double tol)
 {
     ElementoGeometrico n1, n2;
-    const double d = DistanzaElementi(Punto(px, py, pz), altro, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+    const ElementoGeometrico p = Punto(px, py, pz);
+    double d;
+    // What DistanzaElementi gives for a point against a segment or an arc, without its dispatch.
+    if (scorciatoieDistanza && (altro.tipo == ELEMENTO_SEGMENTO || altro.tipo == ELEMENTO_ARCO)) {
+        d = altro.tipo == ELEMENTO_ARCO ? PuntoArco(p, altro, &n2, tolAng, TOLLERANZA_GEOMETRICA)
+                                        : PuntoSegmento(p, altro, &n2, TOLLERANZA_GEOMETRICA);
+        Scrivi(&n1, px, py, pz, POSIZIONE_DENTRO);
+    } else {
+        d = DistanzaElementi(p, altro, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+    }
     if (!Migliora(*m, d, r, tol)) return;
     n1.tipo = codice;
     if (puntoDelPrimo) m->Prendi(d, n1, n2);
@@ -290,6 +306,20 @@ void ArcoRetta(Migliore* m, const ElementoGeometrico& arco, const ElementoGeomet
     if (std::fabs(d) < std::fabs(m->d) && std::fabs(d) > tol) m->Prendi(d, n1, n2);
 }
 
+// Whether the end (px, py) against 'arco' surely cannot replace the best under Regola::Tolleranza.
+// Its distance is |D - R| or its distance to an end of the arc, which is at least |D - rEnd| (rEnd:
+// that end's distance from the centre), so the smallest of these, less a rounding margin, bounds it.
+bool EstremoSenzaEffetto(const Migliore& m, double px, double py, const ElementoGeometrico& arco, double rFine1,
+                         double rFine2, double tol)
+{
+    const double R = std::fabs(arco.raggio);
+    const double D = Ipotenusa(px - arco.xc, py - arco.yc);
+    if (!(D >= TOLLERANZA_GEOMETRICA)) return false;
+    const double basso = std::fmin(std::fabs(D - R), std::fmin(std::fabs(D - rFine1), std::fabs(D - rFine2))) -
+                         1e-10 * (1 + D + R + rFine1 + rFine2);
+    return basso >= std::fabs(m.d) - tol;
+}
+
 void ArcoArco(Migliore* m, const ElementoGeometrico& a, const ElementoGeometrico& b, double tolAng, double tol)
 {
     const double R1 = std::fabs(a.raggio), R2 = std::fabs(b.raggio);
@@ -312,10 +342,25 @@ void ArcoArco(Migliore* m, const ElementoGeometrico& a, const ElementoGeometrico
         if (in2(t2)) prendi(std::fabs(R1 + D - R2), t2, t2);
         else if (in2(t)) prendi(R1 + D + R2, t2, t);
     }
-    ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
-    ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    // With a best found, ends that surely cannot beat it are not measured (their measure is the
+    // costly part of a pair).
+    if (scorciatoieDistanza && m->trovato) {
+        const double ra1 = Ipotenusa(a.x1 - a.xc, a.y1 - a.yc), ra2 = Ipotenusa(a.x2 - a.xc, a.y2 - a.yc);
+        const double rb1 = Ipotenusa(b.x1 - b.xc, b.y1 - b.yc), rb2 = Ipotenusa(b.x2 - b.xc, b.y2 - b.yc);
+        if (!EstremoSenzaEffetto(*m, a.x1, a.y1, b, rb1, rb2, tol))
+            ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, a.x2, a.y2, b, rb1, rb2, tol))
+            ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, b.x1, b.y1, a, ra1, ra2, tol))
+            ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
+        if (!EstremoSenzaEffetto(*m, b.x2, b.y2, a, ra1, ra2, tol))
+            ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    } else {
+        ProvaEstremo(m, a.x1, a.y1, a.z1, b, POSIZIONE_INIZIO, true, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, a.x2, a.y2, a.z2, b, POSIZIONE_FINE, true, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, b.x1, b.y1, b.z1, a, POSIZIONE_INIZIO, false, Regola::Tolleranza, tolAng, tol);
+        ProvaEstremo(m, b.x2, b.y2, b.z2, a, POSIZIONE_FINE, false, Regola::Tolleranza, tolAng, tol);
+    }
     if (concentrici && m->trovato && std::fabs(m->d - std::fabs(R1 - R2)) < tol) {
         m->v1.tipo += POSIZIONE_NON_UNICA;
         m->v2.tipo += POSIZIONE_NON_UNICA;
@@ -365,6 +410,15 @@ double DistanzaElementi(const ElementoGeometrico& a, const ElementoGeometrico& b
         }
     }
     if (Scambiata(codice)) return DistanzaElementi(b, a, v2, v1, tolAng, TOLLERANZA_GEOMETRICA);
+
+    // A point against a segment or an arc, the pairs asked most: with four distinct records, the
+    // foot is written in place instead of through a copy (the copy serves records that coincide).
+    if (scorciatoieDistanza && (codice == 102 || codice == 228 || codice == 104) && v1 != v2 && v1 != &a &&
+        v1 != &b && v2 != &a && v2 != &b) {
+        const double d = codice == 104 ? PuntoArco(a, b, v2, tolAng, tol) : PuntoSegmento(a, b, v2, tol);
+        Scrivi(v1, a.xc, a.yc, a.zc, POSIZIONE_DENTRO);
+        return d;
+    }
 
     switch (codice) {
     case 101: {
@@ -480,6 +534,8 @@ double DistanzaElementi(const ElementoGeometrico& a, const ElementoGeometrico& b
     }
     return m.d;
 }
+
+void ScorciatoieDistanzaElementi(bool attive) { scorciatoieDistanza = attive; }
 
 int PuntoSuElemento(double x, double y, const ElementoGeometrico& e, double tol)
 {

@@ -13,3 +13,6 @@ int PuntoSuElemento(double x, double y, const ElementoGeometrico& e, double toll
 // On both elements and strictly inside at least one.
 bool PuntoSuEntrambi(double x, double y, const ElementoGeometrico& primo, const ElementoGeometrico& secondo,
                      double tolleranza);
+// For tests: off, every pair takes the full measure instead of the exact shortcuts that skip
+// candidates which cannot win (the results are the same).
+void ScorciatoieDistanzaElementi(bool attive);

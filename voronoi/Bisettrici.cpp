@@ -106,12 +106,18 @@ void CVoronoi::InserisciIdSito(int posto)
 
 bool CVoronoi::CoppiaSegnata(int i, int j) const
 {
-    i = ChiaveSito(i);
-    j = ChiaveSito(j);
+    // Asked for every contact candidate: ChiaveSito of both with one size test.
+    if (!coppie && !sparse) return false;
+    const size_t conta = idSiti.size();
+    if (conta == static_cast<size_t>(siti.GetSize())) {
+        i = i >= 0 && static_cast<size_t>(i) < conta ? idSiti[static_cast<size_t>(i)] : -1;
+        j = j >= 0 && static_cast<size_t>(j) < conta ? idSiti[static_cast<size_t>(j)] : -1;
+    }
+    if (i < 0 || j < 0) return false;
+    if (sparse) return coppieSparse.Contiene(ChiaveSparsa(i, j));
     int64_t b;
     uint8_t m;
-    if ((!coppie && !sparse) || !PosizioneCoppia(i, j, passoCoppie, &b, &m)) return false;
-    if (sparse) return coppieSparse.Contiene(ChiaveSparsa(i, j));
+    PosizioneCoppia(i, j, passoCoppie, &b, &m);
     return b < byteCoppie && (coppie[b] & m) != 0;
 }
 

@@ -271,6 +271,13 @@ bool RecenteOstacolo(OstacoliRecenti& recenti, Blocca blocca)
     return false;
 }
 
+// std::hypot(dx, dy) <= tol, without the root when one side alone is longer (hypot is never
+// below either side).
+bool VicinoContatto(double dx, double dy, double tol)
+{
+    return std::fabs(dx) <= tol && std::fabs(dy) <= tol && std::hypot(dx, dy) <= tol;
+}
+
 void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 {
     std::copy_backward(recenti.begin(), recenti.end() - 1, recenti.end());
@@ -387,7 +394,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             int c = lista[pos++];
             if (c >= n) continue;
             if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
-            if (CoppiaSegnata(f, c)) continue;
+            // A pair already joined. With a few sites, where such pairs are a good share, asked
+            // first; else after the measure, which every candidate needs anyway and which stops
+            // most of them.
+            if (pochiSiti && CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
             ElementoGeometrico v1, v2;
             const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
@@ -401,6 +411,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
+            if (!pochiSiti && CoppiaSegnata(f, c)) continue;
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
 
@@ -413,8 +424,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 if (IntersecaElementi(&x, &y, ponte, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
                     return false;
                 // Touching the ends of the passage is not crossing it.
-                return !(distanza(x, y, ponte.x1, ponte.y1) <= TOLLERANZA_GEOMETRICA ||
-                         distanza(x, y, ponte.x2, ponte.y2) <= TOLLERANZA_GEOMETRICA);
+                return !(VicinoContatto(x - ponte.x1, y - ponte.y1, TOLLERANZA_GEOMETRICA) ||
+                         VicinoContatto(x - ponte.x2, y - ponte.y2, TOLLERANZA_GEOMETRICA));
             };
             if (!pochiSiti) {
                 const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);

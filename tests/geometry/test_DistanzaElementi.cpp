@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "geometry/DistanzaElementi.h"
@@ -116,6 +117,90 @@ TEST(DistanzaElementi, PointOnElementAgreesWithTheDistance)
             EXPECT_EQ(PuntoSuElemento(p.xc, p.yc, e, 0.0002), atteso) << e.tipo << " " << p.xc << "," << p.yc;
         }
     }
+}
+
+// The shortcuts (ends of two arcs that cannot win, a point's foot written in place) give the same
+// bits as the full measure.
+TEST(DistanzaElementi, ShortcutsGiveTheFullMeasure)
+{
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> u(-3, 3), ang(0, 2 * PI_GRECO), r(0.05, 4);
+    auto arco = [&] {
+        ElementoGeometrico a = ElementoArco(u(g), u(g), (g() % 2 ? 1 : -1) * r(g), ang(g), ang(g));
+        // Some with an end a little off the circle, as cut arcs may have.
+        if (g() % 5 == 0) a.x1 += 1e-7 * u(g);
+        return a;
+    };
+    auto uguali = [](const ElementoGeometrico& p, const ElementoGeometrico& q) {
+        return ElementiIdentici(p, q) && std::memcmp(&p.xc, &q.xc, sizeof(double)) == 0 &&
+               std::memcmp(&p.yc, &q.yc, sizeof(double)) == 0 && std::memcmp(&p.zc, &q.zc, sizeof(double)) == 0;
+    };
+    int diverse = 0;
+    for (int i = 0; i < 20000; ++i) {
+        ElementoGeometrico a = arco(), b = arco();
+        switch (i % 4) {
+        case 1: // b starts where a ends
+            b = ElementoArco(b.xc, b.yc, b.raggio, b.angolo1, b.angolo2);
+            b.x1 = a.x2;
+            b.y1 = a.y2;
+            break;
+        case 2: // concentric or nearly so
+            b.xc = a.xc + (i % 8 == 2 ? 0 : 1e-5 * u(g));
+            b.yc = a.yc;
+            b = ElementoArco(b.xc, b.yc, b.raggio, b.angolo1, b.angolo2);
+            break;
+        case 3: // an end of a right on b's circle
+            b = ElementoArco(b.xc, b.yc, std::copysign(Ipotenusa(a.x1 - b.xc, a.y1 - b.yc), b.raggio), b.angolo1,
+                             b.angolo2);
+            break;
+        default: break;
+        }
+        for (double tolAng : {0.0, 0.001})
+            for (double tol : {TOLLERANZA_GEOMETRICA, 0.01}) {
+                ElementoGeometrico v1, v2, w1, w2;
+                ScorciatoieDistanzaElementi(true);
+                const double d = DistanzaElementi(a, b, &v1, &v2, tolAng, tol);
+                ScorciatoieDistanzaElementi(false);
+                const double e = DistanzaElementi(a, b, &w1, &w2, tolAng, tol);
+                ScorciatoieDistanzaElementi(true);
+                if (std::memcmp(&d, &e, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
+            }
+        // A segment against the arc and against another segment, both ways round.
+        const ElementoGeometrico s2 = ElementoSegmento(u(g), u(g), u(g), u(g));
+        const ElementoGeometrico s3 =
+            i % 5 ? ElementoSegmento(u(g), u(g), u(g), u(g)) : ElementoSegmento(s2.x2, s2.y2, u(g), u(g));
+        const ElementoGeometrico* coppie[][2] = {{&s2, &a}, {&a, &s2}, {&b, &s3}, {&s2, &s3}};
+        for (const auto& q : coppie) {
+            ElementoGeometrico v1, v2, w1, w2;
+            ScorciatoieDistanzaElementi(true);
+            const double d = DistanzaElementi(*q[0], *q[1], &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA);
+            ScorciatoieDistanzaElementi(false);
+            const double e = DistanzaElementi(*q[0], *q[1], &w1, &w2, 0.001, TOLLERANZA_GEOMETRICA);
+            ScorciatoieDistanzaElementi(true);
+            if (std::memcmp(&d, &e, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
+        }
+        // A point against each, both ways round, into two records and into one; records that
+        // start with data keep what the measure does not write.
+        const ElementoGeometrico s = ElementoSegmento(u(g), u(g), u(g), u(g));
+        ElementoGeometrico p = ElementoPunto(u(g), u(g));
+        if (i % 3 == 1) ProiettaPunto(&p, i % 2 ? a : s, true);
+        if (i % 7 == 0) p = ElementoPunto(a.xc, a.yc);
+        const ElementoGeometrico* pezzi[] = {&a, &s};
+        for (const ElementoGeometrico* e : pezzi)
+            for (int verso = 0; verso < 2; ++verso)
+                for (int uno = 0; uno < 2; ++uno) {
+                    const ElementoGeometrico& x = verso ? *e : p;
+                    const ElementoGeometrico& y = verso ? p : *e;
+                    ElementoGeometrico v1 = b, v2 = s, w1 = b, w2 = s;
+                    ScorciatoieDistanzaElementi(true);
+                    const double d = DistanzaElementi(x, y, &v1, uno ? &v1 : &v2, 0.001, TOLLERANZA_GEOMETRICA);
+                    ScorciatoieDistanzaElementi(false);
+                    const double f = DistanzaElementi(x, y, &w1, uno ? &w1 : &w2, 0.001, TOLLERANZA_GEOMETRICA);
+                    ScorciatoieDistanzaElementi(true);
+                    if (std::memcmp(&d, &f, sizeof d) != 0 || !uguali(v1, w1) || !uguali(v2, w2)) ++diverse;
+                }
+    }
+    EXPECT_EQ(diverse, 0);
 }
 
 } // namespace
