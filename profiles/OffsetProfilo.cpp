@@ -11,6 +11,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "platform/core/RegistriVettoriali.h"
 #include "profiles/CProfilo.h"
 #include "profiles/OffsetProfilo.h"
 
@@ -1018,6 +1019,9 @@ INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive,
 CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
                            bool perMarcheNegative)
 {
+    // The members' offsets, crossings and arcs call the math library, several times slower while
+    // GUI code run before (the command, a repaint) leaves the vector registers' upper halves in use.
+    PulisciRegistriVettoriali();
     bool segnaTagli = false;
     if (tagliaAnelli) {
         tagliaAnelli = LeggiProfiloIntero("", "OffsetTagliato", 1) != 0;
