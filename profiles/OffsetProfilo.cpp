@@ -1019,14 +1019,15 @@ INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive,
 CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
                            bool perMarcheNegative)
 {
-    // The members' offsets, crossings and arcs call the math library, several times slower while
-    // GUI code run before (the command, a repaint) leaves the vector registers' upper halves in use.
-    PulisciRegistriVettoriali();
     bool segnaTagli = false;
     if (tagliaAnelli) {
         tagliaAnelli = LeggiProfiloIntero("", "OffsetTagliato", 1) != 0;
         segnaTagli = LeggiProfiloIntero("", "SegnalaOffsetTagliato", 0) != 0;
     }
+    // The members' offsets, crossings and arcs call the math library, several times slower while
+    // GUI code run before (the command, a repaint, the settings' store) leaves the vector
+    // registers' upper halves in use.
+    PulisciRegistriVettoriali();
     const INT_PTR n = GetSize();
     const bool anello = Chiuso && n > 1;
 
