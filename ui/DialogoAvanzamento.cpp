@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "integration/Traduzione.h"
-#include "platform/core/RegistriVettoriali.h"
 #include "platform/ui/Animazione.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
@@ -116,9 +115,6 @@ void CDialogoAvanzamento::Ridisegna(bool subito)
     if (CWnd* testo = GetDlgItem(IDC_MESSAGGIO_AVANZAMENTO)) testo->UpdateWindow();
     AggiornaAnimazione();
     if (subito) UpdateWindow();
-    // The repaint runs GUI code that may leave the vector registers' upper halves in use; the
-    // operation's arithmetic and math calls after it would run several times slower.
-    PulisciRegistriVettoriali();
 }
 
 void CDialogoAvanzamento::Chiudi()
@@ -157,8 +153,6 @@ bool CDialogoAvanzamento::EscPremuto()
         primo = false;
         ultimo = ora;
         ElaboraMessaggiInCoda();
-        // As after a repaint: the events handled ran GUI code.
-        PulisciRegistriVettoriali();
     }
     return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0;
 }

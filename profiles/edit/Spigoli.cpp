@@ -9,7 +9,6 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RifilaElementi.h"
-#include "platform/core/RegistriVettoriali.h"
 #include "profiles/edit/Incrocio.h"
 
 namespace {
@@ -69,9 +68,6 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
 {
     if (!RisolviIngressiSpigolo(this, punto1, ente1, punto2, ente2, unaScelta, finestra, MASCHERA_RACCORDO))
         return false;
-    // The fillet's circle and trims call the math library: at its speed only with the vector
-    // registers' upper halves clear, which the command's GUI code may leave in use.
-    PulisciRegistriVettoriali();
     CCerchio cerchio(ente1, punto1, ente2, punto2, raggio, true);
     if (cerchio.Tipo() != ENTE_CERCHIO) return false;
     const ElementoGeometrico& k = cerchio.geometria;
