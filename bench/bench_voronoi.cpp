@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/PitturaQt.h"
+#include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
@@ -176,6 +177,33 @@ void OffsetGruppo(benchmark::State& stato, bool dopoPittura)
 void BM_OffsetGruppo(benchmark::State& s) { OffsetGruppo(s, false); }
 void BM_OffsetGruppoDopoPittura(benchmark::State& s) { OffsetGruppo(s, true); }
 
+// The document's entry (orientation, nesting) and the group driver, after a small paint through Qt.
+void BM_CalcolaVoronoiDopoPittura(benchmark::State& stato)
+{
+    CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    CArrayProfili profili;
+    profili.Add(p);
+    CVantrelDoc d;
+    CVoronoi motore;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        DipingiConQt();
+        stato.ResumeTiming();
+        CArrayEnti r;
+        const int esito = d.CalcolaVoronoi(&motore, 0, -3, profili, r, false, false, false);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        if (esito <= 0) {
+            stato.SkipWithError("no offset");
+            break;
+        }
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+    p->EliminaEnti();
+    delete p;
+}
+
 void BM_OffsetDaMotore(benchmark::State& stato)
 {
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
@@ -224,6 +252,7 @@ BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::
 BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetGruppoDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalcolaVoronoiDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfiloDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
