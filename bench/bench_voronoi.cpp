@@ -204,6 +204,33 @@ void BM_CalcolaVoronoiDopoPittura(benchmark::State& stato)
     delete p;
 }
 
+// The centre line of a profile, after a small paint through Qt; the profile is used up by each run.
+void BM_LineaCentraleDopoPittura(benchmark::State& stato)
+{
+    CVantrelDoc d;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        CArrayProfili profili;
+        CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+        // The members stay ours: the call deletes the profile, not them.
+        std::vector<CEnte*> membri(p->GetData(), p->GetData() + p->GetSize());
+        profili.Add(p);
+        DipingiConQt();
+        stato.ResumeTiming();
+        CArrayEnti r;
+        const int esito = d.LineaCentraleVoronoi(profili, 0, r);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        for (CEnte* e : membri) delete e;
+        if (esito <= 0) {
+            stato.SkipWithError("no centre line");
+            break;
+        }
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+}
+
 void BM_OffsetDaMotore(benchmark::State& stato)
 {
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
@@ -253,6 +280,7 @@ BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benc
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetGruppoDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcolaVoronoiDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineaCentraleDopoPittura)->Arg(6)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfiloDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);

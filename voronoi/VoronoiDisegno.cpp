@@ -555,7 +555,6 @@ int CVantrelDoc::OffsetVoronoi(double angolo, double distanza, bool svuotatura, 
 
 int CVantrelDoc::LineaCentraleVoronoi(CArrayProfili& profili, double angolo, CArrayEnti& risultato)
 {
-    PulisciRegistriVettoriali();
     std::vector<CEnte*> nostri;
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo* p = profili[i];
