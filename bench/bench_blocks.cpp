@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/PitturaQt.h"
 #include "blocks/hatch/CCampitura.h"
 #include "blocks/hatch/Tratteggio.h"
 #include "entities/CSegmento.h"
@@ -14,7 +15,8 @@
 namespace {
 
 // Side 20·n with n × n holes of side 10, lines 0.5 apart: 4·(n² + 1) members, 40·n lines.
-void LineeLastraForata(benchmark::State& stato)
+// dopoPittura: each run after a small paint through Qt, as a command runs after GUI code.
+void Linee(benchmark::State& stato, bool dopoPittura)
 {
     const int n = static_cast<int>(stato.range(0));
     const double lato = 20.0 * n;
@@ -25,6 +27,11 @@ void LineeLastraForata(benchmark::State& stato)
     const CQuadrotto estensione(0, 0, lato, lato);
     std::vector<LineaTratteggio> linee;
     for (auto _ : stato) {
+        if (dopoPittura) {
+            stato.PauseTiming();
+            DipingiConQt();
+            stato.ResumeTiming();
+        }
         linee.clear();
         benchmark::DoNotOptimize(CalcolaLineeTratteggio(profili, estensione, 0, 0.25, 0, 0.5, 0, linee));
     }
@@ -35,7 +42,10 @@ void LineeLastraForata(benchmark::State& stato)
         delete profili[i];
     }
 }
+void LineeLastraForata(benchmark::State& stato) { Linee(stato, false); }
+void LineeLastraForataDopoPittura(benchmark::State& stato) { Linee(stato, true); }
 BENCHMARK(LineeLastraForata)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LineeLastraForataDopoPittura)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -43,7 +53,7 @@ namespace {
 
 // A round slab of 8000 chords with a round hole covered by a pattern of unit segments every
 // 1.5 × 1.5: about 100,000 copies a fill.
-void MotivoLastraForata(benchmark::State& stato)
+void Motivo(benchmark::State& stato, bool dopoPittura)
 {
     const int n = 8000;
     auto cerchio = [n](double r, double verso) {
@@ -68,9 +78,19 @@ void MotivoLastraForata(benchmark::State& stato)
     s.bloccoMotivo.AggiungiEnte(new CSegmento(0, 0, 0, 1, 0, 0));
     s.spaziaturaX = 0.5;
     s.spaziaturaY = 1.5;
-    for (auto _ : stato) benchmark::DoNotOptimize(h.Calcola());
+    for (auto _ : stato) {
+        if (dopoPittura) {
+            stato.PauseTiming();
+            DipingiConQt();
+            stato.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(h.Calcola());
+    }
     stato.counters["copie"] = static_cast<double>(h.riempimento.GetSize());
 }
+void MotivoLastraForata(benchmark::State& stato) { Motivo(stato, false); }
+void MotivoLastraForataDopoPittura(benchmark::State& stato) { Motivo(stato, true); }
 BENCHMARK(MotivoLastraForata)->Unit(benchmark::kMillisecond);
+BENCHMARK(MotivoLastraForataDopoPittura)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Building, writing and reading back 100,000 mixed entities through their native records.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,9 +10,11 @@
 
 #include <unistd.h>
 
+#include "bench/PitturaQt.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
@@ -110,4 +113,32 @@ void LeggiRecord(benchmark::State& stato)
     std::remove(p.c_str());
 }
 BENCHMARK(LeggiRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+namespace {
+// Curves of 40 nodes on a wave rebuilt (the spline tabulated into pieces), kind by argument:
+// segments, arcs, tangent arcs, cubic spline. dopoPittura: each rebuild after a small paint
+// through Qt, as an edit's rebuild follows GUI code.
+void Curve(benchmark::State& stato, bool dopoPittura)
+{
+    const int tipo = static_cast<int>(stato.range(0));
+    std::vector<CPuntoXYZ> nodi;
+    for (int i = 0; i < 40; ++i) nodi.emplace_back(i * 5.0, 20.0 * std::sin(i * 0.4), 0.0);
+    CCurva curva(nodi.data(), static_cast<int>(nodi.size()), tipo, false, 0.01, 0.01, 5, false);
+    size_t pezzi = 0;
+    for (auto _ : stato) {
+        if (dopoPittura) {
+            stato.PauseTiming();
+            DipingiConQt();
+            stato.ResumeTiming();
+        }
+        if (!curva.Ricostruisci()) stato.SkipWithError("rebuild failed");
+        pezzi = static_cast<size_t>(curva.pezzi.GetSize());
+    }
+    stato.counters["pezzi"] = static_cast<double>(pezzi);
+}
+void RicostruisciCurva(benchmark::State& stato) { Curve(stato, false); }
+void RicostruisciCurvaDopoPittura(benchmark::State& stato) { Curve(stato, true); }
+BENCHMARK(RicostruisciCurva)->DenseRange(CURVA_SEGMENTI, CURVA_CSPLINE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RicostruisciCurvaDopoPittura)->DenseRange(CURVA_SEGMENTI, CURVA_CSPLINE)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/PitturaQt.h"
 #include "entities/CTesto.h"
 #include "pathmorph/Pathmorph.h"
 
@@ -102,21 +103,30 @@ const std::string& FileDxf()
     return percorso;
 }
 
-void DxfInNativo(benchmark::State& state)
+// dopoPittura: each conversion after a small paint through Qt, as the program's runs follow GUI code.
+void DxfInNativoDa(benchmark::State& state, bool dopoPittura)
 {
     const std::string& dxf = FileDxf();
     const std::string qdx = Percorso("disegno.qdx");
     for (auto _ : state) {
+        if (dopoPittura) {
+            state.PauseTiming();
+            DipingiConQt();
+            state.ResumeTiming();
+        }
         const int codice = ImportaDXF(dxf.c_str(), qdx.c_str(), 0, nullptr, nullptr);
         if (codice != PATHMORPH_OK) state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(state.iterations() * Dimensione(dxf));
     state.counters["entita"] = ENTI;
 }
+void DxfInNativo(benchmark::State& state) { DxfInNativoDa(state, false); }
+void DxfInNativoDopoPittura(benchmark::State& state) { DxfInNativoDa(state, true); }
 // Wall time: the entities are read on several threads.
+BENCHMARK(DxfInNativoDopoPittura)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DxfInNativo)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void NativoInDxf(benchmark::State& state)
+void NativoInDxfDa(benchmark::State& state, bool dopoPittura)
 {
     const std::string qdx = Percorso("disegno.qdx");
     if (ImportaDXF(FileDxf().c_str(), qdx.c_str(), 0, nullptr, nullptr) != PATHMORPH_OK) {
@@ -124,11 +134,20 @@ void NativoInDxf(benchmark::State& state)
         return;
     }
     const std::string uscita = Percorso("uscita.dxf");
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (dopoPittura) {
+            state.PauseTiming();
+            DipingiConQt();
+            state.ResumeTiming();
+        }
         if (EsportaDXF(qdx.c_str(), uscita.c_str(), 8) != PATHMORPH_OK) state.SkipWithError("export failed");
+    }
     state.SetBytesProcessed(state.iterations() * Dimensione(uscita));
 }
+void NativoInDxf(benchmark::State& state) { NativoInDxfDa(state, false); }
+void NativoInDxfDopoPittura(benchmark::State& state) { NativoInDxfDa(state, true); }
 BENCHMARK(NativoInDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(NativoInDxfDopoPittura)->Unit(benchmark::kMillisecond);
 
 // ezdxf's read of the same file, timed inside Python so the interpreter's start does not count.
 void LetturaEzdxf(benchmark::State& state)

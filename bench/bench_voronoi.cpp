@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/PitturaQt.h"
+#include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
@@ -143,13 +145,19 @@ CProfilo* ProfiloArchi(int n)
     return p;
 }
 
-void BM_OffsetGruppo(benchmark::State& stato)
+// dopoPittura: each run after a small paint through Qt, as a command runs after GUI code.
+void OffsetGruppo(benchmark::State& stato, bool dopoPittura)
 {
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
     CArrayProfili gruppo;
     gruppo.Add(p);
     CVoronoi motore;
     for (auto _ : stato) {
+        if (dopoPittura) {
+            stato.PauseTiming();
+            DipingiConQt();
+            stato.ResumeTiming();
+        }
         CArrayEnti r;
         const int esito = CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, r, false, false, false);
         stato.PauseTiming();
@@ -164,6 +172,63 @@ void BM_OffsetGruppo(benchmark::State& stato)
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
     p->EliminaEnti();
     delete p;
+}
+
+void BM_OffsetGruppo(benchmark::State& s) { OffsetGruppo(s, false); }
+void BM_OffsetGruppoDopoPittura(benchmark::State& s) { OffsetGruppo(s, true); }
+
+// The document's entry (orientation, nesting) and the group driver, after a small paint through Qt.
+void BM_CalcolaVoronoiDopoPittura(benchmark::State& stato)
+{
+    CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    CArrayProfili profili;
+    profili.Add(p);
+    CVantrelDoc d;
+    CVoronoi motore;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        DipingiConQt();
+        stato.ResumeTiming();
+        CArrayEnti r;
+        const int esito = d.CalcolaVoronoi(&motore, 0, -3, profili, r, false, false, false);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        if (esito <= 0) {
+            stato.SkipWithError("no offset");
+            break;
+        }
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+    p->EliminaEnti();
+    delete p;
+}
+
+// The centre line of a profile, after a small paint through Qt; the profile is used up by each run.
+void BM_LineaCentraleDopoPittura(benchmark::State& stato)
+{
+    CVantrelDoc d;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        CArrayProfili profili;
+        CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+        // The members stay ours: the call deletes the profile, not them.
+        std::vector<CEnte*> membri(p->GetData(), p->GetData() + p->GetSize());
+        profili.Add(p);
+        DipingiConQt();
+        stato.ResumeTiming();
+        CArrayEnti r;
+        const int esito = d.LineaCentraleVoronoi(profili, 0, r);
+        stato.PauseTiming();
+        EliminaTuttiEnti(r);
+        for (CEnte* e : membri) delete e;
+        if (esito <= 0) {
+            stato.SkipWithError("no centre line");
+            break;
+        }
+        stato.ResumeTiming();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
 }
 
 void BM_OffsetDaMotore(benchmark::State& stato)
@@ -184,10 +249,15 @@ void BM_OffsetDaMotore(benchmark::State& stato)
     delete p;
 }
 
-void BM_OffsetProfilo(benchmark::State& stato)
+void OffsetProfilo(benchmark::State& stato, bool dopoPittura)
 {
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
     for (auto _ : stato) {
+        if (dopoPittura) {
+            stato.PauseTiming();
+            DipingiConQt();
+            stato.ResumeTiming();
+        }
         CProfilo* o = p->Offset(-3, 0, true, false, false);
         stato.PauseTiming();
         if (o) {
@@ -200,11 +270,17 @@ void BM_OffsetProfilo(benchmark::State& stato)
     p->EliminaEnti();
     delete p;
 }
+void BM_OffsetProfilo(benchmark::State& s) { OffsetProfilo(s, false); }
+void BM_OffsetProfiloDopoPittura(benchmark::State& s) { OffsetProfilo(s, true); }
 } // namespace
 
 BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetGruppoDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalcolaVoronoiDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineaCentraleDopoPittura)->Arg(6)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetProfiloDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);

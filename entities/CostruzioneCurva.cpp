@@ -17,6 +17,7 @@
 #include "geometry/IntersecaElementi.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/RegistriVettoriali.h"
 
 namespace {
 constexpr int TASTO_ESC = 0x1B;
@@ -327,6 +328,9 @@ bool CentroPerPuntoETangente(double& x, double& y, const CPuntoXYZ& p, double th
 bool CCurva::Ricostruisci()
 {
     GetAsyncKeyState(TASTO_ESC);
+    // The tabulation's square roots, arcs and angles call the math library, several times slower
+    // while GUI code run before (the edit, the key read) leaves the vector registers' upper halves in use.
+    PulisciRegistriVettoriali();
     messaggioMostrato = false;
     puntiTabulati.SetSize(0, 1000);
     SvuotaPezzi();

@@ -40,6 +40,7 @@
 #include "dimensions/CQuota.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "platform/core/RegistriVettoriali.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
@@ -1048,6 +1049,9 @@ private:
     {
         if (++m_letti % m_passo != 0 || !m_progresso || m_fermato) return;
         if (m_progresso(1, m_contesto) == 0) m_fermato = true;
+        // The caller's bar is drawn through the GUI library, which may leave the vector registers'
+        // upper halves in use: the numbers' reads and the math calls after it would run slowed.
+        PulisciRegistriVettoriali();
     }
 
     CString Testo(const std::string& s) const { return m_utf8 ? CP1252DaUtf8(s) : CString(s.c_str()); }
@@ -2124,6 +2128,8 @@ std::atomic<long> g_lettureAPezzi{0};
 
 void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<EventoDXF>& eventi)
 {
+    // A helper thread starts with its creator's registers, upper halves in use after GUI code.
+    PulisciRegistriVettoriali();
     std::string testo;
     testo.reserve(c.premessa.size() + (a - da) + 24);
     testo.append(c.premessa).append(c.testo, da, a - da).append("0\nENDSEC\n0\nEOF\n");
@@ -2275,6 +2281,8 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
     // No DWG reader here: such drawings have to be saved as DXF first.
     if (FiniscePerDwg(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
     try {
+        // The conversion runs after the caller's GUI code: see Avanza.
+        PulisciRegistriVettoriali();
         std::string dati;
         if (!LeggiTutto(sorgente, dati)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
         Controllo controllo = ControllaFile(dati);

@@ -11,6 +11,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "platform/core/RegistriVettoriali.h"
 #include "profiles/CProfilo.h"
 #include "profiles/OffsetProfilo.h"
 
@@ -1023,6 +1024,10 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         tagliaAnelli = LeggiProfiloIntero("", "OffsetTagliato", 1) != 0;
         segnaTagli = LeggiProfiloIntero("", "SegnalaOffsetTagliato", 0) != 0;
     }
+    // The members' offsets, crossings and arcs call the math library, several times slower while
+    // GUI code run before (the command, a repaint, the settings' store) leaves the vector
+    // registers' upper halves in use.
+    PulisciRegistriVettoriali();
     const INT_PTR n = GetSize();
     const bool anello = Chiuso && n > 1;
 

@@ -13,6 +13,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/RegistriVettoriali.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -314,6 +315,9 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
 
     std::unique_ptr<CDialogoAvanzamento> dialogo;
     if (avanzamento) dialogo = std::make_unique<CDialogoAvanzamento>();
+    // The engine's square roots, arc tangents and distances run at their speed only with the vector
+    // registers' upper halves clear; GUI code run before (the command, the window) leaves them in use.
+    PulisciRegistriVettoriali();
     int esito;
     // One offset, and the axis traced below it, read nothing deeper than its distance.
     const double fino = !ripeti && std::fabs(distanza) >= TOLLERANZA_GEOMETRICA ? std::fabs(distanza) : -1;
@@ -377,6 +381,8 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
 int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza, CArrayProfili& profili,
                                 CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp)
 {
+    // Areas, containment and crossings below run after the command's GUI code: see the group driver.
+    PulisciRegistriVettoriali();
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->Ricalcola(TOLLERANZA_GEOMETRICA);
     OrdinaPerArea(profili);
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->Profondita = -1;

@@ -8,6 +8,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/RegistriVettoriali.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ long long CalcolaLineeTratteggio(CArrayProfili& profili, const CQuadrotto& esten
                                  std::vector<LineaTratteggio>& uscita)
 {
     if (profili.GetSize() == 0 || !(std::fabs(distanza) >= TOLLERANZA_TRATTEGGIO)) return 0;
+    // One family of lines: its crossings run at their speed only with the vector registers'
+    // upper halves clear (see CCampitura::Calcola).
+    PulisciRegistriVettoriali();
     const double d = std::fabs(distanza);
     const double a = angoloGradi * PI_GRECO / 180.0;
     const double ux = std::cos(a), uy = std::sin(a);
