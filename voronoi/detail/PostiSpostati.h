@@ -11,22 +11,24 @@
 
 namespace detail
 {
-class PostiSpostati
+// By number, its place: read as the plain vector it is (the searches' hot loops read it).
+class PostiSpostati : private std::vector<int>
 {
 public:
     static constexpr size_t BLOCCO = 64;
+    using std::vector<int>::operator[];
+    using std::vector<int>::size;
 
     void clear()
     {
-        valori.clear();
+        std::vector<int>::clear();
         massimi.clear();
     }
     void reserve(size_t n)
     {
-        valori.reserve(n);
+        std::vector<int>::reserve(n);
         massimi.reserve(n / BLOCCO + 1);
     }
-    size_t size() const { return valori.size(); }
 
     // The numbers' places, in number order.
     void Assegna(const std::vector<int>& posti)
@@ -37,12 +39,10 @@ public:
     }
     void push_back(int posto)
     {
-        if (valori.size() % BLOCCO == 0) massimi.push_back(INT_MIN);
-        valori.push_back(posto);
+        if (size() % BLOCCO == 0) massimi.push_back(INT_MIN);
+        std::vector<int>::push_back(posto);
         massimi.back() = std::max(massimi.back(), posto);
     }
-
-    int operator[](size_t i) const { return valori[i]; }
 
     // A site inserted at 'posto': every number at 'posto' or later moves up by one.
     void Inserisci(int posto)
@@ -50,8 +50,8 @@ public:
         const size_t blocchi = massimi.size();
         for (size_t k = 0; k < blocchi; ++k) {
             if (massimi[k] < posto) continue;
-            int* x = valori.data() + k * BLOCCO;
-            const size_t m = std::min(BLOCCO, valori.size() - k * BLOCCO);
+            int* x = data() + k * BLOCCO;
+            const size_t m = std::min(BLOCCO, size() - k * BLOCCO);
             // Branch-free, so that the compiler runs it on whole vector registers.
             for (size_t j = 0; j < m; ++j) x[j] += x[j] >= posto;
             ++massimi[k];
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    // By number, its place; by block of BLOCCO numbers, the largest of their places.
-    std::vector<int> valori, massimi;
+    // By block of BLOCCO numbers, the largest of their places.
+    std::vector<int> massimi;
 };
 } // namespace detail
