@@ -11,7 +11,9 @@
 
 namespace detail
 {
-// By number, its place: read as the plain vector it is (the searches' hot loops read it).
+// By number, its place: read as the plain vector it is (the searches' hot loops read it). Its
+// changes are out of line: inlined where the index takes a site, they crowded the searches out
+// of the compiler's inlining budget.
 class PostiSpostati : private std::vector<int>
 {
 public:
@@ -37,7 +39,7 @@ public:
         reserve(posti.size());
         for (int p : posti) push_back(p);
     }
-    void push_back(int posto)
+    [[gnu::noinline]] void push_back(int posto)
     {
         if (size() % BLOCCO == 0) massimi.push_back(INT_MIN);
         std::vector<int>::push_back(posto);
@@ -45,7 +47,7 @@ public:
     }
 
     // A site inserted at 'posto': every number at 'posto' or later moves up by one.
-    void Inserisci(int posto)
+    [[gnu::noinline]] void Inserisci(int posto)
     {
         const size_t blocchi = massimi.size();
         for (size_t k = 0; k < blocchi; ++k) {
