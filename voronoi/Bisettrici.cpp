@@ -99,7 +99,7 @@ void CVoronoi::InserisciIdSito(int posto)
     if (recordIndicizzati && postoChiave.size() != static_cast<size_t>(prossimoIdSito)) FermaIndiceRecord();
     idSiti.insert(idSiti.begin() + posto, prossimoIdSito++);
     if (recordIndicizzati) {
-        for (int& p : postoChiave) p += p >= posto;
+        postoChiave.Inserisci(posto);
         postoChiave.push_back(posto);
     }
 }
@@ -178,9 +178,9 @@ void CVoronoi::AggiornaVicini()
 {
     // The sites of one contour stand together: each run of one mark closes on itself.
     const int n = static_cast<int>(siti.GetSize());
-    precedenti.assign(static_cast<size_t>(n), -1);
-    seguenti.assign(static_cast<size_t>(n), -1);
-    primiGiro.assign(static_cast<size_t>(n), -1);
+    giroSito.assign(static_cast<size_t>(n), -1);
+    inizioGiro.clear();
+    fineGiro.clear();
     for (int a = 0; a < n;) {
         int b = a;
         while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
@@ -194,31 +194,27 @@ void CVoronoi::AggiornaVicini()
 
 void CVoronoi::ChiudiGiro(int a, int b)
 {
-    for (int i = a; i <= b; ++i) {
-        precedenti[static_cast<size_t>(i)] = i == a ? b : i - 1;
-        seguenti[static_cast<size_t>(i)] = i == b ? a : i + 1;
-        primiGiro[static_cast<size_t>(i)] = a;
-    }
+    const int g = static_cast<int>(inizioGiro.size());
+    inizioGiro.push_back(a);
+    fineGiro.push_back(b);
+    for (int i = a; i <= b; ++i) giroSito[static_cast<size_t>(i)] = g;
 }
 
 void CVoronoi::ViciniDopoInserimento(int posto, int origine)
 {
-    // The run of the site cut, in the numbering before the insertion, grows by one.
-    const int prima = origine < posto ? origine : origine - 1;
-    const int a = primiGiro[static_cast<size_t>(prima)];
-    const int b = precedenti[static_cast<size_t>(a)];
-    // Each run refers only within itself: the runs before the cut one keep their numbers, the
-    // cut one is closed again below, so only the sites after the new one move up (branch-free,
-    // so that the compiler runs it on whole vector registers).
-    for (std::vector<int>* v : {&precedenti, &seguenti, &primiGiro}) {
-        v->insert(v->begin() + posto, -1);
-        int* x = v->data();
-        const size_t m = v->size();
-        for (size_t i = static_cast<size_t>(posto) + 1; i < m; ++i) x[i] += x[i] >= posto;
+    // The run of the site cut (numbered before the insertion) grows by one; the later runs move
+    // up by one.
+    const int g = giroSito[static_cast<size_t>(origine < posto ? origine : origine - 1)];
+    giroSito.insert(giroSito.begin() + posto, g);
+    if (g >= 0) {
+        ++fineGiro[static_cast<size_t>(g)];
+        for (size_t k = static_cast<size_t>(g) + 1; k < inizioGiro.size(); ++k) {
+            ++inizioGiro[k];
+            ++fineGiro[k];
+        }
     }
-    ChiudiGiro(a, b + 1);
-    for (int& x : archiSiti)
-        if (x >= posto) ++x;
+    int* x = archiSiti.data();
+    for (size_t i = 0, m = archiSiti.size(); i < m; ++i) x[i] += x[i] >= posto;
     if (TipoSito(Elemento(posto)) == SITO_ARCO)
         archiSiti.insert(std::lower_bound(archiSiti.begin(), archiSiti.end(), posto), posto);
 }
@@ -226,7 +222,11 @@ void CVoronoi::ViciniDopoInserimento(int posto, int origine)
 int CVoronoi::SitoPrecedente(int s) const
 {
     const int n = static_cast<int>(siti.GetSize());
-    if (static_cast<int>(precedenti.size()) == n) return precedenti[static_cast<size_t>(s)];
+    if (static_cast<int>(giroSito.size()) == n) {
+        const int g = giroSito[static_cast<size_t>(s)];
+        if (g < 0) return s;
+        return s == inizioGiro[static_cast<size_t>(g)] ? fineGiro[static_cast<size_t>(g)] : s - 1;
+    }
     for (int k = 1; k < n; ++k) {
         const int i = (s - k + n) % n;
         if (Contorno(i) == Contorno(s)) return i;
@@ -237,7 +237,11 @@ int CVoronoi::SitoPrecedente(int s) const
 int CVoronoi::SitoSeguente(int s) const
 {
     const int n = static_cast<int>(siti.GetSize());
-    if (static_cast<int>(seguenti.size()) == n) return seguenti[static_cast<size_t>(s)];
+    if (static_cast<int>(giroSito.size()) == n) {
+        const int g = giroSito[static_cast<size_t>(s)];
+        if (g < 0) return s;
+        return s == fineGiro[static_cast<size_t>(g)] ? inizioGiro[static_cast<size_t>(g)] : s + 1;
+    }
     for (int k = 1; k < n; ++k) {
         const int i = (s + k) % n;
         if (Contorno(i) == Contorno(s)) return i;

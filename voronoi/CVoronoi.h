@@ -12,6 +12,7 @@
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
 
 class CDC;
@@ -245,8 +246,10 @@ private:
     detail::ArrayTenuto<Bisettrice> bisettriciTenute;
     detail::ArrayTenuto<uint8_t> coppieTenute;
     bool sparse = false;
-    // Neighbours within the contour, valid while the site list keeps its size.
-    std::vector<int> precedenti, seguenti, primiGiro;
+    // Neighbours within the contour, valid while the site list keeps its size: by site the run
+    // of its contour (-1: its own neighbour), by run its first and last site. The sites of a run
+    // stand together, and the runs in their order, so an insertion moves only the later runs' ends.
+    std::vector<int> giroSito, inizioGiro, fineGiro;
     void AggiornaVicini();
     void ChiudiGiro(int a, int b);
     // After a site is inserted at 'posto' into the contour of the site at 'origine' (numbered
@@ -281,7 +284,8 @@ private:
     // the number of each side's site (chiaviRecordA/B) and the site fields they had, brought up to
     // date from where each number's site stands (postoChiave) when read (AttualizzaSiti) and all
     // at once when the index stops.
-    std::vector<int> chiaviRecordA, chiaviRecordB, postoChiave;
+    std::vector<int> chiaviRecordA, chiaviRecordB;
+    detail::PostiSpostati postoChiave;
     void AttualizzaSiti(int k)
     {
         if (!recordIndicizzati || static_cast<size_t>(k) >= chiaviRecordA.size()) return;

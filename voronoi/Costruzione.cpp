@@ -69,8 +69,7 @@ static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
 {
     LiberaBisettrici();
-    precedenti.clear();
-    seguenti.clear();
+    giroSito.clear();
     // Emptied, its room kept for the next build.
     siti.SetSize(0);
     EliminaSitiPropri();
@@ -702,9 +701,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             siti.Add(tratto);
             idSiti.push_back(-1);
             // A contour of its own: its own neighbour.
-            precedenti.push_back(nTutti);
-            seguenti.push_back(nTutti);
-            primiGiro.push_back(nTutti);
+            giroSito.push_back(-1);
             indice.Aggiungi(siti, nTutti);
             ++nTutti;
             f = fCorrente;
@@ -1112,9 +1109,10 @@ void CVoronoi::AvviaIndiceRecord()
     // A few sites make few records: scanning them costs less than building the index.
     if (ricercaCompleta || siti.GetSize() <= detail::IndiceSiti::SITI_SENZA_GRIGLIA) return;
     if (idSiti.size() != static_cast<size_t>(siti.GetSize())) return;
-    postoChiave.assign(static_cast<size_t>(prossimoIdSito), -1);
+    std::vector<int> posti(static_cast<size_t>(prossimoIdSito), -1);
     for (size_t i = 0; i < idSiti.size(); ++i)
-        if (idSiti[i] >= 0) postoChiave[static_cast<size_t>(idSiti[i])] = static_cast<int>(i);
+        if (idSiti[i] >= 0) posti[static_cast<size_t>(idSiti[i])] = static_cast<int>(i);
+    postoChiave.Assegna(posti);
     recordIndicizzati = true;
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);

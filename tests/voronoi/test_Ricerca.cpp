@@ -16,6 +16,7 @@
 #include "voronoi/Forme.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
 #include "voronoi/detail/PassaFuori.h"
 #include "geometry/IntersecaElementi.h"
@@ -224,6 +225,35 @@ TEST(RicercaContatti, RecordPerCoppiaComeUnaScansione)
         }
         indice.Svuota();
         for (const auto& [a, b] : record) ASSERT_EQ(indice.Primo(a, b), -1);
+    }
+}
+
+// The places kept per block against a plain list moved one by one: insertions among the places,
+// new numbers placed where inserted or at the end, numbers without a place (-1), block edges.
+TEST(RicercaContatti, PostiSpostatiComeUnaPassata)
+{
+    std::mt19937 caso(7);
+    for (const int iniziali : {0, 1, 63, 64, 65, 3000}) {
+        std::vector<int> modello;
+        for (int i = 0; i < iniziali; ++i) modello.push_back(caso() % 17 == 0 ? -1 : i);
+        detail::PostiSpostati posti;
+        posti.Assegna(modello);
+        int conta = iniziali;
+        for (int passo = 0; passo < 400; ++passo) {
+            const int posto = static_cast<int>(caso() % static_cast<unsigned>(conta + 1));
+            for (int& p : modello) p += p >= posto;
+            posti.Inserisci(posto);
+            ++conta;
+            // The new site, then now and then one at the end of the list.
+            modello.push_back(posto);
+            posti.push_back(posto);
+            if (caso() % 4 == 0) {
+                modello.push_back(conta++);
+                posti.push_back(modello.back());
+            }
+            ASSERT_EQ(posti.size(), modello.size());
+            for (size_t i = 0; i < modello.size(); ++i) ASSERT_EQ(posti[i], modello[i]) << iniziali << " " << passo << " " << i;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entities/CEnte.h"
+#include "voronoi/detail/PostiSpostati.h"
 
 namespace detail
 {
@@ -77,8 +78,7 @@ public:
     void Inserisci(int pos, const CQuadrotto& q)
     {
         if (celle.empty()) return;
-        for (int& p : posizione)
-            if (p >= pos) ++p;
+        posizione.Inserisci(pos);
         AggiungiRettangolo(pos, q);
     }
 
@@ -506,7 +506,7 @@ private:
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
     std::vector<unsigned> visto;
-    std::vector<int> posizione;
+    PostiSpostati posizione;
     unsigned timbro = 0;
     double xmin = 0, ymin = 0, passoX = 1, passoY = 1;
     int colonne = 0, righe = 0;
