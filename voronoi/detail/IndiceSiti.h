@@ -363,8 +363,9 @@ public:
             b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
         };
         // A run of steps whose joint box covers only empty cells finds nothing (each step's box
-        // lies inside it): it is passed over whole.
-        const bool salti = colonne * righe > 1 && PreparaOccupate();
+        // lies inside it): it is passed over whole. Only long scans look for such runs; the
+        // counts are taken again after many additions.
+        const bool salti = colonne * righe > 1 && r1 - r0 > 32 * passo && PreparaOccupate();
         double b[4];
         int passo0 = 0;
         bool fine = false;
