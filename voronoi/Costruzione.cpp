@@ -937,6 +937,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     // From a point every window starts at its centre: the obstacles' offsets and lengths are shared.
     std::vector<std::array<double, 3>>& scarti = scartiCandidati;
     scarti.clear();
+    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
     if (tipo == SITO_PUNTO)
         for (const auto& [qx, qy] : ostacoli) {
             const double dx = qx - cx, dy = qy - cy;
@@ -952,13 +953,15 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // reach along the normal), so the bound is above l: an obstacle behind the window, or
         // reaching past the bound so far, cannot lower it.
         if (tipo == SITO_PUNTO) {
+            // From a point the disc's direction is at most 'meta' off the window's, so Q's reach
+            // along it is at least |q| cos(angle of q + meta): far rims straight ahead bound the
+            // window at about their own reach.
             for (const auto& [dx, dy, rho] : scarti) {
                 const double lungoRaggio = dx * ux + dy * uy;
                 if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-                const double den = lungoRaggio - (rho + R) * meta - margine;
+                const double den = lungoRaggio * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
                 if (den <= 0) continue;
-                const double a = rho + R * meta;
-                T = std::min(T, (a * a + margine * margine) / den);
+                T = std::min(T, (rho * rho + margine * margine) / den);
             }
         } else {
             for (const auto& [qx, qy] : ostacoli) {

@@ -316,6 +316,80 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
     }
 }
 
+// The sector search, which passes over runs of empty cells, against its steps one by one through
+// the plain box search: the same sites, on a ring of boxes with an empty inside where boxes are
+// added and inserted between the searches.
+TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(0, 1000), lato(0, 8), angolo(0, 2 * M_PI);
+    auto rettangolo = [&](double x, double y) { return CQuadrotto(x, y, x + lato(caso), y + lato(caso)); };
+    std::vector<CQuadrotto> perPosizione;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = angolo(caso), r = 450 + lato(caso);
+        perPosizione.push_back(rettangolo(500 + r * std::cos(a), 500 + r * std::sin(a)));
+    }
+    detail::IndiceSiti indice;
+    indice.Costruisci(perPosizione);
+    // The steps as the search takes them, each through Cerca.
+    auto passiUnoPerUno = [&](double cx, double cy, double a0, double a1, double r0, double r1, double margine) {
+        std::set<int> visti;
+        auto visita = [&](int s) { visti.insert(s); };
+        r0 = std::max(0.0, r0);
+        if (r1 < r0) return visti;
+        const double passo = std::max(indice.Passo(), (r1 - r0) / 1024);
+        const int fette = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.25)));
+        for (double p0 = r0; p0 <= r1; p0 += passo) {
+            const double p1 = std::min(r1, p0 + passo);
+            for (int k = 0; k < fette; ++k) {
+                const double b0 = a0 + (a1 - a0) * k / fette, b1 = a0 + (a1 - a0) * (k + 1) / fette;
+                const double c0 = std::cos(b0), s0 = std::sin(b0), c1 = std::cos(b1), s1 = std::sin(b1);
+                double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+                for (double rr : {p0, p1})
+                    for (const auto& [c, s] : {std::pair{c0, s0}, std::pair{c1, s1}}) {
+                        const double x = cx + rr * c, y = cy + rr * s;
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    }
+                const double m = margine + p1 * (1 - std::cos((b1 - b0) / 2));
+                indice.Cerca(x0 - m, y0 - m, x1 + m, y1 + m, visita);
+            }
+            if (p1 >= r1) break;
+        }
+        return visti;
+    };
+    int nonVuote = 0;
+    for (int giro = 0; giro < 400; ++giro) {
+        // Now and then a burst of boxes anywhere, the inside too, some past the last rebuild's count.
+        if (giro % 10 == 0)
+            for (int i = 0, quante = giro % 20 == 0 ? 40 : 3; i < quante; ++i) {
+                const CQuadrotto q = rettangolo(u(caso), u(caso));
+                if (i % 2 == 0) {
+                    indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
+                    perPosizione.push_back(q);
+                } else {
+                    const int pos = static_cast<int>(caso() % perPosizione.size());
+                    indice.Inserisci(pos, q);
+                    perPosizione.insert(perPosizione.begin() + pos, q);
+                }
+            }
+        // From the ring across the inside, or from anywhere.
+        const double a = angolo(caso);
+        const bool anello = giro % 2 == 0;
+        const double cx = anello ? 500 + 450 * std::cos(a) : u(caso), cy = anello ? 500 + 450 * std::sin(a) : u(caso);
+        const double a0 = anello ? a + M_PI - 0.03 * (1 + giro % 4) : angolo(caso);
+        const double a1 = a0 + (giro % 3 == 0 ? 0.06 : 0.6 * lato(caso));
+        const double r0 = giro % 5 == 0 ? 300 : 0, r1 = r0 + (giro % 7 == 0 ? 40 : 950);
+        const std::set<int> atteso = passiUnoPerUno(cx, cy, a0, a1, r0, r1, 0.01);
+        std::vector<int> trovato;
+        indice.CercaSettore(cx, cy, a0, a1, r0, r1, 0.01, [&](int s) { trovato.push_back(s); });
+        std::sort(trovato.begin(), trovato.end());
+        ASSERT_TRUE(std::adjacent_find(trovato.begin(), trovato.end()) == trovato.end()) << "sector " << giro;
+        ASSERT_EQ(std::vector<int>(atteso.begin(), atteso.end()), trovato) << "sector " << giro;
+        nonVuote += !atteso.empty();
+    }
+    EXPECT_GT(nonVuote, 200);
+}
+
 // The propagation with its pair index and its front edges' signs read without arc tangents,
 // against the scan and the full measure.
 TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)

@@ -38,6 +38,8 @@ public:
         aggiunte.clear();
         aggiunteAlbero = 0;
         timbro = 0;
+        occupate.clear();
+        celleNuove.clear();
         const int conta = static_cast<int>(rettangoli.size());
         if (conta == 0) {
             celle.clear();
@@ -345,22 +347,58 @@ public:
             fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
                                                     1 - std::cos((b1 - b0) / 2)};
         }
-        for (double p0 = r0; p0 <= r1; p0 += passo) {
+        // The box of the slice's piece between the radii p0 and p1.
+        auto pezzo = [&](const std::array<double, 5>& fetta, double p0, double p1, double* b) {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            auto unisci = [&](double c, double s, double rr) {
+                const double x = cx + rr * c, y = cy + rr * s;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            };
+            for (double rr : {p0, p1}) {
+                unisci(fetta[0], fetta[1], rr);
+                unisci(fetta[2], fetta[3], rr);
+            }
+            // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
+            const double m = margine + p1 * fetta[4];
+            b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
+        };
+        // A run of steps whose joint box covers only empty cells finds nothing (each step's box
+        // lies inside it): it is passed over whole. Only long scans look for such runs; the
+        // counts are taken again after many additions.
+        const bool salti = colonne * righe > 1 && r1 - r0 > 32 * passo && PreparaOccupate();
+        double b[4];
+        int passo0 = 0;
+        bool fine = false;
+        for (double p0 = r0; p0 <= r1; p0 += passo, ++passo0) {
+            // Runs of 16 steps, then of 4 inside a run that holds something.
+            bool saltato = false;
+            for (const int passiSalto : {16, 4}) {
+                if (!salti || passo0 % passiSalto != 0) continue;
+                // The steps' own sums, so that the run ends where its last step does.
+                double q = p0;
+                for (int i = 0; i < passiSalto; ++i) q += passo;
+                const double q1 = std::min(r1, q);
+                bool vuoto = true;
+                for (int k = 0; k < fette && vuoto; ++k) {
+                    pezzo(fetteSettore[static_cast<size_t>(k)], p0, q1, b);
+                    vuoto = !Occupato(b[0], b[1], b[2], b[3]);
+                }
+                if (!vuoto) continue;
+                if (q1 >= r1) {
+                    fine = true;
+                } else {
+                    for (int i = 1; i < passiSalto; ++i) p0 += passo;
+                    passo0 += passiSalto - 1;
+                }
+                saltato = true;
+                break;
+            }
+            if (fine) break;
+            if (saltato) continue;
             const double p1 = std::min(r1, p0 + passo);
             for (int k = 0; k < fette; ++k) {
-                const std::array<double, 5>& fetta = fetteSettore[static_cast<size_t>(k)];
-                double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-                auto unisci = [&](double c, double s, double rr) {
-                    const double x = cx + rr * c, y = cy + rr * s;
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-                };
-                for (double rr : {p0, p1}) {
-                    unisci(fetta[0], fetta[1], rr);
-                    unisci(fetta[2], fetta[3], rr);
-                }
-                // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
-                const double m = margine + p1 * fetta[4];
-                Cerca(x0 - m, y0 - m, x1 + m, y1 + m, visita, false);
+                pezzo(fetteSettore[static_cast<size_t>(k)], p0, p1, b);
+                Cerca(b[0], b[1], b[2], b[3], visita, false);
             }
             if (p1 >= r1) break;
         }
@@ -369,6 +407,46 @@ public:
     double Passo() const { return std::min(passoX, passoY); }
 
 private:
+    // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
+    // then); the numbers added since are looked at one by one, until there are many.
+    std::vector<int> occupate;
+    size_t occupateNumeri = 0;
+    // The cells (c0, r0, c1, r1) of the numbers added since.
+    std::vector<std::array<int, 4>> celleNuove;
+    bool PreparaOccupate()
+    {
+        if (!occupate.empty() && scatole.size() - occupateNumeri <= 32) {
+            for (size_t i = occupateNumeri + celleNuove.size(); i < scatole.size(); ++i) {
+                const CQuadrotto& q = scatole[i];
+                std::array<int, 4>& a = celleNuove.emplace_back();
+                Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &a[0], &a[1], &a[2], &a[3]);
+            }
+            return true;
+        }
+        celleNuove.clear();
+        const size_t larghezza = static_cast<size_t>(colonne) + 1;
+        occupate.assign(larghezza * (static_cast<size_t>(righe) + 1), 0);
+        for (int r = 0; r < righe; ++r)
+            for (int c = 0; c < colonne; ++c)
+                occupate[(r + 1) * larghezza + c + 1] = occupate[r * larghezza + c + 1] + occupate[(r + 1) * larghezza + c] -
+                                                        occupate[r * larghezza + c] +
+                                                        !celle[static_cast<size_t>(r) * colonne + c].empty();
+        occupateNumeri = scatole.size();
+        return true;
+    }
+    // Whether a cell the box reaches (as Cerca reaches them) may hold a number.
+    bool Occupato(double x0, double y0, double x1, double y1) const
+    {
+        int c0, r0, c1, r1;
+        Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
+        const size_t larghezza = static_cast<size_t>(colonne) + 1;
+        const int conta = occupate[(r1 + 1) * larghezza + c1 + 1] - occupate[r0 * larghezza + c1 + 1] -
+                          occupate[(r1 + 1) * larghezza + c0] + occupate[r0 * larghezza + c0];
+        if (conta > 0) return true;
+        for (const std::array<int, 4>& a : celleNuove)
+            if (a[0] <= c1 && a[2] >= c0 && a[1] <= r1 && a[3] >= r0) return true;
+        return false;
+    }
     void Intervallo(double x0, double y0, double x1, double y1, int* c0, int* r0, int* c1, int* r1) const
     {
         // One cell: every coordinate falls on it.
