@@ -142,6 +142,22 @@ void CoppieComeRecord(Forma forma, bool insieme)
     confronta("propagato");
     v.siti.RemoveAll();
 }
+
+// A rectangle added after the last site or inserted at a random position, in the index and in
+// the reference list by position alike.
+void AggiungiOInserisci(detail::IndiceSiti& indice, std::vector<CQuadrotto>& perPosizione, const CQuadrotto& q,
+                        bool inFondo, std::mt19937& caso)
+{
+    if (inFondo) {
+        indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
+        perPosizione.push_back(q);
+    } else {
+        const int pos = static_cast<int>(caso() % perPosizione.size());
+        indice.Inserisci(pos, q);
+        perPosizione.insert(perPosizione.begin() + pos, q);
+    }
+}
+
 } // namespace
 
 TEST(RicercaContatti, CoppieSegnateSonoQuelleDeiRecord)
@@ -294,14 +310,7 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
         if (giro % 3 == 0) {
             const double x = u(caso), y = u(caso);
             const CQuadrotto q(x, y, x + lato(caso), y + lato(caso));
-            if (giro % 2 == 0) {
-                indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
-                perPosizione.push_back(q);
-            } else {
-                const int pos = static_cast<int>(caso() % perPosizione.size());
-                indice.Inserisci(pos, q);
-                perPosizione.insert(perPosizione.begin() + pos, q);
-            }
+            AggiungiOInserisci(indice, perPosizione, q, giro % 2 == 0, caso);
         }
         const double ox = u(caso), oy = u(caso), a = angolo(caso), ux = std::cos(a), uy = std::sin(a);
         const double l = giro % 5 == 0 ? 2000 : lato(caso) * 5;
@@ -363,14 +372,7 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
         if (giro % 10 == 0)
             for (int i = 0, quante = giro % 20 == 0 ? 40 : 3; i < quante; ++i) {
                 const CQuadrotto q = rettangolo(u(caso), u(caso));
-                if (i % 2 == 0) {
-                    indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
-                    perPosizione.push_back(q);
-                } else {
-                    const int pos = static_cast<int>(caso() % perPosizione.size());
-                    indice.Inserisci(pos, q);
-                    perPosizione.insert(perPosizione.begin() + pos, q);
-                }
+                AggiungiOInserisci(indice, perPosizione, q, i % 2 == 0, caso);
             }
         // From the ring across the inside, or from anywhere.
         const double a = angolo(caso);
@@ -468,14 +470,7 @@ TEST(RicercaContatti, CercaDiscoComeTuttiIRettangoli)
         for (int giro = 0; giro < 300; ++giro) {
             if (albero && giro % 3 == 0) {
                 const CQuadrotto q = rettangolo();
-                if (giro % 2 == 0) {
-                    indice.AggiungiRettangolo(static_cast<int>(perPosizione.size()), q);
-                    perPosizione.push_back(q);
-                } else {
-                    const int pos = static_cast<int>(caso() % perPosizione.size());
-                    indice.Inserisci(pos, q);
-                    perPosizione.insert(perPosizione.begin() + pos, q);
-                }
+                AggiungiOInserisci(indice, perPosizione, q, giro % 2 == 0, caso);
             }
             const double cx = u(caso), cy = u(caso), r = giro % 7 == 0 ? 900 : lato(caso) * 3;
             std::vector<int> visti;
