@@ -232,7 +232,6 @@ private:
     double LunghezzaFronte(int a, int b, double t, bool* valida);
     // LunghezzaFronte(a, b, t, valida) > 0, without its arc tangents where the sign is sure.
     bool FronteAperto(int a, int b, double t, bool* valida);
-    int TrovaLato(int k, bool latoA) const;
 
     std::vector<CEnte*> propri;
     CDC* bersaglio = nullptr;

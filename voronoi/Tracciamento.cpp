@@ -46,20 +46,6 @@ bool StessoArco(const CEnte* a, const CEnte* b)
 }
 } // namespace
 
-int CVoronoi::TrovaLato(int k, bool latoA) const
-{
-    const Bisettrice& r = bisettrici[k];
-    const int s = latoA ? r.sitoA : r.sitoB;
-    const int n = static_cast<int>(siti.GetSize());
-    if (s < 0 || s >= n) return -1;
-    if (siti[s]->Tipo() != ENTE_PUNTO) return s;
-    for (int q = 1; q < n; ++q) {
-        const int i = latoA ? (s - q + n) % n : (s + q) % n;
-        if (siti[i]->Tipo() != ENTE_PUNTO && Contorno(i) == Contorno(s)) return i;
-    }
-    return -1;
-}
-
 // Whether record i's branch ends on a contour, given the values of the records before it.
 static bool ValoreRamo(const Bisettrice* b, int i, const std::vector<int8_t>& valore)
 {
@@ -114,8 +100,9 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         }
     } riapri{bisettrici, aperti};
     const double alfa = angolo * 0.017453292519943295;
-    // TrovaLato's answer: the first few neighbours the plain way, a longer search through the sides
-    // of each contour in index order (made at the first need), so many points in a row cost no scan.
+    // A record's side on a point: the nearest non-point site of its contour next to the point; the
+    // first few neighbours the plain way, then a search through the sides of each contour in index
+    // order (made at the first need), so many points in a row cost no scan.
     std::vector<std::pair<int, int>> latiContorno;
     auto trovaLato = [&](int k, bool latoA) {
         const Bisettrice& r = bisettrici[k];
