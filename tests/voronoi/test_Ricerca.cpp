@@ -506,6 +506,20 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
     std::mt19937 caso(11);
     std::uniform_real_distribution<double> u(-1, 1);
     int mancati = 0, prove = 0;
+    // Whether the quick test says the ray misses g; if so, 'incrocio' is how far from the ray's start
+    // the general crossing meets g (-1: nowhere).
+    auto mancato = [&](const ElementoGeometrico& g, double ox, double oy, double ux, double uy, double lunghezza,
+                       double& incrocio) {
+        const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+        ++prove;
+        if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) return false;
+        ++mancati;
+        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
+        double x = ox, y = oy;
+        const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
+        incrocio = esito == INTERSEZIONE_NESSUNA ? -1.0 : std::hypot(x - ox, y - oy);
+        return true;
+    };
     for (int giro = 0; giro < 200000; ++giro) {
         const double scala = std::pow(10.0, 3 * u(caso) + 1);
         ElementoGeometrico g;
@@ -522,16 +536,11 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
                 const double ang = std::atan2(g.y2 - g.y1, g.x2 - g.x1) + (giro % 3 == 0 ? 1e-3 * u(caso) : M_PI * u(caso));
                 const double lunghezza = scala * (1 + u(caso));
                 const double ux = std::cos(ang), uy = std::sin(ang);
-                const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
-                ++prove;
-                if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) continue;
-                ++mancati;
-                const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
-                double x = ox, y = oy;
-                const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
+                double incrocio;
                 // From an end, a crossing a hair from the start bounds nothing either.
-                ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-5 * (1 + scala))
-                    << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
+                if (mancato(g, ox, oy, ux, uy, lunghezza, incrocio)) {
+                    ASSERT_TRUE(incrocio < 1e-5 * (1 + scala)) << "round " << giro << " crossing at " << incrocio;
+                }
                 continue;
             }
         } else {
@@ -554,15 +563,10 @@ TEST(RicercaContatti, PassaFuoriSoloDoveLIncrocioNonTrova)
         ux = std::cos(ang), uy = std::sin(ang);
         const double lunghezza = std::hypot(mira[0] - ox, mira[1] - oy) * (giro % 5 == 0 ? 0.999 : 1 + u(caso));
         if (!(lunghezza > 0)) continue;
-        const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
-        ++prove;
-        if (!detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) continue;
-        ++mancati;
-        const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
-        double x = ox, y = oy;
-        const int esito = IntersecaElementi(&x, &y, r, g, 1, TOLLERANZA_GEOMETRICA);
-        ASSERT_TRUE(esito == INTERSEZIONE_NESSUNA || std::hypot(x - ox, y - oy) < 1e-6)
-            << "round " << giro << " crossing at " << std::hypot(x - ox, y - oy);
+        double incrocio;
+        if (mancato(g, ox, oy, ux, uy, lunghezza, incrocio)) {
+            ASSERT_TRUE(incrocio < 1e-6) << "round " << giro << " crossing at " << incrocio;
+        }
     }
     // The test answers for most rays that miss.
     EXPECT_GT(mancati, prove / 4);
