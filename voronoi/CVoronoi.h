@@ -107,8 +107,10 @@ public:
     bool ChiudiSuSito(int sito, bool latoA, double x, double y, double d, int r);
 
     // Construction: sites, corner points, rings and contacts. The input's entities become sites
-    // (not copied: cutting at contacts moves their ends).
-    bool Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento);
+    // (not copied: cutting at contacts moves their ends). With 'fino' >= 0 only the contacts within
+    // that depth are made: the front up to it is the same, without the cuts of deeper contacts
+    // (their records would start beyond it), so only offsets up to it can be read.
+    bool Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, double fino = -1);
 
     // Curves and vertex motion.
     int AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sitoB, const ElementoGeometrico& b, double x,
@@ -154,6 +156,9 @@ public:
     double distanzaMassima = 0;
     // The depth the last propagation stopped at, -1 when every record is finished.
     double propagataFino = -1;
+    // Set when a propagation after a build limited to a depth failed because a meeting below it
+    // could depend on deeper ones: the whole build answers.
+    bool interaNecessaria = false;
     double sogliaSvolta = 0;
     // Every site a contact candidate of every examined site, each pair measured in full, the
     // records of a site, at a place or of a pair found by scanning them all, and every front edge
@@ -169,6 +174,8 @@ public:
     CProfilo profiloGruppo, sitiGruppo;
     // The driver's offset pieces before they join the result, emptied but not freed.
     CArrayEnti anelloGruppo;
+    // The sites' elements before a build limited to a depth, for the whole one if it must follow.
+    std::vector<ElementoGeometrico> geometrieGruppo;
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
@@ -189,6 +196,10 @@ private:
     void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     // Drops from a point's list the candidates whose contact disc holds one of Candidati's obstacles.
     void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
+    // Candidati's nearby sites within the contact depth; false when too many.
+    bool CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    // Candidati's arcs found by their zones and centres; the list then sorted, each site once.
+    void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
@@ -233,6 +244,8 @@ private:
     // LunghezzaFronte(a, b, t, valida) > 0, without its arc tangents where the sign is sure.
     bool FronteAperto(int a, int b, double t, bool* valida);
 
+    // The depth the contacts are searched to, -1: the region's size.
+    double contattiFino = -1;
     std::vector<CEnte*> propri;
     CDC* bersaglio = nullptr;
     detail::InsiemeCoppie coppieSparse;

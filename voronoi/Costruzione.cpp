@@ -66,8 +66,31 @@ static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a
     return false;
 }
 
-bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento)
+// A rectangle holding the sector about (cx, cy) between the angles a0 and a1 (a0 <= a1) out to
+// radius r, with room for the rounding of the test above.
+static CQuadrotto QuadroSettore(double cx, double cy, double a0, double a1, double r)
 {
+    double xmin = cx, ymin = cy, xmax = cx, ymax = cy;
+    auto estendi = [&](double a) {
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    };
+    if (a1 - a0 >= DUE_PI) {
+        xmin = cx - r, xmax = cx + r, ymin = cy - r, ymax = cy + r;
+    } else {
+        estendi(a0);
+        estendi(a1);
+        // The axis directions the sector passes.
+        for (double k = std::ceil(a0 / MEZZO_PI); k * MEZZO_PI <= a1; ++k) estendi(k * MEZZO_PI);
+    }
+    const double m = 1e-9 * (std::fabs(cx) + std::fabs(cy) + r) + 1e-9;
+    return CQuadrotto(xmin - m, ymin - m, xmax + m, ymax + m);
+}
+
+bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, double fino)
+{
+    contattiFino = fino >= 0 ? fino : -1;
     LiberaBisettrici();
     giroSito.clear();
     // Emptied, its room kept for the next build.
@@ -410,6 +433,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
+            if (contattiFino >= 0 && D / 2 > contattiFino) continue;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;
@@ -762,8 +786,14 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         tutti();
         return;
     }
+    if (contattiFino >= 0 && CandidatiVicini(f, n, indice, lista)) {
+        CandidatiRiflessi(f, n, riflessi, lista);
+        return;
+    }
     const double margine = MARGINE_CONTATTI;
-    const double limite = 2 * distanzaMassima + 1;
+    const double limiteRegione = 2 * distanzaMassima + 1;
+    // Candidates farther than twice the depth would give contacts beyond it.
+    const double limite = contattiFino >= 0 ? std::min(limiteRegione, 2 * contattiFino + 1) : limiteRegione;
     auto aggiungi = [&](int s) {
         if (s < n && s != f) lista.push_back(s);
     };
@@ -823,7 +853,9 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         if (concavo) {
             double z0 = 0, z1 = 0, r0 = 0, r1 = 1e300;
             ZonaRiflessa(e, &z0, &z1, &r0, &r1);
-            if (r1 > limite) {
+            // Within the depth of the arc, within that of the circle.
+            if (contattiFino >= 0) r1 = std::min(r1, R + limite);
+            if (r1 > limiteRegione) {
                 tutti();
                 return;
             }
@@ -985,7 +1017,32 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi);
         }
     }
-    // Concentric pieces of circles, and concave arcs whose zone past the centre reaches f.
+    CandidatiRiflessi(f, n, riflessi, lista);
+    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
+}
+
+// Within the contact depth every site nearer f than twice it, when they are few: testing them
+// costs less than the rays that would bound them.
+bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+{
+    constexpr size_t MASSIMI = 192;
+    const double raggio = 2 * contattiFino + 1 + MARGINE_CONTATTI;
+    const CQuadrotto q = siti[f]->Estensione();
+    lista.clear();
+    indice->Cerca(q.xmin - raggio, q.ymin - raggio, q.xmax + raggio, q.ymax + raggio, [&](int s) {
+        if (s < n && s != f) lista.push_back(s);
+    });
+    if (lista.size() <= MASSIMI) return true;
+    lista.clear();
+    return false;
+}
+
+// The concentric pieces of circles and the concave arcs whose zone past the centre reaches f join
+// the list, which is then put in order, each site once.
+void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
+{
+    const ElementoGeometrico& e = Elemento(f);
+    const int tipo = TipoSito(e);
     const CQuadrotto qf = siti[f]->Estensione();
     auto arco = [&](int i) {
         const int a = archiSiti[static_cast<size_t>(i)];
@@ -1002,7 +1059,6 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
     std::sort(lista.begin(), lista.end());
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
-    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
 }
 
 // From a point f each candidate's contact disc is known before its test: its diameter runs from f
@@ -1077,7 +1133,8 @@ void CVoronoi::IndiceRiflessi(detail::IndiceSiti* riflessi)
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1)) {
             const double m = std::min(r1, 4 * distanzaMassima + 1);
-            q = CQuadrotto(Minimo(q.xmin, g.xc - m), Minimo(q.ymin, g.yc - m), Massimo(q.xmax, g.xc + m), Massimo(q.ymax, g.yc + m));
+            const CQuadrotto z = QuadroSettore(g.xc, g.yc, z0, z1, m);
+            q = CQuadrotto(Minimo(q.xmin, z.xmin), Minimo(q.ymin, z.ymin), Massimo(q.xmax, z.xmax), Massimo(q.ymax, z.ymax));
         }
         r.push_back(q);
     }

@@ -308,7 +308,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 {
     propagataFino = -1;
+    interaNecessaria = false;
     if (ultima < 0) return false;
+    // Past the contacts made, fronts that would have joined pass each other.
+    if (contattiFino >= 0 && (fino < 0 || fino > contattiFino)) fino = contattiFino;
     // Meetings a little past the depth asked are still made, so that every record ending at it
     // is closed; the search for them stops just beyond.
     double ultimoIncontro = fino >= 0 ? fino + VORONOI_TOLLERANZA : 1e308;
@@ -447,6 +450,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             }
             while (!aRischio.empty() && !ARischio(aRischio.back())) aRischio.pop_back();
             if (aRischio.empty()) break;
+            // Meetings past the contacts made are not the drawing's.
+            if (contattiFino >= 0) {
+                interaNecessaria = true;
+                return false;
+            }
             // Not safe to stop: the whole propagation after all, the predictions cut at the depth
             // made again from where they started.
             fineRicerca = -1;

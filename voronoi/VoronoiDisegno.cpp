@@ -321,9 +321,22 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     int esito;
     // One offset, and the axis traced below it, read nothing deeper than its distance.
     const double fino = !ripeti && std::fabs(distanza) >= TOLLERANZA_GEOMETRICA ? std::fabs(distanza) : -1;
-    if (!motore->Costruisci(siti, dialogo.get())) {
+    // Its contacts are searched only to that depth, unless a meeting below it may depend on
+    // deeper ones: the sites, which the build cuts, are then put back and built whole.
+    std::vector<ElementoGeometrico>& salvate = motore->geometrieGruppo;
+    salvate.clear();
+    if (fino >= 0)
+        for (INT_PTR i = 0; i < siti.GetSize(); ++i) salvate.push_back(siti[i]->geometria);
+    bool costruito = motore->Costruisci(siti, dialogo.get(), fino);
+    bool propagato = costruito && motore->Propaga(dialogo.get(), fino);
+    if (costruito && !propagato && motore->interaNecessaria) {
+        for (INT_PTR i = 0; i < siti.GetSize(); ++i) siti[i]->geometria = salvate[static_cast<size_t>(i)];
+        costruito = motore->Costruisci(siti, dialogo.get());
+        propagato = costruito && motore->Propaga(dialogo.get(), fino);
+    }
+    if (!costruito) {
         esito = VORONOI_ERRORE_COSTRUZIONE;
-    } else if (!motore->Propaga(dialogo.get(), fino)) {
+    } else if (!propagato) {
         esito = VORONOI_ERRORE_PROPAGAZIONE;
     } else {
         const INT_PTR prima = risultato.GetSize();

@@ -21,6 +21,7 @@
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
+#include "voronoi/Forme.h"
 #include "voronoi/VoronoiDisegno.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
@@ -386,6 +387,74 @@ TEST(GruppoDocumento, MotoreRiusatoComeNuovo)
                 esegui(nuovo, forme[k], d, b);
                 EXPECT_EQ(a, b) << giro << " " << k << " " << d;
             }
+}
+
+// One offset searches the contacts only to its depth, and builds the whole engine again where a
+// meeting below it may depend on deeper ones: its loops are the whole engine's either way (whose
+// pieces are also cut where deeper contacts touch the contours).
+TEST(GruppoDocumento, UnOffsetComeDalMotoreIntero)
+{
+    int rifatti = 0, fermi = 0;
+    for (unsigned seme = 1; seme <= 40; ++seme)
+        for (bool archi : {false, true})
+            for (double d : {1.5, 4.0}) {
+                auto forma = [&](Contorni& c) {
+                    std::mt19937 caso(seme);
+                    PoligonoCasuale(c, caso, archi);
+                };
+                Contorni ci, cf, cg;
+                forma(ci);
+                forma(cf);
+                forma(cg);
+                CVoronoi intero, fermo;
+                ASSERT_TRUE(intero.Costruisci(ci.profilo, nullptr));
+                ASSERT_TRUE(intero.Propaga(nullptr, d));
+                CArrayEnti attesi;
+                intero.EstraiAnelli(d, attesi, 0, nullptr);
+                ASSERT_TRUE(fermo.Costruisci(cf.profilo, nullptr, d));
+                const bool rifatto = !fermo.Propaga(nullptr, d);
+                EXPECT_EQ(fermo.interaNecessaria, rifatto);
+                (rifatto ? rifatti : fermi)++;
+                // The driver on one profile per contour, the outer first.
+                Profili p;
+                for (int k = 0; k < cg.contorno; ++k) {
+                    std::vector<CEnte*> membri;
+                    for (CEnte* e : cg.originali)
+                        if (e->marca == k) membri.push_back(e->Clona());
+                    p.Aggiungi(membri);
+                }
+                CVoronoi motore;
+                CArrayEnti r;
+                ASSERT_GT(CalcolaVoronoiGruppo(&motore, 0, -d, p.lista, r, false, false, false), 0);
+                const std::string dove = "seed " + std::to_string(seme) + " arcs " + std::to_string(archi) + " d " + std::to_string(d);
+                // Rebuilt whole: the same pieces; else as many or fewer, with the same ends and length.
+                if (rifatto) {
+                    EXPECT_EQ(r.GetSize(), attesi.GetSize()) << dove;
+                } else {
+                    EXPECT_LE(r.GetSize(), attesi.GetSize()) << dove;
+                }
+                double la = 0, lr = 0;
+                for (INT_PTR i = 0; i < attesi.GetSize(); ++i) la += attesi[i]->geometria.lunghezza;
+                for (INT_PTR i = 0; i < r.GetSize(); ++i) {
+                    const ElementoGeometrico& g = r[i]->geometria;
+                    lr += g.lunghezza;
+                    EXPECT_EQ(g.z1, d);
+                    for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
+                        bool trovato = false;
+                        for (INT_PTR j = 0; j < attesi.GetSize() && !trovato; ++j) {
+                            const ElementoGeometrico& a = attesi[j]->geometria;
+                            trovato = std::hypot(a.x1 - x, a.y1 - y) < 1e-7 || std::hypot(a.x2 - x, a.y2 - y) < 1e-7;
+                        }
+                        EXPECT_TRUE(trovato) << dove << " piece " << i;
+                    }
+                }
+                EXPECT_NEAR(lr, la, 1e-7 * la) << dove;
+                EliminaTuttiEnti(attesi);
+                EliminaTuttiEnti(r);
+            }
+    // Both ways were taken.
+    EXPECT_GT(rifatti, 0);
+    EXPECT_GT(fermi, 0);
 }
 
 TEST(Immagini, AsseRossoEOffsetVerdi)

@@ -182,6 +182,67 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
     }
 }
 
+// Contacts searched only to the offset's depth: the same loops as the whole construction gives,
+// whose pieces are also cut where deeper contacts touch the contours.
+TEST_P(Casuali, OffsetDaContattiFermatiComeDallIntero)
+{
+    const Caso caso = GetParam();
+    std::mt19937 casoIntero(caso.seme);
+    Contorni c;
+    PoligonoCasuale(c, casoIntero, caso.archi);
+    CVoronoi intero;
+    ASSERT_TRUE(intero.Costruisci(c.profilo, nullptr));
+    ASSERT_TRUE(intero.Propaga(nullptr));
+    const double D = intero.DistanzaMassima(nullptr, nullptr, -1);
+    for (double d : {0.5, 1.5, 4.0, 0.3 * D, 0.7 * D}) {
+        std::mt19937 casoFermo(caso.seme);
+        Contorni f;
+        PoligonoCasuale(f, casoFermo, caso.archi);
+        CVoronoi fermo;
+        ASSERT_TRUE(fermo.Costruisci(f.profilo, nullptr, d));
+        // Where a meeting below d may depend on deeper ones the limited build refuses to answer.
+        if (!fermo.Propaga(nullptr, d)) {
+            EXPECT_TRUE(fermo.interaNecessaria) << "d " << d << " seed " << caso.seme;
+            continue;
+        }
+        CArrayEnti attesi, pezzi;
+        intero.EstraiAnelli(d, attesi, 0, nullptr);
+        ASSERT_TRUE(fermo.EstraiAnelli(d, pezzi, 0, nullptr));
+        ASSERT_GT(pezzi.GetSize(), 0);
+        EXPECT_LE(pezzi.GetSize(), attesi.GetSize());
+        auto estremi = [](const CArrayEnti& a) {
+            std::vector<std::pair<double, double>> p;
+            for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+                p.emplace_back(a[i]->geometria.x1, a[i]->geometria.y1);
+                p.emplace_back(a[i]->geometria.x2, a[i]->geometria.y2);
+            }
+            return p;
+        };
+        auto lunghezza = [](const CArrayEnti& a) {
+            double l = 0;
+            for (INT_PTR i = 0; i < a.GetSize(); ++i) l += a[i]->geometria.lunghezza;
+            return l;
+        };
+        const auto ea = estremi(attesi), ep = estremi(pezzi);
+        auto tra = [](const std::vector<std::pair<double, double>>& v, std::pair<double, double> q) {
+            for (const auto& w : v)
+                if (std::hypot(w.first - q.first, w.second - q.second) < 1e-9) return true;
+            return false;
+        };
+        // Every end is one of the whole's; the whole's other ends lie inside a piece.
+        for (const auto& q : ep) EXPECT_TRUE(tra(ea, q)) << q.first << ", " << q.second << " d " << d << " seed " << caso.seme;
+        for (const auto& q : ea) {
+            if (tra(ep, q)) continue;
+            double vicino = 1e300;
+            for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) vicino = std::min(vicino, DistanzaEnte(pezzi[i], q.first, q.second));
+            EXPECT_LT(vicino, 1e-7) << q.first << ", " << q.second << " d " << d << " seed " << caso.seme;
+        }
+        EXPECT_NEAR(lunghezza(pezzi), lunghezza(attesi), 1e-7 * lunghezza(attesi)) << "d " << d << " seed " << caso.seme;
+        EliminaTuttiEnti(attesi);
+        EliminaTuttiEnti(pezzi);
+    }
+}
+
 TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 {
     const Caso caso = GetParam();
