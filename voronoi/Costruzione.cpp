@@ -786,10 +786,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         tutti();
         return;
     }
-    if (contattiFino >= 0 && CandidatiVicini(f, n, indice, lista)) {
-        CandidatiRiflessi(f, n, riflessi, lista);
-        return;
-    }
+    if (contattiFino >= 0 && CandidatiVicini(f, n, indice, lista)) return;
     const double margine = MARGINE_CONTATTI;
     const double limiteRegione = 2 * distanzaMassima + 1;
     // Candidates farther than twice the depth would give contacts beyond it.
@@ -1022,19 +1019,29 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them
-// costs less than the rays that would bound them.
+// costs less than the rays that would bound them. A contact's diameter is the shortest distance
+// between its sites (concentric arcs included), so no other site can give one within the depth.
 bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
 {
     constexpr size_t MASSIMI = 192;
-    const double raggio = 2 * contattiFino + 1 + MARGINE_CONTATTI;
-    const CQuadrotto q = siti[f]->Estensione();
+    const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
+    const ElementoGeometrico& g = Elemento(f);
     lista.clear();
-    indice->Cerca(q.xmin - raggio, q.ymin - raggio, q.xmax + raggio, q.ymax + raggio, [&](int s) {
-        if (s < n && s != f) lista.push_back(s);
+    indice->Cerca(g.xmin - raggio, g.ymin - raggio, g.xmax + raggio, g.ymax + raggio, [&](int s) {
+        if (s >= n || s == f) return;
+        // Boxes farther apart than that, and so the sites.
+        const ElementoGeometrico& h = Elemento(s);
+        const double dx = std::max({0.0, h.xmin - g.xmax, g.xmin - h.xmax});
+        const double dy = std::max({0.0, h.ymin - g.ymax, g.ymin - h.ymax});
+        if (dx * dx + dy * dy > raggio * raggio) return;
+        lista.push_back(s);
     });
-    if (lista.size() <= MASSIMI) return true;
-    lista.clear();
-    return false;
+    if (lista.size() > MASSIMI) {
+        lista.clear();
+        return false;
+    }
+    std::sort(lista.begin(), lista.end());
+    return true;
 }
 
 // The concentric pieces of circles and the concave arcs whose zone past the centre reaches f join
