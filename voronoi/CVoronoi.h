@@ -187,6 +187,9 @@ private:
     int SitoPrecedente(int s) const;
     int SitoSeguente(int s) const;
     void EliminaSitiPropri();
+    // Runs of segments going straight on, as one side each (a vertex in the middle of a side is
+    // no joint): new sites of the engine's own.
+    void UnisciAllineati();
     void CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e);
     int TipoSito(const ElementoGeometrico& e) const;
     int RisultatoZona(int sito, double x, double y);

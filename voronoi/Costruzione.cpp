@@ -88,6 +88,66 @@ static CQuadrotto QuadroSettore(double cx, double cy, double a0, double a1, doub
     return CQuadrotto(xmin - m, ymin - m, xmax + m, ymax + m);
 }
 
+// Whether segment b goes on straight from segment a's end, as one side: the turn's sine below
+// the tolerance the curves take for parallel sides, the same way round.
+static bool Allineati(const CEnte* a, const CEnte* b)
+{
+    if (typeid(*a) != typeid(CSegmento) || typeid(*b) != typeid(CSegmento) || a->marca != b->marca) return false;
+    const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
+    if (ga.x2 != gb.x1 || ga.y2 != gb.y1) return false;
+    const double ax = ga.x2 - ga.x1, ay = ga.y2 - ga.y1, bx = gb.x2 - gb.x1, by = gb.y2 - gb.y1;
+    const double croce = ax * by - ay * bx, scalare = ax * bx + ay * by;
+    return scalare > 0 && croce * croce < 1e-14 * (ax * ax + ay * ay) * (bx * bx + by * by);
+}
+
+void CVoronoi::UnisciAllineati()
+{
+    const int n = static_cast<int>(siti.GetSize());
+    std::vector<CEnte*> uniti;
+    bool cambiati = false;
+    for (int a = 0; a < n;) {
+        int b = a;
+        while (b + 1 < n && Contorno(b + 1) == Contorno(a)) ++b;
+        const int m = b - a + 1;
+        auto sito = [&](int k) { return siti[a + (k % m + m) % m]; };
+        // A start whose joint with the site before is not straight; none in a contour of one
+        // straight side, which is left alone.
+        int inizio = -1;
+        bool dritto = false;
+        for (int k = 0; k < m; ++k) {
+            const bool allineato = Allineati(sito(k - 1), sito(k));
+            dritto = dritto || allineato;
+            if (!allineato && inizio < 0) inizio = k;
+        }
+        if (m < 3 || !dritto || inizio < 0) {
+            for (int k = a; k <= b; ++k) uniti.push_back(siti[k]);
+            a = b + 1;
+            continue;
+        }
+        cambiati = true;
+        for (int k = 0; k < m;) {
+            int fine = k;
+            while (fine + 1 < m && Allineati(sito(inizio + fine), sito(inizio + fine + 1))) ++fine;
+            CEnte* primo = sito(inizio + k);
+            if (fine == k) {
+                uniti.push_back(primo);
+            } else {
+                const ElementoGeometrico &g1 = primo->geometria, &g2 = sito(inizio + fine)->geometria;
+                CSegmento* lato = new CSegmento(g1.x1, g1.y1, 0, g2.x2, g2.y2, 0);
+                lato->marca = primo->marca;
+                lato->geometria.flag = g1.flag;
+                propri.push_back(lato);
+                uniti.push_back(lato);
+            }
+            k = fine + 1;
+        }
+        a = b + 1;
+    }
+    if (!cambiati) return;
+    siti.SetSize(static_cast<INT_PTR>(uniti.size()));
+    for (size_t i = 0; i < uniti.size(); ++i) siti[static_cast<INT_PTR>(i)] = uniti[i];
+}
+
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, double fino)
 {
     contattiFino = fino >= 0 ? fino : -1;
@@ -103,6 +163,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
         if (profilo[i]) siti.Add(profilo[i]);
     siti.SetSize(siti.GetSize(), 0);
     if (siti.GetSize() == 0) return false;
+    UnisciAllineati();
     double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
     for (INT_PTR i = 0; i < siti.GetSize(); ++i) {
         const CQuadrotto q = siti[i]->Estensione();

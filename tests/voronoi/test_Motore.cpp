@@ -88,8 +88,11 @@ TEST(Costruzione, SegmentiAllineatiSenzaPunto)
     c.Aggiungi({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
     CVoronoi v;
     ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
-    EXPECT_EQ(v.siti.GetSize(), 5);
-    EXPECT_EQ(v.bisettrici[0].tipo, CURVA_PARALLELI);
+    // One side from (0, 0) to (10, 0): no corner point, no record at the joint.
+    ASSERT_EQ(v.siti.GetSize(), 4);
+    EXPECT_EQ(v.siti[0]->geometria.x1, 0);
+    EXPECT_EQ(v.siti[0]->geometria.x2, 10);
+    for (int k = 0; k <= v.ultima; ++k) EXPECT_NE(v.bisettrici[k].tipo, CURVA_PARALLELI);
 }
 
 TEST(Costruzione, CerchioEForoCircolare)

@@ -243,6 +243,44 @@ TEST_P(Casuali, OffsetDaContattiFermatiComeDallIntero)
     }
 }
 
+// A vertex in the middle of a straight side changes no offset: the same loops as without it,
+// wherever the joint stands between the side's ends (nearer a reflex corner or the other end).
+TEST(GiuntiAllineati, OffsetComeSenzaIlGiunto)
+{
+    for (double giunto : {13.0, 22.0, 25.0, 28.0, 37.0})
+        for (double d : {1.0, 4.0, 8.0}) {
+            auto forma = [&](Contorni& c, bool conGiunto) {
+                std::vector<Vertice> v = {{0, 0}, {40, 0}, {40, 20}, {giunto, 20}, {10, 20}, {10, 30}, {0, 30}};
+                if (!conGiunto) v.erase(v.begin() + 3);
+                c.Aggiungi(v, true);
+            };
+            Contorni a, b;
+            forma(a, true);
+            forma(b, false);
+            CVoronoi va, vb;
+            ASSERT_TRUE(va.Costruisci(a.profilo, nullptr));
+            ASSERT_TRUE(va.Propaga(nullptr));
+            ASSERT_TRUE(vb.Costruisci(b.profilo, nullptr));
+            ASSERT_TRUE(vb.Propaga(nullptr));
+            CArrayEnti pa, pb;
+            ASSERT_TRUE(va.EstraiAnelli(d, pa, 0, nullptr));
+            ASSERT_TRUE(vb.EstraiAnelli(d, pb, 0, nullptr));
+            double la = 0, lb = 0;
+            for (INT_PTR i = 0; i < pa.GetSize(); ++i) {
+                la += pa[i]->geometria.lunghezza;
+                for (int k = 0; k <= 4; ++k) {
+                    CPuntoXYZ p;
+                    ASSERT_TRUE(pa[i]->PuntoAParametro(k / 4.0, p));
+                    EXPECT_NEAR(DistanzaContorni(a, p.x, p.y), d, 1e-9) << "joint " << giunto << " d " << d << " piece " << i;
+                }
+            }
+            for (INT_PTR i = 0; i < pb.GetSize(); ++i) lb += pb[i]->geometria.lunghezza;
+            EXPECT_NEAR(la, lb, 1e-9 * lb) << "joint " << giunto << " d " << d;
+            EliminaTuttiEnti(pa);
+            EliminaTuttiEnti(pb);
+        }
+}
+
 TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 {
     const Caso caso = GetParam();
