@@ -124,7 +124,8 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
 }
 
 // A propagation stopped at the offset's depth gives the pieces and the axis below it of the whole
-// one, and refuses anything deeper.
+// one, and refuses anything deeper. A build whose contacts are searched only to that depth gives
+// the same loops, its pieces not cut where deeper contacts touch the contours.
 TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
 {
     const Caso caso = GetParam();
@@ -135,6 +136,24 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
     ASSERT_TRUE(intero.Costruisci(c.profilo, nullptr));
     ASSERT_TRUE(intero.Propaga(nullptr));
     const double D = intero.DistanzaMassima(nullptr, nullptr, -1);
+    auto estremi = [](const CArrayEnti& a) {
+        std::vector<std::pair<double, double>> p;
+        for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+            p.emplace_back(a[i]->geometria.x1, a[i]->geometria.y1);
+            p.emplace_back(a[i]->geometria.x2, a[i]->geometria.y2);
+        }
+        return p;
+    };
+    auto lunghezza = [](const CArrayEnti& a) {
+        double l = 0;
+        for (INT_PTR i = 0; i < a.GetSize(); ++i) l += a[i]->geometria.lunghezza;
+        return l;
+    };
+    auto tra = [](const std::vector<std::pair<double, double>>& v, std::pair<double, double> q) {
+        for (const auto& w : v)
+            if (std::hypot(w.first - q.first, w.second - q.second) < 1e-9) return true;
+        return false;
+    };
     for (double d : {0.5, 1.5, 4.0, 0.3 * D, 0.7 * D, 0.95 * D}) {
         std::mt19937 casoFermo(caso.seme);
         Contorni f;
@@ -177,58 +196,21 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
             EXPECT_FALSE(fermo.EstraiAnelli(d + 1, oltre, 0, nullptr));
             EXPECT_EQ(oltre.GetSize(), 0);
         }
-        EliminaTuttiEnti(attesi);
         EliminaTuttiEnti(pezzi);
-    }
-}
-
-// Contacts searched only to the offset's depth: the same loops as the whole construction gives,
-// whose pieces are also cut where deeper contacts touch the contours.
-TEST_P(Casuali, OffsetDaContattiFermatiComeDallIntero)
-{
-    const Caso caso = GetParam();
-    std::mt19937 casoIntero(caso.seme);
-    Contorni c;
-    PoligonoCasuale(c, casoIntero, caso.archi);
-    CVoronoi intero;
-    ASSERT_TRUE(intero.Costruisci(c.profilo, nullptr));
-    ASSERT_TRUE(intero.Propaga(nullptr));
-    const double D = intero.DistanzaMassima(nullptr, nullptr, -1);
-    for (double d : {0.5, 1.5, 4.0, 0.3 * D, 0.7 * D}) {
-        std::mt19937 casoFermo(caso.seme);
-        Contorni f;
-        PoligonoCasuale(f, casoFermo, caso.archi);
-        CVoronoi fermo;
-        ASSERT_TRUE(fermo.Costruisci(f.profilo, nullptr, d));
+        std::mt19937 casoLimitato(caso.seme);
+        Contorni l;
+        PoligonoCasuale(l, casoLimitato, caso.archi);
+        CVoronoi limitato;
+        ASSERT_TRUE(limitato.Costruisci(l.profilo, nullptr, d));
         // Where a meeting below d may depend on deeper ones the limited build refuses to answer.
-        if (!fermo.Propaga(nullptr, d)) {
-            EXPECT_TRUE(fermo.interaNecessaria) << "d " << d << " seed " << caso.seme;
+        if (!limitato.Propaga(nullptr, d)) {
+            EXPECT_TRUE(limitato.interaNecessaria) << "d " << d << " seed " << caso.seme;
+            EliminaTuttiEnti(attesi);
             continue;
         }
-        CArrayEnti attesi, pezzi;
-        intero.EstraiAnelli(d, attesi, 0, nullptr);
-        ASSERT_TRUE(fermo.EstraiAnelli(d, pezzi, 0, nullptr));
-        ASSERT_GT(pezzi.GetSize(), 0);
+        ASSERT_TRUE(limitato.EstraiAnelli(d, pezzi, 0, nullptr));
         EXPECT_LE(pezzi.GetSize(), attesi.GetSize());
-        auto estremi = [](const CArrayEnti& a) {
-            std::vector<std::pair<double, double>> p;
-            for (INT_PTR i = 0; i < a.GetSize(); ++i) {
-                p.emplace_back(a[i]->geometria.x1, a[i]->geometria.y1);
-                p.emplace_back(a[i]->geometria.x2, a[i]->geometria.y2);
-            }
-            return p;
-        };
-        auto lunghezza = [](const CArrayEnti& a) {
-            double l = 0;
-            for (INT_PTR i = 0; i < a.GetSize(); ++i) l += a[i]->geometria.lunghezza;
-            return l;
-        };
         const auto ea = estremi(attesi), ep = estremi(pezzi);
-        auto tra = [](const std::vector<std::pair<double, double>>& v, std::pair<double, double> q) {
-            for (const auto& w : v)
-                if (std::hypot(w.first - q.first, w.second - q.second) < 1e-9) return true;
-            return false;
-        };
         // Every end is one of the whole's; the whole's other ends lie inside a piece.
         for (const auto& q : ep) EXPECT_TRUE(tra(ea, q)) << q.first << ", " << q.second << " d " << d << " seed " << caso.seme;
         for (const auto& q : ea) {
