@@ -9,6 +9,8 @@
 #include "geometry/RegoleNumeriche.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/PosizioneBisettrice.h"
 
 namespace
 {
@@ -120,14 +122,11 @@ bool Ferma(int tipo)
 }
 } // namespace
 
-// Signed length of the front edge of the site shared by a and its successor b at distance t:
-// positive while the edge exists, zero where the two vertices meet.
-double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
+namespace
 {
-    const Bisettrice& ra = bisettrici[a];
-    double xa, ya, xb, yb, da, db;
-    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
-    if (!*valida) return 0;
+// LunghezzaFronte's measure from the two vertices' places.
+double LunghezzaDaiVertici(const Bisettrice& ra, double t, double xa, double ya, double xb, double yb, bool* valida)
+{
     const double* g = ra.geometriaB;
     if (ra.tipoB == SITO_SEGMENTO) {
         const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
@@ -150,6 +149,43 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
     return -dth * rho;
 }
 
+// LunghezzaDaiVertici on an arc or a point, to within *errore, without the arc tangents: the
+// angle between the two vertex vectors from their cross and dot products (AngoloRapido). The two
+// library tangents are within a few ulps of the vectors' angles, so their wrapped difference is
+// within 1e-14 of that angle wherever the angle is not near a half turn. NaN where no bound holds.
+double LunghezzaApprossimata(const Bisettrice& ra, double t, double xa, double ya, double xb, double yb,
+                             double* errore)
+{
+    const double* g = ra.geometriaB;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+    const double na = pax * pax + pay * pay, nb = pbx * pbx + pby * pby;
+    if (!(na > 1e-140) || !(na < 1e150) || !(nb > 1e-140) || !(nb < 1e150)) return std::nan("");
+    const double angolo = detail::AngoloRapido(pax * pby - pay * pbx, pax * pbx + pay * pby);
+    if (!(std::fabs(angolo) < PI_GRECO - 1e-6)) return std::nan("");
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
+    const double v = arcoChiude ? angolo * fattore : -angolo * fattore;
+    if (!std::isfinite(v)) return std::nan("");
+    // The angle's error over the factor, the products' rounding (and that of the comparisons'
+    // sums) well within the relative term.
+    *errore = std::fabs(fattore) * (detail::ANGOLO_RAPIDO_ERRORE + 1e-13) + std::fabs(v) * 1e-14 + 1e-290;
+    return v;
+}
+} // namespace
+
+// Signed length of the front edge of the site shared by a and its successor b at distance t:
+// positive while the edge exists, zero where the two vertices meet.
+double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
+{
+    const Bisettrice& ra = bisettrici[a];
+    double xa, ya, xb, yb, da, db;
+    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) &&
+              detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
+    if (!*valida) return 0;
+    return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida);
+}
+
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
@@ -162,14 +198,14 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
         const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
         const double m = std::max(std::fabs(ux), std::fabs(uy));
         if (!(m > 0) || !(m < 1e150)) return LunghezzaFronte(a, b, t, valida) > 0;
-        *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+        *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
         if (!*valida) return false;
         const double proiezione = (xb - xa) * ux + (yb - ya) * uy;
         if (std::isnan(proiezione)) return false;
         if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaFronte(a, b, t, valida) > 0;
         return proiezione > 0;
     }
-    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
+    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
     if (!*valida) return false;
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
@@ -209,23 +245,98 @@ double CVoronoi::PrevediIncontro(int a, double da)
         troncataPrevisione = true;
         return -1;
     }
-    bool ok;
+    // The samples' lengths (LunghezzaFronte's) are compared with each other and with zero. On an
+    // arc or a point each is first known within a bound (LunghezzaApprossimata), and measured in
+    // full only where the bound cannot decide a comparison: the answers are the full measure's.
+    struct Campione
+    {
+        double t, v, e, xa, ya, xb, yb;
+        bool ok;
+    };
+    const double* gb = ra.geometriaB;
+    const bool segmento = ra.tipoB == SITO_SEGMENTO;
+    const double ux = segmento ? gb[G_X2] - gb[G_X1] : 0, uy = segmento ? gb[G_Y2] - gb[G_Y1] : 0;
+    const double lSegmento = segmento ? std::hypot(ux, uy) : 0;
+    const bool approssima = !segmento && !ricercaCompleta;
+    auto valuta = [&](double t) {
+        Campione c{t, 0, 0, 0, 0, 0, 0, false};
+        double dA, dB;
+        c.ok = detail::PosizioneBisettrice(ra, t, &c.xa, &c.ya, &dA) &&
+               detail::PosizioneBisettrice(rb, t, &c.xb, &c.yb, &dB);
+        if (!c.ok) return c;
+        if (segmento) {
+            if (!(lSegmento > 0)) c.ok = false;
+            else c.v = ((c.xb - c.xa) * ux + (c.yb - c.ya) * uy) / lSegmento;
+            return c;
+        }
+        if (approssima) {
+            c.v = LunghezzaApprossimata(ra, t, c.xa, c.ya, c.xb, c.yb, &c.e);
+            if (!std::isnan(c.v)) return c;
+            c.e = 0;
+        }
+        c.v = LunghezzaDaiVertici(ra, t, c.xa, c.ya, c.xb, c.yb, &c.ok);
+        return c;
+    };
+    // e == 0: the full measure.
+    auto esatto = [&](Campione& c) {
+        if (c.e == 0) return;
+        c.v = LunghezzaDaiVertici(ra, c.t, c.xa, c.ya, c.xb, c.yb, &c.ok);
+        c.e = 0;
+    };
+    // x <= y and x < y as the full measures compare.
+    auto minoreUguale = [&](Campione& x, Campione& y) {
+        if (x.e != 0 || y.e != 0) {
+            if (x.v + x.e < y.v - y.e) return true;
+            if (x.v - x.e > y.v + y.e) return false;
+            esatto(x);
+            esatto(y);
+        }
+        return x.v <= y.v;
+    };
+    auto minore = [&](Campione& x, Campione& y) {
+        if (x.e != 0 || y.e != 0) {
+            if (x.v + x.e < y.v - y.e) return true;
+            if (x.v - x.e > y.v + y.e) return false;
+            esatto(x);
+            esatto(y);
+        }
+        return x.v < y.v;
+    };
+    // c <= k and c > k.
+    auto finoA = [&](Campione& c, double k) {
+        if (c.e != 0) {
+            if (c.v + c.e < k) return true;
+            if (c.v - c.e > k) return false;
+            esatto(c);
+        }
+        return c.v <= k;
+    };
+    auto oltre = [&](Campione& c, double k) {
+        if (c.e != 0) {
+            if (c.v - c.e > k) return true;
+            if (c.v + c.e < k) return false;
+            esatto(c);
+        }
+        return c.v > k;
+    };
     const double scala = std::max(1.0, distanzaMassima);
     const double delta = 1e-7 * scala;
-    double l0 = LunghezzaFronte(a, b, lo, &ok);
-    if (ok && l0 <= delta) {
-        bool ok2;
-        const double l1 = LunghezzaFronte(a, b, lo + delta, &ok2);
-        if (!ok2 || l1 <= l0 + 1e-12 * scala) return lo;
+    Campione c0 = valuta(lo);
+    if (c0.ok && finoA(c0, delta)) {
+        esatto(c0);
+        Campione c1 = valuta(lo + delta);
+        esatto(c1);
+        if (!c1.ok || c1.v <= c0.v + 1e-12 * scala) return lo;
         // Leaving one place apart: look beyond.
         lo += delta;
-        l0 = l1;
+        c0 = c1;
     }
+    const bool ok = c0.ok;
     // Straight bisectors along a straight edge: the length is linear in the distance.
-    if (ra.tipo == CURVA_RETTA && rb.tipo == CURVA_RETTA && ra.tipoB == SITO_SEGMENTO && ok) {
-        bool okh;
-        const double lh = LunghezzaFronte(a, b, hi, &okh);
-        if (!okh || lh > 0) return -1;
+    if (ra.tipo == CURVA_RETTA && rb.tipo == CURVA_RETTA && segmento && ok) {
+        const Campione ch = valuta(hi);
+        if (!ch.ok || ch.v > 0) return -1;
+        const double l0 = c0.v, lh = ch.v;
         const double t = lo + (hi - lo) * l0 / (l0 - lh);
         return std::min(std::max(t, lo), hi);
     }
@@ -246,9 +357,11 @@ double CVoronoi::PrevediIncontro(int a, double da)
     for (int i = 1; i < conteRotture; ++i)
         for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
     rotture[conteRotture++] = hi;
-    double tp = lo, lp = l0;
+    double tp = lo;
+    Campione cp = c0;
     bool okp = ok;
-    double tpp = lo, lpp = l0;
+    double tpp = lo;
+    Campione cpp = c0;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
         const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
@@ -256,9 +369,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
             i = 0;
             ++pezzo;
         }
-        bool okt;
-        const double lt = LunghezzaFronte(a, b, t, &okt);
-        if (okp && okt && lp > 0 && lt <= 0) {
+        Campione ct = valuta(t);
+        const bool okt = ct.ok;
+        if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
@@ -268,17 +381,17 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
             return x1;
         }
-        if (okp && okt && i >= 2 && lp > 0 && lp <= lpp && lp <= lt) {
+        if (okp && okt && i >= 2 && oltre(cp, 0) && minoreUguale(cp, cpp) && minoreUguale(cp, ct)) {
             // Golden-section search of the minimum between the neighbouring samples.
             double x0 = tpp, x1 = t;
             const double g = 0.6180339887498949;
             for (int k = 0; k < 80 && x1 - x0 > 1e-12 * scala; ++k) {
                 const double m1 = x1 - g * (x1 - x0), m2 = x0 + g * (x1 - x0);
-                bool o1, o2;
-                const double l1 = LunghezzaFronte(a, b, m1, &o1), l2 = LunghezzaFronte(a, b, m2, &o2);
-                if (!o1 || !o2) break;
-                if (l1 <= 0 || l2 <= 0) {
-                    double y0 = tpp, y1 = l1 <= 0 ? m1 : m2;
+                Campione c1 = valuta(m1), c2 = valuta(m2);
+                if (!c1.ok || !c2.ok) break;
+                const bool chiuso1 = finoA(c1, 0);
+                if (chiuso1 || finoA(c2, 0)) {
+                    double y0 = tpp, y1 = chiuso1 ? m1 : m2;
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
                         const double m = (y0 + y1) / 2;
                         bool okm;
@@ -287,7 +400,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                     }
                     return y1;
                 }
-                if (l1 < l2) x1 = m2;
+                if (minore(c1, c2)) x1 = m2;
                 else x0 = m1;
             }
         }
@@ -297,9 +410,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
             break;
         }
         tpp = tp;
-        lpp = lp;
+        cpp = cp;
         tp = t;
-        lp = lt;
+        cp = ct;
         okp = okt;
     }
     return -1;

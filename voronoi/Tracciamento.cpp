@@ -13,6 +13,7 @@
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/PosizioneBisettrice.h"
 
 namespace
 {
@@ -276,7 +277,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
                 if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
                 double x, y, dd;
-                if (!PosizioneA(i, t, &x, &y, &dd)) continue;
+                if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
                 std::memcpy(precedente, corrente, sizeof corrente);
                 corrente[0] = x;
                 corrente[1] = y;
