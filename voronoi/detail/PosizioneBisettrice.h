@@ -8,7 +8,8 @@
 
 namespace detail
 {
-inline bool PosizioneBisettrice(const Bisettrice& r, double d, double* px, double* py, double* pd)
+[[gnu::always_inline]] inline bool PosizioneBisettrice(const Bisettrice& r, double d, double* px, double* py,
+                                                       double* pd)
 {
     if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d) return false;
     if (r.distanzaFine > 0 && r.distanzaFine + VORONOI_PARI < d) return false;
