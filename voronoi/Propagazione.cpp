@@ -186,27 +186,28 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
     return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida);
 }
 
-bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+namespace
 {
-    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
-    const Bisettrice& ra = bisettrici[a];
+// FronteAperto for record ra and its successor rb: the sign of LunghezzaDaiVertici, without its
+// square root or arc tangents where the sign is sure. Inline in the bisections, which ask it
+// some forty times for the same two records.
+[[gnu::always_inline]] inline bool ApertoTra(const Bisettrice& ra, const Bisettrice& rb, double t, bool* valida)
+{
     const double* g = ra.geometriaB;
     double xa, ya, xb, yb, da, db;
+    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &db);
+    if (!*valida) return false;
     if (ra.tipoB == SITO_SEGMENTO) {
         // The length is a projection over the edge's positive finite length: it has the
         // projection's sign wherever the quotient cannot vanish.
         const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
         const double m = std::max(std::fabs(ux), std::fabs(uy));
-        if (!(m > 0) || !(m < 1e150)) return LunghezzaFronte(a, b, t, valida) > 0;
-        *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
-        if (!*valida) return false;
+        if (!(m > 0) || !(m < 1e150)) return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
         const double proiezione = (xb - xa) * ux + (yb - ya) * uy;
         if (std::isnan(proiezione)) return false;
-        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
         return proiezione > 0;
     }
-    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
-    if (!*valida) return false;
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
     // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
@@ -219,9 +220,16 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     if (std::isnan(fattore) || fattore == 0) return false;
     if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-22 * norme) || !(std::fabs(fattore) > 1e-290) ||
         !(std::fabs(fattore) < 1e300))
-        return LunghezzaFronte(a, b, t, valida) > 0;
+        return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
     // dth * (R - t), or -dth * rho.
     return arcoChiude ? (croce > 0) == (fattore > 0) : (croce > 0) != (fattore > 0);
+}
+} // namespace
+
+bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+{
+    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
+    return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
 double CVoronoi::PrevediIncontro(int a, double da)
@@ -258,6 +266,8 @@ double CVoronoi::PrevediIncontro(int a, double da)
     const double ux = segmento ? gb[G_X2] - gb[G_X1] : 0, uy = segmento ? gb[G_Y2] - gb[G_Y1] : 0;
     const double lSegmento = segmento ? std::hypot(ux, uy) : 0;
     const bool approssima = !segmento && !ricercaCompleta;
+    // The bisections ask FronteAperto(a, b, m) inline: ApertoTra, or in full.
+    const bool pieno = ricercaCompleta;
     auto valuta = [&](double t) {
         Campione c{t, 0, 0, 0, 0, 0, 0, false};
         double dA, dB;
@@ -376,7 +386,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
                 bool okm;
-                if (FronteAperto(a, b, m, &okm) && okm) x0 = m;
+                if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) x0 = m;
                 else x1 = m;
             }
             return x1;
@@ -395,7 +405,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
                         const double m = (y0 + y1) / 2;
                         bool okm;
-                        if (FronteAperto(a, b, m, &okm) && okm) y0 = m;
+                        if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) y0 = m;
                         else y1 = m;
                     }
                     return y1;
