@@ -384,6 +384,12 @@ double CVoronoi::PrevediIncontro(int a, double da)
         if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
+                // Wholly past the depth: a placeholder beyond it, the prediction marked cut (made
+                // again in full if the propagation has to go on).
+                if (fineRicerca >= 0 && x0 > fineRicerca) {
+                    troncataPrevisione = true;
+                    return x1;
+                }
                 const double m = (x0 + x1) / 2;
                 bool okm;
                 if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) x0 = m;
@@ -403,6 +409,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
                 if (chiuso1 || finoA(c2, 0)) {
                     double y0 = tpp, y1 = chiuso1 ? m1 : m2;
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
+                        if (fineRicerca >= 0 && y0 > fineRicerca) {
+                            troncataPrevisione = true;
+                            return y1;
+                        }
                         const double m = (y0 + y1) / 2;
                         bool okm;
                         if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) y0 = m;
