@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
+#include "voronoi/detail/AngoloRapido.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -392,8 +394,8 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
     EXPECT_GT(nonVuote, 200);
 }
 
-// The propagation with its pair index and its front edges' signs read without arc tangents,
-// against the scan and the full measure.
+// The propagation with its pair index, its front edges' signs read without arc tangents and its
+// sampled lengths compared through the quick angle, against the scan and the full measure.
 TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
 {
     for (unsigned seme = 1; seme <= 12; ++seme) {
@@ -405,6 +407,31 @@ TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
         auto regione = [&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); };
         ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
         ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
+    }
+}
+
+// The quick angle the propagation's front lengths are first compared by stays within its bound of
+// atan2: axes, octant borders, signed zeros, the half turn, tiny and huge vectors, and seeded
+// vectors of every scale.
+TEST(RicercaContatti, AngoloRapidoEntroIlSuoLimite)
+{
+    const double minimo = std::numeric_limits<double>::denorm_min();
+    const std::vector<std::pair<double, double>> casi = {
+        {0, 1}, {1, 0}, {0, -1}, {-1, 0}, {0.0, -1}, {-0.0, -1}, {-0.0, 1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1},
+        {1e-300, -1}, {-1e-300, -1}, {1, 1 + 1e-15}, {1 + 1e-15, 1}, {3, 4}, {-4, 3}, {1e-200, 3e-200},
+        {5e250, -7e250}, {minimo, 1}, {1, minimo}, {-minimo, -minimo}, {0.41421356237309503, 1}};
+    auto verifica = [](double y, double x) {
+        const double atteso = std::atan2(y, x), trovato = detail::AngoloRapido(y, x);
+        EXPECT_LE(std::fabs(trovato - atteso), detail::ANGOLO_RAPIDO_ERRORE) << y << ", " << x;
+        EXPECT_EQ(std::signbit(trovato), std::signbit(atteso)) << y << ", " << x;
+    };
+    for (const auto& [y, x] : casi) verifica(y, x);
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(-1, 1), esponente(-150, 150);
+    for (int i = 0; i < 200000; ++i) {
+        const double scala = std::pow(10.0, esponente(caso));
+        const double y = u(caso) * scala, x = u(caso) * (i % 3 == 0 ? scala * 1e-9 : scala);
+        verifica(i % 2 ? y : x, i % 2 ? x : y);
     }
 }
 
