@@ -124,8 +124,9 @@ bool Ferma(int tipo)
 
 namespace
 {
-// LunghezzaFronte's measure from the two vertices' places.
-double LunghezzaDaiVertici(const Bisettrice& ra, double t, double xa, double ya, double xb, double yb, bool* valida)
+// LunghezzaFronte's measure from the two vertices' places (R: a Bisettrice or a MotoVertice).
+template <class R>
+double LunghezzaDaiVertici(const R& ra, double t, double xa, double ya, double xb, double yb, bool* valida)
 {
     const double* g = ra.geometriaB;
     if (ra.tipoB == SITO_SEGMENTO) {
@@ -191,7 +192,8 @@ namespace
 // FronteAperto for record ra and its successor rb: the sign of LunghezzaDaiVertici, without its
 // square root or arc tangents where the sign is sure. Inline in the bisections, which ask it
 // some forty times for the same two records.
-[[gnu::always_inline]] inline bool ApertoTra(const Bisettrice& ra, const Bisettrice& rb, double t, bool* valida)
+template <class R>
+[[gnu::always_inline]] inline bool ApertoTra(const R& ra, const R& rb, double t, bool* valida)
 {
     const double* g = ra.geometriaB;
     double xa, ya, xb, yb, da, db;
@@ -226,6 +228,38 @@ namespace
 }
 } // namespace
 
+namespace
+{
+// What a bisection reads of a record (M: ListePropagazione::MotoVertice).
+template <class M>
+void CopiaMoto(const Bisettrice& r, M& m)
+{
+    m.distanzaInizio = r.distanzaInizio;
+    m.distanzaFine = r.distanzaFine;
+    m.distanzaApice = r.distanzaApice;
+    m.tipo = r.tipo;
+    m.tipoB = r.tipoB;
+    std::memcpy(m.coefficienti, r.coefficienti, sizeof m.coefficienti);
+    std::memcpy(m.puntoCorrente, r.puntoCorrente, sizeof m.puntoCorrente);
+    std::memcpy(m.geometriaB, r.geometriaB, sizeof m.geometriaB);
+}
+
+// The bisection PrevediIncontro leaves for later (B: ListePropagazione::Bisezione), as it would
+// have made it then: the meeting.
+template <class B>
+double BisecaSospesa(const B& s)
+{
+    double x0 = s.x0, x1 = s.x1;
+    for (int k = 0; k < 100 && x1 - x0 > 1e-13 * s.scala; ++k) {
+        const double m = (x0 + x1) / 2;
+        bool okm;
+        if (ApertoTra(s.a, s.b, m, &okm) && okm) x0 = m;
+        else x1 = m;
+    }
+    return x1;
+}
+} // namespace
+
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
@@ -235,6 +269,8 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 double CVoronoi::PrevediIncontro(int a, double da)
 {
     troncataPrevisione = false;
+    ListePropagazione& liste = listePropagazione;
+    if (static_cast<size_t>(a) < liste.sospesa.size()) liste.sospesa[static_cast<size_t>(a)] = 0;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -382,14 +418,25 @@ double CVoronoi::PrevediIncontro(int a, double da)
         Campione ct = valuta(t);
         const bool okt = ct.ok;
         if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
+            if (!pieno && static_cast<size_t>(a) < liste.sospesa.size()) {
+                // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start,
+                // below the meeting.
+                int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+                if (posto < 0) {
+                    posto = static_cast<int>(liste.bisezioni.size());
+                    liste.bisezioni.emplace_back();
+                }
+                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+                s.x0 = tp;
+                s.x1 = t;
+                s.scala = scala;
+                CopiaMoto(ra, s.a);
+                CopiaMoto(rb, s.b);
+                liste.sospesa[static_cast<size_t>(a)] = 1;
+                return tp;
+            }
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
-                // Wholly past the depth: a placeholder beyond it, the prediction marked cut (made
-                // again in full if the propagation has to go on).
-                if (fineRicerca >= 0 && x0 > fineRicerca) {
-                    troncataPrevisione = true;
-                    return x1;
-                }
                 const double m = (x0 + x1) / 2;
                 bool okm;
                 if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) x0 = m;
@@ -409,10 +456,6 @@ double CVoronoi::PrevediIncontro(int a, double da)
                 if (chiuso1 || finoA(c2, 0)) {
                     double y0 = tpp, y1 = chiuso1 ? m1 : m2;
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
-                        if (fineRicerca >= 0 && y0 > fineRicerca) {
-                            troncataPrevisione = true;
-                            return y1;
-                        }
                         const double m = (y0 + y1) / 2;
                         bool okm;
                         if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) y0 = m;
@@ -467,12 +510,25 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     previsioneTroncata.assign(static_cast<size_t>(ultima) + 1, 0);
     std::vector<double>& previstaDa = liste.previstaDa;
     previstaDa.assign(static_cast<size_t>(ultima) + 1, 0.0);
+    // Which records' queue time is the start of a bracket not bisected yet (PrevediIncontro).
+    std::vector<uint8_t>& sospesa = liste.sospesa;
+    sospesa.assign(static_cast<size_t>(ultima) + 1, 0);
+    liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
+    liste.bisezioni.clear();
     auto crescono = [&]() {
         const size_t m = static_cast<size_t>(ultima) + 1;
         if (attesa.size() >= m) return;
         attesa.resize(m, 0);
         previsioneTroncata.resize(m, 0);
         previstaDa.resize(m, 0.0);
+        sospesa.resize(m, 0);
+        liste.postoBisezione.resize(m, -1);
+    };
+    // The bracket bisected as PrevediIncontro would have then: the record's meeting in the queue.
+    auto biseca = [&](int a) {
+        sospesa[static_cast<size_t>(a)] = 0;
+        const int posto = liste.postoBisezione[static_cast<size_t>(a)];
+        coda.Imposta(a, BisecaSospesa(liste.bisezioni[static_cast<size_t>(posto)]));
     };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
@@ -495,6 +551,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     // The record's place in the queue is set once, to its new meeting or to none.
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
+        sospesa[static_cast<size_t>(a)] = 0;
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) {
@@ -517,10 +574,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         if (gia != previsioni.end()) {
             t = gia->t;
             previsioneTroncata[a] = gia->troncata;
+            sospesa[static_cast<size_t>(a)] = gia->sospesa;
         } else {
             t = PrevediIncontro(a, da);
             previsioneTroncata[a] = troncataPrevisione;
-            previsioni.push_back({a, da, t, troncataPrevisione});
+            previsioni.push_back({a, da, t, troncataPrevisione, sospesa[static_cast<size_t>(a)] != 0});
         }
         previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
@@ -562,10 +620,20 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
         double et;
         int a = coda.Primo(&et);
-        for (;;) {
+        // A bracket's start coming first is bisected (its meeting lies beyond the start), and so
+        // is one within reach of the lower records' rule; one past the depth is left.
+        while (sospesa[static_cast<size_t>(a)] && !(et > ultimoIncontro)) {
+            biseca(a);
+            a = coda.Primo(&et);
+        }
+        for (; !sospesa[static_cast<size_t>(a)];) {
             double xt;
             const int x = coda.PrimoSotto(a, &xt);
             if (x < 0 || !(xt <= et + VORONOI_PARI)) break;
+            if (sospesa[static_cast<size_t>(x)]) {
+                biseca(x);
+                continue;
+            }
             a = x;
             et = xt;
         }

@@ -1,5 +1,6 @@
 // Where a record's vertex stands at a distance: the body of CVoronoi::PosizioneA, inline so that
-// the propagation's sampling and bisection (millions of calls) pay no call for it.
+// the propagation's sampling and bisection (millions of calls) pay no call for it. R: a Bisettrice
+// or a copy of the fields read (the same names).
 #pragma once
 
 #include <cmath>
@@ -8,7 +9,8 @@
 
 namespace detail
 {
-[[gnu::always_inline]] inline bool PosizioneBisettrice(const Bisettrice& r, double d, double* px, double* py,
+template <class R>
+[[gnu::always_inline]] inline bool PosizioneBisettrice(const R& r, double d, double* px, double* py,
                                                        double* pd)
 {
     if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d) return false;
