@@ -56,11 +56,13 @@ void RegioneFitta(Contorni& c, unsigned seme, bool archi)
 struct Esito
 {
     bool costruito = false, propagato = false;
+    double propagataFino = -1;
     std::vector<Bisettrice> record;
 };
 
+// propaga: propagated too, up to the depth fino (-1: the whole region).
 template <class Forma>
-Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false)
+Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false, double fino = -1)
 {
     Contorni c;
     forma(c);
@@ -69,7 +71,8 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = fa
     if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
-    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr);
+    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr, fino);
+    e.propagataFino = v.propagataFino;
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
     v.siti.RemoveAll();
     return e;
@@ -79,6 +82,7 @@ void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
     ASSERT_EQ(a.costruito, b.costruito);
     ASSERT_EQ(a.propagato, b.propagato);
+    ASSERT_EQ(a.propagataFino, b.propagataFino);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
         const Bisettrice &p = a.record[k], &q = b.record[k];
@@ -408,6 +412,28 @@ TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
         ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
         ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
     }
+}
+
+// Stopped at a depth, the propagation with its meetings bisected only when they come first (or
+// never, past the depth), against the full measure bisecting each at once: the same records, also
+// where a record that may still close below the depth makes it go on to the end.
+TEST(RicercaContatti, PropagazioneFermataComeLaRicercaCompleta)
+{
+    int proseguite = 0;
+    for (unsigned seme = 1; seme <= 16; ++seme) {
+        SCOPED_TRACE(seme);
+        auto poligono = [&](Contorni& c) {
+            std::mt19937 caso(seme);
+            PoligonoCasuale(c, caso, seme % 2 == 0);
+        };
+        for (double fino : {0.5, 2.0, 4.0, 12.0}) {
+            SCOPED_TRACE(fino);
+            const Esito completo = Esegui(poligono, true, false, true, fino);
+            ConfrontaEsiti(completo, Esegui(poligono, false, false, true, fino));
+            proseguite += completo.propagataFino < 0;
+        }
+    }
+    EXPECT_GT(proseguite, 4);
 }
 
 // The quick angle the propagation's front lengths are first compared by stays within its bound of
