@@ -294,7 +294,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     // full only where the bound cannot decide a comparison: the answers are the full measure's.
     struct Campione
     {
-        double t, v, e, xa, ya, xb, yb;
+        double t, v, e;
         bool ok;
     };
     const double* gb = ra.geometriaB;
@@ -305,28 +305,27 @@ double CVoronoi::PrevediIncontro(int a, double da)
     // The bisections ask FronteAperto(a, b, m) inline: ApertoTra, or in full.
     const bool pieno = ricercaCompleta;
     auto valuta = [&](double t) {
-        Campione c{t, 0, 0, 0, 0, 0, 0, false};
-        double dA, dB;
-        c.ok = detail::PosizioneBisettrice(ra, t, &c.xa, &c.ya, &dA) &&
-               detail::PosizioneBisettrice(rb, t, &c.xb, &c.yb, &dB);
+        Campione c{t, 0, 0, false};
+        double xa, ya, xb, yb, dA, dB;
+        c.ok = detail::PosizioneBisettrice(ra, t, &xa, &ya, &dA) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &dB);
         if (!c.ok) return c;
         if (segmento) {
             if (!(lSegmento > 0)) c.ok = false;
-            else c.v = ((c.xb - c.xa) * ux + (c.yb - c.ya) * uy) / lSegmento;
+            else c.v = ((xb - xa) * ux + (yb - ya) * uy) / lSegmento;
             return c;
         }
         if (approssima) {
-            c.v = LunghezzaApprossimata(ra, t, c.xa, c.ya, c.xb, c.yb, &c.e);
+            c.v = LunghezzaApprossimata(ra, t, xa, ya, xb, yb, &c.e);
             if (!std::isnan(c.v)) return c;
             c.e = 0;
         }
-        c.v = LunghezzaDaiVertici(ra, t, c.xa, c.ya, c.xb, c.yb, &c.ok);
+        c.v = LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, &c.ok);
         return c;
     };
-    // e == 0: the full measure.
+    // e == 0: the full measure (the places found again: rarely needed).
     auto esatto = [&](Campione& c) {
         if (c.e == 0) return;
-        c.v = LunghezzaDaiVertici(ra, c.t, c.xa, c.ya, c.xb, c.yb, &c.ok);
+        c.v = LunghezzaFronte(a, b, c.t, &c.ok);
         c.e = 0;
     };
     // x <= y and x < y as the full measures compare.
