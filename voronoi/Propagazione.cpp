@@ -304,7 +304,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     const bool approssima = !segmento && !ricercaCompleta;
     // The bisections ask FronteAperto(a, b, m) inline: ApertoTra, or in full.
     const bool pieno = ricercaCompleta;
-    auto valuta = [&](double t) {
+    auto valuta = [&](double t) __attribute__((always_inline)) {
         Campione c{t, 0, 0, false};
         double xa, ya, xb, yb, dA, dB;
         c.ok = detail::PosizioneBisettrice(ra, t, &xa, &ya, &dA) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &dB);
