@@ -154,8 +154,8 @@ double LunghezzaDaiVertici(const R& ra, double t, double xa, double ya, double x
 // angle between the two vertex vectors from their cross and dot products (AngoloRapido). The two
 // library tangents are within a few ulps of the vectors' angles, so their wrapped difference is
 // within 1e-14 of that angle wherever the angle is not near a half turn. NaN where no bound holds.
-double LunghezzaApprossimata(const Bisettrice& ra, double t, double xa, double ya, double xb, double yb,
-                             double* errore)
+[[gnu::always_inline]] inline double LunghezzaApprossimata(const Bisettrice& ra, double t, double xa, double ya,
+                                                          double xb, double yb, double* errore)
 {
     const double* g = ra.geometriaB;
     const double cx = g[G_XC], cy = g[G_YC];
