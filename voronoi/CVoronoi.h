@@ -228,11 +228,12 @@ private:
             double x0, x1, scala;
             MotoVertice a, b;
         };
-        // By record its bracket's place in 'bisezioni' (-1: none yet), and whether its queue time
-        // is such a bracket's start.
+        // By record its bracket's place in 'bisezioni' (-1: none), and whether its queue time is
+        // such a bracket's start; the places given back, taken again first.
         std::vector<int> postoBisezione;
         std::vector<uint8_t> sospesa;
         std::vector<Bisezione> bisezioni;
+        std::vector<int> bisezioniLibere;
     };
     ListePropagazione listePropagazione;
     // While Propaga runs on more than a few records: the records by their pair of sites, so that

@@ -421,7 +421,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
                 // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start,
                 // below the meeting.
                 int& posto = liste.postoBisezione[static_cast<size_t>(a)];
-                if (posto < 0) {
+                if (posto < 0 && !liste.bisezioniLibere.empty()) {
+                    posto = liste.bisezioniLibere.back();
+                    liste.bisezioniLibere.pop_back();
+                } else if (posto < 0) {
                     posto = static_cast<int>(liste.bisezioni.size());
                     liste.bisezioni.emplace_back();
                 }
@@ -514,6 +517,14 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     sospesa.assign(static_cast<size_t>(ultima) + 1, 0);
     liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
     liste.bisezioni.clear();
+    liste.bisezioniLibere.clear();
+    // A record's bracket place given back once its queue time is no longer a bracket's start.
+    auto liberaBisezione = [&](int a) {
+        int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+        if (posto < 0 || sospesa[static_cast<size_t>(a)]) return;
+        liste.bisezioniLibere.push_back(posto);
+        posto = -1;
+    };
     auto crescono = [&]() {
         const size_t m = static_cast<size_t>(ultima) + 1;
         if (attesa.size() >= m) return;
@@ -528,6 +539,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         sospesa[static_cast<size_t>(a)] = 0;
         const int posto = liste.postoBisezione[static_cast<size_t>(a)];
         coda.Imposta(a, BisecaSospesa(liste.bisezioni[static_cast<size_t>(posto)]));
+        liberaBisezione(a);
     };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
@@ -548,8 +560,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         }
     };
     // The record's place in the queue is set once, to its new meeting or to none.
-    auto prevedi = [&](int a, double da) {
-        if (a < 0 || a > ultima) return;
+    auto prevediRecord = [&](int a, double da) {
         sospesa[static_cast<size_t>(a)] = 0;
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
@@ -582,6 +593,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
         else coda.Togli(a);
+    };
+    auto prevedi = [&](int a, double da) {
+        if (a < 0 || a > ultima) return;
+        prevediRecord(a, da);
+        liberaBisezione(a);
     };
 
     for (int i = 0; i <= ultima; ++i) {
@@ -657,6 +673,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
                 previsioneTroncata[i] = 0;
                 if (bisettrici[i].distanzaFine >= 0 || Ferma(bisettrici[i].tipo)) continue;
                 const double t = PrevediIncontro(i, previstaDa[i]);
+                liberaBisezione(i);
                 if (t >= 0) coda.Imposta(i, t);
             }
             continue;
