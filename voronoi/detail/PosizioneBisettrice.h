@@ -30,7 +30,7 @@ template <class R>
         break;
     case CURVA_PARABOLA:
     case CURVA_CONICA: {
-        auto termine = [&](double t) {
+        auto termine = [&](double t) __attribute__((always_inline)) {
             return r.tipo == CURVA_PARABOLA ? c[4] * t + c[3] : (c[6] * t + c[5]) * (c[4] * t + c[3]);
         };
         double s = termine(d);
