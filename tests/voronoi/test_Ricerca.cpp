@@ -436,6 +436,68 @@ TEST(RicercaContatti, PropagazioneFermataComeLaRicercaCompleta)
     EXPECT_GT(proseguite, 4);
 }
 
+// The axis traced with its runs of samples passed over (a box of the vertex within the unit of the
+// last point kept) against every sample taken: the same pieces and record points, value for value, on
+// toothed rings cut at depths where many short curved bisectors are sampled ten thousand times,
+// and on seeded regions.
+TEST(RicercaContatti, TracciamentoComeLaRicercaCompleta)
+{
+    auto ingranaggio = [](Contorni& c, int n) {
+        const double base = 90;
+        std::vector<Vertice> v;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, r = i % 2 ? base : base + 10;
+            v.push_back({r * std::cos(a), r * std::sin(a), i % 2 ? 0.05 : 0.0});
+        }
+        c.Aggiungi(v, true);
+    };
+    struct Caso
+    {
+        int denti;
+        unsigned seme;
+        double fino;
+    };
+    const Caso casi[] = {{400, 0, 3}, {400, 0, 5.5}, {800, 0, 3}, {0, 1, 0.7}, {0, 2, 2.5}, {0, 3, -1}, {0, 4, -1}, {0, 6, 2.5}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(testing::Message() << caso.denti << " " << caso.seme << " " << caso.fino);
+        auto traccia = [&](bool completa, std::vector<std::array<double, 10>>& pezzi, std::vector<double>& punti) {
+            Contorni c;
+            if (caso.denti) {
+                ingranaggio(c, caso.denti);
+            } else {
+                std::mt19937 g(caso.seme);
+                PoligonoCasuale(c, g, caso.seme % 2 == 0);
+            }
+            CVoronoi v;
+            v.ricercaCompleta = completa;
+            ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+            ASSERT_TRUE(v.Propaga(nullptr, caso.fino));
+            for (bool conZ : {false, true}) {
+                CArrayEnti asse;
+                ASSERT_GE(v.TracciaOffset(conZ ? 30 : 0, caso.fino < 0 ? 99999 : caso.fino, asse, conZ), 0);
+                for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
+                    const ElementoGeometrico& e = asse[i]->geometria;
+                    pezzi.push_back({static_cast<double>(asse[i]->Tipo()), e.x1, e.y1, e.z1, e.x2, e.y2, e.z2, e.xc, e.yc, e.raggio});
+                }
+                EliminaTuttiEnti(asse);
+                for (int k = 0; k <= v.ultima; ++k)
+                    for (int j = 0; j < 3; ++j) {
+                        punti.push_back(v.bisettrici[k].puntoCorrente[j]);
+                        punti.push_back(v.bisettrici[k].puntoPrecedente[j]);
+                    }
+            }
+            v.siti.RemoveAll();
+        };
+        std::vector<std::array<double, 10>> attesi, pezzi;
+        std::vector<double> puntiAttesi, punti;
+        traccia(true, attesi, puntiAttesi);
+        traccia(false, pezzi, punti);
+        ASSERT_GT(attesi.size(), 0u);
+        EXPECT_EQ(attesi, pezzi);
+        EXPECT_EQ(puntiAttesi, punti);
+    }
+}
+
 // The quick angle the propagation's front lengths are first compared by stays within its bound of
 // atan2: axes, octant borders, signed zeros, the half turn, tiny and huge vectors, and seeded
 // vectors of every scale.
