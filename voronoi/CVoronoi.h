@@ -223,9 +223,31 @@ private:
         {
             int record;
             double da, t;
-            bool troncata;
+            bool troncata, sospesa;
         };
         std::vector<Previsione> previsioni;
+        // A meeting found between two samples and not bisected yet: the bracket and what the
+        // bisection reads of the two records as they stood. It is bisected when its start comes
+        // first in the queue (many never do: a neighbour changes first, or it lies past the depth).
+        struct MotoVertice
+        {
+            double distanzaInizio, distanzaFine, distanzaApice;
+            int tipo, tipoB;
+            double coefficienti[10];
+            double puntoCorrente[3];
+            double geometriaB[9];
+        };
+        struct Bisezione
+        {
+            double x0, x1, scala;
+            MotoVertice a, b;
+        };
+        // By record its bracket's place in 'bisezioni' (-1: none), and whether its queue time is
+        // such a bracket's start; the places given back, taken again first.
+        std::vector<int> postoBisezione;
+        std::vector<uint8_t> sospesa;
+        std::vector<Bisezione> bisezioni;
+        std::vector<int> bisezioniLibere;
     };
     ListePropagazione listePropagazione;
     // While Propaga runs on more than a few records: the records by their pair of sites, so that

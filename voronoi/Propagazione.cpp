@@ -9,6 +9,8 @@
 #include "geometry/RegoleNumeriche.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/PosizioneBisettrice.h"
 
 namespace
 {
@@ -120,14 +122,12 @@ bool Ferma(int tipo)
 }
 } // namespace
 
-// Signed length of the front edge of the site shared by a and its successor b at distance t:
-// positive while the edge exists, zero where the two vertices meet.
-double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
+namespace
 {
-    const Bisettrice& ra = bisettrici[a];
-    double xa, ya, xb, yb, da, db;
-    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
-    if (!*valida) return 0;
+// LunghezzaFronte's measure from the two vertices' places (R: a Bisettrice or a MotoVertice).
+template <class R>
+double LunghezzaDaiVertici(const R& ra, double t, double xa, double ya, double xb, double yb, bool* valida)
+{
     const double* g = ra.geometriaB;
     if (ra.tipoB == SITO_SEGMENTO) {
         const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
@@ -150,27 +150,66 @@ double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
     return -dth * rho;
 }
 
-bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+// LunghezzaDaiVertici on an arc or a point, to within *errore, without the arc tangents: the
+// angle between the two vertex vectors from their cross and dot products (AngoloRapido). The two
+// library tangents are within a few ulps of the vectors' angles, so their wrapped difference is
+// within 1e-14 of that angle wherever the angle is not near a half turn. NaN where no bound holds.
+[[gnu::always_inline]] inline double LunghezzaApprossimata(const Bisettrice& ra, double t, double xa, double ya,
+                                                          double xb, double yb, double* errore)
 {
-    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
+    const double* g = ra.geometriaB;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+    const double na = pax * pax + pay * pay, nb = pbx * pbx + pby * pby;
+    if (!(na > 1e-140) || !(na < 1e150) || !(nb > 1e-140) || !(nb < 1e150)) return std::nan("");
+    const double angolo = detail::AngoloRapido(pax * pby - pay * pbx, pax * pbx + pay * pby);
+    if (!(std::fabs(angolo) < PI_GRECO - 1e-6)) return std::nan("");
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
+    const double v = arcoChiude ? angolo * fattore : -angolo * fattore;
+    if (!std::isfinite(v)) return std::nan("");
+    // The angle's error over the factor, the products' rounding (and that of the comparisons'
+    // sums) well within the relative term.
+    *errore = std::fabs(fattore) * (detail::ANGOLO_RAPIDO_ERRORE + 1e-13) + std::fabs(v) * 1e-14 + 1e-290;
+    return v;
+}
+} // namespace
+
+// Signed length of the front edge of the site shared by a and its successor b at distance t:
+// positive while the edge exists, zero where the two vertices meet.
+double CVoronoi::LunghezzaFronte(int a, int b, double t, bool* valida)
+{
     const Bisettrice& ra = bisettrici[a];
+    double xa, ya, xb, yb, da, db;
+    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) &&
+              detail::PosizioneBisettrice(bisettrici[b], t, &xb, &yb, &db);
+    if (!*valida) return 0;
+    return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida);
+}
+
+namespace
+{
+// FronteAperto for record ra and its successor rb: the sign of LunghezzaDaiVertici, without its
+// square root or arc tangents where the sign is sure. Inline in the bisections, which ask it
+// some forty times for the same two records.
+template <class R>
+[[gnu::always_inline]] inline bool ApertoTra(const R& ra, const R& rb, double t, bool* valida)
+{
     const double* g = ra.geometriaB;
     double xa, ya, xb, yb, da, db;
+    *valida = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &db);
+    if (!*valida) return false;
     if (ra.tipoB == SITO_SEGMENTO) {
         // The length is a projection over the edge's positive finite length: it has the
         // projection's sign wherever the quotient cannot vanish.
         const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
         const double m = std::max(std::fabs(ux), std::fabs(uy));
-        if (!(m > 0) || !(m < 1e150)) return LunghezzaFronte(a, b, t, valida) > 0;
-        *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
-        if (!*valida) return false;
+        if (!(m > 0) || !(m < 1e150)) return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
         const double proiezione = (xb - xa) * ux + (yb - ya) * uy;
         if (std::isnan(proiezione)) return false;
-        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaFronte(a, b, t, valida) > 0;
+        if (!(std::fabs(proiezione) > 1e-150)) return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
         return proiezione > 0;
     }
-    *valida = PosizioneA(a, t, &xa, &ya, &da) && PosizioneA(b, t, &xb, &yb, &db);
-    if (!*valida) return false;
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
     // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
@@ -183,14 +222,55 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     if (std::isnan(fattore) || fattore == 0) return false;
     if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-22 * norme) || !(std::fabs(fattore) > 1e-290) ||
         !(std::fabs(fattore) < 1e300))
-        return LunghezzaFronte(a, b, t, valida) > 0;
+        return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
     // dth * (R - t), or -dth * rho.
     return arcoChiude ? (croce > 0) == (fattore > 0) : (croce > 0) != (fattore > 0);
+}
+} // namespace
+
+namespace
+{
+// What a bisection reads of a record (M: ListePropagazione::MotoVertice).
+template <class M>
+void CopiaMoto(const Bisettrice& r, M& m)
+{
+    m.distanzaInizio = r.distanzaInizio;
+    m.distanzaFine = r.distanzaFine;
+    m.distanzaApice = r.distanzaApice;
+    m.tipo = r.tipo;
+    m.tipoB = r.tipoB;
+    std::memcpy(m.coefficienti, r.coefficienti, sizeof m.coefficienti);
+    std::memcpy(m.puntoCorrente, r.puntoCorrente, sizeof m.puntoCorrente);
+    std::memcpy(m.geometriaB, r.geometriaB, sizeof m.geometriaB);
+}
+
+// The bisection PrevediIncontro leaves for later (B: ListePropagazione::Bisezione), as it would
+// have made it then: the meeting.
+template <class B>
+double BisecaSospesa(const B& s)
+{
+    double x0 = s.x0, x1 = s.x1;
+    for (int k = 0; k < 100 && x1 - x0 > 1e-13 * s.scala; ++k) {
+        const double m = (x0 + x1) / 2;
+        bool okm;
+        if (ApertoTra(s.a, s.b, m, &okm) && okm) x0 = m;
+        else x1 = m;
+    }
+    return x1;
+}
+} // namespace
+
+bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
+{
+    if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
+    return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
 double CVoronoi::PrevediIncontro(int a, double da)
 {
     troncataPrevisione = false;
+    ListePropagazione& liste = listePropagazione;
+    if (static_cast<size_t>(a) < liste.sospesa.size()) liste.sospesa[static_cast<size_t>(a)] = 0;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -209,23 +289,99 @@ double CVoronoi::PrevediIncontro(int a, double da)
         troncataPrevisione = true;
         return -1;
     }
-    bool ok;
+    // The samples' lengths (LunghezzaFronte's) are compared with each other and with zero. On an
+    // arc or a point each is first known within a bound (LunghezzaApprossimata), and measured in
+    // full only where the bound cannot decide a comparison: the answers are the full measure's.
+    struct Campione
+    {
+        double t, v, e;
+        bool ok;
+    };
+    const double* gb = ra.geometriaB;
+    const bool segmento = ra.tipoB == SITO_SEGMENTO;
+    const double ux = segmento ? gb[G_X2] - gb[G_X1] : 0, uy = segmento ? gb[G_Y2] - gb[G_Y1] : 0;
+    const double lSegmento = segmento ? std::hypot(ux, uy) : 0;
+    const bool approssima = !segmento && !ricercaCompleta;
+    // The bisections ask FronteAperto(a, b, m) inline: ApertoTra, or in full.
+    const bool pieno = ricercaCompleta;
+    auto valuta = [&](double t) __attribute__((always_inline)) {
+        Campione c{t, 0, 0, false};
+        double xa, ya, xb, yb, dA, dB;
+        c.ok = detail::PosizioneBisettrice(ra, t, &xa, &ya, &dA) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &dB);
+        if (!c.ok) return c;
+        if (segmento) {
+            if (!(lSegmento > 0)) c.ok = false;
+            else c.v = ((xb - xa) * ux + (yb - ya) * uy) / lSegmento;
+            return c;
+        }
+        if (approssima) {
+            c.v = LunghezzaApprossimata(ra, t, xa, ya, xb, yb, &c.e);
+            if (!std::isnan(c.v)) return c;
+            c.e = 0;
+        }
+        c.v = LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, &c.ok);
+        return c;
+    };
+    // e == 0: the full measure (the places found again: rarely needed).
+    auto esatto = [&](Campione& c) {
+        if (c.e == 0) return;
+        c.v = LunghezzaFronte(a, b, c.t, &c.ok);
+        c.e = 0;
+    };
+    // x <= y and x < y as the full measures compare.
+    auto minoreUguale = [&](Campione& x, Campione& y) {
+        if (x.e != 0 || y.e != 0) {
+            if (x.v + x.e < y.v - y.e) return true;
+            if (x.v - x.e > y.v + y.e) return false;
+            esatto(x);
+            esatto(y);
+        }
+        return x.v <= y.v;
+    };
+    auto minore = [&](Campione& x, Campione& y) {
+        if (x.e != 0 || y.e != 0) {
+            if (x.v + x.e < y.v - y.e) return true;
+            if (x.v - x.e > y.v + y.e) return false;
+            esatto(x);
+            esatto(y);
+        }
+        return x.v < y.v;
+    };
+    // c <= k and c > k.
+    auto finoA = [&](Campione& c, double k) {
+        if (c.e != 0) {
+            if (c.v + c.e < k) return true;
+            if (c.v - c.e > k) return false;
+            esatto(c);
+        }
+        return c.v <= k;
+    };
+    auto oltre = [&](Campione& c, double k) {
+        if (c.e != 0) {
+            if (c.v - c.e > k) return true;
+            if (c.v + c.e < k) return false;
+            esatto(c);
+        }
+        return c.v > k;
+    };
     const double scala = std::max(1.0, distanzaMassima);
     const double delta = 1e-7 * scala;
-    double l0 = LunghezzaFronte(a, b, lo, &ok);
-    if (ok && l0 <= delta) {
-        bool ok2;
-        const double l1 = LunghezzaFronte(a, b, lo + delta, &ok2);
-        if (!ok2 || l1 <= l0 + 1e-12 * scala) return lo;
+    Campione c0 = valuta(lo);
+    if (c0.ok && finoA(c0, delta)) {
+        esatto(c0);
+        Campione c1 = valuta(lo + delta);
+        esatto(c1);
+        if (!c1.ok || c1.v <= c0.v + 1e-12 * scala) return lo;
         // Leaving one place apart: look beyond.
         lo += delta;
-        l0 = l1;
+        c0 = c1;
     }
+    const bool ok = c0.ok;
     // Straight bisectors along a straight edge: the length is linear in the distance.
-    if (ra.tipo == CURVA_RETTA && rb.tipo == CURVA_RETTA && ra.tipoB == SITO_SEGMENTO && ok) {
-        bool okh;
-        const double lh = LunghezzaFronte(a, b, hi, &okh);
-        if (!okh || lh > 0) return -1;
+    if (ra.tipo == CURVA_RETTA && rb.tipo == CURVA_RETTA && segmento && ok) {
+        const Campione ch = valuta(hi);
+        if (!ch.ok || ch.v > 0) return -1;
+        const double l0 = c0.v, lh = ch.v;
         const double t = lo + (hi - lo) * l0 / (l0 - lh);
         return std::min(std::max(t, lo), hi);
     }
@@ -246,9 +402,11 @@ double CVoronoi::PrevediIncontro(int a, double da)
     for (int i = 1; i < conteRotture; ++i)
         for (int j = i; j > 0 && rotture[j] < rotture[j - 1]; --j) std::swap(rotture[j], rotture[j - 1]);
     rotture[conteRotture++] = hi;
-    double tp = lo, lp = l0;
+    double tp = lo;
+    Campione cp = c0;
     bool okp = ok;
-    double tpp = lo, lpp = l0;
+    double tpp = lo;
+    Campione cpp = c0;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
         const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
@@ -256,38 +414,58 @@ double CVoronoi::PrevediIncontro(int a, double da)
             i = 0;
             ++pezzo;
         }
-        bool okt;
-        const double lt = LunghezzaFronte(a, b, t, &okt);
-        if (okp && okt && lp > 0 && lt <= 0) {
+        Campione ct = valuta(t);
+        const bool okt = ct.ok;
+        if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
+            if (!pieno && static_cast<size_t>(a) < liste.sospesa.size()) {
+                // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start,
+                // below the meeting.
+                int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+                if (posto < 0 && !liste.bisezioniLibere.empty()) {
+                    posto = liste.bisezioniLibere.back();
+                    liste.bisezioniLibere.pop_back();
+                } else if (posto < 0) {
+                    posto = static_cast<int>(liste.bisezioni.size());
+                    liste.bisezioni.emplace_back();
+                }
+                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+                s.x0 = tp;
+                s.x1 = t;
+                s.scala = scala;
+                CopiaMoto(ra, s.a);
+                CopiaMoto(rb, s.b);
+                liste.sospesa[static_cast<size_t>(a)] = 1;
+                return tp;
+            }
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
                 bool okm;
-                if (FronteAperto(a, b, m, &okm) && okm) x0 = m;
+                if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) x0 = m;
                 else x1 = m;
             }
             return x1;
         }
-        if (okp && okt && i >= 2 && lp > 0 && lp <= lpp && lp <= lt) {
+        if (okp && okt && i >= 2 && oltre(cp, 0) && minoreUguale(cp, cpp) && minoreUguale(cp, ct)) {
             // Golden-section search of the minimum between the neighbouring samples.
             double x0 = tpp, x1 = t;
             const double g = 0.6180339887498949;
             for (int k = 0; k < 80 && x1 - x0 > 1e-12 * scala; ++k) {
                 const double m1 = x1 - g * (x1 - x0), m2 = x0 + g * (x1 - x0);
-                bool o1, o2;
-                const double l1 = LunghezzaFronte(a, b, m1, &o1), l2 = LunghezzaFronte(a, b, m2, &o2);
-                if (!o1 || !o2) break;
-                if (l1 <= 0 || l2 <= 0) {
-                    double y0 = tpp, y1 = l1 <= 0 ? m1 : m2;
+                Campione c1 = valuta(m1), c2 = valuta(m2);
+                if (!c1.ok || !c2.ok) break;
+                const bool chiuso1 = finoA(c1, 0);
+                if (chiuso1 || finoA(c2, 0)) {
+                    double y0 = tpp, y1 = chiuso1 ? m1 : m2;
                     for (int q = 0; q < 100 && y1 - y0 > 1e-13 * scala; ++q) {
                         const double m = (y0 + y1) / 2;
                         bool okm;
-                        if (FronteAperto(a, b, m, &okm) && okm) y0 = m;
+                        if ((pieno ? LunghezzaFronte(a, b, m, &okm) > 0 : ApertoTra(ra, rb, m, &okm)) && okm) y0 = m;
                         else y1 = m;
                     }
                     return y1;
                 }
-                if (l1 < l2) x1 = m2;
+                if (minore(c1, c2)) x1 = m2;
                 else x0 = m1;
             }
         }
@@ -297,9 +475,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
             break;
         }
         tpp = tp;
-        lpp = lp;
+        cpp = cp;
         tp = t;
-        lp = lt;
+        cp = ct;
         okp = okt;
     }
     return -1;
@@ -337,12 +515,34 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     previsioneTroncata.assign(static_cast<size_t>(ultima) + 1, 0);
     std::vector<double>& previstaDa = liste.previstaDa;
     previstaDa.assign(static_cast<size_t>(ultima) + 1, 0.0);
+    // Which records' queue time is the start of a bracket not bisected yet (PrevediIncontro).
+    std::vector<uint8_t>& sospesa = liste.sospesa;
+    sospesa.assign(static_cast<size_t>(ultima) + 1, 0);
+    liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
+    liste.bisezioni.clear();
+    liste.bisezioniLibere.clear();
+    // A record's bracket place given back once its queue time is no longer a bracket's start.
+    auto liberaBisezione = [&](int a) {
+        int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+        if (posto < 0 || sospesa[static_cast<size_t>(a)]) return;
+        liste.bisezioniLibere.push_back(posto);
+        posto = -1;
+    };
     auto crescono = [&]() {
         const size_t m = static_cast<size_t>(ultima) + 1;
         if (attesa.size() >= m) return;
         attesa.resize(m, 0);
         previsioneTroncata.resize(m, 0);
         previstaDa.resize(m, 0.0);
+        sospesa.resize(m, 0);
+        liste.postoBisezione.resize(m, -1);
+    };
+    // The bracket bisected as PrevediIncontro would have then: the record's meeting in the queue.
+    auto biseca = [&](int a) {
+        sospesa[static_cast<size_t>(a)] = 0;
+        const int posto = liste.postoBisezione[static_cast<size_t>(a)];
+        coda.Imposta(a, BisecaSospesa(liste.bisezioni[static_cast<size_t>(posto)]));
+        liberaBisezione(a);
     };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
@@ -363,8 +563,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         }
     };
     // The record's place in the queue is set once, to its new meeting or to none.
-    auto prevedi = [&](int a, double da) {
-        if (a < 0 || a > ultima) return;
+    auto prevediRecord = [&](int a, double da) {
+        sospesa[static_cast<size_t>(a)] = 0;
         chiudiSeCompreso(a);
         Bisettrice& r = bisettrici[a];
         if (r.distanzaFine >= 0) {
@@ -387,14 +587,20 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         if (gia != previsioni.end()) {
             t = gia->t;
             previsioneTroncata[a] = gia->troncata;
+            sospesa[static_cast<size_t>(a)] = gia->sospesa;
         } else {
             t = PrevediIncontro(a, da);
             previsioneTroncata[a] = troncataPrevisione;
-            previsioni.push_back({a, da, t, troncataPrevisione});
+            previsioni.push_back({a, da, t, troncataPrevisione, sospesa[static_cast<size_t>(a)] != 0});
         }
         previstaDa[a] = da;
         if (t >= 0) coda.Imposta(a, t);
         else coda.Togli(a);
+    };
+    auto prevedi = [&](int a, double da) {
+        if (a < 0 || a > ultima) return;
+        prevediRecord(a, da);
+        liberaBisezione(a);
     };
 
     for (int i = 0; i <= ultima; ++i) {
@@ -432,10 +638,20 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         // The earliest meeting; a lower record within 1e-9 of it goes first, and so on from that one.
         double et;
         int a = coda.Primo(&et);
-        for (;;) {
+        // A bracket's start coming first is bisected (its meeting lies beyond the start), and so
+        // is one within reach of the lower records' rule; one past the depth is left.
+        while (sospesa[static_cast<size_t>(a)] && !(et > ultimoIncontro)) {
+            biseca(a);
+            a = coda.Primo(&et);
+        }
+        for (; !sospesa[static_cast<size_t>(a)];) {
             double xt;
             const int x = coda.PrimoSotto(a, &xt);
             if (x < 0 || !(xt <= et + VORONOI_PARI)) break;
+            if (sospesa[static_cast<size_t>(x)]) {
+                biseca(x);
+                continue;
+            }
             a = x;
             et = xt;
         }
@@ -465,6 +681,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
                 previsioneTroncata[i] = 0;
                 if (bisettrici[i].distanzaFine >= 0 || Ferma(bisettrici[i].tipo)) continue;
                 const double t = PrevediIncontro(i, previstaDa[i]);
+                liberaBisezione(i);
                 if (t >= 0) coda.Imposta(i, t);
             }
             continue;

@@ -13,6 +13,7 @@
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/PosizioneBisettrice.h"
 
 namespace
 {
@@ -36,6 +37,72 @@ bool SottoDistanzaTracciamento(double dx, double dy, double limite)
     if (q < l2 * (1 - 1e-9)) return true;
     if (q > l2 * (1 + 1e-9)) return false;
     return std::hypot(dx, dy) < limite;
+}
+
+// A box holding the vertex of record r at every distance in [ta, tb] (0 <= ta <= tb) as
+// PosizioneA computes it, its rounding included: x and y are affine in the distance and in the
+// root q of the curve's term, whose range over the distances is known from its ends (the term is
+// monotone for two points and a parabola, a product of two monotone factors for a conic). False
+// where the term may reach zero (the apex: the clamp and the other branch are not covered).
+bool ScatolaVerticeTracciamento(const Bisettrice& r, double ta, double tb, double* x0, double* x1, double* y0, double* y1)
+{
+    const double* c = r.coefficienti;
+    if (!(ta >= 0) || !(tb >= ta) || !(tb < 1e100)) return false;
+    double lo, hi, ax, bx, qx, ay, by, qy;
+    auto estremi = [](double a, double b, double* mn, double* mx) {
+        *mn = std::min(a, b);
+        *mx = std::max(a, b);
+    };
+    switch (r.tipo) {
+    case CURVA_ASSE_PUNTI: {
+        const double sa = ta * ta + c[2], sb = tb * tb + c[2];
+        if (!(sa > 0)) return false;
+        const double margine = 1e-14 * (tb * tb + std::fabs(c[2]));
+        lo = sa - margine;
+        hi = sb + margine;
+        ax = c[0], bx = 0, qx = -c[1], ay = c[3], by = 0, qy = c[4];
+        break;
+    }
+    case CURVA_PARABOLA: {
+        const double sa = c[4] * ta + c[3], sb = c[4] * tb + c[3];
+        if (!(sa > 0) || !(sb > 0)) return false;
+        const double margine = 1e-14 * (std::fabs(c[4]) * tb + std::fabs(c[3]));
+        estremi(sa, sb, &lo, &hi);
+        lo -= margine;
+        hi += margine;
+        ax = c[0], bx = c[1], qx = c[2], ay = c[5], by = c[6], qy = -c[7];
+        break;
+    }
+    case CURVA_CONICA: {
+        double f0, f1, g0, g1;
+        estremi(c[6] * ta + c[5], c[6] * tb + c[5], &f0, &f1);
+        estremi(c[4] * ta + c[3], c[4] * tb + c[3], &g0, &g1);
+        const double mf = 1e-14 * (std::fabs(c[6]) * tb + std::fabs(c[5]));
+        const double mg = 1e-14 * (std::fabs(c[4]) * tb + std::fabs(c[3]));
+        f0 -= mf, f1 += mf, g0 -= mg, g1 += mg;
+        // Both factors of one sign throughout.
+        if (!((f0 > 0 && g0 > 0) || (f1 < 0 && g1 < 0))) return false;
+        const double p[4] = {f0 * g0, f0 * g1, f1 * g0, f1 * g1};
+        lo = std::min({p[0], p[1], p[2], p[3]});
+        hi = std::max({p[0], p[1], p[2], p[3]});
+        lo -= 1e-14 * hi;
+        hi += 1e-14 * hi;
+        ax = c[0], bx = c[1], qx = c[2], ay = c[7], by = c[8], qy = -c[9];
+        break;
+    }
+    default: return false;
+    }
+    if (!(hi < 1e200)) return false;
+    const double q0 = std::sqrt(std::max(lo, 0.0)), q1 = std::sqrt(hi);
+    auto intervallo = [&](double a, double b, double q, double* mn, double* mx) {
+        const double v[4] = {a + b * ta + q * q0, a + b * ta + q * q1, a + b * tb + q * q0, a + b * tb + q * q1};
+        const double margine = 1e-12 * (std::fabs(a) + std::fabs(b) * tb + std::fabs(q) * q1) + 1e-300;
+        *mn = std::min({v[0], v[1], v[2], v[3]}) - margine;
+        *mx = std::max({v[0], v[1], v[2], v[3]}) + margine;
+    };
+    intervallo(ax, bx, qx, x0, x1);
+    intervallo(ay, by, qy, y0, y1);
+    return std::isfinite(*x0) && std::isfinite(*x1) && std::isfinite(*y0) && std::isfinite(*y1);
 }
 
 bool StessoArco(const CEnte* a, const CEnte* b)
@@ -273,10 +340,45 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             double corrente[3], precedente[3];
             std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
             std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
+            // Runs of samples that surely stay within the unit of the last point kept are passed
+            // over: none of them is kept, only the last two places are (the record's points).
+            const bool aBlocchi = !ricercaCompleta;
+            int provaBlocco = 0;
             for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
                 if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
+                if (aBlocchi && provaBlocco-- <= 0) {
+                    // The times the loop would take, by the same sums.
+                    double tPenultimo = t, tUltimo = t;
+                    int k = 1;
+                    for (; k < 64; ++k) {
+                        const double tn = tUltimo + passo;
+                        if (!(tn < r.distanzaFine - 1e-7)) break;
+                        tPenultimo = tUltimo;
+                        tUltimo = tn;
+                    }
+                    double bx0, bx1, by0, by1;
+                    const CPuntoXYZ& u = punti.back();
+                    if (k >= 2 && ScatolaVerticeTracciamento(r, t, tUltimo, &bx0, &bx1, &by0, &by1)) {
+                        const double ex = std::max(std::fabs(bx0 - u.x), std::fabs(bx1 - u.x));
+                        const double ey = std::max(std::fabs(by0 - u.y), std::fabs(by1 - u.y));
+                        double xp, yp, dp, xu, yu, du;
+                        if (ex * ex + ey * ey < 0.98 && detail::PosizioneBisettrice(r, tPenultimo, &xp, &yp, &dp) &&
+                            detail::PosizioneBisettrice(r, tUltimo, &xu, &yu, &du)) {
+                            precedente[0] = xp;
+                            precedente[1] = yp;
+                            precedente[2] = dp;
+                            corrente[0] = xu;
+                            corrente[1] = yu;
+                            corrente[2] = du;
+                            t = tUltimo;
+                            continue;
+                        }
+                    }
+                    // Not sure here: a few samples one by one before the next try.
+                    provaBlocco = 16;
+                }
                 double x, y, dd;
-                if (!PosizioneA(i, t, &x, &y, &dd)) continue;
+                if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
                 std::memcpy(precedente, corrente, sizeof corrente);
                 corrente[0] = x;
                 corrente[1] = y;

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
+#include "voronoi/detail/AngoloRapido.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -54,11 +56,13 @@ void RegioneFitta(Contorni& c, unsigned seme, bool archi)
 struct Esito
 {
     bool costruito = false, propagato = false;
+    double propagataFino = -1;
     std::vector<Bisettrice> record;
 };
 
+// propaga: propagated too, up to the depth fino (-1: the whole region).
 template <class Forma>
-Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false)
+Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = false, double fino = -1)
 {
     Contorni c;
     forma(c);
@@ -67,7 +71,8 @@ Esito Esegui(Forma forma, bool completa, bool insieme = false, bool propaga = fa
     if (insieme) v.matriceMassima = 0;
     Esito e;
     e.costruito = v.Costruisci(c.profilo, nullptr);
-    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr);
+    if (e.costruito && propaga) e.propagato = v.Propaga(nullptr, fino);
+    e.propagataFino = v.propagataFino;
     if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
     v.siti.RemoveAll();
     return e;
@@ -77,6 +82,7 @@ void ConfrontaEsiti(const Esito& a, const Esito& b)
 {
     ASSERT_EQ(a.costruito, b.costruito);
     ASSERT_EQ(a.propagato, b.propagato);
+    ASSERT_EQ(a.propagataFino, b.propagataFino);
     ASSERT_EQ(a.record.size(), b.record.size());
     for (size_t k = 0; k < a.record.size(); ++k) {
         const Bisettrice &p = a.record[k], &q = b.record[k];
@@ -392,8 +398,8 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
     EXPECT_GT(nonVuote, 200);
 }
 
-// The propagation with its pair index and its front edges' signs read without arc tangents,
-// against the scan and the full measure.
+// The propagation with its pair index, its front edges' signs read without arc tangents and its
+// sampled lengths compared through the quick angle, against the scan and the full measure.
 TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
 {
     for (unsigned seme = 1; seme <= 12; ++seme) {
@@ -405,6 +411,115 @@ TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
         auto regione = [&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); };
         ConfrontaEsiti(Esegui(poligono, true, false, true), Esegui(poligono, false, false, true));
         ConfrontaEsiti(Esegui(regione, true, false, true), Esegui(regione, false, false, true));
+    }
+}
+
+// Stopped at a depth, the propagation with its meetings bisected only when they come first (or
+// never, past the depth), against the full measure bisecting each at once: the same records, also
+// where a record that may still close below the depth makes it go on to the end.
+TEST(RicercaContatti, PropagazioneFermataComeLaRicercaCompleta)
+{
+    int proseguite = 0;
+    for (unsigned seme = 1; seme <= 16; ++seme) {
+        SCOPED_TRACE(seme);
+        auto poligono = [&](Contorni& c) {
+            std::mt19937 caso(seme);
+            PoligonoCasuale(c, caso, seme % 2 == 0);
+        };
+        for (double fino : {0.5, 2.0, 4.0, 12.0}) {
+            SCOPED_TRACE(fino);
+            const Esito completo = Esegui(poligono, true, false, true, fino);
+            ConfrontaEsiti(completo, Esegui(poligono, false, false, true, fino));
+            proseguite += completo.propagataFino < 0;
+        }
+    }
+    EXPECT_GT(proseguite, 4);
+}
+
+// The axis traced with its runs of samples passed over (a box of the vertex within the unit of the
+// last point kept) against every sample taken: the same pieces and record points, value for value, on
+// toothed rings cut at depths where many short curved bisectors are sampled ten thousand times,
+// and on seeded regions.
+TEST(RicercaContatti, TracciamentoComeLaRicercaCompleta)
+{
+    auto ingranaggio = [](Contorni& c, int n) {
+        const double base = 90;
+        std::vector<Vertice> v;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, r = i % 2 ? base : base + 10;
+            v.push_back({r * std::cos(a), r * std::sin(a), i % 2 ? 0.05 : 0.0});
+        }
+        c.Aggiungi(v, true);
+    };
+    struct Caso
+    {
+        int denti;
+        unsigned seme;
+        double fino;
+    };
+    const Caso casi[] = {{400, 0, 3}, {400, 0, 5.5}, {800, 0, 3}, {0, 1, 0.7}, {0, 2, 2.5}, {0, 3, -1}, {0, 4, -1}, {0, 6, 2.5}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(testing::Message() << caso.denti << " " << caso.seme << " " << caso.fino);
+        auto traccia = [&](bool completa, std::vector<std::array<double, 10>>& pezzi, std::vector<double>& punti) {
+            Contorni c;
+            if (caso.denti) {
+                ingranaggio(c, caso.denti);
+            } else {
+                std::mt19937 g(caso.seme);
+                PoligonoCasuale(c, g, caso.seme % 2 == 0);
+            }
+            CVoronoi v;
+            v.ricercaCompleta = completa;
+            ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+            ASSERT_TRUE(v.Propaga(nullptr, caso.fino));
+            for (bool conZ : {false, true}) {
+                CArrayEnti asse;
+                ASSERT_GE(v.TracciaOffset(conZ ? 30 : 0, caso.fino < 0 ? 99999 : caso.fino, asse, conZ), 0);
+                for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
+                    const ElementoGeometrico& e = asse[i]->geometria;
+                    pezzi.push_back({static_cast<double>(asse[i]->Tipo()), e.x1, e.y1, e.z1, e.x2, e.y2, e.z2, e.xc, e.yc, e.raggio});
+                }
+                EliminaTuttiEnti(asse);
+                for (int k = 0; k <= v.ultima; ++k)
+                    for (int j = 0; j < 3; ++j) {
+                        punti.push_back(v.bisettrici[k].puntoCorrente[j]);
+                        punti.push_back(v.bisettrici[k].puntoPrecedente[j]);
+                    }
+            }
+            v.siti.RemoveAll();
+        };
+        std::vector<std::array<double, 10>> attesi, pezzi;
+        std::vector<double> puntiAttesi, punti;
+        traccia(true, attesi, puntiAttesi);
+        traccia(false, pezzi, punti);
+        ASSERT_GT(attesi.size(), 0u);
+        EXPECT_EQ(attesi, pezzi);
+        EXPECT_EQ(puntiAttesi, punti);
+    }
+}
+
+// The quick angle the propagation's front lengths are first compared by stays within its bound of
+// atan2: axes, octant borders, signed zeros, the half turn, tiny and huge vectors, and seeded
+// vectors of every scale.
+TEST(RicercaContatti, AngoloRapidoEntroIlSuoLimite)
+{
+    const double minimo = std::numeric_limits<double>::denorm_min();
+    const std::vector<std::pair<double, double>> casi = {
+        {0, 1}, {1, 0}, {0, -1}, {-1, 0}, {0.0, -1}, {-0.0, -1}, {-0.0, 1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1},
+        {1e-300, -1}, {-1e-300, -1}, {1, 1 + 1e-15}, {1 + 1e-15, 1}, {3, 4}, {-4, 3}, {1e-200, 3e-200},
+        {5e250, -7e250}, {minimo, 1}, {1, minimo}, {-minimo, -minimo}, {0.41421356237309503, 1}};
+    auto verifica = [](double y, double x) {
+        const double atteso = std::atan2(y, x), trovato = detail::AngoloRapido(y, x);
+        EXPECT_LE(std::fabs(trovato - atteso), detail::ANGOLO_RAPIDO_ERRORE) << y << ", " << x;
+        EXPECT_EQ(std::signbit(trovato), std::signbit(atteso)) << y << ", " << x;
+    };
+    for (const auto& [y, x] : casi) verifica(y, x);
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(-1, 1), esponente(-150, 150);
+    for (int i = 0; i < 200000; ++i) {
+        const double scala = std::pow(10.0, esponente(caso));
+        const double y = u(caso) * scala, x = u(caso) * (i % 3 == 0 ? scala * 1e-9 : scala);
+        verifica(i % 2 ? y : x, i % 2 ? x : y);
     }
 }
 
