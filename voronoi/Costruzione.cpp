@@ -88,13 +88,14 @@ static CQuadrotto QuadroSettore(double cx, double cy, double a0, double a1, doub
     return CQuadrotto(xmin - m, ymin - m, xmax + m, ymax + m);
 }
 
-// Whether segment b goes on straight from segment a's end, as one side: the turn's sine below
-// the tolerance the curves take for parallel sides, the same way round.
+// Whether segment b goes on straight from segment a's end (within the engine's tolerance), as one
+// side: the turn's sine below the tolerance the curves take for parallel sides, the same way round.
 static bool Allineati(const CEnte* a, const CEnte* b)
 {
     if (typeid(*a) != typeid(CSegmento) || typeid(*b) != typeid(CSegmento) || a->marca != b->marca) return false;
     const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
-    if (ga.x2 != gb.x1 || ga.y2 != gb.y1) return false;
+    const double gx = gb.x1 - ga.x2, gy = gb.y1 - ga.y2;
+    if (gx * gx + gy * gy >= VORONOI_TOLLERANZA * VORONOI_TOLLERANZA || ga.flag != gb.flag) return false;
     const double ax = ga.x2 - ga.x1, ay = ga.y2 - ga.y1, bx = gb.x2 - gb.x1, by = gb.y2 - gb.y1;
     const double croce = ax * by - ay * bx, scalare = ax * bx + ay * by;
     return scalare > 0 && croce * croce < 1e-14 * (ax * ax + ay * ay) * (bx * bx + by * by);
@@ -1102,6 +1103,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         return false;
     }
     std::sort(lista.begin(), lista.end());
+    lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
     return true;
 }
 
