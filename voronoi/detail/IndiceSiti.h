@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "entities/CEnte.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -296,7 +299,13 @@ public:
             [&](double x0, double y0, double x1, double y1) {
                 const Coppia basso = {x0, y0}, alto = {x1, y1};
                 const Coppia a = (basso - mm - oo) * ii, b = (alto + mm - oo) * ii;
-                const Coppia vicino = a > b ? b : a, lontano = a > b ? a : b;
+                // The pair minimum min(b, a) is b < a ? b : a, the maximum max(a, b) is a > b ? a : b
+                // (ties and NaN as above).
+#if defined(__SSE2__)
+                const Coppia vicino = _mm_min_pd(b, a), lontano = _mm_max_pd(a, b);
+#else
+                const Coppia vicino = b < a ? b : a, lontano = a > b ? a : b;
+#endif
                 const double t0 = std::max(std::max(0.0, vicino[0]), vicino[1]);
                 const double t1 = std::min(std::min(lunghezza, lontano[0]), lontano[1]);
                 return t0 <= t1 ? t0 : -1.0;
