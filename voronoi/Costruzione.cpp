@@ -929,8 +929,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             // every window reaches less than the margin along each window's normal, where the
             // bounds below pass it over: the ray is not cast.
             double lungo = 0;
-            for (int w = 0; w < finestre; ++w) lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
-            if ((lunghezza + 1) * lungo + errore < margine) continue;
+            bool sporge = false;
+            for (int w = 0; w < finestre && !sporge; ++w) {
+                lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
+                sporge = !((lunghezza + 1) * lungo + errore < margine);
+            }
+            if (!sporge) continue;
             raggio(cx, cy, vx, vy, lunghezza);
         }
     }
@@ -943,6 +947,9 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             const double dx = qx - cx, dy = qy - cy;
             scarti.push_back({dx, dy, std::hypot(dx, dy)});
         }
+    // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
+    // unique below).
+    indice->NuovaRicerca();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
@@ -977,12 +984,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
         if (tipo == SITO_PUNTO) {
-            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi, false);
         } else if (!concavo) {
-            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
-            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi);
-            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
+            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
         }
     }
     // Concentric pieces of circles, and concave arcs whose zone past the centre reaches f.

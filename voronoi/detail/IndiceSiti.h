@@ -314,12 +314,14 @@ public:
     }
 
     // The sites near the annular sector about (cx, cy) between the angles a0 and a1 (a0 <= a1)
-    // and the radii r0 and r1, widened by 'margine'; once each across the pieces.
+    // and the radii r0 and r1, widened by 'margine'; once each across the pieces, and with nuova
+    // false, once across the searches since the last new one.
     template <class Visita>
-    void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita)
+    void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita,
+                      bool nuova = true)
     {
         if (celle.empty()) return;
-        ++timbro;
+        if (nuova) ++timbro;
         r0 = std::max(0.0, r0);
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
@@ -389,6 +391,8 @@ public:
     }
 
     double Passo() const { return std::min(passoX, passoY); }
+    // Starts a new search for the searches with nuova false.
+    void NuovaRicerca() { ++timbro; }
 
 private:
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
