@@ -31,11 +31,22 @@ static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a
 {
     const double xs[2] = {q.xmin, q.xmax}, ys[2] = {q.ymin, q.ymax};
     rmin = std::max(0.0, rmin);
-    if (std::hypot(std::clamp(cx, q.xmin, q.xmax) - cx, std::clamp(cy, q.ymin, q.ymax) - cy) > rmax) return false;
-    double lontano = 0;
+    // The squares settle most distance tests (hypot is within an ulp); the rest as hypot says.
+    const double vx = std::clamp(cx, q.xmin, q.xmax) - cx, vy = std::clamp(cy, q.ymin, q.ymax) - cy;
+    const double vicino2 = vx * vx + vy * vy, rmax2 = rmax * rmax;
+    if (vicino2 > rmax2 * (1 + 1e-9)) return false;
+    if (!(vicino2 < rmax2 * (1 - 1e-9)) && std::hypot(vx, vy) > rmax) return false;
+    double lontano2 = 0;
     for (double x : xs)
-        for (double y : ys) lontano = std::max(lontano, std::hypot(x - cx, y - cy));
-    if (lontano < rmin) return false;
+        for (double y : ys) lontano2 = std::max(lontano2, (x - cx) * (x - cx) + (y - cy) * (y - cy));
+    const double rmin2 = rmin * rmin;
+    if (lontano2 < rmin2 * (1 - 1e-9)) return false;
+    if (!(lontano2 > rmin2 * (1 + 1e-9))) {
+        double lontano = 0;
+        for (double x : xs)
+            for (double y : ys) lontano = std::max(lontano, std::hypot(x - cx, y - cy));
+        if (lontano < rmin) return false;
+    }
     if (q.xmin <= cx && cx <= q.xmax && q.ymin <= cy && cy <= q.ymax) return true;
     const double ampiezza = a1 - a0;
     for (double x : xs)
