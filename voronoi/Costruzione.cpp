@@ -953,11 +953,20 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     std::vector<std::array<double, 3>>& scarti = scartiCandidati;
     scarti.clear();
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
-    if (tipo == SITO_PUNTO)
+    // Nearest first: an obstacle's bound exceeds its distance, so the windows' scans stop at the
+    // first one as far as their bound so far.
+    bool vicinoPrima = true;
+    if (tipo == SITO_PUNTO) {
         for (const auto& [qx, qy] : ostacoli) {
             const double dx = qx - cx, dy = qy - cy;
             scarti.push_back({dx, dy, std::hypot(dx, dy)});
+            vicinoPrima = vicinoPrima && std::isfinite(scarti.back()[2]);
         }
+        if (vicinoPrima)
+            std::sort(scarti.begin(), scarti.end(), [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+                return a[2] < b[2];
+            });
+    }
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
     indice->NuovaRicerca();
@@ -975,6 +984,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             // along it is at least |q| cos(angle of q + meta): far rims straight ahead bound the
             // window at about their own reach.
             for (const auto& [dx, dy, rho] : scarti) {
+                if (vicinoPrima && rho >= T) break;
                 const double lungoRaggio = dx * ux + dy * uy;
                 if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
                 const double den = lungoRaggio * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
