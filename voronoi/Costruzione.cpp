@@ -1076,10 +1076,19 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
             }
             if (piede) {
                 const double mx = (cx + px) / 2, my = (cy + py) / 2;
-                const double r = std::hypot(px - cx, py - cy) / 2 - margine;
+                // The radius from hypot; a square root (a few ulps off) with a wide margin settles
+                // most obstacles without it.
+                const double ax = px - cx, ay = py - cy, stima = std::sqrt(ax * ax + ay * ay) / 2 - margine;
+                const double errore = 1e-12 * (stima + 1), basso = stima - errore, alto = stima + errore;
+                const bool stimato = basso > 0 && std::isfinite(alto);
+                const double basso2 = stimato ? basso * basso : -1, alto2 = stimato ? alto * alto : HUGE_VAL;
+                const double r = stimato ? stima : std::hypot(ax, ay) / 2 - margine;
                 auto dentro = [&](size_t i) {
-                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my;
-                    return dx * dx + dy * dy < r * r;
+                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my, d2 = dx * dx + dy * dy;
+                    if (d2 < basso2) return true;
+                    if (d2 >= alto2) return false;
+                    const double esatto = std::hypot(ax, ay) / 2 - margine;
+                    return d2 < esatto * esatto;
                 };
                 // Candidates next in the list lie next along their contour: the obstacle that
                 // covered the last one is tried first.
