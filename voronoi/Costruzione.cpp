@@ -25,6 +25,15 @@ static bool PezzoArco(const CEnte* e)
     return (e->geometria.flag & 1) != 0;
 }
 
+// The square of the rectangle's farthest corner from (cx, cy).
+static double LontanoQuadro2(const CQuadrotto& q, double cx, double cy)
+{
+    double lontano2 = 0;
+    for (double x : {q.xmin, q.xmax})
+        for (double y : {q.ymin, q.ymax}) lontano2 = std::max(lontano2, (x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return lontano2;
+}
+
 // Whether the rectangle meets the sector about (cx, cy) between the angles a0 and a1 (a0 <= a1),
 // between the radii rmin and rmax.
 static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a0, double a1, double rmin, double rmax)
@@ -36,10 +45,7 @@ static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a
     const double vicino2 = vx * vx + vy * vy, rmax2 = rmax * rmax;
     if (vicino2 > rmax2 * (1 + 1e-9)) return false;
     if (!(vicino2 < rmax2 * (1 - 1e-9)) && std::hypot(vx, vy) > rmax) return false;
-    double lontano2 = 0;
-    for (double x : xs)
-        for (double y : ys) lontano2 = std::max(lontano2, (x - cx) * (x - cx) + (y - cy) * (y - cy));
-    const double rmin2 = rmin * rmin;
+    const double lontano2 = LontanoQuadro2(q, cx, cy), rmin2 = rmin * rmin;
     if (lontano2 < rmin2 * (1 - 1e-9)) return false;
     if (!(lontano2 > rmin2 * (1 + 1e-9))) {
         double lontano = 0;
@@ -1019,9 +1025,17 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         const int a = archiSiti[static_cast<size_t>(i)];
         if (a == f || a >= n) return;
         const ElementoGeometrico& g = Elemento(a);
-        if (tipo == SITO_ARCO && std::hypot(g.xc - e.xc, g.yc - e.yc) < VORONOI_TOLLERANZA) {
+        const double vx = g.xc - e.xc, vy = g.yc - e.yc;
+        if (tipo == SITO_ARCO && !(vx * vx + vy * vy > VORONOI_TOLLERANZA * VORONOI_TOLLERANZA * (1 + 1e-9)) &&
+            std::hypot(vx, vy) < VORONOI_TOLLERANZA) {
             lista.push_back(a);
             return;
+        }
+        // f well inside the circle of a concave arc's zone: the sector test below fails on its
+        // farthest corner (as it settles it), without the zone's trigonometry.
+        if (g.raggio >= 0) {
+            const double rmin = std::max(0.0, std::fabs(g.raggio) - 4 * MARGINE_CONTATTI);
+            if (LontanoQuadro2(qf, g.xc, g.yc) < rmin * rmin * (1 - 1e-9)) return;
         }
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1) && QuadroNelSettore(qf, g.xc, g.yc, z0, z1, r0, r1)) lista.push_back(a);
