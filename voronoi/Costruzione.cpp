@@ -866,28 +866,29 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // Sites clearly off the ray (a margin well above the crossing's tolerance) are passed
         // over without the general crossing.
         const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+        // Two of a site's points at once: the conditions (left of the ray, right of it, before it,
+        // past it) both meet, as bits.
+        typedef double CoppiaPunti __attribute__((vector_size(16)));
+        const CoppiaPunti oxx = {ox, ox}, oyy = {oy, oy}, uxx = {ux, ux}, uyy = {uy, uy};
+        const CoppiaPunti sopra = {fuori, fuori}, sotto = {-fuori, -fuori}, oltre = {lunghezza + fuori, lunghezza + fuori};
+        auto fuoriEntrambi = [&](CoppiaPunti xs, CoppiaPunti ys) {
+            const CoppiaPunti dx = xs - oxx, dy = ys - oyy;
+            const CoppiaPunti lato = uxx * dy - uyy * dx, lungo = uxx * dx + uyy * dy;
+            const auto sinistra = lato > sopra, destra = lato < sotto, prima = lungo < sotto, dopo = lungo > oltre;
+            return ((sinistra[0] & sinistra[1]) != 0) | ((destra[0] & destra[1]) != 0) << 1 |
+                   ((prima[0] & prima[1]) != 0) << 2 | ((dopo[0] & dopo[1]) != 0) << 3;
+        };
         const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
             const ElementoGeometrico& g = Elemento(s);
-            double xs[4], ys[4];
-            int punti = 4;
-            if (TipoSito(g) == SITO_SEGMENTO) {
-                xs[0] = g.x1, ys[0] = g.y1, xs[1] = g.x2, ys[1] = g.y2;
-                punti = 2;
-            } else {
-                xs[0] = xs[3] = g.xmin, xs[1] = xs[2] = g.xmax;
-                ys[0] = ys[1] = g.ymin, ys[2] = ys[3] = g.ymax;
+            // A segment's ends, or the four corners of another site's extents, all on one side.
+            // (The kind read as TipoSito reads it.)
+            if ((g.tipo & 0xFFFF) == ELEMENTO_SEGMENTO) {
+                if (fuoriEntrambi(CoppiaPunti{g.x1, g.x2}, CoppiaPunti{g.y1, g.y2})) return -1.0;
+            } else if (fuoriEntrambi(CoppiaPunti{g.xmin, g.xmax}, CoppiaPunti{g.ymin, g.ymin}) &
+                       fuoriEntrambi(CoppiaPunti{g.xmin, g.xmax}, CoppiaPunti{g.ymax, g.ymax})) {
+                return -1.0;
             }
-            int sinistra = 0, destra = 0, prima = 0, dopo = 0;
-            for (int q = 0; q < punti; ++q) {
-                const double dx = xs[q] - ox, dy = ys[q] - oy;
-                const double lato = ux * dy - uy * dx, lungo = ux * dx + uy * dy;
-                sinistra += lato > fuori;
-                destra += lato < -fuori;
-                prima += lungo < -fuori;
-                dopo += lungo > lunghezza + fuori;
-            }
-            if (sinistra == punti || destra == punti || prima == punti || dopo == punti) return -1.0;
             if (detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
