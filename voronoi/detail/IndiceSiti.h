@@ -270,29 +270,36 @@ public:
         const double m = 0.001 + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
         const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
         // Where the ray enters the box widened by the margin, or -1.
-        if (ux == 0 || uy == 0)
+        if (ux == 0 || uy == 0) {
+            auto entrataScalare = [&](double x0, double y0, double x1, double y1) {
+                double t0 = 0, t1 = lunghezza;
+                if (ux == 0) {
+                    if (ox < x0 - m || ox > x1 + m) return -1.0;
+                } else {
+                    double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
+                    if (a > b) std::swap(a, b);
+                    t0 = std::max(t0, a);
+                    t1 = std::min(t1, b);
+                }
+                if (uy == 0) {
+                    if (oy < y0 - m || oy > y1 + m) return -1.0;
+                } else {
+                    double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
+                    if (a > b) std::swap(a, b);
+                    t0 = std::max(t0, a);
+                    t1 = std::min(t1, b);
+                }
+                return t0 <= t1 ? t0 : -1.0;
+            };
             return CamminoRaggio(
-                [&](double x0, double y0, double x1, double y1) {
-                    double t0 = 0, t1 = lunghezza;
-                    if (ux == 0) {
-                        if (ox < x0 - m || ox > x1 + m) return -1.0;
-                    } else {
-                        double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
-                        if (a > b) std::swap(a, b);
-                        t0 = std::max(t0, a);
-                        t1 = std::min(t1, b);
-                    }
-                    if (uy == 0) {
-                        if (oy < y0 - m || oy > y1 + m) return -1.0;
-                    } else {
-                        double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
-                        if (a > b) std::swap(a, b);
-                        t0 = std::max(t0, a);
-                        t1 = std::min(t1, b);
-                    }
-                    return t0 <= t1 ? t0 : -1.0;
+                entrataScalare,
+                [&](int, const NodoAlbero& nodo, double* ta, double* tb) {
+                    const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
+                    *ta = entrataScalare(a.x0, a.y0, a.x1, a.y1);
+                    *tb = entrataScalare(b.x0, b.y0, b.x1, b.y1);
                 },
                 colpo);
+        }
         // Both axes at once, the same operations on pairs (each axis' crossings ordered as above).
         const Coppia oo = {ox, oy}, mm = {m, m}, ii = {iux, iuy};
         return CamminoRaggio(
@@ -309,6 +316,25 @@ public:
                 const double t0 = std::max(std::max(0.0, vicino[0]), vicino[1]);
                 const double t1 = std::min(std::min(lunghezza, lontano[0]), lontano[1]);
                 return t0 <= t1 ? t0 : -1.0;
+            },
+            // Both children at once, the lanes holding the two boxes.
+            [&](int n, const NodoAlbero&, double* ta, double* tb) {
+                const FigliAlbero& p = figliAlbero[static_cast<size_t>(n)];
+                const Coppia ox2 = {ox, ox}, oy2 = {oy, oy}, m2 = {m, m}, ix2 = {iux, iux}, iy2 = {iuy, iuy};
+                const Coppia ax = (p.x0 - m2 - ox2) * ix2, bx = (p.x1 + m2 - ox2) * ix2;
+                const Coppia ay = (p.y0 - m2 - oy2) * iy2, by = (p.y1 + m2 - oy2) * iy2;
+                const Coppia zero = {0, 0}, l2 = {lunghezza, lunghezza};
+                // As above: t0 = max(max(0, near x), near y), t1 = min(min(length, far x), far y).
+#if defined(__SSE2__)
+                const Coppia t0 = _mm_max_pd(_mm_min_pd(by, ay), _mm_max_pd(_mm_min_pd(bx, ax), zero));
+                const Coppia t1 = _mm_min_pd(_mm_max_pd(ay, by), _mm_min_pd(_mm_max_pd(ax, bx), l2));
+#else
+                const Coppia vx = bx < ax ? bx : ax, vy = by < ay ? by : ay, fx = ax > bx ? ax : bx, fy = ay > by ? ay : by;
+                const Coppia s0 = vx > zero ? vx : zero, t0 = vy > s0 ? vy : s0;
+                const Coppia s1 = fx < l2 ? fx : l2, t1 = fy < s1 ? fy : s1;
+#endif
+                *ta = t0[0] <= t1[0] ? t0[0] : -1.0;
+                *tb = t0[1] <= t1[1] ? t0[1] : -1.0;
             },
             colpo);
     }
@@ -468,9 +494,22 @@ private:
         if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
     }
     typedef double Coppia __attribute__((vector_size(16)));
+    // An inner node's two children's boxes, side by side (first child, second child).
+    struct FigliAlbero
+    {
+        Coppia x0, y0, x1, y1;
+    };
+    std::vector<FigliAlbero> figliAlbero;
+    void PreparaFigli(int n)
+    {
+        const NodoAlbero &a = nodi[static_cast<size_t>(nodi[static_cast<size_t>(n)].primo)],
+                         &b = nodi[static_cast<size_t>(nodi[static_cast<size_t>(n)].primo) + 1];
+        FigliAlbero& f = figliAlbero[static_cast<size_t>(n)];
+        f.x0 = Coppia{a.x0, b.x0}, f.y0 = Coppia{a.y0, b.y0}, f.x1 = Coppia{a.x1, b.x1}, f.y1 = Coppia{a.y1, b.y1};
+    }
     // PrimoColpo's walk, given where the ray enters a box.
-    template <class Entrata, class Colpo>
-    double CamminoRaggio(Entrata entrata, Colpo& colpo)
+    template <class Entrata, class EntrataFigli, class Colpo>
+    double CamminoRaggio(Entrata entrata, EntrataFigli entrataFigli, Colpo& colpo)
     {
         double migliore = -1;
         auto prova = [&](int numero) {
@@ -495,8 +534,8 @@ private:
                     for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)]) prova(numero);
                 continue;
             }
-            const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
-            const double ta = entrata(a.x0, a.y0, a.x1, a.y1), tb = entrata(b.x0, b.y0, b.x1, b.y1);
+            double ta, tb;
+            entrataFigli(n, nodo, &ta, &tb);
             // The nearer child on top.
             if (ta >= 0 && tb >= 0) {
                 if (ta <= tb) {
@@ -557,7 +596,13 @@ private:
             NodoAlbero& n = nodi[static_cast<size_t>(k)];
             allarga(n);
             if (n.conta > 0) break;
+            const int padre = k;
             k = crescita(nodi[static_cast<size_t>(n.primo)]) <= crescita(nodi[static_cast<size_t>(n.primo) + 1]) ? n.primo : n.primo + 1;
+            // The child's box as it grows below, in its parent's pair.
+            FigliAlbero& f = figliAlbero[static_cast<size_t>(padre)];
+            const int j = k - n.primo;
+            f.x0[j] = std::min(f.x0[j], q.xmin), f.y0[j] = std::min(f.y0[j], q.ymin);
+            f.x1[j] = std::max(f.x1[j], q.xmax), f.y1[j] = std::max(f.y1[j], q.ymax);
         }
         NodoAlbero& foglia = nodi[static_cast<size_t>(k)];
         if (foglia.aggiunte < 0) {
@@ -617,6 +662,9 @@ private:
             daFare.push_back({figli + 1, meta, fine, livello + 1});
         }
         pilaRaggio.resize(2 * static_cast<size_t>(profondita) + 2);
+        figliAlbero.resize(nodi.size());
+        for (int n = 0; n < static_cast<int>(nodi.size()); ++n)
+            if (nodi[static_cast<size_t>(n)].conta == 0) PreparaFigli(n);
     }
     std::vector<std::vector<int>> celle;
     std::vector<std::array<double, 5>> fetteSettore;
