@@ -274,7 +274,8 @@ TEST(RicercaContatti, PostiSpostatiComeUnaPassata)
 }
 
 // The nearest crossing along a ray against every rectangle tried in turn, with rectangles added
-// and inserted (positions moving up) after the search structure was first used.
+// and inserted (positions moving up) after the search structure was first used; some rays along
+// the axes.
 TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
 {
     std::mt19937 caso(5);
@@ -312,7 +313,11 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
             const CQuadrotto q(x, y, x + lato(caso), y + lato(caso));
             AggiungiOInserisci(indice, perPosizione, q, giro % 2 == 0, caso);
         }
-        const double ox = u(caso), oy = u(caso), a = angolo(caso), ux = std::cos(a), uy = std::sin(a);
+        // Now and then along an axis (a component exactly zero).
+        const double ox = u(caso), oy = u(caso), a = angolo(caso);
+        const int asse = giro % 7 == 0 ? giro / 7 % 4 : -1;
+        const double ux = asse < 0 ? std::cos(a) : asse == 0 ? 1 : asse == 2 ? -1 : 0;
+        const double uy = asse < 0 ? std::sin(a) : asse == 1 ? 1 : asse == 3 ? -1 : 0;
         const double l = giro % 5 == 0 ? 2000 : lato(caso) * 5;
         double atteso = -1;
         for (const CQuadrotto& q : perPosizione) {
