@@ -1043,7 +1043,20 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     riflessi->Cerca(qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
     if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
-    std::sort(lista.begin(), lista.end());
+    // Site numbers below n: long lists sorted a byte at a time (stable, low byte first).
+    if (lista.size() >= 64) {
+        std::vector<int>& altra = ordineCandidati;
+        altra.resize(lista.size());
+        for (int spostamento = 0; spostamento < 32 && (n - 1) >> spostamento > 0; spostamento += 8) {
+            std::array<int, 257> inizio{};
+            for (const int s : lista) ++inizio[static_cast<size_t>((s >> spostamento) & 255) + 1];
+            for (size_t c = 1; c < inizio.size(); ++c) inizio[c] += inizio[c - 1];
+            for (const int s : lista) altra[static_cast<size_t>(inizio[static_cast<size_t>((s >> spostamento) & 255)]++)] = s;
+            lista.swap(altra);
+        }
+    } else {
+        std::sort(lista.begin(), lista.end());
+    }
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
     if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
 }
