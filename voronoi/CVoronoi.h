@@ -213,6 +213,7 @@ private:
     std::vector<std::array<double, 4>> finestreCandidati;
     std::vector<std::array<double, 3>> scartiCandidati;
     std::vector<double> colpiFinestre;
+    std::vector<int> ordineCandidati;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

@@ -25,17 +25,34 @@ static bool PezzoArco(const CEnte* e)
     return (e->geometria.flag & 1) != 0;
 }
 
+// The square of the rectangle's farthest corner from (cx, cy).
+static double LontanoQuadro2(const CQuadrotto& q, double cx, double cy)
+{
+    double lontano2 = 0;
+    for (double x : {q.xmin, q.xmax})
+        for (double y : {q.ymin, q.ymax}) lontano2 = std::max(lontano2, (x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return lontano2;
+}
+
 // Whether the rectangle meets the sector about (cx, cy) between the angles a0 and a1 (a0 <= a1),
 // between the radii rmin and rmax.
 static bool QuadroNelSettore(const CQuadrotto& q, double cx, double cy, double a0, double a1, double rmin, double rmax)
 {
     const double xs[2] = {q.xmin, q.xmax}, ys[2] = {q.ymin, q.ymax};
     rmin = std::max(0.0, rmin);
-    if (std::hypot(std::clamp(cx, q.xmin, q.xmax) - cx, std::clamp(cy, q.ymin, q.ymax) - cy) > rmax) return false;
-    double lontano = 0;
-    for (double x : xs)
-        for (double y : ys) lontano = std::max(lontano, std::hypot(x - cx, y - cy));
-    if (lontano < rmin) return false;
+    // The squares settle most distance tests (hypot is within an ulp); the rest as hypot says.
+    const double vx = std::clamp(cx, q.xmin, q.xmax) - cx, vy = std::clamp(cy, q.ymin, q.ymax) - cy;
+    const double vicino2 = vx * vx + vy * vy, rmax2 = rmax * rmax;
+    if (vicino2 > rmax2 * (1 + 1e-9)) return false;
+    if (!(vicino2 < rmax2 * (1 - 1e-9)) && std::hypot(vx, vy) > rmax) return false;
+    const double lontano2 = LontanoQuadro2(q, cx, cy), rmin2 = rmin * rmin;
+    if (lontano2 < rmin2 * (1 - 1e-9)) return false;
+    if (!(lontano2 > rmin2 * (1 + 1e-9))) {
+        double lontano = 0;
+        for (double x : xs)
+            for (double y : ys) lontano = std::max(lontano, std::hypot(x - cx, y - cy));
+        if (lontano < rmin) return false;
+    }
     if (q.xmin <= cx && cx <= q.xmax && q.ymin <= cy && cy <= q.ymax) return true;
     const double ampiezza = a1 - a0;
     for (double x : xs)
@@ -940,28 +957,29 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // Sites clearly off the ray (a margin well above the crossing's tolerance) are passed
         // over without the general crossing.
         const double fuori = 100 * TOLLERANZA_GEOMETRICA + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
+        // Two of a site's points at once: the conditions (left of the ray, right of it, before it,
+        // past it) both meet, as bits.
+        typedef double CoppiaPunti __attribute__((vector_size(16)));
+        const CoppiaPunti oxx = {ox, ox}, oyy = {oy, oy}, uxx = {ux, ux}, uyy = {uy, uy};
+        const CoppiaPunti sopra = {fuori, fuori}, sotto = {-fuori, -fuori}, oltre = {lunghezza + fuori, lunghezza + fuori};
+        auto fuoriEntrambi = [&](CoppiaPunti xs, CoppiaPunti ys) {
+            const CoppiaPunti dx = xs - oxx, dy = ys - oyy;
+            const CoppiaPunti lato = uxx * dy - uyy * dx, lungo = uxx * dx + uyy * dy;
+            const auto sinistra = lato > sopra, destra = lato < sotto, prima = lungo < sotto, dopo = lungo > oltre;
+            return ((sinistra[0] & sinistra[1]) != 0) | ((destra[0] & destra[1]) != 0) << 1 |
+                   ((prima[0] & prima[1]) != 0) << 2 | ((dopo[0] & dopo[1]) != 0) << 3;
+        };
         const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
             const ElementoGeometrico& g = Elemento(s);
-            double xs[4], ys[4];
-            int punti = 4;
-            if (TipoSito(g) == SITO_SEGMENTO) {
-                xs[0] = g.x1, ys[0] = g.y1, xs[1] = g.x2, ys[1] = g.y2;
-                punti = 2;
-            } else {
-                xs[0] = xs[3] = g.xmin, xs[1] = xs[2] = g.xmax;
-                ys[0] = ys[1] = g.ymin, ys[2] = ys[3] = g.ymax;
+            // A segment's ends, or the four corners of another site's extents, all on one side.
+            // (The kind read as TipoSito reads it.)
+            if ((g.tipo & 0xFFFF) == ELEMENTO_SEGMENTO) {
+                if (fuoriEntrambi(CoppiaPunti{g.x1, g.x2}, CoppiaPunti{g.y1, g.y2})) return -1.0;
+            } else if (fuoriEntrambi(CoppiaPunti{g.xmin, g.xmax}, CoppiaPunti{g.ymin, g.ymin}) &
+                       fuoriEntrambi(CoppiaPunti{g.xmin, g.xmax}, CoppiaPunti{g.ymax, g.ymax})) {
+                return -1.0;
             }
-            int sinistra = 0, destra = 0, prima = 0, dopo = 0;
-            for (int q = 0; q < punti; ++q) {
-                const double dx = xs[q] - ox, dy = ys[q] - oy;
-                const double lato = ux * dy - uy * dx, lungo = ux * dx + uy * dy;
-                sinistra += lato > fuori;
-                destra += lato < -fuori;
-                prima += lungo < -fuori;
-                dopo += lungo > lunghezza + fuori;
-            }
-            if (sinistra == punti || destra == punti || prima == punti || dopo == punti) return -1.0;
             if (detail::PassaFuori(g, ox, oy, ux, uy, lunghezza, fuori)) return -1.0;
             double x = ox, y = oy;
             if (IntersecaElementi(&x, &y, r, Elemento(s), 1, TOLLERANZA_GEOMETRICA) == INTERSEZIONE_NESSUNA)
@@ -1020,8 +1038,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             // every window reaches less than the margin along each window's normal, where the
             // bounds below pass it over: the ray is not cast.
             double lungo = 0;
-            for (int w = 0; w < finestre; ++w) lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
-            if ((lunghezza + 1) * lungo + errore < margine) continue;
+            bool sporge = false;
+            for (int w = 0; w < finestre && !sporge; ++w) {
+                lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
+                sporge = !((lunghezza + 1) * lungo + errore < margine);
+            }
+            if (!sporge) continue;
             raggio(cx, cy, vx, vy, lunghezza);
         }
     }
@@ -1029,11 +1051,23 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     std::vector<std::array<double, 3>>& scarti = scartiCandidati;
     scarti.clear();
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
-    if (tipo == SITO_PUNTO)
+    // Nearest first: an obstacle's bound exceeds its distance, so the windows' scans stop at the
+    // first one as far as their bound so far.
+    bool vicinoPrima = true;
+    if (tipo == SITO_PUNTO) {
         for (const auto& [qx, qy] : ostacoli) {
             const double dx = qx - cx, dy = qy - cy;
             scarti.push_back({dx, dy, std::hypot(dx, dy)});
+            vicinoPrima = vicinoPrima && std::isfinite(scarti.back()[2]);
         }
+        if (vicinoPrima)
+            std::sort(scarti.begin(), scarti.end(), [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+                return a[2] < b[2];
+            });
+    }
+    // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
+    // unique below).
+    indice->NuovaRicerca();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
@@ -1048,6 +1082,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             // along it is at least |q| cos(angle of q + meta): far rims straight ahead bound the
             // window at about their own reach.
             for (const auto& [dx, dy, rho] : scarti) {
+                if (vicinoPrima && rho >= T) break;
                 const double lungoRaggio = dx * ux + dy * uy;
                 if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
                 const double den = lungoRaggio * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
@@ -1068,12 +1103,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
         if (tipo == SITO_PUNTO) {
-            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi, false);
         } else if (!concavo) {
-            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
-            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi);
-            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi);
+            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
+            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
         }
     }
     CandidatiRiflessi(f, n, riflessi, lista);
@@ -1118,16 +1153,37 @@ void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std
         const int a = archiSiti[static_cast<size_t>(i)];
         if (a == f || a >= n) return;
         const ElementoGeometrico& g = Elemento(a);
-        if (tipo == SITO_ARCO && std::hypot(g.xc - e.xc, g.yc - e.yc) < VORONOI_TOLLERANZA) {
+        const double vx = g.xc - e.xc, vy = g.yc - e.yc;
+        if (tipo == SITO_ARCO && !(vx * vx + vy * vy > VORONOI_TOLLERANZA * VORONOI_TOLLERANZA * (1 + 1e-9)) &&
+            std::hypot(vx, vy) < VORONOI_TOLLERANZA) {
             lista.push_back(a);
             return;
+        }
+        // f well inside the circle of a concave arc's zone: the sector test below fails on its
+        // farthest corner (as it settles it), without the zone's trigonometry.
+        if (g.raggio >= 0) {
+            const double rmin = std::max(0.0, std::fabs(g.raggio) - 4 * MARGINE_CONTATTI);
+            if (LontanoQuadro2(qf, g.xc, g.yc) < rmin * rmin * (1 - 1e-9)) return;
         }
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1) && QuadroNelSettore(qf, g.xc, g.yc, z0, z1, r0, r1)) lista.push_back(a);
     };
     riflessi->Cerca(qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
     if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
-    std::sort(lista.begin(), lista.end());
+    // Site numbers below n: long lists sorted a byte at a time (stable, low byte first).
+    if (lista.size() >= 64) {
+        std::vector<int>& altra = ordineCandidati;
+        altra.resize(lista.size());
+        for (int spostamento = 0; spostamento < 32 && (n - 1) >> spostamento > 0; spostamento += 8) {
+            std::array<int, 257> inizio{};
+            for (const int s : lista) ++inizio[static_cast<size_t>((s >> spostamento) & 255) + 1];
+            for (size_t c = 1; c < inizio.size(); ++c) inizio[c] += inizio[c - 1];
+            for (const int s : lista) altra[static_cast<size_t>(inizio[static_cast<size_t>((s >> spostamento) & 255)]++)] = s;
+            lista.swap(altra);
+        }
+    } else {
+        std::sort(lista.begin(), lista.end());
+    }
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
 }
 
@@ -1174,10 +1230,19 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
             }
             if (piede) {
                 const double mx = (cx + px) / 2, my = (cy + py) / 2;
-                const double r = std::hypot(px - cx, py - cy) / 2 - margine;
+                // The radius from hypot; a square root (a few ulps off) with a wide margin settles
+                // most obstacles without it.
+                const double ax = px - cx, ay = py - cy, stima = std::sqrt(ax * ax + ay * ay) / 2 - margine;
+                const double errore = 1e-12 * (stima + 1), basso = stima - errore, alto = stima + errore;
+                const bool stimato = basso > 0 && std::isfinite(alto);
+                const double basso2 = stimato ? basso * basso : -1, alto2 = stimato ? alto * alto : HUGE_VAL;
+                const double r = stimato ? stima : std::hypot(ax, ay) / 2 - margine;
                 auto dentro = [&](size_t i) {
-                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my;
-                    return dx * dx + dy * dy < r * r;
+                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my, d2 = dx * dx + dy * dy;
+                    if (d2 < basso2) return true;
+                    if (d2 >= alto2) return false;
+                    const double esatto = std::hypot(ax, ay) / 2 - margine;
+                    return d2 < esatto * esatto;
                 };
                 // Candidates next in the list lie next along their contour: the obstacle that
                 // covered the last one is tried first.

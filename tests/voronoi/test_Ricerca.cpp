@@ -280,7 +280,8 @@ TEST(RicercaContatti, PostiSpostatiComeUnaPassata)
 }
 
 // The nearest crossing along a ray against every rectangle tried in turn, with rectangles added
-// and inserted (positions moving up) after the search structure was first used.
+// and inserted (positions moving up) after the search structure was first used; some rays along
+// the axes.
 TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
 {
     std::mt19937 caso(5);
@@ -318,7 +319,11 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
             const CQuadrotto q(x, y, x + lato(caso), y + lato(caso));
             AggiungiOInserisci(indice, perPosizione, q, giro % 2 == 0, caso);
         }
-        const double ox = u(caso), oy = u(caso), a = angolo(caso), ux = std::cos(a), uy = std::sin(a);
+        // Now and then along an axis (a component exactly zero).
+        const double ox = u(caso), oy = u(caso), a = angolo(caso);
+        const int asse = giro % 7 == 0 ? giro / 7 % 4 : -1;
+        const double ux = asse < 0 ? std::cos(a) : asse == 0 ? 1 : asse == 2 ? -1 : 0;
+        const double uy = asse < 0 ? std::sin(a) : asse == 1 ? 1 : asse == 3 ? -1 : 0;
         const double l = giro % 5 == 0 ? 2000 : lato(caso) * 5;
         double atteso = -1;
         for (const CQuadrotto& q : perPosizione) {
@@ -333,7 +338,8 @@ TEST(RicercaContatti, PrimoColpoComeIlPiuVicinoDiTutti)
 
 // The sector search, which passes over runs of empty cells, against its steps one by one through
 // the plain box search: the same sites, on a ring of boxes with an empty inside where boxes are
-// added and inserted between the searches.
+// added and inserted between the searches; a second sector in the same search meets only the
+// sites the first did not.
 TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
 {
     std::mt19937 caso(11);
@@ -388,11 +394,18 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
         const double a1 = a0 + (giro % 3 == 0 ? 0.06 : 0.6 * lato(caso));
         const double r0 = giro % 5 == 0 ? 300 : 0, r1 = r0 + (giro % 7 == 0 ? 40 : 950);
         const std::set<int> atteso = passiUnoPerUno(cx, cy, a0, a1, r0, r1, 0.01);
-        std::vector<int> trovato;
+        // Then a sector overlapping it within the same search: only the sites not met yet.
+        std::set<int> atteso2 = passiUnoPerUno(cx, cy, a0 + 0.03, a1 + 0.03, r0, r1 + 20, 0.01);
+        for (int s : atteso) atteso2.erase(s);
+        std::vector<int> trovato, trovato2;
         indice.CercaSettore(cx, cy, a0, a1, r0, r1, 0.01, [&](int s) { trovato.push_back(s); });
-        std::sort(trovato.begin(), trovato.end());
-        ASSERT_TRUE(std::adjacent_find(trovato.begin(), trovato.end()) == trovato.end()) << "sector " << giro;
+        indice.CercaSettore(cx, cy, a0 + 0.03, a1 + 0.03, r0, r1 + 20, 0.01, [&](int s) { trovato2.push_back(s); }, false);
+        for (std::vector<int>* v : {&trovato, &trovato2}) {
+            std::sort(v->begin(), v->end());
+            ASSERT_TRUE(std::adjacent_find(v->begin(), v->end()) == v->end()) << "sector " << giro;
+        }
         ASSERT_EQ(std::vector<int>(atteso.begin(), atteso.end()), trovato) << "sector " << giro;
+        ASSERT_EQ(std::vector<int>(atteso2.begin(), atteso2.end()), trovato2) << "sector " << giro;
         nonVuote += !atteso.empty();
     }
     EXPECT_GT(nonVuote, 200);

@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "entities/CEnte.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -267,75 +270,84 @@ public:
         const double m = 0.001 + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
         const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
         // Where the ray enters the box widened by the margin, or -1.
-        auto entrata = [&](double x0, double y0, double x1, double y1) {
-            double t0 = 0, t1 = lunghezza;
-            if (ux == 0) {
-                if (ox < x0 - m || ox > x1 + m) return -1.0;
-            } else {
-                double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
-                if (a > b) std::swap(a, b);
-                t0 = std::max(t0, a);
-                t1 = std::min(t1, b);
-            }
-            if (uy == 0) {
-                if (oy < y0 - m || oy > y1 + m) return -1.0;
-            } else {
-                double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
-                if (a > b) std::swap(a, b);
-                t0 = std::max(t0, a);
-                t1 = std::min(t1, b);
-            }
-            return t0 <= t1 ? t0 : -1.0;
-        };
-        double migliore = -1;
-        auto prova = [&](int numero) {
-            const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
-            const double t = entrata(q.xmin, q.ymin, q.xmax, q.ymax);
-            if (t < 0 || (migliore >= 0 && t > migliore)) return;
-            const double d = colpo(posizione[static_cast<size_t>(numero)]);
-            if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
-        };
-        pila.clear();
-        const double t = entrata(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
-        if (t >= 0) pila.push_back({0, t});
-        while (!pila.empty()) {
-            const auto [n, tn] = pila.back();
-            pila.pop_back();
-            if (migliore >= 0 && tn > migliore) continue;
-            const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
-            if (nodo.conta > 0) {
-                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k) prova(foglie[static_cast<size_t>(k)]);
-                if (nodo.aggiunte >= 0)
-                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)]) prova(numero);
-                continue;
-            }
-            const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
-            const double ta = entrata(a.x0, a.y0, a.x1, a.y1), tb = entrata(b.x0, b.y0, b.x1, b.y1);
-            // The nearer child on top.
-            if (ta >= 0 && tb >= 0) {
-                if (ta <= tb) {
-                    pila.push_back({nodo.primo + 1, tb});
-                    pila.push_back({nodo.primo, ta});
+        if (ux == 0 || uy == 0) {
+            auto entrataScalare = [&](double x0, double y0, double x1, double y1) {
+                double t0 = 0, t1 = lunghezza;
+                if (ux == 0) {
+                    if (ox < x0 - m || ox > x1 + m) return -1.0;
                 } else {
-                    pila.push_back({nodo.primo, ta});
-                    pila.push_back({nodo.primo + 1, tb});
+                    double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
+                    if (a > b) std::swap(a, b);
+                    t0 = std::max(t0, a);
+                    t1 = std::min(t1, b);
                 }
-            } else if (ta >= 0) {
-                pila.push_back({nodo.primo, ta});
-            } else if (tb >= 0) {
-                pila.push_back({nodo.primo + 1, tb});
-            }
+                if (uy == 0) {
+                    if (oy < y0 - m || oy > y1 + m) return -1.0;
+                } else {
+                    double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
+                    if (a > b) std::swap(a, b);
+                    t0 = std::max(t0, a);
+                    t1 = std::min(t1, b);
+                }
+                return t0 <= t1 ? t0 : -1.0;
+            };
+            return CamminoRaggio(
+                entrataScalare,
+                [&](int, const NodoAlbero& nodo, double* ta, double* tb) {
+                    const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
+                    *ta = entrataScalare(a.x0, a.y0, a.x1, a.y1);
+                    *tb = entrataScalare(b.x0, b.y0, b.x1, b.y1);
+                },
+                colpo);
         }
-        return migliore;
+        // Both axes at once, the same operations on pairs (each axis' crossings ordered as above).
+        const Coppia oo = {ox, oy}, mm = {m, m}, ii = {iux, iuy};
+        return CamminoRaggio(
+            [&](double x0, double y0, double x1, double y1) {
+                const Coppia basso = {x0, y0}, alto = {x1, y1};
+                const Coppia a = (basso - mm - oo) * ii, b = (alto + mm - oo) * ii;
+                // The pair minimum min(b, a) is b < a ? b : a, the maximum max(a, b) is a > b ? a : b
+                // (ties and NaN as above).
+#if defined(__SSE2__)
+                const Coppia vicino = _mm_min_pd(b, a), lontano = _mm_max_pd(a, b);
+#else
+                const Coppia vicino = b < a ? b : a, lontano = a > b ? a : b;
+#endif
+                const double t0 = std::max(std::max(0.0, vicino[0]), vicino[1]);
+                const double t1 = std::min(std::min(lunghezza, lontano[0]), lontano[1]);
+                return t0 <= t1 ? t0 : -1.0;
+            },
+            // Both children at once, the lanes holding the two boxes.
+            [&](int n, const NodoAlbero&, double* ta, double* tb) {
+                const FigliAlbero& p = figliAlbero[static_cast<size_t>(n)];
+                const Coppia ox2 = {ox, ox}, oy2 = {oy, oy}, m2 = {m, m}, ix2 = {iux, iux}, iy2 = {iuy, iuy};
+                const Coppia ax = (p.x0 - m2 - ox2) * ix2, bx = (p.x1 + m2 - ox2) * ix2;
+                const Coppia ay = (p.y0 - m2 - oy2) * iy2, by = (p.y1 + m2 - oy2) * iy2;
+                const Coppia zero = {0, 0}, l2 = {lunghezza, lunghezza};
+                // As above: t0 = max(max(0, near x), near y), t1 = min(min(length, far x), far y).
+#if defined(__SSE2__)
+                const Coppia t0 = _mm_max_pd(_mm_min_pd(by, ay), _mm_max_pd(_mm_min_pd(bx, ax), zero));
+                const Coppia t1 = _mm_min_pd(_mm_max_pd(ay, by), _mm_min_pd(_mm_max_pd(ax, bx), l2));
+#else
+                const Coppia vx = bx < ax ? bx : ax, vy = by < ay ? by : ay, fx = ax > bx ? ax : bx, fy = ay > by ? ay : by;
+                const Coppia s0 = vx > zero ? vx : zero, t0 = vy > s0 ? vy : s0;
+                const Coppia s1 = fx < l2 ? fx : l2, t1 = fy < s1 ? fy : s1;
+#endif
+                *ta = t0[0] <= t1[0] ? t0[0] : -1.0;
+                *tb = t0[1] <= t1[1] ? t0[1] : -1.0;
+            },
+            colpo);
     }
 
     // The sites near the annular sector about (cx, cy) between the angles a0 and a1 (a0 <= a1)
-    // and the radii r0 and r1, widened by 'margine'; once each across the pieces.
+    // and the radii r0 and r1, widened by 'margine'; once each across the pieces, and with nuova
+    // false, once across the searches since the last new one.
     template <class Visita>
-    void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita)
+    void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita,
+                      bool nuova = true)
     {
         if (celle.empty()) return;
-        ++timbro;
+        if (nuova) ++timbro;
         r0 = std::max(0.0, r0);
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
@@ -405,6 +417,8 @@ public:
     }
 
     double Passo() const { return std::min(passoX, passoY); }
+    // Starts a new search for the searches with nuova false.
+    void NuovaRicerca() { ++timbro; }
 
 private:
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
@@ -479,6 +493,66 @@ private:
     {
         if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
     }
+    typedef double Coppia __attribute__((vector_size(16)));
+    // An inner node's two children's boxes, side by side (first child, second child).
+    struct FigliAlbero
+    {
+        Coppia x0, y0, x1, y1;
+    };
+    std::vector<FigliAlbero> figliAlbero;
+    void PreparaFigli(int n)
+    {
+        const NodoAlbero &a = nodi[static_cast<size_t>(nodi[static_cast<size_t>(n)].primo)],
+                         &b = nodi[static_cast<size_t>(nodi[static_cast<size_t>(n)].primo) + 1];
+        FigliAlbero& f = figliAlbero[static_cast<size_t>(n)];
+        f.x0 = Coppia{a.x0, b.x0}, f.y0 = Coppia{a.y0, b.y0}, f.x1 = Coppia{a.x1, b.x1}, f.y1 = Coppia{a.y1, b.y1};
+    }
+    // PrimoColpo's walk, given where the ray enters a box.
+    template <class Entrata, class EntrataFigli, class Colpo>
+    double CamminoRaggio(Entrata entrata, EntrataFigli entrataFigli, Colpo& colpo)
+    {
+        double migliore = -1;
+        auto prova = [&](int numero) {
+            const CQuadrotto& q = scatole[static_cast<size_t>(numero)];
+            const double t = entrata(q.xmin, q.ymin, q.xmax, q.ymax);
+            if (t < 0 || (migliore >= 0 && t > migliore)) return;
+            const double d = colpo(posizione[static_cast<size_t>(numero)]);
+            if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
+        };
+        // At most two entries for each level of the tree: a plain array.
+        std::pair<int, double>* const cima0 = pilaRaggio.data();
+        std::pair<int, double>* cima = cima0;
+        const double t = entrata(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
+        if (t >= 0) *cima++ = {0, t};
+        while (cima != cima0) {
+            const auto [n, tn] = *--cima;
+            if (migliore >= 0 && tn > migliore) continue;
+            const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
+            if (nodo.conta > 0) {
+                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k) prova(foglie[static_cast<size_t>(k)]);
+                if (nodo.aggiunte >= 0)
+                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)]) prova(numero);
+                continue;
+            }
+            double ta, tb;
+            entrataFigli(n, nodo, &ta, &tb);
+            // The nearer child on top.
+            if (ta >= 0 && tb >= 0) {
+                if (ta <= tb) {
+                    *cima++ = {nodo.primo + 1, tb};
+                    *cima++ = {nodo.primo, ta};
+                } else {
+                    *cima++ = {nodo.primo, ta};
+                    *cima++ = {nodo.primo + 1, tb};
+                }
+            } else if (ta >= 0) {
+                *cima++ = {nodo.primo, ta};
+            } else if (tb >= 0) {
+                *cima++ = {nodo.primo + 1, tb};
+            }
+        }
+        return migliore;
+    }
     // Where the piece of ray [0, l] from (ox, oy) along (ux, uy) enters the box widened by m, or -1.
     static double EntrataRaggio(double x0, double y0, double x1, double y1, double ox, double oy, double ux, double uy,
                                 double l, double m)
@@ -522,7 +596,13 @@ private:
             NodoAlbero& n = nodi[static_cast<size_t>(k)];
             allarga(n);
             if (n.conta > 0) break;
+            const int padre = k;
             k = crescita(nodi[static_cast<size_t>(n.primo)]) <= crescita(nodi[static_cast<size_t>(n.primo) + 1]) ? n.primo : n.primo + 1;
+            // The child's box as it grows below, in its parent's pair.
+            FigliAlbero& f = figliAlbero[static_cast<size_t>(padre)];
+            const int j = k - n.primo;
+            f.x0[j] = std::min(f.x0[j], q.xmin), f.y0[j] = std::min(f.y0[j], q.ymin);
+            f.x1[j] = std::max(f.x1[j], q.xmax), f.y1[j] = std::max(f.y1[j], q.ymax);
         }
         NodoAlbero& foglia = nodi[static_cast<size_t>(k)];
         if (foglia.aggiunte < 0) {
@@ -533,6 +613,8 @@ private:
         ++aggiunteAlbero;
     }
     std::vector<std::pair<int, double>> pila;
+    // The rays' stack, sized by the tree's depth.
+    std::vector<std::pair<int, double>> pilaRaggio;
     void CostruisciAlbero()
     {
         nodi.clear();
@@ -543,11 +625,13 @@ private:
         for (int i = 0; i < conta; ++i) foglie[static_cast<size_t>(i)] = i;
         nodi.reserve(2 * static_cast<size_t>(conta) + 1);
         nodi.push_back({});
-        // (node, first, end) still to split.
-        std::vector<std::array<int, 3>> daFare{{0, 0, conta}};
+        // (node, first, end, depth) still to split.
+        std::vector<std::array<int, 4>> daFare{{0, 0, conta, 0}};
+        int profondita = 0;
         while (!daFare.empty()) {
-            const auto [n, inizio, fine] = daFare.back();
+            const auto [n, inizio, fine, livello] = daFare.back();
             daFare.pop_back();
+            profondita = std::max(profondita, livello);
             double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, cx0 = 1e300, cy0 = 1e300, cx1 = -1e300, cy1 = -1e300;
             for (int k = inizio; k < fine; ++k) {
                 const CQuadrotto& q = scatole[static_cast<size_t>(foglie[static_cast<size_t>(k)])];
@@ -574,9 +658,13 @@ private:
             nodo.conta = 0;
             nodi.push_back({});
             nodi.push_back({});
-            daFare.push_back({figli, inizio, meta});
-            daFare.push_back({figli + 1, meta, fine});
+            daFare.push_back({figli, inizio, meta, livello + 1});
+            daFare.push_back({figli + 1, meta, fine, livello + 1});
         }
+        pilaRaggio.resize(2 * static_cast<size_t>(profondita) + 2);
+        figliAlbero.resize(nodi.size());
+        for (int n = 0; n < static_cast<int>(nodi.size()); ++n)
+            if (nodi[static_cast<size_t>(n)].conta == 0) PreparaFigli(n);
     }
     std::vector<std::vector<int>> celle;
     std::vector<std::array<double, 5>> fetteSettore;
