@@ -328,24 +328,15 @@ double CVoronoi::PrevediIncontro(int a, double da)
         c.v = LunghezzaFronte(a, b, c.t, &c.ok);
         c.e = 0;
     };
-    // x <= y and x < y as the full measures compare.
-    auto minoreUguale = [&](Campione& x, Campione& y) {
+    // x <= y (x < y when stretto) as the full measures compare.
+    auto minore = [&](Campione& x, Campione& y, bool stretto) {
         if (x.e != 0 || y.e != 0) {
             if (x.v + x.e < y.v - y.e) return true;
             if (x.v - x.e > y.v + y.e) return false;
             esatto(x);
             esatto(y);
         }
-        return x.v <= y.v;
-    };
-    auto minore = [&](Campione& x, Campione& y) {
-        if (x.e != 0 || y.e != 0) {
-            if (x.v + x.e < y.v - y.e) return true;
-            if (x.v - x.e > y.v + y.e) return false;
-            esatto(x);
-            esatto(y);
-        }
-        return x.v < y.v;
+        return stretto ? x.v < y.v : x.v <= y.v;
     };
     // c <= k and c > k.
     auto finoA = [&](Campione& c, double k) {
@@ -446,7 +437,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
             return x1;
         }
-        if (okp && okt && i >= 2 && oltre(cp, 0) && minoreUguale(cp, cpp) && minoreUguale(cp, ct)) {
+        if (okp && okt && i >= 2 && oltre(cp, 0) && minore(cp, cpp, false) && minore(cp, ct, false)) {
             // Golden-section search of the minimum between the neighbouring samples.
             double x0 = tpp, x1 = t;
             const double g = 0.6180339887498949;
@@ -465,7 +456,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                     }
                     return y1;
                 }
-                if (minore(c1, c2)) x1 = m2;
+                if (minore(c1, c2, true)) x1 = m2;
                 else x0 = m1;
             }
         }
