@@ -17,6 +17,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
+#include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/PassaFuori.h"
 
@@ -385,46 +386,6 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
     recenti[0] = s;
 }
 
-// True when DistanzaElementi(a, b, ..., 0.001, TOLLERANZA_GEOMETRICA) of a segment and an arc, or
-// of two arcs, cannot give both feet inside: it takes the same branches of that function without
-// its end tests, which only ever give an end as a foot. False when unsure.
-bool SoloEstremiContatto(const ElementoGeometrico& a, const ElementoGeometrico& b)
-{
-    constexpr double tolAng = 0.001;
-    auto centro = [](const ElementoGeometrico& arco) {
-        ElementoGeometrico p;
-        p.tipo = ELEMENTO_PUNTO;
-        p.xc = arco.xc;
-        p.yc = arco.yc;
-        p.zc = 0;
-        return p;
-    };
-    if ((a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_ARCO) ||
-        (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_SEGMENTO)) {
-        const ElementoGeometrico& lato = a.tipo == ELEMENTO_SEGMENTO ? a : b;
-        const ElementoGeometrico& arco = a.tipo == ELEMENTO_ARCO ? a : b;
-        const double R = std::fabs(arco.raggio);
-        ElementoGeometrico n1, n2;
-        const double d = DistanzaElementi(centro(arco), lato, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
-        if (R > std::fabs(d)) return true;
-        ElementoGeometrico piede = centro(arco);
-        if (ProiettaPunto(&piede, lato, false) != POSIZIONE_DENTRO) return true;
-        const double ang = NormalizzaAngolo(std::atan2(piede.yc - arco.yc, piede.xc - arco.xc));
-        return !AngoloInArco(ang, arco.angolo1, arco.angolo2, tolAng);
-    }
-    if (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_ARCO) {
-        const double D = Ipotenusa(b.xc - a.xc, b.yc - a.yc);
-        const bool concentrici = D < TOLLERANZA_GEOMETRICA;
-        const double t = concentrici ? 0 : NormalizzaAngolo(std::atan2(b.yc - a.yc, b.xc - a.xc));
-        const double t2 = concentrici ? PI_GRECO : NormalizzaAngolo(t + PI_GRECO);
-        auto in1 = [&](double x) { return AngoloInArco(x, a.angolo1, a.angolo2, tolAng); };
-        auto in2 = [&](double x) { return AngoloInArco(x, b.angolo1, b.angolo2, tolAng); };
-        if (in1(t)) return !in2(t2) && !in2(t);
-        if (in1(t2)) return !in2(t2) && !in2(t);
-        return true;
-    }
-    return false;
-}
 } // namespace
 
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
@@ -507,12 +468,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
                                      PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
-            // The closest approach would end at an end of f or c: no contact, as below.
-            if (!ricercaCompleta && !concentrici && SoloEstremiContatto(ef, ec)) continue;
+            auto scarta = [&](double D) {
+                return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
+            };
+            // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
+            if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) continue;
             const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
-            if (D > 2 * distanzaMassima || !(D > 0.0001)) continue;
-            if (contattiFino >= 0 && D / 2 > contattiFino) continue;
+            if (scarta(D)) continue;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
             const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
             const double r = D / 2;

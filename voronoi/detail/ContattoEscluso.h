@@ -1,0 +1,70 @@
+// A cheap, exact verdict on a contact candidate before its full measure.
+#pragma once
+
+#include <cmath>
+
+#include "geometry/DistanzaElementi.h"
+#include "geometry/ElementoGeometrico.h"
+#include "geometry/RegoleNumeriche.h"
+
+namespace detail {
+
+// True when the contact step surely drops the pair after |DistanzaElementi(a, b, &v1, &v2, 0.001,
+// TOLLERANZA_GEOMETRICA)| with fresh records v1, v2: a foot would not be inside, or `scarta`
+// (the step's test of that distance) holds. It takes the same branches and computes the same
+// values as that function, without its crossing test (a crossing gives 0, which the step drops
+// too) and without its end tests (which only ever give an end as a foot). False when unsure.
+template <class Scarta>
+bool ContattoEscluso(const ElementoGeometrico& a, const ElementoGeometrico& b, const Scarta& scarta)
+{
+    constexpr double tolAng = 0.001;
+    auto centro = [](const ElementoGeometrico& arco) {
+        ElementoGeometrico p;
+        p.tipo = ELEMENTO_PUNTO;
+        p.xc = arco.xc;
+        p.yc = arco.yc;
+        p.zc = 0;
+        return p;
+    };
+    // Two segments: the nearest pair has an end among its records (or no record is written).
+    if (a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_SEGMENTO) return true;
+    if ((a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_ARCO) ||
+        (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_SEGMENTO)) {
+        const ElementoGeometrico& lato = a.tipo == ELEMENTO_SEGMENTO ? a : b;
+        const ElementoGeometrico& arco = a.tipo == ELEMENTO_ARCO ? a : b;
+        const double R = std::fabs(arco.raggio);
+        ElementoGeometrico n1, n2;
+        const double d = DistanzaElementi(centro(arco), lato, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
+        if (R > std::fabs(d)) return true;
+        ElementoGeometrico piede = centro(arco);
+        if (ProiettaPunto(&piede, lato, false) != POSIZIONE_DENTRO) return true;
+        const double ang = NormalizzaAngolo(std::atan2(piede.yc - arco.yc, piede.xc - arco.xc));
+        if (!AngoloInArco(ang, arco.angolo1, arco.angolo2, tolAng)) return true;
+        // Both feet inside, at this distance (no end test follows on this branch).
+        return scarta(std::fabs(Ipotenusa(piede.xc - arco.xc, piede.yc - arco.yc) - R));
+    }
+    if (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_ARCO) {
+        const double R1 = std::fabs(a.raggio), R2 = std::fabs(b.raggio);
+        const double D = Ipotenusa(b.xc - a.xc, b.yc - a.yc);
+        const bool concentrici = D < TOLLERANZA_GEOMETRICA;
+        const double t = concentrici ? 0 : NormalizzaAngolo(std::atan2(b.yc - a.yc, b.xc - a.xc));
+        const double t2 = concentrici ? PI_GRECO : NormalizzaAngolo(t + PI_GRECO);
+        auto in1 = [&](double x) { return AngoloInArco(x, a.angolo1, a.angolo2, tolAng); };
+        auto in2 = [&](double x) { return AngoloInArco(x, b.angolo1, b.angolo2, tolAng); };
+        // The feet stay inside only at this distance (an end that beats it puts an end as a foot).
+        if (in1(t)) {
+            if (in2(t2)) return scarta(std::fabs(D - R1 - R2));
+            if (in2(t)) return scarta(std::fabs(D - R1 + R2));
+            return true;
+        }
+        if (in1(t2)) {
+            if (in2(t2)) return scarta(std::fabs(R1 + D - R2));
+            if (in2(t)) return scarta(R1 + D + R2);
+            return true;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace detail
