@@ -32,20 +32,26 @@ bool ContattoEscluso(const ElementoGeometrico& a, const ElementoGeometrico& b, c
         (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_SEGMENTO)) {
         const ElementoGeometrico& lato = a.tipo == ELEMENTO_SEGMENTO ? a : b;
         const ElementoGeometrico& arco = a.tipo == ELEMENTO_ARCO ? a : b;
+        // Four conditions, any of which settles it, the cheapest first.
         const double R = std::fabs(arco.raggio);
+        ElementoGeometrico piede = centro(arco);
+        if (ProiettaPunto(&piede, lato, false) != POSIZIONE_DENTRO) return true;
+        // Else both feet inside at this distance, when the two tests below pass (no end test
+        // follows on that branch).
+        if (scarta(std::fabs(Ipotenusa(piede.xc - arco.xc, piede.yc - arco.yc) - R))) return true;
         ElementoGeometrico n1, n2;
         const double d = DistanzaElementi(centro(arco), lato, &n1, &n2, tolAng, TOLLERANZA_GEOMETRICA);
         if (R > std::fabs(d)) return true;
-        ElementoGeometrico piede = centro(arco);
-        if (ProiettaPunto(&piede, lato, false) != POSIZIONE_DENTRO) return true;
         const double ang = NormalizzaAngolo(std::atan2(piede.yc - arco.yc, piede.xc - arco.xc));
-        if (!AngoloInArco(ang, arco.angolo1, arco.angolo2, tolAng)) return true;
-        // Both feet inside, at this distance (no end test follows on this branch).
-        return scarta(std::fabs(Ipotenusa(piede.xc - arco.xc, piede.yc - arco.yc) - R));
+        return !AngoloInArco(ang, arco.angolo1, arco.angolo2, tolAng);
     }
     if (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_ARCO) {
         const double R1 = std::fabs(a.raggio), R2 = std::fabs(b.raggio);
         const double D = Ipotenusa(b.xc - a.xc, b.yc - a.yc);
+        // Every distance the branches below may give dropped: the angles need not be found.
+        if (scarta(std::fabs(D - R1 - R2)) && scarta(std::fabs(D - R1 + R2)) && scarta(std::fabs(R1 + D - R2)) &&
+            scarta(R1 + D + R2))
+            return true;
         const bool concentrici = D < TOLLERANZA_GEOMETRICA;
         const double t = concentrici ? 0 : NormalizzaAngolo(std::atan2(b.yc - a.yc, b.xc - a.xc));
         const double t2 = concentrici ? PI_GRECO : NormalizzaAngolo(t + PI_GRECO);
