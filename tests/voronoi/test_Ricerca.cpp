@@ -16,6 +16,7 @@
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
 #include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -534,6 +535,60 @@ TEST(RicercaContatti, AngoloRapidoEntroIlSuoLimite)
         const double y = u(caso) * scala, x = u(caso) * (i % 3 == 0 ? scala * 1e-9 : scala);
         verifica(i % 2 ? y : x, i % 2 ? x : y);
     }
+}
+
+// The verdict before the measure drops a pair only where the full measure drops it too: a foot
+// not inside, or a distance the step refuses (beyond the depth or the largest, or none), on
+// seeded segments and arcs (shared ends, tangents, concentric circles, crossings).
+TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
+{
+    std::mt19937 caso(29);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto arco = [&](double xc, double yc) {
+        const double a1 = u(caso) * DUE_PI;
+        return ElementoArco(xc, yc, (u(caso) < 0.5 ? -1 : 1) * (0.2 + 5 * u(caso)), a1, a1 + 0.05 + 3 * u(caso));
+    };
+    auto elemento = [&](int tipo, const ElementoGeometrico* vicino) {
+        // Near the other one: from one of its ends, on its circle, or about its centre.
+        const int modo = vicino ? static_cast<int>(u(caso) * 3) : 3;
+        double x = 10 * u(caso), y = 10 * u(caso);
+        if (modo == 0) x = vicino->x2, y = vicino->y2;
+        if (modo == 1 && vicino->tipo == ELEMENTO_ARCO) x = vicino->xc, y = vicino->yc;
+        if (tipo == ELEMENTO_SEGMENTO) {
+            const double a = u(caso) * DUE_PI, L = 0.1 + 6 * u(caso);
+            return ElementoSegmento(x, y, x + L * std::cos(a), y + L * std::sin(a));
+        }
+        if (modo == 0) {
+            // The arc starts at (x, y).
+            const double a1 = u(caso) * DUE_PI, R = 0.2 + 5 * u(caso);
+            return ElementoArco(x - R * std::cos(a1), y - R * std::sin(a1), R, a1, a1 + 0.05 + 3 * u(caso));
+        }
+        return arco(x + (modo == 1 ? 1e-9 * u(caso) : 0), y);
+    };
+    int esclusi = 0, perDistanza = 0, misurati = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const int ta = u(caso) < 0.5 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
+        const int tb = u(caso) < 0.3 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
+        const ElementoGeometrico a = elemento(ta, nullptr);
+        const ElementoGeometrico b = elemento(tb, &a);
+        const double massima = i % 5 == 0 ? 1e300 : 1 + 4 * u(caso);
+        const double fino = i % 3 == 0 ? -1 : 2 * u(caso);
+        auto scarta = [&](double D) { return D > 2 * massima || !(D > 0.0001) || (fino >= 0 && D / 2 > fino); };
+        ElementoGeometrico v1, v2;
+        const double D = std::fabs(DistanzaElementi(a, b, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+        const bool piediFuori = (v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO;
+        if (!detail::ContattoEscluso(a, b, scarta)) {
+            ++misurati;
+            continue;
+        }
+        ++esclusi;
+        if (!piediFuori) ++perDistanza;
+        ASSERT_TRUE(piediFuori || scarta(D)) << i << ": " << ta << "-" << tb << " D " << D;
+    }
+    // Each verdict is met often enough to mean something.
+    EXPECT_GT(perDistanza, 2000);
+    EXPECT_GT(esclusi - perDistanza, 2000);
+    EXPECT_GT(misurati, 2000);
 }
 
 // The corner points put into the site list in one pass against one insertion each: the same
