@@ -9,6 +9,20 @@
 
 namespace detail {
 
+// True when the distance of the point (px, py) from 'arco', as DistanzaElementi measures it, is
+// surely below 'soglia': it is one of the values below (the one taken rests on an angle test).
+inline bool EstremoBatte(double px, double py, const ElementoGeometrico& arco, double soglia)
+{
+    const double R = std::fabs(arco.raggio);
+    const double D = Ipotenusa(px - arco.xc, py - arco.yc);
+    if (D < TOLLERANZA_GEOMETRICA) return R < soglia;
+    const double d1 = Ipotenusa(px - arco.x1, py - arco.y1);
+    const double d2 = Ipotenusa(px - arco.x2, py - arco.y2);
+    if (d1 < TOLLERANZA_GEOMETRICA) return d1 < soglia;
+    if (d2 < TOLLERANZA_GEOMETRICA) return d2 < soglia;
+    return std::fabs(D - R) < soglia && (d1 < d2 ? d1 : d2) < soglia;
+}
+
 // True when the contact step surely drops the pair after |DistanzaElementi(a, b, &v1, &v2, 0.001,
 // TOLLERANZA_GEOMETRICA)| with fresh records v1, v2: a foot would not be inside, or `scarta`
 // (the step's test of that distance) holds. It takes the same branches and computes the same
@@ -57,18 +71,24 @@ bool ContattoEscluso(const ElementoGeometrico& a, const ElementoGeometrico& b, c
         const double t2 = concentrici ? PI_GRECO : NormalizzaAngolo(t + PI_GRECO);
         auto in1 = [&](double x) { return AngoloInArco(x, a.angolo1, a.angolo2, tolAng); };
         auto in2 = [&](double x) { return AngoloInArco(x, b.angolo1, b.angolo2, tolAng); };
-        // The feet stay inside only at this distance (an end that beats it puts an end as a foot).
+        // The feet stay inside only at this distance d0, and only when no end beats it by more
+        // than the tolerance (an end that does puts an end as a foot).
+        double d0;
         if (in1(t)) {
-            if (in2(t2)) return scarta(std::fabs(D - R1 - R2));
-            if (in2(t)) return scarta(std::fabs(D - R1 + R2));
+            if (in2(t2)) d0 = std::fabs(D - R1 - R2);
+            else if (in2(t)) d0 = std::fabs(D - R1 + R2);
+            else return true;
+        } else if (in1(t2)) {
+            if (in2(t2)) d0 = std::fabs(R1 + D - R2);
+            else if (in2(t)) d0 = R1 + D + R2;
+            else return true;
+        } else {
             return true;
         }
-        if (in1(t2)) {
-            if (in2(t2)) return scarta(std::fabs(R1 + D - R2));
-            if (in2(t)) return scarta(R1 + D + R2);
-            return true;
-        }
-        return true;
+        if (scarta(d0)) return true;
+        const double soglia = d0 - TOLLERANZA_GEOMETRICA;
+        return EstremoBatte(a.x1, a.y1, b, soglia) || EstremoBatte(a.x2, a.y2, b, soglia) ||
+               EstremoBatte(b.x1, b.y1, a, soglia) || EstremoBatte(b.x2, b.y2, a, soglia);
     }
     return false;
 }
