@@ -549,23 +549,31 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
         return ElementoArco(xc, yc, (u(caso) < 0.5 ? -1 : 1) * (0.2 + 5 * u(caso)), a1, a1 + 0.05 + 3 * u(caso));
     };
     auto elemento = [&](int tipo, const ElementoGeometrico* vicino) {
-        // Near the other one: from one of its ends, on its circle, or about its centre.
-        const int modo = vicino ? static_cast<int>(u(caso) * 3) : 3;
+        // Near the other one: from one of its ends or a point on its circle or line (often off
+        // the element), about its centre, or anywhere.
+        const int modo = vicino ? static_cast<int>(u(caso) * 4) % 4 : 3;
         double x = 10 * u(caso), y = 10 * u(caso);
         if (modo == 0) x = vicino->x2, y = vicino->y2;
+        if (modo == 2 && vicino->tipo == ELEMENTO_ARCO) {
+            const double a = u(caso) * DUE_PI, R = std::fabs(vicino->raggio);
+            x = vicino->xc + R * std::cos(a), y = vicino->yc + R * std::sin(a);
+        } else if (modo == 2) {
+            const double t = 3 * u(caso) - 1;
+            x = vicino->x1 + t * (vicino->x2 - vicino->x1), y = vicino->y1 + t * (vicino->y2 - vicino->y1);
+        }
         if (modo == 1 && vicino->tipo == ELEMENTO_ARCO) x = vicino->xc, y = vicino->yc;
         if (tipo == ELEMENTO_SEGMENTO) {
             const double a = u(caso) * DUE_PI, L = 0.1 + 6 * u(caso);
             return ElementoSegmento(x, y, x + L * std::cos(a), y + L * std::sin(a));
         }
-        if (modo == 0) {
+        if (modo == 0 || modo == 2) {
             // The arc starts at (x, y).
             const double a1 = u(caso) * DUE_PI, R = 0.2 + 5 * u(caso);
             return ElementoArco(x - R * std::cos(a1), y - R * std::sin(a1), R, a1, a1 + 0.05 + 3 * u(caso));
         }
         return arco(x + (modo == 1 ? 1e-9 * u(caso) : 0), y);
     };
-    int esclusi = 0, perDistanza = 0, misurati = 0;
+    int esclusi = 0, perDistanza = 0, tenuti = 0;
     for (int i = 0; i < 60000; ++i) {
         const int ta = u(caso) < 0.5 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
         const int tb = u(caso) < 0.3 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
@@ -578,7 +586,7 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
         const double D = std::fabs(DistanzaElementi(a, b, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
         const bool piediFuori = (v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO;
         if (!detail::ContattoEscluso(a, b, scarta)) {
-            ++misurati;
+            tenuti += !piediFuori && !scarta(D);
             continue;
         }
         ++esclusi;
@@ -588,7 +596,28 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
     // Each verdict is met often enough to mean something.
     EXPECT_GT(perDistanza, 2000);
     EXPECT_GT(esclusi - perDistanza, 2000);
-    EXPECT_GT(misurati, 2000);
+    EXPECT_GT(tenuti, 500);
+    // Its end test alone: a point surely nearer an arc than the bound, as the measure finds it.
+    int battuti = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const ElementoGeometrico b = arco(5, 5);
+        const int modo = i % 4;
+        const double t = u(caso) * DUE_PI, r = std::fabs(b.raggio) * (0.8 + 0.4 * u(caso));
+        double x = b.xc + r * std::cos(t), y = b.yc + r * std::sin(t);
+        if (modo == 1) x = b.x1 + 1e-7 * u(caso), y = b.y2;
+        if (modo == 2) x = b.xc + 1e-7 * u(caso), y = b.yc;
+        if (modo == 3) x = 10 * u(caso), y = 10 * u(caso);
+        const ElementoGeometrico p = ElementoPunto(x, y);
+        const double soglia = 3 * u(caso) - 0.1;
+        ElementoGeometrico v1, v2;
+        const double d = std::fabs(DistanzaElementi(p, b, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+        if (!detail::EstremoBatte(x, y, b, soglia)) {
+            continue;
+        }
+        ++battuti;
+        ASSERT_LT(d, soglia) << i << ": " << x << ", " << y;
+    }
+    EXPECT_GT(battuti, 10000);
 }
 
 // The corner points put into the site list in one pass against one insertion each: the same
