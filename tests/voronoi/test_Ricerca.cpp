@@ -604,16 +604,14 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
         const int modo = i % 4;
         const double t = u(caso) * DUE_PI, r = std::fabs(b.raggio) * (0.8 + 0.4 * u(caso));
         double x = b.xc + r * std::cos(t), y = b.yc + r * std::sin(t);
-        if (modo == 1) x = b.x1 + 1e-7 * u(caso), y = b.y2;
+        if (modo == 1) x = b.x1 + 1e-7 * u(caso), y = b.y1;
         if (modo == 2) x = b.xc + 1e-7 * u(caso), y = b.yc;
         if (modo == 3) x = 10 * u(caso), y = 10 * u(caso);
         const ElementoGeometrico p = ElementoPunto(x, y);
         const double soglia = 3 * u(caso) - 0.1;
         ElementoGeometrico v1, v2;
         const double d = std::fabs(DistanzaElementi(p, b, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
-        if (!detail::EstremoBatte(x, y, b, soglia)) {
-            continue;
-        }
+        if (!detail::EstremoBatte(x, y, b, soglia)) continue;
         ++battuti;
         ASSERT_LT(d, soglia) << i << ": " << x << ", " << y;
     }
