@@ -539,7 +539,7 @@ TEST(RicercaContatti, AngoloRapidoEntroIlSuoLimite)
 
 // The verdict before the measure drops a pair only where the full measure drops it too: a foot
 // not inside, or a distance the step refuses (beyond the depth or the largest, or none), on
-// seeded segments and arcs (shared ends, tangents, concentric circles, crossings).
+// seeded points, segments and arcs (shared ends, tangents, concentric circles, crossings).
 TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
 {
     std::mt19937 caso(29);
@@ -562,6 +562,7 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
             x = vicino->x1 + t * (vicino->x2 - vicino->x1), y = vicino->y1 + t * (vicino->y2 - vicino->y1);
         }
         if (modo == 1 && vicino->tipo == ELEMENTO_ARCO) x = vicino->xc, y = vicino->yc;
+        if (tipo == ELEMENTO_PUNTO) return ElementoPunto(x, y);
         if (tipo == ELEMENTO_SEGMENTO) {
             const double a = u(caso) * DUE_PI, L = 0.1 + 6 * u(caso);
             return ElementoSegmento(x, y, x + L * std::cos(a), y + L * std::sin(a));
@@ -575,8 +576,8 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
     };
     int esclusi = 0, perDistanza = 0, tenuti = 0;
     for (int i = 0; i < 60000; ++i) {
-        const int ta = u(caso) < 0.5 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
-        const int tb = u(caso) < 0.3 ? ELEMENTO_SEGMENTO : ELEMENTO_ARCO;
+        const int ta = u(caso) < 0.4 ? ELEMENTO_SEGMENTO : u(caso) < 0.2 ? ELEMENTO_PUNTO : ELEMENTO_ARCO;
+        const int tb = u(caso) < 0.3 ? ELEMENTO_SEGMENTO : u(caso) < 0.2 ? ELEMENTO_PUNTO : ELEMENTO_ARCO;
         const ElementoGeometrico a = elemento(ta, nullptr);
         const ElementoGeometrico b = elemento(tb, &a);
         const double massima = i % 5 == 0 ? 1e300 : 1 + 4 * u(caso);

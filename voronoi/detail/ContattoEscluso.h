@@ -40,6 +40,16 @@ bool ContattoEscluso(const ElementoGeometrico& a, const ElementoGeometrico& b, c
         p.zc = 0;
         return p;
     };
+    // A point and an arc: a foot inside only at this distance, and not at the centre or an end.
+    if ((a.tipo == ELEMENTO_PUNTO && b.tipo == ELEMENTO_ARCO) || (a.tipo == ELEMENTO_ARCO && b.tipo == ELEMENTO_PUNTO)) {
+        const ElementoGeometrico& p = a.tipo == ELEMENTO_PUNTO ? a : b;
+        const ElementoGeometrico& arco = a.tipo == ELEMENTO_ARCO ? a : b;
+        const double D = Ipotenusa(p.xc - arco.xc, p.yc - arco.yc);
+        if (D < TOLLERANZA_GEOMETRICA || Ipotenusa(p.xc - arco.x1, p.yc - arco.y1) < TOLLERANZA_GEOMETRICA ||
+            Ipotenusa(p.xc - arco.x2, p.yc - arco.y2) < TOLLERANZA_GEOMETRICA)
+            return true;
+        return scarta(std::fabs(D - std::fabs(arco.raggio)));
+    }
     // Two segments: the nearest pair has an end among its records (or no record is written).
     if (a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_SEGMENTO) return true;
     if ((a.tipo == ELEMENTO_SEGMENTO && b.tipo == ELEMENTO_ARCO) ||
