@@ -461,7 +461,6 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // most of them.
             if (pochiSiti && CoppiaSegnata(f, c)) continue;
             // 5.1 closest approach.
-            ElementoGeometrico v1, v2;
             const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
@@ -473,6 +472,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             };
             // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
             if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) continue;
+            ElementoGeometrico v1, v2;
             const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
             if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
             if (scarta(D)) continue;
