@@ -11,6 +11,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
+#include "voronoi/detail/ScatolaBisettrice.h"
 
 namespace
 {
@@ -260,6 +261,51 @@ double BisecaSospesa(const B& s)
 }
 } // namespace
 
+namespace
+{
+// Whether every sample PrevediIncontro could take of the front of ra and its successor rb over
+// [t0, t1] (its quick measure, or the full one) is surely positive, so that the comparisons the
+// sampling and the golden search make there end as they do when the front stays open. From the
+// vertices' boxes (ScatolaBisettrice): on a segment the projection, on an arc or a point the
+// cross product, each well past the rounding of the measures (the angle's sine above 1e-6).
+bool FronteApertoSuTratto(const Bisettrice& ra, const Bisettrice& rb, double t0, double t1)
+{
+    double ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+    if (!detail::ScatolaBisettrice(ra, t0, t1, &ax0, &ax1, &ay0, &ay1) ||
+        !detail::ScatolaBisettrice(rb, t0, t1, &bx0, &bx1, &by0, &by1))
+        return false;
+    const double* g = ra.geometriaB;
+    using I = detail::IntervalloScatola;
+    if (ra.tipoB == SITO_SEGMENTO) {
+        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
+        const double l = std::hypot(ux, uy);
+        if (!(l > 1e-150) || !(l < 1e150)) return false;
+        const I dx{bx0 - ax1, bx1 - ax0}, dy{by0 - ay1, by1 - ay0};
+        const I px = detail::ProdottoScatola(dx, {ux, ux}), py = detail::ProdottoScatola(dy, {uy, uy});
+        const double grandezza = std::max(std::fabs(px.lo), std::fabs(px.hi)) + std::max(std::fabs(py.lo), std::fabs(py.hi));
+        return px.lo + py.lo > 1e-12 * grandezza + 1e-280 && grandezza < 1e250;
+    }
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double k = arcoChiude ? g[G_RAGGIO] : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0);
+    // The factor (R - t, or rho) positive and clear of zero over the range.
+    const double fattoreMinimo = arcoChiude ? k - t1 : k + t0;
+    if (!(fattoreMinimo > 1e-12) || !(std::fabs(k) + t1 < 1e100)) return false;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double m = 1e-13 * (std::fabs(cx) + std::fabs(cy) + std::max(std::fabs(ax0), std::fabs(ax1)) +
+                              std::max(std::fabs(ay0), std::fabs(ay1)) + std::max(std::fabs(bx0), std::fabs(bx1)) +
+                              std::max(std::fabs(by0), std::fabs(by1)));
+    const I pax{ax0 - cx - m, ax1 - cx + m}, pay{ay0 - cy - m, ay1 - cy + m};
+    const I pbx{bx0 - cx - m, bx1 - cx + m}, pby{by0 - cy - m, by1 - cy + m};
+    const I u = detail::ProdottoScatola(pax, pby), v = detail::ProdottoScatola(pay, pbx);
+    auto quadrato = [](I a) { return std::max(a.lo * a.lo, a.hi * a.hi); };
+    const double na = quadrato(pax) + quadrato(pay), nb = quadrato(pbx) + quadrato(pby);
+    if (!(na > 1e-100) || !(na < 1e100) || !(nb > 1e-100) || !(nb < 1e100)) return false;
+    const double soglia = 1.01e-6 * std::sqrt(na * nb);
+    // dth * (R - t), or -dth * rho: the cross product's sign, a closing arc's positive.
+    return arcoChiude ? u.lo - v.hi > soglia : u.hi - v.lo < -soglia;
+}
+} // namespace
+
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
@@ -398,8 +444,31 @@ double CVoronoi::PrevediIncontro(int a, double da)
     bool okp = ok;
     double tpp = lo;
     Campione cpp = c0;
+    // Runs of samples shown open (FronteApertoSuTratto) are passed over, from the two before the
+    // run to its end (the golden search's reach): only the run's last two are taken. Its length
+    // grows while runs pass and shrinks where they fail.
+    int salto = 8;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
+        if (!pieno && okp && i >= 2 && salto >= 4 && i + 2 < N) {
+            auto campioneA = [&](int k) { return inizioPezzo + (rotture[pezzo] - inizioPezzo) * k / N; };
+            int m = std::min(i + salto, N - 1);
+            while (m >= i + 2 && fineRicerca >= 0 && campioneA(m) > fineRicerca) --m;
+            if (m >= i + 2) {
+                const double fine = campioneA(m), margine = (fine - tpp) * 1e-9;
+                if (FronteApertoSuTratto(ra, rb, tpp - margine, fine + margine)) {
+                    tpp = campioneA(m - 1);
+                    cpp = valuta(tpp);
+                    tp = fine;
+                    cp = valuta(fine);
+                    okp = cp.ok;
+                    i = m;
+                    salto = std::min(2 * salto, 32);
+                    continue;
+                }
+                salto /= 2;
+            }
+        }
         const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
         if (i == N) {
             i = 0;
