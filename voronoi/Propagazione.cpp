@@ -261,51 +261,6 @@ double BisecaSospesa(const B& s)
 }
 } // namespace
 
-namespace
-{
-// Whether every sample PrevediIncontro could take of the front of ra and its successor rb over
-// [t0, t1] (its quick measure, or the full one) is surely positive, so that the comparisons the
-// sampling and the golden search make there end as they do when the front stays open. From the
-// vertices' boxes (ScatolaBisettrice): on a segment the projection, on an arc or a point the
-// cross product, each well past the rounding of the measures (the angle's sine above 1e-6).
-bool FronteApertoSuTratto(const Bisettrice& ra, const Bisettrice& rb, double t0, double t1)
-{
-    double ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
-    if (!detail::ScatolaBisettrice(ra, t0, t1, &ax0, &ax1, &ay0, &ay1) ||
-        !detail::ScatolaBisettrice(rb, t0, t1, &bx0, &bx1, &by0, &by1))
-        return false;
-    const double* g = ra.geometriaB;
-    using I = detail::IntervalloScatola;
-    if (ra.tipoB == SITO_SEGMENTO) {
-        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
-        const double l = std::hypot(ux, uy);
-        if (!(l > 1e-150) || !(l < 1e150)) return false;
-        const I dx{bx0 - ax1, bx1 - ax0}, dy{by0 - ay1, by1 - ay0};
-        const I px = detail::ProdottoScatola(dx, {ux, ux}), py = detail::ProdottoScatola(dy, {uy, uy});
-        const double grandezza = std::max(std::fabs(px.lo), std::fabs(px.hi)) + std::max(std::fabs(py.lo), std::fabs(py.hi));
-        return px.lo + py.lo > 1e-12 * grandezza + 1e-280 && grandezza < 1e250;
-    }
-    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
-    const double k = arcoChiude ? g[G_RAGGIO] : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0);
-    // The factor (R - t, or rho) positive and clear of zero over the range.
-    const double fattoreMinimo = arcoChiude ? k - t1 : k + t0;
-    if (!(fattoreMinimo > 1e-12) || !(std::fabs(k) + t1 < 1e100)) return false;
-    const double cx = g[G_XC], cy = g[G_YC];
-    const double m = 1e-13 * (std::fabs(cx) + std::fabs(cy) + std::max(std::fabs(ax0), std::fabs(ax1)) +
-                              std::max(std::fabs(ay0), std::fabs(ay1)) + std::max(std::fabs(bx0), std::fabs(bx1)) +
-                              std::max(std::fabs(by0), std::fabs(by1)));
-    const I pax{ax0 - cx - m, ax1 - cx + m}, pay{ay0 - cy - m, ay1 - cy + m};
-    const I pbx{bx0 - cx - m, bx1 - cx + m}, pby{by0 - cy - m, by1 - cy + m};
-    const I u = detail::ProdottoScatola(pax, pby), v = detail::ProdottoScatola(pay, pbx);
-    auto quadrato = [](I a) { return std::max(a.lo * a.lo, a.hi * a.hi); };
-    const double na = quadrato(pax) + quadrato(pay), nb = quadrato(pbx) + quadrato(pby);
-    if (!(na > 1e-100) || !(na < 1e100) || !(nb > 1e-100) || !(nb < 1e100)) return false;
-    const double soglia = 1.01e-6 * std::sqrt(na * nb);
-    // dth * (R - t), or -dth * rho: the cross product's sign, a closing arc's positive.
-    return arcoChiude ? u.lo - v.hi > soglia : u.hi - v.lo < -soglia;
-}
-} // namespace
-
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
@@ -444,7 +399,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     bool okp = ok;
     double tpp = lo;
     Campione cpp = c0;
-    // Runs of samples shown open (FronteApertoSuTratto) are passed over, from the samples whose
+    // Runs of samples shown open (detail::FronteApertoSuTratto) are passed over, from the samples whose
     // golden search reaches into the run to its end: only the run's last two are taken, and none
     // where the run ends at the first sample past the depth (the search stops there). Its length
     // grows while runs pass and shrinks where they fail.
@@ -467,7 +422,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
             if (oltreFine || m >= i + 2) {
                 const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
-                if (FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
+                if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
                     if (oltreFine) {
                         troncataPrevisione = true;
                         break;

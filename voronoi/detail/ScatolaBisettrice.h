@@ -87,11 +87,57 @@ bool ScatolaBisettrice(const R& r, double d0, double d1, double* x0, double* x1,
     }
     default: return false;
     }
-    if (!std::isfinite(x.lo) || !std::isfinite(x.hi) || !std::isfinite(y.lo) || !std::isfinite(y.hi)) return false;
+    // An infinity or NaN among them (or a sum past the largest double) makes the sum no finite number.
+    if (!std::isfinite(x.lo + x.hi + y.lo + y.hi)) return false;
     *x0 = x.lo;
     *x1 = x.hi;
     *y0 = y.lo;
     *y1 = y.hi;
     return true;
+}
+
+// Whether every sample PrevediIncontro could take of the front of ra and its successor rb over
+// [t0, t1] (its quick measure, or the full one) is surely positive, so that the comparisons the
+// sampling and the golden search make there end as they do when the front stays open. From the
+// vertices' boxes (ScatolaBisettrice): on a segment the projection, on an arc or a point the
+// cross product, each well past the rounding of the measures (the angle's sine above 1e-6).
+template <class R>
+bool FronteApertoSuTratto(const R& ra, const R& rb, double t0, double t1)
+{
+    double ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+    if (!ScatolaBisettrice(ra, t0, t1, &ax0, &ax1, &ay0, &ay1) ||
+        !ScatolaBisettrice(rb, t0, t1, &bx0, &bx1, &by0, &by1))
+        return false;
+    const double* g = ra.geometriaB;
+    using I = IntervalloScatola;
+    if (ra.tipoB == SITO_SEGMENTO) {
+        const double ux = g[G_X2] - g[G_X1], uy = g[G_Y2] - g[G_Y1];
+        // The length divides the projection: positive, and small enough to leave it positive.
+        const double l = std::max(std::fabs(ux), std::fabs(uy));
+        if (!(l > 1e-150) || !(l < 1e150)) return false;
+        const I dx{bx0 - ax1, bx1 - ax0}, dy{by0 - ay1, by1 - ay0};
+        const I px = ProdottoScatola(dx, {ux, ux}), py = ProdottoScatola(dy, {uy, uy});
+        const double grandezza = std::max(std::fabs(px.lo), std::fabs(px.hi)) + std::max(std::fabs(py.lo), std::fabs(py.hi));
+        return px.lo + py.lo > 1e-12 * grandezza + 1e-280 && grandezza < 1e250;
+    }
+    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+    const double k = arcoChiude ? g[G_RAGGIO] : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0);
+    // The factor (R - t, or rho) positive and clear of zero over the range.
+    const double fattoreMinimo = arcoChiude ? k - t1 : k + t0;
+    if (!(fattoreMinimo > 1e-12) || !(std::fabs(k) + t1 < 1e100)) return false;
+    const double cx = g[G_XC], cy = g[G_YC];
+    const double m = 1e-13 * (std::fabs(cx) + std::fabs(cy) + std::max(std::fabs(ax0), std::fabs(ax1)) +
+                              std::max(std::fabs(ay0), std::fabs(ay1)) + std::max(std::fabs(bx0), std::fabs(bx1)) +
+                              std::max(std::fabs(by0), std::fabs(by1)));
+    const I pax{ax0 - cx - m, ax1 - cx + m}, pay{ay0 - cy - m, ay1 - cy + m};
+    const I pbx{bx0 - cx - m, bx1 - cx + m}, pby{by0 - cy - m, by1 - cy + m};
+    const I u = ProdottoScatola(pax, pby), v = ProdottoScatola(pay, pbx);
+    auto quadrato = [](I a) { return std::max(a.lo * a.lo, a.hi * a.hi); };
+    const double na = quadrato(pax) + quadrato(pay), nb = quadrato(pbx) + quadrato(pby);
+    if (!(na > 1e-100) || !(na < 1e100) || !(nb > 1e-100) || !(nb < 1e100)) return false;
+    // dth * (R - t), or -dth * rho: the cross product's sign, a closing arc's positive; its size
+    // over 1.01e-6 |pa| |pb|.
+    const double croce = arcoChiude ? u.lo - v.hi : v.lo - u.hi;
+    return croce > 0 && croce * croce > 1.0201e-12 * (na * nb);
 }
 } // namespace detail
