@@ -402,11 +402,12 @@ double CVoronoi::PrevediIncontro(int a, double da)
     // Runs of samples shown open (detail::FronteApertoSuTratto) are passed over, from the samples whose
     // golden search reaches into the run to its end: only the run's last two are taken, and none
     // where the run ends at the first sample past the depth (the search stops there). Its length
-    // grows while runs pass and shrinks where they fail.
+    // grows while runs pass and halves where they fail, down to 16 (shorter runs seldom repay
+    // the proof).
     int salto = 64;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
-        if (!pieno && okp && salto >= 4 && i + 1 < N) {
+        if (!pieno && okp && salto >= 16 && i + 1 < N) {
             const double passo = rotture[pezzo] - inizioPezzo;
             auto campioneA = [&](int k) { return inizioPezzo + passo * k / N; };
             int m = std::min(i + salto, N - 1);
