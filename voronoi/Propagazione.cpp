@@ -11,6 +11,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
+#include "voronoi/detail/ScatolaBisettrice.h"
 
 namespace
 {
@@ -398,8 +399,47 @@ double CVoronoi::PrevediIncontro(int a, double da)
     bool okp = ok;
     double tpp = lo;
     Campione cpp = c0;
+    // Runs of samples shown open (detail::FronteApertoSuTratto) are passed over, from the samples whose
+    // golden search reaches into the run to its end: only the run's last two are taken, and none
+    // where the run ends at the first sample past the depth (the search stops there). Its length
+    // grows while runs pass and halves where they fail, down to 16 (shorter runs seldom repay
+    // the proof).
+    int salto = 64;
     for (int i = 1, pezzo = 0; pezzo < conteRotture; ++i) {
         const double inizioPezzo = pezzo == 0 ? lo : rotture[pezzo - 1];
+        if (!pieno && okp && salto >= 16 && i + 1 < N) {
+            const double passo = rotture[pezzo] - inizioPezzo;
+            auto campioneA = [&](int k) { return inizioPezzo + passo * k / N; };
+            int m = std::min(i + salto, N - 1);
+            bool oltreFine = false;
+            if (fineRicerca >= 0 && campioneA(m) > fineRicerca) {
+                // The first sample past the depth (the samples grow with their number).
+                const double stima = (fineRicerca - inizioPezzo) / passo * N;
+                int k = stima > i ? (stima < m ? static_cast<int>(stima) : m) : i;
+                while (k > i && campioneA(k - 1) > fineRicerca) --k;
+                while (k < m && !(campioneA(k) > fineRicerca)) ++k;
+                m = k;
+                oltreFine = true;
+            }
+            if (oltreFine || m >= i + 2) {
+                const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
+                if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
+                    if (oltreFine) {
+                        troncataPrevisione = true;
+                        break;
+                    }
+                    tpp = campioneA(m - 1);
+                    cpp = valuta(tpp);
+                    tp = fine;
+                    cp = valuta(fine);
+                    okp = cp.ok;
+                    i = m;
+                    salto = std::min(2 * salto, 64);
+                    continue;
+                }
+                salto /= 2;
+            }
+        }
         const double t = i == N ? rotture[pezzo] : inizioPezzo + (rotture[pezzo] - inizioPezzo) * i / N;
         if (i == N) {
             i = 0;

@@ -19,8 +19,10 @@
 #include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/PosizioneBisettrice.h"
 #include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
+#include "voronoi/detail/ScatolaBisettrice.h"
 #include "voronoi/detail/PassaFuori.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
@@ -617,6 +619,78 @@ TEST(RicercaContatti, ContattoEsclusoSoloDoveLaMisuraScarta)
         ASSERT_LT(d, soglia) << i << ": " << x << ", " << y;
     }
     EXPECT_GT(battuti, 10000);
+}
+
+// The vertex boxes over ranges of distances against the places at 33 distances of each range, and
+// the open fronts they show against the full measure of the front's length there, on the records
+// of seeded polygons and regions stopped at a depth (segments, arcs and corner points).
+TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
+{
+    int scatole = 0, aperti = 0, chiusi = 0;
+    for (unsigned seme = 1; seme <= 8; ++seme) {
+        SCOPED_TRACE(seme);
+        Contorni c;
+        if (seme % 2) {
+            std::mt19937 forma(seme);
+            PoligonoCasuale(c, forma, seme % 4 == 1);
+        } else {
+            RegioneFitta(c, seme, seme % 4 == 0);
+        }
+        CVoronoi v;
+        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+        v.Propaga(nullptr, 3.0 + seme);
+        std::mt19937 caso(seme);
+        std::uniform_real_distribution<double> u(0, 1);
+        // The front length as the propagation measures it in full (two arc tangents).
+        auto lunghezza = [&](const Bisettrice& ra, double t, double xa, double ya, double xb, double yb) {
+            const double* g = ra.geometriaB;
+            if (ra.tipoB == SITO_SEGMENTO)
+                return ((xb - xa) * (g[G_X2] - g[G_X1]) + (yb - ya) * (g[G_Y2] - g[G_Y1])) /
+                       std::hypot(g[G_X2] - g[G_X1], g[G_Y2] - g[G_Y1]);
+            double dth = std::atan2(yb - g[G_YC], xb - g[G_XC]) - std::atan2(ya - g[G_YC], xa - g[G_XC]);
+            while (dth > PI_GRECO) dth -= DUE_PI;
+            while (dth <= -PI_GRECO) dth += DUE_PI;
+            if (ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0) return dth * (g[G_RAGGIO] - t);
+            return -dth * ((ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t);
+        };
+        for (int a = 0; a <= v.ultima; ++a) {
+            const Bisettrice& ra = v.bisettrici[a];
+            const int b = ra.avanti;
+            const bool coppia = b >= 0 && b != a && v.bisettrici[b].sitoA == ra.sitoB;
+            for (int prova = 0; prova < 6; ++prova) {
+                const double d0 = std::max(0.0, ra.distanzaInizio) + 8 * u(caso);
+                const double d1 = d0 + std::pow(10.0, -3 + 3.5 * u(caso));
+                double x0, x1, y0, y1;
+                if (detail::ScatolaBisettrice(ra, d0, d1, &x0, &x1, &y0, &y1)) {
+                    ++scatole;
+                    for (int k = 0; k <= 32; ++k) {
+                        double x, y, dd;
+                        const double d = k == 32 ? d1 : d0 + (d1 - d0) * k / 32;
+                        ASSERT_TRUE(detail::PosizioneBisettrice(ra, d, &x, &y, &dd)) << a << " " << d;
+                        ASSERT_TRUE(x >= x0 && x <= x1 && y >= y0 && y <= y1) << a << " " << d;
+                        ASSERT_EQ(dd, d);
+                    }
+                }
+                if (!coppia) continue;
+                const Bisettrice& rb = v.bisettrici[b];
+                if (!detail::FronteApertoSuTratto(ra, rb, d0, d1)) {
+                    ++chiusi;
+                    continue;
+                }
+                ++aperti;
+                for (int k = 0; k <= 32; ++k) {
+                    double xa, ya, xb, yb, da, db;
+                    const double t = k == 32 ? d1 : d0 + (d1 - d0) * k / 32;
+                    ASSERT_TRUE(detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) &&
+                                detail::PosizioneBisettrice(rb, t, &xb, &yb, &db));
+                    ASSERT_GT(lunghezza(ra, t, xa, ya, xb, yb), 0) << a << " " << t;
+                }
+            }
+        }
+    }
+    EXPECT_GT(scatole, 2000);
+    EXPECT_GT(aperti, 1000);
+    EXPECT_GT(chiusi, 1000);
 }
 
 // The corner points put into the site list in one pass against one insertion each: the same
