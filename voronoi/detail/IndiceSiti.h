@@ -173,11 +173,7 @@ public:
                 if (distanza2(q.xmin, q.ymin, q.xmax, q.ymax) > limite) return true;
                 return static_cast<bool>(visita(posizione[static_cast<size_t>(numero)]));
             };
-            for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
-                if (!prova(foglie[static_cast<size_t>(k)])) return;
-            if (nodo.aggiunte >= 0)
-                for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
-                    if (!prova(numero)) return;
+            if (!ProvaFoglia(nodo, prova)) return;
         }
     }
 
@@ -211,11 +207,7 @@ public:
                     if (EntrataRaggio(q.xmin, q.ymin, q.xmax, q.ymax, xa, ya, ux, uy, lunghezza, m) < 0) return true;
                     return static_cast<bool>(visita(posizione[static_cast<size_t>(numero)]));
                 };
-                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
-                    if (!prova(foglie[static_cast<size_t>(k)])) return;
-                if (nodo.aggiunte >= 0)
-                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
-                        if (!prova(numero)) return;
+                if (!ProvaFoglia(nodo, prova)) return;
             }
             return;
         }
@@ -489,6 +481,18 @@ private:
         int aggiunte;
     };
     std::vector<NodoAlbero> nodi;
+    // Each number a leaf holds (its own, then those added since the tree was built) until 'prova'
+    // returns false; false then. Always inlined: the walks it serves are the searches' hot loops.
+    template <class Prova>
+    [[gnu::always_inline]] bool ProvaFoglia(const NodoAlbero& nodo, Prova&& prova) const
+    {
+        for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k)
+            if (!prova(foglie[static_cast<size_t>(k)])) return false;
+        if (nodo.aggiunte >= 0)
+            for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)])
+                if (!prova(numero)) return false;
+        return true;
+    }
     void PreparaAlbero()
     {
         if (nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64) CostruisciAlbero();
@@ -529,9 +533,10 @@ private:
             if (migliore >= 0 && tn > migliore) continue;
             const NodoAlbero& nodo = nodi[static_cast<size_t>(n)];
             if (nodo.conta > 0) {
-                for (int k = nodo.primo; k < nodo.primo + nodo.conta; ++k) prova(foglie[static_cast<size_t>(k)]);
-                if (nodo.aggiunte >= 0)
-                    for (int numero : aggiunte[static_cast<size_t>(nodo.aggiunte)]) prova(numero);
+                ProvaFoglia(nodo, [&](int numero) {
+                    prova(numero);
+                    return true;
+                });
                 continue;
             }
             double ta, tb;

@@ -35,7 +35,8 @@ inline IntervalloScatola AffineScatola(double c0, double c1, double c2, double d
 // PosizioneBisettrice gives a place for each of them, on the branch before the apex. False where
 // that is not sure (the box is then not set).
 template <class R>
-bool ScatolaBisettrice(const R& r, double d0, double d1, double* x0, double* x1, double* y0, double* y1)
+[[gnu::always_inline]] inline bool ScatolaBisettrice(const R& r, double d0, double d1, double* x0, double* x1, double* y0,
+                                                     double* y1)
 {
     if (!(d0 >= 0) || !(d1 >= d0) || !(d1 < 1e100)) return false;
     if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > d0) return false;
@@ -102,7 +103,7 @@ bool ScatolaBisettrice(const R& r, double d0, double d1, double* x0, double* x1,
 // vertices' boxes (ScatolaBisettrice): on a segment the projection, on an arc or a point the
 // cross product, each well past the rounding of the measures (the angle's sine above 1e-6).
 template <class R>
-bool FronteApertoSuTratto(const R& ra, const R& rb, double t0, double t1)
+[[gnu::always_inline]] inline bool FronteApertoSuTratto(const R& ra, const R& rb, double t0, double t1)
 {
     double ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
     if (!ScatolaBisettrice(ra, t0, t1, &ax0, &ax1, &ay0, &ay1) ||
