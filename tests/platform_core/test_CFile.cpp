@@ -43,6 +43,45 @@ int FineCopiaRiferimento(const char* a, int dimensione)
     return 0;
 }
 
+// The same text in two temporary streams, one for the reference reader and one for the reader
+// tested, the second with a stream buffer of the given size (0: the default).
+struct DueStream
+{
+    std::FILE* vecchio = std::tmpfile();
+    std::FILE* nuovo = std::tmpfile();
+    bool pronti = false;
+    explicit DueStream(const std::string& testo, size_t buffer = 0)
+    {
+        if (!vecchio || !nuovo) return;
+        if (buffer > 0 && std::setvbuf(nuovo, nullptr, _IOFBF, buffer) != 0) return;
+        std::fwrite(testo.data(), 1, testo.size(), vecchio);
+        std::fwrite(testo.data(), 1, testo.size(), nuovo);
+        std::rewind(vecchio);
+        std::rewind(nuovo);
+        pronti = true;
+    }
+    ~DueStream()
+    {
+        if (vecchio) std::fclose(vecchio);
+        if (nuovo) std::fclose(nuovo);
+    }
+    DueStream(const DueStream&) = delete;
+    DueStream& operator=(const DueStream&) = delete;
+};
+
+// After one read of each reader into '#'-filled buffers a and b: where the reference copied a line,
+// the same bytes up to its terminator and nothing written past the caller's size; the two streams
+// at one place either way.
+void StessaRigaLetta(const char* a, const char* b, bool copiata, int dimensione, const DueStream& s, int prova, int chiamata)
+{
+    if (copiata) {
+        const int n = FineCopiaRiferimento(a, dimensione);
+        ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
+        ASSERT_EQ(b[dimensione], '#');
+    }
+    ASSERT_EQ(std::ftell(s.vecchio), std::ftell(s.nuovo)) << prova << " " << chiamata;
+}
+
 } // namespace
 
 TEST(CFile, ReadWriteSeekLengthAndNames)
@@ -267,30 +306,18 @@ TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
         std::string testo;
         const unsigned lunghezza = caso(60);
         for (unsigned i = 0; i < lunghezza; ++i) testo.push_back(alfabeto[caso(sizeof alfabeto)]);
-        std::FILE* vecchio = std::tmpfile();
-        std::FILE* nuovo = std::tmpfile();
-        ASSERT_TRUE(vecchio && nuovo);
-        std::fwrite(testo.data(), 1, testo.size(), vecchio);
-        std::fwrite(testo.data(), 1, testo.size(), nuovo);
-        std::rewind(vecchio);
-        std::rewind(nuovo);
+        const DueStream s(testo);
+        ASSERT_TRUE(s.pronti);
         for (int chiamata = 0; chiamata < 80; ++chiamata) {
             const int dimensione = static_cast<int>(caso(9));
             char a[16], b[16];
             std::memset(a, '#', sizeof a);
             std::memset(b, '#', sizeof b);
-            const char* ra = LeggiRigaCarattere(a, dimensione, vecchio);
-            const char* rb = LeggiRigaTesto(b, dimensione, nuovo);
+            const char* ra = LeggiRigaCarattere(a, dimensione, s.vecchio);
+            const char* rb = LeggiRigaTesto(b, dimensione, s.nuovo);
             ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
-            if (ra && dimensione > 0) {
-                const int n = FineCopiaRiferimento(a, dimensione);
-                ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
-                ASSERT_EQ(b[dimensione], '#');
-            }
-            ASSERT_EQ(std::ftell(vecchio), std::ftell(nuovo)) << prova << " " << chiamata;
+            ASSERT_NO_FATAL_FAILURE(StessaRigaLetta(a, b, ra && dimensione > 0, dimensione, s, prova, chiamata));
         }
-        std::fclose(vecchio);
-        std::fclose(nuovo);
     }
 }
 
@@ -316,35 +343,24 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
         for (unsigned i = 0; i < lunghezza; ++i) testo.push_back(alfabeto[caso(scelte)]);
         if (prova % 3 == 0)
             for (unsigned i = 0; i < lunghezza; i += 1 + caso(200)) testo[i] = caso(2) ? '\n' : '\r';
-        std::FILE* vecchio = std::tmpfile();
-        std::FILE* nuovo = std::tmpfile();
-        ASSERT_TRUE(vecchio && nuovo);
-        ASSERT_EQ(std::setvbuf(nuovo, nullptr, _IOFBF, bufferStream[prova % std::size(bufferStream)]), 0);
-        std::fwrite(testo.data(), 1, testo.size(), vecchio);
-        std::fwrite(testo.data(), 1, testo.size(), nuovo);
-        std::rewind(vecchio);
-        std::rewind(nuovo);
+        const DueStream s(testo, bufferStream[prova % std::size(bufferStream)]);
+        ASSERT_TRUE(s.pronti);
         for (int chiamata = 0; chiamata < 400; ++chiamata) {
             const int dimensione = prova % 2 ? 1 + static_cast<int>(caso(120)) : 16 * (1 + static_cast<int>(caso(7))) + static_cast<int>(caso(3)) - 1;
             char a[128], b[128];
             std::memset(a, '#', sizeof a);
             std::memset(b, '#', sizeof b);
-            const char* ra = LeggiRigaCarattere(a, dimensione, vecchio);
+            const char* ra = LeggiRigaCarattere(a, dimensione, s.vecchio);
             int lunghezza = -2;
-            const char* rb = LeggiRigaTesto(b, dimensione, nuovo, lunghezza);
+            const char* rb = LeggiRigaTesto(b, dimensione, s.nuovo, lunghezza);
             ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
             if (!ra) break;
             if (lunghezza != -1) {
                 ASSERT_EQ(lunghezza, static_cast<int>(std::strlen(b))) << prova << " " << chiamata;
                 ++conLunghezza;
             }
-            const int n = FineCopiaRiferimento(a, dimensione);
-            ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(n) + 1), 0) << prova << " " << chiamata;
-            ASSERT_EQ(b[dimensione], '#');
-            ASSERT_EQ(std::ftell(vecchio), std::ftell(nuovo)) << prova << " " << chiamata;
+            ASSERT_NO_FATAL_FAILURE(StessaRigaLetta(a, b, true, dimensione, s, prova, chiamata));
         }
-        std::fclose(vecchio);
-        std::fclose(nuovo);
     }
     EXPECT_GT(conLunghezza, 1000);
 }
