@@ -281,6 +281,60 @@ ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double t
     }
     return incerta ? E::Incerta : E::Passa;
 }
+
+// Samples 0..K-1 that lie within a hair of the line from the first to the last, in order along
+// it: apart by a gap, or repeated (where two spans meet, a sample within DOPPIO of the one before).
+// Then every candidate from the first sample passes: an arc candidate's points turn far less than
+// the line crossing's limit (sine at most 4·band/gap) or two of them are repeated (no arc), and a
+// segment's checked samples lie within 4·band of it, or within DOPPIO of its far end. So the
+// greedy search from the first sample keeps the candidate to the last one.
+bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
+{
+    if (K < 3) return false;
+    const double x0 = P[0].x, y0 = P[0].y;
+    const double Dx = P[K - 1].x - x0, Dy = P[K - 1].y - y0;
+    const double L = Ipotenusa(Dx, Dy);
+    double massimo = 0;
+    for (int k = 0; k < K; ++k) massimo = std::max(massimo, std::fabs(P[k].x) + std::fabs(P[k].y));
+    if (!(L > 0) || !(massimo + L < 1e7)) return false;
+    // Bound of every rounding below (differences of coordinates, their products over a length):
+    // a few epsilons of the scale.
+    const double arrotondamento = 1e-13 * (massimo + L) + 1e-12;
+    const double ux = Dx / L, uy = Dy / L;
+    constexpr double FASCIA = 1e-6, DOPPIO = 1e-7;
+    // tGruppo: where the last run of repeated samples starts along the line; the first sample
+    // stands alone.
+    double tGruppo = 0, gap = std::numeric_limits<double>::infinity(), fascia = 0;
+    for (int k = 1; k < K; ++k) {
+        const double qx = P[k].x - x0, qy = P[k].y - y0;
+        const double t = qx * ux + qy * uy, e = std::fabs(qx * uy - qy * ux);
+        if (!(e <= FASCIA)) return false;
+        fascia = std::max(fascia, e);
+        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) continue;
+        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
+        gap = std::min(gap, t - tGruppo);
+        tGruppo = t;
+    }
+    fascia += arrotondamento;
+    gap -= 2 * DOPPIO + 2 * arrotondamento;
+    // Repeated samples: within this of each other.
+    const double vicini = DOPPIO + 2 * fascia + 2 * arrotondamento;
+    // How far the slant of a chord moves a projection.
+    const double scarto = 6 * fascia * fascia / gap + 2 * arrotondamento;
+    // Arc candidates: the ends apart beyond the close limit, or repeated; the turn's sine clear
+    // of 1e-5 and of its uncertain band.
+    const double errore = ERRORE_ARCO_CURVA * (massimo + 2 * L + 1);
+    if (!(gap > TOLLERANZA_GEOMETRICA + errore + arrotondamento) || !(gap > DISTANZA_NODI + arrotondamento) ||
+        !(vicini < TOLLERANZA_GEOMETRICA - errore - arrotondamento))
+        return false;
+    if (!(4 * fascia / gap + 1e-12 < 0.00001 - 1e-9 - 1e-12)) return false;
+    // Segment candidates: each checked sample in the middle branch inside the tolerance, or in
+    // the far end's branch next to it.
+    const double err = ERRORE_ARCO_CURVA * (massimo + L + 1);
+    if (!(gap - scarto > TOLLERANZA_GEOMETRICA + err) || !(vicini + scarto < TOLLERANZA_GEOMETRICA - err))
+        return false;
+    return 4 * fascia + arrotondamento < tolleranza - err && vicini < tolleranza - err;
+}
 } // namespace
 
 double DifferenzaAngolareAssoluta(double a, double b)
@@ -736,6 +790,19 @@ void CCurva::CostruisciArchi()
         }
     };
     int j = 0;
+    if (!provaDiretta && CatenaDritta(puntiTabulati.GetData(), K, tolleranza)) {
+        // Every candidate from the first sample passes: the search stops at the last one.
+        CEnte* pezzo = candidato(0, K - 1);
+        if (pezzo) {
+            AggiungiPezzo(pezzo);
+            const int indice = static_cast<int>(pezzi.GetSize() - 1);
+            segnaNodi(0, indice);
+            segnaNodi(K - 1, indice);
+            j = K - 1;
+        } else {
+            j = std::max(1, K - 2);
+        }
+    }
     while (j < K - 1) {
         int dMigliore = -1, dFermata = K;
         for (int d = j + 1; d <= K - 1; ++d) {
