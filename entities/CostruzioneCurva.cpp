@@ -607,6 +607,27 @@ bool CCurva::Campiona()
         }
         return certo;
     };
+    // Whether every curvature interval of span i takes one step of delta, whatever its curvature
+    // samples: a bound of the curvature over the span (their rounding included) leaves the chord
+    // of the tolerance longer than 1.5 delta, so the step count rounds to one.
+    auto unPassoPerIntervallo = [&](int i, double h, double delta) {
+        const size_t q = static_cast<size_t>(i);
+        const double bx = bX[q], by = bY[q], cx = cX[q], cy = cY[q], dx = dX[q], dy = dY[q];
+        const double hh = h * (1 + 1e-9);
+        const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
+        // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
+        // two (2 b×c + 6t b×d + 6t² c×d) at most X.
+        const double V = nb + 2 * nc * hh + 3 * nd * hh * hh, A = 2 * nc + 6 * nd * hh;
+        const double vMin = nb - 2 * nc * hh - 3 * nd * hh * hh - 1e-12 * V;
+        const double X = 2 * std::fabs(bx * cy - by * cx) + 6 * hh * std::fabs(bx * dy - by * dx) +
+                         6 * hh * hh * std::fabs(cx * dy - cy * dx);
+        if (!(vMin > 1e-90) || !(V < 1e90) || !(A < 1e90) || !(X < 1e180)) return false;
+        const double kappa = (X * (1 + 1e-12) + 1e-13 * V * A) / (vMin * vMin * vMin) * (1 + 1e-9);
+        const double rMin = (1 / kappa) * (1 - 1e-12);
+        if (!(rMin >= tolleranza)) return false;
+        const double corda = 2 * std::sqrt(tolleranza * (2 * rMin - tolleranza));
+        return delta < 1.5 * corda * (1 - 1e-9);
+    };
     double angolo = 0, velocita = 0;
     for (int i = 0; i < N; ++i) {
         NodoCurva& nodo = nodi[i];
@@ -615,13 +636,15 @@ bool CCurva::Campiona()
         nodo.ultimoPunto = -1;
         double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
         double delta = h / (k - 1);
-        for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
+        const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
+        if (!unPasso)
+            for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
         for (int p = 0; p + 1 < k; ++p) {
-            int m;
-            double s;
-            const double c0 = curvature[p], c1 = curvature[p + 1];
-            const bool fatto = !std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s);
+            int m = 1;
+            double s = delta;
+            const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
+            const bool fatto = unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
             if (!fatto && !provaDiretta)
                 passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
             else if (!fatto)
