@@ -217,6 +217,8 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const bool corto = s13 > 0;
     bool incerta = false;
     const int passo = std::max(1, (d - j - 1) / 5);
+    const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
+    const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
     for (int k = j + 1; k < d; k += passo) {
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
@@ -225,9 +227,10 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
         // Near the centre, or near an end (a sample repeated where two spans meet), the distance
         // takes other branches: within the limit of one end it is the distance to that end. The
         // squares decide; the band around the limit is far wider than their rounding.
-        const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
-        auto presso = [&](double q) { return sotto > 0 && q < sotto * sotto ? 1 : q > sopra * sopra ? 0 : 2; };
-        const int presso1 = presso(q1), presso3 = presso(q3);
+        auto presso = [&](double q) { return sotto > 0 && q < sotto2 ? 1 : q > sopra2 ? 0 : 2; };
+        // Away from both ends (the usual case) both are 0.
+        const bool lontano = q1 > sopra2 && q3 > sopra2;
+        const int presso1 = lontano ? 0 : presso(q1), presso3 = lontano ? 0 : presso(q3);
         if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
             incerta = true;
             continue;
@@ -538,7 +541,8 @@ void CCurva::Coefficienti(bool asseX)
     }
 }
 
-void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
+// Inline: the sampling takes one point per step.
+[[gnu::always_inline]] inline void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
 {
     const size_t k = static_cast<size_t>(i);
     x = nodi[i].x + bX[k] * t + cX[k] * t * t + dX[k] * t * t * t;
@@ -814,8 +818,9 @@ void CCurva::CostruisciArchi()
     };
     int j = 0;
     if (!provaDiretta && CatenaDritta(puntiTabulati.GetData(), K, tolleranza)) {
-        // Every candidate from the first sample passes: the search stops at the last one.
-        CEnte* pezzo = candidato(0, K - 1);
+        // Every candidate from the first sample passes: the search stops at the last one, whose
+        // three points give no arc (as shown above), so it is the segment.
+        CEnte* pezzo = segmento(0, K - 1);
         if (pezzo) {
             AggiungiPezzo(pezzo);
             const int indice = static_cast<int>(pezzi.GetSize() - 1);
