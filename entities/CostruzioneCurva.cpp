@@ -297,12 +297,7 @@ bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
     const double x0 = P[0].x, y0 = P[0].y;
     const double Dx = P[K - 1].x - x0, Dy = P[K - 1].y - y0;
     const double L = Ipotenusa(Dx, Dy);
-    double massimo = 0;
-    for (int k = 0; k < K; ++k) massimo = std::max(massimo, std::fabs(P[k].x) + std::fabs(P[k].y));
-    if (!(L > 0) || !(massimo + L < 1e7)) return false;
-    // Bound of every rounding below (differences of coordinates, their products over a length):
-    // a few epsilons of the scale.
-    const double arrotondamento = 1e-13 * (massimo + L) + 1e-12;
+    if (!(L > 0) || !(std::fabs(x0) + std::fabs(y0) + L < 1e7)) return false;
     const double ux = Dx / L, uy = Dy / L;
     constexpr double FASCIA = 1e-6, DOPPIO = 1e-7;
     // tGruppo: where the last run of repeated samples starts along the line; the first sample
@@ -318,6 +313,11 @@ bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
         gap = std::min(gap, t - tGruppo);
         tGruppo = t;
     }
+    // Every sample lies within L + 1e-5 of the first: the coordinates' scale is at most this.
+    const double massimo = std::fabs(x0) + std::fabs(y0) + 2 * (L + 1e-5);
+    // Bound of every rounding above and below (differences of coordinates, their products over a
+    // length): a few epsilons of the scale.
+    const double arrotondamento = 1e-13 * (massimo + L) + 1e-12;
     fascia += arrotondamento;
     gap -= 2 * DOPPIO + 2 * arrotondamento;
     // Repeated samples: within this of each other.
