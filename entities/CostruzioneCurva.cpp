@@ -541,8 +541,7 @@ void CCurva::Coefficienti(bool asseX)
     }
 }
 
-// Inline: the sampling takes one point per step.
-[[gnu::always_inline]] inline void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
+void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
 {
     const size_t k = static_cast<size_t>(i);
     x = nodi[i].x + bX[k] * t + cX[k] * t * t + dX[k] * t * t * t;
@@ -644,6 +643,9 @@ bool CCurva::Campiona()
         if (!unPasso)
             for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
+        // The span's polynomial, read once for its points (PuntoSpline's sums).
+        const size_t q = static_cast<size_t>(i);
+        const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
         for (int p = 0; p + 1 < k; ++p) {
             int m = 1;
             double s = delta;
@@ -664,7 +666,8 @@ bool CCurva::Campiona()
                     ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
                     pt.angolo = angolo;
                 } else {
-                    PuntoSpline(i, u, pt.x, pt.y);
+                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
                 }
                 if (prendiTangente && angoliTabulati) {
                     nodo.angolo = angolo;
