@@ -6,6 +6,9 @@
 #include <limits>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -215,11 +218,12 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double s13 = verso * (v1x * v3y - v1y * v3x);
     if (std::fabs(s13) <= 4 * errC * R) return E::Incerta;
     const bool corto = s13 > 0;
-    bool incerta = false;
     const int passo = std::max(1, (d - j - 1) / 5);
     const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
     const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
-    for (int k = j + 1; k < d; k += passo) {
+    // One checked sample: 0 passes, 1 uncertain, 2 fails. The answer does not depend on the order
+    // the samples are taken in (any failure fails, else any uncertainty).
+    auto esamina = [&](int k) {
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
         const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
@@ -231,25 +235,66 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
         // Away from both ends (the usual case) both are 0.
         const bool lontano = q1 > sopra2 && q3 > sopra2;
         const int presso1 = lontano ? 0 : presso(q1), presso3 = lontano ? 0 : presso(q3);
-        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
-            incerta = true;
-            continue;
-        }
+        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) return 1;
         double valore;
         if (presso1 + presso3 == 1) {
             valore = std::sqrt(presso1 ? q1 : q3);
         } else {
             const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
             const double banda = 4 * errC * (R + Dk);
-            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) {
-                incerta = true;
-                continue;
-            }
+            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) return 1;
             const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
             valore = dentro ? std::fabs(Dk - R) : std::sqrt(std::min(q1, q3));
         }
-        if (valore > tolleranza + errV) return E::Fallisce;
-        if (!(valore < tolleranza - errV)) incerta = true;
+        if (valore > tolleranza + errV) return 2;
+        return valore < tolleranza - errV ? 0 : 1;
+    };
+    bool incerta = false;
+    int k = j + 1;
+#if defined(__SSE2__)
+    // Two samples at once, by the same operations: where both are the usual case (away from the
+    // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
+    // otherwise each is taken alone.
+    {
+        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
+        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y), vs = _mm_set1_pd(verso);
+        const __m128d a1x = _mm_set1_pd(v1x), a1y = _mm_set1_pd(v1y), a3x = _mm_set1_pd(v3x), a3y = _mm_set1_pd(v3y);
+        const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
+        const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
+        const __m128d segno = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+        for (; k + passo < d; k += 2 * passo) {
+            const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k + passo].x);
+            const __m128d px = _mm_unpacklo_pd(u, v), py = _mm_unpackhi_pd(u, v);
+            const __m128d wx = _mm_sub_pd(px, vcx), wy = _mm_sub_pd(py, vcy);
+            const __m128d Dk = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)));
+            const __m128d e1x = _mm_sub_pd(px, p1x), e1y = _mm_sub_pd(py, p1y);
+            const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
+            const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
+            const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
+            const __m128d c1 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx)));
+            const __m128d c3 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x)));
+            const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
+            const __m128d dentro = corto ? _mm_and_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero))
+                                         : _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero));
+            __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+            ok = _mm_and_pd(ok, dentro);
+            ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
+            if (_mm_movemask_pd(ok) == 3) continue;
+            for (int q : {k, k + passo}) {
+                const int esito = esamina(q);
+                if (esito == 2) return E::Fallisce;
+                if (esito == 1) incerta = true;
+            }
+        }
+    }
+#endif
+    for (; k < d; k += passo) {
+        const int esito = esamina(k);
+        if (esito == 2) return E::Fallisce;
+        if (esito == 1) incerta = true;
     }
     return incerta ? E::Incerta : E::Passa;
 }
