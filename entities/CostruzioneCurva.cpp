@@ -365,8 +365,9 @@ bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
     const double arrotondamento = 1e-13 * (massimo + L) + 1e-12;
     fascia += arrotondamento;
     gap -= 2 * DOPPIO + 2 * arrotondamento;
-    // Repeated samples: within this of each other.
-    const double vicini = DOPPIO + 2 * fascia + 2 * arrotondamento;
+    // Repeated samples (each within DOPPIO of the first of its run along the line): within this
+    // of each other.
+    const double vicini = 2 * DOPPIO + 2 * fascia + 2 * arrotondamento;
     // How far the slant of a chord moves a projection.
     const double scarto = 6 * fascia * fascia / gap + 2 * arrotondamento;
     // Arc candidates: the ends apart beyond the close limit, or repeated; the turn's sine clear
