@@ -254,7 +254,7 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
 #if defined(__SSE2__)
     // Two samples at once, by the same operations: where both are the usual case (away from the
     // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
-    // otherwise each is taken alone.
+    // otherwise each is taken alone. The loop below has nothing left.
     {
         const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
         const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y), vs = _mm_set1_pd(verso);
@@ -262,8 +262,10 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
         const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
         const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
         const __m128d segno = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-        for (; k + passo < d; k += 2 * passo) {
-            const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k + passo].x);
+        for (; k < d; k += 2 * passo) {
+            // A last sample alone fills both lanes.
+            const int k2 = k + passo < d ? k + passo : k;
+            const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k2].x);
             const __m128d px = _mm_unpacklo_pd(u, v), py = _mm_unpackhi_pd(u, v);
             const __m128d wx = _mm_sub_pd(px, vcx), wy = _mm_sub_pd(py, vcy);
             const __m128d Dk = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)));
@@ -283,7 +285,7 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
             ok = _mm_and_pd(ok, dentro);
             ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
             if (_mm_movemask_pd(ok) == 3) continue;
-            for (int q : {k, k + passo}) {
+            for (int q = k; q <= k2; q += passo) {
                 const int esito = esamina(q);
                 if (esito == 2) return E::Fallisce;
                 if (esito == 1) incerta = true;
