@@ -543,7 +543,13 @@ void CCurva::Coefficienti(bool asseX)
     auto v = [&](int i) { return asseX ? nodi[i].x : nodi[i].y; };
     auto der = [&](int i) { return nodi[i].peso * (asseX ? std::cos(nodi[i].angolo) : std::sin(nodi[i].angolo)); };
     auto fisso = [&](int i) { return nodi[i].tangenteFissata || nodi[i].tangenteAutomatica; };
-    auto h = [&](int i) { return Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y); };
+    // The spans' lengths, each taken once (the sweeps read each up to three times).
+    double lunghezzeLocali[64];
+    std::vector<double> lunghezzeMolte;
+    if (n > 64) lunghezzeMolte.resize(dim);
+    double* lunghezze = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    for (int i = 0; i < N; ++i) lunghezze[i] = Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y);
+    auto h = [&](int i) { return lunghezze[i]; };
 
     if (fisso(0)) {
         double alfa = 3 * (v(1) - v(0)) / h(0) - 3 * der(0);
