@@ -336,7 +336,7 @@ ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double t
 // it: apart by a gap, or repeated (where two spans meet, a sample within DOPPIO of the one before).
 // Then every candidate from the first sample passes: an arc candidate's points turn far less than
 // the line crossing's limit (sine at most 4·band/gap) or two of them are repeated (no arc), and a
-// segment's checked samples lie within 4·band of it, or within DOPPIO of its far end. So the
+// segment's checked samples lie within 4·band of it, or are repeats of its far end. So the
 // greedy search from the first sample keeps the candidate to the last one.
 bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
 {
