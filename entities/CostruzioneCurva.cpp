@@ -6,6 +6,9 @@
 #include <limits>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -215,9 +218,12 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double s13 = verso * (v1x * v3y - v1y * v3x);
     if (std::fabs(s13) <= 4 * errC * R) return E::Incerta;
     const bool corto = s13 > 0;
-    bool incerta = false;
     const int passo = std::max(1, (d - j - 1) / 5);
-    for (int k = j + 1; k < d; k += passo) {
+    const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
+    const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
+    // One checked sample: 0 passes, 1 uncertain, 2 fails. The answer does not depend on the order
+    // the samples are taken in (any failure fails, else any uncertainty).
+    auto esamina = [&](int k) {
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
         const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
@@ -225,28 +231,72 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
         // Near the centre, or near an end (a sample repeated where two spans meet), the distance
         // takes other branches: within the limit of one end it is the distance to that end. The
         // squares decide; the band around the limit is far wider than their rounding.
-        const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
-        auto presso = [&](double q) { return sotto > 0 && q < sotto * sotto ? 1 : q > sopra * sopra ? 0 : 2; };
-        const int presso1 = presso(q1), presso3 = presso(q3);
-        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) {
-            incerta = true;
-            continue;
-        }
+        auto presso = [&](double q) { return sotto > 0 && q < sotto2 ? 1 : q > sopra2 ? 0 : 2; };
+        // Away from both ends (the usual case) both are 0.
+        const bool lontano = q1 > sopra2 && q3 > sopra2;
+        const int presso1 = lontano ? 0 : presso(q1), presso3 = lontano ? 0 : presso(q3);
+        if (Dk <= TOLLERANZA_GEOMETRICA + errC || presso1 + presso3 > 1) return 1;
         double valore;
         if (presso1 + presso3 == 1) {
             valore = std::sqrt(presso1 ? q1 : q3);
         } else {
             const double c1 = verso * (v1x * wy - v1y * wx), c3 = verso * (wx * v3y - wy * v3x);
             const double banda = 4 * errC * (R + Dk);
-            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) {
-                incerta = true;
-                continue;
-            }
+            if (std::fabs(c1) <= banda || std::fabs(c3) <= banda) return 1;
             const bool dentro = corto ? (c1 > 0 && c3 > 0) : !(c1 < 0 && c3 < 0);
             valore = dentro ? std::fabs(Dk - R) : std::sqrt(std::min(q1, q3));
         }
-        if (valore > tolleranza + errV) return E::Fallisce;
-        if (!(valore < tolleranza - errV)) incerta = true;
+        if (valore > tolleranza + errV) return 2;
+        return valore < tolleranza - errV ? 0 : 1;
+    };
+    bool incerta = false;
+    int k = j + 1;
+#if defined(__SSE2__)
+    // Two samples at once, by the same operations: where both are the usual case (away from the
+    // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
+    // otherwise each is taken alone. The loop below has nothing left.
+    {
+        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
+        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y), vs = _mm_set1_pd(verso);
+        const __m128d a1x = _mm_set1_pd(v1x), a1y = _mm_set1_pd(v1y), a3x = _mm_set1_pd(v3x), a3y = _mm_set1_pd(v3y);
+        const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
+        const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
+        const __m128d segno = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+        for (; k < d; k += 2 * passo) {
+            // A last sample alone fills both lanes.
+            const int k2 = k + passo < d ? k + passo : k;
+            const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k2].x);
+            const __m128d px = _mm_unpacklo_pd(u, v), py = _mm_unpackhi_pd(u, v);
+            const __m128d wx = _mm_sub_pd(px, vcx), wy = _mm_sub_pd(py, vcy);
+            const __m128d Dk = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)));
+            const __m128d e1x = _mm_sub_pd(px, p1x), e1y = _mm_sub_pd(py, p1y);
+            const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
+            const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
+            const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
+            const __m128d c1 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx)));
+            const __m128d c3 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x)));
+            const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
+            const __m128d dentro = corto ? _mm_and_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero))
+                                         : _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero));
+            __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
+            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+            ok = _mm_and_pd(ok, dentro);
+            ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
+            if (_mm_movemask_pd(ok) == 3) continue;
+            for (int q = k; q <= k2; q += passo) {
+                const int esito = esamina(q);
+                if (esito == 2) return E::Fallisce;
+                if (esito == 1) incerta = true;
+            }
+        }
+    }
+#endif
+    for (; k < d; k += passo) {
+        const int esito = esamina(k);
+        if (esito == 2) return E::Fallisce;
+        if (esito == 1) incerta = true;
     }
     return incerta ? E::Incerta : E::Passa;
 }
@@ -280,6 +330,61 @@ ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double t
         if (!(valore < tolleranza - err)) incerta = true;
     }
     return incerta ? E::Incerta : E::Passa;
+}
+
+// Samples 0..K-1 that lie within a hair of the line from the first to the last, in order along
+// it: apart by a gap, or repeated (where two spans meet, a sample within DOPPIO of the one before).
+// Then every candidate from the first sample passes: an arc candidate's points turn far less than
+// the line crossing's limit (sine at most 4·band/gap) or two of them are repeated (no arc), and a
+// segment's checked samples lie within 4·band of it, or are repeats of its far end. So the
+// greedy search from the first sample keeps the candidate to the last one.
+bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
+{
+    if (K < 3) return false;
+    const double x0 = P[0].x, y0 = P[0].y;
+    const double Dx = P[K - 1].x - x0, Dy = P[K - 1].y - y0;
+    const double L = Ipotenusa(Dx, Dy);
+    if (!(L > 0) || !(std::fabs(x0) + std::fabs(y0) + L < 1e7)) return false;
+    const double ux = Dx / L, uy = Dy / L;
+    constexpr double FASCIA = 1e-6, DOPPIO = 1e-7;
+    // tGruppo: where the last run of repeated samples starts along the line; the first sample
+    // stands alone.
+    double tGruppo = 0, gap = std::numeric_limits<double>::infinity(), fascia = 0;
+    for (int k = 1; k < K; ++k) {
+        const double qx = P[k].x - x0, qy = P[k].y - y0;
+        const double t = qx * ux + qy * uy, e = std::fabs(qx * uy - qy * ux);
+        if (!(e <= FASCIA)) return false;
+        fascia = std::max(fascia, e);
+        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) continue;
+        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
+        gap = std::min(gap, t - tGruppo);
+        tGruppo = t;
+    }
+    // Every sample lies within L + 1e-5 of the first: the coordinates' scale is at most this.
+    const double massimo = std::fabs(x0) + std::fabs(y0) + 2 * (L + 1e-5);
+    // Bound of every rounding above and below (differences of coordinates, their products over a
+    // length): a few epsilons of the scale.
+    const double arrotondamento = 1e-13 * (massimo + L) + 1e-12;
+    fascia += arrotondamento;
+    gap -= 2 * DOPPIO + 2 * arrotondamento;
+    // Repeated samples (each within DOPPIO of the first of its run along the line): within this
+    // of each other.
+    const double vicini = 2 * DOPPIO + 2 * fascia + 2 * arrotondamento;
+    // How far the slant of a chord moves a projection.
+    const double scarto = 6 * fascia * fascia / gap + 2 * arrotondamento;
+    // Arc candidates: the ends apart beyond the close limit, or repeated; the turn's sine clear
+    // of 1e-5 and of its uncertain band.
+    const double errore = ERRORE_ARCO_CURVA * (massimo + 2 * L + 1);
+    if (!(gap > TOLLERANZA_GEOMETRICA + errore + arrotondamento) || !(gap > DISTANZA_NODI + arrotondamento) ||
+        !(vicini < TOLLERANZA_GEOMETRICA - errore - arrotondamento))
+        return false;
+    if (!(4 * fascia / gap + 1e-12 < 0.00001 - 1e-9 - 1e-12)) return false;
+    // Segment candidates: each checked sample in the middle branch inside the tolerance, or in
+    // the far end's branch next to it.
+    const double err = ERRORE_ARCO_CURVA * (massimo + L + 1);
+    if (!(gap - scarto > TOLLERANZA_GEOMETRICA + err) || !(vicini + scarto < TOLLERANZA_GEOMETRICA - err))
+        return false;
+    return 4 * fascia + arrotondamento < tolleranza - err && vicini < tolleranza - err;
 }
 } // namespace
 
@@ -438,7 +543,13 @@ void CCurva::Coefficienti(bool asseX)
     auto v = [&](int i) { return asseX ? nodi[i].x : nodi[i].y; };
     auto der = [&](int i) { return nodi[i].peso * (asseX ? std::cos(nodi[i].angolo) : std::sin(nodi[i].angolo)); };
     auto fisso = [&](int i) { return nodi[i].tangenteFissata || nodi[i].tangenteAutomatica; };
-    auto h = [&](int i) { return Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y); };
+    // The spans' lengths, each taken once (the sweeps read each up to three times).
+    double lunghezzeLocali[64];
+    std::vector<double> lunghezzeMolte;
+    if (n > 64) lunghezzeMolte.resize(dim);
+    double* lunghezze = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    for (int i = 0; i < N; ++i) lunghezze[i] = Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y);
+    auto h = [&](int i) { return lunghezze[i]; };
 
     if (fisso(0)) {
         double alfa = 3 * (v(1) - v(0)) / h(0) - 3 * der(0);
@@ -553,6 +664,27 @@ bool CCurva::Campiona()
         }
         return certo;
     };
+    // Whether every curvature interval of span i takes one step of delta, whatever its curvature
+    // samples: a bound of the curvature over the span (their rounding included) leaves the chord
+    // of the tolerance longer than 1.5 delta, so the step count rounds to one.
+    auto unPassoPerIntervallo = [&](int i, double h, double delta) {
+        const size_t q = static_cast<size_t>(i);
+        const double bx = bX[q], by = bY[q], cx = cX[q], cy = cY[q], dx = dX[q], dy = dY[q];
+        const double hh = h * (1 + 1e-9);
+        const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
+        // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
+        // two (2 b×c + 6t b×d + 6t² c×d) at most X.
+        const double V = nb + 2 * nc * hh + 3 * nd * hh * hh, A = 2 * nc + 6 * nd * hh;
+        const double vMin = nb - 2 * nc * hh - 3 * nd * hh * hh - 1e-12 * V;
+        const double X = 2 * std::fabs(bx * cy - by * cx) + 6 * hh * std::fabs(bx * dy - by * dx) +
+                         6 * hh * hh * std::fabs(cx * dy - cy * dx);
+        if (!(vMin > 1e-90) || !(V < 1e90) || !(A < 1e90) || !(X < 1e180)) return false;
+        const double kappa = (X * (1 + 1e-12) + 1e-13 * V * A) / (vMin * vMin * vMin) * (1 + 1e-9);
+        const double rMin = (1 / kappa) * (1 - 1e-12);
+        if (!(rMin >= tolleranza)) return false;
+        const double corda = 2 * std::sqrt(tolleranza * (2 * rMin - tolleranza));
+        return delta < 1.5 * corda * (1 - 1e-9);
+    };
     double angolo = 0, velocita = 0;
     for (int i = 0; i < N; ++i) {
         NodoCurva& nodo = nodi[i];
@@ -561,13 +693,18 @@ bool CCurva::Campiona()
         nodo.ultimoPunto = -1;
         double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
         double delta = h / (k - 1);
-        for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
+        const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
+        if (!unPasso)
+            for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
         double t0 = 0;
+        // The span's polynomial, read once for its points (PuntoSpline's sums).
+        const size_t q = static_cast<size_t>(i);
+        const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
         for (int p = 0; p + 1 < k; ++p) {
-            int m;
-            double s;
-            const double c0 = curvature[p], c1 = curvature[p + 1];
-            const bool fatto = !std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s);
+            int m = 1;
+            double s = delta;
+            const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
+            const bool fatto = unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
             if (!fatto && !provaDiretta)
                 passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
             else if (!fatto)
@@ -583,7 +720,8 @@ bool CCurva::Campiona()
                     ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
                     pt.angolo = angolo;
                 } else {
-                    PuntoSpline(i, u, pt.x, pt.y);
+                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
                 }
                 if (prendiTangente && angoliTabulati) {
                     nodo.angolo = angolo;
@@ -736,6 +874,20 @@ void CCurva::CostruisciArchi()
         }
     };
     int j = 0;
+    if (!provaDiretta && CatenaDritta(puntiTabulati.GetData(), K, tolleranza)) {
+        // Every candidate from the first sample passes: the search stops at the last one, whose
+        // three points give no arc (as shown above), so it is the segment.
+        CEnte* pezzo = segmento(0, K - 1);
+        if (pezzo) {
+            AggiungiPezzo(pezzo);
+            const int indice = static_cast<int>(pezzi.GetSize() - 1);
+            segnaNodi(0, indice);
+            segnaNodi(K - 1, indice);
+            j = K - 1;
+        } else {
+            j = std::max(1, K - 2);
+        }
+    }
     while (j < K - 1) {
         int dMigliore = -1, dFermata = K;
         for (int d = j + 1; d <= K - 1; ++d) {

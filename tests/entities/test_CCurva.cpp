@@ -136,10 +136,17 @@ TEST(CCurva, CatenaEntroLaTolleranzaPerTipo)
 // The kind-1 chain with its plain-arithmetic candidate tests against the one that builds and measures
 // every candidate, and without the samples' angles: the same pieces to the last bit, on seeded shapes from tight to loose
 // tolerances, small to far coordinates, sharp to nearly straight, dense to sparse nodes.
-TEST(CCurva, ArchiComeLaVerificaCompleta)
+// A kind-1 chain built the quick way against every candidate built and measured and every
+// curvature taken with pow (provaDiretta), and against the sampling without angles: the same
+// samples and pieces bit for bit, the same node piece ranges and tangents.
+namespace {
+struct ConfrontoArchi
 {
-    auto bit = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    auto stessiPezzi = [&](CCurva& a, CCurva& b) {
+    int casi = 0, pezzi = 0, archi = 0, unPezzo = 0;
+
+    static bool Bit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool StessiPezzi(CCurva& a, CCurva& b)
+    {
         if (a.pezzi.GetSize() != b.pezzi.GetSize()) return false;
         for (INT_PTR i = 0; i < a.pezzi.GetSize(); ++i) {
             const ElementoGeometrico &x = a.pezzi[i]->geometria, &y = b.pezzi[i]->geometria;
@@ -148,37 +155,53 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
                  {&ElementoGeometrico::x1, &ElementoGeometrico::y1, &ElementoGeometrico::x2, &ElementoGeometrico::y2,
                   &ElementoGeometrico::xc, &ElementoGeometrico::yc, &ElementoGeometrico::raggio,
                   &ElementoGeometrico::angolo1, &ElementoGeometrico::angolo2})
-                if (!bit(x.*c, y.*c)) return false;
+                if (!Bit(x.*c, y.*c)) return false;
         }
         for (int i = 0; i < a.NumeroPoli(); ++i)
             if (a.Nodo(i).primoPezzo != b.Nodo(i).primoPezzo || a.Nodo(i).ultimoPezzo != b.Nodo(i).ultimoPezzo)
                 return false;
         return true;
-    };
-    int casi = 0, pezzi = 0, archi = 0;
-    auto confronta = [&](const std::vector<CPuntoXYZ>& nodi, double tol, bool chiusa) {
+    }
+    static bool StessiCampioni(CCurva& a, CCurva& b)
+    {
+        if (a.PuntiTabulati().GetSize() != b.PuntiTabulati().GetSize()) return false;
+        for (INT_PTR i = 0; i < a.PuntiTabulati().GetSize(); ++i)
+            if (!Bit(a.PuntiTabulati()[i].x, b.PuntiTabulati()[i].x) || !Bit(a.PuntiTabulati()[i].y, b.PuntiTabulati()[i].y))
+                return false;
+        return true;
+    }
+    void operator()(const std::vector<CPuntoXYZ>& nodi, double tol, bool chiusa)
+    {
         SCOPED_TRACE(testing::Message() << "caso " << casi << " tol " << tol << " nodi " << nodi.size());
         ++casi;
         auto rapida = Curva(nodi, 1, chiusa, tol, false), completa = Curva(nodi, 1, chiusa, tol, false);
         completa->provaDiretta = true;
         const bool a = rapida->Ricostruisci(), b = completa->Ricostruisci();
         ASSERT_EQ(a, b);
-        ASSERT_TRUE(stessiPezzi(*rapida, *completa));
+        ASSERT_TRUE(StessiCampioni(*rapida, *completa));
+        ASSERT_TRUE(StessiPezzi(*rapida, *completa));
         // Without the sampling's angles: the same chain, the same tangents where a node has one.
         auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
         senzaAngoli->angoliTabulati = false;
         ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
-        ASSERT_TRUE(stessiPezzi(*senzaAngoli, *rapida));
+        ASSERT_TRUE(StessiPezzi(*senzaAngoli, *rapida));
         for (int i = 0; i < rapida->NumeroPoli(); ++i) {
             const NodoCurva &x = senzaAngoli->Nodo(i), &y = rapida->Nodo(i);
             ASSERT_EQ(x.tangenteAutomatica, y.tangenteAutomatica);
             if (!x.tangenteAutomatica) continue;
-            ASSERT_TRUE(bit(x.angolo, y.angolo));
-            ASSERT_TRUE(bit(x.peso, y.peso));
+            ASSERT_TRUE(Bit(x.angolo, y.angolo));
+            ASSERT_TRUE(Bit(x.peso, y.peso));
         }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
+        unPezzo += rapida->pezzi.GetSize() == 1;
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
-    };
+    }
+};
+} // namespace
+
+TEST(CCurva, ArchiComeLaVerificaCompleta)
+{
+    ConfrontoArchi confronta;
     std::mt19937 caso(11);
     std::uniform_real_distribution<double> u(-1, 1);
     // Nodes along a shape: t in [0, 1] to a point; noise in units.
@@ -206,7 +229,7 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
                         CPuntoXYZ p = f((i + 0.3 * u(caso) * (i > 0 && i + 1 < n)) / (n - 1));
                         nodi.emplace_back(p.x + sp + rumore * u(caso), p.y - sp / 2 + rumore * u(caso), 0);
                     }
-                    confronta(nodi, tol, casi % 3 == 0);
+                    confronta(nodi, tol, confronta.casi % 3 == 0);
                 }
     // Nodes so close on a gentle circle that they are the samples, and the third point of a
     // candidate lies within 1e-8 of the first chord, or just beyond.
@@ -219,8 +242,47 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
                 confronta(nodi, tol, false);
             }
     // The table reaches both kinds of piece in numbers.
-    EXPECT_GT(archi, 5000);
-    EXPECT_GT(pezzi - archi, 200);
+    EXPECT_GT(confronta.archi, 5000);
+    EXPECT_GT(confronta.pezzi - confronta.archi, 200);
+}
+
+TEST(CCurva, ArchiDrittiComeLaVerificaCompleta)
+{
+    // Nodes along straight lines in any direction, far or near the origin, bent sideways by noise
+    // from nothing to well past what a straight run allows, with short first or last spans.
+    ConfrontoArchi confronta;
+    std::mt19937 caso(23);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double rumori[] = {0, 1e-12, 1e-10, 4e-10, 1e-9, 1e-8, 1e-7, 4e-7, 1e-6, 3e-6, 1e-5, 1e-4};
+    const double spostamenti[] = {0, 4321.5, -2.5e5, 4e6};
+    const double tolleranze[] = {1e-5, 1e-4, 0.001, 0.3};
+    for (double rumore : rumori)
+        for (double sp : spostamenti)
+            for (double tol : tolleranze)
+                for (int ripeti = 0; ripeti < 4; ++ripeti) {
+                    const double a = 2 * PI_GRECO * u(caso), ca = std::cos(a), sa = std::sin(a);
+                    const int n = 3 + static_cast<int>(caso() % 30);
+                    const double passo = 0.3 + 20 * u(caso) * u(caso);
+                    // Even spans; or most of them tiny, then long ones (or the other way): the
+                    // middle sample of a candidate then lies next to one end, where an arc through
+                    // three points of the band bends far off it.
+                    const int affollati = ripeti == 2 ? (3 * n) / 5 : ripeti == 3 ? n - 1 - (3 * n) / 5 : -1;
+                    std::vector<CPuntoXYZ> nodi;
+                    double t = 0;
+                    for (int i = 0; i < n; ++i) {
+                        const double lato = rumore * (2 * u(caso) - 1);
+                        nodi.emplace_back(sp + t * ca - lato * sa, -sp / 3 + t * sa + lato * ca, 0);
+                        const int corto = static_cast<int>(caso() % 8);
+                        if (affollati >= 0)
+                            t += (ripeti == 2) == (i < affollati) ? 0.0017 * (1 + 0.2 * u(caso)) : 5 + 5 * u(caso);
+                        else
+                            t += (i == 0 && corto == 0) || (i == n - 2 && corto == 1) ? 0.0003 + 0.01 * u(caso)
+                                                                                      : passo * (0.5 + u(caso));
+                    }
+                    confronta(nodi, tol, false);
+                }
+    // Most straight runs within the tolerance end as one piece.
+    EXPECT_GT(confronta.unPezzo, confronta.casi / 2);
 }
 
 TEST(CCurva, CampionamentoERettilineo)
