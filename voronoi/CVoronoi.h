@@ -201,6 +201,9 @@ private:
     void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
     // Candidati's nearby sites within the contact depth; false when too many.
     bool CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    // Candidati from a point: its windows' sectors, each searched as far as the sites met bound it.
+    void CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista,
+                          double a0, double meta, int finestre, double limite);
     // Candidati's arcs found by their zones and centres; the list then sorted, each site once.
     void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);

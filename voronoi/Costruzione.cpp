@@ -961,6 +961,10 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     // Each window's point of f and normal, as both passes compute them.
     finestreCandidati.resize(static_cast<size_t>(finestre));
     std::array<double, 4>* const direzioni = finestreCandidati.data();
+    if (tipo == SITO_PUNTO) {
+        CandidatiDaPunto(f, n, indice, riflessi, lista, a0, meta, finestre, limite);
+        return;
+    }
     // From a point, a window between two whose rays hit at about the same reach is bounded by
     // their hits about as well as by its own (fewer obstacles only widen the search): its ray is
     // cast only where the reach changes.
@@ -1076,6 +1080,81 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     }
     CandidatiRiflessi(f, n, riflessi, lista);
     if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
+}
+
+// From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
+// point of each (its nearest to f, and the one nearest the window's middle line) bounds every window
+// still to be searched, as the rays' hits do, and each window's search stops at its bound so far.
+// Sites met before a bound came down only lengthen the list, which the obstacles then filter.
+void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+                                std::vector<int>& lista, double a0, double meta, int finestre, double limite)
+{
+    const double margine = MARGINE_CONTATTI;
+    const ElementoGeometrico& e = Elemento(f);
+    const double cx = e.xc, cy = e.yc;
+    std::array<double, 4>* const direzioni = finestreCandidati.data();
+    for (int k = 0; k < finestre; ++k) {
+        const double t = a0 + (2 * k + 1) * meta;
+        direzioni[k] = {cx, cy, std::cos(t), std::sin(t)};
+    }
+    std::vector<double>& limiti = colpiFinestre;
+    limiti.assign(static_cast<size_t>(finestre), limite);
+    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    ostacoli.clear();
+    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
+    int corrente = 0;
+    // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
+    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m).
+    auto ostacolo = [&](double qx, double qy) {
+        ostacoli.emplace_back(qx, qy);
+        const double dx = qx - cx, dy = qy - cy, rho2 = dx * dx + dy * dy;
+        for (int k = corrente; k < finestre; ++k) {
+            const double ux = direzioni[k][2], uy = direzioni[k][3];
+            const double lungo = dx * ux + dy * uy;
+            double& T = limiti[static_cast<size_t>(k)];
+            // The bound exceeds q.u: one past T or behind the window cannot lower it.
+            if (lungo - margine <= 0 || lungo >= T) continue;
+            const double den = lungo * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
+            if (den <= 0) continue;
+            T = std::min(T, (rho2 + margine * margine) / den);
+        }
+    };
+    auto visita = [&](int s) {
+        if (s >= n || s == f) return;
+        lista.push_back(s);
+        const ElementoGeometrico& g = Elemento(s);
+        switch (TipoSito(g)) {
+        case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
+        case SITO_SEGMENTO: {
+            const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
+            const double wx = g.x1 - cx, wy = g.y1 - cy;
+            // Nearest to f; then where the window's middle line crosses the segment's line, kept
+            // on the segment.
+            const double t = l2 > 0 ? std::clamp(-(wx * vx + wy * vy) / l2, 0.0, 1.0) : 0.0;
+            ostacolo(g.x1 + t * vx, g.y1 + t * vy);
+            const double ux = direzioni[corrente][2], uy = direzioni[corrente][3];
+            const double det = vx * uy - vy * ux;
+            if (det != 0) {
+                const double u = std::clamp((ux * wy - uy * wx) / det, 0.0, 1.0);
+                if (u != t) ostacolo(g.x1 + u * vx, g.y1 + u * vy);
+            }
+            break;
+        }
+        case SITO_ARCO:
+            ostacolo(g.x1, g.y1);
+            ostacolo(g.x2, g.y2);
+            break;
+        default: break;
+        }
+    };
+    indice->NuovaRicerca();
+    for (corrente = 0; corrente < finestre; ++corrente) {
+        const double t = a0 + (2 * corrente + 1) * meta;
+        indice->CercaSettoreFino(cx, cy, t - meta - 1e-6, t + meta + 1e-6, 0,
+                                 [&] { return limiti[static_cast<size_t>(corrente)] + margine; }, margine, visita);
+    }
+    CandidatiRiflessi(f, n, riflessi, lista);
+    ScartaCandidatiCoperti(f, n, lista);
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them

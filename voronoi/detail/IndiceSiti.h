@@ -338,9 +338,18 @@ public:
     void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita,
                       bool nuova = true)
     {
-        if (celle.empty()) return;
         if (nuova) ++timbro;
+        CercaSettoreFino(cx, cy, a0, a1, r0, [r1] { return r1; }, margine, visita);
+    }
+
+    // As CercaSettore (with nuova false), the outer radius read again before each step: a visit may
+    // lower it. Every piece up to its last value is searched.
+    template <class Fino, class Visita>
+    void CercaSettoreFino(double cx, double cy, double a0, double a1, double r0, Fino fino, double margine, Visita visita)
+    {
+        if (celle.empty()) return;
         r0 = std::max(0.0, r0);
+        double r1 = fino();
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
         const int fette = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.25)));
@@ -373,7 +382,7 @@ public:
         double b[4];
         int passo0 = 0;
         bool fine = false;
-        for (double p0 = r0; p0 <= r1; p0 += passo, ++passo0) {
+        for (double p0 = r0; p0 <= (r1 = fino()); p0 += passo, ++passo0) {
             // Runs of 16 steps, then of 4 inside a run that holds something.
             bool saltato = false;
             for (const int passiSalto : {16, 4}) {
