@@ -1083,43 +1083,50 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
-// point of each (its nearest to f, and the one nearest the window's middle line) bounds every window
-// still to be searched, as the rays' hits do, and each window's search stops at its bound so far.
-// Sites met before a bound came down only lengthen the list, which the obstacles then filter.
+// point of each (its nearest to f, and the one nearest a line through its slice) bounds every
+// window, as the rays' hits do, and the sectors are searched ring by ring as far as the bounds so
+// far. Sites met before a bound came down only lengthen the list, which the obstacles then filter.
 void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                                 std::vector<int>& lista, double a0, double meta, int finestre, double limite)
 {
     const double margine = MARGINE_CONTATTI;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
-    std::array<double, 4>* const direzioni = finestreCandidati.data();
+    // The windows' normals and bounds, one run each.
+    std::vector<double>& v = finestrePunto;
+    v.resize(3 * static_cast<size_t>(finestre));
+    double* const ux = v.data();
+    double* const uy = ux + finestre;
+    double* const T = uy + finestre;
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
-        direzioni[k] = {cx, cy, std::cos(t), std::sin(t)};
+        ux[k] = std::cos(t);
+        uy[k] = std::sin(t);
+        T[k] = limite;
     }
-    std::vector<double>& limiti = colpiFinestre;
-    limiti.assign(static_cast<size_t>(finestre), limite);
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
-    int corrente = 0;
     // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
     // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m).
     auto ostacolo = [&](double qx, double qy) {
         ostacoli.emplace_back(qx, qy);
-        const double dx = qx - cx, dy = qy - cy, rho2 = dx * dx + dy * dy;
-        for (int k = corrente; k < finestre; ++k) {
-            const double ux = direzioni[k][2], uy = direzioni[k][3];
-            const double lungo = dx * ux + dy * uy;
-            double& T = limiti[static_cast<size_t>(k)];
-            // The bound exceeds q.u: one past T or behind the window cannot lower it.
-            if (lungo - margine <= 0 || lungo >= T) continue;
-            const double den = lungo * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
-            if (den <= 0) continue;
-            T = std::min(T, (rho2 + margine * margine) / den);
+        const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
+        for (int k = 0; k < finestre; ++k) {
+            const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
+            const double b = alto / den;
+            T[k] = den > 0 && b < T[k] ? b : T[k];
         }
     };
-    auto visita = [&](int s) {
+    // Slices of about a quarter radian, a run of windows each, reaching their farthest bound.
+    const int perFetta = std::max(1, static_cast<int>(0.25 / (2 * meta)));
+    const int fette = (finestre + perFetta - 1) / perFetta;
+    auto fino = [&](int k) {
+        double r = 0;
+        for (int j = k * perFetta; j < std::min(finestre, (k + 1) * perFetta); ++j) r = std::max(r, T[j]);
+        return r + margine;
+    };
+    auto visita = [&](int s, int fetta) {
         if (s >= n || s == f) return;
         lista.push_back(s);
         const ElementoGeometrico& g = Elemento(s);
@@ -1128,14 +1135,14 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         case SITO_SEGMENTO: {
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
             const double wx = g.x1 - cx, wy = g.y1 - cy;
-            // Nearest to f; then where the window's middle line crosses the segment's line, kept
-            // on the segment.
+            // Nearest to f; then where the slice's middle line crosses the segment's line, kept on
+            // the segment.
             const double t = l2 > 0 ? std::clamp(-(wx * vx + wy * vy) / l2, 0.0, 1.0) : 0.0;
             ostacolo(g.x1 + t * vx, g.y1 + t * vy);
-            const double ux = direzioni[corrente][2], uy = direzioni[corrente][3];
-            const double det = vx * uy - vy * ux;
+            const int j = std::min(finestre - 1, fetta * perFetta + perFetta / 2);
+            const double det = vx * uy[j] - vy * ux[j];
             if (det != 0) {
-                const double u = std::clamp((ux * wy - uy * wx) / det, 0.0, 1.0);
+                const double u = std::clamp((ux[j] * wy - uy[j] * wx) / det, 0.0, 1.0);
                 if (u != t) ostacolo(g.x1 + u * vx, g.y1 + u * vy);
             }
             break;
@@ -1148,11 +1155,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     indice->NuovaRicerca();
-    for (corrente = 0; corrente < finestre; ++corrente) {
-        const double t = a0 + (2 * corrente + 1) * meta;
-        indice->CercaSettoreFino(cx, cy, t - meta - 1e-6, t + meta + 1e-6, 0,
-                                 [&] { return limiti[static_cast<size_t>(corrente)] + margine; }, margine, visita);
-    }
+    indice->CercaSettoreAnelli(cx, cy, a0, a0 + 2 * meta * finestre, 2 * meta * perFetta, fette, fino, margine, visita);
     CandidatiRiflessi(f, n, riflessi, lista);
     ScartaCandidatiCoperti(f, n, lista);
 }

@@ -360,20 +360,8 @@ public:
             fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
                                                     1 - std::cos((b1 - b0) / 2)};
         }
-        // The box of the slice's piece between the radii p0 and p1.
         auto pezzo = [&](const std::array<double, 5>& fetta, double p0, double p1, double* b) {
-            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-            auto unisci = [&](double c, double s, double rr) {
-                const double x = cx + rr * c, y = cy + rr * s;
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            };
-            for (double rr : {p0, p1}) {
-                unisci(fetta[0], fetta[1], rr);
-                unisci(fetta[2], fetta[3], rr);
-            }
-            // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
-            const double m = margine + p1 * fetta[4];
-            b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
+            PezzoSettore(cx, cy, fetta, p0, p1, margine, b);
         };
         // A run of steps whose joint box covers only empty cells finds nothing (each step's box
         // lies inside it): it is passed over whole. Only long scans look for such runs; the
@@ -417,11 +405,80 @@ public:
         }
     }
 
+    // The sites near the sector about (cx, cy) from the angle a0 to a1, in slices of the angle w
+    // (slice k from a0 + k w, the last one ending at a1; each widened by 1e-6), from radius 0
+    // outwards one ring of steps at a time over all the slices, nearest first: slice k's pieces
+    // reach fino(k), read before each ring (a visit may lower it), widened by 'margine'. Every
+    // piece up to fino's last value is searched. 'visita' gets the site and its slice; once each
+    // across the searches since the last new one.
+    template <class Fino, class Visita>
+    void CercaSettoreAnelli(double cx, double cy, double a0, double a1, double w, int fette, Fino fino, double margine,
+                            Visita visita)
+    {
+        if (celle.empty() || fette <= 0) return;
+        double r1 = 0;
+        for (int k = 0; k < fette; ++k) r1 = std::max(r1, fino(k));
+        if (!(r1 >= 0)) return;
+        const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
+        fetteSettore.resize(static_cast<size_t>(fette));
+        saltiFette.assign(static_cast<size_t>(fette), 0);
+        for (int k = 0; k < fette; ++k) {
+            const double b0 = a0 + k * w - 1e-6, b1 = (k + 1 == fette ? a1 : a0 + (k + 1) * w) + 1e-6;
+            fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
+                                                    1 - std::cos((b1 - b0) / 2)};
+        }
+        // A slice's run of 16 rings whose joint box covers only empty cells is passed over (each
+        // ring's piece lies inside it), as in CercaSettoreFino.
+        const bool salti = colonne * righe > 1 && r1 > 32 * passo && PreparaOccupate();
+        double b[4];
+        for (int anello = 0;; ++anello) {
+            const double p0 = anello * passo, p1 = (anello + 1) * passo;
+            bool altre = false;
+            for (int k = 0; k < fette; ++k) {
+                const double r = fino(k);
+                if (!(p0 <= r)) continue;
+                altre = true;
+                int& salto = saltiFette[static_cast<size_t>(k)];
+                if (anello < salto) continue;
+                const std::array<double, 5>& fetta = fetteSettore[static_cast<size_t>(k)];
+                if (salti && anello % 16 == 0 && r > p1) {
+                    PezzoSettore(cx, cy, fetta, p0, (anello + 16) * passo, margine, b);
+                    if (!Occupato(b[0], b[1], b[2], b[3])) {
+                        salto = anello + 16;
+                        continue;
+                    }
+                }
+                PezzoSettore(cx, cy, fetta, p0, std::min(r, p1), margine, b);
+                Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, k); }, false);
+            }
+            if (!altre) break;
+        }
+    }
+
     double Passo() const { return std::min(passoX, passoY); }
     // Starts a new search for the searches with nuova false.
     void NuovaRicerca() { ++timbro; }
 
 private:
+    // The box of a slice's piece between the radii p0 and p1 about (cx, cy), widened by m.
+    static void PezzoSettore(double cx, double cy, const std::array<double, 5>& fetta, double p0, double p1, double margine,
+                             double* b)
+    {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        auto unisci = [&](double c, double s, double rr) {
+            const double x = cx + rr * c, y = cy + rr * s;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        for (double rr : {p0, p1}) {
+            unisci(fetta[0], fetta[1], rr);
+            unisci(fetta[2], fetta[3], rr);
+        }
+        // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
+        const double m = margine + p1 * fetta[4];
+        b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
+    }
+    // CercaSettoreAnelli's first ring still to search in each slice.
+    std::vector<int> saltiFette;
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
     // then); the numbers added since are looked at one by one, until there are many.
     std::vector<int> occupate;
