@@ -1092,31 +1092,52 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     const double margine = MARGINE_CONTATTI;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
-    // The windows' normals and bounds, one run each.
+    // The windows' normals and bounds, two windows a pair (a last lone window's partner has no
+    // normal, and so never a bound below 0's).
+    typedef double Coppia __attribute__((vector_size(16)));
+    const int coppie = (finestre + 1) / 2;
     std::vector<double>& v = finestrePunto;
-    v.resize(3 * static_cast<size_t>(finestre));
+    v.assign(6 * static_cast<size_t>(coppie), 0.0);
     double* const ux = v.data();
-    double* const uy = ux + finestre;
-    double* const T = uy + finestre;
+    double* const uy = ux + 2 * coppie;
+    double* const T = uy + 2 * coppie;
+    // The normals turned one window at a time (a rounding off by far less than the margin covers).
+    const double cosPasso = std::cos(2 * meta), sinPasso = std::sin(2 * meta);
+    ux[0] = std::cos(a0 + meta), uy[0] = std::sin(a0 + meta);
     for (int k = 0; k < finestre; ++k) {
-        const double t = a0 + (2 * k + 1) * meta;
-        ux[k] = std::cos(t);
-        uy[k] = std::sin(t);
+        if (k > 0) {
+            ux[k] = ux[k - 1] * cosPasso - uy[k - 1] * sinPasso;
+            uy[k] = ux[k - 1] * sinPasso + uy[k - 1] * cosPasso;
+        }
         T[k] = limite;
     }
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
     // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
-    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m).
+    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). An
+    // obstacle farther than every bound (which exceeds |q|) lowers none.
+    double lontano = limite;
     auto ostacolo = [&](double qx, double qy) {
         ostacoli.emplace_back(qx, qy);
-        const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
-        for (int k = 0; k < finestre; ++k) {
-            const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
-            const double b = alto / den;
-            T[k] = den > 0 && b < T[k] ? b : T[k];
+        const double dx = qx - cx, dy = qy - cy, rho2 = dx * dx + dy * dy;
+        if (!(rho2 < lontano * lontano)) return;
+        const Coppia zero = {0, 0}, m = {margine, margine}, c = {cosMeta, cosMeta}, s = {sinMeta, sinMeta};
+        const Coppia x = {dx, dx}, y = {dy, dy}, alto = {rho2 + margine * margine, rho2 + margine * margine};
+        Coppia massimo = zero;
+        for (int k = 0; k < coppie; ++k) {
+            Coppia a, b, t;
+            std::memcpy(&a, ux + 2 * k, sizeof a);
+            std::memcpy(&b, uy + 2 * k, sizeof b);
+            std::memcpy(&t, T + 2 * k, sizeof t);
+            const Coppia lato = x * b - y * a;
+            const Coppia den = (x * a + y * b) * c - (lato > zero ? lato : -lato) * s - m;
+            const Coppia limiteNuovo = alto / den;
+            t = (den > zero) & (limiteNuovo < t) ? limiteNuovo : t;
+            massimo = t > massimo ? t : massimo;
+            std::memcpy(T + 2 * k, &t, sizeof t);
         }
+        lontano = std::max(massimo[0], massimo[1]);
     };
     // Slices of about a quarter radian, a run of windows each, reaching their farthest bound.
     const int perFetta = std::max(1, static_cast<int>(0.25 / (2 * meta)));

@@ -414,6 +414,62 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
     EXPECT_GT(nonVuote, 200);
 }
 
+// The ring-by-ring sector search, whose slices' reach comes down as it meets boxes: every box
+// whose centre lies in a slice within that slice's last reach is met, each box once, on a ring of
+// boxes with an empty inside (runs of empty cells passed over) and boxes added between searches.
+TEST(RicercaContatti, CercaSettoreAnelliTrovaOgniScatolaEntroLaPortata)
+{
+    std::mt19937 caso(23);
+    std::uniform_real_distribution<double> u(0, 1000), lato(0, 6), angolo(0, 2 * M_PI), uno(0, 1);
+    auto rettangolo = [&](double x, double y) { return CQuadrotto(x, y, x + lato(caso), y + lato(caso)); };
+    std::vector<CQuadrotto> perPosizione;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = angolo(caso), r = 450 + lato(caso);
+        perPosizione.push_back(rettangolo(500 + r * std::cos(a), 500 + r * std::sin(a)));
+    }
+    detail::IndiceSiti indice;
+    indice.Costruisci(perPosizione);
+    int trovate = 0;
+    for (int giro = 0; giro < 300; ++giro) {
+        if (giro % 10 == 0)
+            for (int i = 0, quante = giro % 20 == 0 ? 40 : 3; i < quante; ++i)
+                AggiungiOInserisci(indice, perPosizione, rettangolo(u(caso), u(caso)), i % 2 == 0, caso);
+        const double a = angolo(caso);
+        const bool anello = giro % 2 == 0;
+        const double cx = anello ? 500 + 450 * std::cos(a) : u(caso), cy = anello ? 500 + 450 * std::sin(a) : u(caso);
+        const int fette = 1 + giro % 8;
+        const double w = giro % 3 == 0 ? 0.06 : 0.05 + 0.2 * uno(caso);
+        const double a0 = anello ? a + M_PI - w * fette / 2 : angolo(caso), a1 = a0 + w * (fette - 1 + uno(caso));
+        std::vector<double> portata(static_cast<size_t>(fette), giro % 7 == 0 ? 40 : 950);
+        std::vector<int> visti;
+        indice.NuovaRicerca();
+        indice.CercaSettoreAnelli(
+            cx, cy, a0, a1, w, fette, [&](int k) { return portata[static_cast<size_t>(k)]; }, 0.01,
+            [&](int s, int k) {
+                visti.push_back(s);
+                // The box's slice, and now and then another, reach less from now on.
+                const CQuadrotto& q = perPosizione[static_cast<size_t>(s)];
+                const double d = std::hypot((q.xmin + q.xmax) / 2 - cx, (q.ymin + q.ymax) / 2 - cy) * (1 + uno(caso));
+                double& p = portata[static_cast<size_t>(giro % 4 == 0 ? static_cast<int>(caso() % fette) : k)];
+                p = std::min(p, d);
+            });
+        std::sort(visti.begin(), visti.end());
+        ASSERT_TRUE(std::adjacent_find(visti.begin(), visti.end()) == visti.end()) << "search " << giro;
+        for (size_t s = 0; s < perPosizione.size(); ++s) {
+            const CQuadrotto& q = perPosizione[s];
+            const double px = (q.xmin + q.xmax) / 2 - cx, py = (q.ymin + q.ymax) / 2 - cy;
+            const double oltre = std::fmod(std::atan2(py, px) - a0 + 4 * M_PI, 2 * M_PI);
+            if (oltre > a1 - a0) continue;
+            const int k = std::min(fette - 1, static_cast<int>(oltre / w));
+            if (std::hypot(px, py) > portata[static_cast<size_t>(k)]) continue;
+            ASSERT_TRUE(std::binary_search(visti.begin(), visti.end(), static_cast<int>(s)))
+                << "search " << giro << " box " << s;
+            ++trovate;
+        }
+    }
+    EXPECT_GT(trovate, 1000);
+}
+
 // The propagation with its pair index, its front edges' signs read without arc tangents and its
 // sampled lengths compared through the quick angle, against the scan and the full measure.
 TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
