@@ -1092,52 +1092,67 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     const double margine = MARGINE_CONTATTI;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
-    // The windows' normals and bounds, two windows a pair (a last lone window's partner has no
-    // normal, and so never a bound below 0's).
-    typedef double Coppia __attribute__((vector_size(16)));
-    const int coppie = (finestre + 1) / 2;
+    // The windows' normals and bounds, and where each begins as an angle-like value growing from
+    // a0 (of the direction only, cheaper than the angle).
     std::vector<double>& v = finestrePunto;
-    v.assign(6 * static_cast<size_t>(coppie), 0.0);
+    v.resize(4 * static_cast<size_t>(finestre) + 1);
     double* const ux = v.data();
-    double* const uy = ux + 2 * coppie;
-    double* const T = uy + 2 * coppie;
-    // The normals turned one window at a time (a rounding off by far less than the margin covers).
+    double* const uy = ux + finestre;
+    double* const T = uy + finestre;
+    double* const inizi = T + finestre;
+    auto quasiAngolo = [](double x, double y) {
+        const double s = std::fabs(x) + std::fabs(y);
+        if (!(s > 0)) return 0.0;
+        return y >= 0 ? 1 - x / s : 3 + x / s;
+    };
+    const double base = quasiAngolo(std::cos(a0), std::sin(a0));
+    auto daA0 = [&](double x, double y) {
+        const double q = quasiAngolo(x, y) - base;
+        return q < 0 ? q + 4 : q;
+    };
+    // The normals and the windows' first edges turned one window at a time (a rounding off by far
+    // less than the margin covers).
     const double cosPasso = std::cos(2 * meta), sinPasso = std::sin(2 * meta);
-    ux[0] = std::cos(a0 + meta), uy[0] = std::sin(a0 + meta);
-    for (int k = 0; k < finestre; ++k) {
-        if (k > 0) {
-            ux[k] = ux[k - 1] * cosPasso - uy[k - 1] * sinPasso;
-            uy[k] = ux[k - 1] * sinPasso + uy[k - 1] * cosPasso;
-        }
+    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
+    double ex = std::cos(a0), ey = std::sin(a0);
+    for (int k = 0; k <= finestre; ++k) {
+        inizi[k] = k == 0 ? 0.0 : std::max(inizi[k - 1], daA0(ex, ey));
+        if (k == finestre) break;
+        ux[k] = ex * cosMeta - ey * sinMeta;
+        uy[k] = ex * sinMeta + ey * cosMeta;
         T[k] = limite;
+        const double x = ex * cosPasso - ey * sinPasso;
+        ey = ex * sinPasso + ey * cosPasso;
+        ex = x;
     }
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
-    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
     // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
-    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). An
-    // obstacle farther than every bound (which exceeds |q|) lowers none.
-    double lontano = limite;
+    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). The
+    // bound grows with the angle between q and u: an obstacle lowers the window it lies in, then its
+    // neighbours outwards while it lowers them (any bound it leaves alone only widens the search).
     auto ostacolo = [&](double qx, double qy) {
         ostacoli.emplace_back(qx, qy);
-        const double dx = qx - cx, dy = qy - cy, rho2 = dx * dx + dy * dy;
-        if (!(rho2 < lontano * lontano)) return;
-        const Coppia zero = {0, 0}, m = {margine, margine}, c = {cosMeta, cosMeta}, s = {sinMeta, sinMeta};
-        const Coppia x = {dx, dx}, y = {dy, dy}, alto = {rho2 + margine * margine, rho2 + margine * margine};
-        Coppia massimo = zero;
-        for (int k = 0; k < coppie; ++k) {
-            Coppia a, b, t;
-            std::memcpy(&a, ux + 2 * k, sizeof a);
-            std::memcpy(&b, uy + 2 * k, sizeof b);
-            std::memcpy(&t, T + 2 * k, sizeof t);
-            const Coppia lato = x * b - y * a;
-            const Coppia den = (x * a + y * b) * c - (lato > zero ? lato : -lato) * s - m;
-            const Coppia limiteNuovo = alto / den;
-            t = (den > zero) & (limiteNuovo < t) ? limiteNuovo : t;
-            massimo = t > massimo ? t : massimo;
-            std::memcpy(T + 2 * k, &t, sizeof t);
+        const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
+        auto abbassa = [&](int k) {
+            const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
+            if (!(den > 0)) return false;
+            const double b = alto / den;
+            if (!(b < T[k])) return false;
+            T[k] = b;
+            return true;
+        };
+        const double q = daA0(dx, dy);
+        int k0;
+        if (q <= inizi[finestre])
+            k0 = static_cast<int>(std::upper_bound(inizi + 1, inizi + finestre, q) - (inizi + 1));
+        else
+            k0 = 4 - q < q - inizi[finestre] ? 0 : finestre - 1;
+        abbassa(k0);
+        for (int k = k0 + 1; k < finestre && abbassa(k); ++k) {
         }
-        lontano = std::max(massimo[0], massimo[1]);
+        for (int k = k0 - 1; k >= 0 && abbassa(k); --k) {
+        }
     };
     // Slices of about a quarter radian, a run of windows each, reaching their farthest bound.
     const int perFetta = std::max(1, static_cast<int>(0.25 / (2 * meta)));
