@@ -217,7 +217,7 @@ private:
     std::vector<std::array<double, 3>> scartiCandidati;
     std::vector<double> colpiFinestre;
     std::vector<int> ordineCandidati;
-    // CandidatiDaPunto's windows: normals' x, normals' y and bounds, one run each.
+    // CandidatiDaPunto's windows: normals, bounds, edges.
     std::vector<double> finestrePunto;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione

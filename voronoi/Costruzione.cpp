@@ -1095,11 +1095,13 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     // The windows' normals and bounds, and where each begins as an angle-like value growing from
     // a0 (of the direction only, cheaper than the angle).
     std::vector<double>& v = finestrePunto;
-    v.resize(4 * static_cast<size_t>(finestre) + 1);
+    v.resize(6 * static_cast<size_t>(finestre) + 3);
     double* const ux = v.data();
     double* const uy = ux + finestre;
     double* const T = uy + finestre;
     double* const inizi = T + finestre;
+    double* const bordiX = inizi + finestre + 1;
+    double* const bordiY = bordiX + finestre + 1;
     auto quasiAngolo = [](double x, double y) {
         const double s = std::fabs(x) + std::fabs(y);
         if (!(s > 0)) return 0.0;
@@ -1110,13 +1112,14 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         const double q = quasiAngolo(x, y) - base;
         return q < 0 ? q + 4 : q;
     };
-    // The normals and the windows' first edges turned one window at a time (a rounding off by far
-    // less than the margin covers).
+    // The normals and the windows' edges turned one window at a time (a rounding off by far less
+    // than the margin covers).
     const double cosPasso = std::cos(2 * meta), sinPasso = std::sin(2 * meta);
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
     double ex = std::cos(a0), ey = std::sin(a0);
     for (int k = 0; k <= finestre; ++k) {
         inizi[k] = k == 0 ? 0.0 : std::max(inizi[k - 1], daA0(ex, ey));
+        bordiX[k] = ex, bordiY[k] = ey;
         if (k == finestre) break;
         ux[k] = ex * cosMeta - ey * sinMeta;
         uy[k] = ex * sinMeta + ey * cosMeta;
@@ -1154,15 +1157,8 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         for (int k = k0 - 1; k >= 0 && abbassa(k); --k) {
         }
     };
-    // Slices of about a quarter radian, a run of windows each, reaching their farthest bound.
-    const int perFetta = std::max(1, static_cast<int>(0.25 / (2 * meta)));
-    const int fette = (finestre + perFetta - 1) / perFetta;
-    auto fino = [&](int k) {
-        double r = 0;
-        for (int j = k * perFetta; j < std::min(finestre, (k + 1) * perFetta); ++j) r = std::max(r, T[j]);
-        return r + margine;
-    };
-    auto visita = [&](int s, int fetta) {
+    auto fino = [&](int k) { return T[k] + margine; };
+    auto visita = [&](int s, int finestra) {
         if (s >= n || s == f) return;
         lista.push_back(s);
         const ElementoGeometrico& g = Elemento(s);
@@ -1171,11 +1167,11 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         case SITO_SEGMENTO: {
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
             const double wx = g.x1 - cx, wy = g.y1 - cy;
-            // Nearest to f; then where the slice's middle line crosses the segment's line, kept on
-            // the segment.
+            // Nearest to f; then where the middle line of the window that met it crosses the
+            // segment's line, kept on the segment.
             const double t = l2 > 0 ? std::clamp(-(wx * vx + wy * vy) / l2, 0.0, 1.0) : 0.0;
             ostacolo(g.x1 + t * vx, g.y1 + t * vy);
-            const int j = std::min(finestre - 1, fetta * perFetta + perFetta / 2);
+            const int j = finestra;
             const double det = vx * uy[j] - vy * ux[j];
             if (det != 0) {
                 const double u = std::clamp((ux[j] * wy - uy[j] * wx) / det, 0.0, 1.0);
@@ -1191,7 +1187,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     indice->NuovaRicerca();
-    indice->CercaSettoreAnelli(cx, cy, a0, a0 + 2 * meta * finestre, 2 * meta * perFetta, fette, fino, margine, visita);
+    indice->CercaFinestre(cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
     CandidatiRiflessi(f, n, riflessi, lista);
     ScartaCandidatiCoperti(f, n, lista);
 }

@@ -414,10 +414,10 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
     EXPECT_GT(nonVuote, 200);
 }
 
-// The ring-by-ring sector search, whose slices' reach comes down as it meets boxes: every box
-// whose centre lies in a slice within that slice's last reach is met, each box once, on a ring of
+// The ring-by-ring search of windows, whose reach comes down as it meets boxes: every box whose
+// centre lies in a window within that window's last reach is met, each box once, on a ring of
 // boxes with an empty inside (runs of empty cells passed over) and boxes added between searches.
-TEST(RicercaContatti, CercaSettoreAnelliTrovaOgniScatolaEntroLaPortata)
+TEST(RicercaContatti, CercaFinestreTrovaOgniScatolaEntroLaPortata)
 {
     std::mt19937 caso(23);
     std::uniform_real_distribution<double> u(0, 1000), lato(0, 6), angolo(0, 2 * M_PI), uno(0, 1);
@@ -437,20 +437,25 @@ TEST(RicercaContatti, CercaSettoreAnelliTrovaOgniScatolaEntroLaPortata)
         const double a = angolo(caso);
         const bool anello = giro % 2 == 0;
         const double cx = anello ? 500 + 450 * std::cos(a) : u(caso), cy = anello ? 500 + 450 * std::sin(a) : u(caso);
-        const int fette = 1 + giro % 8;
-        const double w = giro % 3 == 0 ? 0.06 : 0.05 + 0.2 * uno(caso);
-        const double a0 = anello ? a + M_PI - w * fette / 2 : angolo(caso), a1 = a0 + w * (fette - 1 + uno(caso));
-        std::vector<double> portata(static_cast<size_t>(fette), giro % 7 == 0 ? 40 : 950);
+        const int finestre = 1 + giro % 40;
+        const double w = giro % 3 == 0 ? 0.06 : 0.01 + 0.15 * uno(caso);
+        const double a0 = anello ? a + M_PI - w * finestre / 2 : angolo(caso);
+        std::vector<double> ex, ey;
+        for (int k = 0; k <= finestre; ++k) {
+            ex.push_back(std::cos(a0 + k * w));
+            ey.push_back(std::sin(a0 + k * w));
+        }
+        std::vector<double> portata(static_cast<size_t>(finestre), giro % 7 == 0 ? 40 : 950);
         std::vector<int> visti;
         indice.NuovaRicerca();
-        indice.CercaSettoreAnelli(
-            cx, cy, a0, a1, w, fette, [&](int k) { return portata[static_cast<size_t>(k)]; }, 0.01,
+        indice.CercaFinestre(
+            cx, cy, ex.data(), ey.data(), finestre, w, [&](int k) { return portata[static_cast<size_t>(k)]; }, 0.01,
             [&](int s, int k) {
                 visti.push_back(s);
-                // The box's slice, and now and then another, reach less from now on.
+                // The box's window, and now and then another, reach less from now on.
                 const CQuadrotto& q = perPosizione[static_cast<size_t>(s)];
                 const double d = std::hypot((q.xmin + q.xmax) / 2 - cx, (q.ymin + q.ymax) / 2 - cy) * (1 + uno(caso));
-                double& p = portata[static_cast<size_t>(giro % 4 == 0 ? static_cast<int>(caso() % fette) : k)];
+                double& p = portata[static_cast<size_t>(giro % 4 == 0 ? static_cast<int>(caso() % finestre) : k)];
                 p = std::min(p, d);
             });
         std::sort(visti.begin(), visti.end());
@@ -459,8 +464,8 @@ TEST(RicercaContatti, CercaSettoreAnelliTrovaOgniScatolaEntroLaPortata)
             const CQuadrotto& q = perPosizione[s];
             const double px = (q.xmin + q.xmax) / 2 - cx, py = (q.ymin + q.ymax) / 2 - cy;
             const double oltre = std::fmod(std::atan2(py, px) - a0 + 4 * M_PI, 2 * M_PI);
-            if (oltre > a1 - a0) continue;
-            const int k = std::min(fette - 1, static_cast<int>(oltre / w));
+            if (oltre > w * finestre) continue;
+            const int k = std::min(finestre - 1, static_cast<int>(oltre / w));
             if (std::hypot(px, py) > portata[static_cast<size_t>(k)]) continue;
             ASSERT_TRUE(std::binary_search(visti.begin(), visti.end(), static_cast<int>(s)))
                 << "search " << giro << " box " << s;

@@ -405,51 +405,68 @@ public:
         }
     }
 
-    // The sites near the sector about (cx, cy) from the angle a0 to a1, in slices of the angle w
-    // (slice k from a0 + k w, the last one ending at a1; each widened by 1e-6), from radius 0
-    // outwards one ring of steps at a time over all the slices, nearest first: slice k's pieces
-    // reach fino(k), read before each ring (a visit may lower it), widened by 'margine'. Every
-    // piece up to fino's last value is searched. 'visita' gets the site and its slice; once each
-    // across the searches since the last new one.
+    // The sites near the windows about (cx, cy): window k between the unit directions (ex[k],
+    // ey[k]) and (ex[k + 1], ey[k + 1]), counterclockwise, the angle w apart (w <= 0.25, and
+    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps at a time
+    // over all the windows, nearest first; window k's pieces reach fino(k), read before each ring
+    // (a visit may lower it), widened by 'margine'. Every piece up to fino's last value is
+    // searched. Near the centre neighbouring windows are searched together, up to about a cell
+    // wide. 'visita' gets the site and a window whose piece met it; once each across the
+    // searches since the last new one.
     template <class Fino, class Visita>
-    void CercaSettoreAnelli(double cx, double cy, double a0, double a1, double w, int fette, Fino fino, double margine,
-                            Visita visita)
+    void CercaFinestre(double cx, double cy, const double* ex, const double* ey, int finestre, double w, Fino fino,
+                       double margine, Visita visita)
     {
-        if (celle.empty() || fette <= 0) return;
+        if (celle.empty() || finestre <= 0) return;
         double r1 = 0;
-        for (int k = 0; k < fette; ++k) r1 = std::max(r1, fino(k));
+        for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
         if (!(r1 >= 0)) return;
         const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
-        fetteSettore.resize(static_cast<size_t>(fette));
-        saltiFette.assign(static_cast<size_t>(fette), 0);
-        for (int k = 0; k < fette; ++k) {
-            const double b0 = a0 + k * w - 1e-6, b1 = (k + 1 == fette ? a1 : a0 + (k + 1) * w) + 1e-6;
-            fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
-                                                    1 - std::cos((b1 - b0) / 2)};
-        }
-        // A slice's run of 16 rings whose joint box covers only empty cells is passed over (each
-        // ring's piece lies inside it), as in CercaSettoreFino.
+        saltiFette.assign(static_cast<size_t>(finestre), 0);
+        // Runs of 4 rings whose joint box covers only empty cells are passed over, window by window
+        // (each ring's piece lies inside the run's), past the first rings.
         const bool salti = colonne * righe > 1 && r1 > 32 * passo && PreparaOccupate();
         double b[4];
+        // The box of the piece of windows [k, k + g) between the radii p0 and p1: its corners, and
+        // the rim's bulge past its chord (1 - cos(g w / 2) <= (g w)^2 / 8), the directions' error.
+        auto pezzo = [&](int k, int g, double p0, double p1) {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            for (const int i : {k, k + g})
+                for (const double rr : {p0, p1}) {
+                    const double x = cx + rr * ex[i], y = cy + rr * ey[i];
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            const double m = margine + p1 * ((g * w) * (g * w) / 8 + 1e-8);
+            b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
+        };
         for (int anello = 0;; ++anello) {
             const double p0 = anello * passo, p1 = (anello + 1) * passo;
+            // Windows together while their piece is about a cell wide (at most a radian).
+            const int gruppo = std::clamp(static_cast<int>(std::min(passo / (w * p1), 1.0 / w)), 1, finestre);
             bool altre = false;
-            for (int k = 0; k < fette; ++k) {
-                const double r = fino(k);
-                if (!(p0 <= r)) continue;
+            for (int k = 0; k < finestre; k += gruppo) {
+                const int g = std::min(gruppo, finestre - k);
+                double r = -1;
+                bool daCercare = false;
+                for (int i = k; i < k + g; ++i) {
+                    const double ri = fino(i);
+                    if (!(p0 <= ri)) continue;
+                    r = std::max(r, ri);
+                    daCercare = daCercare || anello >= saltiFette[static_cast<size_t>(i)];
+                }
+                if (r < 0) continue;
                 altre = true;
-                int& salto = saltiFette[static_cast<size_t>(k)];
-                if (anello < salto) continue;
-                const std::array<double, 5>& fetta = fetteSettore[static_cast<size_t>(k)];
-                if (salti && anello % 16 == 0 && r > p1) {
-                    PezzoSettore(cx, cy, fetta, p0, (anello + 16) * passo, margine, b);
+                if (!daCercare) continue;
+                if (salti && anello > 0 && anello % 4 == 0 && r > p1) {
+                    pezzo(k, g, p0, (anello + 4) * passo);
                     if (!Occupato(b[0], b[1], b[2], b[3])) {
-                        salto = anello + 16;
+                        for (int i = k; i < k + g; ++i) saltiFette[static_cast<size_t>(i)] = anello + 4;
                         continue;
                     }
                 }
-                PezzoSettore(cx, cy, fetta, p0, std::min(r, p1), margine, b);
-                Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, k); }, false);
+                pezzo(k, g, p0, std::min(r, p1));
+                const int medio = k + g / 2;
+                Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
             }
             if (!altre) break;
         }
@@ -477,7 +494,7 @@ private:
         const double m = margine + p1 * fetta[4];
         b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
     }
-    // CercaSettoreAnelli's first ring still to search in each slice.
+    // CercaFinestre's first ring still to search in each window.
     std::vector<int> saltiFette;
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
     // then); the numbers added since are looked at one by one, until there are many.
