@@ -423,9 +423,11 @@ public:
         if (!(r1 >= 0)) return;
         const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
         saltiFette.assign(static_cast<size_t>(finestre), 0);
-        // Runs of 4 rings whose joint box covers only empty cells are passed over, window by window
-        // (each ring's piece lies inside the run's), past the first rings.
-        const bool salti = colonne * righe > 1 && r1 > 32 * passo && PreparaOccupate();
+        // Runs of 8 rings whose joint box covers only empty cells are passed over, window by window
+        // (each ring's piece lies inside the run's), past the first rings; the counts of the
+        // cells are taken when first asked.
+        const bool salti = colonne * righe > 1 && r1 > 32 * passo;
+        bool contate = false;
         double b[4];
         // The box of the piece of windows [k, k + g) between the radii p0 and p1: its corners, and
         // the rim's bulge past its chord (1 - cos(g w / 2) <= (g w)^2 / 8), the directions' error.
@@ -439,28 +441,36 @@ public:
             const double m = margine + p1 * ((g * w) * (g * w) / 8 + 1e-8);
             b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
         };
-        for (int anello = 0;; ++anello) {
+        // The windows still reaching the ring, in order.
+        std::vector<int>& vive = finestreVive;
+        vive.resize(static_cast<size_t>(finestre));
+        for (int k = 0; k < finestre; ++k) vive[static_cast<size_t>(k)] = k;
+        for (int anello = 0; !vive.empty(); ++anello) {
             const double p0 = anello * passo, p1 = (anello + 1) * passo;
+            size_t restano = 0;
+            for (const int k : vive)
+                if (p0 <= fino(k)) vive[restano++] = k;
+            vive.resize(restano);
             // Windows together while their piece is about a cell wide (at most a radian).
             const int gruppo = std::clamp(static_cast<int>(std::min(passo / (w * p1), 1.0 / w)), 1, finestre);
-            bool altre = false;
-            for (int k = 0; k < finestre; k += gruppo) {
-                const int g = std::min(gruppo, finestre - k);
-                double r = -1;
-                bool daCercare = false;
-                for (int i = k; i < k + g; ++i) {
-                    const double ri = fino(i);
-                    if (!(p0 <= ri)) continue;
-                    r = std::max(r, ri);
-                    daCercare = daCercare || anello >= saltiFette[static_cast<size_t>(i)];
+            for (size_t a = 0; a < vive.size();) {
+                const int k = vive[a];
+                double r = fino(k);
+                bool daCercare = anello >= saltiFette[static_cast<size_t>(k)];
+                size_t z = a;
+                while (z + 1 < vive.size() && vive[z + 1] < k + gruppo) {
+                    ++z;
+                    r = std::max(r, fino(vive[z]));
+                    daCercare = daCercare || anello >= saltiFette[static_cast<size_t>(vive[z])];
                 }
-                if (r < 0) continue;
-                altre = true;
+                const int g = vive[z] + 1 - k;
+                a = z + 1;
                 if (!daCercare) continue;
-                if (salti && anello > 0 && anello % 4 == 0 && r > p1) {
-                    pezzo(k, g, p0, (anello + 4) * passo);
+                if (salti && anello >= 8 && anello % 8 == 0 && r > p1) {
+                    if (!contate) contate = PreparaOccupate();
+                    pezzo(k, g, p0, (anello + 8) * passo);
                     if (!Occupato(b[0], b[1], b[2], b[3])) {
-                        for (int i = k; i < k + g; ++i) saltiFette[static_cast<size_t>(i)] = anello + 4;
+                        for (int i = k; i < k + g; ++i) saltiFette[static_cast<size_t>(i)] = anello + 8;
                         continue;
                     }
                 }
@@ -468,7 +478,6 @@ public:
                 const int medio = k + g / 2;
                 Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
             }
-            if (!altre) break;
         }
     }
 
@@ -494,8 +503,8 @@ private:
         const double m = margine + p1 * fetta[4];
         b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
     }
-    // CercaFinestre's first ring still to search in each window.
-    std::vector<int> saltiFette;
+    // CercaFinestre's first ring still to search in each window, and the windows still searched.
+    std::vector<int> saltiFette, finestreVive;
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
     // then); the numbers added since are looked at one by one, until there are many.
     std::vector<int> occupate;
