@@ -1083,9 +1083,9 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
-// point of each (its nearest to f, and the one nearest a line through its slice) bounds every
-// window, as the rays' hits do, and the sectors are searched ring by ring as far as the bounds so
-// far. Sites met before a bound came down only lengthen the list, which the obstacles then filter.
+// point of each (a segment's nearest to f, an arc's ends, a point) bounds the windows, as the
+// rays' hits did, and the sectors are searched ring by ring as far as the bounds so far. Sites met
+// before a bound came down only lengthen the list, which the obstacles then filter.
 void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                                 std::vector<int>& lista, double a0, double meta, int finestre, double limite)
 {
@@ -1158,25 +1158,17 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     auto fino = [&](int k) { return T[k] + margine; };
-    auto visita = [&](int s, int finestra) {
+    auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
         lista.push_back(s);
         const ElementoGeometrico& g = Elemento(s);
         switch (TipoSito(g)) {
         case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
         case SITO_SEGMENTO: {
+            // Its point nearest f.
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
-            const double wx = g.x1 - cx, wy = g.y1 - cy;
-            // Nearest to f; then where the middle line of the window that met it crosses the
-            // segment's line, kept on the segment.
-            const double t = l2 > 0 ? std::clamp(-(wx * vx + wy * vy) / l2, 0.0, 1.0) : 0.0;
+            const double t = l2 > 0 ? std::clamp(((cx - g.x1) * vx + (cy - g.y1) * vy) / l2, 0.0, 1.0) : 0.0;
             ostacolo(g.x1 + t * vx, g.y1 + t * vy);
-            const int j = finestra;
-            const double det = vx * uy[j] - vy * ux[j];
-            if (det != 0) {
-                const double u = std::clamp((ux[j] * wy - uy[j] * wx) / det, 0.0, 1.0);
-                if (u != t) ostacolo(g.x1 + u * vx, g.y1 + u * vy);
-            }
             break;
         }
         case SITO_ARCO:
