@@ -211,11 +211,9 @@ private:
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
-    // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
+    // Candidati's obstacles and windows, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;
-    std::vector<std::array<double, 3>> scartiCandidati;
-    std::vector<double> colpiFinestre;
     std::vector<int> ordineCandidati;
     // CandidatiDaPunto's windows: normals, bounds, edges.
     std::vector<double> finestrePunto;

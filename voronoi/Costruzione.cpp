@@ -913,8 +913,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
-    // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
-    // straight ahead bounds no window better than that hit.
+    // A window's ray: its hit, any point of a site, is an obstacle for every window.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
         const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
         // Sites clearly off the ray (a margin well above the crossing's tolerance) are passed
@@ -955,82 +954,19 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
     const double meta = (a1 - a0) / finestre / 2;
-    const int ventaglio = 5;
-    const double apertura = PI_GRECO / 12;
-    double avanti = 0;
-    // Each window's point of f and normal, as both passes compute them.
-    finestreCandidati.resize(static_cast<size_t>(finestre));
-    std::array<double, 4>* const direzioni = finestreCandidati.data();
     if (tipo == SITO_PUNTO) {
         CandidatiDaPunto(f, n, indice, riflessi, lista, a0, meta, finestre, limite);
         return;
     }
-    // From a point, a window between two whose rays hit at about the same reach is bounded by
-    // their hits about as well as by its own (fewer obstacles only widen the search): its ray is
-    // cast only where the reach changes.
-    colpiFinestre.assign(static_cast<size_t>(finestre), -1.0);
-    auto lancia = [&](int k) {
-        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
-        const double h = raggio(ox, oy, ux, uy, limite);
-        colpiFinestre[static_cast<size_t>(k)] = h;
-        avanti = h > 0 ? std::max(avanti, h) : limite;
-        if (tipo == SITO_ARCO)
-            for (int j = -ventaglio; j <= ventaglio; ++j)
-                if (j != 0) {
-                    const double b = j * apertura;
-                    raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
-                           h > 0 ? std::min(limite, 2 * h + margine) : limite);
-                }
-    };
+    // Each window's point of f and normal, as both passes compute them.
+    finestreCandidati.resize(static_cast<size_t>(finestre));
+    std::array<double, 4>* const direzioni = finestreCandidati.data();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
         origine(t, &ox, &oy, &ux, &uy);
         direzioni[k] = {ox, oy, ux, uy};
-    }
-    const bool saltando = tipo == SITO_PUNTO;
-    for (int k = 0; k < finestre; ++k)
-        if (!saltando || k % 2 == 0 || k + 1 == finestre) lancia(k);
-    if (saltando)
-        for (int k = 1; k + 1 < finestre; k += 2) {
-            const double h0 = colpiFinestre[static_cast<size_t>(k) - 1], h1 = colpiFinestre[static_cast<size_t>(k) + 1];
-            if (!(h0 > 0 && h1 > 0 && std::max(h0, h1) <= 1.5 * std::min(h0, h1))) lancia(k);
-        }
-    if (tipo == SITO_PUNTO) {
-        const double lunghezza = std::min(limite, 2 * avanti + margine);
-        const double errore = 1e-9 * (std::fabs(cx) + std::fabs(cy) + lunghezza);
-        for (int k = 0; k < 24; ++k) {
-            const double vx = std::cos(k * apertura), vy = std::sin(k * apertura);
-            // A hit (within the crossing's tolerance of the ray's length) on a ray turned away from
-            // every window reaches less than the margin along each window's normal, where the
-            // bounds below pass it over: the ray is not cast.
-            double lungo = 0;
-            bool sporge = false;
-            for (int w = 0; w < finestre && !sporge; ++w) {
-                lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
-                sporge = !((lunghezza + 1) * lungo + errore < margine);
-            }
-            if (!sporge) continue;
-            raggio(cx, cy, vx, vy, lunghezza);
-        }
-    }
-    // From a point every window starts at its centre: the obstacles' offsets and lengths are shared.
-    std::vector<std::array<double, 3>>& scarti = scartiCandidati;
-    scarti.clear();
-    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
-    // Nearest first: an obstacle's bound exceeds its distance, so the windows' scans stop at the
-    // first one as far as their bound so far.
-    bool vicinoPrima = true;
-    if (tipo == SITO_PUNTO) {
-        for (const auto& [qx, qy] : ostacoli) {
-            const double dx = qx - cx, dy = qy - cy;
-            scarti.push_back({dx, dy, std::hypot(dx, dy)});
-            vicinoPrima = vicinoPrima && std::isfinite(scarti.back()[2]);
-        }
-        if (vicinoPrima)
-            std::sort(scarti.begin(), scarti.end(), [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
-                return a[2] < b[2];
-            });
+        raggio(ox, oy, ux, uy, limite);
     }
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
@@ -1044,34 +980,18 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
         // reach along the normal), so the bound is above l: an obstacle behind the window, or
         // reaching past the bound so far, cannot lower it.
-        if (tipo == SITO_PUNTO) {
-            // From a point the disc's direction is at most 'meta' off the window's, so Q's reach
-            // along it is at least |q| cos(angle of q + meta): far rims straight ahead bound the
-            // window at about their own reach.
-            for (const auto& [dx, dy, rho] : scarti) {
-                if (vicinoPrima && rho >= T) break;
-                const double lungoRaggio = dx * ux + dy * uy;
-                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-                const double den = lungoRaggio * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
-                if (den <= 0) continue;
-                T = std::min(T, (rho * rho + margine * margine) / den);
-            }
-        } else {
-            for (const auto& [qx, qy] : ostacoli) {
-                const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
-                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-                const double rho = std::hypot(dx, dy);
-                const double den = lungoRaggio - (rho + R) * meta - margine;
-                if (den <= 0) continue;
-                const double a = rho + R * meta;
-                T = std::min(T, (a * a + margine * margine) / den);
-            }
+        for (const auto& [qx, qy] : ostacoli) {
+            const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
+            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+            const double rho = std::hypot(dx, dy);
+            const double den = lungoRaggio - (rho + R) * meta - margine;
+            if (den <= 0) continue;
+            const double a = rho + R * meta;
+            T = std::min(T, (a * a + margine * margine) / den);
         }
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
-        if (tipo == SITO_PUNTO) {
-            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi, false);
-        } else if (!concavo) {
+        if (!concavo) {
             indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
             indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
@@ -1079,7 +999,6 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         }
     }
     CandidatiRiflessi(f, n, riflessi, lista);
-    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
