@@ -929,3 +929,31 @@ TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
         Confronta([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); });
     }
 }
+
+// A jagged star of a few hundred sides around a wide empty ring and four jagged holes: the contact
+// candidates' searches reach across many cells and pass over runs of empty ones.
+TEST(RicercaContatti, ComeLaRicercaCompletaSuUnaStellaFitta)
+{
+    for (unsigned seme = 1; seme <= 2; ++seme) {
+        SCOPED_TRACE(seme);
+        Confronta([&](Contorni& c) {
+            std::mt19937 caso(seme);
+            std::uniform_real_distribution<double> u(0, 1);
+            auto anello = [&](double cx, double cy, double r0, double r1, int m, bool antiorario) {
+                std::vector<Vertice> v;
+                for (int i = 0; i < m; ++i) {
+                    const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
+                    const double r = r0 + (r1 - r0) * u(caso);
+                    Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+                    if (seme == 2 && u(caso) < 0.1) w.bombatura = 0.02;
+                    if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
+                    v.push_back(w);
+                }
+                c.Aggiungi(v, antiorario);
+            };
+            anello(0, 0, 900, 1000, 300, true);
+            for (const double x : {-225.0, 225.0})
+                for (const double y : {-225.0, 225.0}) anello(x, y, 100, 150, 40, false);
+        });
+    }
+}
