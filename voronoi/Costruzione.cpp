@@ -809,11 +809,12 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 
 // The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
 // it and holds no other site deeper than 0.0001 (the chain of sites from any point inside the
-// disc reaches one whose nearest point is inside it). Rays from f meet sites at points Q; a disc
+// disc reaches one whose nearest point is inside it). Any point Q of a site bounds the discs: one
 // leaving f within a window of directions and wider than a bound given by Q holds Q, so each
-// window is searched only as far as its smallest bound. Arcs whose region side is concave leave
-// the argument when the disc is wider than their circle (it holds their own ends); those discs
-// reach only a little past the centre, which is searched apart.
+// window is searched only as far as its smallest bound. From an arc the Q are the hits of a ray
+// per window; from a point, the sites its windows meet (CandidatiDaPunto). Arcs whose region side
+// is concave leave the argument when the disc is wider than their circle (it holds their own
+// ends); those discs reach only a little past the centre, which is searched apart.
 void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                          std::vector<int>& lista)
 {
