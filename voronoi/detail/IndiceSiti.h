@@ -338,18 +338,9 @@ public:
     void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita,
                       bool nuova = true)
     {
-        if (nuova) ++timbro;
-        CercaSettoreFino(cx, cy, a0, a1, r0, [r1] { return r1; }, margine, visita);
-    }
-
-    // As CercaSettore (with nuova false), the outer radius read again before each step: a visit may
-    // lower it. Every piece up to its last value is searched.
-    template <class Fino, class Visita>
-    void CercaSettoreFino(double cx, double cy, double a0, double a1, double r0, Fino fino, double margine, Visita visita)
-    {
         if (celle.empty()) return;
+        if (nuova) ++timbro;
         r0 = std::max(0.0, r0);
-        double r1 = fino();
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
         const int fette = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.25)));
@@ -360,8 +351,20 @@ public:
             fetteSettore[static_cast<size_t>(k)] = {std::cos(b0), std::sin(b0), std::cos(b1), std::sin(b1),
                                                     1 - std::cos((b1 - b0) / 2)};
         }
+        // The box of the slice's piece between the radii p0 and p1.
         auto pezzo = [&](const std::array<double, 5>& fetta, double p0, double p1, double* b) {
-            PezzoSettore(cx, cy, fetta, p0, p1, margine, b);
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            auto unisci = [&](double c, double s, double rr) {
+                const double x = cx + rr * c, y = cy + rr * s;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            };
+            for (double rr : {p0, p1}) {
+                unisci(fetta[0], fetta[1], rr);
+                unisci(fetta[2], fetta[3], rr);
+            }
+            // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
+            const double m = margine + p1 * fetta[4];
+            b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
         };
         // A run of steps whose joint box covers only empty cells finds nothing (each step's box
         // lies inside it): it is passed over whole. Only long scans look for such runs; the
@@ -370,7 +373,7 @@ public:
         double b[4];
         int passo0 = 0;
         bool fine = false;
-        for (double p0 = r0; p0 <= (r1 = fino()); p0 += passo, ++passo0) {
+        for (double p0 = r0; p0 <= r1; p0 += passo, ++passo0) {
             // Runs of 16 steps, then of 4 inside a run that holds something.
             bool saltato = false;
             for (const int passiSalto : {16, 4}) {
@@ -422,7 +425,7 @@ public:
         for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
         if (!(r1 >= 0)) return;
         const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
-        saltiFette.assign(static_cast<size_t>(finestre), 0);
+        saltiFinestre.assign(static_cast<size_t>(finestre), 0);
         // Runs of 8 rings whose joint box covers only empty cells are passed over, window by window
         // (each ring's piece lies inside the run's), past the first rings; the counts of the
         // cells are taken when first asked.
@@ -456,12 +459,12 @@ public:
             for (size_t a = 0; a < vive.size();) {
                 const int k = vive[a];
                 double r = fino(k);
-                bool daCercare = anello >= saltiFette[static_cast<size_t>(k)];
+                bool daCercare = anello >= saltiFinestre[static_cast<size_t>(k)];
                 size_t z = a;
                 while (z + 1 < vive.size() && vive[z + 1] < k + gruppo) {
                     ++z;
                     r = std::max(r, fino(vive[z]));
-                    daCercare = daCercare || anello >= saltiFette[static_cast<size_t>(vive[z])];
+                    daCercare = daCercare || anello >= saltiFinestre[static_cast<size_t>(vive[z])];
                 }
                 const int g = vive[z] + 1 - k;
                 a = z + 1;
@@ -470,7 +473,7 @@ public:
                     if (!contate) contate = PreparaOccupate();
                     pezzo(k, g, p0, (anello + 8) * passo);
                     if (!Occupato(b[0], b[1], b[2], b[3])) {
-                        for (int i = k; i < k + g; ++i) saltiFette[static_cast<size_t>(i)] = anello + 8;
+                        for (int i = k; i < k + g; ++i) saltiFinestre[static_cast<size_t>(i)] = anello + 8;
                         continue;
                     }
                 }
@@ -486,25 +489,8 @@ public:
     void NuovaRicerca() { ++timbro; }
 
 private:
-    // The box of a slice's piece between the radii p0 and p1 about (cx, cy), widened by m.
-    static void PezzoSettore(double cx, double cy, const std::array<double, 5>& fetta, double p0, double p1, double margine,
-                             double* b)
-    {
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        auto unisci = [&](double c, double s, double rr) {
-            const double x = cx + rr * c, y = cy + rr * s;
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        };
-        for (double rr : {p0, p1}) {
-            unisci(fetta[0], fetta[1], rr);
-            unisci(fetta[2], fetta[3], rr);
-        }
-        // The outer rim bulges past its chord by at most p1 (1 - cos(half the slice)).
-        const double m = margine + p1 * fetta[4];
-        b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
-    }
     // CercaFinestre's first ring still to search in each window, and the windows still searched.
-    std::vector<int> saltiFette, finestreVive;
+    std::vector<int> saltiFinestre, finestreVive;
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
     // then); the numbers added since are looked at one by one, until there are many.
     std::vector<int> occupate;
