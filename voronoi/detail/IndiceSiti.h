@@ -413,7 +413,7 @@ public:
     // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps at a time
     // over all the windows, nearest first; window k's pieces reach fino(k), read before each ring
     // (a visit may lower it), widened by 'margine'. Every piece up to fino's last value is
-    // searched. Near the centre neighbouring windows are searched together, up to about a cell
+    // searched. Near the centre neighbouring windows are searched together, up to about two cells
     // wide. 'visita' gets the site and a window whose piece met it; once each across the
     // searches since the last new one.
     template <class Fino, class Visita>
@@ -454,8 +454,8 @@ public:
             for (const int k : vive)
                 if (p0 <= fino(k)) vive[restano++] = k;
             vive.resize(restano);
-            // Windows together while their piece is about a cell wide (at most a radian).
-            const int gruppo = std::clamp(static_cast<int>(std::min(passo / (w * p1), 1.0 / w)), 1, finestre);
+            // Windows together while their piece is about two cells wide (at most a radian).
+            const int gruppo = std::clamp(static_cast<int>(std::min(2 * passo / (w * p1), 1.0 / w)), 1, finestre);
             for (size_t a = 0; a < vive.size();) {
                 const int k = vive[a];
                 double r = fino(k);
