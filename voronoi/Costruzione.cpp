@@ -1071,6 +1071,9 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
             k0 = static_cast<int>(std::upper_bound(inizi + 1, inizi + finestre, q) - (inizi + 1));
         else
             k0 = 4 - q < q - inizi[finestre] ? 0 : finestre - 1;
+        // The bound exceeds |q|: one as far as its own window's bound cannot lower that one (nor,
+        // mostly, its neighbours: passing them over only widens the search).
+        if (!(dx * dx + dy * dy < T[k0] * T[k0])) return;
         abbassa(k0);
         for (int k = k0 + 1; k < finestre && abbassa(k); ++k) {
         }
