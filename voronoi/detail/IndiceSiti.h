@@ -481,6 +481,8 @@ public:
                 const int medio = k + g / 2;
                 Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
             }
+            // Every reach is at most the first farthest one (an infinite one ends here too).
+            if (p1 >= r1) break;
         }
     }
 
