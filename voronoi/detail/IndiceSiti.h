@@ -455,7 +455,8 @@ public:
                 if (p0 <= fino(k)) vive[restano++] = k;
             vive.resize(restano);
             // Windows together while their piece is about two cells wide (at most a radian).
-            const int gruppo = std::clamp(static_cast<int>(std::min(2 * passo / (w * p1), 1.0 / w)), 1, finestre);
+            const double quante = std::min(2 * passo / (w * p1), 1.0 / w);
+            const int gruppo = quante >= 2 ? static_cast<int>(std::min(quante, static_cast<double>(finestre))) : 1;
             for (size_t a = 0; a < vive.size();) {
                 const int k = vive[a];
                 double r = fino(k);
