@@ -201,6 +201,9 @@ private:
     void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
     // Candidati's nearby sites within the contact depth; false when too many.
     bool CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    // Candidati from a point: its windows' sectors, each searched as far as the sites met bound it.
+    void CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista,
+                          double a0, double meta, int finestre, double limite);
     // Candidati's arcs found by their zones and centres; the list then sorted, each site once.
     void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
@@ -208,12 +211,12 @@ private:
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
-    // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
+    // Candidati's obstacles and windows, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;
-    std::vector<std::array<double, 3>> scartiCandidati;
-    std::vector<double> colpiFinestre;
     std::vector<int> ordineCandidati;
+    // CandidatiDaPunto's windows: normals, bounds, edges.
+    std::vector<double> finestrePunto;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

@@ -809,11 +809,12 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 
 // The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
 // it and holds no other site deeper than 0.0001 (the chain of sites from any point inside the
-// disc reaches one whose nearest point is inside it). Rays from f meet sites at points Q; a disc
+// disc reaches one whose nearest point is inside it). Any point Q of a site bounds the discs: one
 // leaving f within a window of directions and wider than a bound given by Q holds Q, so each
-// window is searched only as far as its smallest bound. Arcs whose region side is concave leave
-// the argument when the disc is wider than their circle (it holds their own ends); those discs
-// reach only a little past the centre, which is searched apart.
+// window is searched only as far as its smallest bound. From an arc the Q are the hits of a ray
+// per window; from a point, the sites its windows meet (CandidatiDaPunto). Arcs whose region side
+// is concave leave the argument when the disc is wider than their circle (it holds their own
+// ends); those discs reach only a little past the centre, which is searched apart.
 void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                          std::vector<int>& lista)
 {
@@ -913,8 +914,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
-    // Any hit is a sound obstacle, so a ray may stop short: one beyond twice the farthest hit
-    // straight ahead bounds no window better than that hit.
+    // A window's ray: its hit, any point of a site, is an obstacle for every window.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
         const ElementoGeometrico r = ElementoSegmento(ox, oy, ox + lunghezza * ux, oy + lunghezza * uy);
         // Sites clearly off the ray (a margin well above the crossing's tolerance) are passed
@@ -955,78 +955,19 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     };
     const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
     const double meta = (a1 - a0) / finestre / 2;
-    const int ventaglio = 5;
-    const double apertura = PI_GRECO / 12;
-    double avanti = 0;
+    if (tipo == SITO_PUNTO) {
+        CandidatiDaPunto(f, n, indice, riflessi, lista, a0, meta, finestre, limite);
+        return;
+    }
     // Each window's point of f and normal, as both passes compute them.
     finestreCandidati.resize(static_cast<size_t>(finestre));
     std::array<double, 4>* const direzioni = finestreCandidati.data();
-    // From a point, a window between two whose rays hit at about the same reach is bounded by
-    // their hits about as well as by its own (fewer obstacles only widen the search): its ray is
-    // cast only where the reach changes.
-    colpiFinestre.assign(static_cast<size_t>(finestre), -1.0);
-    auto lancia = [&](int k) {
-        const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
-        const double h = raggio(ox, oy, ux, uy, limite);
-        colpiFinestre[static_cast<size_t>(k)] = h;
-        avanti = h > 0 ? std::max(avanti, h) : limite;
-        if (tipo == SITO_ARCO)
-            for (int j = -ventaglio; j <= ventaglio; ++j)
-                if (j != 0) {
-                    const double b = j * apertura;
-                    raggio(ox, oy, ux * std::cos(b) - uy * std::sin(b), ux * std::sin(b) + uy * std::cos(b),
-                           h > 0 ? std::min(limite, 2 * h + margine) : limite);
-                }
-    };
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
         origine(t, &ox, &oy, &ux, &uy);
         direzioni[k] = {ox, oy, ux, uy};
-    }
-    const bool saltando = tipo == SITO_PUNTO;
-    for (int k = 0; k < finestre; ++k)
-        if (!saltando || k % 2 == 0 || k + 1 == finestre) lancia(k);
-    if (saltando)
-        for (int k = 1; k + 1 < finestre; k += 2) {
-            const double h0 = colpiFinestre[static_cast<size_t>(k) - 1], h1 = colpiFinestre[static_cast<size_t>(k) + 1];
-            if (!(h0 > 0 && h1 > 0 && std::max(h0, h1) <= 1.5 * std::min(h0, h1))) lancia(k);
-        }
-    if (tipo == SITO_PUNTO) {
-        const double lunghezza = std::min(limite, 2 * avanti + margine);
-        const double errore = 1e-9 * (std::fabs(cx) + std::fabs(cy) + lunghezza);
-        for (int k = 0; k < 24; ++k) {
-            const double vx = std::cos(k * apertura), vy = std::sin(k * apertura);
-            // A hit (within the crossing's tolerance of the ray's length) on a ray turned away from
-            // every window reaches less than the margin along each window's normal, where the
-            // bounds below pass it over: the ray is not cast.
-            double lungo = 0;
-            bool sporge = false;
-            for (int w = 0; w < finestre && !sporge; ++w) {
-                lungo = std::max(lungo, vx * direzioni[w][2] + vy * direzioni[w][3]);
-                sporge = !((lunghezza + 1) * lungo + errore < margine);
-            }
-            if (!sporge) continue;
-            raggio(cx, cy, vx, vy, lunghezza);
-        }
-    }
-    // From a point every window starts at its centre: the obstacles' offsets and lengths are shared.
-    std::vector<std::array<double, 3>>& scarti = scartiCandidati;
-    scarti.clear();
-    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
-    // Nearest first: an obstacle's bound exceeds its distance, so the windows' scans stop at the
-    // first one as far as their bound so far.
-    bool vicinoPrima = true;
-    if (tipo == SITO_PUNTO) {
-        for (const auto& [qx, qy] : ostacoli) {
-            const double dx = qx - cx, dy = qy - cy;
-            scarti.push_back({dx, dy, std::hypot(dx, dy)});
-            vicinoPrima = vicinoPrima && std::isfinite(scarti.back()[2]);
-        }
-        if (vicinoPrima)
-            std::sort(scarti.begin(), scarti.end(), [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
-                return a[2] < b[2];
-            });
+        raggio(ox, oy, ux, uy, limite);
     }
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
@@ -1040,34 +981,18 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
         // reach along the normal), so the bound is above l: an obstacle behind the window, or
         // reaching past the bound so far, cannot lower it.
-        if (tipo == SITO_PUNTO) {
-            // From a point the disc's direction is at most 'meta' off the window's, so Q's reach
-            // along it is at least |q| cos(angle of q + meta): far rims straight ahead bound the
-            // window at about their own reach.
-            for (const auto& [dx, dy, rho] : scarti) {
-                if (vicinoPrima && rho >= T) break;
-                const double lungoRaggio = dx * ux + dy * uy;
-                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-                const double den = lungoRaggio * cosMeta - std::fabs(dx * uy - dy * ux) * sinMeta - margine;
-                if (den <= 0) continue;
-                T = std::min(T, (rho * rho + margine * margine) / den);
-            }
-        } else {
-            for (const auto& [qx, qy] : ostacoli) {
-                const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
-                if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-                const double rho = std::hypot(dx, dy);
-                const double den = lungoRaggio - (rho + R) * meta - margine;
-                if (den <= 0) continue;
-                const double a = rho + R * meta;
-                T = std::min(T, (a * a + margine * margine) / den);
-            }
+        for (const auto& [qx, qy] : ostacoli) {
+            const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
+            if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
+            const double rho = std::hypot(dx, dy);
+            const double den = lungoRaggio - (rho + R) * meta - margine;
+            if (den <= 0) continue;
+            const double a = rho + R * meta;
+            T = std::min(T, (a * a + margine * margine) / den);
         }
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
-        if (tipo == SITO_PUNTO) {
-            indice->CercaSettore(cx, cy, b0, b1, 0, T, margine, aggiungi, false);
-        } else if (!concavo) {
+        if (!concavo) {
             indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
             indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
@@ -1075,7 +1000,111 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         }
     }
     CandidatiRiflessi(f, n, riflessi, lista);
-    if (tipo == SITO_PUNTO) ScartaCandidatiCoperti(f, n, lista);
+}
+
+// From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
+// point of each (a segment's nearest to f, an arc's ends, a point) bounds the windows, as the
+// rays' hits did, and the sectors are searched ring by ring as far as the bounds so far. Sites met
+// before a bound came down only lengthen the list, which the obstacles then filter.
+void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+                                std::vector<int>& lista, double a0, double meta, int finestre, double limite)
+{
+    const double margine = MARGINE_CONTATTI;
+    const ElementoGeometrico& e = Elemento(f);
+    const double cx = e.xc, cy = e.yc;
+    // The windows' normals and bounds, and where each begins as an angle-like value growing from
+    // a0 (of the direction only, cheaper than the angle).
+    std::vector<double>& v = finestrePunto;
+    v.resize(6 * static_cast<size_t>(finestre) + 3);
+    double* const ux = v.data();
+    double* const uy = ux + finestre;
+    double* const T = uy + finestre;
+    double* const inizi = T + finestre;
+    double* const bordiX = inizi + finestre + 1;
+    double* const bordiY = bordiX + finestre + 1;
+    auto quasiAngolo = [](double x, double y) {
+        const double s = std::fabs(x) + std::fabs(y);
+        if (!(s > 0)) return 0.0;
+        return y >= 0 ? 1 - x / s : 3 + x / s;
+    };
+    const double base = quasiAngolo(std::cos(a0), std::sin(a0));
+    auto daA0 = [&](double x, double y) {
+        const double q = quasiAngolo(x, y) - base;
+        return q < 0 ? q + 4 : q;
+    };
+    // The normals and the windows' edges turned one window at a time (a rounding off by far less
+    // than the margin covers).
+    const double cosPasso = std::cos(2 * meta), sinPasso = std::sin(2 * meta);
+    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta);
+    double ex = std::cos(a0), ey = std::sin(a0);
+    for (int k = 0; k <= finestre; ++k) {
+        inizi[k] = k == 0 ? 0.0 : std::max(inizi[k - 1], daA0(ex, ey));
+        bordiX[k] = ex, bordiY[k] = ey;
+        if (k == finestre) break;
+        ux[k] = ex * cosMeta - ey * sinMeta;
+        uy[k] = ex * sinMeta + ey * cosMeta;
+        T[k] = limite;
+        const double x = ex * cosPasso - ey * sinPasso;
+        ey = ex * sinPasso + ey * cosPasso;
+        ex = x;
+    }
+    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    ostacoli.clear();
+    // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
+    // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). The
+    // bound grows with the angle between q and u: an obstacle lowers the window it lies in, then its
+    // neighbours outwards while it lowers them (any bound it leaves alone only widens the search).
+    auto ostacolo = [&](double qx, double qy) {
+        ostacoli.emplace_back(qx, qy);
+        const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
+        auto abbassa = [&](int k) {
+            const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
+            if (!(den > 0)) return false;
+            const double b = alto / den;
+            if (!(b < T[k])) return false;
+            T[k] = b;
+            return true;
+        };
+        const double q = daA0(dx, dy);
+        int k0;
+        if (q <= inizi[finestre])
+            k0 = static_cast<int>(std::upper_bound(inizi + 1, inizi + finestre, q) - (inizi + 1));
+        else
+            k0 = 4 - q < q - inizi[finestre] ? 0 : finestre - 1;
+        // The bound exceeds |q|: one as far as its own window's bound cannot lower that one (nor,
+        // mostly, its neighbours: passing them over only widens the search).
+        if (!(dx * dx + dy * dy < T[k0] * T[k0])) return;
+        abbassa(k0);
+        for (int k = k0 + 1; k < finestre && abbassa(k); ++k) {
+        }
+        for (int k = k0 - 1; k >= 0 && abbassa(k); --k) {
+        }
+    };
+    auto fino = [&](int k) { return T[k] + margine; };
+    auto visita = [&](int s, int) {
+        if (s >= n || s == f) return;
+        lista.push_back(s);
+        const ElementoGeometrico& g = Elemento(s);
+        switch (TipoSito(g)) {
+        case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
+        case SITO_SEGMENTO: {
+            // Its point nearest f.
+            const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
+            const double t = l2 > 0 ? std::clamp(((cx - g.x1) * vx + (cy - g.y1) * vy) / l2, 0.0, 1.0) : 0.0;
+            ostacolo(g.x1 + t * vx, g.y1 + t * vy);
+            break;
+        }
+        case SITO_ARCO:
+            ostacolo(g.x1, g.y1);
+            ostacolo(g.x2, g.y2);
+            break;
+        default: break;
+        }
+    };
+    indice->NuovaRicerca();
+    indice->CercaFinestre(cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
+    CandidatiRiflessi(f, n, riflessi, lista);
+    ScartaCandidatiCoperti(f, n, lista);
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them

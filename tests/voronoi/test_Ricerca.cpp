@@ -414,6 +414,67 @@ TEST(RicercaContatti, CercaSettoreComeISuoiPassiUnoPerUno)
     EXPECT_GT(nonVuote, 200);
 }
 
+// The ring-by-ring search of windows, whose reach comes down as it meets boxes: every box whose
+// centre lies in a window within that window's last reach is met, each box once, on a ring of
+// boxes with an empty inside (runs of empty cells passed over) and boxes added between searches.
+TEST(RicercaContatti, CercaFinestreTrovaOgniScatolaEntroLaPortata)
+{
+    std::mt19937 caso(23);
+    std::uniform_real_distribution<double> u(0, 1000), lato(0, 6), angolo(0, 2 * M_PI), uno(0, 1);
+    auto rettangolo = [&](double x, double y) { return CQuadrotto(x, y, x + lato(caso), y + lato(caso)); };
+    std::vector<CQuadrotto> perPosizione;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = angolo(caso), r = 450 + lato(caso);
+        perPosizione.push_back(rettangolo(500 + r * std::cos(a), 500 + r * std::sin(a)));
+    }
+    detail::IndiceSiti indice;
+    indice.Costruisci(perPosizione);
+    int trovate = 0;
+    for (int giro = 0; giro < 300; ++giro) {
+        if (giro % 10 == 0)
+            for (int i = 0, quante = giro % 20 == 0 ? 40 : 3; i < quante; ++i)
+                AggiungiOInserisci(indice, perPosizione, rettangolo(u(caso), u(caso)), i % 2 == 0, caso);
+        const double a = angolo(caso);
+        const bool anello = giro % 2 == 0;
+        const double cx = anello ? 500 + 450 * std::cos(a) : u(caso), cy = anello ? 500 + 450 * std::sin(a) : u(caso);
+        const int finestre = 1 + giro % 40;
+        const double w = giro % 3 == 0 ? 0.06 : 0.01 + 0.15 * uno(caso);
+        const double a0 = anello ? a + M_PI - w * finestre / 2 : angolo(caso);
+        std::vector<double> ex, ey;
+        for (int k = 0; k <= finestre; ++k) {
+            ex.push_back(std::cos(a0 + k * w));
+            ey.push_back(std::sin(a0 + k * w));
+        }
+        std::vector<double> portata(static_cast<size_t>(finestre), giro % 7 == 0 ? 40 : 950);
+        std::vector<int> visti;
+        indice.NuovaRicerca();
+        indice.CercaFinestre(
+            cx, cy, ex.data(), ey.data(), finestre, w, [&](int k) { return portata[static_cast<size_t>(k)]; }, 0.01,
+            [&](int s, int k) {
+                visti.push_back(s);
+                // The box's window, and now and then another, reach less from now on.
+                const CQuadrotto& q = perPosizione[static_cast<size_t>(s)];
+                const double d = std::hypot((q.xmin + q.xmax) / 2 - cx, (q.ymin + q.ymax) / 2 - cy) * (1 + uno(caso));
+                double& p = portata[static_cast<size_t>(giro % 4 == 0 ? static_cast<int>(caso() % finestre) : k)];
+                p = std::min(p, d);
+            });
+        std::sort(visti.begin(), visti.end());
+        ASSERT_TRUE(std::adjacent_find(visti.begin(), visti.end()) == visti.end()) << "search " << giro;
+        for (size_t s = 0; s < perPosizione.size(); ++s) {
+            const CQuadrotto& q = perPosizione[s];
+            const double px = (q.xmin + q.xmax) / 2 - cx, py = (q.ymin + q.ymax) / 2 - cy;
+            const double oltre = std::fmod(std::atan2(py, px) - a0 + 4 * M_PI, 2 * M_PI);
+            if (oltre > w * finestre) continue;
+            const int k = std::min(finestre - 1, static_cast<int>(oltre / w));
+            if (std::hypot(px, py) > portata[static_cast<size_t>(k)]) continue;
+            ASSERT_TRUE(std::binary_search(visti.begin(), visti.end(), static_cast<int>(s)))
+                << "search " << giro << " box " << s;
+            ++trovate;
+        }
+    }
+    EXPECT_GT(trovate, 1000);
+}
+
 // The propagation with its pair index, its front edges' signs read without arc tangents and its
 // sampled lengths compared through the quick angle, against the scan and the full measure.
 TEST(RicercaContatti, PropagazioneComeLaRicercaCompleta)
@@ -866,5 +927,33 @@ TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
             PoligonoCasuale(c, caso, seme % 2 == 0);
         });
         Confronta([&](Contorni& c) { RegioneFitta(c, seme, seme % 3 != 0); });
+    }
+}
+
+// A jagged star of a few hundred sides around a wide empty ring and four jagged holes: the contact
+// candidates' searches reach across many cells and pass over runs of empty ones.
+TEST(RicercaContatti, ComeLaRicercaCompletaSuUnaStellaFitta)
+{
+    for (unsigned seme = 1; seme <= 2; ++seme) {
+        SCOPED_TRACE(seme);
+        Confronta([&](Contorni& c) {
+            std::mt19937 caso(seme);
+            std::uniform_real_distribution<double> u(0, 1);
+            auto anello = [&](double cx, double cy, double r0, double r1, int m, bool antiorario) {
+                std::vector<Vertice> v;
+                for (int i = 0; i < m; ++i) {
+                    const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
+                    const double r = r0 + (r1 - r0) * u(caso);
+                    Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+                    if (seme == 2 && u(caso) < 0.1) w.bombatura = 0.02;
+                    if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
+                    v.push_back(w);
+                }
+                c.Aggiungi(v, antiorario);
+            };
+            anello(0, 0, 900, 1000, 300, true);
+            for (const double x : {-225.0, 225.0})
+                for (const double y : {-225.0, 225.0}) anello(x, y, 100, 150, 40, false);
+        });
     }
 }

@@ -408,11 +408,92 @@ public:
         }
     }
 
+    // The sites near the windows about (cx, cy): window k between the unit directions (ex[k],
+    // ey[k]) and (ex[k + 1], ey[k + 1]), counterclockwise, the angle w apart (w <= 0.25, and
+    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps at a time
+    // over all the windows, nearest first; window k's pieces reach fino(k), read before each ring
+    // (a visit may lower it), widened by 'margine'. Every piece up to fino's last value is
+    // searched. Near the centre neighbouring windows are searched together, up to about two cells
+    // wide. 'visita' gets the site and a window whose piece met it; once each across the
+    // searches since the last new one.
+    template <class Fino, class Visita>
+    void CercaFinestre(double cx, double cy, const double* ex, const double* ey, int finestre, double w, Fino fino,
+                       double margine, Visita visita)
+    {
+        if (celle.empty() || finestre <= 0) return;
+        double r1 = 0;
+        for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
+        if (!(r1 >= 0)) return;
+        const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
+        saltiFinestre.assign(static_cast<size_t>(finestre), 0);
+        // Runs of 8 rings whose joint box covers only empty cells are passed over, window by window
+        // (each ring's piece lies inside the run's), past the first rings; the counts of the
+        // cells are taken when first asked.
+        const bool salti = colonne * righe > 1 && r1 > 32 * passo;
+        bool contate = false;
+        double b[4];
+        // The box of the piece of windows [k, k + g) between the radii p0 and p1: its corners, and
+        // the rim's bulge past its chord (1 - cos(g w / 2) <= (g w)^2 / 8), the directions' error.
+        auto pezzo = [&](int k, int g, double p0, double p1) {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            for (const int i : {k, k + g})
+                for (const double rr : {p0, p1}) {
+                    const double x = cx + rr * ex[i], y = cy + rr * ey[i];
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            const double m = margine + p1 * ((g * w) * (g * w) / 8 + 1e-8);
+            b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
+        };
+        // The windows still reaching the ring, in order.
+        std::vector<int>& vive = finestreVive;
+        vive.resize(static_cast<size_t>(finestre));
+        for (int k = 0; k < finestre; ++k) vive[static_cast<size_t>(k)] = k;
+        for (int anello = 0; !vive.empty(); ++anello) {
+            const double p0 = anello * passo, p1 = (anello + 1) * passo;
+            size_t restano = 0;
+            for (const int k : vive)
+                if (p0 <= fino(k)) vive[restano++] = k;
+            vive.resize(restano);
+            // Windows together while their piece is about two cells wide (at most a radian).
+            const double quante = std::min(2 * passo / (w * p1), 1.0 / w);
+            const int gruppo = quante >= 2 ? static_cast<int>(std::min(quante, static_cast<double>(finestre))) : 1;
+            for (size_t a = 0; a < vive.size();) {
+                const int k = vive[a];
+                double r = fino(k);
+                bool daCercare = anello >= saltiFinestre[static_cast<size_t>(k)];
+                size_t z = a;
+                while (z + 1 < vive.size() && vive[z + 1] < k + gruppo) {
+                    ++z;
+                    r = std::max(r, fino(vive[z]));
+                    daCercare = daCercare || anello >= saltiFinestre[static_cast<size_t>(vive[z])];
+                }
+                const int g = vive[z] + 1 - k;
+                a = z + 1;
+                if (!daCercare) continue;
+                if (salti && anello >= 8 && anello % 8 == 0 && r > p1) {
+                    if (!contate) contate = PreparaOccupate();
+                    pezzo(k, g, p0, (anello + 8) * passo);
+                    if (!Occupato(b[0], b[1], b[2], b[3])) {
+                        for (int i = k; i < k + g; ++i) saltiFinestre[static_cast<size_t>(i)] = anello + 8;
+                        continue;
+                    }
+                }
+                pezzo(k, g, p0, std::min(r, p1));
+                const int medio = k + g / 2;
+                Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
+            }
+            // Every reach is at most the first farthest one (an infinite one ends here too).
+            if (p1 >= r1) break;
+        }
+    }
+
     double Passo() const { return std::min(passoX, passoY); }
     // Starts a new search for the searches with nuova false.
     void NuovaRicerca() { ++timbro; }
 
 private:
+    // CercaFinestre's first ring still to search in each window, and the windows still searched.
+    std::vector<int> saltiFinestre, finestreVive;
     // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
     // then); the numbers added since are looked at one by one, until there are many.
     std::vector<int> occupate;
