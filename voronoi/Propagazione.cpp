@@ -10,6 +10,7 @@
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/BisezioneGuidata.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
 #include "voronoi/detail/ScatolaBisettrice.h"
 
@@ -250,14 +251,8 @@ void CopiaMoto(const Bisettrice& r, M& m)
 template <class B>
 double BisecaSospesa(const B& s)
 {
-    double x0 = s.x0, x1 = s.x1;
-    for (int k = 0; k < 100 && x1 - x0 > 1e-13 * s.scala; ++k) {
-        const double m = (x0 + x1) / 2;
-        bool okm;
-        if (ApertoTra(s.a, s.b, m, &okm) && okm) x0 = m;
-        else x1 = m;
-    }
-    return x1;
+    return detail::BisezioneGuidata(s.a, s.b, s.x0, s.x1, s.scala,
+                                    [&](double m, bool* ok) { return ApertoTra(s.a, s.b, m, ok); });
 }
 } // namespace
 
