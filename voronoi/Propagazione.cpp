@@ -252,7 +252,7 @@ template <class B>
 double BisecaSospesa(const B& s)
 {
     return detail::BisezioneGuidata(s.a, s.b, s.x0, s.x1, s.scala,
-                                    [&](double m, bool* ok) { return ApertoTra(s.a, s.b, m, ok); });
+                                    [&](double m, bool* ok) __attribute__((always_inline)) { return ApertoTra(s.a, s.b, m, ok); });
 }
 } // namespace
 
