@@ -16,6 +16,7 @@
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
 #include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/BisezioneGuidata.h"
 #include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
@@ -691,6 +692,77 @@ TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
     EXPECT_GT(scatole, 2000);
     EXPECT_GT(aperti, 1000);
     EXPECT_GT(chiusi, 1000);
+}
+
+// The bisection of a meeting with the steps a proven bound answers against the plain one, on every
+// change of the front's sign (full measure) sampled at three spacings along the fronts of seeded
+// polygons and regions (segments, arcs and corner points): the same distance, bit for bit.
+TEST(RicercaContatti, BisezioneGuidataComeLaPiena)
+{
+    int forchette = 0, risposte = 0;
+    for (unsigned seme = 1; seme <= 10; ++seme) {
+        SCOPED_TRACE(seme);
+        Contorni c;
+        if (seme % 2) {
+            std::mt19937 forma(seme);
+            PoligonoCasuale(c, forma, seme % 4 == 1);
+        } else {
+            RegioneFitta(c, seme, seme % 4 == 0);
+        }
+        CVoronoi v;
+        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+        v.Propaga(nullptr, 2.0 + seme);
+        const double scala = std::max(1.0, v.distanzaMassima);
+        for (int a = 0; a <= v.ultima; ++a) {
+            const Bisettrice& ra = v.bisettrici[a];
+            const int b = ra.avanti;
+            if (b < 0 || b == a || v.bisettrici[b].sitoA != ra.sitoB) continue;
+            const Bisettrice& rb = v.bisettrici[b];
+            auto aperto = [&](double t, bool* ok) {
+                double xa, ya, xb, yb, da, db;
+                *ok = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &db);
+                if (!*ok) return false;
+                const double* g = ra.geometriaB;
+                if (ra.tipoB == SITO_SEGMENTO)
+                    return ((xb - xa) * (g[G_X2] - g[G_X1]) + (yb - ya) * (g[G_Y2] - g[G_Y1])) /
+                               std::hypot(g[G_X2] - g[G_X1], g[G_Y2] - g[G_Y1]) >
+                           0;
+                double dth = std::atan2(yb - g[G_YC], xb - g[G_XC]) - std::atan2(ya - g[G_YC], xa - g[G_XC]);
+                while (dth > PI_GRECO) dth -= DUE_PI;
+                while (dth <= -PI_GRECO) dth += DUE_PI;
+                if (ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0) return dth * (g[G_RAGGIO] - t) > 0;
+                return -dth * ((ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t) > 0;
+            };
+            const double lo = std::max({0.0, ra.distanzaInizio, rb.distanzaInizio}), hi = v.distanzaMassima + 0.1;
+            for (int n : {7, 64, 509}) {
+                bool okp;
+                double tp = lo;
+                bool apertoP = aperto(tp, &okp);
+                for (int i = 1; i <= n; ++i) {
+                    const double t = lo + (hi - lo) * i / n;
+                    bool ok;
+                    const bool apertoT = aperto(t, &ok);
+                    if (okp && ok && apertoP && !apertoT) {
+                        ++forchette;
+                        double x0 = tp, x1 = t;
+                        for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
+                            const double m = (x0 + x1) / 2;
+                            bool okm;
+                            if (aperto(m, &okm) && okm) x0 = m;
+                            else x1 = m;
+                        }
+                        ASSERT_EQ(x1, detail::BisezioneGuidata(ra, rb, tp, t, scala, aperto, &risposte))
+                            << a << " " << tp << " " << t;
+                    }
+                    tp = t;
+                    okp = ok;
+                    apertoP = apertoT;
+                }
+            }
+        }
+    }
+    EXPECT_GT(forchette, 1000);
+    EXPECT_GT(risposte, 10 * forchette);
 }
 
 // The corner points put into the site list in one pass against one insertion each: the same

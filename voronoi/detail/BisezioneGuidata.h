@@ -262,14 +262,15 @@ inline bool LimitiSuTratto(const R& ra, const R& rb, const MisuraSegno& s, doubl
 
 // The bisection `for (k < 100 while x1 - x0 > 1e-13 scala) m = mid; aperto(m) ? x0 = m : x1 = m`
 // of the front of ra and rb, from x0 (open) to x1 (closed); aperto(m, &valida) is the front's
-// sign. Returns its x1.
+// sign. Returns its x1; *risposte (if given) counts the steps answered without asking.
 // Newton's steps (kept within a bracket) find c where the quantity's computed value v is about
 // zero. Over a range W around c where the quantity surely falls (its derivative at most
 // -caduta), at m <= c it is at least v - errore + caduta (c - m), at m >= c at most v + errore -
 // caduta (m - c); a midpoint in W where that, less the rounding of its own computed value, passes
 // the quick sign's threshold is answered without asking.
 template <class R, class Aperto>
-inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, double scala, Aperto aperto)
+inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, double scala, Aperto aperto,
+                               int* risposte = nullptr)
 {
     const double fine = 1e-13 * scala;
     auto piena = [&](double y0, double y1, int k) {
@@ -323,10 +324,12 @@ inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, d
         if (m >= w0 && m <= w1) {
             if (m <= c && sotto + caduta * (c - m) > l.soglia) {
                 y0 = m;
+                if (risposte) ++*risposte;
                 continue;
             }
             if (m >= c && sopra + caduta * (m - c) > l.soglia) {
                 y1 = m;
+                if (risposte) ++*risposte;
                 continue;
             }
         }
