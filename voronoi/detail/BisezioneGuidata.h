@@ -267,7 +267,7 @@ inline bool LimitiSuTratto(const R& ra, const R& rb, const MisuraSegno& s, doubl
 // zero. Over a range W around c where the quantity surely falls (its derivative at most
 // -caduta), at m <= c it is at least v - errore + caduta (c - m), at m >= c at most v + errore -
 // caduta (m - c); a midpoint in W where that, less the rounding of its own computed value, passes
-// the quick sign's threshold is answered without asking.
+// the quick sign's threshold (soglia) is answered without asking.
 template <class R, class Aperto>
 inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, double scala, Aperto aperto,
                                int* risposte = nullptr)
@@ -317,21 +317,26 @@ inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, d
         w1 = std::min(x1, c + h);
         if (!LimitiSuTratto(ra, rb, s, w0, w1, &l) || !(l.derivataMassima < 0)) return piena(x0, x1, 0);
     }
-    const double caduta = -l.derivataMassima, sotto = v - 2 * l.errore, sopra = -v - 2 * l.errore;
+    // That bound passes the threshold at m <= c - dA and at m >= c + dB; the distances widened past
+    // their rounding and that of c -+ them.
+    const double caduta = -l.derivataMassima;
+    const double arrotondamento = 1e-15 * std::fabs(c) + 1e-300;
+    const double dA = std::max(0.0, (l.soglia + 2 * l.errore - v) / caduta) * (1 + 1e-6) + arrotondamento;
+    const double dB = std::max(0.0, (l.soglia + 2 * l.errore + v) / caduta) * (1 + 1e-6) + arrotondamento;
+    const double apertiFino = std::min(w1, c - dA), chiusiDa = std::max(w0, c + dB);
+    if (!(apertiFino < chiusiDa) || !std::isfinite(apertiFino + chiusiDa)) return piena(x0, x1, 0);
     double y0 = x0, y1 = x1;
     for (int k = 0; k < 100 && y1 - y0 > fine; ++k) {
         const double m = (y0 + y1) / 2;
-        if (m >= w0 && m <= w1) {
-            if (m <= c && sotto + caduta * (c - m) > l.soglia) {
-                y0 = m;
-                if (risposte) ++*risposte;
-                continue;
-            }
-            if (m >= c && sopra + caduta * (m - c) > l.soglia) {
-                y1 = m;
-                if (risposte) ++*risposte;
-                continue;
-            }
+        if (m >= w0 && m <= apertiFino) {
+            y0 = m;
+            if (risposte) ++*risposte;
+            continue;
+        }
+        if (m >= chiusiDa && m <= w1) {
+            y1 = m;
+            if (risposte) ++*risposte;
+            continue;
         }
         bool ok;
         if (aperto(m, &ok) && ok) y0 = m;
