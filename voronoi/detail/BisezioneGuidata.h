@@ -98,8 +98,14 @@ inline bool MotoBisettrice(const R& r, double t0, double t1, MotoSuTratto* m)
         const double es = parabola ? 1e-15 * (std::fabs(c[3]) + std::fabs(c[4]) * t1)
                                    : 1e-15 * (std::fabs(c[5]) + std::fabs(c[6]) * t1) * (std::fabs(c[3]) + std::fabs(c[4]) * t1);
         if (!radice(s, es)) return false;
-        // s' / (2 q): s' is c4 for a parabola, 2 c4 c6 t + c6 c3 + c4 c5 for a conic.
-        const I ds = parabola ? I{c[4], c[4]} : AllargaScatola(lineare(c[6] * c[3] + c[4] * c[5], 2 * c[4] * c[6]));
+        // s' / (2 q): s' is c4 for a parabola, 2 c4 c6 t + c6 c3 + c4 c5 for a conic (widened by its
+        // terms' size: the sum may cancel).
+        I ds{c[4], c[4]};
+        if (!parabola) {
+            ds = lineare(c[6] * c[3] + c[4] * c[5], 2 * c[4] * c[6]);
+            const double w = 1e-13 * (std::fabs(c[6] * c[3]) + std::fabs(c[4] * c[5]) + std::fabs(2 * c[4] * c[6]) * t1) + 1e-300;
+            ds = {ds.lo - w, ds.hi + w};
+        }
         const I w = AllargaScatola(ProdottoScatola(ds, {1 / (2 * q1), 1 / (2 * q0)}));
         if (parabola) {
             posti(c[0], c[1], c[2], c[5], c[6], -c[7]);
