@@ -168,33 +168,53 @@ inline bool PreparaMisuraSegno(const R& ra, double t0, double t1, MisuraSegno* s
     return true;
 }
 
-// The quantity at t, and its derivative (for the root's search only), from the places computed
-// as PosizioneBisettrice computes them.
+// A record's place at t as PosizioneBisettrice computes it, on the branch before the apex with
+// the term under the root above zero, and its speed (for the root's search only).
 template <class R>
-inline bool VelocitaBisettrice(const R& r, double t, double* vx, double* vy)
+inline bool PostoEVelocita(const R& r, double t, double* x, double* y, double* vx, double* vy)
 {
+    if (r.distanzaInizio > 0 && r.distanzaInizio - VORONOI_PARI > t) return false;
+    if (r.distanzaFine > 0 && r.distanzaFine + VORONOI_PARI < t) return false;
     const double* c = r.coefficienti;
     switch (r.tipo) {
     case CURVA_PARALLELI:
-    case CURVA_FERMA: *vx = *vy = 0; return true;
+    case CURVA_FERMA:
+        *x = r.puntoCorrente[0];
+        *y = r.puntoCorrente[1];
+        *vx = *vy = 0;
+        return true;
     case CURVA_RETTA:
+        *x = c[0] + c[1] * t;
+        *y = c[2] + c[3] * t;
         *vx = c[1];
         *vy = c[3];
         return true;
     case CURVA_PARABOLA: {
-        const double w = c[4] / (2 * std::sqrt(c[4] * t + c[3]));
+        const double s = c[4] * t + c[3];
+        if (!(s > 0)) return false;
+        const double q = std::sqrt(s), w = c[4] / (2 * q);
+        *x = c[0] + c[1] * t + q * c[2];
+        *y = c[5] + c[6] * t - q * c[7];
         *vx = c[1] + c[2] * w;
         *vy = c[6] - c[7] * w;
         return std::isfinite(w);
     }
     case CURVA_CONICA: {
-        const double w = (2 * c[4] * c[6] * t + c[6] * c[3] + c[4] * c[5]) / (2 * std::sqrt((c[6] * t + c[5]) * (c[4] * t + c[3])));
+        const double s = (c[6] * t + c[5]) * (c[4] * t + c[3]);
+        if (!(s > 0)) return false;
+        const double q = std::sqrt(s), w = (2 * c[4] * c[6] * t + c[6] * c[3] + c[4] * c[5]) / (2 * q);
+        *x = c[0] + c[1] * t + q * c[2];
+        *y = c[7] + c[8] * t - q * c[9];
         *vx = c[1] + c[2] * w;
         *vy = c[8] - c[9] * w;
         return std::isfinite(w);
     }
     case CURVA_ASSE_PUNTI: {
-        const double w = t / std::sqrt(t * t + c[2]);
+        const double s = t * t + c[2];
+        if (!(s > 0)) return false;
+        const double q = std::sqrt(s), w = t / q;
+        *x = c[0] - q * c[1];
+        *y = c[3] + q * c[4];
         *vx = -c[1] * w;
         *vy = c[4] * w;
         return std::isfinite(w);
@@ -203,13 +223,12 @@ inline bool VelocitaBisettrice(const R& r, double t, double* vx, double* vy)
     }
 }
 
+// The quantity at t (its computed value, as from PosizioneBisettrice's places) and its derivative.
 template <class R>
 inline bool ValoreSegno(const R& ra, const R& rb, const MisuraSegno& s, double t, double* v, double* dv)
 {
-    double xa, ya, xb, yb, da, db, vxa, vya, vxb, vyb;
-    if (!PosizioneBisettrice(ra, t, &xa, &ya, &da) || !PosizioneBisettrice(rb, t, &xb, &yb, &db) ||
-        !VelocitaBisettrice(ra, t, &vxa, &vya) || !VelocitaBisettrice(rb, t, &vxb, &vyb))
-        return false;
+    double xa, ya, xb, yb, vxa, vya, vxb, vyb;
+    if (!PostoEVelocita(ra, t, &xa, &ya, &vxa, &vya) || !PostoEVelocita(rb, t, &xb, &yb, &vxb, &vyb)) return false;
     if (s.segmento) {
         *v = (xb - xa) * s.ux + (yb - ya) * s.uy;
         *dv = (vxb - vxa) * s.ux + (vyb - vya) * s.uy;
