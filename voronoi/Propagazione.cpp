@@ -214,15 +214,14 @@ template <class R>
     }
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
-    // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
-    // between the vectors is at least 1e-11 from 0 and from pi (its sine, from the cross product,
-    // thousands of times the rounding of either), their difference has the cross product's sign.
+    // Where the angle between the vectors is clear of 0 and pi, the arc tangents' difference has
+    // the cross product's sign (detail::CroceDaIlSegno).
     const double croce = pax * pby - pay * pbx;
     const double norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
     const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
     const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
     if (std::isnan(fattore) || fattore == 0) return false;
-    if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-22 * norme) || !(std::fabs(fattore) > 1e-290) ||
+    if (!detail::CroceDaIlSegno(croce, norme) || !(std::fabs(fattore) > 1e-290) ||
         !(std::fabs(fattore) < 1e300))
         return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
     // dth * (R - t), or -dth * rho.

@@ -694,6 +694,44 @@ TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
     EXPECT_GT(chiusi, 1000);
 }
 
+// The cross product decides the sign of the arc tangents' difference only where that difference
+// has its sign: vectors at seeded angles from 1e-15 to 1e-9 off parallel and off opposite, of
+// lengths from 1e-4 to 1e4 about centres up to 1e7 away, taken as the propagation takes them
+// (place less centre); and a table where it must not decide.
+TEST(RicercaContatti, CroceDaIlSegnoComeLeArcotangenti)
+{
+    std::mt19937 caso(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    int decise = 0, strette = 0;
+    for (int k = 0; k < 400000; ++k) {
+        const double cx = (u(caso) - 0.5) * std::pow(10.0, 7 * u(caso)), cy = (u(caso) - 0.5) * std::pow(10.0, 7 * u(caso));
+        const double fi = 2 * M_PI * u(caso), r1 = std::pow(10.0, -4 + 8 * u(caso)), r2 = std::pow(10.0, -4 + 8 * u(caso));
+        double th = std::pow(10.0, -15 + 6 * u(caso)) * (u(caso) < 0.5 ? -1 : 1);
+        if (u(caso) < 0.5) th = (th > 0 ? M_PI : -M_PI) - th;
+        const double xa = cx + r1 * std::cos(fi), ya = cy + r1 * std::sin(fi);
+        const double xb = cx + r2 * std::cos(fi + th), yb = cy + r2 * std::sin(fi + th);
+        const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+        const double croce = pax * pby - pay * pbx, norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
+        if (!detail::CroceDaIlSegno(croce, norme)) continue;
+        ++decise;
+        strette += croce * croce < 1e-22 * norme;
+        double dth = std::atan2(pby, pbx) - std::atan2(pay, pax);
+        while (dth > PI_GRECO) dth -= DUE_PI;
+        while (dth <= -PI_GRECO) dth += DUE_PI;
+        ASSERT_TRUE(dth != 0 && (dth > 0) == (croce > 0)) << k << " " << croce << " " << norme << " " << dth;
+    }
+    EXPECT_GT(decise, 100000);
+    EXPECT_GT(strette, 10000);
+    struct Caso
+    {
+        double ax, ay, bx, by;
+    };
+    for (const Caso& c : std::vector<Caso>{{1, 0, 2, 0}, {1, 0, -3, 0}, {0, 1, 0, -1e-3}, {1e-150, 0, 0, 1e-150},
+                                           {1e151, 0, 0, 1e151}, {1, 1e-14, 1, 0}, {1, 0, -1, 1e-14}})
+        EXPECT_FALSE(detail::CroceDaIlSegno(c.ax * c.by - c.ay * c.bx, (c.ax * c.ax + c.ay * c.ay) * (c.bx * c.bx + c.by * c.by)))
+            << c.ax << " " << c.ay << " " << c.bx << " " << c.by;
+}
+
 // The bisection of a meeting with the steps a proven bound answers against the plain one, on every
 // change of the front's sign (full measure) sampled at three spacings along the fronts of seeded
 // polygons and regions (segments, arcs and corner points): the same distance, bit for bit.

@@ -279,8 +279,9 @@ inline bool LimitiSuTratto(const R& ra, const R& rb, const MisuraSegno& s, doubl
         const I d = SommaScatola(SommaScatola(ProdottoScatola(a.vx, pby), ProdottoScatola(pax, b.vy)),
                                  OppostoScatola(SommaScatola(ProdottoScatola(a.vy, pbx), ProdottoScatola(pay, b.vx))));
         l->derivataMassima = s.segno > 0 ? d.hi : -d.lo;
-        // The quick sign holds where the cross product's square is at least 1e-22 of the norms'.
-        l->soglia = 1.01e-11 * std::sqrt(naMax * nbMax);
+        // The quick sign holds where the cross product's square is at least 1e-26 of the norms'
+        // (detail::CroceDaIlSegno).
+        l->soglia = 1.01e-13 * std::sqrt(naMax * nbMax);
     }
     return std::isfinite(l->errore + l->derivataMassima + l->soglia);
 }
