@@ -1,9 +1,8 @@
 // The bisection of a meeting between two records' vertices, with the steps whose answer is sure
-// taken without asking. The root of the front's measure is found first by a few secant steps;
-// the bisection's midpoints clear of it are answered from that root, and those answers are then
-// proved for every distance they cover (the measure's value at the range's end near the root,
-// its derivative over the range, every rounding bounded), or the plain bisection runs instead.
-// Either way the result is the plain bisection's, bit for bit.
+// taken without asking. Newton's steps find about where the front's sign quantity vanishes; where
+// that quantity surely falls over a range around it (its derivative bounded over the range, every
+// rounding bounded), the bisection's midpoints far enough from it are answered from it, the others
+// asked as before. Either way the result is the plain bisection's, bit for bit.
 #pragma once
 
 #include <algorithm>
