@@ -255,6 +255,16 @@ double BisecaSospesa(const B& s)
 }
 } // namespace
 
+namespace
+{
+// detail::FronteApertoSuTratto out of line, for the rare golden searches (inline it would weigh on
+// the sampling loop around them).
+[[gnu::noinline]] bool ApertoSuTrattoFuoriLinea(const Bisettrice& ra, const Bisettrice& rb, double t0, double t1)
+{
+    return detail::FronteApertoSuTratto(ra, rb, t0, t1);
+}
+} // namespace
+
 bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
 {
     if (ricercaCompleta) return LunghezzaFronte(a, b, t, valida) > 0;
@@ -471,7 +481,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
             return x1;
         }
-        if (okp && okt && i >= 2 && oltre(cp, 0) && minore(cp, cpp, false) && minore(cp, ct, false)) {
+        // A search that can only end where the front closes is passed over where it is shown open.
+        if (okp && okt && i >= 2 && oltre(cp, 0) && minore(cp, cpp, false) && minore(cp, ct, false) &&
+            (pieno || !ApertoSuTrattoFuoriLinea(ra, rb, tpp - (t - tpp) * 1e-9, t + (t - tpp) * 1e-9))) {
             // Golden-section search of the minimum between the neighbouring samples.
             double x0 = tpp, x1 = t;
             const double g = 0.6180339887498949;
