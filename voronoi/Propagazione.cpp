@@ -10,6 +10,7 @@
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/BisezioneGuidata.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
 #include "voronoi/detail/ScatolaBisettrice.h"
 
@@ -213,15 +214,14 @@ template <class R>
     }
     const double cx = g[G_XC], cy = g[G_YC];
     const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
-    // The arc tangents are within an ulp or two of the vectors' angles, so where the angle
-    // between the vectors is at least 1e-11 from 0 and from pi (its sine, from the cross product,
-    // thousands of times the rounding of either), their difference has the cross product's sign.
+    // Where the angle between the vectors is clear of 0 and pi, the arc tangents' difference has
+    // the cross product's sign (detail::CroceDaIlSegno).
     const double croce = pax * pby - pay * pbx;
     const double norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
     const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
     const double fattore = arcoChiude ? g[G_RAGGIO] - t : (ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t;
     if (std::isnan(fattore) || fattore == 0) return false;
-    if (!(norme > 1e-280) || !(norme < 1e300) || !(croce * croce >= 1e-22 * norme) || !(std::fabs(fattore) > 1e-290) ||
+    if (!detail::CroceDaIlSegno(croce, norme) || !(std::fabs(fattore) > 1e-290) ||
         !(std::fabs(fattore) < 1e300))
         return LunghezzaDaiVertici(ra, t, xa, ya, xb, yb, valida) > 0;
     // dth * (R - t), or -dth * rho.
@@ -250,14 +250,18 @@ void CopiaMoto(const Bisettrice& r, M& m)
 template <class B>
 double BisecaSospesa(const B& s)
 {
-    double x0 = s.x0, x1 = s.x1;
-    for (int k = 0; k < 100 && x1 - x0 > 1e-13 * s.scala; ++k) {
-        const double m = (x0 + x1) / 2;
-        bool okm;
-        if (ApertoTra(s.a, s.b, m, &okm) && okm) x0 = m;
-        else x1 = m;
-    }
-    return x1;
+    return detail::BisezioneGuidata(s.a, s.b, s.x0, s.x1, s.scala,
+                                    [&](double m, bool* ok) __attribute__((always_inline)) { return ApertoTra(s.a, s.b, m, ok); });
+}
+} // namespace
+
+namespace
+{
+// detail::FronteApertoSuTratto out of line, for the rare golden searches (inline it would weigh on
+// the sampling loop around them).
+[[gnu::noinline]] bool ApertoSuTrattoFuoriLinea(const Bisettrice& ra, const Bisettrice& rb, double t0, double t1)
+{
+    return detail::FronteApertoSuTratto(ra, rb, t0, t1);
 }
 } // namespace
 
@@ -477,7 +481,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
             return x1;
         }
-        if (okp && okt && i >= 2 && oltre(cp, 0) && minore(cp, cpp, false) && minore(cp, ct, false)) {
+        // A search that can only end where the front closes is passed over where it is shown open.
+        if (okp && okt && i >= 2 && oltre(cp, 0) && minore(cp, cpp, false) && minore(cp, ct, false) &&
+            (pieno || !ApertoSuTrattoFuoriLinea(ra, rb, tpp - (t - tpp) * 1e-9, t + (t - tpp) * 1e-9))) {
             // Golden-section search of the minimum between the neighbouring samples.
             double x0 = tpp, x1 = t;
             const double g = 0.6180339887498949;

@@ -16,6 +16,7 @@
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
 #include "voronoi/detail/AngoloRapido.h"
+#include "voronoi/detail/BisezioneGuidata.h"
 #include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
@@ -752,6 +753,115 @@ TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
     EXPECT_GT(scatole, 2000);
     EXPECT_GT(aperti, 1000);
     EXPECT_GT(chiusi, 1000);
+}
+
+// The cross product decides the sign of the arc tangents' difference only where that difference
+// has its sign: vectors at seeded angles from 1e-15 to 1e-9 off parallel and off opposite, of
+// lengths from 1e-4 to 1e4 about centres up to 1e7 away, taken as the propagation takes them
+// (place less centre); and a table where it must not decide.
+TEST(RicercaContatti, CroceDaIlSegnoComeLeArcotangenti)
+{
+    std::mt19937 caso(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    int decise = 0, strette = 0;
+    for (int k = 0; k < 400000; ++k) {
+        const double cx = (u(caso) - 0.5) * std::pow(10.0, 7 * u(caso)), cy = (u(caso) - 0.5) * std::pow(10.0, 7 * u(caso));
+        const double fi = 2 * M_PI * u(caso), r1 = std::pow(10.0, -4 + 8 * u(caso)), r2 = std::pow(10.0, -4 + 8 * u(caso));
+        double th = std::pow(10.0, -15 + 6 * u(caso)) * (u(caso) < 0.5 ? -1 : 1);
+        if (u(caso) < 0.5) th = (th > 0 ? M_PI : -M_PI) - th;
+        const double xa = cx + r1 * std::cos(fi), ya = cy + r1 * std::sin(fi);
+        const double xb = cx + r2 * std::cos(fi + th), yb = cy + r2 * std::sin(fi + th);
+        const double pax = xa - cx, pay = ya - cy, pbx = xb - cx, pby = yb - cy;
+        const double croce = pax * pby - pay * pbx, norme = (pax * pax + pay * pay) * (pbx * pbx + pby * pby);
+        if (!detail::CroceDaIlSegno(croce, norme)) continue;
+        ++decise;
+        strette += croce * croce < 1e-22 * norme;
+        double dth = std::atan2(pby, pbx) - std::atan2(pay, pax);
+        while (dth > PI_GRECO) dth -= DUE_PI;
+        while (dth <= -PI_GRECO) dth += DUE_PI;
+        ASSERT_TRUE(dth != 0 && (dth > 0) == (croce > 0)) << k << " " << croce << " " << norme << " " << dth;
+    }
+    EXPECT_GT(decise, 100000);
+    EXPECT_GT(strette, 10000);
+    struct Caso
+    {
+        double ax, ay, bx, by;
+    };
+    for (const Caso& c : std::vector<Caso>{{1, 0, 2, 0}, {1, 0, -3, 0}, {0, 1, 0, -1e-3}, {1e-150, 0, 0, 1e-150},
+                                           {1e151, 0, 0, 1e151}, {1, 1e-14, 1, 0}, {1, 0, -1, 1e-14}})
+        EXPECT_FALSE(detail::CroceDaIlSegno(c.ax * c.by - c.ay * c.bx, (c.ax * c.ax + c.ay * c.ay) * (c.bx * c.bx + c.by * c.by)))
+            << c.ax << " " << c.ay << " " << c.bx << " " << c.by;
+}
+
+// The bisection of a meeting with the steps a proven bound answers against the plain one, on every
+// change of the front's sign (full measure) sampled at three spacings along the fronts of seeded
+// polygons and regions (segments, arcs and corner points): the same distance, bit for bit.
+TEST(RicercaContatti, BisezioneGuidataComeLaPiena)
+{
+    int forchette = 0, risposte = 0;
+    for (unsigned seme = 1; seme <= 10; ++seme) {
+        SCOPED_TRACE(seme);
+        Contorni c;
+        if (seme % 2) {
+            std::mt19937 forma(seme);
+            PoligonoCasuale(c, forma, seme % 4 == 1);
+        } else {
+            RegioneFitta(c, seme, seme % 4 == 0);
+        }
+        CVoronoi v;
+        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+        v.Propaga(nullptr, 2.0 + seme);
+        const double scala = std::max(1.0, v.distanzaMassima);
+        for (int a = 0; a <= v.ultima; ++a) {
+            const Bisettrice& ra = v.bisettrici[a];
+            const int b = ra.avanti;
+            if (b < 0 || b == a || v.bisettrici[b].sitoA != ra.sitoB) continue;
+            const Bisettrice& rb = v.bisettrici[b];
+            auto aperto = [&](double t, bool* ok) {
+                double xa, ya, xb, yb, da, db;
+                *ok = detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) && detail::PosizioneBisettrice(rb, t, &xb, &yb, &db);
+                if (!*ok) return false;
+                const double* g = ra.geometriaB;
+                if (ra.tipoB == SITO_SEGMENTO)
+                    return ((xb - xa) * (g[G_X2] - g[G_X1]) + (yb - ya) * (g[G_Y2] - g[G_Y1])) /
+                               std::hypot(g[G_X2] - g[G_X1], g[G_Y2] - g[G_Y1]) >
+                           0;
+                double dth = std::atan2(yb - g[G_YC], xb - g[G_XC]) - std::atan2(ya - g[G_YC], xa - g[G_XC]);
+                while (dth > PI_GRECO) dth -= DUE_PI;
+                while (dth <= -PI_GRECO) dth += DUE_PI;
+                if (ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0) return dth * (g[G_RAGGIO] - t) > 0;
+                return -dth * ((ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t) > 0;
+            };
+            const double lo = std::max({0.0, ra.distanzaInizio, rb.distanzaInizio}), hi = v.distanzaMassima + 0.1;
+            for (int n : {7, 64, 509}) {
+                bool okp;
+                double tp = lo;
+                bool apertoP = aperto(tp, &okp);
+                for (int i = 1; i <= n; ++i) {
+                    const double t = lo + (hi - lo) * i / n;
+                    bool ok;
+                    const bool apertoT = aperto(t, &ok);
+                    if (okp && ok && apertoP && !apertoT) {
+                        ++forchette;
+                        double x0 = tp, x1 = t;
+                        for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
+                            const double m = (x0 + x1) / 2;
+                            bool okm;
+                            if (aperto(m, &okm) && okm) x0 = m;
+                            else x1 = m;
+                        }
+                        ASSERT_EQ(x1, detail::BisezioneGuidata(ra, rb, tp, t, scala, aperto, &risposte))
+                            << a << " " << tp << " " << t;
+                    }
+                    tp = t;
+                    okp = ok;
+                    apertoP = apertoT;
+                }
+            }
+        }
+    }
+    EXPECT_GT(forchette, 1000);
+    EXPECT_GT(risposte, 10 * forchette);
 }
 
 // The corner points put into the site list in one pass against one insertion each: the same

@@ -36,4 +36,13 @@ inline double AngoloRapido(double y, double x)
     if (x < 0) a = 3.141592653589793 - a;
     return std::signbit(y) ? -a : a;
 }
+// Whether the wrapped difference of the arc tangents of two vectors, atan2(b) - atan2(a) in
+// (-pi, pi], surely has the sign of their cross product croce (norme: the product of their
+// squared lengths): the library's arc tangents are within an ulp or two, their difference within
+// 2e-15 of the angle between the vectors, and here that angle is at least 1e-13 from 0 and from
+// pi, a hundred times more (the cross product's own rounding far below).
+inline bool CroceDaIlSegno(double croce, double norme)
+{
+    return norme > 1e-280 && norme < 1e300 && croce * croce >= 1e-26 * norme;
+}
 } // namespace detail
