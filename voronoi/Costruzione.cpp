@@ -397,7 +397,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     if (pochiSiti && !indicePochiSiti) indicePochiSiti = std::make_unique<detail::IndiceSiti>();
     detail::IndiceSiti& indice = pochiSiti ? *indicePochiSiti : indiceGrande;
     indice.Costruisci(siti, n);
-    if (!pochiSiti) IndiceRiflessi(&riflessi);
+    // The concave-arc index is built at the first site whose candidates need it (none when the
+    // depth's near sites answer for all); a fresh build then equals one kept up to date since.
+    bool riflessiFatti = pochiSiti;
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>>& rette = retteContatti;
@@ -448,7 +450,18 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         }
         size_t pos = 0;
         auto riempi = [&](int dopo) {
-            Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
+            bool vicini = false;
+            if (!riflessiFatti) {
+                // What Candidati answers first for such a site, without the concave-arc index.
+                const int t = TipoSito(Elemento(f));
+                vicini = !ricercaCompleta && contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO) &&
+                         CandidatiVicini(f, n, &indice, lista);
+                if (!vicini) {
+                    IndiceRiflessi(&riflessi);
+                    riflessiFatti = true;
+                }
+            }
+            if (!vicini) Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
         riempi(-1);
@@ -492,7 +505,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return !(VicinoContatto(x - ponte.x1, y - ponte.y1, TOLLERANZA_GEOMETRICA) ||
                          VicinoContatto(x - ponte.x2, y - ponte.y2, TOLLERANZA_GEOMETRICA));
             };
-            if (!pochiSiti) {
+            // The passage is built only when a recent blocker can be tried (none yet is -1).
+            if (!pochiSiti && std::any_of(ostacoliPonte.begin(), ostacoliPonte.end(),
+                                          [&](int s) { return s >= 0 && s != f && s != c && s < nTutti; })) {
                 const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
                 if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
             }
@@ -677,7 +692,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
-                if (t == SITO_ARCO && !pochiSiti) IndiceRiflessi(&riflessi);
+                if (t == SITO_ARCO && !pochiSiti && riflessiFatti) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
