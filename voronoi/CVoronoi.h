@@ -12,6 +12,7 @@
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/LatiGiunto.h"
 #include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
 
@@ -208,6 +209,7 @@ private:
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
+    detail::DirezioniSiti direzioniContatti;
     // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;

@@ -415,6 +415,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         }
     };
     rette.assign(siti.GetSize(), {-1, -1});
+    // The side tests' directions by site, forgotten at every cut (sites change and move up).
+    detail::DirezioniSiti& direzioni = direzioniContatti;
+    direzioni.Svuota();
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
     AvviaIndiceRecord();
     // Off on every way out: the propagation adds records the index does not follow.
@@ -529,7 +532,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         };
                         if (chiusa(rette[0]) && chiusa(rette[1])) return false;
                     }
-                    const int S = SettorePuntoSpigolo(&Elemento(L.precedente), &Elemento(L.seguente), mx, my);
+                    const ElementoGeometrico &ep = Elemento(L.precedente), &es = Elemento(L.seguente);
+                    const int S = detail::SettoreLati(ep, direzioni.Normali(L.precedente, ep)[0], es,
+                                                      direzioni.Normali(L.seguente, es)[1], mx, my);
                     if (S == 0) return false;
                     if (S == 1) {
                         L.fine = true;
@@ -562,7 +567,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         if (!L.fine && !L.inizio) return false;
                     }
                 } else if (t == SITO_ARCO) {
-                    const int R = RegionePuntoArco(&e, mx, my);
+                    const detail::DirezioneLato* angoli = direzioni.Angoli(L.sito, e);
+                    const int R = detail::RegioneLati(e, angoli[0], angoli[1], mx, my);
                     if (R == 0) return false;
                     const bool esterno = Contorno(L.sito) == 0;
                     if (R == 1) (esterno ? L.fine : L.inizio) = true;
@@ -602,6 +608,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (PuntoDiRecord(mx, my)) continue;
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
+            direzioni.Svuota();
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;

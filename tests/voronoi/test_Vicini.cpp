@@ -1,0 +1,104 @@
+// The contact search's per-site shortcuts against the functions they stand for, on seeded random
+// inputs that include the tests' boundaries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/ClassificazionePunti.h"
+#include "geometry/ElementoGeometrico.h"
+#include "geometry/RegoleNumeriche.h"
+#include "voronoi/detail/LatiGiunto.h"
+
+namespace
+{
+// A segment, an arc either way or a corner point, with its end near (x, y) when fine, else its start.
+ElementoGeometrico ElementoViciniCasuale(std::mt19937& caso, double x, double y, bool fine)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const double a = 2 * M_PI * u(caso), l = 0.01 + 20 * u(caso);
+    const int tipo = static_cast<int>(3 * u(caso));
+    if (tipo == 0) {
+        const double ax = x + l * std::cos(a), ay = y + l * std::sin(a);
+        return fine ? ElementoSegmento(ax, ay, x, y) : ElementoSegmento(x, y, ax, ay);
+    }
+    if (tipo == 1) {
+        const double r = (u(caso) < 0.5 ? -1 : 1) * l;
+        const double cx = x - std::fabs(r) * std::cos(a), cy = y - std::fabs(r) * std::sin(a);
+        const double ampiezza = 3 * u(caso) + 0.001;
+        // The arc runs from angolo1 to angolo2 counter-clockwise; its end or start is at angle a.
+        const bool fineInA2 = fine == (r >= 0);
+        return fineInA2 ? ElementoArco(cx, cy, r, a - ampiezza, a) : ElementoArco(cx, cy, r, a, a + ampiezza);
+    }
+    ElementoGeometrico p = ElementoPunto(x, y);
+    p.raggio = -0.001;
+    p.angolo1 = NormalizzaAngolo(a);
+    p.angolo2 = NormalizzaAngolo(a + 3 * u(caso));
+    return p;
+}
+
+// A point at distance d from the line through (cx, cy) along angle theta, as the tests measure it.
+void PuntoDaLinea(double cx, double cy, double theta, double t, double d, double* x, double* y)
+{
+    *x = cx + t * std::cos(theta) - d * std::sin(theta);
+    *y = cy + t * std::sin(theta) + d * std::cos(theta);
+}
+
+double DistanzaViciniCasuale(std::mt19937& caso)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const double eps = 0.001;
+    const double scelte[] = {eps, -eps, eps * (1 + 1e-15), eps * (1 - 1e-15), -eps * (1 + 1e-15), -eps * (1 - 1e-15), 0};
+    if (u(caso) < 0.6) return scelte[static_cast<int>(7 * u(caso))];
+    return 30 * (u(caso) - 0.5);
+}
+} // namespace
+
+// The side tests with the directions kept per site give what SettorePuntoSpigolo and
+// RegionePuntoArco give, also on the tolerance's edges.
+TEST(ViciniContatti, LatiGiuntoComeLeFunzioniDellaGeometria)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    detail::DirezioniSiti direzioni;
+    int settori[5] = {}, regioni[4] = {};
+    for (int k = 0; k < 40000; ++k) {
+        const double jx = 5000 * (u(caso) - 0.5), jy = 5000 * (u(caso) - 0.5);
+        const ElementoGeometrico e1 = ElementoViciniCasuale(caso, jx, jy, true);
+        const ElementoGeometrico e2 = ElementoViciniCasuale(caso, jx + 1e-4 * (u(caso) - 0.5), jy, false);
+        // The numbers come back with other sites: forgotten first, as at a cut.
+        direzioni.Svuota();
+        const int s1 = 2 * (k % 50), s2 = s1 + 1;
+        const double t1 = detail::NormaleFineLato(e1), t2 = detail::NormaleInizioLato(e2);
+        for (int q = 0; q < 10; ++q) {
+            double x, y;
+            const bool suPrima = q % 2 == 0;
+            // Two near the joint itself, within the tolerance of both lines or just past it.
+            const double lungo = q < 8 ? 40 * (u(caso) - 0.5) : 0.003 * (u(caso) - 0.5);
+            PuntoDaLinea(suPrima ? e1.x2 : e2.x1, suPrima ? e1.y2 : e2.y1, suPrima ? t1 : t2, lungo,
+                         q < 8 ? DistanzaViciniCasuale(caso) : 0.003 * (u(caso) - 0.5), &x, &y);
+            const int atteso = SettorePuntoSpigolo(&e1, &e2, x, y);
+            const int dato = detail::SettoreLati(e1, direzioni.Normali(s1, e1)[0], e2, direzioni.Normali(s2, e2)[1], x, y);
+            ASSERT_EQ(dato, atteso) << k << " " << q;
+            ++settori[atteso];
+        }
+        for (const ElementoGeometrico* a : {&e1, &e2}) {
+            if (a->tipo != ELEMENTO_ARCO) continue;
+            const int s = a == &e1 ? s1 : s2;
+            for (int q = 0; q < 6; ++q) {
+                double x, y;
+                const double theta = q % 3 == 0 ? a->angolo1 : q % 3 == 1 ? a->angolo2 : 2 * M_PI * u(caso);
+                PuntoDaLinea(a->xc, a->yc, theta, 2 * std::fabs(a->raggio) * u(caso), DistanzaViciniCasuale(caso), &x, &y);
+                const detail::DirezioneLato* d = direzioni.Angoli(s, *a);
+                const int atteso = RegionePuntoArco(a, x, y);
+                ASSERT_EQ(detail::RegioneLati(*a, d[0], d[1], x, y), atteso) << k << " " << q;
+                ++regioni[atteso];
+            }
+        }
+    }
+    // Every answer of both tests is met, the edge ones included.
+    for (int v : settori) EXPECT_GT(v, 500);
+    for (int v : regioni) EXPECT_GT(v, 500);
+
+}

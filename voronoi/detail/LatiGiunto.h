@@ -1,0 +1,134 @@
+// The joint side tests of a contact (SettorePuntoSpigolo at a point, RegionePuntoArco on an arc)
+// with the cosines and sines of each site's lines taken once per site: a site meets many
+// candidates, and the lines are the same for all of them. Same expressions, same results.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/ElementoGeometrico.h"
+#include "geometry/RegoleNumeriche.h"
+
+namespace detail
+{
+// A line's direction as SettorePuntoSpigolo and RegionePuntoArco measure from it.
+struct DirezioneLato
+{
+    double coseno = 1, seno = 0;
+};
+
+inline DirezioneLato DirezioneAngolo(double theta) { return {std::cos(theta), std::sin(theta)}; }
+
+// Signed distance of (x, y) from the line through (cx, cy) along d, positive on the left.
+inline double DistanzaDaLato(double cx, double cy, const DirezioneLato& d, double x, double y)
+{
+    return d.coseno * (y - cy) - d.seno * (x - cx);
+}
+
+// The normals SettorePuntoSpigolo draws at an element's end and start.
+inline double NormaleFineLato(const ElementoGeometrico& e)
+{
+    if (e.tipo == ELEMENTO_SEGMENTO) return std::atan2(e.y2 - e.y1, e.x2 - e.x1) - MEZZO_PI - PI_GRECO;
+    return e.raggio > 0 ? e.angolo2 - PI_GRECO : e.angolo1;
+}
+
+inline double NormaleInizioLato(const ElementoGeometrico& e)
+{
+    if (e.tipo == ELEMENTO_SEGMENTO) return std::atan2(e.y2 - e.y1, e.x2 - e.x1) - MEZZO_PI - PI_GRECO;
+    return e.raggio > 0 ? e.angolo1 - PI_GRECO : e.angolo2;
+}
+
+// SettorePuntoSpigolo(e1, e2, x, y) with the end normal of e1 and the start normal of e2 given.
+inline int SettoreLati(const ElementoGeometrico& e1, const DirezioneLato& fine1, const ElementoGeometrico& e2,
+                       const DirezioneLato& inizio2, double x, double y)
+{
+    const double d1 = DistanzaDaLato(e1.x2, e1.y2, fine1, x, y);
+    const double d2 = DistanzaDaLato(e2.x1, e2.y1, inizio2, x, y);
+    const double eps = 0.001;
+    if (d1 > eps) return 0;
+    if (std::fabs(d1) < eps && std::fabs(d2) < eps) return 4;
+    if (d2 >= eps && d1 >= -eps) return 1;
+    if (d2 >= eps) return 3;
+    if (d2 < -eps) return 0;
+    return 2;
+}
+
+// RegionePuntoArco(&arco, x, y) with the directions of the arc's two end angles given.
+inline short RegioneLati(const ElementoGeometrico& arco, const DirezioneLato& a1, const DirezioneLato& a2, double x,
+                         double y)
+{
+    const double dP = Ipotenusa(x - arco.xc, y - arco.yc);
+    const double S = DifferenzaAngoloAntiorario(arco.angolo1, arco.angolo2);
+    const double R = std::fabs(arco.raggio);
+    const double eps = 0.001;
+    const double d1 = DistanzaDaLato(arco.xc, arco.yc, a1, x, y);
+    const double d2 = DistanzaDaLato(arco.xc, arco.yc, a2, x, y);
+    bool fuori;
+    if (arco.raggio >= 0) {
+        fuori = S < PI_GRECO ? (dP >= R || d1 <= -eps || d2 >= eps) : (dP > R || (d1 < -eps && d2 > eps));
+    } else {
+        fuori = S < PI_GRECO ? (dP <= R || d1 <= -eps || d2 >= eps) : (dP < R || (d1 < -eps && d2 > eps));
+    }
+    if (fuori) return 0;
+    const bool antiorario = arco.raggio >= 0;
+    if (std::fabs(d1) <= eps) return antiorario ? 2 : 1;
+    if (std::fabs(d2) <= eps) return antiorario ? 1 : 2;
+    return 3;
+}
+
+// The directions of each site, numbered as the caller's sites, taken at the first ask and kept
+// until Svuota (every change of a site's geometry or number calls it).
+class DirezioniSiti
+{
+public:
+    void Svuota()
+    {
+        if (++timbro == 0) {
+            voci.assign(voci.size(), Voce{});
+            timbro = 1;
+        }
+    }
+
+    // The end normal and the start normal.
+    const DirezioneLato* Normali(int s, const ElementoGeometrico& e)
+    {
+        Voce& v = Posto(s);
+        if (v.timbroNormali != timbro) {
+            v.timbroNormali = timbro;
+            v.normali[0] = DirezioneAngolo(NormaleFineLato(e));
+            // A segment's two normals are one.
+            v.normali[1] = e.tipo == ELEMENTO_SEGMENTO ? v.normali[0] : DirezioneAngolo(NormaleInizioLato(e));
+        }
+        return v.normali;
+    }
+
+    // The directions of angolo1 and angolo2.
+    const DirezioneLato* Angoli(int s, const ElementoGeometrico& e)
+    {
+        Voce& v = Posto(s);
+        if (v.timbroAngoli != timbro) {
+            v.timbroAngoli = timbro;
+            v.angoli[0] = DirezioneAngolo(e.angolo1);
+            v.angoli[1] = DirezioneAngolo(e.angolo2);
+        }
+        return v.angoli;
+    }
+
+private:
+    struct Voce
+    {
+        uint32_t timbroNormali = 0, timbroAngoli = 0;
+        DirezioneLato normali[2], angoli[2];
+    };
+
+    Voce& Posto(int s)
+    {
+        if (static_cast<size_t>(s) >= voci.size()) voci.resize(static_cast<size_t>(s) + 1);
+        return voci[static_cast<size_t>(s)];
+    }
+
+    std::vector<Voce> voci;
+    uint32_t timbro = 1;
+};
+} // namespace detail
