@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -480,6 +481,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
+            // From a candidate point, f past one of its lines fails the side test there.
+            if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
+                const int p = SitoPrecedente(c), q = SitoSeguente(c);
+                const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+                if (detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]).Fuori(ef))
+                    continue;
+            }
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
                                      PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
@@ -1109,6 +1117,15 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
     const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
     const ElementoGeometrico& g = Elemento(f);
     lista.clear();
+    // From a point, candidates past one of its lines fail the side test: left out (still counted
+    // for the list's limit).
+    std::optional<detail::FuoriSettore> settore;
+    if (TipoSito(g) == SITO_PUNTO) {
+        const int p = SitoPrecedente(f), q = SitoSeguente(f);
+        const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+        settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
+    }
+    size_t vicini = 0;
     indice->Cerca(g.xmin - raggio, g.ymin - raggio, g.xmax + raggio, g.ymax + raggio, [&](int s) {
         if (s >= n || s == f) return;
         // Boxes farther apart than that, and so the sites.
@@ -1116,9 +1133,11 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         const double dx = std::max({0.0, h.xmin - g.xmax, g.xmin - h.xmax});
         const double dy = std::max({0.0, h.ymin - g.ymax, g.ymin - h.ymax});
         if (dx * dx + dy * dy > raggio * raggio) return;
+        ++vicini;
+        if (settore && settore->Fuori(h)) return;
         lista.push_back(s);
     });
-    if (lista.size() > MASSIMI) {
+    if (vicini > MASSIMI) {
         lista.clear();
         return false;
     }

@@ -102,3 +102,45 @@ TEST(ViciniContatti, LatiGiuntoComeLeFunzioniDellaGeometria)
     for (int v : regioni) EXPECT_GT(v, 500);
 
 }
+
+// A site left out by FuoriSettore gives, from any point of its box, a midpoint the side test
+// puts outside the point's sector.
+TEST(ViciniContatti, FuoriSettoreSoloDoveIlLatoScarta)
+{
+    std::mt19937 caso(12);
+    std::uniform_real_distribution<double> u(0, 1);
+    detail::DirezioniSiti direzioni;
+    int fuori = 0, dentro = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const double px = 5000 * (u(caso) - 0.5), py = 5000 * (u(caso) - 0.5);
+        ElementoGeometrico p = ElementoPunto(px, py);
+        const ElementoGeometrico e1 = ElementoViciniCasuale(caso, px, py, true);
+        // The next site starts off the point by up to the engine's tolerance.
+        const ElementoGeometrico e2 = ElementoViciniCasuale(caso, px + 2e-3 * (u(caso) - 0.5), py, false);
+        direzioni.Svuota();
+        const detail::FuoriSettore filtro(p, e1, direzioni.Normali(0, e1)[0], e2, direzioni.Normali(1, e2)[1]);
+        for (int q = 0; q < 20; ++q) {
+            // Boxes about the point at the tolerance's scale, and wider ones.
+            const double scala = q < 14 ? 0.01 : 20;
+            const double cx = px + scala * (u(caso) - 0.5), cy = py + scala * (u(caso) - 0.5);
+            const double lx = scala * 0.3 * u(caso) * (q % 3 == 0 ? 0 : 1), ly = scala * 0.3 * u(caso);
+            ElementoGeometrico h;
+            h.xmin = cx;
+            h.xmax = cx + lx;
+            h.ymin = cy;
+            h.ymax = cy + ly;
+            if (!filtro.Fuori(h)) {
+                ++dentro;
+                continue;
+            }
+            ++fuori;
+            for (int t = 0; t < 6; ++t) {
+                const double qx = t < 4 ? (t & 1 ? h.xmax : h.xmin) : h.xmin + lx * u(caso);
+                const double qy = t < 4 ? (t & 2 ? h.ymax : h.ymin) : h.ymin + ly * u(caso);
+                ASSERT_EQ(SettorePuntoSpigolo(&e1, &e2, (px + qx) / 2, (py + qy) / 2), 0) << k << " " << q << " " << t;
+            }
+        }
+    }
+    EXPECT_GT(fuori, 50000);
+    EXPECT_GT(dentro, 50000);
+}

@@ -3,6 +3,7 @@
 // candidates, and the lines are the same for all of them. Same expressions, same results.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,49 @@ inline double NormaleInizioLato(const ElementoGeometrico& e)
     if (e.tipo == ELEMENTO_SEGMENTO) return std::atan2(e.y2 - e.y1, e.x2 - e.x1) - MEZZO_PI - PI_GRECO;
     return e.raggio > 0 ? e.angolo1 - PI_GRECO : e.angolo2;
 }
+
+// The least and greatest DistanzaDaLato over a box (at its corners), as computed in doubles.
+inline void DistanzeSuScatola(double cx, double cy, const DirezioneLato& d, double xmin, double ymin, double xmax,
+                              double ymax, double* minima, double* massima)
+{
+    const double y0 = d.coseno * (ymin - cy), y1 = d.coseno * (ymax - cy);
+    const double x0 = d.seno * (xmin - cx), x1 = d.seno * (xmax - cx);
+    *minima = std::min(y0, y1) - std::max(x0, x1);
+    *massima = std::max(y0, y1) - std::min(x0, x1);
+}
+
+// From a point site p between e1 and e2, the side test (SettoreLati) takes a contact's midpoint,
+// halfway from p to the foot on the other site: a site whose box lies past one of the two lines by
+// more than twice the tolerance, plus p's own offset from the line and a margin for the rounding
+// of the coordinates, puts every such midpoint outside the sector.
+class FuoriSettore
+{
+public:
+    FuoriSettore(const ElementoGeometrico& p, const ElementoGeometrico& e1, const DirezioneLato& fine1,
+                 const ElementoGeometrico& e2, const DirezioneLato& inizio2)
+        : x1(e1.x2), y1(e1.y2), x2(e2.x1), y2(e2.y1), n1(fine1), n2(inizio2),
+          scala(1 + std::fabs(p.xc) + std::fabs(p.yc) + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2)),
+          oltre1(2 * 0.001 + std::fabs(DistanzaDaLato(x1, y1, n1, p.xc, p.yc))),
+          oltre2(2 * 0.001 + std::fabs(DistanzaDaLato(x2, y2, n2, p.xc, p.yc)))
+    {
+    }
+
+    bool Fuori(const ElementoGeometrico& h) const
+    {
+        const double margine =
+            4e-9 * (scala + std::fabs(h.xmin) + std::fabs(h.xmax) + std::fabs(h.ymin) + std::fabs(h.ymax));
+        double minima, massima;
+        DistanzeSuScatola(x1, y1, n1, h.xmin, h.ymin, h.xmax, h.ymax, &minima, &massima);
+        if (minima > oltre1 + margine) return true;
+        DistanzeSuScatola(x2, y2, n2, h.xmin, h.ymin, h.xmax, h.ymax, &minima, &massima);
+        return massima < -(oltre2 + margine);
+    }
+
+private:
+    double x1, y1, x2, y2;
+    DirezioneLato n1, n2;
+    double scala, oltre1, oltre2;
+};
 
 // SettorePuntoSpigolo(e1, e2, x, y) with the end normal of e1 and the start normal of e2 given.
 inline int SettoreLati(const ElementoGeometrico& e1, const DirezioneLato& fine1, const ElementoGeometrico& e2,
