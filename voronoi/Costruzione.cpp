@@ -420,7 +420,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     detail::DirezioniSiti& direzioni = direzioniContatti;
     direzioni.Svuota();
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
-    AvviaIndiceRecord();
+    // The records' index by site is first read at a contact's new-place test (5.6); nothing before
+    // the first one changes records or sites, so it is built there as it would be here.
+    bool indiceRecord = false;
     // Off on every way out: the propagation adds records the index does not follow.
     struct FermaIndice
     {
@@ -613,6 +615,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             });
             if (!vuoto) continue;
             // 5.6 a new place.
+            if (!indiceRecord) {
+                AvviaIndiceRecord();
+                indiceRecord = true;
+            }
             if (PuntoDiRecord(mx, my)) continue;
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
