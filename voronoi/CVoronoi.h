@@ -206,7 +206,7 @@ private:
     void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
-    std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
+    std::unique_ptr<detail::IndiceSiti> indicePochiSiti, indiceMoltiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
     detail::DirezioniSiti direzioniContatti;

@@ -394,9 +394,11 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     int nTutti = n;
     // A few sites: each is a candidate of every other, as in the plain search, without the rays.
     const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
-    detail::IndiceSiti indiceGrande, riflessi;
-    if (pochiSiti && !indicePochiSiti) indicePochiSiti = std::make_unique<detail::IndiceSiti>();
-    detail::IndiceSiti& indice = pochiSiti ? *indicePochiSiti : indiceGrande;
+    detail::IndiceSiti riflessi;
+    // Both kept: one built again reuses its room.
+    std::unique_ptr<detail::IndiceSiti>& tenuto = pochiSiti ? indicePochiSiti : indiceMoltiSiti;
+    if (!tenuto) tenuto = std::make_unique<detail::IndiceSiti>();
+    detail::IndiceSiti& indice = *tenuto;
     indice.Costruisci(siti, n);
     // The concave-arc index is built at the first site whose candidates need it (none when the
     // depth's near sites answer for all); a fresh build then equals one kept up to date since.
