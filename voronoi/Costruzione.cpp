@@ -1149,8 +1149,15 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         lista.clear();
         return false;
     }
-    std::sort(lista.begin(), lista.end());
-    lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
+    // A few runs in order, one per cell: put in order by insertion. Each site once (the search
+    // meets each once).
+    int* dati = lista.data();
+    for (size_t i = 1, m = lista.size(); i < m; ++i) {
+        const int x = dati[i];
+        size_t j = i;
+        for (; j > 0 && dati[j - 1] > x; --j) dati[j] = dati[j - 1];
+        dati[j] = x;
+    }
     return true;
 }
 
