@@ -579,7 +579,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         if (!L.fine && !L.inizio) return false;
                     }
                 } else if (t == SITO_ARCO) {
-                    const detail::DirezioneLato* angoli = direzioni.Angoli(L.sito, e);
+                    const std::array<detail::DirezioneLato, 2> angoli = direzioni.Angoli(L.sito, e);
                     const int R = detail::RegioneLati(e, angoli[0], angoli[1], mx, my);
                     if (R == 0) return false;
                     const bool esterno = Contorno(L.sito) == 0;

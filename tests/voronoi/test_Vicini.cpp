@@ -2,6 +2,7 @@
 // inputs that include the tests' boundaries.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -67,9 +68,10 @@ TEST(ViciniContatti, LatiGiuntoComeLeFunzioniDellaGeometria)
         const double jx = 5000 * (u(caso) - 0.5), jy = 5000 * (u(caso) - 0.5);
         const ElementoGeometrico e1 = ElementoViciniCasuale(caso, jx, jy, true);
         const ElementoGeometrico e2 = ElementoViciniCasuale(caso, jx + 1e-4 * (u(caso) - 0.5), jy, false);
-        // The numbers come back with other sites: forgotten first, as at a cut.
+        // The numbers come back with other sites: forgotten first, as at a cut. New numbers now
+        // and then, so that an ask grows the kept list while the other side's answer is held.
         direzioni.Svuota();
-        const int s1 = 2 * (k % 50), s2 = s1 + 1;
+        const int s1 = k % 10 == 0 ? 2 * k + 1 : k % 10 == 5 ? 2 * k : 2 * (k % 50), s2 = k % 10 == 0 ? 2 * k : s1 + 1;
         const double t1 = detail::NormaleFineLato(e1), t2 = detail::NormaleInizioLato(e2);
         for (int q = 0; q < 10; ++q) {
             double x, y;
@@ -90,7 +92,7 @@ TEST(ViciniContatti, LatiGiuntoComeLeFunzioniDellaGeometria)
                 double x, y;
                 const double theta = q % 3 == 0 ? a->angolo1 : q % 3 == 1 ? a->angolo2 : 2 * M_PI * u(caso);
                 PuntoDaLinea(a->xc, a->yc, theta, 2 * std::fabs(a->raggio) * u(caso), DistanzaViciniCasuale(caso), &x, &y);
-                const detail::DirezioneLato* d = direzioni.Angoli(s, *a);
+                const std::array<detail::DirezioneLato, 2> d = direzioni.Angoli(s, *a);
                 const int atteso = RegionePuntoArco(a, x, y);
                 ASSERT_EQ(detail::RegioneLati(*a, d[0], d[1], x, y), atteso) << k << " " << q;
                 ++regioni[atteso];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -134,8 +135,8 @@ public:
         }
     }
 
-    // The end normal and the start normal.
-    const DirezioneLato* Normali(int s, const ElementoGeometrico& e)
+    // The end normal and the start normal; copies, as a later ask may move the kept ones.
+    std::array<DirezioneLato, 2> Normali(int s, const ElementoGeometrico& e)
     {
         Voce& v = Posto(s);
         if (v.timbroNormali != timbro) {
@@ -147,8 +148,8 @@ public:
         return v.normali;
     }
 
-    // The directions of angolo1 and angolo2.
-    const DirezioneLato* Angoli(int s, const ElementoGeometrico& e)
+    // The directions of angolo1 and angolo2, copied in the same way.
+    std::array<DirezioneLato, 2> Angoli(int s, const ElementoGeometrico& e)
     {
         Voce& v = Posto(s);
         if (v.timbroAngoli != timbro) {
@@ -163,7 +164,7 @@ private:
     struct Voce
     {
         uint32_t timbroNormali = 0, timbroAngoli = 0;
-        DirezioneLato normali[2], angoli[2];
+        std::array<DirezioneLato, 2> normali, angoli;
     };
 
     Voce& Posto(int s)
