@@ -138,26 +138,17 @@ public:
     // The end normal and the start normal; copies, as a later ask may move the kept ones.
     std::array<DirezioneLato, 2> Normali(int s, const ElementoGeometrico& e)
     {
-        Voce& v = Posto(s);
-        if (v.timbroNormali != timbro) {
-            v.timbroNormali = timbro;
-            v.normali[0] = DirezioneAngolo(NormaleFineLato(e));
-            // A segment's two normals are one.
-            v.normali[1] = e.tipo == ELEMENTO_SEGMENTO ? v.normali[0] : DirezioneAngolo(NormaleInizioLato(e));
-        }
-        return v.normali;
+        if (static_cast<size_t>(s) < voci.size() && voci[static_cast<size_t>(s)].timbroNormali == timbro)
+            return voci[static_cast<size_t>(s)].normali;
+        return NuoveNormali(s, e);
     }
 
     // The directions of angolo1 and angolo2, copied in the same way.
     std::array<DirezioneLato, 2> Angoli(int s, const ElementoGeometrico& e)
     {
-        Voce& v = Posto(s);
-        if (v.timbroAngoli != timbro) {
-            v.timbroAngoli = timbro;
-            v.angoli[0] = DirezioneAngolo(e.angolo1);
-            v.angoli[1] = DirezioneAngolo(e.angolo2);
-        }
-        return v.angoli;
+        if (static_cast<size_t>(s) < voci.size() && voci[static_cast<size_t>(s)].timbroAngoli == timbro)
+            return voci[static_cast<size_t>(s)].angoli;
+        return NuoviAngoli(s, e);
     }
 
 private:
@@ -166,6 +157,26 @@ private:
         uint32_t timbroNormali = 0, timbroAngoli = 0;
         std::array<DirezioneLato, 2> normali, angoli;
     };
+
+    // The first ask of a site since Svuota, apart: the kept answers are read inline.
+    [[gnu::noinline]] std::array<DirezioneLato, 2> NuoveNormali(int s, const ElementoGeometrico& e)
+    {
+        Voce& v = Posto(s);
+        v.timbroNormali = timbro;
+        v.normali[0] = DirezioneAngolo(NormaleFineLato(e));
+        // A segment's two normals are one.
+        v.normali[1] = e.tipo == ELEMENTO_SEGMENTO ? v.normali[0] : DirezioneAngolo(NormaleInizioLato(e));
+        return v.normali;
+    }
+
+    [[gnu::noinline]] std::array<DirezioneLato, 2> NuoviAngoli(int s, const ElementoGeometrico& e)
+    {
+        Voce& v = Posto(s);
+        v.timbroAngoli = timbro;
+        v.angoli[0] = DirezioneAngolo(e.angolo1);
+        v.angoli[1] = DirezioneAngolo(e.angolo2);
+        return v.angoli;
+    }
 
     Voce& Posto(int s)
     {
