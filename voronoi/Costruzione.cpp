@@ -476,7 +476,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         while (pos < lista.size()) {
             int c = lista[pos++];
             if (c >= n) continue;
-            if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
+            if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) continue;
             // A pair already joined. With a few sites, where such pairs are a good share, asked
             // first; else after the measure, which every candidate needs anyway and which stops
             // most of them.
