@@ -210,6 +210,15 @@ private:
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
     detail::DirezioniSiti direzioniContatti;
+    // CandidatiVicini's sites met about a run of consecutive sites (da..a) in one search of the
+    // grid over the run's box, while the sites stay as they were (the directions' stamp).
+    struct
+    {
+        uint32_t timbro = 0;
+        int n = -1, da = 0, a = -1;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::vector<int> siti;
+    } viciniTenuti;
     // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;

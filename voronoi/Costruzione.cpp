@@ -1134,7 +1134,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
     }
     size_t vicini = 0;
-    indice->Cerca(g.xmin - raggio, g.ymin - raggio, g.xmax + raggio, g.ymax + raggio, [&](int s) {
+    auto prova = [&](int s) {
         if (s >= n || s == f) return;
         // Boxes farther apart than that, and so the sites.
         const ElementoGeometrico& h = Elemento(s);
@@ -1144,7 +1144,38 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         ++vicini;
         if (settore && settore->Fuori(h)) return;
         lista.push_back(s);
-    });
+    };
+    // The grid is searched once for a run of consecutive sites about f, over the run's box: it
+    // meets every site that f's own search meets (the grid keeps each site's box, or the larger
+    // one it had before a cut), and the test above settles each.
+    auto& tenuti = viciniTenuti;
+    const uint32_t timbro = direzioniContatti.Timbro();
+    const bool valido = tenuti.timbro == timbro && tenuti.n == n && f >= tenuti.da && f <= tenuti.a &&
+                        g.xmin >= tenuti.x0 && g.ymin >= tenuti.y0 && g.xmax <= tenuti.x1 && g.ymax <= tenuti.y1;
+    if (!valido) {
+        constexpr int LUNGHEZZA = 12;
+        double x0 = g.xmin, y0 = g.ymin, x1 = g.xmax, y1 = g.ymax;
+        int a = f;
+        // The run grows while its box stays within the depth's reach of f's.
+        for (int s = f + 1; s < n && s < f + LUNGHEZZA; ++s) {
+            const ElementoGeometrico& h = Elemento(s);
+            const double u0 = std::min(x0, h.xmin), v0 = std::min(y0, h.ymin);
+            const double u1 = std::max(x1, h.xmax), v1 = std::max(y1, h.ymax);
+            if (u1 - u0 > g.xmax - g.xmin + raggio || v1 - v0 > g.ymax - g.ymin + raggio) break;
+            x0 = u0, y0 = v0, x1 = u1, y1 = v1;
+            a = s;
+        }
+        tenuti.siti.clear();
+        indice->Cerca(x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
+            if (s < n) tenuti.siti.push_back(s);
+        });
+        tenuti.timbro = timbro;
+        tenuti.n = n;
+        tenuti.da = f;
+        tenuti.a = a;
+        tenuti.x0 = x0, tenuti.y0 = y0, tenuti.x1 = x1, tenuti.y1 = y1;
+    }
+    for (const int s : tenuti.siti) prova(s);
     if (vicini > MASSIMI) {
         lista.clear();
         return false;

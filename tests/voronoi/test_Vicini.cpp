@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
 #include "geometry/ClassificazionePunti.h"
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/RegoleNumeriche.h"
+#include "voronoi/CVoronoi.h"
+#include "voronoi/Contorni.h"
 #include "voronoi/detail/LatiGiunto.h"
 
 namespace
@@ -145,4 +148,44 @@ TEST(ViciniContatti, FuoriSettoreSoloDoveIlLatoScarta)
     }
     EXPECT_GT(fuori, 50000);
     EXPECT_GT(dentro, 50000);
+}
+
+// One engine built to a depth again and again on outlines of the same number of sites, one tooth
+// leaning in turn (the near sites of a few sites change, their numbers and most boxes do not),
+// gives what a new engine gives each time.
+TEST(ViciniContatti, MotoreRiusatoAllaProfonditaComeNuovo)
+{
+    // A toothed ring of 40 teeth, the first tooth's tip turned by 'piega'.
+    auto dentato = [](Contorni& c, double piega) {
+        std::vector<Vertice> v;
+        for (int i = 0; i < 80; ++i) {
+            const double a = 2 * M_PI * i / 80 + (i == 0 ? piega : 0), r = i % 2 ? 20 : 24;
+            v.push_back({r * std::cos(a), r * std::sin(a), i % 4 == 1 ? 0.05 : 0.0});
+        }
+        c.Aggiungi(v, true);
+    };
+    auto anelli = [&](CVoronoi& motore, double piega, double d) {
+        Contorni c;
+        dentato(c, piega);
+        std::vector<uint8_t> uscita;
+        if (!motore.Costruisci(c.profilo, nullptr, d) || !motore.Propaga(nullptr, d)) return uscita;
+        CArrayEnti r;
+        motore.EstraiAnelli(d, r, 0, nullptr);
+        for (INT_PTR i = 0; i < r.GetSize(); ++i) {
+            const uint8_t* g = reinterpret_cast<const uint8_t*>(&r[i]->geometria);
+            uscita.insert(uscita.end(), g, g + sizeof(ElementoGeometrico));
+        }
+        EliminaTuttiEnti(r);
+        motore.siti.RemoveAll();
+        return uscita;
+    };
+    CVoronoi riusato;
+    for (double d : {0.6, 1.5})
+        for (int giro = 0; giro < 2; ++giro)
+            for (double piega : {0.0, 0.06}) {
+                CVoronoi nuovo;
+                const std::vector<uint8_t> atteso = anelli(nuovo, piega, d);
+                EXPECT_FALSE(atteso.empty()) << piega << " " << d;
+                EXPECT_EQ(anelli(riusato, piega, d), atteso) << giro << " " << piega << " " << d;
+            }
 }

@@ -135,6 +135,9 @@ public:
         }
     }
 
+    // Changed by every Svuota: what was taken from the sites before is stale when it differs.
+    uint32_t Timbro() const { return timbro; }
+
     // The end normal and the start normal; copies, as a later ask may move the kept ones.
     std::array<DirezioneLato, 2> Normali(int s, const ElementoGeometrico& e)
     {
