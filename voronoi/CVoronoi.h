@@ -217,7 +217,13 @@ private:
         uint32_t timbro = 0;
         int n = -1, da = 0, a = -1;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        std::vector<int> siti;
+        // Each site met with its box, as the site has it.
+        struct Sito
+        {
+            int s;
+            double xmin, ymin, xmax, ymax;
+        };
+        std::vector<Sito> siti;
     } viciniTenuti;
     // Candidati's obstacles, windows and obstacle offsets, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;

@@ -1134,17 +1134,6 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
     }
     size_t vicini = 0;
-    auto prova = [&](int s) {
-        if (s >= n || s == f) return;
-        // Boxes farther apart than that, and so the sites.
-        const ElementoGeometrico& h = Elemento(s);
-        const double dx = std::max({0.0, h.xmin - g.xmax, g.xmin - h.xmax});
-        const double dy = std::max({0.0, h.ymin - g.ymax, g.ymin - h.ymax});
-        if (dx * dx + dy * dy > raggio * raggio) return;
-        ++vicini;
-        if (settore && settore->Fuori(h)) return;
-        lista.push_back(s);
-    };
     // The grid is searched once for a run of consecutive sites about f, over the run's box: it
     // meets every site that f's own search meets (the grid keeps each site's box, or the larger
     // one it had before a cut), and the test above settles each.
@@ -1167,7 +1156,9 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         }
         tenuti.siti.clear();
         indice->Cerca(x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
-            if (s < n) tenuti.siti.push_back(s);
+            if (s >= n) return;
+            const ElementoGeometrico& h = Elemento(s);
+            tenuti.siti.push_back({s, h.xmin, h.ymin, h.xmax, h.ymax});
         });
         tenuti.timbro = timbro;
         tenuti.n = n;
@@ -1175,7 +1166,16 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         tenuti.a = a;
         tenuti.x0 = x0, tenuti.y0 = y0, tenuti.x1 = x1, tenuti.y1 = y1;
     }
-    for (const int s : tenuti.siti) prova(s);
+    for (const auto& h : tenuti.siti) {
+        if (h.s == f) continue;
+        // Boxes farther apart than that, and so the sites.
+        const double dx = std::max({0.0, h.xmin - g.xmax, g.xmin - h.xmax});
+        const double dy = std::max({0.0, h.ymin - g.ymax, g.ymin - h.ymax});
+        if (dx * dx + dy * dy > raggio * raggio) continue;
+        ++vicini;
+        if (settore && settore->Fuori(h.xmin, h.ymin, h.xmax, h.ymax)) continue;
+        lista.push_back(h.s);
+    }
     if (vicini > MASSIMI) {
         lista.clear();
         return false;

@@ -67,14 +67,16 @@ public:
     {
     }
 
-    bool Fuori(const ElementoGeometrico& h) const
+    bool Fuori(const ElementoGeometrico& h) const { return Fuori(h.xmin, h.ymin, h.xmax, h.ymax); }
+
+    // The same for a site's box given apart.
+    bool Fuori(double xmin, double ymin, double xmax, double ymax) const
     {
-        const double margine =
-            4e-9 * (scala + std::fabs(h.xmin) + std::fabs(h.xmax) + std::fabs(h.ymin) + std::fabs(h.ymax));
+        const double margine = 4e-9 * (scala + std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax));
         double minima, massima;
-        DistanzeSuScatola(x1, y1, n1, h.xmin, h.ymin, h.xmax, h.ymax, &minima, &massima);
+        DistanzeSuScatola(x1, y1, n1, xmin, ymin, xmax, ymax, &minima, &massima);
         if (minima > oltre1 + margine) return true;
-        DistanzeSuScatola(x2, y2, n2, h.xmin, h.ymin, h.xmax, h.ymax, &minima, &massima);
+        DistanzeSuScatola(x2, y2, n2, xmin, ymin, xmax, ymax, &minima, &massima);
         return massima < -(oltre2 + margine);
     }
 
