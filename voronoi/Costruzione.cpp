@@ -1145,12 +1145,15 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
         constexpr int LUNGHEZZA = 12;
         double x0 = g.xmin, y0 = g.ymin, x1 = g.xmax, y1 = g.ymax;
         int a = f;
-        // The run grows while its box stays within the depth's reach of f's.
+        // The run grows while its box stays within the depth's reach of f's (of a square twice that
+        // reach about a point).
         for (int s = f + 1; s < n && s < f + LUNGHEZZA; ++s) {
             const ElementoGeometrico& h = Elemento(s);
             const double u0 = std::min(x0, h.xmin), v0 = std::min(y0, h.ymin);
             const double u1 = std::max(x1, h.xmax), v1 = std::max(y1, h.ymax);
-            if (u1 - u0 > g.xmax - g.xmin + raggio || v1 - v0 > g.ymax - g.ymin + raggio) break;
+            if (u1 - u0 > std::max(g.xmax - g.xmin, 2 * raggio) + raggio ||
+                v1 - v0 > std::max(g.ymax - g.ymin, 2 * raggio) + raggio)
+                break;
             x0 = u0, y0 = v0, x1 = u1, y1 = v1;
             a = s;
         }
