@@ -487,10 +487,12 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (tc < 0) continue;
             // From a candidate point, f past one of its lines fails the side test there.
             if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
-                const int p = SitoPrecedente(c), q = SitoSeguente(c);
-                const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-                if (detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]).Fuori(ef))
-                    continue;
+                const detail::FuoriSettore& settore = direzioni.Settore(c, [&] {
+                    const int p = SitoPrecedente(c), q = SitoSeguente(c);
+                    const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+                    return detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]);
+                });
+                if (settore.Fuori(ef)) continue;
             }
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
                                      PezzoArco(siti[f]) && PezzoArco(siti[c]) &&

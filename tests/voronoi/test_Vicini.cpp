@@ -123,7 +123,17 @@ TEST(ViciniContatti, FuoriSettoreSoloDoveIlLatoScarta)
         // The next site starts off the point by up to the engine's tolerance.
         const ElementoGeometrico e2 = ElementoViciniCasuale(caso, px + 2e-3 * (u(caso) - 0.5), py, false);
         direzioni.Svuota();
-        const detail::FuoriSettore filtro(p, e1, direzioni.Normali(0, e1)[0], e2, direzioni.Normali(1, e2)[1]);
+        const detail::FuoriSettore diretto(p, e1, direzioni.Normali(0, e1)[0], e2, direzioni.Normali(1, e2)[1]);
+        // Kept per site (a new number now and then grows the list): made once until forgotten.
+        int fatti = 0;
+        const int sito = k % 10 == 0 ? k : 2 + k % 3;
+        auto fai = [&] {
+            ++fatti;
+            return diretto;
+        };
+        direzioni.Settore(sito, fai);
+        const detail::FuoriSettore& filtro = direzioni.Settore(sito, fai);
+        ASSERT_EQ(fatti, 1);
         for (int q = 0; q < 20; ++q) {
             // Boxes about the point at the tolerance's scale, and wider ones.
             const double scala = q < 14 ? 0.01 : 20;

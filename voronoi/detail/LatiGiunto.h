@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/ElementoGeometrico.h"
@@ -58,6 +59,7 @@ inline void DistanzeSuScatola(double cx, double cy, const DirezioneLato& d, doub
 class FuoriSettore
 {
 public:
+    FuoriSettore() = default;
     FuoriSettore(const ElementoGeometrico& p, const ElementoGeometrico& e1, const DirezioneLato& fine1,
                  const ElementoGeometrico& e2, const DirezioneLato& inizio2)
         : x1(e1.x2), y1(e1.y2), x2(e2.x1), y2(e2.y1), n1(fine1), n2(inizio2),
@@ -81,9 +83,9 @@ public:
     }
 
 private:
-    double x1, y1, x2, y2;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     DirezioneLato n1, n2;
-    double scala, oltre1, oltre2;
+    double scala = 0, oltre1 = 0, oltre2 = 0;
 };
 
 // SettorePuntoSpigolo(e1, e2, x, y) with the end normal of e1 and the start normal of e2 given.
@@ -133,8 +135,22 @@ public:
     {
         if (++timbro == 0) {
             voci.assign(voci.size(), Voce{});
+            settori.assign(settori.size(), {0u, FuoriSettore{}});
             timbro = 1;
         }
+    }
+
+    // A point site's sector test (FuoriSettore), made by 'fai' at the first ask and kept in the
+    // same way; the reference holds until the next ask.
+    template <class Fai>
+    const FuoriSettore& Settore(int s, Fai fai)
+    {
+        const size_t i = static_cast<size_t>(s);
+        if (i < settori.size() && settori[i].first == timbro) return settori[i].second;
+        FuoriSettore nuovo = fai();
+        if (i >= settori.size()) settori.resize(i + 1, {0u, FuoriSettore{}});
+        settori[i] = {timbro, nuovo};
+        return settori[i].second;
     }
 
     // Changed by every Svuota: what was taken from the sites before is stale when it differs.
@@ -190,6 +206,7 @@ private:
     }
 
     std::vector<Voce> voci;
+    std::vector<std::pair<uint32_t, FuoriSettore>> settori;
     uint32_t timbro = 1;
 };
 } // namespace detail
