@@ -12,6 +12,7 @@
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
 #include "voronoi/detail/InsiemeCoppie.h"
+#include "voronoi/detail/LatiGiunto.h"
 #include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
 
@@ -208,9 +209,25 @@ private:
     void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
-    std::unique_ptr<detail::IndiceSiti> indicePochiSiti;
+    std::unique_ptr<detail::IndiceSiti> indicePochiSiti, indiceMoltiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
+    detail::DirezioniSiti direzioniContatti;
+    // CandidatiVicini's sites met about a run of consecutive sites (da..a) in one search of the
+    // grid over the run's box, while the sites stay as they were (the directions' stamp).
+    struct
+    {
+        uint32_t timbro = 0;
+        int n = -1, da = 0, a = -1;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // Each site met with its box, as the site has it.
+        struct Sito
+        {
+            int s;
+            double xmin, ymin, xmax, ymax;
+        };
+        std::vector<Sito> siti;
+    } viciniTenuti;
     // Candidati's obstacles and windows, kept in the same way.
     std::vector<std::pair<double, double>> ostacoliCandidati;
     std::vector<std::array<double, 4>> finestreCandidati;

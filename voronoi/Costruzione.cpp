@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -393,11 +394,15 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     int nTutti = n;
     // A few sites: each is a candidate of every other, as in the plain search, without the rays.
     const bool pochiSiti = n <= detail::IndiceSiti::SITI_SENZA_GRIGLIA;
-    detail::IndiceSiti indiceGrande, riflessi;
-    if (pochiSiti && !indicePochiSiti) indicePochiSiti = std::make_unique<detail::IndiceSiti>();
-    detail::IndiceSiti& indice = pochiSiti ? *indicePochiSiti : indiceGrande;
+    detail::IndiceSiti riflessi;
+    // Both kept: one built again reuses its room.
+    std::unique_ptr<detail::IndiceSiti>& tenuto = pochiSiti ? indicePochiSiti : indiceMoltiSiti;
+    if (!tenuto) tenuto = std::make_unique<detail::IndiceSiti>();
+    detail::IndiceSiti& indice = *tenuto;
     indice.Costruisci(siti, n);
-    if (!pochiSiti) IndiceRiflessi(&riflessi);
+    // The concave-arc index is built at the first site whose candidates need it (none when the
+    // depth's near sites answer for all); a fresh build then equals one kept up to date since.
+    bool riflessiFatti = pochiSiti;
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>>& rette = retteContatti;
@@ -413,8 +418,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         }
     };
     rette.assign(siti.GetSize(), {-1, -1});
+    // The side tests' directions by site, forgotten at every cut (sites change and move up).
+    detail::DirezioniSiti& direzioni = direzioniContatti;
+    direzioni.Svuota();
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
-    AvviaIndiceRecord();
+    // The records' index by site is first read at a contact's new-place test (5.6); nothing before
+    // the first one changes records or sites, so it is built there as it would be here.
+    bool indiceRecord = false;
     // Off on every way out: the propagation adds records the index does not follow.
     struct FermaIndice
     {
@@ -448,14 +458,25 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         }
         size_t pos = 0;
         auto riempi = [&](int dopo) {
-            Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
+            bool vicini = false;
+            if (!riflessiFatti) {
+                // What Candidati answers first for such a site, without the concave-arc index.
+                const int t = TipoSito(Elemento(f));
+                vicini = !ricercaCompleta && contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO) &&
+                         CandidatiVicini(f, n, &indice, lista);
+                if (!vicini) {
+                    IndiceRiflessi(&riflessi);
+                    riflessiFatti = true;
+                }
+            }
+            if (!vicini) Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
         riempi(-1);
         while (pos < lista.size()) {
             int c = lista[pos++];
             if (c >= n) continue;
-            if (Contorno(f) == Contorno(c) && (c == f - 1 || c == f || c == f + 1)) continue;
+            if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) continue;
             // A pair already joined. With a few sites, where such pairs are a good share, asked
             // first; else after the measure, which every candidate needs anyway and which stops
             // most of them.
@@ -464,6 +485,15 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
             const int tf = TipoSito(ef), tc = TipoSito(ec);
             if (tc < 0) continue;
+            // From a candidate point, f past one of its lines fails the side test there.
+            if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
+                const detail::FuoriSettore& settore = direzioni.Settore(c, [&] {
+                    const int p = SitoPrecedente(c), q = SitoSeguente(c);
+                    const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+                    return detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]);
+                });
+                if (settore.Fuori(ef)) continue;
+            }
             const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
                                      PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
                                      distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
@@ -492,7 +522,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return !(VicinoContatto(x - ponte.x1, y - ponte.y1, TOLLERANZA_GEOMETRICA) ||
                          VicinoContatto(x - ponte.x2, y - ponte.y2, TOLLERANZA_GEOMETRICA));
             };
-            if (!pochiSiti) {
+            // The passage is built only when a recent blocker can be tried (none yet is -1).
+            if (!pochiSiti && std::any_of(ostacoliPonte.begin(), ostacoliPonte.end(),
+                                          [&](int s) { return s >= 0 && s != f && s != c && s < nTutti; })) {
                 const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
                 if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
             }
@@ -514,7 +546,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         };
                         if (chiusa(rette[0]) && chiusa(rette[1])) return false;
                     }
-                    const int S = SettorePuntoSpigolo(&Elemento(L.precedente), &Elemento(L.seguente), mx, my);
+                    const ElementoGeometrico &ep = Elemento(L.precedente), &es = Elemento(L.seguente);
+                    const int S = detail::SettoreLati(ep, direzioni.Normali(L.precedente, ep)[0], es,
+                                                      direzioni.Normali(L.seguente, es)[1], mx, my);
                     if (S == 0) return false;
                     if (S == 1) {
                         L.fine = true;
@@ -547,7 +581,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         if (!L.fine && !L.inizio) return false;
                     }
                 } else if (t == SITO_ARCO) {
-                    const int R = RegionePuntoArco(&e, mx, my);
+                    const std::array<detail::DirezioneLato, 2> angoli = direzioni.Angoli(L.sito, e);
+                    const int R = detail::RegioneLati(e, angoli[0], angoli[1], mx, my);
                     if (R == 0) return false;
                     const bool esterno = Contorno(L.sito) == 0;
                     if (R == 1) (esterno ? L.fine : L.inizio) = true;
@@ -584,9 +619,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             });
             if (!vuoto) continue;
             // 5.6 a new place.
+            if (!indiceRecord) {
+                AvviaIndiceRecord();
+                indiceRecord = true;
+            }
             if (PuntoDiRecord(mx, my)) continue;
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
+            direzioni.Svuota();
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;
@@ -677,7 +717,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 ViciniDopoInserimento(posto, t == SITO_ARCO ? s : s + 1);
                 indice.Inserisci(posto, siti[posto]->Estensione());
                 // The arc zones follow the arcs by their order, which only a new arc changes.
-                if (t == SITO_ARCO && !pochiSiti) IndiceRiflessi(&riflessi);
+                if (t == SITO_ARCO && !pochiSiti && riflessiFatti) IndiceRiflessi(&riflessi);
                 if (t != SITO_PUNTO) {
                     const ElementoGeometrico piedePunto = ElementoPunto(P.xc, P.yc);
                     if (AggiungiBisettrice(s, Elemento(s), s + 1, piedePunto, 0, 0, 0, -1) != 2) return false;
@@ -1116,21 +1156,73 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
     const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
     const ElementoGeometrico& g = Elemento(f);
     lista.clear();
-    indice->Cerca(g.xmin - raggio, g.ymin - raggio, g.xmax + raggio, g.ymax + raggio, [&](int s) {
-        if (s >= n || s == f) return;
+    // From a point, candidates past one of its lines fail the side test: left out (still counted
+    // for the list's limit).
+    std::optional<detail::FuoriSettore> settore;
+    if (TipoSito(g) == SITO_PUNTO) {
+        const int p = SitoPrecedente(f), q = SitoSeguente(f);
+        const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+        settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
+    }
+    size_t vicini = 0;
+    // The grid is searched once for a run of consecutive sites about f, over the run's box: it
+    // meets every site that f's own search meets (the grid keeps each site's box, or the larger
+    // one it had before a cut), and the test above settles each.
+    auto& tenuti = viciniTenuti;
+    const uint32_t timbro = direzioniContatti.Timbro();
+    const bool valido = tenuti.timbro == timbro && tenuti.n == n && f >= tenuti.da && f <= tenuti.a &&
+                        g.xmin >= tenuti.x0 && g.ymin >= tenuti.y0 && g.xmax <= tenuti.x1 && g.ymax <= tenuti.y1;
+    if (!valido) {
+        constexpr int LUNGHEZZA = 12;
+        double x0 = g.xmin, y0 = g.ymin, x1 = g.xmax, y1 = g.ymax;
+        int a = f;
+        // The run grows while its box stays within the depth's reach of f's (of a square twice that
+        // reach about a point).
+        for (int s = f + 1; s < n && s < f + LUNGHEZZA; ++s) {
+            const ElementoGeometrico& h = Elemento(s);
+            const double u0 = std::min(x0, h.xmin), v0 = std::min(y0, h.ymin);
+            const double u1 = std::max(x1, h.xmax), v1 = std::max(y1, h.ymax);
+            if (u1 - u0 > std::max(g.xmax - g.xmin, 2 * raggio) + raggio ||
+                v1 - v0 > std::max(g.ymax - g.ymin, 2 * raggio) + raggio)
+                break;
+            x0 = u0, y0 = v0, x1 = u1, y1 = v1;
+            a = s;
+        }
+        tenuti.siti.clear();
+        indice->Cerca(x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
+            if (s >= n) return;
+            const ElementoGeometrico& h = Elemento(s);
+            tenuti.siti.push_back({s, h.xmin, h.ymin, h.xmax, h.ymax});
+        });
+        tenuti.timbro = timbro;
+        tenuti.n = n;
+        tenuti.da = f;
+        tenuti.a = a;
+        tenuti.x0 = x0, tenuti.y0 = y0, tenuti.x1 = x1, tenuti.y1 = y1;
+    }
+    for (const auto& h : tenuti.siti) {
+        if (h.s == f) continue;
         // Boxes farther apart than that, and so the sites.
-        const ElementoGeometrico& h = Elemento(s);
         const double dx = std::max({0.0, h.xmin - g.xmax, g.xmin - h.xmax});
         const double dy = std::max({0.0, h.ymin - g.ymax, g.ymin - h.ymax});
-        if (dx * dx + dy * dy > raggio * raggio) return;
-        lista.push_back(s);
-    });
-    if (lista.size() > MASSIMI) {
+        if (dx * dx + dy * dy > raggio * raggio) continue;
+        ++vicini;
+        if (settore && settore->Fuori(h.xmin, h.ymin, h.xmax, h.ymax)) continue;
+        lista.push_back(h.s);
+    }
+    if (vicini > MASSIMI) {
         lista.clear();
         return false;
     }
-    std::sort(lista.begin(), lista.end());
-    lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
+    // A few runs in order, one per cell: put in order by insertion. Each site once (the search
+    // meets each once).
+    int* dati = lista.data();
+    for (size_t i = 1, m = lista.size(); i < m; ++i) {
+        const int x = dati[i];
+        size_t j = i;
+        for (; j > 0 && dati[j - 1] > x; --j) dati[j] = dati[j - 1];
+        dati[j] = x;
+    }
     return true;
 }
 

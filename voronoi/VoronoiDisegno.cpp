@@ -222,8 +222,9 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     // of several. An outer profile alone that needs no turning is copied member by member.
     CProfilo& unico = motore->profiloGruppo;
     const int versoUnico = gruppo.GetSize() == 1 && !makeUp && gruppo[0] ? VersoSenzaCordeDi(*gruppo[0]) : 0;
-    // Copies kept for a profile of up to this many members.
-    constexpr INT_PTR COPIE_TENUTE = 1000;
+    // Copies kept for a profile of up to this many members (the engine keeps ten records per
+    // member already: the copies add little to what it holds).
+    constexpr INT_PTR COPIE_TENUTE = INT_PTR{1} << 20;
     const bool copieTenute = versoUnico == VERSO_ANTIORARIO && gruppo[0]->GetSize() <= COPIE_TENUTE;
     if (versoUnico == VERSO_ANTIORARIO) {
         CProfilo& p = *gruppo[0];
