@@ -1099,10 +1099,21 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     auto fino = [&](int k) { return T[k] + margine; };
+    // A contact's diameter runs from f to the candidate's nearest point, within some window:
+    // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
+    // by the margin, gives none, though it bounds the windows.
+    const bool cuneo = finestre * 2 * meta < PI_GRECO - 0.01;
+    const double ax = bordiX[0], ay = bordiY[0], zx = bordiX[finestre], zy = bordiY[finestre];
+    auto nelCuneo = [&](const ElementoGeometrico& g) {
+        const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
+        const double mw = margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
+        if ((ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1) < -mw) return false;
+        return (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1) >= -mw;
+    };
     auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
-        lista.push_back(s);
         const ElementoGeometrico& g = Elemento(s);
+        if (!cuneo || nelCuneo(g)) lista.push_back(s);
         switch (TipoSito(g)) {
         case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
         case SITO_SEGMENTO: {
