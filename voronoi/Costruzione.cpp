@@ -1068,13 +1068,21 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     }
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
+    // A contact's diameter runs from f to the candidate's nearest point, within some window:
+    // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
+    // by the margin, gives none, though it bounds the windows.
+    const bool cuneo = finestre * 2 * meta < PI_GRECO - 0.01;
+    const double ax = bordiX[0], ay = bordiY[0], zx = bordiX[finestre], zy = bordiY[finestre];
     // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
     // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). The
     // bound grows with the angle between q and u: an obstacle lowers the window it lies in, then its
     // neighbours outwards while it lowers them (any bound it leaves alone only widens the search).
     auto ostacolo = [&](double qx, double qy) {
-        ostacoli.emplace_back(qx, qy);
         const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
+        // Behind every direction of the sector (a cone under half a turn, spanned by its edges),
+        // it is outside every disc leaving f within it: it neither bounds nor covers.
+        if (cuneo && dx * ax + dy * ay <= 0 && dx * zx + dy * zy <= 0) return;
+        ostacoli.emplace_back(qx, qy);
         auto abbassa = [&](int k) {
             const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
             if (!(den > 0)) return false;
@@ -1099,11 +1107,6 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     auto fino = [&](int k) { return T[k] + margine; };
-    // A contact's diameter runs from f to the candidate's nearest point, within some window:
-    // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
-    // by the margin, gives none, though it bounds the windows.
-    const bool cuneo = finestre * 2 * meta < PI_GRECO - 0.01;
-    const double ax = bordiX[0], ay = bordiY[0], zx = bordiX[finestre], zy = bordiY[finestre];
     auto nelCuneo = [&](const ElementoGeometrico& g) {
         const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
         const double mw = margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));

@@ -541,9 +541,10 @@ private:
             *c0 = *r0 = *c1 = *r1 = 0;
             return;
         }
+        // Truncation is the floor on [0, n).
         auto cella = [](double v, double origine, double passo, int n) {
-            const double t = std::floor((v - origine) / passo);
-            return t < 0 ? 0 : t >= n ? n - 1 : static_cast<int>(t);
+            const double t = (v - origine) / passo;
+            return t >= 0 ? (t < n ? static_cast<int>(t) : n - 1) : 0;
         };
         *c0 = cella(x0 - 0.001, xmin, passoX, colonne);
         *c1 = cella(x1 + 0.001, xmin, passoX, colonne);
