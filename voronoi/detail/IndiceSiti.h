@@ -494,24 +494,30 @@ public:
 private:
     // CercaFinestre's first ring still to search in each window, and the windows still searched.
     std::vector<int> saltiFinestre, finestreVive;
-    // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
-    // then); the numbers added since are looked at one by one, until there are many.
+    // Running counts of the cells holding numbers when they were taken; the numbers added since
+    // ('occupateNumeri' looked at so far) that reach a cell then empty are looked at one by one,
+    // until there are many.
     std::vector<int> occupate;
     size_t occupateNumeri = 0;
-    // The cells (c0, r0, c1, r1) of the numbers added since.
+    // The cells (c0, r0, c1, r1) of those numbers.
     std::vector<std::array<int, 4>> celleNuove;
     bool PreparaOccupate()
     {
-        if (!occupate.empty() && scatole.size() - occupateNumeri <= 32) {
-            for (size_t i = occupateNumeri + celleNuove.size(); i < scatole.size(); ++i) {
-                const CQuadrotto& q = scatole[i];
-                std::array<int, 4>& a = celleNuove.emplace_back();
+        const size_t larghezza = static_cast<size_t>(colonne) + 1;
+        if (!occupate.empty()) {
+            for (; occupateNumeri < scatole.size(); ++occupateNumeri) {
+                const CQuadrotto& q = scatole[occupateNumeri];
+                std::array<int, 4> a;
                 Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &a[0], &a[1], &a[2], &a[3]);
+                // Every cell it reaches counted already (a piece cut from a site mostly).
+                const int conta = occupate[(a[3] + 1) * larghezza + a[2] + 1] - occupate[a[1] * larghezza + a[2] + 1] -
+                                  occupate[(a[3] + 1) * larghezza + a[0]] + occupate[a[1] * larghezza + a[0]];
+                if (conta == (a[2] - a[0] + 1) * (a[3] - a[1] + 1)) continue;
+                celleNuove.push_back(a);
             }
-            return true;
+            if (celleNuove.size() <= 32) return true;
         }
         celleNuove.clear();
-        const size_t larghezza = static_cast<size_t>(colonne) + 1;
         occupate.assign(larghezza * (static_cast<size_t>(righe) + 1), 0);
         for (int r = 0; r < righe; ++r)
             for (int c = 0; c < colonne; ++c)
