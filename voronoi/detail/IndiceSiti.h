@@ -410,12 +410,12 @@ public:
 
     // The sites near the windows about (cx, cy): window k between the unit directions (ex[k],
     // ey[k]) and (ex[k + 1], ey[k + 1]), counterclockwise, the angle w apart (w <= 0.25, and
-    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps at a time
-    // over all the windows, nearest first; window k's pieces reach fino(k), read before each ring
-    // (a visit may lower it), widened by 'margine'. Every piece up to fino's last value is
-    // searched. Near the centre neighbouring windows are searched together, up to about two cells
-    // wide. 'visita' gets the site and a window whose piece met it; once each across the
-    // searches since the last new one.
+    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps (a cell and
+    // a half: fewer boxes, each a little wider, cost least) at a time over all the windows, nearest
+    // first; window k's pieces reach fino(k), read before each ring (a visit may lower it), widened
+    // by 'margine'. Every piece up to fino's last value is searched. Near the centre neighbouring
+    // windows are searched together, up to about two steps wide. 'visita' gets the site and a
+    // window whose piece met it; once each across the searches since the last new one.
     template <class Fino, class Visita>
     void CercaFinestre(double cx, double cy, const double* ex, const double* ey, int finestre, double w, Fino fino,
                        double margine, Visita visita)
@@ -424,7 +424,7 @@ public:
         double r1 = 0;
         for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
         if (!(r1 >= 0)) return;
-        const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
+        const double passo = std::max(1.5 * std::min(passoX, passoY), r1 / 1024);
         saltiFinestre.assign(static_cast<size_t>(finestre), 0);
         // Runs of 8 rings whose joint box covers only empty cells are passed over, window by window
         // (each ring's piece lies inside the run's), past the first rings; the counts of the
