@@ -1012,23 +1012,41 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
     indice->NuovaRicerca();
+    const double cosMeta = std::cos(meta), sinMeta = std::sin(meta), Rm = R - margine;
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         const double ox = direzioni[k][0], oy = direzioni[k][1], ux = direzioni[k][2], uy = direzioni[k][3];
-        // A disc of diameter D tangent to f within the window holds Q at least the margin deep
-        // when D exceeds (|q| + R w)^2 + m^2 over q.n - (|q| + R) w - m, q = Q - o.
+        // The radial direction at the window's middle (the normal, or its opposite on a concave arc).
+        const double vx = concavo ? -ux : ux, vy = concavo ? -uy : uy;
         double T = limite;
-        // The denominator is below l - m and the numerator above l^2 + m^2 (l the obstacle's
-        // reach along the normal), so the bound is above l: an obstacle behind the window, or
-        // reaching past the bound so far, cannot lower it.
+        // A disc of diameter D tangent to f's circle at angle a holds Q = c + q, |q| = rho, at
+        // least the margin deep when, with g = rho cos(angle between q and a):
+        // outside the circle (convex) D > (|q|^2 - 2 R g + R^2 - m^2) / (g - R - m), growing as
+        // g falls; inside it (concave) D > 2 R - ((R - m)^2 - rho^2) / (R - m - g), growing as g
+        // falls when rho < R - m, as g rises when not. Over the window g lies between its values
+        // at the angles nearest and farthest from q's.
         for (const auto& [qx, qy] : ostacoli) {
             const double dx = qx - ox, dy = qy - oy, lungoRaggio = dx * ux + dy * uy;
             if (lungoRaggio - margine <= 0 || lungoRaggio >= T) continue;
-            const double rho = std::hypot(dx, dy);
-            const double den = lungoRaggio - (rho + R) * meta - margine;
-            if (den <= 0) continue;
-            const double a = rho + R * meta;
-            T = std::min(T, (a * a + margine * margine) / den);
+            const double px = qx - cx, py = qy - cy, rho = std::hypot(px, py);
+            const double lungo = px * vx + py * vy, lato = std::fabs(px * vy - py * vx);
+            // Past half a turn from q the farthest angle is q's opposite.
+            double gBasso = lungo * cosMeta - lato * sinMeta;
+            if (gBasso < -rho || (lungo < 0 && lato * cosMeta <= -lungo * sinMeta)) gBasso = -rho;
+            double b;
+            if (!concavo) {
+                const double den = gBasso - R - margine;
+                if (!(den > 0)) continue;
+                b = ((rho - R) * (rho - R) + 2 * R * (rho - gBasso) - margine * margine) / den;
+            } else {
+                const double num = (Rm - rho) * (Rm + rho);
+                double g = gBasso;
+                if (num < 0) g = lungo > 0 && lato * cosMeta <= lungo * sinMeta ? rho : lungo * cosMeta + lato * sinMeta;
+                const double den = Rm - g;
+                if (!(den > 0)) continue;
+                b = 2 * R - num / den;
+            }
+            T = std::min(T, b * (1 + 1e-9) + 1e-9);
         }
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
@@ -1090,13 +1108,21 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     }
     std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
     ostacoli.clear();
+    // A contact's diameter runs from f to the candidate's nearest point, within some window:
+    // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
+    // by the margin, gives none, though it bounds the windows.
+    const bool cuneo = finestre * 2 * meta < PI_GRECO - 0.01;
+    const double ax = bordiX[0], ay = bordiY[0], zx = bordiX[finestre], zy = bordiY[finestre];
     // A disc of diameter D leaving f within 'meta' of a window's normal u holds Q = f + q more than
     // the margin deep when D exceeds (|q|^2 + m^2) / (q.u cos(meta) - |q x u| sin(meta) - m). The
     // bound grows with the angle between q and u: an obstacle lowers the window it lies in, then its
     // neighbours outwards while it lowers them (any bound it leaves alone only widens the search).
     auto ostacolo = [&](double qx, double qy) {
-        ostacoli.emplace_back(qx, qy);
         const double dx = qx - cx, dy = qy - cy, alto = dx * dx + dy * dy + margine * margine;
+        // Behind every direction of the sector (a cone under half a turn, spanned by its edges),
+        // it is outside every disc leaving f within it: it neither bounds nor covers.
+        if (cuneo && dx * ax + dy * ay <= 0 && dx * zx + dy * zy <= 0) return;
+        ostacoli.emplace_back(qx, qy);
         auto abbassa = [&](int k) {
             const double den = (dx * ux[k] + dy * uy[k]) * cosMeta - std::fabs(dx * uy[k] - dy * ux[k]) * sinMeta - margine;
             if (!(den > 0)) return false;
@@ -1121,10 +1147,16 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         }
     };
     auto fino = [&](int k) { return T[k] + margine; };
+    auto nelCuneo = [&](const ElementoGeometrico& g) {
+        const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
+        const double mw = margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
+        if ((ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1) < -mw) return false;
+        return (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1) >= -mw;
+    };
     auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
-        lista.push_back(s);
         const ElementoGeometrico& g = Elemento(s);
+        if (!cuneo || nelCuneo(g)) lista.push_back(s);
         switch (TipoSito(g)) {
         case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
         case SITO_SEGMENTO: {

@@ -1041,10 +1041,11 @@ TEST(RicercaContatti, ComeLaRicercaCompletaSuRegioniCasuali)
 }
 
 // A jagged star of a few hundred sides around a wide empty ring and four jagged holes: the contact
-// candidates' searches reach across many cells and pass over runs of empty ones.
+// candidates' searches reach across many cells and pass over runs of empty ones. The second and
+// third seeds bulge some sides into arcs of large radius, concave (both) and convex (the third).
 TEST(RicercaContatti, ComeLaRicercaCompletaSuUnaStellaFitta)
 {
-    for (unsigned seme = 1; seme <= 2; ++seme) {
+    for (unsigned seme = 1; seme <= 3; ++seme) {
         SCOPED_TRACE(seme);
         Confronta([&](Contorni& c) {
             std::mt19937 caso(seme);
@@ -1055,7 +1056,7 @@ TEST(RicercaContatti, ComeLaRicercaCompletaSuUnaStellaFitta)
                     const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
                     const double r = r0 + (r1 - r0) * u(caso);
                     Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
-                    if (seme == 2 && u(caso) < 0.1) w.bombatura = 0.02;
+                    if (seme >= 2 && u(caso) < (seme == 2 ? 0.1 : 0.35)) w.bombatura = seme == 2 || u(caso) < 0.5 ? 0.02 : -0.02;
                     if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
                     v.push_back(w);
                 }

@@ -410,12 +410,12 @@ public:
 
     // The sites near the windows about (cx, cy): window k between the unit directions (ex[k],
     // ey[k]) and (ex[k + 1], ey[k + 1]), counterclockwise, the angle w apart (w <= 0.25, and
-    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps at a time
-    // over all the windows, nearest first; window k's pieces reach fino(k), read before each ring
-    // (a visit may lower it), widened by 'margine'. Every piece up to fino's last value is
-    // searched. Near the centre neighbouring windows are searched together, up to about two cells
-    // wide. 'visita' gets the site and a window whose piece met it; once each across the
-    // searches since the last new one.
+    // every direction exact within 1e-9 rad). From radius 0 outwards one ring of steps (a cell and
+    // a half: fewer boxes, each a little wider, cost least) at a time over all the windows, nearest
+    // first; window k's pieces reach fino(k), read before each ring (a visit may lower it), widened
+    // by 'margine'. Every piece up to fino's last value is searched. Near the centre neighbouring
+    // windows are searched together, up to about two steps wide. 'visita' gets the site and a
+    // window whose piece met it; once each across the searches since the last new one.
     template <class Fino, class Visita>
     void CercaFinestre(double cx, double cy, const double* ex, const double* ey, int finestre, double w, Fino fino,
                        double margine, Visita visita)
@@ -424,7 +424,7 @@ public:
         double r1 = 0;
         for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
         if (!(r1 >= 0)) return;
-        const double passo = std::max(std::min(passoX, passoY), r1 / 1024);
+        const double passo = std::max(1.5 * std::min(passoX, passoY), r1 / 1024);
         saltiFinestre.assign(static_cast<size_t>(finestre), 0);
         // Runs of 8 rings whose joint box covers only empty cells are passed over, window by window
         // (each ring's piece lies inside the run's), past the first rings; the counts of the
@@ -494,24 +494,30 @@ public:
 private:
     // CercaFinestre's first ring still to search in each window, and the windows still searched.
     std::vector<int> saltiFinestre, finestreVive;
-    // Running counts of the cells holding numbers when they were taken ('occupateNumeri' numbers
-    // then); the numbers added since are looked at one by one, until there are many.
+    // Running counts of the cells holding numbers when they were taken; the numbers added since
+    // ('occupateNumeri' looked at so far) that reach a cell then empty are looked at one by one,
+    // until there are many.
     std::vector<int> occupate;
     size_t occupateNumeri = 0;
-    // The cells (c0, r0, c1, r1) of the numbers added since.
+    // The cells (c0, r0, c1, r1) of those numbers.
     std::vector<std::array<int, 4>> celleNuove;
     bool PreparaOccupate()
     {
-        if (!occupate.empty() && scatole.size() - occupateNumeri <= 32) {
-            for (size_t i = occupateNumeri + celleNuove.size(); i < scatole.size(); ++i) {
-                const CQuadrotto& q = scatole[i];
-                std::array<int, 4>& a = celleNuove.emplace_back();
+        const size_t larghezza = static_cast<size_t>(colonne) + 1;
+        if (!occupate.empty()) {
+            for (; occupateNumeri < scatole.size(); ++occupateNumeri) {
+                const CQuadrotto& q = scatole[occupateNumeri];
+                std::array<int, 4> a;
                 Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &a[0], &a[1], &a[2], &a[3]);
+                // Every cell it reaches counted already (a piece cut from a site mostly).
+                const int conta = occupate[(a[3] + 1) * larghezza + a[2] + 1] - occupate[a[1] * larghezza + a[2] + 1] -
+                                  occupate[(a[3] + 1) * larghezza + a[0]] + occupate[a[1] * larghezza + a[0]];
+                if (conta == (a[2] - a[0] + 1) * (a[3] - a[1] + 1)) continue;
+                celleNuove.push_back(a);
             }
-            return true;
+            if (celleNuove.size() <= 32) return true;
         }
         celleNuove.clear();
-        const size_t larghezza = static_cast<size_t>(colonne) + 1;
         occupate.assign(larghezza * (static_cast<size_t>(righe) + 1), 0);
         for (int r = 0; r < righe; ++r)
             for (int c = 0; c < colonne; ++c)
@@ -541,9 +547,10 @@ private:
             *c0 = *r0 = *c1 = *r1 = 0;
             return;
         }
+        // Truncation is the floor on [0, n).
         auto cella = [](double v, double origine, double passo, int n) {
-            const double t = std::floor((v - origine) / passo);
-            return t < 0 ? 0 : t >= n ? n - 1 : static_cast<int>(t);
+            const double t = (v - origine) / passo;
+            return t >= 0 ? (t < n ? static_cast<int>(t) : n - 1) : 0;
         };
         *c0 = cella(x0 - 0.001, xmin, passoX, colonne);
         *c1 = cella(x1 + 0.001, xmin, passoX, colonne);
