@@ -103,6 +103,9 @@ public:
     bool IntersecaLatoIngombro(double& minimo, double& massimo, int lato);
     bool RaggioMinimo(double& raggio);
     int EsplodiInEnti(CArrayEnti& enti);
+    // The pieces themselves handed to the list, as EsplodiInEnti's copies would be; the chain is
+    // left empty (the nodes' piece ranges stale until the next rebuild).
+    int CediPezzi(CArrayEnti& enti);
     void DisegnaCostruzione(CDC* pDC, const CScala& scala);
     void DisegnaGiunzioni(CDC* pDC, const CScala& scala);
     // The node marks (circle, or square for a set tangent) with the context's pen.

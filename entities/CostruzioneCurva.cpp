@@ -709,7 +709,8 @@ bool CCurva::Campiona()
                 passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
             else if (!fatto)
                 passi(std::max(c0, c1), delta, m, s);
-            if (EscPremuto()) return false;
+            // The key once per span: a span's few intervals take no noticeable time.
+            if (p == 0 && EscPremuto()) return false;
             if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
             double u = t0;
             for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
@@ -741,6 +742,19 @@ bool CCurva::Campiona()
     ultimo.primoPunto = 0;
     ultimo.ultimoPunto = -1;
     return true;
+}
+
+int CCurva::CediPezzi(CArrayEnti& enti)
+{
+    const INT_PTR n = pezzi.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* c = pezzi.GetAt(i);
+        if (!c) continue;
+        c->CopiaAttributi(this);
+        enti.Add(c);
+    }
+    pezzi.SetSize(0, 100);
+    return static_cast<int>(n);
 }
 
 // ---------------------------------------------------------------------------------------------

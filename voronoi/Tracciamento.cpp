@@ -406,7 +406,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             for (size_t q = punti.size(); q-- > 0;) curva->AggiungiNodo(punti[q].x, punti[q].y);
             curva->Ricostruisci();
             const INT_PTR prima = lista.GetSize();
-            curva->EsplodiInEnti(lista);
+            curva->CediPezzi(lista);
             for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
                 CEnte* e = lista[q];
                 if (!conZ || !e) continue;
