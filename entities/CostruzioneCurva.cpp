@@ -819,13 +819,15 @@ void CCurva::CostruisciArchi()
         if (j == K - 2) return segmento(j, d);
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
-        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
-            c = SeValido(new CArco(ElementoPunto(puntiTabulati[j].x, puntiTabulati[j].y),
-                                   ElementoPunto(puntiTabulati[m].x, puntiTabulati[m].y),
-                                   ElementoPunto(puntiTabulati[d].x, puntiTabulati[d].y)),
-                         ENTE_ARCO);
-        else
+        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
+            DISTANZA_NODI) {
+            // The coordinates as they are: no point elements made.
+            const double tre[6] = {puntiTabulati[j].x, puntiTabulati[j].y, puntiTabulati[m].x,
+                                   puntiTabulati[m].y, puntiTabulati[d].x, puntiTabulati[d].y};
+            c = SeValido(new CArco(tre), ENTE_ARCO);
+        } else {
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
+        }
         return c ? c : segmento(j, d);
     };
     auto verifica = [&](CEnte* c, int j, int d) {

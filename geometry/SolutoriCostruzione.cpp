@@ -61,20 +61,26 @@ int ArcoPerTrePunti(ElementoGeometrico* out, ElementoGeometrico p1, ElementoGeom
 {
     out->z1 = out->z2 = out->zc = 0;
     if (p1.tipo != ELEMENTO_PUNTO || p2.tipo != ELEMENTO_PUNTO || p3.tipo != ELEMENTO_PUNTO) return 0;
-    if (!(Ipotenusa(p2.xc - p1.xc, p2.yc - p1.yc) > TOLLERANZA_GEOMETRICA)) return 0;
-    const int lato = Segno(DistanzaConSegno(p3.xc, p3.yc, p1.xc, p1.yc, p2.xc, p2.yc));
-    if (!(Ipotenusa(p3.xc - p2.xc, p3.yc - p2.yc) > TOLLERANZA_GEOMETRICA)) return 0;
-    const double t12 = std::atan2(p2.yc - p1.yc, p2.xc - p1.xc) + MEZZO_PI;
-    const double t23 = std::atan2(p3.yc - p2.yc, p3.xc - p2.xc) + MEZZO_PI;
-    const ElementoGeometrico b1 = ElementoRetta((p1.xc + p2.xc) / 2, (p1.yc + p2.yc) / 2, t12);
-    const ElementoGeometrico b2 = ElementoRetta((p2.xc + p3.xc) / 2, (p2.yc + p3.yc) / 2, t23);
+    return ArcoPerTrePuntiXY(out, p1.xc, p1.yc, p2.xc, p2.yc, p3.xc, p3.yc);
+}
+
+int ArcoPerTrePuntiXY(ElementoGeometrico* out, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    out->z1 = out->z2 = out->zc = 0;
+    if (!(Ipotenusa(x2 - x1, y2 - y1) > TOLLERANZA_GEOMETRICA)) return 0;
+    const int lato = Segno(DistanzaConSegno(x3, y3, x1, y1, x2, y2));
+    if (!(Ipotenusa(x3 - x2, y3 - y2) > TOLLERANZA_GEOMETRICA)) return 0;
+    const double t12 = std::atan2(y2 - y1, x2 - x1) + MEZZO_PI;
+    const double t23 = std::atan2(y3 - y2, x3 - x2) + MEZZO_PI;
+    const ElementoGeometrico b1 = ElementoRetta((x1 + x2) / 2, (y1 + y2) / 2, t12);
+    const ElementoGeometrico b2 = ElementoRetta((x2 + x3) / 2, (y2 + y3) / 2, t23);
     out->xc = out->yc = 0;
     if (!IntersecaElementi(&out->xc, &out->yc, b1, b2, 1, TOLLERANZA_GEOMETRICA)) return 0;
     out->tipo = ELEMENTO_CERCHIO;
-    out->raggio = Ipotenusa(out->xc - p1.xc, out->yc - p1.yc) * lato;
-    const double t1 = NormalizzaAngolo(std::atan2(p1.yc - out->yc, p1.xc - out->xc));
-    const double t2 = NormalizzaAngolo(std::atan2(p2.yc - out->yc, p2.xc - out->xc));
-    const double t3 = NormalizzaAngolo(std::atan2(p3.yc - out->yc, p3.xc - out->xc));
+    out->raggio = Ipotenusa(out->xc - x1, out->yc - y1) * lato;
+    const double t1 = NormalizzaAngolo(std::atan2(y1 - out->yc, x1 - out->xc));
+    const double t2 = NormalizzaAngolo(std::atan2(y2 - out->yc, x2 - out->xc));
+    const double t3 = NormalizzaAngolo(std::atan2(y3 - out->yc, x3 - out->xc));
     bool primoT1;
     if (t3 <= t1) primoT1 = t1 < t2 || t2 < t3;
     else primoT1 = !(t2 <= t1 || t3 <= t2);
