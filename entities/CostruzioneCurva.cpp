@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -254,14 +255,18 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
 #if defined(__SSE2__)
     // Two samples at once, by the same operations: where both are the usual case (away from the
     // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
-    // otherwise each is taken alone. The loop below has nothing left.
-    {
+    // otherwise each is taken alone. The loop below has nothing left. The sense is folded into
+    // the radii (negation is exact, so the cross products are the same numbers), and on a short
+    // arc "inside, clear of the band" is both cross products above it (the band is not negative).
+    auto coppie = [&](auto cortoCostante) {
+        constexpr bool CORTO = decltype(cortoCostante)::value;
         const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
-        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y), vs = _mm_set1_pd(verso);
-        const __m128d a1x = _mm_set1_pd(v1x), a1y = _mm_set1_pd(v1y), a3x = _mm_set1_pd(v3x), a3y = _mm_set1_pd(v3y);
+        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y);
+        const __m128d a1x = _mm_set1_pd(verso * v1x), a1y = _mm_set1_pd(verso * v1y);
+        const __m128d a3x = _mm_set1_pd(verso * v3x), a3y = _mm_set1_pd(verso * v3y);
         const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
         const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
-        const __m128d segno = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+        const __m128d segno = _mm_set1_pd(-0.0);
         for (; k < d; k += 2 * passo) {
             // A last sample alone fills both lanes.
             const int k2 = k + passo < d ? k + passo : k;
@@ -273,16 +278,19 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
             const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
             const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
             const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
-            const __m128d c1 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx)));
-            const __m128d c3 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x)));
+            const __m128d c1 = _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx));
+            const __m128d c3 = _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x));
             const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
-            const __m128d dentro = corto ? _mm_and_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero))
-                                         : _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero));
             __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
             ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
-            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
-            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
-            ok = _mm_and_pd(ok, dentro);
+            if constexpr (CORTO) {
+                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, banda), _mm_cmpgt_pd(c3, banda)));
+            } else {
+                const __m128d zero = _mm_setzero_pd();
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+                ok = _mm_and_pd(ok, _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero)));
+            }
             ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
             if (_mm_movemask_pd(ok) == 3) continue;
             for (int q = k; q <= k2; q += passo) {
@@ -291,7 +299,9 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
                 if (esito == 1) incerta = true;
             }
         }
-    }
+        return E::Passa;
+    };
+    if ((corto ? coppie(std::true_type{}) : coppie(std::false_type{})) == E::Fallisce) return E::Fallisce;
 #endif
     for (; k < d; k += passo) {
         const int esito = esamina(k);
