@@ -210,9 +210,15 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double errV = ERRORE_ARCO_CURVA * (scala + R);
     const double errC = errV * (1 + R / std::min(l12, l23));
     auto vicino = [&](double v, double limite) { return std::fabs(v - limite) <= errC + 1e-9 * limite; };
-    if (vicino(R, 5e8) || vicino(R, 0.0002) || vicino(std::fabs(cx), 1e9) || vicino(std::fabs(cy), 1e9))
-        return E::Incerta;
-    if (R > 5e8 || R < 0.0002 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return E::NonArco;
+    // Well inside every limit (the usual case) neither test below can hold: the margins are twice
+    // theirs and more than the rounding of the differences.
+    const double dentroLimiti = 2 * errC + 2;
+    if (!(R > 0.0002 + 2 * errC + 1e-12 && R < 5e8 - dentroLimiti && std::fabs(cx) < 1e9 - dentroLimiti &&
+          std::fabs(cy) < 1e9 - dentroLimiti)) {
+        if (vicino(R, 5e8) || vicino(R, 0.0002) || vicino(std::fabs(cx), 1e9) || vicino(std::fabs(cy), 1e9))
+            return E::Incerta;
+        if (R > 5e8 || R < 0.0002 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return E::NonArco;
+    }
     // The arc runs from p1 to p3 through p2, the way the points turn.
     const double verso = cr > 0 ? 1 : -1;
     const double v1x = p1.x - cx, v1y = p1.y - cy, v3x = p3.x - cx, v3y = p3.y - cy;
