@@ -114,6 +114,9 @@ public:
     // Construction (the spline and the chain builders).
     void CoefficientiX();
     void CoefficientiY();
+    // Both at once, each number as CoefficientiX and CoefficientiY give it (the elimination's
+    // factors, shared by the axes, found once).
+    void CoefficientiXY();
     void ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const;
     void CostruisciSegmenti();
     void CostruisciArchi();

@@ -482,8 +482,7 @@ bool CCurva::Ricostruisci()
     bool completa = true;
     if (tipoCurva != CURVA_CSPLINE) {
         if (chiusa) ChiusuraTangenti();
-        CoefficientiX();
-        CoefficientiY();
+        CoefficientiXY();
         if (!Campiona()) return false;
     }
     switch (tipoCurva) {
@@ -608,6 +607,78 @@ void CCurva::Coefficienti(bool asseX)
         c[k] = z[k] - mu[k] * cp;
         b[k] = (v(k + 1) - v(k)) / hk - hk * (cp + 2 * c[k]) / 3;
         d[k] = (cp - c[k]) / (3 * hk);
+    }
+}
+
+void CCurva::CoefficientiXY()
+{
+    const int n = NumeroPoli(), N = n - 1;
+    const size_t dim = static_cast<size_t>(n);
+    for (auto* v : {&lavoroMu, &bX, &cX, &dX, &bY, &cY, &dY})
+        if (v->size() < dim) v->resize(dim);
+    for (auto* v : {&lavoroZ, &cSinistro})
+        if (v->size() < 2 * dim) v->resize(2 * dim);
+    double* mu = lavoroMu.data();
+    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
+    double *bx = bX.data(), *cx = cX.data(), *dx = dX.data(), *by = bY.data(), *cy = cY.data(), *dy = dY.data();
+    const NodoCurva* p = nodi.GetData();
+    auto fisso = [&](int i) { return p[i].tangenteFissata || p[i].tangenteAutomatica; };
+    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
+    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
+    double lunghezzeLocali[64];
+    std::vector<double> lunghezzeMolte;
+    if (n > 64) lunghezzeMolte.resize(dim);
+    double* h = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    for (int i = 0; i < N; ++i) h[i] = Ipotenusa(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+
+    if (fisso(0)) {
+        mu[0] = 0.5;
+        zx[0] = (3 * (p[1].x - p[0].x) / h[0] - 3 * derX(0)) / (2 * h[0]);
+        zy[0] = (3 * (p[1].y - p[0].y) / h[0] - 3 * derY(0)) / (2 * h[0]);
+    } else {
+        mu[0] = 0;
+        zx[0] = zy[0] = 0;
+    }
+    for (int k = 1; k <= N - 1; ++k) {
+        const double hp = h[k - 1], hk = h[k];
+        if (fisso(k)) {
+            const double l = (2 - mu[k - 1]) * hp;
+            const double ex = derX(k), ey = derY(k);
+            cmx[k] = ((3 * ex - 3 * (p[k].x - p[k - 1].x) / hp) - hp * zx[k - 1]) / l;
+            cmy[k] = ((3 * ey - 3 * (p[k].y - p[k - 1].y) / hp) - hp * zy[k - 1]) / l;
+            mu[k] = 0.5;
+            zx[k] = (3 * (p[k + 1].x - p[k].x) / hk - 3 * ex) / (2 * hk);
+            zy[k] = (3 * (p[k + 1].y - p[k].y) / hk - 3 * ey) / (2 * hk);
+        } else {
+            const double l = 2 * (hp + hk) - hp * mu[k - 1];
+            const double ax = 3 * (p[k + 1].x * hp - p[k].x * (hp + hk) + p[k - 1].x * hk) / (hp * hk);
+            const double ay = 3 * (p[k + 1].y * hp - p[k].y * (hp + hk) + p[k - 1].y * hk) / (hp * hk);
+            mu[k] = hk / l;
+            zx[k] = (ax - hp * zx[k - 1]) / l;
+            zy[k] = (ay - hp * zy[k - 1]) / l;
+        }
+    }
+    if (fisso(N)) {
+        const double hp = h[N - 1];
+        const double l = (2 - mu[N - 1]) * hp;
+        zx[N] = ((3 * derX(N) - 3 * (p[N].x - p[N - 1].x) / hp) - hp * zx[N - 1]) / l;
+        zy[N] = ((3 * derY(N) - 3 * (p[N].y - p[N - 1].y) / hp) - hp * zy[N - 1]) / l;
+        cmx[N] = cx[N] = zx[N];
+        cmy[N] = cy[N] = zy[N];
+    } else {
+        zx[N] = zy[N] = 0;
+        cx[N] = cy[N] = 0;
+    }
+    for (int k = N - 1; k >= 0; --k) {
+        const double hk = h[k];
+        const bool f = fisso(k + 1);
+        const double px = f ? cmx[k + 1] : cx[k + 1], py = f ? cmy[k + 1] : cy[k + 1];
+        cx[k] = zx[k] - mu[k] * px;
+        cy[k] = zy[k] - mu[k] * py;
+        bx[k] = (p[k + 1].x - p[k].x) / hk - hk * (px + 2 * cx[k]) / 3;
+        by[k] = (p[k + 1].y - p[k].y) / hk - hk * (py + 2 * cy[k]) / 3;
+        dx[k] = (px - cx[k]) / (3 * hk);
+        dy[k] = (py - cy[k]) / (3 * hk);
     }
 }
 
