@@ -187,19 +187,26 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double scala = std::fabs(p1.x) + std::fabs(p1.y) + l12 + l23;
     if (!(scala < 1e12)) return E::Incerta;
     const double errore = ERRORE_ARCO_CURVA * scala + 1e-300;
-    // The ends too close.
-    if (std::fabs(l12 - TOLLERANZA_GEOMETRICA) <= errore || std::fabs(l23 - TOLLERANZA_GEOMETRICA) <= errore)
-        return E::Incerta;
-    if (l12 < TOLLERANZA_GEOMETRICA || l23 < TOLLERANZA_GEOMETRICA) return E::NonArco;
+    // The ends too close. Each test pair below is passed over where the value lies clear of its
+    // limit by twice the band (the usual case), which neither test of the pair can then meet.
+    if (!(std::min(l12, l23) > TOLLERANZA_GEOMETRICA + 2 * errore)) {
+        if (std::fabs(l12 - TOLLERANZA_GEOMETRICA) <= errore || std::fabs(l23 - TOLLERANZA_GEOMETRICA) <= errore)
+            return E::Incerta;
+        if (l12 < TOLLERANZA_GEOMETRICA || l23 < TOLLERANZA_GEOMETRICA) return E::NonArco;
+    }
     const double cr = ax * by - ay * bx;
     // The bisectors nearly parallel: the sine of the turn against the line crossing's limit.
     const double seno = cr / (l12 * l23);
-    if (std::fabs(std::fabs(seno) - 0.00001) <= 1e-9) return E::Incerta;
-    if (std::fabs(seno) < 0.00001) return E::NonArco;
+    if (!(std::fabs(seno) > 0.00001 + 2e-9)) {
+        if (std::fabs(std::fabs(seno) - 0.00001) <= 1e-9) return E::Incerta;
+        if (std::fabs(seno) < 0.00001) return E::NonArco;
+    }
     // The third point's side of the first chord: no side, no radius.
     const double lato = cr / l12;
-    if (std::fabs(std::fabs(lato) - 1e-8) <= errore + 1e-12 * 1e-8) return E::Incerta;
-    if (std::fabs(lato) < 1e-8) return E::NonArco;
+    if (!(std::fabs(lato) > 1e-8 + 2 * (errore + 1e-12 * 1e-8))) {
+        if (std::fabs(std::fabs(lato) - 1e-8) <= errore + 1e-12 * 1e-8) return E::Incerta;
+        if (std::fabs(lato) < 1e-8) return E::NonArco;
+    }
     const double ux = -ax, uy = -ay;
     const double u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = -2 * cr;
     const double cx = p2.x + (by * u2 - uy * w2) / D, cy = p2.y + (ux * w2 - bx * u2) / D;
