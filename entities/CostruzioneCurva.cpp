@@ -794,6 +794,34 @@ bool CCurva::Campiona()
         // The span's polynomial, read once for its points (PuntoSpline's sums).
         const size_t q = static_cast<size_t>(i);
         const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
+        if (unPasso && puntiTabulati.GetSize() + k + 1 <= MAX_PUNTI_TABULATI) {
+            // One step of delta in every interval, far from the points' limit: the loop below
+            // would give the span's start and one point per interval, at times summed the same
+            // way (0, then each the last plus delta). They are written in place.
+            if (EscPremuto()) return false;
+            const INT_PTR primo = puntiTabulati.GetSize();
+            puntiTabulati.SetSize(primo + k);
+            PuntoTabulato* punti = puntiTabulati.GetData() + primo;
+            double u = 0;
+            for (int j = 0; j < k; ++j) {
+                if (j > 0) u += delta;
+                PuntoTabulato& pt = punti[j];
+                if (angoliTabulati) {
+                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
+                    pt.angolo = angolo;
+                    if (prendiTangente) {
+                        nodo.angolo = angolo;
+                        nodo.peso = velocita;
+                        prendiTangente = false;
+                    }
+                } else {
+                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
+                }
+            }
+            nodo.ultimoPunto = static_cast<int>(primo + k - 1);
+            continue;
+        }
         for (int p = 0; p + 1 < k; ++p) {
             int m = 1;
             double s = delta;

@@ -184,6 +184,7 @@ struct ConfrontoArchi
         auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
         senzaAngoli->angoliTabulati = false;
         ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
+        ASSERT_TRUE(StessiCampioni(*senzaAngoli, *rapida));
         ASSERT_TRUE(StessiPezzi(*senzaAngoli, *rapida));
         for (int i = 0; i < rapida->NumeroPoli(); ++i) {
             const NodoCurva &x = senzaAngoli->Nodo(i), &y = rapida->Nodo(i);
