@@ -916,8 +916,10 @@ void CCurva::CostruisciArchi()
 {
     const int n = NumeroPoli();
     const int K = static_cast<int>(puntiTabulati.GetSize());
+    // The samples, unchanged while the chain is built: read without the array's index checks.
+    const PuntoTabulato* P = puntiTabulati.GetData();
     for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
-    auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
+    auto punto = [&](int i) { return CPuntoXYZ(P[i].x, P[i].y, 0); };
     // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
     std::vector<ElementoGeometrico> elementi;
@@ -929,7 +931,7 @@ void CCurva::CostruisciArchi()
         }
         const size_t k = static_cast<size_t>(i);
         if (!pronto[k]) {
-            elementi[k] = ElementoPunto(puntiTabulati[i].x, puntiTabulati[i].y);
+            elementi[k] = ElementoPunto(P[i].x, P[i].y);
             pronto[k] = 1;
         }
         return elementi[k];
@@ -941,11 +943,11 @@ void CCurva::CostruisciArchi()
         if (j == K - 2) return segmento(j, d);
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
-        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
             DISTANZA_NODI) {
             // The coordinates as they are: no point elements made.
-            const double tre[6] = {puntiTabulati[j].x, puntiTabulati[j].y, puntiTabulati[m].x,
-                                   puntiTabulati[m].y, puntiTabulati[d].x, puntiTabulati[d].y};
+            const double tre[6] = {P[j].x, P[j].y, P[m].x,
+                                   P[m].y, P[d].x, P[d].y};
             c = SeValido(new CArco(tre), ENTE_ARCO);
         } else {
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
@@ -964,7 +966,7 @@ void CCurva::CostruisciArchi()
     auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
     auto provaSegmento = [&](int a, int b) {
         if (!provaDiretta) {
-            const ProvaArcoCurva p = ProvaSegmentoCurva(puntiTabulati.GetData(), a, b, tolleranza);
+            const ProvaArcoCurva p = ProvaSegmentoCurva(P, a, b, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
             if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
             if (p == ProvaArcoCurva::NonArco) return NESSUNO;
@@ -975,11 +977,11 @@ void CCurva::CostruisciArchi()
     auto prova = [&](int j, int d) {
         if (j == K - 2) return provaSegmento(j, d);
         int m = j + (d - j) / 2;
-        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
             DISTANZA_NODI) {
             const ProvaArcoCurva p = provaDiretta
                                          ? ProvaArcoCurva::Incerta
-                                         : ProvaArcoTrePuntiCurva(puntiTabulati.GetData(), j, m, d, tolleranza);
+                                         : ProvaArcoTrePuntiCurva(P, j, m, d, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
             if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
             if (p == ProvaArcoCurva::NonArco) return provaSegmento(j, d);
@@ -1012,7 +1014,7 @@ void CCurva::CostruisciArchi()
         }
     };
     int j = 0;
-    if (!provaDiretta && CatenaDritta(puntiTabulati.GetData(), K, tolleranza)) {
+    if (!provaDiretta && CatenaDritta(P, K, tolleranza)) {
         // Every candidate from the first sample passes: the search stops at the last one, whose
         // three points give no arc (as shown above), so it is the segment.
         CEnte* pezzo = segmento(0, K - 1);
