@@ -797,15 +797,13 @@ bool CCurva::Campiona()
         if (unPasso && puntiTabulati.GetSize() + k + 1 <= MAX_PUNTI_TABULATI) {
             // One step of delta in every interval, far from the points' limit: the loop below
             // would give the span's start and one point per interval, at times summed the same
-            // way (0, then each the last plus delta). They are written in place.
+            // way (0, then each the last plus delta), without the bookkeeping of each interval.
             if (EscPremuto()) return false;
-            const INT_PTR primo = puntiTabulati.GetSize();
-            puntiTabulati.SetSize(primo + k);
-            PuntoTabulato* punti = puntiTabulati.GetData() + primo;
             double u = 0;
+            INT_PTR ultimo = 0;
             for (int j = 0; j < k; ++j) {
                 if (j > 0) u += delta;
-                PuntoTabulato& pt = punti[j];
+                PuntoTabulato pt;
                 if (angoliTabulati) {
                     ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
                     pt.angolo = angolo;
@@ -818,8 +816,9 @@ bool CCurva::Campiona()
                     pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
                     pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
                 }
+                ultimo = puntiTabulati.Add(pt);
             }
-            nodo.ultimoPunto = static_cast<int>(primo + k - 1);
+            nodo.ultimoPunto = static_cast<int>(ultimo);
             continue;
         }
         for (int p = 0; p + 1 < k; ++p) {
