@@ -165,6 +165,9 @@ public:
     // false: the sampling gives no tangent angle to its points (0) nor to the free nodes (kept), for
     // a curve made only for its chain.
     bool angoliTabulati = true;
+    // true: a rebuild leaves the curve's own extents, length and centre as they were (nothing
+    // reads them where the curve is made only for its chain).
+    bool soloCatena = false;
 
 private:
     void SvuotaPezzi();

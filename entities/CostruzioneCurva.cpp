@@ -504,7 +504,7 @@ bool CCurva::Ricostruisci()
     geometria.x2 = nodi[n - 1].x;
     geometria.y2 = nodi[n - 1].y;
     geometria.z1 = geometria.z2 = 0;
-    Ricalcola();
+    if (!soloCatena) Ricalcola();
     return completa;
 }
 

@@ -401,6 +401,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             if (!curva) {
                 curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
                 curva->angoliTabulati = false;
+                curva->soloCatena = true;
             }
             // Fresh nodes (as AggiungiNodo makes them), their places written in place.
             const INT_PTR nNodi = static_cast<INT_PTR>(punti.size());

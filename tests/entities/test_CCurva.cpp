@@ -183,6 +183,7 @@ struct ConfrontoArchi
         // Without the sampling's angles: the same chain, the same tangents where a node has one.
         auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
         senzaAngoli->angoliTabulati = false;
+        senzaAngoli->soloCatena = casi % 2 == 0;
         ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
         ASSERT_TRUE(StessiCampioni(*senzaAngoli, *rapida));
         ASSERT_TRUE(StessiPezzi(*senzaAngoli, *rapida));
