@@ -78,12 +78,25 @@ int ArcoPerTrePuntiXY(ElementoGeometrico* out, double x1, double y1, double x2, 
     if (!IntersecaElementi(&out->xc, &out->yc, b1, b2, 1, TOLLERANZA_GEOMETRICA)) return 0;
     out->tipo = ELEMENTO_CERCHIO;
     out->raggio = Ipotenusa(out->xc - x1, out->yc - y1) * lato;
-    const double t1 = NormalizzaAngolo(std::atan2(y1 - out->yc, x1 - out->xc));
-    const double t2 = NormalizzaAngolo(std::atan2(y2 - out->yc, x2 - out->xc));
-    const double t3 = NormalizzaAngolo(std::atan2(y3 - out->yc, x3 - out->xc));
+    const double ax = x1 - out->xc, ay = y1 - out->yc, bx = x2 - out->xc, by = y2 - out->yc;
+    const double cx = x3 - out->xc, cy = y3 - out->yc;
+    const double t1 = NormalizzaAngolo(std::atan2(ay, ax));
+    const double t3 = NormalizzaAngolo(std::atan2(cy, cx));
+    // Whether p2 comes first going counter-clockwise from p1 to p3 about the centre. Where every
+    // two of the three directions are clearly apart (sine over 1e-9, far beyond the rounding of
+    // the angles and of the products), the signs of their cross products tell it as the angles
+    // would; otherwise the angles do.
+    const double ab = ax * by - ay * bx, bc = bx * cy - by * cx, ac = ax * cy - ay * cx;
+    const double na = std::fabs(ax) + std::fabs(ay), nb = std::fabs(bx) + std::fabs(by);
+    const double nc = std::fabs(cx) + std::fabs(cy);
     bool primoT1;
-    if (t3 <= t1) primoT1 = t1 < t2 || t2 < t3;
-    else primoT1 = !(t2 <= t1 || t3 <= t2);
+    if (std::fabs(ab) > 1e-9 * na * nb && std::fabs(bc) > 1e-9 * nb * nc && std::fabs(ac) > 1e-9 * na * nc) {
+        primoT1 = ac > 0 ? ab > 0 && bc > 0 : ab > 0 || bc > 0;
+    } else {
+        const double t2 = NormalizzaAngolo(std::atan2(by, bx));
+        if (t3 <= t1) primoT1 = t1 < t2 || t2 < t3;
+        else primoT1 = !(t2 <= t1 || t3 <= t2);
+    }
     out->angolo1 = primoT1 ? t1 : t3;
     out->angolo2 = primoT1 ? t3 : t1;
     return 1;
