@@ -93,7 +93,19 @@ void CArco::DaTrePunti(const ElementoGeometrico& ep, const ElementoGeometrico& e
 {
     ElementoGeometrico e;
     bool ok = centroEstremi ? ArcoDaCentroEstremi(&e, ep, eq, er) != 0 : ArcoPerTrePunti(&e, ep, eq, er) != 0;
-    if (!ok || !(std::fabs(e.raggio) <= 5e8)) return;
+    if (ok) ImpostaDaTrePunti(e, z1, z2);
+}
+
+CArco::CArco(const double (&punti)[6])
+{
+    ElementoGeometrico e;
+    if (ArcoPerTrePuntiXY(&e, punti[0], punti[1], punti[2], punti[3], punti[4], punti[5]))
+        ImpostaDaTrePunti(e, 0, 0);
+}
+
+void CArco::ImpostaDaTrePunti(const ElementoGeometrico& e, double z1, double z2)
+{
+    if (!(std::fabs(e.raggio) <= 5e8)) return;
     geometria.xc = e.xc;
     geometria.yc = e.yc;
     geometria.raggio = e.raggio;

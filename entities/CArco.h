@@ -22,6 +22,8 @@ public:
     // Through three point elements made by ElementoPunto (heights 0): the same arc without
     // making them again.
     CArco(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r);
+    // The same from the three points' coordinates x1, y1, x2, y2, x3, y3.
+    explicit CArco(const double (&punti)[6]);
     // The complementary arc of S.
     explicit CArco(const CArco* s);
     // Starting at P with tangent direction theta, ending at Q.
@@ -82,6 +84,8 @@ private:
     void ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b);
     void DaTrePunti(const ElementoGeometrico& p, const ElementoGeometrico& q, const ElementoGeometrico& r,
                     bool centroEstremi, double z1, double z2);
+    // The arc found by DaTrePunti taken on.
+    void ImpostaDaTrePunti(const ElementoGeometrico& e, double z1, double z2);
     void ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ& q, double zInizio);
     // Angle at parameter t along the arc from its start.
     double AngoloAParametro(double t) const;

@@ -103,6 +103,9 @@ public:
     bool IntersecaLatoIngombro(double& minimo, double& massimo, int lato);
     bool RaggioMinimo(double& raggio);
     int EsplodiInEnti(CArrayEnti& enti);
+    // The pieces themselves handed to the list, as EsplodiInEnti's copies would be; the chain is
+    // left empty (the nodes' piece ranges stale until the next rebuild).
+    int CediPezzi(CArrayEnti& enti);
     void DisegnaCostruzione(CDC* pDC, const CScala& scala);
     void DisegnaGiunzioni(CDC* pDC, const CScala& scala);
     // The node marks (circle, or square for a set tangent) with the context's pen.
@@ -111,6 +114,9 @@ public:
     // Construction (the spline and the chain builders).
     void CoefficientiX();
     void CoefficientiY();
+    // Both at once, each number as CoefficientiX and CoefficientiY give it (the elimination's
+    // factors, shared by the axes, found once).
+    void CoefficientiXY();
     void ValutaSpline(int i, double t, double& x, double& y, double& angolo, double& velocita) const;
     void CostruisciSegmenti();
     void CostruisciArchi();
@@ -159,6 +165,9 @@ public:
     // false: the sampling gives no tangent angle to its points (0) nor to the free nodes (kept), for
     // a curve made only for its chain.
     bool angoliTabulati = true;
+    // true: a rebuild leaves the curve's own extents, length and centre as they were (nothing
+    // reads them where the curve is made only for its chain).
+    bool soloCatena = false;
 
 private:
     void SvuotaPezzi();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -186,19 +187,26 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double scala = std::fabs(p1.x) + std::fabs(p1.y) + l12 + l23;
     if (!(scala < 1e12)) return E::Incerta;
     const double errore = ERRORE_ARCO_CURVA * scala + 1e-300;
-    // The ends too close.
-    if (std::fabs(l12 - TOLLERANZA_GEOMETRICA) <= errore || std::fabs(l23 - TOLLERANZA_GEOMETRICA) <= errore)
-        return E::Incerta;
-    if (l12 < TOLLERANZA_GEOMETRICA || l23 < TOLLERANZA_GEOMETRICA) return E::NonArco;
+    // The ends too close. Each test pair below is passed over where the value lies clear of its
+    // limit by twice the band (the usual case), which neither test of the pair can then meet.
+    if (!(std::min(l12, l23) > TOLLERANZA_GEOMETRICA + 2 * errore)) {
+        if (std::fabs(l12 - TOLLERANZA_GEOMETRICA) <= errore || std::fabs(l23 - TOLLERANZA_GEOMETRICA) <= errore)
+            return E::Incerta;
+        if (l12 < TOLLERANZA_GEOMETRICA || l23 < TOLLERANZA_GEOMETRICA) return E::NonArco;
+    }
     const double cr = ax * by - ay * bx;
     // The bisectors nearly parallel: the sine of the turn against the line crossing's limit.
     const double seno = cr / (l12 * l23);
-    if (std::fabs(std::fabs(seno) - 0.00001) <= 1e-9) return E::Incerta;
-    if (std::fabs(seno) < 0.00001) return E::NonArco;
+    if (!(std::fabs(seno) > 0.00001 + 2e-9)) {
+        if (std::fabs(std::fabs(seno) - 0.00001) <= 1e-9) return E::Incerta;
+        if (std::fabs(seno) < 0.00001) return E::NonArco;
+    }
     // The third point's side of the first chord: no side, no radius.
     const double lato = cr / l12;
-    if (std::fabs(std::fabs(lato) - 1e-8) <= errore + 1e-12 * 1e-8) return E::Incerta;
-    if (std::fabs(lato) < 1e-8) return E::NonArco;
+    if (!(std::fabs(lato) > 1e-8 + 2 * (errore + 1e-12 * 1e-8))) {
+        if (std::fabs(std::fabs(lato) - 1e-8) <= errore + 1e-12 * 1e-8) return E::Incerta;
+        if (std::fabs(lato) < 1e-8) return E::NonArco;
+    }
     const double ux = -ax, uy = -ay;
     const double u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = -2 * cr;
     const double cx = p2.x + (by * u2 - uy * w2) / D, cy = p2.y + (ux * w2 - bx * u2) / D;
@@ -209,9 +217,15 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double errV = ERRORE_ARCO_CURVA * (scala + R);
     const double errC = errV * (1 + R / std::min(l12, l23));
     auto vicino = [&](double v, double limite) { return std::fabs(v - limite) <= errC + 1e-9 * limite; };
-    if (vicino(R, 5e8) || vicino(R, 0.0002) || vicino(std::fabs(cx), 1e9) || vicino(std::fabs(cy), 1e9))
-        return E::Incerta;
-    if (R > 5e8 || R < 0.0002 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return E::NonArco;
+    // Well inside every limit (the usual case) neither test below can hold: the margins are twice
+    // theirs and more than the rounding of the differences.
+    const double dentroLimiti = 2 * errC + 2;
+    if (!(R > 0.0002 + 2 * errC + 1e-12 && R < 5e8 - dentroLimiti && std::fabs(cx) < 1e9 - dentroLimiti &&
+          std::fabs(cy) < 1e9 - dentroLimiti)) {
+        if (vicino(R, 5e8) || vicino(R, 0.0002) || vicino(std::fabs(cx), 1e9) || vicino(std::fabs(cy), 1e9))
+            return E::Incerta;
+        if (R > 5e8 || R < 0.0002 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return E::NonArco;
+    }
     // The arc runs from p1 to p3 through p2, the way the points turn.
     const double verso = cr > 0 ? 1 : -1;
     const double v1x = p1.x - cx, v1y = p1.y - cy, v3x = p3.x - cx, v3y = p3.y - cy;
@@ -254,14 +268,18 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
 #if defined(__SSE2__)
     // Two samples at once, by the same operations: where both are the usual case (away from the
     // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
-    // otherwise each is taken alone. The loop below has nothing left.
-    {
+    // otherwise each is taken alone. The loop below has nothing left. The sense is folded into
+    // the radii (negation is exact, so the cross products are the same numbers), and on a short
+    // arc "inside, clear of the band" is both cross products above it (the band is not negative).
+    auto coppie = [&](auto cortoCostante) {
+        constexpr bool CORTO = decltype(cortoCostante)::value;
         const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
-        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y), vs = _mm_set1_pd(verso);
-        const __m128d a1x = _mm_set1_pd(v1x), a1y = _mm_set1_pd(v1y), a3x = _mm_set1_pd(v3x), a3y = _mm_set1_pd(v3y);
+        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y);
+        const __m128d a1x = _mm_set1_pd(verso * v1x), a1y = _mm_set1_pd(verso * v1y);
+        const __m128d a3x = _mm_set1_pd(verso * v3x), a3y = _mm_set1_pd(verso * v3y);
         const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
         const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
-        const __m128d segno = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+        const __m128d segno = _mm_set1_pd(-0.0);
         for (; k < d; k += 2 * passo) {
             // A last sample alone fills both lanes.
             const int k2 = k + passo < d ? k + passo : k;
@@ -273,16 +291,19 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
             const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
             const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
             const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
-            const __m128d c1 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx)));
-            const __m128d c3 = _mm_mul_pd(vs, _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x)));
+            const __m128d c1 = _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx));
+            const __m128d c3 = _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x));
             const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
-            const __m128d dentro = corto ? _mm_and_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero))
-                                         : _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero));
             __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
             ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
-            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
-            ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
-            ok = _mm_and_pd(ok, dentro);
+            if constexpr (CORTO) {
+                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, banda), _mm_cmpgt_pd(c3, banda)));
+            } else {
+                const __m128d zero = _mm_setzero_pd();
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+                ok = _mm_and_pd(ok, _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero)));
+            }
             ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
             if (_mm_movemask_pd(ok) == 3) continue;
             for (int q = k; q <= k2; q += passo) {
@@ -291,7 +312,9 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
                 if (esito == 1) incerta = true;
             }
         }
-    }
+        return E::Passa;
+    };
+    if ((corto ? coppie(std::true_type{}) : coppie(std::false_type{})) == E::Fallisce) return E::Fallisce;
 #endif
     for (; k < d; k += passo) {
         const int esito = esamina(k);
@@ -466,8 +489,7 @@ bool CCurva::Ricostruisci()
     bool completa = true;
     if (tipoCurva != CURVA_CSPLINE) {
         if (chiusa) ChiusuraTangenti();
-        CoefficientiX();
-        CoefficientiY();
+        CoefficientiXY();
         if (!Campiona()) return false;
     }
     switch (tipoCurva) {
@@ -482,7 +504,7 @@ bool CCurva::Ricostruisci()
     geometria.x2 = nodi[n - 1].x;
     geometria.y2 = nodi[n - 1].y;
     geometria.z1 = geometria.z2 = 0;
-    Ricalcola();
+    if (!soloCatena) Ricalcola();
     return completa;
 }
 
@@ -595,6 +617,78 @@ void CCurva::Coefficienti(bool asseX)
     }
 }
 
+void CCurva::CoefficientiXY()
+{
+    const int n = NumeroPoli(), N = n - 1;
+    const size_t dim = static_cast<size_t>(n);
+    for (auto* v : {&lavoroMu, &bX, &cX, &dX, &bY, &cY, &dY})
+        if (v->size() < dim) v->resize(dim);
+    for (auto* v : {&lavoroZ, &cSinistro})
+        if (v->size() < 2 * dim) v->resize(2 * dim);
+    double* mu = lavoroMu.data();
+    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
+    double *bx = bX.data(), *cx = cX.data(), *dx = dX.data(), *by = bY.data(), *cy = cY.data(), *dy = dY.data();
+    const NodoCurva* p = nodi.GetData();
+    auto fisso = [&](int i) { return p[i].tangenteFissata || p[i].tangenteAutomatica; };
+    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
+    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
+    double lunghezzeLocali[64];
+    std::vector<double> lunghezzeMolte;
+    if (n > 64) lunghezzeMolte.resize(dim);
+    double* h = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    for (int i = 0; i < N; ++i) h[i] = Ipotenusa(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+
+    if (fisso(0)) {
+        mu[0] = 0.5;
+        zx[0] = (3 * (p[1].x - p[0].x) / h[0] - 3 * derX(0)) / (2 * h[0]);
+        zy[0] = (3 * (p[1].y - p[0].y) / h[0] - 3 * derY(0)) / (2 * h[0]);
+    } else {
+        mu[0] = 0;
+        zx[0] = zy[0] = 0;
+    }
+    for (int k = 1; k <= N - 1; ++k) {
+        const double hp = h[k - 1], hk = h[k];
+        if (fisso(k)) {
+            const double l = (2 - mu[k - 1]) * hp;
+            const double ex = derX(k), ey = derY(k);
+            cmx[k] = ((3 * ex - 3 * (p[k].x - p[k - 1].x) / hp) - hp * zx[k - 1]) / l;
+            cmy[k] = ((3 * ey - 3 * (p[k].y - p[k - 1].y) / hp) - hp * zy[k - 1]) / l;
+            mu[k] = 0.5;
+            zx[k] = (3 * (p[k + 1].x - p[k].x) / hk - 3 * ex) / (2 * hk);
+            zy[k] = (3 * (p[k + 1].y - p[k].y) / hk - 3 * ey) / (2 * hk);
+        } else {
+            const double l = 2 * (hp + hk) - hp * mu[k - 1];
+            const double ax = 3 * (p[k + 1].x * hp - p[k].x * (hp + hk) + p[k - 1].x * hk) / (hp * hk);
+            const double ay = 3 * (p[k + 1].y * hp - p[k].y * (hp + hk) + p[k - 1].y * hk) / (hp * hk);
+            mu[k] = hk / l;
+            zx[k] = (ax - hp * zx[k - 1]) / l;
+            zy[k] = (ay - hp * zy[k - 1]) / l;
+        }
+    }
+    if (fisso(N)) {
+        const double hp = h[N - 1];
+        const double l = (2 - mu[N - 1]) * hp;
+        zx[N] = ((3 * derX(N) - 3 * (p[N].x - p[N - 1].x) / hp) - hp * zx[N - 1]) / l;
+        zy[N] = ((3 * derY(N) - 3 * (p[N].y - p[N - 1].y) / hp) - hp * zy[N - 1]) / l;
+        cmx[N] = cx[N] = zx[N];
+        cmy[N] = cy[N] = zy[N];
+    } else {
+        zx[N] = zy[N] = 0;
+        cx[N] = cy[N] = 0;
+    }
+    for (int k = N - 1; k >= 0; --k) {
+        const double hk = h[k];
+        const bool f = fisso(k + 1);
+        const double px = f ? cmx[k + 1] : cx[k + 1], py = f ? cmy[k + 1] : cy[k + 1];
+        cx[k] = zx[k] - mu[k] * px;
+        cy[k] = zy[k] - mu[k] * py;
+        bx[k] = (p[k + 1].x - p[k].x) / hk - hk * (px + 2 * cx[k]) / 3;
+        by[k] = (p[k + 1].y - p[k].y) / hk - hk * (py + 2 * cy[k]) / 3;
+        dx[k] = (px - cx[k]) / (3 * hk);
+        dy[k] = (py - cy[k]) / (3 * hk);
+    }
+}
+
 void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
 {
     const size_t k = static_cast<size_t>(i);
@@ -700,6 +794,33 @@ bool CCurva::Campiona()
         // The span's polynomial, read once for its points (PuntoSpline's sums).
         const size_t q = static_cast<size_t>(i);
         const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
+        if (unPasso && puntiTabulati.GetSize() + k + 1 <= MAX_PUNTI_TABULATI) {
+            // One step of delta in every interval, far from the points' limit: the loop below
+            // would give the span's start and one point per interval, at times summed the same
+            // way (0, then each the last plus delta), without the bookkeeping of each interval.
+            if (EscPremuto()) return false;
+            double u = 0;
+            INT_PTR ultimo = 0;
+            for (int j = 0; j < k; ++j) {
+                if (j > 0) u += delta;
+                PuntoTabulato pt;
+                if (angoliTabulati) {
+                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
+                    pt.angolo = angolo;
+                    if (prendiTangente) {
+                        nodo.angolo = angolo;
+                        nodo.peso = velocita;
+                        prendiTangente = false;
+                    }
+                } else {
+                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
+                }
+                ultimo = puntiTabulati.Add(pt);
+            }
+            nodo.ultimoPunto = static_cast<int>(ultimo);
+            continue;
+        }
         for (int p = 0; p + 1 < k; ++p) {
             int m = 1;
             double s = delta;
@@ -709,7 +830,8 @@ bool CCurva::Campiona()
                 passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
             else if (!fatto)
                 passi(std::max(c0, c1), delta, m, s);
-            if (EscPremuto()) return false;
+            // The key once per span: a span's few intervals take no noticeable time.
+            if (p == 0 && EscPremuto()) return false;
             if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
             double u = t0;
             for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
@@ -741,6 +863,19 @@ bool CCurva::Campiona()
     ultimo.primoPunto = 0;
     ultimo.ultimoPunto = -1;
     return true;
+}
+
+int CCurva::CediPezzi(CArrayEnti& enti)
+{
+    const INT_PTR n = pezzi.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* c = pezzi.GetAt(i);
+        if (!c) continue;
+        c->CopiaAttributi(this);
+        enti.Add(c);
+    }
+    pezzi.SetSize(0, 100);
+    return static_cast<int>(n);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -780,8 +915,10 @@ void CCurva::CostruisciArchi()
 {
     const int n = NumeroPoli();
     const int K = static_cast<int>(puntiTabulati.GetSize());
+    // The samples, unchanged while the chain is built: read without the array's index checks.
+    const PuntoTabulato* P = puntiTabulati.GetData();
     for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
-    auto punto = [&](int i) { return CPuntoXYZ(puntiTabulati[i].x, puntiTabulati[i].y, 0); };
+    auto punto = [&](int i) { return CPuntoXYZ(P[i].x, P[i].y, 0); };
     // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
     std::vector<ElementoGeometrico> elementi;
@@ -793,7 +930,7 @@ void CCurva::CostruisciArchi()
         }
         const size_t k = static_cast<size_t>(i);
         if (!pronto[k]) {
-            elementi[k] = ElementoPunto(puntiTabulati[i].x, puntiTabulati[i].y);
+            elementi[k] = ElementoPunto(P[i].x, P[i].y);
             pronto[k] = 1;
         }
         return elementi[k];
@@ -805,13 +942,15 @@ void CCurva::CostruisciArchi()
         if (j == K - 2) return segmento(j, d);
         int m = j + (d - j) / 2;
         CEnte* c = nullptr;
-        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >= DISTANZA_NODI)
-            c = SeValido(new CArco(ElementoPunto(puntiTabulati[j].x, puntiTabulati[j].y),
-                                   ElementoPunto(puntiTabulati[m].x, puntiTabulati[m].y),
-                                   ElementoPunto(puntiTabulati[d].x, puntiTabulati[d].y)),
-                         ENTE_ARCO);
-        else
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
+            DISTANZA_NODI) {
+            // The coordinates as they are: no point elements made.
+            const double tre[6] = {P[j].x, P[j].y, P[m].x,
+                                   P[m].y, P[d].x, P[d].y};
+            c = SeValido(new CArco(tre), ENTE_ARCO);
+        } else {
             c = SeValido(new CCerchio(punto(j), punto(j + (m - j) / 2), punto(m)), ENTE_CERCHIO);
+        }
         return c ? c : segmento(j, d);
     };
     auto verifica = [&](CEnte* c, int j, int d) {
@@ -826,7 +965,7 @@ void CCurva::CostruisciArchi()
     auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
     auto provaSegmento = [&](int a, int b) {
         if (!provaDiretta) {
-            const ProvaArcoCurva p = ProvaSegmentoCurva(puntiTabulati.GetData(), a, b, tolleranza);
+            const ProvaArcoCurva p = ProvaSegmentoCurva(P, a, b, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
             if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
             if (p == ProvaArcoCurva::NonArco) return NESSUNO;
@@ -837,11 +976,11 @@ void CCurva::CostruisciArchi()
     auto prova = [&](int j, int d) {
         if (j == K - 2) return provaSegmento(j, d);
         int m = j + (d - j) / 2;
-        if (Ipotenusa(puntiTabulati[d].x - puntiTabulati[j].x, puntiTabulati[d].y - puntiTabulati[j].y) >=
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
             DISTANZA_NODI) {
             const ProvaArcoCurva p = provaDiretta
                                          ? ProvaArcoCurva::Incerta
-                                         : ProvaArcoTrePuntiCurva(puntiTabulati.GetData(), j, m, d, tolleranza);
+                                         : ProvaArcoTrePuntiCurva(P, j, m, d, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
             if (p == ProvaArcoCurva::Fallisce) return FALLISCE;
             if (p == ProvaArcoCurva::NonArco) return provaSegmento(j, d);
@@ -874,7 +1013,7 @@ void CCurva::CostruisciArchi()
         }
     };
     int j = 0;
-    if (!provaDiretta && CatenaDritta(puntiTabulati.GetData(), K, tolleranza)) {
+    if (!provaDiretta && CatenaDritta(P, K, tolleranza)) {
         // Every candidate from the first sample passes: the search stops at the last one, whose
         // three points give no arc (as shown above), so it is the segment.
         CEnte* pezzo = segmento(0, K - 1);

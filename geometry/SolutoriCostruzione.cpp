@@ -61,23 +61,42 @@ int ArcoPerTrePunti(ElementoGeometrico* out, ElementoGeometrico p1, ElementoGeom
 {
     out->z1 = out->z2 = out->zc = 0;
     if (p1.tipo != ELEMENTO_PUNTO || p2.tipo != ELEMENTO_PUNTO || p3.tipo != ELEMENTO_PUNTO) return 0;
-    if (!(Ipotenusa(p2.xc - p1.xc, p2.yc - p1.yc) > TOLLERANZA_GEOMETRICA)) return 0;
-    const int lato = Segno(DistanzaConSegno(p3.xc, p3.yc, p1.xc, p1.yc, p2.xc, p2.yc));
-    if (!(Ipotenusa(p3.xc - p2.xc, p3.yc - p2.yc) > TOLLERANZA_GEOMETRICA)) return 0;
-    const double t12 = std::atan2(p2.yc - p1.yc, p2.xc - p1.xc) + MEZZO_PI;
-    const double t23 = std::atan2(p3.yc - p2.yc, p3.xc - p2.xc) + MEZZO_PI;
-    const ElementoGeometrico b1 = ElementoRetta((p1.xc + p2.xc) / 2, (p1.yc + p2.yc) / 2, t12);
-    const ElementoGeometrico b2 = ElementoRetta((p2.xc + p3.xc) / 2, (p2.yc + p3.yc) / 2, t23);
+    return ArcoPerTrePuntiXY(out, p1.xc, p1.yc, p2.xc, p2.yc, p3.xc, p3.yc);
+}
+
+int ArcoPerTrePuntiXY(ElementoGeometrico* out, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    out->z1 = out->z2 = out->zc = 0;
+    if (!(Ipotenusa(x2 - x1, y2 - y1) > TOLLERANZA_GEOMETRICA)) return 0;
+    const int lato = Segno(DistanzaConSegno(x3, y3, x1, y1, x2, y2));
+    if (!(Ipotenusa(x3 - x2, y3 - y2) > TOLLERANZA_GEOMETRICA)) return 0;
+    const double t12 = std::atan2(y2 - y1, x2 - x1) + MEZZO_PI;
+    const double t23 = std::atan2(y3 - y2, x3 - x2) + MEZZO_PI;
+    const ElementoGeometrico b1 = ElementoRetta((x1 + x2) / 2, (y1 + y2) / 2, t12);
+    const ElementoGeometrico b2 = ElementoRetta((x2 + x3) / 2, (y2 + y3) / 2, t23);
     out->xc = out->yc = 0;
     if (!IntersecaElementi(&out->xc, &out->yc, b1, b2, 1, TOLLERANZA_GEOMETRICA)) return 0;
     out->tipo = ELEMENTO_CERCHIO;
-    out->raggio = Ipotenusa(out->xc - p1.xc, out->yc - p1.yc) * lato;
-    const double t1 = NormalizzaAngolo(std::atan2(p1.yc - out->yc, p1.xc - out->xc));
-    const double t2 = NormalizzaAngolo(std::atan2(p2.yc - out->yc, p2.xc - out->xc));
-    const double t3 = NormalizzaAngolo(std::atan2(p3.yc - out->yc, p3.xc - out->xc));
+    out->raggio = Ipotenusa(out->xc - x1, out->yc - y1) * lato;
+    const double ax = x1 - out->xc, ay = y1 - out->yc, bx = x2 - out->xc, by = y2 - out->yc;
+    const double cx = x3 - out->xc, cy = y3 - out->yc;
+    const double t1 = NormalizzaAngolo(std::atan2(ay, ax));
+    const double t3 = NormalizzaAngolo(std::atan2(cy, cx));
+    // Whether p2 comes first going counter-clockwise from p1 to p3 about the centre. Where every
+    // two of the three directions are clearly apart (sine over 1e-9, far beyond the rounding of
+    // the angles and of the products), the signs of their cross products tell it as the angles
+    // would; otherwise the angles do.
+    const double ab = ax * by - ay * bx, bc = bx * cy - by * cx, ac = ax * cy - ay * cx;
+    const double na = std::fabs(ax) + std::fabs(ay), nb = std::fabs(bx) + std::fabs(by);
+    const double nc = std::fabs(cx) + std::fabs(cy);
     bool primoT1;
-    if (t3 <= t1) primoT1 = t1 < t2 || t2 < t3;
-    else primoT1 = !(t2 <= t1 || t3 <= t2);
+    if (std::fabs(ab) > 1e-9 * na * nb && std::fabs(bc) > 1e-9 * nb * nc && std::fabs(ac) > 1e-9 * na * nc) {
+        primoT1 = ac > 0 ? ab > 0 && bc > 0 : ab > 0 || bc > 0;
+    } else {
+        const double t2 = NormalizzaAngolo(std::atan2(by, bx));
+        if (t3 <= t1) primoT1 = t1 < t2 || t2 < t3;
+        else primoT1 = !(t2 <= t1 || t3 <= t2);
+    }
     out->angolo1 = primoT1 ? t1 : t3;
     out->angolo2 = primoT1 ? t3 : t1;
     return 1;

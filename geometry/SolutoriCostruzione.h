@@ -9,6 +9,8 @@ int TangentiDueCerchi(ElementoGeometrico* uscita, ElementoGeometrico c1, Element
 int ArcoDaCentroEstremi(ElementoGeometrico* uscita, ElementoGeometrico c, ElementoGeometrico s, ElementoGeometrico e);
 // The circle through three points (kind 8) with the angles of the arc from p1 through p2 to p3.
 int ArcoPerTrePunti(ElementoGeometrico* uscita, ElementoGeometrico p1, ElementoGeometrico p2, ElementoGeometrico p3);
+// The same from the points' coordinates (no elements made or copied).
+int ArcoPerTrePuntiXY(ElementoGeometrico* uscita, double x1, double y1, double x2, double y2, double x3, double y3);
 // Infinite line through p normal to e; x2, y2 receive the foot.
 int RettaNormale(ElementoGeometrico* uscita, ElementoGeometrico p, ElementoGeometrico e);
 // Centre of a circle of signed radius r tangent to two elements (or to one and through a point).

@@ -401,12 +401,20 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             if (!curva) {
                 curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
                 curva->angoliTabulati = false;
+                curva->soloCatena = true;
             }
+            // Fresh nodes (as AggiungiNodo makes them), their places written in place.
+            const INT_PTR nNodi = static_cast<INT_PTR>(punti.size());
             curva->nodi.SetSize(0);
-            for (size_t q = punti.size(); q-- > 0;) curva->AggiungiNodo(punti[q].x, punti[q].y);
+            curva->nodi.SetSize(nNodi);
+            NodoCurva* nodo = curva->nodi.GetData();
+            for (INT_PTR q = 0; q < nNodi; ++q) {
+                nodo[q].x = punti[static_cast<size_t>(nNodi - 1 - q)].x;
+                nodo[q].y = punti[static_cast<size_t>(nNodi - 1 - q)].y;
+            }
             curva->Ricostruisci();
             const INT_PTR prima = lista.GetSize();
-            curva->EsplodiInEnti(lista);
+            curva->CediPezzi(lista);
             for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
                 CEnte* e = lista[q];
                 if (!conZ || !e) continue;

@@ -183,7 +183,9 @@ struct ConfrontoArchi
         // Without the sampling's angles: the same chain, the same tangents where a node has one.
         auto senzaAngoli = Curva(nodi, 1, chiusa, tol, false);
         senzaAngoli->angoliTabulati = false;
+        senzaAngoli->soloCatena = casi % 2 == 0;
         ASSERT_EQ(senzaAngoli->Ricostruisci(), a);
+        ASSERT_TRUE(StessiCampioni(*senzaAngoli, *rapida));
         ASSERT_TRUE(StessiPezzi(*senzaAngoli, *rapida));
         for (int i = 0; i < rapida->NumeroPoli(); ++i) {
             const NodoCurva &x = senzaAngoli->Nodo(i), &y = rapida->Nodo(i);
@@ -283,6 +285,81 @@ TEST(CCurva, ArchiDrittiComeLaVerificaCompleta)
                 }
     // Most straight runs within the tolerance end as one piece.
     EXPECT_GT(confronta.unPezzo, confronta.casi / 2);
+}
+
+TEST(CCurva, CoefficientiDelleDueAssiInUnPasso)
+{
+    // Random nodes, some with tangents set, open or closed: the spline from the one-pass
+    // coefficients is the one from the two passes, bit for bit, at every span's ends and inside.
+    std::mt19937 caso(31);
+    std::uniform_real_distribution<double> u(0, 1);
+    int confronti = 0;
+    for (int ripeti = 0; ripeti < 120; ++ripeti) {
+        const int n = 2 + static_cast<int>(caso() % (ripeti % 10 == 0 ? 90 : 12));
+        const double sp = ripeti % 3 == 0 ? 0 : 1e5 * (u(caso) - 0.5);
+        std::vector<CPuntoXYZ> nodi;
+        for (int i = 0; i < n; ++i)
+            nodi.emplace_back(sp + i * (0.01 + 30 * u(caso)), -sp + 50 * (u(caso) - 0.5), 0);
+        auto c = Curva(nodi, 1, ripeti % 4 == 0, 0.01, false);
+        for (int i = 0; i < c->NumeroPoli(); ++i)
+            if (caso() % 3 == 0) {
+                c->nodi[i].tangenteFissata = true;
+                c->nodi[i].angolo = 2 * PI_GRECO * u(caso);
+                c->nodi[i].peso = 0.2 + 2 * u(caso);
+            }
+        ASSERT_TRUE(c->Ricostruisci());
+        auto valori = [&]() {
+            std::vector<double> v;
+            for (int i = 0; i + 1 < c->NumeroPoli(); ++i) {
+                const double h = Ipotenusa(c->Nodo(i + 1).x - c->Nodo(i).x, c->Nodo(i + 1).y - c->Nodo(i).y);
+                for (double t : {0.0, 0.37 * h, h}) {
+                    double x, y, a, w;
+                    c->ValutaSpline(i, t, x, y, a, w);
+                    v.insert(v.end(), {x, y, a, w});
+                }
+            }
+            return v;
+        };
+        c->CoefficientiX();
+        c->CoefficientiY();
+        const std::vector<double> due = valori();
+        c->CoefficientiXY();
+        const std::vector<double> uno = valori();
+        ASSERT_EQ(due.size(), uno.size());
+        ASSERT_EQ(std::memcmp(due.data(), uno.data(), due.size() * sizeof(double)), 0) << "case " << ripeti;
+        confronti += static_cast<int>(due.size());
+    }
+    EXPECT_GT(confronti, 5000);
+}
+
+TEST(CCurva, PezziCedutiComeLeCopie)
+{
+    // The pieces handed over are the copies EsplodiInEnti gives, with the curve's attributes; the
+    // curve keeps none.
+    for (int tipo : {0, 1, 2, 3}) {
+        auto a = Curva(ONDA, tipo), b = Curva(ONDA, tipo);
+        for (CCurva* c : {a.get(), b.get()}) {
+            c->ImpostaColoreRGB(10, 200, 30);
+            c->numeroLivello = 7;
+        }
+        CArrayEnti copie, cedute;
+        const int n = a->EsplodiInEnti(copie);
+        ASSERT_EQ(b->CediPezzi(cedute), n);
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(cedute.GetSize(), copie.GetSize());
+        EXPECT_EQ(b->pezzi.GetSize(), 0);
+        for (INT_PTR i = 0; i < copie.GetSize(); ++i) {
+            EXPECT_EQ(cedute[i]->Tipo(), copie[i]->Tipo());
+            EXPECT_TRUE(ElementiIdentici(cedute[i]->geometria, copie[i]->geometria)) << tipo << " " << i;
+            EXPECT_EQ(cedute[i]->colore, copie[i]->colore);
+            EXPECT_EQ(cedute[i]->numeroLivello, 7);
+            delete copie[i];
+            delete cedute[i];
+        }
+        // Rebuilt after the hand-over, the curve has its chain again.
+        ASSERT_TRUE(b->Ricostruisci());
+        EXPECT_EQ(b->pezzi.GetSize(), n);
+    }
 }
 
 TEST(CCurva, CampionamentoERettilineo)

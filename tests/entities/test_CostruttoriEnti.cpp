@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -161,4 +162,42 @@ TEST(CostruttoriEnti, CerchioDaPortantiSpostati)
         EXPECT_NEAR(r.geometria.yc, c.cy, 1e-9) << c.p.x;
     }
     EXPECT_EQ(CCerchio(EntiCerchioOffset{&asseX, nullptr, P(1, 1), 1}).Tipo(), 0);
+}
+
+TEST(CostruttoriEnti, ArcoPerTrePuntiDalleCoordinate)
+{
+    // From the coordinates, the arc the point elements give, bit for bit, valid or not: random
+    // triples, near and far from the origin, turning a lot, hardly, or not at all, with ends
+    // around the closeness limit.
+    std::mt19937 caso(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int validi = 0, nulli = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double sp = i % 4 == 0 ? 0 : 1e6 * u(caso);
+        const double scala = std::pow(10.0, 3 * u(caso));
+        double x[3], y[3];
+        for (int k = 0; k < 3; ++k) x[k] = sp + scala * u(caso), y[k] = -sp + scala * u(caso);
+        switch (i % 5) {
+        case 1: // on a line, or nearly
+            x[2] = x[0] + 2.5 * (x[1] - x[0]), y[2] = y[0] + 2.5 * (y[1] - y[0]) + 1e-9 * u(caso);
+            break;
+        case 2: // the second point next to the first
+            x[1] = x[0] + 0.0002 * (1 + 0.01 * u(caso)), y[1] = y[0];
+            break;
+        case 3: // the third on the second
+            x[2] = x[1], y[2] = y[1] + 1e-5 * u(caso);
+            break;
+        default: break;
+        }
+        const double tre[6] = {x[0], y[0], x[1], y[1], x[2], y[2]};
+        CArco a(tre), b(ElementoPunto(x[0], y[0]), ElementoPunto(x[1], y[1]), ElementoPunto(x[2], y[2]));
+        CArco c(P(x[0], y[0]), P(x[1], y[1]), P(x[2], y[2]), false);
+        ASSERT_EQ(a.Tipo(), b.Tipo()) << i;
+        ASSERT_EQ(a.Tipo(), c.Tipo()) << i;
+        EXPECT_TRUE(ElementiIdentici(a.geometria, b.geometria)) << i;
+        EXPECT_TRUE(ElementiIdentici(a.geometria, c.geometria)) << i;
+        (a.Tipo() == ENTE_ARCO ? validi : nulli)++;
+    }
+    EXPECT_GT(validi, 1000);
+    EXPECT_GT(nulli, 300);
 }

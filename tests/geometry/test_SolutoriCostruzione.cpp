@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "geometry/DistanzaElementi.h"
 #include "geometry/SolutoriCostruzione.h"
@@ -57,6 +58,41 @@ TEST(ArcoPerTrePunti, CircleThroughThreePoints)
     ASSERT_EQ(ArcoPerTrePunti(&a, ElementoPunto(1, 0), ElementoPunto(0, -1), ElementoPunto(-1, 0)), 1);
     EXPECT_NEAR(a.angolo1, PI_GRECO, 1e-12) << "the lower half, clockwise";
     EXPECT_EQ(ArcoPerTrePunti(&a, ElementoPunto(0, 0), ElementoPunto(1, 1), ElementoPunto(2, 2)), 0);
+}
+
+TEST(ArcoPerTrePunti, VersoComeDagliAngoli)
+{
+    // Which end the arc starts at follows the rule on the three angles about the found centre
+    // (the middle point strictly inside the counter-clockwise way from the first to the third),
+    // bit for bit: random triples at every scale, far from the origin, with the middle point
+    // next to an end, nearly on a line, or all three packed on a huge circle.
+    std::mt19937 caso(17);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int archi = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double sp = i % 3 == 0 ? 0 : 1e6 * u(caso), scala = std::pow(10.0, 4 * u(caso));
+        double x[3], y[3];
+        for (int k = 0; k < 3; ++k) x[k] = sp + scala * u(caso), y[k] = sp + scala * u(caso);
+        if (i % 4 == 1) x[1] = x[0] + 3e-4 * (1 + u(caso)), y[1] = y[0] + 1e-12 * u(caso);
+        if (i % 4 == 2) x[1] = (x[0] + x[2]) / 2, y[1] = (y[0] + y[2]) / 2 + scala * 1e-9 * u(caso);
+        if (i % 4 == 3) {
+            const double R = 1e8 * (1 + u(caso)), a = u(caso);
+            for (int k = 0; k < 3; ++k) x[k] = R * std::cos(a + k * 1e-8 * (1 + 0.5 * u(caso))), y[k] = R * std::sin(a + k * 1e-8);
+        }
+        ElementoGeometrico e;
+        if (!ArcoPerTrePuntiXY(&e, x[0], y[0], x[1], y[1], x[2], y[2])) continue;
+        ++archi;
+        const double t1 = NormalizzaAngolo(std::atan2(y[0] - e.yc, x[0] - e.xc));
+        const double t2 = NormalizzaAngolo(std::atan2(y[1] - e.yc, x[1] - e.xc));
+        const double t3 = NormalizzaAngolo(std::atan2(y[2] - e.yc, x[2] - e.xc));
+        const bool primoT1 = t3 <= t1 ? t1 < t2 || t2 < t3 : !(t2 <= t1 || t3 <= t2);
+        ASSERT_EQ(e.angolo1, primoT1 ? t1 : t3) << i;
+        ASSERT_EQ(e.angolo2, primoT1 ? t3 : t1) << i;
+        ElementoGeometrico f;
+        ASSERT_EQ(ArcoPerTrePunti(&f, ElementoPunto(x[0], y[0]), ElementoPunto(x[1], y[1]), ElementoPunto(x[2], y[2])), 1);
+        ASSERT_TRUE(ElementiIdentici(e, f)) << i;
+    }
+    EXPECT_GT(archi, 12000);
 }
 
 TEST(RettaNormale, ToLinesCirclesAndPoints)
