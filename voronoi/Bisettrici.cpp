@@ -583,7 +583,7 @@ bool CVoronoi::AggiornaElemento(int k, double d)
 {
     Bisettrice& r = bisettrici[k];
     double x, y, dd;
-    if (!PosizioneA(k, d, &x, &y, &dd)) return false;
+    if (!detail::PosizioneBisettrice(r, d, &x, &y, &dd)) return false;
     std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
     // A vertex that never moves keeps its place.
     if (r.tipo == CURVA_PARALLELI || r.tipo == CURVA_FERMA) return true;

@@ -755,6 +755,131 @@ TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
     EXPECT_GT(chiusi, 1000);
 }
 
+// The fronts shown open by the directions of straight and two-point vertices (corner points'
+// fronts, ranges from the records' starts and from seeded distances, short and long) against
+// the places at 65 distances of each range and at 64 seeded ones: the claim FronteApertoSuTratto
+// makes, the cross product of the vertex vectors with the front's sign and a sine over 1.01e-6,
+// and the full measure positive; and the cross product's claim for 64 seeded pairs of distances.
+TEST(RicercaContatti, SettoriApertiComeIPostiCampionati)
+{
+    int provati = 0, soloSettori = 0, rifiutati = 0;
+    for (unsigned seme = 1; seme <= 24; ++seme) {
+        SCOPED_TRACE(seme);
+        Contorni c;
+        if (seme % 2) {
+            std::mt19937 forma(seme);
+            PoligonoCasuale(c, forma, seme % 4 == 1);
+        } else {
+            RegioneFitta(c, seme, seme % 4 == 0);
+        }
+        CVoronoi v;
+        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+        v.Propaga(nullptr, 4.0 + seme);
+        std::mt19937 caso(seme);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int a = 0; a <= v.ultima; ++a) {
+            const Bisettrice& ra = v.bisettrici[a];
+            const int b = ra.avanti;
+            if (b < 0 || b == a || v.bisettrici[b].sitoA != ra.sitoB || ra.tipoB == SITO_SEGMENTO) continue;
+            const Bisettrice& rb = v.bisettrici[b];
+            const double* g = ra.geometriaB;
+            for (int prova = 0; prova < 12; ++prova) {
+                const double inizio = std::max({0.0, ra.distanzaInizio, rb.distanzaInizio});
+                const double d0 = inizio + (prova < 3 ? 1e-7 * prova : 8 * u(caso));
+                const double d1 = d0 + std::pow(10.0, -3 + 4.5 * u(caso));
+                if (!detail::SettoriApertiSuTratto(ra, rb, d0, d1)) {
+                    ++rifiutati;
+                    continue;
+                }
+                ++provati;
+                soloSettori += !detail::FronteApertoScatole(ra, rb, d0, d1);
+                for (int k = 0; k <= 192; ++k) {
+                    const double t = k == 64 ? d1 : k < 64 ? d0 + (d1 - d0) * k / 64 : d0 + (d1 - d0) * u(caso);
+                    // Past 128, the two vertices at different distances: the proof holds for any
+                    // pair of places in the range.
+                    const double tb = k > 128 ? d0 + (d1 - d0) * u(caso) : t;
+                    double xa, ya, xb, yb, da, db;
+                    ASSERT_TRUE(detail::PosizioneBisettrice(ra, t, &xa, &ya, &da) &&
+                                detail::PosizioneBisettrice(rb, tb, &xb, &yb, &db));
+                    const double pax = xa - g[G_XC], pay = ya - g[G_YC], pbx = xb - g[G_XC], pby = yb - g[G_YC];
+                    const long double croce = static_cast<long double>(pax) * pby - static_cast<long double>(pay) * pbx;
+                    const long double norme = std::sqrt((static_cast<long double>(pax) * pax + static_cast<long double>(pay) * pay) *
+                                                        (static_cast<long double>(pbx) * pbx + static_cast<long double>(pby) * pby));
+                    const bool arcoChiude = ra.tipoB == SITO_ARCO && g[G_RAGGIO] > 0;
+                    ASSERT_GT((arcoChiude ? croce : -croce), 1.01e-6L * norme) << a << " " << t << " " << tb;
+                    if (k > 128) continue;
+                    // The full measure (two arc tangents), as the propagation takes it.
+                    double dth = std::atan2(pby, pbx) - std::atan2(pay, pax);
+                    while (dth > PI_GRECO) dth -= DUE_PI;
+                    while (dth <= -PI_GRECO) dth += DUE_PI;
+                    ASSERT_GT(arcoChiude ? dth * (g[G_RAGGIO] - t) : -dth * ((ra.tipoB == SITO_ARCO ? -g[G_RAGGIO] : 0) + t), 0)
+                        << a << " " << t;
+                }
+            }
+        }
+    }
+    EXPECT_GT(provati, 3000);
+    EXPECT_GT(soloSettori, 400);
+    EXPECT_GT(rifiutati, 1000);
+}
+
+// The same claim on seeded pairs of straight and two-point vertices about a point (any line, one
+// from the point itself, two-point bisectors of either orientation; ranges from their starts), at
+// 128 seeded pairs of distances each: many fronts there close or turn past a half turn.
+TEST(RicercaContatti, SettoriApertiSuVerticiCasuali)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    int provati = 0;
+    for (int prova = 0; prova < 20000; ++prova) {
+        const double px = (u(caso) - 0.5) * 2000, py = (u(caso) - 0.5) * 2000;
+        auto vertice = [&](Bisettrice& r) {
+            r = Bisettrice{};
+            r.tipoB = SITO_PUNTO;
+            r.geometriaB[G_XC] = px;
+            r.geometriaB[G_YC] = py;
+            r.distanzaFine = -1;
+            const double fi = 2 * M_PI * u(caso);
+            if (u(caso) < 0.5) {
+                // Two-point bisector: midpoint at h along fi, moving along the normal's side.
+                const double h = std::pow(10.0, -2 + 3 * u(caso)), lato = u(caso) < 0.5 ? 1 : -1;
+                r.tipo = CURVA_ASSE_PUNTI;
+                r.coefficienti[0] = px + h * std::cos(fi);
+                r.coefficienti[3] = py + h * std::sin(fi);
+                r.coefficienti[1] = lato * std::sin(fi);
+                r.coefficienti[4] = lato * std::cos(fi);
+                r.coefficienti[2] = -h * h;
+                r.distanzaInizio = h;
+            } else {
+                // A line from the point (a corner) or off it.
+                const double scosta = u(caso) < 0.5 ? 0 : (u(caso) - 0.5) * std::pow(10.0, -2 + 3 * u(caso));
+                r.tipo = CURVA_RETTA;
+                r.coefficienti[0] = px - scosta * std::sin(fi);
+                r.coefficienti[2] = py + scosta * std::cos(fi);
+                r.coefficienti[1] = std::cos(fi);
+                r.coefficienti[3] = std::sin(fi);
+                r.distanzaInizio = 0;
+            }
+        };
+        Bisettrice ra, rb;
+        vertice(ra);
+        vertice(rb);
+        const double d0 = std::max(ra.distanzaInizio, rb.distanzaInizio) + (u(caso) < 0.3 ? 0 : std::pow(10.0, -3 + 4 * u(caso)));
+        const double d1 = d0 + std::pow(10.0, -3 + 5 * u(caso));
+        if (!detail::SettoriApertiSuTratto(ra, rb, d0, d1)) continue;
+        ++provati;
+        for (int k = 0; k < 128; ++k) {
+            const double ta = d0 + (d1 - d0) * u(caso), tb = k % 2 ? ta : d0 + (d1 - d0) * u(caso);
+            double xa, ya, xb, yb, da, db;
+            ASSERT_TRUE(detail::PosizioneBisettrice(ra, ta, &xa, &ya, &da) && detail::PosizioneBisettrice(rb, tb, &xb, &yb, &db));
+            const long double pax = xa - px, pay = ya - py, pbx = xb - px, pby = yb - py;
+            ASSERT_GT(pay * pbx - pax * pby, 1.01e-6L * std::sqrt((pax * pax + pay * pay) * (pbx * pbx + pby * pby)))
+                << prova << " " << ta << " " << tb;
+        }
+    }
+    EXPECT_GT(provati, 2000);
+}
+
 // The cross product decides the sign of the arc tangents' difference only where that difference
 // has its sign: vectors at seeded angles from 1e-15 to 1e-9 off parallel and off opposite, of
 // lengths from 1e-4 to 1e4 about centres up to 1e7 away, taken as the propagation takes them

@@ -54,8 +54,14 @@ public:
             if (massimi[k] < posto) continue;
             int* x = data() + k * BLOCCO;
             const size_t m = std::min(BLOCCO, size() - k * BLOCCO);
-            // Branch-free, so that the compiler runs it on whole vector registers.
-            for (size_t j = 0; j < m; ++j) x[j] += x[j] >= posto;
+            // Branch-free, so that the compiler runs it on whole vector registers; a whole block
+            // with its count known, so that the loop is unrolled. Places and 'posto' are >= 0: the
+            // difference's sign bit is x >= posto.
+            const int prima = posto - 1;
+            if (m == BLOCCO)
+                for (size_t j = 0; j < BLOCCO; ++j) x[j] += static_cast<int>(static_cast<unsigned>(prima - x[j]) >> 31);
+            else
+                for (size_t j = 0; j < m; ++j) x[j] += x[j] >= posto;
             ++massimi[k];
         }
     }
