@@ -19,21 +19,9 @@ short RegionePuntoArco(const ElementoGeometrico* arco, double x, double y)
 {
     const double dP = Ipotenusa(x - arco->xc, y - arco->yc);
     const double S = DifferenzaAngoloAntiorario(arco->angolo1, arco->angolo2);
-    const double R = std::fabs(arco->raggio);
-    const double eps = 0.001;
     const double d1 = DistanzaDaRetta(arco->xc, arco->yc, arco->angolo1, x, y);
     const double d2 = DistanzaDaRetta(arco->xc, arco->yc, arco->angolo2, x, y);
-    bool fuori;
-    if (arco->raggio >= 0) {
-        fuori = S < PI_GRECO ? (dP >= R || d1 <= -eps || d2 >= eps) : (dP > R || (d1 < -eps && d2 > eps));
-    } else {
-        fuori = S < PI_GRECO ? (dP <= R || d1 <= -eps || d2 >= eps) : (dP < R || (d1 < -eps && d2 > eps));
-    }
-    if (fuori) return 0;
-    const bool antiorario = arco->raggio >= 0;
-    if (std::fabs(d1) <= eps) return antiorario ? 2 : 1;
-    if (std::fabs(d2) <= eps) return antiorario ? 1 : 2;
-    return 3;
+    return RegioneDaDistanze(arco->raggio, S, dP, d1, d2);
 }
 
 static double NormaleFine(const ElementoGeometrico* e)
@@ -50,15 +38,8 @@ static double NormaleInizio(const ElementoGeometrico* e)
 
 int SettorePuntoSpigolo(const ElementoGeometrico* e1, const ElementoGeometrico* e2, double x, double y)
 {
-    const double d1 = DistanzaDaRetta(e1->x2, e1->y2, NormaleFine(e1), x, y);
-    const double d2 = DistanzaDaRetta(e2->x1, e2->y1, NormaleInizio(e2), x, y);
-    const double eps = 0.001;
-    if (d1 > eps) return 0;
-    if (std::fabs(d1) < eps && std::fabs(d2) < eps) return 4;
-    if (d2 >= eps && d1 >= -eps) return 1;
-    if (d2 >= eps) return 3;
-    if (d2 < -eps) return 0;
-    return 2;
+    return SettoreDaDistanze(DistanzaDaRetta(e1->x2, e1->y2, NormaleFine(e1), x, y),
+                             DistanzaDaRetta(e2->x1, e2->y1, NormaleInizio(e2), x, y));
 }
 
 template <typename Vertice>

@@ -57,6 +57,21 @@ void RegioneFitta(Contorni& c, unsigned seme, bool archi)
             anello(-50 + passo * (i + 0.5), -50 + passo * (j + 0.5), passo * 0.15, passo * 0.3, latiBuco(caso), false);
 }
 
+// The propagation proofs' shapes: odd seeds a random polygon, even ones a dense region, each with
+// arcs for every other seed; built and propagated up to fino.
+bool FermataSuForma(Contorni& c, CVoronoi& v, unsigned seme, double fino)
+{
+    if (seme % 2) {
+        std::mt19937 forma(seme);
+        PoligonoCasuale(c, forma, seme % 4 == 1);
+    } else {
+        RegioneFitta(c, seme, seme % 4 == 0);
+    }
+    if (!v.Costruisci(c.profilo, nullptr)) return false;
+    v.Propaga(nullptr, fino);
+    return true;
+}
+
 struct Esito
 {
     bool costruito = false, propagato = false;
@@ -692,15 +707,8 @@ TEST(RicercaContatti, ScatolaEFronteApertoComeIPostiCampionati)
     for (unsigned seme = 1; seme <= 8; ++seme) {
         SCOPED_TRACE(seme);
         Contorni c;
-        if (seme % 2) {
-            std::mt19937 forma(seme);
-            PoligonoCasuale(c, forma, seme % 4 == 1);
-        } else {
-            RegioneFitta(c, seme, seme % 4 == 0);
-        }
         CVoronoi v;
-        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
-        v.Propaga(nullptr, 3.0 + seme);
+        ASSERT_TRUE(FermataSuForma(c, v, seme, 3.0 + seme));
         std::mt19937 caso(seme);
         std::uniform_real_distribution<double> u(0, 1);
         // The front length as the propagation measures it in full (two arc tangents).
@@ -766,15 +774,8 @@ TEST(RicercaContatti, SettoriApertiComeIPostiCampionati)
     for (unsigned seme = 1; seme <= 24; ++seme) {
         SCOPED_TRACE(seme);
         Contorni c;
-        if (seme % 2) {
-            std::mt19937 forma(seme);
-            PoligonoCasuale(c, forma, seme % 4 == 1);
-        } else {
-            RegioneFitta(c, seme, seme % 4 == 0);
-        }
         CVoronoi v;
-        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
-        v.Propaga(nullptr, 4.0 + seme);
+        ASSERT_TRUE(FermataSuForma(c, v, seme, 4.0 + seme));
         std::mt19937 caso(seme);
         std::uniform_real_distribution<double> u(0, 1);
         for (int a = 0; a <= v.ultima; ++a) {
@@ -927,15 +928,8 @@ TEST(RicercaContatti, BisezioneGuidataComeLaPiena)
     for (unsigned seme = 1; seme <= 10; ++seme) {
         SCOPED_TRACE(seme);
         Contorni c;
-        if (seme % 2) {
-            std::mt19937 forma(seme);
-            PoligonoCasuale(c, forma, seme % 4 == 1);
-        } else {
-            RegioneFitta(c, seme, seme % 4 == 0);
-        }
         CVoronoi v;
-        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
-        v.Propaga(nullptr, 2.0 + seme);
+        ASSERT_TRUE(FermataSuForma(c, v, seme, 2.0 + seme));
         const double scala = std::max(1.0, v.distanzaMassima);
         for (int a = 0; a <= v.ultima; ++a) {
             const Bisettrice& ra = v.bisettrici[a];

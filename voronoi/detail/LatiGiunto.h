@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/ClassificazionePunti.h"
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/RegoleNumeriche.h"
 
@@ -92,15 +93,7 @@ private:
 inline int SettoreLati(const ElementoGeometrico& e1, const DirezioneLato& fine1, const ElementoGeometrico& e2,
                        const DirezioneLato& inizio2, double x, double y)
 {
-    const double d1 = DistanzaDaLato(e1.x2, e1.y2, fine1, x, y);
-    const double d2 = DistanzaDaLato(e2.x1, e2.y1, inizio2, x, y);
-    const double eps = 0.001;
-    if (d1 > eps) return 0;
-    if (std::fabs(d1) < eps && std::fabs(d2) < eps) return 4;
-    if (d2 >= eps && d1 >= -eps) return 1;
-    if (d2 >= eps) return 3;
-    if (d2 < -eps) return 0;
-    return 2;
+    return SettoreDaDistanze(DistanzaDaLato(e1.x2, e1.y2, fine1, x, y), DistanzaDaLato(e2.x1, e2.y1, inizio2, x, y));
 }
 
 // RegionePuntoArco(&arco, x, y) with the directions of the arc's two end angles given.
@@ -109,21 +102,8 @@ inline short RegioneLati(const ElementoGeometrico& arco, const DirezioneLato& a1
 {
     const double dP = Ipotenusa(x - arco.xc, y - arco.yc);
     const double S = DifferenzaAngoloAntiorario(arco.angolo1, arco.angolo2);
-    const double R = std::fabs(arco.raggio);
-    const double eps = 0.001;
-    const double d1 = DistanzaDaLato(arco.xc, arco.yc, a1, x, y);
-    const double d2 = DistanzaDaLato(arco.xc, arco.yc, a2, x, y);
-    bool fuori;
-    if (arco.raggio >= 0) {
-        fuori = S < PI_GRECO ? (dP >= R || d1 <= -eps || d2 >= eps) : (dP > R || (d1 < -eps && d2 > eps));
-    } else {
-        fuori = S < PI_GRECO ? (dP <= R || d1 <= -eps || d2 >= eps) : (dP < R || (d1 < -eps && d2 > eps));
-    }
-    if (fuori) return 0;
-    const bool antiorario = arco.raggio >= 0;
-    if (std::fabs(d1) <= eps) return antiorario ? 2 : 1;
-    if (std::fabs(d2) <= eps) return antiorario ? 1 : 2;
-    return 3;
+    return RegioneDaDistanze(arco.raggio, S, dP, DistanzaDaLato(arco.xc, arco.yc, a1, x, y),
+                             DistanzaDaLato(arco.xc, arco.yc, a2, x, y));
 }
 
 // The directions of each site, numbered as the caller's sites, taken at the first ask and kept
