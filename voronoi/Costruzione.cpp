@@ -302,6 +302,8 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     } else {
         // The positions of the matrix, without its storage.
         byteCoppie = INT32_MAX;
+        // The ring's pairs and about as many contacts, without growing the set on the way.
+        coppieSparse.Riserva(2 * static_cast<size_t>(n));
     }
     idSiti.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) idSiti[static_cast<size_t>(i)] = i;
