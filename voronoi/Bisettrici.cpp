@@ -294,7 +294,7 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
     if (!bisettrici || ultima >= capacita - 1) return 1;
     bool tagliata = false;
     double fineTaglio[3] = {0, 0, -1.0};
-    if (CoppiaSegnata(sitoA, sitoB) && d0 > VORONOI_TOLLERANZA) {
+    if (d0 > VORONOI_TOLLERANZA && CoppiaSegnata(sitoA, sitoB)) {
         // The records of the pair reversed, in record order: from site B's list when indexed.
         const std::vector<int>* lista = RecordSuSito(sitoB, true);
         const int conta = lista ? static_cast<int>(lista->size()) : ultima + 1;

@@ -140,9 +140,15 @@ void CVoronoi::UnisciAllineati()
             if (!allineato && inizio < 0) inizio = k;
         }
         if (m < 3 || !dritto || inizio < 0) {
-            for (int k = a; k <= b; ++k) uniti.push_back(siti[k]);
+            // Kept as they are; listed only once a contour before has changed.
+            if (cambiati)
+                for (int k = a; k <= b; ++k) uniti.push_back(siti[k]);
             a = b + 1;
             continue;
+        }
+        if (!cambiati) {
+            uniti.reserve(static_cast<size_t>(n));
+            for (int k = 0; k < a; ++k) uniti.push_back(siti[k]);
         }
         cambiati = true;
         for (int k = 0; k < m;) {
@@ -302,6 +308,8 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     } else {
         // The positions of the matrix, without its storage.
         byteCoppie = INT32_MAX;
+        // The ring's pairs and about as many contacts, without growing the set on the way.
+        coppieSparse.Riserva(2 * static_cast<size_t>(n));
     }
     idSiti.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) idSiti[static_cast<size_t>(i)] = i;

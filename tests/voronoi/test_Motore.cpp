@@ -95,6 +95,31 @@ TEST(Costruzione, SegmentiAllineatiSenzaPunto)
     for (int k = 0; k <= v.ultima; ++k) EXPECT_NE(v.bisettrici[k].tipo, CURVA_PARALLELI);
 }
 
+// Only the middle contour has a straight joint: the contours before and after keep every side.
+TEST(Costruzione, SegmentiAllineatiSoloNelContornoDiMezzo)
+{
+    Contorni c;
+    c.Aggiungi(Rettangolo(0, 0, 60, 30), true);
+    c.Aggiungi({{10, 10}, {15, 10}, {20, 10}, {20, 20}, {10, 20}}, false);
+    c.Aggiungi(Rettangolo(40, 10, 50, 20), false);
+    CVoronoi v;
+    // Contacts searched to a depth no two contours meet at: no site is cut.
+    ASSERT_TRUE(v.Costruisci(c.profilo, nullptr, 1));
+    int lati[3] = {}, punti = 0;
+    for (INT_PTR i = 0; i < v.siti.GetSize(); ++i) {
+        const CEnte* e = v.siti[i];
+        ASSERT_TRUE(e->marca >= 0 && e->marca < 3);
+        if (e->Tipo() == ENTE_PUNTO) ++punti;
+        else ++lati[e->marca];
+        // The sites of one contour stand together, in the order of the contours.
+        if (i > 0) EXPECT_GE(e->marca, v.siti[i - 1]->marca);
+    }
+    EXPECT_EQ(lati[0], 4);
+    EXPECT_EQ(lati[1], 4);
+    EXPECT_EQ(lati[2], 4);
+    EXPECT_EQ(punti, 8);
+}
+
 TEST(Costruzione, CerchioEForoCircolare)
 {
     Contorni c;

@@ -208,6 +208,8 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
     detail::InsiemeCoppie insieme;
     std::set<int64_t> modello;
     for (int giro = 0; giro < 3; ++giro) {
+        // The last round starts from room made beforehand.
+        if (giro == 2) insieme.Riserva(40000);
         std::uniform_int_distribution<int64_t> chiave(0, giro == 1 ? 50 : 20000);
         for (int passo = 0; passo < 60000; ++passo) {
             const int64_t k = chiave(caso) << (giro * 16);

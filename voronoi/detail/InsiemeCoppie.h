@@ -51,6 +51,16 @@ public:
         usate.clear();
     }
 
+    // Room for this many keys without growing, sized as growth would; only while empty (after
+    // Svuota), when no key has to move.
+    void Riserva(size_t chiavi)
+    {
+        if (!usate.empty()) return;
+        size_t misura = tabella.empty() ? 1024 : tabella.size();
+        while ((chiavi + 1) * 4 > misura) misura *= 2;
+        if (misura != tabella.size()) tabella.assign(misura, VUOTA);
+    }
+
 private:
     static constexpr int64_t VUOTA = -1, TOLTA = -2;
 
