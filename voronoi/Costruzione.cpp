@@ -1157,16 +1157,17 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         if (s >= n || s == f) return;
         const ElementoGeometrico& g = Elemento(s);
         if (!cuneo || nelCuneo(g)) lista.push_back(s);
-        switch (TipoSito(g)) {
-        case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
-        case SITO_SEGMENTO: {
+        // The kind read as TipoSito reads it (inline: this runs for every met site).
+        switch (g.tipo & 0xFFFF) {
+        case ELEMENTO_PUNTO: ostacolo(g.xc, g.yc); break;
+        case ELEMENTO_SEGMENTO: {
             // Its point nearest f.
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
             const double t = l2 > 0 ? std::clamp(((cx - g.x1) * vx + (cy - g.y1) * vy) / l2, 0.0, 1.0) : 0.0;
             ostacolo(g.x1 + t * vx, g.y1 + t * vy);
             break;
         }
-        case SITO_ARCO:
+        case ELEMENTO_ARCO:
             ostacolo(g.x1, g.y1);
             ostacolo(g.x2, g.y2);
             break;
@@ -1322,17 +1323,17 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
             const ElementoGeometrico& g = Elemento(s);
             double px = 0, py = 0;
             bool piede = true;
-            switch (TipoSito(g)) {
-            case SITO_PUNTO:
+            switch (g.tipo & 0xFFFF) { // as TipoSito reads it
+            case ELEMENTO_PUNTO:
                 px = g.xc, py = g.yc;
                 break;
-            case SITO_SEGMENTO: {
+            case ELEMENTO_SEGMENTO: {
                 const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
                 const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
                 px = g.x1 + t * dx, py = g.y1 + t * dy;
                 break;
             }
-            case SITO_ARCO: {
+            case ELEMENTO_ARCO: {
                 const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
                 if (!(d > 1e-6)) {
                     piede = false;
