@@ -1157,21 +1157,25 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         if (s >= n || s == f) return;
         const ElementoGeometrico& g = Elemento(s);
         if (!cuneo || nelCuneo(g)) lista.push_back(s);
-        // The kind read as TipoSito reads it (inline: this runs for every met site).
+        // The kind read as TipoSito reads it (inline: this runs for every met site). One call
+        // site, so that the obstacle's code is inlined once.
+        double px = g.x1, py = g.y1;
         switch (g.tipo & 0xFFFF) {
-        case ELEMENTO_PUNTO: ostacolo(g.xc, g.yc); break;
+        case ELEMENTO_PUNTO: px = g.xc, py = g.yc; break;
         case ELEMENTO_SEGMENTO: {
             // Its point nearest f.
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
             const double t = l2 > 0 ? std::clamp(((cx - g.x1) * vx + (cy - g.y1) * vy) / l2, 0.0, 1.0) : 0.0;
-            ostacolo(g.x1 + t * vx, g.y1 + t * vy);
+            px = g.x1 + t * vx, py = g.y1 + t * vy;
             break;
         }
-        case ELEMENTO_ARCO:
-            ostacolo(g.x1, g.y1);
-            ostacolo(g.x2, g.y2);
-            break;
-        default: break;
+        case ELEMENTO_ARCO: break;
+        default: return;
+        }
+        for (bool altro = (g.tipo & 0xFFFF) == ELEMENTO_ARCO;; altro = false) {
+            ostacolo(px, py);
+            if (!altro) break;
+            px = g.x2, py = g.y2;
         }
     };
     indice->NuovaRicerca();
