@@ -1369,7 +1369,29 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
                 // covered the last one is tried first.
                 if (r > 0 && std::isfinite(r)) {
                     coperto = dentro(ultimo);
-                    for (size_t i = 0; i < ostacoli.size() && !coperto; ++i)
+                    size_t i = 0;
+                    const size_t conta = ostacoli.size();
+                    // Two obstacles at a time (their squared distances as the scalar test takes
+                    // them); only a pair with one not surely outside is tried one by one.
+                    typedef double CoppiaScarto __attribute__((vector_size(16), aligned(8)));
+                    typedef long long CoppiaIndici __attribute__((vector_size(16)));
+                    static_assert(sizeof(std::pair<double, double>) == sizeof(CoppiaScarto));
+                    const CoppiaScarto centro = {mx, my}, fuori = {alto2, alto2};
+                    auto carica = [&](size_t j) {
+                        CoppiaScarto x;
+                        std::memcpy(&x, &ostacoli[j], sizeof x);
+                        return x;
+                    };
+                    for (; i + 1 < conta && !coperto; i += 2) {
+                        const CoppiaScarto a = carica(i) - centro, b = carica(i + 1) - centro, qa = a * a, qb = b * b;
+                        const CoppiaScarto d2 = __builtin_shuffle(qa, qb, CoppiaIndici{0, 2}) +
+                                                __builtin_shuffle(qa, qb, CoppiaIndici{1, 3});
+                        const auto vicini = d2 < fuori;
+                        if (!(vicini[0] | vicini[1])) continue;
+                        if (dentro(i)) coperto = true, ultimo = i;
+                        else if (dentro(i + 1)) coperto = true, ultimo = i + 1;
+                    }
+                    for (; i < conta && !coperto; ++i)
                         if (dentro(i)) coperto = true, ultimo = i;
                 }
             }
