@@ -1149,9 +1149,12 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     auto fino = [&](int k) { return T[k] + margine; };
     auto nelCuneo = [&](const ElementoGeometrico& g) {
         const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
-        const double mw = margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
-        if ((ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1) < -mw) return false;
-        return (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1) >= -mw;
+        // The widened margin is at least the margin: taken only when that one is passed.
+        auto largo = [&] { return margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1)); };
+        const double lato0 = (ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1);
+        if (lato0 < -margine && lato0 < -largo()) return false;
+        const double lato1 = (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1);
+        return lato1 >= -margine || lato1 >= -largo();
     };
     auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
