@@ -547,10 +547,10 @@ private:
             *c0 = *r0 = *c1 = *r1 = 0;
             return;
         }
-        // Truncation is the floor on [0, n).
+        // Truncation is the floor on [0, n); clamped without branches (a NaN falls on cell 0).
         auto cella = [](double v, double origine, double passo, int n) {
             const double t = (v - origine) / passo;
-            return t >= 0 ? (t < n ? static_cast<int>(t) : n - 1) : 0;
+            return static_cast<int>(std::min(std::max(0.0, t), static_cast<double>(n - 1)));
         };
         *c0 = cella(x0 - 0.001, xmin, passoX, colonne);
         *c1 = cella(x1 + 0.001, xmin, passoX, colonne);
