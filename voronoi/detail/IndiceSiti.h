@@ -451,8 +451,10 @@ public:
         for (int anello = 0; !vive.empty(); ++anello) {
             const double p0 = anello * passo, p1 = (anello + 1) * passo;
             size_t restano = 0;
-            for (const int k : vive)
-                if (p0 <= fino(k)) vive[restano++] = k;
+            for (const int k : vive) {
+                vive[restano] = k;
+                restano += p0 <= fino(k);
+            }
             vive.resize(restano);
             // Windows together while their piece is about two cells wide (at most a radian).
             const double quante = std::min(2 * passo / (w * p1), 1.0 / w);
