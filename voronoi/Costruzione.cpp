@@ -1157,28 +1157,36 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     auto fino = [&](int k) { return T[k] + margine; };
     auto nelCuneo = [&](const ElementoGeometrico& g) {
         const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
-        const double mw = margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
-        if ((ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1) < -mw) return false;
-        return (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1) >= -mw;
+        // The widened margin is at least the margin: taken only when that one is passed.
+        auto largo = [&] { return margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1)); };
+        const double lato0 = (ax >= 0 ? ax * y1 : ax * y0) - (ay >= 0 ? ay * x0 : ay * x1);
+        if (lato0 < -margine && lato0 < -largo()) return false;
+        const double lato1 = (zy >= 0 ? zy * x1 : zy * x0) - (zx >= 0 ? zx * y0 : zx * y1);
+        return lato1 >= -margine || lato1 >= -largo();
     };
     auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
         const ElementoGeometrico& g = Elemento(s);
         if (!cuneo || nelCuneo(g)) lista.push_back(s);
-        switch (TipoSito(g)) {
-        case SITO_PUNTO: ostacolo(g.xc, g.yc); break;
-        case SITO_SEGMENTO: {
+        // The kind read as TipoSito reads it (inline: this runs for every met site). One call
+        // site, so that the obstacle's code is inlined once.
+        double px = g.x1, py = g.y1;
+        switch (g.tipo & 0xFFFF) {
+        case ELEMENTO_PUNTO: px = g.xc, py = g.yc; break;
+        case ELEMENTO_SEGMENTO: {
             // Its point nearest f.
             const double vx = g.x2 - g.x1, vy = g.y2 - g.y1, l2 = vx * vx + vy * vy;
             const double t = l2 > 0 ? std::clamp(((cx - g.x1) * vx + (cy - g.y1) * vy) / l2, 0.0, 1.0) : 0.0;
-            ostacolo(g.x1 + t * vx, g.y1 + t * vy);
+            px = g.x1 + t * vx, py = g.y1 + t * vy;
             break;
         }
-        case SITO_ARCO:
-            ostacolo(g.x1, g.y1);
-            ostacolo(g.x2, g.y2);
-            break;
-        default: break;
+        case ELEMENTO_ARCO: break;
+        default: return;
+        }
+        for (bool altro = (g.tipo & 0xFFFF) == ELEMENTO_ARCO;; altro = false) {
+            ostacolo(px, py);
+            if (!altro) break;
+            px = g.x2, py = g.y2;
         }
     };
     indice->NuovaRicerca();
@@ -1330,17 +1338,17 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
             const ElementoGeometrico& g = Elemento(s);
             double px = 0, py = 0;
             bool piede = true;
-            switch (TipoSito(g)) {
-            case SITO_PUNTO:
+            switch (g.tipo & 0xFFFF) { // as TipoSito reads it
+            case ELEMENTO_PUNTO:
                 px = g.xc, py = g.yc;
                 break;
-            case SITO_SEGMENTO: {
+            case ELEMENTO_SEGMENTO: {
                 const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
                 const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
                 px = g.x1 + t * dx, py = g.y1 + t * dy;
                 break;
             }
-            case SITO_ARCO: {
+            case ELEMENTO_ARCO: {
                 const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
                 if (!(d > 1e-6)) {
                     piede = false;
@@ -1372,7 +1380,29 @@ void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
                 // covered the last one is tried first.
                 if (r > 0 && std::isfinite(r)) {
                     coperto = dentro(ultimo);
-                    for (size_t i = 0; i < ostacoli.size() && !coperto; ++i)
+                    size_t i = 0;
+                    const size_t conta = ostacoli.size();
+                    // Two obstacles at a time (their squared distances as the scalar test takes
+                    // them); only a pair with one not surely outside is tried one by one.
+                    typedef double CoppiaScarto __attribute__((vector_size(16), aligned(8)));
+                    typedef long long CoppiaIndici __attribute__((vector_size(16)));
+                    static_assert(sizeof(std::pair<double, double>) == sizeof(CoppiaScarto));
+                    const CoppiaScarto centro = {mx, my}, fuori = {alto2, alto2};
+                    auto carica = [&](size_t j) {
+                        CoppiaScarto x;
+                        std::memcpy(&x, &ostacoli[j], sizeof x);
+                        return x;
+                    };
+                    for (; i + 1 < conta && !coperto; i += 2) {
+                        const CoppiaScarto a = carica(i) - centro, b = carica(i + 1) - centro, qa = a * a, qb = b * b;
+                        const CoppiaScarto d2 = __builtin_shuffle(qa, qb, CoppiaIndici{0, 2}) +
+                                                __builtin_shuffle(qa, qb, CoppiaIndici{1, 3});
+                        const auto vicini = d2 < fuori;
+                        if (!(vicini[0] | vicini[1])) continue;
+                        if (dentro(i)) coperto = true, ultimo = i;
+                        else if (dentro(i + 1)) coperto = true, ultimo = i + 1;
+                    }
+                    for (; i < conta && !coperto; ++i)
                         if (dentro(i)) coperto = true, ultimo = i;
                 }
             }

@@ -451,8 +451,10 @@ public:
         for (int anello = 0; !vive.empty(); ++anello) {
             const double p0 = anello * passo, p1 = (anello + 1) * passo;
             size_t restano = 0;
-            for (const int k : vive)
-                if (p0 <= fino(k)) vive[restano++] = k;
+            for (const int k : vive) {
+                vive[restano] = k;
+                restano += p0 <= fino(k);
+            }
             vive.resize(restano);
             // Windows together while their piece is about two cells wide (at most a radian).
             const double quante = std::min(2 * passo / (w * p1), 1.0 / w);
@@ -547,10 +549,10 @@ private:
             *c0 = *r0 = *c1 = *r1 = 0;
             return;
         }
-        // Truncation is the floor on [0, n).
+        // Truncation is the floor on [0, n); clamped without branches (a NaN falls on cell 0).
         auto cella = [](double v, double origine, double passo, int n) {
             const double t = (v - origine) / passo;
-            return t >= 0 ? (t < n ? static_cast<int>(t) : n - 1) : 0;
+            return static_cast<int>(std::min(std::max(0.0, t), static_cast<double>(n - 1)));
         };
         *c0 = cella(x0 - 0.001, xmin, passoX, colonne);
         *c1 = cella(x1 + 0.001, xmin, passoX, colonne);
