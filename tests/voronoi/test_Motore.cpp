@@ -112,7 +112,9 @@ TEST(Costruzione, SegmentiAllineatiSoloNelContornoDiMezzo)
         if (e->Tipo() == ENTE_PUNTO) ++punti;
         else ++lati[e->marca];
         // The sites of one contour stand together, in the order of the contours.
-        if (i > 0) EXPECT_GE(e->marca, v.siti[i - 1]->marca);
+        if (i > 0) {
+            EXPECT_GE(e->marca, v.siti[i - 1]->marca);
+        }
     }
     EXPECT_EQ(lati[0], 4);
     EXPECT_EQ(lati[1], 4);
