@@ -42,7 +42,8 @@ public:
     }
     [[gnu::noinline]] void push_back(int posto)
     {
-        if (size() % BLOCCO == 0) blocchi.push_back({0, NON_NOTO}); // places are >= 0
+        // A largest place of 0 where all are -1 (no place) only makes the insertions visit the block.
+        if (size() % BLOCCO == 0) blocchi.push_back({0, NON_NOTO});
         std::vector<int>::push_back(posto);
         blocchi.back().massimo = std::max(blocchi.back().massimo, posto);
     }
