@@ -263,24 +263,18 @@ public:
         const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
         // Where the ray enters the box widened by the margin, or -1.
         if (ux == 0 || uy == 0) {
+            // One axis's slab: false where the ray runs along it outside the slab.
+            auto lastra = [&](double o, double u, double iu, double lo, double hi, double& t0, double& t1) {
+                if (u == 0) return !(o < lo - m || o > hi + m);
+                double a = (lo - m - o) * iu, b = (hi + m - o) * iu;
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+                return true;
+            };
             auto entrataScalare = [&](double x0, double y0, double x1, double y1) {
                 double t0 = 0, t1 = lunghezza;
-                if (ux == 0) {
-                    if (ox < x0 - m || ox > x1 + m) return -1.0;
-                } else {
-                    double a = (x0 - m - ox) * iux, b = (x1 + m - ox) * iux;
-                    if (a > b) std::swap(a, b);
-                    t0 = std::max(t0, a);
-                    t1 = std::min(t1, b);
-                }
-                if (uy == 0) {
-                    if (oy < y0 - m || oy > y1 + m) return -1.0;
-                } else {
-                    double a = (y0 - m - oy) * iuy, b = (y1 + m - oy) * iuy;
-                    if (a > b) std::swap(a, b);
-                    t0 = std::max(t0, a);
-                    t1 = std::min(t1, b);
-                }
+                if (!lastra(ox, ux, iux, x0, x1, t0, t1) || !lastra(oy, uy, iuy, y0, y1, t0, t1)) return -1.0;
                 return t0 <= t1 ? t0 : -1.0;
             };
             return CamminoRaggio(
