@@ -1,7 +1,5 @@
 #include "document/format/ScritturaParallela.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
+#include "platform/core/Parallelo.h"
 #include "platform/core/ScrittoreTesto.h"
 
 namespace {
@@ -25,15 +24,6 @@ constexpr int MASSIMO_AIUTANTI = 4;
 constexpr INT_PTR DISTANZA_PRECARICA_PARTE = 12;
 // Room kept for a part's text per entity; the untouched rest costs nothing.
 constexpr size_t BYTE_PER_ENTE = 96;
-
-// The processors this process may run on (a process pinned to one core gets no helpers).
-int ProcessoriDisponibili()
-{
-    cpu_set_t insieme;
-    CPU_ZERO(&insieme);
-    if (sched_getaffinity(0, sizeof insieme, &insieme) == 0) return CPU_COUNT(&insieme);
-    return static_cast<int>(std::thread::hardware_concurrency());
-}
 
 // Kinds whose records are plain fields and whose drawing only reads them: their records may be
 // written while the picture is drawn. Exact classes: a derived class may do more.
@@ -173,7 +163,7 @@ bool ScritturaParallela::Prepara(CVantrelDoc& doc, WORD maschera, bool soloSelez
     if (totale < static_cast<size_t>(std::max<INT_PTR>(SogliaScritturaParallela(), 1))) return false;
     int aiutanti = ThreadScritturaParallela();
     if (aiutanti <= 0) {
-        const int processori = ProcessoriDisponibili();
+        const int processori = parallelo::ProcessoriDisponibili();
         if (processori < 2) return false;
         // With a picture to draw, the caller's thread has its own work.
         aiutanti = std::min(MASSIMO_AIUTANTI, conAnteprima ? processori - 1 : processori);
