@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,12 @@ constexpr int FILI_TETTO = 8;
 
 std::atomic<int>& FiliImpostati()
 {
-    static std::atomic<int> fili{std::clamp(ProcessoriDisponibili(), 1, FILI_TETTO)};
+    // VANTREL_FILI in the environment sets the starting count (1 turns the threads off).
+    static std::atomic<int> fili{[] {
+        const char* v = std::getenv("VANTREL_FILI");
+        const int n = v ? std::atoi(v) : 0;
+        return n > 0 ? std::min(n, 64) : std::clamp(ProcessoriDisponibili(), 1, FILI_TETTO);
+    }()};
     return fili;
 }
 

@@ -11,7 +11,8 @@ namespace parallelo {
 int ProcessoriDisponibili();
 
 // The most threads a call uses, the caller's included (1: everything on the caller's thread).
-// Starts at ProcessoriDisponibili() capped at 8; tests set it to compare counts.
+// Starts at VANTREL_FILI from the environment if set, else ProcessoriDisponibili() capped at 8;
+// tests set it to compare counts.
 int FiliMassimi();
 void ImpostaFiliMassimi(int fili);
 
