@@ -12,12 +12,19 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
 
 namespace
 {
 constexpr int PUNTI_TABULAZIONE = 1000;
+// The tracing goes to several threads from this many curved records (a few hundred thousand
+// instructions each way; a small offset's few records stay on the caller's thread).
+constexpr int CURVI_PER_FILI = 128;
+// A curved record's work against a straight one's, to cut runs of about equal work.
+constexpr int PESO_CURVO = 32;
+constexpr int BLOCCHI_PER_FILO = 8;
 
 void MettiInLista(CEnte* e, CArrayEnti& lista, bool ramo)
 {
@@ -228,14 +235,13 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         }
         return -1;
     };
-    std::vector<CPuntoXYZ> punti;
-    punti.reserve(PUNTI_TABULAZIONE);
-    std::unique_ptr<CCurva> curva;
     std::vector<int8_t> rami;
     if (conZ) ValoriRami(bisettrici, ultima, rami);
-    for (int i = 0; i <= ultima; ++i) {
+    // Record i's entities appended to elenco, with the samples' room and the curve given: false
+    // where its end lies outside the engine's range. It writes only record i (restored, but for
+    // its current and previous points) and reads the sites, so records may go to several threads.
+    auto traccia = [&](int i, CArrayEnti& elenco, std::vector<CPuntoXYZ>& punti, std::unique_ptr<CCurva>& curva) {
         Bisettrice& r = bisettrici[i];
-        if (!r.tracciata) continue;
         const double salvaInizio[3] = {r.inizio[0], r.inizio[1], r.distanzaInizio};
         const double salvaFine[3] = {r.fine[0], r.fine[1], r.distanzaFine};
         auto ripristina = [&]() {
@@ -283,24 +289,24 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                                                         r.puntoCorrente[0], r.puntoCorrente[1], r.puntoCorrente[2])
                                         : new CSegmento(ultimo.x, ultimo.y, 0, r.puntoCorrente[0], r.puntoCorrente[1], 0);
                     s->ImpostaColoreRGB(255, 0, 0);
-                    MettiInLista(s, lista, ramo);
+                    MettiInLista(s, elenco, ramo);
                     ultimo = CPuntoXYZ(r.puntoCorrente[0], r.puntoCorrente[1], conZ ? r.puntoCorrente[2] : 0);
                 }
             }
             CSegmento* s = new CSegmento(ultimo.x, ultimo.y, ultimo.z, r.geometriaB[G_X2], r.geometriaB[G_Y2], 0);
             s->ImpostaColoreRGB(255, 0, 0);
-            MettiInLista(s, lista, ramo);
+            MettiInLista(s, elenco, ramo);
             ripristina();
-            continue;
+            return true;
         }
         if (r.distanzaFine < 0 || r.distanzaFine > distanzaMassima + VORONOI_TOLLERANZA) {
             ripristina();
-            return fallisci();
+            return false;
         }
         if (r.tipo == CURVA_RETTA || r.tipo == CURVA_PARALLELI) {
             CSegmento* s = new CSegmento(r.inizio[0], r.inizio[1], zi, r.fine[0], r.fine[1], zf);
             s->ImpostaColoreRGB(255, 0, 0);
-            MettiInLista(s, lista, ramo);
+            MettiInLista(s, elenco, ramo);
         } else if (r.tipo == CURVA_FERMA) {
             const double cx = (r.geometriaA[G_XC] + r.geometriaB[G_XC]) / 2;
             const double cy = (r.geometriaA[G_YC] + r.geometriaB[G_YC]) / 2;
@@ -327,7 +333,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             }
             if (uscita) {
                 uscita->ImpostaColoreRGB(255, 0, 0);
-                MettiInLista(uscita, lista, ramo);
+                MettiInLista(uscita, elenco, ramo);
             }
         } else {
             const double s = r.distanzaFine - r.distanzaInizio;
@@ -413,10 +419,10 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 nodo[q].y = punti[static_cast<size_t>(nNodi - 1 - q)].y;
             }
             curva->Ricostruisci();
-            const INT_PTR prima = lista.GetSize();
-            curva->CediPezzi(lista);
-            for (INT_PTR q = prima; q < lista.GetSize(); ++q) {
-                CEnte* e = lista[q];
+            const INT_PTR prima = elenco.GetSize();
+            curva->CediPezzi(elenco);
+            for (INT_PTR q = prima; q < elenco.GetSize(); ++q) {
+                CEnte* e = elenco[q];
                 if (!conZ || !e) continue;
                 if (ramo) e->geometria.flag |= 1;
                 if (r.latoA < 0) continue;
@@ -432,6 +438,77 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             }
         }
         ripristina();
+        return true;
+    };
+    // The records to trace in order, up to the first whose end lies outside the engine's range:
+    // the tracing fails there, after the records before it, as one pass in order does.
+    std::vector<int> daTracciare;
+    int curvi = 0;
+    for (int i = 0; i <= ultima; ++i) {
+        const Bisettrice& r = bisettrici[i];
+        if (!r.tracciata) continue;
+        daTracciare.push_back(i);
+        if (r.tipo != CURVA_RETTA && r.tipo != CURVA_PARALLELI && r.tipo != CURVA_FERMA) ++curvi;
+        const double fine = r.distanzaFine > d ? d : r.distanzaFine;
+        if (ultima != 0 && (fine < 0 || fine > distanzaMassima + VORONOI_TOLLERANZA)) break;
     }
+    const int fili = curvi >= CURVI_PER_FILI ? parallelo::FiliMassimi() : 1;
+    bool riuscita = true;
+    if (fili <= 1) {
+        std::vector<CPuntoXYZ> punti;
+        punti.reserve(PUNTI_TABULAZIONE);
+        std::unique_ptr<CCurva> curva;
+        for (int i : daTracciare)
+            if (!traccia(i, lista, punti, curva)) {
+                riuscita = false;
+                break;
+            }
+    } else {
+        // Runs of consecutive records of about equal work (a curve's samples and fit weigh as
+        // many straight pieces), each run's entities in its own list, the lists appended in order.
+        const int n = static_cast<int>(daTracciare.size());
+        const long totale = static_cast<long>(n) + static_cast<long>(PESO_CURVO - 1) * curvi;
+        const long quota = std::max<long>(totale / (static_cast<long>(fili) * BLOCCHI_PER_FILO), PESO_CURVO * 8);
+        std::vector<int> inizi{0};
+        long peso = 0;
+        for (int q = 0; q < n; ++q) {
+            const int t = bisettrici[daTracciare[q]].tipo;
+            peso += t != CURVA_RETTA && t != CURVA_PARALLELI && t != CURVA_FERMA ? PESO_CURVO : 1;
+            if (peso >= quota && q + 1 < n) {
+                inizi.push_back(q + 1);
+                peso = 0;
+            }
+        }
+        inizi.push_back(n);
+        const int blocchi = static_cast<int>(inizi.size()) - 1;
+        struct AttrezziFilo
+        {
+            std::vector<CPuntoXYZ> punti;
+            std::unique_ptr<CCurva> curva;
+        };
+        std::vector<AttrezziFilo> attrezzi(static_cast<size_t>(fili));
+        std::vector<CArrayEnti> uscite(static_cast<size_t>(blocchi));
+        std::vector<char> fallito(static_cast<size_t>(blocchi), 0);
+        try {
+            parallelo::PerBlocchi(blocchi, fili, [&](int b, int filo) {
+                AttrezziFilo& a = attrezzi[static_cast<size_t>(filo)];
+                if (a.punti.capacity() == 0) a.punti.reserve(PUNTI_TABULAZIONE);
+                for (int q = inizi[static_cast<size_t>(b)]; q < inizi[static_cast<size_t>(b) + 1]; ++q)
+                    if (!traccia(daTracciare[static_cast<size_t>(q)], uscite[static_cast<size_t>(b)], a.punti, a.curva)) {
+                        fallito[static_cast<size_t>(b)] = 1;
+                        break;
+                    }
+            });
+        } catch (...) {
+            for (CArrayEnti& u : uscite)
+                for (INT_PTR q = 0; q < u.GetSize(); ++q) delete u[q];
+            throw;
+        }
+        for (int b = 0; b < blocchi; ++b) {
+            lista.Append(uscite[static_cast<size_t>(b)]);
+            if (fallito[static_cast<size_t>(b)]) riuscita = false;
+        }
+    }
+    if (!riuscita) return fallisci();
     return static_cast<int>(lista.GetSize());
 }
