@@ -185,7 +185,11 @@ void AzzeraStatoTasti()
 SHORT GetAsyncKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    const unsigned char s = g_tasti[static_cast<size_t>(virtualKey)].fetch_and(0x80);
+    auto& t = g_tasti[static_cast<size_t>(virtualKey)];
+    // Only a set latch is cleared: polls of a key not pressed (long work on several threads asks
+    // often) only read, and leave the value's cache line shared between the processors.
+    unsigned char s = t.load(std::memory_order_relaxed);
+    if (s & 0x01) s = t.fetch_and(0x80);
     return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
