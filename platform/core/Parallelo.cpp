@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/PoolOggetti.h"
+
 namespace parallelo {
 namespace {
 
@@ -80,6 +82,8 @@ private:
     {
         const bool prima = dentroBlocco;
         dentroBlocco = true;
+        // Blocks that make many entities take them from the thread's own stock.
+        if (!prima) pool::ScortaDelFilo(true);
         for (;;) {
             const int b = prossimo.fetch_add(1, std::memory_order_relaxed);
             if (b >= totale) break;
@@ -92,6 +96,7 @@ private:
                 prossimo.store(totale, std::memory_order_relaxed);
             }
         }
+        if (!prima) pool::ScortaDelFilo(false);
         dentroBlocco = prima;
     }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -188,6 +189,38 @@ static inline bool NelleRegioni(const void* p)
 
 bool DelPool(const void* p) { return NelleRegioni(p); }
 
+namespace {
+
+// A thread's stock: per class, blocks [primo, quanti) not yet handed out (first taken first).
+constexpr int SCORTA = 16;
+struct Scorta
+{
+    unsigned char primo[CLASSI] = {}, quanti[CLASSI] = {};
+    void* blocchi[CLASSI][SCORTA];
+};
+// Made at a thread's first block, freed when the thread ends (empty then: every call gives it back).
+thread_local std::unique_ptr<Scorta> t_scorta;
+thread_local bool t_scortaAttiva = false;
+
+// Up to SCORTA blocks of one class into the thread's stock under one lock, given-back blocks
+// first; the blocks in a stock count as alive.
+[[gnu::noinline]] void Rifornisci(Stato& s, Scorta& sc, std::size_t classe, std::size_t dimensione)
+{
+    int n = 0;
+    std::lock_guard<BloccoPool> blocco(s.chiave);
+    CodaLiberi& l = s.liberi[classe];
+    while (n < SCORTA && !l.Vuota()) sc.blocchi[classe][n++] = l.Togli();
+    while (n < SCORTA && (static_cast<std::size_t>(s.fine - s.corrente) >= dimensione || NuovaRegione(s))) {
+        sc.blocchi[classe][n++] = s.corrente;
+        s.corrente += dimensione;
+    }
+    s.vivi += static_cast<std::size_t>(n);
+    sc.primo[classe] = 0;
+    sc.quanti[classe] = static_cast<unsigned char>(n);
+}
+
+} // namespace
+
 void* Prendi(std::size_t byte)
 {
     Stato& s = S();
@@ -195,6 +228,12 @@ void* Prendi(std::size_t byte)
     if (byte > MASSIMO || !s.attivo.load(std::memory_order_relaxed)) return ::operator new(byte);
     const std::size_t classe = (byte - 1) / PASSO;
     const std::size_t dimensione = (classe + 1) * PASSO;
+    if (t_scortaAttiva) {
+        Scorta& sc = *t_scorta;
+        if (sc.primo[classe] == sc.quanti[classe]) Rifornisci(s, sc, classe, dimensione);
+        if (sc.primo[classe] < sc.quanti[classe]) return sc.blocchi[classe][sc.primo[classe]++];
+        return ::operator new(byte);
+    }
     {
         std::lock_guard<BloccoPool> blocco(s.chiave);
         if (CodaLiberi& l = s.liberi[classe]; !l.Vuota()) {
@@ -228,6 +267,30 @@ void Rendi(void* p, std::size_t byte) noexcept
     }
     // No room to record it: the block stays unused.
     (void)s.liberi[classe].Metti(p);
+}
+
+void ScortaDelFilo(bool attiva)
+{
+    if (attiva) {
+        if (!t_scorta) t_scorta.reset(new (std::nothrow) Scorta);
+        t_scortaAttiva = t_scorta != nullptr;
+        return;
+    }
+    t_scortaAttiva = false;
+    Scorta* sc = t_scorta.get();
+    if (!sc) return;
+    Stato& s = S();
+    std::lock_guard<BloccoPool> blocco(s.chiave);
+    for (std::size_t classe = 0; classe < CLASSI; ++classe) {
+        for (int i = sc->primo[classe]; i < sc->quanti[classe]; ++i) {
+            if (--s.vivi == 0) {
+                Ricomincia(s);
+                break;
+            }
+            (void)s.liberi[classe].Metti(sc->blocchi[classe][i]);
+        }
+        sc->primo[classe] = sc->quanti[classe] = 0;
+    }
 }
 
 void ImpostaAttivo(bool attivo) { S().attivo.store(attivo, std::memory_order_relaxed); }

@@ -18,5 +18,10 @@ void ImpostaAttivo(bool attivo);
 bool Attivo();
 // Whether p lies in the pool's regions (tests).
 bool DelPool(const void* p);
+// On for the calling thread (the threads running parallelo's blocks), objects are taken from a
+// small stock of the thread's own per size, refilled several blocks at a time under one lock:
+// threads making many objects at once then do not queue on the lock for each. Turned off, the
+// blocks left in the stock go back to the pool.
+void ScortaDelFilo(bool attiva);
 
 } // namespace pool

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Parallelo.h"
 #include "platform/core/PoolOggetti.h"
 
 namespace {
@@ -146,4 +147,56 @@ TEST(PoolOggetti, ThreadInsieme)
     EXPECT_EQ(tutti.size(), n);
     for (const auto& v : presi)
         for (const auto& [p, byte] : v) pool::Rendi(p, byte);
+}
+
+// Blocks on four threads, each taking from its own stock: no block handed out twice, each
+// given back once; the stocks' unused blocks go back at the end of the call, so once every
+// object is back the pool starts over (the same first block as before).
+TEST(PoolOggetti, ScorteDeiFiliRese)
+{
+    PoolAcceso acceso;
+    struct Fili
+    {
+        int prima = parallelo::FiliMassimi();
+        ~Fili() { parallelo::ImpostaFiliMassimi(prima); }
+    } fili;
+    void* primo = pool::Prendi(32);
+    pool::Rendi(primo, 32);
+    parallelo::ImpostaFiliMassimi(4);
+    constexpr int BLOCCHI = 64, OGGETTI = 700;
+    std::vector<std::vector<std::pair<void*, size_t>>> presi(BLOCCHI);
+    for (int giro = 0; giro < 2; ++giro) {
+        parallelo::PerBlocchi(BLOCCHI, 4, [&](int b, int) {
+            for (int i = 0; i < OGGETTI; ++i) {
+                const size_t byte = 16 + 16 * static_cast<size_t>((b + i) % 40);
+                void* p = pool::Prendi(byte);
+                std::memset(p, b, byte);
+                // Some given back at once, from the thread that took them.
+                if (i % 5 == 4) pool::Rendi(p, byte);
+                else presi[static_cast<size_t>(b)].push_back({p, byte});
+            }
+        });
+        std::set<void*> tutti;
+        size_t n = 0;
+        for (int b = 0; b < BLOCCHI; ++b)
+            for (const auto& [p, byte] : presi[static_cast<size_t>(b)]) {
+                ++n;
+                tutti.insert(p);
+                for (size_t k = 0; k < byte; ++k) ASSERT_EQ(static_cast<unsigned char*>(p)[k], b);
+            }
+        EXPECT_EQ(tutti.size(), n);
+        // The first round's objects given back on the caller, the second's on the threads.
+        if (giro == 0) {
+            for (auto& v : presi)
+                for (const auto& [p, byte] : v) pool::Rendi(p, byte);
+        } else {
+            parallelo::PerBlocchi(BLOCCHI, 4, [&](int b, int) {
+                for (const auto& [p, byte] : presi[static_cast<size_t>(b)]) pool::Rendi(p, byte);
+            });
+        }
+        for (auto& v : presi) v.clear();
+        void* dopo = pool::Prendi(32);
+        EXPECT_EQ(dopo, primo) << giro;
+        pool::Rendi(dopo, 32);
+    }
 }
