@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +26,12 @@ constexpr int CURVI_PER_FILI = 128;
 // A curved record's work against a straight one's, to cut runs of about equal work.
 constexpr int PESO_CURVO = 32;
 constexpr int BLOCCHI_PER_FILO = 8;
+// The choice of the records to trace goes to several threads from this many records.
+constexpr int RECORD_PER_FILI = 2048;
+constexpr int RECORD_PER_BLOCCO = 512;
+constexpr int LATO_DA_CERCARE = -2;
+// A record's choice.
+constexpr uint8_t SCELTO = 1, SCELTO_PRIMA = 2, SCELTO_CURVO = 4, SCELTO_FALLISCE = 8, SCELTA_RIMANDATA = 0x80;
 
 void MettiInLista(CEnte* e, CArrayEnti& lista, bool ramo)
 {
@@ -177,8 +184,9 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
     // A record's side on a point: the nearest non-point site of its contour next to the point; the
     // first few neighbours the plain way, then a search through the sides of each contour in index
     // order (made at the first need), so many points in a row cost no scan.
+    // With cerca false, LATO_DA_CERCARE where the search would be needed (left for a pass in order).
     std::vector<std::pair<int, int>> latiContorno;
-    auto trovaLato = [&](int k, bool latoA) {
+    auto trovaLato = [&](int k, bool latoA, bool cerca) {
         const Bisettrice& r = bisettrici[k];
         const int s = latoA ? r.sitoA : r.sitoB;
         const int n = static_cast<int>(siti.GetSize());
@@ -190,6 +198,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             if (siti[i]->Tipo() != ENTE_PUNTO && Contorno(i) == Contorno(s)) return i;
         }
         if (vicini == n) return -1;
+        if (!cerca) return LATO_DA_CERCARE;
         if (latiContorno.empty()) {
             for (int i = 0; i < n; ++i)
                 if (siti[i]->Tipo() != ENTE_PUNTO) latiContorno.emplace_back(Contorno(i), i);
@@ -206,27 +215,51 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         const auto it = std::upper_bound(a, b, std::make_pair(c, s));
         return it == b ? a->second : it->second;
     };
-    for (int i = 0; i <= ultima; ++i) bisettrici[i].tracciata = bisettrici[i].primaTracciata = 0;
-    bool primaTrovata = false;
-    for (int i = 0; i <= ultima; ++i) {
+    // Record i chosen or not, its sides written where it is: a byte of SCELTO_* flags, or
+    // SCELTA_RIMANDATA where a side needs the search (not done then). Writes only record i.
+    auto scegli = [&](int i, bool cerca) -> uint8_t {
         Bisettrice& r = bisettrici[i];
-        if (r.distanzaInizio >= d && r.distanzaFine >= d) continue;
-        const int la = trovaLato(i, true), lb = trovaLato(i, false);
-        if (r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0 && StessoArco(siti[la], siti[lb])) continue;
+        r.tracciata = r.primaTracciata = 0;
+        if (r.distanzaInizio >= d && r.distanzaFine >= d) return 0;
+        const int la = trovaLato(i, true, cerca), lb = trovaLato(i, false, cerca);
+        if (la == LATO_DA_CERCARE || lb == LATO_DA_CERCARE) return SCELTA_RIMANDATA;
+        if (r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0 && StessoArco(siti[la], siti[lb])) return 0;
         if (conZ && r.distanzaInizio < VORONOI_TOLLERANZA && la >= 0 && lb >= 0) {
             double t1, t2;
             if (siti[la]->AngoloTangente(1, t1) && siti[lb]->AngoloTangente(0, t2) &&
                 DifferenzaAngoli(t1, t2, 0) < alfa - 0.00017453292519943296)
-                continue;
-        }
-        if (!primaTrovata && (r.distanzaInizio < TOLLERANZA_GEOMETRICA || r.distanzaFine < TOLLERANZA_GEOMETRICA)) {
-            r.primaTracciata = 1;
-            primaTrovata = true;
+                return 0;
         }
         r.tracciata = 1;
         r.latoA = la;
         r.latoB = lb;
+        uint8_t f = SCELTO;
+        if (r.distanzaInizio < TOLLERANZA_GEOMETRICA || r.distanzaFine < TOLLERANZA_GEOMETRICA) f |= SCELTO_PRIMA;
+        if (r.tipo != CURVA_RETTA && r.tipo != CURVA_PARALLELI && r.tipo != CURVA_FERMA) f |= SCELTO_CURVO;
+        // Where the tracing fails (the end, cut at d, outside the engine's range).
+        const double fine = r.distanzaFine > d ? d : r.distanzaFine;
+        if (fine < 0 || fine > distanzaMassima + VORONOI_TOLLERANZA) f |= SCELTO_FALLISCE;
+        return f;
+    };
+    const int nRecord = ultima + 1;
+    std::vector<uint8_t> scelta(static_cast<size_t>(nRecord));
+    if (nRecord < RECORD_PER_FILI || parallelo::FiliMassimi() <= 1) {
+        for (int i = 0; i < nRecord; ++i) scelta[static_cast<size_t>(i)] = scegli(i, true);
+    } else {
+        // Runs of records on several threads; the few whose side needs the search after, in order.
+        const int blocchi = (nRecord + RECORD_PER_BLOCCO - 1) / RECORD_PER_BLOCCO;
+        parallelo::PerBlocchi(blocchi, parallelo::FiliMassimi(), [&](int b, int) {
+            const int fine = std::min(nRecord, (b + 1) * RECORD_PER_BLOCCO);
+            for (int i = b * RECORD_PER_BLOCCO; i < fine; ++i) scelta[static_cast<size_t>(i)] = scegli(i, false);
+        });
+        for (int i = 0; i < nRecord; ++i)
+            if (scelta[static_cast<size_t>(i)] == SCELTA_RIMANDATA) scelta[static_cast<size_t>(i)] = scegli(i, true);
     }
+    for (int i = 0; i < nRecord; ++i)
+        if (scelta[static_cast<size_t>(i)] & SCELTO_PRIMA) {
+            bisettrici[i].primaTracciata = 1;
+            break;
+        }
 
     auto fallisci = [&]() {
         for (INT_PTR i = lista.GetSize() - 1; i >= inizioLista; --i) {
@@ -444,13 +477,12 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
     // the tracing fails there, after the records before it, as one pass in order does.
     std::vector<int> daTracciare;
     int curvi = 0;
-    for (int i = 0; i <= ultima; ++i) {
-        const Bisettrice& r = bisettrici[i];
-        if (!r.tracciata) continue;
+    for (int i = 0; i < nRecord; ++i) {
+        const uint8_t f = scelta[static_cast<size_t>(i)];
+        if (!(f & SCELTO)) continue;
         daTracciare.push_back(i);
-        if (r.tipo != CURVA_RETTA && r.tipo != CURVA_PARALLELI && r.tipo != CURVA_FERMA) ++curvi;
-        const double fine = r.distanzaFine > d ? d : r.distanzaFine;
-        if (ultima != 0 && (fine < 0 || fine > distanzaMassima + VORONOI_TOLLERANZA)) break;
+        if (f & SCELTO_CURVO) ++curvi;
+        if (ultima != 0 && (f & SCELTO_FALLISCE)) break;
     }
     const int fili = curvi >= CURVI_PER_FILI ? parallelo::FiliMassimi() : 1;
     bool riuscita = true;
@@ -472,8 +504,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
         std::vector<int> inizi{0};
         long peso = 0;
         for (int q = 0; q < n; ++q) {
-            const int t = bisettrici[daTracciare[q]].tipo;
-            peso += t != CURVA_RETTA && t != CURVA_PARALLELI && t != CURVA_FERMA ? PESO_CURVO : 1;
+            peso += scelta[static_cast<size_t>(daTracciare[static_cast<size_t>(q)])] & SCELTO_CURVO ? PESO_CURVO : 1;
             if (peso >= quota && q + 1 < n) {
                 inizi.push_back(q + 1);
                 peso = 0;

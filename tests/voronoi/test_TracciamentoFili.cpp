@@ -51,19 +51,26 @@ std::vector<uint64_t> FotoTracciamentoFili(CVoronoi& v, double angolo, double d,
     return f;
 }
 
-// A toothed wheel (every other side an arc when archi) with square holes: hundreds of curved
-// bisectors, enough for the tracing to go to several threads.
+// A toothed wheel (every other side an arc when archi) with star holes: thousands of records and
+// hundreds of curved bisectors, enough for the choice and the tracing to go to several threads;
+// the wheel's contour starts at a corner point, whose side is found by the search through the
+// contour (left for the pass in order when threaded).
 void RuotaTracciamentoFili(Contorni& c, int denti, bool archi)
 {
     std::vector<Vertice> v;
-    for (int i = 0; i < 2 * denti; ++i) {
+    for (int i = 1; i <= 2 * denti; ++i) {
         const double a = 2 * M_PI * i / (2 * denti), r = i % 2 ? 90 : 100 + (i % 7);
         v.push_back({r * std::cos(a), r * std::sin(a), archi && i % 2 ? 0.05 : 0.0});
     }
     c.Aggiungi(v, true);
     for (int h = 0; h < 4; ++h) {
         const double x = 40 * std::cos(h * M_PI / 2 + 0.3), y = 40 * std::sin(h * M_PI / 2 + 0.3);
-        c.Aggiungi(Rettangolo(x - 6, y - 4, x + 6, y + 4), false);
+        std::vector<Vertice> foro;
+        for (int i = 0; i < 16; ++i) {
+            const double a = 2 * M_PI * i / 16, r = i % 2 ? 4 : 7;
+            foro.push_back({x + r * std::cos(a), y + r * std::sin(a), 0});
+        }
+        c.Aggiungi(foro, false);
     }
 }
 
@@ -100,7 +107,7 @@ TEST(Tracciamento, FiliDiversiStessiEntiEStessiRecord)
         SCOPED_TRACE(testing::Message() << caso.archi << " " << caso.fino << " " << caso.d << " " << caso.conZ << " "
                                         << caso.fallisce);
         Contorni c;
-        RuotaTracciamentoFili(c, 300, caso.archi);
+        RuotaTracciamentoFili(c, 400, caso.archi);
         CVoronoi v;
         ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
         ASSERT_TRUE(v.Propaga(nullptr, caso.fino));
