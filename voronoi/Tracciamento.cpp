@@ -16,6 +16,7 @@
 #include "platform/core/Parallelo.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
+#include "voronoi/detail/TempiCampionamento.h"
 
 namespace
 {
@@ -26,6 +27,9 @@ constexpr int CURVI_PER_FILI = 128;
 // A curved record's work against a straight one's, to cut runs of about equal work.
 constexpr int PESO_CURVO = 32;
 constexpr int BLOCCHI_PER_FILO = 8;
+// A run of samples the tracing tries to pass over: first, and at most after doubling.
+constexpr int CAMPIONI_BLOCCO = 64;
+constexpr int CAMPIONI_BLOCCO_MASSIMI = 4096;
 // The choice of the records to trace goes to several threads from this many records.
 constexpr int RECORD_PER_FILI = 2048;
 constexpr int RECORD_PER_BLOCCO = 512;
@@ -383,17 +387,25 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             // over: none of them is kept, only the last two places are (the record's points).
             const bool aBlocchi = !ricercaCompleta;
             int provaBlocco = 0;
+            // Samples a run may pass over: 64 at first, doubled after each run passed over.
+            int lunghezzaBlocco = CAMPIONI_BLOCCO;
             for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
                 if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
                 if (aBlocchi && provaBlocco-- <= 0) {
                     // The times the loop would take, by the same sums.
                     double tPenultimo = t, tUltimo = t;
                     int k = 1;
-                    for (; k < 64; ++k) {
-                        const double tn = tUltimo + passo;
-                        if (!(tn < r.distanzaFine - 1e-7)) break;
-                        tPenultimo = tUltimo;
-                        tUltimo = tn;
+                    int passi;
+                    if (detail::TempiCampionamento(t, passo, r.distanzaFine - 1e-7, lunghezzaBlocco - 1, &passi,
+                                                   &tPenultimo, &tUltimo)) {
+                        k = passi + 1;
+                    } else {
+                        for (; k < lunghezzaBlocco; ++k) {
+                            const double tn = tUltimo + passo;
+                            if (!(tn < r.distanzaFine - 1e-7)) break;
+                            tPenultimo = tUltimo;
+                            tUltimo = tn;
+                        }
                     }
                     double bx0, bx1, by0, by1;
                     const CPuntoXYZ& u = punti.back();
@@ -410,11 +422,13 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                             corrente[1] = yu;
                             corrente[2] = du;
                             t = tUltimo;
+                            lunghezzaBlocco = std::min(2 * lunghezzaBlocco, CAMPIONI_BLOCCO_MASSIMI);
                             continue;
                         }
                     }
                     // Not sure here: a few samples one by one before the next try.
                     provaBlocco = 16;
+                    lunghezzaBlocco = CAMPIONI_BLOCCO;
                 }
                 double x, y, dd;
                 if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;

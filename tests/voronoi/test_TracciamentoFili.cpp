@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "entities/CSegmento.h"
 #include "platform/core/Parallelo.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
+#include "voronoi/detail/TempiCampionamento.h"
 
 namespace
 {
@@ -153,4 +156,48 @@ TEST(Tracciamento, FiliDiversiStessiEntiEStessiRecord)
         }
         EXPECT_EQ(toccati, 0);
     }
+}
+
+// The sample times found without the sums are the loop's own, bit for bit: seeded times and steps
+// of every scale the tracing uses, times just below a power of two (the binade ends within the
+// steps), steps of an exact half unit past a whole number (ties: refused) and limits anywhere.
+TEST(Tracciamento, TempiDeiCampioniComeLeSomme)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    int trovati = 0, casi = 0;
+    for (int k = 0; k < 20000; ++k) {
+        double t = std::pow(10.0, 8 * u(caso) - 4);
+        const double s = std::pow(10.0, 5 * u(caso) - 4);
+        const int divisioni = std::array<int, 4>{10, 100, 1000, 10000}[caso() % 4];
+        double passo = s / divisioni;
+        int e;
+        std::frexp(t, &e);
+        if (k % 4 == 1) t = std::ldexp(1.0, e) - std::ldexp(1.0, e - 53) * static_cast<double>(caso() % 5000);
+        if (k % 8 == 2) passo = (std::floor(passo / std::ldexp(1.0, e - 53)) + 0.5) * std::ldexp(1.0, e - 53);
+        const double limite = t + passo * (u(caso) * 5000 - 5);
+        const int massimo = static_cast<int>(caso() % 4096);
+        std::vector<double> tempi{t};
+        while (static_cast<int>(tempi.size()) <= massimo) {
+            const double tn = tempi.back() + passo;
+            if (!(tn < limite)) break;
+            tempi.push_back(tn);
+        }
+        int m = -1;
+        double penultimo = 0, ultimo = 0;
+        ++casi;
+        if (!detail::TempiCampionamento(t, passo, limite, massimo, &m, &penultimo, &ultimo)) continue;
+        ++trovati;
+        ASSERT_LT(m, static_cast<int>(tempi.size())) << k;
+        ASSERT_EQ(std::bit_cast<uint64_t>(ultimo), std::bit_cast<uint64_t>(tempi[static_cast<size_t>(m)])) << k;
+        ASSERT_EQ(std::bit_cast<uint64_t>(penultimo), std::bit_cast<uint64_t>(tempi[static_cast<size_t>(m > 0 ? m - 1 : 0)]))
+            << k;
+        // Fewer steps than the loop's only where the next sum leaves the binade.
+        if (m + 1 < static_cast<int>(tempi.size())) {
+            int e2;
+            std::frexp(tempi[static_cast<size_t>(m) + 1], &e2);
+            ASSERT_NE(e2, e) << k;
+        }
+    }
+    EXPECT_GT(trovati, casi * 3 / 5);
 }
