@@ -266,45 +266,42 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     bool incerta = false;
     int k = j + 1;
 #if defined(__SSE2__)
-    // Two samples at once, by the same operations: where both are the usual case (away from the
-    // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
-    // otherwise each is taken alone. The loop below has nothing left. The sense is folded into
-    // the radii (negation is exact, so the cross products are the same numbers), and on a short
-    // arc "inside, clear of the band" is both cross products above it (the band is not negative).
+    // Two samples at once: where both are the usual case (away from the ends and the centre,
+    // inside the arc clear of the band, within the tolerance) both pass; otherwise each is taken
+    // alone. The loop below has nothing left. The sense is folded into the radii (negation is
+    // exact, so the cross products are the same numbers). A cross product c1 of the first radius
+    // with a sample's is at most R times the sample's distance from p1 (as c3 from p3), and a
+    // sample within the tolerance of the circle makes a band at most 4·errC·(2R + tolerance): so
+    // both cross products beyond the bound below, with their rounding, put the sample clear of
+    // both ends and of the band, without the distances to the ends.
+    const double oltre = std::max(R * (sopra * (1 + 1e-14) + 1e-14 * (R + tolleranza)) * (1 + 1e-14),
+                                  4 * errC * (2 * R + tolleranza) * (1 + 1e-14));
     auto coppie = [&](auto cortoCostante) {
         constexpr bool CORTO = decltype(cortoCostante)::value;
-        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
-        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y);
+        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy);
         const __m128d a1x = _mm_set1_pd(verso * v1x), a1y = _mm_set1_pd(verso * v1y);
         const __m128d a3x = _mm_set1_pd(verso * v3x), a3y = _mm_set1_pd(verso * v3y);
-        const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
-        const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
+        const __m128d soglia = _mm_set1_pd(oltre), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
+        const __m128d vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
         const __m128d segno = _mm_set1_pd(-0.0);
         for (; k < d; k += 2 * passo) {
             // A last sample alone fills both lanes.
             const int k2 = k + passo < d ? k + passo : k;
             const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k2].x);
-            const __m128d px = _mm_unpacklo_pd(u, v), py = _mm_unpackhi_pd(u, v);
-            const __m128d wx = _mm_sub_pd(px, vcx), wy = _mm_sub_pd(py, vcy);
+            const __m128d wx = _mm_sub_pd(_mm_unpacklo_pd(u, v), vcx), wy = _mm_sub_pd(_mm_unpackhi_pd(u, v), vcy);
             const __m128d Dk = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)));
-            const __m128d e1x = _mm_sub_pd(px, p1x), e1y = _mm_sub_pd(py, p1y);
-            const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
-            const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
-            const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
             const __m128d c1 = _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx));
             const __m128d c3 = _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x));
-            const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
-            __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
+            __m128d ok = _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite);
             ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
             if constexpr (CORTO) {
-                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, banda), _mm_cmpgt_pd(c3, banda)));
+                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, soglia), _mm_cmpgt_pd(c3, soglia)));
             } else {
                 const __m128d zero = _mm_setzero_pd();
-                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
-                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), soglia));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), soglia));
                 ok = _mm_and_pd(ok, _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero)));
             }
-            ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
             if (_mm_movemask_pd(ok) == 3) continue;
             for (int q = k; q <= k2; q += passo) {
                 const int esito = esamina(q);
