@@ -185,6 +185,8 @@ private:
 
     // Spline storage: entry i belongs to the span from node i to node i + 1.
     std::vector<double> lavoroMu, lavoroZ, bX, cX, dX, bY, cY, dY, cSinistro;
+    // Span lengths of the last CoefficientiXY, read by the sampling.
+    std::vector<double> lunghezzeCampate;
     bool messaggioMostrato = false;
 };
 

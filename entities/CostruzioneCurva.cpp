@@ -29,6 +29,8 @@ constexpr double DISTANZA_NODI = 0.0002;
 constexpr double UN_GRADO = PI_GRECO / 180;
 // Pieces of one chain; a kind-2 build that would pass it gives up.
 constexpr INT_PTR MAX_PEZZI_CURVA = 2000000;
+// Spans of one step per interval sampled between two reads of the Esc key.
+constexpr int CAMPATE_PER_ESC = 32;
 
 bool EscPremuto()
 {
@@ -629,10 +631,9 @@ void CCurva::CoefficientiXY()
     auto fisso = [&](int i) { return p[i].tangenteFissata || p[i].tangenteAutomatica; };
     auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
     auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
-    double lunghezzeLocali[64];
-    std::vector<double> lunghezzeMolte;
-    if (n > 64) lunghezzeMolte.resize(dim);
-    double* h = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    // The spans' lengths, kept for the sampling that follows.
+    if (lunghezzeCampate.size() < dim) lunghezzeCampate.resize(dim);
+    double* h = lunghezzeCampate.data();
     for (int i = 0; i < N; ++i) h[i] = Ipotenusa(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
 
     if (fisso(0)) {
@@ -777,81 +778,120 @@ bool CCurva::Campiona()
         return delta < 1.5 * corda * (1 - 1e-9);
     };
     double angolo = 0, velocita = 0;
-    for (int i = 0; i < N; ++i) {
-        NodoCurva& nodo = nodi[i];
-        bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
-        nodo.primoPunto = i == 0 ? 0 : nodi[i - 1].ultimoPunto + 1;
-        nodo.ultimoPunto = -1;
-        double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
-        double delta = h / (k - 1);
-        const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
-        if (!unPasso)
-            for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
-        double t0 = 0;
-        // The span's polynomial, read once for its points (PuntoSpline's sums).
-        const size_t q = static_cast<size_t>(i);
-        const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
-        if (unPasso && puntiTabulati.GetSize() + k + 1 <= MAX_PUNTI_TABULATI) {
-            // One step of delta in every interval, far from the points' limit: the loop below
-            // would give the span's start and one point per interval, at times summed the same
-            // way (0, then each the last plus delta), without the bookkeeping of each interval.
-            if (EscPremuto()) return false;
-            double u = 0;
-            INT_PTR ultimo = 0;
-            for (int j = 0; j < k; ++j) {
-                if (j > 0) u += delta;
-                PuntoTabulato pt;
+    // The points are written in place: the array is grown ahead (its new entries value-initialised,
+    // angle 0) and cut back to the points written when the sampling ends, whichever way.
+    INT_PTR usati = puntiTabulati.GetSize();
+    auto spazio = [&](INT_PTR serve) {
+        const INT_PTR dimensione = puntiTabulati.GetSize();
+        if (usati + serve > dimensione) {
+            const INT_PTR avanti =
+                std::min<INT_PTR>(std::max<INT_PTR>(2 * dimensione, INT_PTR{N} * k + 1), MAX_PUNTI_TABULATI);
+            puntiTabulati.SetSize(std::max(usati + serve, avanti));
+        }
+        return puntiTabulati.GetData() + usati;
+    };
+    auto tabula = [&]() {
+        for (int i = 0; i < N; ++i) {
+            NodoCurva& nodo = nodi[i];
+            bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
+            nodo.primoPunto = i == 0 ? 0 : nodi[i - 1].ultimoPunto + 1;
+            nodo.ultimoPunto = -1;
+            // As CoefficientiXY found it, just before.
+            const double h = lunghezzeCampate[static_cast<size_t>(i)];
+            double delta = h / (k - 1);
+            const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
+            if (!unPasso)
+                for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
+            double t0 = 0;
+            // The span's polynomial, read once for its points (PuntoSpline's sums).
+            const size_t q = static_cast<size_t>(i);
+            const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q];
+            const double by = bY[q], cy = cY[q], dy = dY[q];
+            if (unPasso && usati + k + 1 <= MAX_PUNTI_TABULATI) {
+                // One step of delta in every interval, far from the points' limit: the loop below
+                // would give the span's start and one point per interval, at times summed the same
+                // way (0, then each the last plus delta), without the bookkeeping of each interval.
+                // The key (shared by every thread) once every few such spans: each is a few points.
+                if (i % CAMPATE_PER_ESC == 0 && EscPremuto()) return false;
+                PuntoTabulato* pt = spazio(k);
+                double u = 0;
                 if (angoliTabulati) {
-                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                    pt.angolo = angolo;
-                    if (prendiTangente) {
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        ValutaSpline(i, u, pt[j].x, pt[j].y, angolo, velocita);
+                        pt[j].angolo = angolo;
+                        if (prendiTangente) {
+                            nodo.angolo = angolo;
+                            nodo.peso = velocita;
+                            prendiTangente = false;
+                        }
+                    }
+                } else {
+#if defined(__SSE2__)
+                    // x and y side by side, each lane by the sums below (the angle stays 0).
+                    const __m128d a0 = _mm_set_pd(y0, x0), a1 = _mm_set_pd(by, bx), a2 = _mm_set_pd(cy, cx);
+                    const __m128d a3 = _mm_set_pd(dy, dx);
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        const __m128d U = _mm_set1_pd(u);
+                        const __m128d somma = _mm_add_pd(a0, _mm_mul_pd(a1, U));
+                        const __m128d r = _mm_add_pd(_mm_add_pd(somma, _mm_mul_pd(_mm_mul_pd(a2, U), U)),
+                                                     _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a3, U), U), U));
+                        _mm_storeu_pd(&pt[j].x, r);
+                    }
+#else
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        pt[j].x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                        pt[j].y = y0 + by * u + cy * u * u + dy * u * u * u;
+                    }
+#endif
+                }
+                usati += k;
+                nodo.ultimoPunto = static_cast<int>(usati - 1);
+                continue;
+            }
+            for (int p = 0; p + 1 < k; ++p) {
+                int m = 1;
+                double s = delta;
+                const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
+                const bool fatto =
+                    unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
+                if (!fatto && !provaDiretta)
+                    passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
+                else if (!fatto)
+                    passi(std::max(c0, c1), delta, m, s);
+                // The key once per span: a span's few intervals take no noticeable time.
+                if (p == 0 && EscPremuto()) return false;
+                if (usati + m + 1 > MAX_PUNTI_TABULATI) return false;
+                PuntoTabulato* pt = spazio(m + 1);
+                double u = t0;
+                for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
+                    u = t0 + j * s;
+                    // Without angles no sample needs its own.
+                    if (angoliTabulati) {
+                        ValutaSpline(i, u, pt->x, pt->y, angolo, velocita);
+                        pt->angolo = angolo;
+                    } else {
+                        pt->x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                        pt->y = y0 + by * u + cy * u * u + dy * u * u * u;
+                    }
+                    if (prendiTangente && angoliTabulati) {
                         nodo.angolo = angolo;
                         nodo.peso = velocita;
                         prendiTangente = false;
                     }
-                } else {
-                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
-                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
+                    ++pt;
+                    nodo.ultimoPunto = static_cast<int>(usati++);
                 }
-                ultimo = puntiTabulati.Add(pt);
+                t0 = u;
             }
-            nodo.ultimoPunto = static_cast<int>(ultimo);
-            continue;
         }
-        for (int p = 0; p + 1 < k; ++p) {
-            int m = 1;
-            double s = delta;
-            const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
-            const bool fatto = unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
-            if (!fatto && !provaDiretta)
-                passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
-            else if (!fatto)
-                passi(std::max(c0, c1), delta, m, s);
-            // The key once per span: a span's few intervals take no noticeable time.
-            if (p == 0 && EscPremuto()) return false;
-            if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
-            double u = t0;
-            for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
-                u = t0 + j * s;
-                PuntoTabulato pt;
-                // Without angles no sample needs its own.
-                if (angoliTabulati) {
-                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                    pt.angolo = angolo;
-                } else {
-                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
-                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
-                }
-                if (prendiTangente && angoliTabulati) {
-                    nodo.angolo = angolo;
-                    nodo.peso = velocita;
-                    prendiTangente = false;
-                }
-                nodo.ultimoPunto = static_cast<int>(puntiTabulati.Add(pt));
-            }
-            t0 = u;
-        }
-    }
+        return true;
+    };
+    const bool fatta = tabula();
+    puntiTabulati.SetSize(usati);
+    if (!fatta) return false;
     NodoCurva& ultimo = nodi[N];
     if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica) && angoliTabulati) {
         ultimo.angolo = angolo;

@@ -500,6 +500,8 @@ TEST(CCurva, EscFermaLaRicostruzione)
     ImpostaStatoTasto(ESC, true);
     EXPECT_FALSE(c->Ricostruisci());
     EXPECT_EQ(c->pezzi.GetSize(), 0);
+    // Only the points written stay (none before the first span's read of the key).
+    EXPECT_EQ(c->PuntiTabulati().GetSize(), 0);
     ImpostaStatoTasto(ESC, false);
     // A press before the rebuild started does not stop it.
     EXPECT_TRUE(c->Ricostruisci());
