@@ -625,17 +625,90 @@ void CCurva::CoefficientiXY()
     for (auto* v : {&lavoroZ, &cSinistro})
         if (v->size() < 2 * dim) v->resize(2 * dim);
     double* mu = lavoroMu.data();
-    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
     double *bx = bX.data(), *cx = cX.data(), *dx = dX.data(), *by = bY.data(), *cy = cY.data(), *dy = dY.data();
     const NodoCurva* p = nodi.GetData();
     auto fisso = [&](int i) { return p[i].tangenteFissata || p[i].tangenteAutomatica; };
-    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
-    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
     // The spans' lengths, kept for the sampling that follows.
     if (lunghezzeCampate.size() < dim) lunghezzeCampate.resize(dim);
     double* h = lunghezzeCampate.data();
     for (int i = 0; i < N; ++i) h[i] = Ipotenusa(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
 
+#if defined(__SSE2__)
+    // x and y side by side (a node's x and y are next to each other), each lane by the sums of
+    // the scalar code below; z and the left c kept as pairs.
+    double *z = lavoroZ.data(), *cm = cSinistro.data();
+    auto coppia = [](double v) { return _mm_set1_pd(v); };
+    auto nodo = [&](int i) { return _mm_loadu_pd(&p[i].x); };
+    auto der = [&](int i) {
+        const double a = p[i].angolo;
+        return _mm_mul_pd(coppia(p[i].peso), _mm_set_pd(std::sin(a), std::cos(a)));
+    };
+    const __m128d tre = coppia(3.0), due = coppia(2.0);
+    if (fisso(0)) {
+        mu[0] = 0.5;
+        const __m128d t = _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(1), nodo(0))), coppia(h[0]));
+        _mm_storeu_pd(z, _mm_div_pd(_mm_sub_pd(t, _mm_mul_pd(tre, der(0))), coppia(2 * h[0])));
+    } else {
+        mu[0] = 0;
+        _mm_storeu_pd(z, _mm_setzero_pd());
+    }
+    for (int k = 1; k <= N - 1; ++k) {
+        const double hp = h[k - 1], hk = h[k];
+        const __m128d zp = _mm_loadu_pd(z + 2 * (k - 1)), Pk = nodo(k);
+        if (fisso(k)) {
+            const double l = (2 - mu[k - 1]) * hp;
+            const __m128d e = der(k);
+            const __m128d a =
+                _mm_sub_pd(_mm_mul_pd(tre, e), _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(Pk, nodo(k - 1))), coppia(hp)));
+            _mm_storeu_pd(cm + 2 * k, _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), zp)), coppia(l)));
+            mu[k] = 0.5;
+            const __m128d t = _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(k + 1), Pk)), coppia(hk));
+            _mm_storeu_pd(z + 2 * k, _mm_div_pd(_mm_sub_pd(t, _mm_mul_pd(tre, e)), coppia(2 * hk)));
+        } else {
+            const double l = 2 * (hp + hk) - hp * mu[k - 1];
+            const __m128d somma = _mm_sub_pd(_mm_mul_pd(nodo(k + 1), coppia(hp)), _mm_mul_pd(Pk, coppia(hp + hk)));
+            const __m128d a = _mm_div_pd(_mm_mul_pd(tre, _mm_add_pd(somma, _mm_mul_pd(nodo(k - 1), coppia(hk)))),
+                                         coppia(hp * hk));
+            mu[k] = hk / l;
+            _mm_storeu_pd(z + 2 * k, _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), zp)), coppia(l)));
+        }
+    }
+    // c of the node after the one at hand, and its left c where that node's tangent is set.
+    __m128d cDopo;
+    if (fisso(N)) {
+        const double hp = h[N - 1];
+        const double l = (2 - mu[N - 1]) * hp;
+        const __m128d a = _mm_sub_pd(_mm_mul_pd(tre, der(N)),
+                                     _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(N), nodo(N - 1))), coppia(hp)));
+        cDopo = _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), _mm_loadu_pd(z + 2 * (N - 1)))), coppia(l));
+        _mm_storeu_pd(z + 2 * N, cDopo);
+        _mm_storeu_pd(cm + 2 * N, cDopo);
+    } else {
+        cDopo = _mm_setzero_pd();
+        _mm_storeu_pd(z + 2 * N, cDopo);
+    }
+    _mm_storel_pd(cx + N, cDopo);
+    _mm_storeh_pd(cy + N, cDopo);
+    for (int k = N - 1; k >= 0; --k) {
+        const double hk = h[k];
+        const __m128d pd = fisso(k + 1) ? _mm_loadu_pd(cm + 2 * (k + 1)) : cDopo;
+        const __m128d c = _mm_sub_pd(_mm_loadu_pd(z + 2 * k), _mm_mul_pd(coppia(mu[k]), pd));
+        const __m128d Hk = coppia(hk);
+        const __m128d b = _mm_sub_pd(_mm_div_pd(_mm_sub_pd(nodo(k + 1), nodo(k)), Hk),
+                                     _mm_div_pd(_mm_mul_pd(Hk, _mm_add_pd(pd, _mm_mul_pd(due, c))), tre));
+        const __m128d d = _mm_div_pd(_mm_sub_pd(pd, c), coppia(3 * hk));
+        _mm_storel_pd(cx + k, c);
+        _mm_storeh_pd(cy + k, c);
+        _mm_storel_pd(bx + k, b);
+        _mm_storeh_pd(by + k, b);
+        _mm_storel_pd(dx + k, d);
+        _mm_storeh_pd(dy + k, d);
+        cDopo = c;
+    }
+#else
+    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
+    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
+    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
     if (fisso(0)) {
         mu[0] = 0.5;
         zx[0] = (3 * (p[1].x - p[0].x) / h[0] - 3 * derX(0)) / (2 * h[0]);
@@ -685,6 +758,7 @@ void CCurva::CoefficientiXY()
         dx[k] = (px - cx[k]) / (3 * hk);
         dy[k] = (py - cy[k]) / (3 * hk);
     }
+#endif
 }
 
 void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
@@ -1030,18 +1104,12 @@ void CCurva::CostruisciArchi()
         return provaSegmento(j, d);
     };
     // The nodes whose sampled range holds index q (at most two: ranges share their ends).
+    // The last node of 0..n-2 whose range starts at or before q: the ranges start in increasing
+    // order (the sampling gives every span a point) and q never decreases from call to call, so
+    // the node is found by walking on from the last one.
+    int trovato = 0;
     auto segnaNodi = [&](int q, int indice) {
-        int lo = 0, hi = n - 2;
-        int trovato = -1;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            if (nodi[mid].primoPunto <= q) {
-                trovato = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
+        while (trovato + 1 <= n - 2 && nodi[trovato + 1].primoPunto <= q) ++trovato;
         for (int i = trovato; i >= 0 && i >= trovato - 1; --i) {
             if (nodi[i].primoPunto <= q && q <= nodi[i].ultimoPunto) {
                 nodi[i].ultimoPezzo = indice;
