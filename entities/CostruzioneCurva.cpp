@@ -235,11 +235,12 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     if (std::fabs(s13) <= 4 * errC * R) return E::Incerta;
     const bool corto = s13 > 0;
     const int passo = std::max(1, (d - j - 1) / 5);
-    const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
-    const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
+    const double sopra = TOLLERANZA_GEOMETRICA + errV;
     // One checked sample: 0 passes, 1 uncertain, 2 fails. The answer does not depend on the order
     // the samples are taken in (any failure fails, else any uncertainty).
     auto esamina = [&](int k) {
+        const double sotto = TOLLERANZA_GEOMETRICA - errV;
+        const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
         const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
@@ -1085,10 +1086,11 @@ void CCurva::CostruisciArchi()
         return Valido(&s, ENTE_SEGMENTO) ? provaEnte(&s, a, b) : NESSUNO;
     };
     auto prova = [&](int j, int d) {
-        if (j == K - 2) return provaSegmento(j, d);
+        // Next samples: the middle point is the first, so every way below (no arc, no circle
+        // through one point twice) ends in the segment.
+        if (j == K - 2 || (d == j + 1 && !provaDiretta)) return provaSegmento(j, d);
         int m = j + (d - j) / 2;
-        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
-            DISTANZA_NODI) {
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >= DISTANZA_NODI) {
             const ProvaArcoCurva p = provaDiretta
                                          ? ProvaArcoCurva::Incerta
                                          : ProvaArcoTrePuntiCurva(P, j, m, d, tolleranza);
