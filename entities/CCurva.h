@@ -168,11 +168,22 @@ public:
     // true: a rebuild leaves the curve's own extents, length and centre as they were (nothing
     // reads them where the curve is made only for its chain).
     bool soloCatena = false;
+    // The rebuild's loops in their plain form even where the AVX form could run (for tests that
+    // compare the two).
+    bool senzaAvx = false;
 
 private:
     void SvuotaPezzi();
     bool AggiungiPezzo(CEnte* e);
     bool Campiona();
+    // The AVX form (where the processor has it, and not senzaAvx) or the plain one of one body.
+    bool ConAvx() const;
+    void CoefficientiXYAvx();
+    void CoefficientiXYCorpo();
+    bool CampionaAvx();
+    bool CampionaCorpo();
+    void CostruisciArchiAvx();
+    void CostruisciArchiCorpo();
     void PuntoSpline(int i, double t, double& x, double& y) const;
     void ChiusuraTangenti();
     void Coefficienti(bool asseX);

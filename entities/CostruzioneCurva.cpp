@@ -23,6 +23,17 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/RegistriVettoriali.h"
 
+// The rebuild's hot loops are also compiled for AVX and taken where the processor has it: the
+// same operations in the same order, in the three-operand form that spares the register copies
+// of the two-operand one (no FMA, so every result is the same). Their helpers are inlined into
+// both forms.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CURVA_AVX 1
+#define SEMPRE_INLINE_CURVA __attribute__((always_inline))
+#else
+#define SEMPRE_INLINE_CURVA
+#endif
+
 namespace {
 constexpr int TASTO_ESC = 0x1B;
 constexpr double DISTANZA_NODI = 0.0002;
@@ -180,7 +191,7 @@ constexpr double ERRORE_ARCO_CURVA = 4096 * std::numeric_limits<double>::epsilon
 // The circle through samples j, m, d in plain arithmetic. A test whose answer rounding could turn
 // gives Incerta, and the caller builds the arc as before: every certain answer is the one the
 // built arc (ArcoPerTrePunti, the arc's validity, the distance of each checked sample) gives.
-ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int d, double tolleranza)
+inline SEMPRE_INLINE_CURVA ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int d, double tolleranza)
 {
     using E = ProvaArcoCurva;
     const PuntoTabulato &p1 = P[j], &p2 = P[m], &p3 = P[d];
@@ -238,7 +249,7 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     const double sopra = TOLLERANZA_GEOMETRICA + errV;
     // One checked sample: 0 passes, 1 uncertain, 2 fails. The answer does not depend on the order
     // the samples are taken in (any failure fails, else any uncertainty).
-    auto esamina = [&](int k) {
+    auto esamina = [&](int k) SEMPRE_INLINE_CURVA {
         const double sotto = TOLLERANZA_GEOMETRICA - errV;
         const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
         const double wx = P[k].x - cx, wy = P[k].y - cy;
@@ -279,7 +290,7 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     // both ends and of the band, without the distances to the ends.
     const double oltre = std::max(R * (sopra * (1 + 1e-14) + 1e-14 * (R + tolleranza)) * (1 + 1e-14),
                                   4 * errC * (2 * R + tolleranza) * (1 + 1e-14));
-    auto coppie = [&](auto cortoCostante) {
+    auto coppie = [&](auto cortoCostante) SEMPRE_INLINE_CURVA {
         constexpr bool CORTO = decltype(cortoCostante)::value;
         const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy);
         const __m128d a1x = _mm_set1_pd(verso * v1x), a1y = _mm_set1_pd(verso * v1y);
@@ -361,7 +372,7 @@ ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double t
 // the line crossing's limit (sine at most 4·band/gap) or two of them are repeated (no arc), and a
 // segment's checked samples lie within 4·band of it, or are repeats of its far end. So the
 // greedy search from the first sample keeps the candidate to the last one.
-bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
+inline SEMPRE_INLINE_CURVA bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
 {
     if (K < 3) return false;
     const double x0 = P[0].x, y0 = P[0].y;
@@ -452,6 +463,15 @@ bool CentroPerPuntoETangente(double& x, double& y, const CPuntoXYZ& p, double th
 
 // ---------------------------------------------------------------------------------------------
 // The rebuild.
+
+bool CCurva::ConAvx() const
+{
+#if defined(CURVA_AVX)
+    return !senzaAvx && __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
 
 bool CCurva::Ricostruisci()
 {
@@ -619,6 +639,25 @@ void CCurva::Coefficienti(bool asseX)
 
 void CCurva::CoefficientiXY()
 {
+#if defined(CURVA_AVX)
+    if (ConAvx()) {
+        CoefficientiXYAvx();
+        return;
+    }
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    [this]() __attribute__((noinline)) { return CoefficientiXYCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) void CCurva::CoefficientiXYAvx()
+{
+    CoefficientiXYCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA void CCurva::CoefficientiXYCorpo()
+{
     const int n = NumeroPoli(), N = n - 1;
     const size_t dim = static_cast<size_t>(n);
     for (auto* v : {&lavoroMu, &bX, &cX, &dX, &bY, &cY, &dY})
@@ -781,6 +820,22 @@ void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo,
 
 bool CCurva::Campiona()
 {
+#if defined(CURVA_AVX)
+    if (ConAvx()) return CampionaAvx();
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    return [this]() __attribute__((noinline)) { return CampionaCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) bool CCurva::CampionaAvx()
+{
+    return CampionaCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
+{
     const int n = NumeroPoli(), N = n - 1;
     const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
     // The usual few curvature samples on the stack.
@@ -834,7 +889,7 @@ bool CCurva::Campiona()
     // Whether every curvature interval of span i takes one step of delta, whatever its curvature
     // samples: a bound of the curvature over the span (their rounding included) leaves the chord
     // of the tolerance longer than 1.5 delta, so the step count rounds to one.
-    auto unPassoPerIntervallo = [&](int i, double h, double delta) {
+    auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
         const size_t q = static_cast<size_t>(i);
         const double bx = bX[q], by = bY[q], cx = cX[q], cy = cY[q], dx = dX[q], dy = dY[q];
         const double hh = h * (1 + 1e-9);
@@ -856,7 +911,7 @@ bool CCurva::Campiona()
     // The points are written in place: the array is grown ahead (its new entries value-initialised,
     // angle 0) and cut back to the points written when the sampling ends, whichever way.
     INT_PTR usati = puntiTabulati.GetSize();
-    auto spazio = [&](INT_PTR serve) {
+    auto spazio = [&](INT_PTR serve) SEMPRE_INLINE_CURVA {
         const INT_PTR dimensione = puntiTabulati.GetSize();
         if (usati + serve > dimensione) {
             const INT_PTR avanti =
@@ -865,7 +920,7 @@ bool CCurva::Campiona()
         }
         return puntiTabulati.GetData() + usati;
     };
-    auto tabula = [&]() {
+    auto tabula = [&]() SEMPRE_INLINE_CURVA {
         for (int i = 0; i < N; ++i) {
             NodoCurva& nodo = nodi[i];
             bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
@@ -1025,6 +1080,25 @@ void CCurva::CostruisciSegmenti()
 
 void CCurva::CostruisciArchi()
 {
+#if defined(CURVA_AVX)
+    if (ConAvx()) {
+        CostruisciArchiAvx();
+        return;
+    }
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    [this]() __attribute__((noinline)) { return CostruisciArchiCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) void CCurva::CostruisciArchiAvx()
+{
+    CostruisciArchiCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
+{
     const int n = NumeroPoli();
     const int K = static_cast<int>(puntiTabulati.GetSize());
     // The samples, unchanged while the chain is built: read without the array's index checks.
@@ -1075,7 +1149,7 @@ void CCurva::CostruisciArchi()
     // pieces tried are built on the stack, and most arcs not at all (ProvaArcoTrePuntiCurva).
     enum { NESSUNO, PASSA, FALLISCE };
     auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
-    auto provaSegmento = [&](int a, int b) {
+    auto provaSegmento = [&](int a, int b) SEMPRE_INLINE_CURVA {
         if (!provaDiretta) {
             const ProvaArcoCurva p = ProvaSegmentoCurva(P, a, b, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
@@ -1085,7 +1159,7 @@ void CCurva::CostruisciArchi()
         CSegmento s(punto(a), punto(b));
         return Valido(&s, ENTE_SEGMENTO) ? provaEnte(&s, a, b) : NESSUNO;
     };
-    auto prova = [&](int j, int d) {
+    auto prova = [&](int j, int d) SEMPRE_INLINE_CURVA {
         // Next samples: the middle point is the first, so every way below (no arc, no circle
         // through one point twice) ends in the segment.
         if (j == K - 2 || (d == j + 1 && !provaDiretta)) return provaSegmento(j, d);
@@ -1110,7 +1184,7 @@ void CCurva::CostruisciArchi()
     // order (the sampling gives every span a point) and q never decreases from call to call, so
     // the node is found by walking on from the last one.
     int trovato = 0;
-    auto segnaNodi = [&](int q, int indice) {
+    auto segnaNodi = [&](int q, int indice) SEMPRE_INLINE_CURVA {
         while (trovato + 1 <= n - 2 && nodi[trovato + 1].primoPunto <= q) ++trovato;
         for (int i = trovato; i >= 0 && i >= trovato - 1; --i) {
             if (nodi[i].primoPunto <= q && q <= nodi[i].ultimoPunto) {

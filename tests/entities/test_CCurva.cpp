@@ -194,6 +194,15 @@ struct ConfrontoArchi
             ASSERT_TRUE(Bit(x.angolo, y.angolo));
             ASSERT_TRUE(Bit(x.peso, y.peso));
         }
+        // The plain form of the rebuild's loops where the processor would take the AVX one.
+        for (bool angoli : {true, false}) {
+            auto semplice = Curva(nodi, 1, chiusa, tol, false);
+            semplice->senzaAvx = true;
+            semplice->angoliTabulati = angoli;
+            ASSERT_EQ(semplice->Ricostruisci(), a);
+            ASSERT_TRUE(StessiCampioni(*semplice, *rapida));
+            ASSERT_TRUE(StessiPezzi(*semplice, *rapida));
+        }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
         unPezzo += rapida->pezzi.GetSize() == 1;
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
@@ -327,6 +336,12 @@ TEST(CCurva, CoefficientiDelleDueAssiInUnPasso)
         const std::vector<double> uno = valori();
         ASSERT_EQ(due.size(), uno.size());
         ASSERT_EQ(std::memcmp(due.data(), uno.data(), due.size() * sizeof(double)), 0) << "case " << ripeti;
+        // The plain form where the processor would take the AVX one: the same numbers.
+        c->senzaAvx = true;
+        c->CoefficientiXY();
+        const std::vector<double> semplice = valori();
+        c->senzaAvx = false;
+        ASSERT_EQ(std::memcmp(due.data(), semplice.data(), due.size() * sizeof(double)), 0) << "case " << ripeti;
         confronti += static_cast<int>(due.size());
     }
     EXPECT_GT(confronti, 5000);
