@@ -384,15 +384,39 @@ inline SEMPRE_INLINE_CURVA bool CatenaDritta(const PuntoTabulato* P, int K, doub
     // tGruppo: where the last run of repeated samples starts along the line; the first sample
     // stands alone.
     double tGruppo = 0, gap = std::numeric_limits<double>::infinity(), fascia = 0;
-    for (int k = 1; k < K; ++k) {
+    // The run along the line, sample by sample (any failure ends the proof, so the side distances
+    // may be taken first).
+    auto lungo = [&](int k, double t) {
+        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) return true;
+        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
+        gap = std::min(gap, t - tGruppo);
+        tGruppo = t;
+        return true;
+    };
+    int k = 1;
+#if defined(__SSE2__)
+    // Two samples at once, each lane by the scalar sums below; the widest side distance of the
+    // lanes taken at the end (none is NaN: each passed its band).
+    const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0), vux = _mm_set1_pd(ux), vuy = _mm_set1_pd(uy);
+    const __m128d segno = _mm_set1_pd(-0.0), vFascia = _mm_set1_pd(FASCIA);
+    __m128d larghe = _mm_setzero_pd();
+    for (; k + 1 < K; k += 2) {
+        const __m128d a = _mm_loadu_pd(&P[k].x), b = _mm_loadu_pd(&P[k + 1].x);
+        const __m128d qx = _mm_sub_pd(_mm_unpacklo_pd(a, b), vx0), qy = _mm_sub_pd(_mm_unpackhi_pd(a, b), vy0);
+        const __m128d t = _mm_add_pd(_mm_mul_pd(qx, vux), _mm_mul_pd(qy, vuy));
+        const __m128d e = _mm_andnot_pd(segno, _mm_sub_pd(_mm_mul_pd(qx, vuy), _mm_mul_pd(qy, vux)));
+        if (_mm_movemask_pd(_mm_cmple_pd(e, vFascia)) != 3) return false;
+        larghe = _mm_max_pd(larghe, e);
+        if (!lungo(k, _mm_cvtsd_f64(t)) || !lungo(k + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(t, t)))) return false;
+    }
+    fascia = std::max(_mm_cvtsd_f64(larghe), _mm_cvtsd_f64(_mm_unpackhi_pd(larghe, larghe)));
+#endif
+    for (; k < K; ++k) {
         const double qx = P[k].x - x0, qy = P[k].y - y0;
         const double t = qx * ux + qy * uy, e = std::fabs(qx * uy - qy * ux);
         if (!(e <= FASCIA)) return false;
         fascia = std::max(fascia, e);
-        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) continue;
-        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
-        gap = std::min(gap, t - tGruppo);
-        tGruppo = t;
+        if (!lungo(k, t)) return false;
     }
     // Every sample lies within L + 1e-5 of the first: the coordinates' scale is at most this.
     const double massimo = std::fabs(x0) + std::fabs(y0) + 2 * (L + 1e-5);
@@ -889,9 +913,11 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
     // Whether every curvature interval of span i takes one step of delta, whatever its curvature
     // samples: a bound of the curvature over the span (their rounding included) leaves the chord
     // of the tolerance longer than 1.5 delta, so the step count rounds to one.
+    // The coefficients and nodes read in place: nothing here resizes them.
+    const double *BX = bX.data(), *BY = bY.data(), *CX = cX.data(), *CY = cY.data(), *DX = dX.data(), *DY = dY.data();
+    NodoCurva* const nodo0 = nodi.GetData();
     auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
-        const size_t q = static_cast<size_t>(i);
-        const double bx = bX[q], by = bY[q], cx = cX[q], cy = cY[q], dx = dX[q], dy = dY[q];
+        const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
         const double hh = h * (1 + 1e-9);
         const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
         // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
@@ -922,9 +948,9 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
     };
     auto tabula = [&]() SEMPRE_INLINE_CURVA {
         for (int i = 0; i < N; ++i) {
-            NodoCurva& nodo = nodi[i];
+            NodoCurva& nodo = nodo0[i];
             bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
-            nodo.primoPunto = i == 0 ? 0 : nodi[i - 1].ultimoPunto + 1;
+            nodo.primoPunto = i == 0 ? 0 : nodo0[i - 1].ultimoPunto + 1;
             nodo.ultimoPunto = -1;
             // As CoefficientiXY found it, just before.
             const double h = lunghezzeCampate[static_cast<size_t>(i)];
@@ -934,9 +960,8 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
                 for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
             double t0 = 0;
             // The span's polynomial, read once for its points (PuntoSpline's sums).
-            const size_t q = static_cast<size_t>(i);
-            const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q];
-            const double by = bY[q], cy = cY[q], dy = dY[q];
+            const double x0 = nodo.x, y0 = nodo.y, bx = BX[i], cx = CX[i], dx = DX[i];
+            const double by = BY[i], cy = CY[i], dy = DY[i];
             if (unPasso && usati + k + 1 <= MAX_PUNTI_TABULATI) {
                 // One step of delta in every interval, far from the points' limit: the loop below
                 // would give the span's start and one point per interval, at times summed the same
