@@ -203,6 +203,14 @@ struct ConfrontoArchi
             ASSERT_TRUE(StessiCampioni(*semplice, *rapida));
             ASSERT_TRUE(StessiPezzi(*semplice, *rapida));
         }
+        // The nodes' sample ranges follow one another, each not empty: the chain's node marks
+        // find a sample's node by walking on from the last one.
+        for (int i = 0; i + 1 < rapida->NumeroPoli(); ++i) {
+            ASSERT_LE(rapida->Nodo(i).primoPunto, rapida->Nodo(i).ultimoPunto);
+            if (i > 0) {
+                ASSERT_EQ(rapida->Nodo(i).primoPunto, rapida->Nodo(i - 1).ultimoPunto + 1);
+            }
+        }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
         unPezzo += rapida->pezzi.GetSize() == 1;
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;

@@ -131,7 +131,9 @@ TEST(ArcoPerTrePunti, CentroComeLeBisettriciIncrociate)
         ASSERT_EQ(std::memcmp(&e.xc, &cx, sizeof cx), 0) << i;
         ASSERT_EQ(std::memcmp(&e.yc, &cy, sizeof cy), 0) << i;
         // The radius takes the third point's side: none (0) when it lies on the first chord.
-        if (e.raggio != 0) ASSERT_EQ(std::fabs(e.raggio), Ipotenusa(cx - x[0], cy - y[0])) << i;
+        if (e.raggio != 0) {
+            ASSERT_EQ(std::fabs(e.raggio), Ipotenusa(cx - x[0], cy - y[0])) << i;
+        }
     }
     EXPECT_GT(archi, 20000);
     EXPECT_GT(rifiuti, 1000);
