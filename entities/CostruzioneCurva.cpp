@@ -316,8 +316,11 @@ inline SEMPRE_INLINE_CURVA ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabu
                 ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), soglia));
                 ok = _mm_and_pd(ok, _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero)));
             }
-            if (_mm_movemask_pd(ok) == 3) continue;
-            for (int q = k; q <= k2; q += passo) {
+            const int passano = _mm_movemask_pd(ok);
+            if (passano == 3) continue;
+            // Only a lane that did not pass above is taken alone (one that did passes there too).
+            for (int q = k, corsia = 1; q <= k2; q += passo, corsia = 2) {
+                if (passano & corsia) continue;
                 const int esito = esamina(q);
                 if (esito == 2) return E::Fallisce;
                 if (esito == 1) incerta = true;
