@@ -68,7 +68,9 @@ int ArcoPerTrePuntiXY(ElementoGeometrico* out, double x1, double y1, double x2, 
 {
     out->z1 = out->z2 = out->zc = 0;
     if (!(Ipotenusa(x2 - x1, y2 - y1) > TOLLERANZA_GEOMETRICA)) return 0;
-    const int lato = Segno(DistanzaConSegno(x3, y3, x1, y1, x2, y2));
+    // Segno's rule, here in line: the call would have every coordinate saved around it.
+    const double distanza = DistanzaConSegno(x3, y3, x1, y1, x2, y2);
+    const int lato = std::fabs(distanza) >= 1e-8 ? (distanza > 0 ? 1 : -1) : 0;
     if (!(Ipotenusa(x3 - x2, y3 - y2) > TOLLERANZA_GEOMETRICA)) return 0;
     const double t12 = std::atan2(y2 - y1, x2 - x1) + MEZZO_PI;
     const double t23 = std::atan2(y3 - y2, x3 - x2) + MEZZO_PI;
