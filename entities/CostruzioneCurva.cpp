@@ -1131,7 +1131,9 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
     const int K = static_cast<int>(puntiTabulati.GetSize());
     // The samples, unchanged while the chain is built: read without the array's index checks.
     const PuntoTabulato* P = puntiTabulati.GetData();
-    for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
+    // The nodes too (their count does not change here).
+    NodoCurva* const nodo = nodi.GetData();
+    for (int i = 0; i < n; ++i) nodo[i].primoPezzo = nodo[i].ultimoPezzo = -1;
     auto punto = [&](int i) { return CPuntoXYZ(P[i].x, P[i].y, 0); };
     // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
@@ -1213,11 +1215,11 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
     // the node is found by walking on from the last one.
     int trovato = 0;
     auto segnaNodi = [&](int q, int indice) SEMPRE_INLINE_CURVA {
-        while (trovato + 1 <= n - 2 && nodi[trovato + 1].primoPunto <= q) ++trovato;
+        while (trovato + 1 <= n - 2 && nodo[trovato + 1].primoPunto <= q) ++trovato;
         for (int i = trovato; i >= 0 && i >= trovato - 1; --i) {
-            if (nodi[i].primoPunto <= q && q <= nodi[i].ultimoPunto) {
-                nodi[i].ultimoPezzo = indice;
-                if (nodi[i].primoPezzo == -1) nodi[i].primoPezzo = indice;
+            if (nodo[i].primoPunto <= q && q <= nodo[i].ultimoPunto) {
+                nodo[i].ultimoPezzo = indice;
+                if (nodo[i].primoPezzo == -1) nodo[i].primoPezzo = indice;
             }
         }
     };
