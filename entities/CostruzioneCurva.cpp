@@ -507,15 +507,21 @@ bool CCurva::Ricostruisci()
     // while GUI code run before (the edit, the key read) leaves the vector registers' upper halves in use.
     PulisciRegistriVettoriali();
     messaggioMostrato = false;
-    puntiTabulati.SetSize(0, 1000);
+    // The last samples stay for the sampling to write over (new entries of an empty array would
+    // each be zeroed first); a rebuild that does not sample empties the array.
+    puntiTabulati.SetSize(puntiTabulati.GetSize(), 1000);
+    auto nessuna = [&]() {
+        puntiTabulati.SetSize(0);
+        return false;
+    };
     SvuotaPezzi();
-    if (!(tolleranza >= 1e-6)) return false;
+    if (!(tolleranza >= 1e-6)) return nessuna();
     // Nodes from files: anything not finite or out of the drawing's range builds nothing.
     for (INT_PTR i = 0; i < nodi.GetSize(); ++i) {
         const NodoCurva& n = nodi[i];
         if (!(std::fabs(n.x) <= 1e9 && std::fabs(n.y) <= 1e9 && std::isfinite(n.angolo) && std::isfinite(n.peso) &&
               std::fabs(n.peso) <= 1e9))
-            return false;
+            return nessuna();
     }
     for (INT_PTR i = 0; i + 1 < nodi.GetSize();) {
         nodi[i].tangenteAutomatica = false;
@@ -525,9 +531,9 @@ bool CCurva::Ricostruisci()
             ++i;
     }
     int n = NumeroPoli();
-    if (n < 2 || n > MAX_NODI_CURVA) return false;
+    if (n < 2 || n > MAX_NODI_CURVA) return nessuna();
     // A kind from a file that names no builder gives no curve rather than an empty one.
-    if (tipoCurva < CURVA_SEGMENTI || tipoCurva > CURVA_CSPLINE) return false;
+    if (tipoCurva < CURVA_SEGMENTI || tipoCurva > CURVA_CSPLINE) return nessuna();
     if (chiusa && Ipotenusa(nodi[n - 1].x - nodi[0].x, nodi[n - 1].y - nodi[0].y) > tolleranza) {
         NodoCurva copia = nodi[0];
         nodi.Add(copia);
@@ -538,6 +544,8 @@ bool CCurva::Ricostruisci()
         if (chiusa) ChiusuraTangenti();
         CoefficientiXY();
         if (!Campiona()) return false;
+    } else {
+        puntiTabulati.SetSize(0);
     }
     switch (tipoCurva) {
     case CURVA_SEGMENTI: CostruisciSegmenti(); break;
@@ -937,9 +945,9 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
         return delta < 1.5 * corda * (1 - 1e-9);
     };
     double angolo = 0, velocita = 0;
-    // The points are written in place: the array is grown ahead (its new entries value-initialised,
-    // angle 0) and cut back to the points written when the sampling ends, whichever way.
-    INT_PTR usati = puntiTabulati.GetSize();
+    // The points are written in place over the last rebuild's, the array grown ahead where they
+    // do not reach, and cut back to the points written when the sampling ends, whichever way.
+    INT_PTR usati = 0;
     auto spazio = [&](INT_PTR serve) SEMPRE_INLINE_CURVA {
         const INT_PTR dimensione = puntiTabulati.GetSize();
         if (usati + serve > dimensione) {
@@ -986,7 +994,7 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
                     }
                 } else {
 #if defined(__SSE2__)
-                    // x and y side by side, each lane by the sums below (the angle stays 0).
+                    // x and y side by side, each lane by the sums below (no angle: 0).
                     const __m128d a0 = _mm_set_pd(y0, x0), a1 = _mm_set_pd(by, bx), a2 = _mm_set_pd(cy, cx);
                     const __m128d a3 = _mm_set_pd(dy, dx);
                     for (int j = 0; j < k; ++j) {
@@ -996,12 +1004,14 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
                         const __m128d r = _mm_add_pd(_mm_add_pd(somma, _mm_mul_pd(_mm_mul_pd(a2, U), U)),
                                                      _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a3, U), U), U));
                         _mm_storeu_pd(&pt[j].x, r);
+                        pt[j].angolo = 0;
                     }
 #else
                     for (int j = 0; j < k; ++j) {
                         if (j > 0) u += delta;
                         pt[j].x = x0 + bx * u + cx * u * u + dx * u * u * u;
                         pt[j].y = y0 + by * u + cy * u * u + dy * u * u * u;
+                        pt[j].angolo = 0;
                     }
 #endif
                 }
@@ -1033,6 +1043,7 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
                     } else {
                         pt->x = x0 + bx * u + cx * u * u + dx * u * u * u;
                         pt->y = y0 + by * u + cy * u * u + dy * u * u * u;
+                        pt->angolo = 0;
                     }
                     if (prendiTangente && angoliTabulati) {
                         nodo.angolo = angolo;

@@ -414,6 +414,46 @@ TEST(CCurva, CampionamentoERettilineo)
     EXPECT_TRUE(molti->Ricostruisci());
 }
 
+TEST(CCurva, CampioniRiscrittiComeNuovi)
+{
+    // A rebuild writes its samples over the last one's: after a longer curve, with or without
+    // angles, another kind, or a rebuild that fails early, the samples are those of a new curve.
+    std::mt19937 caso(41);
+    std::uniform_real_distribution<double> u(-1, 1);
+    // Nodes about a unit apart, gently bent (one step per curvature interval) or wavy.
+    auto nodi = [&](int n) {
+        const double onda = caso() % 2 ? 0.02 : 2;
+        std::vector<CPuntoXYZ> v;
+        for (int i = 0; i < n; ++i) v.emplace_back(i + 0.1 * u(caso), onda * u(caso), 0);
+        return v;
+    };
+    auto c = Curva(nodi(60), 1, false, 0.001);
+    for (int passo = 0; passo < 24; ++passo) {
+        const std::vector<CPuntoXYZ> v = nodi(3 + static_cast<int>(caso() % 40));
+        const int tipo = passo % 4 == 3 ? 3 : passo % 4 == 2 ? 0 : 1;
+        const bool angoli = passo % 3 != 1;
+        auto nuova = Curva(v, tipo, false, 0.001, false);
+        nuova->angoliTabulati = angoli;
+        const bool attesa = nuova->Ricostruisci();
+        // The same nodes, kind and sampling on the curve that was rebuilt before.
+        c->nodi.SetSize(0);
+        for (auto it = v.begin(); it != v.end(); ++it) c->AggiungiNodo(it->x, it->y);
+        c->tipoCurva = tipo;
+        c->angoliTabulati = angoli;
+        ASSERT_EQ(c->Ricostruisci(), attesa) << passo;
+        ASSERT_EQ(c->PuntiTabulati().GetSize(), nuova->PuntiTabulati().GetSize()) << passo;
+        for (INT_PTR i = 0; i < c->PuntiTabulati().GetSize(); ++i) {
+            const PuntoTabulato &a = c->PuntiTabulati()[i], &b = nuova->PuntiTabulati()[i];
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << passo << " " << i;
+        }
+        ASSERT_EQ(c->pezzi.GetSize(), nuova->pezzi.GetSize()) << passo;
+    }
+    // An early failure (a tolerance below the least) leaves no samples.
+    c->tolleranza = 1e-9;
+    EXPECT_FALSE(c->Ricostruisci());
+    EXPECT_EQ(c->PuntiTabulati().GetSize(), 0);
+}
+
 TEST(CCurva, InvariantiDiTrasformazioneEInversione)
 {
     for (int tipo : {0, 1, 2}) {
