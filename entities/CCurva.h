@@ -168,11 +168,22 @@ public:
     // true: a rebuild leaves the curve's own extents, length and centre as they were (nothing
     // reads them where the curve is made only for its chain).
     bool soloCatena = false;
+    // The rebuild's loops in their plain form even where the AVX form could run (for tests that
+    // compare the two).
+    bool senzaAvx = false;
 
 private:
     void SvuotaPezzi();
     bool AggiungiPezzo(CEnte* e);
     bool Campiona();
+    // The AVX form (where the processor has it, and not senzaAvx) or the plain one of one body.
+    bool ConAvx() const;
+    void CoefficientiXYAvx();
+    void CoefficientiXYCorpo();
+    bool CampionaAvx();
+    bool CampionaCorpo();
+    void CostruisciArchiAvx();
+    void CostruisciArchiCorpo();
     void PuntoSpline(int i, double t, double& x, double& y) const;
     void ChiusuraTangenti();
     void Coefficienti(bool asseX);
@@ -185,6 +196,8 @@ private:
 
     // Spline storage: entry i belongs to the span from node i to node i + 1.
     std::vector<double> lavoroMu, lavoroZ, bX, cX, dX, bY, cY, dY, cSinistro;
+    // Span lengths of the last CoefficientiXY, read by the sampling.
+    std::vector<double> lunghezzeCampate;
     bool messaggioMostrato = false;
 };
 

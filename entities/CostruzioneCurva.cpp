@@ -23,12 +23,25 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/RegistriVettoriali.h"
 
+// The rebuild's hot loops are also compiled for AVX and taken where the processor has it: the
+// same operations in the same order, in the three-operand form that spares the register copies
+// of the two-operand one (no FMA, so every result is the same). Their helpers are inlined into
+// both forms.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CURVA_AVX 1
+#define SEMPRE_INLINE_CURVA __attribute__((always_inline))
+#else
+#define SEMPRE_INLINE_CURVA
+#endif
+
 namespace {
 constexpr int TASTO_ESC = 0x1B;
 constexpr double DISTANZA_NODI = 0.0002;
 constexpr double UN_GRADO = PI_GRECO / 180;
 // Pieces of one chain; a kind-2 build that would pass it gives up.
 constexpr INT_PTR MAX_PEZZI_CURVA = 2000000;
+// Spans of one step per interval sampled between two reads of the Esc key.
+constexpr int CAMPATE_PER_ESC = 32;
 
 bool EscPremuto()
 {
@@ -178,7 +191,7 @@ constexpr double ERRORE_ARCO_CURVA = 4096 * std::numeric_limits<double>::epsilon
 // The circle through samples j, m, d in plain arithmetic. A test whose answer rounding could turn
 // gives Incerta, and the caller builds the arc as before: every certain answer is the one the
 // built arc (ArcoPerTrePunti, the arc's validity, the distance of each checked sample) gives.
-ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int d, double tolleranza)
+inline SEMPRE_INLINE_CURVA ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int d, double tolleranza)
 {
     using E = ProvaArcoCurva;
     const PuntoTabulato &p1 = P[j], &p2 = P[m], &p3 = P[d];
@@ -233,11 +246,12 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     if (std::fabs(s13) <= 4 * errC * R) return E::Incerta;
     const bool corto = s13 > 0;
     const int passo = std::max(1, (d - j - 1) / 5);
-    const double sotto = TOLLERANZA_GEOMETRICA - errV, sopra = TOLLERANZA_GEOMETRICA + errV;
-    const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
+    const double sopra = TOLLERANZA_GEOMETRICA + errV;
     // One checked sample: 0 passes, 1 uncertain, 2 fails. The answer does not depend on the order
     // the samples are taken in (any failure fails, else any uncertainty).
-    auto esamina = [&](int k) {
+    auto esamina = [&](int k) SEMPRE_INLINE_CURVA {
+        const double sotto = TOLLERANZA_GEOMETRICA - errV;
+        const double sotto2 = sotto * sotto, sopra2 = sopra * sopra;
         const double wx = P[k].x - cx, wy = P[k].y - cy;
         const double Dk = Ipotenusa(wx, wy);
         const double e1x = P[k].x - p1.x, e1y = P[k].y - p1.y, e3x = P[k].x - p3.x, e3y = P[k].y - p3.y;
@@ -266,47 +280,47 @@ ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabulato* P, int j, int m, int 
     bool incerta = false;
     int k = j + 1;
 #if defined(__SSE2__)
-    // Two samples at once, by the same operations: where both are the usual case (away from the
-    // ends and the centre, inside the arc clear of the band, within the tolerance) both pass;
-    // otherwise each is taken alone. The loop below has nothing left. The sense is folded into
-    // the radii (negation is exact, so the cross products are the same numbers), and on a short
-    // arc "inside, clear of the band" is both cross products above it (the band is not negative).
-    auto coppie = [&](auto cortoCostante) {
+    // Two samples at once: where both are the usual case (away from the ends and the centre,
+    // inside the arc clear of the band, within the tolerance) both pass; otherwise each is taken
+    // alone. The loop below has nothing left. The sense is folded into the radii (negation is
+    // exact, so the cross products are the same numbers). A cross product c1 of the first radius
+    // with a sample's is at most R times the sample's distance from p1 (as c3 from p3), and a
+    // sample within the tolerance of the circle makes a band at most 4·errC·(2R + tolerance): so
+    // both cross products beyond the bound below, with their rounding, put the sample clear of
+    // both ends and of the band, without the distances to the ends.
+    const double oltre = std::max(R * (sopra * (1 + 1e-14) + 1e-14 * (R + tolleranza)) * (1 + 1e-14),
+                                  4 * errC * (2 * R + tolleranza) * (1 + 1e-14));
+    auto coppie = [&](auto cortoCostante) SEMPRE_INLINE_CURVA {
         constexpr bool CORTO = decltype(cortoCostante)::value;
-        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), p1x = _mm_set1_pd(p1.x), p1y = _mm_set1_pd(p1.y);
-        const __m128d p3x = _mm_set1_pd(p3.x), p3y = _mm_set1_pd(p3.y);
+        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy);
         const __m128d a1x = _mm_set1_pd(verso * v1x), a1y = _mm_set1_pd(verso * v1y);
         const __m128d a3x = _mm_set1_pd(verso * v3x), a3y = _mm_set1_pd(verso * v3y);
-        const __m128d soglia = _mm_set1_pd(sopra2), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
-        const __m128d quattro = _mm_set1_pd(4 * errC), vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
+        const __m128d soglia = _mm_set1_pd(oltre), centro = _mm_set1_pd(TOLLERANZA_GEOMETRICA + errC);
+        const __m128d vR = _mm_set1_pd(R), limite = _mm_set1_pd(tolleranza - errV);
         const __m128d segno = _mm_set1_pd(-0.0);
         for (; k < d; k += 2 * passo) {
             // A last sample alone fills both lanes.
             const int k2 = k + passo < d ? k + passo : k;
             const __m128d u = _mm_loadu_pd(&P[k].x), v = _mm_loadu_pd(&P[k2].x);
-            const __m128d px = _mm_unpacklo_pd(u, v), py = _mm_unpackhi_pd(u, v);
-            const __m128d wx = _mm_sub_pd(px, vcx), wy = _mm_sub_pd(py, vcy);
+            const __m128d wx = _mm_sub_pd(_mm_unpacklo_pd(u, v), vcx), wy = _mm_sub_pd(_mm_unpackhi_pd(u, v), vcy);
             const __m128d Dk = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)));
-            const __m128d e1x = _mm_sub_pd(px, p1x), e1y = _mm_sub_pd(py, p1y);
-            const __m128d e3x = _mm_sub_pd(px, p3x), e3y = _mm_sub_pd(py, p3y);
-            const __m128d q1 = _mm_add_pd(_mm_mul_pd(e1x, e1x), _mm_mul_pd(e1y, e1y));
-            const __m128d q3 = _mm_add_pd(_mm_mul_pd(e3x, e3x), _mm_mul_pd(e3y, e3y));
             const __m128d c1 = _mm_sub_pd(_mm_mul_pd(a1x, wy), _mm_mul_pd(a1y, wx));
             const __m128d c3 = _mm_sub_pd(_mm_mul_pd(wx, a3y), _mm_mul_pd(wy, a3x));
-            const __m128d banda = _mm_mul_pd(quattro, _mm_add_pd(vR, Dk));
-            __m128d ok = _mm_and_pd(_mm_cmpgt_pd(q1, soglia), _mm_cmpgt_pd(q3, soglia));
+            __m128d ok = _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite);
             ok = _mm_and_pd(ok, _mm_cmpgt_pd(Dk, centro));
             if constexpr (CORTO) {
-                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, banda), _mm_cmpgt_pd(c3, banda)));
+                ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(c1, soglia), _mm_cmpgt_pd(c3, soglia)));
             } else {
                 const __m128d zero = _mm_setzero_pd();
-                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), banda));
-                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), banda));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c1), soglia));
+                ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_andnot_pd(segno, c3), soglia));
                 ok = _mm_and_pd(ok, _mm_or_pd(_mm_cmpgt_pd(c1, zero), _mm_cmpgt_pd(c3, zero)));
             }
-            ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_andnot_pd(segno, _mm_sub_pd(Dk, vR)), limite));
-            if (_mm_movemask_pd(ok) == 3) continue;
-            for (int q = k; q <= k2; q += passo) {
+            const int passano = _mm_movemask_pd(ok);
+            if (passano == 3) continue;
+            // Only a lane that did not pass above is taken alone (one that did passes there too).
+            for (int q = k, corsia = 1; q <= k2; q += passo, corsia = 2) {
+                if (passano & corsia) continue;
                 const int esito = esamina(q);
                 if (esito == 2) return E::Fallisce;
                 if (esito == 1) incerta = true;
@@ -361,7 +375,7 @@ ProvaArcoCurva ProvaSegmentoCurva(const PuntoTabulato* P, int a, int b, double t
 // the line crossing's limit (sine at most 4·band/gap) or two of them are repeated (no arc), and a
 // segment's checked samples lie within 4·band of it, or are repeats of its far end. So the
 // greedy search from the first sample keeps the candidate to the last one.
-bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
+inline SEMPRE_INLINE_CURVA bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
 {
     if (K < 3) return false;
     const double x0 = P[0].x, y0 = P[0].y;
@@ -373,15 +387,39 @@ bool CatenaDritta(const PuntoTabulato* P, int K, double tolleranza)
     // tGruppo: where the last run of repeated samples starts along the line; the first sample
     // stands alone.
     double tGruppo = 0, gap = std::numeric_limits<double>::infinity(), fascia = 0;
-    for (int k = 1; k < K; ++k) {
+    // The run along the line, sample by sample (any failure ends the proof, so the side distances
+    // may be taken first).
+    auto lungo = [&](int k, double t) {
+        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) return true;
+        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
+        gap = std::min(gap, t - tGruppo);
+        tGruppo = t;
+        return true;
+    };
+    int k = 1;
+#if defined(__SSE2__)
+    // Two samples at once, each lane by the scalar sums below; the widest side distance of the
+    // lanes taken at the end (none is NaN: each passed its band).
+    const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0), vux = _mm_set1_pd(ux), vuy = _mm_set1_pd(uy);
+    const __m128d segno = _mm_set1_pd(-0.0), vFascia = _mm_set1_pd(FASCIA);
+    __m128d larghe = _mm_setzero_pd();
+    for (; k + 1 < K; k += 2) {
+        const __m128d a = _mm_loadu_pd(&P[k].x), b = _mm_loadu_pd(&P[k + 1].x);
+        const __m128d qx = _mm_sub_pd(_mm_unpacklo_pd(a, b), vx0), qy = _mm_sub_pd(_mm_unpackhi_pd(a, b), vy0);
+        const __m128d t = _mm_add_pd(_mm_mul_pd(qx, vux), _mm_mul_pd(qy, vuy));
+        const __m128d e = _mm_andnot_pd(segno, _mm_sub_pd(_mm_mul_pd(qx, vuy), _mm_mul_pd(qy, vux)));
+        if (_mm_movemask_pd(_mm_cmple_pd(e, vFascia)) != 3) return false;
+        larghe = _mm_max_pd(larghe, e);
+        if (!lungo(k, _mm_cvtsd_f64(t)) || !lungo(k + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(t, t)))) return false;
+    }
+    fascia = std::max(_mm_cvtsd_f64(larghe), _mm_cvtsd_f64(_mm_unpackhi_pd(larghe, larghe)));
+#endif
+    for (; k < K; ++k) {
         const double qx = P[k].x - x0, qy = P[k].y - y0;
         const double t = qx * ux + qy * uy, e = std::fabs(qx * uy - qy * ux);
         if (!(e <= FASCIA)) return false;
         fascia = std::max(fascia, e);
-        if (k > 1 && std::fabs(t - tGruppo) <= DOPPIO) continue;
-        if (!(t - tGruppo > 2 * TOLLERANZA_GEOMETRICA)) return false;
-        gap = std::min(gap, t - tGruppo);
-        tGruppo = t;
+        if (!lungo(k, t)) return false;
     }
     // Every sample lies within L + 1e-5 of the first: the coordinates' scale is at most this.
     const double massimo = std::fabs(x0) + std::fabs(y0) + 2 * (L + 1e-5);
@@ -453,6 +491,15 @@ bool CentroPerPuntoETangente(double& x, double& y, const CPuntoXYZ& p, double th
 // ---------------------------------------------------------------------------------------------
 // The rebuild.
 
+bool CCurva::ConAvx() const
+{
+#if defined(CURVA_AVX)
+    return !senzaAvx && __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
 bool CCurva::Ricostruisci()
 {
     GetAsyncKeyState(TASTO_ESC);
@@ -460,15 +507,21 @@ bool CCurva::Ricostruisci()
     // while GUI code run before (the edit, the key read) leaves the vector registers' upper halves in use.
     PulisciRegistriVettoriali();
     messaggioMostrato = false;
-    puntiTabulati.SetSize(0, 1000);
+    // The last samples stay for the sampling to write over (new entries of an empty array would
+    // each be zeroed first); a rebuild that does not sample empties the array.
+    puntiTabulati.SetSize(puntiTabulati.GetSize(), 1000);
+    auto nessuna = [&]() {
+        puntiTabulati.SetSize(0);
+        return false;
+    };
     SvuotaPezzi();
-    if (!(tolleranza >= 1e-6)) return false;
+    if (!(tolleranza >= 1e-6)) return nessuna();
     // Nodes from files: anything not finite or out of the drawing's range builds nothing.
     for (INT_PTR i = 0; i < nodi.GetSize(); ++i) {
         const NodoCurva& n = nodi[i];
         if (!(std::fabs(n.x) <= 1e9 && std::fabs(n.y) <= 1e9 && std::isfinite(n.angolo) && std::isfinite(n.peso) &&
               std::fabs(n.peso) <= 1e9))
-            return false;
+            return nessuna();
     }
     for (INT_PTR i = 0; i + 1 < nodi.GetSize();) {
         nodi[i].tangenteAutomatica = false;
@@ -478,9 +531,9 @@ bool CCurva::Ricostruisci()
             ++i;
     }
     int n = NumeroPoli();
-    if (n < 2 || n > MAX_NODI_CURVA) return false;
+    if (n < 2 || n > MAX_NODI_CURVA) return nessuna();
     // A kind from a file that names no builder gives no curve rather than an empty one.
-    if (tipoCurva < CURVA_SEGMENTI || tipoCurva > CURVA_CSPLINE) return false;
+    if (tipoCurva < CURVA_SEGMENTI || tipoCurva > CURVA_CSPLINE) return nessuna();
     if (chiusa && Ipotenusa(nodi[n - 1].x - nodi[0].x, nodi[n - 1].y - nodi[0].y) > tolleranza) {
         NodoCurva copia = nodi[0];
         nodi.Add(copia);
@@ -491,6 +544,8 @@ bool CCurva::Ricostruisci()
         if (chiusa) ChiusuraTangenti();
         CoefficientiXY();
         if (!Campiona()) return false;
+    } else {
+        puntiTabulati.SetSize(0);
     }
     switch (tipoCurva) {
     case CURVA_SEGMENTI: CostruisciSegmenti(); break;
@@ -619,6 +674,25 @@ void CCurva::Coefficienti(bool asseX)
 
 void CCurva::CoefficientiXY()
 {
+#if defined(CURVA_AVX)
+    if (ConAvx()) {
+        CoefficientiXYAvx();
+        return;
+    }
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    [this]() __attribute__((noinline)) { return CoefficientiXYCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) void CCurva::CoefficientiXYAvx()
+{
+    CoefficientiXYCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA void CCurva::CoefficientiXYCorpo()
+{
     const int n = NumeroPoli(), N = n - 1;
     const size_t dim = static_cast<size_t>(n);
     for (auto* v : {&lavoroMu, &bX, &cX, &dX, &bY, &cY, &dY})
@@ -626,18 +700,90 @@ void CCurva::CoefficientiXY()
     for (auto* v : {&lavoroZ, &cSinistro})
         if (v->size() < 2 * dim) v->resize(2 * dim);
     double* mu = lavoroMu.data();
-    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
     double *bx = bX.data(), *cx = cX.data(), *dx = dX.data(), *by = bY.data(), *cy = cY.data(), *dy = dY.data();
     const NodoCurva* p = nodi.GetData();
     auto fisso = [&](int i) { return p[i].tangenteFissata || p[i].tangenteAutomatica; };
-    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
-    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
-    double lunghezzeLocali[64];
-    std::vector<double> lunghezzeMolte;
-    if (n > 64) lunghezzeMolte.resize(dim);
-    double* h = n > 64 ? lunghezzeMolte.data() : lunghezzeLocali;
+    // The spans' lengths, kept for the sampling that follows.
+    if (lunghezzeCampate.size() < dim) lunghezzeCampate.resize(dim);
+    double* h = lunghezzeCampate.data();
     for (int i = 0; i < N; ++i) h[i] = Ipotenusa(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
 
+#if defined(__SSE2__)
+    // x and y side by side (a node's x and y are next to each other), each lane by the sums of
+    // the scalar code below; z and the left c kept as pairs.
+    double *z = lavoroZ.data(), *cm = cSinistro.data();
+    auto coppia = [](double v) { return _mm_set1_pd(v); };
+    auto nodo = [&](int i) { return _mm_loadu_pd(&p[i].x); };
+    auto der = [&](int i) {
+        const double a = p[i].angolo;
+        return _mm_mul_pd(coppia(p[i].peso), _mm_set_pd(std::sin(a), std::cos(a)));
+    };
+    const __m128d tre = coppia(3.0), due = coppia(2.0);
+    if (fisso(0)) {
+        mu[0] = 0.5;
+        const __m128d t = _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(1), nodo(0))), coppia(h[0]));
+        _mm_storeu_pd(z, _mm_div_pd(_mm_sub_pd(t, _mm_mul_pd(tre, der(0))), coppia(2 * h[0])));
+    } else {
+        mu[0] = 0;
+        _mm_storeu_pd(z, _mm_setzero_pd());
+    }
+    for (int k = 1; k <= N - 1; ++k) {
+        const double hp = h[k - 1], hk = h[k];
+        const __m128d zp = _mm_loadu_pd(z + 2 * (k - 1)), Pk = nodo(k);
+        if (fisso(k)) {
+            const double l = (2 - mu[k - 1]) * hp;
+            const __m128d e = der(k);
+            const __m128d a =
+                _mm_sub_pd(_mm_mul_pd(tre, e), _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(Pk, nodo(k - 1))), coppia(hp)));
+            _mm_storeu_pd(cm + 2 * k, _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), zp)), coppia(l)));
+            mu[k] = 0.5;
+            const __m128d t = _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(k + 1), Pk)), coppia(hk));
+            _mm_storeu_pd(z + 2 * k, _mm_div_pd(_mm_sub_pd(t, _mm_mul_pd(tre, e)), coppia(2 * hk)));
+        } else {
+            const double l = 2 * (hp + hk) - hp * mu[k - 1];
+            const __m128d somma = _mm_sub_pd(_mm_mul_pd(nodo(k + 1), coppia(hp)), _mm_mul_pd(Pk, coppia(hp + hk)));
+            const __m128d a = _mm_div_pd(_mm_mul_pd(tre, _mm_add_pd(somma, _mm_mul_pd(nodo(k - 1), coppia(hk)))),
+                                         coppia(hp * hk));
+            mu[k] = hk / l;
+            _mm_storeu_pd(z + 2 * k, _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), zp)), coppia(l)));
+        }
+    }
+    // c of the node after the one at hand, and its left c where that node's tangent is set.
+    __m128d cDopo;
+    if (fisso(N)) {
+        const double hp = h[N - 1];
+        const double l = (2 - mu[N - 1]) * hp;
+        const __m128d a = _mm_sub_pd(_mm_mul_pd(tre, der(N)),
+                                     _mm_div_pd(_mm_mul_pd(tre, _mm_sub_pd(nodo(N), nodo(N - 1))), coppia(hp)));
+        cDopo = _mm_div_pd(_mm_sub_pd(a, _mm_mul_pd(coppia(hp), _mm_loadu_pd(z + 2 * (N - 1)))), coppia(l));
+        _mm_storeu_pd(z + 2 * N, cDopo);
+        _mm_storeu_pd(cm + 2 * N, cDopo);
+    } else {
+        cDopo = _mm_setzero_pd();
+        _mm_storeu_pd(z + 2 * N, cDopo);
+    }
+    _mm_storel_pd(cx + N, cDopo);
+    _mm_storeh_pd(cy + N, cDopo);
+    for (int k = N - 1; k >= 0; --k) {
+        const double hk = h[k];
+        const __m128d pd = fisso(k + 1) ? _mm_loadu_pd(cm + 2 * (k + 1)) : cDopo;
+        const __m128d c = _mm_sub_pd(_mm_loadu_pd(z + 2 * k), _mm_mul_pd(coppia(mu[k]), pd));
+        const __m128d Hk = coppia(hk);
+        const __m128d b = _mm_sub_pd(_mm_div_pd(_mm_sub_pd(nodo(k + 1), nodo(k)), Hk),
+                                     _mm_div_pd(_mm_mul_pd(Hk, _mm_add_pd(pd, _mm_mul_pd(due, c))), tre));
+        const __m128d d = _mm_div_pd(_mm_sub_pd(pd, c), coppia(3 * hk));
+        _mm_storel_pd(cx + k, c);
+        _mm_storeh_pd(cy + k, c);
+        _mm_storel_pd(bx + k, b);
+        _mm_storeh_pd(by + k, b);
+        _mm_storel_pd(dx + k, d);
+        _mm_storeh_pd(dy + k, d);
+        cDopo = c;
+    }
+#else
+    double *zx = lavoroZ.data(), *zy = zx + n, *cmx = cSinistro.data(), *cmy = cmx + n;
+    auto derX = [&](int i) { return p[i].peso * std::cos(p[i].angolo); };
+    auto derY = [&](int i) { return p[i].peso * std::sin(p[i].angolo); };
     if (fisso(0)) {
         mu[0] = 0.5;
         zx[0] = (3 * (p[1].x - p[0].x) / h[0] - 3 * derX(0)) / (2 * h[0]);
@@ -687,6 +833,7 @@ void CCurva::CoefficientiXY()
         dx[k] = (px - cx[k]) / (3 * hk);
         dy[k] = (py - cy[k]) / (3 * hk);
     }
+#endif
 }
 
 void CCurva::PuntoSpline(int i, double t, double& x, double& y) const
@@ -707,6 +854,22 @@ void CCurva::ValutaSpline(int i, double t, double& x, double& y, double& angolo,
 }
 
 bool CCurva::Campiona()
+{
+#if defined(CURVA_AVX)
+    if (ConAvx()) return CampionaAvx();
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    return [this]() __attribute__((noinline)) { return CampionaCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) bool CCurva::CampionaAvx()
+{
+    return CampionaCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
 {
     const int n = NumeroPoli(), N = n - 1;
     const int k = std::clamp(campioni, 2, MAX_CAMPIONI_CURVA);
@@ -761,9 +924,11 @@ bool CCurva::Campiona()
     // Whether every curvature interval of span i takes one step of delta, whatever its curvature
     // samples: a bound of the curvature over the span (their rounding included) leaves the chord
     // of the tolerance longer than 1.5 delta, so the step count rounds to one.
-    auto unPassoPerIntervallo = [&](int i, double h, double delta) {
-        const size_t q = static_cast<size_t>(i);
-        const double bx = bX[q], by = bY[q], cx = cX[q], cy = cY[q], dx = dX[q], dy = dY[q];
+    // The coefficients and nodes read in place: nothing here resizes them.
+    const double *BX = bX.data(), *BY = bY.data(), *CX = cX.data(), *CY = cY.data(), *DX = dX.data(), *DY = dY.data();
+    NodoCurva* const nodo0 = nodi.GetData();
+    auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
+        const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
         const double hh = h * (1 + 1e-9);
         const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
         // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
@@ -780,81 +945,122 @@ bool CCurva::Campiona()
         return delta < 1.5 * corda * (1 - 1e-9);
     };
     double angolo = 0, velocita = 0;
-    for (int i = 0; i < N; ++i) {
-        NodoCurva& nodo = nodi[i];
-        bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
-        nodo.primoPunto = i == 0 ? 0 : nodi[i - 1].ultimoPunto + 1;
-        nodo.ultimoPunto = -1;
-        double h = Ipotenusa(nodi[i + 1].x - nodo.x, nodi[i + 1].y - nodo.y);
-        double delta = h / (k - 1);
-        const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
-        if (!unPasso)
-            for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
-        double t0 = 0;
-        // The span's polynomial, read once for its points (PuntoSpline's sums).
-        const size_t q = static_cast<size_t>(i);
-        const double x0 = nodo.x, y0 = nodo.y, bx = bX[q], cx = cX[q], dx = dX[q], by = bY[q], cy = cY[q], dy = dY[q];
-        if (unPasso && puntiTabulati.GetSize() + k + 1 <= MAX_PUNTI_TABULATI) {
-            // One step of delta in every interval, far from the points' limit: the loop below
-            // would give the span's start and one point per interval, at times summed the same
-            // way (0, then each the last plus delta), without the bookkeeping of each interval.
-            if (EscPremuto()) return false;
-            double u = 0;
-            INT_PTR ultimo = 0;
-            for (int j = 0; j < k; ++j) {
-                if (j > 0) u += delta;
-                PuntoTabulato pt;
+    // The points are written in place over the last rebuild's, the array grown ahead where they
+    // do not reach, and cut back to the points written when the sampling ends, whichever way.
+    INT_PTR usati = 0;
+    auto spazio = [&](INT_PTR serve) SEMPRE_INLINE_CURVA {
+        const INT_PTR dimensione = puntiTabulati.GetSize();
+        if (usati + serve > dimensione) {
+            const INT_PTR avanti =
+                std::min<INT_PTR>(std::max<INT_PTR>(2 * dimensione, INT_PTR{N} * k + 1), MAX_PUNTI_TABULATI);
+            puntiTabulati.SetSize(std::max(usati + serve, avanti));
+        }
+        return puntiTabulati.GetData() + usati;
+    };
+    auto tabula = [&]() SEMPRE_INLINE_CURVA {
+        for (int i = 0; i < N; ++i) {
+            NodoCurva& nodo = nodo0[i];
+            bool prendiTangente = !(nodo.tangenteFissata || nodo.tangenteAutomatica);
+            nodo.primoPunto = i == 0 ? 0 : nodo0[i - 1].ultimoPunto + 1;
+            nodo.ultimoPunto = -1;
+            // As CoefficientiXY found it, just before.
+            const double h = lunghezzeCampate[static_cast<size_t>(i)];
+            double delta = h / (k - 1);
+            const bool unPasso = !provaDiretta && unPassoPerIntervallo(i, h, delta);
+            if (!unPasso)
+                for (int p = 0; p < k; ++p) curvature[p] = curvatura(i, p * delta, provaDiretta);
+            double t0 = 0;
+            // The span's polynomial, read once for its points (PuntoSpline's sums).
+            const double x0 = nodo.x, y0 = nodo.y, bx = BX[i], cx = CX[i], dx = DX[i];
+            const double by = BY[i], cy = CY[i], dy = DY[i];
+            if (unPasso && usati + k + 1 <= MAX_PUNTI_TABULATI) {
+                // One step of delta in every interval, far from the points' limit: the loop below
+                // would give the span's start and one point per interval, at times summed the same
+                // way (0, then each the last plus delta), without the bookkeeping of each interval.
+                // The key (shared by every thread) once every few such spans: each is a few points.
+                if (i % CAMPATE_PER_ESC == 0 && EscPremuto()) return false;
+                PuntoTabulato* pt = spazio(k);
+                double u = 0;
                 if (angoliTabulati) {
-                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                    pt.angolo = angolo;
-                    if (prendiTangente) {
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        ValutaSpline(i, u, pt[j].x, pt[j].y, angolo, velocita);
+                        pt[j].angolo = angolo;
+                        if (prendiTangente) {
+                            nodo.angolo = angolo;
+                            nodo.peso = velocita;
+                            prendiTangente = false;
+                        }
+                    }
+                } else {
+#if defined(__SSE2__)
+                    // x and y side by side, each lane by the sums below (no angle: 0).
+                    const __m128d a0 = _mm_set_pd(y0, x0), a1 = _mm_set_pd(by, bx), a2 = _mm_set_pd(cy, cx);
+                    const __m128d a3 = _mm_set_pd(dy, dx);
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        const __m128d U = _mm_set1_pd(u);
+                        const __m128d somma = _mm_add_pd(a0, _mm_mul_pd(a1, U));
+                        const __m128d r = _mm_add_pd(_mm_add_pd(somma, _mm_mul_pd(_mm_mul_pd(a2, U), U)),
+                                                     _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a3, U), U), U));
+                        _mm_storeu_pd(&pt[j].x, r);
+                        pt[j].angolo = 0;
+                    }
+#else
+                    for (int j = 0; j < k; ++j) {
+                        if (j > 0) u += delta;
+                        pt[j].x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                        pt[j].y = y0 + by * u + cy * u * u + dy * u * u * u;
+                        pt[j].angolo = 0;
+                    }
+#endif
+                }
+                usati += k;
+                nodo.ultimoPunto = static_cast<int>(usati - 1);
+                continue;
+            }
+            for (int p = 0; p + 1 < k; ++p) {
+                int m = 1;
+                double s = delta;
+                const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
+                const bool fatto =
+                    unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
+                if (!fatto && !provaDiretta)
+                    passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
+                else if (!fatto)
+                    passi(std::max(c0, c1), delta, m, s);
+                // The key once per span: a span's few intervals take no noticeable time.
+                if (p == 0 && EscPremuto()) return false;
+                if (usati + m + 1 > MAX_PUNTI_TABULATI) return false;
+                PuntoTabulato* pt = spazio(m + 1);
+                double u = t0;
+                for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
+                    u = t0 + j * s;
+                    // Without angles no sample needs its own.
+                    if (angoliTabulati) {
+                        ValutaSpline(i, u, pt->x, pt->y, angolo, velocita);
+                        pt->angolo = angolo;
+                    } else {
+                        pt->x = x0 + bx * u + cx * u * u + dx * u * u * u;
+                        pt->y = y0 + by * u + cy * u * u + dy * u * u * u;
+                        pt->angolo = 0;
+                    }
+                    if (prendiTangente && angoliTabulati) {
                         nodo.angolo = angolo;
                         nodo.peso = velocita;
                         prendiTangente = false;
                     }
-                } else {
-                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
-                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
+                    ++pt;
+                    nodo.ultimoPunto = static_cast<int>(usati++);
                 }
-                ultimo = puntiTabulati.Add(pt);
+                t0 = u;
             }
-            nodo.ultimoPunto = static_cast<int>(ultimo);
-            continue;
         }
-        for (int p = 0; p + 1 < k; ++p) {
-            int m = 1;
-            double s = delta;
-            const double c0 = unPasso ? 0 : curvature[p], c1 = unPasso ? 0 : curvature[p + 1];
-            const bool fatto = unPasso || (!std::isnan(c0) && !std::isnan(c1) && passi(std::max(c0, c1), delta, m, s));
-            if (!fatto && !provaDiretta)
-                passi(std::max(curvatura(i, p * delta, true), curvatura(i, (p + 1) * delta, true)), delta, m, s);
-            else if (!fatto)
-                passi(std::max(c0, c1), delta, m, s);
-            // The key once per span: a span's few intervals take no noticeable time.
-            if (p == 0 && EscPremuto()) return false;
-            if (puntiTabulati.GetSize() + m + 1 > MAX_PUNTI_TABULATI) return false;
-            double u = t0;
-            for (int j = p == 0 ? 0 : 1; j <= m; ++j) {
-                u = t0 + j * s;
-                PuntoTabulato pt;
-                // Without angles no sample needs its own.
-                if (angoliTabulati) {
-                    ValutaSpline(i, u, pt.x, pt.y, angolo, velocita);
-                    pt.angolo = angolo;
-                } else {
-                    pt.x = x0 + bx * u + cx * u * u + dx * u * u * u;
-                    pt.y = y0 + by * u + cy * u * u + dy * u * u * u;
-                }
-                if (prendiTangente && angoliTabulati) {
-                    nodo.angolo = angolo;
-                    nodo.peso = velocita;
-                    prendiTangente = false;
-                }
-                nodo.ultimoPunto = static_cast<int>(puntiTabulati.Add(pt));
-            }
-            t0 = u;
-        }
-    }
+        return true;
+    };
+    const bool fatta = tabula();
+    puntiTabulati.SetSize(usati);
+    if (!fatta) return false;
     NodoCurva& ultimo = nodi[N];
     if (!(ultimo.tangenteFissata || ultimo.tangenteAutomatica) && angoliTabulati) {
         ultimo.angolo = angolo;
@@ -913,11 +1119,32 @@ void CCurva::CostruisciSegmenti()
 
 void CCurva::CostruisciArchi()
 {
+#if defined(CURVA_AVX)
+    if (ConAvx()) {
+        CostruisciArchiAvx();
+        return;
+    }
+#endif
+    // Out of line, so that the AVX way does not pay for this one's frame.
+    [this]() __attribute__((noinline)) { return CostruisciArchiCorpo(); }();
+}
+
+#if defined(CURVA_AVX)
+__attribute__((target("avx"))) void CCurva::CostruisciArchiAvx()
+{
+    CostruisciArchiCorpo();
+}
+#endif
+
+inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
+{
     const int n = NumeroPoli();
     const int K = static_cast<int>(puntiTabulati.GetSize());
     // The samples, unchanged while the chain is built: read without the array's index checks.
     const PuntoTabulato* P = puntiTabulati.GetData();
-    for (int i = 0; i < n; ++i) nodi[i].primoPezzo = nodi[i].ultimoPezzo = -1;
+    // The nodes too (their count does not change here).
+    NodoCurva* const nodo = nodi.GetData();
+    for (int i = 0; i < n; ++i) nodo[i].primoPezzo = nodo[i].ultimoPezzo = -1;
     auto punto = [&](int i) { return CPuntoXYZ(P[i].x, P[i].y, 0); };
     // Each sampled point as an element, made once: the candidates built and checked read the same
     // points many times.
@@ -963,7 +1190,7 @@ void CCurva::CostruisciArchi()
     // pieces tried are built on the stack, and most arcs not at all (ProvaArcoTrePuntiCurva).
     enum { NESSUNO, PASSA, FALLISCE };
     auto provaEnte = [&](CEnte* c, int j, int d) { return verifica(c, j, d) ? PASSA : FALLISCE; };
-    auto provaSegmento = [&](int a, int b) {
+    auto provaSegmento = [&](int a, int b) SEMPRE_INLINE_CURVA {
         if (!provaDiretta) {
             const ProvaArcoCurva p = ProvaSegmentoCurva(P, a, b, tolleranza);
             if (p == ProvaArcoCurva::Passa) return PASSA;
@@ -973,11 +1200,12 @@ void CCurva::CostruisciArchi()
         CSegmento s(punto(a), punto(b));
         return Valido(&s, ENTE_SEGMENTO) ? provaEnte(&s, a, b) : NESSUNO;
     };
-    auto prova = [&](int j, int d) {
-        if (j == K - 2) return provaSegmento(j, d);
+    auto prova = [&](int j, int d) SEMPRE_INLINE_CURVA {
+        // Next samples: the middle point is the first, so every way below (no arc, no circle
+        // through one point twice) ends in the segment.
+        if (j == K - 2 || (d == j + 1 && !provaDiretta)) return provaSegmento(j, d);
         int m = j + (d - j) / 2;
-        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >=
-            DISTANZA_NODI) {
+        if (Ipotenusa(P[d].x - P[j].x, P[d].y - P[j].y) >= DISTANZA_NODI) {
             const ProvaArcoCurva p = provaDiretta
                                          ? ProvaArcoCurva::Incerta
                                          : ProvaArcoTrePuntiCurva(P, j, m, d, tolleranza);
@@ -993,22 +1221,16 @@ void CCurva::CostruisciArchi()
         return provaSegmento(j, d);
     };
     // The nodes whose sampled range holds index q (at most two: ranges share their ends).
-    auto segnaNodi = [&](int q, int indice) {
-        int lo = 0, hi = n - 2;
-        int trovato = -1;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            if (nodi[mid].primoPunto <= q) {
-                trovato = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
+    // The last node of 0..n-2 whose range starts at or before q: the ranges start in increasing
+    // order (the sampling gives every span a point) and q never decreases from call to call, so
+    // the node is found by walking on from the last one.
+    int trovato = 0;
+    auto segnaNodi = [&](int q, int indice) SEMPRE_INLINE_CURVA {
+        while (trovato + 1 <= n - 2 && nodo[trovato + 1].primoPunto <= q) ++trovato;
         for (int i = trovato; i >= 0 && i >= trovato - 1; --i) {
-            if (nodi[i].primoPunto <= q && q <= nodi[i].ultimoPunto) {
-                nodi[i].ultimoPezzo = indice;
-                if (nodi[i].primoPezzo == -1) nodi[i].primoPezzo = indice;
+            if (nodo[i].primoPunto <= q && q <= nodo[i].ultimoPunto) {
+                nodo[i].ultimoPezzo = indice;
+                if (nodo[i].primoPezzo == -1) nodo[i].primoPezzo = indice;
             }
         }
     };

@@ -68,14 +68,22 @@ int ArcoPerTrePuntiXY(ElementoGeometrico* out, double x1, double y1, double x2, 
 {
     out->z1 = out->z2 = out->zc = 0;
     if (!(Ipotenusa(x2 - x1, y2 - y1) > TOLLERANZA_GEOMETRICA)) return 0;
-    const int lato = Segno(DistanzaConSegno(x3, y3, x1, y1, x2, y2));
+    // Segno's rule, here in line: the call would have every coordinate saved around it.
+    const double distanza = DistanzaConSegno(x3, y3, x1, y1, x2, y2);
+    const int lato = std::fabs(distanza) >= 1e-8 ? (distanza > 0 ? 1 : -1) : 0;
     if (!(Ipotenusa(x3 - x2, y3 - y2) > TOLLERANZA_GEOMETRICA)) return 0;
     const double t12 = std::atan2(y2 - y1, x2 - x1) + MEZZO_PI;
     const double t23 = std::atan2(y3 - y2, x3 - x2) + MEZZO_PI;
-    const ElementoGeometrico b1 = ElementoRetta((x1 + x2) / 2, (y1 + y2) / 2, t12);
-    const ElementoGeometrico b2 = ElementoRetta((x2 + x3) / 2, (y2 + y3) / 2, t23);
+    // The two chords' bisector lines crossed, each number as ElementoRetta's terms and
+    // IntersecaElementi's line crossing give it, without building the elements.
+    const double mx1 = (x1 + x2) / 2, my1 = (y1 + y2) / 2, mx2 = (x2 + x3) / 2, my2 = (y2 + y3) / 2;
+    const double B1 = std::cos(t12), A1 = -std::sin(t12), C1 = -(my1 * B1 + mx1 * A1);
+    const double B2 = std::cos(t23), A2 = -std::sin(t23), C2 = -(my2 * B2 + mx2 * A2);
     out->xc = out->yc = 0;
-    if (!IntersecaElementi(&out->xc, &out->yc, b1, b2, 1, TOLLERANZA_GEOMETRICA)) return 0;
+    const double det = A1 * B2 - B1 * A2;
+    if (std::fabs(det) <= 0.00001) return 0;
+    out->xc = (B1 * C2 - C1 * B2) / det;
+    out->yc = (C1 * A2 - A1 * C2) / det;
     out->tipo = ELEMENTO_CERCHIO;
     out->raggio = Ipotenusa(out->xc - x1, out->yc - y1) * lato;
     const double ax = x1 - out->xc, ay = y1 - out->yc, bx = x2 - out->xc, by = y2 - out->yc;

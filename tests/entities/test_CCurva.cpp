@@ -194,6 +194,23 @@ struct ConfrontoArchi
             ASSERT_TRUE(Bit(x.angolo, y.angolo));
             ASSERT_TRUE(Bit(x.peso, y.peso));
         }
+        // The plain form of the rebuild's loops where the processor would take the AVX one.
+        for (bool angoli : {true, false}) {
+            auto semplice = Curva(nodi, 1, chiusa, tol, false);
+            semplice->senzaAvx = true;
+            semplice->angoliTabulati = angoli;
+            ASSERT_EQ(semplice->Ricostruisci(), a);
+            ASSERT_TRUE(StessiCampioni(*semplice, *rapida));
+            ASSERT_TRUE(StessiPezzi(*semplice, *rapida));
+        }
+        // The nodes' sample ranges follow one another, each not empty: the chain's node marks
+        // find a sample's node by walking on from the last one.
+        for (int i = 0; i + 1 < rapida->NumeroPoli(); ++i) {
+            ASSERT_LE(rapida->Nodo(i).primoPunto, rapida->Nodo(i).ultimoPunto);
+            if (i > 0) {
+                ASSERT_EQ(rapida->Nodo(i).primoPunto, rapida->Nodo(i - 1).ultimoPunto + 1);
+            }
+        }
         pezzi += static_cast<int>(rapida->pezzi.GetSize());
         unPezzo += rapida->pezzi.GetSize() == 1;
         for (INT_PTR i = 0; i < rapida->pezzi.GetSize(); ++i) archi += rapida->pezzi[i]->Tipo() == ENTE_ARCO;
@@ -327,6 +344,12 @@ TEST(CCurva, CoefficientiDelleDueAssiInUnPasso)
         const std::vector<double> uno = valori();
         ASSERT_EQ(due.size(), uno.size());
         ASSERT_EQ(std::memcmp(due.data(), uno.data(), due.size() * sizeof(double)), 0) << "case " << ripeti;
+        // The plain form where the processor would take the AVX one: the same numbers.
+        c->senzaAvx = true;
+        c->CoefficientiXY();
+        const std::vector<double> semplice = valori();
+        c->senzaAvx = false;
+        ASSERT_EQ(std::memcmp(due.data(), semplice.data(), due.size() * sizeof(double)), 0) << "case " << ripeti;
         confronti += static_cast<int>(due.size());
     }
     EXPECT_GT(confronti, 5000);
@@ -389,6 +412,46 @@ TEST(CCurva, CampionamentoERettilineo)
     auto molti = Curva(ONDA, 0);
     molti->campioni = 2000000000;
     EXPECT_TRUE(molti->Ricostruisci());
+}
+
+TEST(CCurva, CampioniRiscrittiComeNuovi)
+{
+    // A rebuild writes its samples over the last one's: after a longer curve, with or without
+    // angles, another kind, or a rebuild that fails early, the samples are those of a new curve.
+    std::mt19937 caso(41);
+    std::uniform_real_distribution<double> u(-1, 1);
+    // Nodes about a unit apart, gently bent (one step per curvature interval) or wavy.
+    auto nodi = [&](int n) {
+        const double onda = caso() % 2 ? 0.02 : 2;
+        std::vector<CPuntoXYZ> v;
+        for (int i = 0; i < n; ++i) v.emplace_back(i + 0.1 * u(caso), onda * u(caso), 0);
+        return v;
+    };
+    auto c = Curva(nodi(60), 1, false, 0.001);
+    for (int passo = 0; passo < 24; ++passo) {
+        const std::vector<CPuntoXYZ> v = nodi(3 + static_cast<int>(caso() % 40));
+        const int tipo = passo % 4 == 3 ? 3 : passo % 4 == 2 ? 0 : 1;
+        const bool angoli = passo % 3 != 1;
+        auto nuova = Curva(v, tipo, false, 0.001, false);
+        nuova->angoliTabulati = angoli;
+        const bool attesa = nuova->Ricostruisci();
+        // The same nodes, kind and sampling on the curve that was rebuilt before.
+        c->nodi.SetSize(0);
+        for (auto it = v.begin(); it != v.end(); ++it) c->AggiungiNodo(it->x, it->y);
+        c->tipoCurva = tipo;
+        c->angoliTabulati = angoli;
+        ASSERT_EQ(c->Ricostruisci(), attesa) << passo;
+        ASSERT_EQ(c->PuntiTabulati().GetSize(), nuova->PuntiTabulati().GetSize()) << passo;
+        for (INT_PTR i = 0; i < c->PuntiTabulati().GetSize(); ++i) {
+            const PuntoTabulato &a = c->PuntiTabulati()[i], &b = nuova->PuntiTabulati()[i];
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << passo << " " << i;
+        }
+        ASSERT_EQ(c->pezzi.GetSize(), nuova->pezzi.GetSize()) << passo;
+    }
+    // An early failure (a tolerance below the least) leaves no samples.
+    c->tolleranza = 1e-9;
+    EXPECT_FALSE(c->Ricostruisci());
+    EXPECT_EQ(c->PuntiTabulati().GetSize(), 0);
 }
 
 TEST(CCurva, InvariantiDiTrasformazioneEInversione)
@@ -500,6 +563,8 @@ TEST(CCurva, EscFermaLaRicostruzione)
     ImpostaStatoTasto(ESC, true);
     EXPECT_FALSE(c->Ricostruisci());
     EXPECT_EQ(c->pezzi.GetSize(), 0);
+    // Only the points written stay (none before the first span's read of the key).
+    EXPECT_EQ(c->PuntiTabulati().GetSize(), 0);
     ImpostaStatoTasto(ESC, false);
     // A press before the rebuild started does not stop it.
     EXPECT_TRUE(c->Ricostruisci());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "geometry/DistanzaElementi.h"
+#include "geometry/IntersecaElementi.h"
 #include "geometry/SolutoriCostruzione.h"
 
 namespace {
@@ -93,6 +95,57 @@ TEST(ArcoPerTrePunti, VersoComeDagliAngoli)
         ASSERT_TRUE(ElementiIdentici(e, f)) << i;
     }
     EXPECT_GT(archi, 12000);
+}
+
+TEST(ArcoPerTrePunti, CentroComeLeBisettriciIncrociate)
+{
+    // The centre, radius and refusals are those of the two chords' bisector lines built as
+    // elements and crossed by IntersecaElementi, bit for bit: random triples at every scale, far
+    // from the origin, and nearly collinear ones about the crossing's parallel limit.
+    std::mt19937 caso(29);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int archi = 0, rifiuti = 0, lati = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const double sp = i % 3 == 0 ? 0 : 1e6 * u(caso), scala = std::pow(10.0, 4 * u(caso));
+        double x[3], y[3];
+        for (int k = 0; k < 3; ++k) x[k] = sp + scala * u(caso), y[k] = sp + scala * u(caso);
+        if (i % 2 == 1) x[1] = (x[0] + x[2]) / 2, y[1] = (y[0] + y[2]) / 2 + scala * 6e-6 * (1 + 0.9 * u(caso));
+        // The third point about 1e-8 off the first chord's line, either side.
+        if (i % 10 == 4) {
+            const double lx = x[1] - x[0], ly = y[1] - y[0], l = Ipotenusa(lx, ly), f = 3 + 2 * u(caso);
+            x[2] = x[1] + f * lx - 1e-8 * (1 + 0.3 * u(caso)) * ly / l;
+            y[2] = y[1] + f * ly + 1e-8 * (1 + 0.3 * u(caso)) * lx / l;
+        }
+        bool attesa = Ipotenusa(x[1] - x[0], y[1] - y[0]) > TOLLERANZA_GEOMETRICA &&
+                      Ipotenusa(x[2] - x[1], y[2] - y[1]) > TOLLERANZA_GEOMETRICA;
+        double cx = 0, cy = 0;
+        if (attesa) {
+            const ElementoGeometrico b1 = ElementoRetta((x[0] + x[1]) / 2, (y[0] + y[1]) / 2,
+                                                        std::atan2(y[1] - y[0], x[1] - x[0]) + MEZZO_PI);
+            const ElementoGeometrico b2 = ElementoRetta((x[1] + x[2]) / 2, (y[1] + y[2]) / 2,
+                                                        std::atan2(y[2] - y[1], x[2] - x[1]) + MEZZO_PI);
+            attesa = IntersecaElementi(&cx, &cy, b1, b2, 1, TOLLERANZA_GEOMETRICA) != 0;
+        }
+        ElementoGeometrico e;
+        const int trovato = ArcoPerTrePuntiXY(&e, x[0], y[0], x[1], y[1], x[2], y[2]);
+        ASSERT_EQ(trovato, attesa ? 1 : 0) << i;
+        if (!attesa) {
+            ++rifiuti;
+            continue;
+        }
+        ++archi;
+        ASSERT_EQ(std::memcmp(&e.xc, &cx, sizeof cx), 0) << i;
+        ASSERT_EQ(std::memcmp(&e.yc, &cy, sizeof cy), 0) << i;
+        // The radius takes the third point's side of the first chord (Segno of its distance):
+        // none (0) within 1e-8 of it.
+        const double dx = x[1] - x[0], dy = y[1] - y[0], L = Ipotenusa(dx, dy);
+        const int lato = Segno((dx * (y[2] - y[0]) - dy * (x[2] - x[0])) / L);
+        ASSERT_EQ(e.raggio, Ipotenusa(cx - x[0], cy - y[0]) * lato) << i;
+        lati += lato == 0;
+    }
+    EXPECT_GT(archi, 15000);
+    EXPECT_GT(rifiuti, 1000);
+    EXPECT_GT(lati, 0);
 }
 
 TEST(RettaNormale, ToLinesCirclesAndPoints)
