@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
@@ -122,6 +123,10 @@ bool Ferma(int tipo)
 {
     return tipo == CURVA_PARALLELI || tipo == CURVA_FERMA;
 }
+
+// Below this many records the first predictions stay on the caller's thread (a wake-up would cost
+// more than they do).
+constexpr int PREVISIONI_IN_PARALLELO = 512;
 } // namespace
 
 namespace
@@ -271,11 +276,33 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
-double CVoronoi::PrevediIncontro(int a, double da)
+void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
 {
-    troncataPrevisione = false;
     ListePropagazione& liste = listePropagazione;
-    if (static_cast<size_t>(a) < liste.sospesa.size()) liste.sospesa[static_cast<size_t>(a)] = 0;
+    const Bisettrice& ra = bisettrici[a];
+    // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start, below the meeting.
+    int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+    if (posto < 0 && !liste.bisezioniLibere.empty()) {
+        posto = liste.bisezioniLibere.back();
+        liste.bisezioniLibere.pop_back();
+    } else if (posto < 0) {
+        posto = static_cast<int>(liste.bisezioni.size());
+        liste.bisezioni.emplace_back();
+    }
+    ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+    s.x0 = esito.x0;
+    s.x1 = esito.x1;
+    s.scala = esito.scala;
+    CopiaMoto(ra, s.a);
+    CopiaMoto(bisettrici[ra.avanti], s.b);
+    liste.sospesa[static_cast<size_t>(a)] = 1;
+}
+
+[[gnu::always_inline]] inline double CVoronoi::PrevediIncontroIn(int a, double da, bool puoSospendere,
+                                                                 EsitoPrevisione& esito)
+{
+    esito.troncata = false;
+    esito.sospesa = false;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -291,7 +318,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     // A propagation stopped at a depth samples as the whole one does, up to the first sample
     // past it: the meetings before it come out the same, those after it are not looked for.
     if (fineRicerca >= 0 && lo > fineRicerca) {
-        troncataPrevisione = true;
+        esito.troncata = true;
         return -1;
     }
     // The samples' lengths (LunghezzaFronte's) are compared with each other and with zero. On an
@@ -429,7 +456,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
                 const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
                 if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
                     if (oltreFine) {
-                        troncataPrevisione = true;
+                        esito.troncata = true;
                         break;
                     }
                     tpp = campioneA(m - 1);
@@ -452,24 +479,11 @@ double CVoronoi::PrevediIncontro(int a, double da)
         Campione ct = valuta(t);
         const bool okt = ct.ok;
         if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
-            if (!pieno && static_cast<size_t>(a) < liste.sospesa.size()) {
-                // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start,
-                // below the meeting.
-                int& posto = liste.postoBisezione[static_cast<size_t>(a)];
-                if (posto < 0 && !liste.bisezioniLibere.empty()) {
-                    posto = liste.bisezioniLibere.back();
-                    liste.bisezioniLibere.pop_back();
-                } else if (posto < 0) {
-                    posto = static_cast<int>(liste.bisezioni.size());
-                    liste.bisezioni.emplace_back();
-                }
-                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
-                s.x0 = tp;
-                s.x1 = t;
-                s.scala = scala;
-                CopiaMoto(ra, s.a);
-                CopiaMoto(rb, s.b);
-                liste.sospesa[static_cast<size_t>(a)] = 1;
+            if (!pieno && puoSospendere) {
+                esito.sospesa = true;
+                esito.x0 = tp;
+                esito.x1 = t;
+                esito.scala = scala;
                 return tp;
             }
             double x0 = tp, x1 = t;
@@ -508,7 +522,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
         }
         if (okp && !okt) break;
         if (fineRicerca >= 0 && t > fineRicerca) {
-            troncataPrevisione = true;
+            esito.troncata = true;
             break;
         }
         tpp = tp;
@@ -518,6 +532,18 @@ double CVoronoi::PrevediIncontro(int a, double da)
         okp = okt;
     }
     return -1;
+}
+
+double CVoronoi::PrevediIncontro(int a, double da)
+{
+    ListePropagazione& liste = listePropagazione;
+    const bool tenuta = static_cast<size_t>(a) < liste.sospesa.size();
+    if (tenuta) liste.sospesa[static_cast<size_t>(a)] = 0;
+    EsitoPrevisione esito;
+    const double t = PrevediIncontroIn(a, da, tenuta, esito);
+    troncataPrevisione = esito.troncata;
+    if (esito.sospesa) SospendiBisezione(a, esito);
+    return t;
 }
 
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
@@ -640,9 +666,49 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         liberaBisezione(a);
     };
 
-    for (int i = 0; i <= ultima; ++i) {
-        prevedi(i, 0);
-        previsioni.clear();
+    // The first predictions read only the records as they stand. Above a few hundred records they
+    // are made on several threads, each into its record's place, then taken in order as the plain
+    // loop makes them: a record closed on the way (chiudiSeCompreso) has its predecessor's made again.
+    const int primi = ultima + 1;
+    const int fili = primi >= PREVISIONI_IN_PARALLELO ? parallelo::FiliMassimi() : 1;
+    if (fili > 1) {
+        std::vector<EsitoPrevisione> esiti(static_cast<size_t>(primi));
+        std::vector<double> tempi(static_cast<size_t>(primi));
+        std::vector<uint8_t> fatte(static_cast<size_t>(primi), 0), chiuse(static_cast<size_t>(primi), 0);
+        const int blocco = 256;
+        parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
+            for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
+                const Bisettrice& r = bisettrici[i];
+                if (r.distanzaFine >= 0 || Ferma(r.tipo)) continue;
+                tempi[static_cast<size_t>(i)] = PrevediIncontroIn(i, 0, true, esiti[static_cast<size_t>(i)]);
+                fatte[static_cast<size_t>(i)] = 1;
+            }
+        });
+        for (int i = 0; i < primi; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const Bisettrice& r = bisettrici[i];
+            const bool aperta = r.distanzaFine < 0;
+            chiudiSeCompreso(i);
+            if (aperta && r.distanzaFine >= 0) chiuse[k] = 1;
+            if (!fatte[k] || r.distanzaFine >= 0 || (r.avanti >= 0 && chiuse[static_cast<size_t>(r.avanti)])) {
+                prevedi(i, 0);
+            } else {
+                // prevedi(i, 0) with the prediction made.
+                sospesa[k] = 0;
+                previsioneTroncata[k] = esiti[k].troncata;
+                if (esiti[k].sospesa) SospendiBisezione(i, esiti[k]);
+                previstaDa[k] = 0;
+                if (tempi[k] >= 0) coda.Imposta(i, tempi[k]);
+                else coda.Togli(i);
+                liberaBisezione(i);
+            }
+            previsioni.clear();
+        }
+    } else {
+        for (int i = 0; i <= ultima; ++i) {
+            prevedi(i, 0);
+            previsioni.clear();
+        }
     }
     recordPerCoppia.Svuota();
     struct CoppieTolte
