@@ -282,18 +282,13 @@ private:
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
-    // What a prediction leaves besides its distance: whether it stopped at the depth, and the
-    // bracket it leaves for later (sospesa; the queue then holds x0).
-    struct EsitoPrevisione
-    {
-        double x0, x1, scala;
-        bool troncata, sospesa;
-    };
-    // PrevediIncontro writing only to esito (a bracket may be left only when puoSospendere): safe
-    // on several threads at once while the records stay as they are.
-    double PrevediIncontroIn(int a, double da, bool puoSospendere, EsitoPrevisione& esito);
-    // The bracket of a's prediction kept for Propaga's queue, with what it reads of a and its successor.
-    void SospendiBisezione(int a, const EsitoPrevisione& esito);
+    // PrevediIncontro writing only to troncata (whether it stopped at the depth) and handing a
+    // bracket it leaves for later to sospendi(x0, x1, scala), which answers whether it took it (if
+    // not, it is bisected at once): safe on several threads at once while the records stay as they are.
+    template <class Sospendi>
+    double PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi);
+    // A bracket of a's prediction kept for Propaga's queue, with what it reads of a and its successor.
+    void SospendiBisezione(int a, double x0, double x1, double scala);
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.

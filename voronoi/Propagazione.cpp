@@ -127,6 +127,14 @@ bool Ferma(int tipo)
 // Below this many records the first predictions stay on the caller's thread (a wake-up would cost
 // more than they do).
 constexpr int PREVISIONI_IN_PARALLELO = 512;
+
+// A first prediction made on a thread: its distance, whether it stopped at the depth, and the
+// bracket it leaves for later.
+struct EsitoPrevisione
+{
+    double t = -1, x0 = 0, x1 = 0, scala = 0;
+    bool troncata = false, sospesa = false;
+};
 } // namespace
 
 namespace
@@ -276,11 +284,10 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
-void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
+void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
 {
     ListePropagazione& liste = listePropagazione;
     const Bisettrice& ra = bisettrici[a];
-    // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start, below the meeting.
     int& posto = liste.postoBisezione[static_cast<size_t>(a)];
     if (posto < 0 && !liste.bisezioniLibere.empty()) {
         posto = liste.bisezioniLibere.back();
@@ -290,19 +297,18 @@ void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
         liste.bisezioni.emplace_back();
     }
     ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
-    s.x0 = esito.x0;
-    s.x1 = esito.x1;
-    s.scala = esito.scala;
+    s.x0 = x0;
+    s.x1 = x1;
+    s.scala = scala;
     CopiaMoto(ra, s.a);
     CopiaMoto(bisettrici[ra.avanti], s.b);
     liste.sospesa[static_cast<size_t>(a)] = 1;
 }
 
-[[gnu::always_inline]] inline double CVoronoi::PrevediIncontroIn(int a, double da, bool puoSospendere,
-                                                                 EsitoPrevisione& esito)
+template <class Sospendi>
+[[gnu::always_inline]] inline double CVoronoi::PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi)
 {
-    esito.troncata = false;
-    esito.sospesa = false;
+    troncata = false;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -318,7 +324,7 @@ void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
     // A propagation stopped at a depth samples as the whole one does, up to the first sample
     // past it: the meetings before it come out the same, those after it are not looked for.
     if (fineRicerca >= 0 && lo > fineRicerca) {
-        esito.troncata = true;
+        troncata = true;
         return -1;
     }
     // The samples' lengths (LunghezzaFronte's) are compared with each other and with zero. On an
@@ -456,7 +462,7 @@ void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
                 const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
                 if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
                     if (oltreFine) {
-                        esito.troncata = true;
+                        troncata = true;
                         break;
                     }
                     tpp = campioneA(m - 1);
@@ -479,13 +485,9 @@ void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
         Campione ct = valuta(t);
         const bool okt = ct.ok;
         if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
-            if (!pieno && puoSospendere) {
-                esito.sospesa = true;
-                esito.x0 = tp;
-                esito.x1 = t;
-                esito.scala = scala;
-                return tp;
-            }
+            // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start, below
+            // the meeting.
+            if (!pieno && sospendi(tp, t, scala)) return tp;
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
@@ -522,7 +524,7 @@ void CVoronoi::SospendiBisezione(int a, const EsitoPrevisione& esito)
         }
         if (okp && !okt) break;
         if (fineRicerca >= 0 && t > fineRicerca) {
-            esito.troncata = true;
+            troncata = true;
             break;
         }
         tpp = tp;
@@ -539,11 +541,11 @@ double CVoronoi::PrevediIncontro(int a, double da)
     ListePropagazione& liste = listePropagazione;
     const bool tenuta = static_cast<size_t>(a) < liste.sospesa.size();
     if (tenuta) liste.sospesa[static_cast<size_t>(a)] = 0;
-    EsitoPrevisione esito;
-    const double t = PrevediIncontroIn(a, da, tenuta, esito);
-    troncataPrevisione = esito.troncata;
-    if (esito.sospesa) SospendiBisezione(a, esito);
-    return t;
+    return PrevediIncontroIn(a, da, troncataPrevisione, [&](double x0, double x1, double scala) {
+        if (!tenuta) return false;
+        SospendiBisezione(a, x0, x1, scala);
+        return true;
+    });
 }
 
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
@@ -673,14 +675,20 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     const int fili = primi >= PREVISIONI_IN_PARALLELO ? parallelo::FiliMassimi() : 1;
     if (fili > 1) {
         std::vector<EsitoPrevisione> esiti(static_cast<size_t>(primi));
-        std::vector<double> tempi(static_cast<size_t>(primi));
         std::vector<uint8_t> fatte(static_cast<size_t>(primi), 0), chiuse(static_cast<size_t>(primi), 0);
         const int blocco = 256;
         parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
             for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
                 const Bisettrice& r = bisettrici[i];
                 if (r.distanzaFine >= 0 || Ferma(r.tipo)) continue;
-                tempi[static_cast<size_t>(i)] = PrevediIncontroIn(i, 0, true, esiti[static_cast<size_t>(i)]);
+                EsitoPrevisione& e = esiti[static_cast<size_t>(i)];
+                e.t = PrevediIncontroIn(i, 0, e.troncata, [&](double x0, double x1, double scala) {
+                    e.sospesa = true;
+                    e.x0 = x0;
+                    e.x1 = x1;
+                    e.scala = scala;
+                    return true;
+                });
                 fatte[static_cast<size_t>(i)] = 1;
             }
         });
@@ -691,17 +699,18 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             chiudiSeCompreso(i);
             if (aperta && r.distanzaFine >= 0) chiuse[k] = 1;
             if (!fatte[k] || r.distanzaFine >= 0 || (r.avanti >= 0 && chiuse[static_cast<size_t>(r.avanti)])) {
-                prevedi(i, 0);
+                prevediRecord(i, 0);
             } else {
-                // prevedi(i, 0) with the prediction made.
+                // prevediRecord(i, 0) with the prediction made.
                 sospesa[k] = 0;
-                previsioneTroncata[k] = esiti[k].troncata;
-                if (esiti[k].sospesa) SospendiBisezione(i, esiti[k]);
+                const EsitoPrevisione& e = esiti[k];
+                previsioneTroncata[k] = e.troncata;
+                if (e.sospesa) SospendiBisezione(i, e.x0, e.x1, e.scala);
                 previstaDa[k] = 0;
-                if (tempi[k] >= 0) coda.Imposta(i, tempi[k]);
+                if (e.t >= 0) coda.Imposta(i, e.t);
                 else coda.Togli(i);
-                liberaBisezione(i);
             }
+            liberaBisezione(i);
             previsioni.clear();
         }
     } else {
