@@ -180,6 +180,9 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
+    // From this many records on, the propagation's first predictions are made on several threads;
+    // tests lower it to reach that path on small inputs.
+    int previsioniInParallelo = 512;
 
 private:
     // The element of a site, by value.

@@ -124,10 +124,6 @@ bool Ferma(int tipo)
     return tipo == CURVA_PARALLELI || tipo == CURVA_FERMA;
 }
 
-// Below this many records the first predictions stay on the caller's thread (a wake-up would cost
-// more than they do).
-constexpr int PREVISIONI_IN_PARALLELO = 512;
-
 // A first prediction made on a thread: its distance, whether it stopped at the depth, and the
 // bracket it leaves for later.
 struct EsitoPrevisione
@@ -672,7 +668,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     // are made on several threads, each into its record's place, then taken in order as the plain
     // loop makes them: a record closed on the way (chiudiSeCompreso) has its predecessor's made again.
     const int primi = ultima + 1;
-    const int fili = primi >= PREVISIONI_IN_PARALLELO ? parallelo::FiliMassimi() : 1;
+    const int fili = primi >= previsioniInParallelo ? parallelo::FiliMassimi() : 1;
     if (fili > 1) {
         std::vector<EsitoPrevisione> esiti(static_cast<size_t>(primi));
         std::vector<uint8_t> fatte(static_cast<size_t>(primi), 0), chiuse(static_cast<size_t>(primi), 0);
