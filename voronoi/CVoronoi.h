@@ -267,11 +267,23 @@ private:
             MotoVertice a, b;
         };
         // By record its bracket's place in 'bisezioni' (-1: none), and whether its queue time is
-        // such a bracket's start; the places given back, taken again first.
+        // such a bracket's start; the places given back, taken again first. The first
+        // bisezioniUsate places are in use; those past them are kept from earlier runs, to be
+        // written again (each place is written whole when taken).
         std::vector<int> postoBisezione;
         std::vector<uint8_t> sospesa;
         std::vector<Bisezione> bisezioni;
+        size_t bisezioniUsate = 0;
         std::vector<int> bisezioniLibere;
+        // The first predictions made on several threads, by record (fatta), with whether the record's
+        // successor was open then; PrevediIncontro takes them while primePronte.
+        struct PrimaPrevisione
+        {
+            double t, x0, x1, scala;
+            bool fatta, troncata, sospesa, successivoAperto;
+        };
+        std::vector<PrimaPrevisione> prime;
+        bool primePronte = false;
     };
     ListePropagazione listePropagazione;
     // While Propaga runs on more than a few records: the records by their pair of sites, so that
@@ -292,6 +304,8 @@ private:
     double PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi);
     // A bracket of a's prediction kept for Propaga's queue, with what it reads of a and its successor.
     void SospendiBisezione(int a, double x0, double x1, double scala);
+    // Propaga's first predictions made on several threads (listePropagazione.prime).
+    void PrimePrevisioniSuFili(int fili);
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.

@@ -124,13 +124,6 @@ bool Ferma(int tipo)
     return tipo == CURVA_PARALLELI || tipo == CURVA_FERMA;
 }
 
-// A first prediction made on a thread: its distance, whether it stopped at the depth, and the
-// bracket it leaves for later.
-struct EsitoPrevisione
-{
-    double t = -1, x0 = 0, x1 = 0, scala = 0;
-    bool troncata = false, sospesa = false;
-};
 } // namespace
 
 namespace
@@ -242,7 +235,7 @@ namespace
 {
 // What a bisection reads of a record (M: ListePropagazione::MotoVertice).
 template <class M>
-void CopiaMoto(const Bisettrice& r, M& m)
+[[gnu::noinline]] void CopiaMoto(const Bisettrice& r, M& m)
 {
     m.distanzaInizio = r.distanzaInizio;
     m.distanzaFine = r.distanzaFine;
@@ -289,8 +282,8 @@ void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
         posto = liste.bisezioniLibere.back();
         liste.bisezioniLibere.pop_back();
     } else if (posto < 0) {
-        posto = static_cast<int>(liste.bisezioni.size());
-        liste.bisezioni.emplace_back();
+        posto = static_cast<int>(liste.bisezioniUsate++);
+        if (liste.bisezioni.size() < liste.bisezioniUsate) liste.bisezioni.emplace_back();
     }
     ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
     s.x0 = x0;
@@ -537,11 +530,46 @@ double CVoronoi::PrevediIncontro(int a, double da)
     ListePropagazione& liste = listePropagazione;
     const bool tenuta = static_cast<size_t>(a) < liste.sospesa.size();
     if (tenuta) liste.sospesa[static_cast<size_t>(a)] = 0;
+    if (liste.primePronte) [[unlikely]] {
+        // Made on a thread from the records as they stand, unless the successor closed since.
+        const ListePropagazione::PrimaPrevisione& p = liste.prime[static_cast<size_t>(a)];
+        if (p.fatta && (!p.successivoAperto || bisettrici[bisettrici[a].avanti].distanzaFine < 0)) {
+            troncataPrevisione = p.troncata;
+            if (p.sospesa) SospendiBisezione(a, p.x0, p.x1, p.scala);
+            return p.t;
+        }
+    }
     return PrevediIncontroIn(a, da, troncataPrevisione, [&](double x0, double x1, double scala) {
         if (!tenuta) return false;
         SospendiBisezione(a, x0, x1, scala);
         return true;
     });
+}
+
+[[gnu::noinline]] void CVoronoi::PrimePrevisioniSuFili(int fili)
+{
+    ListePropagazione& liste = listePropagazione;
+    const int primi = ultima + 1;
+    liste.prime.assign(static_cast<size_t>(primi), ListePropagazione::PrimaPrevisione{-1, 0, 0, 0, false, false, false, false});
+    const int blocco = 256;
+    parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
+        for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
+            const Bisettrice& r = bisettrici[i];
+            // Propaga predicts only the records open and moving.
+            if (r.distanzaFine >= 0 || Ferma(r.tipo)) continue;
+            ListePropagazione::PrimaPrevisione& p = liste.prime[static_cast<size_t>(i)];
+            p.t = PrevediIncontroIn(i, 0, p.troncata, [&](double x0, double x1, double scala) {
+                p.sospesa = true;
+                p.x0 = x0;
+                p.x1 = x1;
+                p.scala = scala;
+                return true;
+            });
+            p.successivoAperto = r.avanti >= 0 && r.avanti != i && bisettrici[r.avanti].distanzaFine < 0;
+            p.fatta = true;
+        }
+    });
+    liste.primePronte = true;
 }
 
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
@@ -580,7 +608,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     std::vector<uint8_t>& sospesa = liste.sospesa;
     sospesa.assign(static_cast<size_t>(ultima) + 1, 0);
     liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
-    liste.bisezioni.clear();
+    liste.bisezioniUsate = 0;
     liste.bisezioniLibere.clear();
     // A record's bracket place given back once its queue time is no longer a bracket's start.
     auto liberaBisezione = [&](int a) {
@@ -664,57 +692,17 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         liberaBisezione(a);
     };
 
-    // The first predictions read only the records as they stand. Above a few hundred records they
-    // are made on several threads, each into its record's place, then taken in order as the plain
-    // loop makes them: a record closed on the way (chiudiSeCompreso) has its predecessor's made again.
-    const int primi = ultima + 1;
-    const int fili = primi >= previsioniInParallelo ? parallelo::FiliMassimi() : 1;
-    if (fili > 1) {
-        std::vector<EsitoPrevisione> esiti(static_cast<size_t>(primi));
-        std::vector<uint8_t> fatte(static_cast<size_t>(primi), 0), chiuse(static_cast<size_t>(primi), 0);
-        const int blocco = 256;
-        parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
-            for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
-                const Bisettrice& r = bisettrici[i];
-                if (r.distanzaFine >= 0 || Ferma(r.tipo)) continue;
-                EsitoPrevisione& e = esiti[static_cast<size_t>(i)];
-                e.t = PrevediIncontroIn(i, 0, e.troncata, [&](double x0, double x1, double scala) {
-                    e.sospesa = true;
-                    e.x0 = x0;
-                    e.x1 = x1;
-                    e.scala = scala;
-                    return true;
-                });
-                fatte[static_cast<size_t>(i)] = 1;
-            }
-        });
-        for (int i = 0; i < primi; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            const Bisettrice& r = bisettrici[i];
-            const bool aperta = r.distanzaFine < 0;
-            chiudiSeCompreso(i);
-            if (aperta && r.distanzaFine >= 0) chiuse[k] = 1;
-            if (!fatte[k] || r.distanzaFine >= 0 || (r.avanti >= 0 && chiuse[static_cast<size_t>(r.avanti)])) {
-                prevediRecord(i, 0);
-            } else {
-                // prevediRecord(i, 0) with the prediction made.
-                sospesa[k] = 0;
-                const EsitoPrevisione& e = esiti[k];
-                previsioneTroncata[k] = e.troncata;
-                if (e.sospesa) SospendiBisezione(i, e.x0, e.x1, e.scala);
-                previstaDa[k] = 0;
-                if (e.t >= 0) coda.Imposta(i, e.t);
-                else coda.Togli(i);
-            }
-            liberaBisezione(i);
-            previsioni.clear();
-        }
-    } else {
-        for (int i = 0; i <= ultima; ++i) {
-            prevedi(i, 0);
-            previsioni.clear();
-        }
+    // The first predictions read only the records as they stand: above a few hundred records they
+    // are made on several threads first, then taken in order by the loop.
+    if (ultima + 1 >= previsioniInParallelo) {
+        const int fili = parallelo::FiliMassimi();
+        if (fili > 1) PrimePrevisioniSuFili(fili);
     }
+    for (int i = 0; i <= ultima; ++i) {
+        prevedi(i, 0);
+        previsioni.clear();
+    }
+    liste.primePronte = false;
     recordPerCoppia.Svuota();
     struct CoppieTolte
     {
