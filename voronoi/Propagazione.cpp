@@ -92,7 +92,8 @@ private:
         std::memcpy(&b, &y, sizeof b);
         return a == b;
     }
-    void Cresci(int k)
+    // Out of line: Imposta's common path saves no registers for it.
+    [[gnu::noinline]] void Cresci(int k)
     {
         int nuove = foglie;
         while (nuove <= k) nuove *= 2;
