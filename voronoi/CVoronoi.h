@@ -265,6 +265,9 @@ private:
         {
             double x0, x1, scala;
             MotoVertice a, b;
+            // The meeting, when already bisected on a thread (pronta).
+            double incontro;
+            bool pronta;
         };
         // By record its bracket's place in 'bisezioni' (-1: none), and whether its queue time is
         // such a bracket's start; the places given back, taken again first. The first
@@ -276,11 +279,12 @@ private:
         size_t bisezioniUsate = 0;
         std::vector<int> bisezioniLibere;
         // The first predictions made on several threads, by record (fatta), with whether the record's
-        // successor was open then; PrevediIncontro takes them while primePronte.
+        // successor was open then, and the bracket's meeting when bisected there too (bisecata);
+        // PrevediIncontro takes them while primePronte.
         struct PrimaPrevisione
         {
-            double t, x0, x1, scala;
-            bool fatta, troncata, sospesa, successivoAperto;
+            double t, x0, x1, scala, incontro;
+            bool fatta, troncata, sospesa, successivoAperto, bisecata;
         };
         std::vector<PrimaPrevisione> prime;
         bool primePronte = false;

@@ -290,6 +290,7 @@ void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
     s.x0 = x0;
     s.x1 = x1;
     s.scala = scala;
+    s.pronta = false;
     CopiaMoto(ra, s.a);
     CopiaMoto(bisettrici[ra.avanti], s.b);
     liste.sospesa[static_cast<size_t>(a)] = 1;
@@ -536,7 +537,12 @@ double CVoronoi::PrevediIncontro(int a, double da)
         const ListePropagazione::PrimaPrevisione& p = liste.prime[static_cast<size_t>(a)];
         if (p.fatta && (!p.successivoAperto || bisettrici[bisettrici[a].avanti].distanzaFine < 0)) {
             troncataPrevisione = p.troncata;
-            if (p.sospesa) SospendiBisezione(a, p.x0, p.x1, p.scala);
+            if (p.sospesa) {
+                SospendiBisezione(a, p.x0, p.x1, p.scala);
+                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(liste.postoBisezione[static_cast<size_t>(a)])];
+                s.incontro = p.incontro;
+                s.pronta = p.bisecata;
+            }
             return p.t;
         }
     }
@@ -551,7 +557,8 @@ double CVoronoi::PrevediIncontro(int a, double da)
 {
     ListePropagazione& liste = listePropagazione;
     const int primi = ultima + 1;
-    liste.prime.assign(static_cast<size_t>(primi), ListePropagazione::PrimaPrevisione{-1, 0, 0, 0, false, false, false, false});
+    liste.prime.assign(static_cast<size_t>(primi),
+                       ListePropagazione::PrimaPrevisione{-1, 0, 0, 0, 0, false, false, false, false, false});
     const int blocco = 256;
     parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
         for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
@@ -568,6 +575,19 @@ double CVoronoi::PrevediIncontro(int a, double da)
             });
             p.successivoAperto = r.avanti >= 0 && r.avanti != i && bisettrici[r.avanti].distanzaFine < 0;
             p.fatta = true;
+            // Cut at a depth, the bracket bisected ahead (on a gear half of them are bisected before
+            // a neighbour changes; in a whole propagation few): the same copy, so the same meeting.
+            // Past the depth it never is.
+            if (p.sospesa && fineRicerca >= 0 && p.x0 <= fineRicerca) {
+                ListePropagazione::Bisezione s;
+                s.x0 = p.x0;
+                s.x1 = p.x1;
+                s.scala = p.scala;
+                CopiaMoto(r, s.a);
+                CopiaMoto(bisettrici[r.avanti], s.b);
+                p.incontro = BisecaSospesa(s);
+                p.bisecata = true;
+            }
         }
     });
     liste.primePronte = true;
@@ -630,8 +650,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     // The bracket bisected as PrevediIncontro would have then: the record's meeting in the queue.
     auto biseca = [&](int a) {
         sospesa[static_cast<size_t>(a)] = 0;
-        const int posto = liste.postoBisezione[static_cast<size_t>(a)];
-        coda.Imposta(a, BisecaSospesa(liste.bisezioni[static_cast<size_t>(posto)]));
+        const ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(liste.postoBisezione[static_cast<size_t>(a)])];
+        coda.Imposta(a, s.pronta ? s.incontro : BisecaSospesa(s));
         liberaBisezione(a);
     };
     // The predictions made since the last event, valid while no record closes: one event asks
