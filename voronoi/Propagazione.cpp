@@ -124,7 +124,6 @@ bool Ferma(int tipo)
 {
     return tipo == CURVA_PARALLELI || tipo == CURVA_FERMA;
 }
-
 } // namespace
 
 namespace
@@ -539,7 +538,8 @@ double CVoronoi::PrevediIncontro(int a, double da)
             troncataPrevisione = p.troncata;
             if (p.sospesa) {
                 SospendiBisezione(a, p.x0, p.x1, p.scala);
-                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(liste.postoBisezione[static_cast<size_t>(a)])];
+                const int posto = liste.postoBisezione[static_cast<size_t>(a)];
+                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
                 s.incontro = p.incontro;
                 s.pronta = p.bisecata;
             }
@@ -631,6 +631,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
     liste.bisezioniUsate = 0;
     liste.bisezioniLibere.clear();
+    // (Also after a run left by an exception.)
+    liste.primePronte = false;
     // A record's bracket place given back once its queue time is no longer a bracket's start.
     auto liberaBisezione = [&](int a) {
         int& posto = liste.postoBisezione[static_cast<size_t>(a)];
@@ -650,7 +652,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     // The bracket bisected as PrevediIncontro would have then: the record's meeting in the queue.
     auto biseca = [&](int a) {
         sospesa[static_cast<size_t>(a)] = 0;
-        const ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(liste.postoBisezione[static_cast<size_t>(a)])];
+        const int posto = liste.postoBisezione[static_cast<size_t>(a)];
+        const ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
         coda.Imposta(a, s.pronta ? s.incontro : BisecaSospesa(s));
         liberaBisezione(a);
     };
