@@ -273,7 +273,7 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
-void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
+[[gnu::always_inline]] inline void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
 {
     ListePropagazione& liste = listePropagazione;
     const Bisettrice& ra = bisettrici[a];
