@@ -306,8 +306,9 @@ private:
     // not, it is bisected at once): safe on several threads at once while the records stay as they are.
     template <class Sospendi>
     double PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi);
-    // A bracket of a's prediction kept for Propaga's queue, with what it reads of a and its successor.
-    void SospendiBisezione(int a, double x0, double x1, double scala);
+    // A bracket of a's prediction kept for Propaga's queue, with (copia) what its bisection reads of
+    // a and its successor.
+    void SospendiBisezione(int a, double x0, double x1, double scala, bool copia);
     // Propaga's first predictions made on several threads (listePropagazione.prime).
     void PrimePrevisioniSuFili(int fili);
     // Meetings beyond this depth are not looked for (-1: to the region's size).

@@ -273,7 +273,7 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
-[[gnu::always_inline]] inline void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala)
+[[gnu::always_inline]] inline void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala, bool copia)
 {
     ListePropagazione& liste = listePropagazione;
     const Bisettrice& ra = bisettrici[a];
@@ -290,8 +290,10 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     s.x1 = x1;
     s.scala = scala;
     s.pronta = false;
-    CopiaMoto(ra, s.a);
-    CopiaMoto(bisettrici[ra.avanti], s.b);
+    if (copia) {
+        CopiaMoto(ra, s.a);
+        CopiaMoto(bisettrici[ra.avanti], s.b);
+    }
     liste.sospesa[static_cast<size_t>(a)] = 1;
 }
 
@@ -537,7 +539,8 @@ double CVoronoi::PrevediIncontro(int a, double da)
         if (p.fatta && (!p.successivoAperto || bisettrici[bisettrici[a].avanti].distanzaFine < 0)) {
             troncataPrevisione = p.troncata;
             if (p.sospesa) {
-                SospendiBisezione(a, p.x0, p.x1, p.scala);
+                // A bracket bisected already needs no copies.
+                SospendiBisezione(a, p.x0, p.x1, p.scala, !p.bisecata);
                 const int posto = liste.postoBisezione[static_cast<size_t>(a)];
                 ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
                 s.incontro = p.incontro;
@@ -548,7 +551,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     }
     return PrevediIncontroIn(a, da, troncataPrevisione, [&](double x0, double x1, double scala) {
         if (!tenuta) return false;
-        SospendiBisezione(a, x0, x1, scala);
+        SospendiBisezione(a, x0, x1, scala, true);
         return true;
     });
 }
@@ -590,6 +593,10 @@ double CVoronoi::PrevediIncontro(int a, double da)
             }
         }
     });
+    // Room for the brackets kept at once, instead of growing as they come.
+    size_t sospese = 0;
+    for (const ListePropagazione::PrimaPrevisione& p : liste.prime) sospese += p.sospesa;
+    liste.bisezioni.reserve(sospese);
     liste.primePronte = true;
 }
 
