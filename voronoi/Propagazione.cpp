@@ -450,7 +450,9 @@ template <class Sospendi>
                 m = k;
                 oltreFine = true;
             }
-            if (oltreFine || m >= i + 2) {
+            // Where sample i itself is the first past the depth, taking it ends the prediction just
+            // as a passed proof would (an open front: no change of sign, no search): it is taken.
+            if ((oltreFine && m > i) || m >= i + 2) {
                 const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
                 if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
                     if (oltreFine) {
