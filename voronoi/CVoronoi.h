@@ -180,6 +180,9 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
+    // From this many records on, the propagation's first predictions are made on several threads;
+    // tests lower it to reach that path on small inputs.
+    int previsioniInParallelo = 512;
 
 private:
     // The element of a site, by value.
@@ -262,13 +265,29 @@ private:
         {
             double x0, x1, scala;
             MotoVertice a, b;
+            // The meeting, when already bisected on a thread (pronta).
+            double incontro;
+            bool pronta;
         };
         // By record its bracket's place in 'bisezioni' (-1: none), and whether its queue time is
-        // such a bracket's start; the places given back, taken again first.
+        // such a bracket's start; the places given back, taken again first. The first
+        // bisezioniUsate places are in use; those past them are kept from earlier runs, to be
+        // written again (each place is written whole when taken).
         std::vector<int> postoBisezione;
         std::vector<uint8_t> sospesa;
         std::vector<Bisezione> bisezioni;
+        size_t bisezioniUsate = 0;
         std::vector<int> bisezioniLibere;
+        // The first predictions made on several threads, by record (fatta), with whether the record's
+        // successor was open then, and the bracket's meeting when bisected there too (bisecata);
+        // PrevediIncontro takes them while primePronte.
+        struct PrimaPrevisione
+        {
+            double t, x0, x1, scala, incontro;
+            bool fatta, troncata, sospesa, successivoAperto, bisecata;
+        };
+        std::vector<PrimaPrevisione> prime;
+        bool primePronte = false;
     };
     ListePropagazione listePropagazione;
     // While Propaga runs on more than a few records: the records by their pair of sites, so that
@@ -282,6 +301,16 @@ private:
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.
     double PrevediIncontro(int a, double da);
+    // PrevediIncontro writing only to troncata (whether it stopped at the depth) and handing a
+    // bracket it leaves for later to sospendi(x0, x1, scala), which answers whether it took it (if
+    // not, it is bisected at once): safe on several threads at once while the records stay as they are.
+    template <class Sospendi>
+    double PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi);
+    // A bracket of a's prediction kept for Propaga's queue, with (copia) what its bisection reads of
+    // a and its successor.
+    void SospendiBisezione(int a, double x0, double x1, double scala, bool copia);
+    // Propaga's first predictions made on several threads (listePropagazione.prime).
+    void PrimePrevisioniSuFili(int fili);
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/AngoloRapido.h"
@@ -91,7 +92,8 @@ private:
         std::memcpy(&b, &y, sizeof b);
         return a == b;
     }
-    void Cresci(int k)
+    // Out of line: Imposta's common path saves no registers for it.
+    [[gnu::noinline]] void Cresci(int k)
     {
         int nuove = foglie;
         while (nuove <= k) nuove *= 2;
@@ -233,7 +235,7 @@ namespace
 {
 // What a bisection reads of a record (M: ListePropagazione::MotoVertice).
 template <class M>
-void CopiaMoto(const Bisettrice& r, M& m)
+[[gnu::noinline]] void CopiaMoto(const Bisettrice& r, M& m)
 {
     m.distanzaInizio = r.distanzaInizio;
     m.distanzaFine = r.distanzaFine;
@@ -271,11 +273,34 @@ bool CVoronoi::FronteAperto(int a, int b, double t, bool* valida)
     return ApertoTra(bisettrici[a], bisettrici[b], t, valida);
 }
 
-double CVoronoi::PrevediIncontro(int a, double da)
+[[gnu::always_inline]] inline void CVoronoi::SospendiBisezione(int a, double x0, double x1, double scala, bool copia)
 {
-    troncataPrevisione = false;
     ListePropagazione& liste = listePropagazione;
-    if (static_cast<size_t>(a) < liste.sospesa.size()) liste.sospesa[static_cast<size_t>(a)] = 0;
+    const Bisettrice& ra = bisettrici[a];
+    int& posto = liste.postoBisezione[static_cast<size_t>(a)];
+    if (posto < 0 && !liste.bisezioniLibere.empty()) {
+        posto = liste.bisezioniLibere.back();
+        liste.bisezioniLibere.pop_back();
+    } else if (posto < 0) {
+        posto = static_cast<int>(liste.bisezioniUsate++);
+        if (liste.bisezioni.size() < liste.bisezioniUsate) liste.bisezioni.emplace_back();
+    }
+    ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+    s.x0 = x0;
+    s.x1 = x1;
+    s.scala = scala;
+    s.pronta = false;
+    if (copia) {
+        CopiaMoto(ra, s.a);
+        CopiaMoto(bisettrici[ra.avanti], s.b);
+    }
+    liste.sospesa[static_cast<size_t>(a)] = 1;
+}
+
+template <class Sospendi>
+[[gnu::always_inline]] inline double CVoronoi::PrevediIncontroIn(int a, double da, bool& troncata, Sospendi&& sospendi)
+{
+    troncata = false;
     const Bisettrice& ra = bisettrici[a];
     if (ra.distanzaFine >= 0) return -1;
     const int b = ra.avanti;
@@ -291,7 +316,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
     // A propagation stopped at a depth samples as the whole one does, up to the first sample
     // past it: the meetings before it come out the same, those after it are not looked for.
     if (fineRicerca >= 0 && lo > fineRicerca) {
-        troncataPrevisione = true;
+        troncata = true;
         return -1;
     }
     // The samples' lengths (LunghezzaFronte's) are compared with each other and with zero. On an
@@ -425,11 +450,13 @@ double CVoronoi::PrevediIncontro(int a, double da)
                 m = k;
                 oltreFine = true;
             }
-            if (oltreFine || m >= i + 2) {
+            // Where sample i itself is the first past the depth, taking it ends the prediction just
+            // as a passed proof would (an open front: no change of sign, no search): it is taken.
+            if ((oltreFine && m > i) || m >= i + 2) {
                 const double inizio = i >= 2 ? tpp : tp, fine = campioneA(m), margine = (fine - inizio) * 1e-9;
                 if (detail::FronteApertoSuTratto(ra, rb, inizio - margine, fine + margine)) {
                     if (oltreFine) {
-                        troncataPrevisione = true;
+                        troncata = true;
                         break;
                     }
                     tpp = campioneA(m - 1);
@@ -452,26 +479,9 @@ double CVoronoi::PrevediIncontro(int a, double da)
         Campione ct = valuta(t);
         const bool okt = ct.ok;
         if (okp && okt && oltre(cp, 0) && finoA(ct, 0)) {
-            if (!pieno && static_cast<size_t>(a) < liste.sospesa.size()) {
-                // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start,
-                // below the meeting.
-                int& posto = liste.postoBisezione[static_cast<size_t>(a)];
-                if (posto < 0 && !liste.bisezioniLibere.empty()) {
-                    posto = liste.bisezioniLibere.back();
-                    liste.bisezioniLibere.pop_back();
-                } else if (posto < 0) {
-                    posto = static_cast<int>(liste.bisezioni.size());
-                    liste.bisezioni.emplace_back();
-                }
-                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
-                s.x0 = tp;
-                s.x1 = t;
-                s.scala = scala;
-                CopiaMoto(ra, s.a);
-                CopiaMoto(rb, s.b);
-                liste.sospesa[static_cast<size_t>(a)] = 1;
-                return tp;
-            }
+            // Bisected later (BisecaSospesa), if ever; the queue holds the bracket's start, below
+            // the meeting.
+            if (!pieno && sospendi(tp, t, scala)) return tp;
             double x0 = tp, x1 = t;
             for (int k = 0; k < 100 && x1 - x0 > 1e-13 * scala; ++k) {
                 const double m = (x0 + x1) / 2;
@@ -508,7 +518,7 @@ double CVoronoi::PrevediIncontro(int a, double da)
         }
         if (okp && !okt) break;
         if (fineRicerca >= 0 && t > fineRicerca) {
-            troncataPrevisione = true;
+            troncata = true;
             break;
         }
         tpp = tp;
@@ -518,6 +528,78 @@ double CVoronoi::PrevediIncontro(int a, double da)
         okp = okt;
     }
     return -1;
+}
+
+double CVoronoi::PrevediIncontro(int a, double da)
+{
+    ListePropagazione& liste = listePropagazione;
+    const bool tenuta = static_cast<size_t>(a) < liste.sospesa.size();
+    if (tenuta) liste.sospesa[static_cast<size_t>(a)] = 0;
+    if (liste.primePronte) [[unlikely]] {
+        // Made on a thread from the records as they stand, unless the successor closed since.
+        const ListePropagazione::PrimaPrevisione& p = liste.prime[static_cast<size_t>(a)];
+        if (p.fatta && (!p.successivoAperto || bisettrici[bisettrici[a].avanti].distanzaFine < 0)) {
+            troncataPrevisione = p.troncata;
+            if (p.sospesa) {
+                // A bracket bisected already needs no copies.
+                SospendiBisezione(a, p.x0, p.x1, p.scala, !p.bisecata);
+                const int posto = liste.postoBisezione[static_cast<size_t>(a)];
+                ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+                s.incontro = p.incontro;
+                s.pronta = p.bisecata;
+            }
+            return p.t;
+        }
+    }
+    return PrevediIncontroIn(a, da, troncataPrevisione, [&](double x0, double x1, double scala) {
+        if (!tenuta) return false;
+        SospendiBisezione(a, x0, x1, scala, true);
+        return true;
+    });
+}
+
+[[gnu::noinline]] void CVoronoi::PrimePrevisioniSuFili(int fili)
+{
+    ListePropagazione& liste = listePropagazione;
+    const int primi = ultima + 1;
+    liste.prime.assign(static_cast<size_t>(primi),
+                       ListePropagazione::PrimaPrevisione{-1, 0, 0, 0, 0, false, false, false, false, false});
+    const int blocco = 256;
+    parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
+        for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
+            const Bisettrice& r = bisettrici[i];
+            // Propaga predicts only the records open and moving.
+            if (r.distanzaFine >= 0 || Ferma(r.tipo)) continue;
+            ListePropagazione::PrimaPrevisione& p = liste.prime[static_cast<size_t>(i)];
+            p.t = PrevediIncontroIn(i, 0, p.troncata, [&](double x0, double x1, double scala) {
+                p.sospesa = true;
+                p.x0 = x0;
+                p.x1 = x1;
+                p.scala = scala;
+                return true;
+            });
+            p.successivoAperto = r.avanti >= 0 && r.avanti != i && bisettrici[r.avanti].distanzaFine < 0;
+            p.fatta = true;
+            // Cut at a depth, the bracket bisected ahead (on a gear half of them are bisected before
+            // a neighbour changes; in a whole propagation few): the same copy, so the same meeting.
+            // Past the depth it never is.
+            if (p.sospesa && fineRicerca >= 0 && p.x0 <= fineRicerca) {
+                ListePropagazione::Bisezione s;
+                s.x0 = p.x0;
+                s.x1 = p.x1;
+                s.scala = p.scala;
+                CopiaMoto(r, s.a);
+                CopiaMoto(bisettrici[r.avanti], s.b);
+                p.incontro = BisecaSospesa(s);
+                p.bisecata = true;
+            }
+        }
+    });
+    // Room for the brackets kept at once, instead of growing as they come.
+    size_t sospese = 0;
+    for (const ListePropagazione::PrimaPrevisione& p : liste.prime) sospese += p.sospesa;
+    liste.bisezioni.reserve(sospese);
+    liste.primePronte = true;
 }
 
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
@@ -556,8 +638,10 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     std::vector<uint8_t>& sospesa = liste.sospesa;
     sospesa.assign(static_cast<size_t>(ultima) + 1, 0);
     liste.postoBisezione.assign(static_cast<size_t>(ultima) + 1, -1);
-    liste.bisezioni.clear();
+    liste.bisezioniUsate = 0;
     liste.bisezioniLibere.clear();
+    // (Also after a run left by an exception.)
+    liste.primePronte = false;
     // A record's bracket place given back once its queue time is no longer a bracket's start.
     auto liberaBisezione = [&](int a) {
         int& posto = liste.postoBisezione[static_cast<size_t>(a)];
@@ -578,7 +662,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     auto biseca = [&](int a) {
         sospesa[static_cast<size_t>(a)] = 0;
         const int posto = liste.postoBisezione[static_cast<size_t>(a)];
-        coda.Imposta(a, BisecaSospesa(liste.bisezioni[static_cast<size_t>(posto)]));
+        const ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
+        coda.Imposta(a, s.pronta ? s.incontro : BisecaSospesa(s));
         liberaBisezione(a);
     };
     // The predictions made since the last event, valid while no record closes: one event asks
@@ -640,10 +725,17 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         liberaBisezione(a);
     };
 
+    // The first predictions read only the records as they stand: above a few hundred records they
+    // are made on several threads first, then taken in order by the loop.
+    if (ultima + 1 >= previsioniInParallelo) {
+        const int fili = parallelo::FiliMassimi();
+        if (fili > 1) PrimePrevisioniSuFili(fili);
+    }
     for (int i = 0; i <= ultima; ++i) {
         prevedi(i, 0);
         previsioni.clear();
     }
+    liste.primePronte = false;
     recordPerCoppia.Svuota();
     struct CoppieTolte
     {
