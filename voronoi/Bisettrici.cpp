@@ -324,21 +324,35 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
         }
     }
     const int k = ++ultima;
+    ApriRecord(k, sitoA, sitoB, d0);
+    if (tagliata) {
+        Bisettrice& r = bisettrici[k];
+        r.fine[0] = fineTaglio[0];
+        r.fine[1] = fineTaglio[1];
+        r.distanzaFine = fineTaglio[2];
+    }
+    SegnaCoppia(sitoA, sitoB);
+    IndicizzaRecord(k);
+    const int esito = RiempiRecord(k, a, b, x, y, d0);
+    if (esito == 2) IndicizzaPunti(k);
+    return esito;
+}
+
+void CVoronoi::ApriRecord(int k, int sitoA, int sitoB, double d0)
+{
     Bisettrice& r = bisettrici[k];
     std::memset(&r, 0, sizeof r);
     r.sitoA = sitoA;
     r.sitoB = sitoB;
     r.distanzaInizio = d0;
     r.distanzaFine = -1.0;
-    if (tagliata) {
-        r.fine[0] = fineTaglio[0];
-        r.fine[1] = fineTaglio[1];
-        r.distanzaFine = fineTaglio[2];
-    }
     r.seguente = r.indietro = r.avanti = r.precedenteA = r.precedenteB = r.gruppo = -1;
     r.latoA = r.latoB = -1;
-    SegnaCoppia(sitoA, sitoB);
-    IndicizzaRecord(k);
+}
+
+int CVoronoi::RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0)
+{
+    Bisettrice& r = bisettrici[k];
     if (TipoSito(a) < 0 || TipoSito(b) < 0) return 1;
     CaricaGeometria(k, true, a);
     CaricaGeometria(k, false, b);
@@ -359,7 +373,6 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
         r.inizio[1] = y;
     }
     std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
-    IndicizzaPunti(k);
     return 2;
 }
 

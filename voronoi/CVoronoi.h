@@ -180,6 +180,9 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
+    // From this many sites the independent per-site work of the setup and of the offset loop is
+    // spread over threads (parallelo::PerBlocchi); tests lower it to compare thread counts.
+    int sitiPerBlocchi = 1024;
 
 private:
     // The element of a site, by value.
@@ -188,6 +191,16 @@ private:
     int SitoPrecedente(int s) const;
     int SitoSeguente(int s) const;
     void EliminaSitiPropri();
+    // A new record's fields before its geometry, and its geometry, curve and start (2; 1 when it
+    // has none): AggiungiBisettrice's parts that touch record k alone.
+    void ApriRecord(int k, int sitoA, int sitoB, double d0);
+    int RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0);
+    // The rings' records on many sites: filled in blocks, then marked and linked in order.
+    bool AnelliInBlocchi(int n);
+    // Record k joins its contour's ring (a new one when the contour changes).
+    void LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente);
+    std::vector<std::array<int, 2>> giuntiAnelli;
+    std::vector<char> esitiAnelli;
     // Runs of segments going straight on, as one side each (a vertex in the middle of a side is
     // no joint): new sites of the engine's own.
     void UnisciAllineati();
@@ -278,6 +291,16 @@ private:
     bool coppieIndicizzate = false;
     // EstraiAnelli's bounding records by site, kept in the same way.
     std::vector<int> anelliPerB, anelliPerA;
+    // EstraiAnelli's pieces on many sites: their ends found in site order (following records moves
+    // them), then the entities made in blocks, each into its own slot.
+    struct PezzoAnello
+    {
+        int sito, rB, rA;
+        double x1, y1, x2, y2;
+    };
+    std::vector<PezzoAnello> anelliPezzi;
+    std::vector<CEnte*> anelliFatti;
+    CEnte* FaiPezzoAnello(const PezzoAnello& p, double z);
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

@@ -16,6 +16,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/ContattoEscluso.h"
@@ -174,6 +175,67 @@ void CVoronoi::UnisciAllineati()
     for (size_t i = 0; i < uniti.size(); ++i) siti[static_cast<INT_PTR>(i)] = uniti[i];
 }
 
+void CVoronoi::LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente)
+{
+    Bisettrice& r = bisettrici[k];
+    if (contorno != contornoPrecedente || k == 0) {
+        primoAnello = k;
+        r.avanti = r.indietro = k;
+    } else {
+        bisettrici[k - 1].avanti = k;
+        bisettrici[primoAnello].indietro = k;
+        r.indietro = k - 1;
+        r.avanti = primoAnello;
+    }
+    contornoPrecedente = contorno;
+}
+
+bool CVoronoi::AnelliInBlocchi(int n)
+{
+    std::vector<std::array<int, 2>>& giunti = giuntiAnelli;
+    giunti.clear();
+    for (int f = 0; f < n; ++f) {
+        const int c = SitoSeguente(f);
+        if (c != f) giunti.push_back({f, c});
+    }
+    const int quanti = static_cast<int>(giunti.size()), base = ultima + 1;
+    int primoAnello = -1, contornoPrecedente = INT_MIN;
+    // Without room for all, one at a time: AggiungiBisettrice stops where the room ends.
+    if (!bisettrici || static_cast<int64_t>(base) + quanti > capacita - 1) {
+        for (const auto& [f, c] : giunti) {
+            if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
+            LegaAnello(ultima, Contorno(f), primoAnello, contornoPrecedente);
+        }
+        return true;
+    }
+    // Each record is its pair's alone: filled in blocks; the pair set, the indexes and the links
+    // after, in record order, as AggiungiBisettrice would have made them.
+    std::vector<char>& esiti = esitiAnelli;
+    esiti.assign(giunti.size(), 0);
+    constexpr int GIUNTI_PER_BLOCCO = 256;
+    parallelo::PerBlocchi((quanti + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
+                          [&](int blocco, int) {
+                              const int fine = std::min(quanti, (blocco + 1) * GIUNTI_PER_BLOCCO);
+                              for (int j = blocco * GIUNTI_PER_BLOCCO; j < fine; ++j) {
+                                  const auto [f, c] = giunti[static_cast<size_t>(j)];
+                                  ApriRecord(base + j, f, c, 0);
+                                  esiti[static_cast<size_t>(j)] =
+                                      static_cast<char>(RiempiRecord(base + j, Elemento(f), Elemento(c), 0, 0, 0));
+                              }
+                          });
+    for (int j = 0; j < quanti; ++j) {
+        const auto [f, c] = giunti[static_cast<size_t>(j)];
+        const int k = base + j;
+        ultima = k;
+        SegnaCoppia(f, c);
+        IndicizzaRecord(k);
+        if (esiti[static_cast<size_t>(j)] != 2) return false;
+        IndicizzaPunti(k);
+        LegaAnello(k, Contorno(f), primoAnello, contornoPrecedente);
+    }
+    return true;
+}
+
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, double fino)
 {
     contattiFino = fino >= 0 ? fino : -1;
@@ -318,23 +380,16 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     if (avanzamento) avanzamento->Avanza(0);
 
     // One ring per contour, one record per joint.
-    int primoAnello = -1, contornoPrecedente = INT_MIN;
-    for (int f = 0; f < n; ++f) {
-        const int c = SitoSeguente(f);
-        if (c == f) continue;
-        if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
-        const int k = ultima;
-        Bisettrice& r = bisettrici[k];
-        if (Contorno(f) != contornoPrecedente || k == 0) {
-            primoAnello = k;
-            r.avanti = r.indietro = k;
-        } else {
-            bisettrici[k - 1].avanti = k;
-            bisettrici[primoAnello].indietro = k;
-            r.indietro = k - 1;
-            r.avanti = primoAnello;
+    if (n >= sitiPerBlocchi && parallelo::FiliMassimi() > 1) {
+        if (!AnelliInBlocchi(n)) return false;
+    } else {
+        int primoAnello = -1, contornoPrecedente = INT_MIN;
+        for (int f = 0; f < n; ++f) {
+            const int c = SitoSeguente(f);
+            if (c == f) continue;
+            if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
+            LegaAnello(ultima, Contorno(f), primoAnello, contornoPrecedente);
         }
-        contornoPrecedente = Contorno(f);
     }
 
     if (!Contatti(n, avanzamento)) return false;
