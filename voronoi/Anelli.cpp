@@ -1,7 +1,6 @@
 // Offset pieces read off the finished records at a distance, and the deepest distance reached.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "entities/CArco.h"
@@ -46,21 +45,6 @@ CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double
     return pezzo;
 }
 
-CEnte* CVoronoi::FaiPezzoAnello(const PezzoAnello& p, double z)
-{
-    // Made at z at once; a z an arc refuses is set after the check, as it must not drop the piece.
-    const bool zSubito = std::fabs(z) <= 1e9;
-    std::unique_ptr<CEnte> e(EntePerOffset(p.sito, p.x1, p.y1, p.x2, p.y2, zSubito ? z : 0));
-    if (!e || e->Tipo() == 0) return nullptr;
-    if (!zSubito) {
-        e->geometria.z1 = e->geometria.z2 = z;
-        e->Ricalcola();
-    }
-    e->ImpostaAttributoIntero(-1, p.rB, "");
-    e->ImpostaAttributoIntero(-2, p.rA, "");
-    return e.release();
-}
-
 bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinazione)
 {
     bersaglio = destinazione;
@@ -83,6 +67,25 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
         migliore(perB, r.sitoB);
         migliore(perA, r.sitoA);
     }
+    // Made at z at once; a z an arc refuses is set after the check, as it must not drop the piece.
+    const bool zSubito = std::fabs(z) <= 1e9;
+    auto fai = [this, z, zSubito](int s, int rB, int rA, double x1, double y1, double x2, double y2)
+                   __attribute__((always_inline)) -> CEnte* {
+        CEnte* e = EntePerOffset(s, x1, y1, x2, y2, zSubito ? z : 0);
+        if (!e) return nullptr;
+        if (e->Tipo() == 0) {
+            delete e;
+            return nullptr;
+        }
+        if (!zSubito) {
+            e->geometria.z1 = e->geometria.z2 = z;
+            e->Ricalcola();
+        }
+        // The attribute tables cannot throw (a full memory leaves them out).
+        e->ImpostaAttributoIntero(-1, rB, "");
+        e->ImpostaAttributoIntero(-2, rA, "");
+        return e;
+    };
     // Pieces on many sites are made in blocks once all their ends are known.
     const bool inBlocchi = n >= sitiPerBlocchi && parallelo::FiliMassimi() > 1;
     std::vector<PezzoAnello>& pezzi = anelliPezzi;
@@ -109,12 +112,8 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
             x2 = bisettrici[rA].puntoCorrente[0];
             y2 = bisettrici[rA].puntoCorrente[1];
         }
-        const PezzoAnello pezzo{s, rB, rA, x1, y1, x2, y2};
-        if (inBlocchi) {
-            pezzi.push_back(pezzo);
-        } else if (CEnte* e = FaiPezzoAnello(pezzo, z)) {
-            lista.Add(e);
-        }
+        if (inBlocchi) pezzi.push_back({s, rB, rA, x1, y1, x2, y2});
+        else if (CEnte* e = fai(s, rB, rA, x1, y1, x2, y2)) lista.Add(e);
     }
     if (pezzi.empty()) return true;
     std::vector<CEnte*>& fatti = anelliFatti;
@@ -125,8 +124,10 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
         parallelo::PerBlocchi((quanti + PEZZI_PER_BLOCCO - 1) / PEZZI_PER_BLOCCO, parallelo::FiliMassimi(),
                               [&](int blocco, int) {
                                   const int fine = std::min(quanti, (blocco + 1) * PEZZI_PER_BLOCCO);
-                                  for (int i = blocco * PEZZI_PER_BLOCCO; i < fine; ++i)
-                                      fatti[static_cast<size_t>(i)] = FaiPezzoAnello(pezzi[static_cast<size_t>(i)], z);
+                                  for (int i = blocco * PEZZI_PER_BLOCCO; i < fine; ++i) {
+                                      const PezzoAnello& p = pezzi[static_cast<size_t>(i)];
+                                      fatti[static_cast<size_t>(i)] = fai(p.sito, p.rB, p.rA, p.x1, p.y1, p.x2, p.y2);
+                                  }
                               });
         // Handed over in site order, as the pieces are made one at a time.
         for (CEnte*& e : fatti) {

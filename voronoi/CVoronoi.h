@@ -192,13 +192,13 @@ private:
     int SitoSeguente(int s) const;
     void EliminaSitiPropri();
     // A new record's fields before its geometry, and its geometry, curve and start (2; 1 when it
-    // has none): AggiungiBisettrice's parts that touch record k alone.
-    void ApriRecord(int k, int sitoA, int sitoB, double d0);
-    int RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0);
+    // has none): AggiungiBisettrice's parts that touch record k alone (detail/RecordNuovo.h).
+    inline void ApriRecord(int k, int sitoA, int sitoB, double d0);
+    inline int RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0);
     // The rings' records on many sites: filled in blocks, then marked and linked in order.
     bool AnelliInBlocchi(int n);
     // Record k joins its contour's ring (a new one when the contour changes).
-    void LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente);
+    inline void LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente);
     std::vector<std::array<int, 2>> giuntiAnelli;
     std::vector<char> esitiAnelli;
     // Runs of segments going straight on, as one side each (a vertex in the middle of a side is
@@ -300,7 +300,6 @@ private:
     };
     std::vector<PezzoAnello> anelliPezzi;
     std::vector<CEnte*> anelliFatti;
-    CEnte* FaiPezzoAnello(const PezzoAnello& p, double z);
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

@@ -22,6 +22,7 @@
 #include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/PassaFuori.h"
+#include "voronoi/detail/RecordNuovo.h"
 
 static bool PezzoArco(const CEnte* e)
 {
@@ -173,21 +174,6 @@ void CVoronoi::UnisciAllineati()
     if (!cambiati) return;
     siti.SetSize(static_cast<INT_PTR>(uniti.size()));
     for (size_t i = 0; i < uniti.size(); ++i) siti[static_cast<INT_PTR>(i)] = uniti[i];
-}
-
-void CVoronoi::LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente)
-{
-    Bisettrice& r = bisettrici[k];
-    if (contorno != contornoPrecedente || k == 0) {
-        primoAnello = k;
-        r.avanti = r.indietro = k;
-    } else {
-        bisettrici[k - 1].avanti = k;
-        bisettrici[primoAnello].indietro = k;
-        r.indietro = k - 1;
-        r.avanti = primoAnello;
-    }
-    contornoPrecedente = contorno;
 }
 
 bool CVoronoi::AnelliInBlocchi(int n)
