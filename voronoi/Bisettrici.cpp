@@ -27,12 +27,12 @@ void CVoronoi::EliminaSitiPropri()
     propri.clear();
 }
 
-void CVoronoi::LiberaBisettrici()
+void CVoronoi::LiberaBisettrici(bool tieniSpazio)
 {
     // A small run's storage is kept: a run of few sites then allocates neither again.
     constexpr int RECORD_TENUTI_MASSIMI = 1000;
     constexpr int64_t BYTE_TENUTI_MASSIMI = 32 << 10;
-    bisettriciTenute.Rendi(bisettrici, recordAllocati, RECORD_TENUTI_MASSIMI);
+    bisettriciTenute.Rendi(bisettrici, recordAllocati, tieniSpazio ? INT64_MAX : RECORD_TENUTI_MASSIMI);
     ultima = -1;
     propagataFino = -1;
     capacita = 0;

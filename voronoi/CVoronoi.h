@@ -97,8 +97,10 @@ public:
     CVoronoi(const CVoronoi&) = delete;
     CVoronoi& operator=(const CVoronoi&) = delete;
 
-    // Records and pair matrix.
-    void LiberaBisettrici();
+    // Records and pair matrix. Their storage is kept for the next build when small, or whatever
+    // its size with tieniSpazio (a caller that builds again on this engine: the next run then
+    // writes over memory already in use instead of pages the system must first clear).
+    void LiberaBisettrici(bool tieniSpazio = false);
     void SegnaCoppia(int i, int j);
     bool CoppiaSegnata(int i, int j) const;
     void SalvaBisettrice(int k);
@@ -320,7 +322,7 @@ private:
     // The bytes of the matrix holding a bit, so that clearing it costs only those.
     std::vector<int64_t> byteSegnati;
     // The real sizes of the record array and matrix (at least capacita and byteCoppie), and the
-    // storage of a small run that LiberaBisettrici keeps for the next Costruisci.
+    // storage LiberaBisettrici keeps for the next Costruisci.
     int64_t recordAllocati = 0;
     int64_t byteAllocati = 0;
     detail::ArrayTenuto<Bisettrice> bisettriciTenute;

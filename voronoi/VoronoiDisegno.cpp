@@ -417,8 +417,9 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         (void)prima;
     }
     if (dialogo) dialogo->Chiudi();
-    // The engine keeps pointers to the sites until it is built again; their list keeps its room.
-    motore->LiberaBisettrici();
+    // The engine keeps pointers to the sites until it is built again; their list keeps its room,
+    // and so do the records for the engine's next run.
+    motore->LiberaBisettrici(true);
     motore->siti.SetSize(0);
     for (INT_PTR i = 0; i < quante; ++i) {
         if (elenco[i] != &unico) {

@@ -188,10 +188,13 @@ TEST(Blocchi, GruppoComeSuUnFilo)
                 delete copia;
                 CArrayProfili gruppo;
                 gruppo.Add(&c.profilo);
-                CVoronoi motore;
-                for (double d : {-3.0, 3.0, -7.0}) {
+                // One thread with a new engine each run, four with one engine run again on the
+                // storage the runs before kept.
+                CVoronoi tenuto;
+                for (double d : {-3.0, 3.0, -7.0, -3.0}) {
+                    CVoronoi nuovo;
                     CArrayEnti r;
-                    const int esito = CalcolaVoronoiGruppo(&motore, 0, d, gruppo, r, false, false, false);
+                    const int esito = CalcolaVoronoiGruppo(f == 0 ? &nuovo : &tenuto, 0, d, gruppo, r, false, false, false);
                     esiti[f] += std::to_string(esito) + ":" + StatoEnti(r) + "|";
                     EliminaTuttiEnti(r);
                 }
