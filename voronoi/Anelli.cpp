@@ -1,12 +1,10 @@
 // Offset pieces read off the finished records at a distance, and the deepest distance reached.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "geometry/RegoleNumeriche.h"
-#include "platform/core/Parallelo.h"
 #include "voronoi/CVoronoi.h"
 
 void CVoronoi::SeguiSuccessori(int& k, double d)
@@ -67,29 +65,6 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
         migliore(perB, r.sitoB);
         migliore(perA, r.sitoA);
     }
-    // Made at z at once; a z an arc refuses is set after the check, as it must not drop the piece.
-    const bool zSubito = std::fabs(z) <= 1e9;
-    auto fai = [this, z, zSubito](int s, int rB, int rA, double x1, double y1, double x2, double y2)
-                   __attribute__((always_inline)) -> CEnte* {
-        CEnte* e = EntePerOffset(s, x1, y1, x2, y2, zSubito ? z : 0);
-        if (!e) return nullptr;
-        if (e->Tipo() == 0) {
-            delete e;
-            return nullptr;
-        }
-        if (!zSubito) {
-            e->geometria.z1 = e->geometria.z2 = z;
-            e->Ricalcola();
-        }
-        // The attribute tables cannot throw (a full memory leaves them out).
-        e->ImpostaAttributoIntero(-1, rB, "");
-        e->ImpostaAttributoIntero(-2, rA, "");
-        return e;
-    };
-    // Pieces on many sites are made in blocks once all their ends are known.
-    const bool inBlocchi = n >= sitiPerBlocchi && parallelo::FiliMassimi() > 1;
-    std::vector<PezzoAnello>& pezzi = anelliPezzi;
-    pezzi.clear();
     for (int s = 0; s < n; ++s) {
         int rB = perB[s], rA = perA[s];
         if (rB < 0 || rA < 0) continue;
@@ -112,35 +87,21 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
             x2 = bisettrici[rA].puntoCorrente[0];
             y2 = bisettrici[rA].puntoCorrente[1];
         }
-        if (inBlocchi) pezzi.push_back({s, rB, rA, x1, y1, x2, y2});
-        else if (CEnte* e = fai(s, rB, rA, x1, y1, x2, y2)) lista.Add(e);
-    }
-    if (pezzi.empty()) return true;
-    std::vector<CEnte*>& fatti = anelliFatti;
-    fatti.assign(pezzi.size(), nullptr);
-    constexpr int PEZZI_PER_BLOCCO = 256;
-    const int quanti = static_cast<int>(pezzi.size());
-    try {
-        parallelo::PerBlocchi((quanti + PEZZI_PER_BLOCCO - 1) / PEZZI_PER_BLOCCO, parallelo::FiliMassimi(),
-                              [&](int blocco, int) {
-                                  const int fine = std::min(quanti, (blocco + 1) * PEZZI_PER_BLOCCO);
-                                  for (int i = blocco * PEZZI_PER_BLOCCO; i < fine; ++i) {
-                                      const PezzoAnello& p = pezzi[static_cast<size_t>(i)];
-                                      fatti[static_cast<size_t>(i)] = fai(p.sito, p.rB, p.rA, p.x1, p.y1, p.x2, p.y2);
-                                  }
-                              });
-        // Handed over in site order, as the pieces are made one at a time.
-        for (CEnte*& e : fatti) {
-            if (e) lista.Add(e);
-            e = nullptr;
-        }
-    } catch (...) {
-        // The pieces not handed over yet.
-        for (CEnte*& e : fatti) {
+        // Made at z at once; a z an arc refuses is set after the check, as it must not drop the piece.
+        const bool zSubito = std::fabs(z) <= 1e9;
+        CEnte* e = EntePerOffset(s, x1, y1, x2, y2, zSubito ? z : 0);
+        if (!e) continue;
+        if (e->Tipo() == 0) {
             delete e;
-            e = nullptr;
+            continue;
         }
-        throw;
+        if (!zSubito) {
+            e->geometria.z1 = e->geometria.z2 = z;
+            e->Ricalcola();
+        }
+        e->ImpostaAttributoIntero(-1, rB, "");
+        e->ImpostaAttributoIntero(-2, rA, "");
+        lista.Add(e);
     }
     return true;
 }

@@ -182,8 +182,8 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
-    // From this many sites the independent per-site work of the setup and of the offset loop is
-    // spread over threads (parallelo::PerBlocchi); tests lower it to compare thread counts.
+    // From this many sites the rings' records are filled in blocks over threads
+    // (parallelo::PerBlocchi); tests lower it to compare thread counts.
     int sitiPerBlocchi = 1024;
 
 private:
@@ -293,15 +293,6 @@ private:
     bool coppieIndicizzate = false;
     // EstraiAnelli's bounding records by site, kept in the same way.
     std::vector<int> anelliPerB, anelliPerA;
-    // EstraiAnelli's pieces on many sites: their ends found in site order (following records moves
-    // them), then the entities made in blocks, each into its own slot.
-    struct PezzoAnello
-    {
-        int sito, rB, rA;
-        double x1, y1, x2, y2;
-    };
-    std::vector<PezzoAnello> anelliPezzi;
-    std::vector<CEnte*> anelliFatti;
     // The arc sites, valid with the neighbours.
     std::vector<int> archiSiti;
     // The meeting of a and its ring successor after distance da, or -1.

@@ -255,14 +255,11 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     int n = static_cast<int>(siti.GetSize());
     // A segment has one tangent: the one found at its start, as the next site of a joint, is its
     // end's at the following joint.
-    struct TangenteTenuta
-    {
-        const CEnte* segmento = nullptr;
-        double angolo = 0;
-    };
-    // The points' labels as the setting says, read here once (points may be made off this thread).
+    const CEnte* segmentoTangente = nullptr;
+    double tangenteSegmento = 0;
+    // The points' labels as the setting says, read once.
     const int decimali = LeggiNumDecimali();
-    auto angolo = [&](int f, int c, TangenteTenuta& tenuta) -> CPunto* {
+    auto angolo = [&](int f, int c) -> CPunto* {
         CEnte* ef = siti[f];
         CEnte* ec = siti[c];
         const ElementoGeometrico &gf = ef->geometria, &gc = ec->geometria;
@@ -270,12 +267,12 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
             std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
             return nullptr;
         double df, dc;
-        if (ef == tenuta.segmento) df = tenuta.angolo;
+        if (ef == segmentoTangente) df = tangenteSegmento;
         else if (!ef->AngoloTangente(1.0, df)) return nullptr;
         if (!ec->AngoloTangente(0.0, dc)) return nullptr;
         if (typeid(*ec) == typeid(CSegmento)) {
-            tenuta.segmento = ec;
-            tenuta.angolo = dc;
+            segmentoTangente = ec;
+            tangenteSegmento = dc;
         }
         double svolta = DifferenzaAngoli(df, dc, 0);
         if (std::fabs(std::fabs(svolta) - PI_GRECO) < 0.0001) {
@@ -292,15 +289,14 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
         p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
         p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
         p->marca = ef->marca;
+        propri.push_back(p);
         return p;
     };
     if (n <= angoliUnoAllaVolta) {
-        TangenteTenuta tenuta;
         for (int f = 0; f < n; ++f) {
             const int c = SitoSeguente(f);
             if (c == f) continue;
-            if (CPunto* p = angolo(f, c, tenuta)) {
-                propri.push_back(p);
+            if (CPunto* p = angolo(f, c)) {
                 siti.InsertAt(c, p);
                 ++n;
                 if (c <= f) ++f;
@@ -324,47 +320,11 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
         }
         for (const auto& [marca, e] : estremi) dopo[static_cast<size_t>(e[1])] = e[0];
         std::vector<CPunto*> prima(static_cast<size_t>(n), nullptr);
-        // The joints' points in site order; on many sites made in blocks first (each joint's
-        // point has its own slot, the site after it), taken on in the same order.
-        const auto prendi = [&] {
-            int punti = 0;
-            for (int f = 0; f < n; ++f) {
-                const int c = dopo[static_cast<size_t>(f)];
-                if (c == f || !prima[static_cast<size_t>(c)]) continue;
-                propri.push_back(prima[static_cast<size_t>(c)]);
-                ++punti;
-            }
-            return punti;
-        };
         int punti = 0;
-        if (n >= sitiPerBlocchi && parallelo::FiliMassimi() > 1) {
-            constexpr int GIUNTI_PER_BLOCCO = 256;
-            try {
-                parallelo::PerBlocchi((n + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
-                                      [&](int blocco, int) {
-                                          TangenteTenuta tenuta;
-                                          const int fine = std::min(n, (blocco + 1) * GIUNTI_PER_BLOCCO);
-                                          for (int f = blocco * GIUNTI_PER_BLOCCO; f < fine; ++f) {
-                                              const int c = dopo[static_cast<size_t>(f)];
-                                              if (c != f) prima[static_cast<size_t>(c)] = angolo(f, c, tenuta);
-                                          }
-                                      });
-            } catch (...) {
-                // The points made are the engine's, freed with its own sites.
-                prendi();
-                throw;
-            }
-            punti = prendi();
-        } else {
-            TangenteTenuta tenuta;
-            for (int f = 0; f < n; ++f) {
-                const int c = dopo[static_cast<size_t>(f)];
-                if (c == f) continue;
-                if ((prima[static_cast<size_t>(c)] = angolo(f, c, tenuta))) {
-                    propri.push_back(prima[static_cast<size_t>(c)]);
-                    ++punti;
-                }
-            }
+        for (int f = 0; f < n; ++f) {
+            const int c = dopo[static_cast<size_t>(f)];
+            if (c == f) continue;
+            if ((prima[static_cast<size_t>(c)] = angolo(f, c))) ++punti;
         }
         if (punti > 0) {
             std::vector<CEnte*> lista;

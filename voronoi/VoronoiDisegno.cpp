@@ -13,7 +13,6 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
-#include "platform/core/Parallelo.h"
 #include "platform/core/RegistriVettoriali.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
@@ -133,42 +132,6 @@ double PezziCordeAlPiu(double r, double t)
     return n < MAX_PEZZI_DIVISIONE ? n : MAX_PEZZI_DIVISIONE;
 }
 
-// One member's share of VersoSenzaCordeDi's sums, worked out on its own: its ends, and for an arc
-// its bulge, chord count bound, area bound and how far its ends sit off the arc and the next start.
-struct TermineVerso
-{
-    CPuntoXYZ a, b;
-    bool arco;
-    // Set for arcs only.
-    double bombatura, vertici, scarto, fuoriArco;
-};
-
-// From this many members the shares are made in blocks over threads.
-constexpr INT_PTR MEMBRI_PER_BLOCCHI_VERSO = 1024;
-
-[[gnu::always_inline]] inline void TermineVersoDi(CProfilo& p, INT_PTR i, INT_PTR n, TermineVerso& t)
-{
-    CEnte* e = p.GetAt(i);
-    e->PuntoIniziale(t.a);
-    e->PuntoFinale(t.b);
-    t.arco = e->Tipo() != ENTE_SEGMENTO;
-    if (!t.arco) return;
-    const CArco* arco = static_cast<const CArco*>(e);
-    const double r = std::fabs(e->geometria.raggio), ampiezza = arco->Ampiezza();
-    // Upper bounds without sine or cosine: 1 - cos(x) <= x^2/2, t - sin(t) <= min(t^3/6, t) up to pi.
-    t.bombatura = ampiezza > PI_GRECO ? 2 * r : r * std::min(1.0, ampiezza * ampiezza / 8);
-    t.vertici = PezziCordeAlPiu(r, ampiezza);
-    // The chord polygon lies between the chord and the arc; its ends may sit off the arc.
-    t.scarto = r * r * (ampiezza > PI_GRECO ? ampiezza + 1 : std::min(ampiezza * ampiezza * ampiezza / 6, ampiezza)) +
-               1e-12 * r * r;
-    // The chord polygon's first and last vertices, whatever the number of chords.
-    const CPuntoXYZ pa = arco->InizioCorda(0, 1), pb = arco->InizioCorda(1, 1);
-    const double fuori = t.a.DistanzaPiana(pa) + t.b.DistanzaPiana(pb);
-    CPuntoXYZ prossimo;
-    p.GetAt((i + 1) % n)->PuntoIniziale(prossimo);
-    t.fuoriArco = fuori + t.b.DistanzaPiana(prossimo);
-}
-
 // The orientation VersoSenzaCordeVoronoi settles, 0 when it does not; the profile untouched.
 int VersoSenzaCordeDi(CProfilo& p)
 {
@@ -201,41 +164,35 @@ int VersoSenzaCordeDi(CProfilo& p)
     };
     // Over the arcs: how far their ends sit off the arc and from the next start.
     double fuoriArco = 0;
-    auto somma = [&](const TermineVerso& t) {
-        vertice(t.a);
-        if (!t.arco) {
-            allarga(t.a.x, t.a.y, 0);
-            allarga(t.b.x, t.b.y, 0);
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* e = p.GetAt(i);
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        vertice(a);
+        if (e->Tipo() == ENTE_SEGMENTO) {
+            allarga(a.x, a.y, 0);
+            allarga(b.x, b.y, 0);
             vertici += 1;
-            return;
+            continue;
         }
-        allarga(t.a.x, t.a.y, t.bombatura);
-        allarga(t.b.x, t.b.y, t.bombatura);
-        vertici += t.vertici;
-        scarto += t.scarto;
-        fuoriArco += t.fuoriArco;
-        vertice(t.b);
-    };
-    if (n < MEMBRI_PER_BLOCCHI_VERSO || parallelo::FiliMassimi() == 1) {
-        for (INT_PTR i = 0; i < n; ++i) {
-            TermineVerso t;
-            TermineVersoDi(p, i, n, t);
-            somma(t);
-        }
-    } else {
-        // Each member's share made on its own, summed in order.
-        // The caller's own kept room (a block names it through this reference, not its thread's).
-        static thread_local std::vector<TermineVerso> tenuti;
-        std::vector<TermineVerso>& termini = tenuti;
-        termini.resize(static_cast<size_t>(n));
-        constexpr INT_PTR PER_BLOCCO = 512;
-        parallelo::PerBlocchi(static_cast<int>((n + PER_BLOCCO - 1) / PER_BLOCCO), parallelo::FiliMassimi(),
-                              [&](int blocco, int) {
-                                  const INT_PTR fine = std::min(n, (blocco + 1) * PER_BLOCCO);
-                                  for (INT_PTR i = blocco * PER_BLOCCO; i < fine; ++i)
-                                      TermineVersoDi(p, i, n, termini[static_cast<size_t>(i)]);
-                              });
-        for (const TermineVerso& t : termini) somma(t);
+        const CArco* arco = static_cast<const CArco*>(e);
+        const double r = std::fabs(e->geometria.raggio), t = arco->Ampiezza();
+        // Upper bounds without sine or cosine: 1 - cos(x) <= x^2/2, t - sin(t) <= min(t^3/6, t) up to pi.
+        const double bombatura = t > PI_GRECO ? 2 * r : r * std::min(1.0, t * t / 8);
+        allarga(a.x, a.y, bombatura);
+        allarga(b.x, b.y, bombatura);
+        vertici += PezziCordeAlPiu(r, t);
+        // The chord polygon lies between the chord and the arc; its ends may sit off the arc.
+        scarto += r * r * (t > PI_GRECO ? t + 1 : std::min(t * t * t / 6, t)) + 1e-12 * r * r;
+        // The chord polygon's first and last vertices, whatever the number of chords.
+        const CPuntoXYZ pa = arco->InizioCorda(0, 1), pb = arco->InizioCorda(1, 1);
+        const double fuori = a.DistanzaPiana(pa) + b.DistanzaPiana(pb);
+        const INT_PTR j = (i + 1) % n;
+        CPuntoXYZ prossimo;
+        p.GetAt(j)->PuntoIniziale(prossimo);
+        fuoriArco += fuori + b.DistanzaPiana(prossimo);
+        vertice(b);
     }
     vertice(f);
     const double m = std::max({-x0, x1, -y0, y1});
@@ -277,10 +234,12 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         for (INT_PTR j = 0; j < p.GetSize(); ++j) {
             CEnte* o = p[j];
             if (!o) continue;
-            // Segments and arcs have no members of their own: assigning one is cloning it.
-            const std::type_info& tipo = typeid(*o);
-            if (copieTenute && k < tenute.size() && typeid(*tenute[k]) == tipo &&
-                (tipo == typeid(CSegmento) || tipo == typeid(CArco))) {
+            // Segments and arcs have no members of their own: assigning one is cloning it. The
+            // types are told apart by their descriptions' addresses, without comparing names: a
+            // type not recognised so is cloned, as any other.
+            const std::type_info* tipo = &typeid(*o);
+            if (copieTenute && k < tenute.size() && &typeid(*tenute[k]) == tipo &&
+                (tipo == &typeid(CSegmento) || tipo == &typeid(CArco))) {
                 *tenute[k] = *o;
                 unico.Add(tenute[k++].get());
                 continue;

@@ -1,5 +1,5 @@
-// The setup and offset work spread over threads against the same work on one thread: the sites,
-// corner points, records, offset pieces and orientation must come out bit for bit the same.
+// The engine and the group driver on several threads against one thread: the sites, corner
+// points, records, offset pieces and orientation must come out bit for bit the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,8 +104,8 @@ std::string Esegui(const std::function<void(Contorni&)>& forma, int soglia, doub
 }
 } // namespace
 
-// Random regions with holes and toothed rings, built whole and to a depth with the threshold
-// lowered so that every block path runs, on one and on four threads.
+// Random regions with holes and toothed rings, built whole and to a depth, with the threshold
+// lowered so that the rings' records go in blocks, on one and on four threads.
 TEST(Blocchi, MotoreComeSuUnFilo)
 {
     FiliBlocchiRipristinati ripristino;
@@ -167,8 +167,8 @@ TEST(Blocchi, AnelloInterrottoComeSuUnFilo)
     }
 }
 
-// The group driver on long toothed rings (default thresholds, so its own paths go in blocks):
-// orientation, offsets inward and outward, one thread against four.
+// The group driver on long toothed rings (default thresholds): orientation, offsets inward and
+// outward, one thread against four.
 TEST(Blocchi, GruppoComeSuUnFilo)
 {
     FiliBlocchiRipristinati ripristino;
