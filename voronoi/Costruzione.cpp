@@ -195,15 +195,20 @@ bool CVoronoi::AnelliInBlocchi(int n)
         }
         return true;
     }
-    // Each record is its pair's alone: filled in blocks; the pair set, the indexes and the links
-    // after, in record order, as AggiungiBisettrice would have made them.
+    // Each record is its pair's alone: filled in blocks. Block 0 marks the pairs, in record order,
+    // the only one to touch the pair set meanwhile; the indexes and links follow in order, as
+    // AggiungiBisettrice would have made them.
     std::vector<char>& esiti = esitiAnelli;
     esiti.assign(giunti.size(), 0);
     constexpr int GIUNTI_PER_BLOCCO = 256;
-    parallelo::PerBlocchi((quanti + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
+    parallelo::PerBlocchi(1 + (quanti + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
                           [&](int blocco, int) {
-                              const int fine = std::min(quanti, (blocco + 1) * GIUNTI_PER_BLOCCO);
-                              for (int j = blocco * GIUNTI_PER_BLOCCO; j < fine; ++j) {
+                              if (blocco == 0) {
+                                  for (const auto& [f, c] : giunti) SegnaCoppia(f, c);
+                                  return;
+                              }
+                              const int fine = std::min(quanti, blocco * GIUNTI_PER_BLOCCO);
+                              for (int j = (blocco - 1) * GIUNTI_PER_BLOCCO; j < fine; ++j) {
                                   const auto [f, c] = giunti[static_cast<size_t>(j)];
                                   ApriRecord(base + j, f, c, 0);
                                   esiti[static_cast<size_t>(j)] =
@@ -214,9 +219,12 @@ bool CVoronoi::AnelliInBlocchi(int n)
         const auto [f, c] = giunti[static_cast<size_t>(j)];
         const int k = base + j;
         ultima = k;
-        SegnaCoppia(f, c);
         IndicizzaRecord(k);
-        if (esiti[static_cast<size_t>(j)] != 2) return false;
+        if (esiti[static_cast<size_t>(j)] != 2) {
+            // Only the pairs of the records made stay marked, as one at a time leaves them.
+            RisegnaCoppie();
+            return false;
+        }
         IndicizzaPunti(k);
         LegaAnello(k, Contorno(f), primoAnello, contornoPrecedente);
     }

@@ -38,7 +38,8 @@ void Ingranaggio(Contorni& c, int n, bool antiorario = true)
     c.Aggiungi(v, antiorario);
 }
 
-// Everything a build leaves that a caller reads: sites (with the corner points' labels) and records, byte for byte.
+// Everything a build leaves that a caller reads: sites (with the corner points' labels), records
+// byte for byte and the pairs marked.
 std::string StatoMotore(const CVoronoi& v)
 {
     std::string s;
@@ -59,6 +60,10 @@ std::string StatoMotore(const CVoronoi& v)
         }
     }
     if (ultima >= 0) aggiungi(v.bisettrici, sizeof(Bisettrice) * static_cast<size_t>(ultima + 1));
+    // The pairs marked, on the smaller inputs.
+    if (siti <= 400)
+        for (int i = 0; i < siti; ++i)
+            for (int j = i + 1; j < siti; ++j) s += v.CoppiaSegnata(i, j) ? '1' : '0';
     return s;
 }
 
