@@ -27,6 +27,10 @@ public:
             tenuto = nullptr;
             dimensione = 0;
         } else {
+            // A kept array too small goes first: never two at once.
+            delete[] tenuto;
+            tenuto = nullptr;
+            dimensione = 0;
             p = new (std::nothrow) T[static_cast<size_t>(n)];
             allocati = p ? n : 0;
         }
