@@ -203,6 +203,7 @@ private:
     inline void LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente);
     std::vector<std::array<int, 2>> giuntiAnelli;
     std::vector<char> esitiAnelli;
+    std::vector<int> contorniAnelli;
     // Runs of segments going straight on, as one side each (a vertex in the middle of a side is
     // no joint): new sites of the engine's own.
     void UnisciAllineati();

@@ -200,6 +200,10 @@ bool CVoronoi::AnelliInBlocchi(int n)
     // AggiungiBisettrice would have made them.
     std::vector<char>& esiti = esitiAnelli;
     esiti.assign(giunti.size(), 0);
+    // Each joint's contour, read in the blocks with its sites (a read of the entity on its own
+    // would wait on memory).
+    std::vector<int>& contorni = contorniAnelli;
+    contorni.resize(giunti.size());
     constexpr int GIUNTI_PER_BLOCCO = 256;
     parallelo::PerBlocchi(1 + (quanti + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
                           [&](int blocco, int) {
@@ -213,10 +217,10 @@ bool CVoronoi::AnelliInBlocchi(int n)
                                   ApriRecord(base + j, f, c, 0);
                                   esiti[static_cast<size_t>(j)] =
                                       static_cast<char>(RiempiRecord(base + j, Elemento(f), Elemento(c), 0, 0, 0));
+                                  contorni[static_cast<size_t>(j)] = Contorno(f);
                               }
                           });
     for (int j = 0; j < quanti; ++j) {
-        const auto [f, c] = giunti[static_cast<size_t>(j)];
         const int k = base + j;
         ultima = k;
         IndicizzaRecord(k);
@@ -226,7 +230,7 @@ bool CVoronoi::AnelliInBlocchi(int n)
             return false;
         }
         IndicizzaPunti(k);
-        LegaAnello(k, Contorno(f), primoAnello, contornoPrecedente);
+        LegaAnello(k, contorni[static_cast<size_t>(j)], primoAnello, contornoPrecedente);
     }
     return true;
 }

@@ -199,7 +199,8 @@ TEST(Blocchi, GruppoComeSuUnFilo)
                 for (double d : {-3.0, 3.0, -7.0, -3.0}) {
                     CVoronoi nuovo;
                     CArrayEnti r;
-                    const int esito = CalcolaVoronoiGruppo(f == 0 ? &nuovo : &tenuto, 0, d, gruppo, r, false, false, false);
+                    CVoronoi* motore = f == 0 ? &nuovo : &tenuto;
+                    const int esito = CalcolaVoronoiGruppo(motore, 0, d, gruppo, r, false, false, false);
                     esiti[f] += std::to_string(esito) + ":" + StatoEnti(r) + "|";
                     EliminaTuttiEnti(r);
                 }

@@ -18,7 +18,8 @@
     r.latoA = r.latoB = -1;
 }
 
-[[gnu::always_inline]] inline int CVoronoi::RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0)
+[[gnu::always_inline]] inline int CVoronoi::RiempiRecord(int k, const ElementoGeometrico& a,
+                                                         const ElementoGeometrico& b, double x, double y, double d0)
 {
     Bisettrice& r = bisettrici[k];
     if (TipoSito(a) < 0 || TipoSito(b) < 0) return 1;
