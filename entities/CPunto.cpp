@@ -30,6 +30,12 @@ CPunto::CPunto(double x, double y, double z)
     Imposta(x, y, z);
 }
 
+CPunto::CPunto(double x, double y, double z, int decimali)
+{
+    Posiziona(x, y, z);
+    RicalcolaCon(decimali);
+}
+
 CPunto::CPunto(const CPunto& p) : CEnte(p), parolaPunto(p.parolaPunto), etichetta(p.etichetta)
 {
     std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
@@ -48,12 +54,17 @@ CPunto& CPunto::operator=(const CPunto& p)
 
 CPunto::~CPunto() = default;
 
-void CPunto::Imposta(double x, double y, double z)
+void CPunto::Posiziona(double x, double y, double z)
 {
     geometria.xc = geometria.x1 = geometria.x2 = x;
     geometria.yc = geometria.y1 = geometria.y2 = y;
     geometria.zc = z;
     geometria.flag = 0;
+}
+
+void CPunto::Imposta(double x, double y, double z)
+{
+    Posiziona(x, y, z);
     Ricalcola();
 }
 
@@ -75,13 +86,22 @@ void CPunto::Serialize(CArchive& ar)
 
 void CPunto::Ricalcola()
 {
+    // The setting is read only for a point that takes labels.
+    if (!(std::fabs(geometria.xc) <= 1e9 && std::fabs(geometria.yc) <= 1e9)) {
+        geometria.tipo = 0;
+        return;
+    }
+    RicalcolaCon(LeggiNumDecimali());
+}
+
+void CPunto::RicalcolaCon(int decimali)
+{
     if (!(std::fabs(geometria.xc) <= 1e9 && std::fabs(geometria.yc) <= 1e9)) {
         geometria.tipo = 0;
         return;
     }
     RicalcolaComeTipo(ENTE_PUNTO);
     // The labels keep what fits their buffers, whatever the number of decimals asked.
-    const int decimali = LeggiNumDecimali();
     FormattaNumeroInTesto(testoX, sizeof testoX, geometria.xc, true, decimali);
     FormattaNumeroInTesto(testoY, sizeof testoY, geometria.yc, true, decimali);
 }

@@ -12,6 +12,9 @@ public:
     explicit CPunto(const CPuntoXYZ& p);
     CPunto(double x, double y);
     CPunto(double x, double y, double z);
+    // Labels with this many decimals instead of the setting's: for points made off the main
+    // thread, with the setting read there once.
+    CPunto(double x, double y, double z, int decimali);
     CPunto(const CPunto& p);
     CPunto& operator=(const CPunto& p);
     ~CPunto() override;
@@ -40,4 +43,6 @@ public:
 
 private:
     void Imposta(double x, double y, double z);
+    void Posiziona(double x, double y, double z);
+    void RicalcolaCon(int decimali);
 };

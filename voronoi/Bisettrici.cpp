@@ -10,6 +10,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
+#include "voronoi/detail/RecordNuovo.h"
 
 CVoronoi::CVoronoi() = default;
 
@@ -26,12 +27,12 @@ void CVoronoi::EliminaSitiPropri()
     propri.clear();
 }
 
-void CVoronoi::LiberaBisettrici()
+void CVoronoi::LiberaBisettrici(bool tieniSpazio)
 {
     // A small run's storage is kept: a run of few sites then allocates neither again.
     constexpr int RECORD_TENUTI_MASSIMI = 1000;
     constexpr int64_t BYTE_TENUTI_MASSIMI = 32 << 10;
-    bisettriciTenute.Rendi(bisettrici, recordAllocati, RECORD_TENUTI_MASSIMI);
+    bisettriciTenute.Rendi(bisettrici, recordAllocati, tieniSpazio ? INT64_MAX : RECORD_TENUTI_MASSIMI);
     ultima = -1;
     propagataFino = -1;
     capacita = 0;
@@ -324,43 +325,18 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
         }
     }
     const int k = ++ultima;
-    Bisettrice& r = bisettrici[k];
-    std::memset(&r, 0, sizeof r);
-    r.sitoA = sitoA;
-    r.sitoB = sitoB;
-    r.distanzaInizio = d0;
-    r.distanzaFine = -1.0;
+    ApriRecord(k, sitoA, sitoB, d0);
     if (tagliata) {
+        Bisettrice& r = bisettrici[k];
         r.fine[0] = fineTaglio[0];
         r.fine[1] = fineTaglio[1];
         r.distanzaFine = fineTaglio[2];
     }
-    r.seguente = r.indietro = r.avanti = r.precedenteA = r.precedenteB = r.gruppo = -1;
-    r.latoA = r.latoB = -1;
     SegnaCoppia(sitoA, sitoB);
     IndicizzaRecord(k);
-    if (TipoSito(a) < 0 || TipoSito(b) < 0) return 1;
-    CaricaGeometria(k, true, a);
-    CaricaGeometria(k, false, b);
-    // Records whose vertex never moves start at the joint, site A's end.
-    r.puntoCorrente[0] = r.geometriaA[G_X2];
-    r.puntoCorrente[1] = r.geometriaA[G_Y2];
-    r.puntoCorrente[2] = d0;
-    if (!CalcolaCurva(k)) return 1;
-    if (d0 <= 0) {
-        AggiornaElemento(k, d0);
-        r.inizio[0] = r.puntoCorrente[0];
-        r.inizio[1] = r.puntoCorrente[1];
-    } else {
-        r.puntoCorrente[0] = x;
-        r.puntoCorrente[1] = y;
-        r.puntoCorrente[2] = d0;
-        r.inizio[0] = x;
-        r.inizio[1] = y;
-    }
-    std::memcpy(r.puntoPrecedente, r.puntoCorrente, sizeof r.puntoCorrente);
-    IndicizzaPunti(k);
-    return 2;
+    const int esito = RiempiRecord(k, a, b, x, y, d0);
+    if (esito == 2) IndicizzaPunti(k);
+    return esito;
 }
 
 // Right unit normal and line constant of a segment; false below 0.001 of length.

@@ -97,8 +97,10 @@ public:
     CVoronoi(const CVoronoi&) = delete;
     CVoronoi& operator=(const CVoronoi&) = delete;
 
-    // Records and pair matrix.
-    void LiberaBisettrici();
+    // Records and pair matrix. Their storage is kept for the next build when small, or whatever
+    // its size with tieniSpazio (a caller that builds again on this engine: the next run then
+    // writes over memory already in use instead of pages the system must first clear).
+    void LiberaBisettrici(bool tieniSpazio = false);
     void SegnaCoppia(int i, int j);
     bool CoppiaSegnata(int i, int j) const;
     void SalvaBisettrice(int k);
@@ -183,6 +185,9 @@ public:
     // From this many records on, the propagation's first predictions are made on several threads;
     // tests lower it to reach that path on small inputs.
     int previsioniInParallelo = 512;
+    // From this many sites the rings' records are filled in blocks over threads
+    // (parallelo::PerBlocchi); tests lower it to compare thread counts.
+    int sitiPerBlocchi = 1024;
 
 private:
     // The element of a site, by value.
@@ -191,6 +196,17 @@ private:
     int SitoPrecedente(int s) const;
     int SitoSeguente(int s) const;
     void EliminaSitiPropri();
+    // A new record's fields before its geometry, and its geometry, curve and start (2; 1 when it
+    // has none): AggiungiBisettrice's parts that touch record k alone (detail/RecordNuovo.h).
+    inline void ApriRecord(int k, int sitoA, int sitoB, double d0);
+    inline int RiempiRecord(int k, const ElementoGeometrico& a, const ElementoGeometrico& b, double x, double y, double d0);
+    // The rings' records on many sites: filled in blocks, then marked and linked in order.
+    bool AnelliInBlocchi(int n);
+    // Record k joins its contour's ring (a new one when the contour changes).
+    inline void LegaAnello(int k, int contorno, int& primoAnello, int& contornoPrecedente);
+    std::vector<std::array<int, 2>> giuntiAnelli;
+    std::vector<char> esitiAnelli;
+    std::vector<int> contorniAnelli;
     // Runs of segments going straight on, as one side each (a vertex in the middle of a side is
     // no joint): new sites of the engine's own.
     void UnisciAllineati();
@@ -327,7 +343,7 @@ private:
     // The bytes of the matrix holding a bit, so that clearing it costs only those.
     std::vector<int64_t> byteSegnati;
     // The real sizes of the record array and matrix (at least capacita and byteCoppie), and the
-    // storage of a small run that LiberaBisettrici keeps for the next Costruisci.
+    // storage LiberaBisettrici keeps for the next Costruisci.
     int64_t recordAllocati = 0;
     int64_t byteAllocati = 0;
     detail::ArrayTenuto<Bisettrice> bisettriciTenute;

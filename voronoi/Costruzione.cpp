@@ -14,13 +14,16 @@
 #include "entities/CSegmento.h"
 #include "geometry/ClassificazionePunti.h"
 #include "geometry/DistanzaElementi.h"
+#include "geometry/FormatoNumeri.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/ContattoEscluso.h"
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/PassaFuori.h"
+#include "voronoi/detail/RecordNuovo.h"
 
 static bool PezzoArco(const CEnte* e)
 {
@@ -174,6 +177,64 @@ void CVoronoi::UnisciAllineati()
     for (size_t i = 0; i < uniti.size(); ++i) siti[static_cast<INT_PTR>(i)] = uniti[i];
 }
 
+bool CVoronoi::AnelliInBlocchi(int n)
+{
+    std::vector<std::array<int, 2>>& giunti = giuntiAnelli;
+    giunti.clear();
+    for (int f = 0; f < n; ++f) {
+        const int c = SitoSeguente(f);
+        if (c != f) giunti.push_back({f, c});
+    }
+    const int quanti = static_cast<int>(giunti.size()), base = ultima + 1;
+    int primoAnello = -1, contornoPrecedente = INT_MIN;
+    // Without room for all, one at a time: AggiungiBisettrice stops where the room ends.
+    if (!bisettrici || static_cast<int64_t>(base) + quanti > capacita - 1) {
+        for (const auto& [f, c] : giunti) {
+            if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
+            LegaAnello(ultima, Contorno(f), primoAnello, contornoPrecedente);
+        }
+        return true;
+    }
+    // Each record is its pair's alone: filled in blocks. Block 0 marks the pairs, in record order,
+    // the only one to touch the pair set meanwhile; the indexes and links follow in order, as
+    // AggiungiBisettrice would have made them.
+    std::vector<char>& esiti = esitiAnelli;
+    esiti.assign(giunti.size(), 0);
+    // Each joint's contour, read in the blocks with its sites (a read of the entity on its own
+    // would wait on memory).
+    std::vector<int>& contorni = contorniAnelli;
+    contorni.resize(giunti.size());
+    constexpr int GIUNTI_PER_BLOCCO = 256;
+    parallelo::PerBlocchi(1 + (quanti + GIUNTI_PER_BLOCCO - 1) / GIUNTI_PER_BLOCCO, parallelo::FiliMassimi(),
+                          [&](int blocco, int) {
+                              if (blocco == 0) {
+                                  for (const auto& [f, c] : giunti) SegnaCoppia(f, c);
+                                  return;
+                              }
+                              const int fine = std::min(quanti, blocco * GIUNTI_PER_BLOCCO);
+                              for (int j = (blocco - 1) * GIUNTI_PER_BLOCCO; j < fine; ++j) {
+                                  const auto [f, c] = giunti[static_cast<size_t>(j)];
+                                  ApriRecord(base + j, f, c, 0);
+                                  esiti[static_cast<size_t>(j)] =
+                                      static_cast<char>(RiempiRecord(base + j, Elemento(f), Elemento(c), 0, 0, 0));
+                                  contorni[static_cast<size_t>(j)] = Contorno(f);
+                              }
+                          });
+    for (int j = 0; j < quanti; ++j) {
+        const int k = base + j;
+        ultima = k;
+        IndicizzaRecord(k);
+        if (esiti[static_cast<size_t>(j)] != 2) {
+            // Only the pairs of the records made stay marked, as one at a time leaves them.
+            RisegnaCoppie();
+            return false;
+        }
+        IndicizzaPunti(k);
+        LegaAnello(k, contorni[static_cast<size_t>(j)], primoAnello, contornoPrecedente);
+    }
+    return true;
+}
+
 bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, double fino)
 {
     contattiFino = fino >= 0 ? fino : -1;
@@ -208,6 +269,8 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     // end's at the following joint.
     const CEnte* segmentoTangente = nullptr;
     double tangenteSegmento = 0;
+    // The points' labels as the setting says, read once.
+    const int decimali = LeggiNumDecimali();
     auto angolo = [&](int f, int c) -> CPunto* {
         CEnte* ef = siti[f];
         CEnte* ec = siti[c];
@@ -233,7 +296,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
             }
         }
         if (!(svolta < sogliaSvolta)) return nullptr;
-        CPunto* p = new CPunto(gf.x2, gf.y2, 0);
+        CPunto* p = new CPunto(gf.x2, gf.y2, 0, decimali);
         p->geometria.raggio = -0.001;
         p->geometria.angolo1 = NormalizzaAngolo(dc + MEZZO_PI);
         p->geometria.angolo2 = NormalizzaAngolo(df + MEZZO_PI);
@@ -318,23 +381,16 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     if (avanzamento) avanzamento->Avanza(0);
 
     // One ring per contour, one record per joint.
-    int primoAnello = -1, contornoPrecedente = INT_MIN;
-    for (int f = 0; f < n; ++f) {
-        const int c = SitoSeguente(f);
-        if (c == f) continue;
-        if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
-        const int k = ultima;
-        Bisettrice& r = bisettrici[k];
-        if (Contorno(f) != contornoPrecedente || k == 0) {
-            primoAnello = k;
-            r.avanti = r.indietro = k;
-        } else {
-            bisettrici[k - 1].avanti = k;
-            bisettrici[primoAnello].indietro = k;
-            r.indietro = k - 1;
-            r.avanti = primoAnello;
+    if (n >= sitiPerBlocchi && parallelo::FiliMassimi() > 1) {
+        if (!AnelliInBlocchi(n)) return false;
+    } else {
+        int primoAnello = -1, contornoPrecedente = INT_MIN;
+        for (int f = 0; f < n; ++f) {
+            const int c = SitoSeguente(f);
+            if (c == f) continue;
+            if (AggiungiBisettrice(f, Elemento(f), c, Elemento(c), 0, 0, 0, -1) != 2) return false;
+            LegaAnello(ultima, Contorno(f), primoAnello, contornoPrecedente);
         }
-        contornoPrecedente = Contorno(f);
     }
 
     if (!Contatti(n, avanzamento)) return false;

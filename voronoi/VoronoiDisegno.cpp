@@ -234,10 +234,12 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         for (INT_PTR j = 0; j < p.GetSize(); ++j) {
             CEnte* o = p[j];
             if (!o) continue;
-            // Segments and arcs have no members of their own: assigning one is cloning it.
-            const std::type_info& tipo = typeid(*o);
-            if (copieTenute && k < tenute.size() && typeid(*tenute[k]) == tipo &&
-                (tipo == typeid(CSegmento) || tipo == typeid(CArco))) {
+            // Segments and arcs have no members of their own: assigning one is cloning it. The
+            // types are told apart by their descriptions' addresses, without comparing names: a
+            // type not recognised so is cloned, as any other.
+            const std::type_info* tipo = &typeid(*o);
+            if (copieTenute && k < tenute.size() && &typeid(*tenute[k]) == tipo &&
+                (tipo == &typeid(CSegmento) || tipo == &typeid(CArco))) {
                 *tenute[k] = *o;
                 unico.Add(tenute[k++].get());
                 continue;
@@ -374,8 +376,9 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         (void)prima;
     }
     if (dialogo) dialogo->Chiudi();
-    // The engine keeps pointers to the sites until it is built again; their list keeps its room.
-    motore->LiberaBisettrici();
+    // The engine keeps pointers to the sites until it is built again; their list keeps its room,
+    // and so do the records for the engine's next run.
+    motore->LiberaBisettrici(true);
     motore->siti.SetSize(0);
     for (INT_PTR i = 0; i < quante; ++i) {
         if (elenco[i] != &unico) {

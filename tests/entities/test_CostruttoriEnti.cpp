@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "entities/CArco.h"
@@ -9,6 +10,7 @@
 #include "entities/CPunto.h"
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
+#include "geometry/FormatoNumeri.h"
 
 namespace {
 CPuntoXYZ P(double x, double y, double z = 0) { return CPuntoXYZ(x, y, z); }
@@ -200,4 +202,30 @@ TEST(CostruttoriEnti, ArcoPerTrePuntiDalleCoordinate)
     }
     EXPECT_GT(validi, 1000);
     EXPECT_GT(nulli, 300);
+}
+
+// A point given its labels' decimals is the point the setting makes when they agree; other
+// decimals change only the labels; coordinates out of range leave it void either way.
+TEST(CostruttoriEnti, PuntoConDecimaliDati)
+{
+    struct Caso
+    {
+        double x, y, z;
+    };
+    for (const Caso& c : {Caso{1.23456, -2.5, 0}, Caso{0, 0, 3}, Caso{-1e8, 7.125, -1}, Caso{2e9, 1, 0}}) {
+        SCOPED_TRACE(c.x);
+        const CPunto comune(c.x, c.y, c.z), dato(c.x, c.y, c.z, LeggiNumDecimali());
+        EXPECT_EQ(0, std::memcmp(&comune.geometria, &dato.geometria, sizeof comune.geometria));
+        EXPECT_STREQ(comune.testoX, dato.testoX);
+        EXPECT_STREQ(comune.testoY, dato.testoY);
+        const CPunto due(c.x, c.y, c.z, 2);
+        EXPECT_EQ(0, std::memcmp(&comune.geometria, &due.geometria, sizeof comune.geometria));
+    }
+    const CPunto due(1.2, -2.5, 0, 2), fuori(2e9, 1, 0, 2);
+    EXPECT_STREQ(due.testoX, "1.2");
+    EXPECT_STREQ(due.testoY, "-2.5");
+    EXPECT_EQ(due.Tipo(), ENTE_PUNTO);
+    EXPECT_EQ(fuori.Tipo(), 0);
+    const CPunto quattro(1.23456, 0, 0, 4), dueDecimali(1.23456, 0, 0, 2);
+    EXPECT_STRNE(quattro.testoX, dueDecimali.testoX);
 }

@@ -207,12 +207,20 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
     std::mt19937 caso(11);
     detail::InsiemeCoppie insieme;
     std::set<int64_t> modello;
-    for (int giro = 0; giro < 3; ++giro) {
-        // The last round starts from room made beforehand.
+    for (int giro = 0; giro < 5; ++giro) {
+        // The third round starts from room made beforehand.
         if (giro == 2) insieme.Riserva(40000);
         std::uniform_int_distribution<int64_t> chiave(0, giro == 1 ? 50 : 20000);
+        // Rounds 3 and 4: pairs of site numbers, a high number with up to 4 or 12 lower ones
+        // (rows filled and overflowing), and high numbers past the rows' reach.
+        std::uniform_int_distribution<int64_t> alto(0, 3000), scarto(0, giro == 3 ? 3 : 11);
+        auto nuova = [&]() -> int64_t {
+            if (giro < 3) return chiave(caso) << (giro * 16);
+            const int64_t a = caso() % 50 == 0 ? (int64_t{1} << 24) + alto(caso) : alto(caso);
+            return (a << 32) | std::max<int64_t>(0, a - scarto(caso));
+        };
         for (int passo = 0; passo < 60000; ++passo) {
-            const int64_t k = chiave(caso) << (giro * 16);
+            const int64_t k = nuova();
             if (caso() % 3 == 0) {
                 insieme.Rimuovi(k);
                 modello.erase(k);
@@ -221,9 +229,14 @@ TEST(RicercaContatti, InsiemeCoppieComeUnModello)
                 modello.insert(k);
             }
             if (passo % 997 == 0) {
-                for (int64_t q = 0; q <= 20000; q += 7) {
-                    ASSERT_EQ(insieme.Contiene(q << (giro * 16)), modello.count(q << (giro * 16)) > 0);
-                }
+                if (giro < 3)
+                    for (int64_t q = 0; q <= 20000; q += 7)
+                        ASSERT_EQ(insieme.Contiene(q << (giro * 16)), modello.count(q << (giro * 16)) > 0);
+                else
+                    for (int q = 0; q < 3000; ++q) {
+                        const int64_t k = nuova();
+                        ASSERT_EQ(insieme.Contiene(k), modello.count(k) > 0);
+                    }
             }
         }
         for (int64_t k : modello) ASSERT_TRUE(insieme.Contiene(k));

@@ -1,20 +1,25 @@
 // An array given back by one run and taken again by the next when it is big enough, so that runs of
-// few sites allocate nothing; a larger array is freed when given back.
+// few sites allocate nothing; a larger array is freed when given back. Large ones lie on big pages.
 #pragma once
 
 #include <cstdint>
-#include <new>
+#include <type_traits>
+
+#include "platform/core/MemoriaGrande.h"
 
 namespace detail
 {
 template <class T>
 class ArrayTenuto
 {
+    // Used as allocated, never constructed.
+    static_assert(std::is_trivial_v<T>);
+
 public:
     ArrayTenuto() = default;
     ArrayTenuto(const ArrayTenuto&) = delete;
     ArrayTenuto& operator=(const ArrayTenuto&) = delete;
-    ~ArrayTenuto() { delete[] tenuto; }
+    ~ArrayTenuto() { memoria::RendiGrande(tenuto); }
 
     // An array of at least n elements, its real size in allocati; null when memory runs out.
     // A kept array is handed over as it was left: the caller initialises what it reads.
@@ -27,7 +32,12 @@ public:
             tenuto = nullptr;
             dimensione = 0;
         } else {
-            p = new (std::nothrow) T[static_cast<size_t>(n)];
+            // A kept array too small goes first: never two at once.
+            memoria::RendiGrande(tenuto);
+            tenuto = nullptr;
+            dimensione = 0;
+            if (n >= 0 && static_cast<uint64_t>(n) <= SIZE_MAX / sizeof(T))
+                p = static_cast<T*>(memoria::PrendiGrande(static_cast<size_t>(n) * sizeof(T)));
             allocati = p ? n : 0;
         }
         return p;
@@ -37,11 +47,11 @@ public:
     void Rendi(T*& p, int64_t& allocati, int64_t massimo)
     {
         if (p && allocati <= massimo) {
-            delete[] tenuto;
+            memoria::RendiGrande(tenuto);
             tenuto = p;
             dimensione = allocati;
         } else {
-            delete[] p;
+            memoria::RendiGrande(p);
         }
         p = nullptr;
         allocati = 0;

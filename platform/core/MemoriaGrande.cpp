@@ -1,0 +1,33 @@
+#include "platform/core/MemoriaGrande.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace memoria {
+namespace {
+constexpr std::size_t PAGINA_GRANDE = std::size_t{2} << 20;
+constexpr std::size_t ALLINEAMENTO = 64;
+} // namespace
+
+void* PrendiGrande(std::size_t byte) noexcept
+{
+    if (byte == 0) byte = 1;
+    if (byte < PAGINA_GRANDE) {
+        const std::size_t misura = (byte + ALLINEAMENTO - 1) & ~(ALLINEAMENTO - 1);
+        return misura < byte ? nullptr : std::aligned_alloc(ALLINEAMENTO, misura);
+    }
+    if (byte > SIZE_MAX - PAGINA_GRANDE) return nullptr;
+    const std::size_t misura = (byte + PAGINA_GRANDE - 1) & ~(PAGINA_GRANDE - 1);
+    void* p = std::aligned_alloc(PAGINA_GRANDE, misura);
+#ifdef MADV_HUGEPAGE
+    // Only advice: the block is usable whatever the answer.
+    if (p) ::madvise(p, misura, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void RendiGrande(void* p) noexcept { std::free(p); }
+
+} // namespace memoria
