@@ -16,6 +16,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Parallelo.h"
 #include "ui/DialogoAvanzamento.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/ContattoEscluso.h"
@@ -397,6 +398,11 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
+// Sites from which the contact step computes the lists ahead on several threads, and the most
+// lists a batch holds per thread.
+constexpr int SITI_LISTE_AVANTI = 256;
+constexpr int LOTTO_MASSIMO = 16;
+
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
@@ -429,6 +435,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The side tests' directions by site, forgotten at every cut (sites change and move up).
     detail::DirezioniSiti& direzioni = direzioniContatti;
     direzioni.Svuota();
+    RicercaCandidati& principale = ricercaCandidati;
+    principale.indice = &indice.Propria();
+    principale.riflessi = &riflessi.Propria();
+    principale.direzioni = &direzioni;
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
     // The records' index by site is first read at a contact's new-place test (5.6); nothing before
     // the first one changes records or sites, so it is built there as it would be here.
@@ -457,13 +467,63 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // Refilled for each examined site; kept here so that its room is reused.
     std::vector<int>& lista = listaContatti;
     lista.clear();
+    auto esaminato = [&](int s) {
+        const int t = TipoSito(Elemento(s));
+        return PezzoArco(siti[s]) || t == SITO_PUNTO || t == SITO_ARCO;
+    };
+    // Over many sites the lists of the sites examined next are computed ahead on several threads,
+    // against the sites and indexes as they stand; a contact changes them (cuts, renumbers, adds
+    // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
+    ++versioneContatti;
+    const int fili = pochiSiti || ricercaCompleta || n < SITI_LISTE_AVANTI ? 1 : parallelo::FiliMassimi();
+    std::vector<ListaAvanti>& avanti = listeAvanti;
+    size_t prossimaAvanti = 0, contaAvanti = 0;
+    uint64_t versioneAvanti = 0;
+    int lotto = 2 * fili;
+    auto calcolaAvanti = [&](int da) {
+        contaAvanti = 0;
+        for (int s = da; s < n && static_cast<int>(contaAvanti) < lotto; ++s) {
+            if (!esaminato(s)) continue;
+            if (avanti.size() <= contaAvanti) avanti.emplace_back();
+            avanti[contaAvanti++].f = s;
+        }
+        prossimaAvanti = 0;
+        versioneAvanti = versioneContatti;
+        // The searches below only read the indexes (their lazy parts readied here).
+        indice.PreparaRicerche();
+        if (riflessiFatti) riflessi.PreparaRicerche();
+        const bool alberoPronto = indice.AlberoPronto();
+        while (static_cast<int>(ricercheFili.size()) < fili) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+        for (int k = 0; k < fili; ++k) {
+            RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
+            if (r.versione != versioneContatti) {
+                r.direzioniProprie.Svuota();
+                r.versione = versioneContatti;
+            }
+            indice.Prepara(r.stanzaIndice);
+            riflessi.Prepara(r.stanzaRiflessi);
+            r.indice = &r.stanzaIndice;
+            r.riflessi = &r.stanzaRiflessi;
+            r.direzioni = &r.direzioniProprie;
+        }
+        parallelo::PerBlocchi(static_cast<int>(contaAvanti), fili, [&](int blocco, int filo) {
+            ListaAvanti& a = avanti[static_cast<size_t>(blocco)];
+            RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+            const int t = TipoSito(Elemento(a.f));
+            const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
+            // As riempi would: the depth's near sites, else (once the concave-arc index is built,
+            // and for an arc's rays once the tree is) the full search.
+            a.sulChiamante = false;
+            if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
+                a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, a.lista));
+                return;
+            }
+            Candidati(r, a.f, n, &indice, &riflessi, a.lista);
+        });
+    };
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
-        {
-            const ElementoGeometrico& ef = Elemento(f);
-            const int tf = TipoSito(ef);
-            if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
-        }
+        if (!esaminato(f)) continue;
         size_t pos = 0;
         auto riempi = [&](int dopo) {
             bool vicini = false;
@@ -471,16 +531,27 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 // What Candidati answers first for such a site, without the concave-arc index.
                 const int t = TipoSito(Elemento(f));
                 vicini = !ricercaCompleta && contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO) &&
-                         CandidatiVicini(f, n, &indice, lista);
+                         CandidatiVicini(principale, f, n, &indice, lista);
                 if (!vicini) {
                     IndiceRiflessi(&riflessi);
                     riflessiFatti = true;
                 }
             }
-            if (!vicini) Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
+            if (!vicini) Candidati(principale, f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
-        riempi(-1);
+        if (fili > 1) {
+            if (versioneAvanti != versioneContatti || prossimaAvanti >= contaAvanti || avanti[prossimaAvanti].f != f) {
+                if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO * fili);
+                else if (versioneAvanti != 0) lotto = std::max(lotto / 2, 2 * fili);
+                calcolaAvanti(f);
+            }
+            ListaAvanti& a = avanti[prossimaAvanti++];
+            if (a.sulChiamante) riempi(-1);
+            else lista.swap(a.lista);
+        } else {
+            riempi(-1);
+        }
         while (pos < lista.size()) {
             int c = lista[pos++];
             if (c >= n) continue;
@@ -635,6 +706,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
             direzioni.Svuota();
+            ++versioneContatti;
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;
@@ -863,7 +935,7 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 // per window; from a point, the sites its windows meet (CandidatiDaPunto). Arcs whose region side
 // is concave leave the argument when the disc is wider than their circle (it holds their own
 // ends); those discs reach only a little past the centre, which is searched apart.
-void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                          std::vector<int>& lista)
 {
     lista.clear();
@@ -877,7 +949,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         tutti();
         return;
     }
-    if (contattiFino >= 0 && CandidatiVicini(f, n, indice, lista)) return;
+    if (contattiFino >= 0 && CandidatiVicini(rc, f, n, indice, lista)) return;
     const double margine = MARGINE_CONTATTI;
     const double limiteRegione = 2 * distanzaMassima + 1;
     // Candidates farther than twice the depth would give contacts beyond it.
@@ -932,7 +1004,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
             a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
         }
-        indice->Cerca(cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
+        indice->Cerca(*rc.indice, cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
     } else {
         R = std::fabs(e.raggio);
         concavo = e.raggio >= 0;
@@ -947,7 +1019,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                 tutti();
                 return;
             }
-            indice->CercaSettore(cx, cy, z0, z1, r0, r1, margine, aggiungi);
+            indice->CercaSettore(*rc.indice, cx, cy, z0, z1, r0, r1, margine, aggiungi);
         }
     }
     // The point of f at angle t and the normal into the region there.
@@ -960,7 +1032,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             if (concavo) *ux = -ct, *uy = -st;
         }
     };
-    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     ostacoli.clear();
     // A window's ray: its hit, any point of a site, is an obstacle for every window.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
@@ -980,7 +1052,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             return ((sinistra[0] & sinistra[1]) != 0) | ((destra[0] & destra[1]) != 0) << 1 |
                    ((prima[0] & prima[1]) != 0) << 2 | ((dopo[0] & dopo[1]) != 0) << 3;
         };
-        const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
+        const double h = indice->PrimoColpo(*rc.indice, ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
             const ElementoGeometrico& g = Elemento(s);
             // A segment's ends, or the four corners of another site's extents, all on one side.
@@ -1004,12 +1076,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
     const double meta = (a1 - a0) / finestre / 2;
     if (tipo == SITO_PUNTO) {
-        CandidatiDaPunto(f, n, indice, riflessi, lista, a0, meta, finestre, limite);
+        CandidatiDaPunto(rc, f, n, indice, riflessi, lista, a0, meta, finestre, limite);
         return;
     }
     // Each window's point of f and normal, as both passes compute them.
-    finestreCandidati.resize(static_cast<size_t>(finestre));
-    std::array<double, 4>* const direzioni = finestreCandidati.data();
+    rc.finestre.resize(static_cast<size_t>(finestre));
+    std::array<double, 4>* const direzioni = rc.finestre.data();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
@@ -1019,7 +1091,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     }
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
-    indice->NuovaRicerca();
+    indice->NuovaRicerca(*rc.indice);
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta), Rm = R - margine;
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
@@ -1059,20 +1131,21 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
         if (!concavo) {
-            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
+            indice->CercaSettore(*rc.indice, cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
-            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
-            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
+            indice->CercaSettore(*rc.indice, cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
+            if (T > R)
+                indice->CercaSettore(*rc.indice, cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
         }
     }
-    CandidatiRiflessi(f, n, riflessi, lista);
+    CandidatiRiflessi(rc, f, n, riflessi, lista);
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
 // point of each (a segment's nearest to f, an arc's ends, a point) bounds the windows, as the
 // rays' hits did, and the sectors are searched ring by ring as far as the bounds so far. Sites met
 // before a bound came down only lengthen the list, which the obstacles then filter.
-void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                                 std::vector<int>& lista, double a0, double meta, int finestre, double limite)
 {
     const double margine = MARGINE_CONTATTI;
@@ -1080,7 +1153,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     const double cx = e.xc, cy = e.yc;
     // The windows' normals and bounds, and where each begins as an angle-like value growing from
     // a0 (of the direction only, cheaper than the angle).
-    std::vector<double>& v = finestrePunto;
+    std::vector<double>& v = rc.finestrePunto;
     v.resize(6 * static_cast<size_t>(finestre) + 3);
     double* const ux = v.data();
     double* const uy = ux + finestre;
@@ -1114,7 +1187,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         ey = ex * sinPasso + ey * cosPasso;
         ex = x;
     }
-    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     ostacoli.clear();
     // A contact's diameter runs from f to the candidate's nearest point, within some window:
     // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
@@ -1189,16 +1262,16 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
             px = g.x2, py = g.y2;
         }
     };
-    indice->NuovaRicerca();
-    indice->CercaFinestre(cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
-    CandidatiRiflessi(f, n, riflessi, lista);
-    ScartaCandidatiCoperti(f, n, lista);
+    indice->NuovaRicerca(*rc.indice);
+    indice->CercaFinestre(*rc.indice, cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
+    CandidatiRiflessi(rc, f, n, riflessi, lista);
+    ScartaCandidatiCoperti(rc, f, n, lista);
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them
 // costs less than the rays that would bound them. A contact's diameter is the shortest distance
 // between its sites (concentric arcs included), so no other site can give one within the depth.
-bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
 {
     constexpr size_t MASSIMI = 192;
     const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
@@ -1210,14 +1283,14 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
     if (TipoSito(g) == SITO_PUNTO) {
         const int p = SitoPrecedente(f), q = SitoSeguente(f);
         const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-        settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
+        settore.emplace(g, e1, rc.direzioni->Normali(p, e1)[0], e2, rc.direzioni->Normali(q, e2)[1]);
     }
     size_t vicini = 0;
     // The grid is searched once for a run of consecutive sites about f, over the run's box: it
     // meets every site that f's own search meets (the grid keeps each site's box, or the larger
     // one it had before a cut), and the test above settles each.
-    auto& tenuti = viciniTenuti;
-    const uint32_t timbro = direzioniContatti.Timbro();
+    auto& tenuti = rc.viciniTenuti;
+    const uint32_t timbro = rc.direzioni->Timbro();
     const bool valido = tenuti.timbro == timbro && tenuti.n == n && f >= tenuti.da && f <= tenuti.a &&
                         g.xmin >= tenuti.x0 && g.ymin >= tenuti.y0 && g.xmax <= tenuti.x1 && g.ymax <= tenuti.y1;
     if (!valido) {
@@ -1237,7 +1310,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
             a = s;
         }
         tenuti.siti.clear();
-        indice->Cerca(x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
+        indice->Cerca(*rc.indice, x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
             if (s >= n) return;
             const ElementoGeometrico& h = Elemento(s);
             tenuti.siti.push_back({s, h.xmin, h.ymin, h.xmax, h.ymax});
@@ -1276,7 +1349,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
 
 // The concentric pieces of circles and the concave arcs whose zone past the centre reaches f join
 // the list, which is then put in order, each site once.
-void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
+void CVoronoi::CandidatiRiflessi(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
 {
     const ElementoGeometrico& e = Elemento(f);
     const int tipo = TipoSito(e);
@@ -1300,11 +1373,11 @@ void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1) && QuadroNelSettore(qf, g.xc, g.yc, z0, z1, r0, r1)) lista.push_back(a);
     };
-    riflessi->Cerca(qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
-    if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
+    riflessi->Cerca(*rc.riflessi, qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
+    if (tipo == SITO_ARCO) riflessi->Cerca(*rc.riflessi, e.xc, e.yc, e.xc, e.yc, arco);
     // Site numbers below n: long lists sorted a byte at a time (stable, low byte first).
     if (lista.size() >= 64) {
-        std::vector<int>& altra = ordineCandidati;
+        std::vector<int>& altra = rc.ordine;
         altra.resize(lista.size());
         for (int spostamento = 0; spostamento < 32 && (n - 1) >> spostamento > 0; spostamento += 8) {
             std::array<int, 257> inizio{};
@@ -1324,9 +1397,9 @@ void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std
 // anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
 // nearest site to its centre lies deeper still, and is neither f nor the candidate, which touch
 // it), so the candidate is dropped here.
-void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
+void CVoronoi::ScartaCandidatiCoperti(RicercaCandidati& rc, int f, int n, std::vector<int>& lista)
 {
-    const std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    const std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     if (ostacoli.empty()) return;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
