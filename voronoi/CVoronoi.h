@@ -237,6 +237,13 @@ private:
         int f = -1;
         bool sulChiamante = false;
         std::vector<int> lista;
+        // The candidates left by the tests that read only the sites, with the diameter and its feet.
+        struct Misurato
+        {
+            int c;
+            double D, x1, y1, x2, y2;
+        };
+        std::vector<Misurato> misurati;
     };
     std::vector<ListaAvanti> listeAvanti;
     // Changed at every contact step's start and every contact: what the sites were.

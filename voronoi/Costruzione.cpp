@@ -474,6 +474,44 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // Over many sites the lists of the sites examined next are computed ahead on several threads,
     // against the sites and indexes as they stand; a contact changes them (cuts, renumbers, adds
     // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
+    // 5.1 closest approach, the tests that read only the sites (and n): false drops c, else the
+    // diameter and its feet. The side tests' directions come from the room given (kept ones only
+    // save time).
+    using Misurato = ListaAvanti::Misurato;
+    auto primeProve = [&](detail::DirezioniSiti& dir, int f, int c, Misurato& m) __attribute__((always_inline)) {
+        if (c >= n) return false;
+        if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) return false;
+        // A pair already joined. With a few sites, where such pairs are a good share, asked
+        // first; else after the measure, which every candidate needs anyway and which stops
+        // most of them.
+        if (pochiSiti && CoppiaSegnata(f, c)) return false;
+        const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+        const int tf = TipoSito(ef), tc = TipoSito(ec);
+        if (tc < 0) return false;
+        // From a candidate point, f past one of its lines fails the side test there.
+        if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
+            const detail::FuoriSettore& settore = dir.Settore(c, [&] {
+                const int p = SitoPrecedente(c), q = SitoSeguente(c);
+                const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+                return detail::FuoriSettore(ec, e1, dir.Normali(p, e1)[0], e2, dir.Normali(q, e2)[1]);
+            });
+            if (settore.Fuori(ef)) return false;
+        }
+        const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
+                                 PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
+                                 distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
+        auto scarta = [&](double D) {
+            return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
+        };
+        // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
+        if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) return false;
+        ElementoGeometrico v1, v2;
+        const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+        if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) return false;
+        if (scarta(D)) return false;
+        m = {c, D, v1.xc, v1.yc, v2.xc, v2.yc};
+        return true;
+    };
     ++versioneContatti;
     const int fili = pochiSiti || ricercaCompleta || n < SITI_LISTE_AVANTI ? 1 : parallelo::FiliMassimi();
     std::vector<ListaAvanti>& avanti = listeAvanti;
@@ -516,16 +554,26 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             a.sulChiamante = false;
             if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
                 a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, a.lista));
-                return;
+                if (a.sulChiamante) return;
             }
-            Candidati(r, a.f, n, &indice, &riflessi, a.lista);
+            else
+                Candidati(r, a.f, n, &indice, &riflessi, a.lista);
+            // And the tests of the candidates that read only the sites.
+            a.misurati.clear();
+            Misurato m;
+            for (const int c : a.lista)
+                if (primeProve(*r.direzioni, a.f, c, m)) a.misurati.push_back(m);
         });
     };
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         if (!esaminato(f)) continue;
         size_t pos = 0;
+        // The candidates measured ahead, while no contact has changed the sites.
+        const Misurato* misurati = nullptr;
+        size_t posMisurati = 0, contaMisurati = 0;
         auto riempi = [&](int dopo) {
+            misurati = nullptr;
             bool vicini = false;
             if (!riflessiFatti) {
                 // What Candidati answers first for such a site, without the concave-arc index.
@@ -547,47 +595,29 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 calcolaAvanti(f);
             }
             ListaAvanti& a = avanti[prossimaAvanti++];
-            if (a.sulChiamante) riempi(-1);
-            else lista.swap(a.lista);
+            if (a.sulChiamante) {
+                riempi(-1);
+            } else {
+                misurati = a.misurati.data();
+                contaMisurati = a.misurati.size();
+            }
         } else {
             riempi(-1);
         }
-        while (pos < lista.size()) {
-            int c = lista[pos++];
-            if (c >= n) continue;
-            if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) continue;
-            // A pair already joined. With a few sites, where such pairs are a good share, asked
-            // first; else after the measure, which every candidate needs anyway and which stops
-            // most of them.
-            if (pochiSiti && CoppiaSegnata(f, c)) continue;
-            // 5.1 closest approach.
-            const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
-            const int tf = TipoSito(ef), tc = TipoSito(ec);
-            if (tc < 0) continue;
-            // From a candidate point, f past one of its lines fails the side test there.
-            if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
-                const detail::FuoriSettore& settore = direzioni.Settore(c, [&] {
-                    const int p = SitoPrecedente(c), q = SitoSeguente(c);
-                    const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-                    return detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]);
-                });
-                if (settore.Fuori(ef)) continue;
+        for (;;) {
+            Misurato misura;
+            if (misurati) {
+                if (posMisurati >= contaMisurati) break;
+                misura = misurati[posMisurati++];
+            } else {
+                if (pos >= lista.size()) break;
+                if (!primeProve(direzioni, f, lista[pos++], misura)) continue;
             }
-            const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
-                                     PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
-                                     distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
-            auto scarta = [&](double D) {
-                return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
-            };
-            // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
-            if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) continue;
-            ElementoGeometrico v1, v2;
-            const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
-            if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
-            if (scarta(D)) continue;
+            int c = misura.c;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
-            const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
-            const double r = D / 2;
+            const int tf = TipoSito(Elemento(f)), tc = TipoSito(Elemento(c));
+            const double mx = (misura.x1 + misura.x2) / 2, my = (misura.y1 + misura.y2) / 2;
+            const double D = misura.D, r = D / 2;
 
             // 5.4 free passage. It and the empty circle fail when any one site blocks them, so the
             // sites that blocked lately are tried first (before the joint tests: they stop most far
@@ -604,7 +634,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // The passage is built only when a recent blocker can be tried (none yet is -1).
             if (!pochiSiti && std::any_of(ostacoliPonte.begin(), ostacoliPonte.end(),
                                           [&](int s) { return s >= 0 && s != f && s != c && s < nTutti; })) {
-                const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+                const ElementoGeometrico ponte = ElementoSegmento(misura.x1, misura.y1, misura.x2, misura.y2);
                 if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
             }
             LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
@@ -670,7 +700,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
-            const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+            const ElementoGeometrico ponte = ElementoSegmento(misura.x1, misura.y1, misura.x2, misura.y2);
             bool libero = true;
             indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
                 if (!attraversa(ponte, s)) return true;
