@@ -177,6 +177,12 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
+    // The contact step's batches of candidate lists made ahead on several threads, the lists made
+    // and those used (the rest dropped at contacts).
+    struct
+    {
+        int64_t lotti = 0, calcolate = 0, usate = 0;
+    } statisticheAvanti;
 
 private:
     // The element of a site, by value.
@@ -195,7 +201,8 @@ private:
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
     // A candidate search's own room: the caller's (ricercaCandidati), or a thread's computing the
     // lists of the sites examined next while others do.
-    struct RicercaCandidati
+    // (A cache line of its own: the threads' rooms are written at once.)
+    struct alignas(64) RicercaCandidati
     {
         // The rooms in the site index and the concave-arc index, and the side tests' directions.
         detail::IndiceSiti::Ricerca* indice = nullptr;
@@ -227,16 +234,17 @@ private:
         std::vector<double> finestrePunto;
         // The sites' state a thread's directions were taken at (versioneContatti).
         uint64_t versione = 0;
+        // A list ahead made here, then handed to its place.
+        std::vector<int> lista;
     };
     RicercaCandidati ricercaCandidati;
     // The threads' rooms, and the lists computed ahead: an examined site, whether its list must be
     // made on the caller's thread when its turn comes (it would build an index first), the list.
     std::vector<std::unique_ptr<RicercaCandidati>> ricercheFili;
-    struct ListaAvanti
+    struct alignas(64) ListaAvanti
     {
         int f = -1;
         bool sulChiamante = false;
-        std::vector<int> lista;
         // The candidates left by the tests that read only the sites, with the diameter and its feet.
         struct Misurato
         {

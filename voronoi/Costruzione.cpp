@@ -398,10 +398,13 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
-// Sites from which the contact step computes the lists ahead on several threads, and the most
-// lists a batch holds per thread.
+// Sites from which the contact step computes the lists ahead on several threads; the fewest and
+// most lists a batch holds, and the lists per thread (a thread's wake-up costs about as much as
+// a few lists on a busy machine).
 constexpr int SITI_LISTE_AVANTI = 256;
-constexpr int LOTTO_MASSIMO = 16;
+constexpr int LOTTO_MINIMO = 32;
+constexpr int LOTTO_MASSIMO = 4096;
+constexpr int LISTE_PER_FILO = 8;
 
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
@@ -517,8 +520,12 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     std::vector<ListaAvanti>& avanti = listeAvanti;
     size_t prossimaAvanti = 0, contaAvanti = 0;
     uint64_t versioneAvanti = 0;
-    int lotto = 2 * fili;
+    int lotto = LOTTO_MINIMO;
+    // The examined sites between two contacts lately (a running mean): while they are fewer than
+    // a batch, most of it would be dropped, and the lists are made one at a time.
+    int corsa = LOTTO_MINIMO, daContatto = 0;
     auto calcolaAvanti = [&](int da) {
+        ++statisticheAvanti.lotti;
         contaAvanti = 0;
         for (int s = da; s < n && static_cast<int>(contaAvanti) < lotto; ++s) {
             if (!esaminato(s)) continue;
@@ -531,8 +538,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         indice.PreparaRicerche();
         if (riflessiFatti) riflessi.PreparaRicerche();
         const bool alberoPronto = indice.AlberoPronto();
-        while (static_cast<int>(ricercheFili.size()) < fili) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
-        for (int k = 0; k < fili; ++k) {
+        const int filiLotto = std::clamp(static_cast<int>(contaAvanti) / LISTE_PER_FILO, 1, fili);
+        while (static_cast<int>(ricercheFili.size()) < filiLotto)
+            ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+        for (int k = 0; k < filiLotto; ++k) {
             RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
             if (r.versione != versioneContatti) {
                 r.direzioniProprie.Svuota();
@@ -544,24 +553,27 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             r.riflessi = &r.stanzaRiflessi;
             r.direzioni = &r.direzioniProprie;
         }
-        parallelo::PerBlocchi(static_cast<int>(contaAvanti), fili, [&](int blocco, int filo) {
+        statisticheAvanti.calcolate += static_cast<int64_t>(contaAvanti);
+        parallelo::PerBlocchi(static_cast<int>(contaAvanti), filiLotto, [&](int blocco, int filo) {
             ListaAvanti& a = avanti[static_cast<size_t>(blocco)];
             RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
             const int t = TipoSito(Elemento(a.f));
             const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
             // As riempi would: the depth's near sites, else (once the concave-arc index is built,
             // and for an arc's rays once the tree is) the full search.
-            a.sulChiamante = false;
+            // Made in the thread's room, then handed over: neighbouring places are written at once.
+            std::vector<int>& lista = r.lista;
             if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
-                a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, a.lista));
+                a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, lista));
                 if (a.sulChiamante) return;
+            } else {
+                a.sulChiamante = false;
+                Candidati(r, a.f, n, &indice, &riflessi, lista);
             }
-            else
-                Candidati(r, a.f, n, &indice, &riflessi, a.lista);
             // And the tests of the candidates that read only the sites.
             a.misurati.clear();
             Misurato m;
-            for (const int c : a.lista)
+            for (const int c : lista)
                 if (primeProve(*r.direzioni, a.f, c, m)) a.misurati.push_back(m);
         });
     };
@@ -588,12 +600,16 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (!vicini) Candidati(principale, f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
-        if (fili > 1) {
-            if (versioneAvanti != versioneContatti || prossimaAvanti >= contaAvanti || avanti[prossimaAvanti].f != f) {
-                if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO * fili);
-                else if (versioneAvanti != 0) lotto = std::max(lotto / 2, 2 * fili);
+        ++daContatto;
+        const bool valide = versioneAvanti == versioneContatti && prossimaAvanti < contaAvanti && avanti[prossimaAvanti].f == f;
+        if (fili > 1 && (valide || corsa >= LOTTO_MINIMO)) {
+            if (!valide) {
+                // Larger batches while they serve whole.
+                if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO);
+                else if (versioneAvanti != 0) lotto = std::max(lotto / 2, LOTTO_MINIMO);
                 calcolaAvanti(f);
             }
+            ++statisticheAvanti.usate;
             ListaAvanti& a = avanti[prossimaAvanti++];
             if (a.sulChiamante) {
                 riempi(-1);
@@ -737,6 +753,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.7 and 5.8: cutting at the feet and renumbering.
             direzioni.Svuota();
             ++versioneContatti;
+            corsa = (3 * corsa + daContatto) / 4;
+            daContatto = 0;
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;
