@@ -254,6 +254,10 @@ private:
         std::vector<Misurato> misurati;
     };
     std::vector<ListaAvanti> listeAvanti;
+    bool Esaminato(int s) const;
+    bool ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n, bool pochiSiti, ListaAvanti::Misurato& m);
+    size_t CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi,
+                              bool riflessiFatti);
     // Changed at every contact step's start and every contact: what the sites were.
     uint64_t versioneContatti = 0;
     // The sites that may touch f; every site when riflessi is null.

@@ -406,6 +406,110 @@ constexpr int LOTTO_MINIMO = 32;
 constexpr int LOTTO_MASSIMO = 4096;
 constexpr int LISTE_PER_FILO = 8;
 
+// Whether the contact step examines site s (its points and arcs).
+[[gnu::always_inline]] inline bool CVoronoi::Esaminato(int s) const
+{
+    const int t = TipoSito(Elemento(s));
+    return PezzoArco(siti[s]) || t == SITO_PUNTO || t == SITO_ARCO;
+}
+
+// 5.1 closest approach, the tests that read only the sites (and n): false drops c, else the
+// diameter and its feet. The side tests' directions come from the room given (kept ones only save
+// time).
+[[gnu::always_inline]] inline bool CVoronoi::ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n,
+                                                            bool pochiSiti, ListaAvanti::Misurato& m)
+{
+    if (c >= n) return false;
+    if ((c == f - 1 || c == f || c == f + 1) && siti[f]->marca == siti[c]->marca) return false;
+    // A pair already joined. With a few sites, where such pairs are a good share, asked first;
+    // else after the measure, which every candidate needs anyway and which stops most of them.
+    if (pochiSiti && CoppiaSegnata(f, c)) return false;
+    const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+    const int tf = TipoSito(ef), tc = TipoSito(ec);
+    if (tc < 0) return false;
+    // From a candidate point, f past one of its lines fails the side test there.
+    if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
+        const detail::FuoriSettore& settore = dir.Settore(c, [&] {
+            const int p = SitoPrecedente(c), q = SitoSeguente(c);
+            const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+            return detail::FuoriSettore(ec, e1, dir.Normali(p, e1)[0], e2, dir.Normali(q, e2)[1]);
+        });
+        if (settore.Fuori(ef)) return false;
+    }
+    const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && siti[f]->marca != siti[c]->marca &&
+                             PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
+                             std::hypot(ef.xc - ec.xc, ef.yc - ec.yc) < VORONOI_TOLLERANZA;
+    auto scarta = [&](double D) {
+        return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
+    };
+    // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
+    if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) return false;
+    ElementoGeometrico v1, v2;
+    const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+    if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) return false;
+    if (scarta(D)) return false;
+    m = {c, D, v1.xc, v1.yc, v2.xc, v2.yc};
+    return true;
+}
+
+// The next 'lotto' examined sites from 'da': their lists (Candidati's, as the contact step's own
+// search would make them now) and their candidates' tests that read only the sites, on several
+// threads against the sites and indexes as they stand; their number.
+size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice,
+                                    detail::IndiceSiti& riflessi, bool riflessiFatti)
+{
+    std::vector<ListaAvanti>& avanti = listeAvanti;
+    ++statisticheAvanti.lotti;
+    size_t conta = 0;
+    for (int s = da; s < n && static_cast<int>(conta) < lotto; ++s) {
+        if (!Esaminato(s)) continue;
+        if (avanti.size() <= conta) avanti.emplace_back();
+        avanti[conta++].f = s;
+    }
+    // The searches below only read the indexes (their lazy parts readied here).
+    indice.PreparaRicerche();
+    if (riflessiFatti) riflessi.PreparaRicerche();
+    const bool alberoPronto = indice.AlberoPronto();
+    const int filiLotto = std::clamp(static_cast<int>(conta) / LISTE_PER_FILO, 1, fili);
+    while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+    for (int k = 0; k < filiLotto; ++k) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
+        // The kept directions hold while no contact has cut the sites.
+        if (r.versione != versioneContatti) {
+            r.direzioniProprie.Svuota();
+            r.versione = versioneContatti;
+        }
+        indice.Prepara(r.stanzaIndice);
+        riflessi.Prepara(r.stanzaRiflessi);
+        r.indice = &r.stanzaIndice;
+        r.riflessi = &r.stanzaRiflessi;
+        r.direzioni = &r.direzioniProprie;
+    }
+    statisticheAvanti.calcolate += static_cast<int64_t>(conta);
+    parallelo::PerBlocchi(static_cast<int>(conta), filiLotto, [&](int blocco, int filo) {
+        ListaAvanti& a = avanti[static_cast<size_t>(blocco)];
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+        const int t = TipoSito(Elemento(a.f));
+        const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
+        // As the step's own search would: the depth's near sites, else (once the concave-arc index
+        // is built, and for an arc's rays once the tree is) the full search; else left to it.
+        // Made in the thread's room, then handed over: neighbouring places are written at once.
+        std::vector<int>& lista = r.lista;
+        if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
+            a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, lista));
+            if (a.sulChiamante) return;
+        } else {
+            a.sulChiamante = false;
+            Candidati(r, a.f, n, &indice, &riflessi, lista);
+        }
+        a.misurati.clear();
+        ListaAvanti::Misurato m;
+        for (const int c : lista)
+            if (ProveSoloSiti(*r.direzioni, a.f, c, n, false, m)) a.misurati.push_back(m);
+    });
+    return conta;
+}
+
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
@@ -423,7 +527,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>>& rette = retteContatti;
-    auto segnaRetta = [&](int k) {
+    auto segnaRetta = [&](int k) __attribute__((always_inline)) {
         const Bisettrice& r = bisettrici[k];
         if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
         for (int s : {r.sitoA, r.sitoB}) {
@@ -470,51 +574,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // Refilled for each examined site; kept here so that its room is reused.
     std::vector<int>& lista = listaContatti;
     lista.clear();
-    auto esaminato = [&](int s) {
-        const int t = TipoSito(Elemento(s));
-        return PezzoArco(siti[s]) || t == SITO_PUNTO || t == SITO_ARCO;
-    };
     // Over many sites the lists of the sites examined next are computed ahead on several threads,
     // against the sites and indexes as they stand; a contact changes them (cuts, renumbers, adds
     // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
-    // 5.1 closest approach, the tests that read only the sites (and n): false drops c, else the
-    // diameter and its feet. The side tests' directions come from the room given (kept ones only
-    // save time).
     using Misurato = ListaAvanti::Misurato;
-    auto primeProve = [&](detail::DirezioniSiti& dir, int f, int c, Misurato& m) __attribute__((always_inline)) {
-        if (c >= n) return false;
-        if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) return false;
-        // A pair already joined. With a few sites, where such pairs are a good share, asked
-        // first; else after the measure, which every candidate needs anyway and which stops
-        // most of them.
-        if (pochiSiti && CoppiaSegnata(f, c)) return false;
-        const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
-        const int tf = TipoSito(ef), tc = TipoSito(ec);
-        if (tc < 0) return false;
-        // From a candidate point, f past one of its lines fails the side test there.
-        if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
-            const detail::FuoriSettore& settore = dir.Settore(c, [&] {
-                const int p = SitoPrecedente(c), q = SitoSeguente(c);
-                const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-                return detail::FuoriSettore(ec, e1, dir.Normali(p, e1)[0], e2, dir.Normali(q, e2)[1]);
-            });
-            if (settore.Fuori(ef)) return false;
-        }
-        const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
-                                 PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
-                                 distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
-        auto scarta = [&](double D) {
-            return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
-        };
-        // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
-        if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) return false;
-        ElementoGeometrico v1, v2;
-        const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
-        if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) return false;
-        if (scarta(D)) return false;
-        m = {c, D, v1.xc, v1.yc, v2.xc, v2.yc};
-        return true;
-    };
     ++versioneContatti;
     const int fili = pochiSiti || ricercaCompleta || n < SITI_LISTE_AVANTI ? 1 : parallelo::FiliMassimi();
     std::vector<ListaAvanti>& avanti = listeAvanti;
@@ -524,67 +587,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The examined sites between two contacts lately (a running mean): while they are fewer than
     // a batch, most of it would be dropped, and the lists are made one at a time.
     int corsa = LOTTO_MINIMO, daContatto = 0;
-    auto calcolaAvanti = [&](int da) {
-        ++statisticheAvanti.lotti;
-        contaAvanti = 0;
-        for (int s = da; s < n && static_cast<int>(contaAvanti) < lotto; ++s) {
-            if (!esaminato(s)) continue;
-            if (avanti.size() <= contaAvanti) avanti.emplace_back();
-            avanti[contaAvanti++].f = s;
-        }
-        prossimaAvanti = 0;
-        versioneAvanti = versioneContatti;
-        // The searches below only read the indexes (their lazy parts readied here).
-        indice.PreparaRicerche();
-        if (riflessiFatti) riflessi.PreparaRicerche();
-        const bool alberoPronto = indice.AlberoPronto();
-        const int filiLotto = std::clamp(static_cast<int>(contaAvanti) / LISTE_PER_FILO, 1, fili);
-        while (static_cast<int>(ricercheFili.size()) < filiLotto)
-            ricercheFili.push_back(std::make_unique<RicercaCandidati>());
-        for (int k = 0; k < filiLotto; ++k) {
-            RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
-            if (r.versione != versioneContatti) {
-                r.direzioniProprie.Svuota();
-                r.versione = versioneContatti;
-            }
-            indice.Prepara(r.stanzaIndice);
-            riflessi.Prepara(r.stanzaRiflessi);
-            r.indice = &r.stanzaIndice;
-            r.riflessi = &r.stanzaRiflessi;
-            r.direzioni = &r.direzioniProprie;
-        }
-        statisticheAvanti.calcolate += static_cast<int64_t>(contaAvanti);
-        parallelo::PerBlocchi(static_cast<int>(contaAvanti), filiLotto, [&](int blocco, int filo) {
-            ListaAvanti& a = avanti[static_cast<size_t>(blocco)];
-            RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
-            const int t = TipoSito(Elemento(a.f));
-            const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
-            // As riempi would: the depth's near sites, else (once the concave-arc index is built,
-            // and for an arc's rays once the tree is) the full search.
-            // Made in the thread's room, then handed over: neighbouring places are written at once.
-            std::vector<int>& lista = r.lista;
-            if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
-                a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, lista));
-                if (a.sulChiamante) return;
-            } else {
-                a.sulChiamante = false;
-                Candidati(r, a.f, n, &indice, &riflessi, lista);
-            }
-            // And the tests of the candidates that read only the sites.
-            a.misurati.clear();
-            Misurato m;
-            for (const int c : lista)
-                if (primeProve(*r.direzioni, a.f, c, m)) a.misurati.push_back(m);
-        });
-    };
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
-        if (!esaminato(f)) continue;
+        if (!Esaminato(f)) continue;
         size_t pos = 0;
         // The candidates measured ahead, while no contact has changed the sites.
         const Misurato* misurati = nullptr;
         size_t posMisurati = 0, contaMisurati = 0;
-        auto riempi = [&](int dopo) {
+        auto riempi = [&](int dopo) __attribute__((always_inline)) {
             misurati = nullptr;
             bool vicini = false;
             if (!riflessiFatti) {
@@ -600,26 +610,28 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             if (!vicini) Candidati(principale, f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
-        ++daContatto;
-        const bool valide = versioneAvanti == versioneContatti && prossimaAvanti < contaAvanti && avanti[prossimaAvanti].f == f;
-        if (fili > 1 && (valide || corsa >= LOTTO_MINIMO)) {
+        bool valide = false;
+        if (fili > 1) {
+            ++daContatto;
+            valide = versioneAvanti == versioneContatti && prossimaAvanti < contaAvanti && avanti[prossimaAvanti].f == f;
+        }
+        if (valide || (fili > 1 && corsa >= LOTTO_MINIMO)) {
             if (!valide) {
                 // Larger batches while they serve whole.
                 if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO);
                 else if (versioneAvanti != 0) lotto = std::max(lotto / 2, LOTTO_MINIMO);
-                calcolaAvanti(f);
+                contaAvanti = CalcolaListeAvanti(f, n, lotto, fili, indice, riflessi, riflessiFatti);
+                prossimaAvanti = 0;
+                versioneAvanti = versioneContatti;
             }
             ++statisticheAvanti.usate;
             ListaAvanti& a = avanti[prossimaAvanti++];
-            if (a.sulChiamante) {
-                riempi(-1);
-            } else {
+            if (!a.sulChiamante) {
                 misurati = a.misurati.data();
                 contaMisurati = a.misurati.size();
             }
-        } else {
-            riempi(-1);
         }
+        if (!misurati) riempi(-1);
         for (;;) {
             Misurato misura;
             if (misurati) {
@@ -627,7 +639,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 misura = misurati[posMisurati++];
             } else {
                 if (pos >= lista.size()) break;
-                if (!primeProve(direzioni, f, lista[pos++], misura)) continue;
+                if (!ProveSoloSiti(direzioni, f, lista[pos++], n, pochiSiti, misura)) continue;
             }
             int c = misura.c;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
@@ -753,8 +765,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // 5.7 and 5.8: cutting at the feet and renumbering.
             direzioni.Svuota();
             ++versioneContatti;
-            corsa = (3 * corsa + daContatto) / 4;
-            daContatto = 0;
+            if (fili > 1) {
+                corsa = (3 * corsa + daContatto) / 4;
+                daContatto = 0;
+            }
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;
