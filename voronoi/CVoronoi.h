@@ -177,6 +177,10 @@ public:
     // Above this many sites the corner points go into the site list in one pass instead of one
     // insertion each; tests lower it to compare the two.
     int angoliUnoAllaVolta = 64;
+    // The contact step makes candidate lists ahead on several threads from this many sites, while
+    // its contacts come this many examined sites apart or more (a running mean); tests lower them.
+    int sitiListeAvanti = 256;
+    int corsaListeAvanti = 32;
     // The contact step's batches of candidate lists made ahead on several threads, the lists made
     // and those used (the rest dropped at contacts).
     struct

@@ -398,10 +398,8 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
-// Sites from which the contact step computes the lists ahead on several threads; the fewest and
-// most lists a batch holds, and the lists per thread (a thread's wake-up costs about as much as
-// a few lists on a busy machine).
-constexpr int SITI_LISTE_AVANTI = 256;
+// The fewest and most lists a batch made ahead holds, and the lists per thread (a thread's
+// wake-up costs about as much as a few lists on a busy machine).
 constexpr int LOTTO_MINIMO = 32;
 constexpr int LOTTO_MASSIMO = 4096;
 constexpr int LISTE_PER_FILO = 8;
@@ -579,14 +577,14 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
     using Misurato = ListaAvanti::Misurato;
     ++versioneContatti;
-    const int fili = pochiSiti || ricercaCompleta || n < SITI_LISTE_AVANTI ? 1 : parallelo::FiliMassimi();
+    const int fili = pochiSiti || ricercaCompleta || n < sitiListeAvanti ? 1 : parallelo::FiliMassimi();
     std::vector<ListaAvanti>& avanti = listeAvanti;
     size_t prossimaAvanti = 0, contaAvanti = 0;
     uint64_t versioneAvanti = 0;
     int lotto = LOTTO_MINIMO;
     // The examined sites between two contacts lately (a running mean): while they are fewer than
     // a batch, most of it would be dropped, and the lists are made one at a time.
-    int corsa = LOTTO_MINIMO, daContatto = 0;
+    int corsa = corsaListeAvanti, daContatto = 0;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         if (!Esaminato(f)) continue;
@@ -615,7 +613,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             ++daContatto;
             valide = versioneAvanti == versioneContatti && prossimaAvanti < contaAvanti && avanti[prossimaAvanti].f == f;
         }
-        if (valide || (fili > 1 && corsa >= LOTTO_MINIMO)) {
+        if (valide || (fili > 1 && corsa >= corsaListeAvanti)) {
             if (!valide) {
                 // Larger batches while they serve whole.
                 if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO);

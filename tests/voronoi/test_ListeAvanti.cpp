@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -14,8 +15,9 @@
 
 namespace
 {
-// A jagged star of m sides around four jagged holes; with archi some sides bulge either way.
-void StellaConBuchiListe(Contorni& c, unsigned seme, int m, bool archi)
+// A jagged star of m sides around four jagged holes (none with buchi false); with archi some
+// sides bulge either way.
+void StellaConBuchiListe(Contorni& c, unsigned seme, int m, bool archi, bool buchi = true)
 {
     std::mt19937 caso(seme);
     std::uniform_real_distribution<double> u(0, 1);
@@ -32,6 +34,7 @@ void StellaConBuchiListe(Contorni& c, unsigned seme, int m, bool archi)
         c.Aggiungi(v, antiorario);
     };
     anello(0, 0, 900, 1000, m, true);
+    if (!buchi) return;
     for (const double x : {-300.0, 300.0})
         for (const double y : {-300.0, 300.0}) anello(x, y, 100, 150, 40, false);
 }
@@ -60,10 +63,13 @@ struct StatoListe
     int64_t calcolate = 0, usate = 0;
 };
 
-// Built (to the depth fino, -1 whole) and propagated as far on 'fili' threads.
-StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma, int fili, double fino)
+// Built (to the depth fino, -1 whole) and propagated as far on 'fili' threads; with sempre the
+// lists are made ahead however near the contacts come.
+StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma, int fili, double fino,
+                       bool sempre = false)
 {
     parallelo::ImpostaFiliMassimi(fili);
+    v.corsaListeAvanti = sempre ? 0 : 32;
     Contorni c;
     forma(c);
     StatoListe s;
@@ -103,8 +109,9 @@ void ConfrontaListe(const StatoListe& a, const StatoListe& b)
 // Stars with holes (segments; arcs both ways) built whole, a toothed ring with round-toothed holes
 // whole and within two depths, and a small polygon: the same sites (the contacts' cuts) and
 // records on four threads as on one, with one engine reused across all the shapes on four threads
-// (its threads' kept directions and runs must not outlive a build). The large shapes make lists
-// ahead, some of them dropped at contacts; the small one makes none.
+// (its threads' kept directions and runs must not outlive a build), and with lists made ahead at
+// every examined site (many batches dropped at contacts). The large shapes make lists ahead; the
+// small one makes none.
 TEST(ListeAvanti, ComeSuUnFilo)
 {
     struct Caso
@@ -120,7 +127,7 @@ TEST(ListeAvanti, ComeSuUnFilo)
         {"toothed ring", [](Contorni& c) { DentatoListe(c, 500); }, -1, true},
         {"toothed ring to 0.8", [](Contorni& c) { DentatoListe(c, 500); }, 0.8, true},
         {"toothed ring to 4", [](Contorni& c) { DentatoListe(c, 500); }, 4, true},
-        {"small star", [](Contorni& c) { StellaConBuchiListe(c, 3, 30, true); }, -1, false},
+        {"small star", [](Contorni& c) { StellaConBuchiListe(c, 3, 60, true, false); }, -1, false},
     };
     const int filiPrima = parallelo::FiliMassimi();
     CVoronoi riusato;
@@ -135,8 +142,14 @@ TEST(ListeAvanti, ComeSuUnFilo)
         ConfrontaListe(atteso, nuovo);
         ConfrontaListe(atteso, EseguiListe(riusato, caso.forma, 4, caso.fino));
         EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
-        calcolate += nuovo.calcolate;
-        usate += nuovo.usate;
+        const StatoListe sempre = EseguiListe(riusato, caso.forma, 4, caso.fino, true);
+        ConfrontaListe(atteso, sempre);
+        std::printf("%s: %d sites, lists ahead %lld (%lld used), always %lld (%lld used)\n", caso.nome,
+                    static_cast<int>(nuovo.siti.size()), static_cast<long long>(nuovo.calcolate),
+                    static_cast<long long>(nuovo.usate), static_cast<long long>(sempre.calcolate),
+                    static_cast<long long>(sempre.usate));
+        calcolate += sempre.calcolate;
+        usate += sempre.usate;
     }
     // Some batches were cut short by contacts.
     EXPECT_GT(calcolate, usate);
