@@ -180,7 +180,7 @@ public:
     // The contact step makes candidate lists ahead on several threads from this many sites, while
     // its contacts come this many examined sites apart or more (a running mean); tests lower them.
     int sitiListeAvanti = 256;
-    int corsaListeAvanti = 32;
+    int corsaListeAvanti = 64;
     // The contact step's batches of candidate lists made ahead on several threads, the lists made
     // and those used (the rest dropped at contacts).
     struct

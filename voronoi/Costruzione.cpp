@@ -398,11 +398,12 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
-// The fewest and most lists a batch made ahead holds, and the lists per thread (a thread's
-// wake-up costs about as much as a few lists on a busy machine).
+// The fewest and most lists a batch made ahead holds, and the lists of consecutive sites a thread
+// takes at a time (they share CandidatiVicini's runs and the cache; a thread's wake-up costs about
+// as much as a few lists on a busy machine).
 constexpr int LOTTO_MINIMO = 32;
 constexpr int LOTTO_MASSIMO = 4096;
-constexpr int LISTE_PER_FILO = 8;
+constexpr int LISTE_PER_BLOCCO = 16;
 
 // Whether the contact step examines site s (its points and arcs).
 [[gnu::always_inline]] inline bool CVoronoi::Esaminato(int s) const
@@ -468,7 +469,8 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
     indice.PreparaRicerche();
     if (riflessiFatti) riflessi.PreparaRicerche();
     const bool alberoPronto = indice.AlberoPronto();
-    const int filiLotto = std::clamp(static_cast<int>(conta) / LISTE_PER_FILO, 1, fili);
+    const int blocchi = static_cast<int>((conta + LISTE_PER_BLOCCO - 1) / LISTE_PER_BLOCCO);
+    const int filiLotto = std::clamp(blocchi, 1, fili);
     while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
     for (int k = 0; k < filiLotto; ++k) {
         RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
@@ -484,9 +486,8 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
         r.direzioni = &r.direzioniProprie;
     }
     statisticheAvanti.calcolate += static_cast<int64_t>(conta);
-    parallelo::PerBlocchi(static_cast<int>(conta), filiLotto, [&](int blocco, int filo) {
-        ListaAvanti& a = avanti[static_cast<size_t>(blocco)];
-        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+    auto lista1 = [&](size_t k, RicercaCandidati& r) {
+        ListaAvanti& a = avanti[k];
         const int t = TipoSito(Elemento(a.f));
         const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
         // As the step's own search would: the depth's near sites, else (once the concave-arc index
@@ -504,6 +505,11 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
         ListaAvanti::Misurato m;
         for (const int c : lista)
             if (ProveSoloSiti(*r.direzioni, a.f, c, n, false, m)) a.misurati.push_back(m);
+    };
+    parallelo::PerBlocchi(blocchi, filiLotto, [&](int blocco, int filo) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+        const size_t da = static_cast<size_t>(blocco) * LISTE_PER_BLOCCO;
+        for (size_t k = da; k < std::min(conta, da + LISTE_PER_BLOCCO); ++k) lista1(k, r);
     });
     return conta;
 }

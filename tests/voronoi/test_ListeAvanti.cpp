@@ -69,7 +69,7 @@ StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma,
                        bool sempre = false)
 {
     parallelo::ImpostaFiliMassimi(fili);
-    v.corsaListeAvanti = sempre ? 0 : 32;
+    v.corsaListeAvanti = sempre ? 0 : 64;
     Contorni c;
     forma(c);
     StatoListe s;
