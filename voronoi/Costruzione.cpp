@@ -412,7 +412,7 @@ constexpr int LISTE_PER_BLOCCO = 16;
     return PezzoArco(siti[s]) || t == SITO_PUNTO || t == SITO_ARCO;
 }
 
-// 5.1 closest approach, the tests that read only the sites (and n): false drops c, else the
+// The closest approach, the tests that read only the sites (and n): false drops c, else the
 // diameter and its feet. The side tests' directions come from the room given (kept ones only save
 // time).
 [[gnu::always_inline]] inline bool CVoronoi::ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n,
