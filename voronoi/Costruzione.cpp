@@ -589,8 +589,9 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     uint64_t versioneAvanti = 0;
     int lotto = LOTTO_MINIMO;
     // The examined sites between two contacts lately (a running mean): while they are fewer than
-    // a batch, most of it would be dropped, and the lists are made one at a time.
-    int corsa = corsaListeAvanti, daContatto = 0;
+    // corsaListeAvanti, most of a batch would be dropped, and the lists are made one at a time.
+    // Whole builds start so (their contacts mostly come a few sites apart), builds to a depth not.
+    int corsa = contattiFino >= 0 ? corsaListeAvanti : 0, daContatto = 0;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
         if (!Esaminato(f)) continue;

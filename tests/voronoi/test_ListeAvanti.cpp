@@ -111,7 +111,7 @@ void ConfrontaListe(const StatoListe& a, const StatoListe& b)
 // records on four threads as on one, with one engine reused across all the shapes on four threads
 // (its threads' kept directions and runs must not outlive a build), and with lists made ahead at
 // every examined site (many batches dropped at contacts). The large shapes make lists ahead; the
-// small one makes none.
+// small ones make none.
 TEST(ListeAvanti, ComeSuUnFilo)
 {
     struct Caso
@@ -128,6 +128,7 @@ TEST(ListeAvanti, ComeSuUnFilo)
         {"toothed ring to 0.8", [](Contorni& c) { DentatoListe(c, 500); }, 0.8, true},
         {"toothed ring to 4", [](Contorni& c) { DentatoListe(c, 500); }, 4, true},
         {"small star", [](Contorni& c) { StellaConBuchiListe(c, 3, 60, true, false); }, -1, false},
+        {"small star to 5", [](Contorni& c) { StellaConBuchiListe(c, 3, 60, true, false); }, 5, false},
     };
     const int filiPrima = parallelo::FiliMassimi();
     CVoronoi riusato;
@@ -141,9 +142,11 @@ TEST(ListeAvanti, ComeSuUnFilo)
         const StatoListe nuovo = EseguiListe(quattro, caso.forma, 4, caso.fino);
         ConfrontaListe(atteso, nuovo);
         ConfrontaListe(atteso, EseguiListe(riusato, caso.forma, 4, caso.fino));
-        EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
+        // By default only builds to a depth start making lists ahead.
+        if (caso.fino >= 0) EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
         const StatoListe sempre = EseguiListe(riusato, caso.forma, 4, caso.fino, true);
         ConfrontaListe(atteso, sempre);
+        EXPECT_EQ(sempre.calcolate > 0, caso.avanti) << sempre.calcolate;
         std::printf("%s: %d sites, lists ahead %lld (%lld used), always %lld (%lld used)\n", caso.nome,
                     static_cast<int>(nuovo.siti.size()), static_cast<long long>(nuovo.calcolate),
                     static_cast<long long>(nuovo.usate), static_cast<long long>(sempre.calcolate),
