@@ -304,7 +304,7 @@ public:
                 if (!lastra(ox, ux, iux, x0, x1, t0, t1) || !lastra(oy, uy, iuy, y0, y1, t0, t1)) return -1.0;
                 return t0 <= t1 ? t0 : -1.0;
             };
-            return CamminoRaggio(pila, 
+            return CamminoRaggio(pila,
                 entrataScalare,
                 [&](int, const NodoAlbero& nodo, double* ta, double* tb) {
                     const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
@@ -315,7 +315,7 @@ public:
         }
         // Both axes at once, the same operations on pairs (each axis' crossings ordered as above).
         const Coppia oo = {ox, oy}, mm = {m, m}, ii = {iux, iuy};
-        return CamminoRaggio(pila, 
+        return CamminoRaggio(pila,
             [&](double x0, double y0, double x1, double y1) {
                 const Coppia basso = {x0, y0}, alto = {x1, y1};
                 const Coppia a = (basso - mm - oo) * ii, b = (alto + mm - oo) * ii;
