@@ -143,7 +143,9 @@ TEST(ListeAvanti, ComeSuUnFilo)
         ConfrontaListe(atteso, nuovo);
         ConfrontaListe(atteso, EseguiListe(riusato, caso.forma, 4, caso.fino));
         // By default only builds to a depth start making lists ahead.
-        if (caso.fino >= 0) EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
+        if (caso.fino >= 0) {
+            EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
+        }
         const StatoListe sempre = EseguiListe(riusato, caso.forma, 4, caso.fino, true);
         ConfrontaListe(atteso, sempre);
         EXPECT_EQ(sempre.calcolate > 0, caso.avanti) << sempre.calcolate;
