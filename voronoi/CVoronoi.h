@@ -249,13 +249,14 @@ private:
     {
         int f = -1;
         bool sulChiamante = false;
-        // The candidates left by the tests that read only the sites, with the diameter and its feet.
+        // The candidates the tests that read only the sites keep.
+        std::vector<int> lista;
+        // Such a candidate with the diameter and its feet.
         struct Misurato
         {
             int c;
             double D, x1, y1, x2, y2;
         };
-        std::vector<Misurato> misurati;
     };
     std::vector<ListaAvanti> listeAvanti;
     bool Esaminato(int s) const;

@@ -501,10 +501,12 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
             a.sulChiamante = false;
             Candidati(r, a.f, n, &indice, &riflessi, lista);
         }
-        a.misurati.clear();
+        // Only the candidates the tests that read only the sites keep (the step tries them again:
+        // few are left).
+        a.lista.clear();
         ListaAvanti::Misurato m;
         for (const int c : lista)
-            if (ProveSoloSiti(*r.direzioni, a.f, c, n, false, m)) a.misurati.push_back(m);
+            if (ProveSoloSiti(*r.direzioni, a.f, c, n, false, m)) a.lista.push_back(c);
     };
     parallelo::PerBlocchi(blocchi, filiLotto, [&](int blocco, int filo) {
         RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
@@ -597,10 +599,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         if (!Esaminato(f)) continue;
         size_t pos = 0;
         // The candidates measured ahead, while no contact has changed the sites.
-        const Misurato* misurati = nullptr;
-        size_t posMisurati = 0, contaMisurati = 0;
         auto riempi = [&](int dopo) __attribute__((always_inline)) {
-            misurati = nullptr;
             bool vicini = false;
             if (!riflessiFatti) {
                 // What Candidati answers first for such a site, without the concave-arc index.
@@ -632,20 +631,16 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             ++statisticheAvanti.usate;
             ListaAvanti& a = avanti[prossimaAvanti++];
             if (!a.sulChiamante) {
-                misurati = a.misurati.data();
-                contaMisurati = a.misurati.size();
+                lista.swap(a.lista);
+                valide = true;
+            } else {
+                valide = false;
             }
         }
-        if (!misurati) riempi(-1);
-        for (;;) {
+        if (!valide) riempi(-1);
+        while (pos < lista.size()) {
             Misurato misura;
-            if (misurati) {
-                if (posMisurati >= contaMisurati) break;
-                misura = misurati[posMisurati++];
-            } else {
-                if (pos >= lista.size()) break;
-                if (!ProveSoloSiti(direzioni, f, lista[pos++], n, pochiSiti, misura)) continue;
-            }
+            if (!ProveSoloSiti(direzioni, f, lista[pos++], n, pochiSiti, misura)) continue;
             int c = misura.c;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
             const int tf = TipoSito(Elemento(f)), tc = TipoSito(Elemento(c));
