@@ -11,6 +11,7 @@
 #include "geometry/ElementoGeometrico.h"
 #include "profiles/CProfilo.h"
 #include "voronoi/detail/ArrayTenuto.h"
+#include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/LatiGiunto.h"
 #include "voronoi/detail/PostiSpostati.h"
@@ -18,10 +19,6 @@
 
 class CDC;
 class CDialogoAvanzamento;
-namespace detail
-{
-class IndiceSiti;
-}
 
 // Site kinds inside a record.
 constexpr int SITO_SEGMENTO = 0;
@@ -188,6 +185,16 @@ public:
     // From this many sites the rings' records are filled in blocks over threads
     // (parallelo::PerBlocchi); tests lower it to compare thread counts.
     int sitiPerBlocchi = 1024;
+    // The contact step makes candidate lists ahead on several threads from this many sites, while
+    // its contacts come this many examined sites apart or more (a running mean); tests lower them.
+    int sitiListeAvanti = 256;
+    int corsaListeAvanti = 64;
+    // The contact step's batches of candidate lists made ahead on several threads, the lists made
+    // and those used (the rest dropped at contacts).
+    struct
+    {
+        int64_t lotti = 0, calcolate = 0, usate = 0;
+    } statisticheAvanti;
 
 private:
     // The element of a site, by value.
@@ -215,44 +222,86 @@ private:
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
+    // A candidate search's own room: the caller's (ricercaCandidati), or a thread's computing the
+    // lists of the sites examined next while others do.
+    // (A cache line of its own: the threads' rooms are written at once.)
+    struct alignas(64) RicercaCandidati
+    {
+        // The rooms in the site index and the concave-arc index, and the side tests' directions.
+        detail::IndiceSiti::Ricerca* indice = nullptr;
+        detail::IndiceSiti::Ricerca* riflessi = nullptr;
+        detail::DirezioniSiti* direzioni = nullptr;
+        // A thread's own of those three.
+        detail::IndiceSiti::Ricerca stanzaIndice, stanzaRiflessi;
+        detail::DirezioniSiti direzioniProprie;
+        // CandidatiVicini's sites met about a run of consecutive sites (da..a) in one search of the
+        // grid over the run's box, while the sites stay as they were (the directions' stamp).
+        struct
+        {
+            uint32_t timbro = 0;
+            int n = -1, da = 0, a = -1;
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            // Each site met with its box, as the site has it.
+            struct Sito
+            {
+                int s;
+                double xmin, ymin, xmax, ymax;
+            };
+            std::vector<Sito> siti;
+        } viciniTenuti;
+        // Candidati's obstacles and windows, kept in the same way.
+        std::vector<std::pair<double, double>> ostacoli;
+        std::vector<std::array<double, 4>> finestre;
+        std::vector<int> ordine;
+        // CandidatiDaPunto's windows: normals, bounds, edges.
+        std::vector<double> finestrePunto;
+        // The sites' state a thread's directions were taken at (versioneContatti).
+        uint64_t versione = 0;
+        // A list ahead made here, then handed to its place.
+        std::vector<int> lista;
+    };
+    RicercaCandidati ricercaCandidati;
+    // The threads' rooms, and the lists computed ahead: an examined site, whether its list must be
+    // made on the caller's thread when its turn comes (it would build an index first), the list.
+    std::vector<std::unique_ptr<RicercaCandidati>> ricercheFili;
+    struct alignas(64) ListaAvanti
+    {
+        int f = -1;
+        bool sulChiamante = false;
+        // The candidates the tests that read only the sites keep.
+        std::vector<int> lista;
+        // Such a candidate with the diameter and its feet.
+        struct Misurato
+        {
+            int c;
+            double D, x1, y1, x2, y2;
+        };
+    };
+    std::vector<ListaAvanti> listeAvanti;
+    bool Esaminato(int s) const;
+    bool ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n, bool pochiSiti, ListaAvanti::Misurato& m);
+    size_t CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi,
+                              bool riflessiFatti);
+    // Changed at every contact step's start and every contact: what the sites were.
+    uint64_t versioneContatti = 0;
     // The sites that may touch f; every site when riflessi is null.
-    void Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    void Candidati(RicercaCandidati& r, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+                   std::vector<int>& lista);
     // Drops from a point's list the candidates whose contact disc holds one of Candidati's obstacles.
-    void ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista);
+    void ScartaCandidatiCoperti(RicercaCandidati& r, int f, int n, std::vector<int>& lista);
     // Candidati's nearby sites within the contact depth; false when too many.
-    bool CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
+    bool CandidatiVicini(RicercaCandidati& r, int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
     // Candidati from a point: its windows' sectors, each searched as far as the sites met bound it.
-    void CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi, std::vector<int>& lista,
-                          double a0, double meta, int finestre, double limite);
+    void CandidatiDaPunto(RicercaCandidati& r, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+                          std::vector<int>& lista, double a0, double meta, int finestre, double limite);
     // Candidati's arcs found by their zones and centres; the list then sorted, each site once.
-    void CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    void CandidatiRiflessi(RicercaCandidati& r, int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti, indiceMoltiSiti;
     std::vector<int> listaContatti;
     std::vector<std::array<int, 2>> retteContatti;
     detail::DirezioniSiti direzioniContatti;
-    // CandidatiVicini's sites met about a run of consecutive sites (da..a) in one search of the
-    // grid over the run's box, while the sites stay as they were (the directions' stamp).
-    struct
-    {
-        uint32_t timbro = 0;
-        int n = -1, da = 0, a = -1;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        // Each site met with its box, as the site has it.
-        struct Sito
-        {
-            int s;
-            double xmin, ymin, xmax, ymax;
-        };
-        std::vector<Sito> siti;
-    } viciniTenuti;
-    // Candidati's obstacles and windows, kept in the same way.
-    std::vector<std::pair<double, double>> ostacoliCandidati;
-    std::vector<std::array<double, 4>> finestreCandidati;
-    std::vector<int> ordineCandidati;
-    // CandidatiDaPunto's windows: normals, bounds, edges.
-    std::vector<double> finestrePunto;
     // The propagation's working lists, kept between runs in the same way.
     struct ListePropagazione
     {

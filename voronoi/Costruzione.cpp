@@ -453,6 +453,124 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
+// The fewest and most lists a batch made ahead holds, and the lists of consecutive sites a thread
+// takes at a time (they share CandidatiVicini's runs and the cache; a thread's wake-up costs about
+// as much as a few lists on a busy machine).
+constexpr int LOTTO_MINIMO = 32;
+constexpr int LOTTO_MASSIMO = 4096;
+constexpr int LISTE_PER_BLOCCO = 16;
+
+// Whether the contact step examines site s (its points and arcs).
+[[gnu::always_inline]] inline bool CVoronoi::Esaminato(int s) const
+{
+    const int t = TipoSito(Elemento(s));
+    return PezzoArco(siti[s]) || t == SITO_PUNTO || t == SITO_ARCO;
+}
+
+// The closest approach, the tests that read only the sites (and n): false drops c, else the
+// diameter and its feet. The side tests' directions come from the room given (kept ones only save
+// time).
+[[gnu::always_inline]] inline bool CVoronoi::ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n,
+                                                            bool pochiSiti, ListaAvanti::Misurato& m)
+{
+    if (c >= n) return false;
+    if ((c == f - 1 || c == f || c == f + 1) && siti[f]->marca == siti[c]->marca) return false;
+    // A pair already joined. With a few sites, where such pairs are a good share, asked first;
+    // else after the measure, which every candidate needs anyway and which stops most of them.
+    if (pochiSiti && CoppiaSegnata(f, c)) return false;
+    const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+    const int tf = TipoSito(ef), tc = TipoSito(ec);
+    if (tc < 0) return false;
+    // From a candidate point, f past one of its lines fails the side test there.
+    if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
+        const detail::FuoriSettore& settore = dir.Settore(c, [&] {
+            const int p = SitoPrecedente(c), q = SitoSeguente(c);
+            const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+            return detail::FuoriSettore(ec, e1, dir.Normali(p, e1)[0], e2, dir.Normali(q, e2)[1]);
+        });
+        if (settore.Fuori(ef)) return false;
+    }
+    const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && siti[f]->marca != siti[c]->marca &&
+                             PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
+                             std::hypot(ef.xc - ec.xc, ef.yc - ec.yc) < VORONOI_TOLLERANZA;
+    auto scarta = [&](double D) {
+        return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
+    };
+    // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
+    if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) return false;
+    ElementoGeometrico v1, v2;
+    const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
+    if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) return false;
+    if (scarta(D)) return false;
+    m = {c, D, v1.xc, v1.yc, v2.xc, v2.yc};
+    return true;
+}
+
+// The next 'lotto' examined sites from 'da': their lists (Candidati's, as the contact step's own
+// search would make them now) and their candidates' tests that read only the sites, on several
+// threads against the sites and indexes as they stand; their number.
+size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice,
+                                    detail::IndiceSiti& riflessi, bool riflessiFatti)
+{
+    std::vector<ListaAvanti>& avanti = listeAvanti;
+    ++statisticheAvanti.lotti;
+    size_t conta = 0;
+    for (int s = da; s < n && static_cast<int>(conta) < lotto; ++s) {
+        if (!Esaminato(s)) continue;
+        if (avanti.size() <= conta) avanti.emplace_back();
+        avanti[conta++].f = s;
+    }
+    // The searches below only read the indexes (their lazy parts readied here).
+    indice.PreparaRicerche();
+    if (riflessiFatti) riflessi.PreparaRicerche();
+    const bool alberoPronto = indice.AlberoPronto();
+    const int blocchi = static_cast<int>((conta + LISTE_PER_BLOCCO - 1) / LISTE_PER_BLOCCO);
+    const int filiLotto = std::clamp(blocchi, 1, fili);
+    while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+    for (int k = 0; k < filiLotto; ++k) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
+        // The kept directions hold while no contact has cut the sites.
+        if (r.versione != versioneContatti) {
+            r.direzioniProprie.Svuota();
+            r.versione = versioneContatti;
+        }
+        indice.Prepara(r.stanzaIndice);
+        riflessi.Prepara(r.stanzaRiflessi);
+        r.indice = &r.stanzaIndice;
+        r.riflessi = &r.stanzaRiflessi;
+        r.direzioni = &r.direzioniProprie;
+    }
+    statisticheAvanti.calcolate += static_cast<int64_t>(conta);
+    auto lista1 = [&](size_t k, RicercaCandidati& r) {
+        ListaAvanti& a = avanti[k];
+        const int t = TipoSito(Elemento(a.f));
+        const bool vicini = contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO);
+        // As the step's own search would: the depth's near sites, else (once the concave-arc index
+        // is built, and for an arc's rays once the tree is) the full search; else left to it.
+        // Made in the thread's room, then handed over: neighbouring places are written at once.
+        std::vector<int>& lista = r.lista;
+        if (!riflessiFatti || (t == SITO_ARCO && !alberoPronto)) {
+            a.sulChiamante = !(vicini && CandidatiVicini(r, a.f, n, &indice, lista));
+            if (a.sulChiamante) return;
+        } else {
+            a.sulChiamante = false;
+            Candidati(r, a.f, n, &indice, &riflessi, lista);
+        }
+        // Only the candidates the tests that read only the sites keep (the step tries them again:
+        // few are left).
+        a.lista.clear();
+        ListaAvanti::Misurato m;
+        for (const int c : lista)
+            if (ProveSoloSiti(*r.direzioni, a.f, c, n, false, m)) a.lista.push_back(c);
+    };
+    parallelo::PerBlocchi(blocchi, filiLotto, [&](int blocco, int filo) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+        const size_t da = static_cast<size_t>(blocco) * LISTE_PER_BLOCCO;
+        for (size_t k = da; k < std::min(conta, da + LISTE_PER_BLOCCO); ++k) lista1(k, r);
+    });
+    return conta;
+}
+
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
@@ -470,7 +588,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The first two straight initial records of every site, kept up to date as records are
     // added and sites renumbered.
     std::vector<std::array<int, 2>>& rette = retteContatti;
-    auto segnaRetta = [&](int k) {
+    auto segnaRetta = [&](int k) __attribute__((always_inline)) {
         const Bisettrice& r = bisettrici[k];
         if (r.tipo != CURVA_RETTA || r.distanzaInizio != 0) return;
         for (int s : {r.sitoA, r.sitoB}) {
@@ -485,6 +603,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The side tests' directions by site, forgotten at every cut (sites change and move up).
     detail::DirezioniSiti& direzioni = direzioniContatti;
     direzioni.Svuota();
+    RicercaCandidati& principale = ricercaCandidati;
+    principale.indice = &indice.Propria();
+    principale.riflessi = &riflessi.Propria();
+    principale.direzioni = &direzioni;
     for (int i = 0; i <= ultima; ++i) segnaRetta(i);
     // The records' index by site is first read at a contact's new-place test (5.6); nothing before
     // the first one changes records or sites, so it is built there as it would be here.
@@ -513,66 +635,72 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // Refilled for each examined site; kept here so that its room is reused.
     std::vector<int>& lista = listaContatti;
     lista.clear();
+    // Over many sites the lists of the sites examined next are computed ahead on several threads,
+    // against the sites and indexes as they stand; a contact changes them (cuts, renumbers, adds
+    // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
+    using Misurato = ListaAvanti::Misurato;
+    ++versioneContatti;
+    const int fili = pochiSiti || ricercaCompleta || n < sitiListeAvanti ? 1 : parallelo::FiliMassimi();
+    std::vector<ListaAvanti>& avanti = listeAvanti;
+    size_t prossimaAvanti = 0, contaAvanti = 0;
+    uint64_t versioneAvanti = 0;
+    int lotto = LOTTO_MINIMO;
+    // The examined sites between two contacts lately (a running mean): while they are fewer than
+    // corsaListeAvanti, most of a batch would be dropped, and the lists are made one at a time.
+    // Whole builds start so (their contacts mostly come a few sites apart), builds to a depth not.
+    int corsa = contattiFino >= 0 ? corsaListeAvanti : 0, daContatto = 0;
     for (int f = 0; f < n; ++f) {
         if (avanzamento) avanzamento->Avanza(Arrotonda(30.0 * f / n));
-        {
-            const ElementoGeometrico& ef = Elemento(f);
-            const int tf = TipoSito(ef);
-            if (!PezzoArco(siti[f]) && tf != SITO_PUNTO && tf != SITO_ARCO) continue;
-        }
+        if (!Esaminato(f)) continue;
         size_t pos = 0;
-        auto riempi = [&](int dopo) {
+        // The candidates measured ahead, while no contact has changed the sites.
+        auto riempi = [&](int dopo) __attribute__((always_inline)) {
             bool vicini = false;
             if (!riflessiFatti) {
                 // What Candidati answers first for such a site, without the concave-arc index.
                 const int t = TipoSito(Elemento(f));
                 vicini = !ricercaCompleta && contattiFino >= 0 && (t == SITO_PUNTO || t == SITO_ARCO) &&
-                         CandidatiVicini(f, n, &indice, lista);
+                         CandidatiVicini(principale, f, n, &indice, lista);
                 if (!vicini) {
                     IndiceRiflessi(&riflessi);
                     riflessiFatti = true;
                 }
             }
-            if (!vicini) Candidati(f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
+            if (!vicini) Candidati(principale, f, n, &indice, pochiSiti ? nullptr : &riflessi, lista);
             pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
         };
-        riempi(-1);
-        while (pos < lista.size()) {
-            int c = lista[pos++];
-            if (c >= n) continue;
-            if ((c == f - 1 || c == f || c == f + 1) && Contorno(f) == Contorno(c)) continue;
-            // A pair already joined. With a few sites, where such pairs are a good share, asked
-            // first; else after the measure, which every candidate needs anyway and which stops
-            // most of them.
-            if (pochiSiti && CoppiaSegnata(f, c)) continue;
-            // 5.1 closest approach.
-            const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
-            const int tf = TipoSito(ef), tc = TipoSito(ec);
-            if (tc < 0) continue;
-            // From a candidate point, f past one of its lines fails the side test there.
-            if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
-                const detail::FuoriSettore& settore = direzioni.Settore(c, [&] {
-                    const int p = SitoPrecedente(c), q = SitoSeguente(c);
-                    const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-                    return detail::FuoriSettore(ec, e1, direzioni.Normali(p, e1)[0], e2, direzioni.Normali(q, e2)[1]);
-                });
-                if (settore.Fuori(ef)) continue;
+        bool valide = false;
+        if (fili > 1) {
+            ++daContatto;
+            valide = versioneAvanti == versioneContatti && prossimaAvanti < contaAvanti && avanti[prossimaAvanti].f == f;
+        }
+        if (valide || (fili > 1 && corsa >= corsaListeAvanti)) {
+            if (!valide) {
+                // Larger batches while they serve whole.
+                if (versioneAvanti == versioneContatti) lotto = std::min(2 * lotto, LOTTO_MASSIMO);
+                else if (versioneAvanti != 0) lotto = std::max(lotto / 2, LOTTO_MINIMO);
+                contaAvanti = CalcolaListeAvanti(f, n, lotto, fili, indice, riflessi, riflessiFatti);
+                prossimaAvanti = 0;
+                versioneAvanti = versioneContatti;
             }
-            const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && Contorno(f) != Contorno(c) &&
-                                     PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
-                                     distanza(ef.xc, ef.yc, ec.xc, ec.yc) < VORONOI_TOLLERANZA;
-            auto scarta = [&](double D) {
-                return D > 2 * distanzaMassima || !(D > 0.0001) || (contattiFino >= 0 && D / 2 > contattiFino);
-            };
-            // The closest approach would end at an end of f or c, or out of reach: no contact, as below.
-            if (!ricercaCompleta && !concentrici && detail::ContattoEscluso(ef, ec, scarta)) continue;
-            ElementoGeometrico v1, v2;
-            const double D = std::fabs(DistanzaElementi(ef, ec, &v1, &v2, 0.001, TOLLERANZA_GEOMETRICA));
-            if (!concentrici && ((v1.tipo & 7) != POSIZIONE_DENTRO || (v2.tipo & 7) != POSIZIONE_DENTRO)) continue;
-            if (scarta(D)) continue;
+            ++statisticheAvanti.usate;
+            ListaAvanti& a = avanti[prossimaAvanti++];
+            if (!a.sulChiamante) {
+                lista.swap(a.lista);
+                valide = true;
+            } else {
+                valide = false;
+            }
+        }
+        if (!valide) riempi(-1);
+        while (pos < lista.size()) {
+            Misurato misura;
+            if (!ProveSoloSiti(direzioni, f, lista[pos++], n, pochiSiti, misura)) continue;
+            int c = misura.c;
             if (!pochiSiti && CoppiaSegnata(f, c)) continue;
-            const double mx = (v1.xc + v2.xc) / 2, my = (v1.yc + v2.yc) / 2;
-            const double r = D / 2;
+            const int tf = TipoSito(Elemento(f)), tc = TipoSito(Elemento(c));
+            const double mx = (misura.x1 + misura.x2) / 2, my = (misura.y1 + misura.y2) / 2;
+            const double D = misura.D, r = D / 2;
 
             // 5.4 free passage. It and the empty circle fail when any one site blocks them, so the
             // sites that blocked lately are tried first (before the joint tests: they stop most far
@@ -589,7 +717,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             // The passage is built only when a recent blocker can be tried (none yet is -1).
             if (!pochiSiti && std::any_of(ostacoliPonte.begin(), ostacoliPonte.end(),
                                           [&](int s) { return s >= 0 && s != f && s != c && s < nTutti; })) {
-                const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+                const ElementoGeometrico ponte = ElementoSegmento(misura.x1, misura.y1, misura.x2, misura.y2);
                 if (RecenteOstacolo(ostacoliPonte, [&](int s) { return attraversa(ponte, s); })) continue;
             }
             LatoContatto F{f, SitoPrecedente(f), SitoSeguente(f), f, f};
@@ -655,7 +783,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
-            const ElementoGeometrico ponte = ElementoSegmento(v1.xc, v1.yc, v2.xc, v2.yc);
+            const ElementoGeometrico ponte = ElementoSegmento(misura.x1, misura.y1, misura.x2, misura.y2);
             bool libero = true;
             indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
                 if (!attraversa(ponte, s)) return true;
@@ -691,6 +819,11 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
             direzioni.Svuota();
+            ++versioneContatti;
+            if (fili > 1) {
+                corsa = (3 * corsa + daContatto) / 4;
+                daContatto = 0;
+            }
             ElementoGeometrico P = ElementoPunto(mx, my);
             int fCorrente = f, cCorrente = c;
             std::vector<int> toccati;
@@ -919,7 +1052,7 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 // per window; from a point, the sites its windows meet (CandidatiDaPunto). Arcs whose region side
 // is concave leave the argument when the disc is wider than their circle (it holds their own
 // ends); those discs reach only a little past the centre, which is searched apart.
-void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                          std::vector<int>& lista)
 {
     lista.clear();
@@ -933,7 +1066,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         tutti();
         return;
     }
-    if (contattiFino >= 0 && CandidatiVicini(f, n, indice, lista)) return;
+    if (contattiFino >= 0 && CandidatiVicini(rc, f, n, indice, lista)) return;
     const double margine = MARGINE_CONTATTI;
     const double limiteRegione = 2 * distanzaMassima + 1;
     // Candidates farther than twice the depth would give contacts beyond it.
@@ -988,7 +1121,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
             a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
         }
-        indice->Cerca(cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
+        indice->Cerca(*rc.indice, cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
     } else {
         R = std::fabs(e.raggio);
         concavo = e.raggio >= 0;
@@ -1003,7 +1136,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
                 tutti();
                 return;
             }
-            indice->CercaSettore(cx, cy, z0, z1, r0, r1, margine, aggiungi);
+            indice->CercaSettore(*rc.indice, cx, cy, z0, z1, r0, r1, margine, aggiungi);
         }
     }
     // The point of f at angle t and the normal into the region there.
@@ -1016,7 +1149,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             if (concavo) *ux = -ct, *uy = -st;
         }
     };
-    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     ostacoli.clear();
     // A window's ray: its hit, any point of a site, is an obstacle for every window.
     auto raggio = [&](double ox, double oy, double ux, double uy, double lunghezza) {
@@ -1036,7 +1169,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
             return ((sinistra[0] & sinistra[1]) != 0) | ((destra[0] & destra[1]) != 0) << 1 |
                    ((prima[0] & prima[1]) != 0) << 2 | ((dopo[0] & dopo[1]) != 0) << 3;
         };
-        const double h = indice->PrimoColpo(ox, oy, ux, uy, lunghezza, [&](int s) {
+        const double h = indice->PrimoColpo(*rc.indice, ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
             const ElementoGeometrico& g = Elemento(s);
             // A segment's ends, or the four corners of another site's extents, all on one side.
@@ -1060,12 +1193,12 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     const int finestre = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 0.06)));
     const double meta = (a1 - a0) / finestre / 2;
     if (tipo == SITO_PUNTO) {
-        CandidatiDaPunto(f, n, indice, riflessi, lista, a0, meta, finestre, limite);
+        CandidatiDaPunto(rc, f, n, indice, riflessi, lista, a0, meta, finestre, limite);
         return;
     }
     // Each window's point of f and normal, as both passes compute them.
-    finestreCandidati.resize(static_cast<size_t>(finestre));
-    std::array<double, 4>* const direzioni = finestreCandidati.data();
+    rc.finestre.resize(static_cast<size_t>(finestre));
+    std::array<double, 4>* const direzioni = rc.finestre.data();
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
         double ox, oy, ux, uy;
@@ -1075,7 +1208,7 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
     }
     // The windows' pieces overlap: a site met by one is not met again (the list is sorted and made
     // unique below).
-    indice->NuovaRicerca();
+    indice->NuovaRicerca(*rc.indice);
     const double cosMeta = std::cos(meta), sinMeta = std::sin(meta), Rm = R - margine;
     for (int k = 0; k < finestre; ++k) {
         const double t = a0 + (2 * k + 1) * meta;
@@ -1115,20 +1248,21 @@ void CVoronoi::Candidati(int f, int n, detail::IndiceSiti* indice, detail::Indic
         T += margine;
         const double b0 = t - meta - 1e-6, b1 = t + meta + 1e-6;
         if (!concavo) {
-            indice->CercaSettore(cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
+            indice->CercaSettore(*rc.indice, cx, cy, b0, b1, R - margine, R + T, margine, aggiungi, false);
         } else {
-            indice->CercaSettore(cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
-            if (T > R) indice->CercaSettore(cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
+            indice->CercaSettore(*rc.indice, cx, cy, b0, b1, R - T, R + margine, margine, aggiungi, false);
+            if (T > R)
+                indice->CercaSettore(*rc.indice, cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
         }
     }
-    CandidatiRiflessi(f, n, riflessi, lista);
+    CandidatiRiflessi(rc, f, n, riflessi, lista);
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
 // point of each (a segment's nearest to f, an arc's ends, a point) bounds the windows, as the
 // rays' hits did, and the sectors are searched ring by ring as far as the bounds so far. Sites met
 // before a bound came down only lengthen the list, which the obstacles then filter.
-void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
+void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                                 std::vector<int>& lista, double a0, double meta, int finestre, double limite)
 {
     const double margine = MARGINE_CONTATTI;
@@ -1136,7 +1270,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
     const double cx = e.xc, cy = e.yc;
     // The windows' normals and bounds, and where each begins as an angle-like value growing from
     // a0 (of the direction only, cheaper than the angle).
-    std::vector<double>& v = finestrePunto;
+    std::vector<double>& v = rc.finestrePunto;
     v.resize(6 * static_cast<size_t>(finestre) + 3);
     double* const ux = v.data();
     double* const uy = ux + finestre;
@@ -1170,7 +1304,7 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
         ey = ex * sinPasso + ey * cosPasso;
         ex = x;
     }
-    std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     ostacoli.clear();
     // A contact's diameter runs from f to the candidate's nearest point, within some window:
     // a site whose extents miss the windows' sector (under half a turn: two half-planes), widened
@@ -1245,16 +1379,16 @@ void CVoronoi::CandidatiDaPunto(int f, int n, detail::IndiceSiti* indice, detail
             px = g.x2, py = g.y2;
         }
     };
-    indice->NuovaRicerca();
-    indice->CercaFinestre(cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
-    CandidatiRiflessi(f, n, riflessi, lista);
-    ScartaCandidatiCoperti(f, n, lista);
+    indice->NuovaRicerca(*rc.indice);
+    indice->CercaFinestre(*rc.indice, cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
+    CandidatiRiflessi(rc, f, n, riflessi, lista);
+    ScartaCandidatiCoperti(rc, f, n, lista);
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them
 // costs less than the rays that would bound them. A contact's diameter is the shortest distance
 // between its sites (concentric arcs included), so no other site can give one within the depth.
-bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
+bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista)
 {
     constexpr size_t MASSIMI = 192;
     const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
@@ -1266,14 +1400,14 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
     if (TipoSito(g) == SITO_PUNTO) {
         const int p = SitoPrecedente(f), q = SitoSeguente(f);
         const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
-        settore.emplace(g, e1, direzioniContatti.Normali(p, e1)[0], e2, direzioniContatti.Normali(q, e2)[1]);
+        settore.emplace(g, e1, rc.direzioni->Normali(p, e1)[0], e2, rc.direzioni->Normali(q, e2)[1]);
     }
     size_t vicini = 0;
     // The grid is searched once for a run of consecutive sites about f, over the run's box: it
     // meets every site that f's own search meets (the grid keeps each site's box, or the larger
     // one it had before a cut), and the test above settles each.
-    auto& tenuti = viciniTenuti;
-    const uint32_t timbro = direzioniContatti.Timbro();
+    auto& tenuti = rc.viciniTenuti;
+    const uint32_t timbro = rc.direzioni->Timbro();
     const bool valido = tenuti.timbro == timbro && tenuti.n == n && f >= tenuti.da && f <= tenuti.a &&
                         g.xmin >= tenuti.x0 && g.ymin >= tenuti.y0 && g.xmax <= tenuti.x1 && g.ymax <= tenuti.y1;
     if (!valido) {
@@ -1293,7 +1427,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
             a = s;
         }
         tenuti.siti.clear();
-        indice->Cerca(x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
+        indice->Cerca(*rc.indice, x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
             if (s >= n) return;
             const ElementoGeometrico& h = Elemento(s);
             tenuti.siti.push_back({s, h.xmin, h.ymin, h.xmax, h.ymax});
@@ -1332,7 +1466,7 @@ bool CVoronoi::CandidatiVicini(int f, int n, detail::IndiceSiti* indice, std::ve
 
 // The concentric pieces of circles and the concave arcs whose zone past the centre reaches f join
 // the list, which is then put in order, each site once.
-void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
+void CVoronoi::CandidatiRiflessi(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
 {
     const ElementoGeometrico& e = Elemento(f);
     const int tipo = TipoSito(e);
@@ -1356,11 +1490,11 @@ void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1) && QuadroNelSettore(qf, g.xc, g.yc, z0, z1, r0, r1)) lista.push_back(a);
     };
-    riflessi->Cerca(qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
-    if (tipo == SITO_ARCO) riflessi->Cerca(e.xc, e.yc, e.xc, e.yc, arco);
+    riflessi->Cerca(*rc.riflessi, qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
+    if (tipo == SITO_ARCO) riflessi->Cerca(*rc.riflessi, e.xc, e.yc, e.xc, e.yc, arco);
     // Site numbers below n: long lists sorted a byte at a time (stable, low byte first).
     if (lista.size() >= 64) {
-        std::vector<int>& altra = ordineCandidati;
+        std::vector<int>& altra = rc.ordine;
         altra.resize(lista.size());
         for (int spostamento = 0; spostamento < 32 && (n - 1) >> spostamento > 0; spostamento += 8) {
             std::array<int, 257> inizio{};
@@ -1380,9 +1514,9 @@ void CVoronoi::CandidatiRiflessi(int f, int n, detail::IndiceSiti* riflessi, std
 // anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
 // nearest site to its centre lies deeper still, and is neither f nor the candidate, which touch
 // it), so the candidate is dropped here.
-void CVoronoi::ScartaCandidatiCoperti(int f, int n, std::vector<int>& lista)
+void CVoronoi::ScartaCandidatiCoperti(RicercaCandidati& rc, int f, int n, std::vector<int>& lista)
 {
-    const std::vector<std::pair<double, double>>& ostacoli = ostacoliCandidati;
+    const std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     if (ostacoli.empty()) return;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ public:
             std::unique_lock<std::mutex> l(m);
             while (static_cast<int>(lavoratori.size()) < fili - 1) {
                 const int indice = static_cast<int>(lavoratori.size()) + 1;
+                partenze.push_back(std::make_unique<std::condition_variable>());
                 lavoratori.emplace_back([this, indice] { Lavora(indice); });
                 lavoratori.back().detach();
             }
@@ -63,7 +65,8 @@ public:
             errore = nullptr;
             ++generazione;
         }
-        partenza.notify_all();
+        // Only the workers asked for are woken (the others would wake to find nothing).
+        for (int k = 0; k < fili - 1; ++k) partenze[static_cast<size_t>(k)]->notify_one();
         Svolgi(0);
         std::exception_ptr e;
         {
@@ -107,7 +110,7 @@ private:
             {
                 std::unique_lock<std::mutex> l(m);
                 // Only the workers a call asked for take part in it.
-                partenza.wait(l, [&] { return generazione != vista && indice <= chiamati; });
+                partenze[static_cast<size_t>(indice) - 1]->wait(l, [&] { return generazione != vista && indice <= chiamati; });
                 vista = generazione;
             }
             Svolgi(indice);
@@ -117,7 +120,9 @@ private:
     }
 
     std::mutex m;
-    std::condition_variable partenza, fine;
+    // Each worker's own wake-up (worker k + 1 waits on the k-th).
+    std::vector<std::unique_ptr<std::condition_variable>> partenze;
+    std::condition_variable fine;
     std::vector<std::thread> lavoratori;
     const std::function<void(int, int)>* lavoro = nullptr;
     int totale = 0;

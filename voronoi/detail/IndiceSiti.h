@@ -21,6 +21,17 @@ class IndiceSiti
 public:
     static constexpr int SITI_SENZA_GRIGLIA = 16;
 
+    // A search's own room: the stamps of the numbers met and its working lists. The index keeps
+    // one for its caller; a thread searching while others do brings its own (Prepara first).
+    struct Ricerca
+    {
+        std::vector<unsigned> visto;
+        unsigned timbro = 0;
+        std::vector<int> saltiFinestre, finestreVive;
+        std::vector<std::array<double, 5>> fetteSettore;
+        std::vector<std::pair<int, double>> pilaRaggio;
+    };
+
     void Costruisci(const CArrayEnti& siti, int conta)
     {
         rettangoliSiti.clear();
@@ -35,12 +46,12 @@ public:
         // Emptied but not freed, and stamped from 0 as a new index: one built again reuses its room.
         for (std::vector<int>& c : celle) c.clear();
         scatole.clear();
-        visto.clear();
+        propria.visto.clear();
         posizione.clear();
         nodi.clear();
         aggiunte.clear();
         aggiunteAlbero = 0;
-        timbro = 0;
+        propria.timbro = 0;
         occupate.clear();
         celleNuove.clear();
         const int conta = static_cast<int>(rettangoli.size());
@@ -66,7 +77,7 @@ public:
         celle.resize(static_cast<size_t>(colonne) * righe);
         if (lato == 1) celle[0].reserve(static_cast<size_t>(conta) + 8);
         scatole.reserve(static_cast<size_t>(conta) + 8);
-        visto.reserve(static_cast<size_t>(conta) + 8);
+        propria.visto.reserve(static_cast<size_t>(conta) + 8);
         posizione.reserve(static_cast<size_t>(conta) + 8);
         for (int i = 0; i < conta; ++i) AggiungiRettangolo(i, rettangoli[static_cast<size_t>(i)]);
     }
@@ -93,7 +104,7 @@ public:
         const int numero = static_cast<int>(posizione.size());
         posizione.push_back(i);
         scatole.push_back(q);
-        visto.push_back(0u);
+        propria.visto.push_back(0u);
         if (!nodi.empty()) AggiungiAllAlbero(numero);
         int c0, r0, c1, r1;
         Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &c0, &r0, &c1, &r1);
@@ -106,8 +117,15 @@ public:
     template <class Visita>
     void Cerca(double x0, double y0, double x1, double y1, Visita visita, bool nuova = true)
     {
+        Cerca(propria, x0, y0, x1, y1, visita, nuova);
+    }
+    template <class Visita>
+    void Cerca(Ricerca& ricerca, double x0, double y0, double x1, double y1, Visita visita, bool nuova = true)
+    {
         if (celle.empty()) return;
-        if (nuova) ++timbro;
+        unsigned* const visto = ricerca.visto.data();
+        if (nuova) Timbra(ricerca);
+        const unsigned timbro = ricerca.timbro;
         int c0, r0, c1, r1;
         Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
         for (int r = r0; r <= r1; ++r)
@@ -211,7 +229,9 @@ public:
             }
             return;
         }
-        ++timbro;
+        Timbra(propria);
+        std::vector<unsigned>& visto = propria.visto;
+        const unsigned timbro = propria.timbro;
         const double x0 = std::min(xa, xb), y0 = std::min(ya, yb), x1 = std::max(xa, xb), y1 = std::max(ya, yb);
         int c0, r0, c1, r1;
         Intervallo(x0, y0, x1, y1, &c0, &r0, &c1, &r1);
@@ -257,8 +277,15 @@ public:
     template <class Colpo>
     double PrimoColpo(double ox, double oy, double ux, double uy, double lunghezza, Colpo colpo)
     {
+        return PrimoColpo(propria, ox, oy, ux, uy, lunghezza, colpo);
+    }
+    // With another thread's room the tree must be ready (AlberoPronto).
+    template <class Colpo>
+    double PrimoColpo(Ricerca& ricerca, double ox, double oy, double ux, double uy, double lunghezza, Colpo colpo)
+    {
         if (celle.empty()) return -1;
         PreparaAlbero();
+        std::pair<int, double>* const pila = ricerca.pilaRaggio.data();
         const double m = 0.001 + 1e-9 * (std::fabs(ox) + std::fabs(oy) + lunghezza);
         const double iux = ux != 0 ? 1 / ux : 0, iuy = uy != 0 ? 1 / uy : 0;
         // Where the ray enters the box widened by the margin, or -1.
@@ -277,7 +304,7 @@ public:
                 if (!lastra(ox, ux, iux, x0, x1, t0, t1) || !lastra(oy, uy, iuy, y0, y1, t0, t1)) return -1.0;
                 return t0 <= t1 ? t0 : -1.0;
             };
-            return CamminoRaggio(
+            return CamminoRaggio(pila,
                 entrataScalare,
                 [&](int, const NodoAlbero& nodo, double* ta, double* tb) {
                     const NodoAlbero &a = nodi[static_cast<size_t>(nodo.primo)], &b = nodi[static_cast<size_t>(nodo.primo) + 1];
@@ -288,7 +315,7 @@ public:
         }
         // Both axes at once, the same operations on pairs (each axis' crossings ordered as above).
         const Coppia oo = {ox, oy}, mm = {m, m}, ii = {iux, iuy};
-        return CamminoRaggio(
+        return CamminoRaggio(pila,
             [&](double x0, double y0, double x1, double y1) {
                 const Coppia basso = {x0, y0}, alto = {x1, y1};
                 const Coppia a = (basso - mm - oo) * ii, b = (alto + mm - oo) * ii;
@@ -332,8 +359,15 @@ public:
     void CercaSettore(double cx, double cy, double a0, double a1, double r0, double r1, double margine, Visita visita,
                       bool nuova = true)
     {
+        CercaSettore(propria, cx, cy, a0, a1, r0, r1, margine, visita, nuova);
+    }
+    template <class Visita>
+    void CercaSettore(Ricerca& ricerca, double cx, double cy, double a0, double a1, double r0, double r1, double margine,
+                      Visita visita, bool nuova = true)
+    {
         if (celle.empty()) return;
-        if (nuova) ++timbro;
+        if (nuova) Timbra(ricerca);
+        std::vector<std::array<double, 5>>& fetteSettore = ricerca.fetteSettore;
         r0 = std::max(0.0, r0);
         if (r1 < r0) return;
         const double passo = std::max(std::min(passoX, passoY), (r1 - r0) / 1024);
@@ -396,7 +430,7 @@ public:
             const double p1 = std::min(r1, p0 + passo);
             for (int k = 0; k < fette; ++k) {
                 pezzo(fetteSettore[static_cast<size_t>(k)], p0, p1, b);
-                Cerca(b[0], b[1], b[2], b[3], visita, false);
+                Cerca(ricerca, b[0], b[1], b[2], b[3], visita, false);
             }
             if (p1 >= r1) break;
         }
@@ -414,7 +448,14 @@ public:
     void CercaFinestre(double cx, double cy, const double* ex, const double* ey, int finestre, double w, Fino fino,
                        double margine, Visita visita)
     {
+        CercaFinestre(propria, cx, cy, ex, ey, finestre, w, fino, margine, visita);
+    }
+    template <class Fino, class Visita>
+    void CercaFinestre(Ricerca& ricerca, double cx, double cy, const double* ex, const double* ey, int finestre, double w,
+                       Fino fino, double margine, Visita visita)
+    {
         if (celle.empty() || finestre <= 0) return;
+        std::vector<int>& saltiFinestre = ricerca.saltiFinestre;
         double r1 = 0;
         for (int k = 0; k < finestre; ++k) r1 = std::max(r1, fino(k));
         if (!(r1 >= 0)) return;
@@ -439,7 +480,7 @@ public:
             b[0] = x0 - m, b[1] = y0 - m, b[2] = x1 + m, b[3] = y1 + m;
         };
         // The windows still reaching the ring, in order.
-        std::vector<int>& vive = finestreVive;
+        std::vector<int>& vive = ricerca.finestreVive;
         vive.resize(static_cast<size_t>(finestre));
         for (int k = 0; k < finestre; ++k) vive[static_cast<size_t>(k)] = k;
         for (int anello = 0; !vive.empty(); ++anello) {
@@ -476,7 +517,7 @@ public:
                 }
                 pezzo(k, g, p0, std::min(r, p1));
                 const int medio = k + g / 2;
-                Cerca(b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
+                Cerca(ricerca, b[0], b[1], b[2], b[3], [&](int s) { visita(s, medio); }, false);
             }
             // Every reach is at most the first farthest one (an infinite one ends here too).
             if (p1 >= r1) break;
@@ -485,11 +526,37 @@ public:
 
     double Passo() const { return std::min(passoX, passoY); }
     // Starts a new search for the searches with nuova false.
-    void NuovaRicerca() { ++timbro; }
+    void NuovaRicerca() { Timbra(propria); }
+    void NuovaRicerca(Ricerca& ricerca) { Timbra(ricerca); }
+    // The caller's room, which the searches without one use.
+    Ricerca& Propria() { return propria; }
+
+    // Whether a search of the rays would build the tree again first.
+    bool AlberoPronto() const { return !(nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64); }
+    // Before searches from several threads: the empty cells' counts taken (only passing over
+    // empty cells depends on them), and another thread's room fitted to the index. The searches
+    // then only read the index.
+    void PreparaRicerche()
+    {
+        if (colonne * righe > 1) PreparaOccupate();
+    }
+    void Prepara(Ricerca& ricerca) const
+    {
+        if (ricerca.visto.size() < scatole.size()) ricerca.visto.resize(scatole.size(), 0u);
+        if (ricerca.pilaRaggio.size() < propria.pilaRaggio.size()) ricerca.pilaRaggio.resize(propria.pilaRaggio.size());
+    }
 
 private:
-    // CercaFinestre's first ring still to search in each window, and the windows still searched.
-    std::vector<int> saltiFinestre, finestreVive;
+    // The caller's search room.
+    Ricerca propria;
+    // A new stamp; stamps never go back, so a room's marks from an index built before stay below it.
+    static void Timbra(Ricerca& ricerca)
+    {
+        if (++ricerca.timbro == 0) {
+            std::fill(ricerca.visto.begin(), ricerca.visto.end(), 0u);
+            ricerca.timbro = 1;
+        }
+    }
     // Running counts of the cells holding numbers when they were taken; the numbers added since
     // ('occupateNumeri' looked at so far) that reach a cell then empty are looked at one by one,
     // until there are many.
@@ -597,7 +664,7 @@ private:
     }
     // PrimoColpo's walk, given where the ray enters a box.
     template <class Entrata, class EntrataFigli, class Colpo>
-    double CamminoRaggio(Entrata entrata, EntrataFigli entrataFigli, Colpo& colpo)
+    double CamminoRaggio(std::pair<int, double>* const cima0, Entrata entrata, EntrataFigli entrataFigli, Colpo& colpo)
     {
         double migliore = -1;
         auto prova = [&](int numero) {
@@ -608,7 +675,6 @@ private:
             if (d >= 0 && (migliore < 0 || d < migliore)) migliore = d;
         };
         // At most two entries for each level of the tree: a plain array.
-        std::pair<int, double>* const cima0 = pilaRaggio.data();
         std::pair<int, double>* cima = cima0;
         const double t = entrata(nodi[0].x0, nodi[0].y0, nodi[0].x1, nodi[0].y1);
         if (t >= 0) *cima++ = {0, t};
@@ -702,8 +768,6 @@ private:
         ++aggiunteAlbero;
     }
     std::vector<std::pair<int, double>> pila;
-    // The rays' stack, sized by the tree's depth.
-    std::vector<std::pair<int, double>> pilaRaggio;
     void CostruisciAlbero()
     {
         nodi.clear();
@@ -750,19 +814,16 @@ private:
             daFare.push_back({figli, inizio, meta, livello + 1});
             daFare.push_back({figli + 1, meta, fine, livello + 1});
         }
-        pilaRaggio.resize(2 * static_cast<size_t>(profondita) + 2);
+        propria.pilaRaggio.resize(2 * static_cast<size_t>(profondita) + 2);
         figliAlbero.resize(nodi.size());
         for (int n = 0; n < static_cast<int>(nodi.size()); ++n)
             if (nodi[static_cast<size_t>(n)].conta == 0) PreparaFigli(n);
     }
     std::vector<std::vector<int>> celle;
-    std::vector<std::array<double, 5>> fetteSettore;
     std::vector<CQuadrotto> rettangoliSiti;
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
-    std::vector<unsigned> visto;
     PostiSpostati posizione;
-    unsigned timbro = 0;
     double xmin = 0, ymin = 0, passoX = 1, passoY = 1;
     int colonne = 0, righe = 0;
 };

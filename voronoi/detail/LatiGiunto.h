@@ -70,10 +70,10 @@ public:
     {
     }
 
-    bool Fuori(const ElementoGeometrico& h) const { return Fuori(h.xmin, h.ymin, h.xmax, h.ymax); }
+    [[gnu::always_inline]] bool Fuori(const ElementoGeometrico& h) const { return Fuori(h.xmin, h.ymin, h.xmax, h.ymax); }
 
     // The same for a site's box given apart.
-    bool Fuori(double xmin, double ymin, double xmax, double ymax) const
+    [[gnu::always_inline]] bool Fuori(double xmin, double ymin, double xmax, double ymax) const
     {
         const double margine = 4e-9 * (scala + std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax));
         double minima, massima;
@@ -123,7 +123,7 @@ public:
     // A point site's sector test (FuoriSettore), made by 'fai' at the first ask and kept in the
     // same way; the reference holds until the next ask.
     template <class Fai>
-    const FuoriSettore& Settore(int s, Fai fai)
+    [[gnu::always_inline]] const FuoriSettore& Settore(int s, Fai fai)
     {
         const size_t i = static_cast<size_t>(s);
         if (i < settori.size() && settori[i].first == timbro) return settori[i].second;
