@@ -15,9 +15,13 @@ TEST(MemoriaGrande, BlocchiUsabiliEAllineati)
         void* p = memoria::PrendiGrande(byte);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
-        if (byte >= (std::size_t{2} << 20)) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u);
+        if (byte >= (std::size_t{2} << 20)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20), 0u);
+        }
         std::memset(p, 0xA5, byte);
-        if (byte > 0) EXPECT_EQ(static_cast<unsigned char*>(p)[byte - 1], 0xA5);
+        if (byte > 0) {
+            EXPECT_EQ(static_cast<unsigned char*>(p)[byte - 1], 0xA5);
+        }
         memoria::RendiGrande(p);
     }
     EXPECT_EQ(memoria::PrendiGrande(SIZE_MAX - 10), nullptr);
