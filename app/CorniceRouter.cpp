@@ -26,6 +26,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
+#include "platform/core/FileSystem.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/TestiPulsanti.h"

@@ -7,6 +7,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/ChiaviOpzioni.h"
 #include "document/ImpostazioniGriglia.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
 #include "platform/ui/Icone.h"
 #include "platform/gdi/GdiApi.h"
@@ -18,6 +19,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "document/ImpostazioniGriglia.h"
 #include "geometry/CScala.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
 #include "options/PaginaOpzioni.h"
 #include "platform/core/Hooks.h"

@@ -24,6 +24,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/IdStandard.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Icone.h"

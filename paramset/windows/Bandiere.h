@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gdi/CBitmap.h"
+#include "platform/ui/Messaggi.h"
 
 // A 48 x 48 picture on the button face: the flag of language 1 .. 12.
 void CreaBandiera(CBitmap& bitmap, int lingua);

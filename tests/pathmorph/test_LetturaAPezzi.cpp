@@ -4,6 +4,7 @@
 
 #include "Supporto.h"
 #include "pathmorph/detail/Lettura.h"
+#include "platform/core/InfoFile.h"
 #include "support/Mutazioni.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(LetturaAPezzi, EscFermaLaLetturaAPezzi)
     ScriviFile(qdx, "vecchio");
     EXPECT_EQ(ImportaDXF(dxf, qdx, 0, progresso, &stato), PATHMORPH_INTERROTTO);
     EXPECT_EQ(stato.passi, 3);
-    EXPECT_FALSE(Esiste(qdx));
+    EXPECT_FALSE(PercorsoEsiste(qdx));
 }
 
 } // namespace

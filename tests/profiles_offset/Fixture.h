@@ -14,6 +14,8 @@
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
 
+constexpr double PI = 3.141592653589793;
+
 struct ProfiloPosseduto
 {
     CProfilo* p = nullptr;

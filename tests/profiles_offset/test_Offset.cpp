@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-
 struct CasoQuadrato
 {
     bool orario;

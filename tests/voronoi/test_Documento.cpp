@@ -181,7 +181,7 @@ TEST(GruppoDocumento, ForoCheToccaIlContornoFaGruppoASe)
     p.Poligono(Rettangolo(0, 0, 20, 20));
     p.Poligono(Rettangolo(0, 5, 5, 10));
     CVantrelDoc doc(false, false, false, false, true, true);
-    Risultato r;
+    RisultatoDocumento r;
     EXPECT_GT(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), 0);
     EXPECT_EQ(p.lista[0]->Profondita, -1);
     EXPECT_EQ(p.lista[1]->Profondita, -1);
