@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include "app/CVantrelApp.h"
+#include "platform/core/MemoriaGrande.h"
 
 namespace {
 // SIGTERM ends the run as a session end does; the frame sees the flag on its next tick.
@@ -9,6 +10,7 @@ void FineRichiesta(int) { CVantrelApp::TerminazioneRichiesta().store(true); }
 
 int main(int argc, char** argv)
 {
+    memoria::TieniMemoriaLiberata();
     struct sigaction azione {};
     azione.sa_handler = FineRichiesta;
     sigemptyset(&azione.sa_mask);

@@ -13,6 +13,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "platform/core/MemoriaGrande.h"
 #include "platform/ui/CDocTemplate.h"
 
 namespace {
@@ -45,6 +46,8 @@ BENCHMARK(AvvioFinoAlPrimoIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    // The allocator set as the program's start sets it.
+    memoria::TieniMemoriaLiberata();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir casa;
     setenv("VANTREL_HOME", casa.path().toLocal8Bit().constData(), 1);

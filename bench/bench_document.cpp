@@ -27,6 +27,7 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "geometry/FormatoNumeri.h"
+#include "platform/core/MemoriaGrande.h"
 
 namespace {
 constexpr int ENTI = 100000;
@@ -289,6 +290,8 @@ BENCHMARK(ApriMilioneProcessoNuovoConProfilo)->Arg(1000000)->UseManualTime()->It
 // "--riscrivi IN OUT": see below; "--profilo" before any of them: with the application's profile.
 int main(int argc, char** argv)
 {
+    // The allocator set as the program's start sets it.
+    memoria::TieniMemoriaLiberata();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     CartellaImpostazioniMisura();
     QGuiApplication applicazione(argc, argv);

@@ -13,12 +13,16 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "platform/core/MemoriaGrande.h"
 #include "profiles/CProfilo.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/VoronoiDisegno.h"
 
 namespace
 {
+// The allocator set as the program's start sets it.
+const bool memoriaTenuta = (memoria::TieniMemoriaLiberata(), true);
+
 struct Lato
 {
     double x1, y1, x2, y2, bombatura;

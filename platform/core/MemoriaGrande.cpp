@@ -1,5 +1,6 @@
 #include "platform/core/MemoriaGrande.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -29,5 +30,14 @@ void* PrendiGrande(std::size_t byte) noexcept
 }
 
 void RendiGrande(void* p) noexcept { std::free(p); }
+
+void TieniMemoriaLiberata() noexcept
+{
+#ifdef __GLIBC__
+    // Fixed values also end glibc's own raising of the mapping threshold as blocks are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
 
 } // namespace memoria

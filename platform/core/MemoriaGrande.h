@@ -11,4 +11,11 @@ namespace memoria {
 void* PrendiGrande(std::size_t byte) noexcept;
 void RendiGrande(void* p) noexcept;
 
+// Called once at the program's start: freed memory stays with the process for its next use
+// instead of going back to the system at once. A fresh page costs a fault at its first touch (far
+// more in a virtual machine), and repeated work (an engine per offset, a document per open) would
+// otherwise fault its whole room in again each time. Blocks up to 128 MiB come from the heap; up to
+// 512 MiB free at its top is kept.
+void TieniMemoriaLiberata() noexcept;
+
 } // namespace memoria
