@@ -93,3 +93,14 @@ inline std::vector<Vertice> Rettangolo(double x0, double y0, double x1, double y
 {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
+
+// A star of 20 points 50 long between inner corners 1 from the centre.
+inline std::vector<Vertice> StellaSottile()
+{
+    std::vector<Vertice> v;
+    for (int i = 0; i < 40; ++i) {
+        const double a = M_PI * i / 20, r = i % 2 ? 1.0 : 50.0;
+        v.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return v;
+}

@@ -65,14 +65,7 @@ const CasoDegenere casi[] = {
          c.Cerchio(0, 0, 10, false);
      }},
     {"stella a punte sottili",
-     [](Contorni& c) {
-         std::vector<Vertice> v;
-         for (int i = 0; i < 40; ++i) {
-             const double a = M_PI * i / 20, r = i % 2 ? 1.0 : 50.0;
-             v.push_back({r * std::cos(a), r * std::sin(a)});
-         }
-         c.Aggiungi(v, true);
-     }},
+     [](Contorni& c) { c.Aggiungi(StellaSottile(), true); }},
 };
 
 // The engine's outcome: the tracing's count, or -1 / -2 for a construction or propagation that

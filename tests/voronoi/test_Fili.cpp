@@ -139,14 +139,7 @@ TEST(PropagazioneFili, PrimePrevisioniComeSuUnFilo)
          },
          {-1}, 1},
         {"thin star",
-         [](Contorni& c) {
-             std::vector<Vertice> v;
-             for (int i = 0; i < 40; ++i) {
-                 const double a = M_PI * i / 20, r = i % 2 ? 1.0 : 50.0;
-                 v.push_back({r * std::cos(a), r * std::sin(a)});
-             }
-             c.Aggiungi(v, true);
-         },
+         [](Contorni& c) { c.Aggiungi(StellaSottile(), true); },
          {-1, 5}, 1},
     };
     for (unsigned seme = 1; seme <= 8; ++seme)
