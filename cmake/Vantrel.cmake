@@ -49,7 +49,7 @@ endif()
 # Unity builds: a library's or test's sources compiled a batch at a time, which parses the headers
 # and generates their inline code once per batch instead of once per file.
 option(VANTREL_UNITY "Compile libraries and tests in batches (unity build)" OFF)
-set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(VANTREL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 function(vantrel_unity target)
   if(VANTREL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})

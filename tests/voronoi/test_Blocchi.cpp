@@ -85,7 +85,7 @@ std::string StatoEnti(const CArrayEnti& enti)
 }
 
 // One engine run: built (whole or to a depth), propagated, offsets read at a few distances.
-std::string Esegui(const std::function<void(Contorni&)>& forma, int soglia, double fino, bool* costruito = nullptr)
+std::string EseguiConSoglia(const std::function<void(Contorni&)>& forma, int soglia, double fino, bool* costruito = nullptr)
 {
     Contorni c;
     forma(c);
@@ -128,9 +128,9 @@ TEST(Blocchi, MotoreComeSuUnFilo)
             for (double fino : {-1.0, 3.0}) {
                 SCOPED_TRACE(nome + " threshold " + std::to_string(soglia) + " depth " + std::to_string(fino));
                 parallelo::ImpostaFiliMassimi(1);
-                const std::string uno = Esegui(forma, soglia, fino);
+                const std::string uno = EseguiConSoglia(forma, soglia, fino);
                 parallelo::ImpostaFiliMassimi(4);
-                const std::string quattro = Esegui(forma, soglia, fino);
+                const std::string quattro = EseguiConSoglia(forma, soglia, fino);
                 ASSERT_EQ(uno.size(), quattro.size());
                 EXPECT_TRUE(uno == quattro);
                 ++confronti;
@@ -157,9 +157,9 @@ TEST(Blocchi, AnelloInterrottoComeSuUnFilo)
         SCOPED_TRACE(soglia);
         bool costruito1 = true, costruito4 = true;
         parallelo::ImpostaFiliMassimi(1);
-        const std::string uno = Esegui(forma, soglia, -1, &costruito1);
+        const std::string uno = EseguiConSoglia(forma, soglia, -1, &costruito1);
         parallelo::ImpostaFiliMassimi(4);
-        const std::string quattro = Esegui(forma, soglia, -1, &costruito4);
+        const std::string quattro = EseguiConSoglia(forma, soglia, -1, &costruito4);
         EXPECT_FALSE(costruito1);
         EXPECT_FALSE(costruito4);
         EXPECT_TRUE(uno == quattro);
