@@ -8,6 +8,25 @@
 
 #include "voronoi/Contorni.h"
 
+// A ring of m vertices at seeded angles about (cx, cy) and radii from r0 to r1, rounded to whole
+// units, a repeat of the last vertex left out; with archi about a third of the sides bulge by
+// bombatura either way.
+inline std::vector<Vertice> AnelloCasuale(std::mt19937& caso, double cx, double cy, double r0, double r1, int m,
+                                          bool archi, double bombatura)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Vertice> v;
+    for (int i = 0; i < m; ++i) {
+        const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
+        const double r = r0 + (r1 - r0) * u(caso);
+        Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+        if (archi && u(caso) < 0.3) w.bombatura = u(caso) < 0.5 ? bombatura : -bombatura;
+        if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
+        v.push_back(w);
+    }
+    return v;
+}
+
 // An outer star polygon (integer vertices) with up to three square holes; with archi some
 // outer sides bulge and one hole is a circle.
 inline void PoligonoCasuale(Contorni& c, std::mt19937& caso, bool archi)

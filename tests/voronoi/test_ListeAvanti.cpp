@@ -12,6 +12,7 @@
 #include "platform/core/Parallelo.h"
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
+#include "voronoi/Forme.h"
 
 namespace
 {
@@ -20,18 +21,8 @@ namespace
 void StellaConBuchiListe(Contorni& c, unsigned seme, int m, bool archi, bool buchi = true)
 {
     std::mt19937 caso(seme);
-    std::uniform_real_distribution<double> u(0, 1);
     auto anello = [&](double cx, double cy, double r0, double r1, int lati, bool antiorario) {
-        std::vector<Vertice> v;
-        for (int i = 0; i < lati; ++i) {
-            const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / lati;
-            const double r = r0 + (r1 - r0) * u(caso);
-            Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
-            if (archi && u(caso) < 0.3) w.bombatura = u(caso) < 0.5 ? 0.03 : -0.03;
-            if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
-            v.push_back(w);
-        }
-        c.Aggiungi(v, antiorario);
+        c.Aggiungi(AnelloCasuale(caso, cx, cy, r0, r1, lati, archi, 0.03), antiorario);
     };
     anello(0, 0, 900, 1000, m, true);
     if (!buchi) return;

@@ -35,18 +35,9 @@ namespace
 void RegioneFitta(Contorni& c, unsigned seme, bool archi)
 {
     std::mt19937 caso(seme);
-    std::uniform_real_distribution<double> u(0, 1);
     std::uniform_int_distribution<int> latiFuori(20, 60), latiBuco(3, 9), righe(1, 4);
     auto anello = [&](double cx, double cy, double r0, double r1, int m, bool antiorario) {
-        std::vector<Vertice> v;
-        for (int i = 0; i < m; ++i) {
-            const double a = 2 * M_PI * (i + 0.6 * (u(caso) - 0.5)) / m;
-            const double r = r0 + (r1 - r0) * u(caso);
-            Vertice w{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
-            if (archi && u(caso) < 0.3) w.bombatura = u(caso) < 0.5 ? 0.05 : -0.05;
-            if (!v.empty() && v.back().x == w.x && v.back().y == w.y) continue;
-            v.push_back(w);
-        }
+        const std::vector<Vertice> v = AnelloCasuale(caso, cx, cy, r0, r1, m, archi, 0.05);
         if (v.size() >= 3) c.Aggiungi(v, antiorario);
     };
     anello(0, 0, 80, 100, latiFuori(caso), true);
