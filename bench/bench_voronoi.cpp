@@ -5,6 +5,7 @@
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -22,6 +23,22 @@ namespace
 {
 // The allocator set as the program's start sets it.
 const bool memoriaTenuta = (memoria::TieniMemoriaLiberata(), true);
+
+// Each run timed by the steady clock around the work alone. PauseTiming and ResumeTiming read the
+// CPU clock inside the timed span, and on a virtual machine that read is a system call of about
+// 1.3 µs: a quarter of a 5 µs offset.
+class Cronometro
+{
+public:
+    void Avvia() { inizio = std::chrono::steady_clock::now(); }
+    void Ferma(benchmark::State& stato)
+    {
+        stato.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point inizio;
+};
 
 struct Lato
 {
@@ -89,27 +106,32 @@ std::vector<CEnte*> Enti(const std::vector<Lato>& lati)
 void MotoreIntero(benchmark::State& stato, bool archi)
 {
     const std::vector<Lato> lati = Forma(static_cast<int>(stato.range(0)), archi);
+    Cronometro cronometro;
     for (auto _ : stato) {
-        stato.PauseTiming();
         std::vector<CEnte*> enti = Enti(lati);
         CProfilo profilo;
         for (CEnte* e : enti) profilo.Add(e);
         CArrayEnti asse;
-        stato.ResumeTiming();
-        CVoronoi v;
-        bool ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
-        const int n = ok ? v.TracciaOffset(0, 99999, asse, false) : -1;
-        stato.PauseTiming();
-        stato.counters["records"] = v.ultima + 1;
+        // The engine's teardown is timed, as Boost.Polygon's diagram's is.
+        cronometro.Avvia();
+        bool ok;
+        int n, record;
+        {
+            CVoronoi v;
+            ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
+            n = ok ? v.TracciaOffset(0, 99999, asse, false) : -1;
+            record = v.ultima + 1;
+            // The sites stay the caller's.
+            v.siti.RemoveAll();
+        }
+        cronometro.Ferma(stato);
+        stato.counters["records"] = record;
         EliminaTuttiEnti(asse);
-        v.siti.RemoveAll();
         for (CEnte* e : enti) delete e;
         if (n < 0) {
-            // Timing stays paused: the run ends here.
             stato.SkipWithError(ok ? "tracing failed" : "engine failed");
             break;
         }
-        stato.ResumeTiming();
     }
     stato.counters["sides"] = static_cast<double>(lati.size());
 }
@@ -156,22 +178,18 @@ void OffsetGruppo(benchmark::State& stato, bool dopoPittura)
     CArrayProfili gruppo;
     gruppo.Add(p);
     CVoronoi motore;
+    Cronometro cronometro;
     for (auto _ : stato) {
-        if (dopoPittura) {
-            stato.PauseTiming();
-            DipingiConQt();
-            stato.ResumeTiming();
-        }
+        if (dopoPittura) DipingiConQt();
         CArrayEnti r;
+        cronometro.Avvia();
         const int esito = CalcolaVoronoiGruppo(&motore, 0, -3, gruppo, r, false, false, false);
-        stato.PauseTiming();
+        cronometro.Ferma(stato);
+        EliminaTuttiEnti(r);
         if (esito <= 0) {
-            EliminaTuttiEnti(r);
             stato.SkipWithError("no offset");
             break;
         }
-        EliminaTuttiEnti(r);
-        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
     p->EliminaEnti();
@@ -189,19 +207,18 @@ void BM_CalcolaVoronoiDopoPittura(benchmark::State& stato)
     profili.Add(p);
     CVantrelDoc d;
     CVoronoi motore;
+    Cronometro cronometro;
     for (auto _ : stato) {
-        stato.PauseTiming();
         DipingiConQt();
-        stato.ResumeTiming();
         CArrayEnti r;
+        cronometro.Avvia();
         const int esito = d.CalcolaVoronoi(&motore, 0, -3, profili, r, false, false, false);
-        stato.PauseTiming();
+        cronometro.Ferma(stato);
         EliminaTuttiEnti(r);
         if (esito <= 0) {
             stato.SkipWithError("no offset");
             break;
         }
-        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
     p->EliminaEnti();
@@ -212,25 +229,24 @@ void BM_CalcolaVoronoiDopoPittura(benchmark::State& stato)
 void BM_LineaCentraleDopoPittura(benchmark::State& stato)
 {
     CVantrelDoc d;
+    Cronometro cronometro;
     for (auto _ : stato) {
-        stato.PauseTiming();
         CArrayProfili profili;
         CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
         // The members stay ours: the call deletes the profile, not them.
         std::vector<CEnte*> membri(p->GetData(), p->GetData() + p->GetSize());
         profili.Add(p);
         DipingiConQt();
-        stato.ResumeTiming();
         CArrayEnti r;
+        cronometro.Avvia();
         const int esito = d.LineaCentraleVoronoi(profili, 0, r);
-        stato.PauseTiming();
+        cronometro.Ferma(stato);
         EliminaTuttiEnti(r);
         for (CEnte* e : membri) delete e;
         if (esito <= 0) {
             stato.SkipWithError("no centre line");
             break;
         }
-        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
 }
@@ -240,12 +256,13 @@ void BM_OffsetDaMotore(benchmark::State& stato)
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
     CVoronoi motore;
     if (!motore.Costruisci(*p, nullptr) || !motore.Propaga(nullptr)) stato.SkipWithError("engine failed");
+    Cronometro cronometro;
     for (auto _ : stato) {
         CArrayEnti r;
+        cronometro.Avvia();
         motore.EstraiAnelli(3, r, 0, nullptr);
-        stato.PauseTiming();
+        cronometro.Ferma(stato);
         EliminaTuttiEnti(r);
-        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
     motore.siti.RemoveAll();
@@ -256,19 +273,16 @@ void BM_OffsetDaMotore(benchmark::State& stato)
 void OffsetProfilo(benchmark::State& stato, bool dopoPittura)
 {
     CProfilo* p = ProfiloArchi(static_cast<int>(stato.range(0)));
+    Cronometro cronometro;
     for (auto _ : stato) {
-        if (dopoPittura) {
-            stato.PauseTiming();
-            DipingiConQt();
-            stato.ResumeTiming();
-        }
+        if (dopoPittura) DipingiConQt();
+        cronometro.Avvia();
         CProfilo* o = p->Offset(-3, 0, true, false, false);
-        stato.PauseTiming();
+        cronometro.Ferma(stato);
         if (o) {
             o->EliminaEnti();
             delete o;
         }
-        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
     p->EliminaEnti();
@@ -278,13 +292,13 @@ void BM_OffsetProfilo(benchmark::State& s) { OffsetProfilo(s, false); }
 void BM_OffsetProfiloDopoPittura(benchmark::State& s) { OffsetProfilo(s, true); }
 } // namespace
 
-BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OffsetGruppoDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CalcolaVoronoiDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LineaCentraleDopoPittura)->Arg(6)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OffsetProfiloDopoPittura)->Arg(6)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetGruppoDopoPittura)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalcolaVoronoiDopoPittura)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineaCentraleDopoPittura)->Arg(6)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetDaMotore)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetProfilo)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffsetProfiloDopoPittura)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
