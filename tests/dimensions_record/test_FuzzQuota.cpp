@@ -40,10 +40,10 @@ TEST(FuzzQuota, GruppiMutatiNonRomponoIlLettore)
         ASSERT_TRUE(d.ScriviDisegno(p, 0, false));
         base = LeggiFile(p);
     }
-    std::mt19937 caso(20261213);
+    std::mt19937 caso(SemeFuzz(20261213));
     MessaggiRegistrati messaggi;
     int letti = 0, conQuote = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < GiriFuzz(200); ++i) {
         const auto conta = [&conQuote](CVantrelDoc& doc) { conQuote += ContaQuote(doc) > 0 ? 1 : 0; };
         if (LeggiDisegnaRiscrivi(Muta(base, caso), i, messaggi, PreparaDocumento, conta)) ++letti;
     }

@@ -71,9 +71,9 @@ TEST(FuzzLettore, FileMutatiNonRomponoIlLettore)
         // The preview's data line is long: this one is mutated one pass in nine so mutants stay quick to read.
         basi.push_back(LeggiFile(p));
     }
-    std::mt19937 caso(20261214);
+    std::mt19937 caso(SemeFuzz(20261214));
     int letti = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < GiriFuzz(1000); ++i) {
         const std::string& base = basi[i % 3 == 2 && i % 9 != 8 ? 0 : i % 3];
         if (LeggiDisegnaRiscrivi(Muta(base, caso), giro++, messaggi)) ++letti;
     }

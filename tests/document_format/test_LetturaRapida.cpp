@@ -237,8 +237,8 @@ TEST_F(LetturaRapida, FileMutatiLettiUgualiDaiDueModi)
                                         4,
                                         32,
                                         24};
-    std::mt19937 caso(777);
-    for (int giro = 0; giro < 120; ++giro) {
+    std::mt19937 caso(SemeFuzz(777));
+    for (int giro = 0; giro < GiriFuzz(120); ++giro) {
         LeggiDueVolte(MutaTesto(base, caso, regole), "mutato " + std::to_string(giro));
         if (HasFailure()) return;
     }

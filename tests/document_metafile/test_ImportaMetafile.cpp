@@ -466,9 +466,9 @@ TEST_F(ImportaMetafile, FileMutatiSottoISanitizzatori)
     regole.pezzi = {"\xff\xff\xff\x7f", "\x00\x00\x00\x00", "\x08\x00\x00\x00", "\x2b\x00\x00\x00"};
     regole.massimoMutazioni = 4;
     regole.massimoTaglio = 16;
-    std::mt19937 caso(6141);
+    std::mt19937 caso(SemeFuzz(6141));
     int letti = 0;
-    for (int giro = 0; giro < 1500; ++giro) {
+    for (int giro = 0; giro < GiriFuzz(1500); ++giro) {
         const bool wmf = giro % 2;
         const std::string m = MutaTesto(basi[giro % 2], caso, regole);
         Importa(m, wmf ? "f.wmf" : "f.emf");

@@ -79,8 +79,8 @@ TEST_F(TipiBlocco, LetturaResisteAiFileMutati)
     RegoleMutazione regole;
     regole.pezzi = {",", "\n", "\r", "-", "999999999999", "\0", "\b"};
     regole.massimaSequenza = 300;
-    std::mt19937 caso(26);
-    for (int i = 0; i < 2000; ++i) {
+    std::mt19937 caso(SemeFuzz(26));
+    for (int i = 0; i < GiriFuzz(2000); ++i) {
         std::vector<CString> tipi;
         CTipiBlocco::LeggiTesto(MutaTesto(base, caso, regole), tipi);
         CTipiBlocco::Ordina(tipi);

@@ -100,8 +100,8 @@ TEST(FuzzDXF, FileMutatiConSemiFissi)
     RegistraQuote();
     int scritti = 0;
     for (std::size_t b = 0; b < basi.size(); ++b) {
-        std::mt19937 caso(20261214u + static_cast<unsigned>(b));
-        for (int i = 0; i < 150; ++i) {
+        std::mt19937 caso(SemeFuzz(20261214u + static_cast<unsigned>(b)));
+        for (int i = 0; i < GiriFuzz(150); ++i) {
             const std::string mutato = MutaTesto(basi[b], caso, regole);
             ScriviFile(dxf, mutato);
             std::remove(qdx);

@@ -104,10 +104,10 @@ TEST(LetturaAPezzi, FileMutatiLettiComeInUnaVolta)
                     "\nSECTION\n", "\nENTITIES\n", "\n999\n", "\n230\n-1\n", "\n8\n", "\nBLOCK\n", "\nEOF\n", "\n"};
     regole.massimoMutazioni = 4;
     regole.massimaSequenza = 10;
-    std::mt19937 caso(20261215u);
+    std::mt19937 caso(SemeFuzz(20261215u));
     int scritti = 0;
     long aPezzi = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < GiriFuzz(200); ++i) {
         const std::string mutato = MutaTesto(base, caso, regole);
         const auto [codiceUno, uno] = Converti(mutato, 1, 0);
         const long prima = pathmorph::LettureAPezzi();

@@ -10,6 +10,7 @@
 #include "imaging/image/CxImageZev.h"
 #include "support/File.h"
 #include "support/Messaggi.h"
+#include "support/Mutazioni.h"
 
 using MutaDisegno = std::string (*)(const std::string& base, std::mt19937& caso);
 using PreparaDisegno = void (*)(CVantrelDoc& doc);
@@ -41,9 +42,10 @@ inline bool LeggiDisegnaRiscrivi(const std::string& testo, int giro, MessaggiReg
 inline int LeggiDisegniMutati(const std::string& base, MutaDisegno muta, unsigned seme, int volte,
                               PreparaDisegno prepara = nullptr)
 {
-    std::mt19937 caso(seme);
+    std::mt19937 caso(SemeFuzz(seme));
     MessaggiRegistrati messaggi;
     int letti = 0;
+    volte = GiriFuzz(volte);
     for (int i = 0; i < volte; ++i)
         if (LeggiDisegnaRiscrivi(muta(base, caso), i, messaggi, prepara)) ++letti;
     return letti;

@@ -1,5 +1,20 @@
 #include "support/Mutazioni.h"
 
+#include <cstdlib>
+
+int GiriFuzz(int giri)
+{
+    const char* v = std::getenv("VANTREL_FUZZ");
+    const long k = v ? std::strtol(v, nullptr, 10) : 1;
+    return k > 1 ? static_cast<int>(giri * k) : giri;
+}
+
+unsigned SemeFuzz(unsigned seme)
+{
+    const char* v = std::getenv("VANTREL_FUZZ_SEME");
+    return v ? seme + static_cast<unsigned>(std::strtoul(v, nullptr, 10)) * 7919u : seme;
+}
+
 std::string MutaTesto(const std::string& base, std::mt19937& caso, const RegoleMutazione& r)
 {
     std::string s = base;

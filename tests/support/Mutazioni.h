@@ -13,6 +13,11 @@ struct RegoleMutazione
     size_t massimaSequenza = 0;     // longest run of one digit inserted; 0: no runs
 };
 
+// Longer campaigns of the mutation loops: VANTREL_FUZZ=k runs k times their rounds and
+// VANTREL_FUZZ_SEME=s shifts their seeds (unset: the suite's own rounds and seeds).
+int GiriFuzz(int giri);
+unsigned SemeFuzz(unsigned seme);
+
 // A copy of the text with a few random changes: a byte replaced, a piece inserted, a stretch cut,
 // a line repeated (groups opened or closed twice), the end cut off, a run of digits inserted, a
 // digit changed where numbers stand (so counts and indexes go wrong).

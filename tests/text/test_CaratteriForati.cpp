@@ -97,8 +97,8 @@ TEST(CaratteriForati, MutantiDeiFile)
     regole.pezzi = {"NomeFNT :", "Lettera :", "Altezza :", "Larghezza :", "Spazio :", "DimTTF :", "\n", "1e308"};
     regole.massimoMutazioni = 8;
     regole.massimaSequenza = 30;
-    std::mt19937 caso(5);
-    for (int giro = 0; giro < 400; ++giro) {
+    std::mt19937 caso(SemeFuzz(5));
+    for (int giro = 0; giro < GiriFuzz(400); ++giro) {
         DescrizioneForature d;
         LeggiDescrizioneForature(Righe(MutaTesto(DESCRIZIONE, caso, regole).c_str()), d);
         ApplicaAvvicinamenti(Righe(MutaTesto("AV -0.1\nVA 0.5\n", caso, regole).c_str()), d);

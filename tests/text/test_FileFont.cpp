@@ -424,8 +424,8 @@ TEST_F(FontFile, MutantiNonRompono)
     RegoleMutazione regole;
     regole.pezzi = {"\xFF", "\xFE", "\x03", "ZEVFNT0", "ZEVFIX0", "\xFF\xFF\xFF\xFF"};
     regole.massimoMutazioni = 8;
-    std::mt19937 caso(31);
-    for (int giro = 0; giro < 300; ++giro) {
+    std::mt19937 caso(SemeFuzz(31));
+    for (int giro = 0; giro < GiriFuzz(300); ++giro) {
         ScriviFile(percorso, MutaTesto(giro % 2 ? nuovo : vecchio, caso, regole));
         messaggi.Svuota();
         CFileFont f(percorso, false);

@@ -260,9 +260,9 @@ TEST_F(GlifiLetti, MutantiLettiComeDaChiCostruisce)
     RegoleMutazione regole;
     regole.pezzi = {"\xFF", "\xFE", "\x03", "\x02", "\x04", "\xFF\xFF\xFF\xFF"};
     regole.massimoMutazioni = 3;
-    std::mt19937 caso(3131);
+    std::mt19937 caso(SemeFuzz(3131));
     const int codici[] = {' ', 'a', 'b', 'c', 'd'};
-    for (int giro = 0; giro < 120; ++giro) {
+    for (int giro = 0; giro < GiriFuzz(120); ++giro) {
         // Half the rounds change the font a kept read came from; the others start
         // from the good one.
         ScriviFile(percorso, giro % 2 ? MutaTesto(buono, caso, regole) : buono);
