@@ -102,6 +102,19 @@ bool CodiceConteggio(long codice)
     return (codice >= 71 && codice <= 76) || (codice >= 90 && codice <= 99);
 }
 
+// Codes whose values dxflib reads as reals. It reads them through a stream, which leaves the
+// number unset when the value holds nothing but blanks (any other unreadable one gives 0).
+bool CodiceReale(long codice)
+{
+    return (codice >= 10 && codice <= 59) || (codice >= 110 && codice <= 149) || (codice >= 210 && codice <= 239) ||
+           (codice >= 460 && codice <= 469) || (codice >= 1010 && codice <= 1059);
+}
+
+bool Vuoto(std::string_view v)
+{
+    return std::all_of(v.begin(), v.end(), [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); });
+}
+
 // What the check of the file found.
 struct Controllo
 {
@@ -313,6 +326,9 @@ Controllo ControllaFile(const std::string& dati)
             if (n < 0) n = 0;
             if (n > limiteConteggio) n = limiteConteggio;
             r.testo.append(std::to_string(n));
+        } else if (CodiceReale(codice) && Vuoto(valore)) {
+            // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.
+            r.testo.push_back('0');
         } else {
             const std::size_t da = r.testo.size();
             r.testo.append(valore);

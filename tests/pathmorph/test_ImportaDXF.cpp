@@ -385,6 +385,27 @@ TEST(ImportaDXF, UnitaInPollici)
     EXPECT_NEAR(cerchi[0].ente->geometria.xc, 25.4, 1e-9);
 }
 
+// Coordinates left blank (nothing, blanks, a NUL) are read as 0, as unreadable ones are: the
+// reader's stream would leave them unset, a different number at each reading.
+TEST(ImportaDXF, NumeriVuotiLettiComeZero)
+{
+    const CString dxf = PercorsoTest("vuoti.dxf");
+    ScriviFile(dxf, std::string("0\nSECTION\n2\nENTITIES\n"
+                                "0\nLINE\n8\n0\n10\n1\n20\n\n11\n3\n21\n  \t\n"
+                                "0\nLINE\n8\n0\n10\n5\n20\nabc\n11\n7\n21\n") +
+                        std::string(1, '\0') + "\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> segmenti = DiTipo(Enti(*c.doc), ENTE_SEGMENTO);
+    ASSERT_EQ(segmenti.size(), 2u);
+    for (const EnteLetto& s : segmenti) {
+        EXPECT_EQ(s.ente->geometria.y1, 0.0);
+        EXPECT_EQ(s.ente->geometria.y2, 0.0);
+    }
+    EXPECT_TRUE(HaSegmento(segmenti, 1, 0, 3, 0));
+    EXPECT_TRUE(HaSegmento(segmenti, 5, 0, 7, 0));
+}
+
 } // namespace
 
 namespace {
