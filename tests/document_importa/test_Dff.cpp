@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Mutazioni.h"
 #include "document/format/Dff.h"
 #include "geometry/Trasformazione.h"
 #include "support/File.h"
@@ -90,9 +91,9 @@ TEST(Dff, UnisciTagliaLaCodaVecchia)
 TEST(Dff, FileDanneggiati)
 {
     const std::string base = FileDff("DFF5.0", 600, "1,VANTREL\n2,0,0\n3,0\n");
-    std::mt19937 caso(3);
+    std::mt19937 caso(SemeFuzz(3));
     const CString dff = PercorsoTest("m.dff"), testo = PercorsoTest("m.qdx");
-    for (int giro = 0; giro < 300; ++giro) {
+    for (int giro = 0; giro < GiriFuzz(300); ++giro) {
         std::string m = base;
         const size_t pos = giro % 3 == 0 ? 438 + caso() % 4 : caso() % m.size();
         switch (caso() % 3) {

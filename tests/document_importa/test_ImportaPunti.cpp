@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Mutazioni.h"
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/CLivello.h"
@@ -199,9 +200,9 @@ TEST_F(ImportaPunti, FileDanneggiati)
         {"m.csv", "1,5;2,5\n3 4\n12.5\n"},
         {"m.pnt", "B10B20\nR5\nX1Y2\n3 4\nV1V1\nR1\n"},
     };
-    std::mt19937 caso(7);
+    std::mt19937 caso(SemeFuzz(7));
     for (const auto& [nome, testo] : fonti) {
-        for (int giro = 0; giro < 60; ++giro) {
+        for (int giro = 0; giro < GiriFuzz(60); ++giro) {
             std::string m = testo;
             const int modifiche = 1 + int(caso() % 4);
             for (int k = 0; k < modifiche && !m.empty(); ++k) {
