@@ -213,7 +213,7 @@ public:
                             DL_TextData(g.xc, g.yc + h / 10, 0, g.xc, g.yc + h / 10, 0, h, 1, 0, 0, 0,
                                         // R12 and 2000 files are in the drawing's code page, Windows-1252 here.
                                         std::string(static_cast<const char*>(t->testo)),
-                                        "STANDARD", 0),
+                                        "Standard", 0),
                             a);
             break;
         }
@@ -416,7 +416,7 @@ private:
             const int attacco = t->allineamento >= 1 && t->allineamento <= 9 ? t->allineamento : 1;
             m_dxf.writeMText(m_dw,
                              DL_MTextData(x, y, 0, std::cos(teta), std::sin(teta), 0, t->altezzaTesto * t->scalaVerticale,
-                                          0, attacco, 1, 1, t->interlinea * 3 / 5, codici, "STANDARD", teta),
+                                          0, attacco, 1, 1, t->interlinea * 3 / 5, codici, "Standard", teta),
                              a);
             return;
         }
@@ -429,7 +429,7 @@ private:
             const double bx = x + primo->x + h * std::sin(teta) * dir, by = y + primo->y - h * std::cos(teta);
             m_dxf.writeText(m_dw,
                             // dxflib takes the angle in radians.
-                            DL_TextData(bx, by, 0, bx, by, 0, h, stiramento * primo->fattoreLarghezza, 0, 0, 0, riga, "STANDARD",
+                            DL_TextData(bx, by, 0, bx, by, 0, h, stiramento * primo->fattoreLarghezza, 0, 0, 0, riga, "Standard",
                                         teta),
                             a);
             TipoLineaR12(a);
@@ -619,7 +619,9 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         }
         dw->tableEnd();
         dw->tableStyle(1);
-        dxf.writeStyle(*dw, DL_StyleData("STANDARD", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+        // Named so, in this case: dxflib keeps the handle the dimension style names as its text style
+        // only for a style called "Standard", and otherwise writes a number it never set.
+        dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
         dw->tableEnd();
         dxf.writeView(*dw);
         dxf.writeUcs(*dw);

@@ -58,7 +58,7 @@ inline void ScriviDxf(const char* percorso, DL_Codes::version versione,
         dxf.writeLayer(*dw, DL_LayerData(nome, 0), DL_Attributes("", aci, -1, "CONTINUOUS", 1.0));
     dw->tableEnd();
     dw->tableStyle(1);
-    dxf.writeStyle(*dw, DL_StyleData("STANDARD", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
     dw->tableEnd();
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);

@@ -1,6 +1,8 @@
 // The result codes of both conversions, and ESC during a long read.
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include "Supporto.h"
 #include "entities/CSegmento.h"
 
@@ -93,6 +95,34 @@ TEST(Codici, EsportazioneVersioniEDestinazioni)
             EXPECT_NE(testo.find(caso.versione == 5 ? "AC1009" : "AC1015"), std::string::npos);
         }
     }
+}
+
+// From 2000 on, the dimension style names its text style by handle (340): the text style's own
+// (5), not whatever the writer's memory held.
+TEST(Codici, StileQuotaNominaLoStileDiTesto)
+{
+    const CString nativo = PercorsoTest("stili.qdx"), dxf = PercorsoTest("stili.dxf");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    ASSERT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
+    std::istringstream righe(SenzaCR(LeggiFile(dxf)));
+    std::vector<std::pair<int, std::string>> coppie;
+    for (std::string codice, valore; std::getline(righe, codice) && std::getline(righe, valore);)
+        coppie.emplace_back(std::stoi(codice), valore);
+    std::string record, stileTesto, nominato;
+    int stiliQuota = 0;
+    for (const auto& [codice, valore] : coppie) {
+        if (codice == 0) record = valore;
+        if (record == "STYLE" && codice == 5) stileTesto = valore;
+        if (record == "DIMSTYLE" && codice == 340) nominato = valore, ++stiliQuota;
+    }
+    EXPECT_EQ(stiliQuota, 1);
+    EXPECT_FALSE(stileTesto.empty());
+    EXPECT_EQ(nominato, stileTesto);
 }
 
 // ESC: the callback answers 0; the run stops with its code and leaves no native file.
