@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstring>
 
+#include "support/Mutazioni.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/image/CxImage.h"
 #include "platform_image/Campioni.h"
@@ -220,7 +221,7 @@ TEST(CxImageCodec, FileTroncatiEAlterati)
         {CXIMAGE_FORMAT_PCX, 4, false}, {CXIMAGE_FORMAT_PCX, 24, false}, {CXIMAGE_FORMAT_GIF, 8, false}, {CXIMAGE_FORMAT_JPG, 24, false},
         {CXIMAGE_FORMAT_JP2, 24, false}, {CXIMAGE_FORMAT_JPC, 8, false}, {CXIMAGE_FORMAT_MNG, 24, true},
     };
-    unsigned seme = 12345;
+    unsigned seme = SemeFuzz(12345);
     auto caso = [&seme]() {
         seme = seme * 1103515245u + 12345u;
         return seme >> 8;
@@ -238,7 +239,7 @@ TEST(CxImageCodec, FileTroncatiEAlterati)
                 EXPECT_STRNE(letta.GetLastError(), "");
             }
         }
-        for (int prova = 0; prova < 150; ++prova) {
+        for (int prova = 0; prova < GiriFuzz(150); ++prova) {
             std::vector<BYTE> alterato = dati;
             const int cambi = 1 + static_cast<int>(caso() % 4);
             for (int k = 0; k < cambi; ++k) alterato[caso() % n] ^= static_cast<BYTE>(1 + caso() % 255);
