@@ -259,7 +259,7 @@ TEST_F(Layout, EsplosoInBlocchiEMisure)
     EliminaTuttiEnti(blocchi);
 
     CSegmento attraverso(10.2, 30, 0, 10.2, 10, 0);
-    double x[16], y[16];
+    double x[16] = {}, y[16] = {};
     EXPECT_TRUE(t->Interseca(x, y, &attraverso, 0));
     CSegmento lontano(100, 30, 0, 100, 10, 0);
     EXPECT_FALSE(t->Interseca(x, y, &lontano, 0));
@@ -322,7 +322,7 @@ TEST_F(Layout, GlifiGiratiAlPosto)
                         const double mx = (g.x1 + g.x2) / 2, my = (g.y1 + g.y2) / 2;
                         const double nx = -(g.y2 - g.y1), ny = g.x2 - g.x1;
                         CSegmento attraverso(mx - nx, my - ny, 0, mx + nx, my + ny, 0);
-                        double xs[64], ys[64];
+                        double xs[64] = {}, ys[64] = {};
                         EXPECT_TRUE(t->Interseca(xs, ys, &attraverso, 0)) << s << ang << segno;
                     }
                 }
