@@ -336,6 +336,9 @@ Controllo ControllaFile(const std::string& dati)
                 if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
         }
         r.testo.push_back('\n');
+        // dxflib keeps a hatch's loops until the next hatch's first loop, so a hatch with none
+        // took the last one's. A boundary flag of 0 first clears them and adds no loop.
+        if (codice == 0 && Uguale(SpuntaTutto(valore), "HATCH")) r.testo.append("92\n0\n");
         if (nomeEntita) {
             r.dopoApertura = r.testo.size();
             inEntita = true;

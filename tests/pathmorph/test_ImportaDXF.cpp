@@ -459,6 +459,24 @@ TEST(ImportaDXF, BordiDelleCampiture)
     EXPECT_EQ(Enti(*senza.doc).size(), 1u);
 }
 
+// A hatch whose boundary is missing (cut short after its loop count) fills nothing: it does not
+// take the boundary of the hatch before it.
+TEST(ImportaDXF, CampituraSenzaBordiNonPrendeQuelliDiPrima)
+{
+    const CString dxf = PercorsoTest("senza-bordi.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nENTITIES\n"
+                    "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n3\n"
+                    "10\n9\n20\n22\n42\n0\n10\n9.5\n20\n22\n42\n0\n10\n9\n20\n23\n42\n0\n"
+                    "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_EQ(DiTipo(enti, ENTE_CAMPITURA).size(), 1u);
+    // The first hatch's three sides and the line, once each.
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 4u);
+}
+
 // Pattern hatches come in as lines: the usual family at 45 degrees plus the hatch's angle, turned
 // with an insert, spaced by the scale; another pattern is named in the note. In a block kept as a
 // block only the boundary comes (counted); exploded, the fill too.
