@@ -414,3 +414,46 @@ TEST(Finestre, AiutoRotellaEMenuContestualeRisalgonoAlGenitore)
     EXPECT_EQ(g.eventi, (std::vector<CString>{"help-321", "wheel--120-8", "menu-Edit"}));
     g.DestroyWindow();
 }
+
+namespace {
+
+// Destroys its target when asked, inside the handling of a message.
+class CChiudeAltra : public CWnd
+{
+public:
+    CWnd* bersaglio = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 7 && bersaglio) {
+            bersaglio->DestroyWindow();
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A top window destroyed while a message is handled leaves its widget to be deleted later, and its
+// handle is freed once the message is over; the next window usually takes the freed address. When
+// Qt deletes the old widget at last, the newer window stays.
+TEST(Finestre, WidgetCancellatoDopoNonChiudeLaFinestraNuova)
+{
+    Finestra<CChiudeAltra> f;
+    CWnd vecchia, nuova;
+    ASSERT_TRUE(vecchia.CreateEx(0, "VantrelProva", "Vecchia", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
+    const HWND h = vecchia.m_hWnd;
+    f.w.bersaglio = &vecchia;
+    EXPECT_EQ(f.w.SendMessage(WM_USER + 7), 1);
+    EXPECT_FALSE(IsWindow(h));
+    ASSERT_TRUE(nuova.CreateEx(0, "VantrelProva", "Nuova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
+    // Where the allocator holds freed blocks back (the sanitizers) the address is not taken again.
+    if (nuova.m_hWnd != h) std::printf("the old address was not taken again\n");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsWindow(nuova.m_hWnd));
+    EXPECT_NE(nuova.m_hWnd, nullptr);
+    nuova.DestroyWindow();
+}

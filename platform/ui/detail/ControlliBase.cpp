@@ -599,8 +599,8 @@ public:
         s.chiusuraInAttesa = true;
         HWND h = m_h;
         // A choice made in the list arrives right after; without one the list was cancelled.
-        QTimer::singleShot(0, [h] {
-            if (!Valida(h) || !Dati<StatoCombo>(h).chiusuraInAttesa) return;
+        QTimer::singleShot(0, [h, numero = h->numero] {
+            if (!Valida(h) || h->numero != numero || !Dati<StatoCombo>(h).chiusuraInAttesa) return;
             Dati<StatoCombo>(h).chiusuraInAttesa = false;
             NotificaComando(h, CBN_SELENDCANCEL);
             NotificaComando(h, CBN_CLOSEUP);

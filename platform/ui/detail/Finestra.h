@@ -1,6 +1,8 @@
 // What the window layer keeps of each window behind its handle, and the window classes.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,10 +20,18 @@ namespace ui {
 class ClasseFinestra;
 struct BarreFinestra;
 
+inline uint64_t ProssimoNumeroFinestra()
+{
+    static std::atomic<uint64_t> numero{0};
+    return ++numero;
+}
+
 }
 
 struct HWND__
 {
+    // Never the same for two windows, though a freed window's address comes back for the next.
+    const uint64_t numero = ui::ProssimoNumeroFinestra();
     QPointer<QWidget> widget;
     CWnd* oggetto = nullptr;             // the attached object
     std::unique_ptr<CWnd> predefinito;   // made on demand for windows nobody attached

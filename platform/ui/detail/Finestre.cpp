@@ -796,9 +796,11 @@ HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR win
     h->widget = w;
     RegistraViva(h);
     AggiungiAlias(w, h);
-    QObject::connect(w, &QObject::destroyed, [h] {
-        // A widget Qt deleted on its own (its parent went): the window goes with it.
-        if (Valida(h) && !h->distruzione) DistruggiInterno(h, false);
+    QObject::connect(w, &QObject::destroyed, [h, numero = h->numero] {
+        // A widget Qt deleted on its own (its parent went): the window goes with it. A widget
+        // whose window went first (its deletion put off) finds it freed, or its address taken by
+        // a newer window, which stays.
+        if (Valida(h) && h->numero == numero && !h->distruzione) DistruggiInterno(h, false);
     });
     if (h->genitore) h->genitore->figli.push_back(h);
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
