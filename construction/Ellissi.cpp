@@ -10,6 +10,7 @@
 #include "entities/CCurva.h"
 #include "geometry/ArchiTangenti.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "geometry/RegoleNumeriche.h"
 #include "geometry/RifilaElementi.h"
 #include "platform/core/CString.h"
 
@@ -117,8 +118,7 @@ void RifilaEllisse(double theta, double A, double B, CPuntoXYZ centro, CArrayEnt
 {
     const double d = std::fabs(A - B);
     if (d <= ANGOLO_ELLISSE || std::fabs(d - DUE_PI) <= ANGOLO_ELLISSE) return;
-    double hA = theta + A, hB = theta + B;
-    while (hB <= hA) hB += DUE_PI;
+    double hA = theta + A, hB = AngoloDopo(theta + A, theta + B);
     hA = NormalizzaAngolo(hA);
     hB = NormalizzaAngolo(hB);
     const ElementoGeometrico semirette[2] = {ElementoSemiRetta(centro.x, centro.y, hA),

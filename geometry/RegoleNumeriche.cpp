@@ -24,6 +24,13 @@ double NormalizzaAngoloFuoriGiro(double angolo)
     return angolo;
 }
 
+double AngoloDopo(double a, double b)
+{
+    if (b > a || !std::isfinite(a) || !std::isfinite(b)) return b;
+    b += DUE_PI * (std::floor((a - b) / DUE_PI) + 1);
+    if (b <= a) b += DUE_PI;
+    return b;
+}
 
 int Segno(double x)
 {

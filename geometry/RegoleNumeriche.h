@@ -38,6 +38,10 @@ inline double NormalizzaAngolo(double angolo)
     if (angolo >= 0 && angolo < 6.28) return angolo;
     return NormalizzaAngoloFuoriGiro(angolo);
 }
+// b moved on by whole turns to the first value above a, as adding 2π while b <= a does, in one
+// step: the loop never ends where a dwarfs a turn (an angle read from a file). The result stays
+// <= a only where a turn is below a's rounding; non-finite values come back as they are.
+double AngoloDopo(double a, double b);
 inline double DifferenzaAngoloAntiorario(double a, double b)
 {
     double d = b - a;

@@ -43,6 +43,7 @@
 #include "platform/core/RegistriVettoriali.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
+#include "geometry/RegoleNumeriche.h"
 #include "entities/CCurva.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
@@ -1653,7 +1654,9 @@ private:
     void EmettiArco(double cx, double cy, double r, double a1, double a2, const Affine& m, Metti& metti)
     {
         if (!(r > 0) || !std::isfinite(r) || !std::isfinite(a1) || !std::isfinite(a2)) return;
-        while (a2 <= a1) a2 += 2 * kPi;
+        a2 = AngoloDopo(a1, a2);
+        // Angles so large that a turn is lost in their rounding: no sweep can be told.
+        if (!(a2 > a1)) return;
         if (a2 - a1 > 2 * kPi) a2 = a1 + 2 * kPi;
         if (!m.Similitudine()) {
             EmettiArcoDeformato(cx, cy, r, a1, a2, m, metti);
@@ -1721,7 +1724,8 @@ private:
         if (!(R > 0) || !std::isfinite(R) || !(ratio > 0) || ratio > 1 + 1e-9) return;
         double t1 = p.v[5], t2 = p.v[6];
         if (!std::isfinite(t1) || !std::isfinite(t2)) return;
-        while (t2 <= t1) t2 += 2 * kPi;
+        t2 = AngoloDopo(t1, t2);
+        if (!(t2 > t1)) return;
         if (t2 - t1 > 2 * kPi + 1e-12) t2 = t1 + 2 * kPi;
         // Chords sized for the sharpest bend, radius b²/a at the ends of the major axis.
         const double curvatura = R * ratio * ratio;

@@ -128,6 +128,8 @@ TEST(Ellissi, PrimoQuadranteNumerato)
     ListaEllisse intera;
     ASSERT_TRUE(CreaEllisseArchi(c, 100, 50, theta, 0.5, intera.enti, 0, 0));
     EXPECT_EQ(intera.enti.GetSize() % 4, 0);
+    // End angles read from a file far beyond a turn: the trim ends (its turns once added one by one).
+    RifilaEllisse(theta, 1e300, 0, c, intera.enti);
 }
 
 TEST(Ellissi, AgganciodeiBlocchiScegliePerTipoEllisse)

@@ -50,6 +50,27 @@ TEST(NormalizzaAngolo, EndsForEveryFiniteValueInsideOneTurn)
     }
 }
 
+// As adding 2π while b <= a, in one step, and ending where the loop would not.
+TEST(Angoli, AngoloDopoComeIlGiroRipetuto)
+{
+    auto ciclo = [](double a, double b) {
+        while (b <= a) b += DUE_PI;
+        return b;
+    };
+    const std::pair<double, double> casi[] = {{1, 0.5}, {0, 1}, {1, 1}, {10, 0}, {-3, -40}, {DUE_PI, 0}, {0.3, -DUE_PI + 0.3}};
+    for (const auto& [a, b] : casi) {
+        const double d = AngoloDopo(a, b);
+        EXPECT_GT(d, a) << a << " " << b;
+        EXPECT_LE(d, a + DUE_PI) << a << " " << b;
+        EXPECT_NEAR(d, ciclo(a, b), 1e-12) << a << " " << b;
+    }
+    // One turn, the usual case: bit for bit the loop's.
+    EXPECT_EQ(AngoloDopo(2.5, 1.0), 1.0 + DUE_PI);
+    // A turn below the rounding of a: returns at once.
+    EXPECT_LE(AngoloDopo(1e300, 0), 1e300);
+    EXPECT_TRUE(std::isnan(AngoloDopo(1, std::nan(""))));
+}
+
 TEST(Angoli, CounterClockwiseDifferenceAndSweepTest)
 {
     EXPECT_NEAR(DifferenzaAngoloAntiorario(3 * MEZZO_PI, MEZZO_PI), PI_GRECO, 1e-15);

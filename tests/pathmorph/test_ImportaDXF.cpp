@@ -459,6 +459,29 @@ TEST(ImportaDXF, BordiDelleCampiture)
     EXPECT_EQ(Enti(*senza.doc).size(), 1u);
 }
 
+// Angles and parameters far beyond a turn (read as they stand) end the reading at once, the rest
+// read as ever.
+TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)
+{
+    const CString dxf = PercorsoTest("angoli.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nENTITIES\n"
+                    "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n1e300\n51\n10\n"
+                    "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n40\n0.5\n41\n1e300\n42\n1\n"
+                    "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n7200\n51\n90\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 1u);
+    // 7200° is 20 turns: the quarter from 0° to 90°.
+    bool quarto = false;
+    for (const EnteLetto& a : DiTipo(enti, ENTE_ARCO)) {
+        const ElementoGeometrico& g = a.ente->geometria;
+        quarto = quarto || (AngoloVicino(g.angolo1, 0, 1e-9) && AngoloVicino(g.angolo2, M_PI / 2, 1e-9));
+    }
+    EXPECT_TRUE(quarto);
+}
+
 // A hatch whose boundary is missing (cut short after its loop count) fills nothing: it does not
 // take the boundary of the hatch before it.
 TEST(ImportaDXF, CampituraSenzaBordiNonPrendeQuelliDiPrima)
