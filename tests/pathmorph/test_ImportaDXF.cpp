@@ -385,16 +385,22 @@ TEST(ImportaDXF, UnitaInPollici)
     EXPECT_NEAR(cerchi[0].ente->geometria.xc, 25.4, 1e-9);
 }
 
+// A DXF given as its text, converted (the native file read back).
+Conversione ConvertiTesto(const char* nome, const std::string& testo)
+{
+    const CString dxf = PercorsoTest(nome);
+    ScriviFile(dxf, testo);
+    return ConvertiDxf(dxf);
+}
+
 // Coordinates left blank (nothing, blanks, a NUL) are read as 0, as unreadable ones are: the
 // reader's stream would leave them unset, a different number at each reading.
 TEST(ImportaDXF, NumeriVuotiLettiComeZero)
 {
-    const CString dxf = PercorsoTest("vuoti.dxf");
-    ScriviFile(dxf, std::string("0\nSECTION\n2\nENTITIES\n"
-                                "0\nLINE\n8\n0\n10\n1\n20\n\n11\n3\n21\n  \t\n"
-                                "0\nLINE\n8\n0\n10\n5\n20\nabc\n11\n7\n21\n") +
-                        std::string(1, '\0') + "\n0\nENDSEC\n0\nEOF\n");
-    Conversione c = ConvertiDxf(dxf);
+    Conversione c = ConvertiTesto("vuoti.dxf", std::string("0\nSECTION\n2\nENTITIES\n"
+                                                           "0\nLINE\n8\n0\n10\n1\n20\n\n11\n3\n21\n  \t\n"
+                                                           "0\nLINE\n8\n0\n10\n5\n20\nabc\n11\n7\n21\n") +
+                                                   std::string(1, '\0') + "\n0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     const std::vector<EnteLetto> segmenti = DiTipo(Enti(*c.doc), ENTE_SEGMENTO);
     ASSERT_EQ(segmenti.size(), 2u);
@@ -463,13 +469,11 @@ TEST(ImportaDXF, BordiDelleCampiture)
 // read as ever.
 TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)
 {
-    const CString dxf = PercorsoTest("angoli.dxf");
-    ScriviFile(dxf, "0\nSECTION\n2\nENTITIES\n"
-                    "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n1e300\n51\n10\n"
-                    "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n40\n0.5\n41\n1e300\n42\n1\n"
-                    "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n7200\n51\n90\n"
-                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
-    Conversione c = ConvertiDxf(dxf);
+    Conversione c = ConvertiTesto("angoli.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n1e300\n51\n10\n"
+                                                "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n40\n0.5\n41\n1e300\n42\n1\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n7200\n51\n90\n"
+                                                "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     const std::vector<EnteLetto> enti = Enti(*c.doc);
     EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 1u);
@@ -486,13 +490,11 @@ TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)
 // take the boundary of the hatch before it.
 TEST(ImportaDXF, CampituraSenzaBordiNonPrendeQuelliDiPrima)
 {
-    const CString dxf = PercorsoTest("senza-bordi.dxf");
-    ScriviFile(dxf, "0\nSECTION\n2\nENTITIES\n"
-                    "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n3\n"
-                    "10\n9\n20\n22\n42\n0\n10\n9.5\n20\n22\n42\n0\n10\n9\n20\n23\n42\n0\n"
-                    "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n"
-                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
-    Conversione c = ConvertiDxf(dxf);
+    Conversione c = ConvertiTesto("senza-bordi.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                                     "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n3\n"
+                                                     "10\n9\n20\n22\n42\n0\n10\n9.5\n20\n22\n42\n0\n10\n9\n20\n23\n42\n0\n"
+                                                     "0\nHATCH\n8\nA\n2\nSOLID\n70\n1\n91\n1\n"
+                                                     "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     const std::vector<EnteLetto> enti = Enti(*c.doc);
     EXPECT_EQ(DiTipo(enti, ENTE_CAMPITURA).size(), 1u);
