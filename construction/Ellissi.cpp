@@ -118,7 +118,7 @@ void RifilaEllisse(double theta, double A, double B, CPuntoXYZ centro, CArrayEnt
 {
     const double d = std::fabs(A - B);
     if (d <= ANGOLO_ELLISSE || std::fabs(d - DUE_PI) <= ANGOLO_ELLISSE) return;
-    double hA = theta + A, hB = AngoloDopo(theta + A, theta + B);
+    double hA = theta + A, hB = AngoloDopo(hA, theta + B);
     hA = NormalizzaAngolo(hA);
     hB = NormalizzaAngolo(hB);
     const ElementoGeometrico semirette[2] = {ElementoSemiRetta(centro.x, centro.y, hA),

@@ -600,7 +600,7 @@ public:
         HWND h = m_h;
         // A choice made in the list arrives right after; without one the list was cancelled.
         QTimer::singleShot(0, [h, numero = h->numero] {
-            if (!Valida(h) || h->numero != numero || !Dati<StatoCombo>(h).chiusuraInAttesa) return;
+            if (!Valida(h, numero) || !Dati<StatoCombo>(h).chiusuraInAttesa) return;
             Dati<StatoCombo>(h).chiusuraInAttesa = false;
             NotificaComando(h, CBN_SELENDCANCEL);
             NotificaComando(h, CBN_CLOSEUP);

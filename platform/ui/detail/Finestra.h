@@ -85,6 +85,9 @@ void RegistraClassiTestoRicco();
 
 // Handle checks and lookups.
 bool Valida(HWND h);
+// For work put off (a widget's end, a timer with no window of its own): the handle is still the
+// window numbered so, not a newer one that took the freed address.
+bool Valida(HWND h, uint64_t numero);
 void RegistraViva(HWND h);
 HWND DaWidget(const QObject* w);
 // Other Qt objects whose events belong to the window (viewports, inner line edits).

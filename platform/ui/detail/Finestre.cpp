@@ -620,6 +620,7 @@ void RegistraClasse(const char* nome, ClasseFinestra* classe)
 // ---- handles ----
 
 bool Valida(HWND h) { return h && g_vive.count(h) != 0; }
+bool Valida(HWND h, uint64_t numero) { return Valida(h) && h->numero == numero; }
 void RegistraViva(HWND h)
 {
     std::lock_guard<std::mutex> g(g_viveLock);
@@ -800,7 +801,7 @@ HWND ui::CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR win
         // A widget Qt deleted on its own (its parent went): the window goes with it. A widget
         // whose window went first (its deletion put off) finds it freed, or its address taken by
         // a newer window, which stays.
-        if (Valida(h) && h->numero == numero && !h->distruzione) DistruggiInterno(h, false);
+        if (Valida(h, numero) && !h->distruzione) DistruggiInterno(h, false);
     });
     if (h->genitore) h->genitore->figli.push_back(h);
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
