@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/LatiGiunto.h"
+#include "voronoi/detail/PezziSiti.h"
 #include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
 
@@ -189,11 +191,16 @@ public:
     // its contacts come this many examined sites apart or more (a running mean); tests lower them.
     int sitiListeAvanti = 256;
     int corsaListeAvanti = 64;
+    // A whole build over this many sites makes every examined site's list first, on several
+    // threads, instead of ahead in batches; tests raise it to reach the batches.
+    int sitiListePrime = 256;
     // The contact step's batches of candidate lists made ahead on several threads, the lists made
-    // and those used (the rest dropped at contacts).
+    // and those used (the rest dropped at contacts); the lists made first and those served from
+    // them.
     struct
     {
         int64_t lotti = 0, calcolate = 0, usate = 0;
+        int64_t prime = 0, dallePrime = 0;
     } statisticheAvanti;
 
 private:
@@ -259,6 +266,9 @@ private:
         uint64_t versione = 0;
         // A list ahead made here, then handed to its place.
         std::vector<int> lista;
+        // Candidati's sites alone, sorted, each once (the concave-arc candidates and the covered
+        // ones left to the list's user).
+        bool grezza = false;
     };
     RicercaCandidati ricercaCandidati;
     // The threads' rooms, and the lists computed ahead: an examined site, whether its list must be
@@ -278,6 +288,33 @@ private:
         };
     };
     std::vector<ListaAvanti> listeAvanti;
+    // Whole builds over many sites: every examined site's list made first on several threads,
+    // against the sites as they stand at the step's start (a site listed stands for every piece
+    // cut from it since), with a point's obstacles. While f stays whole its windows stay, any site
+    // that can touch it is such a piece, and the obstacles are still points of sites: the list,
+    // with the concave-arc candidates of the time, serves every search from f.
+    struct ListaPrima
+    {
+        int filo = -1;
+        uint32_t lista0 = 0, lista1 = 0, ostacoli0 = 0, ostacoli1 = 0;
+        // A point's windows (FinestrePunto).
+        bool punto = false;
+        double a0 = 0, a1 = 0;
+    };
+    // Each thread's lists and obstacles, one after another.
+    struct ListePrimeFilo
+    {
+        std::vector<int> liste;
+        std::vector<std::pair<double, double>> ostacoli;
+    };
+    std::vector<ListaPrima> listePrime;
+    std::vector<ListePrimeFilo> listePrimeFili;
+    std::vector<int> esaminatiPrimi;
+    detail::PezziSiti pezziSiti;
+    void CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi);
+    // f's list from its first one; false when f has been cut since (a point's piece whose windows
+    // lie within the point's excepted).
+    bool ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vector<int>& lista);
     bool Esaminato(int s) const;
     bool ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n, bool pochiSiti, ListaAvanti::Misurato& m);
     size_t CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi,
@@ -288,7 +325,7 @@ private:
     void Candidati(RicercaCandidati& r, int f, int n, detail::IndiceSiti* indice, detail::IndiceSiti* riflessi,
                    std::vector<int>& lista);
     // Drops from a point's list the candidates whose contact disc holds one of Candidati's obstacles.
-    void ScartaCandidatiCoperti(RicercaCandidati& r, int f, int n, std::vector<int>& lista);
+    void ScartaCandidatiCoperti(std::span<const std::pair<double, double>> ostacoli, int f, int n, std::vector<int>& lista);
     // Candidati's nearby sites within the contact depth; false when too many.
     bool CandidatiVicini(RicercaCandidati& r, int f, int n, detail::IndiceSiti* indice, std::vector<int>& lista);
     // Candidati from a point: its windows' sectors, each searched as far as the sites met bound it.
@@ -296,6 +333,9 @@ private:
                           std::vector<int>& lista, double a0, double meta, int finestre, double limite);
     // Candidati's arcs found by their zones and centres; the list then sorted, each site once.
     void CandidatiRiflessi(RicercaCandidati& r, int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista);
+    // The directions a point's windows span; false for every direction.
+    bool FinestrePunto(int f, double* a0, double* a1) const;
+    static void OrdinaSiti(RicercaCandidati& r, int n, std::vector<int>& lista);
     void IndiceRiflessi(detail::IndiceSiti* riflessi);
     // Kept between runs of the engine, so that a few sites' contact search allocates nothing.
     std::unique_ptr<detail::IndiceSiti> indicePochiSiti, indiceMoltiSiti;

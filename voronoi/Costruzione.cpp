@@ -571,6 +571,89 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
     return conta;
 }
 
+void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi)
+{
+    listePrime.assign(static_cast<size_t>(n), ListaPrima{});
+    std::vector<int>& esaminati = esaminatiPrimi;
+    esaminati.clear();
+    for (int s = 0; s < n; ++s)
+        if (Esaminato(s)) esaminati.push_back(s);
+    // The searches below only read the indexes (the tree the arcs' rays search built first: the
+    // contact step would build it from the same sites before its first contact).
+    indice.PreparaRicerche(true);
+    riflessi.PreparaRicerche();
+    const int blocchi = static_cast<int>((esaminati.size() + LISTE_PER_BLOCCO - 1) / LISTE_PER_BLOCCO);
+    const int filiLotto = std::clamp(blocchi, 1, fili);
+    statisticheAvanti.prime += static_cast<int64_t>(esaminati.size());
+    while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+    if (static_cast<int>(listePrimeFili.size()) < filiLotto) listePrimeFili.resize(static_cast<size_t>(filiLotto));
+    for (int k = 0; k < filiLotto; ++k) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
+        r.direzioniProprie.Svuota();
+        r.versione = versioneContatti;
+        indice.Prepara(r.stanzaIndice);
+        riflessi.Prepara(r.stanzaRiflessi);
+        r.indice = &r.stanzaIndice;
+        r.riflessi = &r.stanzaRiflessi;
+        r.direzioni = &r.direzioniProprie;
+        listePrimeFili[static_cast<size_t>(k)].liste.clear();
+        listePrimeFili[static_cast<size_t>(k)].ostacoli.clear();
+    }
+    parallelo::PerBlocchi(blocchi, filiLotto, [&](int blocco, int filo) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(filo)];
+        ListePrimeFilo& tenute = listePrimeFili[static_cast<size_t>(filo)];
+        r.grezza = true;
+        const size_t da = static_cast<size_t>(blocco) * LISTE_PER_BLOCCO;
+        for (size_t k = da; k < std::min(esaminati.size(), da + LISTE_PER_BLOCCO); ++k) {
+            const int f = esaminati[k];
+            Candidati(r, f, n, &indice, &riflessi, r.lista);
+            ListaPrima& p = listePrime[static_cast<size_t>(f)];
+            p.filo = filo;
+            p.lista0 = static_cast<uint32_t>(tenute.liste.size());
+            tenute.liste.insert(tenute.liste.end(), r.lista.begin(), r.lista.end());
+            p.lista1 = static_cast<uint32_t>(tenute.liste.size());
+            p.ostacoli0 = static_cast<uint32_t>(tenute.ostacoli.size());
+            p.punto = TipoSito(Elemento(f)) == SITO_PUNTO;
+            if (p.punto) {
+                tenute.ostacoli.insert(tenute.ostacoli.end(), r.ostacoli.begin(), r.ostacoli.end());
+                FinestrePunto(f, &p.a0, &p.a1);
+            }
+            p.ostacoli1 = static_cast<uint32_t>(tenute.ostacoli.size());
+        }
+        r.grezza = false;
+    });
+}
+
+bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vector<int>& lista)
+{
+    const int j = pezziSiti.Sito(f);
+    const ListaPrima& p = listePrime[static_cast<size_t>(j)];
+    if (p.filo < 0) return false;
+    if (pezziSiti.Pezzi(j) != 1) {
+        // A piece of a point cut since (at the same place): while its windows lie within the
+        // whole point's, so do its contacts.
+        double a0, a1;
+        if (!p.punto || TipoSito(Elemento(f)) != SITO_PUNTO || !FinestrePunto(f, &a0, &a1)) return false;
+        double scarto = std::fmod(a0 - p.a0, DUE_PI);
+        if (scarto < 0) scarto += DUE_PI;
+        if (!(scarto + (a1 - a0) <= p.a1 - p.a0)) return false;
+    }
+    const ListePrimeFilo& tenute = listePrimeFili[static_cast<size_t>(p.filo)];
+    lista.clear();
+    for (uint32_t i = p.lista0; i < p.lista1; ++i) {
+        const int c = tenute.liste[i];
+        const int da = pezziSiti.Inizio(c), a = da + pezziSiti.Pezzi(c);
+        for (int x = da; x < a; ++x)
+            if (x != f && x < n) lista.push_back(x);
+    }
+    ++statisticheAvanti.dallePrime;
+    CandidatiRiflessi(ricercaCandidati, f, n, &riflessi, lista);
+    if (TipoSito(Elemento(f)) == SITO_PUNTO)
+        ScartaCandidatiCoperti(std::span<const std::pair<double, double>>(tenute.ostacoli.data() + p.ostacoli0, p.ostacoli1 - p.ostacoli0),
+                               f, n, lista);
+    return true;
+}
+
 bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
 {
     int nTutti = n;
@@ -640,7 +723,15 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // to the indexes), and the lists left are dropped. A batch grows while its lists all serve.
     using Misurato = ListaAvanti::Misurato;
     ++versioneContatti;
-    const int fili = pochiSiti || ricercaCompleta || n < sitiListeAvanti ? 1 : parallelo::FiliMassimi();
+    const bool listePrimeAttive =
+        !pochiSiti && !ricercaCompleta && contattiFino < 0 && n >= sitiListePrime && parallelo::FiliMassimi() > 1;
+    if (listePrimeAttive) {
+        IndiceRiflessi(&riflessi);
+        riflessiFatti = true;
+        pezziSiti.Avvia(n);
+        CalcolaListePrime(n, parallelo::FiliMassimi(), indice, riflessi);
+    }
+    const int fili = listePrimeAttive || pochiSiti || ricercaCompleta || n < sitiListeAvanti ? 1 : parallelo::FiliMassimi();
     std::vector<ListaAvanti>& avanti = listeAvanti;
     size_t prossimaAvanti = 0, contaAvanti = 0;
     uint64_t versioneAvanti = 0;
@@ -655,6 +746,10 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
         size_t pos = 0;
         // The candidates measured ahead, while no contact has changed the sites.
         auto riempi = [&](int dopo) __attribute__((always_inline)) {
+            if (listePrimeAttive && ListaDaPrima(f, n, riflessi, lista)) {
+                pos = static_cast<size_t>(std::upper_bound(lista.begin(), lista.end(), dopo) - lista.begin());
+                return;
+            }
             bool vicini = false;
             if (!riflessiFatti) {
                 // What Candidati answers first for such a site, without the concave-arc index.
@@ -842,6 +937,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 su(fCorrente, false);
                 su(cCorrente, false);
                 RinumeraDopoTaglio(s, posto, toccati);
+                if (listePrimeAttive) pezziSiti.Taglio(pezziSiti.Sito(s));
             };
             auto taglia = [&](LatoContatto& L) -> bool {
                 if (L.fine || L.inizio) return true;
@@ -1044,6 +1140,62 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 
 } // namespace
 
+// The directions a point's windows span (a0 to a1, a1 - a0 at most a turn); false for every
+// direction.
+bool CVoronoi::FinestrePunto(int f, double* a0p, double* a1p) const
+{
+    const ElementoGeometrico& e = Elemento(f);
+    const double cx = e.xc, cy = e.yc;
+    double& a0 = *a0p;
+    double& a1 = *a1p;
+    const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
+    double tFine, tInizio;
+    const ElementoGeometrico &gp = Elemento(pf), &gn = Elemento(nf);
+    const bool vicinoPunto = pf != f && nf != f && (TipoSito(gp) == SITO_PUNTO || TipoSito(gn) == SITO_PUNTO);
+    // Next to a point at the same place (a corner cut at a contact): the side test draws that
+    // point's line (its first angle before f, its second after f) as it draws a joint's normal,
+    // so the same sector holds, while it is far enough from flat or straight back that the
+    // lines' widths reach no farther off it than a joint's do.
+    double nInizio = 0, nFine = 0;
+    bool settore = false;
+    if (vicinoPunto) {
+        settore = true;
+        if (TipoSito(gp) == SITO_PUNTO)
+            settore = gp.x2 == cx && gp.y2 == cy && !(gp.raggio > 0) && std::isfinite(gp.angolo1), nFine = gp.angolo1;
+        else if (siti[pf]->AngoloTangente(1.0, tFine))
+            nFine = tFine + MEZZO_PI;
+        else
+            settore = false;
+        if (!settore) {
+        } else if (TipoSito(gn) == SITO_PUNTO)
+            settore = gn.x1 == cx && gn.y1 == cy && !(gn.raggio > 0) && std::isfinite(gn.angolo2), nInizio = gn.angolo2;
+        else if (siti[nf]->AngoloTangente(0.0, tInizio))
+            nInizio = tInizio + MEZZO_PI;
+        else
+            settore = false;
+        if (settore) {
+            const double w = DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine));
+            settore = w >= 0.04 && w <= PI_GRECO - 0.04;
+        }
+    }
+    if (settore) {
+        a0 = NormalizzaAngolo(nInizio) - 0.01;
+        a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine)) + 0.02;
+    } else if (vicinoPunto || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
+               !siti[nf]->AngoloTangente(0.0, tInizio)) {
+        // Next to a point (a corner cut at a contact): every direction.
+        a0 = 0;
+        a1 = DUE_PI;
+        return false;
+    } else {
+        // Outside the sector widened by 0.01 the corner's side test lets through only contacts
+        // nearer than 0.2.
+        a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
+        a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
+    }
+    return true;
+}
+
 // The sites a contact from f can reach. A contact's disc is tangent to f where the contact leaves
 // it and holds no other site deeper than 0.0001 (the chain of sites from any point inside the
 // disc reaches one whose nearest point is inside it). Any point Q of a site bounds the discs: one
@@ -1077,50 +1229,7 @@ void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti*
     double cx = e.xc, cy = e.yc, R = 0, a0, a1;
     bool concavo = false;
     if (tipo == SITO_PUNTO) {
-        const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
-        double tFine, tInizio;
-        const ElementoGeometrico &gp = Elemento(pf), &gn = Elemento(nf);
-        const bool vicinoPunto = pf != f && nf != f && (TipoSito(gp) == SITO_PUNTO || TipoSito(gn) == SITO_PUNTO);
-        // Next to a point at the same place (a corner cut at a contact): the side test draws that
-        // point's line (its first angle before f, its second after f) as it draws a joint's normal,
-        // so the same sector holds, while it is far enough from flat or straight back that the
-        // lines' widths reach no farther off it than a joint's do.
-        double nInizio = 0, nFine = 0;
-        bool settore = false;
-        if (vicinoPunto) {
-            settore = true;
-            if (TipoSito(gp) == SITO_PUNTO)
-                settore = gp.x2 == cx && gp.y2 == cy && !(gp.raggio > 0) && std::isfinite(gp.angolo1), nFine = gp.angolo1;
-            else if (siti[pf]->AngoloTangente(1.0, tFine))
-                nFine = tFine + MEZZO_PI;
-            else
-                settore = false;
-            if (!settore) {
-            } else if (TipoSito(gn) == SITO_PUNTO)
-                settore = gn.x1 == cx && gn.y1 == cy && !(gn.raggio > 0) && std::isfinite(gn.angolo2), nInizio = gn.angolo2;
-            else if (siti[nf]->AngoloTangente(0.0, tInizio))
-                nInizio = tInizio + MEZZO_PI;
-            else
-                settore = false;
-            if (settore) {
-                const double w = DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine));
-                settore = w >= 0.04 && w <= PI_GRECO - 0.04;
-            }
-        }
-        if (settore) {
-            a0 = NormalizzaAngolo(nInizio) - 0.01;
-            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(nInizio), NormalizzaAngolo(nFine)) + 0.02;
-        } else if (vicinoPunto || pf == f || nf == f || !siti[pf]->AngoloTangente(1.0, tFine) ||
-                   !siti[nf]->AngoloTangente(0.0, tInizio)) {
-            // Next to a point (a corner cut at a contact): every direction.
-            a0 = 0;
-            a1 = DUE_PI;
-        } else {
-            // Outside the sector widened by 0.01 the corner's side test lets through only contacts
-            // nearer than 0.2.
-            a0 = NormalizzaAngolo(tInizio + MEZZO_PI) - 0.01;
-            a1 = a0 + DifferenzaAngoloAntiorario(NormalizzaAngolo(tInizio + MEZZO_PI), NormalizzaAngolo(tFine + MEZZO_PI)) + 0.02;
-        }
+        FinestrePunto(f, &a0, &a1);
         indice->Cerca(*rc.indice, cx - 0.25, cy - 0.25, cx + 0.25, cy + 0.25, aggiungi);
     } else {
         R = std::fabs(e.raggio);
@@ -1255,7 +1364,8 @@ void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti*
                 indice->CercaSettore(*rc.indice, cx, cy, b0 + PI_GRECO, b1 + PI_GRECO, 0, T - R, margine, aggiungi, false);
         }
     }
-    CandidatiRiflessi(rc, f, n, riflessi, lista);
+    if (rc.grezza) OrdinaSiti(rc, n, lista);
+    else CandidatiRiflessi(rc, f, n, riflessi, lista);
 }
 
 // From a point f the sites its windows' sectors meet, nearest first, are their own obstacles: a
@@ -1381,8 +1491,12 @@ void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::Indi
     };
     indice->NuovaRicerca(*rc.indice);
     indice->CercaFinestre(*rc.indice, cx, cy, bordiX, bordiY, finestre, 2 * meta, fino, margine, visita);
+    if (rc.grezza) {
+        OrdinaSiti(rc, n, lista);
+        return;
+    }
     CandidatiRiflessi(rc, f, n, riflessi, lista);
-    ScartaCandidatiCoperti(rc, f, n, lista);
+    ScartaCandidatiCoperti(ostacoli, f, n, lista);
 }
 
 // Within the contact depth every site nearer f than twice it, when they are few: testing them
@@ -1492,7 +1606,13 @@ void CVoronoi::CandidatiRiflessi(RicercaCandidati& rc, int f, int n, detail::Ind
     };
     riflessi->Cerca(*rc.riflessi, qf.xmin, qf.ymin, qf.xmax, qf.ymax, arco);
     if (tipo == SITO_ARCO) riflessi->Cerca(*rc.riflessi, e.xc, e.yc, e.xc, e.yc, arco);
-    // Site numbers below n: long lists sorted a byte at a time (stable, low byte first).
+    OrdinaSiti(rc, n, lista);
+}
+
+// Site numbers below n, put in order, each once: long lists sorted a byte at a time (stable, low
+// byte first).
+void CVoronoi::OrdinaSiti(RicercaCandidati& rc, int n, std::vector<int>& lista)
+{
     if (lista.size() >= 64) {
         std::vector<int>& altra = rc.ordine;
         altra.resize(lista.size());
@@ -1514,9 +1634,8 @@ void CVoronoi::CandidatiRiflessi(RicercaCandidati& rc, int f, int n, detail::Ind
 // anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
 // nearest site to its centre lies deeper still, and is neither f nor the candidate, which touch
 // it), so the candidate is dropped here.
-void CVoronoi::ScartaCandidatiCoperti(RicercaCandidati& rc, int f, int n, std::vector<int>& lista)
+void CVoronoi::ScartaCandidatiCoperti(std::span<const std::pair<double, double>> ostacoli, int f, int n, std::vector<int>& lista)
 {
-    const std::vector<std::pair<double, double>>& ostacoli = rc.ostacoli;
     if (ostacoli.empty()) return;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;

@@ -1,8 +1,10 @@
-// The propagation's first predictions made on several threads against all on one: the same records,
-// bit for bit, propagated whole and stopped at depths, on gears and regions big enough to go threaded
-// and on small and degenerate shapes sent there by a lowered threshold.
+// The propagation's first predictions (and the contact step's lists made first) on several threads
+// against all on one: the same records, bit for bit, propagated whole and stopped at depths, on gears
+// and regions big enough to go threaded and on small and degenerate shapes sent there by lowered
+// thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +69,7 @@ struct CasoFili
     const char* nome;
     std::function<void(Contorni&)> forma;
     std::vector<double> profondita; // -1: the whole region
-    int soglia;                     // previsioniInParallelo
+    int soglia;                     // previsioniInParallelo (and sitiListePrime, at most 256)
     bool completa = false;          // ricercaCompleta
     bool contattiFino = false;      // contacts searched to the depth only
 };
@@ -80,6 +82,7 @@ EsitoFili EseguiFili(const CasoFili& caso, double fino, int fili)
     CVoronoi v;
     v.ricercaCompleta = caso.completa;
     v.previsioniInParallelo = caso.soglia;
+    v.sitiListePrime = std::min(caso.soglia, 256);
     EsitoFili e;
     e.costruito = v.Costruisci(c.profilo, nullptr, caso.contattiFino ? fino : -1);
     e.iniziali = v.ultima + 1;

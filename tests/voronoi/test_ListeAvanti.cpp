@@ -1,8 +1,11 @@
-// The contact step's candidate lists made ahead on several threads: the engine gives the same
-// records and sites with one thread and with four, whole and within a depth.
+// The contact step's candidate lists made on several threads (all first in a whole build, ahead in
+// batches within a depth): the engine gives the same records and sites with one thread and with
+// four.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cmath>
 #include <functional>
@@ -13,6 +16,7 @@
 #include "voronoi/CVoronoi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/Forme.h"
+#include "voronoi/detail/PezziSiti.h"
 
 namespace
 {
@@ -51,16 +55,17 @@ struct StatoListe
     bool costruito = false, propagato = false;
     std::vector<std::array<double, 16>> record;
     std::vector<std::array<double, 11>> siti;
-    int64_t calcolate = 0, usate = 0;
+    int64_t calcolate = 0, usate = 0, prime = 0, dallePrime = 0;
 };
 
 // Built (to the depth fino, -1 whole) and propagated as far on 'fili' threads; with sempre the
-// lists are made ahead however near the contacts come.
+// lists are made ahead in batches however near the contacts come, whole builds too.
 StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma, int fili, double fino,
                        bool sempre = false)
 {
     parallelo::ImpostaFiliMassimi(fili);
     v.corsaListeAvanti = sempre ? 0 : 64;
+    v.sitiListePrime = sempre ? INT_MAX : 256;
     Contorni c;
     forma(c);
     StatoListe s;
@@ -69,6 +74,8 @@ StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma,
     if (s.costruito) s.propagato = v.Propaga(nullptr, fino);
     s.calcolate = v.statisticheAvanti.calcolate - prima.calcolate;
     s.usate = v.statisticheAvanti.usate - prima.usate;
+    s.prime = v.statisticheAvanti.prime - prima.prime;
+    s.dallePrime = v.statisticheAvanti.dallePrime - prima.dallePrime;
     for (int k = 0; s.costruito && k <= v.ultima; ++k) {
         const Bisettrice& b = v.bisettrici[k];
         s.record.push_back({static_cast<double>(b.sitoA), static_cast<double>(b.sitoB), static_cast<double>(b.tipo),
@@ -100,9 +107,10 @@ void ConfrontaListe(const StatoListe& a, const StatoListe& b)
 // Stars with holes (segments; arcs both ways) built whole, a toothed ring with round-toothed holes
 // whole and within two depths, and a small polygon: the same sites (the contacts' cuts) and
 // records on four threads as on one, with one engine reused across all the shapes on four threads
-// (its threads' kept directions and runs must not outlive a build), and with lists made ahead at
-// every examined site (many batches dropped at contacts). The large shapes make lists ahead; the
-// small ones make none.
+// (its threads' kept directions and runs must not outlive a build), and with lists made ahead in
+// batches at every examined site (many batches dropped at contacts). The large shapes make their
+// lists on the threads (whole builds all first, serving sites cut around them since); the small
+// ones make none.
 TEST(ListeAvanti, ComeSuUnFilo)
 {
     struct Caso
@@ -133,15 +141,21 @@ TEST(ListeAvanti, ComeSuUnFilo)
         const StatoListe nuovo = EseguiListe(quattro, caso.forma, 4, caso.fino);
         ConfrontaListe(atteso, nuovo);
         ConfrontaListe(atteso, EseguiListe(riusato, caso.forma, 4, caso.fino));
-        // By default only builds to a depth start making lists ahead.
+        // By default builds to a depth make lists ahead in batches, whole builds all first.
         if (caso.fino >= 0) {
             EXPECT_EQ(nuovo.calcolate > 0, caso.avanti) << nuovo.calcolate;
+            EXPECT_EQ(nuovo.prime, 0);
+        } else {
+            EXPECT_EQ(nuovo.calcolate, 0);
+            EXPECT_EQ(nuovo.prime > 0 && nuovo.dallePrime > 0, caso.avanti) << nuovo.prime << " " << nuovo.dallePrime;
         }
         const StatoListe sempre = EseguiListe(riusato, caso.forma, 4, caso.fino, true);
         ConfrontaListe(atteso, sempre);
         EXPECT_EQ(sempre.calcolate > 0, caso.avanti) << sempre.calcolate;
-        std::printf("%s: %d sites, lists ahead %lld (%lld used), always %lld (%lld used)\n", caso.nome,
-                    static_cast<int>(nuovo.siti.size()), static_cast<long long>(nuovo.calcolate),
+        EXPECT_EQ(sempre.prime, 0);
+        std::printf("%s: %d sites, lists first %lld (%lld served), ahead %lld (%lld used), always %lld (%lld used)\n",
+                    caso.nome, static_cast<int>(nuovo.siti.size()), static_cast<long long>(nuovo.prime),
+                    static_cast<long long>(nuovo.dallePrime), static_cast<long long>(nuovo.calcolate),
                     static_cast<long long>(nuovo.usate), static_cast<long long>(sempre.calcolate),
                     static_cast<long long>(sempre.usate));
         calcolate += sempre.calcolate;
@@ -150,4 +164,33 @@ TEST(ListeAvanti, ComeSuUnFilo)
     // Some batches were cut short by contacts.
     EXPECT_GT(calcolate, usate);
     parallelo::ImpostaFiliMassimi(filiPrima);
+}
+
+// The runs of pieces against a list of the sites' numbers cut one at a time: each number's site
+// and each site's first number, with no cut, after a few and after many.
+TEST(ListeAvanti, PezziComeUnaLista)
+{
+    std::mt19937 caso(5);
+    for (const int siti : {1, 2, 7, 64, 1000}) {
+        detail::PezziSiti pezzi;
+        pezzi.Avvia(siti);
+        std::vector<int> lista(static_cast<size_t>(siti));
+        for (int i = 0; i < siti; ++i) lista[static_cast<size_t>(i)] = i;
+        for (int tagli = 0; tagli <= 3 * siti; ++tagli) {
+            if (tagli == 0 || tagli == 1 || tagli == 3 * siti) {
+                for (int x = 0; x < static_cast<int>(lista.size()); ++x)
+                    ASSERT_EQ(pezzi.Sito(x), lista[static_cast<size_t>(x)]) << siti << " " << x;
+                for (int j = 0; j < siti; ++j) {
+                    const auto primo = std::find(lista.begin(), lista.end(), j);
+                    ASSERT_EQ(pezzi.Inizio(j), primo - lista.begin());
+                    ASSERT_EQ(pezzi.Pezzi(j), std::count(lista.begin(), lista.end(), j));
+                }
+            }
+            // A piece goes in before or after the one cut, as the contact step puts it.
+            const int x = std::uniform_int_distribution<int>(0, static_cast<int>(lista.size()) - 1)(caso);
+            const int j = lista[static_cast<size_t>(x)];
+            pezzi.Taglio(pezzi.Sito(x));
+            lista.insert(lista.begin() + x + (caso() & 1), j);
+        }
+    }
 }

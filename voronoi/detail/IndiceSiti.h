@@ -535,10 +535,11 @@ public:
     bool AlberoPronto() const { return !(nodi.empty() || aggiunteAlbero > posizione.size() / 4 + 64); }
     // Before searches from several threads: the empty cells' counts taken (only passing over
     // empty cells depends on them), and another thread's room fitted to the index. The searches
-    // then only read the index.
-    void PreparaRicerche()
+    // then only read the index. With albero the rays' tree is readied too.
+    void PreparaRicerche(bool albero = false)
     {
         if (colonne * righe > 1) PreparaOccupate();
+        if (albero && !celle.empty()) PreparaAlbero();
     }
     void Prepara(Ricerca& ricerca) const
     {
