@@ -420,6 +420,9 @@ private:
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.
     bool troncataPrevisione = false;
+    // Whether RisolviEvento's last meeting only closed its two records and put a new one between
+    // their neighbours.
+    bool eventoSemplice = false;
     double LunghezzaFronte(int a, int b, double t, bool* valida);
     // LunghezzaFronte(a, b, t, valida) > 0, without its arc tangents where the sign is sure.
     bool FronteAperto(int a, int b, double t, bool* valida);

@@ -825,14 +825,27 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 
         const int p = ra.indietro, b = ra.avanti;
         const int q = b >= 0 ? bisettrici[b].avanti : -1;
+        const int pp = p >= 0 ? bisettrici[p].indietro : -1, qa = q >= 0 ? bisettrici[q].avanti : -1;
         int r;
+        bool semplice = false;
         if (Ferma(ra.tipo)) {
             r = RisolviDegenere(a);
             if (r == a && bisettrici[a].distanzaFine < 0) attesa[a] = 1;
         } else {
+            eventoSemplice = false;
             r = RisolviEvento(a, e.t);
+            semplice = eventoSemplice && r == ultima;
             if (r >= 0) AggiornaElemento(r, e.t);
         }
+        // After a plain meeting (a and b closed, r new between p and q, nothing else changed) q
+        // keeps its successor and the one before p keeps p: their meetings stand.
+        auto resta = [&](int x) {
+            if (!semplice || x < 0 || x == a || x == b || x == r) return false;
+            const int s = x == q ? qa : x == pp ? p : -1;
+            if (s < 0 || s == a || s == b || s == r) return false;
+            const Bisettrice& rx = bisettrici[x];
+            return rx.avanti == s && rx.distanzaFine < 0 && !Ferma(rx.tipo) && bisettrici[s].distanzaFine < 0;
+        };
         crescono();
         previsioni.clear();
         toccati = {a, p, b, q};
@@ -844,11 +857,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         for (int x : toccati) {
             if (x < 0) continue;
             if (x != a || !attesa[a]) attesa[x] = 0;
-            prevedi(x, d);
+            if (!resta(x)) prevedi(x, d);
             const int y = bisettrici[x].indietro;
             if (y >= 0 && y != x) {
                 if (y != a) attesa[y] = 0;
-                prevedi(y, d);
+                if (!resta(y)) prevedi(y, d);
             }
         }
     }
@@ -1074,6 +1087,7 @@ int CVoronoi::RisolviEvento(int a, double v)
     AggiornaElemento(n, rn.distanzaInizio);
     std::memcpy(rn.puntoPrecedente, ra.puntoCorrente, sizeof rn.puntoPrecedente);
     std::memcpy(rn.puntoCorrente, ra.puntoCorrente, sizeof rn.puntoCorrente);
+    eventoSemplice = !conFine;
     return n;
 }
 
