@@ -304,12 +304,13 @@ private:
     // Each thread's lists and obstacles, one after another.
     struct ListePrimeFilo
     {
-        std::vector<int> liste;
+        // Site numbers, the top bit marking one covered from a point (ScartaCandidatiCoperti).
+        std::vector<uint32_t> liste;
         std::vector<std::pair<double, double>> ostacoli;
     };
     std::vector<ListaPrima> listePrime;
     std::vector<ListePrimeFilo> listePrimeFili;
-    std::vector<int> esaminatiPrimi;
+    std::vector<int> esaminatiPrimi, riflessiPrime;
     detail::PezziSiti pezziSiti;
     void CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi);
     // f's list from its first one; false when f has been cut since (a point's piece whose windows

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -453,6 +455,14 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 
 } // namespace
 
+namespace
+{
+bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, double cx, double cy,
+                       const ElementoGeometrico& g, size_t& ultimo);
+// A list made first marks a candidate covered with this bit.
+constexpr uint32_t COPERTO_PRIMA = 0x80000000u;
+} // namespace
+
 // The fewest and most lists a batch made ahead holds, and the lists of consecutive sites a thread
 // takes at a time (they share CandidatiVicini's runs and the cache; a thread's wake-up costs about
 // as much as a few lists on a busy machine).
@@ -609,11 +619,19 @@ void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, de
             Candidati(r, f, n, &indice, &riflessi, r.lista);
             ListaPrima& p = listePrime[static_cast<size_t>(f)];
             p.filo = filo;
+            p.punto = TipoSito(Elemento(f)) == SITO_PUNTO;
             p.lista0 = static_cast<uint32_t>(tenute.liste.size());
-            tenute.liste.insert(tenute.liste.end(), r.lista.begin(), r.lista.end());
+            // From a point, the candidates whose disc an obstacle covers as the sites stand are
+            // marked: while they stay whole they stay covered.
+            const ElementoGeometrico& e = Elemento(f);
+            const std::span<const std::pair<double, double>> ostacoli(r.ostacoli);
+            size_t ultimo = 0;
+            for (const int c : r.lista) {
+                const bool coperto = p.punto && !ostacoli.empty() && CopertoDaOstacoli(ostacoli, e.xc, e.yc, Elemento(c), ultimo);
+                tenute.liste.push_back(static_cast<uint32_t>(c) | (coperto ? COPERTO_PRIMA : 0u));
+            }
             p.lista1 = static_cast<uint32_t>(tenute.liste.size());
             p.ostacoli0 = static_cast<uint32_t>(tenute.ostacoli.size());
-            p.punto = TipoSito(Elemento(f)) == SITO_PUNTO;
             if (p.punto) {
                 tenute.ostacoli.insert(tenute.ostacoli.end(), r.ostacoli.begin(), r.ostacoli.end());
                 FinestrePunto(f, &p.a0, &p.a1);
@@ -639,18 +657,39 @@ bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vec
         if (!(scarto + (a1 - a0) <= p.a1 - p.a0)) return false;
     }
     const ListePrimeFilo& tenute = listePrimeFili[static_cast<size_t>(p.filo)];
+    // The covered ones dropped as ScartaCandidatiCoperti drops them: a whole site as marked, a
+    // piece and a concave arc found now tested.
+    const ElementoGeometrico& e = Elemento(f);
+    const bool punto = TipoSito(e) == SITO_PUNTO;
+    const std::span<const std::pair<double, double>> ostacoli(tenute.ostacoli.data() + p.ostacoli0, p.ostacoli1 - p.ostacoli0);
+    size_t ultimo = 0;
+    auto tieni = [&](int x) {
+        return x != f && x < n && (!punto || ostacoli.empty() || !CopertoDaOstacoli(ostacoli, e.xc, e.yc, Elemento(x), ultimo));
+    };
     lista.clear();
     for (uint32_t i = p.lista0; i < p.lista1; ++i) {
-        const int c = tenute.liste[i];
-        const int da = pezziSiti.Inizio(c), a = da + pezziSiti.Pezzi(c);
-        for (int x = da; x < a; ++x)
-            if (x != f && x < n) lista.push_back(x);
+        const uint32_t v = tenute.liste[i];
+        const int c = static_cast<int>(v & ~COPERTO_PRIMA);
+        const int da = pezziSiti.Inizio(c), pezzi = pezziSiti.Pezzi(c);
+        if (pezzi == 1) {
+            if (!(v & COPERTO_PRIMA) && da != f && da < n) lista.push_back(da);
+            continue;
+        }
+        for (int x = da; x < da + pezzi; ++x)
+            if (tieni(x)) lista.push_back(x);
     }
     ++statisticheAvanti.dallePrime;
-    CandidatiRiflessi(ricercaCandidati, f, n, &riflessi, lista);
-    if (TipoSito(Elemento(f)) == SITO_PUNTO)
-        ScartaCandidatiCoperti(std::span<const std::pair<double, double>>(tenute.ostacoli.data() + p.ostacoli0, p.ostacoli1 - p.ostacoli0),
-                               f, n, lista);
+    std::vector<int>& archi = riflessiPrime;
+    archi.clear();
+    CandidatiRiflessi(ricercaCandidati, f, n, &riflessi, archi);
+    archi.erase(std::remove_if(archi.begin(), archi.end(), [&](int x) { return !tieni(x); }), archi.end());
+    if (!archi.empty()) {
+        // Both in order, each once: merged so.
+        std::vector<int>& unite = ricercaCandidati.ordine;
+        unite.clear();
+        std::set_union(lista.begin(), lista.end(), archi.begin(), archi.end(), std::back_inserter(unite));
+        lista.swap(unite);
+    }
     return true;
 }
 
@@ -1629,6 +1668,90 @@ void CVoronoi::OrdinaSiti(RicercaCandidati& rc, int n, std::vector<int>& lista)
     lista.erase(std::unique(lista.begin(), lista.end()), lista.end());
 }
 
+namespace
+{
+// Whether the contact disc from the point (cx, cy) to site g holds one of the obstacles deeper
+// than the margin; 'ultimo' names the obstacle that covered the last site (tried first), and
+// there is one at least.
+bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, double cx, double cy,
+                       const ElementoGeometrico& g, size_t& ultimo)
+{
+    const double margine = MARGINE_CONTATTI;
+    bool coperto = false;
+    double px = 0, py = 0;
+    bool piede = true;
+    switch (g.tipo & 0xFFFF) { // as TipoSito reads it
+    case ELEMENTO_PUNTO:
+        px = g.xc, py = g.yc;
+        break;
+    case ELEMENTO_SEGMENTO: {
+        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+        px = g.x1 + t * dx, py = g.y1 + t * dy;
+        break;
+    }
+    case ELEMENTO_ARCO: {
+        const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
+        if (!(d > 1e-6)) {
+            piede = false;
+            break;
+        }
+        const double R = std::fabs(g.raggio);
+        px = g.xc + R * vx / d, py = g.yc + R * vy / d;
+        break;
+    }
+    default: piede = false;
+    }
+    if (piede) {
+        const double mx = (cx + px) / 2, my = (cy + py) / 2;
+        // The radius from hypot; a square root (a few ulps off) with a wide margin settles
+        // most obstacles without it.
+        const double ax = px - cx, ay = py - cy, stima = std::sqrt(ax * ax + ay * ay) / 2 - margine;
+        const double errore = 1e-12 * (stima + 1), basso = stima - errore, alto = stima + errore;
+        const bool stimato = basso > 0 && std::isfinite(alto);
+        const double basso2 = stimato ? basso * basso : -1, alto2 = stimato ? alto * alto : HUGE_VAL;
+        const double r = stimato ? stima : std::hypot(ax, ay) / 2 - margine;
+        auto dentro = [&](size_t i) {
+            const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my, d2 = dx * dx + dy * dy;
+            if (d2 < basso2) return true;
+            if (d2 >= alto2) return false;
+            const double esatto = std::hypot(ax, ay) / 2 - margine;
+            return d2 < esatto * esatto;
+        };
+        // Candidates next in the list lie next along their contour: the obstacle that
+        // covered the last one is tried first.
+        if (r > 0 && std::isfinite(r)) {
+            coperto = dentro(ultimo);
+            size_t i = 0;
+            const size_t conta = ostacoli.size();
+            // Two obstacles at a time (their squared distances as the scalar test takes
+            // them); only a pair with one not surely outside is tried one by one.
+            typedef double CoppiaScarto __attribute__((vector_size(16), aligned(8)));
+            typedef long long CoppiaIndici __attribute__((vector_size(16)));
+            static_assert(sizeof(std::pair<double, double>) == sizeof(CoppiaScarto));
+            const CoppiaScarto centro = {mx, my}, fuori = {alto2, alto2};
+            auto carica = [&](size_t j) {
+                CoppiaScarto x;
+                std::memcpy(&x, &ostacoli[j], sizeof x);
+                return x;
+            };
+            for (; i + 1 < conta && !coperto; i += 2) {
+                const CoppiaScarto a = carica(i) - centro, b = carica(i + 1) - centro, qa = a * a, qb = b * b;
+                const CoppiaScarto d2 = __builtin_shuffle(qa, qb, CoppiaIndici{0, 2}) +
+                                        __builtin_shuffle(qa, qb, CoppiaIndici{1, 3});
+                const auto vicini = d2 < fuori;
+                if (!(vicini[0] | vicini[1])) continue;
+                if (dentro(i)) coperto = true, ultimo = i;
+                else if (dentro(i + 1)) coperto = true, ultimo = i + 1;
+            }
+            for (; i < conta && !coperto; ++i)
+                if (dentro(i)) coperto = true, ultimo = i;
+        }
+    }
+    return coperto;
+}
+} // namespace
+
 // From a point f each candidate's contact disc is known before its test: its diameter runs from f
 // to the candidate's nearest point (on an arc's circle: off the arc the contact fails on its foot
 // anyway). A disc holding an obstacle deeper than the margin fails the empty-circle test (the
@@ -1639,83 +1762,9 @@ void CVoronoi::ScartaCandidatiCoperti(std::span<const std::pair<double, double>>
     if (ostacoli.empty()) return;
     const ElementoGeometrico& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
-    const double margine = MARGINE_CONTATTI;
     size_t tenuti = 0, ultimo = 0;
     for (const int s : lista) {
-        bool coperto = false;
-        if (s < n && s != f) {
-            const ElementoGeometrico& g = Elemento(s);
-            double px = 0, py = 0;
-            bool piede = true;
-            switch (g.tipo & 0xFFFF) { // as TipoSito reads it
-            case ELEMENTO_PUNTO:
-                px = g.xc, py = g.yc;
-                break;
-            case ELEMENTO_SEGMENTO: {
-                const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
-                const double t = l2 > 0 ? std::clamp(((cx - g.x1) * dx + (cy - g.y1) * dy) / l2, 0.0, 1.0) : 0.0;
-                px = g.x1 + t * dx, py = g.y1 + t * dy;
-                break;
-            }
-            case ELEMENTO_ARCO: {
-                const double vx = cx - g.xc, vy = cy - g.yc, d = std::hypot(vx, vy);
-                if (!(d > 1e-6)) {
-                    piede = false;
-                    break;
-                }
-                const double R = std::fabs(g.raggio);
-                px = g.xc + R * vx / d, py = g.yc + R * vy / d;
-                break;
-            }
-            default: piede = false;
-            }
-            if (piede) {
-                const double mx = (cx + px) / 2, my = (cy + py) / 2;
-                // The radius from hypot; a square root (a few ulps off) with a wide margin settles
-                // most obstacles without it.
-                const double ax = px - cx, ay = py - cy, stima = std::sqrt(ax * ax + ay * ay) / 2 - margine;
-                const double errore = 1e-12 * (stima + 1), basso = stima - errore, alto = stima + errore;
-                const bool stimato = basso > 0 && std::isfinite(alto);
-                const double basso2 = stimato ? basso * basso : -1, alto2 = stimato ? alto * alto : HUGE_VAL;
-                const double r = stimato ? stima : std::hypot(ax, ay) / 2 - margine;
-                auto dentro = [&](size_t i) {
-                    const double dx = ostacoli[i].first - mx, dy = ostacoli[i].second - my, d2 = dx * dx + dy * dy;
-                    if (d2 < basso2) return true;
-                    if (d2 >= alto2) return false;
-                    const double esatto = std::hypot(ax, ay) / 2 - margine;
-                    return d2 < esatto * esatto;
-                };
-                // Candidates next in the list lie next along their contour: the obstacle that
-                // covered the last one is tried first.
-                if (r > 0 && std::isfinite(r)) {
-                    coperto = dentro(ultimo);
-                    size_t i = 0;
-                    const size_t conta = ostacoli.size();
-                    // Two obstacles at a time (their squared distances as the scalar test takes
-                    // them); only a pair with one not surely outside is tried one by one.
-                    typedef double CoppiaScarto __attribute__((vector_size(16), aligned(8)));
-                    typedef long long CoppiaIndici __attribute__((vector_size(16)));
-                    static_assert(sizeof(std::pair<double, double>) == sizeof(CoppiaScarto));
-                    const CoppiaScarto centro = {mx, my}, fuori = {alto2, alto2};
-                    auto carica = [&](size_t j) {
-                        CoppiaScarto x;
-                        std::memcpy(&x, &ostacoli[j], sizeof x);
-                        return x;
-                    };
-                    for (; i + 1 < conta && !coperto; i += 2) {
-                        const CoppiaScarto a = carica(i) - centro, b = carica(i + 1) - centro, qa = a * a, qb = b * b;
-                        const CoppiaScarto d2 = __builtin_shuffle(qa, qb, CoppiaIndici{0, 2}) +
-                                                __builtin_shuffle(qa, qb, CoppiaIndici{1, 3});
-                        const auto vicini = d2 < fuori;
-                        if (!(vicini[0] | vicini[1])) continue;
-                        if (dentro(i)) coperto = true, ultimo = i;
-                        else if (dentro(i + 1)) coperto = true, ultimo = i + 1;
-                    }
-                    for (; i < conta && !coperto; ++i)
-                        if (dentro(i)) coperto = true, ultimo = i;
-                }
-            }
-        }
+        const bool coperto = s < n && s != f && CopertoDaOstacoli(ostacoli, cx, cy, Elemento(s), ultimo);
         if (!coperto) lista[tenuti++] = s;
     }
     lista.resize(tenuti);
