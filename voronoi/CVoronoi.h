@@ -320,6 +320,7 @@ private:
     bool ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n, bool pochiSiti, ListaAvanti::Misurato& m);
     size_t CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi,
                               bool riflessiFatti);
+    void PreparaRicercheFili(int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi);
     // Changed at every contact step's start and every contact: what the sites were.
     uint64_t versioneContatti = 0;
     // The sites that may touch f; every site when riflessi is null.

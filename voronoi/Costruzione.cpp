@@ -516,6 +516,25 @@ constexpr int LISTE_PER_BLOCCO = 16;
     return true;
 }
 
+// The threads' rooms for searches against the indexes as they stand.
+void CVoronoi::PreparaRicercheFili(int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi)
+{
+    while (static_cast<int>(ricercheFili.size()) < fili) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+    for (int k = 0; k < fili; ++k) {
+        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
+        // The kept directions hold while no contact has cut the sites.
+        if (r.versione != versioneContatti) {
+            r.direzioniProprie.Svuota();
+            r.versione = versioneContatti;
+        }
+        indice.Prepara(r.stanzaIndice);
+        riflessi.Prepara(r.stanzaRiflessi);
+        r.indice = &r.stanzaIndice;
+        r.riflessi = &r.stanzaRiflessi;
+        r.direzioni = &r.direzioniProprie;
+    }
+}
+
 // The next 'lotto' examined sites from 'da': their lists (Candidati's, as the contact step's own
 // search would make them now) and their candidates' tests that read only the sites, on several
 // threads against the sites and indexes as they stand; their number.
@@ -536,20 +555,7 @@ size_t CVoronoi::CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::
     const bool alberoPronto = indice.AlberoPronto();
     const int blocchi = static_cast<int>((conta + LISTE_PER_BLOCCO - 1) / LISTE_PER_BLOCCO);
     const int filiLotto = std::clamp(blocchi, 1, fili);
-    while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
-    for (int k = 0; k < filiLotto; ++k) {
-        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
-        // The kept directions hold while no contact has cut the sites.
-        if (r.versione != versioneContatti) {
-            r.direzioniProprie.Svuota();
-            r.versione = versioneContatti;
-        }
-        indice.Prepara(r.stanzaIndice);
-        riflessi.Prepara(r.stanzaRiflessi);
-        r.indice = &r.stanzaIndice;
-        r.riflessi = &r.stanzaRiflessi;
-        r.direzioni = &r.direzioniProprie;
-    }
+    PreparaRicercheFili(filiLotto, indice, riflessi);
     statisticheAvanti.calcolate += static_cast<int64_t>(conta);
     auto lista1 = [&](size_t k, RicercaCandidati& r) {
         ListaAvanti& a = avanti[k];
@@ -595,17 +601,9 @@ void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, de
     const int blocchi = static_cast<int>((esaminati.size() + LISTE_PER_BLOCCO - 1) / LISTE_PER_BLOCCO);
     const int filiLotto = std::clamp(blocchi, 1, fili);
     statisticheAvanti.prime += static_cast<int64_t>(esaminati.size());
-    while (static_cast<int>(ricercheFili.size()) < filiLotto) ricercheFili.push_back(std::make_unique<RicercaCandidati>());
+    PreparaRicercheFili(filiLotto, indice, riflessi);
     if (static_cast<int>(listePrimeFili.size()) < filiLotto) listePrimeFili.resize(static_cast<size_t>(filiLotto));
     for (int k = 0; k < filiLotto; ++k) {
-        RicercaCandidati& r = *ricercheFili[static_cast<size_t>(k)];
-        r.direzioniProprie.Svuota();
-        r.versione = versioneContatti;
-        indice.Prepara(r.stanzaIndice);
-        riflessi.Prepara(r.stanzaRiflessi);
-        r.indice = &r.stanzaIndice;
-        r.riflessi = &r.stanzaRiflessi;
-        r.direzioni = &r.direzioniProprie;
         listePrimeFili[static_cast<size_t>(k)].liste.clear();
         listePrimeFili[static_cast<size_t>(k)].ostacoli.clear();
     }
