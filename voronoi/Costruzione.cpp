@@ -731,6 +731,8 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
     // The records' index by site is first read at a contact's new-place test (5.6); nothing before
     // the first one changes records or sites, so it is built there as it would be here.
     bool indiceRecord = false;
+    // (The plain search scans the records for it: there it stays last.)
+    const bool nuovoPostoPrima = !ricercaCompleta && !pochiSiti;
     // Off on every way out: the propagation adds records the index does not follow.
     struct FermaIndice
     {
@@ -915,6 +917,16 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 return true;
             };
             if (!latoSito(F, true) || !latoSito(C, false)) continue;
+            // 5.6 asked here, before the searches of 5.4 and 5.5, where the records are indexed: a
+            // contact made already from its other site passes those at their full cost, and every
+            // test reads only (its answer is the same in either order).
+            if (nuovoPostoPrima) {
+                if (!indiceRecord) {
+                    AvviaIndiceRecord();
+                    indiceRecord = true;
+                }
+                if (PuntoDiRecord(mx, my)) continue;
+            }
             const ElementoGeometrico ponte = ElementoSegmento(misura.x1, misura.y1, misura.x2, misura.y2);
             bool libero = true;
             indice.CercaSegmento(ponte.x1, ponte.y1, ponte.x2, ponte.y2, [&](int s) {
@@ -943,11 +955,13 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             });
             if (!vuoto) continue;
             // 5.6 a new place.
-            if (!indiceRecord) {
-                AvviaIndiceRecord();
-                indiceRecord = true;
+            if (!nuovoPostoPrima) {
+                if (!indiceRecord) {
+                    AvviaIndiceRecord();
+                    indiceRecord = true;
+                }
+                if (PuntoDiRecord(mx, my)) continue;
             }
-            if (PuntoDiRecord(mx, my)) continue;
 
             // 5.7 and 5.8: cutting at the feet and renumbering.
             direzioni.Svuota();
