@@ -304,7 +304,8 @@ private:
     // Each thread's lists and obstacles, one after another.
     struct ListePrimeFilo
     {
-        // Site numbers, the top bit marking one covered from a point (ScartaCandidatiCoperti).
+        // Site numbers, the top bit marking one covered from a point (ScartaCandidatiCoperti), the
+        // next one dropped by the tests of the two elements (MisuraElementi).
         std::vector<uint32_t> liste;
         std::vector<std::pair<double, double>> ostacoli;
     };
@@ -318,6 +319,7 @@ private:
     bool ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vector<int>& lista);
     bool Esaminato(int s) const;
     bool ProveSoloSiti(detail::DirezioniSiti& dir, int f, int c, int n, bool pochiSiti, ListaAvanti::Misurato& m);
+    bool MisuraElementi(int f, int c, ListaAvanti::Misurato& m) const;
     size_t CalcolaListeAvanti(int da, int n, int lotto, int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi,
                               bool riflessiFatti);
     void PreparaRicercheFili(int fili, detail::IndiceSiti& indice, detail::IndiceSiti& riflessi);

@@ -459,8 +459,10 @@ namespace
 {
 bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, double cx, double cy,
                        const ElementoGeometrico& g, size_t& ultimo);
-// A list made first marks a candidate covered with this bit.
+// A list made first marks a candidate covered with this bit, one the tests of the two elements
+// drop with this one.
 constexpr uint32_t COPERTO_PRIMA = 0x80000000u;
+constexpr uint32_t ESCLUSO_PRIMA = 0x40000000u;
 } // namespace
 
 // The fewest and most lists a batch made ahead holds, and the lists of consecutive sites a thread
@@ -489,7 +491,7 @@ constexpr int LISTE_PER_BLOCCO = 16;
     // else after the measure, which every candidate needs anyway and which stops most of them.
     if (pochiSiti && CoppiaSegnata(f, c)) return false;
     const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
-    const int tf = TipoSito(ef), tc = TipoSito(ec);
+    const int tc = TipoSito(ec);
     if (tc < 0) return false;
     // From a candidate point, f past one of its lines fails the side test there.
     if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
@@ -500,6 +502,16 @@ constexpr int LISTE_PER_BLOCCO = 16;
         });
         if (settore.Fuori(ef)) return false;
     }
+    return MisuraElementi(f, c, m);
+}
+
+// ProveSoloSiti's tests that read only the elements of f and c (and their contours): false drops
+// c, else the diameter and its feet.
+[[gnu::always_inline]] inline bool CVoronoi::MisuraElementi(int f, int c, ListaAvanti::Misurato& m) const
+{
+    const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+    const int tf = TipoSito(ef), tc = TipoSito(ec);
+    if (tc < 0) return false;
     const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && siti[f]->marca != siti[c]->marca &&
                              PezzoArco(siti[f]) && PezzoArco(siti[c]) &&
                              std::hypot(ef.xc - ec.xc, ef.yc - ec.yc) < VORONOI_TOLLERANZA;
@@ -620,13 +632,19 @@ void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, de
             p.punto = TipoSito(Elemento(f)) == SITO_PUNTO;
             p.lista0 = static_cast<uint32_t>(tenute.liste.size());
             // From a point, the candidates whose disc an obstacle covers as the sites stand are
-            // marked: while they stay whole they stay covered.
+            // marked: while they stay whole they stay covered. So are those the tests that read only
+            // the two elements drop, while both stay whole.
             const ElementoGeometrico& e = Elemento(f);
             const std::span<const std::pair<double, double>> ostacoli(r.ostacoli);
             size_t ultimo = 0;
             for (const int c : r.lista) {
-                const bool coperto = p.punto && !ostacoli.empty() && CopertoDaOstacoli(ostacoli, e.xc, e.yc, Elemento(c), ultimo);
-                tenute.liste.push_back(static_cast<uint32_t>(c) | (coperto ? COPERTO_PRIMA : 0u));
+                uint32_t v = static_cast<uint32_t>(c);
+                ListaAvanti::Misurato m;
+                if (p.punto && !ostacoli.empty() && CopertoDaOstacoli(ostacoli, e.xc, e.yc, Elemento(c), ultimo))
+                    v |= COPERTO_PRIMA;
+                else if (!MisuraElementi(f, c, m))
+                    v |= ESCLUSO_PRIMA;
+                tenute.liste.push_back(v);
             }
             p.lista1 = static_cast<uint32_t>(tenute.liste.size());
             p.ostacoli0 = static_cast<uint32_t>(tenute.ostacoli.size());
@@ -664,13 +682,15 @@ bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vec
     auto tieni = [&](int x) {
         return x != f && x < n && (!punto || ostacoli.empty() || !CopertoDaOstacoli(ostacoli, e.xc, e.yc, Elemento(x), ultimo));
     };
+    // Dropped by the tests of the two elements alone when both are as they were.
+    const uint32_t via = pezziSiti.Pezzi(j) == 1 ? COPERTO_PRIMA | ESCLUSO_PRIMA : COPERTO_PRIMA;
     lista.clear();
     for (uint32_t i = p.lista0; i < p.lista1; ++i) {
         const uint32_t v = tenute.liste[i];
-        const int c = static_cast<int>(v & ~COPERTO_PRIMA);
+        const int c = static_cast<int>(v & ~(COPERTO_PRIMA | ESCLUSO_PRIMA));
         const int da = pezziSiti.Inizio(c), pezzi = pezziSiti.Pezzi(c);
         if (pezzi == 1) {
-            if (!(v & COPERTO_PRIMA) && da != f && da < n) lista.push_back(da);
+            if (!(v & via) && da != f && da < n) lista.push_back(da);
             continue;
         }
         for (int x = da; x < da + pezzi; ++x)
