@@ -663,8 +663,10 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         sospesa[static_cast<size_t>(a)] = 0;
         const int posto = liste.postoBisezione[static_cast<size_t>(a)];
         const ListePropagazione::Bisezione& s = liste.bisezioni[static_cast<size_t>(posto)];
-        coda.Imposta(a, s.pronta ? s.incontro : BisecaSospesa(s));
+        const double incontro = s.pronta ? s.incontro : BisecaSospesa(s);
+        coda.Imposta(a, incontro);
         liberaBisezione(a);
+        return incontro;
     };
     // The predictions made since the last event, valid while no record closes: one event asks
     // for the same record's meeting up to three times.
@@ -714,10 +716,22 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             t = PrevediIncontro(a, da);
             previsioneTroncata[a] = troncataPrevisione;
             previsioni.push_back({a, da, t, troncataPrevisione, sospesa[static_cast<size_t>(a)] != 0});
+            gia = previsioni.end() - 1;
         }
         previstaDa[a] = da;
-        if (t >= 0) coda.Imposta(a, t);
-        else coda.Togli(a);
+        if (t < 0) {
+            coda.Togli(a);
+            return;
+        }
+        // A bracket whose start would come first in the queue is bisected now, as it would be
+        // next (most are: a meeting is mostly found just past the depth reached).
+        double primo;
+        if (sospesa[static_cast<size_t>(a)] && !(t > ultimoIncontro) && (coda.Primo(&primo) < 0 || t <= primo)) {
+            gia->t = biseca(a);
+            gia->sospesa = false;
+            return;
+        }
+        coda.Imposta(a, t);
     };
     auto prevedi = [&](int a, double da) {
         if (a < 0 || a > ultima) return;
