@@ -251,16 +251,6 @@ int CVoronoi::SitoSeguente(int s) const
     return s;
 }
 
-int CVoronoi::TipoSito(const ElementoGeometrico& e) const
-{
-    switch (e.tipo & 0xFFFF) {
-    case ELEMENTO_PUNTO: return SITO_PUNTO;
-    case ELEMENTO_SEGMENTO: return SITO_SEGMENTO;
-    case ELEMENTO_ARCO: return SITO_ARCO;
-    default: return -1;
-    }
-}
-
 void CVoronoi::CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e)
 {
     Bisettrice& r = bisettrici[k];

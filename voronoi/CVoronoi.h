@@ -225,7 +225,16 @@ private:
     // no joint): new sites of the engine's own.
     void UnisciAllineati();
     void CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e);
-    int TipoSito(const ElementoGeometrico& e) const;
+    // (Inline: the contact step asks it for every candidate.)
+    int TipoSito(const ElementoGeometrico& e) const
+    {
+        switch (e.tipo & 0xFFFF) {
+        case ELEMENTO_PUNTO: return SITO_PUNTO;
+        case ELEMENTO_SEGMENTO: return SITO_SEGMENTO;
+        case ELEMENTO_ARCO: return SITO_ARCO;
+        default: return -1;
+        }
+    }
     int RisultatoZona(int sito, double x, double y);
     // Construction's contact step.
     bool Contatti(int n, CDialogoAvanzamento* avanzamento);
