@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -427,8 +428,9 @@ private:
     // A bracket of a's prediction kept for Propaga's queue, with (copia) what its bisection reads of
     // a and its successor.
     void SospendiBisezione(int a, double x0, double x1, double scala, bool copia);
-    // Propaga's first predictions made on several threads (listePropagazione.prime).
-    void PrimePrevisioniSuFili(int fili);
+    // Propaga's first predictions made on several threads (listePropagazione.prime), with the
+    // caller's other work 'intanto' run on one of them meanwhile.
+    void PrimePrevisioniSuFili(int fili, const std::function<void()>& intanto);
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.

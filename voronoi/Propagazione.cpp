@@ -558,14 +558,19 @@ double CVoronoi::PrevediIncontro(int a, double da)
     });
 }
 
-[[gnu::noinline]] void CVoronoi::PrimePrevisioniSuFili(int fili)
+[[gnu::noinline]] void CVoronoi::PrimePrevisioniSuFili(int fili, const std::function<void()>& intanto)
 {
     ListePropagazione& liste = listePropagazione;
     const int primi = ultima + 1;
     liste.prime.assign(static_cast<size_t>(primi),
                        ListePropagazione::PrimaPrevisione{-1, 0, 0, 0, 0, false, false, false, false, false});
     const int blocco = 256;
-    parallelo::PerBlocchi((primi + blocco - 1) / blocco, fili, [&](int k, int) {
+    // Block 0 is the caller's other work, handed out first.
+    parallelo::PerBlocchi((primi + blocco - 1) / blocco + 1, fili, [&](int k, int) {
+        if (k-- == 0) {
+            intanto();
+            return;
+        }
         for (int i = k * blocco, fine = std::min(primi, i + blocco); i < fine; ++i) {
             const Bisettrice& r = bisettrici[i];
             // Propaga predicts only the records open and moving.
@@ -741,26 +746,33 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 
     // The first predictions read only the records as they stand: above a few hundred records they
     // are made on several threads first, then taken in order by the loop.
+    struct CoppieTolte
+    {
+        bool& attive;
+        ~CoppieTolte() { attive = false; }
+    } coppieTolte{coppieIndicizzate};
+    // A few records are scanned at less cost than indexing them. The index reads only the
+    // records' sites: it is built while the first predictions are made on other threads.
+    auto indicizzaCoppie = [&]() {
+        recordPerCoppia.Svuota();
+        if (ricercaCompleta || ultima < 64) return;
+        for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
+    };
+    bool coppieFatte = false;
     if (ultima + 1 >= previsioniInParallelo) {
         const int fili = parallelo::FiliMassimi();
-        if (fili > 1) PrimePrevisioniSuFili(fili);
+        if (fili > 1) {
+            PrimePrevisioniSuFili(fili, indicizzaCoppie);
+            coppieFatte = true;
+        }
     }
     for (int i = 0; i <= ultima; ++i) {
         prevedi(i, 0);
         previsioni.clear();
     }
     liste.primePronte = false;
-    recordPerCoppia.Svuota();
-    struct CoppieTolte
-    {
-        bool& attive;
-        ~CoppieTolte() { attive = false; }
-    } coppieTolte{coppieIndicizzate};
-    // A few records are scanned at less cost than indexing them.
-    if (!ricercaCompleta && ultima >= 64) {
-        for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
-        coppieIndicizzate = true;
-    }
+    if (!coppieFatte) indicizzaCoppie();
+    coppieIndicizzate = !ricercaCompleta && ultima >= 64;
 
     double d = 0;
     long passi = 0;
