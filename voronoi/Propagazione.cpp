@@ -692,6 +692,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         }
     };
     // The record's place in the queue is set once, to its new meeting or to none.
+    bool codaPiena = false;
     auto prevediRecord = [&](int a, double da) {
         sospesa[static_cast<size_t>(a)] = 0;
         chiudiSeCompreso(a);
@@ -728,10 +729,13 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             coda.Togli(a);
             return;
         }
-        // A bracket whose start would come first in the queue is bisected now, as it would be
-        // next (most are: a meeting is mostly found just past the depth reached).
+        // In a whole propagation a bracket whose start would come first in the queue is bisected
+        // now, as it would be next (most are: a meeting is mostly found just past the depth
+        // reached). Not while the queue is first filled (a part of it would say so of brackets
+        // never reached), nor in one stopped at a depth (there it cost a sixth more on a gear).
         double primo;
-        if (sospesa[static_cast<size_t>(a)] && !(t > ultimoIncontro) && (coda.Primo(&primo) < 0 || t <= primo)) {
+        if (codaPiena && fineRicerca < 0 && sospesa[static_cast<size_t>(a)] && !(t > ultimoIncontro) &&
+            (coda.Primo(&primo) < 0 || t <= primo)) {
             gia->t = biseca(a);
             gia->sospesa = false;
             return;
@@ -771,6 +775,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         previsioni.clear();
     }
     liste.primePronte = false;
+    codaPiena = true;
     if (!coppieFatte) indicizzaCoppie();
     coppieIndicizzate = !ricercaCompleta && ultima >= 64;
 
