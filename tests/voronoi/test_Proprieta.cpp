@@ -5,6 +5,7 @@
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -263,6 +264,37 @@ TEST(GiuntiAllineati, OffsetComeSenzaIlGiunto)
         }
 }
 
+// The contours' sides as the engine takes them: consecutive segments going straight on are one
+// side (given apart, Boost.Polygon puts a vertex where their joint's perpendicular meets the axis,
+// a point inside one of the engine's edges).
+static std::vector<std::array<double, 4>> LatiComeIlMotore(const Contorni& c)
+{
+    std::vector<std::array<double, 4>> lati;
+    const std::vector<CEnte*>& o = c.originali;
+    for (size_t a = 0, b; a < o.size(); a = b + 1) {
+        for (b = a; b + 1 < o.size() && o[b + 1]->marca == o[a]->marca;) ++b;
+        const size_t m = b - a + 1;
+        auto g = [&](size_t k) -> const ElementoGeometrico& { return o[a + k % m]->geometria; };
+        // The joint after side k.
+        auto dritto = [&](size_t k) {
+            const ElementoGeometrico &p = g(k), &q = g(k + 1);
+            const double ax = p.x2 - p.x1, ay = p.y2 - p.y1, bx = q.x2 - q.x1, by = q.y2 - q.y1;
+            return ax * by - ay * bx == 0 && ax * bx + ay * by > 0;
+        };
+        size_t inizio = 0;
+        while (inizio < m && dritto(inizio + m - 1)) ++inizio;
+        if (inizio == m) inizio = 0;
+        for (size_t k = 0; k < m;) {
+            size_t fine = k;
+            while (fine + 1 < m && dritto(inizio + fine)) ++fine;
+            const ElementoGeometrico &p = g(inizio + k), &q = g(inizio + fine);
+            lati.push_back({p.x1, p.y1, q.x2, q.y2});
+            k = fine + 1;
+        }
+    }
+    return lati;
+}
+
 TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 {
     const Caso caso = GetParam();
@@ -272,11 +304,9 @@ TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
     PoligonoCasuale(c, caso_, false);
     using Segmento = boost::polygon::segment_data<int>;
     std::vector<Segmento> segmenti;
-    for (const CEnte* e : c.originali) {
-        const ElementoGeometrico& g = e->geometria;
-        segmenti.emplace_back(boost::polygon::point_data<int>(static_cast<int>(std::lround(g.x1)), static_cast<int>(std::lround(g.y1))),
-                              boost::polygon::point_data<int>(static_cast<int>(std::lround(g.x2)), static_cast<int>(std::lround(g.y2))));
-    }
+    for (const auto& [x1, y1, x2, y2] : LatiComeIlMotore(c))
+        segmenti.emplace_back(boost::polygon::point_data<int>(static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))),
+                              boost::polygon::point_data<int>(static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2))));
     boost::polygon::voronoi_diagram<double> vd;
     boost::polygon::construct_voronoi(segmenti.begin(), segmenti.end(), &vd);
 
@@ -304,7 +334,7 @@ TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 static std::vector<Caso> Casi()
 {
     std::vector<Caso> casi;
-    for (unsigned s = 1; s <= 24; ++s) casi.push_back({s, (s % 3) == 0});
+    for (unsigned s = 1; s <= 80; ++s) casi.push_back({s, (s % 3) == 0});
     return casi;
 }
 
