@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -53,6 +54,12 @@ struct Caso
     unsigned seme;
     bool archi;
 };
+
+// Printed by its fields (printed as bytes, the padding would be read unset).
+void PrintTo(const Caso& c, std::ostream* os)
+{
+    *os << "seed " << c.seme << (c.archi ? " with arcs" : "");
+}
 
 class Casuali : public ::testing::TestWithParam<Caso>
 {
