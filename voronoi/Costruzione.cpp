@@ -628,13 +628,13 @@ void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, de
             const int f = esaminati[k];
             Candidati(r, f, n, &indice, &riflessi, r.lista);
             ListaPrima& p = listePrime[static_cast<size_t>(f)];
+            const ElementoGeometrico& e = Elemento(f);
             p.filo = filo;
-            p.punto = TipoSito(Elemento(f)) == SITO_PUNTO;
+            p.punto = TipoSito(e) == SITO_PUNTO;
             p.lista0 = static_cast<uint32_t>(tenute.liste.size());
             // From a point, the candidates whose disc an obstacle covers as the sites stand are
             // marked: while they stay whole they stay covered. So are those the tests that read only
             // the two elements drop, while both stay whole.
-            const ElementoGeometrico& e = Elemento(f);
             const std::span<const std::pair<double, double>> ostacoli(r.ostacoli);
             size_t ultimo = 0;
             for (const int c : r.lista) {
@@ -663,11 +663,13 @@ bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vec
     const int j = pezziSiti.Sito(f);
     const ListaPrima& p = listePrime[static_cast<size_t>(j)];
     if (p.filo < 0) return false;
+    const ElementoGeometrico& e = Elemento(f);
+    const bool punto = TipoSito(e) == SITO_PUNTO;
     if (pezziSiti.Pezzi(j) != 1) {
         // A piece of a point cut since (at the same place): while its windows lie within the
         // whole point's, so do its contacts.
         double a0, a1;
-        if (!p.punto || TipoSito(Elemento(f)) != SITO_PUNTO || !FinestrePunto(f, &a0, &a1)) return false;
+        if (!p.punto || !punto || !FinestrePunto(f, &a0, &a1)) return false;
         double scarto = std::fmod(a0 - p.a0, DUE_PI);
         if (scarto < 0) scarto += DUE_PI;
         if (!(scarto + (a1 - a0) <= p.a1 - p.a0)) return false;
@@ -675,8 +677,6 @@ bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vec
     const ListePrimeFilo& tenute = listePrimeFili[static_cast<size_t>(p.filo)];
     // The covered ones dropped as ScartaCandidatiCoperti drops them: a whole site as marked, a
     // piece and a concave arc found now tested.
-    const ElementoGeometrico& e = Elemento(f);
-    const bool punto = TipoSito(e) == SITO_PUNTO;
     const std::span<const std::pair<double, double>> ostacoli(tenute.ostacoli.data() + p.ostacoli0, p.ostacoli1 - p.ostacoli0);
     size_t ultimo = 0;
     auto tieni = [&](int x) {

@@ -691,8 +691,9 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             previsioni.clear();
         }
     };
-    // The record's place in the queue is set once, to its new meeting or to none.
+    // Set once the first predictions are all in the queue.
     bool codaPiena = false;
+    // The record's place in the queue is set once, to its new meeting or to none.
     auto prevediRecord = [&](int a, double da) {
         sospesa[static_cast<size_t>(a)] = 0;
         chiudiSeCompreso(a);
@@ -748,8 +749,6 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
         liberaBisezione(a);
     };
 
-    // The first predictions read only the records as they stand: above a few hundred records they
-    // are made on several threads first, then taken in order by the loop.
     struct CoppieTolte
     {
         bool& attive;
@@ -757,11 +756,14 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     } coppieTolte{coppieIndicizzate};
     // A few records are scanned at less cost than indexing them. The index reads only the
     // records' sites: it is built while the first predictions are made on other threads.
+    const bool conIndiceCoppie = !ricercaCompleta && ultima >= 64;
     auto indicizzaCoppie = [&]() {
         recordPerCoppia.Svuota();
-        if (ricercaCompleta || ultima < 64) return;
+        if (!conIndiceCoppie) return;
         for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
     };
+    // The first predictions read only the records as they stand: above a few hundred records they
+    // are made on several threads first, then taken in order by the loop.
     bool coppieFatte = false;
     if (ultima + 1 >= previsioniInParallelo) {
         const int fili = parallelo::FiliMassimi();
@@ -777,7 +779,7 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     liste.primePronte = false;
     codaPiena = true;
     if (!coppieFatte) indicizzaCoppie();
-    coppieIndicizzate = !ricercaCompleta && ultima >= 64;
+    coppieIndicizzate = conIndiceCoppie;
 
     double d = 0;
     long passi = 0;
