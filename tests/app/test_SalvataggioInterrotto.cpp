@@ -46,7 +46,11 @@ TEST(SalvataggioInterrotto, Aiuto)
 {
     const char* percorso = std::getenv("VANTREL_AIUTO_SALVA");
     if (!percorso) GTEST_SKIP() << "helper of SalvataggioInterrotto.SempreVecchioONuovo";
-    for (;;) ScriviVersione(percorso, 2, 60000);
+    // A mark after each finished save, so that the test can kill it in the middle of a later one
+    // however slowly a loaded machine starts it.
+    const QString segno = QString::fromLocal8Bit(percorso) + ".fatto";
+    for (;;)
+        if (ScriviVersione(percorso, 2, 60000)) QFile(segno).open(QIODevice::WriteOnly);
 }
 
 TEST(SalvataggioInterrotto, SempreVecchioONuovo)
@@ -59,14 +63,19 @@ TEST(SalvataggioInterrotto, SempreVecchioONuovo)
     for (int giro = 0; giro < 12; ++giro) {
         ASSERT_TRUE(ScriviVersione(percorso, 1, 60000));
         const QByteArray attesoVecchio = LeggiTutto(percorso);
+        const QString segno = QString::fromLocal8Bit(percorso.GetString()) + ".fatto";
+        QFile::remove(segno);
         QProcess aiuto;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTREL_AIUTO_SALVA", QString::fromLocal8Bit(percorso.GetString()));
         aiuto.setProcessEnvironment(env);
         aiuto.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SalvataggioInterrotto.Aiuto"});
         ASSERT_TRUE(aiuto.waitForStarted(20000));
-        // Killed at moments spread over the start-up and several saves.
-        QThread::msleep(static_cast<unsigned long>(300 + giro * 170));
+        // Killed at moments spread over the start-up and the first saves; every other round only
+        // once a save has finished, so that a slow start still sees kills during later saves.
+        if (giro % 2)
+            for (int attesa = 0; attesa < 1200 && !QFile::exists(segno); ++attesa) QThread::msleep(50);
+        QThread::msleep(static_cast<unsigned long>(giro % 2 ? giro * 37 : 300 + giro * 170));
         ::kill(static_cast<pid_t>(aiuto.processId()), SIGKILL);
         aiuto.waitForFinished(20000);
         const QByteArray letto = LeggiTutto(percorso);
