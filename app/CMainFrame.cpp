@@ -16,6 +16,7 @@
 #include "integration/ServiziParametri.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "document/CLivello.h"
+#include "document/EntiComposti.h"
 #include "app/TestiCornice.h"
 #include "dimensions/CStileCampitura.h"
 #include "dimensions/CStileQuota.h"
@@ -158,6 +159,8 @@ CMainFrame::~CMainFrame()
     CBarraSchede::Servizi() = ServiziBarraSchede{};
     OperazioniCatalogo().toolbarSchedaCorrente = nullptr;
     OperazioniCatalogo().mostraAttributi = nullptr;
+    EntiComposti().riempiComboLivelli = nullptr;
+    ServiziDellaVista().riempiComboLivelli = nullptr;
     TestiPulsanti() = nullptr;
 }
 
@@ -958,10 +961,22 @@ void CMainFrame::CollegaServizi()
     c.toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };
     // "Da selezione": the layer combo shows the current layer again, and with it its colour,
     // style and thickness (mixed values are not marked).
-    c.mostraAttributi = [this](const AttributiTrovati&) {
-        CVantrelDoc* doc = DocumentoAttivo();
-        if (doc && BarraLivelli) BarraLivelli->ComboLivelli().RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
-    };
+    c.mostraAttributi = [this](const AttributiTrovati&) { RiempiComboLivelli(DocumentoAttivo()); };
+    // The layer combo follows the drawing: open, new, change of child, undo and redo, merge.
+    EntiComposti().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
+    ServiziDellaVista().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
+}
+
+void CMainFrame::RiempiComboLivelli(CVantrelDoc* doc)
+{
+    if (!BarraLivelli || !BarraLivelli->ComboLivelli().GetSafeHwnd()) return;
+    CComboLivelli& combo = BarraLivelli->ComboLivelli();
+    // Only the active drawing's layers: a choice in the combo acts on the active drawing.
+    if (!doc || doc != DocumentoAttivo()) {
+        if (!DocumentoAttivo()) combo.Riempi(nullptr, -1, true, false);
+        return;
+    }
+    combo.RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
 }
 
 CVantrelView* CMainFrame::VistaAttiva() const

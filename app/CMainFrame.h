@@ -214,6 +214,8 @@ private:
     void ProprietaFile();
     void ApriDisegno(UINT id);
     void CollegaServizi();
+    // The layer combo with the drawing's layers and its current one; emptied with no drawing.
+    void RiempiComboLivelli(CVantrelDoc* doc);
     CVantrelView* VistaAttiva() const;
     CVantrelDoc* DocumentoAttivo() const;
     void FunzioneMancante(UINT id);

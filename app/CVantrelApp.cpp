@@ -44,7 +44,16 @@ long ModoDaRigaComando(const CString& percorso)
     return percorso.GetLength() > a + 9 ? 2 : 1;
 }
 
+BEGIN_MESSAGE_MAP(CVantrelApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
 CVantrelApp::CVantrelApp() { ModoFullEdit = 0; }
+
+void CVantrelApp::OnAppAbout()
+{
+    if (g_pComponentiEsterni) g_pComponentiEsterni->InformazioniSu();
+}
 
 CVantrelApp::~CVantrelApp()
 {
@@ -256,6 +265,7 @@ void CVantrelApp::ImpostaPercorsoGuida()
 
 BOOL CVantrelApp::InitInstance()
 {
+    scrittureRinviate = std::make_unique<CGruppoScrittureRegistro>();
     RegistraComponentiProgramma();
     FinestraInoltroTasti = nullptr;
     TastoDigitizer = 0;
@@ -393,11 +403,16 @@ void CVantrelApp::FineSessione()
 int CVantrelApp::ExitInstance()
 {
     canale.Chiudi();
-    if (inoltrato) return 0;
+    if (inoltrato) {
+        scrittureRinviate.reset();
+        return 0;
+    }
     // After a session end with unsaved drawings their records stay for the next start.
     if (!sessioneTerminata) RipristinaBackup(false);
     SalvaConfigurazioneStampante();
-    return CWinApp::ExitInstance();
+    const int codice = CWinApp::ExitInstance();
+    scrittureRinviate.reset();
+    return codice;
 }
 
 void CVantrelApp::ScriviDigitizer(double x, double y, int tasto)
@@ -434,6 +449,18 @@ BOOL CVantrelApp::ProcessMessageFilter(int code, LPMSG msg)
 
 BOOL CVantrelApp::OnIdle(LONG lCount)
 {
+    // What this pass and the messages before it changed in the settings is written when it ends;
+    // the next burst is gathered again.
+    struct ScriviImpostazioni
+    {
+        std::unique_ptr<CGruppoScrittureRegistro>& gruppo;
+        ~ScriviImpostazioni()
+        {
+            if (!gruppo) return;
+            gruppo.reset();
+            gruppo = std::make_unique<CGruppoScrittureRegistro>();
+        }
+    } scrivi{scrittureRinviate};
     auto* cornice = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (lCount > 0 && cornice) {
         CGestoreComandi& m = cornice->GestoreComandi;

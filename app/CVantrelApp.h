@@ -5,11 +5,13 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
 #include "platform/istanza/CanaleIstanza.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/CWinApp.h"
 
 class CComponentiEsterni;
@@ -25,6 +27,8 @@ public:
     int ExitInstance() override;
     BOOL OnIdle(LONG lCount) override;
     BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override;
+    // "? > Informazioni su": the parameters component's About form.
+    afx_msg void OnAppAbout();
 
     // Backups of the modified drawings and the offer to restore them.
     void SalvaBackup();
@@ -88,6 +92,11 @@ private:
     CPuntoXYZ UltimoCursore;
     std::mutex bloccoDigitizer;
     CComponentiEsterni* componenti = nullptr;
+    // Settings changed between two idle passes reach the disk once, at the idle pass and before
+    // exit, each write atomic and durable: the start's hundreds of values are one write.
+    std::unique_ptr<CGruppoScrittureRegistro> scrittureRinviate;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // The program's own component libraries, by a fixed list, that lie in the library folder beside the

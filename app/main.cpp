@@ -2,6 +2,7 @@
 
 #include "app/CVantrelApp.h"
 #include "platform/core/MemoriaGrande.h"
+#include "platform/ui/FinestreMessaggi.h"
 
 namespace {
 // SIGTERM ends the run as a session end does; the frame sees the flag on its next tick.
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     // The one application object, made once every resource script has registered itself (the
     // application reads the string table when it is constructed).
     CVantrelApp theApp;
+    // Questions and errors reach the user as windows (the hooks' default only prints them).
+    InstallaMessaggiSchermo();
     return AfxWinMain(argc, argv);
 }

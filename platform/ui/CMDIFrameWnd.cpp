@@ -115,14 +115,17 @@ CDocument* CMDIFrameWnd::GetActiveDocument()
 
 void CMDIFrameWnd::FiglioAttivato(HWND hFiglio)
 {
-    if (m_hAttivo == hFiglio) return;
-    CMDIChildWnd* prima = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(m_hAttivo));
-    m_hAttivo = hFiglio;
     auto* ora = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(hFiglio));
-    if (prima && prima != ora)
-        if (CView* v = prima->GetActiveView()) v->OnActivateView(FALSE, ora ? ora->GetActiveView() : nullptr, v);
-    if (ora)
-        if (CView* v = ora->GetActiveView()) v->OnActivateView(TRUE, v, prima ? prima->GetActiveView() : nullptr);
+    if (m_hAttivo != hFiglio) {
+        CMDIChildWnd* prima = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(m_hAttivo));
+        m_hAttivo = hFiglio;
+        if (prima && prima != ora)
+            if (CView* v = prima->GetActiveView()) v->OnActivateView(FALSE, ora ? ora->GetActiveView() : nullptr, v);
+        if (ora)
+            if (CView* v = ora->GetActiveView()) v->OnActivateView(TRUE, v, prima ? prima->GetActiveView() : nullptr);
+    }
+    // Checked on every activation, the same child's too: a child activated while it was being made
+    // (shown maximised) had no menu yet.
     // The menu of the active child's document, or the frame's own with no child.
     HMENU menu = ora && ora->m_hMenuShared ? ora->m_hMenuShared : m_hMenuDefault;
     if (menu && menu != GetMenu()) SetMenu(menu);
@@ -179,12 +182,18 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI()
 {
     CFrameWnd::OnIdleUpdateCmdUI();
     if (CMDIChildWnd* f = MDIGetActive()) f->OnIdleUpdateCmdUI();
+    // The last child closed: the frame's own menu again (the MDI area tells no activation then).
+    else if (m_hMenuDefault && GetMenu() != m_hMenuDefault) FiglioAttivato(nullptr);
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* doc = GetActiveDocument();
-    if (bAddToTitle && m_bAggiungiTitolo && doc)
+    // A maximised child's caption is added by the MDI area itself ("Vantrel - [x.qdx]"): the
+    // drawing's name is not said twice.
+    BOOL massimizzato = FALSE;
+    MDIGetActive(&massimizzato);
+    if (bAddToTitle && m_bAggiungiTitolo && doc && !massimizzato)
         UpdateFrameTitleForDocument(doc->GetTitle());
     else
         UpdateFrameTitleForDocument(nullptr);
@@ -240,13 +249,13 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     m_nIDResource = nIDResource;
     CString titolo;
     CFrameWnd::GetMessageString(nIDResource, titolo);
-    if (!Create(nullptr, titolo, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
-        return FALSE;
+    // The document's menu and keys before the window exists: a child shown maximised is activated
+    // while it is made, and the frame takes its menu then.
     if (pContext && pContext->m_pNewDocTemplate) {
         m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
         m_hAccelTable = pContext->m_pNewDocTemplate->m_hAccelTable;
     }
-    return TRUE;
+    return Create(nullptr, titolo, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }
 
 BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs)

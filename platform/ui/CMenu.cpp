@@ -113,9 +113,23 @@ void Distruggi(HMENU h, int profondita)
 
 QString TestoQt(const CString& testo)
 {
-    // Tabs separate the accelerator's text; Qt shows shortcuts itself.
     QString t = InQString(testo);
-    return t.replace(QLatin1Char('\t'), QStringLiteral("\t"));
+    // An item without a mark answers to its first letter, as the system's menus do (the program's
+    // translation takes every mark away): Alt+F opens "File", a letter picks an item.
+    const int fineEtichetta = t.indexOf(QLatin1Char('\t')) < 0 ? t.size() : t.indexOf(QLatin1Char('\t'));
+    bool marcato = false;
+    for (int i = 0; i + 1 < fineEtichetta && !marcato; ++i) {
+        if (t.at(i) != QLatin1Char('&')) continue;
+        if (t.at(i + 1) == QLatin1Char('&')) ++i;
+        else marcato = true;
+    }
+    if (!marcato)
+        for (int i = 0; i < fineEtichetta; ++i)
+            if (t.at(i).isLetterOrNumber()) {
+                t.insert(i, QLatin1Char('&'));
+                break;
+            }
+    return t;
 }
 
 // An owner-drawn item as its owner (or its menu object) draws it.

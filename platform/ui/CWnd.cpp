@@ -281,14 +281,40 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
 }
 
+namespace {
+// Only records whether the command's update handler enables it.
+class CCmdUIStato : public CCmdUI
+{
+public:
+    BOOL abilitato = TRUE;
+    void Enable(BOOL bOn) override
+    {
+        abilitato = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+};
+} // namespace
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    const UINT codice = HIWORD(wParam);
+    UINT codice = HIWORD(wParam);
     HWND controllo = reinterpret_cast<HWND>(lParam);
     if (controllo) {
         CWnd* figlio = FromHandlePermanent(controllo);
         if (figlio && figlio != this && figlio->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr)) return TRUE;
+    } else if (codice == 1) {
+        // An accelerator is a command like a menu item's (code 1 only says where it came from);
+        // the keyboard reaches greyed commands too, so one disabled now does nothing.
+        if (id == 0) return FALSE;
+        CCmdUIStato stato;
+        stato.m_nID = id;
+        OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &stato, nullptr);
+        if (!stato.abilitato) return TRUE;
+        codice = CN_COMMAND;
     }
     return OnCmdMsg(id, static_cast<int>(codice), nullptr, nullptr);
 }

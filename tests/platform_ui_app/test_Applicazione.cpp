@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
@@ -27,6 +28,7 @@
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/detail/Finestra.h"
 #include "platform/ui/Stampanti.h"
 #include "support/Messaggi.h"
 
@@ -349,6 +351,40 @@ TEST_F(Applicazione, ComandiVannoVistaDocumentoFiglioCorniceApplicazione)
     EXPECT_EQ(app->m_modello->Documenti().size(), prima + 1);
 }
 
+TEST_F(Applicazione, TastiAcceleratoriEMenuSenzaSegniDaTastiera)
+{
+    // A command from an accelerator (code 1) runs as one from a menu; one greyed now does not.
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROVA_CORNICE, 1), 0);
+    ASSERT_NE(Nuovo(), nullptr);
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROVA_CORNICE, 1), 0);
+    const std::vector<CString> atteso = {"principale", "figlio"};
+    EXPECT_EQ(g_traccia, atteso);
+    const size_t prima = app->m_modello->Documenti().size();
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 1), 0);
+    EXPECT_EQ(app->m_modello->Documenti().size(), prima + 1);
+    // Items whose marks a translation took away answer their first letter (Alt+F opens "File").
+    HMENU menu = cornice->GetMenu();
+    ASSERT_TRUE(::IsMenu(menu));
+    ::ModifyMenu(menu, 0, MF_BYPOSITION | MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(::GetSubMenu(menu, 0)), "File");
+    HMENU file = ::GetSubMenu(menu, 0);
+    ::ModifyMenu(file, 0, MF_BYPOSITION | MF_STRING, ID_FILE_NEW, "Nuovo\tCtrl+N");
+    ::DrawMenuBar(cornice->m_hWnd);
+    QMenuBar* barra = static_cast<QMainWindow*>(ui::WidgetDi(cornice->m_hWnd))->menuBar();
+    ASSERT_FALSE(barra->actions().isEmpty());
+    EXPECT_EQ(QKeySequence::mnemonic(barra->actions().front()->text()), QKeySequence(Qt::ALT | Qt::Key_F));
+    QMenu* tendina = barra->actions().front()->menu();
+    ASSERT_NE(tendina, nullptr);
+    emit tendina->aboutToShow();
+    EXPECT_EQ(QKeySequence::mnemonic(tendina->actions().front()->text()), QKeySequence(Qt::ALT | Qt::Key_N));
+    // Marked items keep their own mark; "&&" is no mark.
+    for (QAction* a : barra->actions())
+        if (a->text().contains(QStringLiteral("&&"))) EXPECT_FALSE(QKeySequence::mnemonic(a->text()).isEmpty());
+    CString testo;
+    ::GetMenuString(menu, 0, testo.GetBuffer(64), 64, MF_BYPOSITION);
+    testo.ReleaseBuffer();
+    EXPECT_EQ(testo, CString("File")) << "the menu's own text is unchanged";
+}
+
 TEST_F(Applicazione, BarraDaRisorsaEStatoDeiComandiAllInattivita)
 {
     CToolBar& b = cornice->m_barra;
@@ -424,6 +460,30 @@ TEST_F(Applicazione, ImmagineDellaCorniceConDueFigli)
     const CString png = CString(VANTREL_CARTELLA_BUILD) + "/platform_ui_app_cornice.png";
     EXPECT_TRUE(SalvaImmagineFinestra(*cornice, png));
     EXPECT_GT(QFileInfo(QString::fromLocal8Bit(png.GetString())).size(), 1000);
+}
+
+TEST_F(Applicazione, IlMenuDelDocumentoAttivoAncheConFigliMassimizzati)
+{
+    const HMENU vuoto = cornice->GetMenu();
+    ASSERT_NE(Nuovo(), nullptr);
+    EXPECT_EQ(cornice->GetMenu(), app->m_modello->m_hMenuShared);
+    // A second child made while the first is maximised is shown maximised, and so activated,
+    // while it is being made: the frame still shows the document's menu.
+    cornice->MDIMaximize(cornice->MDIGetActive());
+    ElaboraMessaggiInCoda();
+    ASSERT_NE(Nuovo(), nullptr);
+    ElaboraMessaggiInCoda();
+    BOOL massimizzato = FALSE;
+    ASSERT_NE(cornice->MDIGetActive(&massimizzato), nullptr);
+    EXPECT_TRUE(massimizzato);
+    EXPECT_EQ(cornice->GetMenu(), app->m_modello->m_hMenuShared);
+    ASSERT_NE(Nuovo(), nullptr);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(cornice->GetMenu(), app->m_modello->m_hMenuShared);
+    for (CDocument* d : std::vector<CDocument*>(app->m_modello->Documenti())) d->OnCloseDocument();
+    ElaboraMessaggiInCoda();
+    app->EseguiInattivita();
+    EXPECT_EQ(cornice->GetMenu(), vuoto);
 }
 
 TEST_F(Applicazione, VoceDelMenuDisegnataDalProprietario)

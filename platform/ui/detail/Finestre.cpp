@@ -25,6 +25,8 @@
 
 #include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/FontQt.h"
 #include "platform/ui/detail/IconeQt.h"
@@ -263,6 +265,27 @@ void ApplicaMinMax(HWND h, QWidget* w)
 
 bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
 
+// Win32 gives keys to the focus window. Qt gives them to its focus widget, which may be a wrapper
+// with no window of ours (the frame Qt draws round an MDI child): the keys then reach an ancestor
+// first. They go to our focus window when it lies below; else a frame hands them to its active
+// view, as a frame hands its focus on, and the view takes the focus.
+HWND DestinatarioTasti(HWND h)
+{
+    QWidget* focusQt = QApplication::focusWidget();
+    if (focusQt && DaWidget(focusQt)) return h;
+    for (HWND f = g_focus; Valida(f); f = f->genitore)
+        if (f->genitore == h) return g_focus;
+    CWnd* oggetto = CWnd::FromHandlePermanent(h);
+    auto* cornice = dynamic_cast<CFrameWnd*>(oggetto);
+    if (!cornice && oggetto && NomeClasse(h) == "MDIClient" && Valida(h->genitore))
+        cornice = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h->genitore));
+    CFrameWnd* attiva = cornice ? cornice->GetActiveFrame() : nullptr;
+    CView* vista = attiva ? attiva->GetActiveView() : nullptr;
+    if (!vista || !Valida(vista->m_hWnd) || !::IsWindowVisible(vista->m_hWnd) || !::IsWindowEnabled(vista->m_hWnd)) return h;
+    ::SetFocus(vista->m_hWnd);
+    return vista->m_hWnd;
+}
+
 bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
 {
     QWidget* w = WidgetDi(h);
@@ -320,6 +343,16 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
         const bool giu = evento->type() == QEvent::KeyPress;
         const bool alt = (ke->modifiers() & Qt::AltModifier) != 0 && ke->key() != Qt::Key_Alt;
         bool consumato = false;
+        h = DestinatarioTasti(h);
+        // A modifier released while a menu or another program had the keyboard never reached us:
+        // every other key tells their state again, so accelerators see the keys really held.
+        if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+            const Qt::KeyboardModifiers mod = ke->modifiers();
+            const std::pair<int, Qt::KeyboardModifier> modificatori[] = {
+                {VK_SHIFT, Qt::ShiftModifier}, {VK_CONTROL, Qt::ControlModifier}, {VK_MENU, Qt::AltModifier}};
+            for (const auto& [tasto, bit] : modificatori)
+                if (((GetKeyState(tasto) & 0x8000) != 0) != mod.testFlag(bit)) ImpostaStatoTasto(tasto, mod.testFlag(bit));
+        }
         if (vk != 0) {
             LPARAM lp = 1;
             if (ke->isAutoRepeat()) lp |= LPARAM(1) << 30;
@@ -687,6 +720,7 @@ void SegnaPredefinito(HWND h, UINT message)
 
 bool ElaboraInput(MSG& msg)
 {
+
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
         ImpostaStatoTasto(static_cast<int>(msg.wParam), true);
     else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)

@@ -1,0 +1,151 @@
+#include "platform/ui/FinestreMessaggi.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QThread>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/detail/QtTesto.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/detail/Finestra.h"
+#include "platform/ui/detail/FinestreMessaggi.h"
+
+namespace {
+
+struct PulsanteMessaggio
+{
+    int risposta;
+    QMessageBox::StandardButton standard;
+    const char* testo; // for the buttons Qt has no standard one for
+};
+
+std::vector<PulsanteMessaggio> PulsantiDelTipo(UINT tipo)
+{
+    using B = QMessageBox;
+    switch (tipo & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, B::Ok, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, B::Abort, nullptr}, {IDRETRY, B::Retry, nullptr}, {IDIGNORE, B::Ignore, nullptr}};
+    case MB_YESNOCANCEL: return {{IDYES, B::Yes, nullptr}, {IDNO, B::No, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
+    case MB_YESNO: return {{IDYES, B::Yes, nullptr}, {IDNO, B::No, nullptr}};
+    case MB_RETRYCANCEL: return {{IDRETRY, B::Retry, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
+    case MB_CANCELTRYCONTINUE:
+        return {{IDCANCEL, B::Cancel, nullptr}, {IDTRYAGAIN, B::NoButton, "&Try Again"}, {IDCONTINUE, B::NoButton, "&Continue"}};
+    default: return {{IDOK, B::Ok, nullptr}};
+    }
+}
+
+QMessageBox::Icon IconaDelTipo(UINT tipo)
+{
+    switch (tipo & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+bool SchermoAssente()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+int MessaggioSenzaSchermo(const RichiestaMessaggio& r)
+{
+    std::fprintf(stderr, "[%s] %s\n", r.titolo.GetString(), r.testo.GetString());
+    return RispostaPredefinita(r.tipo);
+}
+
+// The active window owns the box, as the program's calls (with no window or the frame) expect.
+QWidget* ProprietarioMessaggio()
+{
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (CWnd* principale = AfxGetMainWnd())
+        if (QWidget* w = WidgetDi(principale->m_hWnd); w && w->isVisible()) return w->window();
+    return nullptr;
+}
+
+int MostraSulloSchermo(const RichiestaMessaggio& r)
+{
+    auto box = CreaFinestraMessaggio(r, ProprietarioMessaggio());
+    box->exec();
+    return RispostaFinestraMessaggio(*box, r.tipo);
+}
+
+int MessaggioSchermo(const RichiestaMessaggio& r)
+{
+    if (SchermoAssente()) return MessaggioSenzaSchermo(r);
+    try {
+        QCoreApplication* qa = QCoreApplication::instance();
+        if (QThread::currentThread() == qa->thread()) return MostraSulloSchermo(r);
+        // Windows live on the interface's thread: work on another thread waits for the answer.
+        int risposta = RispostaPredefinita(r.tipo);
+        QMetaObject::invokeMethod(qa, [&] { risposta = MostraSulloSchermo(r); }, Qt::BlockingQueuedConnection);
+        return risposta;
+    } catch (...) {
+        return MessaggioSenzaSchermo(r);
+    }
+}
+
+void SuonoSchermo(const Suono&)
+{
+    if (SchermoAssente()) return;
+    QCoreApplication* qa = QCoreApplication::instance();
+    if (QThread::currentThread() == qa->thread()) QApplication::beep();
+    else QMetaObject::invokeMethod(qa, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CreaFinestraMessaggio(const RichiestaMessaggio& r, QWidget* proprietario)
+{
+    auto box = std::make_unique<QMessageBox>(proprietario);
+    box->setWindowTitle(InQString(r.titolo));
+    box->setText(InQString(r.testo));
+    box->setIcon(IconaDelTipo(r.tipo));
+    // Application-modal as a task-modal box: nothing else of the program takes input meanwhile.
+    box->setWindowModality(Qt::ApplicationModal);
+    if (r.tipo & (MB_TOPMOST | MB_SYSTEMMODAL)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const std::vector<PulsanteMessaggio> pulsanti = PulsantiDelTipo(r.tipo);
+    std::vector<QAbstractButton*> creati;
+    for (const PulsanteMessaggio& p : pulsanti) {
+        QAbstractButton* b = p.standard != QMessageBox::NoButton
+                                 ? static_cast<QAbstractButton*>(box->addButton(p.standard))
+                                 : box->addButton(QString::fromLatin1(p.testo), QMessageBox::ActionRole);
+        b->setProperty("vantrelRisposta", p.risposta);
+        creati.push_back(b);
+        // Esc answers Cancel where there is one, OK on a box with only OK; elsewhere it does nothing.
+        if (p.risposta == IDCANCEL || pulsanti.size() == 1) box->setEscapeButton(b);
+    }
+    // A default button past the last one is the first, as the system does.
+    size_t predefinito = (r.tipo & MB_DEFMASK) >> 8;
+    if (predefinito >= creati.size()) predefinito = 0;
+    if (auto* b = qobject_cast<QPushButton*>(creati[predefinito])) box->setDefaultButton(b);
+    creati[predefinito]->setFocus();
+    return box;
+}
+
+int RispostaFinestraMessaggio(const QMessageBox& box, UINT tipo)
+{
+    const QAbstractButton* b = box.clickedButton();
+    if (!b) b = box.escapeButton();
+    if (!b) b = box.defaultButton();
+    if (b) {
+        const QVariant v = b->property("vantrelRisposta");
+        if (v.isValid()) return v.toInt();
+    }
+    return RispostaPredefinita(tipo);
+}
+
+void InstallaMessaggiSchermo()
+{
+    ImpostaGestoreMessaggi(MessaggioSchermo);
+    ImpostaGestoreSuoni(SuonoSchermo);
+}

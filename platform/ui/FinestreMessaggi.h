@@ -1,0 +1,7 @@
+// The message boxes and sounds of a program with a screen. The hooks' defaults (the text on
+// stderr, silence) stay for processes without one: tools, components, the offscreen platform.
+#pragma once
+
+// Installs a modal box owned by the active window for every message box, and the system beep.
+// Call once the application object exists.
+void InstallaMessaggiSchermo();

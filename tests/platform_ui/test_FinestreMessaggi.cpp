@@ -1,0 +1,92 @@
+// The program's message boxes: each Win32 type's buttons, default button, Esc and icon, the
+// owner, and the default that stays where no screen answers.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <set>
+
+#include "platform/ui/FinestreMessaggi.h"
+#include "platform/ui/detail/FinestreMessaggi.h"
+
+namespace {
+
+int RispostaDi(const QAbstractButton* b) { return b ? b->property("vantrelRisposta").toInt() : 0; }
+
+struct CasoMessaggio
+{
+    UINT tipo;
+    std::set<int> risposte;
+    int predefinita;
+    int esc; // 0: Esc does not answer with a button of its own choosing
+    QMessageBox::Icon icona;
+};
+
+TEST(FinestreMessaggi, ButtonsDefaultEscAndIconAsTheTypeAsks)
+{
+    const CasoMessaggio casi[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK, QMessageBox::NoIcon},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, {IDOK, IDCANCEL}, IDOK, IDCANCEL, QMessageBox::Warning},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL, QMessageBox::Question},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL, QMessageBox::NoIcon},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONHAND, {IDYES, IDNO}, IDNO, 0, QMessageBox::Critical},
+        // A default past the last button is the first.
+        {MB_YESNO | MB_DEFBUTTON3 | MB_ICONASTERISK, {IDYES, IDNO}, IDYES, 0, QMessageBox::Information},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, 0, QMessageBox::NoIcon},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL, QMessageBox::NoIcon},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, IDCONTINUE, IDCANCEL, QMessageBox::NoIcon},
+    };
+    for (const CasoMessaggio& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        RichiestaMessaggio r;
+        r.testo = "Salvare le modifiche a \"x.qdx\"?";
+        r.titolo = "Vantrel";
+        r.tipo = c.tipo;
+        auto box = CreaFinestraMessaggio(r, nullptr);
+        std::set<int> risposte;
+        for (const QAbstractButton* b : box->buttons()) risposte.insert(RispostaDi(b));
+        EXPECT_EQ(risposte, c.risposte);
+        EXPECT_EQ(RispostaDi(box->defaultButton()), c.predefinita);
+        if (c.esc) {
+            EXPECT_EQ(RispostaDi(box->escapeButton()), c.esc);
+        }
+        EXPECT_EQ(box->icon(), c.icona);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Vantrel"));
+        EXPECT_EQ(box->text(), QStringLiteral("Salvare le modifiche a \"x.qdx\"?"));
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        // Nothing pressed: the answer of Esc where there is one, else of the default button.
+        EXPECT_EQ(RispostaFinestraMessaggio(*box, c.tipo), c.esc ? c.esc : c.predefinita);
+        // Each button answers its own id.
+        for (QAbstractButton* b : box->buttons()) {
+            b->click();
+            EXPECT_EQ(RispostaFinestraMessaggio(*box, c.tipo), RispostaDi(b));
+        }
+    }
+}
+
+TEST(FinestreMessaggi, OwnedByTheWindowAndTextsCarriedFromWindows1252)
+{
+    QWidget proprietario;
+    RichiestaMessaggio r;
+    r.testo = "Perch\xE9 \x80";
+    r.titolo = "Attenzione";
+    auto box = CreaFinestraMessaggio(r, &proprietario);
+    EXPECT_EQ(box->parentWidget(), &proprietario);
+    EXPECT_EQ(box->text(), QString::fromUtf8("Perché €"));
+}
+
+TEST(FinestreMessaggi, WithoutAScreenTheBoxAnswersItsDefaultAndShowsNothing)
+{
+    // The tests run on the offscreen platform, where nobody could answer a window.
+    const GestoreMessaggi prima = ImpostaGestoreMessaggi(nullptr);
+    InstallaMessaggiSchermo();
+    EXPECT_EQ(AfxMessageBox("?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(AfxMessageBox("?", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(MessageBox(nullptr, "?", "T", MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_TRUE(MessageBeep(0));
+    ImpostaGestoreMessaggi(prima);
+    ImpostaGestoreSuoni(nullptr);
+}
+
+} // namespace
