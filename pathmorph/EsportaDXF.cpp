@@ -178,7 +178,7 @@ public:
                               DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
             return;
         }
-        if (!m_r12 && e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
+        if (e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
             return;
         ElementoGeometrico g = e->geometria;
         // Inside a BLOCK the members stand relative to its base point.
@@ -394,7 +394,37 @@ private:
         const CPuntoXYZ c = b->Inserimento();
         const DL_Attributes a(livello, AciDaColore(b->colore), -1,
                               b->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(b->stile), 1.0);
+        if (m_r12) return CordeEllisse(c.x - m_ox, c.y - m_oy, R, ratio, rot, t1, t2, a);
         m_dxf.writeEllipse(m_dw, DL_EllipseData(c.x - m_ox, c.y - m_oy, 0, R * std::cos(rot), R * std::sin(rot), 0, ratio, t1, t2), a);
+        return true;
+    }
+
+    // R12 has no ELLIPSE: chords whose ends lie on it and whose middles stay within the tolerance
+    // of the reading (the ellipse is its circle of radius R squeezed across, which brings no
+    // point farther from a chord than on the circle).
+    bool CordeEllisse(double cx, double cy, double R, double ratio, double rot, double t1, double t2, const DL_Attributes& a)
+    {
+        constexpr double kTolleranzaCorde = 0.01;
+        constexpr double kCordeMassime = 1 << 20;
+        const double passo = R > kTolleranzaCorde ? 2 * std::acos(1 - kTolleranzaCorde / R) : kPi / 2;
+        const double pezzi = std::ceil((t2 - t1) / passo);
+        if (!(pezzi >= 1) || pezzi > kCordeMassime) return false;
+        const int n = static_cast<int>(pezzi);
+        const double ux = std::cos(rot), uy = std::sin(rot);
+        auto punto = [&](double t, double& x, double& y) {
+            const double u = R * std::cos(t), w = R * ratio * std::sin(t);
+            x = cx + u * ux - w * uy;
+            y = cy + u * uy + w * ux;
+        };
+        double x0, y0;
+        punto(t1, x0, y0);
+        for (int i = 1; i <= n; ++i) {
+            double x1, y1;
+            punto(i == n ? t2 : t1 + (t2 - t1) * i / n, x1, y1);
+            m_dxf.writeLine(m_dw, DL_LineData(x0, y0, 0, x1, y1, 0), a);
+            TipoLineaR12(a);
+            x0 = x1, y0 = y1;
+        }
         return true;
     }
 
@@ -494,16 +524,17 @@ private:
             return;
         }
         const bool chiusa = c->Chiusa();
-        DL_SplineData s(3, 0, 0, static_cast<unsigned>(n + (chiusa ? 1 : 0)), chiusa ? 8 | 1 : 8);
-        m_dxf.writeSpline(m_dw, s, a);
+        // A closed curve ends at its start once: a point repeated there leaves a span of no length,
+        // which no reader can fit.
+        std::vector<CPuntoXYZ> punti;
         for (int i = 0; i < n; ++i) {
             const CPuntoXYZ p = c->PuntoPolo(i);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
+            if (punti.empty() || p.DistanzaPiana(punti.back()) > 0) punti.push_back(p);
         }
-        if (chiusa) {
-            const CPuntoXYZ p = c->PuntoPolo(0);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
-        }
+        if (chiusa && punti.size() > 1 && punti.back().DistanzaPiana(punti.front()) > 0) punti.push_back(punti.front());
+        DL_SplineData s(3, 0, 0, static_cast<unsigned>(punti.size()), chiusa ? 8 | 1 : 8);
+        m_dxf.writeSpline(m_dw, s, a);
+        for (const CPuntoXYZ& p : punti) m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
     }
 
     DL_Dxf& m_dxf;

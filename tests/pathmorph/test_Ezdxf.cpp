@@ -215,6 +215,133 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
     }
 }
 
+// A closed curve goes out as a closed SPLINE through its nodes, its start once at its end: ezdxf
+// rebuilds it, closed, through every node.
+TEST(Ezdxf, CurvaChiusaRicostruitaDaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    const CString nativo = PercorsoTest("curva-chiusa.qdx");
+    ASSERT_TRUE(ScriviDisegnoProgramma(nativo, "Curve", "x", true));
+    std::string uscita;
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "curva-chiusa.dxf", 8,
+                                      "from ezdxf.math import Vec3\n"
+                                      "s = d.modelspace().query('SPLINE')[0]\n"
+                                      "fp = [Vec3(p) for p in s.fit_points]\n"
+                                      "print('doppi', sum(1 for a, b in zip(fp, fp[1:]) if a.isclose(b)))\n"
+                                      "print('chiusa', int(s.closed), int(fp[0].isclose(fp[-1])))\n"
+                                      "pts = list(s.construction_tool().flattening(0.001))\n"
+                                      "print('giro', int(pts[0].isclose(pts[-1], abs_tol=1e-6)))\n"
+                                      "for n in [(0, 0), (10, 5), (20, 0), (30, 8)]:\n"
+                                      "    print('nodo', min(p.distance(Vec3(n)) for p in pts))\n",
+                                      uscita))
+        << uscita;
+    std::istringstream righe(uscita);
+    std::string chiave;
+    int nodi = 0;
+    while (righe >> chiave) {
+        if (chiave == "doppi") {
+            int n = -1;
+            righe >> n;
+            EXPECT_EQ(n, 0) << uscita;
+        } else if (chiave == "chiusa") {
+            int chiusa = 0, estremi = 0;
+            righe >> chiusa >> estremi;
+            EXPECT_EQ(chiusa, 1);
+            EXPECT_EQ(estremi, 1);
+        } else if (chiave == "giro") {
+            int giro = 0;
+            righe >> giro;
+            EXPECT_EQ(giro, 1);
+        } else if (chiave == "nodo") {
+            double d = 1;
+            righe >> d;
+            EXPECT_LT(d, 0.01) << nodi;
+            ++nodi;
+        }
+    }
+    EXPECT_EQ(nodi, 4) << uscita;
+}
+
+// Splines ezdxf writes by control points, and by fit points with the control points it computes:
+// the drawing's curve keeps within the reading's tolerance (0.01) of the spline as ezdxf draws it,
+// both ways round.
+TEST(Ezdxf, SplineEntroLaTolleranza)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-spline.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "from ezdxf.math import fit_points_to_cad_cv\n"
+                                         "d = ezdxf.new('R2000', units=4)\n"
+                                         "d.layers.add('A')\n"
+                                         "d.layers.add('B')\n"
+                                         "m = d.modelspace()\n"
+                                         "a = m.add_open_spline([(0, 0), (30, 60), (60, -60), (90, 60), (120, -60), (150, 60),"
+                                         " (180, 0)], degree=3, dxfattribs={'layer': 'A'})\n"
+                                         "fp = [(0, 100), (30, 120), (60, 80), (90, 120), (120, 100)]\n"
+                                         "b = m.add_spline(fit_points=fp, dxfattribs={'layer': 'B'})\n"
+                                         "b.apply_construction_tool(fit_points_to_cad_cv(fp))\n"
+                                         "b.fit_points = fp\n"
+                                         "for s in (a, b):\n"
+                                         "    for p in s.construction_tool().flattening(0.0002):\n"
+                                         "        print(s.dxf.layer, p.x, p.y)\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    std::map<std::string, std::vector<CPuntoXYZ>> attesi;
+    {
+        std::istringstream righe(uscita);
+        std::string livello;
+        double x, y;
+        while (righe >> livello >> x >> y) attesi[livello].emplace_back(x, y, 0);
+    }
+    ASSERT_EQ(attesi.size(), 2u) << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<std::string, std::vector<CEnte*>> pezzi;
+    std::vector<std::unique_ptr<CEnte>> tenuti;
+    for (const EnteLetto& e : Enti(*c.doc)) {
+        std::vector<CEnte*>& dove = pezzi[e.livello.GetString()];
+        if (e.ente->Tipo() != ENTE_CURVA) {
+            dove.push_back(e.ente);
+            continue;
+        }
+        CArrayEnti parti;
+        static_cast<CCurva*>(e.ente)->EsplodiInEnti(parti);
+        for (INT_PTR i = 0; i < parti.GetSize(); ++i) {
+            tenuti.emplace_back(parti[i]);
+            dove.push_back(parti[i]);
+        }
+    }
+    for (const auto& [livello, punti] : attesi) {
+        SCOPED_TRACE(livello);
+        const std::vector<CEnte*>& p = pezzi[livello];
+        ASSERT_FALSE(p.empty());
+        double lontano = 0;
+        // The spline's points from the drawing's curve.
+        for (const CPuntoXYZ& q : punti) {
+            double d = 1e300;
+            for (CEnte* e : p) d = std::min(d, std::fabs(e->DistanzaDaPunto(q)));
+            lontano = std::max(lontano, d);
+        }
+        // The curve's pieces (their ends and middles) from the spline's points taken close together.
+        for (CEnte* e : p) {
+            CPuntoXYZ medio(e->geometria.x1, e->geometria.y1, 0);
+            e->PuntoMedio(medio);
+            for (const CPuntoXYZ& q : {CPuntoXYZ(e->geometria.x1, e->geometria.y1, 0), medio}) {
+                double d = 1e300;
+                for (std::size_t i = 0; i + 1 < punti.size(); ++i) {
+                    CSegmento corda(punti[i].x, punti[i].y, 0, punti[i + 1].x, punti[i + 1].y, 0);
+                    d = std::min(d, std::fabs(corda.DistanzaDaPunto(q)));
+                }
+                lontano = std::max(lontano, d);
+            }
+        }
+        EXPECT_LE(lontano, 0.01 + 1e-6);
+    }
+}
+
 } // namespace
 
 // Texts in every alignment ezdxf knows, turned, stretched and placed by an insert: each drawn text
@@ -708,15 +835,21 @@ TEST(Ezdxf, EllissiAndataERitorno)
             } else {
                 double x1, y1, x2, y2;
                 righe >> x1 >> y1 >> x2 >> y2;
-                // Each piece's ends on one of the ellipses.
+                // Each piece's ends on one of the ellipses, its middle within the reading's
+                // tolerance of it (measured to the point of the same parameter, never nearer).
                 bool sopra = false;
                 for (const auto& e : casi) {
+                    const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
                     auto su = [&](double x, double y) {
-                        const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
                         const double u = (x - e[0]) * ux + (y - e[1]) * uy, w = -(x - e[0]) * uy + (y - e[1]) * ux;
                         return std::fabs(u * u / (a * a) + w * w / (a * a * e[4] * e[4]) - 1) < 1e-9;
                     };
-                    sopra = sopra || (su(x1, y1) && su(x2, y2));
+                    if (!su(x1, y1) || !su(x2, y2)) continue;
+                    sopra = true;
+                    const double mx = (x1 + x2) / 2 - e[0], my = (y1 + y2) / 2 - e[1];
+                    const double u = mx * ux + my * uy, w = -mx * uy + my * ux;
+                    const double t = std::atan2(w / (a * e[4]), u / a);
+                    EXPECT_LE(std::hypot(u - a * std::cos(t), w - a * e[4] * std::sin(t)), 0.01) << x1 << "," << y1;
                 }
                 EXPECT_TRUE(sopra) << x1 << "," << y1;
                 ++linee;
