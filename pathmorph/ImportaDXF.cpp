@@ -1535,7 +1535,6 @@ private:
             return;
         }
         const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
-        const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         const double cx = std::cos(angolo), sy = std::sin(angolo);
         // A backward text runs the other way; backward or upside down, each mirrors it once more
         // than its placement does.
@@ -1543,43 +1542,9 @@ private:
         const double indietro = (generazione & 2) ? -1 : 1, capovolto = (generazione & 4) ? -1 : 1;
         const double dirx = indietro * (m.a * cx + m.b * sy), diry = indietro * (m.c * cx + m.d * sy);
         const bool specchiato = m.Determinante() * indietro * capovolto < 0;
-        const bool livellato = !(std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0);
-        const bool largo1 = oriz == 3 || oriz == 5 || p.v[5] == 1;
-        if (p.attacco > 0 || specchiato || !livellato || !largo1) {
-            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
-            return;
-        }
-        auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
-        double largo = t->geometria.xmax - t->geometria.xmin;
-        double x1 = x, y1 = y;
-        if (oriz == 3 || oriz == 5) m.Applica(p.v[3], p.v[4], x1, y1);
-        if ((oriz == 3 || oriz == 5) && std::isfinite(x1) && std::isfinite(y1)) {
-            // Between two points: the middle of the base line at their middle; "aligned" also
-            // takes the height that makes the text as long as the two points are apart.
-            const double lungo = std::hypot(x - x1, y - y1);
-            if (oriz == 3 && largo > 0 && lungo > 0 && std::isfinite(lungo)) {
-                h *= lungo / largo;
-                largo = lungo;
-                t->altezza = h * 4 / 3;
-            }
-            x = (x + x1) / 2, y = (y + y1) / 2;
-        } else if (p.v[5] != 1) {
-            ++m_scartati["TEXT (width factor)"];
-        }
-        const double dx = oriz == 1 || oriz >= 3 ? largo / 2 : oriz == 2 ? largo : 0;
-        // The text's own foot is a tenth of the height below its base line; "bottom" puts the
-        // foot itself on the point, "middle" and "top" the middle and top of the capitals.
-        const double dy = vert == 2 ? h / 2 : vert == 3 ? h : 0;
-        t->geometria.xc = x - dx;
-        t->geometria.yc = vert == 1 ? y : y - dy - h / 10;
-        t->Ricalcola();
-        // Placed beyond the drawing's bounds (a far second point): not a text the program keeps.
-        if (t->Tipo() != ENTE_TESTO) {
-            delete t;
-            ++m_scartati["TEXT (invalid)"];
-            return;
-        }
-        metti(t);
+        // Always the formatted text: its record keeps the text's layer (the simple text's record
+        // lands on layer 13 whatever it says).
+        EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
     }
 
     // A formatted text: its box's corner, side or middle (the alignment) on the file's point,

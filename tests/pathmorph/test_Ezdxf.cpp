@@ -97,7 +97,7 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
                                          " dxfattribs={'layer': 'Due'})\n"
                                          "m.add_spline(fit_points=[(0, 0), (3, 1), (6, 0), (9, 2)])\n"
                                          "m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5)\n"
-                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1)})\n"
+                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1), 'layer': 'Due'})\n"
                                          "m.add_mtext('riga1\\\\Priga2', dxfattribs={'char_height': 2, 'insert': (1, 5)})\n"
                                          "b = d.blocks.new('B')\n"
                                          "b.add_circle((1, 0), 1)\n"
@@ -133,11 +133,15 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
     EXPECT_TRUE(Vicino(cerchi[0].ente->geometria.yc, 102 * pollice));
     EXPECT_TRUE(Vicino(std::fabs(cerchi[0].ente->geometria.raggio), 2 * pollice));
     EXPECT_EQ(DiTipo(enti, ENTE_CURVA).size(), 1u);
-    EXPECT_EQ(DiTipo(enti, ENTE_TESTO).size(), 1u);
-    // The multi-line text with both its lines, in millimetres.
+    // Texts are formatted texts, whose record keeps their layer.
+    EXPECT_TRUE(DiTipo(enti, ENTE_TESTO).empty());
     const auto formattati = DiTipo(enti, ENTE_TESTODWG);
-    ASSERT_EQ(formattati.size(), 1u);
-    const CTestoDWG* t = static_cast<const CTestoDWG*>(formattati[0].ente);
+    ASSERT_EQ(formattati.size(), 2u);
+    const EnteLetto& semplice = static_cast<const CTestoDWG*>(formattati[0].ente)->testoSemplice == "abc" ? formattati[0] : formattati[1];
+    EXPECT_EQ(static_cast<const CTestoDWG*>(semplice.ente)->testoSemplice, "abc");
+    EXPECT_EQ(semplice.livello, "Due");
+    // The multi-line text with both its lines, in millimetres.
+    const CTestoDWG* t = static_cast<const CTestoDWG*>((&semplice == &formattati[0] ? formattati[1] : formattati[0]).ente);
     EXPECT_EQ(t->testoSemplice, "riga1riga2");
     EXPECT_EQ(t->caratteri.back().riga, 1);
     EXPECT_TRUE(Vicino(t->InserimentoX(), pollice) && Vicino(t->InserimentoY(), 5 * pollice));
@@ -399,25 +403,15 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
-    std::map<std::string, const CTesto*> testi;
-    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO)) {
-        const CTesto* t = static_cast<const CTesto*>(e.ente);
-        testi[t->testo.GetString()] = t;
-    }
-    // Turned and stretched texts and multi-line texts are formatted texts standing on the point.
+    // Every text is a formatted text standing on its point (texts in blocks aside).
     std::map<std::string, const CTestoDWG*> formattati;
+    std::vector<const CTestoDWG*> nelBlocco;
     for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTODWG)) {
         const CTestoDWG* t = static_cast<const CTestoDWG*>(e.ente);
-        formattati[t->testoSemplice.GetString()] = t;
+        if (t->testoSemplice == "nelblocco") nelBlocco.push_back(t);
+        else formattati[t->testoSemplice.GetString()] = t;
     }
-    // The point of a drawn text that stands for an alignment: 0/1/2 left, centre, right;
-    // 0/1/2/3 base line, foot, middle, top of the capitals.
-    auto punto = [](const CTesto* t, int oriz, int vert, double& x, double& y) {
-        const ElementoGeometrico& g = t->geometria;
-        const double h = t->altezza * 3 / 4;
-        x = g.xc + (g.xmax - g.xmin) * oriz / 2;
-        y = vert == 1 ? g.yc : g.yc + h / 10 + (vert == 2 ? h / 2 : vert == 3 ? h : 0);
-    };
+    EXPECT_TRUE(DiTipo(Enti(*c.doc), ENTE_TESTO).empty());
     const std::map<std::string, std::pair<int, int>> allineamenti = {
         {"LEFT", {0, 0}},          {"CENTER", {1, 0}},        {"RIGHT", {2, 0}},         {"BOTTOM_LEFT", {0, 1}},
         {"BOTTOM_CENTER", {1, 1}}, {"BOTTOM_RIGHT", {2, 1}},  {"MIDDLE_LEFT", {0, 2}},   {"MIDDLE_CENTER", {1, 2}},
@@ -445,18 +439,21 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
                 ++visti;
                 continue;
             }
-            ASSERT_TRUE(testi.count(nome)) << nome;
+            ASSERT_TRUE(formattati.count(nome)) << nome;
             ASSERT_TRUE(allineamenti.count(a)) << a;
-            const CTesto* t = testi[nome];
+            const CTestoDWG* t = formattati[nome];
             const auto [o, v] = allineamenti.at(a);
-            punto(t, o, v, x, y);
-            double ax = x2, ay = y2;
+            // Columns left, centre, right; rows top, middle, bottom of the box, whose bottom is
+            // the base line; "bottom" puts the point a tenth of the height below it.
+            EXPECT_EQ(t->allineamento, (v == 3 ? 0 : v == 2 ? 1 : 2) * 3 + o + 1) << nome << " " << a;
+            double ax = x2, ay = y2 + (v == 1 ? h / 10 : 0);
             if (a == "ALIGNED" || a == "FIT") ax = (x1 + x2) / 2, ay = (y1 + y2) / 2;
+            x = t->InserimentoX(), y = t->InserimentoY();
             EXPECT_TRUE(Vicino(x, ax) && Vicino(y, ay)) << nome << " " << a << ": " << x << "," << y;
             if (a == "ALIGNED") {
-                EXPECT_TRUE(Vicino(t->geometria.xmax - t->geometria.xmin, std::hypot(x2 - x1, y2 - y1)));
+                EXPECT_TRUE(Vicino(t->larghezza, std::hypot(x2 - x1, y2 - y1))) << t->larghezza;
             } else {
-                EXPECT_TRUE(Vicino(t->altezza * 3 / 4, h)) << nome;
+                EXPECT_TRUE(Vicino(t->altezzaTesto, h)) << nome;
             }
         } else {
             int attacco;
@@ -473,15 +470,12 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
     }
     EXPECT_EQ(visti, 26) << uscita;
     // In the insert turned by 90° the text stands at its turned place; twice as large in the other.
-    std::vector<const CTesto*> nelBlocco;
-    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO))
-        if (static_cast<const CTesto*>(e.ente)->testo == "nelblocco") nelBlocco.push_back(static_cast<const CTesto*>(e.ente));
-    ASSERT_EQ(nelBlocco.size(), 1u);
-    double x, y;
-    punto(nelBlocco[0], 0, 0, x, y);
-    EXPECT_TRUE(Vicino(x, 2) && Vicino(y, 300) && Vicino(nelBlocco[0]->altezza * 3 / 4, 2)) << x << "," << y;
-    ASSERT_TRUE(formattati.count("nelblocco"));
-    const CTestoDWG* girato = formattati["nelblocco"];
+    ASSERT_EQ(nelBlocco.size(), 2u);
+    if (nelBlocco[0]->AngoloGradi() > 45) std::swap(nelBlocco[0], nelBlocco[1]);
+    const CTestoDWG* doppio = nelBlocco[0];
+    EXPECT_TRUE(Vicino(doppio->InserimentoX(), 2) && Vicino(doppio->InserimentoY(), 300) && Vicino(doppio->altezzaTesto, 2))
+        << doppio->InserimentoX() << "," << doppio->InserimentoY();
+    const CTestoDWG* girato = nelBlocco[1];
     EXPECT_TRUE(Vicino(girato->InserimentoX(), 0) && Vicino(girato->InserimentoY(), 201)) << girato->InserimentoX();
     EXPECT_TRUE(Vicino(girato->AngoloGradi(), 90) && Vicino(girato->altezzaTesto, 1) && girato->allineamento == 7);
     // Nothing of the texts is left behind.

@@ -119,13 +119,17 @@ TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
     EXPECT_TRUE(HaSegmento(enti, 20, 20, 30, 20));
     EXPECT_TRUE(HaSegmento(enti, 30, 30, 20, 20)); // the closing side
 
-    const auto testi = DiTipo(enti, ENTE_TESTO);
+    // The text on its own layer, standing on its base line.
+    EXPECT_TRUE(DiTipo(enti, ENTE_TESTO).empty());
+    const auto testi = DiTipo(enti, ENTE_TESTODWG);
     ASSERT_EQ(testi.size(), 1u);
-    const CTesto* t = static_cast<const CTesto*>(testi[0].ente);
-    EXPECT_EQ(t->testo, "Testo di prova");
-    EXPECT_NEAR(t->altezza * 3 / 4, 2.5, 1e-9);
-    EXPECT_NEAR(t->geometria.xc, 7, 1e-9);
-    EXPECT_NEAR(t->geometria.yc + 2.5 / 10, 8, 1e-9);
+    const CTestoDWG* t = static_cast<const CTestoDWG*>(testi[0].ente);
+    EXPECT_EQ(testi[0].livello, "Verde");
+    EXPECT_EQ(t->testoSemplice, "Testo di prova");
+    EXPECT_NEAR(t->altezzaTesto, 2.5, 1e-9);
+    EXPECT_EQ(t->allineamento, 7);
+    EXPECT_NEAR(t->InserimentoX(), 7, 1e-9);
+    EXPECT_NEAR(t->InserimentoY(), 8, 1e-9);
 
     CLivello* verde = LivelloDiNome(*c.doc, "Verde");
     ASSERT_NE(verde, nullptr);
