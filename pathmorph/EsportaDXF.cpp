@@ -87,17 +87,48 @@ struct BloccoScritto
     std::string nome;
 };
 
-void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
-                     std::unordered_map<const CEnte*, std::string>& nomi)
+// The drawing's block definitions by name (the first of each name), which references copy.
+using DefinizioniBlocchi = std::unordered_map<std::string, CBlocco*>;
+
+DefinizioniBlocchi Definizioni(CVantrelDoc& doc)
 {
-    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
+    DefinizioniBlocchi r;
+    if (CLivello* l = doc.TrovaLivello(LIVELLO_BLOCCHI))
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+            if (auto* b = dynamic_cast<CBlocco*>(l->enti[i]); b && !b->cancellato)
+                r.emplace(std::string(b->nome.GetString(), static_cast<std::size_t>(b->nome.GetLength())), b);
+    return r;
+}
+
+// The definition a block placed as a reference copies, or null.
+CBlocco* DefinizioneDi(const CBlocco* b, const DefinizioniBlocchi& definizioni)
+{
+    if (b->codice.IsEmpty() || (b->tipoBlocco != BLOCCO_RIFERIMENTO && !b->scriviComeRiferimento)) return nullptr;
+    const auto it = definizioni.find(std::string(b->codice.GetString(), static_cast<std::size_t>(b->codice.GetLength())));
+    return it == definizioni.end() || it->second == b ? nullptr : it->second;
+}
+
+void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
+                     std::unordered_map<const CEnte*, std::string>& nomi, const DefinizioniBlocchi& definizioni,
+                     std::unordered_map<const CEnte*, const CEnte*>& riferimenti)
+{
+    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e) || riferimenti.count(e)) return;
     auto* b = static_cast<CBlocco*>(e);
     // An ellipse is an entity of its own in DXF.
     if (b->BloccoEllisse()) return;
+    // A reference is an INSERT of its definition's one BLOCK, with its own placement.
+    if (CBlocco* d = DefinizioneDi(b, definizioni)) {
+        RaccogliBlocchi(d, profondita + 1, usati, ordine, nomi, definizioni, riferimenti);
+        if (nomi.count(d)) {
+            riferimenti[e] = d;
+            return;
+        }
+    }
     CArrayEnti* membri = b->SottoEnti();
     // Children first, so that every BLOCK an insert names stands above it.
     for (INT_PTR i = 0; i < membri->GetSize(); ++i)
-        if (CEnte* m = membri->GetAt(i); m && !m->cancellato) RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi);
+        if (CEnte* m = membri->GetAt(i); m && !m->cancellato)
+            RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi, definizioni, riferimenti);
     std::string nome = NomeUnico(std::string(static_cast<const char*>(b->nome)), "BLOCCO", usati);
     nomi[e] = nome;
     ordine.push_back({b, nome});
@@ -123,8 +154,9 @@ void RaccogliQuote(CEnte* e, std::vector<std::pair<CQuota*, std::string>>& ordin
 class Scrittore
 {
 public:
-    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi)
-        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi)
+    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi,
+              const std::unordered_map<const CEnte*, const CEnte*>& riferimenti)
+        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi), m_riferimenti(riferimenti)
     {
     }
 
@@ -170,6 +202,16 @@ public:
         if (auto it = m_quote ? m_quote->find(e) : std::unordered_map<const CEnte*, std::string>::const_iterator();
             m_quote && it != m_quote->end()) {
             Quota(static_cast<CQuota*>(e), it->second, livello);
+            return;
+        }
+        if (auto r = m_riferimenti.find(e); r != m_riferimenti.end()) {
+            // Mirrored references keep the sign of their scales.
+            const auto* b = static_cast<const CBlocco*>(e);
+            const CPuntoXYZ p = b->Inserimento();
+            m_dxf.writeInsert(m_dw,
+                              DL_InsertData(m_blocchi.at(r->second), p.x - m_ox, p.y - m_oy, 0, b->ScalaX(), b->ScalaY(), 1,
+                                            Gradi(b->Angolo()), 1, 1, 0, 0),
+                              DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
             return;
         }
         if (auto it = m_blocchi.find(e); it != m_blocchi.end()) {
@@ -541,6 +583,7 @@ private:
     DL_WriterA& m_dw;
     bool m_r12;
     const std::unordered_map<const CEnte*, std::string>& m_blocchi;
+    const std::unordered_map<const CEnte*, const CEnte*>& m_riferimenti;
     double m_ox = 0, m_oy = 0;
     int m_stileLivello = 0;
     long m_scartati = 0;
@@ -609,9 +652,12 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         std::set<std::string> nomiBlocchi = {"*Model_Space", "*Paper_Space", "*Paper_Space0"};
         std::vector<BloccoScritto> blocchi;
         std::unordered_map<const CEnte*, std::string> nomiDiBlocco;
+        std::unordered_map<const CEnte*, const CEnte*> riferimenti;
+        const DefinizioniBlocchi definizioni = Definizioni(*doc);
         for (CLivello* l : livelli)
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
-                if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco);
+                if (CEnte* e = l->enti[k]; e && !e->cancellato)
+                    RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco, definizioni, riferimenti);
         std::vector<std::pair<CQuota*, std::string>> quote;
         std::unordered_map<const CEnte*, std::string> nomiDiQuota;
         if (!r12) {
@@ -674,7 +720,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeEndBlock(*dw, "*Paper_Space");
         dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
         dxf.writeEndBlock(*dw, "*Paper_Space0");
-        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco);
+        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco, riferimenti);
         for (const BloccoScritto& b : blocchi) scrittore.Definizione(b.blocco, b.nome);
         for (const auto& [q, nome] : quote) scrittore.DefinizioneQuota(q, nome);
         scrittore.Quote(&nomiDiQuota);

@@ -619,6 +619,124 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
     }
 }
 
+// Nine references to one definition (turned, scaled, mirrored) go out as one BLOCK and nine
+// INSERTs with their points, angles and scales: what ezdxf draws of each (a mirrored circle
+// lies in a flipped plane, its centre taken back to the world) is what the program draws of the
+// reference.
+TEST(Ezdxf, RiferimentiComeInsertDiUnSoloBlocco)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("riferimenti.qdx");
+    struct Posto
+    {
+        double x, y, gradi, sx, sy;
+    };
+    std::vector<Posto> posti;
+    // Scales alike on both axes (a circle stays a circle), two mirrored.
+    for (int i = 0; i < 9; ++i) {
+        const double k = 1.0 + 0.25 * (i % 3);
+        posti.push_back({20.0 * (i % 3), 20.0 * (i / 3), 40.0 * i, i == 4 ? -k : k, i == 7 ? -k : k});
+    }
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_NE(doc.TrovaLivello(LIVELLO_BLOCCHI), nullptr);
+        auto* definizione = new CBlocco("flangia", 1, 1);
+        definizione->AggiungiEnte(new CSegmento(1, 1, 0, 5, 2, 0));
+        definizione->AggiungiEnte(new CCerchio(3, 3, 0, 1));
+        definizione->Ricalcola();
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(definizione, LIVELLO_BLOCCHI));
+        for (const Posto& p : posti) {
+            auto* r = static_cast<CBlocco*>(definizione->Clona());
+            r->codice = "flangia";
+            r->tipoBlocco = BLOCCO_RIFERIMENTO;
+            r->scriviComeRiferimento = true;
+            r->ImpostaInserimento(p.x, p.y);
+            r->ImpostaAngolo(p.gradi * M_PI / 180);
+            r->ImpostaScala(p.sx, p.sy);
+            ASSERT_TRUE(doc.AggiungiEnteAlLivello(r, 3));
+        }
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    // The program's own drawing of the references, read back.
+    std::vector<std::vector<double>> attese;
+    {
+        std::unique_ptr<CVantrelDoc> doc = LeggiNativo(nativo);
+        for (const EnteLetto& b : DiTipo(Enti(*doc, false), ENTE_BLOCCO)) {
+            CArrayEnti* membri = b.ente->SottoEnti();
+            for (INT_PTR i = 0; i < membri->GetSize(); ++i) {
+                const ElementoGeometrico& g = membri->GetAt(i)->geometria;
+                if (membri->GetAt(i)->Tipo() == ENTE_SEGMENTO) attese.push_back({'S', g.x1, g.y1, g.x2, g.y2});
+                else if (membri->GetAt(i)->Tipo() == ENTE_CERCHIO) attese.push_back({'C', g.xc, g.yc, std::fabs(g.raggio)});
+            }
+        }
+    }
+    ASSERT_EQ(attese.size(), 18u);
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, versione == 5 ? "riferimenti12.dxf" : "riferimenti2000.dxf", versione,
+                                          "print('blocchi', ' '.join(sorted(b.name for b in d.blocks"
+                                          " if not b.name.startswith('*'))))\n"
+                                          "for e in d.modelspace():\n"
+                                          "    if e.dxftype() != 'INSERT': continue\n"
+                                          "    print('I', e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, e.dxf.rotation,"
+                                          " e.dxf.xscale, e.dxf.yscale)\n"
+                                          "    for f in e.virtual_entities():\n"
+                                          "        if f.dxftype() == 'LINE': print('S', f.dxf.start.x, f.dxf.start.y, f.dxf.end.x, f.dxf.end.y)\n"
+                                          "        elif f.dxftype() == 'CIRCLE':\n"
+                                          "            c = f.ocs().to_wcs(f.dxf.center)\n"
+                                          "            print('C', c.x, c.y, f.dxf.radius)\n"
+                                          "        else: print('?', f.dxftype())\n",
+                                          uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string riga;
+        std::vector<std::vector<double>> inserti, foglie;
+        while (std::getline(righe, riga)) {
+            std::istringstream r(riga);
+            std::string chiave;
+            r >> chiave;
+            ASSERT_NE(chiave, "?") << riga;
+            if (chiave == "blocchi") {
+                EXPECT_EQ(riga, "blocchi flangia");
+                continue;
+            }
+            std::string nome;
+            if (chiave == "I") {
+                r >> nome;
+                EXPECT_EQ(nome, "flangia");
+            }
+            std::vector<double> v{static_cast<double>(chiave[0])};
+            for (double x; r >> x;) v.push_back(x);
+            (chiave == "I" ? inserti : foglie).push_back(v);
+        }
+        ASSERT_EQ(inserti.size(), posti.size()) << uscita;
+        for (std::size_t i = 0; i < posti.size(); ++i) {
+            const Posto& p = posti[i];
+            ASSERT_EQ(inserti[i].size(), 6u);
+            EXPECT_TRUE(Vicino(inserti[i][1], p.x) && Vicino(inserti[i][2], p.y) && AngoloVicino(inserti[i][3] * M_PI / 180, p.gradi * M_PI / 180) &&
+                        Vicino(inserti[i][4], p.sx) && Vicino(inserti[i][5], p.sy))
+                << i;
+        }
+        // The same lines and circles, in any order, segments either way round.
+        ASSERT_EQ(foglie.size(), attese.size()) << uscita;
+        for (const std::vector<double>& a : attese) {
+            bool trovata = false;
+            for (const std::vector<double>& f : foglie) {
+                if (f.size() != a.size() || f[0] != a[0]) continue;
+                bool uguale = true, rovescio = a[0] == 'S';
+                for (std::size_t k = 1; k < a.size(); ++k) uguale = uguale && Vicino(f[k], a[k], 1e-7);
+                if (rovescio)
+                    rovescio = Vicino(f[1], a[3], 1e-7) && Vicino(f[2], a[4], 1e-7) && Vicino(f[3], a[1], 1e-7) && Vicino(f[4], a[2], 1e-7);
+                trovata = trovata || uguale || rovescio;
+            }
+            EXPECT_TRUE(trovata) << static_cast<char>(a[0]) << " " << a[1] << "," << a[2];
+        }
+    }
+}
+
 // The program's line styles go out as line types, by layer where the layer has the style: ezdxf
 // sees the type each line is drawn with, and reading our file back gives the styles again.
 TEST(Ezdxf, StiliEsportatiComeTipiDiLinea)
