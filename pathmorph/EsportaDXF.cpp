@@ -87,17 +87,48 @@ struct BloccoScritto
     std::string nome;
 };
 
-void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
-                     std::unordered_map<const CEnte*, std::string>& nomi)
+// The drawing's block definitions by name (the first of each name), which references copy.
+using DefinizioniBlocchi = std::unordered_map<std::string, CBlocco*>;
+
+DefinizioniBlocchi Definizioni(CVantrelDoc& doc)
 {
-    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e)) return;
+    DefinizioniBlocchi r;
+    if (CLivello* l = doc.TrovaLivello(LIVELLO_BLOCCHI))
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+            if (auto* b = dynamic_cast<CBlocco*>(l->enti[i]); b && !b->cancellato)
+                r.emplace(std::string(b->nome.GetString(), static_cast<std::size_t>(b->nome.GetLength())), b);
+    return r;
+}
+
+// The definition a block placed as a reference copies, or null.
+CBlocco* DefinizioneDi(const CBlocco* b, const DefinizioniBlocchi& definizioni)
+{
+    if (b->codice.IsEmpty() || (b->tipoBlocco != BLOCCO_RIFERIMENTO && !b->scriviComeRiferimento)) return nullptr;
+    const auto it = definizioni.find(std::string(b->codice.GetString(), static_cast<std::size_t>(b->codice.GetLength())));
+    return it == definizioni.end() || it->second == b ? nullptr : it->second;
+}
+
+void RaccogliBlocchi(CEnte* e, int profondita, std::set<std::string>& usati, std::vector<BloccoScritto>& ordine,
+                     std::unordered_map<const CEnte*, std::string>& nomi, const DefinizioniBlocchi& definizioni,
+                     std::unordered_map<const CEnte*, const CEnte*>& riferimenti)
+{
+    if (e->Tipo() != ENTE_BLOCCO || profondita >= kProfonditaBlocchi || nomi.count(e) || riferimenti.count(e)) return;
     auto* b = static_cast<CBlocco*>(e);
     // An ellipse is an entity of its own in DXF.
     if (b->BloccoEllisse()) return;
+    // A reference is an INSERT of its definition's one BLOCK, with its own placement.
+    if (CBlocco* d = DefinizioneDi(b, definizioni)) {
+        RaccogliBlocchi(d, profondita + 1, usati, ordine, nomi, definizioni, riferimenti);
+        if (nomi.count(d)) {
+            riferimenti[e] = d;
+            return;
+        }
+    }
     CArrayEnti* membri = b->SottoEnti();
     // Children first, so that every BLOCK an insert names stands above it.
     for (INT_PTR i = 0; i < membri->GetSize(); ++i)
-        if (CEnte* m = membri->GetAt(i); m && !m->cancellato) RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi);
+        if (CEnte* m = membri->GetAt(i); m && !m->cancellato)
+            RaccogliBlocchi(m, profondita + 1, usati, ordine, nomi, definizioni, riferimenti);
     std::string nome = NomeUnico(std::string(static_cast<const char*>(b->nome)), "BLOCCO", usati);
     nomi[e] = nome;
     ordine.push_back({b, nome});
@@ -123,8 +154,9 @@ void RaccogliQuote(CEnte* e, std::vector<std::pair<CQuota*, std::string>>& ordin
 class Scrittore
 {
 public:
-    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi)
-        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi)
+    Scrittore(DL_Dxf& dxf, DL_WriterA& dw, bool r12, const std::unordered_map<const CEnte*, std::string>& blocchi,
+              const std::unordered_map<const CEnte*, const CEnte*>& riferimenti)
+        : m_dxf(dxf), m_dw(dw), m_r12(r12), m_blocchi(blocchi), m_riferimenti(riferimenti)
     {
     }
 
@@ -172,13 +204,23 @@ public:
             Quota(static_cast<CQuota*>(e), it->second, livello);
             return;
         }
+        if (auto r = m_riferimenti.find(e); r != m_riferimenti.end()) {
+            // Mirrored references keep the sign of their scales.
+            const auto* b = static_cast<const CBlocco*>(e);
+            const CPuntoXYZ p = b->Inserimento();
+            m_dxf.writeInsert(m_dw,
+                              DL_InsertData(m_blocchi.at(r->second), p.x - m_ox, p.y - m_oy, 0, b->ScalaX(), b->ScalaY(), 1,
+                                            Gradi(b->Angolo()), 1, 1, 0, 0),
+                              DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
+            return;
+        }
         if (auto it = m_blocchi.find(e); it != m_blocchi.end()) {
             const CPuntoXYZ p = static_cast<CBlocco*>(e)->Inserimento();
             m_dxf.writeInsert(m_dw, DL_InsertData(it->second, p.x - m_ox, p.y - m_oy, 0, 1, 1, 1, 0, 1, 1, 0, 0),
                               DL_Attributes(livello, 256, -1, "BYLAYER", 1.0));
             return;
         }
-        if (!m_r12 && e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
+        if (e->Tipo() == ENTE_BLOCCO && static_cast<CBlocco*>(e)->BloccoEllisse() && Ellisse(static_cast<CBlocco*>(e), livello))
             return;
         ElementoGeometrico g = e->geometria;
         // Inside a BLOCK the members stand relative to its base point.
@@ -394,7 +436,37 @@ private:
         const CPuntoXYZ c = b->Inserimento();
         const DL_Attributes a(livello, AciDaColore(b->colore), -1,
                               b->stile == m_stileLivello ? std::string("BYLAYER") : NomeTipoLinea(b->stile), 1.0);
+        if (m_r12) return CordeEllisse(c.x - m_ox, c.y - m_oy, R, ratio, rot, t1, t2, a);
         m_dxf.writeEllipse(m_dw, DL_EllipseData(c.x - m_ox, c.y - m_oy, 0, R * std::cos(rot), R * std::sin(rot), 0, ratio, t1, t2), a);
+        return true;
+    }
+
+    // R12 has no ELLIPSE: chords whose ends lie on it and whose middles stay within the tolerance
+    // of the reading (the ellipse is its circle of radius R squeezed across, which brings no
+    // point farther from a chord than on the circle).
+    bool CordeEllisse(double cx, double cy, double R, double ratio, double rot, double t1, double t2, const DL_Attributes& a)
+    {
+        constexpr double kTolleranzaCorde = 0.01;
+        constexpr double kCordeMassime = 1 << 20;
+        const double passo = R > kTolleranzaCorde ? 2 * std::acos(1 - kTolleranzaCorde / R) : kPi / 2;
+        const double pezzi = std::ceil((t2 - t1) / passo);
+        if (!(pezzi >= 1) || pezzi > kCordeMassime) return false;
+        const int n = static_cast<int>(pezzi);
+        const double ux = std::cos(rot), uy = std::sin(rot);
+        auto punto = [&](double t, double& x, double& y) {
+            const double u = R * std::cos(t), w = R * ratio * std::sin(t);
+            x = cx + u * ux - w * uy;
+            y = cy + u * uy + w * ux;
+        };
+        double x0, y0;
+        punto(t1, x0, y0);
+        for (int i = 1; i <= n; ++i) {
+            double x1, y1;
+            punto(i == n ? t2 : t1 + (t2 - t1) * i / n, x1, y1);
+            m_dxf.writeLine(m_dw, DL_LineData(x0, y0, 0, x1, y1, 0), a);
+            TipoLineaR12(a);
+            x0 = x1, y0 = y1;
+        }
         return true;
     }
 
@@ -494,22 +566,24 @@ private:
             return;
         }
         const bool chiusa = c->Chiusa();
-        DL_SplineData s(3, 0, 0, static_cast<unsigned>(n + (chiusa ? 1 : 0)), chiusa ? 8 | 1 : 8);
-        m_dxf.writeSpline(m_dw, s, a);
+        // A closed curve ends at its start once: a point repeated there leaves a span of no length,
+        // which no reader can fit.
+        std::vector<CPuntoXYZ> punti;
         for (int i = 0; i < n; ++i) {
             const CPuntoXYZ p = c->PuntoPolo(i);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
+            if (punti.empty() || p.DistanzaPiana(punti.back()) > 0) punti.push_back(p);
         }
-        if (chiusa) {
-            const CPuntoXYZ p = c->PuntoPolo(0);
-            m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
-        }
+        if (chiusa && punti.size() > 1 && punti.back().DistanzaPiana(punti.front()) > 0) punti.push_back(punti.front());
+        DL_SplineData s(3, 0, 0, static_cast<unsigned>(punti.size()), chiusa ? 8 | 1 : 8);
+        m_dxf.writeSpline(m_dw, s, a);
+        for (const CPuntoXYZ& p : punti) m_dxf.writeFitPoint(m_dw, DL_FitPointData(p.x - m_ox, p.y - m_oy, 0));
     }
 
     DL_Dxf& m_dxf;
     DL_WriterA& m_dw;
     bool m_r12;
     const std::unordered_map<const CEnte*, std::string>& m_blocchi;
+    const std::unordered_map<const CEnte*, const CEnte*>& m_riferimenti;
     double m_ox = 0, m_oy = 0;
     int m_stileLivello = 0;
     long m_scartati = 0;
@@ -578,9 +652,12 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         std::set<std::string> nomiBlocchi = {"*Model_Space", "*Paper_Space", "*Paper_Space0"};
         std::vector<BloccoScritto> blocchi;
         std::unordered_map<const CEnte*, std::string> nomiDiBlocco;
+        std::unordered_map<const CEnte*, const CEnte*> riferimenti;
+        const DefinizioniBlocchi definizioni = Definizioni(*doc);
         for (CLivello* l : livelli)
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
-                if (CEnte* e = l->enti[k]; e && !e->cancellato) RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco);
+                if (CEnte* e = l->enti[k]; e && !e->cancellato)
+                    RaccogliBlocchi(e, 0, nomiBlocchi, blocchi, nomiDiBlocco, definizioni, riferimenti);
         std::vector<std::pair<CQuota*, std::string>> quote;
         std::unordered_map<const CEnte*, std::string> nomiDiQuota;
         if (!r12) {
@@ -643,7 +720,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dxf.writeEndBlock(*dw, "*Paper_Space");
         dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
         dxf.writeEndBlock(*dw, "*Paper_Space0");
-        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco);
+        Scrittore scrittore(dxf, *dw, r12, nomiDiBlocco, riferimenti);
         for (const BloccoScritto& b : blocchi) scrittore.Definizione(b.blocco, b.nome);
         for (const auto& [q, nome] : quote) scrittore.DefinizioneQuota(q, nome);
         scrittore.Quote(&nomiDiQuota);

@@ -60,6 +60,8 @@ namespace pathmorph {
 namespace {
 
 // Bounds on what an outside file may ask for.
+// Points taken on one spline (past the curve's nodes it comes as segments).
+constexpr std::size_t kPuntiSplineMassimi = std::size_t(1) << 18;
 constexpr std::size_t kDimensioneMassimaFile = std::size_t(1) << 31;
 constexpr std::size_t kLunghezzaMassimaValore = 1000;
 constexpr int kProfonditaMassimaBlocchi = 16;
@@ -372,6 +374,7 @@ struct Primitiva
         double x, y, bulge;
     };
     std::vector<Vertice> vertici;    // polyline vertices, spline control or fit points (bulge: weight)
+    std::vector<Vertice> controllo;  // a spline's control points, where it has fit points too
     std::vector<double> nodi;        // spline knots
     bool chiusa = false, puntiPassaggio = false;
     int grado = 3;
@@ -705,12 +708,15 @@ public:
     void addControlPoint(const DL_ControlPointData& d) override
     {
         if (!m_inCorso || m_inCorso->tipo != Primitiva::Spline) return;
-        m_inCorso->vertici.push_back({d.x, d.y, d.w > 0 ? d.w : 1});
+        (m_inCorso->puntiPassaggio ? m_inCorso->controllo : m_inCorso->vertici).push_back({d.x, d.y, d.w > 0 ? d.w : 1});
     }
     void addFitPoint(const DL_FitPointData& d) override
     {
         if (!m_inCorso || m_inCorso->tipo != Primitiva::Spline) return;
-        if (!m_inCorso->puntiPassaggio) m_inCorso->vertici.clear();
+        if (!m_inCorso->puntiPassaggio) {
+            m_inCorso->controllo.swap(m_inCorso->vertici);
+            m_inCorso->vertici.clear();
+        }
         m_inCorso->puntiPassaggio = true;
         m_inCorso->vertici.push_back({d.x, d.y, 1});
     }
@@ -1241,6 +1247,13 @@ private:
         m_coloreTesto = colore;
         auto metti = [&](CEnte* e) {
             if (!e) return;
+            // Coordinates that overflowed on the way (a huge value in inches made millimetres):
+            // no drawing holds them, and the native file would carry "inf".
+            if (!CoordinateFinite(e)) {
+                delete e;
+                ++m_scartati["ENTITY (coordinates beyond range)"];
+                return;
+            }
             if (m_enti >= kEntiMassimi) {
                 delete e;
                 ++m_scartati["LIMIT"];
@@ -1522,7 +1535,6 @@ private:
             return;
         }
         const double angolo = std::isfinite(p.v[8]) ? p.v[8] : 0;
-        const int oriz = static_cast<int>(p.v[6]), vert = static_cast<int>(p.v[7]);
         const double cx = std::cos(angolo), sy = std::sin(angolo);
         // A backward text runs the other way; backward or upside down, each mirrors it once more
         // than its placement does.
@@ -1530,43 +1542,9 @@ private:
         const double indietro = (generazione & 2) ? -1 : 1, capovolto = (generazione & 4) ? -1 : 1;
         const double dirx = indietro * (m.a * cx + m.b * sy), diry = indietro * (m.c * cx + m.d * sy);
         const bool specchiato = m.Determinante() * indietro * capovolto < 0;
-        const bool livellato = !(std::fabs(diry) > 1e-9 * std::fabs(dirx) || dirx < 0);
-        const bool largo1 = oriz == 3 || oriz == 5 || p.v[5] == 1;
-        if (p.attacco > 0 || specchiato || !livellato || !largo1) {
-            EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
-            return;
-        }
-        auto* t = new CTesto(x, y - h / 10, p.testo.c_str(), "Arial", 400, 0, h * 4 / 3);
-        double largo = t->geometria.xmax - t->geometria.xmin;
-        double x1 = x, y1 = y;
-        if (oriz == 3 || oriz == 5) m.Applica(p.v[3], p.v[4], x1, y1);
-        if ((oriz == 3 || oriz == 5) && std::isfinite(x1) && std::isfinite(y1)) {
-            // Between two points: the middle of the base line at their middle; "aligned" also
-            // takes the height that makes the text as long as the two points are apart.
-            const double lungo = std::hypot(x - x1, y - y1);
-            if (oriz == 3 && largo > 0 && lungo > 0 && std::isfinite(lungo)) {
-                h *= lungo / largo;
-                largo = lungo;
-                t->altezza = h * 4 / 3;
-            }
-            x = (x + x1) / 2, y = (y + y1) / 2;
-        } else if (p.v[5] != 1) {
-            ++m_scartati["TEXT (width factor)"];
-        }
-        const double dx = oriz == 1 || oriz >= 3 ? largo / 2 : oriz == 2 ? largo : 0;
-        // The text's own foot is a tenth of the height below its base line; "bottom" puts the
-        // foot itself on the point, "middle" and "top" the middle and top of the capitals.
-        const double dy = vert == 2 ? h / 2 : vert == 3 ? h : 0;
-        t->geometria.xc = x - dx;
-        t->geometria.yc = vert == 1 ? y : y - dy - h / 10;
-        t->Ricalcola();
-        // Placed beyond the drawing's bounds (a far second point): not a text the program keeps.
-        if (t->Tipo() != ENTE_TESTO) {
-            delete t;
-            ++m_scartati["TEXT (invalid)"];
-            return;
-        }
-        metti(t);
+        // Always the formatted text: its record keeps the text's layer (the simple text's record
+        // lands on layer 13 whatever it says).
+        EmettiTestoFormattato(p, m, x, y, h, std::atan2(diry, dirx), specchiato, metti);
     }
 
     // A formatted text: its box's corner, side or middle (the alignment) on the file's point,
@@ -1636,6 +1614,19 @@ private:
             return;
         }
         metti(t);
+    }
+
+    // Every coordinate of the entity and of its members a number.
+    static bool CoordinateFinite(CEnte* e, int profondita = 0)
+    {
+        const ElementoGeometrico& g = e->geometria;
+        for (const double v : {g.x1, g.y1, g.z1, g.x2, g.y2, g.z2, g.xc, g.yc, g.zc, g.raggio})
+            if (!std::isfinite(v)) return false;
+        if (profondita < kProfonditaMassimaBlocchi)
+            if (CArrayEnti* membri = e->SottoEnti())
+                for (INT_PTR i = 0; i < membri->GetSize(); ++i)
+                    if (CEnte* m = membri->GetAt(i); m && !CoordinateFinite(m, profondita + 1)) return false;
+        return true;
     }
 
     // A single-line text's characters, those that would start a code written as codes.
@@ -1778,18 +1769,27 @@ private:
         return true;
     }
 
-    // A point of the rational B-spline at u (de Boor).
-    static void PuntoSpline(const Primitiva& p, double u, double& x, double& y)
+    // The distance of (x, y) from the chord between two points.
+    static double DistanzaDallaCorda(double x, double y, double x0, double y0, double x1, double y1)
+    {
+        const double dx = x1 - x0, dy = y1 - y0, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+    }
+
+    // A point of the rational B-spline of these control points at u (de Boor).
+    static void PuntoSpline(const Primitiva& p, const std::vector<Primitiva::Vertice>& vertici, double u, double& x, double& y)
     {
         const int k = p.grado;
-        const int n = static_cast<int>(p.vertici.size());
+        const int n = static_cast<int>(vertici.size());
         const std::vector<double>& t = p.nodi;
         // The span holding u, found by halves: a spline may have very many control points.
         int s = static_cast<int>(std::upper_bound(t.begin() + k, t.begin() + n, u) - t.begin()) - 1;
         s = std::clamp(s, k, n - 1);
         double dx[kGradoMassimoSpline + 1], dy[kGradoMassimoSpline + 1], dw[kGradoMassimoSpline + 1];
         for (int j = 0; j <= k; ++j) {
-            const Primitiva::Vertice& v = p.vertici[j + s - k];
+            const Primitiva::Vertice& v = vertici[j + s - k];
             dw[j] = v.bulge;
             dx[j] = v.x * v.bulge;
             dy[j] = v.y * v.bulge;
@@ -1806,9 +1806,9 @@ private:
         y = dw[k] != 0 ? dy[k] / dw[k] : dy[k];
     }
 
-    static bool NodiValidi(const Primitiva& p)
+    static bool NodiValidi(const Primitiva& p, const std::vector<Primitiva::Vertice>& vertici)
     {
-        const std::size_t n = p.vertici.size();
+        const std::size_t n = vertici.size();
         if (p.grado < 1 || p.grado > kGradoMassimoSpline || n < static_cast<std::size_t>(p.grado) + 1) return false;
         if (p.nodi.size() != n + static_cast<std::size_t>(p.grado) + 1) return false;
         for (std::size_t i = 0; i < p.nodi.size(); ++i)
@@ -1829,23 +1829,67 @@ private:
             if (!punti.empty() && std::fabs(punti.back().x - xo) < 1e-12 && std::fabs(punti.back().y - yo) < 1e-12) return;
             punti.emplace_back(xo, yo, 0);
         };
-        if (p.puntiPassaggio || !NodiValidi(p)) {
+        // The control points and knots, where the file gives them, are the spline itself; its fit
+        // points only where they are all it has.
+        const bool controllo = !p.controllo.empty() && NodiValidi(p, p.controllo);
+        if (!controllo && (p.puntiPassaggio || !NodiValidi(p, p.vertici))) {
             for (const auto& v : p.vertici) aggiungi(v.x, v.y);
             if (!p.puntiPassaggio && !p.vertici.empty()) ++m_scartati["SPLINE (control polygon)"];
         } else {
-            // Points on every knot span, its ends included, so that corners at knots are kept.
-            const int n = static_cast<int>(p.vertici.size());
-            int tratti = 0;
-            for (int j = p.grado; j < n; ++j) tratti += p.nodi[j + 1] > p.nodi[j];
-            const int perTratto = std::clamp((MAX_NODI_CURVA - 2) / std::max(1, tratti), 1, 8);
-            for (int j = p.grado; j < n && punti.size() < static_cast<std::size_t>(MAX_NODI_CURVA); ++j) {
+            const std::vector<Primitiva::Vertice>& poli = controllo ? p.controllo : p.vertici;
+            // Points on every knot span, its ends included, so that corners at knots are kept;
+            // each span cut until every chord keeps within the tolerance of the spline.
+            const int n = static_cast<int>(poli.size());
+            auto punto = [&](double u, double& xo, double& yo) {
+                double x, y;
+                PuntoSpline(p, poli, u, x, y);
+                m.Applica(x, y, xo, yo);
+            };
+            auto tieni = [&](double xo, double yo) {
+                if (!std::isfinite(xo) || !std::isfinite(yo)) return;
+                if (!punti.empty() && std::fabs(punti.back().x - xo) < 1e-12 && std::fabs(punti.back().y - yo) < 1e-12) return;
+                punti.emplace_back(xo, yo, 0);
+            };
+            struct Tratto
+            {
+                double u0, x0, y0, u1, x1, y1;
+                int profondita;
+            };
+            std::vector<Tratto> pila;
+            for (int j = p.grado; j < n && punti.size() < kPuntiSplineMassimi; ++j) {
                 const double a = p.nodi[j], b = p.nodi[j + 1];
                 if (!(b > a)) continue;
-                for (int i = 0; i <= perTratto; ++i) {
-                    double x, y;
-                    PuntoSpline(p, a + (b - a) * i / perTratto, x, y);
-                    aggiungi(x, y);
+                // Four pieces to start with, so that no turn hides between the points looked at.
+                double x0, y0;
+                punto(a, x0, y0);
+                tieni(x0, y0);
+                for (int i = 4; i >= 1; --i) {
+                    const double u0 = a + (b - a) * (i - 1) / 4, u1 = i == 4 ? b : a + (b - a) * i / 4;
+                    double xa, ya, xb, yb;
+                    punto(u0, xa, ya);
+                    punto(u1, xb, yb);
+                    pila.push_back({u0, xa, ya, u1, xb, yb, 0});
                 }
+                while (!pila.empty() && punti.size() < kPuntiSplineMassimi) {
+                    const Tratto t = pila.back();
+                    pila.pop_back();
+                    double scarto = 0;
+                    double xm = 0, ym = 0;
+                    for (const double f : {0.5, 0.25, 0.75}) {
+                        double x, y;
+                        punto(t.u0 + (t.u1 - t.u0) * f, x, y);
+                        if (f == 0.5) xm = x, ym = y;
+                        scarto = std::max(scarto, DistanzaDallaCorda(x, y, t.x0, t.y0, t.x1, t.y1));
+                    }
+                    if (scarto > m_tolleranza && t.profondita < 30 && std::isfinite(scarto)) {
+                        const double um = (t.u0 + t.u1) / 2;
+                        pila.push_back({um, xm, ym, t.u1, t.x1, t.y1, t.profondita + 1});
+                        pila.push_back({t.u0, t.x0, t.y0, um, xm, ym, t.profondita + 1});
+                        continue;
+                    }
+                    tieni(t.x1, t.y1);
+                }
+                pila.clear();
             }
         }
         bool chiusa = p.chiusa;

@@ -246,13 +246,15 @@ int MakeUpProfilo::CompattaArchi(INT_PTR& s, bool uniscArchiInCerchi, double tol
     if (!(std::fabs(Ipotenusa(mB.x - a.xc, mB.y - a.yc) - R) < tol)) return 0;
     const bool chiude = a.raggio > 0 ? AngoliUguali(a.angolo1, g.angolo2) : AngoliUguali(a.angolo2, g.angolo1);
     if (chiude && !uniscArchiInCerchi) return 2;
+    // A circle closed from arcs at one height stays at it (the passes of a pocket).
+    const double zComune = a.z1 == a.z2 && g.z1 == g.z2 && a.z1 == g.z1 && a.z1 != 0 ? a.z1 : a.zc == g.zc ? a.zc : 0;
     (a.raggio > 0 ? a.angolo2 : a.angolo1) = DirezioneMakeUp(a.xc, a.yc, g.x2, g.y2);
     A->marca = B->marca;
     a.flag = g.flag;
     A->Ricalcola();
     const bool valido = A->geometria.tipo == ENTE_ARCO;
     if (valido && Ipotenusa(a.x2 - a.x1, a.y2 - a.y1) < tol) {
-        CCerchio* c = new CCerchio(a.xc, a.yc, 0, a.raggio);
+        CCerchio* c = new CCerchio(a.xc, a.yc, zComune, a.raggio);
         c->CopiaAttributi(A);
         Sostituisci(s, c);
     }
@@ -458,7 +460,7 @@ bool CProfilo::MakeUp(bool archiPiatti, bool compattaAllineati, bool uniscArchiI
         CEnte* a = GetAt(0);
         const ElementoGeometrico& g = a->geometria;
         if (Ipotenusa(g.x2 - g.x1, g.y2 - g.y1) < tolleranza) {
-            CCerchio* c = new CCerchio(g.xc, g.yc, g.zc, g.raggio);
+            CCerchio* c = new CCerchio(g.xc, g.yc, g.z1 == g.z2 && g.z1 != 0 ? g.z1 : g.zc, g.raggio);
             c->CopiaAttributi(a);
             c->CopiaTabellaAttributi(a, false);
             m.Sostituisci(0, c);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -351,7 +352,8 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
         else
             distanza = std::fabs(distanza);
         if (tracciato < 0) {
-            esito = VORONOI_ERRORE_TRACCIAMENTO;
+            // A tracing that fails does not fail the group: no offsets follow it.
+            esito = static_cast<int>(risultato.GetSize());
         } else {
             if (distanza > TOLLERANZA_GEOMETRICA) {
                 if (ripeti) {
@@ -395,8 +397,82 @@ int CalcolaVoronoiGruppo(CVoronoi* motore, double angolo, double distanza, CArra
     return esito;
 }
 
-int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza, CArrayProfili& profili,
-                                CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp)
+namespace
+{
+// The point that decides which profile contains another: the middle of its first member, the
+// first point of a circle.
+CPuntoXYZ PuntoProvaVoronoi(CProfilo& p)
+{
+    CEnte* primo = p.GetAt(0);
+    CPuntoXYZ prova;
+    if (primo->Tipo() == ENTE_CERCHIO) prova = CPuntoXYZ(primo->geometria.x1, primo->geometria.y1, 0);
+    else primo->PuntoMedio(prova);
+    return prova;
+}
+
+// Whether a closed profile touches or crosses itself: two members that do not follow one another
+// come within the tolerance, or a member runs back over the one after it. Members joined through
+// others shorter than a few tolerances count as following one another.
+bool SiToccaVoronoi(CProfilo& p)
+{
+    const INT_PTR n = p.GetSize();
+    if (n < 3) return false;
+    constexpr double tol = TOLLERANZA_GEOMETRICA;
+    std::vector<double> lunghezze(static_cast<size_t>(n) + 1, 0.0);
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CEnte* e = p.GetAt(i);
+        const double l = e && e->Tipo() != 0 ? e->geometria.lunghezza : 0;
+        lunghezze[static_cast<size_t>(i) + 1] = lunghezze[static_cast<size_t>(i)] + l;
+    }
+    // The length between members i < j, the shorter way round.
+    auto tra = [&](INT_PTR i, INT_PTR j) {
+        const double dentro = lunghezze[static_cast<size_t>(j)] - lunghezze[static_cast<size_t>(i) + 1];
+        const double fuori = lunghezze[static_cast<size_t>(n)] - lunghezze[static_cast<size_t>(j) + 1] +
+                             lunghezze[static_cast<size_t>(i)];
+        return std::min(dentro, fuori);
+    };
+    struct Voce
+    {
+        CQuadrotto q;
+        INT_PTR i;
+    };
+    std::vector<Voce> voci;
+    voci.reserve(static_cast<size_t>(n));
+    for (INT_PTR i = 0; i < n; ++i) {
+        CEnte* e = p.GetAt(i);
+        if (e && e->Tipo() != 0) voci.push_back({e->Estensione(), i});
+    }
+    std::sort(voci.begin(), voci.end(), [](const Voce& a, const Voce& b) { return a.q.xmin < b.q.xmin; });
+    for (size_t a = 0; a < voci.size(); ++a)
+        for (size_t b = a + 1; b < voci.size() && voci[b].q.xmin <= voci[a].q.xmax + tol; ++b) {
+            if (!voci[a].q.Interseca(voci[b].q, tol)) continue;
+            const INT_PTR i = std::min(voci[a].i, voci[b].i), j = std::max(voci[a].i, voci[b].i);
+            const ElementoGeometrico& gi = p.GetAt(i)->geometria;
+            const ElementoGeometrico& gj = p.GetAt(j)->geometria;
+            const bool seguiti = j == i + 1 || (i == 0 && j == n - 1);
+            if (seguiti) {
+                // The far end of one on the other: the outline doubles back.
+                const ElementoGeometrico& primo = j == i + 1 ? gi : gj;
+                const ElementoGeometrico& dopo = j == i + 1 ? gj : gi;
+                if (PuntoSuElemento(primo.x1, primo.y1, dopo, tol) != 0 || PuntoSuElemento(dopo.x2, dopo.y2, primo, tol) != 0)
+                    return true;
+                continue;
+            }
+            if (tra(i, j) < 10 * tol) continue;
+            ElementoGeometrico v1, v2;
+            if (std::fabs(DistanzaElementi(gi, gj, &v1, &v2, 0, tol)) < tol) return true;
+        }
+    return false;
+}
+} // namespace
+
+namespace
+{
+// The shared preparation; propri receives the profiles on the list on return that were made here
+// and own their members.
+int CalcolaVoronoiConPropri(CVoronoi* motore, double angolo, double distanza, CArrayProfili& profili,
+                            CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp,
+                            std::unordered_set<CProfilo*>& propri)
 {
     // Areas, containment and crossings below run after the command's GUI code: see the group driver.
     PulisciRegistriVettoriali();
@@ -404,14 +480,13 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
     OrdinaPerArea(profili);
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) profili[i]->Profondita = -1;
 
-    // Nesting: each profile names the profile that directly contains it.
+    // Nesting: each profile names the profile that directly contains it. Kept by address while the
+    // clean-up below deletes, appends and reorders profiles; written as list indexes at the end.
+    std::unordered_map<CProfilo*, CProfilo*> nido;
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo* p = profili[i];
         if (p->GetSize() == 0) continue;
-        CEnte* primo = p->GetAt(0);
-        CPuntoXYZ prova;
-        if (primo->Tipo() == ENTE_CERCHIO) prova = CPuntoXYZ(primo->geometria.x1, primo->geometria.y1, 0);
-        else primo->PuntoMedio(prova);
+        const CPuntoXYZ prova = PuntoProvaVoronoi(*p);
         INT_PTR candidato = -1;
         for (INT_PTR j = 0; j < i; ++j) {
             CProfilo* q = profili[j];
@@ -419,8 +494,39 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
             if (Intersecano(*p, *q)) continue;
             if (q->ContienePunto(prova)) candidato = j;
         }
-        if (candidato >= 0 && profili[candidato]->Profondita == -1) p->Profondita = static_cast<int>(candidato);
+        if (candidato >= 0 && profili[candidato]->Profondita == -1) {
+            p->Profondita = static_cast<int>(candidato);
+            nido[p] = profili[candidato];
+        }
     }
+    propri.clear();
+    auto contenitore = [&](CProfilo* p) -> CProfilo* {
+        auto it = nido.find(p);
+        return it == nido.end() ? nullptr : it->second;
+    };
+    // A profile deleted: the holes it held move to the replacement that contains them, or stand alone.
+    auto elimina = [&](CProfilo* p, const std::vector<CProfilo*>& sostituti) {
+        nido.erase(p);
+        for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
+            CProfilo* f = profili[k];
+            if (f == p || contenitore(f) != p) continue;
+            nido.erase(f);
+            if (f->GetSize() == 0) continue;
+            const CPuntoXYZ prova = PuntoProvaVoronoi(*f);
+            for (CProfilo* s : sostituti)
+                if (!contenitore(s) && s->ContienePunto(prova)) {
+                    nido[f] = s;
+                    break;
+                }
+        }
+        if (propri.erase(p)) p->EliminaEnti();
+        delete p;
+    };
+    auto aggiungi = [&](CProfilo* c, CProfilo* dentro) {
+        if (dentro) nido[c] = dentro;
+        propri.insert(c);
+        profili.Add(c);
+    };
 
     AgganciVoronoi& agganci = Agganci();
     if (agganci.trovaProfiliChiusi) {
@@ -446,23 +552,26 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
                 bool condivisi = false;
                 for (INT_PTR k = 1; k < trovati.GetSize() && !condivisi; ++k)
                     condivisi = Coincidono(*primoTrovato, *trovati[k]);
+                CProfilo* dentro = contenitore(p);
+                std::vector<CProfilo*> sostituti;
                 auto prendi = [&](CProfilo* t) {
                     t->Profondita = p->Profondita;
                     if (t->Ingombro.LatoMaggiore() > 5.0)
                         if (CProfilo* c = t->Clona()) {
                             c->Profondita = p->Profondita;
-                            profili.Add(c);
+                            aggiungi(c, dentro);
+                            sostituti.push_back(c);
                         }
                 };
                 if (!condivisi) {
                     prendi(primoTrovato);
-                } else if (p->Profondita >= 0) {
+                } else if (dentro) {
                     prendi(trovati[1]);
                 } else {
                     for (INT_PTR k = 1; k < trovati.GetSize(); ++k) prendi(trovati[k]);
                 }
-                delete p;
                 profili.RemoveAt(i);
+                elimina(p, sostituti);
                 --quanti;
                 sostituito = true;
             }
@@ -500,17 +609,21 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
             AggiungiCloni(*doc, *profili[pj]);
             CArrayProfili trovati;
             agganci.trovaProfiliChiusi(*doc, 256, 0.0002, 0.001, false, false, true, -1, trovati);
-            const int nidoI = profili[pi]->Profondita;
+            CProfilo* const P = profili[pi];
+            CProfilo* const Q = profili[pj];
+            CProfilo* dentro = contenitore(P);
+            std::vector<CProfilo*> sostituti;
             for (INT_PTR k = 1; k < trovati.GetSize(); ++k)
                 if (Coincidono(*trovati[0], *trovati[k]))
                     if (CProfilo* c = trovati[k]->Clona()) {
-                        c->Profondita = nidoI;
-                        profili.Add(c);
+                        c->Profondita = P->Profondita;
+                        aggiungi(c, dentro);
+                        sostituti.push_back(c);
                     }
-            delete profili[pj];
             profili.RemoveAt(pj);
-            delete profili[pi];
             profili.RemoveAt(pi);
+            elimina(Q, sostituti);
+            elimina(P, sostituti);
             for (INT_PTR k = 0; k < trovati.GetSize(); ++k) {
                 trovati[k]->EliminaEnti();
                 delete trovati[k];
@@ -518,6 +631,25 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
             OrdinaPerArea(profili);
         }
     }
+
+    // The nesting as list indexes again.
+    {
+        std::unordered_map<CProfilo*, INT_PTR> posto;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) posto[profili[i]] = i;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+            CProfilo* c = contenitore(profili[i]);
+            auto it = c ? posto.find(c) : posto.end();
+            profili[i]->Profondita = it == posto.end() ? -1 : static_cast<int>(it->second);
+        }
+    }
+
+    // A profile that touches or crosses itself has no inside for the engine: its offsets would be
+    // wrong. Refused whole, before any group runs.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i)
+        if (SiToccaVoronoi(*profili[i])) {
+            AfxMessageBox("Un profilo tocca o attraversa se stesso: nessun percorso calcolato.", MB_OK);
+            return VORONOI_ERRORE_COSTRUZIONE;
+        }
 
     std::unique_ptr<CVoronoi> proprio;
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
@@ -539,6 +671,14 @@ int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza
         }
     }
     return static_cast<int>(risultato.GetSize());
+}
+} // namespace
+
+int CVantrelDoc::CalcolaVoronoi(CVoronoi* motore, double angolo, double distanza, CArrayProfili& profili,
+                                CArrayEnti& risultato, bool avanzamento, bool ripeti, bool makeUp)
+{
+    std::unordered_set<CProfilo*> propri;
+    return CalcolaVoronoiConPropri(motore, angolo, distanza, profili, risultato, avanzamento, ripeti, makeUp, propri);
 }
 
 int CVantrelDoc::OffsetVoronoi(double angolo, double distanza, bool svuotatura, CArrayProfili& profili, int livello)
@@ -618,8 +758,13 @@ int CVantrelDoc::LineaCentraleVoronoi(CArrayProfili& profili, double angolo, CAr
             }
         }
     }
-    const int esito = CalcolaVoronoi(nullptr, angolo, 99999999.0, profili, risultato, false, false, true);
-    for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+    std::unordered_set<CProfilo*> propri;
+    const int esito = CalcolaVoronoiConPropri(nullptr, angolo, 99999999.0, profili, risultato, false, false, true, propri);
+    // The profiles the clean-up made hold clones of their own.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        if (propri.count(profili[i])) profili[i]->EliminaEnti();
+        delete profili[i];
+    }
     profili.RemoveAll();
     for (CEnte* e : nostri) delete e;
     return esito;

@@ -11,6 +11,7 @@ class CVoronoi;
 // Codes of a failed group.
 constexpr int VORONOI_ERRORE_COSTRUZIONE = -1;
 constexpr int VORONOI_ERRORE_PROPAGAZIONE = -2;
+// The engine's tracing refused its records; a group goes on without offsets (never returned by it).
 constexpr int VORONOI_ERRORE_TRACCIAMENTO = -3;
 
 // Operations of higher layers that the shared preparation calls; an empty hook skips its step.

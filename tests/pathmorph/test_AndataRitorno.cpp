@@ -158,8 +158,27 @@ TEST(AndataRitorno, NativoDxfNativo)
     ASSERT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
-    std::vector<std::string> tornata = Firma(*c.doc);
-    EXPECT_EQ(tornata, firma);
+    // All as it was, the simple text back as a formatted text on its base line.
+    auto senza = [](const std::vector<std::string>& f, const char* tipo) {
+        std::vector<std::string> r;
+        for (const std::string& s : f)
+            if (s.find(tipo) == std::string::npos) r.push_back(s);
+        return r;
+    };
+    EXPECT_EQ(senza(Firma(*c.doc), " D "), senza(firma, " T "));
+    const auto semplici = DiTipo(Enti(*originale), ENTE_TESTO);
+    const auto formattati = DiTipo(Enti(*c.doc), ENTE_TESTODWG);
+    ASSERT_EQ(semplici.size(), 1u);
+    ASSERT_EQ(formattati.size(), 1u);
+    const CTesto* prima = static_cast<const CTesto*>(semplici[0].ente);
+    const CTestoDWG* dopo = static_cast<const CTestoDWG*>(formattati[0].ente);
+    const double h = prima->altezza * 3 / 4;
+    EXPECT_EQ(formattati[0].livello, semplici[0].livello);
+    EXPECT_EQ(dopo->testoSemplice, prima->testo);
+    EXPECT_EQ(dopo->allineamento, 7);
+    EXPECT_TRUE(Vicino(dopo->altezzaTesto, h));
+    EXPECT_TRUE(Vicino(dopo->InserimentoX(), prima->geometria.xc));
+    EXPECT_TRUE(Vicino(dopo->InserimentoY(), prima->geometria.yc + h / 10));
 
     // R12: the curve becomes segments and arcs that start and end where the curve does.
     ASSERT_EQ(EsportaDXF(nativo, dxf, 5), PATHMORPH_OK);

@@ -99,7 +99,7 @@ TEST_F(Componente, IntegraEdEsportaInDxf)
     ASSERT_TRUE(doc.IntegraDisegno(dxf, TUTTI_I_LIVELLI, false));
     EXPECT_EQ(Conta(doc, ENTE_SEGMENTO), 2);
     EXPECT_EQ(Conta(doc, ENTE_CERCHIO), 1);
-    EXPECT_EQ(Conta(doc, ENTE_TESTO), 1);
+    EXPECT_EQ(Conta(doc, ENTE_TESTODWG), 1);
 
     // A block goes too: the component reads its records with its own registration.
     auto* blocco = new CBlocco("staffa", 40, 40);
@@ -116,7 +116,7 @@ TEST_F(Componente, IntegraEdEsportaInDxf)
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     EXPECT_EQ(Conta(*c.doc, ENTE_SEGMENTO), 3);
     EXPECT_EQ(Conta(*c.doc, ENTE_CERCHIO), 1);
-    EXPECT_EQ(Conta(*c.doc, ENTE_TESTO), 1);
+    EXPECT_EQ(Conta(*c.doc, ENTE_TESTODWG), 1);
 
     // A DWG target is refused and the save fails.
     doc.indiceTipoFile = 10;

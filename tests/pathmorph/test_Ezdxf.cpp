@@ -97,7 +97,7 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
                                          " dxfattribs={'layer': 'Due'})\n"
                                          "m.add_spline(fit_points=[(0, 0), (3, 1), (6, 0), (9, 2)])\n"
                                          "m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5)\n"
-                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1)})\n"
+                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1), 'layer': 'Due'})\n"
                                          "m.add_mtext('riga1\\\\Priga2', dxfattribs={'char_height': 2, 'insert': (1, 5)})\n"
                                          "b = d.blocks.new('B')\n"
                                          "b.add_circle((1, 0), 1)\n"
@@ -133,11 +133,15 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
     EXPECT_TRUE(Vicino(cerchi[0].ente->geometria.yc, 102 * pollice));
     EXPECT_TRUE(Vicino(std::fabs(cerchi[0].ente->geometria.raggio), 2 * pollice));
     EXPECT_EQ(DiTipo(enti, ENTE_CURVA).size(), 1u);
-    EXPECT_EQ(DiTipo(enti, ENTE_TESTO).size(), 1u);
-    // The multi-line text with both its lines, in millimetres.
+    // Texts are formatted texts, whose record keeps their layer.
+    EXPECT_TRUE(DiTipo(enti, ENTE_TESTO).empty());
     const auto formattati = DiTipo(enti, ENTE_TESTODWG);
-    ASSERT_EQ(formattati.size(), 1u);
-    const CTestoDWG* t = static_cast<const CTestoDWG*>(formattati[0].ente);
+    ASSERT_EQ(formattati.size(), 2u);
+    const EnteLetto& semplice = static_cast<const CTestoDWG*>(formattati[0].ente)->testoSemplice == "abc" ? formattati[0] : formattati[1];
+    EXPECT_EQ(static_cast<const CTestoDWG*>(semplice.ente)->testoSemplice, "abc");
+    EXPECT_EQ(semplice.livello, "Due");
+    // The multi-line text with both its lines, in millimetres.
+    const CTestoDWG* t = static_cast<const CTestoDWG*>((&semplice == &formattati[0] ? formattati[1] : formattati[0]).ente);
     EXPECT_EQ(t->testoSemplice, "riga1riga2");
     EXPECT_EQ(t->caratteri.back().riga, 1);
     EXPECT_TRUE(Vicino(t->InserimentoX(), pollice) && Vicino(t->InserimentoY(), 5 * pollice));
@@ -215,6 +219,133 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
     }
 }
 
+// A closed curve goes out as a closed SPLINE through its nodes, its start once at its end: ezdxf
+// rebuilds it, closed, through every node.
+TEST(Ezdxf, CurvaChiusaRicostruitaDaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    const CString nativo = PercorsoTest("curva-chiusa.qdx");
+    ASSERT_TRUE(ScriviDisegnoProgramma(nativo, "Curve", "x", true));
+    std::string uscita;
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "curva-chiusa.dxf", 8,
+                                      "from ezdxf.math import Vec3\n"
+                                      "s = d.modelspace().query('SPLINE')[0]\n"
+                                      "fp = [Vec3(p) for p in s.fit_points]\n"
+                                      "print('doppi', sum(1 for a, b in zip(fp, fp[1:]) if a.isclose(b)))\n"
+                                      "print('chiusa', int(s.closed), int(fp[0].isclose(fp[-1])))\n"
+                                      "pts = list(s.construction_tool().flattening(0.001))\n"
+                                      "print('giro', int(pts[0].isclose(pts[-1], abs_tol=1e-6)))\n"
+                                      "for n in [(0, 0), (10, 5), (20, 0), (30, 8)]:\n"
+                                      "    print('nodo', min(p.distance(Vec3(n)) for p in pts))\n",
+                                      uscita))
+        << uscita;
+    std::istringstream righe(uscita);
+    std::string chiave;
+    int nodi = 0;
+    while (righe >> chiave) {
+        if (chiave == "doppi") {
+            int n = -1;
+            righe >> n;
+            EXPECT_EQ(n, 0) << uscita;
+        } else if (chiave == "chiusa") {
+            int chiusa = 0, estremi = 0;
+            righe >> chiusa >> estremi;
+            EXPECT_EQ(chiusa, 1);
+            EXPECT_EQ(estremi, 1);
+        } else if (chiave == "giro") {
+            int giro = 0;
+            righe >> giro;
+            EXPECT_EQ(giro, 1);
+        } else if (chiave == "nodo") {
+            double d = 1;
+            righe >> d;
+            EXPECT_LT(d, 0.01) << nodi;
+            ++nodi;
+        }
+    }
+    EXPECT_EQ(nodi, 4) << uscita;
+}
+
+// Splines ezdxf writes by control points, and by fit points with the control points it computes:
+// the drawing's curve keeps within the reading's tolerance (0.01) of the spline as ezdxf draws it,
+// both ways round.
+TEST(Ezdxf, SplineEntroLaTolleranza)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-spline.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "from ezdxf.math import fit_points_to_cad_cv\n"
+                                         "d = ezdxf.new('R2000', units=4)\n"
+                                         "d.layers.add('A')\n"
+                                         "d.layers.add('B')\n"
+                                         "m = d.modelspace()\n"
+                                         "a = m.add_open_spline([(0, 0), (30, 60), (60, -60), (90, 60), (120, -60), (150, 60),"
+                                         " (180, 0)], degree=3, dxfattribs={'layer': 'A'})\n"
+                                         "fp = [(0, 100), (30, 120), (60, 80), (90, 120), (120, 100)]\n"
+                                         "b = m.add_spline(fit_points=fp, dxfattribs={'layer': 'B'})\n"
+                                         "b.apply_construction_tool(fit_points_to_cad_cv(fp))\n"
+                                         "b.fit_points = fp\n"
+                                         "for s in (a, b):\n"
+                                         "    for p in s.construction_tool().flattening(0.0002):\n"
+                                         "        print(s.dxf.layer, p.x, p.y)\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    std::map<std::string, std::vector<CPuntoXYZ>> attesi;
+    {
+        std::istringstream righe(uscita);
+        std::string livello;
+        double x, y;
+        while (righe >> livello >> x >> y) attesi[livello].emplace_back(x, y, 0);
+    }
+    ASSERT_EQ(attesi.size(), 2u) << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    std::map<std::string, std::vector<CEnte*>> pezzi;
+    std::vector<std::unique_ptr<CEnte>> tenuti;
+    for (const EnteLetto& e : Enti(*c.doc)) {
+        std::vector<CEnte*>& dove = pezzi[e.livello.GetString()];
+        if (e.ente->Tipo() != ENTE_CURVA) {
+            dove.push_back(e.ente);
+            continue;
+        }
+        CArrayEnti parti;
+        static_cast<CCurva*>(e.ente)->EsplodiInEnti(parti);
+        for (INT_PTR i = 0; i < parti.GetSize(); ++i) {
+            tenuti.emplace_back(parti[i]);
+            dove.push_back(parti[i]);
+        }
+    }
+    for (const auto& [livello, punti] : attesi) {
+        SCOPED_TRACE(livello);
+        const std::vector<CEnte*>& p = pezzi[livello];
+        ASSERT_FALSE(p.empty());
+        double lontano = 0;
+        // The spline's points from the drawing's curve.
+        for (const CPuntoXYZ& q : punti) {
+            double d = 1e300;
+            for (CEnte* e : p) d = std::min(d, std::fabs(e->DistanzaDaPunto(q)));
+            lontano = std::max(lontano, d);
+        }
+        // The curve's pieces (their ends and middles) from the spline's points taken close together.
+        for (CEnte* e : p) {
+            CPuntoXYZ medio(e->geometria.x1, e->geometria.y1, 0);
+            e->PuntoMedio(medio);
+            for (const CPuntoXYZ& q : {CPuntoXYZ(e->geometria.x1, e->geometria.y1, 0), medio}) {
+                double d = 1e300;
+                for (std::size_t i = 0; i + 1 < punti.size(); ++i) {
+                    CSegmento corda(punti[i].x, punti[i].y, 0, punti[i + 1].x, punti[i + 1].y, 0);
+                    d = std::min(d, std::fabs(corda.DistanzaDaPunto(q)));
+                }
+                lontano = std::max(lontano, d);
+            }
+        }
+        EXPECT_LE(lontano, 0.01 + 1e-6);
+    }
+}
+
 } // namespace
 
 // Texts in every alignment ezdxf knows, turned, stretched and placed by an insert: each drawn text
@@ -272,25 +403,15 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
-    std::map<std::string, const CTesto*> testi;
-    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO)) {
-        const CTesto* t = static_cast<const CTesto*>(e.ente);
-        testi[t->testo.GetString()] = t;
-    }
-    // Turned and stretched texts and multi-line texts are formatted texts standing on the point.
+    // Every text is a formatted text standing on its point (texts in blocks aside).
     std::map<std::string, const CTestoDWG*> formattati;
+    std::vector<const CTestoDWG*> nelBlocco;
     for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTODWG)) {
         const CTestoDWG* t = static_cast<const CTestoDWG*>(e.ente);
-        formattati[t->testoSemplice.GetString()] = t;
+        if (t->testoSemplice == "nelblocco") nelBlocco.push_back(t);
+        else formattati[t->testoSemplice.GetString()] = t;
     }
-    // The point of a drawn text that stands for an alignment: 0/1/2 left, centre, right;
-    // 0/1/2/3 base line, foot, middle, top of the capitals.
-    auto punto = [](const CTesto* t, int oriz, int vert, double& x, double& y) {
-        const ElementoGeometrico& g = t->geometria;
-        const double h = t->altezza * 3 / 4;
-        x = g.xc + (g.xmax - g.xmin) * oriz / 2;
-        y = vert == 1 ? g.yc : g.yc + h / 10 + (vert == 2 ? h / 2 : vert == 3 ? h : 0);
-    };
+    EXPECT_TRUE(DiTipo(Enti(*c.doc), ENTE_TESTO).empty());
     const std::map<std::string, std::pair<int, int>> allineamenti = {
         {"LEFT", {0, 0}},          {"CENTER", {1, 0}},        {"RIGHT", {2, 0}},         {"BOTTOM_LEFT", {0, 1}},
         {"BOTTOM_CENTER", {1, 1}}, {"BOTTOM_RIGHT", {2, 1}},  {"MIDDLE_LEFT", {0, 2}},   {"MIDDLE_CENTER", {1, 2}},
@@ -318,18 +439,21 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
                 ++visti;
                 continue;
             }
-            ASSERT_TRUE(testi.count(nome)) << nome;
+            ASSERT_TRUE(formattati.count(nome)) << nome;
             ASSERT_TRUE(allineamenti.count(a)) << a;
-            const CTesto* t = testi[nome];
+            const CTestoDWG* t = formattati[nome];
             const auto [o, v] = allineamenti.at(a);
-            punto(t, o, v, x, y);
-            double ax = x2, ay = y2;
+            // Columns left, centre, right; rows top, middle, bottom of the box, whose bottom is
+            // the base line; "bottom" puts the point a tenth of the height below it.
+            EXPECT_EQ(t->allineamento, (v == 3 ? 0 : v == 2 ? 1 : 2) * 3 + o + 1) << nome << " " << a;
+            double ax = x2, ay = y2 + (v == 1 ? h / 10 : 0);
             if (a == "ALIGNED" || a == "FIT") ax = (x1 + x2) / 2, ay = (y1 + y2) / 2;
+            x = t->InserimentoX(), y = t->InserimentoY();
             EXPECT_TRUE(Vicino(x, ax) && Vicino(y, ay)) << nome << " " << a << ": " << x << "," << y;
             if (a == "ALIGNED") {
-                EXPECT_TRUE(Vicino(t->geometria.xmax - t->geometria.xmin, std::hypot(x2 - x1, y2 - y1)));
+                EXPECT_TRUE(Vicino(t->larghezza, std::hypot(x2 - x1, y2 - y1))) << t->larghezza;
             } else {
-                EXPECT_TRUE(Vicino(t->altezza * 3 / 4, h)) << nome;
+                EXPECT_TRUE(Vicino(t->altezzaTesto, h)) << nome;
             }
         } else {
             int attacco;
@@ -346,15 +470,12 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
     }
     EXPECT_EQ(visti, 26) << uscita;
     // In the insert turned by 90° the text stands at its turned place; twice as large in the other.
-    std::vector<const CTesto*> nelBlocco;
-    for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_TESTO))
-        if (static_cast<const CTesto*>(e.ente)->testo == "nelblocco") nelBlocco.push_back(static_cast<const CTesto*>(e.ente));
-    ASSERT_EQ(nelBlocco.size(), 1u);
-    double x, y;
-    punto(nelBlocco[0], 0, 0, x, y);
-    EXPECT_TRUE(Vicino(x, 2) && Vicino(y, 300) && Vicino(nelBlocco[0]->altezza * 3 / 4, 2)) << x << "," << y;
-    ASSERT_TRUE(formattati.count("nelblocco"));
-    const CTestoDWG* girato = formattati["nelblocco"];
+    ASSERT_EQ(nelBlocco.size(), 2u);
+    if (nelBlocco[0]->AngoloGradi() > 45) std::swap(nelBlocco[0], nelBlocco[1]);
+    const CTestoDWG* doppio = nelBlocco[0];
+    EXPECT_TRUE(Vicino(doppio->InserimentoX(), 2) && Vicino(doppio->InserimentoY(), 300) && Vicino(doppio->altezzaTesto, 2))
+        << doppio->InserimentoX() << "," << doppio->InserimentoY();
+    const CTestoDWG* girato = nelBlocco[1];
     EXPECT_TRUE(Vicino(girato->InserimentoX(), 0) && Vicino(girato->InserimentoY(), 201)) << girato->InserimentoX();
     EXPECT_TRUE(Vicino(girato->AngoloGradi(), 90) && Vicino(girato->altezzaTesto, 1) && girato->allineamento == 7);
     // Nothing of the texts is left behind.
@@ -495,6 +616,124 @@ TEST(Ezdxf, BlocchiEsportatiComeBlockEInsert)
         ASSERT_EQ(c.codice, PATHMORPH_OK);
         EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), 2u);
         EXPECT_EQ(Enti(*c.doc).size(), attese.size());
+    }
+}
+
+// Nine references to one definition (turned, scaled, mirrored) go out as one BLOCK and nine
+// INSERTs with their points, angles and scales: what ezdxf draws of each (a mirrored circle
+// lies in a flipped plane, its centre taken back to the world) is what the program draws of the
+// reference.
+TEST(Ezdxf, RiferimentiComeInsertDiUnSoloBlocco)
+{
+    RICHIEDE_EZDXF();
+    RegistraBlocchi();
+    const CString nativo = PercorsoTest("riferimenti.qdx");
+    struct Posto
+    {
+        double x, y, gradi, sx, sy;
+    };
+    std::vector<Posto> posti;
+    // Scales alike on both axes (a circle stays a circle), two mirrored.
+    for (int i = 0; i < 9; ++i) {
+        const double k = 1.0 + 0.25 * (i % 3);
+        posti.push_back({20.0 * (i % 3), 20.0 * (i / 3), 40.0 * i, i == 4 ? -k : k, i == 7 ? -k : k});
+    }
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_NE(doc.TrovaLivello(LIVELLO_BLOCCHI), nullptr);
+        auto* definizione = new CBlocco("flangia", 1, 1);
+        definizione->AggiungiEnte(new CSegmento(1, 1, 0, 5, 2, 0));
+        definizione->AggiungiEnte(new CCerchio(3, 3, 0, 1));
+        definizione->Ricalcola();
+        ASSERT_TRUE(doc.AggiungiEnteAlLivello(definizione, LIVELLO_BLOCCHI));
+        for (const Posto& p : posti) {
+            auto* r = static_cast<CBlocco*>(definizione->Clona());
+            r->codice = "flangia";
+            r->tipoBlocco = BLOCCO_RIFERIMENTO;
+            r->scriviComeRiferimento = true;
+            r->ImpostaInserimento(p.x, p.y);
+            r->ImpostaAngolo(p.gradi * M_PI / 180);
+            r->ImpostaScala(p.sx, p.sy);
+            ASSERT_TRUE(doc.AggiungiEnteAlLivello(r, 3));
+        }
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    // The program's own drawing of the references, read back.
+    std::vector<std::vector<double>> attese;
+    {
+        std::unique_ptr<CVantrelDoc> doc = LeggiNativo(nativo);
+        for (const EnteLetto& b : DiTipo(Enti(*doc, false), ENTE_BLOCCO)) {
+            CArrayEnti* membri = b.ente->SottoEnti();
+            for (INT_PTR i = 0; i < membri->GetSize(); ++i) {
+                const ElementoGeometrico& g = membri->GetAt(i)->geometria;
+                if (membri->GetAt(i)->Tipo() == ENTE_SEGMENTO) attese.push_back({'S', g.x1, g.y1, g.x2, g.y2});
+                else if (membri->GetAt(i)->Tipo() == ENTE_CERCHIO) attese.push_back({'C', g.xc, g.yc, std::fabs(g.raggio)});
+            }
+        }
+    }
+    ASSERT_EQ(attese.size(), 18u);
+    for (int versione : {5, 8}) {
+        SCOPED_TRACE(versione);
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, versione == 5 ? "riferimenti12.dxf" : "riferimenti2000.dxf", versione,
+                                          "print('blocchi', ' '.join(sorted(b.name for b in d.blocks"
+                                          " if not b.name.startswith('*'))))\n"
+                                          "for e in d.modelspace():\n"
+                                          "    if e.dxftype() != 'INSERT': continue\n"
+                                          "    print('I', e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, e.dxf.rotation,"
+                                          " e.dxf.xscale, e.dxf.yscale)\n"
+                                          "    for f in e.virtual_entities():\n"
+                                          "        if f.dxftype() == 'LINE': print('S', f.dxf.start.x, f.dxf.start.y, f.dxf.end.x, f.dxf.end.y)\n"
+                                          "        elif f.dxftype() == 'CIRCLE':\n"
+                                          "            c = f.ocs().to_wcs(f.dxf.center)\n"
+                                          "            print('C', c.x, c.y, f.dxf.radius)\n"
+                                          "        else: print('?', f.dxftype())\n",
+                                          uscita))
+            << uscita;
+        std::istringstream righe(uscita);
+        std::string riga;
+        std::vector<std::vector<double>> inserti, foglie;
+        while (std::getline(righe, riga)) {
+            std::istringstream r(riga);
+            std::string chiave;
+            r >> chiave;
+            ASSERT_NE(chiave, "?") << riga;
+            if (chiave == "blocchi") {
+                EXPECT_EQ(riga, "blocchi flangia");
+                continue;
+            }
+            std::string nome;
+            if (chiave == "I") {
+                r >> nome;
+                EXPECT_EQ(nome, "flangia");
+            }
+            std::vector<double> v{static_cast<double>(chiave[0])};
+            for (double x; r >> x;) v.push_back(x);
+            (chiave == "I" ? inserti : foglie).push_back(v);
+        }
+        ASSERT_EQ(inserti.size(), posti.size()) << uscita;
+        for (std::size_t i = 0; i < posti.size(); ++i) {
+            const Posto& p = posti[i];
+            ASSERT_EQ(inserti[i].size(), 6u);
+            EXPECT_TRUE(Vicino(inserti[i][1], p.x) && Vicino(inserti[i][2], p.y) && AngoloVicino(inserti[i][3] * M_PI / 180, p.gradi * M_PI / 180) &&
+                        Vicino(inserti[i][4], p.sx) && Vicino(inserti[i][5], p.sy))
+                << i;
+        }
+        // The same lines and circles, in any order, segments either way round.
+        ASSERT_EQ(foglie.size(), attese.size()) << uscita;
+        for (const std::vector<double>& a : attese) {
+            bool trovata = false;
+            for (const std::vector<double>& f : foglie) {
+                if (f.size() != a.size() || f[0] != a[0]) continue;
+                bool uguale = true, rovescio = a[0] == 'S';
+                for (std::size_t k = 1; k < a.size(); ++k) uguale = uguale && Vicino(f[k], a[k], 1e-7);
+                if (rovescio)
+                    rovescio = Vicino(f[1], a[3], 1e-7) && Vicino(f[2], a[4], 1e-7) && Vicino(f[3], a[1], 1e-7) && Vicino(f[4], a[2], 1e-7);
+                trovata = trovata || uguale || rovescio;
+            }
+            EXPECT_TRUE(trovata) << static_cast<char>(a[0]) << " " << a[1] << "," << a[2];
+        }
     }
 }
 
@@ -708,15 +947,21 @@ TEST(Ezdxf, EllissiAndataERitorno)
             } else {
                 double x1, y1, x2, y2;
                 righe >> x1 >> y1 >> x2 >> y2;
-                // Each piece's ends on one of the ellipses.
+                // Each piece's ends on one of the ellipses, its middle within the reading's
+                // tolerance of it (measured to the point of the same parameter, never nearer).
                 bool sopra = false;
                 for (const auto& e : casi) {
+                    const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
                     auto su = [&](double x, double y) {
-                        const double a = std::hypot(e[2], e[3]), ux = e[2] / a, uy = e[3] / a;
                         const double u = (x - e[0]) * ux + (y - e[1]) * uy, w = -(x - e[0]) * uy + (y - e[1]) * ux;
                         return std::fabs(u * u / (a * a) + w * w / (a * a * e[4] * e[4]) - 1) < 1e-9;
                     };
-                    sopra = sopra || (su(x1, y1) && su(x2, y2));
+                    if (!su(x1, y1) || !su(x2, y2)) continue;
+                    sopra = true;
+                    const double mx = (x1 + x2) / 2 - e[0], my = (y1 + y2) / 2 - e[1];
+                    const double u = mx * ux + my * uy, w = -mx * uy + my * ux;
+                    const double t = std::atan2(w / (a * e[4]), u / a);
+                    EXPECT_LE(std::hypot(u - a * std::cos(t), w - a * e[4] * std::sin(t)), 0.01) << x1 << "," << y1;
                 }
                 EXPECT_TRUE(sopra) << x1 << "," << y1;
                 ++linee;

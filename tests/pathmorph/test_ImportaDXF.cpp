@@ -119,13 +119,17 @@ TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
     EXPECT_TRUE(HaSegmento(enti, 20, 20, 30, 20));
     EXPECT_TRUE(HaSegmento(enti, 30, 30, 20, 20)); // the closing side
 
-    const auto testi = DiTipo(enti, ENTE_TESTO);
+    // The text on its own layer, standing on its base line.
+    EXPECT_TRUE(DiTipo(enti, ENTE_TESTO).empty());
+    const auto testi = DiTipo(enti, ENTE_TESTODWG);
     ASSERT_EQ(testi.size(), 1u);
-    const CTesto* t = static_cast<const CTesto*>(testi[0].ente);
-    EXPECT_EQ(t->testo, "Testo di prova");
-    EXPECT_NEAR(t->altezza * 3 / 4, 2.5, 1e-9);
-    EXPECT_NEAR(t->geometria.xc, 7, 1e-9);
-    EXPECT_NEAR(t->geometria.yc + 2.5 / 10, 8, 1e-9);
+    const CTestoDWG* t = static_cast<const CTestoDWG*>(testi[0].ente);
+    EXPECT_EQ(testi[0].livello, "Verde");
+    EXPECT_EQ(t->testoSemplice, "Testo di prova");
+    EXPECT_NEAR(t->altezzaTesto, 2.5, 1e-9);
+    EXPECT_EQ(t->allineamento, 7);
+    EXPECT_NEAR(t->InserimentoX(), 7, 1e-9);
+    EXPECT_NEAR(t->InserimentoY(), 8, 1e-9);
 
     CLivello* verde = LivelloDiNome(*c.doc, "Verde");
     ASSERT_NE(verde, nullptr);
@@ -383,6 +387,32 @@ TEST(ImportaDXF, UnitaInPollici)
     ASSERT_EQ(cerchi.size(), 1u);
     EXPECT_NEAR(std::fabs(cerchi[0].ente->geometria.raggio), 12.7, 1e-9);
     EXPECT_NEAR(cerchi[0].ente->geometria.xc, 25.4, 1e-9);
+}
+
+// A coordinate that overflows when inches become millimetres: the entity is left out and counted
+// in the note, the rest stays, the block keeps its good members, and the native file holds no
+// "inf".
+TEST(ImportaDXF, CoordinateOltreIlLimiteScartateEContate)
+{
+    const CString dxf = PercorsoTest("oltre.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1e308\n21\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n2\n"
+                    "0\nLINE\n8\n0\n10\n-1e308\n20\n0\n11\n1\n21\n2\n"
+                    "0\nPOINT\n8\n0\n10\n1\n20\n1\n30\n1e308\n"
+                    "0\nINSERT\n8\n0\n2\nB\n10\n10\n20\n10\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    EXPECT_EQ(LeggiFile(dxf + ".qdx").find("inf"), std::string::npos);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 25.4, 50.8));
+    EXPECT_TRUE(HaSegmento(enti, 254, 254, 279.4, 254));
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 2u);
+    EXPECT_TRUE(DiTipo(enti, ENTE_PUNTO).empty());
+    EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 3"), -1) << c.doc->nota.GetString();
 }
 
 // A DXF given as its text, converted (the native file read back).

@@ -119,7 +119,7 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
         {"testo UTF-8 del 2007",
          "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n" + Enti("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nPi\xc3\xb9 \xe2\x82\xac\n"),
          PATHMORPH_OK, 0, 0, 0, 0, 0, 1,
-         [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<const CTesto*>(e[0].ente)->testo, "Pi\xf9 \x80"); }},
+         [](const std::vector<EnteLetto>& e) { EXPECT_EQ(static_cast<const CTestoDWG*>(e[0].ente)->testoSemplice, "Pi\xf9 \x80"); }},
         // A filled outline keeps its outline: corners in the order 1, 2, 4, 3; a triangle repeats
         // its third corner.
         {"solido e traccia come contorni",

@@ -113,6 +113,27 @@ TEST(MakeUp, ArcsOfOneCircleMerge)
     EXPECT_EQ(indietro->GetSize(), 2);
 }
 
+// A circle closed from arcs at one height keeps that height, whether the arcs carry it in their ends
+// (as offsets make them) or in their centre.
+TEST(MakeUp, CircleOfArcsKeepsTheirHeight)
+{
+    for (int n : {1, 2, 4})
+        for (bool agliEstremi : {true, false}) {
+            SCOPED_TRACE(std::to_string(n) + (agliEstremi ? " ends" : " centre"));
+            ProfiloPosseduto p(new CProfilo);
+            for (int i = 0; i < n; ++i) {
+                const double a = DUE_PI * i / n, b = n == 1 ? DUE_PI - 0.0001 : NormalizzaAngolo(DUE_PI * (i + 1) / n);
+                p->Add(agliEstremi ? new CArco(0, 0, 2.5, 2.5, 10, a, b) : new CArco(0, 0, 2.5, 10, a, b));
+            }
+            p->Ricalcola(0.0002);
+            EXPECT_TRUE(MakeUpTutto(*p));
+            ASSERT_EQ(p->GetSize(), 1);
+            ASSERT_EQ(p->GetAt(0)->Tipo(), ENTE_CERCHIO);
+            EXPECT_EQ(p->GetAt(0)->geometria.zc, 2.5);
+            EXPECT_EQ(p->GetAt(0)->geometria.z1, 2.5);
+        }
+}
+
 TEST(MakeUp, LoneArcBecomesCircleAndFlatArcBecomesSegment)
 {
     ProfiloPosseduto quasi(new CProfilo);

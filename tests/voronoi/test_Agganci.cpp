@@ -11,6 +11,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "support/Messaggi.h"
 #include "voronoi/Contorni.h"
 #include "voronoi/VoronoiDisegno.h"
 
@@ -191,4 +192,142 @@ TEST(AgganciVoronoi, FusioneDiUnaCoppiaCheSiIncrocia)
             EXPECT_EQ(l.Aree(), std::vector<double>({400, 120}));
         }
     }
+}
+
+// The nesting survives the clean-up: a profile the search splits in two is deleted and its halves
+// appended, the list re-sorted, and the hole of another profile still belongs to that profile.
+TEST(AgganciVoronoi, NidoTenutoDopoLaPulizia)
+{
+    Sostituti s;
+    MessaggiRegistrati messaggi;
+    Agganci().trovaProfiliChiusi = [&](CVantrelDoc& doc, int, double, double, bool, bool, bool, int,
+                                      CArrayProfili& uscita) {
+        const std::vector<CEnte*> enti = EntiDel(doc);
+        if (enti.size() != 4 || LatoMassimo(enti) != 160) return 0;
+        uscita.Add(NuovoPoligono({{100, 0}, {130, 0}, {160, 0}, {160, 60}, {130, 60}, {100, 60}}));
+        uscita.Add(NuovoPoligono(Rettangolo(100, 0, 130, 60)));
+        uscita.Add(NuovoPoligono(Rettangolo(130, 0, 160, 60)));
+        return 3;
+    };
+    Lista l;
+    l.Aggiungi(Rettangolo(100, 0, 160, 60));
+    CProfilo* quadrato = l.Aggiungi(Rettangolo(0, 0, 30, 30));
+    CProfilo* foro = l.Aggiungi(Rettangolo(10, 10, 20, 20));
+    CVantrelDoc doc(false, false, false, false, true, true);
+    RisultatoAgganci r;
+    EXPECT_GT(doc.CalcolaVoronoi(nullptr, 0, 0, l.profili, r.enti, false, false, false), 0);
+    EXPECT_TRUE(messaggi.Testi().empty());
+    EXPECT_EQ(l.Aree(), std::vector<double>({1800, 1800, 900, 100}));
+    INT_PTR posto = -1;
+    for (INT_PTR i = 0; i < l.profili.GetSize(); ++i)
+        if (l.profili[i] == quadrato) posto = i;
+    ASSERT_EQ(l.profili[3], foro);
+    EXPECT_EQ(foro->Profondita, posto);
+    // The square is traced around its hole: no piece of the axis inside it.
+    for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = r.enti[i]->geometria;
+        for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}})
+            EXPECT_FALSE(x > 10 + 1e-6 && x < 20 - 1e-6 && y > 10 + 1e-6 && y < 20 - 1e-6) << x << " " << y;
+    }
+}
+
+// A profile that touches or crosses itself: refused with a message and no result while the
+// closed-profile search is missing; with it, the offsets are those of the closed regions it holds.
+TEST(AgganciVoronoi, ProfiloCheSiToccaRifiutatoOPulito)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Vertice> contorno;
+        std::vector<Vertice> sagoma; // the search's outline of the regions, sharing their sides
+        std::vector<std::vector<Vertice>> regioni;
+    };
+    const std::vector<Caso> casi = {
+        {"touching at a corner",
+         {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}},
+         {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}},
+         {Rettangolo(0, 0, 10, 10), Rettangolo(10, 10, 20, 20)}},
+        {"figure eight",
+         {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+         {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}},
+         {{{0, 0}, {5, 5}, {0, 10}}, {{10, 0}, {10, 10}, {5, 5}}}},
+        {"notch down to the opposite side",
+         {{0, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5, 0}, {4.5, 10}, {0, 10}},
+         {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5, 0}, {4.5, 10}, {0, 10}},
+         {{{0, 0}, {5, 0}, {4.5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5.5, 10}}}},
+    };
+    auto misura = [](CArrayEnti& enti) {
+        double l = 0;
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) l += enti[i]->geometria.lunghezza;
+        return l;
+    };
+    // Loops at 1, and pocket passes 1 apart.
+    for (const Caso& caso : casi)
+        for (const bool ripeti : {false, true}) {
+            const double d = ripeti ? 1.0 : -1.0;
+            SCOPED_TRACE(std::string(caso.nome) + (ripeti ? " passes" : " loops"));
+            CVantrelDoc doc(false, false, false, false, true, true);
+            // The regions on their own.
+            RisultatoAgganci atteso;
+            {
+                Lista l;
+                for (const auto& v : caso.regioni) l.Aggiungi(v);
+                ASSERT_GT(doc.CalcolaVoronoi(nullptr, 0, d, l.profili, atteso.enti, false, ripeti, false), 0);
+            }
+            {
+                Sostituti s;
+                Agganci().trovaProfiliChiusi = nullptr;
+                MessaggiRegistrati messaggi;
+                Lista l;
+                l.Aggiungi(caso.contorno);
+                RisultatoAgganci r;
+                EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, d, l.profili, r.enti, false, ripeti, false), -1);
+                EXPECT_EQ(r.enti.GetSize(), 0);
+                ASSERT_EQ(messaggi.Testi().size(), 1u);
+                EXPECT_EQ(messaggi.Testi()[0], "Un profilo tocca o attraversa se stesso: nessun percorso calcolato.");
+            }
+            {
+                Sostituti s;
+                MessaggiRegistrati messaggi;
+                Agganci().trovaProfiliChiusi = [&](CVantrelDoc&, int, double, double, bool, bool, bool, int,
+                                                  CArrayProfili& uscita) {
+                    uscita.Add(NuovoPoligono(caso.sagoma));
+                    for (const auto& v : caso.regioni) uscita.Add(NuovoPoligono(v));
+                    return static_cast<int>(uscita.GetSize());
+                };
+                Lista l;
+                l.Aggiungi(caso.contorno);
+                RisultatoAgganci r;
+                EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, d, l.profili, r.enti, false, ripeti, false),
+                          atteso.enti.GetSize());
+                EXPECT_TRUE(messaggi.Testi().empty());
+                EXPECT_NEAR(misura(r.enti), misura(atteso.enti), 1e-6);
+            }
+        }
+}
+
+// The centre line of a glyph outline that the clean-up splits in three frees the profiles it made
+// with their members (the leak checker reports what is left).
+TEST(AgganciVoronoi, LineaCentraleLiberaIProfiliDellaPulizia)
+{
+    Sostituti s;
+    int chiamate = 0;
+    Agganci().trovaProfiliChiusi = [&](CVantrelDoc& doc, int, double, double, bool, bool, bool, int,
+                                      CArrayProfili& uscita) {
+        if (EntiDel(doc).size() != 4) return 0;
+        ++chiamate;
+        uscita.Add(NuovoPoligono({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 30}, {20, 30}, {10, 30}, {0, 30}}));
+        for (double x : {0.0, 10.0, 20.0}) uscita.Add(NuovoPoligono(Rettangolo(x, 0, x + 10, 30)));
+        return 4;
+    };
+    std::vector<std::unique_ptr<CEnte>> enti;
+    CProfilo* p = NuovoPoligono(Rettangolo(0, 0, 30, 30));
+    for (INT_PTR i = 0; i < p->GetSize(); ++i) enti.emplace_back(p->GetAt(i));
+    CArrayProfili profili;
+    profili.Add(p);
+    CVantrelDoc doc(false, false, false, false, true, true);
+    RisultatoAgganci r;
+    EXPECT_GT(doc.LineaCentraleVoronoi(profili, 0, r.enti), 0);
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(profili.GetSize(), 0);
 }

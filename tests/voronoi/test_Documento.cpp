@@ -144,6 +144,29 @@ TEST(GruppoDocumento, SvuotaturaPassateFinoAllaProfondita)
     EXPECT_NEAR(perimetro, 4 * (8 + 6 + 4 + 2), 1e-6);
 }
 
+// The passes of a round pocket close into circles, which stay at the pass depth as every piece does.
+TEST(GruppoDocumento, SvuotaturaCircolarePassateAllaProfondita)
+{
+    Profili p;
+    p.Aggiungi({new CCerchio(CPuntoXYZ(0, 0, 0), 5)});
+    CVantrelDoc doc(false, false, false, false, true, true);
+    PreparaLivelli(doc, 3);
+    const int n = doc.OffsetVoronoi(5, 1, true, p.lista, 2);
+    CLivello* l = doc.TrovaLivello(2);
+    ASSERT_TRUE(l);
+    ASSERT_EQ(n, l->enti.GetSize());
+    double raggi = 0;
+    for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
+        const ElementoGeometrico& g = l->enti[i]->geometria;
+        EXPECT_EQ(l->enti[i]->Tipo(), ENTE_CERCHIO);
+        EXPECT_EQ(g.z1, 1);
+        EXPECT_EQ(g.z2, 1);
+        raggi += std::fabs(g.raggio);
+    }
+    // Circles of radius 4, 3, 2 and 1.
+    EXPECT_NEAR(raggi, 10, 1e-6);
+}
+
 TEST(GruppoDocumento, SenzaLivelloModificabileNiente)
 {
     Profili p;
@@ -197,6 +220,26 @@ TEST(GruppoDocumento, GruppoFallitoMostraIlCodice)
     EXPECT_EQ(doc.CalcolaVoronoi(nullptr, 0, 0, p.lista, r.enti, false, false, false), -1);
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], "Voroni Error -1");
+}
+
+// A tracing that fails (a hole along the outer side leaves records that never close) does not
+// fail the group: the size of the result comes back.
+TEST(GruppoDocumento, TracciamentoFallitoNonFermaIlGruppo)
+{
+    Contorni c;
+    c.Aggiungi(Rettangolo(0, 0, 20, 20), true);
+    Contorni foro;
+    foro.Aggiungi(Rettangolo(0, 5, 5, 10), false);
+    Profili p;
+    std::vector<CEnte*> fuori, dentro;
+    for (CEnte* e : c.originali) fuori.push_back(e->Clona());
+    for (CEnte* e : foro.originali) dentro.push_back(e->Clona());
+    p.Aggiungi(fuori);
+    p.Aggiungi(dentro);
+    CVoronoi motore;
+    RisultatoDocumento r;
+    const int esito = CalcolaVoronoiGruppo(&motore, 0, 0, p.lista, r.enti, false, false, false);
+    EXPECT_EQ(esito, r.enti.GetSize());
 }
 
 TEST(GruppoDocumento, SitiDiUnCerchioEDiUnForoCircolare)
