@@ -1,4 +1,5 @@
 #include "app/CMainFrame.h"
+#include "platform/ui/PompaMessaggi.h"
 
 #include <sys/stat.h>
 
@@ -81,6 +82,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_TIMER()
+    ON_WM_ACTIVATE()
     ON_COMMAND(33442, OnPienoVideoComando)
     ON_UPDATE_COMMAND_UI(33442, OnAggiornaPienoVideo)
     ON_COMMAND(33845, OnTastiRapidi)
@@ -1424,6 +1426,8 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
     case TIMER_SEGNALI:
+        // Inside long work the request waits for the work to end: it is not lost, nor run nested.
+        if (PompaInCorso()) break;
         if (app && CVantrelApp::TerminazioneRichiesta().exchange(false)) {
             KillTimer(TIMER_SEGNALI);
             app->FineSessione();
@@ -1432,6 +1436,18 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     default: break;
     }
+}
+
+void CMainFrame::OnActivate(UINT stato, CWnd* altra, BOOL ridotta)
+{
+    CMDIFrameWnd::OnActivate(stato, altra, ridotta);
+    CWinApp* app = AfxGetApp();
+    // Above other programs' windows when asked, except while reduced to an icon.
+    if (app && app->GetProfileInt("", "SemprePrimoPiano", 0) != 0)
+        SetWindowPos(reinterpret_cast<const CWnd*>(ridotta ? HWND_NOTOPMOST : HWND_TOPMOST), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Files changed while the program was in the background are told at once.
+    if (stato != WA_INACTIVE) ControllaFileCambiati();
 }
 
 void CMainFrame::ControllaFileCambiati()

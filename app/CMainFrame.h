@@ -153,6 +153,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnActivate(UINT stato, CWnd* altra, BOOL ridotta);
     afx_msg void OnTastoBarra(UINT id);
     afx_msg void OnAggiornaTastoBarra(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaCoordinate(CCmdUI* pCmdUI);

@@ -1,5 +1,6 @@
 #include "app/CVantrelApp.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "app/CMainFrame.h"
+#include "geometry/FormatoNumeri.h"
 #include "app/FinestraAvvio.h"
 #include "app/IstanzaUnica.h"
 #include "app/bars/ChildFrame.h"
@@ -81,11 +83,13 @@ CString CVantrelApp::CartellaBackup()
     else if (const char* h = std::getenv("HOME"); h && *h) base = CString(h) + "/.local/state";
     else base = "/tmp";
     if (base.Right(1) != "/") base += "/";
-    ::mkdir(base.GetString(), 0700);
+    std::error_code ec;
+    std::filesystem::create_directories(base.GetString(), ec);
     base += "Vantrel/";
     ::mkdir(base.GetString(), 0700);
     ::chmod(base.GetString(), 0700);
-    return base.Left(260);
+    // Whole, however long: a cut path would name a folder outside the private one.
+    return base;
 }
 
 bool CVantrelApp::ProvaScritturaCartella(const CString& cartella)
@@ -288,6 +292,9 @@ BOOL CVantrelApp::InitInstance()
     SetRegistryKey(chiave);
     LeggiConfigurazioneStampante();
     LoadStdProfileSettings(GetProfileInt("", "FileRecenti", 4));
+    // The user's separators for what is shown and typed, before a drawing is opened and its
+    // labels made; files keep "." whatever they are.
+    LeggiSeparatoriLocali();
     ImpostaPercorsoGuida();
     // Texts work out of the box: the program's own stroke fonts unless the user chose a folder.
     ImpostaCartellaFontPredefinita(CartellaDiSistema(CartellaSistema::Programma));

@@ -11,6 +11,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include "blocks/CBlocco.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
@@ -191,6 +192,73 @@ void VerificaContinuita(benchmark::State& stato)
     for (auto _ : stato) benchmark::DoNotOptimize(g.VerificaContinuita(&v, false, nullptr, nullptr));
 }
 BENCHMARK(VerificaContinuita)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The lead-in sequence of 10,000 square profiles: outlines each holding the given number of holes
+// (second argument), nearest the origin first, holes before their outline.
+void SequenzaProfiliAttacchi(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0)), fori = static_cast<int>(stato.range(1));
+    auto d = Disegno(0, 1);
+    auto quadrato = [&](double x, double y, double lato) {
+        const CPuntoXYZ p[4] = {{x, y}, {x + lato, y}, {x + lato, y + lato}, {x, y + lato}};
+        for (int i = 0; i < 4; ++i) d->AggiungiEnte(new CSegmento(p[i], p[(i + 1) % 4]));
+    };
+    const int contorni = n / (fori + 1);
+    const int lato = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(fori)))) + 1;
+    const int perRiga = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(contorni))));
+    for (int c = 0; c < contorni; ++c) {
+        const double x0 = (c % perRiga) * (lato * 10.0 + 20) + 0.001 * c, y0 = (c / perRiga) * (lato * 10.0 + 20);
+        quadrato(x0, y0, lato * 10.0);
+        for (int h = 0; h < fori; ++h) quadrato(x0 + 2 + (h % lato) * 10, y0 + 2 + (h / lato) * 10, 6);
+    }
+    CGestoreComandi g;
+    VistaMuta v(d.get(), CQuadrotto(0, 0, 1000, 1000));
+    g.Documento = d.get();
+    g.Vista = &v;
+    for (auto _ : stato) {
+        g.SequenzaProfili = true;
+        g.CostruisciSequenzaProfili(nullptr);
+        benchmark::DoNotOptimize(g.ProfiliSequenza.size());
+    }
+    stato.counters["profili"] = static_cast<double>(g.ProfiliSequenza.size());
+}
+BENCHMARK(SequenzaProfiliAttacchi)
+    ->Args({10000, 0})
+    ->Args({10000, 99})
+    ->Args({10000, 9999})
+    ->Args({2500, 2499})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The automatic snap's neighbourhood over one block of many members, the cursor over it.
+void CercaVicinoBlocco(benchmark::State& stato)
+{
+    auto d = Disegno(0, 1);
+    const int n = static_cast<int>(stato.range(0));
+    std::mt19937 caso(3);
+    std::uniform_real_distribution<double> u(0, 1000);
+    auto* b = new CBlocco("grande", 0, 0);
+    for (int i = 0; i < n; ++i) {
+        const double x = u(caso), y = u(caso);
+        b->AggiungiEnte(new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + 4, y + 2)));
+    }
+    b->Ricalcola();
+    d->AggiungiEnte(b);
+    CGestoreComandi g;
+    VistaMuta v(d.get(), CQuadrotto(0, 0, 1000, 1000));
+    g.ImpostaComando(40100);
+    g.AggiungiPasso(PASSO_PUNTO);
+    g.Documento = d.get();
+    g.Vista = &v;
+    for (auto _ : stato) {
+        CPuntoXYZ p(500, 500);
+        CEnte* e = nullptr;
+        int tipo = BP_AUTOMATICO;
+        g.CercaVicino(p, e, tipo);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(CercaVicinoBlocco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;

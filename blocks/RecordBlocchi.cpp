@@ -25,6 +25,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Traduzione.h"
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -705,7 +706,7 @@ int CBlocco::EsportaDff(const char* percorso)
         copia->Ricalcola();
         temporaneo.AggiungiEnteAlLivello(copia, 1);
     }
-    const CString file = NomeFileTemporaneo(nullptr, ".qdx");
+    const CString file = CreaFileTemporaneo("QDX", "qdx");
     int esito = 0;
     if (temporaneo.ScriviDisegno(file, 0, false) && g_pComponentiEsterni)
         esito = g_pComponentiEsterni->EsportaDff(file, percorso) ? 1 : 0;

@@ -79,6 +79,10 @@ CGestoreComandi::CGestoreComandi()
     CVantrelDoc::staccaComandi = [this](CVantrelDoc* d) { DocumentoDistrutto(d); };
     ServiziEntiComposti& servizi = EntiComposti();
     servizi.comandoCorrente = [this] { return Comando; };
+    servizi.tolleranzeCurve = [this](double& alfa, int& divisioni) {
+        alfa = AlfaMin;
+        divisioni = NumDivisioni;
+    };
     servizi.evidenziaInVista = [](CEnte* e) {
         if (CorniceComandi().vistaAttiva)
             if (CVistaComandi* v = CorniceComandi().vistaAttiva()) v->EvidenziaEnte(e, 0);
@@ -110,6 +114,7 @@ CGestoreComandi::~CGestoreComandi()
     CVantrelDoc::staccaComandi = nullptr;
     ServiziEntiComposti& servizi = EntiComposti();
     servizi.comandoCorrente = nullptr;
+    servizi.tolleranzeCurve = nullptr;
     servizi.evidenziaInVista = nullptr;
     servizi.ripetiClicVista = nullptr;
 }

@@ -1,7 +1,10 @@
 // The neighbourhood search of "Automatico", and the setters of the snap mode, the coordinate
 // modifier and the pick filter, with the points typed on the keyboard.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "commands/CGestoreComandi.h"
@@ -19,8 +22,9 @@ namespace {
 constexpr double GRADI_TASTIERA = 0.017453292519943295;
 constexpr double TOLLERANZA = 0.0002;
 
-// The members a block offers to the neighbourhood search instead of itself.
-void AggiungiCandidato(std::vector<CEnte*>& candidati, CEnte* e)
+// The members a block offers to the neighbourhood search instead of itself: those that can give
+// a point in the square (their extents meet it, or their centre lies in it), as loose entities.
+void AggiungiCandidato(std::vector<CEnte*>& candidati, CEnte* e, const CQuadrotto& b)
 {
     if (e->Tipo() != ENTE_BLOCCO) {
         candidati.push_back(e);
@@ -33,8 +37,38 @@ void AggiungiCandidato(std::vector<CEnte*>& candidati, CEnte* e)
     if ((tipo == -1 || tipo == -7) && membri->GetSize() > 0 && (*membri)[0]->Tipo() == ENTE_BLOCCO &&
         (*membri)[0]->SottoEnti())
         membri = (*membri)[0]->SottoEnti();
-    for (INT_PTR i = 0; i < membri->GetSize(); ++i)
-        if ((*membri)[i]) candidati.push_back((*membri)[i]);
+    for (INT_PTR i = 0; i < membri->GetSize(); ++i) {
+        CEnte* m = (*membri)[i];
+        if (!m) continue;
+        CPuntoXYZ c;
+        if (m->Estensione().Interseca(b, TOLLERANZA) || (m->HaCentro() && m->Centro(c) && b.ContienePunto(c, 0)))
+            candidati.push_back(m);
+    }
+}
+
+// The pairs (j, k), j < k, of boxes that meet within the tolerance, in the order j then k: a sweep
+// over the boxes sorted by their left side, so that boxes far apart are never compared.
+std::vector<std::pair<uint32_t, uint32_t>> CoppieCheSiToccanoVicino(const std::vector<CQuadrotto>& ingombri)
+{
+    // A box without a left side (not a number) meets none.
+    std::vector<uint32_t> ordine;
+    ordine.reserve(ingombri.size());
+    for (size_t i = 0; i < ingombri.size(); ++i)
+        if (!std::isnan(ingombri[i].xmin)) ordine.push_back(static_cast<uint32_t>(i));
+    std::sort(ordine.begin(), ordine.end(), [&](uint32_t a, uint32_t b) {
+        return ingombri[a].xmin < ingombri[b].xmin || (ingombri[a].xmin == ingombri[b].xmin && a < b);
+    });
+    std::vector<std::pair<uint32_t, uint32_t>> coppie;
+    for (size_t a = 0; a < ordine.size(); ++a) {
+        const CQuadrotto& qa = ingombri[ordine[a]];
+        for (size_t b = a + 1; b < ordine.size() && ingombri[ordine[b]].xmin <= qa.xmax + TOLLERANZA; ++b) {
+            const uint32_t j = ordine[a], k = ordine[b];
+            if (!qa.Interseca(ingombri[k], TOLLERANZA)) continue;
+            coppie.emplace_back(std::min(j, k), std::max(j, k));
+        }
+    }
+    std::sort(coppie.begin(), coppie.end());
+    return coppie;
 }
 
 } // namespace
@@ -63,13 +97,15 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
             if (e->Cancellato() || !(e->Tipo() & FiltroTipi)) continue;
             if (!e->Estensione().Interseca(b, TOLLERANZA)) continue;
             if (FiltroColore && e->Colore() != colore) continue;
-            AggiungiCandidato(candidati, e);
+            AggiungiCandidato(candidati, e, b);
         }
     }
 
     std::vector<CQuadrotto> ingombri;
     ingombri.reserve(candidati.size());
     for (CEnte* e : candidati) ingombri.push_back(e->Estensione());
+    const auto coppie = CoppieCheSiToccanoVicino(ingombri);
+    size_t coppia = 0;
     const CPuntoXYZ p = punto;
     double migliore = 3 * r;
     double vicinanza = std::numeric_limits<double>::max();
@@ -117,12 +153,11 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
             prendi(CPuntoXYZ(g.xc, g.yc + g.raggio), BP_META_ENTE);
             prendi(CPuntoXYZ(g.xc, g.yc - g.raggio), BP_META_ENTE);
         }
-        for (size_t k = j + 1; k < candidati.size(); ++k) {
+        // Entities whose extents do not meet cannot cross.
+        for (; coppia < coppie.size() && coppie[coppia].first == j; ++coppia) {
             if (attesa()) return;
-            // Entities whose extents do not meet cannot cross.
-            if (!ingombri[j].Interseca(ingombri[k], TOLLERANZA)) continue;
             double x = p.x, y = p.y;
-            if (!e->Interseca(&x, &y, candidati[k], 1)) continue;
+            if (!e->Interseca(&x, &y, candidati[coppie[coppia].second], 1)) continue;
             prendi(CPuntoXYZ(x, y), TROVATO_INTERSEZIONE);
         }
     }

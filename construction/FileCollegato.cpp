@@ -9,6 +9,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "integration/Traduzione.h"
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 
 void CVantrelDoc::VerificaFileCollegato()
@@ -57,10 +58,7 @@ bool CVantrelDoc::RicaricaFileCollegato()
         }
     }
     // The drawing as it is, kept aside for a file that changes again between the two reads.
-    static std::atomic<int> progressivo{0};
-    const std::string copia = (std::filesystem::temp_directory_path() /
-                               ("vantrel_ricarica_" + std::to_string(::getpid()) + "_" + std::to_string(++progressivo) + ".qdx"))
-                                  .string();
+    const std::string copia = CreaFileTemporaneo("ricarica", "qdx").str();
     const bool modificato = IsModified();
     const CString nomePercorso = GetPathName();
     const bool salvato = ScriviDisegno(copia.c_str(), 0, true);

@@ -37,6 +37,9 @@ struct ServiziEntiComposti
     std::function<void(CEnte*)> evidenziaInVista;
     std::function<int()> comandoCorrente;
     std::function<void()> ripetiClicVista;
+    // The engine's angle tolerance and curvature divisions, which curves read from files take
+    // before their record's own values.
+    std::function<void(double& tolleranzaAngolare, int& divisioni)> tolleranzeCurve;
     // The main frame: the layer combo refilled from the document's layers and current layer.
     std::function<void(CVantrelDoc*)> riempiComboLivelli;
 

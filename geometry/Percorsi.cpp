@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 
 namespace fs = std::filesystem;
@@ -49,29 +50,22 @@ PartiPercorso Separa(const std::string& p)
 
 CString NomeFileTemporaneo(const char* nome, const char* estensione)
 {
-    const std::string t = CartellaDiSistema(CartellaSistema::Temporanea).str();
     std::string percorso;
     if (nome && *nome) {
         // Only the name: a path from outside never reaches beyond the temporary folder.
         std::string solo = Separa(nome).nome + Separa(nome).estensione;
         if (solo.empty() || solo == "." || solo == "..") solo = "QDX";
-        percorso = t + solo;
-    } else {
-        std::string modello = t + ((estensione && *estensione) ? estensione : "QDX") + "XXXXXX";
-        std::string buffer(modello);
-        const int fd = mkstemp(buffer.data());
-        if (fd >= 0) {
-            close(fd);
-            std::remove(buffer.c_str());
+        percorso = CartellaDiSistema(CartellaSistema::Temporanea).str() + solo;
+        if (estensione && *estensione) {
+            const PartiPercorso p = Separa(percorso);
+            percorso = p.unita + p.cartella + p.nome + "." + (*estensione == '.' ? estensione + 1 : estensione);
         }
-        percorso = buffer;
-    }
-    if (estensione && *estensione) {
-        const PartiPercorso p = Separa(percorso);
-        percorso = p.unita + p.cartella + p.nome + "." + estensione;
+    } else {
+        // A name no file of this process ever had, freed for the caller who makes the file.
+        percorso = CreaFileTemporaneo(estensione && *estensione ? estensione : "QDX", estensione).str();
     }
     std::error_code ec;
-    if (fs::is_regular_file(percorso, ec)) fs::remove(percorso, ec);
+    if (!percorso.empty() && fs::is_regular_file(percorso, ec)) fs::remove(percorso, ec);
     return CString(percorso);
 }
 

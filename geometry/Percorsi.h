@@ -3,8 +3,9 @@
 
 #include "platform/core/CString.h"
 
-// A path in the temporary folder: with a name, that name (its last component only); without, a fresh unique
-// name with the prefix (or "QDX"). With an extension it replaces the name's. An existing file there is deleted.
+// A path in the user's private temporary folder: with a name, that name (its last component only); without,
+// a name never given before, prefixed with the extension (or "QDX"). With an extension it replaces the name's.
+// No file is there. Callers that write the file themselves take CreaFileTemporaneo, which keeps it reserved.
 CString NomeFileTemporaneo(const char* nome, const char* estensione);
 CString CartellaDiPercorso(const char* percorso);
 CString NormalizzaPercorso(const char* cartella);

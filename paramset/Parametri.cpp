@@ -343,6 +343,7 @@ HRESULT Parametri::Esegui(DISPID id, WORD flags, DISPPARAMS* parametri, VARIANT*
             if (n >= 0x03 && n <= 0x1A) {
                 // Writing a folder property stores nothing.
                 if (put) return S_OK;
+                if (const HRESULT e = TabellaPercorsi(CString()); FAILED(e)) return e;
                 return Protetto([&] { RisultatoTesto(r, AllocaBstr(CartellaProprieta(n))); });
             }
             return DISP_E_MEMBERNOTFOUND;

@@ -254,6 +254,9 @@ private:
     HRESULT Risultato(Tipo* risultato, Corpo&& corpo);
     // The folder of a folder property by its identifier (0x1A down to 0x03).
     CString CartellaProprieta(int id);
+    // S_OK when the folder table can resolve the name; without a declaration file only the About
+    // request and "WINDOWS" can, and every other name is an automation error.
+    HRESULT TabellaPercorsi(const CString& nome);
     void SelezionaHive(HKEY hive, const VARIANT* noFendra);
     bool LeggiValoreRegistro(const CString& nome, DWORD& tipo, std::vector<BYTE>& dati, bool& presente);
     void RileggiLingua();

@@ -36,6 +36,16 @@ HRESULT Parametri::Risultato(Tipo* risultato, Corpo&& corpo)
 
 CString Parametri::CartellaProprieta(int id) { return Percorso(kCartelleProprieta[0x1A - id]); }
 
+HRESULT Parametri::TabellaPercorsi(const CString& nome)
+{
+    if (!m_percorsi.empty()) return S_OK;
+    const CString chiave = Maiuscolo(Rifilato(nome));
+    if (chiave.Left(14) == "INFORMAZIONISU" || chiave == "WINDOWS") return S_OK;
+    // The pending error, as a failed member leaves it (the dispatch caller gets it as an exception).
+    m_errore = "Subscript out of range";
+    return E_FAIL;
+}
+
 HRESULT Parametri::get_Programma(BSTR* risultato)
 {
     return Risultato(risultato, [&] { return Programma(); });
@@ -108,6 +118,8 @@ HRESULT Parametri::PercorsoTemp(BSTR* risultato)
 
 HRESULT Parametri::PercorsoPellor(BSTR* risultato)
 {
+    if (risultato) *risultato = nullptr;
+    if (const HRESULT hr = TabellaPercorsi("Pellor"); FAILED(hr)) return hr;
     return Risultato(risultato, [&] { return PercorsoPellor(); });
 }
 
@@ -202,11 +214,14 @@ HRESULT Parametri::PercorsoPrincipale(BSTR* risultato)
 
 HRESULT Parametri::ScriviPercorso(BSTR nomePercorso, BSTR percorsoDefault)
 {
+    if (const HRESULT hr = TabellaPercorsi(TestoDaBstr(nomePercorso)); FAILED(hr)) return hr;
     return Protetto([&] { ScriviPercorso(TestoDaBstr(nomePercorso), TestoDaBstr(percorsoDefault)); });
 }
 
 HRESULT Parametri::Percorso(BSTR nomePercorso, BSTR* risultato)
 {
+    if (risultato) *risultato = nullptr;
+    if (const HRESULT hr = TabellaPercorsi(TestoDaBstr(nomePercorso)); FAILED(hr)) return hr;
     return Risultato(risultato, [&] { return Percorso(TestoDaBstr(nomePercorso)); });
 }
 
@@ -269,6 +284,8 @@ HRESULT Parametri::DatiPercorso(short indice, BSTR* nome, BSTR* predefinito, BST
 #define CARTELLA_TESTO(nome, id)                                                                    \
     HRESULT Parametri::get_##nome(BSTR* risultato)                                                  \
     {                                                                                               \
+        if (risultato) *risultato = nullptr;                                                        \
+        if (const HRESULT hr = TabellaPercorsi(CString()); FAILED(hr)) return hr;                 \
         return Risultato(risultato, [&] { return CartellaProprieta(id); });                         \
     }                                                                                               \
     HRESULT Parametri::put_##nome(BSTR*) { return S_OK; }
@@ -278,6 +295,7 @@ HRESULT Parametri::DatiPercorso(short indice, BSTR* nome, BSTR* predefinito, BST
     {                                                                                               \
         if (!risultato) return E_POINTER;                                                           \
         VariantInit(risultato);                                                                     \
+        if (const HRESULT hr = TabellaPercorsi(CString()); FAILED(hr)) return hr;                 \
         return Protetto([&] {                                                                       \
             BSTR testo = AllocaBstr(CartellaProprieta(id));                                         \
             risultato->vt = VT_BSTR;                                                                \

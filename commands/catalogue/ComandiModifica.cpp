@@ -436,6 +436,15 @@ void RegistraComandiModifica()
             MessaggioDaId(IDS_USA_SPOSTA, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
+        // One character made a block moves along its line of text: "Solo X".
+        CEnte* unico = d->EnteSelezionato(true, ~0, true, -1);
+        if (unico && !d->EnteSelezionato(false, ~0, true, -1)) {
+            auto* blocco = dynamic_cast<CBlocco*>(unico);
+            if (blocco && blocco->tipoBlocco == BLOCCO_CARATTERE) {
+                g.SoloX = true;
+                g.SoloY = false;
+            }
+        }
         return true;
     };
     c.avvia = [](CGestoreComandi& g) {

@@ -21,6 +21,7 @@
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CWinApp.h"
@@ -346,7 +347,7 @@ BOOL CVantrelDoc::ApriPercorso(CString percorso, int profondita)
         return Apertura().importa(*this, tipo, percorso);
     }
 
-    const CString temporaneo = NomeFileTemporaneo(nullptr, "qdx");
+    const CString temporaneo = CreaFileTemporaneo("QDX", "qdx");
     if (tipo == ".DWG" || tipo == ".DXF") {
         if (!ConvertiDWGDXF(percorso, temporaneo, testoLettura)) {
             std::remove(temporaneo);

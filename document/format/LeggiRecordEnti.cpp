@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "entities/CArco.h"
@@ -93,6 +94,15 @@ bool NormalizzaDirezione(double& coseno, double& menoSeno, double& costante)
     return true;
 }
 
+// The attribute lines of an entity that was not kept, taken off the file so that they are not
+// read as records.
+void ScartaAttributi(CLettoreTesto* file, int& contatore, bool conAttributi, int numero, bool prefissato)
+{
+    if (!conAttributi) return;
+    CEnte scarto;
+    scarto.LeggiAttributi(file, contatore, static_cast<unsigned>(numero), prefissato);
+}
+
 // A curve record's header: the values its nodes are built with.
 struct IntestazioneCurva
 {
@@ -107,6 +117,7 @@ struct IntestazioneCurva
 // The header of records 100, 110, 111 and 114; false when a required field is missing.
 bool LeggiIntestazioneCurva(int codice, const Campi& c, IntestazioneCurva& h)
 {
+    if (const auto& motore = EntiComposti().tolleranzeCurve) motore(h.tolleranzaAngolare, h.campioni);
     switch (codice) {
     case 100:
         if (c.numero > 1) h.numero = c.Intero(1);
@@ -480,6 +491,13 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         }
         ente = curva;
         impostaColore = impostaStile = impostaSpessore = true;
+        // A curve takes its attribute lines before it is added: a refused add leaves none unread.
+        if (conAttributi) {
+            if (curva->LeggiAttributi(file, contatore, static_cast<unsigned>(numeroAttributi), prefissato) !=
+                numeroAttributi)
+                errore = true;
+            conAttributi = false;
+        }
         if (codice == 100 || codice == 110) {
             colore = c.numero > 0 ? ColoreDaCodice(c.Intero(0)) : 0;
             stile = 0;
@@ -492,8 +510,6 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         livello = c.Intero(3);
         if (codice == 114 && LeggiProfiloIntero("", "EspCurveDWGDXF", 0) == 1) {
             // The pieces go to the layer one by one, with the layer's attributes; the curve goes.
-            if (conAttributi)
-                curva->LeggiAttributi(file, contatore, static_cast<unsigned>(numeroAttributi), prefissato);
             CArrayEnti pezzi;
             curva->EsplodiInEnti(pezzi);
             delete curva;
@@ -534,6 +550,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         if (!l) delete ente;
         if (!l || !l->Aggiungi(ente, true)) {
             errore = true;
+            ScartaAttributi(file, contatore, conAttributi, numeroAttributi, prefissato);
             return nullptr;
         }
         ImpostaStileLetto(ente, l->stile);
@@ -544,6 +561,7 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
     } else if (aggiungi) {
         if (!AggiungiEnteAlNumero(ente, livelloAggiunta ? livelloAggiunta : livello, true)) {
             errore = true;
+            ScartaAttributi(file, contatore, conAttributi, numeroAttributi, prefissato);
             return nullptr;
         }
     } else {

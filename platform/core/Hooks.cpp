@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/detail/QtTesto.h"
 
 namespace {
@@ -97,7 +98,8 @@ CString CartellaPredefinita(CartellaSistema quale)
         return ConSeparatore(QFileInfo(QString::fromLocal8Bit(percorso)).absolutePath());
     }
     case CartellaSistema::Temporanea:
-        return ConSeparatore(QDir::tempPath());
+        // Private to the user: files put there are not readable, nor replaceable, by others.
+        return CartellaTemporaneaPrivata();
     case CartellaSistema::Impostazioni:
         if (home && *home) return ConSeparatore(QString::fromLocal8Bit(home));
         return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vantrel");

@@ -706,7 +706,19 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     }
     if (!(nFlags & (SWP_NOMOVE)) || !(nFlags & SWP_NOSIZE)) MoveWindow(x, y, cx, cy, !(nFlags & SWP_NOREDRAW));
     if (!(nFlags & SWP_NOZORDER)) {
-        if (pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_TOP) || pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_TOPMOST))
+        // Above other programs' windows or no more: a hint of the top-level window, changed only
+        // when it differs (changing it makes the window anew, shown again as it was).
+        const bool sopra = pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_TOPMOST);
+        if (w->isWindow() && (sopra || pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_NOTOPMOST)) &&
+            w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != sopra) {
+            const bool visibile = w->isVisible();
+            const bool senzaAttivare = w->testAttribute(Qt::WA_ShowWithoutActivating);
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, sopra);
+            w->setAttribute(Qt::WA_ShowWithoutActivating, (nFlags & SWP_NOACTIVATE) != 0 || senzaAttivare);
+            if (visibile) w->show();
+            w->setAttribute(Qt::WA_ShowWithoutActivating, senzaAttivare);
+        }
+        if (pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_TOP) || sopra)
             w->raise();
         else if (pWndInsertAfter == reinterpret_cast<const CWnd*>(HWND_BOTTOM))
             w->lower();
@@ -931,6 +943,7 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default());
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }

@@ -215,6 +215,11 @@ protected: \
     VANTREL_VOCE(WM_SHOWWINDOW, 0, 0, 0, p_->OnShowWindow(static_cast<BOOL>(c_.wParam), static_cast<UINT>(c_.lParam)); return TRUE;)
 #define ON_WM_SETFOCUS() \
     VANTREL_VOCE(WM_SETFOCUS, 0, 0, 0, p_->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam))); return TRUE;)
+#define ON_WM_ACTIVATE() \
+    VANTREL_VOCE(WM_ACTIVATE, 0, 0, 0, \
+                 p_->OnActivate(LOWORD(c_.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam)), \
+                                static_cast<BOOL>(HIWORD(c_.wParam))); \
+                 return TRUE;)
 #define ON_WM_KILLFOCUS() \
     VANTREL_VOCE(WM_KILLFOCUS, 0, 0, 0, p_->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam))); return TRUE;)
 #define ON_WM_ENABLE() VANTREL_VOCE(WM_ENABLE, 0, 0, 0, p_->OnEnable(static_cast<BOOL>(c_.wParam)); return TRUE;)

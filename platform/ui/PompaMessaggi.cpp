@@ -128,6 +128,7 @@ class FiltroTastiAmmessi : public QObject
 public:
     explicit FiltroTastiAmmessi(bool (*ammesso)(int)) : m_ammesso(ammesso) {}
     bool Chiusura() const { return m_chiusura; }
+    bool Uscita() const { return m_uscita; }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -136,6 +137,7 @@ public:
         case QEvent::Quit:
             // The window the work draws on must outlive it: the close is dropped and ends it.
             m_chiusura = true;
+            if (e->type() == QEvent::Quit) m_uscita = true;
             e->ignore();
             return true;
         case QEvent::KeyPress:
@@ -162,6 +164,7 @@ public:
 private:
     bool (*m_ammesso)(int);
     bool m_chiusura = false;
+    bool m_uscita = false;
 };
 
 } // namespace
@@ -172,8 +175,14 @@ bool ElaboraMessaggiConTastiAmmessi(bool (*ammesso)(int tasto))
     if (!app) return true;
     FiltroTastiAmmessi filtro(ammesso);
     app->installEventFilter(&filtro);
+    // While it runs the work is nested in a handler: what would end the program waits for it.
+    const bool primaInCorso = g_inCorso;
+    g_inCorso = true;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    g_inCorso = primaInCorso;
     app->removeEventFilter(&filtro);
+    // A quit (session end) ends the work and is not lost: it comes again once the work is over.
+    if (filtro.Uscita()) QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
     return !filtro.Chiusura() && !app->property("vantrelUscita").toBool();
 }

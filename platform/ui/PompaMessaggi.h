@@ -13,11 +13,12 @@ void AmmettiInputDurantePompa(HWND hWnd, bool ammetti);
 // Drops the pending key messages of the window (of every window with none); other messages are
 // handled as by ElaboraMessaggiSenzaInput.
 void ScartaTastiPendenti(HWND hWnd);
-// True while a pump is running.
+// True while a pump is running (either kind): the handlers then run nested inside long work.
 bool PompaInCorso();
 
 // One pass over what is waiting in which only the keys `ammesso` admits (by virtual-key code)
 // reach the windows; the others only update the key state. The right button, context menus and
 // shortcuts are dropped; a close or a quit is dropped too and ends the caller's work: false then,
-// or when the application is ending. True without an application.
+// or when the application is ending. A quit dropped is posted again, to be taken once the work
+// has returned to the main loop. True without an application.
 bool ElaboraMessaggiConTastiAmmessi(bool (*ammesso)(int tasto));

@@ -160,6 +160,27 @@ TEST(Backup, RifiutoEFileMancante)
     EXPECT_EQ(p.app->GetOpenDocumentCount(), 1);
 }
 
+// A state folder of any length: the backups go into its private "Vantrel" folder, whole.
+TEST(Backup, CartellaLungaNonTagliata)
+{
+    Programma p;
+    CString lunga = CartellaTest() + "stato-lungo";
+    while (lunga.GetLength() < 400) lunga += "/cartella-con-un-nome-lungo";
+    setenv("XDG_STATE_HOME", lunga.GetString(), 1);
+    const CString cartella = CVantrelApp::CartellaBackup();
+    EXPECT_EQ(cartella, lunga + "/Vantrel/");
+    struct stat s {};
+    ASSERT_EQ(::stat(cartella.GetString(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0700u);
+    p.app->CloseAllDocuments(FALSE);
+    p.Nuovo("lungo", true);
+    p.app->SalvaBackup();
+    const CString copia = p.Chiave("Copia0");
+    EXPECT_EQ(copia.Left(cartella.GetLength()), cartella);
+    EXPECT_TRUE(QFile::exists(copia.GetString()));
+    setenv("XDG_STATE_HOME", (CartellaTest() + "stato").GetString(), 1);
+}
+
 TEST(Backup, RipristinoChiedePrimaDiChiudereUnDisegnoModificato)
 {
     Programma p;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QWidget>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -206,6 +207,46 @@ TEST(ComandiCornice, PuntoDelDigitizer)
     RecordDigitizerApplicazione().Scrivi({0, 0, '3'});
     f->SendMessage(WM_COMMAND, 1025, 0);
     EXPECT_TRUE(f->GestoreComandi.ComandoAttivo(32857));
+}
+
+// Activation: the first activation checks the changed files at once; "SemprePrimoPiano" keeps the
+// frame above other windows, but not while it is reduced to an icon.
+TEST(ComandiCornice, AttivazioneControllaIFileESemprePrimoPiano)
+{
+    const CString percorso = CartellaTest() + "attivazione.qdx";
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+        ASSERT_TRUE(doc.OnSaveDocument(percorso));
+    }
+    AvvioCornice p({percorso});
+    CMainFrame* f = p.Cornice();
+    ASSERT_NE(p.Attivo(), nullptr);
+    p.app->WriteProfileInt("", "FileCambiati", 1);
+    p.app->WriteProfileInt("", "FileCambiatiConferma", 1);
+    p.app->WriteProfileInt("", "SemprePrimoPiano", 1);
+    {
+        CVantrelDoc fuori;
+        fuori.OnNewDocument();
+        ASSERT_TRUE(fuori.OnSaveDocument(percorso));
+        struct utimbuf t {700000, 700000};
+        utime(percorso.GetString(), &t);
+    }
+    p.risposta = IDNO;
+    p.messaggi.clear();
+    f->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    EXPECT_TRUE(p.messaggi.empty()) << "going to the background checks nothing";
+    f->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    ASSERT_EQ(p.messaggi.size(), 1u);
+    EXPECT_EQ(p.messaggi[0].Find(percorso), 0);
+    QWidget* finestra = f->Widget();
+    ASSERT_NE(finestra, nullptr);
+    EXPECT_TRUE(finestra->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    f->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+    EXPECT_FALSE(finestra->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    p.app->WriteProfileInt("", "SemprePrimoPiano", 0);
+    p.app->WriteProfileInt("", "FileCambiati", 0);
 }
 
 TEST(ComandiCornice, FileCambiatiFuori)
@@ -806,7 +847,7 @@ TEST(TestiCornice, CaratteriScrittiELetti)
         f->SendMessage(WM_COMMAND, 33058, 0);
         EXPECT_TRUE(dialoghi.Aperti().empty());
         ASSERT_EQ(p.messaggi.size(), 1u);
-        EXPECT_EQ(p.messaggi[0], TraduciStringa(62895));
+        EXPECT_NE(p.messaggi[0].Find("nessuno appartiene al livello prestabilito"), -1) << p.messaggi[0].GetString();
     }
     testo->Evidenzia(false);
     p.messaggi.clear();

@@ -26,6 +26,9 @@
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "entities/CPunto.h"
+#include "entities/CTesto.h"
+#include "geometry/FormatoNumeri.h"
 #include "document/CLivello.h"
 #include "platform/ui/CDocTemplate.h"
 #include "geometry/RegoleNumeriche.h"
@@ -321,6 +324,46 @@ TEST(Programma, FinestraDiAvvio)
     ElaboraMessaggiInCoda();
     app->ExitInstance();
     ModoFullEdit = 0;
+}
+
+// The program takes the user's decimal separator for what it shows; a drawing saved with the
+// comma as the user's separator has the same bytes as one saved with the point.
+TEST(Programma, SeparatoreDellUtenteNonEntraNeiFile)
+{
+    const CString disegno = ScriviPezzo("separatori.qdx");
+    ImpostaSeparatoriUtente(',', '.');
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(SeparatoreDecimale(), ',');
+    EXPECT_EQ(FormattaNumero(2.5, true), CString("2,5"));
+    CVantrelDoc* doc = nullptr;
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p && !doc;) doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p));
+    ASSERT_NE(doc, nullptr);
+    // Entities whose shown texts hold numbers: a point's labels, a text, attribute reals.
+    doc->AggiungiEnte(new CPunto(12.375, -4.5, 0.25));
+    doc->AggiungiEnte(new CTesto(1.5, 2.25, "1.5 e 2,5", "Arial", 400, 0, 3.75));
+    auto* s = new CSegmento(CPuntoXYZ(0.125, 0.5), CPuntoXYZ(7.75, 1.0 / 3));
+    s->ImpostaAttributoReale(4, 1.7e13 / 7, "peso");
+    s->ImpostaAttributoReale(5, 0.1, "spessore");
+    doc->AggiungiEnte(s);
+    const CString virgola = CartellaTest() + "separatori_virgola.qdx", punto = CartellaTest() + "separatori_punto.qdx";
+    ASSERT_TRUE(doc->ScriviDisegno(virgola, 0, true));
+    ImpostaSeparatoriUtente('.', ',');
+    LeggiSeparatoriLocali();
+    EXPECT_EQ(SeparatoreDecimale(), '.');
+    ASSERT_TRUE(doc->ScriviDisegno(punto, 0, true));
+    const QByteArray a = Contenuto(virgola), b = Contenuto(punto);
+    EXPECT_GT(a.size(), 1000);
+    EXPECT_TRUE(a == b) << "the user's separator reached the file";
+    RipristinaSeparatoriUtente();
+    ImpostaSeparatori('.', ',');
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    app->m_pMainWnd->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
 }
 
 TEST(Programma, IlProgrammaSiChiudeConSigterm)

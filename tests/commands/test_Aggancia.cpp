@@ -291,3 +291,71 @@ TEST_F(Aggancio, AutomaticoConLIndiceComeLaScansione)
     }
     SogliaIndiceEnti() = soglia;
 }
+
+namespace {
+
+// A block of the test: its members as it holds them, its extents theirs.
+class BloccoFintoAggancio : public CEnte
+{
+public:
+    explicit BloccoFintoAggancio(const std::vector<CEnte*>& m)
+    {
+        CQuadrotto q = m.front()->Estensione();
+        for (CEnte* e : m) {
+            membri.Add(e);
+            const CQuadrotto b = e->Estensione();
+            q = CQuadrotto(std::min(q.xmin, b.xmin), std::min(q.ymin, b.ymin), std::max(q.xmax, b.xmax), std::max(q.ymax, b.ymax));
+        }
+        geometria = ElementoSegmento(q.xmin, q.ymin, q.xmax, q.ymax);
+        Ricalcola();
+        ImpostaTipo(ENTE_BLOCCO);
+    }
+    ~BloccoFintoAggancio() override
+    {
+        for (INT_PTR i = 0; i < membri.GetSize(); ++i) delete membri[i];
+    }
+    CArrayEnti* SottoEnti() override { return &membri; }
+    int ContaEnti() override { return static_cast<int>(membri.GetSize()); }
+    CArrayEnti membri;
+};
+
+} // namespace
+
+// A block of thousands of members under the cursor offers the points its members would offer as
+// loose entities: ends, midpoints, centres and crossings.
+TEST_F(Aggancio, AutomaticoSulBloccoComeSuiMembriSciolti)
+{
+    std::mt19937 caso(9);
+    std::uniform_real_distribution<double> u(0, 400);
+    std::vector<CEnte*> membri;
+    for (int i = 0; i < 4000; ++i) {
+        const double x = u(caso), y = u(caso);
+        if (i % 7 == 0) membri.push_back(new CCerchio(CPuntoXYZ(x, y), 1 + u(caso) / 100));
+        else membri.push_back(new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + u(caso) / 20 - 10, y + u(caso) / 40)));
+    }
+    std::vector<CEnte*> sciolti;
+    for (CEnte* e : membri) sciolti.push_back(e->Clona());
+    auto* blocco = new BloccoFintoAggancio(membri);
+    ASSERT_TRUE(doc->AggiungiEnte(blocco));
+    CGestoreComandi& g = a.G();
+    g.BasePunto = BP_AUTOMATICO;
+    std::vector<CPuntoXYZ> clic, punti;
+    std::vector<int> trovati;
+    for (int k = 0; k < 120; ++k) {
+        clic.emplace_back(u(caso), u(caso));
+        punti.push_back(Punto(clic.back()));
+        trovati.push_back(g.AgganciaTrovato);
+    }
+    blocco->Cancella(true);
+    for (CEnte* e : sciolti) ASSERT_TRUE(doc->AggiungiEnte(e));
+    int intersezioni = 0;
+    for (size_t k = 0; k < clic.size(); ++k) {
+        SCOPED_TRACE(k);
+        const CPuntoXYZ p = Punto(clic[k]);
+        EXPECT_EQ(p.x, punti[k].x);
+        EXPECT_EQ(p.y, punti[k].y);
+        EXPECT_EQ(g.AgganciaTrovato, trovati[k]);
+        intersezioni += trovati[k] == TROVATO_INTERSEZIONE;
+    }
+    EXPECT_GT(intersezioni, 3);
+}

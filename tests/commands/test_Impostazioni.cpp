@@ -9,6 +9,10 @@
 
 #include "ComandiProva.h"
 #include "commands/SimboliRisorse.h"
+#include "document/CLivello.h"
+#include "entities/CCurva.h"
+
+CString CartellaTest();
 
 namespace {
 
@@ -169,4 +173,27 @@ TEST_F(Impostazioni, IlValoreVivoDelComandoInattivo)
     g.ValoriCorrenti();
     EXPECT_EQ(g.TestoValore, "Enti selezionati");
     EXPECT_EQ(g.ValoreCorrente, 1);
+}
+
+// With the engine in the program, curves of the older records are built with its tolerances.
+TEST_F(Impostazioni, LeCurveDeiFileConLeTolleranzeDelMotore)
+{
+    CGestoreComandi& g = a.G();
+    g.AlfaMin = 0.004;
+    g.NumDivisioni = 8;
+    const std::string percorso = std::string(CartellaTest().GetString()) + "curva100.qdx";
+    {
+        std::ofstream f(percorso, std::ios::binary);
+        f << "*** MIRKOL v 2.0/1998 ***\n200,13,171,1,0,0,Tredici\n100,12,3,0\n"
+             "1,0,0,0,1,0,100\n1,10,0,0,1,0,100\n1,10,10,0,1,0,100\n1,0,10,0,1,0,100\n 111\n0\n";
+    }
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso.c_str()));
+    const CCurva* curva = nullptr;
+    for (INT_PTR l = 0; l < letto.livelli.GetSize(); ++l)
+        for (INT_PTR i = 0; i < letto.livelli[l]->enti.GetSize(); ++i)
+            if (auto* c = dynamic_cast<const CCurva*>(letto.livelli[l]->enti[i])) curva = c;
+    ASSERT_NE(curva, nullptr);
+    EXPECT_DOUBLE_EQ(curva->tolleranzaAngolare, 0.004);
+    EXPECT_EQ(curva->campioni, 8);
 }

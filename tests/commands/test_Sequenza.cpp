@@ -2,6 +2,9 @@
 // already led in left out, and the drawing itself never turned round.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "ComandiProva.h"
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/CProfilo.h"
@@ -97,4 +100,96 @@ TEST_F(Sequenza, UnaCatenaGiaConAttaccoResta1FuoriEDaIlPuntoDiPartenza)
     g.AvviaComando(ID_LINEA);
     EXPECT_FALSE(g.ProfiloSuccessivo(0));
     EXPECT_EQ(g.Comando, ID_SELEZIONE_SINGOLA);
+}
+
+namespace {
+
+// The order step by step as the lead-in sequence defines it, on the array: the outermost profile
+// nearest the origin swapped in, its later holes each moved to the front of its group, the group
+// put in nearest-neighbour order from the outline's bottom-left corner.
+void OrdinePassoPassoSequenza(CArrayProfili& profili)
+{
+    auto distanza = [](const CProfilo* p) { return std::hypot(p->Ingombro.CentroX(), p->Ingombro.CentroY()); };
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        if (profili[i]->Profondita != 0) continue;
+        CProfilo* p = profili[i];
+        for (INT_PTR k = i + 1; k < profili.GetSize(); ++k) {
+            CProfilo* q = profili[k];
+            if (q->Profondita == 0 && distanza(p) > distanza(q)) {
+                profili[i] = q;
+                profili[k] = p;
+                p = q;
+            }
+        }
+        INT_PTR inizio = i;
+        while (inizio > 0 && profili[inizio - 1]->Contenitore == p) --inizio;
+        for (INT_PTR k = i + 1; k < profili.GetSize(); ++k) {
+            CProfilo* q = profili[k];
+            if (q->Contenitore != p || q == p) continue;
+            profili.RemoveAt(k);
+            profili.InsertAt(inizio, q);
+            ++i;
+        }
+        if (i == inizio) continue;
+        CPuntoXYZ riferimento = p->Ingombro.BassoSinistra();
+        for (INT_PTR j = inizio; j < i - 1; ++j) {
+            INT_PTR scelto = j;
+            double migliore = profili[j]->Ingombro.Centro().DistanzaPiana(riferimento);
+            for (INT_PTR k = j + 1; k < i; ++k) {
+                const double d = profili[k]->Ingombro.Centro().DistanzaPiana(riferimento);
+                if (d < migliore) {
+                    migliore = d;
+                    scelto = k;
+                }
+            }
+            CProfilo* h = profili[scelto];
+            profili.RemoveAt(scelto);
+            profili.InsertAt(j, h);
+            riferimento = h->Ingombro.Centro();
+        }
+    }
+}
+
+} // namespace
+
+// Many outlines with many holes, some holding islands: the sequence is the step-by-step order
+// (outlines at distinct distances), built without comparing every profile with every other.
+TEST_F(Sequenza, MoltiForiNellOrdineDelPassoPasso)
+{
+    std::mt19937 caso(11);
+    std::uniform_real_distribution<double> scarto(0, 0.5);
+    std::uniform_int_distribution<int> fori(0, 40);
+    for (int cx = 0; cx < 6; ++cx)
+        for (int cy = 0; cy < 5; ++cy) {
+            const double x0 = cx * 120 + scarto(caso), y0 = cy * 130 + scarto(caso);
+            Rettangolo(doc, x0, y0, x0 + 100, y0 + 100);
+            const int n = fori(caso);
+            for (int h = 0; h < n; ++h) {
+                // Holes on a 7 x 7 grid of cells inside the outline, some with an island.
+                const int cella = (h * 17 + cx * 5 + cy) % 49;
+                const double hx = x0 + 2 + (cella % 7) * 14 + scarto(caso), hy = y0 + 2 + (cella / 7) * 14 + scarto(caso);
+                Rettangolo(doc, hx, hy, hx + 10, hy + 10);
+                if (h % 5 == 0) Rettangolo(doc, hx + 3, hy + 3, hx + 6, hy + 6);
+            }
+        }
+    CGestoreComandi& g = a.G();
+    g.CostruisciSequenzaProfili(nullptr);
+    // The same profiles, on copies of their members as the engine takes them.
+    CArrayProfili attesi;
+    const double tolleranza = g.DistMin;
+    ASSERT_GT(doc->OrdinaProfili(attesi, false, nullptr, &tolleranza, true), 300);
+    for (INT_PTR i = 0; i < attesi.GetSize(); ++i)
+        for (INT_PTR j = 0; j < attesi[i]->GetSize(); ++j) attesi[i]->SetAt(j, attesi[i]->GetAt(j)->Clona());
+    AnnidaProfili(attesi);
+    OrdinePassoPassoSequenza(attesi);
+    ASSERT_EQ(g.ProfiliSequenza.size(), static_cast<size_t>(attesi.GetSize()));
+    for (size_t i = 0; i < g.ProfiliSequenza.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Ingombro(i).xmin, attesi[static_cast<INT_PTR>(i)]->Ingombro.xmin);
+        EXPECT_EQ(Ingombro(i).ymin, attesi[static_cast<INT_PTR>(i)]->Ingombro.ymin);
+    }
+    for (INT_PTR i = 0; i < attesi.GetSize(); ++i) {
+        for (INT_PTR j = 0; j < attesi[i]->GetSize(); ++j) delete attesi[i]->GetAt(j);
+        delete attesi[i];
+    }
 }

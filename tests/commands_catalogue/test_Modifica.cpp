@@ -192,6 +192,41 @@ TEST_F(Modifica, CentraPrendeIlRiferimentoDallaSelezioneEMuoviNonCopia)
     EXPECT_EQ(chiamate, 1);
 }
 
+// A single character block moves along its line: "Solo X" on; any other selection leaves it.
+TEST_F(Modifica, CentraDiUnCarattereSoloX)
+{
+    struct Caso
+    {
+        const char* nome;
+        int tipo;
+        bool altro;
+        bool soloX;
+    };
+    const Caso casi[] = {
+        {"character block", BLOCCO_CARATTERE, false, true},
+        {"plain block", BLOCCO_SEMPLICE, false, false},
+        {"character block and a segment", BLOCCO_CARATTERE, true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l)
+            for (INT_PTR i = 0; i < doc->livelli[l]->enti.GetSize(); ++i) doc->livelli[l]->enti[i]->Evidenzia(false);
+        auto* b = new CBlocco("A", 0, 0);
+        b->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(3, 5)));
+        b->Ricalcola();
+        b->tipoBlocco = c.tipo;
+        Selezionato(b);
+        if (c.altro) Selezionato(new CSegmento(CPuntoXYZ(10, 10), CPuntoXYZ(30, 10)));
+        G().SoloX = false;
+        G().SoloY = true;
+        Avvia(ID_CENTRA);
+        EXPECT_EQ(G().Comando, ID_CENTRA);
+        EXPECT_EQ(G().SoloX, c.soloX);
+        EXPECT_EQ(G().SoloY, !c.soloX);
+        G().Esc();
+    }
+}
+
 TEST_F(Modifica, ScalaDiUnaSelezioneLargaZeroColBaseAlCentroHaFattoreUno)
 {
     Selezionato(new CSegmento(CPuntoXYZ(50, 0), CPuntoXYZ(50, 100)));

@@ -35,6 +35,9 @@ const char* const CASI_NOTI[] = {
     "1,1,1,16,1\n0\n",
     // A curve whose node count runs past the file.
     "*** MIRKOL v 2.0/1998 ***\n200,1,171,1,0,0,Livello\n111,0,0,1,1,4999,5,0.01,0.01,5\n1,0,0,0,1,0,100\n0\n",
+    // A curve refused by the drawing (no such layer), its attribute lines after its nodes.
+    "*** MIRKOL v 2.0/1998 ***\n200,1,171,1,0,0,Livello\n98,2\n111,0,0,1,77,1,1,0.01,0.01,5\n1,0,0,0,1,0,100\n"
+    "1,5,0,0,1,0,100\n 111\n97,1,1,\"a\",1\n99,2,3,\"b\"\n1,1,1,16,1\n0\n",
     // Every layer suspended.
     "*** MIRKOL v 2.0/1998 ***\n200,1,4,1,0,0,Sospeso\n1,1,1,16,1\n2,0,0,1,1,16,1,1,1\n0\n",
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Disegni.h"
+#include "document/EntiComposti.h"
+#include "document/format/RegistroFormato.h"
 #include "entities/CCurva.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
@@ -123,4 +125,85 @@ TEST(RecordCurve, RecordDiCurvaLettiRiscrittiERiletti)
     profilo.WriteProfileInt("", "EspCurveDWGDXF", 0);
     profilo.WriteProfileInt("", "TipoCurva", 0);
     profilo.WriteProfileString("", "TolleranzaDWGDXF", "0.01");
+}
+
+// An entity the drawing refuses (its layer is missing) still takes its attribute lines off the
+// file: the refusal is one error, one question, and the next record reads as itself.
+TEST(RecordCurve, AttributiDiUnEnteRifiutatoNonDiventanoRecord)
+{
+    const std::string q = NODI_QUADRATO;
+    struct Caso
+    {
+        const char* nome;
+        std::string record;
+        int domande, curve, punti;
+    };
+    const Caso casi[] = {
+        {"curve kept", "98,2\n111,255,0,1,1,3,1,0.01,0.01,5\n" + q + " 111\n97,5,1,\"peso\",7\n99,6,2,1.5\n", 0, 1, 1},
+        {"curve on a missing layer", "98,2\n111,255,0,1,77,3,1,0.01,0.01,5\n" + q + " 111\n97,5,1,\"peso\",7\n99,6,2,1.5\n", 1, 0, 1},
+        {"converter curve on a missing layer", "98,1\n114,255,0,1,77,3,1,0.01,0.01,5\n" + q + " 111\n97,5,1,\"peso\",7\n", 1, 0, 1},
+        {"segment on a missing layer", "98,2\n2,0,0,10,0,12,2,3,77\n97,5,1,\"peso\",7\n99,6,2,1.5\n", 1, 0, 1},
+        {"point on a missing layer", "98,1\n1,3,3,16,77\n97,5,1,\"peso\",7\n", 1, 0, 1},
+    };
+    const std::string testa = "*** MIRKOL v 2.0/1998 ***\n200,1,171,1,0,0,Uno\n200,13,171,1,0,0,Tredici\n";
+    for (const bool veloce : {true, false}) {
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (veloce ? " (quick read)" : ""));
+            MessaggiRegistrati messaggi;
+            for (int i = 0; i < 4; ++i) messaggi.Rispondi(IDNO);
+            const CString p = PercorsoTest("rifiutato.qdx");
+            ScriviFile(p, testa + c.record + "1,5,5,16,1\n0\n");
+            CVantrelDoc doc;
+            doc.avvisaErroriLettura = true;
+            const bool primaVeloce = LetturaVeloce();
+            ImpostaLetturaVeloce(veloce);
+            doc.LeggiDisegno(p);
+            ImpostaLetturaVeloce(primaVeloce);
+            EXPECT_EQ(static_cast<int>(messaggi.Mostrati().size()), c.domande);
+            const Conta letti = ContaEnti(doc);
+            EXPECT_EQ(letti.curve, c.curve);
+            int punti = 0;
+            for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+                for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i)
+                    if (doc.livelli[l]->enti[i]->Tipo() == ENTE_PUNTO && doc.livelli[l]->numero >= 0) ++punti;
+            EXPECT_EQ(punti, c.punti);
+        }
+    }
+}
+
+// Curves of the older records take the engine's angle tolerance and divisions when there is an
+// engine; record 111 keeps its own.
+TEST(RecordCurve, TolleranzeDelMotore)
+{
+    EntiComposti().tolleranzeCurve = [](double& alfa, int& divisioni) {
+        alfa = 0.0025;
+        divisioni = 9;
+    };
+    const std::string q = NODI_QUADRATO;
+    struct Caso
+    {
+        const char* nome;
+        std::string record;
+        double alfa;
+        int divisioni;
+    };
+    const Caso casi[] = {
+        {"100", "100,12,3,0\n" + q + " 111\n", 0.0025, 9},
+        {"110", "110,1,3,2,0.05\n" + q + " 111\n", 0.0025, 9},
+        {"110 with divisions", "110,1,3,2,0.05,7\n" + q + " 111\n", 0.0025, 7},
+        {"111", "111,255,0,1,1,3,1,0.01,0.5,4\n" + q + " 111\n", 0.5, 4},
+    };
+    const std::string testa = "*** MIRKOL v 2.0/1998 ***\n200,1,171,1,0,0,Uno\n200,13,171,1,0,0,Tredici\n";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const CString p = PercorsoTest("motore.qdx");
+        ScriviFile(p, testa + c.record + "0\n");
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.LeggiDisegno(p));
+        const Conta letti = ContaEnti(doc);
+        ASSERT_NE(letti.curva, nullptr);
+        EXPECT_DOUBLE_EQ(letti.curva->tolleranzaAngolare, c.alfa);
+        EXPECT_EQ(letti.curva->campioni, c.divisioni);
+    }
+    EntiComposti().tolleranzeCurve = nullptr;
 }

@@ -9,12 +9,16 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "geometry/FormatoNumeri.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "geometry/Percorsi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
+#include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 #include "support/Messaggi.h"
 
@@ -312,6 +316,65 @@ TEST(Percorsi, TemporaryNamesStayInTheTemporaryFolder)
     const CString c = NomeFileTemporaneo("vecchio.bak", "qdx");
     EXPECT_EQ(c, t + "vecchio.qdx");
     EXPECT_FALSE(std::ifstream(c.GetString()).good()) << "an existing file there is deleted";
+}
+
+// The program's own temporary folder (no test folder set): the user's alone, and every name
+// handed out there is new, also after its file is gone.
+TEST(Percorsi, TemporaryFilesArePrivateAndNeverReused)
+{
+    const CString provaCartella = CartellaDiSistema(CartellaSistema::Temporanea);
+    ImpostaCartellaSistema(CartellaSistema::Temporanea, "");
+    const CString t = CartellaDiSistema(CartellaSistema::Temporanea);
+    ASSERT_FALSE(t.IsEmpty());
+    EXPECT_EQ(t, CartellaTemporaneaPrivata());
+    struct stat s{};
+    ASSERT_EQ(::lstat(t.Left(t.GetLength() - 1).GetString(), &s), 0);
+    EXPECT_TRUE(S_ISDIR(s.st_mode));
+    EXPECT_EQ(s.st_mode & 0777, 0700u);
+    EXPECT_EQ(s.st_uid, ::geteuid());
+    std::set<std::string> visti;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const CString f = CreaFileTemporaneo("ricarica", i % 2 ? "qdx" : ".qdx");
+        ASSERT_EQ(f.Left(t.GetLength()), t);
+        EXPECT_EQ(f.Right(4), CString(".qdx"));
+        ASSERT_EQ(::lstat(f.GetString(), &s), 0) << "the file is made, so the name is taken";
+        EXPECT_TRUE(S_ISREG(s.st_mode));
+        EXPECT_EQ(s.st_mode & 0777, 0600u);
+        EXPECT_TRUE(visti.insert(f.str()).second) << f.GetString();
+        std::remove(f.GetString());
+        const CString n = NomeFileTemporaneo(nullptr, "qdx");
+        EXPECT_EQ(n.Left(t.GetLength()), t);
+        EXPECT_NE(::lstat(n.GetString(), &s), 0) << "a name for the caller to make";
+        EXPECT_TRUE(visti.insert(n.str()).second) << n.GetString();
+    }
+    EXPECT_TRUE(CreaFileTemporaneo("../../fuori", "qdx").Find("/../") < 0);
+    ImpostaCartellaSistema(CartellaSistema::Temporanea, provaCartella);
+}
+
+// The runtime folder is taken only when it is the user's alone; otherwise a folder of its own.
+TEST(Percorsi, PrivateTemporaryFolderChoice)
+{
+    const std::string radice = std::string(CartellaTest()) + "runtime";
+    const std::string aperta = std::string(CartellaTest()) + "runtime-aperta";
+    ::mkdir(radice.c_str(), 0700);
+    ::mkdir(aperta.c_str(), 0700);
+    ::chmod(aperta.c_str(), 0777);
+    bool fatta = true;
+    EXPECT_EQ(ScegliCartellaTemporaneaPrivata(radice.c_str(), &fatta), CString(radice + "/Vantrel/"));
+    EXPECT_FALSE(fatta);
+    struct stat s{};
+    ASSERT_EQ(::stat((radice + "/Vantrel").c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0700u);
+    for (const char* runtime : {aperta.c_str(), static_cast<const char*>(nullptr), "relativa"}) {
+        const CString c = ScegliCartellaTemporaneaPrivata(runtime, &fatta);
+        ASSERT_FALSE(c.IsEmpty());
+        EXPECT_TRUE(fatta);
+        EXPECT_EQ(c.Find("Vantrel/"), -1);
+        ASSERT_EQ(::lstat(c.Left(c.GetLength() - 1).GetString(), &s), 0);
+        EXPECT_EQ(s.st_mode & 0777, 0700u);
+        ::rmdir(c.Left(c.GetLength() - 1).GetString());
+    }
 }
 
 TEST(Percorsi, FindingAFileInSubfolders)

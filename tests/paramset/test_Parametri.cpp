@@ -261,7 +261,21 @@ TEST_F(Componente, DichiarazioneCartelleRigaPerRiga)
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(messaggi.Testi()[0], "ERROR: missing file " + cartella + "Kelpmont.txt");
     EXPECT_EQ(messaggi.Mostrati()[0].titolo, "ZEVparamset - Kelpmont.txt");
-    EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("CLF")}), cartella);
+    // Without a folder table a folder is an automation error and nothing is stored; the About
+    // request and "WINDOWS" still answer.
+    {
+        CVariant r;
+        EXPECT_EQ(d.ChiamaMetodo("Percorso", &r, {CVariant::Testo("CLF")}), DISP_E_EXCEPTION);
+        EXPECT_EQ(d.ChiamaMetodo("ScriviPercorso", &r, {CVariant::Testo("CLF"), CVariant::Testo("X:\\")}),
+                  DISP_E_EXCEPTION);
+        EXPECT_EQ(d.LeggiProprieta("PercorsoCLF", &r), DISP_E_EXCEPTION);
+        EXPECT_EQ(d.LeggiProprieta("PercorsoQDX", &r), DISP_E_EXCEPTION);
+        EXPECT_EQ(d.ChiamaMetodo("PercorsoPellor", &r), DISP_E_EXCEPTION);
+        DWORD tipo = 0;
+        EXPECT_TRUE(ValoreGrezzo(HKEY_CURRENT_USER, "SOFTWARE\\Fendra", "PercorsoCLF", &tipo).empty());
+        EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Windows")}), "C:\\WINDOWS\\");
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+    }
 
     // voce1: name, default and filter of folder 1 after the load ("|"-separated): a line rejected
     // by a check keeps what was filled before that check.

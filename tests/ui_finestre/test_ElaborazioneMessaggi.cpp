@@ -136,3 +136,44 @@ TEST(SvuotaTastiera, DropsTheWindowsKeysEvenWhenAdmitted)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.w.eventi, std::vector<CString>{"click"});
 }
+
+namespace {
+
+// Counts the quits that reach the application, and takes them so the test run goes on.
+class ContaUscite : public QObject
+{
+public:
+    int uscite = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Quit) return false;
+        ++uscite;
+        return true;
+    }
+};
+
+} // namespace
+
+// A quit (session end) that arrives while long work pumps ends the work and is not lost: it
+// reaches the application once the work is over. The work's pump runs as a pump in progress.
+TEST(ElaboraMessaggiConTastiAmmessi, UnaUscitaFermaIlLavoroEArrivaDopo)
+{
+    Finestra f;
+    QCoreApplication* app = QCoreApplication::instance();
+    ASSERT_NE(app, nullptr);
+    bool inCorso = false;
+    f.w.PostMessage(WM_USER + 7, 0, 0);
+    QTimer::singleShot(0, [&] { inCorso = PompaInCorso(); });
+    QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
+    EXPECT_FALSE(ElaboraMessaggiConTastiAmmessi(nullptr));
+    EXPECT_TRUE(inCorso);
+    EXPECT_FALSE(PompaInCorso());
+    ContaUscite conta;
+    app->installEventFilter(&conta);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    app->removeEventFilter(&conta);
+    EXPECT_EQ(conta.uscite, 1);
+    // With nothing ending it, the work goes on.
+    EXPECT_TRUE(ElaboraMessaggiConTastiAmmessi(nullptr));
+}

@@ -381,6 +381,15 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
     case QEvent::FocusIn:
         if (g_focus != h) ::SetFocus(h);
         return false;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // A top-level window told it is now the active one or no more.
+        if (oggetto != w || !w->isWindow()) return false;
+        ::SendMessage(h, WM_ACTIVATE,
+                      MAKEWPARAM(static_cast<WORD>(evento->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE),
+                                 static_cast<WORD>(w->isMinimized() ? 1 : 0)),
+                      0);
+        return false;
     case QEvent::Paint:
         if (oggetto == w && !dynamic_cast<FinestraQt*>(w)) ChiediColori(h, w);
         return false;
