@@ -524,52 +524,74 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
                                           bool& avvisato)
 {
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
-    // From the lead-in to the end of the lead-out (or of the piece).
-    INT_PTR a = pezzo->GetSize() - 1;
-    bool inUscita = false;
-    for (INT_PTR j = da; j < pezzo->GetSize(); ++j) {
+    // The cut members lie between the lead-in and the lead-out; the leads keep their shape and are
+    // joined again to the offset path.
+    CEnte* primo = pezzo->GetAt(da);
+    int attacchi = std::max(IntOppure(primo, -15, 0), 0);
+    const INT_PTR inizioTaglio = std::min<INT_PTR>(da + attacchi, pezzo->GetSize());
+    INT_PTR fineTaglio = inizioTaglio;
+    while (fineTaglio < pezzo->GetSize()) {
         bool x = false;
-        const bool u = ColoreMembroCLF(pezzo->GetAt(j), &x) == uscita;
-        if (u) inUscita = true;
-        else if (inUscita) {
-            a = j - 1;
-            break;
-        }
+        CEnte* e = pezzo->GetAt(fineTaglio);
+        int v = 0;
+        if (ColoreMembroCLF(e, &x) == uscita || (HaIntero(e, -16, &v) && v > 0)) break;
+        ++fineTaglio;
     }
+    if (fineTaglio <= inizioTaglio) return 0;
     CProfilo parte;
-    for (INT_PTR j = da; j <= a; ++j) parte.Add(pezzo->GetAt(j));
+    for (INT_PTR j = inizioTaglio; j < fineTaglio; ++j) parte.Add(pezzo->GetAt(j));
     parte.Ricalcola(std::max(std::fabs(tolleranza), 1e-6));
-    parte.Chiuso = false;
 
     // An element shorter than the offset cannot keep its shape.
     if (!avvisato) {
         for (INT_PTR j = 0; j < parte.GetSize(); ++j) {
             CEnte* e = parte[j];
-            if (e->geometria.lunghezza < 0.9 * std::fabs(distanza)) {
-                avvisato = true;
-                if (documentoVisualizzazione) {
-                    const CQuadrotto q = e->Estensione();
-                    documentoVisualizzazione->AggiungiProvvisorio(new CSegmento(q.CentroX(), q.CentroY(), 0,
-                                                                                q.CentroX(), q.CentroY(), 0),
-                                                                  nullptr);
-                }
-                if (AfxMessageBox(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."),
-                                  MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
-                    return -1;
-                break;
+            if (e->geometria.lunghezza >= 0.9 * std::fabs(distanza)) continue;
+            avvisato = true;
+            if (documentoVisualizzazione) {
+                const CQuadrotto q = e->Estensione();
+                documentoVisualizzazione->AggiungiProvvisorio(
+                    new CSegmento(q.CentroX(), q.CentroY(), 0, q.CentroX(), q.CentroY(), 0), nullptr);
             }
+            if (AfxMessageBox(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."),
+                              MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+                return -1;
+            break;
         }
     }
-    std::unique_ptr<CProfilo> nuovo;
-    if (soloCopia) nuovo.reset(parte.Clona());
-    else nuovo.reset(parte.Offset(distanza, 0, true, false, false));
+    std::unique_ptr<CProfilo> nuovo(soloCopia ? parte.Clona() : parte.Offset(distanza, 0, true, false, false));
     if (!nuovo || nuovo->GetSize() == 0) return 0;
-    for (INT_PTR j = a; j >= da; --j) {
+    CPuntoXYZ inizio, fine;
+    if (!nuovo->PuntoIniziale(inizio) || !nuovo->PuntoFinale(fine)) return 0;
+    for (INT_PTR j = fineTaglio - 1; j >= inizioTaglio; --j) {
         delete pezzo->GetAt(j);
         pezzo->RemoveAt(j);
     }
-    for (INT_PTR j = 0; j < nuovo->GetSize(); ++j) pezzo->InsertAt(da + j, nuovo->GetAt(j));
+    INT_PTR dove = inizioTaglio;
+    for (INT_PTR j = 0; j < nuovo->GetSize(); ++j) pezzo->InsertAt(dove++, nuovo->GetAt(j));
     nuovo->RemoveAll();
+
+    // Rejoin: a straight lead moves its end, any other lead gets a short piece of its own colour.
+    auto unisci = [&](CEnte* attacco, int estremo, const CPuntoXYZ& verso, INT_PTR posizioneGiunto) -> bool {
+        CPuntoXYZ a, b;
+        if (!attacco || !Estremi(attacco, a, b)) return false;
+        const CPuntoXYZ& vecchio = estremo == 2 ? b : a;
+        if (std::hypot(vecchio.x - verso.x, vecchio.y - verso.y) < 1e-9) return false;
+        if (attacco->Tipo() == ENTE_SEGMENTO) {
+            attacco->SpostaEstremo(estremo, verso.x - vecchio.x, verso.y - vecchio.y);
+            return false;
+        }
+        CEnte* giunto = estremo == 2 ? new CSegmento(vecchio, verso) : new CSegmento(verso, vecchio);
+        giunto->CopiaAttributi(attacco);
+        giunto->colore = attacco->colore;
+        giunto->RimuoviAttributo(-15);
+        giunto->RimuoviAttributo(-16);
+        pezzo->InsertAt(posizioneGiunto, giunto);
+        return true;
+    };
+    if (inizioTaglio > da && unisci(pezzo->GetAt(inizioTaglio - 1), 2, inizio, inizioTaglio))
+        primo->ImpostaAttributoIntero(-15, attacchi + 1);
+    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
     return 1;
 }
 

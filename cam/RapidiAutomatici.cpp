@@ -328,6 +328,7 @@ void CRapidiAutomatici::Ordina()
             albero.Rimuovi(scelto);
             CProfilo* p = v[static_cast<size_t>(scelto)];
             ordine.push_back(p);
+            p->Profondita = -1;
             // The end of its last real member: the closing segment is the last one while ordering.
             const INT_PTR reali = p->GetSize() - 1;
             CPuntoXYZ fine = partenze[static_cast<size_t>(scelto)];

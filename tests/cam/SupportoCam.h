@@ -88,6 +88,12 @@ protected:
         if (doc.annulla.IsOpen()) doc.annulla.Close();
     }
 
+    // The drawing so far closed in its own step; what follows is the command's step.
+    void NuovoPasso()
+    {
+        doc.annulla.Close();
+        doc.annulla.New(&doc, nullptr);
+    }
     CEnte* Segmento(double x1, double y1, double x2, double y2, COLORREF colore, int livello = 0)
     {
         auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
