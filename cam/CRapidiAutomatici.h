@@ -71,6 +71,10 @@ public:
     bool ScriviCLFIntestazione(CScrittoreTesto& file, const char* percorso, CVantrelDoc* documento, double spessore,
                                const char* macchina, const char* materiale, double kerf, double avanzamento);
 
+    // The header records into an open file.
+    void ScriviCLFIntestazioneRecord(CScrittoreTesto& file, CVantrelDoc* documento, double spessore,
+                                     const char* macchina, const char* materiale, double kerf, double avanzamento);
+
     // Profile output
     bool ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone);
     bool ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* documento, double z, double s, int passata, int passate,
@@ -89,6 +93,11 @@ public:
     // among the neighbours of a missing one (the chosen one, or a negative number: cancelled).
     static std::function<bool(double& kerf)> chiediKerf;
     static std::function<double(const CString& testo, const std::vector<double>& spessori)> chiediSpessore;
+    // The save-file choice of a CLF path (false: cancelled), the post-processor launch after a
+    // written program, and the ESC poll of the run; replaceable (tests).
+    static std::function<bool(CString& percorso, const char* filtro)> scegliPercorsoCLF;
+    static std::function<int()> lanciaPostProcessor;
+    static std::function<bool()> interrompiCLF;
     // The three lead-in values of the automatic lead-ins (in and out: false, cancelled).
     static std::function<bool(double valori[3])> chiediParametriAttacco;
 

@@ -149,6 +149,20 @@ bool CRapidiAutomatici::ScriviCLFIntestazione(CScrittoreTesto& file, const char*
                                               double spessore, const char* macchina, const char* materiale,
                                               double kerfTesta, double avanzamento)
 {
+    if (!file.Apri(percorso)) {
+        CString testo;
+        testo.Format("%s\n%s", TestoDaId(IDS_SCRITTURA_IMPOSSIBILE, "Impossibile scrivere il file").GetString(), percorso);
+        AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    ScriviCLFIntestazioneRecord(file, documento, spessore, macchina, materiale, kerfTesta, avanzamento);
+    return true;
+}
+
+void CRapidiAutomatici::ScriviCLFIntestazioneRecord(CScrittoreTesto& file, CVantrelDoc* documento, double spessore,
+                                                    const char* macchina, const char* materiale, double kerfTesta,
+                                                    double avanzamento)
+{
     CQuadrotto disegno = documento->IngombroTotale(false);
     CQuadrotto lastra = disegno;
     if (CLivello* blocchi = documento->livelloBlocchi) {
@@ -165,18 +179,10 @@ bool CRapidiAutomatici::ScriviCLFIntestazione(CScrittoreTesto& file, const char*
     CString programma = documento->GetTitle();
     const int punto = programma.ReverseFind('.');
     if (punto >= 0) programma = programma.Left(punto);
-
-    if (!file.Apri(percorso)) {
-        CString testo;
-        testo.Format("%s\n%s", TestoDaId(IDS_SCRITTURA_IMPOSSIBILE, "Impossibile scrivere il file").GetString(), percorso);
-        AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
-        return false;
-    }
     file.Scrivi("15,PROGRAM,%s,%.15g,%.15g,1,1,VANTREL,%.15g,%.15g,0\n", CampoCLF(programma).GetString(),
                 lastra.Larghezza(), lastra.Altezza(), disegno.Larghezza(), disegno.Altezza());
     file.Scrivi("16,THICKNESS,%f,%s,%s,0\n", spessore, CampoCLF(macchina).GetString(),
                 CampoCLF(materiale).GetString());
     file.Scrivi("14,KERF,%.15g\n", kerfTesta);
     file.Scrivi("8,FEED,%.15g\n", avanzamento);
-    return true;
 }
