@@ -14,6 +14,7 @@
 #include "app/IstanzaUnica.h"
 #include "app/bars/ChildFrame.h"
 #include "blocks/Registra.h"
+#include "cam/Registra.h"
 #include "dimensions/Registra.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/view/CVantrelView.h"
@@ -331,6 +332,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraServiziProgramma();
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
+    RegistraTaglio();
     RegistraOperazioniProfili();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),

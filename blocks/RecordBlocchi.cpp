@@ -29,6 +29,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "profiles/RecordTaglio.h"
 
 namespace {
 constexpr int LUNGHEZZA_RIGA = 512;
@@ -635,7 +636,7 @@ bool CBlocco::ScriviPunzonatura(CScrittoreTesto* file, bool soloMarcatura, const
     if (tipoBlocco == BLOCCO_MARCATURA) {
         file->Scrivi("1,GOTO RAP,%.15g,%.15g\n", p.x, p.y);
         if (richiesta && *richiesta) file->Scrivi("105,DRAW\n");
-        file->Scrivi("106,MACRO,%s,%i,%i", nome.GetString(), Arrotonda(gradi), numero);
+        file->Scrivi("106,MACRO,%s,%i,%i", CampoCLF(nome).GetString(), Arrotonda(gradi), numero);
     } else {
         file->Scrivi("21,PUNCH,%i,%.15g,%.15g,%.15g,%i", tipoBlocco, p.x, p.y, gradi, numero);
     }
@@ -645,7 +646,7 @@ bool CBlocco::ScriviPunzonatura(CScrittoreTesto* file, bool soloMarcatura, const
         switch (s->tipo) {
         case ATTRIBUTO_INTERO: file->Scrivi(",%i", s->intero); break;
         case ATTRIBUTO_REALE: file->Scrivi(",%f", s->reale); break;
-        case ATTRIBUTO_TESTO: file->Scrivi(",\"%s\"", s->testo.GetString()); break;
+        case ATTRIBUTO_TESTO: file->Scrivi(",\"%s\"", CampoCitatoCLF(s->testo).GetString()); break;
         default: break;
         }
     }

@@ -21,6 +21,7 @@ END_MESSAGE_MAP()
 
 std::function<bool()> CVantrelDoc::inputInAttesa;
 std::function<void(CVantrelDoc*)> CVantrelDoc::staccaComandi;
+std::function<int(CVantrelDoc*, CArray<CProfilo*, CProfilo*>&, double, double)> CVantrelDoc::trovaProfiliChiusi;
 
 CVantrelDoc::CVantrelDoc()
 {

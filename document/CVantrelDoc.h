@@ -761,6 +761,11 @@ public:
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
+    // The closed profiles of the drawing joined within the tolerance, of at least the minimum
+    // side, appended to the list (the caller deletes them and their members); how many. Set by
+    // the layer that owns the closed-profile search; unset: the callers find none.
+    static std::function<int(CVantrelDoc*, CArray<CProfilo*, CProfilo*>&, double tolleranza, double latoMinimo)>
+        trovaProfiliChiusi;
 
 public:
     // Hatching operations (defined with the hatches)

@@ -45,6 +45,15 @@ inline constexpr ChiaveIntera Sfondo1{"Sfondo", "Sfondo1", 0x000000};
 inline constexpr ChiaveIntera Sfondo2{"Sfondo", "Sfondo2", 0x800000};
 inline constexpr ChiaveIntera SfondoPrincipale{"Sfondo", "Principale", 0xFFFFFF};
 
+// The cutting programs (Tecnologia page), root keys unless named.
+inline constexpr ChiaveIntera SceltaPercorsoT2{"", "SceltaPercorsoT2", 0};
+inline constexpr ChiaveIntera SceltaPercorsoQDX2{"", "SceltaPercorsoQDX2", 0};
+inline constexpr ChiaveTesto PercorsoT2Scelto{"Percorsi", "PercorsoT2Scelto", ""};
+inline constexpr ChiaveTesto PercorsoQDX2Scelto{"Percorsi", "PercorsoQDX2Scelto", ""};
+inline constexpr ChiaveIntera ScritturaCilindro{"", "ScritturaCilindro", 0};
+inline constexpr ChiaveIntera SottoprogrammiCampiture{"", "SottoprogrammiCampiture", 0};
+inline constexpr ChiaveIntera SottoprogrammiBlocchi{"", "SottoprogrammiBlocchi", 0};
+
 // Section "Attacchi": indexes into the sixteen standard colours.
 inline constexpr ChiaveIntera ColoreEntrata{"Attacchi", "iColoreEntrata", 10};
 inline constexpr ChiaveIntera ColoreUscita{"Attacchi", "iColoreUscita", 4};

@@ -18,7 +18,13 @@ constexpr int ATTRIBUTO_SFONDAMENTO = -97;
 // Start coordinates this close to 0 are written as 0, so that a post-processor sees no -1e-5.
 double ArrotondaInizio(double v) { return std::fabs(v) <= TOLLERANZA_GEOMETRICA ? 0.0 : v; }
 
-int IndicePaletta(CEnte* e) { return IndiceColore16(e->Colore()); }
+// An explicit colour index (attribute -17) stands for the entity's own colour.
+int IndicePaletta(CEnte* e)
+{
+    int indice = -1;
+    if (e->LeggiAttributoIntero(-17, indice) >= 0 && indice >= 0 && indice < 16) return indice;
+    return IndiceColore16(e->Colore());
+}
 
 } // namespace
 
@@ -53,6 +59,24 @@ double ValoreNumericoIniziale(const char* testo)
     return std::isfinite(v) ? v : 0;
 }
 
+CString CampoCLF(const char* testo)
+{
+    CString t = testo ? testo : "";
+    t.Replace('\r', ' ');
+    t.Replace('\n', ' ');
+    t.Replace(',', ' ');
+    return t;
+}
+
+CString CampoCitatoCLF(const char* testo)
+{
+    CString t = testo ? testo : "";
+    t.Replace('\r', ' ');
+    t.Replace('\n', ' ');
+    t.Replace('"', '\'');
+    return t;
+}
+
 int CProfilo::PrimaClasseColore(int indice)
 {
     static const int classi[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0};
@@ -81,8 +105,8 @@ int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizi
     if (n == 0) return 0;
 
     if (flag & 1) {
-        file->Scrivi("32,DATIICONA,%s,%s,%s,%.15g,%.15g,%.15g,%.15g,%i\n", TestoSuUnaRiga(descrizione1).GetString(),
-                     TestoSuUnaRiga(descrizione2).GetString(), TestoSuUnaRiga(descrizione3).GetString(), Area, 0.0,
+        file->Scrivi("32,DATIICONA,%s,%s,%s,%.15g,%.15g,%.15g,%.15g,%i\n", CampoCLF(descrizione1).GetString(),
+                     CampoCLF(descrizione2).GetString(), CampoCLF(descrizione3).GetString(), Area, 0.0,
                      Ingombro.Larghezza(), Ingombro.Altezza(), icona);
         CPuntoXYZ inizio;
         PuntoIniziale(inizio);

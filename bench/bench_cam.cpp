@@ -1,0 +1,147 @@
+// Benchmarks of the cutting order: CRapidiAutomatici::Esegui on a nested sheet (parts with
+// holes) and on a scatter, with the rapid length against a 2-opt tour as a figure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "cam/CRapidiAutomatici.h"
+#include "document/CVantrelDoc.h"
+#include "document/ImpostazioniGriglia.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+constexpr COLORREF BENCH_ENTRATA = 0x00FF00, BENCH_USCITA = 0x000080, BENCH_TAGLIO = 0x0000FF,
+                   BENCH_RAPIDO = 0x800000;
+
+void SegmentoBench(CVantrelDoc& doc, double x1, double y1, double x2, double y2, COLORREF c)
+{
+    auto* s = new CSegmento(x1, y1, 0, x2, y2, 0);
+    s->numeroLivello = 0;
+    if (doc.AggiungiEnteNelSuoLivello(s)) s->colore = c;
+}
+
+// A square cut of side l from the middle of its left edge, lead-in from the left, lead-out after
+// an overlap.
+void QuadratoBench(CVantrelDoc& doc, double x, double y, double l)
+{
+    const double m = y + l / 2;
+    SegmentoBench(doc, x - l / 8, m, x, m, BENCH_ENTRATA);
+    SegmentoBench(doc, x, m, x, y + l, BENCH_TAGLIO);
+    SegmentoBench(doc, x, y + l, x + l, y + l, BENCH_TAGLIO);
+    SegmentoBench(doc, x + l, y + l, x + l, y, BENCH_TAGLIO);
+    SegmentoBench(doc, x + l, y, x, y, BENCH_TAGLIO);
+    SegmentoBench(doc, x, y, x, m + l / 20, BENCH_TAGLIO);
+    SegmentoBench(doc, x, m + l / 20, x - l / 10, m + l / 10, BENCH_USCITA);
+}
+
+// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows.
+std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
+{
+    auto doc = std::make_unique<CVantrelDoc>();
+    doc->DeleteContents();
+    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+    doc->livelloCorrente = doc->livelli[0];
+    const int parti = n / 2;
+    const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
+    for (int k = 0; k < parti; ++k) {
+        const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
+        QuadratoBench(*doc, x, y, 20);
+        QuadratoBench(*doc, x + 7, y + 7, 6);
+    }
+    return doc;
+}
+
+std::unique_ptr<CVantrelDoc> Sparsi(int n)
+{
+    auto doc = std::make_unique<CVantrelDoc>();
+    doc->DeleteContents();
+    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+    doc->livelloCorrente = doc->livelli[0];
+    std::mt19937 caso(7);
+    const double lato = std::sqrt(n) * 40;
+    std::uniform_real_distribution<double> u(0, lato);
+    for (int k = 0; k < n; ++k) QuadratoBench(*doc, u(caso), u(caso), 5);
+    return doc;
+}
+
+double LunghezzaRapidi(CVantrelDoc& doc)
+{
+    double l = 0;
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) {
+        CEnte* e = doc.livelli[0]->enti[j];
+        if (e->colore == BENCH_RAPIDO) l += e->geometria.lunghezza;
+    }
+    return l;
+}
+
+// The same moves improved by 2-opt over the profiles' ends and starts (a figure to compare with).
+double Lunghezza2Opt(CRapidiAutomatici& r)
+{
+    const INT_PTR n = r.profili.GetSize();
+    std::vector<CPuntoXYZ> inizio(static_cast<size_t>(n)), fine(static_cast<size_t>(n));
+    for (INT_PTR i = 0; i < n; ++i) {
+        r.profili[i]->PuntoIniziale(inizio[static_cast<size_t>(i)]);
+        r.profili[i]->PuntoFinale(fine[static_cast<size_t>(i)]);
+    }
+    std::vector<size_t> giro(static_cast<size_t>(n));
+    for (size_t i = 0; i < giro.size(); ++i) giro[i] = i;
+    auto d = [&](size_t a, size_t b) { return std::hypot(inizio[b].x - fine[a].x, inizio[b].y - fine[a].y); };
+    auto totale = [&] {
+        double t = 0;
+        for (size_t i = 0; i + 1 < giro.size(); ++i) t += d(giro[i], giro[i + 1]);
+        return t;
+    };
+    double migliore = totale();
+    for (int passo = 0; passo < 3; ++passo) {
+        bool meglio = false;
+        for (size_t i = 1; i + 2 < giro.size(); ++i)
+            for (size_t j = i + 1; j + 1 < giro.size(); ++j) {
+                // Profiles are cut one way, so a reversed stretch is priced as it stands.
+                const double prima = d(giro[i - 1], giro[i]) + d(giro[j], giro[j + 1]);
+                const double dopo = d(giro[i - 1], giro[j]) + d(giro[i], giro[j + 1]);
+                if (dopo + 1e-9 >= prima) continue;
+                std::reverse(giro.begin() + static_cast<long>(i), giro.begin() + static_cast<long>(j) + 1);
+                const double t = totale();
+                if (t < migliore) {
+                    migliore = t;
+                    meglio = true;
+                } else {
+                    std::reverse(giro.begin() + static_cast<long>(i), giro.begin() + static_cast<long>(j) + 1);
+                }
+            }
+        if (!meglio) break;
+    }
+    return migliore;
+}
+
+template <std::unique_ptr<CVantrelDoc> (*Disegno)(int)>
+void BM_RapidiAutomatici(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    double rapidi = 0;
+    std::unique_ptr<CVantrelDoc> doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc = Disegno(n);
+        CRapidiAutomatici r;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r.Esegui(doc.get(), 0.001, nullptr));
+        state.PauseTiming();
+        rapidi = LunghezzaRapidi(*doc);
+        if (n <= 1000) state.counters["rapidi_2opt"] = Lunghezza2Opt(r);
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["profili"] = n;
+    state.counters["rapidi"] = rapidi;
+}
+
+} // namespace
+
+BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,140 @@
+// The context of one cutting-program run and of the rapids commands: the cutting order of the
+// profiles, the rapids drawn between them and the CLF record writers.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "profiles/CProfilo.h"
+
+class CVantrelDoc;
+class CLivello;
+class CScrittoreTesto;
+class CTabellaCianfrini;
+struct RigaCianfrino;
+
+// The four roles of the "Attacchi" colours: index into ImpostazioniVisualizzazione::indiciAttacchi.
+enum RuoloColoreCLF { RUOLO_ENTRATA = 0, RUOLO_USCITA = 1, RUOLO_RAPIDO = 2, RUOLO_MARCATURA = 3 };
+
+constexpr unsigned IDS_SCRITTURA_IMPOSSIBILE = 62815;
+constexpr unsigned IDS_MANCA_USCITA = 62699;
+constexpr unsigned IDS_PARAMETRI_ATTACCO = 62696;
+
+// Layer key of a profile whose cut members lie on different layers.
+constexpr int CHIAVE_LIVELLI_MISTI = 32760;
+// Depth added to a marking chain, so that it is cut before every profile.
+constexpr int PROFONDITA_MARCATURA = 1000;
+
+class CRapidiAutomatici
+{
+public:
+    CRapidiAutomatici();
+    virtual ~CRapidiAutomatici();
+    CRapidiAutomatici(const CRapidiAutomatici&) = delete;
+    CRapidiAutomatici& operator=(const CRapidiAutomatici&) = delete;
+
+    // Cutting order and rapids
+    // Orders the profiles (of the layer, or of every selectable layer) and adds the rapids.
+    bool Esegui(CVantrelDoc* documento, double tolleranza, CLivello* livello);
+    bool RaccogliProfili(CArrayProfili& lista, CVantrelDoc* documento, double tolleranza);
+    void Ordina();
+    // The nearest untaken profile of that depth and key; -1 when others are left, -2 when none.
+    int ProfiloPiuVicino(double x, double y, int profondita, int chiaveLivello);
+    bool RaccogliMarcature(CArrayProfili& lista);
+    void CatenaMarcatura(CEnte* ente, CProfilo* profilo);
+    void AttacchiAutomatici(CVantrelDoc* documento);
+    void EliminaProfili();
+
+    // Single records
+    void ScriviRapido(CScrittoreTesto* file, double x, double y);
+    void ScriviRapido3D(CScrittoreTesto* file, double x, double y, double a);
+    void ScriviSegmento(CScrittoreTesto* file, double x, double y, int codice1, int codice2, double valore, int gruppo);
+    void ScriviSegmento3D(CScrittoreTesto* file, double x, double y, double a, int codice1, int codice2);
+    void ScriviArco(CScrittoreTesto* file, double x, double y, double cx, double cy, double r, int codice1, int codice2,
+                    double valore, int gruppo);
+    void ScriviDefinizionePezzo(CScrittoreTesto* file, double x, double y, int latoCam, int numeroAttacchi,
+                                bool taglio, int lato, int flag, double angoloCianfrino, int attacco,
+                                double lunghezzaAttacco, int attaccoAutomatico, int tipoCianfrino,
+                                int sottotipoCianfrino, double cianfrinoA, double cianfrinoB, double cianfrinoC,
+                                double valoreDefinizione);
+    void ScriviDefinizionePezzo3D(CScrittoreTesto* file, double z, int lato, int attacchi, bool taglio, int passata,
+                                  int passate, int contatore, double s, int latoCam);
+    void ScriviInizioTracciatura(CScrittoreTesto* file, bool disegna);
+    void ScriviFineDefinizione(CScrittoreTesto* file);
+    void ScriviFineLavorazione(CScrittoreTesto* file);
+    void ScriviAttaccoUscita(CScrittoreTesto* file, int n);
+    void ScriviFineMacro(CScrittoreTesto* file);
+    void ScriviIcona(CScrittoreTesto* file, const char* s1, const char* s2, const char* s3, int numero, double cx,
+                     double cy, double sx, double sy, double larghezza, double altezza);
+    // Opens the file and writes the header records; false (62815 shown) when it cannot be opened.
+    bool ScriviCLFIntestazione(CScrittoreTesto& file, const char* percorso, CVantrelDoc* documento, double spessore,
+                               const char* macchina, const char* materiale, double kerf, double avanzamento);
+
+    // The header records into an open file.
+    void ScriviCLFIntestazioneRecord(CScrittoreTesto& file, CVantrelDoc* documento, double spessore,
+                                     const char* macchina, const char* materiale, double kerf, double avanzamento);
+
+    // Profile output
+    bool ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone);
+    bool ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* documento, double z, double s, int passata, int passate,
+                           int contatore);
+    void PuntoSuCilindro(double x, double y, double direzione, double d, double e, double& uscitaX, double& uscitaY,
+                         double& uscitaAngolo, bool disegna);
+
+    // Subprograms
+    bool ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CVantrelDoc* documento, CLivello* livello);
+    bool ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, CVantrelDoc* documento, CLivello* livello);
+
+    // The cutting-program command; true when both files were written.
+    bool ScriviCLF(CVantrelDoc* documento, double tolleranza, int primo, int secondo);
+
+    // Questions of the run, replaceable (tests): the kerf (false: cancelled), and the thickness
+    // among the neighbours of a missing one (the chosen one, or a negative number: cancelled).
+    static std::function<bool(double& kerf)> chiediKerf;
+    static std::function<double(const CString& testo, const std::vector<double>& spessori)> chiediSpessore;
+    // The save-file choice of a CLF path (false: cancelled), the post-processor launch after a
+    // written program, and the ESC poll of the run; replaceable (tests).
+    static std::function<bool(CString& percorso, const char* filtro)> scegliPercorsoCLF;
+    static std::function<int()> lanciaPostProcessor;
+    static std::function<bool()> interrompiCLF;
+    // The three lead-in values of the automatic lead-ins (in and out: false, cancelled).
+    static std::function<bool(double valori[3])> chiediParametriAttacco;
+
+    CArrayProfili profili;
+    // Whether the profiles own their members (the writer's pieces are copies).
+    bool profiliPropri = false;
+    // The drawing of the run (the marking chains are searched there).
+    CVantrelDoc* documentoCorrente = nullptr;
+    // Rapids the last Esegui could not add.
+    int rapidiNonAggiunti = 0;
+    int contatoreSottoprogrammi = 0;
+    int contatoreAssiemi = 0;
+    bool chiediKerfAncora = true;
+    double kerf = 0;
+    CVantrelDoc* documentoVisualizzazione = nullptr;
+    double lunghezzaSviluppo = 0;
+    double ultimoXVisualizzazione = 0, ultimoYVisualizzazione = 0;
+    double tolleranza = 0.0002;
+    int modoIcone = 0;
+    bool offsetAttivo = false;
+    // The last point a record moved to.
+    double ultimoX = 0, ultimoY = 0;
+    // The neighbour thickness chosen for a missing one, for this run only.
+    double spessoreMancante = -1, spessoreScelto = -1;
+    // The bevel table of the run, loaded when a profile names a bevel.
+    CTabellaCianfrini* tabellaCianfrini = nullptr;
+
+private:
+    bool CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,
+                             std::vector<const RigaCianfrino*>& passi);
+    // The piece's members from the lead-in on replaced by their offset; -1 when the user stopped.
+    int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia, bool& avvisato);
+    void ScriviConnessioneArco(CScrittoreTesto* file, const CPuntoXYZ& verso, int modo, double raggio, int colore,
+                               double valore);
+    void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);
+};
+
+// The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
+// standard colour.
+int IndiceColoreCLF(const CEnte* e);

@@ -1,0 +1,503 @@
+// The cutting order of the profiles and the rapids between them.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cam/CRapidiAutomatici.h"
+#include "cam/TabellaCianfrini.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "document/ImpostazioniGriglia.h"
+#include "document/MessaggiDocumento.h"
+#include "entities/CSegmento.h"
+#include "geometry/ElementoGeometrico.h"
+#include "integration/Traduzione.h"
+#include "ui/DescrizioneFinestra.h"
+#include "geometry/ProfiloApplicazione.h"
+#include "platform/core/Hooks.h"
+#include "profiles/edit/IndiceSpaziale.h"
+
+std::function<bool(double&)> CRapidiAutomatici::chiediKerf;
+std::function<double(const CString&, const std::vector<double>&)> CRapidiAutomatici::chiediSpessore;
+std::function<bool(double[3])> CRapidiAutomatici::chiediParametriAttacco;
+
+namespace {
+
+int IndiceRuoloRapidi(int ruolo) { return Visualizzazione().indiciAttacchi[ruolo]; }
+
+bool InizioFine(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e->PuntoIniziale(a) && e->PuntoFinale(b); }
+
+double Distanza(const CPuntoXYZ& a, const CPuntoXYZ& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The entity turned round inside the open undo step (a reversed copy in its place), or in place
+// when no step records; the entity that now stands there.
+CEnte* InvertiNelPasso(CVantrelDoc* doc, CEnte* e)
+{
+    if (!doc || !doc->annulla.IsOpen()) {
+        e->Inverti();
+        return e;
+    }
+    CEnte* copia = e->Clona();
+    if (!copia) {
+        e->Inverti();
+        return e;
+    }
+    copia->Inverti();
+    copia->marca = e->marca;
+    if (!doc->AggiungiEnteNelSuoLivello(copia)) {
+        e->Inverti();
+        return e;
+    }
+    doc->EliminaEnte(e);
+    return copia;
+}
+
+// The lines of the ordering: profiles of one depth and layer key, by their start points.
+struct GruppoOrdineRapidi
+{
+    CAlberoPunti albero;
+    int rimasti = 0;
+};
+
+} // namespace
+
+CRapidiAutomatici::CRapidiAutomatici() = default;
+
+CRapidiAutomatici::~CRapidiAutomatici()
+{
+    EliminaProfili();
+    delete tabellaCianfrini;
+}
+
+void CRapidiAutomatici::EliminaProfili()
+{
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CProfilo* p = profili[i];
+        if (profiliPropri && p) p->EliminaEnti();
+        delete p;
+    }
+    profili.RemoveAll();
+    profiliPropri = false;
+}
+
+bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLivello* livello)
+{
+    if (!documento) return false;
+    tolleranza = tolleranzaRun;
+    documentoCorrente = documento;
+    rapidiNonAggiunti = 0;
+    std::vector<std::pair<CLivello*, WORD>> salvati;
+    if (livello) {
+        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+            CLivello* l = documento->livelli[i];
+            if (l == livello) continue;
+            salvati.emplace_back(l, l->flag);
+            l->flag = LIVELLO_SOSPESO;
+        }
+    }
+    EliminaProfili();
+    if (LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
+
+    bool esito = false;
+    if (RaccogliProfili(profili, documento, tolleranza)) {
+        esito = true;
+        CLivello* destinazione = livello ? livello : documento->livelloCorrente;
+        const int numero = destinazione ? destinazione->numero : 0;
+        const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
+        for (INT_PTR j = 0; j + 1 < profili.GetSize(); ++j) {
+            CPuntoXYZ fine, inizio;
+            if (!profili[j]->PuntoFinale(fine) || !profili[j + 1]->PuntoIniziale(inizio)) continue;
+            auto* s = new CSegmento(fine, inizio);
+            s->numeroLivello = numero;
+            // The add deletes the segment when it fails: the run tells it by its result.
+            if (!documento->AggiungiEnteNelSuoLivello(s)) {
+                esito = false;
+                ++rapidiNonAggiunti;
+                continue;
+            }
+            s->colore = colore;
+            documento->UpdateAllViews(nullptr, -1, s);
+        }
+    }
+    if (RaccogliMarcature(profili)) esito = true;
+    for (auto& [l, flag] : salvati) l->flag = flag;
+    return esito;
+}
+
+bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* documento, double tolleranzaRun)
+{
+    CLivello* corrente = documento->livelloCorrente;
+    documento->livelloCorrente = nullptr;
+    struct RipristinaCorrente
+    {
+        CVantrelDoc* d;
+        CLivello* l;
+        ~RipristinaCorrente() { d->livelloCorrente = l; }
+    } ripristina{documento, corrente};
+
+    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA),
+              marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
+
+    // The ends of every segment and arc of the selectable layers, by layer, for the free-end test.
+    const double raggio = std::max(std::fabs(tolleranzaRun), 1e-9);
+    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
+    struct Estremo
+    {
+        CEnte* ente;
+        CPuntoXYZ p;
+    };
+    std::vector<Estremo> estremi;
+    std::vector<CEnte*> candidati;
+    for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+        CLivello* l = documento->livelli[i];
+        if (!l->Selezionabile(nullptr)) continue;
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
+            CPuntoXYZ a, b;
+            if (!InizioFine(e, a, b)) continue;
+            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, a});
+            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, b});
+            if (IndiceColoreCLF(e) == entrata) candidati.push_back(e);
+        }
+    }
+    auto libero = [&](CEnte* e, const CPuntoXYZ& p) {
+        bool toccato = false;
+        griglia.Cerca(p.x, p.y, raggio, [&](int id) {
+            const Estremo& x = estremi[static_cast<size_t>(id)];
+            if (!toccato && x.ente != e && x.ente->numeroLivello == e->numeroLivello && Distanza(x.p, p) <= raggio)
+                toccato = true;
+        });
+        return !toccato;
+    };
+    std::vector<CEnte*> inizi;
+    for (CEnte* e : candidati) {
+        CPuntoXYZ a, b;
+        InizioFine(e, a, b);
+        if (libero(e, a) || libero(e, b)) inizi.push_back(e);
+    }
+    if (inizi.empty()) return false;
+
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
+    lista.RemoveAll();
+    documento->MarcaEnti(0);
+    for (CEnte* e : inizi) {
+        if (e->marca != 0) continue; // already in an earlier chain
+        CProfilo catena;
+        if (!documento->CostruisciProfilo(e, nullptr, nullptr, catena, tolleranzaRun, -1, false, false, 0, false,
+                                          true) ||
+            catena.GetSize() == 0)
+            continue;
+        if (IndiceColoreCLF(catena.PrimoEnte()) == IndiceColoreCLF(catena.UltimoEnte())) {
+            catena.Evidenzia(true);
+            MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
+            for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
+            lista.RemoveAll();
+            return false;
+        }
+        auto* p = new CProfilo;
+        for (INT_PTR m = 0; m < catena.GetSize(); ++m) p->Add(catena[m]);
+        lista.Add(p);
+    }
+
+    // Layer key, then a temporary closing segment for the geometry tests.
+    std::vector<std::unique_ptr<CSegmento>> chiusure;
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
+        CProfilo* p = lista[i];
+        int chiave = -2;
+        for (INT_PTR m = 0; m < p->GetSize(); ++m) {
+            const int c = IndiceColoreCLF(p->GetAt(m));
+            if (c == entrata || c == uscita || c == marcatura) continue;
+            const int n = p->GetAt(m)->numeroLivello;
+            if (chiave == -2) chiave = n;
+            else if (chiave != n) {
+                chiave = CHIAVE_LIVELLI_MISTI;
+                break;
+            }
+        }
+        p->CodiceProfilo = chiave;
+        CPuntoXYZ inizio, fine;
+        p->PuntoIniziale(inizio);
+        p->PuntoFinale(fine);
+        chiusure.push_back(std::make_unique<CSegmento>(fine, inizio));
+        p->Add(chiusure.back().get());
+        p->Ricalcola(tolleranzaRun);
+    }
+
+    // Largest area first; equal areas keep their order.
+    std::vector<CProfilo*> v(lista.GetData(), lista.GetData() + lista.GetSize());
+    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
+    for (size_t i = 0; i < v.size(); ++i) lista[static_cast<INT_PTR>(i)] = v[i];
+
+    // Nesting, through a grid of the extents so that a profile tests only those near it.
+    double lato = 0;
+    for (CProfilo* p : v) lato += std::max(p->Ingombro.Larghezza(), p->Ingombro.Altezza());
+    lato = v.empty() ? 1 : std::max(lato / static_cast<double>(v.size()), 1e-3);
+    CGrigliaIngombri ingombri(lato);
+    std::vector<CPuntoXYZ> partenze(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i]->Profondita = 0;
+        v[i]->PuntoIniziale(partenze[i]);
+        ingombri.Aggiungi(v[i]->Ingombro, static_cast<int>(i));
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        CProfilo* p = v[i];
+        if (!p->Chiuso) continue;
+        ingombri.Cerca(p->Ingombro, [&](int id) {
+            const size_t j = static_cast<size_t>(id);
+            if (j <= i) return;
+            if (p->Ingombro.ContieneQuadrotto(v[j]->Ingombro, 0) && p->ContienePunto(partenze[j]))
+                ++v[j]->Profondita;
+        });
+    }
+    for (CProfilo* p : v)
+        if (IndiceColoreCLF(p->PrimoEnte()) == marcatura) p->Profondita += PROFONDITA_MARCATURA;
+
+    Ordina();
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
+        CProfilo* p = lista[i];
+        if (p->GetSize() > 0) p->RemoveAt(p->GetSize() - 1);
+        p->Chiuso = false;
+    }
+    return true;
+}
+
+int CRapidiAutomatici::ProfiloPiuVicino(double x, double y, int profondita, int chiaveLivello)
+{
+    int migliore = -1;
+    double distanza = 1e37;
+    bool rimasti = false;
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CProfilo* p = profili[i];
+        if (p->Profondita == -1) continue;
+        rimasti = true;
+        if (p->Profondita != profondita || p->CodiceProfilo != chiaveLivello) continue;
+        CPuntoXYZ s;
+        p->PuntoIniziale(s);
+        const double d = std::hypot(s.x - x, s.y - y);
+        if (d < distanza) {
+            distanza = d;
+            migliore = static_cast<int>(i);
+        }
+    }
+    if (migliore >= 0) return migliore;
+    return rimasti ? -1 : -2;
+}
+
+void CRapidiAutomatici::Ordina()
+{
+    const INT_PTR n = profili.GetSize();
+    if (n == 0) return;
+    std::vector<CProfilo*> v(profili.GetData(), profili.GetData() + n);
+    // Deepest first; within a depth, lower layer keys first; the area order otherwise.
+    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) {
+        if (a->Profondita != b->Profondita) return a->Profondita > b->Profondita;
+        return a->CodiceProfilo < b->CodiceProfilo;
+    });
+    // The walk of ProfiloPiuVicino, group by group (depth down, key up), each group's starts in a
+    // tree: the nearest start of the group, ties to the earlier profile.
+    std::map<std::pair<int, int>, std::vector<int>> gruppi;
+    std::vector<CPuntoXYZ> partenze(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i]->PuntoIniziale(partenze[i]);
+        gruppi[{-v[i]->Profondita, v[i]->CodiceProfilo}].push_back(static_cast<int>(i));
+    }
+    std::vector<CProfilo*> ordine;
+    ordine.reserve(v.size());
+    double x = 0, y = 0;
+    for (auto& [chiave, indici] : gruppi) {
+        CAlberoPunti albero;
+        std::vector<CAlberoPunti::Punto> punti;
+        punti.reserve(indici.size());
+        for (int i : indici) punti.push_back({partenze[static_cast<size_t>(i)].x, partenze[static_cast<size_t>(i)].y, i, i});
+        albero.Costruisci(std::move(punti));
+        for (size_t k = 0; k < indici.size(); ++k) {
+            const int scelto = albero.PiuVicino(
+                x, y,
+                [&](int id) {
+                    const CPuntoXYZ& s = partenze[static_cast<size_t>(id)];
+                    return std::hypot(s.x - x, s.y - y);
+                },
+                [](int id) { return id; }, nullptr);
+            if (scelto < 0) break;
+            albero.Rimuovi(scelto);
+            CProfilo* p = v[static_cast<size_t>(scelto)];
+            ordine.push_back(p);
+            p->Profondita = -1;
+            // The end of its last real member: the closing segment is the last one while ordering.
+            const INT_PTR reali = p->GetSize() - 1;
+            CPuntoXYZ fine = partenze[static_cast<size_t>(scelto)];
+            if (reali >= 1) p->GetAt(reali - 1)->PuntoFinale(fine);
+            x = fine.x;
+            y = fine.y;
+        }
+    }
+    for (size_t i = 0; i < ordine.size(); ++i) profili[static_cast<INT_PTR>(i)] = ordine[i];
+}
+
+bool CRapidiAutomatici::RaccogliMarcature(CArrayProfili& lista)
+{
+    CVantrelDoc* doc = documentoCorrente;
+    if (!doc) return false;
+    const int marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
+    std::vector<CProfilo*> trovati;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero < 0 || !l->Selezionabile(nullptr) || !l->HaEnti(false)) continue;
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (e->marca != 0 || e->Cancellato() || IndiceColoreCLF(e) != marcatura) continue;
+            auto* p = new CProfilo;
+            p->Add(e);
+            e->marca = 1;
+            CatenaMarcatura(e, p);
+            p->MarcaEnti(1);
+            trovati.push_back(p);
+        }
+    }
+    // Marking chains are cut first, the last found at the front.
+    for (CProfilo* p : trovati) lista.InsertAt(0, p);
+    return !trovati.empty();
+}
+
+void CRapidiAutomatici::CatenaMarcatura(CEnte* ente, CProfilo* profilo)
+{
+    CVantrelDoc* doc = documentoCorrente;
+    if (!doc || !ente || !profilo) return;
+    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA);
+    const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+    // The ends of the selectable layers' entities, once for the whole chain.
+    struct EstremoMarcatura
+    {
+        CEnte* ente;
+        bool inizio;
+        CPuntoXYZ p;
+    };
+    std::vector<EstremoMarcatura> estremi;
+    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
+    std::vector<CLivello*> selezionabili;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+        CLivello* l = doc->livelli[i];
+        if (!l->Selezionabile(nullptr)) continue;
+        selezionabili.push_back(l);
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (e->Cancellato()) continue;
+            CPuntoXYZ a, b;
+            if (!InizioFine(e, a, b)) continue;
+            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, true, a});
+            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, false, b});
+        }
+    }
+    CEnte* corrente = ente;
+    for (;;) {
+        CPuntoXYZ fine;
+        if (!corrente->PuntoFinale(fine)) break;
+        const bool daEntrata = IndiceColoreCLF(corrente) == entrata;
+        CEnte* migliore = nullptr;
+        CEnte* rovescio = nullptr;
+        double angolo = 1e37;
+        griglia.Cerca(fine.x, fine.y, raggio, [&](int id) {
+            const EstremoMarcatura& x = estremi[static_cast<size_t>(id)];
+            CEnte* e = x.ente;
+            if (e->marca != 0 || e->Cancellato() || e == corrente) return;
+            if (daEntrata && IndiceColoreCLF(e) == uscita) return;
+            if (Distanza(x.p, fine) > raggio) return;
+            if (!x.inizio) {
+                if (!rovescio) rovescio = e;
+                return;
+            }
+            const double a = std::fabs(AngoloTraElementi(corrente->geometria, e->geometria, 0));
+            if (a < angolo) {
+                angolo = a;
+                migliore = e;
+            }
+        });
+        if (!migliore && rovescio) {
+            migliore = InvertiNelPasso(doc, rovescio);
+            if (migliore != rovescio) {
+                // The reversed copy takes the place of the entity in the index.
+                CPuntoXYZ a, b;
+                InizioFine(migliore, a, b);
+                griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+                estremi.push_back({migliore, true, a});
+                griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+                estremi.push_back({migliore, false, b});
+            }
+        }
+        if (!migliore) break;
+        profilo->Add(migliore);
+        migliore->marca = 1;
+        corrente = migliore;
+    }
+    for (CLivello* l : selezionabili)
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) l->enti[k]->marca = 0;
+}
+
+void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
+{
+    if (!documento) return;
+    CArrayProfili chiusi;
+    if (!CVantrelDoc::trovaProfiliChiusi) {
+        // The closed-profile search belongs to a layer not built in: say so rather than do nothing.
+        AfxMessageBox(TestoDaId(IDS_PARAMETRI_ATTACCO, "Parametri dell'attacco") + "\n\n" +
+                          TraduciTesto("Ricerca dei profili chiusi non disponibile"),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CVantrelDoc::trovaProfiliChiusi(documento, chiusi, 0.001, 0.0015);
+    struct EliminaChiusi
+    {
+        CArrayProfili& p;
+        ~EliminaChiusi()
+        {
+            for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+                p[i]->EliminaEnti();
+                delete p[i];
+            }
+        }
+    } elimina{chiusi};
+    if (chiusi.GetSize() == 0) return;
+
+    // The values stay for the program's run and are offered again.
+    static double valori[3] = {5, 5, 0};
+    double chiesti[3] = {valori[0], valori[1], valori[2]};
+    bool ok;
+    if (chiediParametriAttacco) ok = chiediParametriAttacco(chiesti);
+    else {
+        const UINT etichette[3] = {61693, 61694, 61695};
+        CDescrizioneFinestra dialogo;
+        ok = dialogo.ChiediConId(IDS_PARAMETRI_ATTACCO, 33397, 0, etichette, chiesti, 3);
+    }
+    if (!ok) return;
+    for (int i = 0; i < 3; ++i) valori[i] = chiesti[i];
+
+    for (INT_PTR i = 0; i < chiusi.GetSize(); ++i) {
+        CProfilo* p = chiusi[i];
+        if (p->Contenitore || p->GetSize() == 0) continue;
+        CEnte* lungo = nullptr;
+        for (INT_PTR m = 0; m < p->GetSize(); ++m)
+            if (!lungo || p->GetAt(m)->geometria.lunghezza > lungo->geometria.lunghezza) lungo = p->GetAt(m);
+        CPuntoXYZ medio;
+        if (!lungo->PuntoAParametro(0.5, medio) && !lungo->PuntoMedio(medio)) continue;
+        CPuntoXYZ cerca = medio;
+        CEnte* trovato = documento->CercaEnte(cerca, nullptr, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO, 1, false, -1,
+                                              false, false, 0, 0, -1);
+        if (!trovato) continue;
+        double a1 = 0, a2 = 0;
+        if (lungo->AngoloTangente(0.5, a1) && trovato->AngoloTangente(0.5, a2) &&
+            std::fabs(NormalizzaAngolo(a1 - a2 + M_PI) - M_PI) > 0.0015)
+            trovato = InvertiNelPasso(documento, trovato);
+        // Outside the outline: right of a counter-clockwise travel, left of a clockwise one.
+        const int lato = p->Verso == VERSO_ANTIORARIO ? -1 : 1;
+        documento->CreaAttacco(trovato, nullptr, medio, 33393, valori[0], 50, valori[1], valori[2], 0, 0, 0, 0, false,
+                               lato, false, nullptr, nullptr);
+    }
+}

@@ -1,0 +1,128 @@
+// The "Attacchi" commands: lead-in values, automatic rapids, the cutting program, undoing leads.
+#include <algorithm>
+#include <cmath>
+
+#include "cam/CRapidiAutomatici.h"
+#include "cam/Registra.h"
+#include "commands/CGestoreComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/RegistroComandi.h"
+#include "commands/VistaComandi.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "ui/DescrizioneFinestra.h"
+
+namespace {
+
+CVantrelDoc* DocumentoTaglio(CGestoreComandi& g)
+{
+    CVistaComandi* v = g.Vista;
+    if (!v && CorniceComandi().vistaAttiva) v = CorniceComandi().vistaAttiva();
+    return v ? v->GetDocument() : g.Documento;
+}
+
+void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
+{
+    CVantrelDoc* d = DocumentoTaglio(g);
+    if (!d) return;
+    d->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
+    const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+    {
+        CRapidiAutomatici rapidi;
+        rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr);
+    }
+    if (apri) d->annulla.Close();
+    d->UpdateAllViews(nullptr);
+}
+
+// The lead-in values form of 33391-33394; false when cancelled.
+bool ValoriAttacco(CGestoreComandi& g, int id)
+{
+    ImpostazioniAttacchi& a = g.Attacchi;
+    double valori[4] = {a.Entrata, a.Uscita, a.Sovra, a.Percentuale};
+    UINT etichette[4] = {61693, 61694, 61695, 62915};
+    int conta = 4;
+    UINT modulo = 369;
+    if (id == 33392) {
+        valori[3] = std::clamp(a.Angolo4, 0.0, 180.0);
+        etichette[3] = 61639;
+        modulo = 872;
+    } else if (id == 33393) {
+        conta = 3;
+        modulo = 873;
+    } else if (id == 33394) {
+        valori[2] = a.Angolo;
+        etichette[2] = 61544;
+        conta = a.Laccio == 0 ? 3 : 2;
+        modulo = a.Laccio == 0 ? 929 : 874;
+    }
+    CDescrizioneFinestra dialogo;
+    if (!dialogo.ChiediConId(IDS_PARAMETRI_ATTACCO, static_cast<DWORD>(id), modulo, etichette, valori, conta))
+        return false;
+    a.Entrata = valori[0];
+    a.Uscita = valori[1];
+    if (id == 33394) {
+        if (conta == 3) a.Angolo = valori[2];
+    } else {
+        a.Sovra = valori[2];
+        if (id == 33392) a.Angolo4 = std::clamp(valori[3], 0.0, 180.0);
+        else if (id == 33391) a.Percentuale = std::clamp(valori[3], 0.0, 100.0);
+    }
+    if (!g.LivelloAttacchi) {
+        const double m = g.DistMin;
+        if (std::fabs(a.Entrata) < m) a.Entrata = 4 * m;
+        if (std::fabs(a.Uscita) < m) a.Uscita = 4 * m;
+        if (id != 33394 && a.Sovra < m) a.Sovra = 2 * m;
+    }
+    return true;
+}
+
+} // namespace
+
+void RegistraTaglio()
+{
+    ComportamentoComando c;
+    c.avvia = [](CGestoreComandi& g) { RapidiTaglio(g, false); };
+    c.immediato = true;
+    RegistraComando(33397, c);
+
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) { RapidiTaglio(g, true); };
+    c.immediato = true;
+    RegistraComando(33398, c);
+
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) {
+        CVantrelDoc* d = DocumentoTaglio(g);
+        if (!d) return;
+        {
+            CRapidiAutomatici rapidi;
+            rapidi.ScriviCLF(d, g.DistMin, 1, 0);
+        }
+        d->ImpostaModificaSistema(false);
+    };
+    c.immediato = true;
+    RegistraComando(33399, c);
+
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) {
+        if (CVantrelDoc* d = DocumentoTaglio(g)) d->AnnullaAttacchi(true);
+    };
+    c.immediato = true;
+    RegistraComando(33729, c);
+
+    // "Annulla tutti i tagli" does nothing in this program.
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi&) {};
+    c.immediato = true;
+    RegistraComando(33730, c);
+
+    // The lead-in values: after OK the command is current without steps of its own (the view's
+    // lead-in placement and the profile sequence take the clicks); 33394 only stores them.
+    for (int id : {33391, 33392, 33393, 33394}) {
+        c = ComportamentoComando();
+        c.chiediValori = [id](CGestoreComandi& g) { return ValoriAttacco(g, id); };
+        c.avvia = [](CGestoreComandi&) {};
+        RegistraComando(id, c);
+    }
+}

@@ -1,0 +1,4 @@
+// The lead-in, rapid and cutting-program commands of the engine.
+#pragma once
+
+void RegistraTaglio();

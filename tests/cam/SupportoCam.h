@@ -1,0 +1,136 @@
+// Cutting jobs drawn for the cutting-program tests: cut outlines with their leads, markings and
+// rapids in the "Attacchi" colours, and the text a writer produced.
+#pragma once
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../document/SupportoDocumento.h"
+#include "cam/CRapidiAutomatici.h"
+#include "document/ImpostazioniGriglia.h"
+#include "platform/core/ScrittoreTesto.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "support/Messaggi.h"
+
+constexpr COLORREF CAM_ENTRATA = 0x00FF00;  // index 10
+constexpr COLORREF CAM_USCITA = 0x000080;   // index 4
+constexpr COLORREF CAM_RAPIDO = 0x800000;   // index 1
+constexpr COLORREF CAM_MARCATURA = 0xFFFFFF; // index 15
+constexpr COLORREF CAM_TAGLIO = 0x0000FF;   // index 12
+
+// The file's text with "\r\n" read back as "\n".
+inline std::string LeggiTestoCam(const CString& percorso)
+{
+    QFile f(QString::fromLocal8Bit(static_cast<const char*>(percorso)));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    std::string s = f.readAll().toStdString();
+    std::string t;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) t += s[i];
+    return t;
+}
+
+// What the writer put into a fresh file.
+inline std::string ScrittoCam(const std::function<void(CScrittoreTesto*)>& scrivi)
+{
+    const CString percorso = CartellaTest() + "/prova.clf";
+    CScrittoreTesto file;
+    EXPECT_TRUE(file.Apri(percorso));
+    scrivi(&file);
+    EXPECT_TRUE(file.Chiudi());
+    return LeggiTestoCam(percorso);
+}
+
+// A golden file of tests/data/cam; VANTREL_AGGIORNA_ORO=1 rewrites it from the output.
+inline void ConfrontaOro(const std::string& nome, const std::string& testo)
+{
+    const char* dati = std::getenv("VANTREL_TEST_DATA");
+    ASSERT_TRUE(dati);
+    const std::string percorso = std::string(dati) + "/cam/" + nome;
+    if (std::getenv("VANTREL_AGGIORNA_ORO")) {
+        QFile f(QString::fromStdString(percorso));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    QFile f(QString::fromStdString(percorso));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << percorso;
+    EXPECT_EQ(f.readAll().toStdString(), testo) << nome;
+}
+
+class DisegnoCam : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        profilo.SetRegistryKey("ProvaCam");
+        PreparaLivelli(doc, 3);
+        doc.annulla.New(&doc, nullptr);
+        Visualizzazione().indiciAttacchi[0] = 10;
+        Visualizzazione().indiciAttacchi[1] = 4;
+        Visualizzazione().indiciAttacchi[2] = 1;
+        Visualizzazione().indiciAttacchi[3] = 15;
+        CRapidiAutomatici::chiediKerf = [this](double& k) {
+            k = kerf;
+            return !annullaKerf;
+        };
+    }
+    void TearDown() override
+    {
+        CRapidiAutomatici::chiediKerf = nullptr;
+        CRapidiAutomatici::chiediSpessore = nullptr;
+        if (doc.annulla.IsOpen()) doc.annulla.Close();
+    }
+
+    // The drawing so far closed in its own step; what follows is the command's step.
+    void NuovoPasso()
+    {
+        doc.annulla.Close();
+        doc.annulla.New(&doc, nullptr);
+    }
+    CEnte* Segmento(double x1, double y1, double x2, double y2, COLORREF colore, int livello = 0)
+    {
+        auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+        s->numeroLivello = livello;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(s));
+        s->colore = colore;
+        return s;
+    }
+    CEnte* Arco(double xc, double yc, double r, double a1, double a2, COLORREF colore, int livello = 0)
+    {
+        auto* a = new CArco(xc, yc, 0, r, a1, a2);
+        a->numeroLivello = livello;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(a));
+        a->colore = colore;
+        return a;
+    }
+    // A clockwise square cut of side s from the middle of its left edge, a lead-in from the left
+    // and a lead-out leaving after an overlap of 1.
+    void TaglioQuadrato(double x, double y, double s, int livello = 0)
+    {
+        const double m = y + s / 2;
+        CEnte* entrata = Segmento(x - 3, m, x, m, CAM_ENTRATA, livello);
+        entrata->ImpostaAttributoIntero(-15, 1);
+        entrata->ImpostaAttributoIntero(-18, 1);
+        entrata->ImpostaAttributoReale(-19, 3);
+        Segmento(x, m, x, y + s, CAM_TAGLIO, livello);
+        Segmento(x, y + s, x + s, y + s, CAM_TAGLIO, livello);
+        Segmento(x + s, y + s, x + s, y, CAM_TAGLIO, livello);
+        Segmento(x + s, y, x, y, CAM_TAGLIO, livello);
+        Segmento(x, y, x, m + 1, CAM_TAGLIO, livello);
+        CEnte* uscita = Segmento(x, m + 1, x - 2, m + 3, CAM_USCITA, livello);
+        uscita->ImpostaAttributoIntero(-16, 1);
+    }
+
+    CProfiloApplicazione profilo{"Vantrel"};
+    CVantrelDoc doc;
+    MessaggiRegistrati messaggi;
+    double kerf = 0;
+    bool annullaKerf = false;
+};

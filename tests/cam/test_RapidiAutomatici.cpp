@@ -1,0 +1,149 @@
+// The cutting order: nesting, nearest starts, marking chains first, the rapids drawn.
+#include <gtest/gtest.h>
+
+#include "SupportoCam.h"
+
+namespace {
+
+// The start of each ordered profile.
+std::vector<std::pair<double, double>> Partenze(CRapidiAutomatici& r)
+{
+    std::vector<std::pair<double, double>> v;
+    for (INT_PTR i = 0; i < r.profili.GetSize(); ++i) {
+        CPuntoXYZ p;
+        r.profili[i]->PuntoIniziale(p);
+        v.emplace_back(p.x, p.y);
+    }
+    return v;
+}
+
+int ContaColore(CVantrelDoc& doc, COLORREF colore)
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j)
+            if (!doc.livelli[i]->enti[j]->Cancellato() && doc.livelli[i]->enti[j]->colore == colore) ++n;
+    return n;
+}
+
+using Partenza = std::pair<double, double>;
+
+TEST_F(DisegnoCam, IlForoPrimaDelContornoPoiIlPiuVicino)
+{
+    TaglioQuadrato(40, 0, 10);  // far right
+    TaglioQuadrato(0, 0, 20);   // outer, start (-3, 10)
+    TaglioQuadrato(7, 7, 6);    // hole, start (4, 10)
+    TaglioQuadrato(-30, 0, 10); // far left
+    NuovoPasso();
+    const std::string prima = Dump(doc);
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    // The hole first; from its end (5, 13) the outer start (-3, 10) is nearer than (37, 5) and
+    // (-33, 5); then from the outer's end (-2, 14) the left one, then the right one.
+    EXPECT_EQ(Partenze(r), (std::vector<Partenza>{{4, 10}, {-3, 10}, {-33, 5}, {37, 5}}));
+    EXPECT_EQ(ContaColore(doc, CAM_RAPIDO), 3);
+    // Each rapid runs from one profile's end to the next one's start.
+    std::vector<Partenza> rapidi;
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) {
+        CEnte* e = doc.livelli[0]->enti[j];
+        if (e->colore == CAM_RAPIDO) rapidi.emplace_back(e->geometria.x1, e->geometria.y1);
+    }
+    EXPECT_EQ(rapidi, (std::vector<Partenza>{{5, 13}, {-2, 13}, {-32, 8}}));
+    // Undo takes the rapids away.
+    doc.annulla.Close();
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(Dump(doc), prima);
+}
+
+TEST_F(DisegnoCam, APariDistanzaVinceIlPrimoPerArea)
+{
+    // Two equal squares at the same distance from the origin, the larger first by area.
+    TaglioQuadrato(10, 0, 10);
+    TaglioQuadrato(-20, 0, 12);
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    // Starts (7, 5) and (-23, 6): the nearer to the origin wins regardless of area.
+    EXPECT_EQ(Partenze(r).front(), Partenza(7, 5));
+    EXPECT_EQ(r.ProfiloPiuVicino(0, 0, 0, 0), -2);
+}
+
+TEST_F(DisegnoCam, LivelliMistiDopoQuelliVeri)
+{
+    TaglioQuadrato(0, 0, 10, 1);
+    TaglioQuadrato(20, 0, 10, 0);
+    // A profile whose cut members lie on two layers.
+    TaglioQuadrato(40, 0, 10, 0);
+    doc.livelli[0]->enti[doc.livelli[0]->enti.GetSize() - 3]->numeroLivello = 2;
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    ASSERT_EQ(r.profili.GetSize(), 3);
+    EXPECT_EQ(r.profili[0]->CodiceProfilo, 0);
+    EXPECT_EQ(r.profili[1]->CodiceProfilo, 1);
+    EXPECT_EQ(r.profili[2]->CodiceProfilo, CHIAVE_LIVELLI_MISTI);
+}
+
+TEST_F(DisegnoCam, SenzaUscitaMessaggioENessunCambio)
+{
+    TaglioQuadrato(0, 0, 10);
+    // A chain ending with the lead-in colour: no lead-out.
+    CEnte* e = Segmento(30, 5, 33, 5, CAM_ENTRATA);
+    e->ImpostaAttributoIntero(-15, 1);
+    Segmento(33, 5, 33, 10, CAM_TAGLIO);
+    Segmento(33, 10, 36, 10, CAM_ENTRATA);
+    const std::string prima = Dump(doc);
+    CRapidiAutomatici r;
+    EXPECT_FALSE(r.Esegui(&doc, 0.001, nullptr));
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_EQ(Dump(doc), prima);
+}
+
+TEST_F(DisegnoCam, SoloIlLivelloDatoEGliAltriComePrima)
+{
+    TaglioQuadrato(0, 0, 10, 0);
+    TaglioQuadrato(20, 0, 10, 0);
+    TaglioQuadrato(0, 30, 10, 1);
+    TaglioQuadrato(20, 30, 10, 1);
+    doc.livelli[2]->flag = LIVELLO_STANDARD | LIVELLO_BLOCCHI_NASCOSTI;
+    std::vector<WORD> flag;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) flag.push_back(doc.livelli[i]->flag);
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, doc.livelli[1]));
+    EXPECT_EQ(r.profili.GetSize(), 2);
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) EXPECT_EQ(doc.livelli[i]->flag, flag[static_cast<size_t>(i)]);
+    EXPECT_EQ(ContaColore(doc, CAM_RAPIDO), 1);
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) EXPECT_NE(doc.livelli[0]->enti[j]->colore, CAM_RAPIDO);
+}
+
+TEST_F(DisegnoCam, MarcatureInTestaEConcatenate)
+{
+    TaglioQuadrato(0, 0, 10);
+    // A marking chain of three, the middle one drawn backwards.
+    Segmento(50, 0, 55, 0, CAM_MARCATURA);
+    Segmento(60, 5, 55, 0, CAM_MARCATURA);
+    Segmento(60, 5, 65, 5, CAM_MARCATURA);
+    NuovoPasso();
+    const std::string prima = Dump(doc);
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    ASSERT_EQ(r.profili.GetSize(), 2);
+    ASSERT_EQ(r.profili[0]->GetSize(), 3);
+    CPuntoXYZ a, b;
+    r.profili[0]->PuntoIniziale(a);
+    r.profili[0]->PuntoFinale(b);
+    EXPECT_EQ(a.x, 50);
+    EXPECT_EQ(b.x, 65);
+    // The reversal is undoable: the step holds it.
+    doc.annulla.Close();
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_EQ(Dump(doc), prima);
+}
+
+TEST_F(DisegnoCam, NessunAttaccoNessunRapido)
+{
+    Segmento(0, 0, 10, 0, CAM_TAGLIO);
+    CRapidiAutomatici r;
+    EXPECT_FALSE(r.Esegui(&doc, 0.001, nullptr));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+} // namespace

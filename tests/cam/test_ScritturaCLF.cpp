@@ -1,0 +1,171 @@
+// The cutting-program command: both files or neither, layer codes, subprograms, the
+// post-processor only after a complete run.
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "SupportoCam.h"
+#include "blocks/CBlocco.h"
+#include "cam/CodiciLivello.h"
+#include "cam/Sottoprogrammi.h"
+#include "integration/ServiziSistema.h"
+#include "support/Registro.h"
+
+namespace {
+
+struct CasoCilindro
+{
+    const char* nome;
+    bool presente;
+    std::vector<double> quote;
+    bool finale;
+    double zFinale, sFinale, s;
+};
+
+const CasoCilindro kCasiCilindro[] = {
+    {"Pezzi [Z5]", true, {5}, false, 0, 0, 0},
+    {"Pezzi [R3;0;-10]", true, {0, -5, -10}, false, 0, 0, 0},
+    {"Pezzi [R3;0]", true, {}, false, 0, 0, 0},
+    {"Pezzi [R3]", true, {}, false, 0, 0, 0},
+    {"Pezzi [F2]", true, {0}, true, 2, 0, 0},
+    {"Pezzi [f2;1,5 s0,25]", true, {0}, true, 2, 1.5, 0.25},
+    {"Pezzi [z2,5] [Z9]", true, {2.5}, false, 0, 0, 0},
+    {"Pezzi", false, {0}, false, 0, 0, 0},
+    {"Pezzi [Z5", false, {0}, false, 0, 0, 0},
+};
+
+TEST(CodiciLivello, PassateDelCilindro)
+{
+    for (const CasoCilindro& c : kCasiCilindro) {
+        SCOPED_TRACE(c.nome);
+        CodiceCilindro codice;
+        ASSERT_EQ(LeggiCodiceCilindro(c.nome, codice), c.presente);
+        EXPECT_EQ(QuotePassate(codice), c.quote);
+        EXPECT_EQ(codice.finale, c.finale);
+        EXPECT_DOUBLE_EQ(codice.zFinale, c.zFinale);
+        EXPECT_DOUBLE_EQ(codice.sFinale, c.sFinale);
+        EXPECT_DOUBLE_EQ(codice.s, c.s);
+    }
+    double t = -1;
+    EXPECT_TRUE(LeggiTrasposizione("A [T12.5]", t));
+    EXPECT_EQ(t, 12.5);
+    EXPECT_TRUE(LeggiTrasposizione("A [T0]", t));
+    EXPECT_EQ(t, 0);
+    EXPECT_FALSE(LeggiTrasposizione("A [X]", t));
+}
+
+TEST(Sottoprogrammi, SerpentinaPerRighe)
+{
+    // Rows by y / 10 rounded: 14 → 1, 16 → 2, 6 → 1.
+    const std::vector<std::pair<double, double>> punti = {{30, 14}, {0, 16}, {10, 6}, {50, 14}, {40, 18}, {-10, 2}};
+    // Row 0: (-10, 2); row 1 right to left from the largest column: 50, then nearest to it 30, 10;
+    // row 2 left to right: 0, 40.
+    EXPECT_EQ(OrdineSerpentina(punti), (std::vector<size_t>{5, 3, 0, 2, 1, 4}));
+}
+
+class ScritturaCLF : public DisegnoCam
+{
+protected:
+    void SetUp() override
+    {
+        DisegnoCam::SetUp();
+        SvuotaRegistroSoftware();
+        cartella = CartellaTest() + "/CLF/";
+        QDir(QString::fromLocal8Bit(cartella.GetString())).removeRecursively();
+        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
+        ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoCLF", "");
+        CRapidiAutomatici::lanciaPostProcessor = [this] { return ++lanci; };
+        CRapidiAutomatici::interrompiCLF = [this] { return esc; };
+        doc.SetTitle("Lavoro.dff");
+        doc.livelli[0]->nome = "Pezzi [T2]";
+        doc.livelli[1]->nome = "Vuoto";
+    }
+    void TearDown() override
+    {
+        CRapidiAutomatici::lanciaPostProcessor = nullptr;
+        CRapidiAutomatici::interrompiCLF = nullptr;
+        profilo.WriteProfileString("", "SottoprogrammiBlocchi", nullptr);
+        SvuotaRegistroSoftware();
+        DisegnoCam::TearDown();
+    }
+    bool Esiste(const char* nome) { return QFile::exists(QString::fromLocal8Bit((cartella + nome).GetString())); }
+    bool Esegui()
+    {
+        NuovoPasso();
+        doc.annulla.Close();
+        CRapidiAutomatici r;
+        return r.ScriviCLF(&doc, 0.001, 1, 0);
+    }
+    CBlocco* Blocco(const char* nome, double x, double y)
+    {
+        auto* b = new CBlocco(nome, x, y);
+        auto* s = new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + 4, y));
+        s->colore = CAM_TAGLIO;
+        b->AggiungiEnte(s);
+        b->Ricalcola();
+        b->numeroLivello = 0;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+        return b;
+    }
+
+    CString cartella;
+    int lanci = 0;
+    bool esc = false;
+};
+
+TEST_F(ScritturaCLF, DueLivelliSenzaSottoprogrammi)
+{
+    TaglioQuadrato(0, 0, 20);
+    TaglioQuadrato(30, 0, 10);
+    ASSERT_TRUE(Esegui());
+    EXPECT_FALSE(Esiste("T2.CLF"));
+    ConfrontaOro("comando_qdx2.clf", LeggiTestoCam(cartella + "QDX2.CLF"));
+    EXPECT_EQ(lanci, 1);
+    // The rapids stay in the drawing, in one undoable step.
+    EXPECT_TRUE(doc.Annulla());
+}
+
+TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)
+{
+    profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
+    TaglioQuadrato(0, 20, 10);
+    Blocco("A", 0, 0);
+    Blocco("B", 20, 0);
+    Blocco("A", 40, 0);
+    ASSERT_TRUE(Esegui());
+    ASSERT_TRUE(Esiste("T2.CLF"));
+    const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+    ConfrontaOro("comando_t2_aba.clf", t2);
+    ConfrontaOro("comando_qdx2_aba.clf", LeggiTestoCam(cartella + "QDX2.CLF"));
+    // Copies only between neighbours: A, B, A are three subprograms.
+    EXPECT_NE(t2.find("32,DATIICONA,A,A,A,0,0,4,0,3"), std::string::npos);
+    EXPECT_EQ(t2.find("19,COPY"), std::string::npos);
+}
+
+TEST_F(ScritturaCLF, AnnullatoOInterrottoNessunFile)
+{
+    TaglioQuadrato(0, 0, 20);
+    annullaKerf = true;
+    EXPECT_FALSE(Esegui());
+    EXPECT_FALSE(Esiste("QDX2.CLF"));
+    EXPECT_FALSE(Esiste("T2.CLF"));
+    annullaKerf = false;
+    esc = true;
+    EXPECT_FALSE(Esegui());
+    EXPECT_FALSE(Esiste("QDX2.CLF"));
+    EXPECT_EQ(lanci, 0);
+    // Only temporary files of our own could have been left: the folder holds nothing.
+    EXPECT_TRUE(QDir(QString::fromLocal8Bit(cartella.GetString())).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ScritturaCLF, SenzaCartellaMessaggioENienteScritto)
+{
+    SvuotaRegistroSoftware();
+    TaglioQuadrato(0, 0, 20);
+    EXPECT_FALSE(Esegui());
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_EQ(lanci, 0);
+}
+
+} // namespace
