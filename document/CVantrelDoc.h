@@ -388,8 +388,11 @@ public:
     CString percorsoGestionale;
     bool esportazione = false;
     CSfondo sfondo;
-    // The wire-cut sequence window of the drawing, owned; deleted with the document.
+    // The wire-cut sequence window of the drawing, owned; deleted with the document and its contents.
     CObject* sequenzaFilo = nullptr;
+    // Wire machining (defined in wire/): the sequence made when missing, the [EROSIONE] section read.
+    bool CreaSequenzaFilo();
+    bool LeggiSezioneErosione(CLettoreTesto* file, int& contatore);
     CArrayIngombri ingombri;
     int ingombroCorrente = -1;
     ImpostazioniGriglia griglia;
