@@ -34,6 +34,8 @@
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/Stampanti.h"
 #include "text/entity/RecordTesto.h"
+#include "wire/DatiFilo.h"
+#include "wire/Registra.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
 
@@ -315,6 +317,7 @@ BOOL CVantrelApp::InitInstance()
     // The drawing and editing commands, before any view can start one.
     RegistraCatalogo();
     RegistraOperazioniProfili();
+    RegistraFilo();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));
@@ -327,6 +330,7 @@ BOOL CVantrelApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = cornice;
+    CaricaTabelleFilo();
     cornice->DragAcceptFiles();
     svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
     cornice->RicostruisciMenu();
@@ -392,6 +396,8 @@ void CVantrelApp::FineSessione()
 
 int CVantrelApp::ExitInstance()
 {
+    // Only tables this run loaded store their names: a start handed on loaded none.
+    ChiudiTabelleFilo();
     canale.Chiudi();
     if (inoltrato) return 0;
     // After a session end with unsaved drawings their records stay for the next start.

@@ -61,8 +61,11 @@ public:
     CQuadrotto ingombro;
 
     int livelliDefiniti = 0;
-    CLivello* livelloSuperiore = nullptr;
-    CLivello* livelloInferiore = nullptr;
+    // The layers by number: the document's layers may be replaced while the sequence lives.
+    int numeroSuperiore = 0;
+    int numeroInferiore = 0;
+    CLivello* LivelloSuperiore() const;
+    CLivello* LivelloInferiore() const;
     double spessore = 0;
     bool offsetAbilitato = false;
     double distanzaOffset = 0;

@@ -40,6 +40,16 @@ bool CDialogoSequenzaFilo::EsistePassoUguale(CFiloStep* passo)
     return false;
 }
 
+CLivello* CDialogoSequenzaFilo::LivelloSuperiore() const
+{
+    return documento ? documento->TrovaLivello(numeroSuperiore) : nullptr;
+}
+
+CLivello* CDialogoSequenzaFilo::LivelloInferiore() const
+{
+    return documento ? documento->TrovaLivello(numeroInferiore) : nullptr;
+}
+
 CDialogoSequenzaFilo* SequenzaDi(CVantrelDoc& documento) { return dynamic_cast<CDialogoSequenzaFilo*>(documento.sequenzaFilo); }
 
 bool CVantrelDoc::CreaSequenzaFilo()
@@ -49,8 +59,8 @@ bool CVantrelDoc::CreaSequenzaFilo()
     if (!s) return false;
     if (CProfiloApplicazione* profilo = ProfiloApplicazione()) {
         s->livelliDefiniti = static_cast<int>(profilo->GetProfileInt("Filo", "LayerDef", 0));
-        s->livelloInferiore = TrovaLivello(static_cast<int>(profilo->GetProfileInt("Filo", "LayerInf", 0)));
-        s->livelloSuperiore = TrovaLivello(static_cast<int>(profilo->GetProfileInt("Filo", "LayerSup", 0)));
+        s->numeroInferiore = static_cast<int>(profilo->GetProfileInt("Filo", "LayerInf", 0));
+        s->numeroSuperiore = static_cast<int>(profilo->GetProfileInt("Filo", "LayerSup", 0));
     }
     delete sequenzaFilo;
     sequenzaFilo = s;

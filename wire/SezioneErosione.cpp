@@ -59,13 +59,6 @@ CString SenzaFineRiga(const CString& s)
     return r;
 }
 
-CString NumeroLivello(const CLivello* l)
-{
-    CString r;
-    r.Format("%i", l ? l->numero : 0);
-    return r;
-}
-
 // Reads the Step/SubStep fields after the type and speed flag.
 void LeggiCampiPasso(const CampiSezione& c, RecordSezioneFilo& r, bool sottoPasso)
 {
@@ -100,7 +93,7 @@ bool CDialogoSequenzaFilo::ScriviSezione(CScrittoreTesto& file)
     file.Scrivi("\n[EROSIONE]\n");
     file.Scrivi("Layer=%i,", livelliDefiniti);
     if (livelliDefiniti)
-        file.Scrivi("%s,%s", NumeroLivello(livelloSuperiore).GetString(), NumeroLivello(livelloInferiore).GetString());
+        file.Scrivi("%i,%i", numeroSuperiore, numeroInferiore);
     file.Scrivi("\nData=%.15g,%i,%.15g,%i", spessore, offsetAbilitato ? 1 : 0, distanzaOffset, opzioneOffset ? 1 : 0);
     file.Scrivi("\nGenerali=%i,%i,%.15g,%i,\"%s\"\n", divisioneProporzionale, attacchiOffset, lunghezzaAttacco,
                 strategia, SenzaFineRiga(macchina.nome).GetString());
@@ -348,8 +341,8 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
         } else if (chiave.Left(5) == "LAYER") {
             livelliDefiniti = campi.Intero(0);
             if (livelliDefiniti) {
-                livelloSuperiore = doc.TrovaLivello(campi.Intero(1));
-                livelloInferiore = doc.TrovaLivello(campi.Intero(2));
+                numeroSuperiore = campi.Intero(1);
+                numeroInferiore = campi.Intero(2);
             }
         } else if (chiave.Left(11) == "LAVORAZIONE") {
             if (!costruisci()) return false;
