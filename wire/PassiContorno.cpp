@@ -46,10 +46,11 @@ double DistanzaMembroValore(CEnte* membro, const CPuntoXYZ& p)
     return std::fabs(DistanzaElementi(membro->geometria, punto, &a, &b, 0, TOLLERANZA_CONTORNO));
 }
 
+// The point projects onto the member, its ends included (a point at a member's end goes after it).
 bool ProiezioneDentro(CEnte* membro, const CPuntoXYZ& p)
 {
     ElementoGeometrico punto = ElementoPunto(p.x, p.y, p.z);
-    return ProiettaPuntoDentroElemento(&punto, membro->geometria) == POSIZIONE_DENTRO;
+    return ProiettaPuntoDentroElemento(&punto, membro->geometria) != POSIZIONE_NESSUNA;
 }
 
 // Where a point entity lies on a member: 1 its start, 2 its end, 4 inside.
