@@ -49,9 +49,8 @@ void CVantrelDoc::Inizializza()
 CVantrelDoc::~CVantrelDoc()
 {
     if (stato && AfxGetMainWnd() && staccaComandi) staccaComandi(this);
-    delete sequenzaFilo;
-    sequenzaFilo = nullptr;
     if (menuProprio) ::DestroyMenu(menuProprio);
+    // The journal goes first, then the wire sequence whose steps it may record, then the layers.
     DeleteContents();
 }
 

@@ -55,6 +55,30 @@ public:
     // Steps (and their sub-steps) deleted, each once.
     void EliminaPassi();
 
+    // Sorts by position (a stable selection sort); controllo warns of steps at the same position.
+    void OrdinaPassi(bool controllo);
+    // A step made by a wire command enters the sequence inside the caller's undo step: what it
+    // replaced is recorded as deleted, what it made as new, divided members leave the drawing and
+    // new pieces join the wire layer.
+    bool InserisciPasso(CFiloStep* passo, CQuadrotto& area);
+    // The undo journal's replay: a step leaves (rimuovi) or comes back.
+    void AggiornaPasso(bool rimuovi, CFiloStep* passo, CQuadrotto& area);
+    void DisegnaPassi(CDC* dc, const CScala& scala);
+    void TrasformaPassi(const Trasformazione& t);
+    bool NessunPasso() const { return passi.GetSize() == 0; }
+    bool HaPassoTipo4() const;
+    CFiloStep* CercaPassoTipo(INT_PTR indice, int tipo, int verso) const;
+    INT_PTR IndicePasso(const CFiloStep* passo) const;
+    void AreaPasso(INT_PTR indice, CQuadrotto& area);
+    bool FineCoincide(CFiloStep* vai);
+    // Independent copies of the steps, copy blocks unrolled at their points; released with
+    // RilasciaSequenzaEspansa.
+    CArrayPassi* EspandiPassi();
+    static void RilasciaSequenzaEspansa(CArrayPassi* passi);
+    void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
+    // Draws the angles with the thickness.
+    bool visualizzaAngoli = false;
+
     CVantrelDoc* documento = nullptr;
     CArrayPassi passi;
     int prossimaPosizione = 0;
@@ -89,6 +113,12 @@ private:
 
 // The document's sequence, or null.
 CDialogoSequenzaFilo* SequenzaDi(CVantrelDoc& documento);
+
+// The undo journal's release of the steps it recorded: each object deleted once, never the
+// entities (the layers own them) nor the sub-steps (recorded on their own when deleted).
+void EliminaOggettiUnaVolta(CObArray& oggetti, bool eliminaPassi);
+bool PassoInUnaSequenza(const CFiloStep* passo);
+void SvuotaOggettiEliminati();
 
 // The section hooks of the native file.
 bool LeggiSezioneErosioneFile(CVantrelDoc& documento, CLettoreTesto* file, int& contatore);

@@ -4,12 +4,40 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "wire/CDialogoSequenzaFilo.h"
 
+namespace {
+// The live sequences: a step one of them holds is theirs, any other step the undo journal's.
+std::unordered_set<const CDialogoSequenzaFilo*>& SequenzeVive()
+{
+    static std::unordered_set<const CDialogoSequenzaFilo*> sequenze;
+    return sequenze;
+}
+} // namespace
+
 CDialogoSequenzaFilo::CDialogoSequenzaFilo(CVantrelDoc* doc) : documento(doc)
 {
     posizioneFinestra.length = sizeof posizioneFinestra;
+    SequenzeVive().insert(this);
 }
 
-CDialogoSequenzaFilo::~CDialogoSequenzaFilo() { EliminaPassi(); }
+CDialogoSequenzaFilo::~CDialogoSequenzaFilo()
+{
+    SequenzeVive().erase(this);
+    EliminaPassi();
+}
+
+bool PassoInUnaSequenza(const CFiloStep* passo)
+{
+    for (const CDialogoSequenzaFilo* s : SequenzeVive())
+        for (INT_PTR i = 0; i < s->passi.GetSize(); ++i) {
+            CFiloStep* p = s->passi[i];
+            if (p == passo) return true;
+            CArrayPassi sotto;
+            p->RaccogliSottoPassi(sotto);
+            for (INT_PTR j = 0; j < sotto.GetSize(); ++j)
+                if (sotto[j] == passo) return true;
+        }
+    return false;
+}
 
 void CDialogoSequenzaFilo::EliminaPassi()
 {
