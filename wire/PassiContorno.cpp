@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/MessaggiDocumento.h"
 #include "geometry/DistanzaElementi.h"
@@ -89,13 +90,12 @@ double LunghezzaAlPunto(CEnte* membro, const CPuntoXYZ& p)
     return parte.lunghezza;
 }
 
-bool SpezzaMembroFilo(CProfilo& contorno, INT_PTR i, double l, CObArray* cambiati)
+bool SpezzaEnteFilo(CEnte* m, double l, CEnte*& a, CEnte*& b, CObArray* cambiati)
 {
-    CEnte* m = contorno.GetAt(i);
     const double L = m->geometria.lunghezza;
     if (!(l > 0) || !(l < L)) return false;
-    CEnte* a = m->Clona();
-    CEnte* b = m->Clona();
+    a = m->Clona();
+    b = m->Clona();
     if (!a || !b || !AccorciaElemento(&a->geometria, L - l, POSIZIONE_FINE) ||
         !AccorciaElemento(&b->geometria, l, POSIZIONE_INIZIO)) {
         delete a;
@@ -104,8 +104,6 @@ bool SpezzaMembroFilo(CProfilo& contorno, INT_PTR i, double l, CObArray* cambiat
     }
     RicalcolaElemento(&a->geometria);
     RicalcolaElemento(&b->geometria);
-    contorno.SetAt(i, a);
-    contorno.InsertAt(i + 1, b);
     if (cambiati) {
         m->geometria.flag |= FLAG_AUSILIARIO;
         cambiati->Add(m);
@@ -114,6 +112,15 @@ bool SpezzaMembroFilo(CProfilo& contorno, INT_PTR i, double l, CObArray* cambiat
     } else {
         delete m;
     }
+    return true;
+}
+
+bool SpezzaMembroFilo(CProfilo& contorno, INT_PTR i, double l, CObArray* cambiati)
+{
+    CEnte *a = nullptr, *b = nullptr;
+    if (!SpezzaEnteFilo(contorno.GetAt(i), l, a, b, cambiati)) return false;
+    contorno.SetAt(i, a);
+    contorno.InsertAt(i + 1, b);
     return true;
 }
 
@@ -741,29 +748,55 @@ void CFiloStepConico::Accoppia(CObArray* cambiati, bool sincronizzati)
                     (suX ? fineX : fineU) += 1;
                 }
         } else if (!sincronismo(X[s]) && L > 0 && M > 0) {
+            // The run's members rebuilt in order, pieces in place, then put back in one go.
+            std::vector<CEnte*> nuoviX, nuoviU;
             double a = 0, b = 0;
             INT_PTR i = s, j = r;
-            for (INT_PTR giri = 0; i <= fineX && j <= fineU && giri < 4 * (X.GetSize() + U.GetSize()) + 16; ++giri) {
-                double lB = lunghezza(X[i]), lC = lunghezza(U[j]);
+            CEnte* B = X[i];
+            CEnte* C = U[j];
+            while (B && C) {
+                double lB = lunghezza(B), lC = lunghezza(C);
                 const double g = (a + lB) / L, h = (b + lC) / M;
+                CEnte* restoB = nullptr;
+                CEnte* restoC = nullptr;
                 if (g >= h) {
                     const double taglio = L * h - a;
-                    if (std::fabs(taglio - lB) > tolleranza && SpezzaMembroFilo(X, i, taglio, cambiati)) {
-                        ++fineX;
+                    CEnte *p1, *p2;
+                    if (std::fabs(taglio - lB) > tolleranza && SpezzaEnteFilo(B, taglio, p1, p2, cambiati)) {
+                        B = p1;
+                        restoB = p2;
                         lB = taglio;
                     }
                 } else {
                     const double taglio = M * g - b;
-                    if (std::fabs(taglio - lC) > tolleranza && SpezzaMembroFilo(U, j, taglio, cambiati)) {
-                        ++fineU;
+                    CEnte *p1, *p2;
+                    if (std::fabs(taglio - lC) > tolleranza && SpezzaEnteFilo(C, taglio, p1, p2, cambiati)) {
+                        C = p1;
+                        restoC = p2;
                         lC = taglio;
                     }
                 }
+                nuoviX.push_back(B);
+                nuoviU.push_back(C);
                 a += lB;
                 b += lC;
-                ++i;
-                ++j;
+                B = restoB ? restoB : (++i <= fineX ? X[i] : nullptr);
+                C = restoC ? restoC : (++j <= fineU ? U[j] : nullptr);
             }
+            for (; B; B = ++i <= fineX ? X[i] : nullptr) nuoviX.push_back(B);
+            for (; C; C = ++j <= fineU ? U[j] : nullptr) nuoviU.push_back(C);
+            const auto rimetti = [](CProfilo& c, INT_PTR da, INT_PTR a, const std::vector<CEnte*>& nuovi) {
+                CProfilo blocco;
+                blocco.SetSize(static_cast<INT_PTR>(nuovi.size()));
+                for (size_t k = 0; k < nuovi.size(); ++k) blocco[static_cast<INT_PTR>(k)] = nuovi[k];
+                c.RemoveAt(da, a - da + 1);
+                c.InsertAt(da, &blocco);
+                blocco.RemoveAll();
+            };
+            rimetti(X, s, fineX, nuoviX);
+            rimetti(U, r, fineU, nuoviU);
+            fineX = s + static_cast<INT_PTR>(nuoviX.size()) - 1;
+            fineU = r + static_cast<INT_PTR>(nuoviU.size()) - 1;
         }
         s = fineX + 1;
         r = fineU + 1;

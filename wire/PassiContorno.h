@@ -101,5 +101,7 @@ double TolleranzaAccoppiamento();
 // and the second starting there; the old member gets bit 1 and goes to cambiati with the pieces
 // (deleted when there is no list). False when l is not inside the member.
 bool SpezzaMembroFilo(CProfilo& contorno, INT_PTR i, double l, CObArray* cambiati);
+// The same split of one entity into the pieces a and b, the contour left as it is.
+bool SpezzaEnteFilo(CEnte* membro, double l, CEnte*& a, CEnte*& b, CObArray* cambiati);
 // The length from the member's start to the point's projection on it; -1 when off it.
 double LunghezzaAlPunto(CEnte* membro, const CPuntoXYZ& p);
