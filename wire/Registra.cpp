@@ -48,4 +48,5 @@ void RegistraFilo()
         if (CDialogoSequenzaFilo* s = doc ? SequenzaDi(*doc) : nullptr) s->TrasformaPassi(t);
     };
     ServiziStato().controllaDatiFilo = ControllaDatiFilo;
+    RegistraComandiFilo();
 }

@@ -2,3 +2,6 @@
 #pragma once
 
 void RegistraFilo();
+
+// The wire commands of the command engine (point steps).
+void RegistraComandiFilo();

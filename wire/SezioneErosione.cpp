@@ -127,7 +127,9 @@ bool CDialogoSequenzaFilo::Chiedi(CString citato, int contatore)
 CFiloStep* CDialogoSequenzaFilo::CostruisciPasso(RecordSezioneFilo& r)
 {
     r.nome.TrimRight();
-    if (r.entiXY.GetSize() == 0 && r.entiUV.GetSize() == 0 && r.tipo != RECORD_FINE_COPIA) return nullptr;
+    // The end of a copy holds nothing, and a stub placed on an entity has no point entities.
+    if (r.entiXY.GetSize() == 0 && r.entiUV.GetSize() == 0 && r.tipo != RECORD_FINE_COPIA && r.tipo != RECORD_STUB)
+        return nullptr;
     CEnte* xy = r.entiXY.GetSize() > 0 ? r.entiXY[0] : nullptr;
     CEnte* uv = r.entiUV.GetSize() > 0 ? r.entiUV[0] : nullptr;
     CFiloStep* passo = nullptr;
@@ -172,8 +174,8 @@ CFiloStep* CDialogoSequenzaFilo::CostruisciPasso(RecordSezioneFilo& r)
     default: return nullptr;
     }
     if (punto) {
-        // A point step stands on its XY point.
-        if (!xy) {
+        // A point step stands on its XY point; only a stub may have none.
+        if (!xy && r.tipo != RECORD_STUB) {
             delete punto;
             return nullptr;
         }
@@ -182,7 +184,7 @@ CFiloStep* CDialogoSequenzaFilo::CostruisciPasso(RecordSezioneFilo& r)
         punto->haUV = uv != nullptr;
         punto->punto.x = r.x;
         punto->punto.y = r.y;
-        if (r.tipo == RECORD_VAI) xy->Centro(punto->punto);
+        if (r.tipo == RECORD_VAI && xy) xy->Centro(punto->punto);
     }
     passo->Ricalcola();
     return passo;
