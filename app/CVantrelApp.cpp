@@ -37,6 +37,8 @@
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/Stampanti.h"
 #include "text/entity/RecordTesto.h"
+#include "wire/DatiFilo.h"
+#include "wire/Registra.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
 
@@ -334,6 +336,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraCatalogo();
     RegistraTaglio();
     RegistraOperazioniProfili();
+    RegistraFilo();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));
@@ -346,6 +349,7 @@ BOOL CVantrelApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = cornice;
+    CaricaTabelleFilo();
     cornice->DragAcceptFiles();
     svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
     cornice->RicostruisciMenu();
@@ -411,6 +415,8 @@ void CVantrelApp::FineSessione()
 
 int CVantrelApp::ExitInstance()
 {
+    // Only tables this run loaded store their names: a start handed on loaded none.
+    ChiudiTabelleFilo();
     canale.Chiudi();
     if (inoltrato) {
         scrittureRinviate.reset();

@@ -50,9 +50,8 @@ void CVantrelDoc::Inizializza()
 CVantrelDoc::~CVantrelDoc()
 {
     if (stato && AfxGetMainWnd() && staccaComandi) staccaComandi(this);
-    delete sequenzaFilo;
-    sequenzaFilo = nullptr;
     if (menuProprio) ::DestroyMenu(menuProprio);
+    // The journal goes first, then the wire sequence whose steps it may record, then the layers.
     DeleteContents();
 }
 
@@ -60,6 +59,9 @@ void CVantrelDoc::DeleteContents()
 {
     if (livelloCorrente) MemorizzaLivelloCorrente(livelloCorrente->numero);
     annulla.Clear();
+    // The wire steps point at entities about to go; a reread makes a new sequence.
+    delete sequenzaFilo;
+    sequenzaFilo = nullptr;
     // Pieces with a quantity that the block table keeps go after every layer, so that nothing
     // pointing at them outlives them and none is leaked.
     std::vector<CEnte*> tenuti;

@@ -388,8 +388,17 @@ public:
     CString percorsoGestionale;
     bool esportazione = false;
     CSfondo sfondo;
-    // The wire-cut sequence window of the drawing, owned; deleted with the document.
+    // The wire-cut sequence window of the drawing, owned; deleted with the document and its contents.
     CObject* sequenzaFilo = nullptr;
+    // Wire machining (defined in wire/): the sequence made when missing, the [EROSIONE] section read.
+    bool CreaSequenzaFilo();
+    bool LeggiSezioneErosione(CLettoreTesto* file, int& contatore);
+    // A point step of the wire commands (33069-33071, 33173-33175) at the click on the XY entity,
+    // with an optional UV entity and click; inside the caller's undo step. True when made.
+    bool CreaPuntoFilo(int comando, CEnte* enteXY, const CPuntoXYZ& clicXY, CEnte* enteUV, const CPuntoXYZ* clicUV,
+                       int velocita, bool proporzionale, int tempo);
+    // A copy step from the points (listed last first) and its end step.
+    bool CreaPassoCopia(const CPuntoXYZ* punti, int conta);
     CArrayIngombri ingombri;
     int ingombroCorrente = -1;
     ImpostazioniGriglia griglia;

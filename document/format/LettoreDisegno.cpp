@@ -45,18 +45,25 @@ bool ScartaRestoRiga(CLettoreTesto& file, const char* riga, int lunghezza = -1)
     return lunga;
 }
 
-// Yes: clears the warn flag; Cancel: false.
 bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int contatore, const char* percorso)
 {
     CString testo;
     testo.Format("%i, %s", codice, resto ? resto : "");
     if (!testo.IsEmpty() && testo[testo.GetLength() - 1] == '\n') testo = testo.Left(testo.GetLength() - 1);
-    testo = "(" + testo.Left(40) + " ...)";
+    return ChiediErroreLetturaTesto(doc, testo, contatore, percorso);
+}
+} // namespace
+
+bool ChiediErroreLetturaTesto(CVantrelDoc& doc, const CString& citato, int contatore, const char* percorso)
+{
+    const CString testo = "(" + citato.Left(40) + " ...)";
     CString messaggio;
     messaggio.Format(TestoDaId(61636, "Errore di lettura alla linea %i:\n\n%s\n\nIgnoro eventuali altri errori di lettura?"),
                      contatore, testo.GetString());
-    messaggio += "\n\n";
-    messaggio += percorso;
+    if (percorso && *percorso) {
+        messaggio += "\n\n";
+        messaggio += percorso;
+    }
     // The question goes over the progress window, which then comes back as it was.
     const BOOL aperto = doc.avanzamento.Aperto();
     doc.avanzamento.Chiudi();
@@ -66,6 +73,8 @@ bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int co
     if (risposta == IDYES) doc.avvisaErroriLettura = false;
     return true;
 }
+
+namespace {
 
 void LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
 {

@@ -42,6 +42,9 @@ ScrittoreSezione TrovaScrittoreSezione(SezioneFile sezione);
 // The section whose name the (upper-case) line holds, searched in the writer's order
 // starting at da; Numero when none.
 SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
+// The read-error question (61636) quoting the first 40 characters of citato: Yes clears the
+// document's warn flag, Cancel answers false.
+bool ChiediErroreLetturaTesto(CVantrelDoc& documento, const CString& citato, int contatore, const char* percorso);
 
 // The dispatcher's common normalisation of a record line: line end cut, blanks removed (except
 // in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents

@@ -1,0 +1,281 @@
+// The steps: speeds, sub-step order, division of contours by point steps, pairing of taper contours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "entities/CArco.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+#include "platform/core/ScrittoreTesto.h"
+#include "support/File.h"
+#include "support/Messaggi.h"
+#include "wire/CFiloStepCopia.h"
+#include "wire/PassiContorno.h"
+#include "wire/PassiPunto.h"
+
+namespace {
+CPunto* PuntoRuolo(double x, double y, int ruolo, double z = 0)
+{
+    auto* p = new CPunto(x, y, z);
+    p->geometria.flag = ruolo;
+    return p;
+}
+
+// The objects a division hands over: the old members are the caller's, the new ones its too.
+// The replaced members (bit 1) are freed here, before the contours free the rest.
+struct Cambiati
+{
+    void LiberaSostituiti()
+    {
+        for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
+            auto* e = static_cast<CEnte*>(lista[i]);
+            if (e->geometria.flag & FLAG_AUSILIARIO) delete e;
+        }
+        lista.RemoveAll();
+    }
+    CObArray lista;
+};
+
+std::unique_ptr<CFiloStepCilindrico> Linea(int velocita, int pezzi = 2)
+{
+    CArrayEnti enti;
+    for (int i = 0; i < pezzi; ++i) enti.Add(new CSegmento(10.0 * i, 0, 0, 10.0 * (i + 1), 0, 0));
+    return std::make_unique<CFiloStepCilindrico>(CPuntoXYZ(5, 1, 0), enti, velocita);
+}
+
+std::string TestoPasso(CFiloStep& s)
+{
+    const CString p = PercorsoTest("passo.txt");
+    CScrittoreTesto f;
+    EXPECT_TRUE(f.Apri(p));
+    s.ScriviStep(f, -2, 0);
+    EXPECT_TRUE(f.Chiudi());
+    return SenzaCR(LeggiFile(p));
+}
+
+double LunghezzaTotale(const CProfilo& c, INT_PTR fino)
+{
+    double l = 0;
+    for (INT_PTR i = 0; i <= fino; ++i) l += c[i]->geometria.lunghezza;
+    return l;
+}
+} // namespace
+
+TEST(Passi, Velocita)
+{
+    // The file's flag 1 is speed 2; toggling twice restores it and the written field follows.
+    CFiloStepCilindrico letto(1, "C");
+    EXPECT_EQ(letto.velocita, 2);
+    EXPECT_EQ(CFiloStepCilindrico(0, "C").velocita, 1);
+    auto c = Linea(2, 1);
+    EXPECT_EQ(TestoPasso(*c).substr(0, 10), "Step0=1,1,");
+    c->InvertiVelocita();
+    EXPECT_EQ(c->velocita, 1);
+    EXPECT_EQ(TestoPasso(*c).substr(0, 10), "Step0=1,0,");
+    c->InvertiVelocita();
+    EXPECT_EQ(c->velocita, 2);
+    // A stub from the commands keeps its speed across a save and load.
+    CFiloStepStub stub(CPuntoXYZ(1, 2, 0), nullptr);
+    const std::string riga = TestoPasso(stub);
+    EXPECT_EQ(riga, "Step0=5,0,1,2,Stub\n");
+    EXPECT_EQ(CFiloStepStub(0, "Stub").velocita, stub.velocita);
+    // Without point entities it has no extents and writes no entity line.
+    EXPECT_TRUE(stub.ingombro.Vuoto());
+    c->EliminaEnti();
+}
+
+TEST(Passi, OrdineSottoPassi)
+{
+    auto c = Linea(2, 4);
+    CFiloStepPausa a(CPuntoXYZ(), nullptr, nullptr, 1, 2), b(CPuntoXYZ(), nullptr, nullptr, 2, 2);
+    CPunto* pa = PuntoRuolo(25, 0, RUOLO_PAUSA);
+    c->contorno.InsertAt(2, pa);
+    a.puntoXY = pa;
+    c->AggiungiSottoPasso(&a);
+    EXPECT_EQ(a.posizione, -3);
+    // A point that went in at member 1 comes first and moves the older one on.
+    CPunto* pb = PuntoRuolo(15, 0, RUOLO_PAUSA);
+    c->contorno.InsertAt(1, pb);
+    b.puntoXY = pb;
+    c->AggiungiSottoPasso(&b);
+    ASSERT_EQ(c->sottoPassi.GetSize(), 2);
+    EXPECT_EQ(c->sottoPassi[0], &b);
+    EXPECT_EQ(b.posizione, -2);
+    EXPECT_EQ(a.posizione, -4);
+    EXPECT_EQ(c->NumeroPausa(1), 2);
+    EXPECT_EQ(c->NumeroPausa(3), -1);
+    c->sottoPassi.RemoveAll();
+    c->EliminaEnti();
+}
+
+TEST(Passi, DivisioneCilindrica)
+{
+    struct Caso
+    {
+        const char* nome;
+        int velocita;
+        int ruolo;
+        double x;
+        bool divide;
+        INT_PTR membri;
+        INT_PTR indicePunto;
+    };
+    const Caso casi[] = {
+        {"pausa a velocit\xe0 1", 1, RUOLO_PAUSA, 5, false, 2, -1},
+        {"pausa a velocit\xe0 2", 2, RUOLO_PAUSA, 5, true, 4, 1},
+        {"stub a velocit\xe0 1", 1, RUOLO_STUB, 15, true, 4, 2},
+        {"alla fine di un membro", 2, RUOLO_STOP, 10, true, 3, 1},
+        {"all'inizio", 2, RUOLO_STOP, 0, true, 3, 0},
+        {"vai solo sul primo", 1, RUOLO_VAI, 15, false, 2, -1},
+        {"vai sul primo", 1, RUOLO_VAI, 4, true, 4, 1},
+        {"fuori", 2, RUOLO_PAUSA, 25, false, 2, -1},
+    };
+    for (const Caso& c : casi) {
+        MessaggiRegistrati messaggi;
+        auto passo = Linea(c.velocita);
+        CPunto* p = PuntoRuolo(c.x, 0, c.ruolo);
+        Cambiati cambiati;
+        const CPuntoXYZ v(c.x, 0, 0);
+        EXPECT_EQ(passo->Dividi(&v, p, nullptr, &cambiati.lista), c.divide) << c.nome;
+        EXPECT_EQ(passo->contorno.GetSize(), c.membri) << c.nome;
+        if (c.indicePunto >= 0) {
+            EXPECT_EQ(passo->contorno[c.indicePunto], p) << c.nome;
+            // The pieces meet at the point: the contour still runs from 0 to 20.
+            EXPECT_NEAR(LunghezzaTotale(passo->contorno, passo->contorno.GetSize() - 1), 20, 1e-9) << c.nome;
+        } else {
+            delete p;
+        }
+        if (c.divide && c.membri == 4) {
+            EXPECT_EQ(cambiati.lista.GetSize(), 3) << c.nome;
+        }
+        // A second point of the same kind at the same place is refused.
+        if (c.divide) {
+            CPunto* doppio = PuntoRuolo(c.x, 0, c.ruolo);
+            EXPECT_FALSE(passo->Dividi(&v, doppio, nullptr, &cambiati.lista)) << c.nome;
+            delete doppio;
+        }
+        EXPECT_TRUE(messaggi.Testi().empty()) << c.nome;
+        cambiati.LiberaSostituiti();
+        passo->EliminaEnti();
+    }
+}
+
+TEST(Passi, Accoppiamento)
+{
+    struct Caso
+    {
+        const char* nome;
+        int membriXY, membriUV;
+        bool sincronizzati;
+        INT_PTR attesi;
+    };
+    const Caso casi[] = {
+        {"4 e 4", 4, 4, true, 4},
+        {"2 e 3", 2, 3, true, 4},
+        {"senza flag restano", 2, 3, false, 2},
+    };
+    for (const Caso& c : casi) {
+        CArrayEnti xy, uv;
+        for (int i = 0; i < c.membriXY; ++i) xy.Add(new CSegmento(12.0 / c.membriXY * i, 0, 0, 12.0 / c.membriXY * (i + 1), 0, 0));
+        for (int i = 0; i < c.membriUV; ++i) uv.Add(new CSegmento(0, 6.0 / c.membriUV * i, 0, 0, 6.0 / c.membriUV * (i + 1), 0));
+        CFiloStepConico passo(CPuntoXYZ(0, 1, 0), CPuntoXYZ(1, 0, 0), xy, uv, 2);
+        passo.Accoppia(nullptr, c.sincronizzati);
+        ASSERT_EQ(passo.contorno.GetSize(), c.attesi) << c.nome;
+        ASSERT_EQ(passo.contornoUV.GetSize(), c.sincronizzati ? c.attesi : c.membriUV) << c.nome;
+        if (c.sincronizzati) {
+            // Each XY member ends at the fraction of its run where its UV partner ends.
+            for (INT_PTR i = 0; i < c.attesi; ++i)
+                EXPECT_NEAR(LunghezzaTotale(passo.contorno, i) / 12, LunghezzaTotale(passo.contornoUV, i) / 6, 1e-9)
+                    << c.nome << " " << i;
+        }
+        EXPECT_EQ(passo.Concorde(), passo.contorno.GetSize() == passo.contornoUV.GetSize());
+        passo.EliminaEnti();
+    }
+    // 2 and 3 equal members end at 1/3, 1/2, 2/3 and 1.
+    CArrayEnti xy, uv;
+    for (int i = 0; i < 2; ++i) xy.Add(new CSegmento(6.0 * i, 0, 0, 6.0 * (i + 1), 0, 0));
+    for (int i = 0; i < 3; ++i) uv.Add(new CSegmento(4.0 * i, 5, 0, 4.0 * (i + 1), 5, 0));
+    CFiloStepConico passo(CPuntoXYZ(0, 1, 0), CPuntoXYZ(1, 0, 0), xy, uv, 2);
+    passo.Accoppia(nullptr, true);
+    const double frazioni[] = {1.0 / 3, 0.5, 2.0 / 3, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(LunghezzaTotale(passo.contorno, i) / 12, frazioni[i], 1e-9);
+    passo.EliminaEnti();
+
+    // A synchronisation point opening the XY run only: one copy of it per UV member before its own.
+    CArrayEnti sx, su;
+    sx.Add(PuntoRuolo(0, 0, RUOLO_SINCRONISMO));
+    sx.Add(new CSegmento(0, 0, 0, 10, 0, 0));
+    su.Add(new CSegmento(0, 5, 0, 3, 5, 0));
+    su.Add(new CSegmento(3, 5, 0, 6, 5, 0));
+    su.Add(PuntoRuolo(6, 5, RUOLO_SINCRONISMO));
+    su.Add(new CSegmento(6, 5, 0, 10, 5, 0));
+    CFiloStepConico sinc(CPuntoXYZ(0, 1, 0), CPuntoXYZ(1, 0, 0), sx, su, 2);
+    sinc.Accoppia(nullptr, false);
+    EXPECT_EQ(sinc.contorno.GetSize(), sinc.contornoUV.GetSize());
+    EXPECT_TRUE(EntePunto(sinc.contorno[0]) && EntePunto(sinc.contorno[1]) && EntePunto(sinc.contorno[2]));
+    sinc.EliminaEnti();
+}
+
+TEST(Passi, DivisioneConica)
+{
+    // A pause at the middle of the XY member: its UV partner is made at the same fraction.
+    CArrayEnti xy, uv;
+    xy.Add(new CSegmento(0, 0, 0, 10, 0, 0));
+    uv.Add(new CSegmento(0, 2, -5, 20, 2, -5));
+    CFiloStepConico passo(CPuntoXYZ(0, 1, 0), CPuntoXYZ(0, 3, 0), xy, uv, 2);
+    CPunto* p = PuntoRuolo(5, 0, RUOLO_PAUSA);
+    CEnte* partner = nullptr;
+    Cambiati cambiati;
+    const CPuntoXYZ v(5, 0, 0);
+    ASSERT_TRUE(passo.Dividi(&v, p, &partner, &cambiati.lista));
+    ASSERT_NE(partner, nullptr);
+    CPuntoXYZ q;
+    partner->Centro(q);
+    EXPECT_NEAR(q.x, 10, 1e-9);
+    EXPECT_NEAR(q.y, 2, 1e-9);
+    EXPECT_EQ(partner->geometria.flag, RUOLO_PAUSA);
+    ASSERT_EQ(passo.contorno.GetSize(), 3);
+    ASSERT_EQ(passo.contornoUV.GetSize(), 3);
+    EXPECT_EQ(passo.contorno[1], p);
+    EXPECT_EQ(passo.contornoUV[1], partner);
+    cambiati.LiberaSostituiti();
+    passo.EliminaEnti();
+}
+
+TEST(Passi, Coincidenze)
+{
+    CPunto a(1, 1), b(2, 2), c(1, 1), d(2, 2);
+    CFiloStepPausa p1(CPuntoXYZ(1, 1, 0), &a, &b, 1, 2), p2(CPuntoXYZ(1, 1, 0), &d, &c, 1, 2);
+    EXPECT_TRUE(p1.Coincide(&p2));
+    CFiloStepPausa p3(CPuntoXYZ(1, 1, 0), &a, nullptr, 1, 2);
+    EXPECT_FALSE(p1.Coincide(&p3));
+    CFiloStepStub s1(CPuntoXYZ(1, 1, 0), &a), s2(CPuntoXYZ(1, 1, 0), &c);
+    EXPECT_FALSE(s1.Coincide(&s2));
+    // A go-to at a cylindrical contour's end.
+    auto linea = Linea(1);
+    CPunto fine(20, 0);
+    CFiloStepVai vai(&fine, nullptr, 1);
+    EXPECT_TRUE(linea->Coincide(&vai));
+    linea->EliminaEnti();
+    // The copy steps: an empty start writes its count 0; the end has no extents.
+    CFiloStepCopia inizio(true), fineCopia(false);
+    EXPECT_EQ(TestoPasso(inizio), "Step0=7,0,Copia\n");
+    EXPECT_TRUE(fineCopia.ingombro.Vuoto());
+}
+
+TEST(Passi, TrasformaPunto)
+{
+    // The stored position follows a rotation, not only the move.
+    CPunto* xy = PuntoRuolo(10, 0, RUOLO_STOP);
+    CFiloStepStop stop(CPuntoXYZ(10, 0, 0), xy, nullptr, 2);
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaAngoloTrasformazione(&t, M_PI / 2);
+    stop.Trasforma(t);
+    CPuntoXYZ c;
+    xy->Centro(c);
+    EXPECT_NEAR(stop.punto.x, c.x, 1e-9);
+    EXPECT_NEAR(stop.punto.y, c.y, 1e-9);
+    stop.EliminaEnti();
+}

@@ -1,0 +1,69 @@
+// The document's placing of point steps and copy blocks.
+#include <gtest/gtest.h>
+
+#include "SequenzaProva.h"
+#include "support/Messaggi.h"
+
+TEST(PuntiFilo, PuntoSulContorno)
+{
+    DocumentoFilo d;
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    CArrayEnti enti;
+    CSegmento* primo = d.Ente(new CSegmento(0, 0, 0, 10, 0, 0));
+    enti.Add(primo);
+    auto* cilindrico = new CFiloStepCilindrico(CPuntoXYZ(5, 5, 0), enti, 2);
+    cilindrico->posizione = 0;
+    s.AggiungiPasso(cilindrico);
+    s.prossimaPosizione = 1;
+    ASSERT_TRUE(d.doc.annulla.New(&d.doc, &d.doc));
+    // The click near the segment puts the stop on it.
+    ASSERT_TRUE(d.doc.CreaPuntoFilo(33071, primo, CPuntoXYZ(4, 0.3, 0), nullptr, nullptr, 2, false, 0));
+    // A stub placed on an entity has no point entities and stays a free step.
+    ASSERT_TRUE(d.doc.CreaPuntoFilo(33174, primo, CPuntoXYZ(8, 0.3, 0), nullptr, nullptr, 1, false, 0));
+    d.doc.annulla.Close();
+    ASSERT_EQ(s.passi.GetSize(), 2);
+    auto* diviso = dynamic_cast<CFiloStepCilindrico*>(s.passi[0]);
+    ASSERT_NE(diviso, nullptr);
+    ASSERT_EQ(diviso->sottoPassi.GetSize(), 1);
+    auto* stop = dynamic_cast<CFiloStepStop*>(diviso->sottoPassi[0]);
+    ASSERT_NE(stop, nullptr);
+    CPuntoXYZ p;
+    stop->puntoXY->Centro(p);
+    EXPECT_NEAR(p.x, 4, 1e-9);
+    EXPECT_NEAR(p.y, 0, 1e-9);
+    auto* stub = dynamic_cast<CFiloStepStub*>(s.passi[1]);
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(stub->puntoXY, nullptr);
+
+    // Written and read back, the stub without points is kept.
+    const CString percorso = PercorsoTest("punti.qdx");
+    ASSERT_TRUE(d.doc.ScriviDisegno(percorso, 0, false));
+    DocumentoFilo b;
+    ASSERT_TRUE(b.doc.LeggiDisegno(percorso));
+    ASSERT_NE(SequenzaDi(b.doc), nullptr);
+    EXPECT_EQ(SequenzaDi(b.doc)->passi.GetSize(), 2);
+
+    MessaggiRegistrati messaggi;
+    EXPECT_FALSE(d.doc.CreaPuntoFilo(32857, primo, CPuntoXYZ(), nullptr, nullptr, 1, false, 0));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], CString("FILO: tipo punto inesistente"));
+}
+
+TEST(PuntiFilo, BloccoDiCopia)
+{
+    DocumentoFilo d;
+    const CPuntoXYZ punti[] = {CPuntoXYZ(1, 0, 0), CPuntoXYZ(2, 0, 0), CPuntoXYZ(3, 0, 0)};
+    ASSERT_TRUE(d.doc.annulla.New(&d.doc, &d.doc));
+    ASSERT_TRUE(d.doc.CreaPassoCopia(punti, 3));
+    d.doc.annulla.Close();
+    CDialogoSequenzaFilo& s = *SequenzaDi(d.doc);
+    ASSERT_EQ(s.passi.GetSize(), 2);
+    auto* copia = dynamic_cast<CFiloStepCopia*>(s.passi[0]);
+    ASSERT_NE(copia, nullptr);
+    ASSERT_EQ(copia->enti.GetSize(), 3);
+    // Listed last first: C, B, A.
+    EXPECT_NEAR(InizioEnte(copia->enti[0]).x, 3, 1e-12);
+    EXPECT_NEAR(InizioEnte(copia->enti[2]).x, 1, 1e-12);
+    EXPECT_FALSE(dynamic_cast<CFiloStepCopia*>(s.passi[1])->inizio);
+    EXPECT_EQ(copia->enti[0]->geometria.flag, RUOLO_COPIA);
+}
