@@ -146,6 +146,19 @@ CString SalvaCartellaParametriche(const char* percorso) { return SalvaPercorso("
 CString CartellaImmagini() { return PercorsoCartella("Immagini", true); }
 CString CartellaDBTornex() { return PercorsoCartella("DBTornex", true); }
 
+namespace {
+CString CartellaConSeparatore(const char* nome)
+{
+    CString cartella = PercorsoCartella(nome, false);
+    cartella.Trim();
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    return cartella;
+}
+} // namespace
+
+CString LeggiPercorsoCLF() { return CartellaConSeparatore("CLF"); }
+CString LeggiPercorsoPostProc() { return CartellaConSeparatore("PostProc"); }
+
 CString ChiaveApplicazioneDaRadice(const char* radice)
 {
     const CString r = Testo(radice);

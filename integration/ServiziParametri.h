@@ -15,6 +15,11 @@ CString CartellaParametriche();
 CString SalvaCartellaParametriche(const char* percorso);
 CString CartellaImmagini();
 CString CartellaDBTornex();
+// The cutting programs' folder (logical folder "CLF") and the post-processors' folder ("PostProc"),
+// each ending with a separator; empty when not declared, so that no output lands in whatever the
+// working directory happens to be.
+CString LeggiPercorsoCLF();
+CString LeggiPercorsoPostProc();
 
 // The application's registry key made of a root: "Software\" (any case, the first eight
 // letters) and the character after it dropped, other roots unchanged.

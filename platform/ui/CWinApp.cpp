@@ -1,5 +1,8 @@
 #include "platform/ui/CWinApp.h"
 
+#include "platform/core/Programmi.h"
+#include "platform/ui/PompaMessaggi.h"
+
 #include <algorithm>
 #include <clocale>
 
@@ -226,10 +229,13 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : CProfiloApplicazione(lpszAppName)
     m_pszExeName = m_nomeEseguibile.GetString();
     m_percorsoAiuto = CartellaDiSistema(CartellaSistema::Programma) + m_nomeEseguibile + ".chm";
     m_pszHelpFilePath = m_percorsoAiuto.GetString();
+    // While a post-processor or another program is waited for, windows repaint; input waits.
+    m_attesaPrecedente = ImpostaAttesaProcesso([] { ElaboraMessaggiSenzaInput(); });
 }
 
 CWinApp::~CWinApp()
 {
+    ImpostaAttesaProcesso(std::move(m_attesaPrecedente));
     for (CDocTemplate* t : m_modelli) delete t;
     delete m_pRecentFileList;
     delete m_stampante;

@@ -127,6 +127,7 @@ private:
     int m_nWaitCursorCount = 0;
     CString m_nomeEseguibile;
     CString m_percorsoAiuto;
+    std::function<void()> m_attesaPrecedente; // the process-wait hook before this application
     QPrinter* m_stampante = nullptr;
     bool m_quit = false;
 };

@@ -130,6 +130,14 @@ TEST_F(AmbienteComponenti, PercorsoCartellaSenzaOggettoDalRegistro)
     EXPECT_EQ(PercorsoCartella("Nessuna", true), cartella);
     EXPECT_EQ(PercorsoCartella("Nessuna", false), "");
     EXPECT_EQ(CartellaDBTornex(), cartella);
+
+    // The cutting programs' folders end with a separator, and stay empty when not declared.
+    EXPECT_EQ(LeggiPercorsoCLF(), "");
+    EXPECT_EQ(LeggiPercorsoPostProc(), "");
+    ScriviRegistroStringa("SOFTWARE\\FENDRA", "/utente/clf", "PercorsoCLF", "");
+    ScriviRegistroStringa("SOFTWARE\\FENDRA", "/utente/post/", "PercorsoPostProc", "");
+    EXPECT_EQ(LeggiPercorsoCLF(), "/utente/clf/");
+    EXPECT_EQ(LeggiPercorsoPostProc(), "/utente/post/");
 }
 
 TEST(ChiaveApplicazione, NoveCaratteriTolti)
