@@ -77,6 +77,7 @@ void CVantrelDoc::DeleteContents()
     livelloCorrente = nullptr;
     livelloAssi = livelloVerifiche = livelloFilo = livelloAttacchi = livelloBlocchi = nullptr;
     datiIntarsio = CDatiIntarsio();
+    incisioneEseguita = false;
     ingombri.RemoveAll();
     contaSelezionati = 0;
     ingombroSelezione.Azzera();

@@ -8,6 +8,7 @@
 #include "document/CAnnullaRipeti.h"
 #include "document/CDatiIntarsio.h"
 #include "document/CDatiSuole.h"
+#include "document/CParametriIncisione.h"
 #include "document/CIngombro.h"
 #include "document/CLivello.h"
 #include "document/CSfondo.h"
@@ -231,6 +232,12 @@ public:
     CQuadrotto ingombroSelezione;
     CDatiSuole datiSuole;
     CDatiIntarsio datiIntarsio;
+    // The engraving settings, and whether they belong to the drawing (written with it): set when
+    // the wizard was finished or the drawing held the section, cleared only by a reload.
+    CParametriIncisione parametriIncisione;
+    bool incisioneEseguita = false;
+    // Command 32956: the engraving wizard on this document (defined with the wizard).
+    void EseguiIncisione();
     IteratoreSelezione iteratori[10];
     // The walk over the entities: a starting call (inizia) then further calls until none; the
     // kinds, the selected-only flag and the layer number (negative: every layer) of the start hold.

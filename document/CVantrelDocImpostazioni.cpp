@@ -190,6 +190,9 @@ void CVantrelDoc::LeggiImpostazioni()
     datiIntarsio = CDatiIntarsio();
     LeggiSuole(datiSuole);
     LeggiIntarsio(datiIntarsio);
+    incisioneEseguita = false;
+    parametriIncisione = CParametriIncisione();
+    LeggiParametriIncisione(parametriIncisione);
     LeggiImpostazioniEnti();
     LeggiImpostazioniColori();
     LeggiImpostazioniGriglia();

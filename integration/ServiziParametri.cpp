@@ -13,19 +13,6 @@ namespace {
 
 const char* Testo(const char* t) { return t ? t : ""; }
 
-// The program's build number: after the last comma of its version text; "9999" without one.
-CString NumeroBuild()
-{
-    char nome[MAX_PATH] = {};
-    const DWORD n = GetModuleFileName(nullptr, nome, MAX_PATH);
-    const CString versione = (n > 0 && n < MAX_PATH) ? VersioneFile(nome) : CString();
-    const int virgola = versione.ReverseFind(',');
-    if (virgola < 0) return "9999";
-    CString build = versione.Mid(virgola + 1);
-    build.Trim();
-    return build.IsEmpty() ? CString("9999") : build;
-}
-
 // Calls a member by name with text arguments (given first first); the result in *risultato.
 HRESULT ChiamaConTesti(IDispatch* dispatch, const char* nome, std::initializer_list<const char*> argomenti,
                        VARIANT* risultato)
@@ -120,7 +107,7 @@ bool CComponentiEsterni::CambiaTesto() { return ChiamaBooleano(m_pDispParametri,
 void CComponentiEsterni::InformazioniSu()
 {
     CString richiesta;
-    richiesta.Format("INFORMAZIONISU,%s,%s", "Vantrel", NumeroBuild().GetString());
+    richiesta.Format("INFORMAZIONISU,%s,%s", "Vantrel", LeggiBuild().GetString());
     Percorso(richiesta);
 }
 

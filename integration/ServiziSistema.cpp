@@ -330,3 +330,20 @@ int NumeroDaVersione(const char* versione)
 }
 
 int VersioneFileNumero(const char* percorso) { return NumeroDaVersione(VersioneFile(percorso)); }
+
+CString LeggiVersione()
+{
+    if (!AfxGetApp()) return "DEBUG";
+    return VANTREL_VERSIONE;
+}
+
+CString BuildDaVersione(const char* versione)
+{
+    const char* virgola = versione ? std::strrchr(versione, ',') : nullptr;
+    if (!virgola || virgola == versione) return "9999";
+    CString build = virgola + 1;
+    build.Trim();
+    return build.IsEmpty() ? CString("9999") : build;
+}
+
+CString LeggiBuild() { return BuildDaVersione(LeggiVersione()); }

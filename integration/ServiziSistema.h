@@ -57,3 +57,9 @@ CString VersioneFile(const char* percorso);
 // The number after the last comma of the version, -1 when there is none.
 int VersioneFileNumero(const char* percorso);
 int NumeroDaVersione(const char* versione);
+// The program's own version, set when it is built (VANTREL_BUILD); "DEBUG" without an
+// application object.
+CString LeggiVersione();
+// The build number: the version after its last comma, trimmed; "9999" when there is none.
+CString LeggiBuild();
+CString BuildDaVersione(const char* versione);

@@ -125,22 +125,6 @@ CString FormattaDurata(int secondi)
     return t;
 }
 
-CString LeggiBuildDaVersione(const CString& versione)
-{
-    const int virgola = versione.ReverseFind(',');
-    if (virgola < 0) return "9999";
-    CString build = versione.Mid(virgola + 1);
-    build.Trim();
-    return build.IsEmpty() ? CString("9999") : build;
-}
-
-CString LeggiBuild()
-{
-    char percorso[4096] = {};
-    ::GetModuleFileName(nullptr, percorso, sizeof percorso);
-    return LeggiBuildDaVersione(VersioneFile(percorso));
-}
-
 CTempiCosti::CTempiCosti(CWnd* pParent) : CDialogoBase(872, pParent)
 {
     m_modelloTempi = ModelloTempiCosti();

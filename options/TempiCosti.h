@@ -39,8 +39,6 @@ CString FormattaDurata(int secondi);
 
 // The program's build number: the text after the last comma of its version, trimmed; "9999"
 // when there is none.
-CString LeggiBuild();
-CString LeggiBuildDaVersione(const CString& versione);
 
 class CTempiCosti : public CDialogoBase
 {

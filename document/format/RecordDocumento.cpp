@@ -12,6 +12,7 @@
 #include "document/format/RegistroFormato.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/Testi.h"
+#include "integration/ServiziSistema.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -475,7 +476,10 @@ bool ScriviRecordIngombroDisegno(CVantrelDoc& doc, CScrittoreTesto& f, const CQu
 bool ScriviRecordIngombri(CVantrelDoc& doc, CScrittoreTesto& f)
 {
     const INT_PTR n = doc.ingombri.GetSize();
-    f.Scrivi("1103,(%s) %s \n", "Vantrel", "9999");
+    // Read back as the file's version: below 105 it would mark every layer printed.
+    CString build = LeggiBuild();
+    if (std::atoi(build) < 105) build = "9999";
+    f.Scrivi("1103,(%s) %s \n", "Vantrel", build.GetString());
     for (INT_PTR i = 0; i < n; ++i) {
         const CIngombro& c = doc.ingombri[i];
         if (c.nome.IsEmpty()) f.ScriviTesto("1104,");

@@ -43,7 +43,7 @@ VoceSezione* Sezioni()
     static VoceSezione tabella[static_cast<int>(SezioneFile::Numero)] = {
         {"[EROSIONE]", nullptr, nullptr, nullptr},
         {"[INTARSIO]", "[MOSAICO]", nullptr, nullptr},
-        {"[INCISIONE]", nullptr, nullptr, nullptr},
+        {"[INCISIONE]", nullptr, LeggiSezioneIncisioneFile, ScriviSezioneIncisioneFile},
         {"[SUOLE]", nullptr, LeggiSezioneSuoleFile, ScriviSezioneSuoleFile},
         {"[SCALINATA]", nullptr, LeggiSezioneScalinataFile, ScriviSezioneScalinataFile},
         {"[TAGLIOLASTRA]", nullptr, LeggiSezioneVuota, ScriviSezioneVuota},

@@ -1,4 +1,4 @@
-// The trailing sections the document reads and writes itself: soles and the empty staircase.
+// The trailing sections the document reads and writes itself: soles, engraving and the empty staircase.
 #pragma once
 
 class CVantrelDoc;
@@ -9,3 +9,5 @@ bool LeggiSezioneSuoleFile(CVantrelDoc& documento, CLettoreTesto* file, int& con
 bool ScriviSezioneSuoleFile(CVantrelDoc& documento, CScrittoreTesto* file);
 bool LeggiSezioneScalinataFile(CVantrelDoc& documento, CLettoreTesto* file, int& contatore);
 bool ScriviSezioneScalinataFile(CVantrelDoc& documento, CScrittoreTesto* file);
+bool LeggiSezioneIncisioneFile(CVantrelDoc& documento, CLettoreTesto* file, int& contatore);
+bool ScriviSezioneIncisioneFile(CVantrelDoc& documento, CScrittoreTesto* file);

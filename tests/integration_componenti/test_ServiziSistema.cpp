@@ -93,6 +93,25 @@ TEST_F(AmbienteComponenti, VersioniDeiFile)
     EXPECT_EQ(VersioneFile(cartella + "manca.so.1"), "");
 }
 
+TEST_F(AmbienteComponenti, VersioneEBuild)
+{
+    const struct
+    {
+        const char* versione;
+        const char* build;
+    } casi[] = {
+        {"1, 0, 4, 1043", "1043"}, {"1, 0, 4,  1043 ", "1043"}, {"1.0.4", "9999"}, {",5", "9999"},
+        {"", "9999"},              {"1, 2,", "9999"},           {nullptr, "9999"},
+    };
+    for (const auto& c : casi) EXPECT_EQ(BuildDaVersione(c.versione), c.build) << (c.versione ? c.versione : "null");
+    EXPECT_EQ(LeggiVersione(), "DEBUG"); // no application object
+    EXPECT_EQ(LeggiBuild(), "9999");
+    CreaApp();
+    const CString versione = LeggiVersione();
+    EXPECT_EQ(versione.Left(9), "1, 0, 0, ");
+    EXPECT_GE(std::atoi(LeggiBuild()), 105);
+}
+
 TEST_F(AmbienteComponenti, CursoreAttesaNonAnnidato)
 {
     ImpostaCursoreAttesa(true); // no application object: nothing

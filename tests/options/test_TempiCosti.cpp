@@ -84,8 +84,6 @@ TEST_F(TempiCosti, EsempioETabellaDeiCasi)
         EXPECT_DOUBLE_EQ(r.materiale, 1);
     }
     EXPECT_EQ(FormattaDurata(1290), CString("00:21:30"));
-    EXPECT_EQ(LeggiBuildDaVersione("1, 0, 4, 2817 "), CString("2817"));
-    EXPECT_EQ(LeggiBuildDaVersione("1.0"), CString("9999"));
 }
 
 TEST_F(TempiCosti, OkSalvaEVelocitaZeroRifiutata)

@@ -1,0 +1,140 @@
+// The V-bit parameters dialog: the limit depth, the refusal of a deeper cut, the layer choice and
+// the profile section with a comma separator.
+#include <gtest/gtest.h>
+
+#include "document/CVantrelDoc.h"
+#include "engraving/DialogoParametriIncisione.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Livelli.h"
+#include "geometry/FormatoNumeri.h"
+#include "geometry/RegoleNumeriche.h"
+#include "support/Messaggi.h"
+
+namespace {
+CString Testo(CWnd& d, int id)
+{
+    CString t;
+    d.GetDlgItemText(id, t);
+    return t;
+}
+
+bool Abilitato(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
+
+class DialogoVBit : public ::testing::Test
+{
+protected:
+    DialogoVBit()
+    {
+        app.SetRegistryKey("Fendra");
+        app.WriteProfileString("Incisione", nullptr, nullptr);
+        doc.disegnoModello = false;
+        PreparaLivelli(doc, 12);
+    }
+    CProfiloApplicazione app{"Vantrel"};
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    CVantrelDoc doc;
+};
+} // namespace
+
+TEST(ParametriVBit, ProfonditaLimite)
+{
+    const struct
+    {
+        double raggio, angolo;
+        bool valida;
+        double limite;
+    } casi[] = {
+        {5, 90, true, -5},        {5, 60, true, -8.660254}, {5, 1, true, -572.943251},
+        {5, 0.5, false, 0},       {5, 180, false, 0},       {5, 185, false, 0},
+        {5, 190, false, 0},       {0, 90, true, 0},
+    };
+    for (const auto& c : casi) {
+        double l = 1;
+        EXPECT_EQ(ProfonditaLimiteVBit(c.raggio, c.angolo, l), c.valida) << c.angolo;
+        EXPECT_NEAR(l, c.limite, 1e-4) << c.angolo;
+    }
+}
+
+TEST_F(DialogoVBit, LimiteRifiutoELivello)
+{
+    CDialogoParametriIncisione d;
+    d.Inclinazione = "90";
+    d.Raggio = "5";
+    d.Profondita = "-5";
+    d.Livello = 10;
+    d.documento = &doc;
+    dialoghi.Registra(271, [&](CWnd& w) {
+        EXPECT_TRUE(Abilitato(w, IDOK));
+        for (const char* angolo : {"", "0.5", "190", "180"}) {
+            w.SetDlgItemText(1004, angolo);
+            EXPECT_EQ(Testo(w, 1005), "???") << angolo;
+        }
+        w.SetDlgItemText(1004, "60");
+        EXPECT_NEAR(TestoInNumero(Testo(w, 1005)), -8.660254, 1e-4);
+        w.SetDlgItemText(1004, "90");
+        w.SetDlgItemText(1005, "-5.002");
+        CliccaControllo(w, IDOK);
+        EXPECT_EQ(messaggi.Testi().size(), 1u); // refused: too deep for the bit
+        w.SetDlgItemText(1005, "-5.0009");
+        CliccaControllo(w, IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.Profondita, "-5.0009");
+    EXPECT_EQ(d.Livello, 10);
+
+    // A layer that is not offered: nothing chosen, OK and Salva disabled.
+    CDialogoParametriIncisione e;
+    e.Inclinazione = "90";
+    e.Raggio = "5";
+    e.Profondita = "-5";
+    e.Livello = 40;
+    e.documento = &doc;
+    dialoghi.Registra(271, [&](CWnd& w) {
+        EXPECT_FALSE(Abilitato(w, IDOK));
+        EXPECT_FALSE(Abilitato(w, 4));
+        EXPECT_TRUE(Abilitato(w, 5));
+        CliccaControllo(w, IDCANCEL);
+    });
+    EXPECT_EQ(e.DoModal(), IDCANCEL);
+    EXPECT_EQ(e.Livello, 40);
+
+    // No document: the combo is disabled.
+    CDialogoParametriIncisione f;
+    f.Inclinazione = "90";
+    f.Raggio = "5";
+    dialoghi.Registra(271, [&](CWnd& w) {
+        EXPECT_FALSE(Abilitato(w, 1075));
+        EXPECT_FALSE(Abilitato(w, IDOK));
+        CliccaControllo(w, IDCANCEL);
+    });
+    f.DoModal();
+}
+
+TEST_F(DialogoVBit, SalvaERecuperaConLaVirgola)
+{
+    // The user's separator is the program's setting, not the C library's.
+    ImpostaSeparatori(',', '.');
+    struct Ripristina
+    {
+        ~Ripristina() { ImpostaSeparatori('.', ','); }
+    } ripristina;
+    CDialogoParametriIncisione d;
+    d.Inclinazione = "90";
+    d.Raggio = "2.5";
+    d.Profondita = "-2.5";
+    d.Livello = 3;
+    d.documento = &doc;
+    dialoghi.Registra(271, [&](CWnd& w) {
+        EXPECT_EQ(Testo(w, 1022), "2,5");
+        CliccaControllo(w, 4);
+        EXPECT_EQ(app.GetProfileString("Incisione", "Raggio", ""), "2.5");
+        EXPECT_EQ(static_cast<int>(app.GetProfileInt("Incisione", "Livello", 0)), 3);
+        w.SetDlgItemText(1022, "9");
+        CliccaControllo(w, 5);
+        EXPECT_EQ(Testo(w, 1022), "2,5");
+        CliccaControllo(w, IDCANCEL);
+    });
+    d.DoModal();
+}

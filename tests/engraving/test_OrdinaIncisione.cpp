@@ -1,0 +1,147 @@
+// The order of the cuts: nearest next, the start's preference of 0.1, insertion between placed
+// profiles, hatches never reversed; and the indexed search against a plain scan.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engraving/PercorsoIncisione.h"
+#include "entities/CSegmento.h"
+
+namespace {
+struct ProfiliOrdine
+{
+    std::vector<std::unique_ptr<CProfilo, EliminaProfiloIncisione>> profili;
+    CProfilo* Segmento(double x1, double y1, double x2, double y2)
+    {
+        auto* p = new CProfilo;
+        p->Add(new CSegmento(CPuntoXYZ(x1, y1, 1), CPuntoXYZ(x2, y2, 1)));
+        p->Ricalcola(0.001);
+        profili.emplace_back(p);
+        return p;
+    }
+};
+
+// The profiles' order and start points after the computation.
+std::vector<CPuntoXYZ> Inizi(const std::vector<PuntoPercorso>& b)
+{
+    std::vector<CPuntoXYZ> r;
+    for (const PuntoPercorso& q : b)
+        if (q.codice == PERCORSO_MOVIMENTO) r.emplace_back(q.x, q.y, 0);
+    return r;
+}
+
+std::vector<CPuntoXYZ> Calcola(ProfiliOrdine& p, int livello = 13)
+{
+    CParametriIncisione par;
+    par.LivelloDisegno = livello;
+    IngressoIncisione in;
+    for (auto& q : p.profili) in.disegno.push_back(q.get());
+    CPercorsoIncisione percorso;
+    EXPECT_EQ(percorso.CalcolaPercorsoIncisione(par, in), 1);
+    return Inizi(percorso.principale);
+}
+} // namespace
+
+TEST(OrdinaIncisione, PiuViciniEPreferenzaDellInizio)
+{
+    ProfiliOrdine p;
+    p.Segmento(100, 0, 110, 0);
+    p.Segmento(20, 0, 30, 0);
+    p.Segmento(-0.05, 0.0, -10, 0); // its end is 0.05 nearer the origin than its start: kept
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 3u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, -0.05f);
+    EXPECT_DOUBLE_EQ(inizi[1].x, 20);
+    EXPECT_DOUBLE_EQ(inizi[2].x, 100);
+}
+
+TEST(OrdinaIncisione, FineMoltoPiuVicinaInverte)
+{
+    ProfiliOrdine p;
+    p.Segmento(10, 0, 1, 0);
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 1u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, 1);
+    // A hatch keeps its direction.
+    ProfiliOrdine q;
+    q.Segmento(10, 0, 1, 0)->CodiceFigura = FIGURA_NON_INVERTIRE;
+    const auto fisso = Calcola(q);
+    EXPECT_DOUBLE_EQ(fisso[0].x, 10);
+}
+
+TEST(OrdinaIncisione, InserimentoTraDueGiaPosti)
+{
+    // Going 0 → 100 → 200 and a short piece at 50 found last: it goes between the first two.
+    ProfiliOrdine p;
+    p.Segmento(0, 0, 10, 0);
+    p.Segmento(100, 0, 110, 0);
+    p.Segmento(200, 0, 210, 0);
+    p.Segmento(50, 300, 51, 300);
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 4u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, 0);
+    EXPECT_DOUBLE_EQ(inizi[1].x, 100);
+    EXPECT_DOUBLE_EQ(inizi[2].x, 200);
+    EXPECT_NEAR(inizi[3].x, 50, 1.01); // far away from all: after them
+
+    ProfiliOrdine q;
+    q.Segmento(0, 0, 10, 0);
+    q.Segmento(100, 0, 110, 0);
+    q.Segmento(120, 0, 130, 0);
+    q.Segmento(56, 1, 54, 1); // nearer the chain 10 → 100 than the end at 130, and reversed fits
+    const auto inseriti = Calcola(q);
+    ASSERT_EQ(inseriti.size(), 4u);
+    EXPECT_DOUBLE_EQ(inseriti[0].x, 0);
+    EXPECT_NEAR(inseriti[1].x, 54, 1e-4);
+    EXPECT_DOUBLE_EQ(inseriti[2].x, 100);
+}
+
+TEST(OrdinaIncisione, StratoDegliAttacchiTieneLOrdine)
+{
+    ProfiliOrdine p;
+    p.Segmento(100, 0, 110, 0);
+    p.Segmento(0, 0, 10, 0);
+    const auto inizi = Calcola(p, -5);
+    ASSERT_EQ(inizi.size(), 2u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, 100);
+}
+
+TEST(OrdinaIncisione, IndiceComeRicercaSemplice)
+{
+    // Random strokes: the grid's choice equals a plain scan of the Part's key at every step.
+    std::mt19937 caso(77);
+    std::uniform_real_distribution<double> u(0, 1000);
+    ProfiliOrdine p;
+    for (int i = 0; i < 300; ++i) {
+        const double x = u(caso), y = u(caso);
+        p.Segmento(x, y, x + u(caso) / 50, y + u(caso) / 50);
+    }
+    // The plain greedy order, without insertion, for the first pick only (insertion changes later ones).
+    CPuntoXYZ origine(0, 0, 0);
+    size_t migliore = 0;
+    double chiave = 1e300;
+    for (size_t i = 0; i < p.profili.size(); ++i) {
+        CPuntoXYZ s, e;
+        p.profili[i]->PuntoIniziale(s);
+        p.profili[i]->PuntoFinale(e);
+        const double ds = origine.DistanzaPiana(s), de = origine.DistanzaPiana(e);
+        const double k = de < ds - 0.1 ? de : ds;
+        if (k < chiave) {
+            chiave = k;
+            migliore = i;
+        }
+    }
+    CPuntoXYZ atteso;
+    {
+        CPuntoXYZ s, e;
+        p.profili[migliore]->PuntoIniziale(s);
+        p.profili[migliore]->PuntoFinale(e);
+        atteso = origine.DistanzaPiana(s) > origine.DistanzaPiana(e) + 0.1 ? e : s;
+    }
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 300u);
+    EXPECT_NEAR(inizi[0].x, atteso.x, 1e-3);
+    EXPECT_NEAR(inizi[0].y, atteso.y, 1e-3);
+}

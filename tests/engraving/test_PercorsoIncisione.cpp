@@ -1,0 +1,261 @@
+// The engraving path: depths from the V-bit, passes, holes, the section of mode 1 and the wrap of
+// mode 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engraving/PercorsoIncisione.h"
+#include "entities/CCerchio.h"
+#include "entities/CPunto.h"
+#include "entities/CSegmento.h"
+
+namespace {
+// Profiles owned with their members.
+struct ProfiliProva
+{
+    std::vector<std::unique_ptr<CProfilo, EliminaProfiloIncisione>> profili;
+    CProfilo* Aggiungi(std::initializer_list<CEnte*> enti)
+    {
+        auto* p = new CProfilo;
+        for (CEnte* e : enti) p->Add(e);
+        p->Ricalcola(0.001);
+        profili.emplace_back(p);
+        return p;
+    }
+    std::vector<CProfilo*> Lista() const
+    {
+        std::vector<CProfilo*> l;
+        for (const auto& p : profili) l.push_back(p.get());
+        return l;
+    }
+};
+
+CParametriIncisione ParametriBase()
+{
+    CParametriIncisione p;
+    p.AngoloPunta = 90;
+    p.PercentualeZ = 100;
+    p.ZRiferimento = 0;
+    p.RaggioUtensile = 10;
+    p.Passate = 1;
+    p.Tolleranza = 0.01;
+    return p;
+}
+
+std::vector<const PuntoPercorso*> DiCodice(const std::vector<PuntoPercorso>& b, int32_t codice)
+{
+    std::vector<const PuntoPercorso*> r;
+    for (const PuntoPercorso& q : b)
+        if (q.codice == codice) r.push_back(&q);
+    return r;
+}
+} // namespace
+
+TEST(PercorsoIncisione, ProfonditaDellaPuntaAV)
+{
+    const struct
+    {
+        double angolo, z, riferimento;
+        int percentuale;
+        double profondita, raggio;
+    } casi[] = {
+        {90, 1, 0, 100, -1, 1},
+        {90, 2, 0, 100, -2, 2},
+        {60, 2, 0, 100, -3.4641016, 2},
+        {90, 2, 10, 100, 8, 2},   // the same V radius measured from the reference height
+        {90, 2, 0, 50, -1, 1},    // half the depth: the groove half as wide
+        {120, 3, -5, 100, -5 - 3 / std::tan(60 * M_PI / 180), 3},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.angolo);
+        ProfiliProva profili;
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, c.z), CPuntoXYZ(100, 0, c.z))});
+        CParametriIncisione p = ParametriBase();
+        p.AngoloPunta = c.angolo;
+        p.ZRiferimento = c.riferimento;
+        p.PercentualeZ = c.percentuale;
+        IngressoIncisione in;
+        in.disegno = profili.Lista();
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        ASSERT_EQ(percorso.principale.size(), 2u);
+        for (const PuntoPercorso& q : percorso.principale) {
+            EXPECT_NEAR(q.t, c.profondita, 1e-5);
+            EXPECT_NEAR(q.z, c.profondita, 1e-5); // vertical tool: Z is the depth
+        }
+        EXPECT_EQ(percorso.principale[0].codice, PERCORSO_MOVIMENTO);
+        EXPECT_EQ(percorso.principale[1].codice, PERCORSO_LAVORO);
+        EXPECT_NEAR(percorso.raggioMassimoV, c.raggio, 1e-9);
+    }
+}
+
+TEST(PercorsoIncisione, AngoliDellaPuntaSenzaTaglio)
+{
+    for (double angolo : {0.0, -10.0, 180.0, 185.0}) {
+        ProfiliProva profili;
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(10, 0, 1))});
+        CParametriIncisione p = ParametriBase();
+        p.AngoloPunta = angolo;
+        IngressoIncisione in;
+        in.disegno = profili.Lista();
+        CPercorsoIncisione percorso;
+        EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 0) << angolo;
+    }
+    // A depth read from a file does not need the tip angle.
+    ProfiliProva profili;
+    profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, -3), CPuntoXYZ(10, 0, -3))});
+    CParametriIncisione p = ParametriBase();
+    p.AngoloPunta = 0;
+    p.ZRiferimento = 2;
+    IngressoIncisione in;
+    in.disegno = profili.Lista();
+    in.profonditaDiretta = true;
+    CPercorsoIncisione percorso;
+    ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+    EXPECT_NEAR(percorso.principale.back().t, -1, 1e-6);
+    EXPECT_EQ(percorso.raggioMassimoV, 0);
+}
+
+TEST(PercorsoIncisione, PassateForiETratto)
+{
+    // Three passes walk everything three times, the drawing's Z scaled by 1/3, 2/3 and 1.
+    {
+        ProfiliProva profili;
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 3), CPuntoXYZ(10, 0, 3))});
+        CParametriIncisione p = ParametriBase();
+        p.Passate = 3;
+        IngressoIncisione in;
+        in.disegno = profili.Lista();
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        const auto lavori = DiCodice(percorso.principale, PERCORSO_LAVORO);
+        ASSERT_EQ(lavori.size(), 3u);
+        EXPECT_NEAR(lavori[0]->t, -1, 1e-6);
+        EXPECT_NEAR(lavori[1]->t, -2, 1e-6);
+        EXPECT_NEAR(lavori[2]->t, -3, 1e-6);
+        // Clamped to 1..10.
+        p.Passate = 25;
+        EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        EXPECT_EQ(percorso.passate, 10);
+        p.Passate = 0;
+        EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        EXPECT_EQ(percorso.passate, 1);
+    }
+    // A circle of radius 2 with RaggioFori 2 is one hole: a move and a work point at its centre.
+    {
+        ProfiliProva profili;
+        profili.Aggiungi({new CCerchio(5, 6, 1.5, 2)});
+        CParametriIncisione p = ParametriBase();
+        p.RaggioFori = 2;
+        IngressoIncisione in;
+        in.disegno = profili.Lista();
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        ASSERT_EQ(percorso.principale.size(), 2u);
+        for (const PuntoPercorso& q : percorso.principale) {
+            EXPECT_FLOAT_EQ(q.x, 5);
+            EXPECT_FLOAT_EQ(q.y, 6);
+            EXPECT_NEAR(q.t, -1.5, 1e-6);
+        }
+        EXPECT_EQ(percorso.principale[0].codice, PERCORSO_MOVIMENTO);
+        EXPECT_EQ(percorso.principale[1].codice, PERCORSO_LAVORO);
+        // Larger: engraved as chords.
+        p.RaggioFori = 1.9;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        EXPECT_GT(percorso.principale.size(), 10u);
+    }
+    // A 4 x 100 stroke traced along its middle at half width 2: depth −2 all along.
+    {
+        ProfiliProva profili;
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 2, 2), CPuntoXYZ(100, 2, 2))});
+        CParametriIncisione p = ParametriBase();
+        IngressoIncisione in;
+        in.disegno = profili.Lista();
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        for (const PuntoPercorso& q : percorso.principale) {
+            EXPECT_NEAR(q.t, -2, 1e-6);
+            EXPECT_FLOAT_EQ(q.y, 2);
+        }
+        EXPECT_DOUBLE_EQ(percorso.xmin, 0);
+        EXPECT_DOUBLE_EQ(percorso.xmax, 100);
+    }
+}
+
+TEST(PercorsoIncisione, AvvisoDelRaggioUtensile)
+{
+    ProfiliProva profili;
+    profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 6), CPuntoXYZ(10, 0, 6))});
+    CParametriIncisione p = ParametriBase();
+    p.RaggioUtensile = 5;
+    IngressoIncisione in;
+    in.disegno = profili.Lista();
+    CPercorsoIncisione percorso;
+    double chiesto = 0;
+    percorso.chiediRaggio = [&](double r) {
+        chiesto = r;
+        return false;
+    };
+    EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), -1);
+    EXPECT_DOUBLE_EQ(chiesto, 6);
+    percorso.chiediRaggio = [&](double) { return true; };
+    EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+    // Within the tool: not asked.
+    p.RaggioUtensile = 6;
+    chiesto = 0;
+    percorso.chiediRaggio = [&](double r) {
+        chiesto = r;
+        return false;
+    };
+    EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+    EXPECT_EQ(chiesto, 0);
+}
+
+TEST(PercorsoIncisione, EscFermaIlCalcolo)
+{
+    ProfiliProva profili;
+    for (int i = 0; i < 20; ++i)
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(i * 10, 0, 1), CPuntoXYZ(i * 10 + 5, 0, 1))});
+    CParametriIncisione p = ParametriBase();
+    IngressoIncisione in;
+    in.disegno = profili.Lista();
+    CPercorsoIncisione percorso;
+    int chiamate = 0, totale = 0;
+    percorso.avanzamento = [&](int posizione, int t) {
+        if (posizione < 0) totale = t;
+        return ++chiamate < 5;
+    };
+    EXPECT_EQ(percorso.CalcolaPercorsoIncisione(p, in), -2);
+    EXPECT_EQ(totale, 20);
+}
+
+TEST(PercorsoIncisione, SezioneDelModo1)
+{
+    // A roof section: up from (0, 0) to (50, 10), down to (100, 0). The drawing follows it.
+    ProfiliProva profili;
+    CProfilo* sezione =
+        profili.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 0), CPuntoXYZ(50, 10, 0)), new CSegmento(CPuntoXYZ(50, 10, 0), CPuntoXYZ(100, 0, 0))});
+    ProfiliProva disegno;
+    disegno.Aggiungi({new CSegmento(CPuntoXYZ(10, 3, 1), CPuntoXYZ(90, 3, 1))});
+    CParametriIncisione p = ParametriBase();
+    p.TipoIncisione = 1;
+    IngressoIncisione in;
+    in.disegno = disegno.Lista();
+    in.profiloLavoro = sezione;
+    in.offsetPiano = 5;
+    CPercorsoIncisione percorso;
+    ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+    // Move to 10, the ridge at 50 as a work point, then 90.
+    ASSERT_EQ(percorso.principale.size(), 3u);
+    const PuntoPercorso& a = percorso.principale[0];
+    const PuntoPercorso& b = percorso.principale[1];
+    const PuntoPercorso& c = percorso.principale[2];
+    EXPECT_NEAR(a.z, 2 + 5 - 1, 1e-5);
+    EXPECT_FLOAT_EQ(b.x, 50);
+    EXPECT_NEAR(b.z, 10 + 5 - 1, 1e-5);
+    EXPECT_EQ(b.codice, PERCORSO_LAVORO);
+    EXPECT_NEAR(c.z, 2 + 5 - 1, 1e-5);
+    EXPECT_EQ(percorso.TrovaSegmentoSotto(200), 0); // the copy is emptied after the computation
+}

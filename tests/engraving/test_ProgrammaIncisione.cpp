@@ -1,0 +1,358 @@
+// The engraving program ZEVFRES.CLF against golden files (a decoder prints differences by field),
+// the probing file, the rotary axes and the failures that keep the previous program.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "engraving/ProgrammaIncisione.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "support/File.h"
+#include "support/Messaggi.h"
+
+namespace {
+struct RecordDecodificato
+{
+    int codice = 0, conta = 0;
+    std::string etichetta, nome1, nome2;
+    double v[21] = {};
+};
+
+std::vector<RecordDecodificato> Decodifica(const std::string& dati)
+{
+    std::vector<RecordDecodificato> r;
+    for (size_t o = 0; o + LUNGHEZZA_RECORD_CLF_INCISIONE <= dati.size(); o += LUNGHEZZA_RECORD_CLF_INCISIONE) {
+        const auto* b = reinterpret_cast<const unsigned char*>(dati.data() + o);
+        RecordDecodificato d;
+        d.codice = static_cast<int16_t>(b[0] | b[1] << 8);
+        d.conta = static_cast<int16_t>(b[2] | b[3] << 8);
+        auto testo = [&](size_t da) {
+            std::string t(reinterpret_cast<const char*>(b + da), 30);
+            const size_t zero = t.find('\0');
+            if (zero != std::string::npos) t.resize(zero);
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            return t;
+        };
+        d.etichetta = testo(4);
+        d.nome1 = testo(232);
+        d.nome2 = testo(262);
+        for (int i = 0; i < 21; ++i) {
+            uint64_t u = 0;
+            for (int k = 0; k < 8; ++k) u |= static_cast<uint64_t>(b[34 + 8 * i + k]) << (8 * k);
+            d.v[i] = std::bit_cast<double>(u);
+        }
+        r.push_back(d);
+    }
+    return r;
+}
+
+// The differences record by record and field by field; empty when the bytes agree.
+std::string Differenze(const std::string& atteso, const std::string& scritto)
+{
+    if (atteso == scritto) return {};
+    std::ostringstream s;
+    const auto a = Decodifica(atteso), b = Decodifica(scritto);
+    if (a.size() != b.size()) s << "records: " << a.size() << " expected, " << b.size() << " written\n";
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const auto& x = a[i];
+        const auto& y = b[i];
+        if (x.codice != y.codice) s << "#" << i << " code " << x.codice << " / " << y.codice << "\n";
+        if (x.conta != y.conta) s << "#" << i << " count " << x.conta << " / " << y.conta << "\n";
+        if (x.etichetta != y.etichetta) s << "#" << i << " label '" << x.etichetta << "' / '" << y.etichetta << "'\n";
+        if (x.nome1 != y.nome1 || x.nome2 != y.nome2) s << "#" << i << " names differ\n";
+        for (int k = 0; k < 21; ++k)
+            if (std::bit_cast<uint64_t>(x.v[k]) != std::bit_cast<uint64_t>(y.v[k]))
+                s << "#" << i << " " << y.etichetta << " V" << k << " " << x.v[k] << " / " << y.v[k] << "\n";
+        if (atteso.compare(i * LUNGHEZZA_RECORD_CLF_INCISIONE, LUNGHEZZA_RECORD_CLF_INCISIONE, scritto,
+                           i * LUNGHEZZA_RECORD_CLF_INCISIONE, LUNGHEZZA_RECORD_CLF_INCISIONE) != 0 &&
+            s.str().find("#" + std::to_string(i) + " ") == std::string::npos)
+            s << "#" << i << " padding bytes differ\n";
+    }
+    return s.str();
+}
+
+std::string Confronta(const char* nome, const std::string& scritto)
+{
+    const char* dati = std::getenv("VANTREL_TEST_DATA");
+    if (!dati) return "VANTREL_TEST_DATA unset";
+    const std::string percorso = std::string(dati) + "/engraving/" + nome;
+    if (std::getenv("VANTREL_RIGENERA")) ScriviFile(percorso.c_str(), scritto);
+    const std::string atteso = LeggiFile(percorso.c_str());
+    if (atteso.empty()) return "missing " + percorso;
+    return Differenze(atteso, scritto);
+}
+
+CString Cartella()
+{
+    const CString c = CartellaTest() + "clf/";
+    mkdir(c, 0755);
+    return c;
+}
+
+struct Lavoro
+{
+    std::vector<std::unique_ptr<CProfilo, EliminaProfiloIncisione>> profili;
+    CParametriIncisione par;
+    IngressoIncisione in;
+    CPercorsoIncisione percorso;
+    CProgrammaIncisione programma;
+
+    Lavoro()
+    {
+        par.Nome = "Fresa";
+        par.Utensile = "3";
+        programma.macchina = RigaDaParametri(par);
+        programma.macchina.Descrizione = "Tre assi";
+        programma.cartella = Cartella();
+        programma.disegno = "/lavori/targa ottone.qdx";
+    }
+    void Aggiungi(std::initializer_list<CEnte*> enti)
+    {
+        auto* p = new CProfilo;
+        for (CEnte* e : enti) p->Add(e);
+        p->Ricalcola(0.001);
+        profili.emplace_back(p);
+        in.disegno.push_back(p);
+    }
+    bool Scrivi()
+    {
+        if (percorso.CalcolaPercorsoIncisione(par, in) != 1) return false;
+        programma.par = &par;
+        programma.percorso = &percorso;
+        programma.macchina = [&] {
+            RigaMacchinaIncisione r = RigaDaParametri(par);
+            r.Descrizione = "Tre assi";
+            return r;
+        }();
+        programma.rettangoloTastatura = in.rettangoloTastatura;
+        programma.tastatura = in.tastatura;
+        return programma.ScriviCLFIncisione();
+    }
+    std::string File() const { return LeggiFile(programma.cartella + "ZEVFRES.CLF"); }
+};
+
+std::vector<std::string> Etichette(const std::string& file)
+{
+    std::vector<std::string> e;
+    for (const auto& r : Decodifica(file)) e.push_back(r.etichetta);
+    return e;
+}
+} // namespace
+
+TEST(ProgrammaIncisione, BufferVuoto)
+{
+    MessaggiRegistrati messaggi;
+    Lavoro l;
+    ASSERT_TRUE(l.Scrivi());
+    const std::string f = l.File();
+    ASSERT_EQ(f.size(), 19u * LUNGHEZZA_RECORD_CLF_INCISIONE);
+    const auto r = Decodifica(f);
+    EXPECT_EQ(r[0].codice, 9999);
+    EXPECT_EQ(r[0].etichetta, "targa ottone/Tre assi");
+    EXPECT_EQ(r[0].conta, 20);
+    const double directory[14] = {3, 4, 5, 6, 10, 11, 12, 12, 13, 18, 0, 1, 19, 19};
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(r[0].v[i + 1], directory[i]) << i;
+    EXPECT_EQ(r[2].etichetta, "Vantrel 9999");
+    EXPECT_EQ(r[9].codice, 888);
+    EXPECT_EQ(r[9].etichetta, "Utensile bulino");
+    EXPECT_EQ(r[9].nome1, "3");
+    EXPECT_EQ(r[16].nome2, "Kastroma: tastatura 10,11,12,1"); // cut to its 30 bytes
+    EXPECT_EQ(r[15].v[2], 10); // CAMBIO UTENSILE names the technology record
+    EXPECT_EQ(r[17].v[3], 9);  // ESEGUI TECNO names the tool record
+    EXPECT_EQ(Confronta("vuoto.CLF", f), "");
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
+
+TEST(ProgrammaIncisione, ForoSingolo)
+{
+    Lavoro l;
+    l.par.RaggioFori = 2;
+    l.Aggiungi({new CCerchio(5, 6, 1.5, 2)});
+    ASSERT_TRUE(l.Scrivi());
+    const std::string f = l.File();
+    const auto e = Etichette(f);
+    const std::vector<std::string> attese = {"POSIZIONAMENTO RAPIDO", "POSIZIONAMENTO RAPIDO", "POSIZIONAMENTO RAPIDO",
+                                             "ACCOSTAMENTO", "PRIMO ENTE", "ULTIMO ENTE", "LAVORO",
+                                             "POSIZIONAMENTO RAPIDO"};
+    ASSERT_GE(e.size(), 9 + attese.size());
+    EXPECT_EQ(std::vector<std::string>(e.begin() + 9, e.begin() + 9 + attese.size()), attese);
+    const auto r = Decodifica(f);
+    EXPECT_EQ(r[9].v[6], 1e37);   // from above everything
+    EXPECT_EQ(r[9].v[11], 1);     // kind 3 with ZMax
+    EXPECT_EQ(r[10].v[6], -1.5 + 20 + 1.5); // the retract point above the surface
+    EXPECT_EQ(r[15].v[11], 0);    // V-bit at 90 degrees: A 0
+    // Motion records: label ended by a zero, the text areas all zero.
+    const size_t o = 9 * LUNGHEZZA_RECORD_CLF_INCISIONE;
+    EXPECT_EQ(f[o + 4 + 21], '\0');
+    for (size_t k = 202; k < LUNGHEZZA_RECORD_CLF_INCISIONE; ++k) EXPECT_EQ(f[o + k], '\0') << k;
+    // Other records are blank-filled.
+    EXPECT_EQ(f[1 * LUNGHEZZA_RECORD_CLF_INCISIONE + 4 + 13], ' ');
+    EXPECT_EQ(Confronta("foro.CLF", f), "");
+}
+
+TEST(ProgrammaIncisione, AnelloEFattoreDiAvanzamento)
+{
+    Lavoro l;
+    l.par.Tolleranza = 0.5;
+    l.par.Riduzione = 100; // clamped to 90
+    l.Aggiungi({new CCerchio(0, 0, 2, 8)});
+    ASSERT_TRUE(l.Scrivi());
+    const std::string f = l.File();
+    int lavori = 0;
+    for (const auto& r : Decodifica(f))
+        if (r.etichetta == "LAVORO") {
+            ++lavori;
+            EXPECT_NEAR(r.v[7], 0.9, 1e-6); // the deepest point at 90 percent of the feed
+        }
+    EXPECT_GT(lavori, 4);
+    EXPECT_EQ(Confronta("anello.CLF", f), "");
+    double valori[11];
+    l.programma.LeggiIngombri(valori);
+    EXPECT_NEAR(valori[0], -8, 0.5); // chords at 0.5
+    EXPECT_NEAR(valori[1], 8, 1e-5);
+    EXPECT_DOUBLE_EQ(valori[10], 2);
+}
+
+TEST(ProgrammaIncisione, TastaturaEPuntiTxt)
+{
+    Lavoro l;
+    l.par.TipoTastatura = 1;
+    l.par.PassoX = 3;
+    l.par.PassoY = 2;
+    l.par.Velocita = 150.4;
+    l.in.tastatura = true;
+    l.in.rettangoloTastatura = CQuadrotto(0, 0, 30, 20);
+    l.Aggiungi({new CSegmento(CPuntoXYZ(1, 1, 1), CPuntoXYZ(29, 19, 1))});
+    ASSERT_TRUE(l.Scrivi());
+    EXPECT_EQ(SenzaCR(LeggiFile(l.programma.cartella + "punti.txt")),
+              " 1.000000\n 6.000000 150 20 0 0\n5.000000 5.000000\n15.000000 5.000000\n25.000000 5.000000\n"
+              "5.000000 15.000000\n15.000000 15.000000\n25.000000 15.000000\n");
+    const auto r = Decodifica(l.File());
+    for (const auto& x : r)
+        if (x.codice == 0 && x.etichetta == "POSIZIONAMENTO RAPIDO") {
+            EXPECT_EQ(x.conta, 12);
+        }
+    EXPECT_EQ(Confronta("tastatura.CLF", l.File()), "");
+    // Without probing no punti.txt is left.
+    Lavoro senza;
+    senza.Aggiungi({new CSegmento(CPuntoXYZ(1, 1, 1), CPuntoXYZ(29, 19, 1))});
+    ASSERT_TRUE(senza.Scrivi());
+    EXPECT_EQ(LeggiFile(senza.programma.cartella + "punti.txt"), "");
+}
+
+TEST(ProgrammaIncisione, AssiRotativiPerFacciaEModo)
+{
+    CParametriIncisione par;
+    CProgrammaIncisione p;
+    p.par = &par;
+    RigaMacchinaIncisione m;
+    const struct
+    {
+        int faccia;
+        double a, c;
+    } facce[] = {{1, 0, 0}, {2, 90, 180}, {3, 90, 0}, {4, 90, 270}, {5, 90, 90}, {6, 0, 0}};
+    for (int modo : {0, 1})
+        for (const auto& f : facce) {
+            par.TipoIncisione = modo;
+            double a = 0, c = 0;
+            bool fuori = true;
+            EXPECT_FALSE(p.CalcolaAssiRotativi(f.faccia, m, 1.0, a, c, fuori));
+            EXPECT_FALSE(fuori);
+            EXPECT_EQ(a, f.a) << modo << " " << f.faccia;
+            EXPECT_EQ(c, f.c) << modo << " " << f.faccia;
+        }
+    // Starts shift them; C stays in [0, 360).
+    m.AsseAstart = 5;
+    m.AsseCstart = 200;
+    par.TipoIncisione = 0;
+    double a = 0, c = 0;
+    bool fuori = false;
+    p.CalcolaAssiRotativi(2, m, 0, a, c, fuori);
+    EXPECT_EQ(a, 95);
+    EXPECT_EQ(c, 20);
+
+    // Mode 2 on face 1: A follows the tool angle, reversed at the limit.
+    par.TipoIncisione = 2;
+    RigaMacchinaIncisione r;
+    r.AsseAmin = -90;
+    r.AsseAmax = 90;
+    p.segnoA = 1;
+    EXPECT_FALSE(p.CalcolaAssiRotativi(1, r, M_PI / 2 + M_PI / 4, a, c, fuori));
+    EXPECT_DOUBLE_EQ(a, 45);
+    EXPECT_EQ(c, 0);
+    // 114.6 degrees: over 100, reversed to −114.6 within −200.
+    r.AsseAmin = -200;
+    r.AsseAmax = 100;
+    EXPECT_TRUE(p.CalcolaAssiRotativi(1, r, M_PI / 2 + 2.0, a, c, fuori));
+    EXPECT_FALSE(fuori);
+    EXPECT_EQ(p.segnoA, -1);
+    EXPECT_NEAR(a, -114.59155, 1e-5);
+    EXPECT_EQ(c, 180);
+    // Within 0.00002 of a limit: the limit.
+    p.segnoA = 1;
+    EXPECT_FALSE(p.CalcolaAssiRotativi(1, r, M_PI / 2 + 100.00001 * M_PI / 180, a, c, fuori));
+    EXPECT_EQ(a, 100);
+    r.AsseAmin = -10;
+    r.AsseAmax = 10;
+    p.segnoA = 1;
+    p.CalcolaAssiRotativi(1, r, M_PI / 2 + 1.0, a, c, fuori);
+    EXPECT_TRUE(fuori);
+}
+
+TEST(ProgrammaIncisione, AvvoltoConInversioneEFuoriLimiti)
+{
+    // Mode 2 around a square, the tool turning with axis A; a narrow A range reverses it.
+    Lavoro l;
+    l.par.TipoIncisione = 2;
+    l.par.AsseAmin = -200;
+    l.par.AsseAmax = 100;
+    l.par.SvincoloSpigoli = false;
+    auto* quadrato = new CProfilo;
+    quadrato->Add(new CSegmento(CPuntoXYZ(-20, -20, 0), CPuntoXYZ(20, -20, 0)));
+    quadrato->Add(new CSegmento(CPuntoXYZ(20, -20, 0), CPuntoXYZ(20, 20, 0)));
+    quadrato->Add(new CSegmento(CPuntoXYZ(20, 20, 0), CPuntoXYZ(-20, 20, 0)));
+    quadrato->Add(new CSegmento(CPuntoXYZ(-20, 20, 0), CPuntoXYZ(-20, -20, 0)));
+    quadrato->Ricalcola(0.001);
+    l.profili.emplace_back(quadrato);
+    l.in.profiloLavoro = quadrato;
+    l.in.puntiLavoro = {CPuntoXYZ(-20, -20, 0)};
+    l.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(150, 0, 1))});
+    ASSERT_TRUE(l.Scrivi());
+    const std::string f = l.File();
+    EXPECT_EQ(Decodifica(f)[7].etichetta, "Incisione Avvolta");
+    EXPECT_EQ(Confronta("avvolto.CLF", f), "");
+
+    // Axes out of their limits: the previous program stays, 62934 is shown.
+    MessaggiRegistrati messaggi;
+    Lavoro stretto;
+    stretto.par = l.par;
+    stretto.par.AsseAmin = -10;
+    stretto.par.AsseAmax = 10;
+    stretto.in.profiloLavoro = quadrato;
+    stretto.in.puntiLavoro = l.in.puntiLavoro;
+    stretto.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(150, 0, 1))});
+    EXPECT_FALSE(stretto.Scrivi());
+    EXPECT_EQ(stretto.File(), f);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+}
+
+TEST(ProgrammaIncisione, CartellaMancanteNonScriveNulla)
+{
+    MessaggiRegistrati messaggi;
+    Lavoro l;
+    l.programma.cartella = "";
+    EXPECT_FALSE(l.Scrivi());
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    l.programma.cartella = CartellaTest() + "non/esiste/";
+    EXPECT_FALSE(l.Scrivi());
+    EXPECT_EQ(messaggi.Testi().size(), 2u);
+}
