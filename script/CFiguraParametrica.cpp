@@ -231,6 +231,7 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
     m_cerca = false;
     m_etichettaCercata.Empty();
     Stato stato = Stato::NonIniziato;
+    ScegliLivelloCorrente();
     const long long limite = LeggiProfiloIntero("", "LimiteIstruzioniParametriche", LIMITE_ISTRUZIONI_PREDEFINITO);
 
     const long long lunghezza = static_cast<long long>(testo.size());
@@ -329,6 +330,21 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
         m_disegno->livelli[i]->flag |= LIVELLO_SELEZIONABILE | LIVELLO_VISIBILE;
     FineEsecuzione();
     return true;
+}
+
+void CFiguraParametrica::ScegliLivelloCorrente()
+{
+    // A template read from a file may name no current layer: the commands need one.
+    CVantrelDoc& d = *m_disegno;
+    if (d.livelloCorrente) return;
+    const int preferito = d.LivelloPreferito();
+    for (int giro = 0; giro < 2 && !d.livelloCorrente; ++giro)
+        for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) {
+            CLivello* l = d.livelli[i];
+            if (l->Sospeso() || l->numero < 0 || (giro == 0 && l->numero != preferito)) continue;
+            d.livelloCorrente = l;
+            break;
+        }
 }
 
 bool CFiguraParametrica::DirettivaImage(const CString& resto)

@@ -131,6 +131,7 @@ private:
     bool Direttiva(const CString& riga, const CString& chiave, const CString& resto, BOOL* ok, bool& fine,
                    bool& esito);
     bool DirettivaImage(const CString& resto);
+    void ScegliLivelloCorrente();
     bool DirettivaInput(const CString& resto);
     bool Salta(const CString& etichetta);
     void Ferma(UINT id, const char* testo, const char* coda, bool pulisci, bool chiudiAvanzamento);
