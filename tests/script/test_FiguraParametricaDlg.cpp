@@ -13,6 +13,8 @@
 #include "dimensions/Registra.h"
 #include "entities/CTesto.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/CWnd.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "script/CFiguraParametricaDlg.h"
@@ -186,6 +188,43 @@ TEST_F(DialogoFigura, FormulaErrataLasciaApertoEStampa)
     EXPECT_EQ(DumpFigura(*dlg.Interprete(), {}), prima);
     EXPECT_EQ(TestiModello(*dlg.Interprete()), testi);
     CliccaControllo(dlg, IDCANCEL);
+}
+
+// Buttons pressed while a run waits in its loop act on nothing; ESC stops the run with its message
+// and leaves the dialog open with its values.
+TEST_F(DialogoFigura, PulsantiDuranteUnaEsecuzione)
+{
+    ScriviFileScript(cartella + "ATTESA.PAR", "$IMAGE: PIASTRA.QDX\n$INPUT:L     100       L\n"
+                                              "$IF: L = 100 GOTO FINE\n$TRACE: WAIT = Attendere, 100\n$LABEL: A\n"
+                                              "$TRACE: UWAIT = 1\n$JUMP: A\n$LABEL: FINE\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "ATTESA.PAR").c_str()));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "70");
+    DWORD ora = 1000;
+    const GestoreOrologio orologio = ImpostaGestoreTick([&] { return ora += 100; });
+    AzzeraStatoTasti();
+    for (UINT id : {static_cast<UINT>(IDC_FP_ANTEPRIMA), static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
+        dlg.PostMessage(WM_COMMAND, id, 0);
+    const GestoreMessaggi prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) { return IDOK; });
+    // ESC comes once the queued buttons have been handled by the run's own event pass.
+    dlg.PostMessage(WM_NULL, 0, 0);
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    ImpostaGestoreMessaggi(prima);
+    ImpostaGestoreTick(orologio);
+    EXPECT_TRUE(dlg.Interprete()->Interrotta());
+    EXPECT_EQ(dlg.Interprete()->UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
+    // Nothing queued is left: the run's event pass took the buttons, and they did nothing.
+    ElaboraMessaggiInCoda();
+    EXPECT_TRUE(dlg.Aperto());
+    EXPECT_FALSE(CFiguraParametrica::EsecuzioneInCorso());
+    EXPECT_FALSE(std::filesystem::exists(cartella + "ATTESA.DAT"));
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_VALORE), CString("70"));
+    ASSERT_EQ(dlg.Interprete()->valoriConservati.size(), 1u);
+    EXPECT_EQ(dlg.Interprete()->valoriConservati[0].valore, 70.0);
+    CliccaControllo(dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.Aperto());
 }
 
 TEST_F(DialogoFigura, ComboDeiDisegni)
