@@ -10,10 +10,12 @@
 #include "dimensions/CStileQuota.h"
 #include "dimensions/Registra.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CListBox.h"
 #include "support/LocaleVirgola.h"
 #include "support/Registro.h"
 #include "tests/script/SupportoScript.h"
 #include "text/entity/RecordTesto.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
@@ -122,6 +124,31 @@ TEST_F(Script, TabellaDeiCasi)
         ++casi;
     }
     EXPECT_GE(casi, 25);
+}
+
+// "$DEBUG" shows the trace: every line, every value, and an unknown command by name.
+TEST_F(Script, TracciaEComandoSconosciuto)
+{
+    CFiguraParametrica figura;
+    BOOL ok = TRUE;
+    ASSERT_TRUE(figura.Esegui((cartella + "PRIMITIVE.PAR").c_str(), &ok));
+    auto* lista = static_cast<CListBox*>(figura.FinestraDebug().GetDlgItem(IDC_LISTA_DEBUG));
+    ASSERT_NE(lista, nullptr);
+    std::vector<std::string> righe;
+    for (int i = 0; i < lista->GetCount(); ++i) {
+        CString r;
+        lista->GetText(i, r);
+        righe.push_back(static_cast<const char*>(r));
+    }
+    EXPECT_NE(std::find(righe.begin(), righe.end(), "Unknow PIPPO"), righe.end());
+    EXPECT_NE(std::find(righe.begin(), righe.end(), "$TRACE: PIPPO = 1,2"), righe.end());
+    // A template run does not open it.
+    ScriviFileScript(cartella + "TRACCIA.PAR", "$IMAGE: MODELLO.QDX\n$DEBUG:\n$TRACE: PIPPO = 1\n");
+    CFiguraParametrica modello;
+    modello.modello = TRUE;
+    ASSERT_TRUE(modello.Esegui((cartella + "TRACCIA.PAR").c_str(), &ok));
+    EXPECT_TRUE(modello.modello);
+    EXPECT_EQ(modello.FinestraDebug().GetSafeHwnd(), nullptr);
 }
 
 // The evaluator's text and the records' values whatever the C library's decimal separator.

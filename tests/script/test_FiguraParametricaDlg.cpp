@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <QImage>
+
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "entities/CTesto.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -225,6 +229,27 @@ TEST_F(DialogoFigura, PulsantiDuranteUnaEsecuzione)
     EXPECT_EQ(dlg.Interprete()->valoriConservati[0].valore, 70.0);
     CliccaControllo(dlg, IDCANCEL);
     EXPECT_FALSE(dlg.Aperto());
+}
+
+// The open dialog's preview: the template drawn into the rectangle; no file, an empty picture.
+TEST_F(DialogoFigura, AnteprimaNelDialogoDeiFile)
+{
+    auto colori = [&](const char* percorso) {
+        QImage immagine(200, 150, QImage::Format_RGB32);
+        immagine.fill(Qt::white);
+        {
+            CPaintDC dc(&immagine);
+            AnteprimaFiguraParametrica(&dc, percorso, CRect(0, 0, 200, 150), nullptr, CRect());
+        }
+        std::set<QRgb> visti;
+        for (int y = 0; y < immagine.height(); y += 3)
+            for (int x = 0; x < immagine.width(); x += 3) visti.insert(immagine.pixel(x, y));
+        return visti.size();
+    };
+    EXPECT_GT(colori((cartella + "PIASTRA.PAR").c_str()), 4u);
+    EXPECT_GE(colori(""), 1u);
+    EXPECT_FALSE(CFiguraParametrica::EsecuzioneInCorso());
+    EXPECT_TRUE(messaggi.Testi().empty());
 }
 
 TEST_F(DialogoFigura, ComboDeiDisegni)
