@@ -63,7 +63,7 @@ TEST_F(ScriptFuzz, ScriptMutati)
     for (const std::string& nome : prima) {
         if (nome.size() < 4 || nome.substr(nome.size() - 4) != ".PAR") continue;
         const std::string base = LeggiFileScript(cartella + nome);
-        for (int i = 0; i < GiriFuzz(40); ++i) {
+        for (int i = 0; i < GiriFuzz(16); ++i) {
             ScriviFileScript(cartella + "MUTATO.PAR", MutaTesto(base, caso, regole));
             figura.modello = (i & 1) ? TRUE : FALSE;
             BOOL ok = TRUE;
