@@ -678,7 +678,41 @@ void CFiguraParametricaDlg::OnSelchangeCombo()
 
 void CFiguraParametricaDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    CWnd* area = GetDlgItem(IDC_FP_ANTEPRIMA_AREA);
+    if (area && !Occupato()) {
+        CRect r;
+        area->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if (r.PtInRect(point)) SelezionaDaTesto(point);
+    }
     CDialogoBase::OnLButtonDown(nFlags, point);
+}
+
+void CFiguraParametricaDlg::SelezionaDaTesto(CPoint punto)
+{
+    CFiguraParametrica& f = *m_pFigura;
+    CVantrelDoc& doc = *f.Disegno();
+    // The preview is drawn through the drawing's own transform, in the dialog's client points.
+    CPuntoXYZ mondo = doc.scalaDocumento.SchermoAMondoInPunto(punto.x, punto.y);
+    CLivello* livello = nullptr;
+    CEnte* testo = doc.CercaEnte(mondo, nullptr, ENTE_TESTO | ENTE_TESTODWG, 1, false, -1, false, false, 0, 0, -1,
+                                 &livello);
+    if (!testo) return;
+    CString cercato;
+    for (int i = 0; cercato.IsEmpty() && i < f.numeroRecord; ++i) {
+        const RecordFigura& rec = f.record[i];
+        if (rec.livelloModello < 0 || rec.livelloModello >= doc.livelli.GetSize()) continue;
+        const CLivello* l = doc.livelli[rec.livelloModello];
+        if (rec.enteModello >= 0 && rec.enteModello < l->enti.GetSize() && l->enti[rec.enteModello] == testo)
+            cercato = rec.nome;
+    }
+    if (cercato.IsEmpty() && testo->Tipo() == ENTE_TESTO) cercato = static_cast<CTesto*>(testo)->testo;
+    if (cercato.IsEmpty()) return;
+    LVFINDINFO trova{};
+    trova.flags = LVFI_STRING | LVFI_PARTIAL;
+    trova.psz = cercato;
+    const int riga = m_Lista.FindItem(&trova, -1);
+    if (riga >= 0) SelezionaRiga(riga);
 }
 
 void CFiguraParametricaDlg::OnBlocco()

@@ -81,6 +81,8 @@ private:
     void RidisegnaAnteprima();
     void SelezionaRiga(int riga);
     void AggiornaTestiModello(const CString& etichetta, const CString& valore);
+    // The row of the input whose template text lies at the point of the preview.
+    void SelezionaDaTesto(CPoint punto);
     // No handler acts while a run is going on (ESC handles window events during it).
     bool Occupato() const { return CFiguraParametrica::EsecuzioneInCorso(); }
 

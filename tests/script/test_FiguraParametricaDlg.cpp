@@ -129,6 +129,14 @@ TEST_F(DialogoFigura, ValoriAnteprimaEInvio)
     EXPECT_EQ(TestiModello(f), (std::vector<CString>{"L", "H"}));
     ImpostaTestoControllo(dlg, IDC_FP_VALORE, "80");
 
+    // A click on the template's text "H" in the preview selects its row.
+    {
+        CVantrelDoc& d = *f.Disegno();
+        int sx = 0, sy = 0;
+        d.scalaDocumento.MondoASchermoIntero(110, 28, &sx, &sy);
+        ClicMouse(dlg, CPoint(sx, sy));
+    }
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("H"));
     // The second input's description is a list: the value picks its word.
     lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("H"));
