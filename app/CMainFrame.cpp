@@ -50,6 +50,7 @@
 #include "ui/InserimentoTesto.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/barre/BarraProprieta.h"
+#include "script/CFiguraParametricaDlg.h"
 
 // The dimension-style sheet on a copy of the style (its header's string ids meet the library dialog's).
 INT_PTR ModificaStileQuota(CStileQuota& stile, CArrayLivelli* livelli, CWnd* pParentWnd);
@@ -164,6 +165,7 @@ CMainFrame::~CMainFrame()
     EntiComposti().riempiComboLivelli = nullptr;
     ServiziDellaVista().riempiComboLivelli = nullptr;
     TestiPulsanti() = nullptr;
+    if (DialogoFigura) FiguraParametricaPronta() = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -1368,7 +1370,7 @@ void CMainFrame::OnMostraBarra(UINT id)
         }
     if (id == 32953 && BarraLivelli) ShowControlBar(BarraLivelli.get(), !BarraLivelli->IsWindowVisible(), FALSE);
     else if (id == 32954) ApriFontTesto(nullptr);
-    else if (id == 32955) FunzioneMancante(id);
+    else if (id == 32955) DialogoFiguraParametrica().ApriFigura("");
 }
 
 void CMainFrame::OnAggiornaMostraBarra(CCmdUI* pCmdUI)

@@ -24,6 +24,7 @@ class CDialogoImportaBlocchi;
 class CDialogoLeggiCarattere;
 class CDialogoScriviCarattere;
 class CDialogoTesto;
+class CFiguraParametricaDlg;
 class CVantrelDoc;
 class CVantrelView;
 
@@ -59,6 +60,10 @@ public:
     std::unique_ptr<CDialogoTesto> DialogoTesto;
     std::unique_ptr<CDialogoScriviCarattere> DialogoScriviCarattere;
     std::unique_ptr<CDialogoLeggiCarattere> DialogoLeggiCarattere;
+    // The parametric figure dialog (modeless), made at its first use; its interpreter's drawing is
+    // the figure that 1028 inserts.
+    std::unique_ptr<CFiguraParametricaDlg> DialogoFigura;
+    CFiguraParametricaDlg& DialogoFiguraParametrica();
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
     CComboBox ComboStiliCampiture;

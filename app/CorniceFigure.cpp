@@ -10,6 +10,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "platform/ui/CWinApp.h"
+#include "script/CFiguraParametricaDlg.h"
 
 namespace {
 
@@ -80,10 +81,13 @@ void CMainFrame::InserisciFiguraParametrica()
         }
     }
     if (!aperto && doc->annulla.IsOpen()) doc->annulla.Close();
+    // An empty figure places nothing, not even an empty block.
+    if (blocco && blocco->enti.GetSize() == 0) return;
     for (int t = 0; t < 16; ++t)
         if (!sorgente.testiDocumento[t].IsEmpty()) doc->testiDocumento[t] = sorgente.testiDocumento[t];
     // With the figure in one block, the block is what is dragged into place.
     if (blocco) {
+        if (figura.marcaBlocco) figura.marcaBlocco(*blocco);
         blocco->Ricalcola();
         m.AggiungiATrascinamento(blocco.release(), false);
     }
@@ -99,6 +103,20 @@ void CMainFrame::InserisciFiguraParametrica()
         m.ScegliPuntoRiferimento(m.PuntoRiferimento, m.ModoTrascinamento != 0, false);
     }
     if (CVantrelView* vista = VistaAttiva()) m.DisegnaAnteprima(vista, true, true);
+}
+
+CFiguraParametricaDlg& CMainFrame::DialogoFiguraParametrica()
+{
+    if (!DialogoFigura) {
+        DialogoFigura = std::make_unique<CFiguraParametricaDlg>(this);
+        FiguraParametricaPronta() = [this] {
+            CFiguraParametrica* f = DialogoFigura->Interprete();
+            FiguraPronta pronta{f->Disegno(), f->pivotImpostato != FALSE, f->pivot.x, f->pivot.y, nullptr};
+            pronta.marcaBlocco = [f](CBlocco& blocco) { f->MarcaBlocco(&blocco); };
+            return pronta;
+        };
+    }
+    return *DialogoFigura;
 }
 
 void CMainFrame::FotogrammaPronto()

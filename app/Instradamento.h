@@ -102,6 +102,8 @@ struct FiguraPronta
     class CVantrelDoc* disegno = nullptr;
     bool conBase = false;
     double baseX = 0, baseY = 0;
+    // Marks the block that gathers the figure ("ParametricheInBlocchi") as a parametric one.
+    std::function<void(class CBlocco&)> marcaBlocco;
 };
 std::function<FiguraPronta()>& FiguraParametricaPronta();
 // The camera frame ready (filled by the acquisition part): into the calibration dialog while it is

@@ -1,0 +1,281 @@
+// The dialog "Figura parametrica" driven through its controls: the list, the value typed with the
+// template's texts following it, the choice text, the preview, OK, Enter, printing.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <QImage>
+
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "blocks/Registra.h"
+#include "construction/Registra.h"
+#include "dimensions/Registra.h"
+#include "entities/CTesto.h"
+#include "geometry/RegoleNumeriche.h"
+#include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "script/CFiguraParametricaDlg.h"
+#include "support/Registro.h"
+#include "tests/script/SupportoScript.h"
+#include "text/entity/RecordTesto.h"
+
+namespace {
+
+int PaginePdfFigura(const std::string& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    if (!p.waitForFinished(20000)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The template: a frame and one text per input, written with its name.
+bool ScriviModelloPiastra(const std::string& percorso)
+{
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    doc.ImpostaLivelloCorrente(0);
+    doc.AggiungiEnte(new CSegmento(0, 0, 0, 100, 0, 0));
+    doc.AggiungiEnte(new CSegmento(100, 0, 0, 100, 50, 0));
+    doc.AggiungiEnte(new CTesto(40, -8, "L", "DejaVu Sans", 400, 0, 20));
+    doc.AggiungiEnte(new CTesto(104, 20, "H", "DejaVu Sans", 400, 0, 20));
+    return doc.ScriviDisegno(percorso.c_str(), 0xFFFF, true);
+}
+
+std::vector<CString> TestiModello(CFiguraParametrica& f)
+{
+    std::vector<CString> v;
+    CVantrelDoc& d = *f.Disegno();
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j) {
+            CEnte* e = d.livelli[i]->enti[j];
+            if (!e->Cancellato() && e->Tipo() == ENTE_TESTO) v.push_back(static_cast<CTesto*>(e)->testo);
+        }
+    return v;
+}
+
+class DialogoFigura : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegistraBlocchi();
+        RegistraQuote();
+        RegistraCostruzioni();
+        RegistraTesti();
+    }
+    void SetUp() override
+    {
+        SvuotaRegistroSoftware();
+        profilo.SetRegistryKey("ProvaDialogoFigura");
+        cartella = std::string(static_cast<const char*>(CartellaTest())) +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::create_directories(cartella);
+        ASSERT_TRUE(ScriviModelloPiastra(cartella + "PIASTRA.QDX"));
+        ScriviFileScript(cartella + "PIASTRA.PAR",
+                         "$IMAGE: PIASTRA.QDX\n$CAPTION: Piastra\n"
+                         "$INPUT:L     100       L         Larghezza\n"
+                         "$INPUT:H     50        H         uno,due,tre\n"
+                         "$VARIABLE:M\n$FORMULA: M = L / 2\n"
+                         "$TRACE: LINE = 0 , 0 , L , 0\n$TRACE: LINE = L , 0 , L , H\n$TRACE: PIVOT = M , 0\n");
+        ScriviFileScript(cartella + "ERRATA.PAR", "$IMAGE: PIASTRA.QDX\n$INPUT:L     100       L\n"
+                                                  "$FORMULA: L = L / 0\n$TRACE: LINE = 0,0,1,1\n");
+        ImpostaSeparatori(',', '.');
+    }
+    void TearDown() override { ImpostaSeparatori('.', ','); }
+    // Pictures stay in the build folder, to be looked at.
+    std::string Immagine(const char* nome) const { return (std::filesystem::current_path() / nome).string(); }
+
+    CProfiloApplicazione profilo{"Vantrel"};
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    std::string cartella;
+};
+
+TEST_F(DialogoFigura, ValoriAnteprimaEInvio)
+{
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "PIASTRA.PAR").c_str()));
+    ASSERT_TRUE(dlg.Aperto());
+    CFiguraParametrica& f = *dlg.Interprete();
+    EXPECT_TRUE(f.modello);
+    CString titolo;
+    dlg.GetWindowText(titolo);
+    EXPECT_EQ(titolo, CString("Figura Parametrica PIASTRA"));
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_NOME_FILE), CString("PIASTRA.PAR"));
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    EXPECT_EQ(lista->GetItemText(0, 1), CString("100,00"));
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("L"));
+    EXPECT_TRUE(SalvaImmagineFinestra(dlg, Immagine("figura_modello.png").c_str()));
+
+    // A point typed with the comma separator becomes a comma; the template's text follows.
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "12.5");
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_VALORE), CString("12,5"));
+    EXPECT_EQ(lista->GetItemText(0, 1), CString("12,5"));
+    EXPECT_EQ(TestiModello(f), (std::vector<CString>{"12,5", "H"}));
+    EXPECT_GE(f.record[0].livelloModello, 0);
+    // An empty value gives the text its name back.
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "");
+    EXPECT_EQ(TestiModello(f), (std::vector<CString>{"L", "H"}));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "80");
+
+    // A click on the template's text "H" in the preview selects its row.
+    {
+        CVantrelDoc& d = *f.Disegno();
+        int sx = 0, sy = 0;
+        d.scalaDocumento.MondoASchermoIntero(110, 28, &sx, &sy);
+        ClicMouse(dlg, CPoint(sx, sy));
+    }
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("H"));
+    // The second input's description is a list: the value picks its word.
+    lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("H"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "2");
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_SCELTA), CString("DUE"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "4");
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_SCELTA), CString("UNO,DUE,TRE"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "30");
+
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    for (const CString& t : messaggi.Testi()) ADD_FAILURE() << static_cast<const char*>(t);
+    ASSERT_TRUE(dlg.Aperto());
+    EXPECT_FALSE(f.modello);
+    EXPECT_EQ(DumpFigura(f, {}), "E 2 L13 c000000 0.000 0.000 80.000 0.000\nE 2 L13 c000000 80.000 0.000 80.000 30.000\n"
+                                 "P 40.000 0.000\n");
+    EXPECT_TRUE(SalvaImmagineFinestra(dlg, Immagine("figura_anteprima.png").c_str()));
+
+    // Enter in the value field of the last row draws the figure and goes back to row 0.
+    dlg.GetDlgItem(IDC_FP_VALORE)->SetFocus();
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(lista->GetItemText(0, 0), TestoControllo(dlg, IDC_FP_ETICHETTA));
+    EXPECT_FALSE(f.modello);
+
+    // OK on the button: values written after the run, the dialog stays (minimised) with them.
+    dlg.GetDlgItem(IDOK)->SetFocus();
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(dlg.Aperto());
+    EXPECT_EQ(LeggiFileScript(cartella + "PIASTRA.DAT"), "80.000000\r\n30.000000\r\n40.000000\r\n");
+    EXPECT_TRUE(messaggi.Testi().empty());
+    CliccaControllo(dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.Aperto());
+}
+
+TEST_F(DialogoFigura, FormulaErrataLasciaApertoEStampa)
+{
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "ERRATA.PAR").c_str()));
+    dlg.GetDlgItem(IDOK)->SetFocus();
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(dlg.Aperto());
+    EXPECT_FALSE(dlg.RisultatoEsecuzione());
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(CString(messaggi.Testi()[0]).Find("MATH ERROR"), -1);
+    // The next paint brings the template back.
+    dlg.UpdateWindow();
+    dlg.SendMessage(WM_PAINT, 0, 0);
+    EXPECT_TRUE(dlg.Interprete()->modello);
+    EXPECT_TRUE(dlg.RisultatoEsecuzione());
+
+    // Printing leaves the private drawing as it was.
+    const std::string prima = DumpFigura(*dlg.Interprete(), {});
+    const std::vector<CString> testi = TestiModello(*dlg.Interprete());
+    const std::string pdf = cartella + "figura.pdf";
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        auto& p = dynamic_cast<CPrintDialog&>(w);
+        p.StampaSuPdf(pdf.c_str());
+        p.EndDialog(IDOK);
+    });
+    CliccaControllo(dlg, IDC_FP_STAMPA);
+    EXPECT_EQ(PaginePdfFigura(pdf), 1);
+    EXPECT_EQ(DumpFigura(*dlg.Interprete(), {}), prima);
+    EXPECT_EQ(TestiModello(*dlg.Interprete()), testi);
+    CliccaControllo(dlg, IDCANCEL);
+}
+
+// Buttons pressed while a run waits in its loop act on nothing; ESC stops the run with its message
+// and leaves the dialog open with its values.
+TEST_F(DialogoFigura, PulsantiDuranteUnaEsecuzione)
+{
+    ScriviFileScript(cartella + "ATTESA.PAR", "$IMAGE: PIASTRA.QDX\n$INPUT:L     100       L\n"
+                                              "$IF: L = 100 GOTO FINE\n$TRACE: WAIT = Attendere, 100\n$LABEL: A\n"
+                                              "$TRACE: UWAIT = 1\n$JUMP: A\n$LABEL: FINE\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "ATTESA.PAR").c_str()));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "70");
+    DWORD ora = 1000;
+    const GestoreOrologio orologio = ImpostaGestoreTick([&] { return ora += 100; });
+    AzzeraStatoTasti();
+    for (UINT id : {static_cast<UINT>(IDC_FP_ANTEPRIMA), static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
+        dlg.PostMessage(WM_COMMAND, id, 0);
+    const GestoreMessaggi prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) { return IDOK; });
+    // ESC comes once the queued buttons have been handled by the run's own event pass.
+    dlg.PostMessage(WM_NULL, 0, 0);
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    ImpostaGestoreMessaggi(prima);
+    ImpostaGestoreTick(orologio);
+    EXPECT_TRUE(dlg.Interprete()->Interrotta());
+    EXPECT_EQ(dlg.Interprete()->UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
+    // Nothing queued is left: the run's event pass took the buttons, and they did nothing.
+    ElaboraMessaggiInCoda();
+    EXPECT_TRUE(dlg.Aperto());
+    EXPECT_FALSE(CFiguraParametrica::EsecuzioneInCorso());
+    EXPECT_FALSE(std::filesystem::exists(cartella + "ATTESA.DAT"));
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_VALORE), CString("70"));
+    ASSERT_EQ(dlg.Interprete()->valoriConservati.size(), 1u);
+    EXPECT_EQ(dlg.Interprete()->valoriConservati[0].valore, 70.0);
+    CliccaControllo(dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.Aperto());
+}
+
+// The open dialog's preview: the template drawn into the rectangle; no file, an empty picture.
+TEST_F(DialogoFigura, AnteprimaNelDialogoDeiFile)
+{
+    auto colori = [&](const char* percorso) {
+        QImage immagine(200, 150, QImage::Format_RGB32);
+        immagine.fill(Qt::white);
+        {
+            CPaintDC dc(&immagine);
+            AnteprimaFiguraParametrica(&dc, percorso, CRect(0, 0, 200, 150), nullptr, CRect());
+        }
+        std::set<QRgb> visti;
+        for (int y = 0; y < immagine.height(); y += 3)
+            for (int x = 0; x < immagine.width(); x += 3) visti.insert(immagine.pixel(x, y));
+        return visti.size();
+    };
+    EXPECT_GT(colori((cartella + "PIASTRA.PAR").c_str()), 4u);
+    EXPECT_GE(colori(""), 1u);
+    EXPECT_FALSE(CFiguraParametrica::EsecuzioneInCorso());
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
+
+TEST_F(DialogoFigura, ComboDeiDisegni)
+{
+    std::filesystem::create_directories(cartella + "disegni");
+    for (const char* nome : {"a.qdx", "b.DXF", "c.dwg", "d.txt"}) ScriviFileScript(cartella + "disegni/" + nome, "x");
+    std::filesystem::create_directories(cartella + "disegni/sotto.qdx");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "PIASTRA.PAR").c_str()));
+    // Without its separator the folder still lists its own files.
+    dlg.RiempiComboDisegni((cartella + "disegni").c_str());
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_FP_COMBO));
+    ASSERT_EQ(combo->GetCount(), 3);
+    CString t;
+    combo->GetLBText(1, t);
+    EXPECT_EQ(t, CString("b.DXF"));
+    EXPECT_EQ(combo->GetItemData(1), 3u);
+    CliccaControllo(dlg, IDCANCEL);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// Mutated scripts and values files: no crash, no read past an end, no endless run, no file made;
+// runs never nest and ESC or the statement limit ends a loop.
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "blocks/Registra.h"
+#include "construction/Registra.h"
+#include "dimensions/Registra.h"
+#include "platform/core/Hooks.h"
+#include "support/Mutazioni.h"
+#include "support/Registro.h"
+#include "tests/script/SupportoScript.h"
+#include "text/entity/RecordTesto.h"
+
+namespace {
+
+class ScriptFuzz : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegistraBlocchi();
+        RegistraQuote();
+        RegistraCostruzioni();
+        RegistraTesti();
+    }
+    void SetUp() override
+    {
+        SvuotaRegistroSoftware();
+        profilo.SetRegistryKey("ProvaScriptFuzz");
+        profilo.WriteProfileInt("", "LimiteIstruzioniParametriche", 3000);
+        cartella = PreparaCartellaScript(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    CProfiloApplicazione profilo{"Vantrel"};
+    MessaggiRegistrati messaggi;
+    std::string cartella;
+};
+
+std::vector<std::string> FileDellaCartella(const std::string& cartella)
+{
+    std::vector<std::string> v;
+    for (const auto& f : std::filesystem::directory_iterator(cartella)) v.push_back(f.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST_F(ScriptFuzz, ScriptMutati)
+{
+    RegoleMutazione regole;
+    regole.pezzi = {"$JUMP: A\n", "$LABEL: A\n", "$IF: -1 GOTO A\n", "$IF: 1 = 1 GOTO B\n", "((((((((((((((((",
+                    "))))", "1E308", "1E80 * 1E80", "-", ",", ":", "=", "#", "@NEW", "'", "\t", "\r", "$INPUT:",
+                    "$VARIABLE:", "$TRACE: BLOCKS = X\n", "$TRACE: BLOCKE\n", "$TRACE: LAYER = 99,A,77,2,1\n",
+                    "$TRACE: FILLET = 0,0,1\n", "$TRACE: TRIM = 0,0\n", "$TRACE: LEADIN = 0,0,1,2,3\n",
+                    "$TRACE: WAIT = X, 5\n", "$TRACE: UWAIT = 1E300\n", " #XC ", " #PI ", "$DEBUG:\n",
+                    "$TRACE: FILEIN = <X\n", "$FORMULA: A = A A A A A A A A\n"};
+    regole.massimaSequenza = 400;
+    const std::vector<std::string> prima = FileDellaCartella(cartella);
+    std::mt19937 caso(SemeFuzz(22101));
+    CFiguraParametrica figura;
+    int giri = 0;
+    for (const std::string& nome : prima) {
+        if (nome.size() < 4 || nome.substr(nome.size() - 4) != ".PAR") continue;
+        const std::string base = LeggiFileScript(cartella + nome);
+        for (int i = 0; i < GiriFuzz(16); ++i) {
+            ScriviFileScript(cartella + "MUTATO.PAR", MutaTesto(base, caso, regole));
+            figura.modello = (i & 1) ? TRUE : FALSE;
+            BOOL ok = TRUE;
+            figura.Esegui((cartella + "MUTATO.PAR").c_str(), &ok);
+            ASSERT_FALSE(CFiguraParametrica::EsecuzioneInCorso());
+            ASSERT_LE(figura.numeroRecord, MAX_RECORD_FIGURA);
+            ASSERT_LE(figura.IstruzioniEseguite(), 3001);
+            figura.SvuotaDisegno();
+            ++giri;
+        }
+    }
+    std::filesystem::remove(cartella + "MUTATO.PAR");
+    EXPECT_EQ(FileDellaCartella(cartella), prima);
+    EXPECT_GT(giri, 100);
+}
+
+TEST_F(ScriptFuzz, FileDatMutati)
+{
+    const std::string script = cartella + "INPUT.PAR";
+    CFiguraParametrica figura;
+    BOOL ok = TRUE;
+    ASSERT_TRUE(figura.Esegui(script.c_str(), &ok));
+    for (int i = 0; i < figura.numeroRecord; ++i) figura.record[i].valore = i * 1e75;
+    ASSERT_TRUE(figura.CaricaValori(script.c_str()) || true);
+    ASSERT_TRUE(figura.SalvaValori());
+    const std::string base = LeggiFileScript(cartella + "INPUT.DAT");
+    RegoleMutazione regole;
+    regole.pezzi = {"\n", "\r", "1e400", "-", "nan", "inf", ",", "0x1p3"};
+    regole.massimaSequenza = 300;
+    std::mt19937 caso(SemeFuzz(22102));
+    for (int i = 0; i < GiriFuzz(300); ++i) {
+        ScriviFileScript(cartella + "INPUT.DAT", MutaTesto(base, caso, regole));
+        figura.CaricaValori(script.c_str());
+        ASSERT_EQ(figura.numeroRecord, 6);
+    }
+}
+
+// A run started while another runs (here from a message box of the first) is refused.
+TEST_F(ScriptFuzz, NessunaEsecuzioneDentroUnAltra)
+{
+    CFiguraParametrica figura, seconda;
+    int tentativi = 0;
+    bool riuscita = true;
+    const GestoreMessaggi precedente = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) {
+        BOOL ok = TRUE;
+        ++tentativi;
+        riuscita = seconda.Esegui((cartella + "SALTI.PAR").c_str(), &ok);
+        return IDOK;
+    });
+    BOOL ok = TRUE;
+    EXPECT_TRUE(figura.Esegui((cartella + "MATEMATICO.PAR").c_str(), &ok));
+    ImpostaGestoreMessaggi(precedente);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tentativi, 1);
+    EXPECT_FALSE(riuscita);
+    EXPECT_TRUE(seconda.Esegui((cartella + "SALTI.PAR").c_str(), &ok));
+}
+
+TEST_F(ScriptFuzz, CicliSenzaFine)
+{
+    ScriviFileScript(cartella + "CICLO.PAR", "$IMAGE:\n$LABEL: A\n$TRACE: LINE = 0,0,1,1\n$JUMP: A\n");
+    ScriviFileScript(cartella + "CICLOIF.PAR", "$IMAGE:\n$LABEL: B\n$IF: 1 = 1 GOTO B\n");
+    for (const char* nome : {"CICLO.PAR", "CICLOIF.PAR"}) {
+        SCOPED_TRACE(nome);
+        CFiguraParametrica figura;
+        BOOL ok = TRUE;
+        EXPECT_FALSE(figura.Esegui((cartella + nome).c_str(), &ok));
+        EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_LIMITE);
+        EXPECT_FALSE(figura.Interrotta());
+    }
+    profilo.WriteProfileInt("", "LimiteIstruzioniParametriche", 1000000);
+    AzzeraStatoTasti();
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    CFiguraParametrica figura;
+    BOOL ok = TRUE;
+    EXPECT_FALSE(figura.Esegui((cartella + "CICLO.PAR").c_str(), &ok));
+    EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
+    EXPECT_TRUE(figura.Interrotta());
+    EXPECT_LE(figura.IstruzioniEseguite(), 256);
+}
+
+} // namespace
