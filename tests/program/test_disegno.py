@@ -23,6 +23,15 @@ class Disegno(ProvaProgramma):
         self.assertTrue(self.nessuna_domanda(p, 1), "no question at a plain start")
         self.schermo.attiva(cornice)
 
+        # ? > Informazioni su: the menu bar's last menu, left of the first.
+        self.schermo.tasti("alt+f", "Left", "Return")
+        informazioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Informazioni su", p.pid), "About")
+        self.schermo.schermata("program_informazioni")
+        self.schermo.attiva(informazioni[0])
+        # OK closes it; the drawing steps below need the frame's keys again.
+        self.schermo.tasti("Return")
+        self.schermo.attiva(cornice)
+
         # A line by the menu: Crea > Linee > Due punti, from the keyboard; Esc ends the command.
         self.linea_da_menu(cornice, 0)
         self.linea_da_menu(cornice, 60)
