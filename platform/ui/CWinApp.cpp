@@ -646,6 +646,10 @@ int AfxWinMain(int argc, char** argv)
 {
     std::unique_ptr<QApplication> qa;
     if (!QCoreApplication::instance()) qa = std::make_unique<QApplication>(argc, argv);
+    // The run ends when the main window is destroyed (AfxPostQuitMessage), as the system's does.
+    // Qt's own rule would end it when a message box closes while the window manager's close of
+    // the main window is still being handled: Cancel in "save the changes?" would quit.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Qt takes the user's locale into the C library; numbers in files are read and written with a point.
     std::setlocale(LC_NUMERIC, "C");
     CWinApp* app = AfxGetApp();

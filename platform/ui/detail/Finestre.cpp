@@ -487,7 +487,8 @@ bool FiltroEventi::eventFilter(QObject* oggetto, QEvent* evento)
     }
     Profondita p;
     if (!TraduciEvento(h, oggetto, evento)) return false;
-    evento->accept();
+    // A close stays refused: WM_CLOSE destroyed the window if it was to go ("Cancel" keeps it).
+    if (evento->type() != QEvent::Close) evento->accept();
     return true;
 }
 

@@ -1,0 +1,290 @@
+"""The built program driven as a user drives it: a virtual X server with a window manager, real key
+presses and clicks (xdotool), judged by the files it writes, the windows it shows and screenshots.
+No test hook: what the user meets is what is tested."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAMMA = os.environ.get("VANTREL_PROGRAMMA", "")
+ARTEFATTI = os.environ.get("VANTREL_ARTEFATTI", os.path.join(tempfile.gettempdir(), "vantrel-program"))
+# A loaded machine with a sanitized build starts slowly: every wait polls up to this long.
+ATTESA = float(os.environ.get("VANTREL_ATTESA", "120"))
+
+
+def attendi(condizione, descrizione, limite=None):
+    """Polls until the condition gives a true value and returns it; fails after the limit."""
+    fine = time.monotonic() + (limite or ATTESA)
+    while True:
+        valore = condizione()
+        if valore:
+            return valore
+        if time.monotonic() > fine:
+            raise AssertionError("not seen in time: " + descrizione)
+        time.sleep(0.2)
+
+
+class Schermo:
+    """Xvfb and openbox on a free display, both ended on close."""
+
+    def __init__(self, larghezza=1280, altezza=1024):
+        self.processi = []
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (larghezza, altezza), "-nolisten", "tcp",
+             "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processi.append(self.xvfb)
+        os.close(w)
+        numero = b""
+        with os.fdopen(r, "rb") as f:
+            while not numero.endswith(b"\n"):
+                c = f.read(1)
+                if not c:
+                    break
+                numero += c
+        if not numero.strip():
+            self.chiudi()
+            raise AssertionError("Xvfb did not start")
+        self.display = ":" + numero.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.processi.append(wm)
+        attendi(lambda: "window id" in self.uscita(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), "openbox")
+
+    def uscita(self, comando):
+        p = subprocess.run(comando, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        return p.stdout.decode("utf-8", "replace")
+
+    def esegui(self, *comando):
+        subprocess.run(list(comando), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60, check=False)
+
+    def finestre(self, nome, pid=None):
+        """The visible windows whose title matches the regular expression."""
+        comando = ["xdotool", "search", "--onlyvisible"]
+        if pid:
+            comando += ["--pid", str(pid)]
+        comando += ["--name", nome]
+        return [int(x) for x in self.uscita(comando).split()]
+
+    def titolo(self, finestra):
+        return self.uscita(["xdotool", "getwindowname", str(finestra)]).strip()
+
+    def geometria(self, finestra):
+        """(x, y, width, height), None for a window gone."""
+        testo = self.uscita(["xdotool", "getwindowgeometry", "--shell", str(finestra)])
+        valori = dict(re.findall(r"(\w+)=(\d+)", testo))
+        if not all(k in valori for k in ("X", "Y", "WIDTH", "HEIGHT")):
+            return None
+        return tuple(int(valori[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def attiva(self, finestra):
+        self.esegui("xdotool", "windowactivate", "--sync", str(finestra))
+
+    def tasti(self, *tasti):
+        for t in tasti:
+            self.esegui("xdotool", "key", "--clearmodifiers", t)
+            time.sleep(0.15)
+
+    def scrivi(self, testo):
+        self.esegui("xdotool", "type", "--delay", "40", testo)
+
+    def clic(self, x, y, pulsante=1):
+        self.esegui("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.1)
+        self.esegui("xdotool", "click", str(pulsante))
+        time.sleep(0.2)
+
+    def schermata(self, nome):
+        os.makedirs(ARTEFATTI, exist_ok=True)
+        percorso = os.path.join(ARTEFATTI, nome + ".png")
+        self.esegui("import", "-window", "root", percorso)
+        return percorso
+
+    def pixel(self, png):
+        """The screenshot as (width, height, rgb bytes)."""
+        dati = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+        parti = dati.split(maxsplit=4)
+        return int(parti[1]), int(parti[2]), parti[4]
+
+    def chiudi(self):
+        for p in reversed(self.processi):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+def colori_in(pixel, rettangolo):
+    """The count of each colour inside the rectangle (x, y, w, h) of a screenshot."""
+    larghezza, altezza, rgb = pixel
+    x0, y0, w, h = rettangolo
+    conti = {}
+    for y in range(max(0, y0), min(altezza, y0 + h)):
+        riga = rgb[(y * larghezza + max(0, x0)) * 3:(y * larghezza + min(larghezza, x0 + w)) * 3]
+        for i in range(0, len(riga), 3):
+            c = riga[i:i + 3]
+            conti[c] = conti.get(c, 0) + 1
+    return conti
+
+
+def righe_segmenti(percorso):
+    """The segment records of a drawing file."""
+    with open(percorso, errors="replace") as f:
+        return [r.strip() for r in f if r.startswith("2,")]
+
+
+# A drawing as the program writes one: two layers, four lines.
+DISEGNO = ("*** MIRKOL v 2.0/1998 ***\n"
+           "200,1,43,1,0,14,Uno\n"
+           "200,2,43,1,0,12,Due\n"
+           "2,0,0,400,0,14,1,1,1\n"
+           "2,400,0,400,250,14,1,1,1\n"
+           "2,400,250,0,250,14,1,1,1\n"
+           "2,0,250,0,0,12,1,1,2\n")
+
+
+class ProvaProgramma(unittest.TestCase):
+    """One X server and one settings folder per test."""
+
+    def setUp(self):
+        if not PROGRAMMA or not os.access(PROGRAMMA, os.X_OK):
+            self.skipTest("program not built: " + PROGRAMMA)
+        for strumento in ("Xvfb", "openbox", "xdotool", "xprop", "import"):
+            if not shutil.which(strumento):
+                self.fail(strumento + " missing: run scripts/deps")
+        self.cartella = tempfile.mkdtemp(prefix="vantrel-program-")
+        self.schermo = Schermo()
+        self.programmi = []
+        self.avvisi_componente = []
+        self.logs = []
+
+    def tearDown(self):
+        # The screen as the test left it, for a person to look at.
+        self.schermo.schermata("program_fine_" + self._testMethodName)
+        for p in self.programmi:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        self.schermo.chiudi()
+        for log in self.logs:
+            log.close()
+        shutil.rmtree(self.cartella, ignore_errors=True)
+
+    def file(self, nome, testo=None):
+        percorso = os.path.join(self.cartella, nome)
+        if testo is not None:
+            with open(percorso, "w", newline="") as f:
+                f.write(testo)
+        return percorso
+
+    def avvia(self, *argomenti):
+        casa = os.path.join(self.cartella, "casa")
+        os.makedirs(os.path.join(casa, "home"), exist_ok=True)
+        env = dict(self.schermo.env, VANTREL_HOME=casa, XDG_STATE_HOME=os.path.join(casa, "stato"),
+                   HOME=os.path.join(casa, "home"), XDG_CONFIG_HOME=os.path.join(casa, "config"),
+                   QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                   # Qt and the X libraries keep caches the leak check would report.
+                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
+        self.log = open(os.path.join(self.cartella, "programma-%d.log" % len(self.programmi)), "w")
+        self.logs.append(self.log)
+        p = subprocess.Popen([PROGRAMMA] + list(argomenti), env=env, cwd=self.cartella, stdout=self.log,
+                             stderr=subprocess.STDOUT)
+        self.programmi.append(p)
+        return p
+
+    def cornice(self, p, titolo):
+        """The main frame once its title names the drawing. The parameters component's own boxes
+        at start (a fresh data folder has no texts database) are answered and kept as pictures."""
+        def trovata():
+            self.rispondi_componente(p)
+            return self.schermo.finestre(titolo, p.pid)
+        return attendi(trovata, "frame '%s'" % titolo)[0]
+
+    def rispondi_componente(self, p):
+        self.vivo(p)
+        for componente in self.schermo.finestre("^ZEVparamset$", p.pid):
+            self.schermo.schermata("program_componente_%d" % len(self.avvisi_componente))
+            self.avvisi_componente.append(componente)
+            self.schermo.attiva(componente)
+            self.schermo.tasti("Return")
+
+    def vivo(self, p):
+        if p.poll() is not None:
+            raise AssertionError("the program ended (%d): %s" % (p.returncode, self.registro()))
+        return True
+
+    def registro(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as f:
+            return f.read()[-3000:]
+
+    def domande(self, p):
+        """The program's message boxes: modal windows titled with its name alone."""
+        return [f for f in self.schermo.finestre("^Vantrel$", p.pid)
+                if "_NET_WM_STATE_MODAL" in self.schermo.uscita(["xprop", "-id", str(f), "_NET_WM_STATE"])]
+
+    def domanda(self, p):
+        return attendi(lambda: self.vivo(p) and self.domande(p), "message box")[0]
+
+    def nessuna_domanda(self, p, per=3.0):
+        fine = time.monotonic() + per
+        while time.monotonic() < fine:
+            if self.domande(p):
+                return False
+            time.sleep(0.2)
+        return True
+
+    def finito(self, p, limite=None):
+        attendi(lambda: p.poll() is not None, "program ended", limite)
+        return p.returncode
+
+    def area_vista(self, cornice, tutta=False):
+        x, y, w, h = self.schermo.geometria(cornice)
+        if tutta:
+            # Below the bars, right of the snap bar: the maximised child's view.
+            return (x + 40, y + 150, w - 40, h - 190)
+        # The lower middle of the view, clear of the drawing's outline.
+        return (x + w // 4, y + h // 2, w // 2, h // 3)
+
+    def vista_dipinta(self, p, titolo, nome):
+        """The frame (found again each time: Qt may map it more than once while it starts) once
+        a screenshot shows the drawing's green lines in its view (the background is a blue
+        gradient, a blank view grey)."""
+        def dipinta():
+            self.rispondi_componente(p)
+            trovate = self.schermo.finestre(titolo, p.pid)
+            geometria = trovate and self.schermo.geometria(trovate[0])
+            if not geometria:
+                return None
+            png = self.schermo.schermata(nome)
+            conti = colori_in(self.schermo.pixel(png), self.area_vista(trovate[0], tutta=True))
+            verdi = sum(n for c, n in conti.items() if c[1] > c[0] + 60 and c[1] > c[2] + 60)
+            return verdi > 200 and trovate[0]
+        return attendi(dipinta, "a painted view in " + nome)
+
+    def disegna_linea(self, cornice, dx):
+        x, y, w, h = self.area_vista(cornice)
+        self.schermo.clic(x + w // 3 + dx, y + h // 3)
+        self.schermo.clic(x + 2 * w // 3 + dx, y + 2 * h // 3)
+
+    def linea_da_menu(self, cornice, dx):
+        """Crea > Linee > Due punti by the keyboard, two clicks, Esc."""
+        self.schermo.tasti("alt+c", "Down", "Right", "Return")
+        self.disegna_linea(cornice, dx)
+        self.schermo.tasti("Escape")
+
+    def salva_e_attendi(self, percorso, segmenti):
+        self.schermo.tasti("ctrl+s")
+        return attendi(lambda: len(righe_segmenti(percorso)) == segmenti and righe_segmenti(percorso),
+                       "%d segments saved" % segmenti)

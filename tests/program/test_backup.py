@@ -1,0 +1,37 @@
+"""SIGTERM with a changed drawing writes its backup; the next start asks in a real window before
+restoring it, and the restored drawing comes back in a maximised, painted child with its menu."""
+
+import signal
+import unittest
+
+from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+
+
+class Backup(ProvaProgramma):
+
+    def test_sigterm_poi_la_domanda_del_ripristino(self):
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_backup_prima")
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finito(p), 0, self.registro())
+        # The user's file is not touched by the session's end.
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+
+        p = self.avvia()
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_backup_domanda")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("y")
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_backup_ripristinato")
+        # The restored drawing is the changed one, under the user's name: saving it writes the line.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(righe_segmenti(disegno)) == 5, "the restored drawing saved")
+
+
+if __name__ == "__main__":
+    unittest.main()
