@@ -617,6 +617,8 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     const bool r12 = formato == DL_Codes::AC1009;
     struct stat info{};
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
+    // The drawing's texts could not be measured: the fonts would abort the process.
+    if (!GraficaPresente()) return PATHMORPH_SERVE_GRAFICA;
     try {
         // Drawings with blocks or formatted texts hold records their libraries read.
         static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);

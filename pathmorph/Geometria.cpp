@@ -2,13 +2,38 @@
 
 #include <dl_codes.h>
 
+#include "pathmorph/Pathmorph.h"
+#include "platform/gdi/EnumerazioneFont.h"
+
 namespace pathmorph {
 
 namespace {
 
+bool (*g_verificaGraficaPathmorph)() = nullptr;
+
+// The fonts answer only inside a graphical application: the first one met is enough.
+int PrimoFontPathmorph(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM trovato)
+{
+    *reinterpret_cast<bool*>(trovato) = true;
+    return 0;
+}
+
+bool FontDisponibili()
+{
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    bool trovato = false;
+    EnumFontFamiliesEx(nullptr, &lf, PrimoFontPathmorph, reinterpret_cast<LPARAM>(&trovato), 0);
+    return trovato;
+}
+
 BYTE Canale(double v) { return static_cast<BYTE>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
 } // namespace
+
+bool GraficaPresente() { return g_verificaGraficaPathmorph ? g_verificaGraficaPathmorph() : FontDisponibili(); }
+
+void ImpostaVerifica(bool (*verifica)()) { g_verificaGraficaPathmorph = verifica; }
 
 COLORREF ColoreDaAci(int aci)
 {
@@ -65,3 +90,5 @@ int CordePerGiro(double raggio, double tolleranza)
 }
 
 } // namespace pathmorph
+
+void ImpostaVerificaGraficaPathmorph(bool (*verifica)()) { pathmorph::ImpostaVerifica(verifica); }

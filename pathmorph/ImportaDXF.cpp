@@ -2347,6 +2347,8 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
     if (!S_ISREG(info.st_mode)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
     // No DWG reader here: such drawings have to be saved as DXF first.
     if (FiniscePerDwg(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    // Texts could not be measured: the fonts would abort the process.
+    if (!GraficaPresente()) return PATHMORPH_SERVE_GRAFICA;
     try {
         // The conversion runs after the caller's GUI code: see Avanza.
         PulisciRegistriVettoriali();

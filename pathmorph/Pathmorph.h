@@ -18,6 +18,9 @@ constexpr int PATHMORPH_FILE_RECUPERATO = 10;
 constexpr int PATHMORPH_VERSIONE_NON_GESTITA = 12;
 constexpr int PATHMORPH_NESSUN_ENTE = 13;
 constexpr int PATHMORPH_ENTI_3D_SCARTATI = 14;
+// Texts are measured with the fonts of a graphical application, and none runs in this process:
+// nothing is converted.
+constexpr int PATHMORPH_SERVE_GRAFICA = 15;
 
 // Option bits of the import.
 constexpr int PATHMORPH_ESPLODI_BLOCCHI = 0x0002;
@@ -32,6 +35,10 @@ constexpr int PATHMORPH_NO_SPLINE = 0x0800;
 
 // Paths longer than this are refused, as the converter keeps them in fixed buffers.
 constexpr int PATHMORPH_LUNGHEZZA_PERCORSO = 260;
+
+// Whether a graphical application runs, asked of this function instead of the process (tests);
+// null asks the process again.
+void ImpostaVerificaGraficaPathmorph(bool (*verifica)());
 
 // DXF (source) into a native drawing file (target).
 int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, FunzioneProgressoPathmorph progresso,

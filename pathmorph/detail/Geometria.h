@@ -54,6 +54,11 @@ int AciDaColore(COLORREF colore);
 // third of the longest counts as a dot, as centre and phantom lines are drawn.
 int StileDaTratteggio(const double* trattini, int numero);
 
+// Whether texts can be measured here: fonts answer, which they do only inside a graphical
+// application.
+bool GraficaPresente();
+void ImpostaVerifica(bool (*verifica)());
+
 // Chords of a full turn that keep a circle of this radius within the tolerance.
 int CordePerGiro(double raggio, double tolleranza);
 

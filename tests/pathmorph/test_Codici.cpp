@@ -156,4 +156,25 @@ TEST(Codici, EscFermaLaConversioneETogliIlFile)
     EXPECT_FALSE(Esiste(qdx));
 }
 
+// Without a graphical application the fonts cannot measure texts (they would abort the
+// process): both conversions say so with their code and write nothing.
+TEST(Codici, SenzaApplicazioneGraficaNienteENessunArresto)
+{
+    const CString dxf = PercorsoTest("grafica.dxf"), qdx = PercorsoTest("grafica.qdx"), uscita = PercorsoTest("grafica-uscita.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nTESTI\n10\n1\n20\n2\n40\n3\n1\nabc\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(ImportaDXF(dxf, qdx, 0, nullptr, nullptr), PATHMORPH_OK);
+    struct Ripristino
+    {
+        ~Ripristino() { ImpostaVerificaGraficaPathmorph(nullptr); }
+    } ripristino;
+    ImpostaVerificaGraficaPathmorph([] { return false; });
+    const CString altro = PercorsoTest("grafica2.qdx");
+    EXPECT_EQ(ImportaDXF(dxf, altro, 0, nullptr, nullptr), PATHMORPH_SERVE_GRAFICA);
+    EXPECT_FALSE(Esiste(altro));
+    EXPECT_EQ(EsportaDXF(qdx, uscita, 8), PATHMORPH_SERVE_GRAFICA);
+    EXPECT_FALSE(Esiste(uscita));
+    ImpostaVerificaGraficaPathmorph(nullptr);
+    EXPECT_EQ(EsportaDXF(qdx, uscita, 8), PATHMORPH_OK);
+}
+
 } // namespace
