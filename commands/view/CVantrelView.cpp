@@ -586,8 +586,12 @@ void CVantrelView::DisegnaScala(CDC* dc)
     }
     const COLORREF testo = dc->SetTextColor(colore);
     const UINT allinea = dc->SetTextAlign(TA_CENTER | TA_TOP);
+    // The labels in the view's text font (the page's own while printing), not the device's.
+    CFont* font = Impostazioni().fontEtichette;
+    CFont* fontPrima = font ? dc->SelectObject(font) : nullptr;
     dc->TextOut(x0, y0 + 8 * f, CString("0"));
     dc->TextOut(x0 + b.lunghezza, y0 + 8 * f, CString(b.etichetta));
+    if (font) dc->SelectObject(fontPrima);
     dc->SetTextAlign(allinea);
     dc->SetTextColor(testo);
     if (CGestoreComandi* g = GestoreComandi(); g && !stampa) g->VistaRidisegnata(this);

@@ -15,6 +15,9 @@
 #include "commands/view/LogicaVista.h"
 #include "document/CIngombro.h"
 #include "entities/CSegmento.h"
+#include "entities/ImpostazioniEnti.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/AnteprimaStampa.h"
@@ -304,4 +307,44 @@ TEST_F(StampaPdf, IlPulsanteStampaDellAnteprimaStampa)
     EXPECT_EQ(dialoghi.Aperti()[1].idModello, static_cast<UINT>(IDD_DIALOGO_STAMPA));
     EXPECT_EQ(messaggi.Mostrati().size(), 2u);
     EXPECT_EQ(Pagine(pdf), 1);
+}
+
+// The scale bar's labels are written in the view's text font (the page's own while printing),
+// not in the device's default font.
+TEST(Stampa, EtichetteDellaScalaNelFontDellaVista)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(400, 300);
+    ASSERT_NE(v, nullptr);
+    v->m_VisualizzaScala = true;
+    // The height of the ink of the labels below the bar, with the view's font given or not.
+    auto altezzaEtichette = [&](CFont* font) {
+        // On a ground unlike the drawing's main colour, in which the bar is drawn.
+        const COLORREF principale = v->GetDocument()->coloriSfondo.principale;
+        const QColor fondo(255 - GetRValue(principale), 255 - GetGValue(principale), 255 - GetBValue(principale));
+        QImage immagine(400, 300, QImage::Format_RGB32);
+        immagine.fill(fondo);
+        CDC dc;
+        dc.CreaSuImmagine(&immagine);
+        ImpostazioniEnti& imp = Impostazioni();
+        CFont* prima = imp.fontEtichette;
+        imp.fontEtichette = font;
+        v->DisegnaScala(&dc);
+        imp.fontEtichette = prima;
+        int alto = -1, basso = -1;
+        // Below the bar and its ticks (at most 9 pixels down), where only the labels are.
+        for (int y = 10; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (immagine.pixel(x, y) != fondo.rgb()) {
+                    if (alto < 0) alto = y;
+                    basso = y;
+                }
+        return alto < 0 ? 0 : basso - alto + 1;
+    };
+    CFont grande;
+    ASSERT_TRUE(grande.CreateFont(48, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    const int normale = altezzaEtichette(nullptr), conFont = altezzaEtichette(&grande);
+    EXPECT_GT(normale, 3);
+    EXPECT_GT(conFont, 25);
+    EXPECT_GT(conFont, normale * 2);
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
 
 #include "commands/CGestoreComandi.h"
 #include "document/CVantrelDoc.h"
@@ -378,13 +383,37 @@ TEST_F(Opzioni, VirgolaMostrataPuntoMemorizzato)
     EXPECT_EQ(Chiave("Griglia", "Passo1"), CString("2.5"));
 }
 
+// What each page's picture shows: every visible control of the page with something to show drawn
+// at its place (its rectangle in the picture is not one flat colour).
 TEST_F(Opzioni, ImmaginiDellePagine)
 {
     for (int pagina = GENERALI; pagina <= INPUT; ++pagina)
         Mostra(pagina, [&](CParametri& f) {
+            SCOPED_TRACE(pagina);
             CString nome;
             nome.Format("opzioni_pagina%i.png", pagina);
-            EXPECT_TRUE(SalvaImmagineFinestra(f, nome));
+            ASSERT_TRUE(SalvaImmagineFinestra(f, nome));
+            const QImage immagine(QString::fromLocal8Bit(nome.GetString()));
+            ASSERT_FALSE(immagine.isNull());
+            QWidget* foglio = f.Widget();
+            QWidget* pagine = Attiva(f).Widget();
+            ASSERT_NE(foglio, nullptr);
+            ASSERT_NE(pagine, nullptr);
+            int controlli = 0;
+            for (QWidget* c : pagine->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisible() || c->width() < 6 || c->height() < 6) continue;
+                // A static without a text or a picture has nothing to show.
+                if (auto* l = qobject_cast<QLabel*>(c); l && l->text().trimmed().isEmpty() && l->pixmap().isNull()) continue;
+                const QRect r(c->mapTo(foglio, QPoint(0, 0)), c->size());
+                const QRect dentro = r.intersected(immagine.rect());
+                if (dentro.width() < 6 || dentro.height() < 6) continue;
+                std::set<QRgb> colori;
+                for (int y = dentro.top(); y <= dentro.bottom() && colori.size() < 2; ++y)
+                    for (int x = dentro.left(); x <= dentro.right() && colori.size() < 2; ++x) colori.insert(immagine.pixel(x, y));
+                EXPECT_GE(colori.size(), 2u) << c->metaObject()->className() << " at " << r.x() << "," << r.y();
+                ++controlli;
+            }
+            EXPECT_GT(controlli, 3);
             CliccaControllo(f, IDCANCEL);
         });
 }

@@ -231,6 +231,58 @@ TEST(GeometriaTrueType, ImmagineDiUnTesto)
     ASSERT_TRUE(immagine.Create(800, 480, 24));
     DisegnaAnteprimaDocumento(doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/testo_font.png", CXIMAGE_FORMAT_PNG));
+    // What the picture shows: five lines of text one under the other, the second one's first word
+    // red and its last word smaller, the others white of about one height.
+    {
+        // The background is a gradient of dark blues: white and red texts are the pixels with red.
+        auto inchiostro = [&](long x, long y) { return immagine.GetPixelColor(x, y).rgbRed > 120; };
+        auto rosso = [&](long x, long y) {
+            const RGBQUAD c = immagine.GetPixelColor(x, y);
+            return c.rgbRed > 180 && c.rgbGreen < 80 && c.rgbBlue < 80;
+        };
+        const long w = static_cast<long>(immagine.GetWidth()), h = static_cast<long>(immagine.GetHeight());
+        struct Fascia
+        {
+            long da, a;
+            int rossi = 0, pixel = 0;
+        };
+        std::vector<Fascia> fasce;
+        long vuote = 0;
+        for (long y = 0; y < h; ++y) {
+            int pixel = 0, rossi = 0;
+            for (long x = 0; x < w; ++x) {
+                pixel += inchiostro(x, y);
+                rossi += rosso(x, y);
+            }
+            if (pixel == 0) {
+                ++vuote;
+                continue;
+            }
+            // Rows apart by less than a few blank ones (accents, descenders) are one line.
+            if (fasce.empty() || vuote > 3) fasce.push_back({y, y});
+            fasce.back().a = y;
+            fasce.back().pixel += pixel;
+            fasce.back().rossi += rossi;
+            vuote = 0;
+        }
+        ASSERT_EQ(fasce.size(), 5u);
+        // The picture's rows may run either way: the red band is the second from the top one.
+        const size_t secondo = fasce[1].rossi > 0 ? 1 : 3;
+        for (size_t i = 0; i < fasce.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(fasce[i].pixel, 50);
+            if (i == secondo) EXPECT_GT(fasce[i].rossi, 20);
+            else EXPECT_EQ(fasce[i].rossi, 0);
+        }
+        const size_t primo = secondo == 1 ? 0 : 4;
+        const long alta = fasce[primo].a - fasce[primo].da + 1;
+        for (size_t i = 0; i < fasce.size(); ++i) {
+            if (i == primo || i == secondo) continue;
+            const long altezza = fasce[i].a - fasce[i].da + 1;
+            EXPECT_GT(altezza * 2, alta) << i;
+            EXPECT_LT(altezza, alta * 2) << i;
+        }
+    }
     const auto t = TestiDi(doc);
     ASSERT_EQ(t.size(), 5u);
     EXPECT_GE(t[0]->caratteri[0].indiceGlifo, 0);
