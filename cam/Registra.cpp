@@ -10,6 +10,7 @@
 #include "commands/VistaComandi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "integration/Traduzione.h"
 #include "ui/DescrizioneFinestra.h"
 
 namespace {
@@ -110,6 +111,22 @@ void RegistraTaglio()
     };
     c.immediato = true;
     RegistraComando(33729, c);
+
+    // "Multicannelli": the grooves and their pitches; the frame shows that many lead-in buttons.
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) {
+        ImpostazioniAttacchi& a = g.Attacchi;
+        double valori[3] = {static_cast<double>(a.Multi), a.PassoX, a.PassoY};
+        const CString etichette[3] = {TraduciTesto("Numero"), TraduciTesto("Passo (X)"), TraduciTesto("Passo (Y)")};
+        CDescrizioneFinestra dialogo;
+        if (!dialogo.Chiedi(TraduciTesto("Multicannelli"), 33731, 875, etichette, valori, 3)) return;
+        a.Multi = std::clamp(Arrotonda(valori[0]), 0, 6);
+        a.PassoX = valori[1];
+        a.PassoY = valori[2];
+        if (CorniceComandi().aggiornaPulsantiAttacchi) CorniceComandi().aggiornaPulsantiAttacchi();
+    };
+    c.immediato = true;
+    RegistraComando(33731, c);
 
     // "Annulla tutti i tagli" does nothing in this program.
     c = ComportamentoComando();

@@ -33,6 +33,21 @@ void TorceAttacchi(CEnte* e, int torce, int maschera, double px, double py)
     e->ImpostaAttributoReale(-13, py);
 }
 
+// The cutting program knows a lead-in by its first entity: how many entities lead in (-15) and
+// the kind of lead-in (-18: the command's shape, 1 step and arc, 2 arc, 3 straight).
+void SegnaEntrataAttacchi(CEnte* e, int entita, int comando)
+{
+    if (!e) return;
+    e->ImpostaAttributoIntero(-15, entita);
+    e->ImpostaAttributoIntero(-18, comando - 33390);
+}
+
+// The last lead-out entity ends the cut (-16: how many entities lead out).
+void SegnaUscitaAttacchi(CEnte* e, int entita)
+{
+    if (e) e->ImpostaAttributoIntero(-16, entita);
+}
+
 // A piece of the cut entity: a segment or an arc with the entity's attributes, on its layer.
 CEnte* PezzoAttacchi(CVantrelDoc& doc, const ElementoGeometrico& g, const CEnte* da, bool evidenzia)
 {
@@ -136,7 +151,9 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (comando == 33391) {
             const double aa = (100 - p) / 100 * H, bb = p / 100 * H;
             const CPuntoXYZ I = piu(P, H, n), J = piu(I, -aa, t), K = piu(J, -bb, n), L = piu(P, aa, n);
-            TorceAttacchi(CreaSegmento(I, J), torce, mascheraTorce, passoX, passoY);
+            CEnte* primo = CreaSegmento(I, J);
+            TorceAttacchi(primo, torce, mascheraTorce, passoX, passoY);
+            SegnaEntrataAttacchi(primo, 3, comando);
             CreaSegmento(J, K);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(L, K, P) : CreaArcoCentroRaggio(L, -aa, C + giro, C + PI_GRECO);
             if (arco) arco->Evidenzia(evidenzia);
@@ -145,6 +162,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             const CPuntoXYZ M = piu(P, H / 2, n), S = piu(M, -H / 2, t);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(M, S, P) : CreaArcoCentroRaggio(M, -H / 2, C + giro, C + PI_GRECO);
             TorceAttacchi(arco, torce, mascheraTorce, passoX, passoY);
+            SegnaEntrataAttacchi(arco, 1, comando);
             if (arco) arco->Evidenzia(evidenzia);
             inizio = S;
         } else if (comando == 33393) {
@@ -152,6 +170,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             const CPuntoXYZ I = piu(P, H, d);
             CEnte* seg = CreaSegmento(I, P);
             TorceAttacchi(seg, torce, mascheraTorce, passoX, passoY);
+            SegnaEntrataAttacchi(seg, 1, comando);
             if (seg) seg->Evidenzia(evidenzia);
             inizio = I;
         }
@@ -168,18 +187,20 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (comando == 33391) {
             const double aa = (100 - p) / 100 * U;
             const CPuntoXYZ Z = piu(Q, aa, n), G = piu(Z, aa, t), F = piu(piu(Q, U, n), aa, t);
-            CreaSegmento(G, F);
+            SegnaUscitaAttacchi(CreaSegmento(G, F), 2);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, G) : CreaArcoCentroRaggio(Z, -aa, D, D + giro);
             if (arco) arco->Evidenzia(evidenzia);
             fine = F;
         } else if (comando == 33392) {
             const CPuntoXYZ Z = piu(Q, U / 2, n), F = piu(Z, U / 2, t);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, F) : CreaArcoCentroRaggio(Z, -U / 2, D, D + giro);
+            SegnaUscitaAttacchi(arco, 1);
             if (arco) arco->Evidenzia(evidenzia);
             fine = F;
         } else if (comando == 33393) {
             const CPuntoXYZ F = piu(Q, U, spigolo ? t : n);
             CEnte* seg = CreaSegmento(Q, F);
+            SegnaUscitaAttacchi(seg, 1);
             if (seg) seg->Evidenzia(evidenzia);
             fine = F;
         }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "SupportoCam.h"
+#include "integration/ServiziSistema.h"
+#include "support/Registro.h"
 #include "support/LocaleVirgola.h"
+
+#include <QDir>
 
 namespace {
 
@@ -51,5 +55,127 @@ TEST_F(ProfiliCLF, LavoroConKerfInVirgola)
     CRapidiAutomatici r;
     ConfrontaOro("lavoro_kerf05.clf", Scrivi(r));
 }
+
+} // namespace
+
+namespace {
+
+class CianfriniCLF : public ProfiliCLF
+{
+protected:
+    void SetUp() override
+    {
+        ProfiliCLF::SetUp();
+        SvuotaRegistroSoftware();
+        const CString cartella = CartellaTest() + "/DBTornex/";
+        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
+        ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoDBTornex", "");
+        const std::string tabella = "\"Ferro\",\"Dritto\"\n\"130A\",10,0,0,0,0.5,0.6,1,0\n"
+                                    "\"Ferro\",\"Dritto\"\n\"130A\",10,30,2,3,0.9,1.1,1,4\n"
+                                    "\"Ferro\",\"Dritto\"\n\"130A\",8,0,0,0,0.4,0.4,1,0\n";
+        QFile f(QString::fromLocal8Bit((cartella + "chamfer.txt").GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tabella.data(), static_cast<qint64>(tabella.size()));
+    }
+    void TearDown() override
+    {
+        SvuotaRegistroSoftware();
+        ProfiliCLF::TearDown();
+    }
+    // A square with a bevelled lead-in from two torches.
+    void LavoroCianfrino()
+    {
+        TaglioQuadrato(0, 0, 20);
+        CEnte* entrata = doc.livelli[0]->enti[0];
+        entrata->ImpostaAttributoIntero(-14, 1);
+        entrata->ImpostaAttributoStringa(-60, "Ferro 130A Dritto");
+        entrata->ImpostaAttributoIntero(-50, 5);
+        entrata->ImpostaAttributoIntero(-51, 0x80 | 0x8 | 0x2);
+        entrata->ImpostaAttributoIntero(-18, -3);
+        entrata->ImpostaAttributoIntero(-54, 2);
+        entrata->ImpostaAttributoReale(-61, 1.5);
+        entrata->ImpostaAttributoReale(-55, 2.5);
+        entrata->ImpostaAttributoReale(-56, 3.5);
+        entrata->ImpostaAttributoIntero(-10, 2);
+        entrata->ImpostaAttributoIntero(-11, 3);
+        entrata->ImpostaAttributoReale(-12, 100);
+        entrata->ImpostaAttributoReale(-13, 0);
+        CEnte* taglio = doc.livelli[0]->enti[1];
+        taglio->ImpostaAttributoReale(-58, 15);
+        taglio->ImpostaAttributoReale(-59, 15);
+    }
+};
+
+TEST_F(CianfriniCLF, PassateInterpolateETorce)
+{
+    doc.spessoreMateriale = 10;
+    LavoroCianfrino();
+    CRapidiAutomatici r;
+    ConfrontaOro("cianfrino.clf", Scrivi(r));
+    // Kerf asked never: the table gives it.
+    EXPECT_FALSE(r.chiediKerfAncora);
+}
+
+TEST_F(CianfriniCLF, SpessoreMancanteSceltoUnaVoltaPerCorsa)
+{
+    doc.spessoreMateriale = 9;
+    LavoroCianfrino();
+    int domande = 0;
+    CRapidiAutomatici::chiediSpessore = [&](const CString&, const std::vector<double>& vicini) {
+        ++domande;
+        EXPECT_EQ(vicini, (std::vector<double>{8, 10}));
+        return 10.0;
+    };
+    CRapidiAutomatici r;
+    const std::string testo = Scrivi(r);
+    EXPECT_EQ(domande, 1);
+    EXPECT_NE(testo.find("32,CHANFER,16.000000"), std::string::npos) << testo;
+    // Another run asks again.
+    CRapidiAutomatici r2;
+    Scrivi(r2, false);
+    EXPECT_EQ(domande, 1); // r2 has no profiles: no lookup
+    CRapidiAutomatici r3;
+    NuovoPasso();
+    Scrivi(r3);
+    EXPECT_EQ(domande, 2);
+    // Cancelled: the writer says so.
+    CRapidiAutomatici::chiediSpessore = [](const CString&, const std::vector<double>&) { return -1.0; };
+    CRapidiAutomatici r4;
+    ASSERT_TRUE(r4.Esegui(&doc, 0.001, nullptr));
+    bool esito = true;
+    ScrittoCam([&](CScrittoreTesto* f) { esito = r4.ScriviCLFProfili(f, &doc, false); });
+    EXPECT_FALSE(esito);
+}
+
+} // namespace
+
+namespace {
+
+// Lead-ins drawn by the lead-in construction write the records the hand-drawn ones do.
+class AttacchiComando : public ProfiliCLF
+{
+protected:
+    void Prova(int comando)
+    {
+        // A clockwise square of 20; the lead-in at the middle of its left side, outside (left of
+        // the upward travel).
+        CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
+        Segmento(0, 20, 20, 20, CAM_TAGLIO);
+        Segmento(20, 20, 20, 0, CAM_TAGLIO);
+        Segmento(20, 0, 0, 0, CAM_TAGLIO);
+        ASSERT_TRUE(doc.CreaAttacco(sinistro, nullptr, CPuntoXYZ(0, 10), comando, 4, 50, 3, 0, 0, 0, 0, 0, false, 1,
+                                    false, nullptr, nullptr));
+        CRapidiAutomatici r;
+        const std::string testo = Scrivi(r);
+        ConfrontaOro("attacco_" + std::to_string(comando) + ".clf", testo);
+        EXPECT_NE(testo.find("4,OFFSET,"), std::string::npos);
+        EXPECT_NE(testo.find(comando == 33391 ? "30,ATTACCO IN,3," : "30,ATTACCO IN,1,"), std::string::npos);
+        EXPECT_NE(testo.find("31,ATTACCO OUT,"), std::string::npos);
+    }
+};
+
+TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
+TEST_F(AttacchiComando, Arco) { Prova(33392); }
+TEST_F(AttacchiComando, Dritto) { Prova(33393); }
 
 } // namespace

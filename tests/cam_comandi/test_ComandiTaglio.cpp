@@ -105,4 +105,19 @@ TEST_F(ComandiTaglio, ValoriDegliAttacchi)
     EXPECT_EQ(a.G().Comando, 33391);
 }
 
+TEST_F(ComandiTaglio, MulticannelliArrotondatiELimitati)
+{
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "8.6");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "12.5");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "-3");
+        CliccaControllo(w, IDOK);
+    });
+    a.G().AvviaComando(33731);
+    EXPECT_EQ(a.G().Attacchi.Multi, 6);
+    EXPECT_EQ(a.G().Attacchi.PassoX, 12.5);
+    EXPECT_EQ(a.G().Attacchi.PassoY, -3);
+}
+
 } // namespace
