@@ -90,6 +90,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(33762, OnBarraSchede)
     ON_UPDATE_COMMAND_UI(33762, OnAggiornaBarraSchede)
     ON_UPDATE_COMMAND_UI(33845, OnAggiornaTastiRapidi)
+    ON_COMMAND(33064, OnComandoParametriIncisione)
+    ON_UPDATE_COMMAND_UI(33064, OnAggiornaFiglioAttivo)
+    ON_COMMAND(33065, OnMantieneR)
+    ON_UPDATE_COMMAND_UI(33065, OnAggiornaMantieneR)
+    ON_COMMAND_RANGE(33131, 33134, OnElementoNavigator)
+    ON_UPDATE_COMMAND_UI_RANGE(33131, 33134, OnAggiornaElementoNavigator)
     ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
     ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
     ON_COMMAND(33568, OnTastiRapidi)
@@ -166,6 +172,7 @@ CMainFrame::~CMainFrame()
     ServiziDellaVista().riempiComboLivelli = nullptr;
     TestiPulsanti() = nullptr;
     if (DialogoFigura) FiguraParametricaPronta() = nullptr;
+    DialogoParametriIncisione() = nullptr;
 }
 
 CBarraStrumenti* CMainFrame::Barra(UINT id) const
@@ -960,6 +967,7 @@ void CMainFrame::CollegaServizi()
     s.daiFuoco = [this] { SetFocus(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
+    DialogoParametriIncisione() = [this] { return OnParametriIncisione(); };
     ServiziCatalogo& c = OperazioniCatalogo();
     c.modoPienoEdit = [] { return static_cast<int>(CVantrelDoc::modoFullEdit); };
     c.toolbarSchedaCorrente = [this] { return ToolbarSchedaCorrente(); };

@@ -186,6 +186,13 @@ protected:
     afx_msg void OnImportaTTF();
     afx_msg void OnScriviCarattere();
     afx_msg void OnLeggiCarattere();
+    // Engraving: the V-bit parameters (true when confirmed), "Mantiene R", the path's element kind.
+    bool OnParametriIncisione();
+    afx_msg void OnComandoParametriIncisione() { OnParametriIncisione(); }
+    afx_msg void OnMantieneR();
+    afx_msg void OnAggiornaMantieneR(CCmdUI* pCmdUI);
+    afx_msg void OnElementoNavigator(UINT id);
+    afx_msg void OnAggiornaElementoNavigator(CCmdUI* pCmdUI);
     afx_msg void OnDivideIntersezioni();
     afx_msg void OnInterruttore(UINT id);
     afx_msg void OnAggiornaInterruttore(CCmdUI* pCmdUI);

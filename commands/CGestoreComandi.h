@@ -286,6 +286,10 @@ public:
     double ValoreNavigatore = 50, MassimoNavigatore = 50, PassoNavigatore = 1, ValoreNavigatoreUsato = 50;
     int LivelloNavigatore = 10;
     bool TuttiLivelliNavigatore = false;
+    // The V-bit of the engraving commands: tip angle (degrees), deepest cut (negative, 0 none
+    // typed), tool radius (non-zero once the parameters dialog was confirmed), and "Mantiene R".
+    double AngoloUtensile = 90, ProfonditaIncisione = 0, ParametroIncisione = 0;
+    bool MantieniR = false;
     int ModoNavigatore = 33131;
 
     // Continuity check: the open ends found (marked in the view with segnala); closing segments

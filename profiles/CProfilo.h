@@ -176,6 +176,10 @@ public:
     int DividiPerEvidenza(CArrayProfili& uscita, bool evidenza, bool soloMarcati);
     int DividiPerColore(CArrayProfili& uscita, COLORREF colore, bool soloMarcati);
     bool OrientaDa(int primo, int ultimo);
+    // Loose parallel lines (a hatch's) put in order: each next the one whose end lies nearest the
+    // previous end, reversed when its far end is nearer. With ponte > 0 gaps up to that length get
+    // a joining segment, a new member the caller deletes with the others. The member count.
+    int OrdinaLinee(double ponte);
     void ColoraSegmentiInRettangolo(COLORREF colore, double tolleranza, const CQuadrotto* rettangolo = nullptr);
     void ImpostaSpessore(int spessore);
     void ImpostaStile(int stile);

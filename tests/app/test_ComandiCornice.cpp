@@ -856,11 +856,12 @@ TEST(TestiCornice, CaratteriScrittiELetti)
     f->DialogoLeggiCarattere->m_strFont = CString(VANTREL_CARTELLA_BUILD) + "/fonts/Quote.f2d";
     m.LivelloNavigatore = 57;
     {
-        // No engraving layer and nobody to choose one: said missing, nothing read.
+        // No engraving layer: the engraving parameters are asked first, and their Cancel ends it.
         DialoghiRegistrati dialoghi;
         f->SendMessage(WM_COMMAND, 33053, 0);
-        EXPECT_TRUE(dialoghi.Aperti().empty());
-        EXPECT_EQ(p.messaggi.size(), 1u);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].idModello, 271u);
+        EXPECT_TRUE(p.messaggi.empty());
     }
     auto* incisione = new CLivello(57, "Incisione", 0x00FF00, 2, 1,
                                    LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE | LIVELLO_MODIFICABILE);
@@ -884,6 +885,65 @@ TEST(TestiCornice, CaratteriScrittiELetti)
     }
     m.RiavviaComando(true);
     m.SvuotaTrascinamento();
+}
+
+// The engraving handlers of the frame: the V-bit parameters set the largest radius and limit the
+// current one, a depth never typed stays 0, "Mantiene R" toggles, the element kind reaches the engine.
+TEST(IncisioneCornice, ParametriMantieneRElemento)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_NE(p.Attivo(), nullptr);
+    CGestoreComandi& m = f->GestoreComandi;
+    EXPECT_FALSE(TraduciStringa(62895).IsEmpty());
+    EXPECT_FALSE(TraduciStringa(62896).IsEmpty());
+    m.ValoreNavigatore = 3;
+    m.LivelloNavigatore = 2;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(271, [](CWnd& w) {
+            CString z;
+            w.GetDlgItemText(1005, z);
+            EXPECT_EQ(z, "0.000"); // R shown for a depth of 0
+            w.SetDlgItemText(1004, "90");
+            w.SetDlgItemText(1022, "5");
+            w.SetDlgItemText(1005, "2");
+            CliccaControllo(w, IDOK);
+        });
+        ASSERT_TRUE(DialogoParametriIncisione());
+        EXPECT_TRUE(DialogoParametriIncisione()());
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    }
+    EXPECT_DOUBLE_EQ(m.AngoloUtensile, 90);
+    EXPECT_DOUBLE_EQ(m.ProfonditaIncisione, 2);
+    EXPECT_DOUBLE_EQ(m.ParametroIncisione, 5);
+    EXPECT_NEAR(m.MassimoNavigatore, 2, 1e-12);
+    EXPECT_NEAR(m.ValoreNavigatore, 2, 1e-12);
+    {
+        // Cancel changes nothing; through the command id too.
+        DialoghiRegistrati dialoghi;
+        f->SendMessage(WM_COMMAND, 33064, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_DOUBLE_EQ(m.ParametroIncisione, 5);
+    }
+    // A depth of 0 shown as R stays 0 after OK unless typed.
+    m.ProfonditaIncisione = 0;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(271, [](CWnd& w) { CliccaControllo(w, IDOK); });
+        ASSERT_TRUE(DialogoParametriIncisione());
+        EXPECT_TRUE(DialogoParametriIncisione()());
+    }
+    EXPECT_EQ(m.ProfonditaIncisione, 0);
+    EXPECT_FALSE(m.MantieniR);
+    f->SendMessage(WM_COMMAND, 33065, 0);
+    EXPECT_TRUE(m.MantieniR);
+    f->SendMessage(WM_COMMAND, 33065, 0);
+    EXPECT_FALSE(m.MantieniR);
+    f->SendMessage(WM_COMMAND, 33134, 0);
+    EXPECT_EQ(m.ModoNavigatore, 33134);
+    f->SendMessage(WM_COMMAND, 33131, 0);
+    EXPECT_EQ(m.ModoNavigatore, 33131);
 }
 
 // The frame's colour, statistics and times dialogs confirmed: each OK reaches the active drawing
