@@ -361,7 +361,7 @@ bool CFiguraParametrica::DirettivaImage(const CString& resto)
             m_disegno->avvisaErroriLettura = false;
             m_disegno->stato = false;
             if (file.IsEmpty() || !m_disegno->OnOpenDocument(file)) {
-                if (!file.IsEmpty()) m_debug.AggiungiRiga(file);
+                m_debug.AggiungiRiga("$IMAGE ? " + resto);
                 m_disegno->DeleteContents();
                 if (!m_disegno->OnNewDocument()) {
                     Ferma(IDS_FIGURA_MEMORIA, "ERRORE DI SISTEMA: memoria insufficiente!", nullptr, true, false);

@@ -157,6 +157,9 @@ TEST(FiguraParametricaCornice, UnBloccoMarcatoESalvato)
     EXPECT_GE(riletto->LeggiAttributoReale(-1001, valore), 0);
     EXPECT_EQ(valore, 40.0);
     EXPECT_EQ(riletto->NomeAttributo(-1001), CString("L"));
+    // The path under -1000 is a text: the pieces' repetition number (an integer there) stays out of the label.
+    CBlocco semplice("PEZZO", 0, 0);
+    EXPECT_EQ(riletto->TestoEtichetta(), semplice.TestoEtichetta());
     m.RiavviaComando(true);
     m.SvuotaTrascinamento();
 

@@ -260,6 +260,39 @@ TEST_F(DialogoFigura, AnteprimaNelDialogoDeiFile)
     EXPECT_TRUE(messaggi.Testi().empty());
 }
 
+// A drawing-file input is edited with the combo and its button; "..." picks another script.
+TEST_F(DialogoFigura, InputDiDisegnoEAltraFigura)
+{
+    ScriviFileScript(cartella + "DISEGNO.PAR", "$IMAGE: PIASTRA.QDX\n$INPUT:L     100       L\n"
+                                               "$INPUT:@DIS            DISEGNO\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "DISEGNO.PAR").c_str()));
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    EXPECT_EQ(lista->GetItemData(1), 1u);
+    EXPECT_EQ(lista->GetItemText(1, 1), CString());
+    lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_FP_VALORE)->IsWindowVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_FP_COMBO)->IsWindowVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_FP_SCEGLI_DISEGNO)->IsWindowVisible());
+    lista->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_FP_VALORE)->IsWindowVisible());
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_FP_SCEGLI_DISEGNO)->IsWindowVisible());
+
+    CFiguraParametricaDlg::ScegliFile() = [&](const char*, const char*, const char*, const char*, CString& p) {
+        p = (cartella + "PIASTRA.PAR").c_str();
+        return true;
+    };
+    CliccaControllo(dlg, IDC_FP_SCEGLI_FIGURA);
+    CFiguraParametricaDlg::ScegliFile() = nullptr;
+    EXPECT_EQ(dlg.PercorsoScript(), CString((cartella + "PIASTRA.PAR").c_str()));
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_NOME_FILE), CString("PIASTRA.PAR"));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    EXPECT_EQ(lista->GetItemText(1, 0), CString("H"));
+    EXPECT_TRUE(dlg.Interprete()->valoriConservati.empty());
+    CliccaControllo(dlg, IDCANCEL);
+}
+
 TEST_F(DialogoFigura, ComboDeiDisegni)
 {
     std::filesystem::create_directories(cartella + "disegni");
