@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Disegni.h"
+#include "PelleSintetica.h"
 #include "imaging/raster/CTracciatore.h"
 #include "support/Messaggi.h"
 
@@ -313,4 +314,28 @@ TEST(Tracciatore, TroppiPuntiAvvisa)
     ASSERT_EQ(m.Mostrati().size(), 1u);
     EXPECT_EQ(m.Mostrati()[0].testo, "ERROR: too many points (more than 100)");
     EXPECT_EQ(m.Mostrati()[0].titolo, "TraceSign");
+}
+
+TEST(Tracciatore, PelleComePotrace)
+{
+    // The hide road: the boundary of the hide, traced simply, against libpotrace on the same picture.
+    struct Caso
+    {
+        int w, h;
+    };
+    for (const Caso c : {Caso{600, 420}, Caso{1300, 900}}) {
+        SCOPED_TRACE(c.w);
+        const auto pixel = PelleSintetica::Pixel(c.w, c.h);
+        CZevBitmap b;
+        PelleSintetica::InBitmap(pixel, c.w, c.h, b);
+        ASSERT_TRUE(b.EstraiBordi());
+        CTracciatore t;
+        const CString uscita = CartellaTest() + "pelle.txt";
+        ASSERT_TRUE(t.Traccia(b, uscita, 200000, 2, "TraceHide"));
+        const auto nostri = PelleSintetica::LeggiContorni(uscita);
+        const auto loro = PelleSintetica::Potrace(pixel, c.w, c.h);
+        EXPECT_EQ(nostri.size(), 13u) << "the hide and its twelve holes";
+        EXPECT_EQ(loro.size(), 13u);
+        EXPECT_LE(PelleSintetica::Hausdorff(nostri, loro), 1.5);
+    }
 }
