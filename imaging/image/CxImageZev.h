@@ -67,7 +67,8 @@ public:
     bool RimuoviOmbra(int lato, BYTE tolleranza, int lunghezza);
     bool RimuoviOmbraLungo(int dx, int dy, BYTE tolleranza, int lunghezza, bool primaSola);
     void MarcaFondo(int primaRiga, int ultimaRiga, int tolleranza);
-    // A ".par" colour compensation; true when anything was applied.
+    // A ".par" colour compensation; true when anything was applied (column factors the picture
+    // refuses are not).
     bool CaricaCompensazione(const CString& percorso);
     bool ApplicaGuadagniColonne(int n, const float* terne);
 

@@ -330,10 +330,9 @@ bool CxImageZev::CaricaCompensazione(const CString& percorso)
             if (std::sscanf(riga, "%f %f %f", &r, &v, &b) != 3) break;
             terne.insert(terne.end(), {r, v, b});
         }
-        if (static_cast<int>(terne.size() / 3) == n) {
-            if (n > 0) ApplicaGuadagniColonne(n, terne.data());
-            applicato = true;
-        }
+        // Factors the picture refuses (fewer than its columns) are not a success.
+        if (static_cast<int>(terne.size() / 3) == n)
+            applicato = (n == 0 || ApplicaGuadagniColonne(n, terne.data())) || applicato;
     }
     std::setlocale(LC_NUMERIC, localePrecedente);
     return applicato;

@@ -60,6 +60,11 @@ TEST(Correzioni, ProspettivaRettangoloEsattoRifiutato)
     EXPECT_TRUE(Uguali(im, modello));
     EXPECT_EQ(xs[1], 180);
     EXPECT_EQ(ys[2], 140);
+    // Coincident corners give no side at all: refused the same way.
+    int cx[4] = {50, 50, 180, 20}, cy[4] = {60, 60, 140, 130};
+    EXPECT_FALSE(im.RaddrizzaProspettiva(cx, cy, 22));
+    EXPECT_TRUE(Uguali(im, modello));
+    EXPECT_EQ(cx[2], 180);
 }
 
 TEST(Correzioni, ProspettivaTrapezioRaddrizzato)
@@ -172,7 +177,7 @@ TEST(Correzioni, CompensazioneCasi)
         {"zeros, 10 announced, 9 read", nove, false, false},
         {"zeros and no points", " 0 0 0 0 0 0 \r\n 0 \r\n", true, false},
         {"eight factors averaged over four columns", colonne, true, true},
-        {"fewer factors than columns", " 0 0 0 0 0 0 \r\n 2 \r\n 2.0 2.0 2.0 \r\n 2.0 2.0 2.0 \r\n", true, false},
+        {"fewer factors than columns: refused, not a success", " 0 0 0 0 0 0 \r\n 2 \r\n 2.0 2.0 2.0 \r\n 2.0 2.0 2.0 \r\n", false, false},
         {"nothing readable", "x\r\n", false, false},
     };
     for (const Caso& c : casi) {
