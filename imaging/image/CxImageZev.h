@@ -71,6 +71,11 @@ public:
     // refuses are not).
     bool CaricaCompensazione(const CString& percorso);
     bool ApplicaGuadagniColonne(int n, const float* terne);
+    // Table length, camera distance along the table, camera height; an impossible triangle: false.
+    bool CorreggiInclinazioneX(double lunghezza, double distanza, double altezza);
+    bool CorreggiInclinazioneY(double lunghezza, double distanza, double altezza);
+    // The whole picture mapped into the quadrilateral of corners (xs, ys) / divisore; divisore 0: false.
+    bool DeformaInQuadrilatero(const int* xs, const int* ys, int divisore);
 
     // Stretched drawing honouring the transparent colour, into (x, y, larghezza, altezza).
     long Disegna(CDC* dc, int x, int y, int larghezza, int altezza);

@@ -362,3 +362,86 @@ bool CxImageZev::ApplicaGuadagniColonne(int n, const float* terne)
     }
     return true;
 }
+
+// One pass of the tilt correction along columns (colonne) or rows.
+static bool CorreggiInclinazioneLungo(CxImageZev& im, bool colonne, double a, double b, double c)
+{
+    if (!im.IsValid()) return false;
+    const long W = static_cast<long>(im.GetWidth()), H = static_cast<long>(im.GetHeight());
+    const long n = colonne ? W : H, altre = colonne ? H : W;
+    const double g = std::sqrt((a - b) * (a - b) + c * c), h = std::sqrt(b * b + c * c);
+    if (std::fabs(g - h) < 0.0002) return true;
+    // A table of no length or a camera on it gives no triangle: refused rather than divided by zero.
+    if (a <= 0 || g <= 0 || h <= 0) return false;
+    const double coseno1 = (g * g + h * h - a * a) / (2 * g * h), coseno2 = (a * a + h * h - g * g) / (2 * a * h);
+    if (std::fabs(coseno1) > 1 || std::fabs(coseno2) > 1) return false;
+    const double alfa = std::acos(coseno1), beta = std::acos(coseno2);
+    if (std::sin(alfa / 2) == 0) return false;
+    const double R = (n / 2.0) / std::sin(alfa / 2), delta = M_PI / 2 - alfa / 2;
+    CxImage nuova;
+    VuotaComeCorrezione(im, nuova);
+    for (double q = 0; q < a; q += 1) {
+        const double theta = std::atan(q * std::sin(beta) / (h - q * std::cos(beta))), phi = M_PI - theta - delta;
+        const long sorgente = TroncaCorrezione(R * std::sin(theta) / std::sin(phi));
+        const long destinazione = TroncaCorrezione(n * q / a);
+        if (sorgente < 0 || sorgente >= n || destinazione < 0 || destinazione >= n) continue;
+        for (long o = 0; o < altre; ++o) {
+            if (colonne) nuova.SetPixelColor(destinazione, o, im.GetPixelColor(sorgente, o, true), true);
+            else nuova.SetPixelColor(o, destinazione, im.GetPixelColor(o, sorgente, true), true);
+        }
+    }
+    im.Transfer(nuova);
+    return true;
+}
+
+bool CxImageZev::CorreggiInclinazioneX(double lunghezza, double distanza, double altezza)
+{
+    return CorreggiInclinazioneLungo(*this, true, lunghezza, distanza, altezza);
+}
+
+bool CxImageZev::CorreggiInclinazioneY(double lunghezza, double distanza, double altezza)
+{
+    return CorreggiInclinazioneLungo(*this, false, lunghezza, distanza, altezza);
+}
+
+bool CxImageZev::DeformaInQuadrilatero(const int* xs, const int* ys, int divisore)
+{
+    // A divisor of 0 would divide every corner by zero: refused.
+    if (!IsValid() || !xs || !ys || divisore == 0) return false;
+    const long W = static_cast<long>(GetWidth()), H = static_cast<long>(GetHeight());
+    double px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = static_cast<double>((W - 1) * static_cast<long long>(xs[i]) / divisore);
+        py[i] = static_cast<double>((H - 1) * static_cast<long long>(ys[i]) / divisore);
+    }
+    auto pendenza = [](double dx, double dy) {
+        if (dx == 0) return dy >= 0 ? 1e10 : -1e10;
+        return std::clamp(dy / dx, -1e10, 1e10);
+    };
+    CxImage nuova;
+    VuotaComeCorrezione(*this, nuova);
+    for (long j = 0; j < H; ++j) {
+        const double fj = double(j) / H;
+        // Points at fraction j / H along P0→P3 and P1→P2.
+        const double ax = px[0] + Arrotonda((px[3] - px[0]) * fj), ay = py[0] + Arrotonda((py[3] - py[0]) * fj);
+        const double bx = px[1] + Arrotonda((px[2] - px[1]) * fj), by = py[1] + Arrotonda((py[2] - py[1]) * fj);
+        const double m1 = pendenza(bx - ax, by - ay);
+        for (long k = 0; k < W; ++k) {
+            const double fk = double(k) / W;
+            const double cx = px[0] + Arrotonda((px[1] - px[0]) * fk), cy = py[0] + Arrotonda((py[1] - py[0]) * fk);
+            const double dx = px[3] + Arrotonda((px[2] - px[3]) * fk), dy = py[3] + Arrotonda((py[2] - py[3]) * fk);
+            const double m2 = pendenza(dx - cx, dy - cy);
+            if (m1 == m2) continue;
+            // Intersection of y = ay + m1 (x - ax) and y = cy + m2 (x - cx).
+            const double x = (cy - ay + m1 * ax - m2 * cx) / (m1 - m2), y = ay + m1 * (x - ax);
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            const int tx = Arrotonda(x), ty = Arrotonda(y);
+            for (int u = 0; u < 2; ++u)
+                for (int v = 0; v < 2; ++v)
+                    if (IsInside(k + u, j + v) && nuova.IsInside(tx + u, ty + v))
+                        nuova.SetPixelColor(tx + u, ty + v, GetPixelColor(k + u, j + v, true), true);
+        }
+    }
+    Transfer(nuova);
+    return true;
+}

@@ -216,3 +216,36 @@ TEST(Correzioni, CompensazioneFuzz)
         EXPECT_EQ(im.GetWidth(), 5u);
     }
 }
+
+TEST(Correzioni, InclinazioneEQuadrilatero)
+{
+    struct Caso
+    {
+        const char* nome;
+        double a, b, c;
+        bool risultato, cambia;
+    };
+    const Caso casi[] = {
+        {"camera above the middle: no tilt", 1000, 500, 800, true, false},
+        {"camera off the middle", 1000, 200, 800, true, true},
+        {"table of no length: nothing to correct", 0, 200, 800, true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const CxImageZev modello = Gradiente(60, 40);
+        CxImageZev x(modello), y(modello);
+        EXPECT_EQ(x.CorreggiInclinazioneX(c.a, c.b, c.c), c.risultato);
+        EXPECT_EQ(!Uguali(x, modello), c.cambia);
+        EXPECT_EQ(y.CorreggiInclinazioneY(c.a, c.b, c.c), c.risultato);
+    }
+    const CxImageZev modello = Gradiente(60, 40);
+    CxImageZev q(modello);
+    const int xs[4] = {0, 100, 100, 0}, ys[4] = {0, 0, 100, 100};
+    EXPECT_FALSE(q.DeformaInQuadrilatero(xs, ys, 0));
+    EXPECT_TRUE(Uguali(q, modello));
+    // The whole frame as quadrilateral: every pixel lands within a pixel of where it was
+    // (red holds the column, green the row).
+    EXPECT_TRUE(q.DeformaInQuadrilatero(xs, ys, 100));
+    EXPECT_NEAR(q.GetPixelColor(30, 20).rgbRed, 30, 1);
+    EXPECT_NEAR(q.GetPixelColor(30, 20).rgbGreen, 20, 1);
+}
