@@ -1,6 +1,11 @@
 // Thinning of a 4,000 x 3,000 picture of thick strokes and discs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
 #include "imaging/image/CxImageZev.h"
 #include "imaging/raster/CZevBitmap.h"
 
@@ -49,5 +54,47 @@ void BM_Assottiglia(benchmark::State& stato)
     }
 }
 BENCHMARK(BM_Assottiglia)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+// The hide road on a synthetic 20 Mpx hide with twelve holes: our boundary and simple tracing
+// against libpotrace (straight corners) on the same picture, in one run.
+#include "imaging/raster/CTracciatore.h"
+#include "tests/imaging/PelleSintetica.h"
+
+namespace {
+
+constexpr int PelleW = 5200;
+constexpr int PelleH = 3850;
+
+const std::vector<unsigned char>& PixelPelle()
+{
+    static const std::vector<unsigned char> p = PelleSintetica::Pixel(PelleW, PelleH);
+    return p;
+}
+
+void BM_TracciaPelle(benchmark::State& stato)
+{
+    const auto& pixel = PixelPelle();
+    const std::string uscita = "/tmp/bench_imaging_pelle_" + std::to_string(getpid()) + ".txt";
+    CZevBitmap b;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        PelleSintetica::InBitmap(pixel, PelleW, PelleH, b);
+        stato.ResumeTiming();
+        b.EstraiBordi();
+        CTracciatore t;
+        benchmark::DoNotOptimize(t.Traccia(b, uscita.c_str(), 1000000, 2, "TraceHide"));
+    }
+    std::remove(uscita.c_str());
+}
+BENCHMARK(BM_TracciaPelle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PotracePelle(benchmark::State& stato)
+{
+    const auto& pixel = PixelPelle();
+    for (auto _ : stato) benchmark::DoNotOptimize(PelleSintetica::Potrace(pixel, PelleW, PelleH));
+}
+BENCHMARK(BM_PotracePelle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

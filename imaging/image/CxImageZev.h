@@ -55,6 +55,28 @@ public:
     void InterpolaColonna(int colonna, int canale, int distanza);
     void InterpolaRiga(int riga, int canale, int distanza);
     void RegolaColori(int offsetRosso, int offsetVerde, int offsetBlu, int fattore);
+    // --- corrections of a camera picture; false and nothing changed on an empty picture ---
+    // Four corners of a table rectangle in order round it; the arrays receive where they land.
+    // Parallel sides or a degenerate vanishing point: false, picture and arrays unchanged.
+    bool RaddrizzaProspettiva(int* xs, int* ys, int focale);
+    bool CorreggiFocale(float kx, float ky);
+    bool CorreggiProporzione(double rapporto);
+    bool CorreggiPosizioneX(double campo, double altezza, double spessore);
+    bool CorreggiPosizioneY(double campo, double altezza, double spessore);
+    // Side 1 to 4 (bottom, top, left, right scans).
+    bool RimuoviOmbra(int lato, BYTE tolleranza, int lunghezza);
+    bool RimuoviOmbraLungo(int dx, int dy, BYTE tolleranza, int lunghezza, bool primaSola);
+    void MarcaFondo(int primaRiga, int ultimaRiga, int tolleranza);
+    // A ".par" colour compensation; true when anything was applied (column factors the picture
+    // refuses are not).
+    bool CaricaCompensazione(const CString& percorso);
+    bool ApplicaGuadagniColonne(int n, const float* terne);
+    // Table length, camera distance along the table, camera height; an impossible triangle: false.
+    bool CorreggiInclinazioneX(double lunghezza, double distanza, double altezza);
+    bool CorreggiInclinazioneY(double lunghezza, double distanza, double altezza);
+    // The whole picture mapped into the quadrilateral of corners (xs, ys) / divisore; divisore 0: false.
+    bool DeformaInQuadrilatero(const int* xs, const int* ys, int divisore);
+
     // Stretched drawing honouring the transparent colour, into (x, y, larghezza, altezza).
     long Disegna(CDC* dc, int x, int y, int larghezza, int altezza);
 
