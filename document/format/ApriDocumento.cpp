@@ -361,8 +361,13 @@ BOOL CVantrelDoc::ApriPercorso(CString percorso, int profondita)
 
     int esito = 0;
     if (g_pComponentiEsterni) esito = g_pComponentiEsterni->LeggiFile(percorso, temporaneo, componenteLettura);
-    if (!esito && avvisaErroriLettura)
-        MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_IMPORTARE, "impossibile importare il file", MB_OK);
+    if (!esito) {
+        if (avvisaErroriLettura) MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_IMPORTARE, "impossibile importare il file", MB_OK);
+        // The reserved temporary file is empty, not a drawing: nothing was imported.
+        std::remove(temporaneo);
+        if (avanzamento.Aperto()) avanzamento.Chiudi();
+        return FALSE;
+    }
     return LeggiNativo(temporaneo, true, false, preferito);
 }
 
