@@ -188,7 +188,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     std::vector<const RigaCianfrino*> passi;
     int modoConnessione = 0;
     double raggioConnessione = 0;
-    double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0, angoloCianfrino = 0;
+    double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0;
     bool cianfrinoAttivo = false;
 
     auto fineTaglio = [&] {
@@ -388,7 +388,6 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         primoRapido = true;
                     }
                     const double angoloScritto = angolo58 != 0 ? angolo58 + correzioneAngolo : angolo58;
-                    angoloCianfrino = angoloScritto;
                     if (modoConnessione == 2) {
                         ScriviSegmento(file, inizio.x, inizio.y, CProfilo::PrimaClasseColore(c),
                                        CProfilo::SecondaClasseColore(c), angoloScritto, 2);

@@ -32,7 +32,9 @@ protected:
     }
     std::string Scrivi(CRapidiAutomatici& r, bool conEsegui = true)
     {
-        if (conEsegui) EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        if (conEsegui) {
+            EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        }
         bool esito = false;
         std::string testo = ScrittoCam([&](CScrittoreTesto* f) { esito = r.ScriviCLFProfili(f, &doc, false); });
         EXPECT_TRUE(esito);

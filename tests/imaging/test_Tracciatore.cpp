@@ -153,11 +153,14 @@ TEST(Tracciatore, TracciaSempliceScriveAnelliETogliLinee)
             EXPECT_EQ(bl.testata[2], 1);
             ASSERT_EQ(static_cast<int>(bl.punti.size()), bl.testata[0]);
             // The pruning eats an open line from its ends down to at most one lone pixel.
-            if (bl.punti.size() > 1)
+            if (bl.punti.size() > 1) {
                 for (const auto& p : bl.punti) EXPECT_LT(p.second, 55) << "the open line is pruned away";
+            }
             for (std::size_t i = 1; i < bl.punti.size(); ++i)
                 EXPECT_LE(Lato(bl.punti[i - 1], bl.punti[i]), c.tolleranza + 1.5);
-            if (c.tolleranza > 0) EXPECT_LE(static_cast<int>(Lato(bl.punti.front(), bl.punti.back())), c.tolleranza);
+            if (c.tolleranza > 0) {
+                EXPECT_LE(static_cast<int>(Lato(bl.punti.front(), bl.punti.back())), c.tolleranza);
+            }
             quadrato = quadrato || (bl.punti.size() > 100 && bl.punti.front().first <= 40);
         }
         EXPECT_TRUE(quadrato);
