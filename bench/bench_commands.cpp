@@ -140,16 +140,14 @@ void SelezioneFinestra(benchmark::State& stato)
 }
 BENCHMARK(SelezioneFinestra)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
-// About a thousand entities in view of the automatic snap's square.
-void CercaVicino(benchmark::State& stato)
+// The automatic snap asked at the middle of a 1000 × 1000 view of the drawing.
+void MisuraCercaVicino(benchmark::State& stato, CVantrelDoc* d)
 {
-    SogliaBench soglia(stato.range(1) != 0);
-    auto d = Disegno(static_cast<int>(stato.range(0)), 1000);
     CGestoreComandi g;
-    VistaMuta v(d.get(), CQuadrotto(0, 0, 1000, 1000));
+    VistaMuta v(d, CQuadrotto(0, 0, 1000, 1000));
     g.ImpostaComando(40100);
     g.AggiungiPasso(PASSO_PUNTO);
-    g.Documento = d.get();
+    g.Documento = d;
     g.Vista = &v;
     for (auto _ : stato) {
         CPuntoXYZ p(500, 500);
@@ -158,6 +156,14 @@ void CercaVicino(benchmark::State& stato)
         g.CercaVicino(p, e, tipo);
         benchmark::DoNotOptimize(e);
     }
+}
+
+// About a thousand entities in view of the automatic snap's square.
+void CercaVicino(benchmark::State& stato)
+{
+    SogliaBench soglia(stato.range(1) != 0);
+    auto d = Disegno(static_cast<int>(stato.range(0)), 1000);
+    MisuraCercaVicino(stato, d.get());
 }
 BENCHMARK(CercaVicino)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
@@ -244,19 +250,7 @@ void CercaVicinoBlocco(benchmark::State& stato)
     }
     b->Ricalcola();
     d->AggiungiEnte(b);
-    CGestoreComandi g;
-    VistaMuta v(d.get(), CQuadrotto(0, 0, 1000, 1000));
-    g.ImpostaComando(40100);
-    g.AggiungiPasso(PASSO_PUNTO);
-    g.Documento = d.get();
-    g.Vista = &v;
-    for (auto _ : stato) {
-        CPuntoXYZ p(500, 500);
-        CEnte* e = nullptr;
-        int tipo = BP_AUTOMATICO;
-        g.CercaVicino(p, e, tipo);
-        benchmark::DoNotOptimize(e);
-    }
+    MisuraCercaVicino(stato, d.get());
 }
 BENCHMARK(CercaVicinoBlocco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
