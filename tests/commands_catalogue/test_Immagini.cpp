@@ -151,7 +151,7 @@ TEST_F(Immagini, PiegaturaConLeCroci)
     // and nowhere else.
     auto retta = [](double x) { return CPuntoXYZ(x, 100 + (x - 50) * 30 / 51); };
     EXPECT_GE(Coperto(retta(1), retta(389)), 50);
-    for (const CPuntoXYZ c : {CPuntoXYZ(50, 100), CPuntoXYZ(101, 130)}) {
+    for (const CPuntoXYZ& c : {CPuntoXYZ(50, 100), CPuntoXYZ(101, 130)}) {
         EXPECT_TRUE(Tinto(CPuntoXYZ(c.x, c.y + 5))) << c.x;
         EXPECT_TRUE(Tinto(CPuntoXYZ(c.x, c.y - 5))) << c.x;
     }

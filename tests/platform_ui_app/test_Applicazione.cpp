@@ -377,8 +377,11 @@ TEST_F(Applicazione, TastiAcceleratoriEMenuSenzaSegniDaTastiera)
     emit tendina->aboutToShow();
     EXPECT_EQ(QKeySequence::mnemonic(tendina->actions().front()->text()), QKeySequence(Qt::ALT | Qt::Key_N));
     // Marked items keep their own mark; "&&" is no mark.
-    for (QAction* a : barra->actions())
-        if (a->text().contains(QStringLiteral("&&"))) EXPECT_FALSE(QKeySequence::mnemonic(a->text()).isEmpty());
+    for (QAction* a : barra->actions()) {
+        if (a->text().contains(QStringLiteral("&&"))) {
+            EXPECT_FALSE(QKeySequence::mnemonic(a->text()).isEmpty());
+        }
+    }
     CString testo;
     ::GetMenuString(menu, 0, testo.GetBuffer(64), 64, MF_BYPOSITION);
     testo.ReleaseBuffer();
