@@ -3,6 +3,10 @@
 if(VANTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # Ninety sanitized test programs take GBs of disk: fixed-address executables drop the dynamic
+  # relocations and compressed debug sections keep the line tables at half size (about a third off).
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
+                   -Wl,--compress-debug-sections=zlib)
 endif()
 if(VANTREL_SANITIZE_THREAD)
   if(VANTREL_SANITIZE)
