@@ -250,16 +250,22 @@ CEnte* LeggiBlocco(ContestoRecord& c)
         }
     }
 
-    // The group: 70, 71, members, up to the 8 line. A damaged line spoils the block but the
-    // group is still read to its end, so that its members do not land on the layer one by one.
-    bool chiuso = false;
+    // The group: 70, 71, members, up to the 8 line. A damaged 70 line spoils the block, but its
+    // group is still read to its end, so that its members do not land on the layer one by one. A
+    // damaged member is dropped alone: the block keeps the others and the reader asks about the
+    // first one dropped (a value out of range in one member used to lose the whole block).
+    bool chiuso = false, scartato = false;
     CString rigaFine;
     char linea[LUNGHEZZA_RIGA];
+    const auto scarta = [&](const char* citato, int contatore) {
+        if (!scartato) SegnalaRecordScartato(c.documento, citato, contatore);
+        scartato = true;
+    };
     while (c.file->LeggiRiga(linea, sizeof linea)) {
         ++c.contatore;
         c.documento.AvanzaLettura(c.file);
         if (ScartaRestoRiga(*c.file, linea)) {
-            guasto = true;
+            scarta(linea, c.contatore);
             continue;
         }
         const char* p = linea;
@@ -267,7 +273,7 @@ CEnte* LeggiBlocco(ContestoRecord& c)
         if (!*p) continue;
         int prefisso = 0, codice = 0;
         if ((c.prefissato && !LeggiCodiceVirgola(p, prefisso)) || !LeggiCodiceVirgola(p, codice)) {
-            guasto = true;
+            scarta(linea, c.contatore);
             continue;
         }
         if (codice == 8) {
@@ -300,9 +306,14 @@ CEnte* LeggiBlocco(ContestoRecord& c)
             continue;
         }
         bool errore = false;
+        const int lineaMembro = c.contatore;
         CEnte* membro = c.documento.LeggiRecordDisegno(c.file, codice, p, c.contatore, errore, false, false, false);
-        if (errore || guasto) {
-            guasto = true;
+        if (errore) {
+            delete membro;
+            scarta(linea, lineaMembro);
+            continue;
+        }
+        if (guasto) {
             delete membro;
             continue;
         }

@@ -228,6 +228,9 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     }
     versioneFile = 0;
     GetAsyncKeyState(VK_ESC);
+    CString scartato;
+    int lineaScartata = 0;
+    PrendiRecordScartato(*this, scartato, lineaScartata);
 
     // A step of the bar is 1/200 of the file (1.28 × dimensioneBlocchi bytes): the progress and
     // ESC are looked at before every record of a small file, and about every kilobyte of short
@@ -282,7 +285,12 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         } else {
             LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
+        // A member dropped from a record that kept the others is asked about at its own line.
+        const bool conScarto = PrendiRecordScartato(*this, scartato, lineaScartata);
         if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
+            return false;
+        if (!errore && conScarto && avvisaErroriLettura &&
+            !ChiediErroreLetturaTesto(*this, scartato, lineaScartata, percorso))
             return false;
     }
     // The bar shows where the records ended.

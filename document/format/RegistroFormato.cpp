@@ -50,7 +50,40 @@ VoceSezione* Sezioni()
     };
     return tabella;
 }
+struct RecordScartato
+{
+    const CVantrelDoc* documento = nullptr;
+    CString citato;
+    int contatore = 0;
+};
+
+// Per thread: a preview may read on another thread while the program reads its drawing.
+RecordScartato& Scartato()
+{
+    thread_local RecordScartato scartato;
+    return scartato;
+}
 } // namespace
+
+void SegnalaRecordScartato(const CVantrelDoc& documento, const CString& citato, int contatore)
+{
+    RecordScartato& s = Scartato();
+    if (s.documento == &documento) return;
+    s.documento = &documento;
+    s.citato = citato;
+    TogliFineRiga(s.citato);
+    s.contatore = contatore;
+}
+
+bool PrendiRecordScartato(const CVantrelDoc& documento, CString& citato, int& contatore)
+{
+    RecordScartato& s = Scartato();
+    if (s.documento != &documento) return false;
+    citato = s.citato;
+    contatore = s.contatore;
+    s = RecordScartato{};
+    return true;
+}
 
 bool CodiceConTesti(int codice)
 {

@@ -45,6 +45,12 @@ SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
 // The read-error question (61636) quoting the first 40 characters of citato: Yes clears the
 // document's warn flag, Cancel answers false.
 bool ChiediErroreLetturaTesto(CVantrelDoc& documento, const CString& citato, int contatore, const char* percorso);
+// A member record dropped by a composite record that is kept with its other members (a block
+// keeps its good members): the drawing reader asks the read-error question for it once the
+// composite record is read. Only the first one dropped since the last question is kept.
+void SegnalaRecordScartato(const CVantrelDoc& documento, const CString& citato, int contatore);
+// The record dropped for this document since the last call, if any; taking it clears it.
+bool PrendiRecordScartato(const CVantrelDoc& documento, CString& citato, int& contatore);
 
 // The dispatcher's common normalisation of a record line: line end cut, blanks removed (except
 // in the records that carry texts), one leading comma skipped (except for blocks), "D" exponents

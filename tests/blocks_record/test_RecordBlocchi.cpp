@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -325,7 +326,8 @@ TEST(RecordBlocchi, GruppiGuastiSonoRifiutatiConLaDomanda)
     };
     const Caso casi[] = {
         {"70 con meno di cinque campi", sostituisci(fine7, fine70, "70,1,2\r\n"), true, 0, 1},
-        {"codice sconosciuto nel gruppo", sostituisci(fine70, fine70, "12,1,2\r\n"), true, 0, 1},
+        // A bad member is dropped alone: the block keeps its point.
+        {"codice sconosciuto nel gruppo", sostituisci(fine70, fine70, "12,1,2\r\n"), true, 1, 1},
         {"riga 7 con cinque campi", sostituisci(inizio7, fine7, "7,B,1,0,0,0,1,x\r\n"), true, 0, 1},
         {"riga 7 senza virgole", sostituisci(inizio7, fine7, "7,B\r\n"), true, 0, 1},
         {"gruppo tagliato prima della fine", base.substr(0, inizio8), true, 0, 0},
@@ -355,6 +357,112 @@ TEST(RecordBlocchi, GruppiGuastiSonoRifiutatiConLaDomanda)
         EXPECT_EQ(blocchi, c.blocchi);
         // The members of a refused group never land on the layer one by one.
         EXPECT_EQ(static_cast<size_t>(l->enti.GetSize()) - blocchi, c.altri);
+    }
+}
+
+// One damaged member record (a coordinate out of range, a line that is no record) loses that
+// member only: the block keeps its other members, nested blocks theirs, the records and the
+// section after it are read, and the question quotes the member's own line.
+TEST(RecordBlocchi, UnMembroGuastoPerdeSoloSeStesso)
+{
+    Disegno d;
+    CBlocco* b = NuovoBlocco("B", 0, 0);
+    b->AggiungiEnte(new CPunto(3, 3));
+    CBlocco* interno = new CBlocco("N", 0, 0);
+    interno->AggiungiEnte(new CPunto(5, 5));
+    interno->AggiungiEnte(new CPunto(6, 6));
+    interno->Ricalcola();
+    b->AggiungiEnte(interno);
+    b->Ricalcola();
+    d.Metti(b, 1);
+    d.Livello(1).Aggiungi(new CPunto(9, 9), true);
+    d.doc.datiSuole.livelloProfilo = 1;
+    d.doc.datiSuole.cliente = "Rossi";
+    const std::string base = ScriviDisegno(d.doc, "base.qdx");
+    // The member lines of the points, by their coordinates.
+    auto riga = [&](const char* contenuto) {
+        const size_t q = base.find(contenuto);
+        const size_t inizio = base.rfind('\n', q) + 1;
+        return std::pair(inizio, base.find('\n', q) + 1);
+    };
+    auto sostituisci = [&](std::pair<size_t, size_t> r, const std::string& con) {
+        std::string s = base;
+        s.replace(r.first, r.second - r.first, con);
+        return s;
+    };
+    const auto punto3 = riga("1,3,3,"), punto5 = riga("1,5,5,");
+    ASSERT_LT(punto3.first, punto5.first);
+    ASSERT_LT(punto5.second, base.find("[SUOLE]"));
+    const std::string lunga(3000, '7');
+    struct Caso
+    {
+        const char* descrizione;
+        std::string file;
+        const char* citato;  // the start of the line the question quotes
+        size_t membriB;      // members of B
+        size_t membriN;      // members of the nested block
+    };
+    const Caso casi[] = {
+        {"coordinata infinita", sostituisci(punto3, "1,inf,3,0,16,0,1,1\r\n"), "(1,inf,3", 2, 2},
+        {"riga che non e un record", sostituisci(punto3, "x\r\n"), "(x", 2, 2},
+        {"riga oltre ogni record", sostituisci(punto3, "1," + lunga + "\r\n"), "(1,777", 2, 2},
+        {"membro guasto nel blocco annidato", sostituisci(punto5, "1,nan,5,0,16,0,1,1\r\n"), "(1,nan,5", 3, 1},
+        {"file integro", base, nullptr, 3, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.descrizione);
+        ScriviFile(PercorsoTest("membro.qdx"), c.file);
+        MessaggiRegistrati messaggi;
+        CVantrelDoc letto;
+        EXPECT_TRUE(letto.LeggiDisegno(PercorsoTest("membro.qdx")));
+        std::vector<CString> domande;
+        for (const CString& t : messaggi.Testi())
+            if (t.Find("Errore di lettura") >= 0) domande.push_back(t);
+        ASSERT_EQ(domande.size(), c.citato ? 1u : 0u);
+        if (c.citato) {
+            EXPECT_GE(domande[0].Find(c.citato), 0) << domande[0].GetString();
+            // The line number is the member's own.
+            const int linea = 1 + static_cast<int>(std::count(c.file.begin(),
+                                                              c.file.begin() + static_cast<std::ptrdiff_t>(
+                                                                                    c.file.find(c.citato + 1)),
+                                                              '\n'));
+            CString numero;
+            numero.Format("linea %i:", linea);
+            EXPECT_GE(domande[0].Find(numero), 0) << domande[0].GetString();
+        }
+        CLivello* l = letto.TrovaLivello(1);
+        ASSERT_NE(l, nullptr);
+        const std::vector<CBlocco*> blocchi = Blocchi(l);
+        ASSERT_EQ(blocchi.size(), 1u);
+        EXPECT_EQ(static_cast<size_t>(blocchi[0]->enti.GetSize()), c.membriB);
+        const CBlocco* n = nullptr;
+        for (INT_PTR i = 0; i < blocchi[0]->enti.GetSize(); ++i)
+            if (auto* x = dynamic_cast<CBlocco*>(blocchi[0]->enti[i])) n = x;
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(static_cast<size_t>(n->enti.GetSize()), c.membriN);
+        // The point after the block and the section after the records are read.
+        EXPECT_EQ(l->enti.GetSize(), 2);
+        EXPECT_EQ(letto.datiSuole.cliente, CString("Rossi"));
+    }
+
+    // Cancel on the question stops the read there; Yes asks nothing more.
+    std::string dueGuasti = sostituisci(punto5, "1,nan,5,0,16,0,1,1\r\n");
+    dueGuasti.replace(dueGuasti.find("1,3,3,"), 1, "x");
+    ScriviFile(PercorsoTest("membro.qdx"), dueGuasti);
+    {
+        MessaggiRegistrati messaggi;
+        messaggi.Rispondi(IDCANCEL);
+        CVantrelDoc letto;
+        EXPECT_FALSE(letto.LeggiDisegno(PercorsoTest("membro.qdx")));
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    }
+    {
+        MessaggiRegistrati messaggi;
+        messaggi.Rispondi(IDYES);
+        CVantrelDoc letto;
+        EXPECT_TRUE(letto.LeggiDisegno(PercorsoTest("membro.qdx")));
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(letto.datiSuole.cliente, CString("Rossi"));
     }
 }
 
