@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -73,8 +74,8 @@ int ContaConZ(CArrayEnti& enti, double z)
     return n;
 }
 
-// Seen from above: the drawing saved as a picture in the build folder.
-void SalvaImmagine(CVantrelDoc& doc, const char* nome)
+// Seen from above: the drawing saved as a picture in the build folder, and given back.
+QImage SalvaImmagine(CVantrelDoc& doc, const char* nome)
 {
     const int l = 900, a = 700;
     CDC dc;
@@ -86,8 +87,86 @@ void SalvaImmagine(CVantrelDoc& doc, const char* nome)
     CRect r(0, 0, l, a);
     doc.DisegnaTutto(&dc, &r, false, false, false, false);
     dc.SelectObject(vecchia);
-    const QImage immagine = ImmagineDaBitmap(bitmap);
+    const QImage immagine = ImmagineDaBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(immagine.save(QString(VORONOI_CARTELLA_IMMAGINI "/") + nome));
+    return immagine;
+}
+
+enum class ColorePixel { Sfondo, Bianco, Rosso, Verde, Altro };
+
+ColorePixel ColoreDi(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    if (r < 60 && g < 60 && b < 60) return ColorePixel::Sfondo;
+    if (r > 200 && g > 200 && b > 200) return ColorePixel::Bianco;
+    if (r > 200 && g < 60 && b < 60) return ColorePixel::Rosso;
+    if (g > 200 && r < 60 && b < 60) return ColorePixel::Verde;
+    return ColorePixel::Altro;
+}
+
+// What the picture of a shape's axis (red) and inner offsets (green) must show, checked pixel by
+// pixel in world coordinates: every green pixel lies in the material at one of the offset
+// distances from the outline, every red one in the material, each offset drawn, and the axis
+// through the points named.
+void VerificaImmagineVoronoi(const QImage& immagine, const CScala& scala, CArrayProfili& profili,
+                             const std::vector<double>& distanze, const std::vector<CPuntoXYZ>& puntiAsse)
+{
+    // Two pixels in world units: a line is drawn within a pixel of its place, rounded.
+    const double tolleranza = 2.0 / scala.Scala() + 0.02;
+    auto inMateriale = [&](CPuntoXYZ p) {
+        int dentro = 0;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) dentro += profili[i]->ContienePunto(p);
+        return dentro % 2 == 1;
+    };
+    // Inside a circle or an arc the distance comes signed.
+    auto distanzaContorno = [&](CPuntoXYZ p) {
+        double d = 1e300;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i)
+            for (INT_PTR j = 0; j < profili[i]->GetSize(); ++j)
+                d = std::min(d, std::fabs(profili[i]->GetAt(j)->DistanzaDaPunto(p)));
+        return d;
+    };
+    std::vector<int> perDistanza(distanze.size(), 0);
+    int rossi = 0, verdiFuori = 0, rossiFuori = 0, altri = 0;
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x) {
+            const ColorePixel c = ColoreDi(immagine.pixel(x, y));
+            if (c == ColorePixel::Sfondo || c == ColorePixel::Bianco) continue;
+            if (c == ColorePixel::Altro) {
+                ++altri;
+                continue;
+            }
+            const CPuntoXYZ p = scala.SchermoAMondoInPunto(x, y);
+            const double d = distanzaContorno(p);
+            const bool dentro = inMateriale(p) || d <= tolleranza;
+            if (c == ColorePixel::Rosso) {
+                ++rossi;
+                rossiFuori += !dentro;
+                continue;
+            }
+            bool trovata = false;
+            for (size_t k = 0; k < distanze.size() && !trovata; ++k)
+                if (std::fabs(d - distanze[k]) <= tolleranza) {
+                    ++perDistanza[k];
+                    trovata = true;
+                }
+            verdiFuori += !dentro || !trovata;
+        }
+    EXPECT_EQ(altri, 0);
+    EXPECT_EQ(rossiFuori, 0);
+    EXPECT_EQ(verdiFuori, 0);
+    EXPECT_GT(rossi, 100);
+    for (size_t k = 0; k < distanze.size(); ++k) EXPECT_GT(perDistanza[k], 50) << "offset " << distanze[k];
+    for (const CPuntoXYZ& p : puntiAsse) {
+        int sx = 0, sy = 0;
+        scala.MondoASchermoInteroDaPunto(p, &sx, &sy);
+        bool rosso = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (immagine.valid(sx + dx, sy + dy))
+                    rosso = rosso || ColoreDi(immagine.pixel(sx + dx, sy + dy)) == ColorePixel::Rosso;
+        EXPECT_TRUE(rosso) << "asse in " << p.x << "," << p.y;
+    }
 }
 } // namespace
 
@@ -506,6 +585,8 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
     {
         const char* file;
         std::function<void(Profili&)> forma;
+        std::vector<double> distanze;  // the offsets that fit in the shape
+        std::vector<CPuntoXYZ> asse;   // points of the axis
     };
     auto stella = [](Profili& p) {
         std::vector<Vertice> v;
@@ -530,7 +611,13 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
         p.Aggiungi({new CSegmento(10, 10, 0, 10, 50, 0), new CSegmento(10, 50, 0, 20, 50, 0),
                     new CArco(20, 30, 0, -20, -M_PI / 2, M_PI / 2), new CSegmento(20, 10, 0, 10, 10, 0)});
     };
-    const Figura figure[] = {{"voronoi_lastra.png", lastra}, {"voronoi_stella.png", stella}, {"voronoi_lettera.png", lettera}};
+    // The slab: between its bottom edge and the square hole; the star: its five branches meet at
+    // the centre; the letter: the middle of its stem, 10 wide (only offsets 2 and 4 fit).
+    const Figura figure[] = {
+        {"voronoi_lastra.png", lastra, {2, 4, 6, 8}, {CPuntoXYZ(27.5, 7.5, 0)}},
+        {"voronoi_stella.png", stella, {2, 4, 6, 8}, {CPuntoXYZ(0, 0, 0)}},
+        {"voronoi_lettera.png", lettera, {2, 4}, {CPuntoXYZ(5, 30, 0), CPuntoXYZ(20, 5, 0)}},
+    };
     for (const Figura& f : figure) {
         SCOPED_TRACE(f.file);
         Profili p;
@@ -562,7 +649,8 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
             }
             anelli.enti.RemoveAll();
         }
-        SalvaImmagine(doc, f.file);
+        const QImage immagine = SalvaImmagine(doc, f.file);
+        VerificaImmagineVoronoi(immagine, doc.scalaDocumento, p.lista, f.distanze, f.asse);
     }
 }
 
