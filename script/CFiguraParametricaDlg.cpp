@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialoghiComuni.h"
+#include "text/entity/CTestoDWG.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 
 namespace {
@@ -59,14 +62,51 @@ CVantrelDoc* DocumentoAttivoFP()
     return dynamic_cast<CVantrelDoc*>(attiva ? attiva->GetActiveDocument() : nullptr);
 }
 
-// The text of a template text entity, or of nothing.
-CTesto* TestoModelloFP(CVantrelDoc& doc, int livello, int ente)
+// The template's text entity (simple or formatted) at a position, or nothing.
+CEnte* TestoModelloFP(CVantrelDoc& doc, int livello, int ente)
 {
     if (livello < 0 || ente < 0 || livello >= doc.livelli.GetSize()) return nullptr;
     CLivello* l = doc.livelli[livello];
     if (ente >= l->enti.GetSize()) return nullptr;
     CEnte* e = l->enti[ente];
-    return e && !e->Cancellato() && e->Tipo() == ENTE_TESTO ? static_cast<CTesto*>(e) : nullptr;
+    return e && !e->Cancellato() && (e->Tipo() == ENTE_TESTO || e->Tipo() == ENTE_TESTODWG) ? e : nullptr;
+}
+
+// A formatted text's whole text replaced: the new characters take the codes in force at its first
+// character (font, height, colour), those after its last one stay.
+void SostituisciTuttoTestoFP(CTestoDWG& t, const CString& nuovo)
+{
+    if (t.caratteri.empty() && !t.testoCodificato.IsEmpty()) t.LeggiCodici();
+    CString codificato;
+    for (int i = 0; i < nuovo.GetLength(); ++i) {
+        const char c = nuovo[i];
+        if (c == '\\' || c == '{' || c == '}') codificato += '\\';
+        codificato += c;
+    }
+    if (!t.caratteri.empty() && t.caratteri.front().posizioneCodice >= 0 && t.caratteri.back().posizioneCodice >= 0) {
+        const CCarattereTesto &primo = t.caratteri.front(), &ultimo = t.caratteri.back();
+        const int fine = ultimo.posizioneCodice + ultimo.lunghezzaCodice;
+        codificato = t.testoCodificato.Left(primo.posizioneCodice) + codificato + t.testoCodificato.Mid(fine);
+    }
+    t.testoCodificato = codificato;
+    t.Ricalcola();
+}
+
+// The text shown by a template text entity.
+CString TestoEnteFP(CEnte* e)
+{
+    if (!e) return CString();
+    if (e->Tipo() == ENTE_TESTO) return static_cast<CTesto*>(e)->testo;
+    if (e->Tipo() == ENTE_TESTODWG) return static_cast<CTestoDWG*>(e)->testoSemplice;
+    return CString();
+}
+
+// A template text entity shows testo: a simple text's text, a formatted text's whole text.
+void ImpostaTestoEnteFP(CEnte* e, const CString& testo)
+{
+    if (!e) return;
+    if (e->Tipo() == ENTE_TESTO) static_cast<CTesto*>(e)->testo = testo;
+    else if (e->Tipo() == ENTE_TESTODWG) SostituisciTuttoTestoFP(*static_cast<CTestoDWG*>(e), testo);
 }
 
 } // namespace
@@ -409,29 +449,73 @@ void CFiguraParametricaDlg::AggiornaTestiModello(const CString& etichetta, const
         return nullptr;
     };
     if (valore.IsEmpty()) {
-        if (RecordFigura* r = primoCheInizia(true))
-            if (CTesto* t = TestoModelloFP(doc, r->livelloModello, r->enteModello)) t->testo = r->nome;
+        if (RecordFigura* r = primoCheInizia(true)) {
+            CEnte* e = TestoModelloFP(doc, r->livelloModello, r->enteModello);
+            // A formatted text that follows the label shows the label again where it stood.
+            if (e && e->Tipo() == ENTE_TESTODWG &&
+                SeguiTestoFormattato(*static_cast<CTestoDWG*>(e), r->livelloModello, r->enteModello, etichetta, valore))
+                return;
+            ImpostaTestoEnteFP(e, r->nome);
+        }
         return;
     }
+    // The first text showing the label: a simple text that is the label, or a formatted text
+    // whose template text holds it, where the value replaces it (each character keeping the
+    // format of the one it replaces).
     for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
         CLivello* l = doc.livelli[i];
         for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
             CEnte* e = l->enti[j];
-            if (!e || e->Cancellato() || e->Tipo() != ENTE_TESTO) continue;
-            auto* t = static_cast<CTesto*>(e);
-            if (t->testo != etichetta) continue;
+            if (!e || e->Cancellato()) continue;
+            if (e->Tipo() == ENTE_TESTO) {
+                if (static_cast<CTesto*>(e)->testo != etichetta) continue;
+                static_cast<CTesto*>(e)->testo = valore;
+            } else if (e->Tipo() == ENTE_TESTODWG) {
+                if (!SeguiTestoFormattato(*static_cast<CTestoDWG*>(e), static_cast<int>(i), static_cast<int>(j),
+                                          etichetta, valore))
+                    continue;
+            } else {
+                continue;
+            }
             for (int k = 0; k < f.numeroRecord; ++k)
-                if (f.record[k].nome == t->testo) {
+                if (f.record[k].nome == etichetta) {
                     f.record[k].livelloModello = static_cast<int>(i);
                     f.record[k].enteModello = static_cast<int>(j);
                     break;
                 }
-            t->testo = valore;
             return;
         }
     }
     if (RecordFigura* r = primoCheInizia(true))
-        if (CTesto* t = TestoModelloFP(doc, r->livelloModello, r->enteModello)) t->testo = valore;
+        ImpostaTestoEnteFP(TestoModelloFP(doc, r->livelloModello, r->enteModello), valore);
+}
+
+bool CFiguraParametricaDlg::SeguiTestoFormattato(CTestoDWG& testo, int livello, int ente, const CString& etichetta,
+                                                const CString& valore)
+{
+    if (etichetta.IsEmpty()) return false;
+    const auto chiave = std::make_pair(livello, ente);
+    auto it = m_testiSeguiti.find(chiave);
+    // A text not followed yet, or changed since (the template read again): its text is the template's.
+    if (it == m_testiSeguiti.end() || it->second.impostato != testo.testoCodificato) {
+        const CString modello = testo.testoCodificato;
+        testo.Ricalcola();
+        // The label replaced by itself: only counted.
+        if (testo.SostituisciTesto(etichetta, etichetta) <= 0) {
+            if (it != m_testiSeguiti.end()) m_testiSeguiti.erase(it);
+            return false;
+        }
+        it = m_testiSeguiti.insert_or_assign(chiave, TestoSeguito{modello, testo.testoCodificato, {}}).first;
+    }
+    TestoSeguito& s = it->second;
+    testo.testoCodificato = s.modello;
+    testo.Ricalcola();
+    if (testo.SostituisciTesto(etichetta, etichetta) <= 0) return false;
+    std::erase_if(s.valori, [&](const auto& v) { return v.first == etichetta; });
+    if (!valore.IsEmpty()) s.valori.emplace_back(etichetta, valore);
+    for (const auto& [nome, testoValore] : s.valori) testo.SostituisciTesto(nome, testoValore);
+    s.impostato = testo.testoCodificato;
+    return true;
 }
 
 void CFiguraParametricaDlg::OnSetfocusLista(NMHDR* pNMHDR, LRESULT* pResult)
@@ -706,7 +790,7 @@ void CFiguraParametricaDlg::SelezionaDaTesto(CPoint punto)
         if (rec.enteModello >= 0 && rec.enteModello < l->enti.GetSize() && l->enti[rec.enteModello] == testo)
             cercato = rec.nome;
     }
-    if (cercato.IsEmpty() && testo->Tipo() == ENTE_TESTO) cercato = static_cast<CTesto*>(testo)->testo;
+    if (cercato.IsEmpty()) cercato = TestoEnteFP(testo);
     if (cercato.IsEmpty()) return;
     LVFINDINFO trova{};
     trova.flags = LVFI_STRING | LVFI_PARTIAL;
@@ -782,19 +866,47 @@ bool CFiguraParametricaDlg::StampaSu(CPrintDialog& dialogo)
             double altezza;
         };
         std::vector<Cambio> cambi;
+        // A formatted text holding labels is printed as a copy with the values in their place,
+        // put in its slot of the layer for the page only.
+        struct Sostituto
+        {
+            CLivello* livello;
+            INT_PTR indice;
+            CEnte* originale;
+            std::unique_ptr<CEnte> copia;
+        };
+        std::vector<Sostituto> sostituti;
+        auto valoreStampato = [&](int riga) {
+            CString numero = FormattaFigura(TestoInNumero(TestoColonnaFP(m_Lista, riga, 1)), "%.20g");
+            numero.Replace('.', SeparatoreDecimale());
+            return numero;
+        };
         for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
             CLivello* l = doc.livelli[i];
             for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
                 CEnte* e = l->enti[j];
-                if (!e || e->Cancellato() || e->Tipo() != ENTE_TESTO) continue;
+                if (!e || e->Cancellato()) continue;
+                if (e->Tipo() == ENTE_TESTODWG) {
+                    std::unique_ptr<CEnte> copia(e->Clona());
+                    auto* t = dynamic_cast<CTestoDWG*>(copia.get());
+                    int sostituiti = 0;
+                    for (int riga = 0; t && riga < m_Lista.GetItemCount(); ++riga) {
+                        const CString etichetta = TestoColonnaFP(m_Lista, riga, 0);
+                        if (!etichetta.IsEmpty()) sostituiti += t->SostituisciTesto(etichetta, valoreStampato(riga));
+                    }
+                    if (sostituiti > 0) {
+                        l->enti[j] = copia.get();
+                        sostituti.push_back({l, j, e, std::move(copia)});
+                    }
+                    continue;
+                }
+                if (e->Tipo() != ENTE_TESTO) continue;
                 auto* t = static_cast<CTesto*>(e);
                 Cambio c{t, t->testo, t->altezza};
                 bool cambiato = false;
                 for (int riga = 0; riga < m_Lista.GetItemCount(); ++riga)
                     if (t->testo == TestoColonnaFP(m_Lista, riga, 0)) {
-                        CString numero = FormattaFigura(TestoInNumero(TestoColonnaFP(m_Lista, riga, 1)), "%.20g");
-                        numero.Replace('.', SeparatoreDecimale());
-                        t->testo = numero;
+                        t->testo = valoreStampato(riga);
                         cambiato = true;
                         break;
                     }
@@ -812,6 +924,7 @@ bool CFiguraParametricaDlg::StampaSu(CPrintDialog& dialogo)
             c.testo->testo = c.vecchio;
             c.testo->altezza = c.altezza;
         }
+        for (const Sostituto& s : sostituti) s.livello->enti[s.indice] = s.originale;
         riuscita = dc.EndPage() > 0;
     }
     riuscita = dc.EndDoc() > 0 && riuscita;

@@ -2,7 +2,10 @@
 // following them, the figure previewed, printed, and handed to the main frame for insertion.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
@@ -12,6 +15,7 @@
 
 class CDC;
 class CPrintDialog;
+class CTestoDWG;
 
 constexpr UINT IDD_FIGURA_PARAMETRICA = 180;
 constexpr int IDC_FP_LISTA = 1019, IDC_FP_VALORE = 1020, IDC_FP_STAMPA = 1022, IDC_FP_ANTEPRIMA_AREA = 1027,
@@ -81,6 +85,11 @@ private:
     void RidisegnaAnteprima();
     void SelezionaRiga(int riga);
     void AggiornaTestiModello(const CString& etichetta, const CString& valore);
+    // A formatted template text follows the values typed for the labels it holds: rebuilt from its
+    // template text each time, so that it keeps following after its label is replaced. false when
+    // the template text does not hold the label.
+    bool SeguiTestoFormattato(CTestoDWG& testo, int livello, int ente, const CString& etichetta,
+                              const CString& valore);
     // The row of the input whose template text lies at the point of the preview.
     void SelezionaDaTesto(CPoint punto);
     // No handler acts while a run is going on (ESC handles window events during it).
@@ -100,6 +109,16 @@ private:
     BOOL m_bAperto = FALSE;
     BOOL m_bRisultato = TRUE;
     bool m_bModale = false;
+    // The formatted template texts that follow values, by position in the private drawing: their
+    // template text, the text last given to them (another text there means the template was read
+    // again) and the values of their labels in the order typed.
+    struct TestoSeguito
+    {
+        CString modello;
+        CString impostato;
+        std::vector<std::pair<CString, CString>> valori;
+    };
+    std::map<std::pair<int, int>, TestoSeguito> m_testiSeguiti;
 };
 
 // The file dialog's preview of a script: its template drawn into the rectangle.

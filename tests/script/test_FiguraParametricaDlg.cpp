@@ -24,6 +24,7 @@
 #include "script/CFiguraParametricaDlg.h"
 #include "support/Registro.h"
 #include "tests/script/SupportoScript.h"
+#include "text/entity/CTestoDWG.h"
 #include "text/entity/RecordTesto.h"
 
 namespace {
@@ -49,6 +50,43 @@ bool ScriviModelloPiastra(const std::string& percorso)
     doc.AggiungiEnte(new CTesto(40, -8, "L", "DejaVu Sans", 400, 0, 20));
     doc.AggiungiEnte(new CTesto(104, 20, "H", "DejaVu Sans", 400, 0, 20));
     return doc.ScriviDisegno(percorso.c_str(), 0xFFFF, true);
+}
+
+// The template with a formatted text in the frame instead of the simple ones; its label L red.
+bool ScriviModelloFormattato(const std::string& percorso, const char* codificato)
+{
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    doc.ImpostaLivelloCorrente(0);
+    doc.AggiungiEnte(new CSegmento(0, 0, 0, 100, 0, 0));
+    doc.AggiungiEnte(new CSegmento(100, 0, 0, 100, 50, 0));
+    auto* t = new CTestoDWG(codificato);
+    t->ImpostaInserimento(10, 20);
+    t->altezzaTesto = 4;
+    t->Ricalcola();
+    doc.AggiungiEnteAlLivello(t, 0);
+    return doc.ScriviDisegno(percorso.c_str(), 0xFFFF, true);
+}
+
+CTestoDWG* TestoFormattato(CFiguraParametrica& f)
+{
+    CVantrelDoc& d = *f.Disegno();
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j)
+            if (auto* t = dynamic_cast<CTestoDWG*>(d.livelli[i]->enti[j]); t && !t->Cancellato()) return t;
+    return nullptr;
+}
+
+// The first page of a PDF as a picture at 40 dpi.
+QImage PaginaPdfFigura(const std::string& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                                         QString::fromStdString(pdf)});
+    if (!p.waitForFinished(20000)) return QImage();
+    return QImage(QString::fromStdString(pdf + ".png"));
 }
 
 std::vector<CString> TestiModello(CFiguraParametrica& f)
@@ -168,6 +206,115 @@ TEST_F(DialogoFigura, ValoriAnteprimaEInvio)
     EXPECT_TRUE(messaggi.Testi().empty());
     CliccaControllo(dlg, IDCANCEL);
     EXPECT_FALSE(dlg.Aperto());
+}
+
+// A formatted template text follows the value typed for every label it holds, keystroke after
+// keystroke, each new character in the format of the label's; an empty value shows the label
+// again; printing puts the values of labels still in it, and leaves the drawing as it was.
+TEST_F(DialogoFigura, TestoFormattatoSegueIValoriEStampa)
+{
+    const char* modello = "\\fDejaVu Sans;Base \\C255;L\\C0;, altezza H";
+    ASSERT_TRUE(ScriviModelloFormattato(cartella + "FORMATO.QDX", modello));
+    ScriviFileScript(cartella + "FORMATO.PAR", "$IMAGE: FORMATO.QDX\n$CAPTION: Formato\n"
+                                               "$INPUT:L     100       L         Larghezza\n"
+                                               "$INPUT:H     50        H         Altezza\n"
+                                               "$TRACE: LINE = 0 , 0 , L , H\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "FORMATO.PAR").c_str()));
+    CFiguraParametrica& f = *dlg.Interprete();
+    ASSERT_TRUE(f.modello);
+    CTestoDWG* t = TestoFormattato(f);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->testoSemplice, CString("Base L, altezza H"));
+    const COLORREF rosso = t->caratteri[5].colore;
+    ASSERT_NE(rosso, t->caratteri[0].colore);
+    ASSERT_NE(rosso, t->caratteri[6].colore);
+
+    // Printed before anything is typed: the list's values in place of the labels, as a template
+    // that holds those values prints.
+    const std::string pdf = cartella + "formato.pdf";
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        auto& p = dynamic_cast<CPrintDialog&>(w);
+        p.StampaSuPdf(pdf.c_str());
+        p.EndDialog(IDOK);
+    });
+    const CString codificatoPrima = t->testoCodificato;
+    CliccaControllo(dlg, IDC_FP_STAMPA);
+    EXPECT_EQ(PaginePdfFigura(pdf), 1);
+    EXPECT_EQ(TestoFormattato(f), t);
+    EXPECT_EQ(t->testoCodificato, codificatoPrima);
+    EXPECT_EQ(t->testoSemplice, CString("Base L, altezza H"));
+    const QImage stampata = PaginaPdfFigura(pdf);
+    {
+        ASSERT_TRUE(ScriviModelloFormattato(cartella + "VALORI.QDX", "\\fDejaVu Sans;Base \\C255;100\\C0;, altezza 50"));
+        ScriviFileScript(cartella + "VALORI.PAR", "$IMAGE: VALORI.QDX\n$INPUT:X     1         X\n$TRACE: LINE = 0,0,1,1\n");
+        CFiguraParametricaDlg valori;
+        ASSERT_TRUE(valori.ApriFigura((cartella + "VALORI.PAR").c_str()));
+        const std::string riferimento = cartella + "valori.pdf";
+        dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+            auto& p = dynamic_cast<CPrintDialog&>(w);
+            p.StampaSuPdf(riferimento.c_str());
+            p.EndDialog(IDOK);
+        });
+        CliccaControllo(valori, IDC_FP_STAMPA);
+        const QImage attesa = PaginaPdfFigura(riferimento);
+        ASSERT_FALSE(attesa.isNull());
+        EXPECT_EQ(stampata, attesa);
+        CliccaControllo(valori, IDCANCEL);
+    }
+
+    // Typed one key at a time: the text follows every step.
+    for (const char* v : {"1", "12", "12.", "12.5"}) {
+        ImpostaTestoControllo(dlg, IDC_FP_VALORE, v);
+        CString atteso = v;
+        atteso.Replace('.', ',');
+        EXPECT_EQ(t->testoSemplice, "Base " + atteso + ", altezza H") << v;
+    }
+    EXPECT_GE(f.record[0].livelloModello, 0);
+    // The value's characters are red like the label, the text around it keeps its colour.
+    ASSERT_EQ(t->caratteri.size(), std::string("Base 12,5, altezza H").size());
+    for (size_t k = 5; k < 9; ++k) EXPECT_EQ(t->caratteri[k].colore, rosso) << k;
+    EXPECT_NE(t->caratteri[9].colore, rosso);
+
+    // The second label in the same text.
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("H"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "3");
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "30");
+    EXPECT_EQ(t->testoSemplice, CString("Base 12,5, altezza 30"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "");
+    EXPECT_EQ(t->testoSemplice, CString("Base 12,5, altezza H"));
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "7");
+    EXPECT_EQ(t->testoSemplice, CString("Base 12,5, altezza 7"));
+
+    // A click on the formatted text selects the row of the first input it shows (the preview
+    // painted first, which sets its transform).
+    EXPECT_TRUE(SalvaImmagineFinestra(dlg, Immagine("figura_testo_formattato.png").c_str()));
+    {
+        CVantrelDoc& d = *f.Disegno();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        d.scalaDocumento.MondoASchermoIntero(t->ingombro.xmin, t->ingombro.ymin, &x0, &y0);
+        d.scalaDocumento.MondoASchermoIntero(t->ingombro.xmax, t->ingombro.ymax, &x1, &y1);
+        CPoint punto(-1, -1);
+        for (int sy = std::min(y0, y1); sy <= std::max(y0, y1) && punto.x < 0; ++sy)
+            for (int sx = std::min(x0, x1); sx <= std::max(x0, x1) && punto.x < 0; ++sx) {
+                CLivello* livello = nullptr;
+                CPuntoXYZ mondo = d.scalaDocumento.SchermoAMondoInPunto(sx, sy);
+                if (d.CercaEnte(mondo, nullptr, ENTE_TESTO | ENTE_TESTODWG, 1,
+                                false, -1, false, false, 0, 0, -1, &livello) == t)
+                    punto = CPoint(sx, sy);
+            }
+        ASSERT_GE(punto.x, 0);
+        ClicMouse(dlg, punto);
+    }
+    EXPECT_EQ(TestoControllo(dlg, IDC_FP_ETICHETTA), CString("L"));
+    // Row L emptied: its label is back in red.
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "");
+    EXPECT_EQ(t->testoSemplice, CString("Base L, altezza 7"));
+    EXPECT_EQ(t->caratteri[5].colore, rosso);
+    EXPECT_TRUE(messaggi.Testi().empty());
+    CliccaControllo(dlg, IDCANCEL);
 }
 
 TEST_F(DialogoFigura, FormulaErrataLasciaApertoEStampa)
