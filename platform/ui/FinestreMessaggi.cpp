@@ -68,7 +68,7 @@ QWidget* ProprietarioMessaggio()
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     if (CWnd* principale = AfxGetMainWnd())
-        if (QWidget* w = WidgetDi(principale->m_hWnd); w && w->isVisible()) return w->window();
+        if (QWidget* w = ui::WidgetDi(principale->m_hWnd); w && w->isVisible()) return w->window();
     return nullptr;
 }
 
