@@ -198,12 +198,15 @@ static bool ScegliConDialogo(const char* titolo, const char* cartella, const cha
 
 bool CFiguraParametricaDlg::EseguiModello()
 {
+    // The template is read again: its formatted texts show their labels.
+    m_testiSeguiti.clear();
     m_pFigura->modello = TRUE;
     return m_pFigura->Esegui(m_strPercorso, &m_bRisultato);
 }
 
 bool CFiguraParametricaDlg::EseguiDisegno()
 {
+    m_testiSeguiti.clear();
     m_pFigura->SvuotaDisegno();
     m_pFigura->modello = FALSE;
     return m_pFigura->Esegui(m_strPercorso, &m_bRisultato);
