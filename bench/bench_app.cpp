@@ -1,4 +1,5 @@
-// Start-up of the program to its first idle pass with a drawing shown, and its close.
+// Start-up of the program to its first idle pass with a drawing shown, and its close; the
+// insertion of a parametric figure of 10,000 entities (command 1028) into the drawing shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,12 +10,16 @@
 #include <memory>
 
 #include "app/CMainFrame.h"
+#include "app/Instradamento.h"
 #include "app/CVantrelApp.h"
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "platform/core/MemoriaGrande.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CMDIFrameWnd.h"
 
 namespace {
 
@@ -41,6 +46,60 @@ void AvvioFinoAlPrimoIdle(benchmark::State& stato)
     }
 }
 BENCHMARK(AvvioFinoAlPrimoIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Command 1028 on a figure of n entities (half segments, half arcs) on a layer the drawing lacks:
+// the layer made, the copies in the drag list (argument 0) or in one block (1), the drag command
+// started and its first picture drawn. The undo takes the layer back between rounds.
+void InserimentoFiguraParametrica(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    const bool inBlocco = stato.range(1) != 0;
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({g_disegno});
+    if (!app->InitInstance()) {
+        stato.SkipWithError("start-up failed");
+        return;
+    }
+    app->EseguiInattivita();
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    CMDIChildWnd* figlia = cornice ? cornice->MDIGetActive() : nullptr;
+    CVantrelDoc* doc = figlia && figlia->GetActiveView() ? dynamic_cast<CVantrelDoc*>(figlia->GetActiveView()->GetDocument())
+                                                        : nullptr;
+    if (!doc) {
+        stato.SkipWithError("no drawing");
+        return;
+    }
+    CVantrelDoc figura;
+    figura.OnNewDocument();
+    auto* livello = new CLivello(77, "Figura", 0x00FF00, 1, 0, LIVELLO_VISIBILE | LIVELLO_SELEZIONABILE);
+    figura.livelli.Add(livello);
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 100) * 10.0, y = (i / 100) * 10.0;
+        if (i % 2)
+            livello->enti.Add(new CArco(CPuntoXYZ(x, y), 4, 0, 3.14159));
+        else
+            livello->enti.Add(new CSegmento(CPuntoXYZ(x, y), CPuntoXYZ(x + 8, y + 3)));
+    }
+    FiguraParametricaPronta() = [&] { return FiguraPronta{&figura, true, 5, 5}; };
+    app->WriteProfileInt("", "ParametricheInBlocchi", inBlocco ? 1 : 0);
+    CGestoreComandi& m = cornice->GestoreComandi;
+    for (auto _ : stato) {
+        cornice->SendMessage(WM_COMMAND, 1028, 0);
+        stato.PauseTiming();
+        if (m.NumeroTrascinati() != (inBlocco ? 1 : n)) stato.SkipWithError("figure not placed");
+        m.RiavviaComando(true);
+        m.SvuotaTrascinamento();
+        doc->Annulla();
+        stato.ResumeTiming();
+    }
+    FiguraParametricaPronta() = nullptr;
+    app->WriteProfileInt("", "ParametricheInBlocchi", 0);
+    doc->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+BENCHMARK(InserimentoFiguraParametrica)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
-// Benchmarks of the profiles subsystem: drawing repair, the largest rectangle in a slab.
+// Benchmarks of the profiles subsystem: drawing repair, nesting and cutting order, the largest
+// rectangle in a slab.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "profiles/CProfilo.h"
 #include "profiles/edit/MakeUpDisegno.h"
 #include "profiles/slab/QuadrottoMassimo.h"
 
@@ -57,6 +60,90 @@ void MakeUpCentomilaSegmenti(benchmark::State& state)
     }
 }
 BENCHMARK(MakeUpCentomilaSegmenti)->Unit(benchmark::kMillisecond);
+
+// ---- Nesting and cutting order ----
+// Two sizes each: the time per profile stays flat when the work grows as n log n.
+
+// n squares of side 8 on a grid of pitch 10, each with a square hole of side 4 (2n profiles), in
+// shuffled order; the entities are the caller's.
+void QuadratiConForo(int n, CArrayProfili& profili, std::vector<std::unique_ptr<CEnte>>& enti)
+{
+    const int perRiga = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    auto quadrato = [&](double x, double y, double lato) {
+        auto* p = new CProfilo;
+        const double v[4][2] = {{x, y}, {x + lato, y}, {x + lato, y + lato}, {x, y + lato}};
+        for (int i = 0; i < 4; ++i) {
+            enti.emplace_back(new CSegmento(v[i][0], v[i][1], 0, v[(i + 1) % 4][0], v[(i + 1) % 4][1], 0));
+            p->Add(enti.back().get());
+        }
+        p->Ricalcola(0.0002);
+        return p;
+    };
+    std::vector<CProfilo*> v;
+    for (int k = 0; k < n; ++k) {
+        const double x = (k % perRiga) * 10.0, y = (k / perRiga) * 10.0;
+        v.push_back(quadrato(x, y, 8));
+        v.push_back(quadrato(x + 2, y + 2, 4));
+    }
+    std::shuffle(v.begin(), v.end(), std::mt19937(5));
+    for (CProfilo* p : v) profili.Add(p);
+}
+
+void AnnidaQuadratiConForo(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        CArrayProfili profili;
+        std::vector<std::unique_ptr<CEnte>> enti;
+        QuadratiConForo(n, profili, enti);
+        stato.ResumeTiming();
+        AnnidaProfili(profili);
+        stato.PauseTiming();
+        int fori = 0;
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) fori += profili[i]->Profondita == 1;
+        if (fori != n) stato.SkipWithError("wrong nesting");
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+        enti.clear();
+        stato.ResumeTiming();
+    }
+    stato.counters["profili"] = 2.0 * n;
+    stato.SetComplexityN(n);
+}
+BENCHMARK(AnnidaQuadratiConForo)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The cutting order of a layer of n squares with a hole each, their segments in shuffled order:
+// the chaining into profiles, the joining of open ones and the nearest-neighbour order.
+void OrdinaProfiliLivello(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, false, false);
+    doc->DeleteContents();
+    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+    doc->livelloCorrente = doc->livelli[0];
+    {
+        CArrayProfili profili;
+        std::vector<std::unique_ptr<CEnte>> enti;
+        QuadratiConForo(n, profili, enti);
+        std::vector<CEnte*> segmenti;
+        for (auto& e : enti) segmenti.push_back(e.release());
+        std::shuffle(segmenti.begin(), segmenti.end(), std::mt19937(7));
+        for (CEnte* e : segmenti) doc->AggiungiEnteNelSuoLivello(e);
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+    }
+    CLivello* livello = doc->livelli[0];
+    for (auto _ : stato) {
+        CArray<CProfilo*, CProfilo*> profili;
+        const int trovati = doc->OrdinaProfili(profili, true, livello, nullptr, true);
+        stato.PauseTiming();
+        if (trovati != 2 * n) stato.SkipWithError("wrong profile count");
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+        stato.ResumeTiming();
+    }
+    stato.counters["profili"] = 2.0 * n;
+    stato.SetComplexityN(n);
+}
+BENCHMARK(OrdinaProfiliLivello)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // ---- Largest rectangle in a slab ----
 // An irregular slab outline as the exchange file gives it: about 2000 grid units across, the
