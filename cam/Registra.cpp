@@ -10,7 +10,10 @@
 #include "commands/VistaComandi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CEnte.h"
 #include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
 
 namespace {
@@ -78,6 +81,57 @@ bool ValoriAttacco(CGestoreComandi& g, int id)
     return true;
 }
 
+// "Rapidi": with a lead-in layer in use, the rapid starts where its last entity ends.
+void AvviaRapidiTaglio(CGestoreComandi& g)
+{
+    g.AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+    CVantrelDoc* d = DocumentoTaglio(g);
+    if (!d || !d->livelloAttacchi || !g.LivelloAttacchi) return;
+    const CArrayEnti& enti = d->livelloAttacchi->enti;
+    for (INT_PTR i = enti.GetSize() - 1; i >= 0; --i) {
+        CPuntoXYZ fine;
+        if (enti[i]->Cancellato() || !enti[i]->PuntoFinale(fine)) continue;
+        g.PuntiPasso[g.PassoIniziale] = fine;
+        g.IndicePasso = g.PassoIniziale - 1;
+        // A step counts as given: the clicks go to this drawing.
+        g.Documento = d;
+        return;
+    }
+}
+
+// The rapid added on the lead-in layer; it leads to the cut after the lead-in groups drawn so far.
+void EseguiRapidiTaglio(CGestoreComandi& g, CVistaComandi* v)
+{
+    CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+    if (d && d->CreaRapido(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[g.PassoIniziale - 1]))
+        g.IndiceTaglio = d->AnnullaAttacchi(false) + 1;
+    else
+        Beep(500, 100);
+    g.IndicePasso = g.PassoIniziale;
+}
+
+bool ValoriMicrogiunzione(CGestoreComandi& g)
+{
+    ImpostazioniAttacchi& a = g.Attacchi;
+    double valori[3] = {a.Larghezza, a.DisUscita, a.DisAttacco};
+    const CString etichette[3] = {TraduciTesto("Larghezza microgiunzione"), TraduciTesto("Distanza di uscita (L1)"),
+                                  TraduciTesto("Distanza di attacco (L2)")};
+    CDescrizioneFinestra dialogo;
+    if (!dialogo.Chiedi(TraduciTesto("Microgiunzioni"), 33937, 983, etichette, valori, 3)) return false;
+    a.Larghezza = valori[0];
+    a.DisUscita = valori[1];
+    a.DisAttacco = valori[2];
+    return true;
+}
+
+// The pieces of the micro-joint at the free point; false when it does not fit there.
+bool PezziMicrogiunzione(CGestoreComandi& g, CVantrelDoc* d, CArrayEnti* anteprima)
+{
+    const ImpostazioniAttacchi& a = g.Attacchi;
+    return d && d->CreaMicrogiunzione(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[g.PassoIniziale - 1], a.Larghezza,
+                                      a.DisUscita, a.DisAttacco, g.DistMin, anteprima);
+}
+
 } // namespace
 
 void RegistraTaglio()
@@ -133,6 +187,40 @@ void RegistraTaglio()
     c.avvia = [](CGestoreComandi&) {};
     c.immediato = true;
     RegistraComando(33730, c);
+
+    // "Rapidi": a rapid move between two points, added on the lead-in layer; the command repeats.
+    c = ComportamentoComando();
+    c.avvia = AvviaRapidiTaglio;
+    c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        if (i == g.PassoIniziale - 1 && disegna) v->DisegnaLineaXor(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[i], 0);
+    };
+    c.esegui = EseguiRapidiTaglio;
+    RegistraComando(33401, c);
+
+    // "Microgiunzione": the cut picked on the lead-in layer, then where its gap goes.
+    c = ComportamentoComando();
+    c.chiediValori = ValoriMicrogiunzione;
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_ENTE | 0x6).AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.passoDato = [](CGestoreComandi& g, CVistaComandi* v) {
+        CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+        CProfilo taglio;
+        if (d && d->CercaAttaccoVicino(g.PuntiPasso[g.PassoIniziale], taglio) && taglio.GetSize() > 0) return;
+        Beep(500, 100);
+        g.IndicePasso = g.PassoIniziale;
+    };
+    c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        if (i != g.PassoIniziale - 1 || !disegna || !v) return;
+        CArrayEnti pezzi;
+        if (!PezziMicrogiunzione(g, v->GetDocument(), &pezzi)) return;
+        v->EvidenziaEnte(pezzi[1], 0);
+        v->EvidenziaEnte(pezzi[2], 0);
+        for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) delete pezzi[k];
+    };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi* v) {
+        if (!PezziMicrogiunzione(g, v ? v->GetDocument() : DocumentoTaglio(g), nullptr)) Beep(500, 100);
+        g.IndicePasso = g.PassoIniziale;
+    };
+    RegistraComando(33937, c);
 
     // The lead-in values: after OK the command is current without steps of its own (the view's
     // lead-in placement and the profile sequence take the clicks); 33394 only stores them.
