@@ -10,6 +10,7 @@
 #include "document/CLivello.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
+#include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Livelli.h"
@@ -242,6 +243,90 @@ TEST_F(ComandiTaglio, MicrogiunzioneSpezzaIlTaglioConUscitaEdEntrata)
     a.Clic(v, CPuntoXYZ(4, 12));
     EXPECT_EQ(Vivi(l), 7);
     EXPECT_GT(a.suoni.size(), suoni);
+}
+
+// The lead-in values form of 33393 answered with L1 4, L2 3, S 0.
+void RispondiAttacco33393(DialoghiRegistrati& dialoghi)
+{
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "4");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "3");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
+        CliccaControllo(w, IDOK);
+    });
+}
+
+int Colorati(CVantrelDoc* doc, COLORREF c)
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j)
+            if (!doc->livelli[i]->enti[j]->Cancellato() && doc->livelli[i]->enti[j]->colore == c) ++n;
+    return n;
+}
+
+TEST_F(ComandiTaglio, UnPickPosaLAttaccoCheIlProgrammaDiTaglioLegge)
+{
+    // A square 0..10 drawn counter-clockwise.
+    Segmento(0, 0, 10, 0, CMD_TAGLIO);
+    Segmento(10, 0, 10, 10, CMD_TAGLIO);
+    Segmento(10, 10, 0, 10, CMD_TAGLIO);
+    Segmento(0, 10, 0, 0, CMD_TAGLIO);
+    DialoghiRegistrati dialoghi;
+    RispondiAttacco33393(dialoghi);
+    a.G().AvviaComando(33393);
+    ASSERT_EQ(a.G().Comando, 33393);
+    a.G().LatoAttacco = -1; // outside of a counter-clockwise travel
+    a.Clic(v, CPuntoXYZ(5, 0));
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, CMD_USCITA), 1);
+    // The lead-out ends 3 below the bottom side's middle: the next rapid starts there.
+    EXPECT_NEAR(a.G().PuntoPartenza.x, 5, 1e-6);
+    EXPECT_NEAR(a.G().PuntoPartenza.y, -3, 1e-6);
+    // The cut order of the job is the one the automatic rapids find: one profile, no rapid.
+    CRapidiAutomatici r;
+    EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 1);
+    // One undo step takes the lead-in back.
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 0);
+    EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 4);
+}
+
+TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
+{
+    // Two squares: the one nearer the origin comes first.
+    for (double x : {30.0, 0.0}) {
+        Segmento(x, 0, x + 10, 0, CMD_TAGLIO);
+        Segmento(x + 10, 0, x + 10, 10, CMD_TAGLIO);
+        Segmento(x + 10, 10, x, 10, CMD_TAGLIO);
+        Segmento(x, 10, x, 0, CMD_TAGLIO);
+    }
+    DialoghiRegistrati dialoghi;
+    RispondiAttacco33393(dialoghi);
+    ImpostaStatoTasto(VK_CONTROL, true);
+    a.G().AvviaComando(33393);
+    ImpostaStatoTasto(VK_CONTROL, false);
+    ASSERT_TRUE(a.G().SequenzaProfili);
+    ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
+    a.Tasto(v, 35); // End
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(a.G().ProfiliSequenza.size(), 1u);
+    // The first lead-in went on the square at the origin, outside it.
+    const CPuntoXYZ primaUscita = a.G().PuntoPartenza;
+    EXPECT_LT(primaUscita.x, 15);
+    EXPECT_TRUE(primaUscita.x < -1e-6 || primaUscita.x > 10 + 1e-6 || primaUscita.y < -1e-6 ||
+                primaUscita.y > 10 + 1e-6)
+        << primaUscita.x << " " << primaUscita.y;
+    a.Tasto(v, 35);
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 2);
+    EXPECT_EQ(Colorati(doc, CMD_USCITA), 2);
+    EXPECT_GT(a.G().PuntoPartenza.x, 15);
+    // Every profile led in: the sequence is done and the engine idle.
+    EXPECT_TRUE(a.G().ProfiliSequenza.empty());
+    CRapidiAutomatici r;
+    EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 2);
 }
 
 } // namespace
