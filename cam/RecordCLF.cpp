@@ -15,6 +15,9 @@ namespace {
 
 const char* LatoCLF(int lato) { return lato == 1 ? "LFT" : "RGT"; }
 
+// A coordinate that "%f" would print as "-0.000000" (rounding noise) is written 0.
+double CoordinataCLF(double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; }
+
 // Bevel types whose tangential tracking on vertical cuts the machine keeps.
 bool TipoConTracciamentoVerticale(int tipo)
 {
@@ -34,14 +37,14 @@ int IndiceColoreCLF(const CEnte* e)
 
 void CRapidiAutomatici::ScriviRapido(CScrittoreTesto* file, double x, double y)
 {
-    file->Scrivi("1,GOTO RAP,%f,%f\n", x, y);
+    file->Scrivi("1,GOTO RAP,%f,%f\n", CoordinataCLF(x), CoordinataCLF(y));
     ultimoX = x;
     ultimoY = y;
 }
 
 void CRapidiAutomatici::ScriviRapido3D(CScrittoreTesto* file, double x, double y, double a)
 {
-    file->Scrivi("1,GOTO RAP,%f,%f,%f\n", x, y, a);
+    file->Scrivi("1,GOTO RAP,%f,%f,%f\n", CoordinataCLF(x), CoordinataCLF(y), CoordinataCLF(a));
     ultimoX = x;
     ultimoY = y;
 }
@@ -49,7 +52,7 @@ void CRapidiAutomatici::ScriviRapido3D(CScrittoreTesto* file, double x, double y
 void CRapidiAutomatici::ScriviSegmento(CScrittoreTesto* file, double x, double y, int codice1, int codice2,
                                        double valore, int gruppo)
 {
-    file->Scrivi("2,LINE,%f,%f,%d,%d,%f,%d\n", x, y, codice1, codice2, valore, gruppo);
+    file->Scrivi("2,LINE,%f,%f,%d,%d,%f,%d\n", CoordinataCLF(x), CoordinataCLF(y), codice1, codice2, valore, gruppo);
     ultimoX = x;
     ultimoY = y;
 }
@@ -57,7 +60,7 @@ void CRapidiAutomatici::ScriviSegmento(CScrittoreTesto* file, double x, double y
 void CRapidiAutomatici::ScriviSegmento3D(CScrittoreTesto* file, double x, double y, double a, int codice1,
                                          int codice2)
 {
-    file->Scrivi("2,LINE,%f,%f,%f,%d,%d\n", x, y, a, codice1, codice2);
+    file->Scrivi("2,LINE,%f,%f,%f,%d,%d\n", CoordinataCLF(x), CoordinataCLF(y), CoordinataCLF(a), codice1, codice2);
     ultimoX = x;
     ultimoY = y;
 }
@@ -65,7 +68,8 @@ void CRapidiAutomatici::ScriviSegmento3D(CScrittoreTesto* file, double x, double
 void CRapidiAutomatici::ScriviArco(CScrittoreTesto* file, double x, double y, double cx, double cy, double r,
                                    int codice1, int codice2, double valore, int gruppo)
 {
-    file->Scrivi("3,CIRCLE,%f,%f,%f,%f,%f,%d,%d,%f,%d\n", x, y, cx, cy, r, codice1, codice2, valore, gruppo);
+    file->Scrivi("3,CIRCLE,%f,%f,%f,%f,%f,%d,%d,%f,%d\n", CoordinataCLF(x), CoordinataCLF(y),
+                 CoordinataCLF(cx), CoordinataCLF(cy), r, codice1, codice2, valore, gruppo);
     ultimoX = x;
     ultimoY = y;
 }
