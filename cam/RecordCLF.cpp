@@ -5,6 +5,7 @@
 #include "cam/CRapidiAutomatici.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "document/FlagCianfrino.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -84,17 +85,21 @@ void CRapidiAutomatici::ScriviDefinizionePezzo(CScrittoreTesto* file, double, do
     if (taglio) file->Scrivi("5,CUTTING\n");
     const char* parola = attacco == 0 ? "NULL" : "ON";
     if (lato != 0) {
-        const int tastatura = (flag & 2) ? 1 : (flag & 4) ? 2 : 0;
-        const int verticale = TipoConTracciamentoVerticale(tipoCianfrino) ? (flag >> 10) & 1 : 0;
-        file->Scrivi("13,DEF,%s,%i,%i,%i,%i,%i,%i,%f\n", parola, attacco < 0 ? 1 : 0, tastatura, (flag >> 3) & 1,
-                     (flag >> 4) & 1, (flag >> 5) & 1, verticale, valoreDefinizione);
+        const unsigned f = static_cast<unsigned>(flag);
+        const int tastatura = FlagCianfrino::Palpatura(f);
+        const int verticale =
+            TipoConTracciamentoVerticale(tipoCianfrino) && (f & FlagCianfrino::TangenzialeVerticali) ? 1 : 0;
+        file->Scrivi("13,DEF,%s,%i,%i,%i,%i,%i,%i,%f\n", parola, attacco < 0 ? 1 : 0, tastatura,
+                     (f & FlagCianfrino::Tangenziale) ? 1 : 0, (f & FlagCianfrino::Qualita) ? 1 : 0,
+                     (f & FlagCianfrino::BloccaggioPalpatore) ? 1 : 0, verticale, valoreDefinizione);
     } else {
         file->Scrivi("13,DEF,%s,%i,0,0,0,0,0,%f\n", parola, attacco < 0 ? 1 : 0, valoreDefinizione);
     }
     if (attacco != 0) {
         const int latoScritto = lato != 0 ? lato : latoCam;
         if (latoScritto != 0) {
-            if ((flag & 0x800) || (tipoCianfrino == 0 && std::fabs(kerf) < 0.0002)) {
+            if ((static_cast<unsigned>(flag) & FlagCianfrino::SenzaCompensazione) ||
+                (tipoCianfrino == 0 && std::fabs(kerf) < 0.0002)) {
                 file->Scrivi("4,OFFSET,%s\n", LatoCLF(latoScritto));
                 offsetAttivo = true;
             }
