@@ -2,6 +2,9 @@
 
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
+#include "cam/DialogoCianfrino.h"
+#include "cam/DialogoTabellaCianfrini.h"
+#include "commands/CGestoreComandi.h"
 #include "commands/view/CVantrelView.h"
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
@@ -75,5 +78,24 @@ void RegistraDialoghiCornice()
     };
     ComandiEsterni()[62930] = [] {
         if (CVantrelDoc* doc = DocumentoAttivoCornice()) doc->ModificaColoriAttacchi();
+    };
+    // "Parametri tecnologici per il cianfrino": the engine's bevel settings and the drawing's thickness.
+    ComandiEsterni()[33869] = [] {
+        CGestoreComandi* motore = GestoreComandi();
+        if (!motore) return;
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        double spessore = doc ? doc->spessoreMateriale : 0;
+        CDialogoCianfrino dialogo(AfxGetMainWnd());
+        if (dialogo.Modifica(motore->Attacchi.CianfrinoPar, motore->Attacchi.CianfrinoInt, spessore) != IDOK || !doc)
+            return;
+        if (spessore != doc->spessoreMateriale) {
+            doc->spessoreMateriale = spessore;
+            doc->SetModifiedFlag(TRUE);
+        }
+    };
+    // "Tabella parametri": the bevel table, its file written on OK.
+    ComandiEsterni()[33870] = [] {
+        CDialogoTabellaCianfrini dialogo(AfxGetMainWnd());
+        dialogo.DoModal();
     };
 }

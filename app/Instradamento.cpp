@@ -35,10 +35,12 @@ constexpr IntervalloId kDisegno[] = {{32933, 32933}, {33295, 33296}, {33650, 336
                                      {33755, 33755}, {33853, 33853}, {33962, 33962}};
 // Bevel technology and table, sole machines and grading, outside components, images and camera,
 // drawing repair: each has its owner's handler slot.
+// 34034 and 34037 run the sole 3D generator and import, whose owner fills their slots.
 constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33869, 33870},
                                       {33920, 33920}, {33927, 33929}, {33936, 33936},
-                                      {33939, 33944}, {33949, 33951}, {33953, 33953}};
-constexpr UINT kNulla[] = {33634, 33847, 34025, 34034, 34037};
+                                      {33939, 33944}, {33949, 33951}, {33953, 33953},
+                                      {34034, 34034}, {34037, 34037}};
+constexpr UINT kNulla[] = {33634, 33847, 34025};
 
 template <size_t N>
 bool In(const IntervalloId (&t)[N], UINT id)

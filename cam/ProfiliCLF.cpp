@@ -8,6 +8,7 @@
 #include "cam/TabellaCianfrini.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
+#include "document/FlagCianfrino.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "geometry/DistanzaElementi.h"
@@ -372,11 +373,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     }
                     const double distanzaOffset = cianfrinoAttivo ? offsetCianfrino : latoCam * kerf;
                     int flag = IntOppure(e, -51, 0);
-                    if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01) flag ^= 0x400;
+                    if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01) flag ^= static_cast<int>(FlagCianfrino::TangenzialeVerticali);
 
                     // The path offset by the kerf; the size decides, whichever side.
                     if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
-                        int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset, (flag & 0x800) != 0, kerfAvvisato);
+                        int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset, (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, kerfAvvisato);
                         if (r < 0) return false;
                         e = pezzo->GetAt(m);
                         Estremi(e, inizio, fine);
@@ -395,7 +396,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         ScriviConnessioneArco(file, inizio, modoConnessione, raggioConnessione, c, angoloScritto);
                     }
                     const int tipoCianfrino = IntOppure(e, -50, 0);
-                    const bool automatico = (flag & 0x80) && tipoAttacco == -3 && std::fabs(angolo58) > 0.001 &&
+                    const bool automatico = (flag & static_cast<int>(FlagCianfrino::AttaccoAutomatico)) && tipoAttacco == -3 && std::fabs(angolo58) > 0.001 &&
                                             (tipoCianfrino == 5 || tipoCianfrino == 6 || tipoCianfrino == 10 ||
                                              tipoCianfrino == 11 || tipoCianfrino == 12);
                     ScriviDefinizionePezzo(file, inizio.x, inizio.y, latoCam, IntOppure(e, -15, 0), cuttingPendente,

@@ -18,6 +18,7 @@
 #include "ui/DescrizioneFinestra.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
+#include "profiles/edit/CatenaProfili.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
 std::function<bool(double&)> CRapidiAutomatici::chiediKerf;
@@ -186,6 +187,8 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
     lista.RemoveAll();
     documento->MarcaEnti(0);
+    // One index of the end points for every chain: the drawing does not change while they are built.
+    CIndiceCatena indiceCatena(*documento, tolleranzaRun);
     for (CEnte* e : inizi) {
         if (e->marca != 0) continue; // already in an earlier chain
         CProfilo catena;

@@ -5,6 +5,7 @@
 #include "cam/CRapidiAutomatici.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "document/FlagCianfrino.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const char* LatoCLF(int lato) { return lato == 1 ? "LFT" : "RGT"; }
+
+// A coordinate that "%f" would print as "-0.000000" (rounding noise) is written 0.
+double CoordinataCLF(double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; }
 
 // Bevel types whose tangential tracking on vertical cuts the machine keeps.
 bool TipoConTracciamentoVerticale(int tipo)
@@ -34,14 +38,14 @@ int IndiceColoreCLF(const CEnte* e)
 
 void CRapidiAutomatici::ScriviRapido(CScrittoreTesto* file, double x, double y)
 {
-    file->Scrivi("1,GOTO RAP,%f,%f\n", x, y);
+    file->Scrivi("1,GOTO RAP,%f,%f\n", CoordinataCLF(x), CoordinataCLF(y));
     ultimoX = x;
     ultimoY = y;
 }
 
 void CRapidiAutomatici::ScriviRapido3D(CScrittoreTesto* file, double x, double y, double a)
 {
-    file->Scrivi("1,GOTO RAP,%f,%f,%f\n", x, y, a);
+    file->Scrivi("1,GOTO RAP,%f,%f,%f\n", CoordinataCLF(x), CoordinataCLF(y), CoordinataCLF(a));
     ultimoX = x;
     ultimoY = y;
 }
@@ -49,7 +53,7 @@ void CRapidiAutomatici::ScriviRapido3D(CScrittoreTesto* file, double x, double y
 void CRapidiAutomatici::ScriviSegmento(CScrittoreTesto* file, double x, double y, int codice1, int codice2,
                                        double valore, int gruppo)
 {
-    file->Scrivi("2,LINE,%f,%f,%d,%d,%f,%d\n", x, y, codice1, codice2, valore, gruppo);
+    file->Scrivi("2,LINE,%f,%f,%d,%d,%f,%d\n", CoordinataCLF(x), CoordinataCLF(y), codice1, codice2, valore, gruppo);
     ultimoX = x;
     ultimoY = y;
 }
@@ -57,7 +61,7 @@ void CRapidiAutomatici::ScriviSegmento(CScrittoreTesto* file, double x, double y
 void CRapidiAutomatici::ScriviSegmento3D(CScrittoreTesto* file, double x, double y, double a, int codice1,
                                          int codice2)
 {
-    file->Scrivi("2,LINE,%f,%f,%f,%d,%d\n", x, y, a, codice1, codice2);
+    file->Scrivi("2,LINE,%f,%f,%f,%d,%d\n", CoordinataCLF(x), CoordinataCLF(y), CoordinataCLF(a), codice1, codice2);
     ultimoX = x;
     ultimoY = y;
 }
@@ -65,7 +69,8 @@ void CRapidiAutomatici::ScriviSegmento3D(CScrittoreTesto* file, double x, double
 void CRapidiAutomatici::ScriviArco(CScrittoreTesto* file, double x, double y, double cx, double cy, double r,
                                    int codice1, int codice2, double valore, int gruppo)
 {
-    file->Scrivi("3,CIRCLE,%f,%f,%f,%f,%f,%d,%d,%f,%d\n", x, y, cx, cy, r, codice1, codice2, valore, gruppo);
+    file->Scrivi("3,CIRCLE,%f,%f,%f,%f,%f,%d,%d,%f,%d\n", CoordinataCLF(x), CoordinataCLF(y),
+                 CoordinataCLF(cx), CoordinataCLF(cy), r, codice1, codice2, valore, gruppo);
     ultimoX = x;
     ultimoY = y;
 }
@@ -80,17 +85,21 @@ void CRapidiAutomatici::ScriviDefinizionePezzo(CScrittoreTesto* file, double, do
     if (taglio) file->Scrivi("5,CUTTING\n");
     const char* parola = attacco == 0 ? "NULL" : "ON";
     if (lato != 0) {
-        const int tastatura = (flag & 2) ? 1 : (flag & 4) ? 2 : 0;
-        const int verticale = TipoConTracciamentoVerticale(tipoCianfrino) ? (flag >> 10) & 1 : 0;
-        file->Scrivi("13,DEF,%s,%i,%i,%i,%i,%i,%i,%f\n", parola, attacco < 0 ? 1 : 0, tastatura, (flag >> 3) & 1,
-                     (flag >> 4) & 1, (flag >> 5) & 1, verticale, valoreDefinizione);
+        const unsigned f = static_cast<unsigned>(flag);
+        const int tastatura = FlagCianfrino::Palpatura(f);
+        const int verticale =
+            TipoConTracciamentoVerticale(tipoCianfrino) && (f & FlagCianfrino::TangenzialeVerticali) ? 1 : 0;
+        file->Scrivi("13,DEF,%s,%i,%i,%i,%i,%i,%i,%f\n", parola, attacco < 0 ? 1 : 0, tastatura,
+                     (f & FlagCianfrino::Tangenziale) ? 1 : 0, (f & FlagCianfrino::Qualita) ? 1 : 0,
+                     (f & FlagCianfrino::BloccaggioPalpatore) ? 1 : 0, verticale, valoreDefinizione);
     } else {
         file->Scrivi("13,DEF,%s,%i,0,0,0,0,0,%f\n", parola, attacco < 0 ? 1 : 0, valoreDefinizione);
     }
     if (attacco != 0) {
         const int latoScritto = lato != 0 ? lato : latoCam;
         if (latoScritto != 0) {
-            if ((flag & 0x800) || (tipoCianfrino == 0 && std::fabs(kerf) < 0.0002)) {
+            if ((static_cast<unsigned>(flag) & FlagCianfrino::SenzaCompensazione) ||
+                (tipoCianfrino == 0 && std::fabs(kerf) < 0.0002)) {
                 file->Scrivi("4,OFFSET,%s\n", LatoCLF(latoScritto));
                 offsetAttivo = true;
             }

@@ -10,7 +10,11 @@
 #include "commands/VistaComandi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CEnte.h"
+#include "geometry/ElementoGeometrico.h"
 #include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
 
 namespace {
@@ -78,6 +82,173 @@ bool ValoriAttacco(CGestoreComandi& g, int id)
     return true;
 }
 
+// "Rapidi": with a lead-in layer in use, the rapid starts where its last entity ends.
+void AvviaRapidiTaglio(CGestoreComandi& g)
+{
+    g.AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+    CVantrelDoc* d = DocumentoTaglio(g);
+    if (!d || !d->livelloAttacchi || !g.LivelloAttacchi) return;
+    const CArrayEnti& enti = d->livelloAttacchi->enti;
+    for (INT_PTR i = enti.GetSize() - 1; i >= 0; --i) {
+        CPuntoXYZ fine;
+        if (enti[i]->Cancellato() || !enti[i]->PuntoFinale(fine)) continue;
+        g.PuntiPasso[g.PassoIniziale] = fine;
+        g.IndicePasso = g.PassoIniziale - 1;
+        // A step counts as given: the clicks go to this drawing.
+        g.Documento = d;
+        return;
+    }
+}
+
+// The rapid added on the lead-in layer; it leads to the cut after the lead-in groups drawn so far.
+void EseguiRapidiTaglio(CGestoreComandi& g, CVistaComandi* v)
+{
+    CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+    if (d && d->CreaRapido(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[g.PassoIniziale - 1]))
+        g.IndiceTaglio = d->AnnullaAttacchi(false) + 1;
+    else
+        Beep(500, 100);
+    g.IndicePasso = g.PassoIniziale;
+}
+
+bool ValoriMicrogiunzione(CGestoreComandi& g)
+{
+    ImpostazioniAttacchi& a = g.Attacchi;
+    double valori[3] = {a.Larghezza, a.DisUscita, a.DisAttacco};
+    const CString etichette[3] = {TraduciTesto("Larghezza microgiunzione"), TraduciTesto("Distanza di uscita (L1)"),
+                                  TraduciTesto("Distanza di attacco (L2)")};
+    CDescrizioneFinestra dialogo;
+    if (!dialogo.Chiedi(TraduciTesto("Microgiunzioni"), 33937, 983, etichette, valori, 3)) return false;
+    a.Larghezza = valori[0];
+    a.DisUscita = valori[1];
+    a.DisAttacco = valori[2];
+    return true;
+}
+
+// The pieces of the micro-joint at the free point; false when it does not fit there.
+bool PezziMicrogiunzione(CGestoreComandi& g, CVantrelDoc* d, CArrayEnti* anteprima)
+{
+    const ImpostazioniAttacchi& a = g.Attacchi;
+    return d && d->CreaMicrogiunzione(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[g.PassoIniziale - 1], a.Larghezza,
+                                      a.DisUscita, a.DisAttacco, g.DistMin, anteprima);
+}
+
+// The drawing's entity of a sequence profile's copy, running the copy's way (replaced by a
+// turned clone when it ran the other way); none when it is gone.
+CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia)
+{
+    if (!copia || g.IndiceProfilo < 0 || g.IndiceProfilo >= static_cast<int>(g.OriginaliSequenza.size())) return nullptr;
+    CPuntoXYZ inizio, medio;
+    if (!copia->PuntoIniziale(inizio) || !copia->PuntoAParametro(0.5, medio)) return nullptr;
+    CEnte* migliore = nullptr;
+    double distanza = 0;
+    for (CEnte* e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]) {
+        if (e->Cancellato() || e->Tipo() != copia->Tipo()) continue;
+        CPuntoXYZ m;
+        if (!e->PuntoAParametro(0.5, m)) continue;
+        const double dd = m.DistanzaPiana(medio);
+        if (!migliore || dd < distanza) {
+            migliore = e;
+            distanza = dd;
+        }
+    }
+    if (!migliore || distanza > 10 * g.DistMin + 1e-6) return nullptr;
+    CPuntoXYZ suo;
+    if (!migliore->PuntoIniziale(suo) || suo.DistanzaPiana(inizio) <= 10 * g.DistMin + 1e-6 ||
+        migliore->Tipo() == ENTE_CERCHIO)
+        return migliore;
+    CEnte* girato = migliore->Clona();
+    if (!girato) return nullptr;
+    girato->Inverti();
+    CArrayEnti lista;
+    lista.Add(girato);
+    if (d->SostituisciConLista(&lista, migliore, true) != 1) return nullptr;
+    for (CEnte*& e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)])
+        if (e == migliore) e = girato;
+    return girato;
+}
+
+// The lead-in and lead-out of the command at the point of the entity (or on the corner where the
+// previous one ends); the end of the lead-out starts the next rapid.
+bool PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
+                       int lato)
+{
+    const ImpostazioniAttacchi& a = g.Attacchi;
+    CPuntoXYZ inizio, fine;
+    if (!d->CreaAttacco(precedente ? precedente : ente, precedente ? ente : nullptr, punto, id, a.Entrata,
+                        a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX, a.PassoY,
+                        precedente != nullptr, lato, false, &inizio, &fine))
+        return false;
+    g.PuntoPartenza = fine;
+    return true;
+}
+
+// The member, the point and the corner flag of the sequence's current position.
+bool PosizioneSequenzaTaglio(CGestoreComandi& g, CProfilo*& profilo, int& membro, CPuntoXYZ& punto, bool& spigolo)
+{
+    if (!g.SequenzaProfili || g.ProfiliSequenza.empty() || g.IndiceProfilo < 0 ||
+        g.IndiceProfilo >= static_cast<int>(g.ProfiliSequenza.size()))
+        return false;
+    profilo = g.ProfiliSequenza[static_cast<size_t>(g.IndiceProfilo)];
+    const int n = static_cast<int>(profilo->GetSize());
+    if (n == 0 || g.DivisioniAttacco <= 0) return false;
+    membro = std::clamp(g.ElementoAttacco, 0, n - 1);
+    int posizione = std::clamp(g.PosizioneAttacco, 0, g.DivisioniAttacco);
+    spigolo = posizione == 0 || posizione == g.DivisioniAttacco;
+    if (posizione == g.DivisioniAttacco) {
+        membro = (membro + 1) % n;
+        posizione = 0;
+    }
+    return profilo->GetAt(membro)->PuntoAParametro(static_cast<double>(posizione) / g.DivisioniAttacco, punto);
+}
+
+// The key action with the sequence: the lead-in at the current position, then the next profile.
+void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
+{
+    CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+    CProfilo* profilo = nullptr;
+    int membro = 0;
+    CPuntoXYZ punto;
+    bool spigolo = false;
+    if (!d || !PosizioneSequenzaTaglio(g, profilo, membro, punto, spigolo)) return;
+    g.AttaccoSuSpigolo = spigolo;
+    g.DisegnaAnteprima(nullptr, true, true);
+    const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+    CEnte* ente = OriginaleOrientatoTaglio(g, d, profilo->GetAt(membro));
+    CEnte* precedente = nullptr;
+    const int n = static_cast<int>(profilo->GetSize());
+    // A corner needs the member ending there: the previous one, round a closed profile.
+    if (spigolo && ente && (membro > 0 || profilo->Chiuso) && n > 1)
+        precedente = OriginaleOrientatoTaglio(g, d, profilo->GetAt((membro + n - 1) % n));
+    const bool fatto = ente && PosaAttaccoTaglio(g, d, id, ente, precedente, punto, g.LatoAttacco);
+    if (apri) d->annulla.Close();
+    if (!fatto) {
+        Beep(500, 100);
+        g.DisegnaAnteprima(v, true, true);
+        return;
+    }
+    // The profile is done: out of the sequence, the one now at its place becomes current.
+    const size_t i = static_cast<size_t>(g.IndiceProfilo);
+    for (INT_PTR j = 0; j < profilo->GetSize(); ++j) delete profilo->GetAt(j);
+    delete profilo;
+    g.ProfiliSequenza.erase(g.ProfiliSequenza.begin() + static_cast<std::ptrdiff_t>(i));
+    g.OriginaliSequenza.erase(g.OriginaliSequenza.begin() + static_cast<std::ptrdiff_t>(i));
+    if (g.ProfiloSuccessivo(0)) g.DisegnaAnteprima(v, true, true);
+}
+
+// A pick without the sequence: the lead-in where the entity was picked, on the engine's side.
+void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
+{
+    CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+    CEnte* ente = g.EntiPasso[g.PassoIniziale];
+    g.IndicePasso = g.PassoIniziale;
+    if (!d || !ente) return;
+    ElementoGeometrico piede = ElementoPunto(g.PuntiPasso[g.PassoIniziale].x, g.PuntiPasso[g.PassoIniziale].y);
+    ProiettaPuntoDentroElemento(&piede, ente->geometria);
+    if (!PosaAttaccoTaglio(g, d, id, ente, nullptr, CPuntoXYZ(piede.xc, piede.yc, 0), g.LatoAttacco == 0 ? 1 : g.LatoAttacco))
+        Beep(500, 100);
+}
+
 } // namespace
 
 void RegistraTaglio()
@@ -134,12 +305,67 @@ void RegistraTaglio()
     c.immediato = true;
     RegistraComando(33730, c);
 
+    // "Rapidi": a rapid move between two points, added on the lead-in layer; the command repeats.
+    c = ComportamentoComando();
+    c.avvia = AvviaRapidiTaglio;
+    c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        if (i == g.PassoIniziale - 1 && disegna) v->DisegnaLineaXor(g.PuntiPasso[g.PassoIniziale], g.PuntiPasso[i], 0);
+    };
+    c.esegui = EseguiRapidiTaglio;
+    RegistraComando(33401, c);
+
+    // "Microgiunzione": the cut picked on the lead-in layer, then where its gap goes.
+    c = ComportamentoComando();
+    c.chiediValori = ValoriMicrogiunzione;
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_ENTE | 0x6).AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.passoDato = [](CGestoreComandi& g, CVistaComandi* v) {
+        CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+        CProfilo taglio;
+        if (d && d->CercaAttaccoVicino(g.PuntiPasso[g.PassoIniziale], taglio) && taglio.GetSize() > 0) return;
+        Beep(500, 100);
+        g.IndicePasso = g.PassoIniziale;
+    };
+    c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        if (i != g.PassoIniziale - 1 || !disegna || !v) return;
+        CArrayEnti pezzi;
+        if (!PezziMicrogiunzione(g, v->GetDocument(), &pezzi)) return;
+        v->EvidenziaEnte(pezzi[1], 0);
+        v->EvidenziaEnte(pezzi[2], 0);
+        for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) delete pezzi[k];
+    };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi* v) {
+        if (!PezziMicrogiunzione(g, v ? v->GetDocument() : DocumentoTaglio(g), nullptr)) Beep(500, 100);
+        g.IndicePasso = g.PassoIniziale;
+    };
+    RegistraComando(33937, c);
+
     // The lead-in values: after OK the command is current without steps of its own (the view's
     // lead-in placement and the profile sequence take the clicks); 33394 only stores them.
-    for (int id : {33391, 33392, 33393, 33394}) {
+    c = ComportamentoComando();
+    c.chiediValori = [](CGestoreComandi& g) { return ValoriAttacco(g, 33394); };
+    c.avvia = [](CGestoreComandi&) {};
+    RegistraComando(33394, c);
+    // 33391-33393 then place lead-ins: a pick on a segment, arc or circle; with the profile
+    // sequence (Ctrl) the key End places one at the position the arrows chose, Tab changes profile.
+    for (int id : {33391, 33392, 33393}) {
         c = ComportamentoComando();
         c.chiediValori = [id](CGestoreComandi& g) { return ValoriAttacco(g, id); };
-        c.avvia = [](CGestoreComandi&) {};
+        c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_ENTE | 0xE); };
+        c.esegui = [id](CGestoreComandi& g, CVistaComandi* v) { EseguiAttaccoTaglio(g, v, id); };
+        c.tasto = [id](CGestoreComandi& g, CVistaComandi* v) { TastoAttaccoTaglio(g, v, id); };
+        c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int, bool disegna) {
+            CProfilo* profilo = nullptr;
+            int membro = 0;
+            CPuntoXYZ punto;
+            bool spigolo = false;
+            if (!disegna || !v || !PosizioneSequenzaTaglio(g, profilo, membro, punto, spigolo)) return;
+            v->EvidenziaEnte(profilo->GetAt(membro), 0);
+            double direzione = 0;
+            if (!profilo->GetAt(membro)->AngoloTangenteInPunto(punto.x, punto.y, direzione)) return;
+            const double n = direzione + (g.LatoAttacco < 0 ? -1 : 1) * M_PI / 2;
+            const double l = g.Attacchi.Entrata > 0 ? g.Attacchi.Entrata : 1;
+            v->DisegnaFrecciaXor(CPuntoXYZ(punto.x + l * std::cos(n), punto.y + l * std::sin(n), punto.z), punto);
+        };
         RegistraComando(id, c);
     }
 }

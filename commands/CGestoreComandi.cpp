@@ -165,6 +165,9 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
         const ComportamentoComando* c = TrovaComando(id);
         if (c && c->chiediValori && !c->chiediValori(*this)) avvia = false;
         else if (attacco && SequenzaProfili) {
+            // Before any click the sequence is built on the active view's drawing.
+            if (!Documento && cornice.vistaAttiva)
+                if (CVistaComandi* attiva = cornice.vistaAttiva()) Documento = attiva->GetDocument();
             CostruisciSequenzaProfili(nullptr);
             if (ProfiliSequenza.empty()) SequenzaProfili = false;
         }
@@ -502,6 +505,8 @@ void CGestoreComandi::RiavviaComando(bool inattivo)
     DisegnaAnteprima(nullptr, true, true);
     CancellaRettangolo();
     IntersezioneAperta = 0;
+    // A lead-in command working through the profile sequence has nothing to restart.
+    if (!inattivo && SequenzaProfili && Comando >= 33391 && Comando <= 33393) inattivo = true;
     if (!inattivo) {
         IndicePasso = PassoIniziale;
         if (Comando == ID_STIRA_TAGLIO && PassoIniziale == 0) IndicePasso = 1;

@@ -314,6 +314,9 @@ public:
     int UltimaProfondita = 0;
     int LatoAttacco = 1;
     CPuntoXYZ PuntoPartenza;
+    // The cut the last rapid of "Rapidi" leads to (1 the first; 0 none yet): the machining blocks
+    // numbered so are the ones shown.
+    int IndiceTaglio = 0;
 
     // Entity dialogs.
     void ModificaParametriEnte(CEnte* ente);

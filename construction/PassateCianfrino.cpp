@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "document/FlagCianfrino.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -173,11 +174,11 @@ int CVantrelDoc::AngoliPartenzaArrivo(CProfilo& profilo, CArray<CProfilo*, CProf
     if (P.size() == 1) {
         ordine = {0};
     } else if (P.size() == 2) {
-        ordine = ((F >> 12) & 0xF) == 1 ? std::vector<int>{1, 0} : std::vector<int>{0, 1};
+        ordine = FlagCianfrino::SequenzaYX(F) == 1 ? std::vector<int>{1, 0} : std::vector<int>{0, 1};
     } else {
         // The places of P1, P2 and P3 in the cutting order.
         static const int posti[6][3] = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
-        unsigned v = (F >> 16) & 0xF;
+        unsigned v = FlagCianfrino::SequenzaK(F);
         if (v > 5) v = 0;
         ordine.assign(3, 0);
         for (int k = 0; k < 3; ++k) ordine[posti[v][k] - 1] = k;

@@ -729,6 +729,17 @@ public:
     int CollegaPunti(double distanzaMassima);
     // A rapid move on the lead-in layer; false when the points make no segment.
     bool CreaRapido(CPuntoXYZ da, CPuntoXYZ a);
+    // The entity of the lead-in layer (point, segment, arc or circle) nearest to the point, or none;
+    // the profile gets the cut through it, without its leads (the layer's own entities).
+    CEnte* CercaAttaccoVicino(CPuntoXYZ punto, CProfilo& profilo);
+    // A micro-joint in the cut picked at scelto: its member at punto loses a gap of the width, a
+    // lead-out of length uscita ends the cut before it and a lead-in of length entrata starts it
+    // again after it, on the side of the cut's lead-in; leads shorter than minimo are 4 x minimo.
+    // False, nothing changed, when no cut is there or the gap does not fit inside the member. With
+    // anteprima the four pieces (cut, lead-out, lead-in, cut) go there, the caller's, and the
+    // drawing is left as it is.
+    bool CreaMicrogiunzione(CPuntoXYZ scelto, CPuntoXYZ punto, double larghezza, double uscita, double entrata,
+                            double minimo, CArrayEnti* anteprima = nullptr);
     // Layers, extents and work fields.
     int NumeroLivelloCorrente() const;
     // The first selectable layer with the number becomes current; false when none.

@@ -52,7 +52,9 @@ TEST(Router, OgniIdHaUnaSolaAzione)
     atteso.insert(32857);
     atteso.insert(33845);
     EXPECT_EQ(motore, atteso);
-    for (UINT id : {33634u, 33847u, 34025u, 34034u, 34037u}) EXPECT_EQ(ClassificaComando(id), AzioneComando::Nulla) << id;
+    for (UINT id : {33634u, 33847u, 34025u}) EXPECT_EQ(ClassificaComando(id), AzioneComando::Nulla) << id;
+    // The sole 3D generator and import have slots of their owner.
+    for (UINT id : {34034u, 34037u}) EXPECT_EQ(ClassificaComando(id), AzioneComando::Mancante) << id;
     // Table of the other classes.
     const std::pair<UINT, AzioneComando> righe[] = {
         {32824, AzioneComando::Impostazione}, {34018, AzioneComando::Impostazione}, {32893, AzioneComando::Dialogo},

@@ -2,6 +2,7 @@
 // rapids in the "Attacchi" colours, and the text a writer produced.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -46,6 +47,14 @@ inline std::string ScrittoCam(const std::function<void(CScrittoreTesto*)>& scriv
     scrivi(&file);
     EXPECT_TRUE(file.Chiudi());
     return LeggiTestoCam(percorso);
+}
+
+// Where the pictures of the dialogs go: the build folder's "cam-artefatti", made when missing.
+inline CString ImmagineCam(const char* nome)
+{
+    const QString cartella = QString(VANTREL_CARTELLA_BUILD) + "/cam-artefatti";
+    QDir().mkpath(cartella);
+    return CString((cartella + "/" + nome).toLocal8Bit().constData());
 }
 
 // A golden file of tests/data/cam; VANTREL_AGGIORNA_ORO=1 rewrites it from the output.

@@ -49,6 +49,22 @@ TEST_F(ProfiliCLF, LavoroConKerfZero)
     ConfrontaOro("lavoro_kerf0.clf", Scrivi(r));
 }
 
+TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
+{
+    // A clockwise full circle about (10, 0) of radius 5 from (5, 0), its leads from the left.
+    CEnte* entrata = Segmento(2, 0, 5, 0, CAM_ENTRATA);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    Arco(10, 0, -5, M_PI, M_PI, CAM_TAGLIO);
+    CEnte* uscita = Segmento(5, 0, 3, -2, CAM_USCITA);
+    uscita->ImpostaAttributoIntero(-16, 1);
+    CRapidiAutomatici r;
+    const std::string testo = Scrivi(r);
+    ConfrontaOro("cerchio_orario.clf", testo);
+    // Both halves clockwise, the first ending at the point opposite the start.
+    EXPECT_NE(testo.find("3,CIRCLE,15.000000,0.000000,10.000000,0.000000,-5.000000"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("3,CIRCLE,5.000000,0.000000,10.000000,0.000000,-5.000000"), std::string::npos) << testo;
+}
+
 TEST_F(ProfiliCLF, LavoroConKerfInVirgola)
 {
     LocaleVirgola virgola;

@@ -7,6 +7,7 @@
 
 #include "SupportoCam.h"
 #include "blocks/CBlocco.h"
+#include "document/CLivello.h"
 #include "cam/CodiciLivello.h"
 #include "cam/Sottoprogrammi.h"
 #include "integration/ServiziSistema.h"
@@ -166,6 +167,35 @@ TEST_F(ScritturaCLF, SenzaCartellaMessaggioENienteScritto)
     EXPECT_FALSE(Esegui());
     ASSERT_EQ(messaggi.Mostrati().size(), 1u);
     EXPECT_EQ(lanci, 0);
+}
+
+TEST_F(ScritturaCLF, LivelloCilindroInTrePassate)
+{
+    profilo.WriteProfileInt("", "ScritturaCilindro", 1);
+    doc.livelli[0]->nome = "Tubo [R3;0;-10]";
+    TaglioQuadrato(10, 0, 20);
+    // A layer without a code writes nothing under the cylinder option.
+    TaglioQuadrato(50, 0, 10, 1);
+    const bool esito = Esegui();
+    profilo.WriteProfileString("", "ScritturaCilindro", nullptr);
+    ASSERT_TRUE(esito);
+    const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+    ConfrontaOro("cilindro_r3.clf", qdx2);
+    EXPECT_NE(qdx2.find("20,LAYER,Vuoto(1)"), std::string::npos);
+}
+
+TEST_F(ScritturaCLF, LivelloDelleIconeChiudeIlGiro)
+{
+    TaglioQuadrato(0, 0, 20);
+    auto* icone = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
+    doc.livelli.Add(icone);
+    doc.livelloAttacchi = icone;
+    TaglioQuadrato(40, 0, 10, LIVELLO_ATTACCHI);
+    ASSERT_TRUE(Esegui());
+    const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+    ConfrontaOro("livello_icone.clf", qdx2);
+    // The layer's own cut once, after the ordinary layer's.
+    EXPECT_LT(qdx2.find("20,LAYER,Pezzi [T2](0)"), qdx2.find("1,GOTO RAP,37.000000"));
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "cam/Registra.h"
 #include "commands/SupportoComandi.h"
 #include "document/ImpostazioniGriglia.h"
+#include "document/CLivello.h"
 #include "entities/CSegmento.h"
+#include "profiles/CProfilo.h"
+#include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Livelli.h"
@@ -58,6 +61,32 @@ protected:
                 CEnte* e = doc->livelli[i]->enti[j];
                 if (!e->Cancellato() && e->colore == CMD_RAPIDO && (livello == -99 || e->numeroLivello == livello)) ++n;
             }
+        return n;
+    }
+    // A cut on the lead-in layer: lead-in from the left, the square 0..10, lead-out.
+    void TaglioSulLivelloAttacchi()
+    {
+        auto* l = new CLivello(LIVELLO_ATTACCHI, "Tecnologia", 0, 1, 0, LIVELLO_STANDARD);
+        doc->livelli.Add(l);
+        doc->livelloAttacchi = l;
+        auto seg = [&](double x1, double y1, double x2, double y2, COLORREF c) {
+            auto* s = new CSegmento(x1, y1, 0, x2, y2, 0);
+            EXPECT_TRUE(doc->AggiungiEnteAlNumero(s, LIVELLO_ATTACCHI, false));
+            s->colore = c;
+            return s;
+        };
+        seg(-3, 5, 0, 5, CMD_ENTRATA)->ImpostaAttributoIntero(-15, 1);
+        seg(0, 5, 0, 10, CMD_TAGLIO);
+        seg(0, 10, 10, 10, CMD_TAGLIO);
+        seg(10, 10, 10, 0, CMD_TAGLIO);
+        seg(10, 0, 0, 0, CMD_TAGLIO);
+        seg(0, 0, 0, 5, CMD_TAGLIO);
+        seg(0, 5, -2, 7, CMD_USCITA)->ImpostaAttributoIntero(-16, 1);
+    }
+    int Vivi(CLivello* l)
+    {
+        int n = 0;
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) n += l->enti[i]->Cancellato() ? 0 : 1;
         return n;
     }
     Ambiente a;
@@ -118,6 +147,186 @@ TEST_F(ComandiTaglio, MulticannelliArrotondatiELimitati)
     EXPECT_EQ(a.G().Attacchi.Multi, 6);
     EXPECT_EQ(a.G().Attacchi.PassoX, 12.5);
     EXPECT_EQ(a.G().Attacchi.PassoY, -3);
+}
+
+TEST_F(ComandiTaglio, RapidoDallUltimoAttaccoEIndiceDelTaglio)
+{
+    TaglioSulLivelloAttacchi();
+    Segmento(40, 30, 50, 30, CMD_TAGLIO); // the next part's start, to snap to
+    CLivello* l = doc->livelloAttacchi;
+    a.G().AvviaComando(33401);
+    ASSERT_EQ(a.G().Comando, 33401);
+    // Only the end is asked: the start is where the lead-out ends.
+    EXPECT_EQ(a.G().IndicePasso, 0);
+    EXPECT_NEAR(a.G().PuntiPasso[1].x, -2, 1e-9);
+    EXPECT_NEAR(a.G().PuntiPasso[1].y, 7, 1e-9);
+    a.Clic(v, CPuntoXYZ(40, 30));
+    ASSERT_EQ(Vivi(l), 8);
+    CEnte* rapido = l->enti[l->enti.GetSize() - 1];
+    CPuntoXYZ da, fino;
+    ASSERT_TRUE(rapido->PuntoIniziale(da) && rapido->PuntoFinale(fino));
+    EXPECT_NEAR(da.x, -2, 1e-9);
+    EXPECT_NEAR(fino.x, 40, 1e-6);
+    EXPECT_NEAR(fino.y, 30, 1e-6);
+    EXPECT_EQ(IndiceColore16(rapido->colore), 1);
+    // The rapid leads to the second cut; the command asks a whole rapid again.
+    EXPECT_EQ(a.G().IndiceTaglio, 2);
+    EXPECT_EQ(a.G().Comando, 33401);
+    EXPECT_EQ(a.G().IndicePasso, a.G().PassoIniziale);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Vivi(l), 7);
+
+    // Without the lead-in layer in use both points are asked.
+    a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
+    a.G().LivelloAttacchi = false;
+    a.G().AvviaComando(33401);
+    EXPECT_EQ(a.G().IndicePasso, a.G().PassoIniziale);
+    a.G().LivelloAttacchi = true;
+}
+
+TEST_F(ComandiTaglio, MicrogiunzioneSpezzaIlTaglioConUscitaEdEntrata)
+{
+    TaglioSulLivelloAttacchi();
+    CLivello* l = doc->livelloAttacchi;
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "2");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "1.5");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "2.5");
+        CliccaControllo(w, IDOK);
+    });
+    a.G().AvviaComando(33937);
+    ASSERT_EQ(a.G().Comando, 33937);
+    EXPECT_EQ(a.G().Attacchi.Larghezza, 2);
+    EXPECT_EQ(a.G().Attacchi.DisUscita, 1.5);
+    EXPECT_EQ(a.G().Attacchi.DisAttacco, 2.5);
+    const CPuntoXYZ sulTaglio(5, 10.0);
+    CProfilo taglio;
+    ASSERT_NE(doc->CercaAttaccoVicino(sulTaglio, taglio), nullptr);
+    EXPECT_EQ(taglio.GetSize(), 5);
+    a.Clic(v, sulTaglio);
+    ASSERT_EQ(a.G().IndicePasso, 0) << "the pick found no cut";
+    a.Clic(v, CPuntoXYZ(4, 12));
+    // The top side 0..10 at y 10 became 0..3, lead-out, lead-in, 5..10, in the cutting order.
+    ASSERT_EQ(Vivi(l), 10);
+    std::vector<CEnte*> vivi;
+    for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+        if (!l->enti[i]->Cancellato()) vivi.push_back(l->enti[i]);
+    CPuntoXYZ p, q;
+    ASSERT_TRUE(vivi[2]->PuntoFinale(p));
+    EXPECT_NEAR(p.x, 3, 1e-6);
+    EXPECT_NEAR(p.y, 10, 1e-6);
+    int valore = 0;
+    EXPECT_GE(vivi[3]->LeggiAttributoIntero(-16, valore), 0);
+    ASSERT_TRUE(vivi[3]->PuntoFinale(q));
+    // Outside, on the lead-in's side (left of the travel): above the top side.
+    EXPECT_NEAR(q.x, 3, 1e-6);
+    EXPECT_NEAR(q.y, 11.5, 1e-6);
+    EXPECT_GE(vivi[4]->LeggiAttributoIntero(-15, valore), 0);
+    ASSERT_TRUE(vivi[4]->PuntoIniziale(q) && vivi[4]->PuntoFinale(p));
+    EXPECT_NEAR(q.y, 12.5, 1e-6);
+    EXPECT_NEAR(p.x, 5, 1e-6);
+    ASSERT_TRUE(vivi[5]->PuntoIniziale(p));
+    EXPECT_NEAR(p.x, 5, 1e-6);
+    // The cut picked now ends at the new lead-out; undo gives the whole side back.
+    taglio.RemoveAll();
+    EXPECT_EQ(doc->TrovaLavorazione(CPuntoXYZ(1, 10), nullptr, taglio, false), 2);
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Vivi(l), 7);
+    taglio.RemoveAll();
+    EXPECT_EQ(doc->TrovaLavorazione(CPuntoXYZ(5, 10), nullptr, taglio, false), 5);
+
+    // A gap wider than the member, or a pick with no cut near: a beep, nothing changes.
+    a.G().Attacchi.Larghezza = 20;
+    const size_t suoni = a.suoni.size();
+    a.Clic(v, sulTaglio);
+    a.Clic(v, CPuntoXYZ(4, 12));
+    EXPECT_EQ(Vivi(l), 7);
+    EXPECT_GT(a.suoni.size(), suoni);
+}
+
+// The lead-in values form of 33393 answered with L1 4, L2 3, S 0.
+void RispondiAttacco33393(DialoghiRegistrati& dialoghi)
+{
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "4");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "3");
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
+        CliccaControllo(w, IDOK);
+    });
+}
+
+int Colorati(CVantrelDoc* doc, COLORREF c)
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j)
+            if (!doc->livelli[i]->enti[j]->Cancellato() && doc->livelli[i]->enti[j]->colore == c) ++n;
+    return n;
+}
+
+TEST_F(ComandiTaglio, UnPickPosaLAttaccoCheIlProgrammaDiTaglioLegge)
+{
+    // A square 0..10 drawn counter-clockwise.
+    Segmento(0, 0, 10, 0, CMD_TAGLIO);
+    Segmento(10, 0, 10, 10, CMD_TAGLIO);
+    Segmento(10, 10, 0, 10, CMD_TAGLIO);
+    Segmento(0, 10, 0, 0, CMD_TAGLIO);
+    DialoghiRegistrati dialoghi;
+    RispondiAttacco33393(dialoghi);
+    a.G().AvviaComando(33393);
+    ASSERT_EQ(a.G().Comando, 33393);
+    a.G().LatoAttacco = -1; // outside of a counter-clockwise travel
+    a.Clic(v, CPuntoXYZ(5, 0));
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, CMD_USCITA), 1);
+    // The lead-out ends 3 below the bottom side's middle: the next rapid starts there.
+    EXPECT_NEAR(a.G().PuntoPartenza.x, 5, 1e-6);
+    EXPECT_NEAR(a.G().PuntoPartenza.y, -3, 1e-6);
+    // The cut order of the job is the one the automatic rapids find: one profile, no rapid.
+    CRapidiAutomatici r;
+    EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 1);
+    // One undo step takes the lead-in back.
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 0);
+    EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 4);
+}
+
+TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
+{
+    // Two squares: the one nearer the origin comes first.
+    for (double x : {30.0, 0.0}) {
+        Segmento(x, 0, x + 10, 0, CMD_TAGLIO);
+        Segmento(x + 10, 0, x + 10, 10, CMD_TAGLIO);
+        Segmento(x + 10, 10, x, 10, CMD_TAGLIO);
+        Segmento(x, 10, x, 0, CMD_TAGLIO);
+    }
+    DialoghiRegistrati dialoghi;
+    RispondiAttacco33393(dialoghi);
+    ImpostaStatoTasto(VK_CONTROL, true);
+    a.G().AvviaComando(33393);
+    ImpostaStatoTasto(VK_CONTROL, false);
+    ASSERT_TRUE(a.G().SequenzaProfili);
+    ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
+    a.Tasto(v, 35); // End
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(a.G().ProfiliSequenza.size(), 1u);
+    // The first lead-in went on the square at the origin, outside it.
+    const CPuntoXYZ primaUscita = a.G().PuntoPartenza;
+    EXPECT_LT(primaUscita.x, 15);
+    EXPECT_TRUE(primaUscita.x < -1e-6 || primaUscita.x > 10 + 1e-6 || primaUscita.y < -1e-6 ||
+                primaUscita.y > 10 + 1e-6)
+        << primaUscita.x << " " << primaUscita.y;
+    a.Tasto(v, 35);
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 2);
+    EXPECT_EQ(Colorati(doc, CMD_USCITA), 2);
+    EXPECT_GT(a.G().PuntoPartenza.x, 15);
+    // Every profile led in: the sequence is done and the engine idle.
+    EXPECT_TRUE(a.G().ProfiliSequenza.empty());
+    CRapidiAutomatici r;
+    EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 2);
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+// The size table of the sole grading and the stretch of a side profile.
+#include "cam/MisureSuole.h"
+
+#include <cmath>
+
+#include "integration/ServiziSistema.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
+#include "platform/core/LettoreTesto.h"
+#include "platform/core/ScrittoreTesto.h"
+
+namespace {
+
+CString RifilaMisure(const CString& riga)
+{
+    const char* s = riga.GetString();
+    int inizio = 0, fine = riga.GetLength();
+    auto vuoto = [](char c) { return c == ' ' || c == '\b' || c == '\r' || c == '\n' || c == '\t'; };
+    while (inizio < fine && vuoto(s[inizio])) ++inizio;
+    while (fine > inizio && vuoto(s[fine - 1])) --fine;
+    return riga.Mid(inizio, fine - inizio);
+}
+
+void ErroreFileMisure(std::vector<ErroreMisure>& errori, const char* percorso, int riga, const char* formato,
+                      int massimo, bool fatale)
+{
+    ErroreMisure e;
+    e.riga = riga;
+    e.fatale = fatale;
+    CString dettaglio;
+    dettaglio.Format(formato, massimo);
+    e.testo.Format("%s reading file\n%s\nin line %i: %s", fatale ? "Error" : "Warning", percorso, riga,
+                   dettaglio.GetString());
+    errori.push_back(e);
+}
+
+} // namespace
+
+bool LeggiFileMisure(const char* percorso, std::vector<StileMisure>& stili, std::vector<ErroreMisure>& errori)
+{
+    CLettoreTesto file;
+    if (!percorso || !file.Apri(percorso)) return false;
+    CString letta;
+    int numero = 0;
+    while (file.LeggiRiga(letta)) {
+        ++numero;
+        const CString riga = RifilaMisure(letta);
+        if (riga.IsEmpty()) continue;
+        const bool apre = riga[0] == '[', chiude = riga[riga.GetLength() - 1] == ']';
+        if (apre && chiude && riga.GetLength() > 1) {
+            if (static_cast<int>(stili.size()) >= MASSIMO_STILI_MISURE) {
+                ErroreFileMisure(errori, percorso, numero, "too many STYLES (Max. is %i)!!!", MASSIMO_STILI_MISURE,
+                                 true);
+                return true;
+            }
+            StileMisure s;
+            s.nome = RifilaMisure(riga.Mid(1, riga.GetLength() - 2)).Left(254);
+            stili.push_back(s);
+            continue;
+        }
+        if (apre || chiude) {
+            ErroreFileMisure(errori, percorso, numero, "bad format for new STYLE!!!", 0, true);
+            return true;
+        }
+        if (stili.empty()) {
+            ErroreFileMisure(errori, percorso, numero, "missing main STYLE definition!!!", 0, true);
+            return true;
+        }
+        StileMisure& s = stili.back();
+        if (s.conta >= StileMisure::MASSIMO_MISURE) {
+            ErroreFileMisure(errori, percorso, numero, "too many SIZES for this STLYE (Max. is %i)!!!",
+                             StileMisure::MASSIMO_MISURE, true);
+            return true;
+        }
+        const int virgola1 = riga.Find(',');
+        const CString campoValore = virgola1 >= 0 ? riga.Left(virgola1) : riga;
+        const double valore = LeggiNumeroC(RifilaMisure(campoValore));
+        CString unita, nome;
+        if (virgola1 >= 0) {
+            const int virgola2 = riga.Find(',', virgola1 + 1);
+            unita = RifilaMisure(virgola2 >= 0 ? riga.Mid(virgola1 + 1, virgola2 - virgola1 - 1) : riga.Mid(virgola1 + 1));
+            if (virgola2 >= 0) nome = RifilaMisure(riga.Mid(virgola2 + 1));
+        }
+        unita.MakeUpper();
+        if (!nome.IsEmpty() && nome[0] == '"') nome = nome.Mid(1);
+        if (!nome.IsEmpty() && nome[nome.GetLength() - 1] == '"') nome = nome.Left(nome.GetLength() - 1);
+        nome = RifilaMisure(nome);
+        if (valore < 0 || std::isnan(valore)) {
+            ErroreFileMisure(errori, percorso, numero, "bad SIZE value (<= 0)!!!", 0, true);
+            return true;
+        }
+        if (nome.IsEmpty()) {
+            ErroreFileMisure(errori, percorso, numero, "missing SIZE name!!!", 0, true);
+            return true;
+        }
+        if (nome.GetLength() > 8) {
+            ErroreFileMisure(errori, percorso, numero, "SIZE name too long (Max. is %i)!!!", 9, false);
+            nome = nome.Left(8);
+        }
+        s.valori[s.conta] = valore;
+        s.nomi[s.conta] = nome;
+        s.pollici[s.conta] = unita == "IN";
+        ++s.conta;
+    }
+    return true;
+}
+
+CString PercorsoFileMisure()
+{
+    const CString dati = CartellaDiSistema(CartellaSistema::Dati) + "VantrelSize.txt";
+    if (FileLeggibile(dati)) return dati;
+    return PercorsoProgramma() + "VantrelSize.txt";
+}
+
+CString PercorsoFileMisureModificabile()
+{
+    const CString dati = CartellaDiSistema(CartellaSistema::Dati) + "VantrelSize.txt";
+    if (FileLeggibile(dati)) return dati;
+    // The shipped copy is copied first: the program folder is not the user's to change.
+    CLettoreTesto origine;
+    CScrittoreTesto copia;
+    if (!copia.Apri(dati)) return CString();
+    if (origine.Apri(PercorsoProgramma() + "VantrelSize.txt")) {
+        CString riga;
+        while (origine.LeggiRiga(riga)) copia.Scrivi("%s\n", riga.GetString());
+    }
+    return copia.Chiudi() ? dati : CString();
+}
+
+bool FattoreScalatura(double larghezza, double differenza, double fissa, double& fattore)
+{
+    const double variabile = larghezza - fissa;
+    if (!(std::fabs(variabile) > 1e-9)) return false;
+    const double g = (larghezza + differenza - fissa) / variabile;
+    if (!(g >= 0) || !std::isfinite(g)) return false;
+    fattore = g;
+    return true;
+}
+
+void ScalaMembri(std::vector<MembroScalatura>& membri, double g)
+{
+    double k = 0, j = 0;
+    for (MembroScalatura& m : membri) {
+        if (!m.spesso) {
+            m.x1 = g * m.x1 + k * (1 - g);
+            m.x2 = g * m.x2 + k * (1 - g);
+            j = m.x2;
+        } else {
+            const double e = m.x2 - m.x1;
+            m.x1 = j;
+            m.x2 = j + e;
+            k += e;
+            j = m.x2;
+        }
+    }
+}
