@@ -12,6 +12,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
 #include "ui/DialogoAvanzamento.h"
+#include "ui/finestre/ElaborazioneMessaggi.h"
 
 IMPLEMENT_DYNAMIC(CIncisione, CPropertySheet)
 
@@ -274,6 +275,8 @@ int CIncisione::CalcolaEScrivi(bool ricalcola)
         percorso.avanzamento = nullptr;
         if (r != 1) return r;
         percorso.CalcolaPrecisione();
+        // Keys typed while the path was computed must not reach the wizard.
+        SvuotaTastiera(nullptr);
     }
     programma.par = &p;
     programma.percorso = &percorso;
