@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "document/CVantrelDoc.h"
+#include "engraving/DialogoPostIncisione.h"
 #include "engraving/Incisione.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
@@ -192,4 +193,24 @@ TEST_F(ProceduraIncisione, AnnullaConservaIValori)
     EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1234);
     EXPECT_FALSE(Esiste(cartella + "ZEVFRES.CLF"));
     EXPECT_EQ(wizard.Esegui(nullptr), IDCANCEL);
+}
+
+TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)
+{
+    CDialogoPostIncisione d;
+    d.AssiInvertiti = 1;
+    d.QuartoAsse = "A";
+    d.CifreDecimali = "3";
+    dialoghi.Registra(357, [](CWnd& w) {
+        EXPECT_EQ(w.IsDlgButtonChecked(1164), 1u);
+        EXPECT_EQ(TestoControllo(w, 1170), "A");
+        CliccaControllo(w, 1174);
+        ImpostaTestoControllo(w, 1172, "C");
+        ImpostaTestoControllo(w, 1173, "");
+        CliccaControllo(w, IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.MultiPassate, 1);
+    EXPECT_EQ(d.QuintoAsse, "C");
+    EXPECT_EQ(d.CifreDecimali, ""); // an empty text is written as it is
 }
