@@ -75,7 +75,8 @@ const std::vector<DescrizioneBarra>& BarreCornice()
         {218, 259, 62876, 32938, 0}, {170, 262, 61567, 32943, 0},  {180, 257, 62871, 32944, 0},
         {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
         {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
-        {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0}};
+        {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0},
+        {268, 270, 0, 32957, 0}};
     return barre;
 }
 
@@ -96,6 +97,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33065, OnAggiornaMantieneR)
     ON_COMMAND_RANGE(33131, 33134, OnElementoNavigator)
     ON_UPDATE_COMMAND_UI_RANGE(33131, 33134, OnAggiornaElementoNavigator)
+    ON_COMMAND(32956, OnIncisione)
+    ON_UPDATE_COMMAND_UI(32956, OnAggiornaFiglioAttivo)
     ON_COMMAND_RANGE(32934, 32959, OnMostraBarra)
     ON_UPDATE_COMMAND_UI_RANGE(32934, 32959, OnAggiornaMostraBarra)
     ON_COMMAND(33568, OnTastiRapidi)
@@ -252,6 +255,7 @@ bool CMainFrame::CreaBarre()
     }
     // The lead-in bar's caption is a text of its own, not one of the string table.
     if (CBarraStrumenti* b = Barra(365)) b->SetWindowText(TraduciTesto("Attacchi"));
+    if (CBarraStrumenti* b = Barra(268)) b->SetWindowText(TraduciTesto("Navigator"));
     if (ModoFullEdit == 1) {
         ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
         ShowControlBar(Barra(132), FALSE, FALSE);

@@ -193,6 +193,8 @@ protected:
     afx_msg void OnAggiornaMantieneR(CCmdUI* pCmdUI);
     afx_msg void OnElementoNavigator(UINT id);
     afx_msg void OnAggiornaElementoNavigator(CCmdUI* pCmdUI);
+    // 32956 "Incisione": the engraving wizard on the active document.
+    afx_msg void OnIncisione();
     afx_msg void OnDivideIntersezioni();
     afx_msg void OnInterruttore(UINT id);
     afx_msg void OnAggiornaInterruttore(CCmdUI* pCmdUI);

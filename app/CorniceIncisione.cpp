@@ -57,3 +57,8 @@ void CMainFrame::OnAggiornaElementoNavigator(CCmdUI* pCmdUI)
     pCmdUI->Enable(attivo);
     pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID) == m.ModoNavigatore ? 1 : 0);
 }
+
+void CMainFrame::OnIncisione()
+{
+    if (CVantrelDoc* doc = DocumentoAttivo()) doc->EseguiIncisione();
+}

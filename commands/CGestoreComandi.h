@@ -340,11 +340,14 @@ public:
     int StileFinestra = 0;
     bool FinestraMostrata = false;
 
+    // One of the engraving commands 33060-33062 is current; the tangent depth at the pending
+    // point (the engraving commands of the catalogue use both).
+    bool NavigatoreAttivo() const;
+    void ValoreNavigatoreTangente();
+
 private:
     void PreparaContornoLastra();
     void SvuotaContornoLastra();
-    bool NavigatoreAttivo() const;
-    void ValoreNavigatoreTangente();
     int selezioneNota = -1;
     CVantrelDoc* documentoSelezioneNota = nullptr;
     const ComportamentoComando* Comportamento() const;

@@ -153,3 +153,43 @@ void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisi
     p.CSParametri = r.CSParametri;
     p.CSLunghezza = r.CSLunghezza;
 }
+
+bool MacchinaOffertaIncisione(const RigaMacchinaIncisione& riga, int modo, int faccia)
+{
+    if (modo == 2 && (riga.AsseCtipo == 0 || (faccia == 1 && riga.AsseAtipo == 0))) return false;
+    if (faccia == 1) return true;
+    const bool testa = (riga.CSParametri & 3) != 0;
+    if (riga.AsseAtipo == 0 && !testa) return false;
+    if (testa && (riga.CSParametri & 0x78) != 0) {
+        int bit = 0;
+        switch (faccia) {
+        case 4: bit = 3; break;
+        case 5: bit = 4; break;
+        case 2: bit = 5; break;
+        case 3: bit = 6; break;
+        default: return true;
+        }
+        return (riga.CSParametri & (1 << bit)) != 0;
+    }
+    return true;
+}
+
+unsigned ControlloMacchinaIncisione(int modo, int faccia, int asseAtipo, int asseCtipo, bool aggregato)
+{
+    if (modo == 2 && asseCtipo == 0) return 62931;
+    if (modo == 2 && faccia == 1 && asseAtipo == 0) return 62932;
+    if (faccia != 1 && asseAtipo == 0 && !aggregato) return 62933;
+    return 0;
+}
+
+double OffsetPianoIncisione(double offset, int faccia)
+{
+    switch (faccia) {
+    case 1:
+    case 2:
+    case 4: return offset;
+    case 3:
+    case 5: return -offset;
+    default: return 0;
+    }
+}

@@ -44,3 +44,10 @@ void AggiungiRigaDocumento(TabellaMacchineIncisione& tabella, const CParametriIn
 void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisione& p);
 // The row of the settings' own machine fields.
 RigaMacchinaIncisione RigaDaParametri(const CParametriIncisione& p);
+
+// Whether the machine page offers a row that is not the document's own for the mode and face.
+bool MacchinaOffertaIncisione(const RigaMacchinaIncisione& riga, int modo, int faccia);
+// The string of the machine check that refuses Next (0: none) for the axes of the row shown.
+unsigned ControlloMacchinaIncisione(int modo, int faccia, int asseAtipo, int asseCtipo, bool aggregato);
+// The offset signed for the face: + on faces 1, 2, 4, − on 3 and 5, 0 otherwise.
+double OffsetPianoIncisione(double offset, int faccia);

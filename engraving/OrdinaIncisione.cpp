@@ -1,6 +1,7 @@
 // The order of the cuts: each profile starts at its lowest point, then the nearest profile comes
 // next (found through a grid of the profiles' ends) unless it fits better between two placed ones.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -69,6 +70,86 @@ void PreparaProfiloOrdinato(CProfilo& p)
     p.Ricalcola(0.001);
 }
 
+// The placed profiles in their order: a linked list with order labels, so an insertion costs no
+// shift and two places compare by their labels.
+class SequenzaIncisione
+{
+public:
+    explicit SequenzaIncisione(size_t n) : m_succ(n, n), m_etichetta(n, 0), m_n(n), m_ultimo(n) {}
+    size_t Successivo(size_t i) const { return m_succ[i]; }
+    bool HaSuccessivo(size_t i) const { return m_succ[i] != m_n; }
+    uint64_t Etichetta(size_t i) const { return m_etichetta[i]; }
+    size_t Primo() const { return m_primo; }
+    void Accoda(size_t i)
+    {
+        if (m_ultimo == m_n) {
+            m_primo = m_ultimo = i;
+            m_etichetta[i] = PASSO;
+            return;
+        }
+        if (m_etichetta[m_ultimo] > UINT64_MAX - PASSO) Rietichetta();
+        m_etichetta[i] = m_etichetta[m_ultimo] + PASSO;
+        m_succ[m_ultimo] = i;
+        m_ultimo = i;
+    }
+    // After c, which has a successor.
+    void InserisciDopo(size_t c, size_t i)
+    {
+        if (m_etichetta[m_succ[c]] - m_etichetta[c] < 2) Rietichetta();
+        m_etichetta[i] = m_etichetta[c] + (m_etichetta[m_succ[c]] - m_etichetta[c]) / 2;
+        m_succ[i] = m_succ[c];
+        m_succ[c] = i;
+    }
+
+private:
+    static constexpr uint64_t PASSO = uint64_t(1) << 32;
+    void Rietichetta()
+    {
+        uint64_t e = PASSO;
+        for (size_t k = m_primo; k != m_n; k = m_succ[k], e += PASSO) m_etichetta[k] = e;
+    }
+    std::vector<size_t> m_succ;
+    std::vector<uint64_t> m_etichetta;
+    size_t m_n, m_ultimo, m_primo = 0;
+};
+
+// The ends of the placed profiles that have a successor, in a grid: an insertion place must have
+// its end within the chosen profile's length plus its key of the chosen start or end.
+class GrigliaFiniIncisione
+{
+public:
+    GrigliaFiniIncisione(double x0, double y0, double cella) : m_x0(x0), m_y0(y0), m_cella(cella) {}
+    void Aggiungi(size_t i, const CPuntoXYZ& p)
+    {
+        m_tutti.push_back(i);
+        m_celle[Chiave(Cella(p.x, m_x0), Cella(p.y, m_y0))].push_back(i);
+    }
+    // Every indexed profile whose end may lie within r of p (some farther ones too).
+    template <class F> void Vicini(const CPuntoXYZ& p, double r, F&& f) const
+    {
+        const double lato = 2 * r / m_cella + 1;
+        if (!(lato * lato < static_cast<double>(m_tutti.size()))) {
+            for (size_t i : m_tutti) f(i);
+            return;
+        }
+        const long long x0 = Cella(p.x - r, m_x0), x1 = Cella(p.x + r, m_x0);
+        const long long y0 = Cella(p.y - r, m_y0), y1 = Cella(p.y + r, m_y0);
+        for (long long x = x0; x <= x1; ++x)
+            for (long long y = y0; y <= y1; ++y) {
+                const auto t = m_celle.find(Chiave(x, y));
+                if (t == m_celle.end()) continue;
+                for (size_t i : t->second) f(i);
+            }
+    }
+
+private:
+    long long Cella(double v, double origine) const { return static_cast<long long>(std::floor((v - origine) / m_cella)); }
+    static long long Chiave(long long x, long long y) { return x * 73856093LL ^ y * 19349663LL; }
+    double m_x0, m_y0, m_cella;
+    std::unordered_map<long long, std::vector<size_t>> m_celle;
+    std::vector<size_t> m_tutti;
+};
+
 } // namespace
 
 void CPercorsoIncisione::OrdinaPercorsiIncisione()
@@ -116,12 +197,30 @@ void CPercorsoIncisione::OrdinaPercorsiIncisione()
         std::stable_sort(perSinistra.begin(), perSinistra.end(),
                          [&](size_t a, size_t b) { return profili[a]->Ingombro.xmin < profili[b]->Ingombro.xmin; });
     }
+    // The grid of the placed ends: about one profile a cell over the drawing's ends.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CPuntoXYZ& a = estremi[i].inizio;
+        const CPuntoXYZ& f = estremi[i].fine;
+        if (i == 0) {
+            x0 = x1 = a.x;
+            y0 = y1 = a.y;
+        }
+        x0 = std::min({x0, a.x, f.x});
+        x1 = std::max({x1, a.x, f.x});
+        y0 = std::min({y0, a.y, f.y});
+        y1 = std::max({y1, a.y, f.y});
+    }
+    const double cella = std::max((x1 - x0 + y1 - y0) / std::sqrt(static_cast<double>(std::max<size_t>(n, 1))), 1e-6);
+    GrigliaFiniIncisione fini(x0, y0, cella);
+    SequenzaIncisione sequenza(n);
+    size_t ultimo = n;
     std::unique_ptr<GrigliaEstremiLinee> griglia;
     size_t restanti = n;
-    std::vector<size_t> ordine;
-    ordine.reserve(n);
+    std::vector<size_t> candidati;
+    std::vector<char> visto(n, 0);
     for (size_t b = 0; b < n; ++b) {
-        const CPuntoXYZ corrente = b == 0 ? riferimento : estremi[ordine.back()].fine;
+        const CPuntoXYZ corrente = b == 0 ? riferimento : estremi[ultimo].fine;
         size_t scelto = n;
         double migliore = 0;
         if (largo) {
@@ -146,36 +245,63 @@ void CPercorsoIncisione::OrdinaPercorsiIncisione()
         usato[scelto] = true;
         --restanti;
         const bool fisso = profili[scelto]->CodiceFigura == FIGURA_NON_INVERTIRE;
-        // Between two placed profiles when the detour costs less than going on from the last one.
-        long long posto = -1;
-        bool rovescio = false;
         const CPuntoXYZ s = estremi[scelto].inizio, e = estremi[scelto].fine;
-        for (size_t c = 0; c + 1 < ordine.size(); ++c) {
-            const CPuntoXYZ& fineC = estremi[ordine[c]].fine;
-            const CPuntoXYZ& inizioD = estremi[ordine[c + 1]].inizio;
-            const double d = posto < 0 ? fineC.DistanzaPiana(inizioD) : 0;
+        // The places that could take it, in their order: an end of a placed profile farther than
+        // the chosen length plus its key from both chosen ends never passes the test below. The
+        // wide case's key is no distance: every place is looked at.
+        candidati.clear();
+        auto prendi = [&](size_t c) {
+            if (visto[c]) return;
+            visto[c] = 1;
+            candidati.push_back(c);
+        };
+        if (largo || !(migliore >= 0)) {
+            for (size_t c = sequenza.Primo(); b > 0 && sequenza.HaSuccessivo(c); c = sequenza.Successivo(c)) prendi(c);
+        } else {
+            const double raggio = (s.DistanzaPiana(e) + migliore) * (1 + 1e-9) + 1e-9;
+            auto vicino = [&](const CPuntoXYZ& q) {
+                fini.Vicini(q, raggio, [&](size_t c) {
+                    if (estremi[c].fine.DistanzaPiana(q) <= raggio) prendi(c);
+                });
+            };
+            vicino(s);
+            if (!fisso) vicino(e);
+            std::sort(candidati.begin(), candidati.end(),
+                      [&](size_t a, size_t c) { return sequenza.Etichetta(a) < sequenza.Etichetta(c); });
+        }
+        // Between two placed profiles when the detour costs less than going on from the last one.
+        size_t posto = n;
+        bool rovescio = false;
+        for (size_t c : candidati) {
+            visto[c] = 0;
+            const CPuntoXYZ& fineC = estremi[c].fine;
+            const CPuntoXYZ& inizioD = estremi[sequenza.Successivo(c)].inizio;
+            const double d = posto == n ? fineC.DistanzaPiana(inizioD) : 0;
             const double avanti = fineC.DistanzaPiana(s) + e.DistanzaPiana(inizioD);
             if (2 * avanti < d + migliore) {
-                posto = static_cast<long long>(c);
+                posto = c;
                 rovescio = false;
                 migliore = avanti;
             }
             if (fisso) continue;
             const double indietro = fineC.DistanzaPiana(e) + s.DistanzaPiana(inizioD);
             if (2 * indietro < d + migliore) {
-                posto = static_cast<long long>(c);
+                posto = c;
                 rovescio = true;
                 migliore = indietro;
             }
         }
-        if (posto < 0) {
+        if (posto == n) {
             if (!fisso && corrente.DistanzaPiana(s) > corrente.DistanzaPiana(e) + 0.1) inverti(scelto);
-            ordine.push_back(scelto);
+            if (ultimo != n) fini.Aggiungi(ultimo, estremi[ultimo].fine);
+            sequenza.Accoda(scelto);
+            ultimo = scelto;
         } else {
             if (rovescio) inverti(scelto);
-            ordine.insert(ordine.begin() + posto + 1, scelto);
+            sequenza.InserisciDopo(posto, scelto);
+            fini.Aggiungi(scelto, estremi[scelto].fine);
         }
     }
     lista.clear();
-    for (size_t i : ordine) lista.push_back(profili[i]);
+    for (size_t i = n ? sequenza.Primo() : n; i != n; i = sequenza.Successivo(i)) lista.push_back(profili[i]);
 }

@@ -241,8 +241,15 @@ int CVantrelDoc::CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CPro
         ente->Evidenzia(false);
         CPuntoXYZ prova;
         CEnte* primoMembro = profilo->GetAt(0);
-        const bool haPunto = primoMembro->Tipo() == ENTE_CERCHIO ? primoMembro->PuntoIniziale(prova)
-                                                                 : primoMembro->PuntoMedio(prova);
+        // A circle has neither a start nor a middle point: a point of it on the right of its centre.
+        bool haPunto = false;
+        if (primoMembro->Tipo() == ENTE_CERCHIO) {
+            const auto& c = primoMembro->geometria;
+            prova = CPuntoXYZ(c.xc + std::fabs(c.raggio), c.yc, c.zc);
+            haPunto = true;
+        } else {
+            haPunto = primoMembro->PuntoMedio(prova);
+        }
         if (!haPunto || !esterno.ContienePunto(prova)) continue;
         CProfilo* copia = profilo->Clona();
         if (!copia) continue;

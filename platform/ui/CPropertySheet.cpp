@@ -288,10 +288,17 @@ BOOL CPropertySheet::Attiva(int nPage, bool controllaUscita)
         if (!nuova->CreaDaModello(nuova->m_copiaModello, this, false)) return FALSE;
         nuova->MoveWindow(m_areaPagina.left, m_areaPagina.top, m_areaPagina.Width(), m_areaPagina.Height());
     }
+    const int precedente = m_attiva;
     if (vecchia && vecchia->m_hWnd) vecchia->ShowWindow(SW_HIDE);
     m_attiva = nPage;
     if (CTabCtrl* t = IsWizard() ? nullptr : GetTabControl()) t->SetCurSel(nPage);
-    nuova->OnSetActive();
+    if (!nuova->OnSetActive() && vecchia && vecchia->m_hWnd) {
+        // A page that refuses to become active leaves the previous one where it was.
+        m_attiva = precedente;
+        if (CTabCtrl* t = IsWizard() ? nullptr : GetTabControl()) t->SetCurSel(precedente);
+        vecchia->ShowWindow(SW_SHOW);
+        return FALSE;
+    }
     nuova->ShowWindow(SW_SHOW);
     if (!m_modale || m_hWnd) AggiornaApplica();
     return TRUE;

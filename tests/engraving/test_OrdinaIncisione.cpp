@@ -145,3 +145,89 @@ TEST(OrdinaIncisione, IndiceComeRicercaSemplice)
     EXPECT_NEAR(inizi[0].x, atteso.x, 1e-3);
     EXPECT_NEAR(inizi[0].y, atteso.y, 1e-3);
 }
+
+namespace {
+// The order as the plain loops give it: the nearest by the key, then every pair of placed
+// profiles tried for an insertion in their order. Start points of the profiles in that order.
+std::vector<CPuntoXYZ> OrdineSemplice(const std::vector<std::pair<CPuntoXYZ, CPuntoXYZ>>& tratti)
+{
+    struct Posto
+    {
+        CPuntoXYZ s, e;
+    };
+    std::vector<Posto> liberi;
+    for (const auto& t : tratti) liberi.push_back({t.first, t.second});
+    std::vector<Posto> ordine;
+    CPuntoXYZ corrente(0, 0, 0);
+    auto chiave = [](const Posto& p, const CPuntoXYZ& q) {
+        const double ds = q.DistanzaPiana(p.s), de = q.DistanzaPiana(p.e);
+        return de < ds - 0.1 ? de : ds;
+    };
+    while (!liberi.empty()) {
+        size_t scelto = 0;
+        for (size_t i = 1; i < liberi.size(); ++i)
+            if (chiave(liberi[i], corrente) < chiave(liberi[scelto], corrente)) scelto = i;
+        Posto p = liberi[scelto];
+        liberi.erase(liberi.begin() + static_cast<long>(scelto));
+        double migliore = chiave(p, corrente);
+        long posto = -1;
+        bool rovescio = false;
+        for (size_t c = 0; c + 1 < ordine.size(); ++c) {
+            const double d = posto < 0 ? ordine[c].e.DistanzaPiana(ordine[c + 1].s) : 0;
+            const double avanti = ordine[c].e.DistanzaPiana(p.s) + p.e.DistanzaPiana(ordine[c + 1].s);
+            if (2 * avanti < d + migliore) {
+                posto = static_cast<long>(c);
+                rovescio = false;
+                migliore = avanti;
+            }
+            const double indietro = ordine[c].e.DistanzaPiana(p.e) + p.s.DistanzaPiana(ordine[c + 1].s);
+            if (2 * indietro < d + migliore) {
+                posto = static_cast<long>(c);
+                rovescio = true;
+                migliore = indietro;
+            }
+        }
+        if (posto < 0) {
+            if (corrente.DistanzaPiana(p.s) > corrente.DistanzaPiana(p.e) + 0.1) std::swap(p.s, p.e);
+            ordine.push_back(p);
+        } else {
+            if (rovescio) std::swap(p.s, p.e);
+            ordine.insert(ordine.begin() + posto + 1, p);
+        }
+        corrente = ordine.back().e;
+    }
+    std::vector<CPuntoXYZ> r;
+    for (const Posto& p : ordine) r.push_back(p.s);
+    return r;
+}
+} // namespace
+
+TEST(OrdinaIncisione, InserimentoIndicizzatoComeIlCicloSemplice)
+{
+    // Strokes of every length, clustered and spread: the indexed places give the plain order.
+    const struct
+    {
+        unsigned seme;
+        int conta;
+        double lato, lunghezza;
+    } casi[] = {{11, 200, 1000, 20}, {12, 300, 100, 60}, {13, 150, 5000, 2000}, {14, 400, 50, 1}};
+    for (const auto& c : casi) {
+        std::mt19937 caso(c.seme);
+        std::uniform_real_distribution<double> u(0, 1);
+        ProfiliOrdine p;
+        std::vector<std::pair<CPuntoXYZ, CPuntoXYZ>> tratti;
+        for (int i = 0; i < c.conta; ++i) {
+            const double x = u(caso) * c.lato, y = u(caso) * c.lato;
+            const double dx = (u(caso) - 0.5) * c.lunghezza, dy = (u(caso) - 0.5) * c.lunghezza;
+            p.Segmento(x, y, x + dx, y + dy);
+            tratti.push_back({CPuntoXYZ(x, y, 0), CPuntoXYZ(x + dx, y + dy, 0)});
+        }
+        const auto atteso = OrdineSemplice(tratti);
+        const auto inizi = Calcola(p);
+        ASSERT_EQ(inizi.size(), atteso.size()) << c.seme; // the buffers hold floats
+        for (size_t i = 0; i < atteso.size(); ++i) {
+            EXPECT_NEAR(inizi[i].x, atteso[i].x, 2e-3) << c.seme << " " << i;
+            EXPECT_NEAR(inizi[i].y, atteso[i].y, 2e-3) << c.seme << " " << i;
+        }
+    }
+}

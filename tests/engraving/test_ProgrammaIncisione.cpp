@@ -330,6 +330,39 @@ TEST(ProgrammaIncisione, AvvoltoConInversioneEFuoriLimiti)
     const std::string f = l.File();
     EXPECT_EQ(Decodifica(f)[7].etichetta, "Incisione Avvolta");
     EXPECT_EQ(Confronta("avvolto.CLF", f), "");
+    // The golden's start by hand. The square runs anticlockwise from (−20, −20): the tool points
+    // along −Y (angle −π/2), the depth t = −1 / tan 45° = −1, so the point is X −20, Z −20 + 1 =
+    // −19; the retract point lies 20 − t = 21 further out (Z −40), the approach point 10 − t = 11
+    // (Z −30). A = −π/2 − π/2: the buffer's float angle lies just below −π/2, so A falls just
+    // past −180°, wraps to +180° beyond the 100° limit and the direction reverses at once:
+    // A −179.99999° (cut toward zero), C 180°. The float angle also moves X by 21 × 4.4e−8.
+    const auto r = Decodifica(f);
+    ASSERT_GT(r.size(), 14u);
+    const double assente = 1e37, a = -179.99999 * M_PI / 180, c = M_PI;
+    const struct
+    {
+        size_t indice;
+        int codice;
+        const char* etichetta;
+        double v[11];
+    } attesi[] = {
+        {9, 0, "POSIZIONAMENTO RAPIDO", {assente, assente, assente, -20, 0, assente, assente, assente, assente, assente, 1}},
+        {10, 0, "POSIZIONAMENTO RAPIDO", {-20, 0, assente, -20, 0, -40, assente, c, assente, a, 0}},
+        {11, 0, "POSIZIONAMENTO RAPIDO", {-20, 0, -40, -20, 0, -30, c, c, a, a, 0}},
+        {12, 1, "ACCOSTAMENTO", {-20, 0, -30, -20, 0, -19, 0.2, c, c, a, a}},
+    };
+    for (const auto& x : attesi) {
+        EXPECT_EQ(r[x.indice].codice, x.codice) << x.indice;
+        EXPECT_EQ(r[x.indice].etichetta, x.etichetta) << x.indice;
+        for (int k = 0; k < 11; ++k)
+            EXPECT_NEAR(r[x.indice].v[k + 1], x.v[k], std::fabs(x.v[k]) * 1e-12 + 2e-6) << x.indice << " V" << k + 1;
+    }
+    EXPECT_EQ(r[13].codice, 107); // PRIMO ENTE
+    // The first work move ends at the corner (20, −20) with the right side's angle 0: the tip
+    // 1 inside along X, at X 19 and Z −20.
+    EXPECT_EQ(r[14].etichetta, "LAVORO");
+    EXPECT_NEAR(r[14].v[4], 19, 1e-5);
+    EXPECT_NEAR(r[14].v[6], -20, 1e-5);
 
     // Axes out of their limits: the previous program stays, 62934 is shown.
     MessaggiRegistrati messaggi;

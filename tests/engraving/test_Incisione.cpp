@@ -1,0 +1,216 @@
+// The engraving wizard through its pages as the user goes: button states, the mode and face rules,
+// the probing grid, the machine checks, Finish writing the program and Cancel keeping the values.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "document/CVantrelDoc.h"
+#include "engraving/DialogoPostIncisione.h"
+#include "engraving/Incisione.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/Messaggi.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/File.h"
+#include "support/Livelli.h"
+#include "support/Messaggi.h"
+
+namespace {
+bool AbilitatoIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
+bool VisibileIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowVisible(); }
+
+bool Esiste(const CString& percorso)
+{
+    struct stat s;
+    return stat(percorso.GetString(), &s) == 0;
+}
+
+class ProceduraIncisione : public ::testing::Test
+{
+protected:
+    ProceduraIncisione()
+    {
+        app.SetRegistryKey("Fendra");
+        doc.disegnoModello = false;
+        PreparaLivelli(doc, 12);
+        // A ring: radii 10 and 6.
+        doc.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 10), 1, false);
+        doc.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 6), 1, false);
+        doc.parametriIncisione.AngoloPunta = 90;
+        doc.parametriIncisione.RaggioUtensile = 50;
+        doc.parametriIncisione.Macchina = 0;
+        cartella = CartellaTest() + "/";
+        std::remove((cartella + "ZEVFRES.CLF").GetString());
+    }
+    CProfiloApplicazione app{"Vantrel"};
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    CVantrelDoc doc;
+    CString cartella;
+};
+} // namespace
+
+TEST(RegoleIncisione, MacchineOfferteControlliEOffset)
+{
+    const struct
+    {
+        int atipo, ctipo, cs, modo, faccia;
+        bool offerta;
+    } righe[] = {
+        {0, 1, 0, 2, 6, false}, // mode 2 off face 1 needs A or an angle head
+        {1, 0, 0, 2, 6, false}, // mode 2 needs C
+        {0, 1, 0, 2, 1, false}, // on face 1 both axes
+        {1, 1, 0, 2, 1, true},  {0, 0, 0, 0, 1, true},   {0, 0, 0, 0, 4, false}, {0, 0, 1, 0, 4, true},
+        {0, 0, 17, 0, 4, false}, {0, 0, 9, 0, 4, true},  {0, 0, 17, 0, 5, true}, {0, 0, 33, 0, 2, true},
+        {0, 0, 65, 0, 3, true},  {0, 0, 65, 0, 2, false}, {0, 0, 9, 0, 6, true},
+    };
+    for (const auto& r : righe) {
+        RigaMacchinaIncisione riga;
+        riga.AsseAtipo = r.atipo;
+        riga.AsseCtipo = r.ctipo;
+        riga.CSParametri = r.cs;
+        EXPECT_EQ(MacchinaOffertaIncisione(riga, r.modo, r.faccia), r.offerta)
+            << r.atipo << " " << r.ctipo << " " << r.cs << " " << r.modo << " " << r.faccia;
+    }
+    EXPECT_EQ(ControlloMacchinaIncisione(2, 6, 1, 0, false), 62931u);
+    EXPECT_EQ(ControlloMacchinaIncisione(2, 1, 0, 1, false), 62932u);
+    EXPECT_EQ(ControlloMacchinaIncisione(0, 3, 0, 1, false), 62933u);
+    EXPECT_EQ(ControlloMacchinaIncisione(0, 3, 0, 1, true), 0u);
+    EXPECT_EQ(ControlloMacchinaIncisione(0, 1, 0, 0, false), 0u);
+    const double attesi[] = {0, 5, 5, -5, 5, -5, 0, 0};
+    for (int faccia = 0; faccia <= 7; ++faccia) EXPECT_EQ(OffsetPianoIncisione(5, faccia), attesi[faccia]) << faccia;
+}
+
+TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
+{
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        EXPECT_EQ(f.GetActivePage(), &wizard.paginaTipo);
+        EXPECT_FALSE(AbilitatoIncisione(f, ID_WIZBACK));
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        // Mode 2 turns face 3 into 6 and hides faces 2-4; mode 0 turns 6 into 5.
+        CliccaControllo(wizard.paginaTipo, 1357);
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 3);
+        CliccaControllo(wizard.paginaTipo, 1299);
+        EXPECT_EQ(wizard.paginaTipo.TipoIncisione, 2);
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 6);
+        EXPECT_FALSE(VisibileIncisione(wizard.paginaTipo, 1356));
+        // In mode 2 a click in zone 2 beeps and keeps the face; zone 5 gives face 6.
+        messaggi.Svuota();
+        wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[1].CenterPoint());
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 6);
+        EXPECT_EQ(messaggi.Suoni().size(), 1u);
+        wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[0].CenterPoint());
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 1);
+        CliccaControllo(wizard.paginaTipo, 1297);
+        wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[4].CenterPoint());
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 5);
+        CliccaControllo(wizard.paginaTipo, 1355);
+        EXPECT_TRUE(VisibileIncisione(wizard.paginaTipo, 1356));
+        EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 1);
+        SalvaImmagineFinestra(f, "incisione_tipo.png");
+
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        CPaginaProfilo& p = wizard.paginaProfilo;
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZBACK));
+        EXPECT_EQ(p.risultati.disegno.size(), 2u);
+        EXPECT_FALSE(VisibileIncisione(p, 1138)); // no working profile in mode 0
+        EXPECT_TRUE(VisibileIncisione(p, 1101));  // probing on face 1
+        // 10 x 10 probe points refuse Next; 10 x 9 pass.
+        ImpostaTestoControllo(p, 1105, "20");
+        EXPECT_EQ(TestoControllo(p, 1104), "ERROR"); // the width itself is refused
+        ImpostaTestoControllo(p, 1105, "x(");
+        EXPECT_EQ(TestoControllo(p, 1104), "???");
+        ImpostaTestoControllo(p, 1105, "10");
+        ImpostaTestoControllo(p, 1097, "10");
+        EXPECT_EQ(TestoControllo(p, 1104), "10");
+        messaggi.Svuota();
+        p.PassoX = 10;
+        p.PassoY = 10;
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &p);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("(10 x 10 = 100)"), -1) << messaggi.Testi()[0];
+        p.PassoY = 9;
+        SalvaImmagineFinestra(f, "incisione_profilo.png");
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+        CPaginaMacchina& m = wizard.paginaMacchina;
+        // The document's own row is offered and chosen; a tip angle of 0 is refused.
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        EXPECT_EQ(m.Macchina, wizard.macchine.rigaDocumento);
+        ImpostaTestoControllo(m, 1004, "0");
+        messaggi.Svuota();
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &m);
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+        ImpostaTestoControllo(m, 1004, "90");
+        ImpostaTestoControllo(m, 1009, "0");
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &m);
+        ImpostaTestoControllo(m, 1009, "1000");
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        EXPECT_TRUE(Esiste(cartella + "ZEVFRES.CLF"));
+        EXPECT_FALSE(VisibileIncisione(f, ID_WIZNEXT));
+        EXPECT_FALSE(VisibileIncisione(f, ID_WIZFINISH));
+        EXPECT_FALSE(VisibileIncisione(wizard.paginaEsecuzione, 1353)); // no A range in mode 0
+        EXPECT_EQ(TestoControllo(wizard.paginaEsecuzione, 1345), "-10.000");
+        wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
+        EXPECT_TRUE(VisibileIncisione(f, ID_WIZFINISH));
+        SalvaImmagineFinestra(f, "incisione_esecuzione.png");
+        // Back shows Next again; Next computes and writes again.
+        CliccaControllo(f, ID_WIZBACK);
+        EXPECT_EQ(f.GetActivePage(), &m);
+        EXPECT_TRUE(VisibileIncisione(f, ID_WIZNEXT));
+        EXPECT_FALSE(VisibileIncisione(f, ID_WIZFINISH));
+        CliccaControllo(f, ID_WIZNEXT);
+        wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
+        CliccaControllo(f, ID_WIZFINISH);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), ID_WIZFINISH);
+    EXPECT_EQ(doc.parametriIncisione.PassoY, 9);
+    EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1000);
+}
+
+TEST_F(ProceduraIncisione, AnnullaConservaIValori)
+{
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+        ImpostaTestoControllo(wizard.paginaMacchina, 1009, "1234");
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
+    EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1234);
+    EXPECT_FALSE(Esiste(cartella + "ZEVFRES.CLF"));
+    EXPECT_EQ(wizard.Esegui(nullptr), IDCANCEL);
+}
+
+TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)
+{
+    CDialogoPostIncisione d;
+    d.AssiInvertiti = 1;
+    d.QuartoAsse = "A";
+    d.CifreDecimali = "3";
+    dialoghi.Registra(357, [](CWnd& w) {
+        EXPECT_EQ(w.IsDlgButtonChecked(1164), 1u);
+        EXPECT_EQ(TestoControllo(w, 1170), "A");
+        CliccaControllo(w, 1174);
+        ImpostaTestoControllo(w, 1172, "C");
+        ImpostaTestoControllo(w, 1173, "");
+        CliccaControllo(w, IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.MultiPassate, 1);
+    EXPECT_EQ(d.QuintoAsse, "C");
+    EXPECT_EQ(d.CifreDecimali, ""); // an empty text is written as it is
+}

@@ -1,0 +1,175 @@
+// The Navigator's engraving commands on the engine's headless frame: the paths at the V-bit's
+// depth, the switch to edge engraving in the middle of a path, single points, the tangent depth
+// and its limit; the automatic engraving whose every depth is the distance to the outline,
+// checked against Boost.Geometry.
+#include <cmath>
+
+// Boost.Geometry still includes a header Boost marks as deprecated.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#include <boost/geometry.hpp>
+
+#include "commands_catalogue/SupportoCatalogo.h"
+#include "document/CVantrelDoc.h"
+#include "entities/CArco.h"
+#include "entities/CCerchio.h"
+#include "entities/CEnte.h"
+#include "entities/CSegmento.h"
+
+namespace {
+namespace bg = boost::geometry;
+using PuntoBg = bg::model::d2::point_xy<double>;
+using LineaBg = bg::model::linestring<PuntoBg>;
+
+class ComandiIncisione : public ConCatalogo
+{
+protected:
+    void SetUp() override
+    {
+        ConCatalogo::SetUp();
+        G().LivelloNavigatore = 1;
+        G().ParametroIncisione = 5;
+        G().MassimoNavigatore = 3;
+        G().ValoreNavigatoreUsato = 2;
+        G().ModoNavigatore = 33131;
+    }
+    // The entities on the engraving layer.
+    std::vector<CEnte*> Incisi()
+    {
+        std::vector<CEnte*> r;
+        for (CEnte* e : Presenti(doc))
+            if (e->numeroLivello == 1) r.push_back(e);
+        return r;
+    }
+};
+
+CPuntoXYZ Inizio(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoIniziale(p);
+    return p;
+}
+
+CPuntoXYZ Fine(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoFinale(p);
+    return p;
+}
+} // namespace
+
+TEST_F(ComandiIncisione, SenzaParametriNonParte)
+{
+    G().ParametroIncisione = 0;
+    const int prima = G().Comando;
+    Avvia(33060);
+    EXPECT_EQ(G().Comando, prima);
+    // Without the engraving layer it does not start either while the parameters stay unset.
+    G().LivelloNavigatore = 7;
+    Avvia(33061);
+    EXPECT_EQ(G().Comando, prima);
+}
+
+TEST_F(ComandiIncisione, PercorsoLiberoESpigoloAMetaStrada)
+{
+    Avvia(33060);
+    ASSERT_EQ(G().Comando, 33060);
+    Clic(CPuntoXYZ(0, 0, 0));
+    Clic(CPuntoXYZ(10, 0, 0));
+    Clic(CPuntoXYZ(10, 10, 0));
+    auto incisi = Incisi();
+    ASSERT_EQ(incisi.size(), 2u);
+    EXPECT_EQ(incisi[0]->Tipo(), ENTE_SEGMENTO);
+    EXPECT_DOUBLE_EQ(Inizio(incisi[0]).z, 2);
+    EXPECT_DOUBLE_EQ(Fine(incisi[0]).z, 2);
+    // The path goes on from the last point.
+    EXPECT_DOUBLE_EQ(Inizio(incisi[1]).x, 10);
+    EXPECT_DOUBLE_EQ(Inizio(incisi[1]).y, 0);
+    // Edge engraving now: the start point stays, the next segment ends at depth 0, auxiliary.
+    Avvia(33062);
+    EXPECT_EQ(G().Comando, 33062);
+    EXPECT_EQ(G().PassiDati(), 1);
+    // Its points snap to entity ends; here the cursor's point is taken as it is.
+    EXPECT_EQ(G().BasePunto, BP_FINE_ENTE);
+    G().ImpostaBasePunto(BP_CURSORE);
+    Clic(CPuntoXYZ(0, 0, 0));
+    incisi = Incisi();
+    ASSERT_EQ(incisi.size(), 3u);
+    EXPECT_DOUBLE_EQ(Inizio(incisi[2]).x, 10);
+    EXPECT_DOUBLE_EQ(Inizio(incisi[2]).y, 10);
+    EXPECT_NEAR(Fine(incisi[2]).x, 0, 1e-9);
+    EXPECT_DOUBLE_EQ(Fine(incisi[2]).z, 0);
+    EXPECT_NE(incisi[2]->geometria.flag & FLAG_AUSILIARIO, 0);
+    // One undo step an element.
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_EQ(Incisi().size(), 2u);
+}
+
+TEST_F(ComandiIncisione, PuntiSingoliEProfonditaTangente)
+{
+    Avvia(33060);
+    G().ImpostaModoNavigatore(33134);
+    Clic(CPuntoXYZ(5, 5, 0));
+    Clic(CPuntoXYZ(6, 5, 0));
+    auto incisi = Incisi();
+    ASSERT_EQ(incisi.size(), 2u);
+    EXPECT_EQ(incisi[0]->Tipo(), ENTE_PUNTO);
+    EXPECT_EQ(G().PassiDati(), 0); // restarted after each point
+
+    // The tangent depth: the circle at the point touching the edge at y = 0, limited to 3.
+    Aggiungi(new CSegmento(CPuntoXYZ(-100, 0, 0), CPuntoXYZ(100, 0, 0)))->numeroLivello = 0;
+    Avvia(33061);
+    G().ImpostaModoNavigatore(33131);
+    Clic(CPuntoXYZ(0, 5, 0));
+    Clic(CPuntoXYZ(10, 2, 0));
+    Clic(CPuntoXYZ(20, 8, 0));
+    incisi = Incisi();
+    ASSERT_EQ(incisi.size(), 4u);
+    EXPECT_NEAR(Fine(incisi[2]).z, 2, 1e-9);
+    EXPECT_NEAR(Fine(incisi[3]).z, 3, 1e-9); // 8 limited to the largest depth
+}
+
+TEST_F(ComandiIncisione, AutomaticoSullAnelloEProfonditaComeBoost)
+{
+    // A ring of radii 10 and 6 with radius 5: the middle circle of radius 8 at z = 2.
+    Aggiungi(new CCerchio(0, 0, 0, 10))->numeroLivello = 0;
+    Aggiungi(new CCerchio(0, 0, 0, 6))->numeroLivello = 0;
+    // Angles 0 and 200 are asked again.
+    Avvia(33063, {"5|0", "5|200", "5|90"});
+    ASSERT_EQ(G().Comando, 33063);
+    Clic(CPuntoXYZ(10, 0, 0));
+    auto incisi = Incisi();
+    ASSERT_FALSE(incisi.empty());
+    for (CEnte* e : incisi) {
+        CPuntoXYZ a = Inizio(e);
+        EXPECT_NEAR(std::hypot(a.x, a.y), 8, 1e-3);
+        EXPECT_NEAR(a.z, 2, 1e-3);
+    }
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Incisi().empty());
+}
+
+TEST_F(ComandiIncisione, AutomaticoSuSegmentiProfonditaDistanzaDalContorno)
+{
+    // A convex outline of segments: every traced z is the distance to the outline. (Near a
+    // reflex corner the engine's parabolic pieces end off the bisector: see the report.)
+    const double esterno[][2] = {{0, 0}, {60, 0}, {70, 20}, {40, 40}, {0, 30}};
+    LineaBg anello;
+    for (int i = 0; i < 5; ++i) {
+        const int j = (i + 1) % 5;
+        Aggiungi(new CSegmento(CPuntoXYZ(esterno[i][0], esterno[i][1], 0), CPuntoXYZ(esterno[j][0], esterno[j][1], 0)))
+            ->numeroLivello = 0;
+        bg::append(anello, PuntoBg(esterno[i][0], esterno[i][1]));
+    }
+    bg::append(anello, PuntoBg(esterno[0][0], esterno[0][1]));
+    Avvia(33063, {"50|90"});
+    Clic(CPuntoXYZ(30, 0, 0));
+    const auto incisi = Incisi();
+    ASSERT_FALSE(incisi.empty());
+    int controllati = 0;
+    for (CEnte* e : incisi)
+        for (const CPuntoXYZ& p : {Inizio(e), Fine(e)}) {
+            EXPECT_NEAR(p.z, bg::distance(PuntoBg(p.x, p.y), anello), 1e-3) << p.x << " " << p.y;
+            ++controllati;
+        }
+    EXPECT_GT(controllati, 4);
+}
