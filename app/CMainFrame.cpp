@@ -965,6 +965,7 @@ void CMainFrame::CollegaServizi()
         if (BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, testo ? testo : "");
     };
     s.daiFuoco = [this] { SetFocus(); };
+    s.barraAvanzamento = [this] { return BarraAvanzamento(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
     DialogoParametriIncisione() = [this] { return OnParametriIncisione(); };
@@ -977,6 +978,26 @@ void CMainFrame::CollegaServizi()
     // The layer combo follows the drawing: open, new, change of child, undo and redo, merge.
     EntiComposti().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
     ServiziDellaVista().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
+}
+
+CProgressCtrl* CMainFrame::BarraAvanzamento()
+{
+    if (!BarraStato.GetSafeHwnd() || BarraStato.GetCount() < 2) return nullptr;
+    CRect riquadro;
+    BarraStato.GetItemRect(1, &riquadro);
+    if (riquadro.IsRectEmpty()) return nullptr;
+    if (!m_avanzamento || !m_avanzamento->GetSafeHwnd()) {
+        m_avanzamento = std::make_unique<CProgressCtrl>();
+        if (!m_avanzamento->Create(WS_CHILD, riquadro, &BarraStato, ID_PANNELLO_COORDINATE)) {
+            m_avanzamento.reset();
+            return nullptr;
+        }
+    }
+    // The pane may have moved since the last operation (a resized frame).
+    m_avanzamento->MoveWindow(&riquadro, FALSE);
+    m_avanzamento->SetPos(0);
+    m_avanzamento->ShowWindow(SW_SHOW);
+    return m_avanzamento.get();
 }
 
 void CMainFrame::RiempiComboLivelli(CVantrelDoc* doc)
@@ -1331,6 +1352,8 @@ void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTast
 
 void CMainFrame::OnAggiornaCoordinate(CCmdUI* pCmdUI)
 {
+    // Idle: the operation that showed the progress is over.
+    if (m_avanzamento && m_avanzamento->GetSafeHwnd() && m_avanzamento->IsWindowVisible()) m_avanzamento->ShowWindow(SW_HIDE);
     if (!MDIGetActive()) {
         pCmdUI->Enable(FALSE);
         return;
