@@ -722,7 +722,8 @@ void CMainFrame::OnStiliQuote()
 
 void CMainFrame::DisponiBarrePredefinite()
 {
-    // Standard with the tabbed bar beside it, the snaps on the left; the other bars are a click away.
+    // Standard with the layer bar, the tabbed bar below them, the snaps on the left; the other bars
+    // are a click away.
     for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
     CBarraStrumenti* standard = Barra(128);
     if (standard) {
@@ -731,8 +732,10 @@ void CMainFrame::DisponiBarrePredefinite()
     }
     if (BarraSchede.GetSafeHwnd()) {
         ShowControlBar(&BarraSchede, TRUE, FALSE);
-        if (standard) AgganciaAccanto(&BarraSchede, standard);
-        else DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
+        // A row of its own below: beside the standard bar the wide tabbed bar squeezed it into its
+        // chevron at 1280 pixels and overlapped it below. A rectangle in no row starts one.
+        const CRect sotto(0, 0x3FFFFFFF, 1, 0x3FFFFFFF);
+        DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP, &sotto);
     }
     if (CBarraStrumenti* punti = Barra(132)) {
         ShowControlBar(punti, TRUE, FALSE);

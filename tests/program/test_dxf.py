@@ -77,8 +77,7 @@ class Dxf(ProvaProgramma):
         salvate = self.salva_e_attendi(disegno, 5)
         # The new line went to the current layer ("Due"); the combo lists both layers and "Uno",
         # above it, is chosen there.
-        x, y, w, h = self.schermo.geometria(cornice)
-        self.schermo.clic(x + 60, y + 11)
+        self.apri_combo_livelli(cornice)
         time.sleep(0.5)
         self.schermo.schermata("program_combo_livelli")
         self.schermo.tasti("Up", "Return")
