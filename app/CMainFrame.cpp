@@ -722,20 +722,21 @@ void CMainFrame::OnStiliQuote()
 
 void CMainFrame::DisponiBarrePredefinite()
 {
-    // Standard with the layer bar, the tabbed bar below them, the snaps on the left; the other bars
-    // are a click away.
+    // Standard with the tabbed bar beside it, the snaps on the left; the other bars are a click away.
+    // Standard and the tabbed bar share a row of their own below the layer and colour bars: beside
+    // those the wide tabbed bar squeezed Standard into its chevron at 1280 pixels and overlapped it
+    // below. A rectangle in no row starts one.
     for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
     CBarraStrumenti* standard = Barra(128);
     if (standard) {
         ShowControlBar(standard, TRUE, FALSE);
-        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP);
+        const CRect sotto(0, 0x3FFFFFFF, 1, 0x3FFFFFFF);
+        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP, &sotto);
     }
     if (BarraSchede.GetSafeHwnd()) {
         ShowControlBar(&BarraSchede, TRUE, FALSE);
-        // A row of its own below: beside the standard bar the wide tabbed bar squeezed it into its
-        // chevron at 1280 pixels and overlapped it below. A rectangle in no row starts one.
-        const CRect sotto(0, 0x3FFFFFFF, 1, 0x3FFFFFFF);
-        DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP, &sotto);
+        if (standard) AgganciaAccanto(&BarraSchede, standard);
+        else DockControlBar(&BarraSchede, AFX_IDW_DOCKBAR_TOP);
     }
     if (CBarraStrumenti* punti = Barra(132)) {
         ShowControlBar(punti, TRUE, FALSE);

@@ -35,7 +35,7 @@ class Backup(ProvaProgramma):
         # One click on the standard bar's Save, the first click after the question, is enough.
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
-        self.schermo.clic(x + 489, y + 14)
+        self.schermo.clic(x + 74, y + 80)
         attendi(lambda: len(righe_segmenti(disegno)) == 5, "the restored drawing saved")
 
 
