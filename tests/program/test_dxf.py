@@ -93,5 +93,35 @@ class Dxf(ProvaProgramma):
         self.assertEqual(nuova[0].split(",")[8], "1", nuova)
 
 
+        # Keys of the view: Space starts the previous command again (the line a right click left),
+        # "D" doubles the zoom and "A" fits the drawing back, F12 shows and hides the key-hint bar.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c", "Down", "Right", "Return")
+        self.disegna_linea(cornice, 160)
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.clic(x + w // 2, y + h // 4, 3)
+        self.schermo.tasti("space")
+        self.disegna_linea(cornice, 220)
+        self.schermo.tasti("Escape")
+        self.salva_e_attendi(disegno, 8)
+        area = self.area_vista(cornice, tutta=True)
+
+        def vista(nome):
+            time.sleep(0.8)
+            return colori_in(self.schermo.pixel(self.schermo.schermata(nome)), area)
+        prima = vista("program_tasti_prima")
+        self.schermo.tasti("d")
+        self.assertNotEqual(vista("program_tasto_d"), prima, "D changed nothing")
+        self.schermo.tasti("a")
+        self.assertEqual(vista("program_tasto_a"), prima, "A did not fit the drawing back")
+        intera = (0, 0) + self.schermo.geometria(cornice)[2:]
+        senza = colori_in(self.schermo.pixel(self.schermo.schermata("program_tasto_f12_prima")), intera)
+        self.schermo.tasti("F12")
+        time.sleep(0.8)
+        con = colori_in(self.schermo.pixel(self.schermo.schermata("program_tasto_f12")), intera)
+        self.assertNotEqual(con, senza, "F12 showed no key-hint bar")
+        self.schermo.tasti("F12")
+
+
 if __name__ == "__main__":
     unittest.main()
