@@ -727,11 +727,15 @@ void CMainFrame::OnStiliQuote()
 void CMainFrame::DisponiBarrePredefinite()
 {
     // Standard with the tabbed bar beside it, the snaps on the left; the other bars are a click away.
+    // Standard and the tabbed bar share a row of their own below the layer and colour bars: beside
+    // those the wide tabbed bar squeezed Standard into its chevron at 1280 pixels and overlapped it
+    // below. A rectangle in no row starts one.
     for (auto& [id, b] : Barre) ShowControlBar(b.get(), FALSE, FALSE);
     CBarraStrumenti* standard = Barra(128);
     if (standard) {
         ShowControlBar(standard, TRUE, FALSE);
-        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP);
+        const CRect sotto(0, 0x3FFFFFFF, 1, 0x3FFFFFFF);
+        DockControlBar(standard, AFX_IDW_DOCKBAR_TOP, &sotto);
     }
     if (BarraSchede.GetSafeHwnd()) {
         ShowControlBar(&BarraSchede, TRUE, FALSE);
@@ -969,6 +973,7 @@ void CMainFrame::CollegaServizi()
         if (BarraStato.GetSafeHwnd()) BarraStato.SetPaneText(0, testo ? testo : "");
     };
     s.daiFuoco = [this] { SetFocus(); };
+    s.barraAvanzamento = [this] { return BarraAvanzamento(); };
     s.aggiornaBarraTasti = [this](int modo) { AggiornaBarraTasti(modo); };
     s.vistaAttiva = [this]() -> CVistaComandi* { return VistaAttiva(); };
     DialogoParametriIncisione() = [this] { return OnParametriIncisione(); };
@@ -981,6 +986,26 @@ void CMainFrame::CollegaServizi()
     // The layer combo follows the drawing: open, new, change of child, undo and redo, merge.
     EntiComposti().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
     ServiziDellaVista().riempiComboLivelli = [this](CVantrelDoc* doc) { RiempiComboLivelli(doc); };
+}
+
+CProgressCtrl* CMainFrame::BarraAvanzamento()
+{
+    if (!BarraStato.GetSafeHwnd() || BarraStato.GetCount() < 2) return nullptr;
+    CRect riquadro;
+    BarraStato.GetItemRect(1, &riquadro);
+    if (riquadro.IsRectEmpty()) return nullptr;
+    if (!m_avanzamento || !m_avanzamento->GetSafeHwnd()) {
+        m_avanzamento = std::make_unique<CProgressCtrl>();
+        if (!m_avanzamento->Create(WS_CHILD, riquadro, &BarraStato, ID_PANNELLO_COORDINATE)) {
+            m_avanzamento.reset();
+            return nullptr;
+        }
+    }
+    // The pane may have moved since the last operation (a resized frame).
+    m_avanzamento->MoveWindow(&riquadro, FALSE);
+    m_avanzamento->SetPos(0);
+    m_avanzamento->ShowWindow(SW_SHOW);
+    return m_avanzamento.get();
 }
 
 void CMainFrame::RiempiComboLivelli(CVantrelDoc* doc)
@@ -1335,6 +1360,8 @@ void CMainFrame::OnAggiornaTastoBarra(CCmdUI* pCmdUI) { pCmdUI->Enable(BarraTast
 
 void CMainFrame::OnAggiornaCoordinate(CCmdUI* pCmdUI)
 {
+    // Idle: the operation that showed the progress is over.
+    if (m_avanzamento && m_avanzamento->GetSafeHwnd() && m_avanzamento->IsWindowVisible()) m_avanzamento->ShowWindow(SW_HIDE);
     if (!MDIGetActive()) {
         pCmdUI->Enable(FALSE);
         return;

@@ -16,6 +16,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
+#include "platform/ui/ControlliComuni.h"
 #include "platform/ui/CToolBar.h"
 
 class CBarraProprieta;
@@ -51,6 +52,9 @@ public:
     CGestoreComandi GestoreComandi;
     std::unique_ptr<CBarraProprieta> BarraLivelli;
     CStatusBar BarraStato;
+    // The engine's progress over pane 1 of the status bar while an operation runs; hidden again
+    // at the next idle pass.
+    CProgressCtrl* BarraAvanzamento();
     CBarraTasti BarraTasti;
     CBarraSchede BarraSchede;
     // The customisable tool bars by resource id (Colori 704 among them).
@@ -211,6 +215,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::unique_ptr<CProgressCtrl> m_avanzamento;
     bool CreaBarre();
     void CreaControlliIncorporati();
     void PuntoDigitizer();

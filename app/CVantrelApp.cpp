@@ -374,19 +374,17 @@ BOOL CVantrelApp::InitInstance()
     const CString grandi = GetProfileString("ToolBar", "IconeGrandi", "0");
     if (HMENU menu = cornice->GetMenu()) ::CheckMenuItem(menu, 33028, MF_BYCOMMAND | (grandi == "1" ? MF_CHECKED : MF_UNCHECKED));
 
+    // The frame shows before the drawing opens: what the opening asks (a DXF's import options,
+    // a read error) comes over the program's window, not alone on the desktop.
+    if (ModoFullEdit == 0) {
+        if (CVantrelDoc::affiancaFinestreAllAvvio || !cornice->RipristinaPosizione()) cornice->ShowWindow(SW_SHOWMAXIMIZED);
+        cornice->UpdateWindow();
+    }
     // A drawing that cannot be opened is reported by the document; the program starts anyway.
     ProcessShellCommand(riga);
 
-    if (ModoFullEdit != 0) {
-        cornice->OnPienoVideo();
-    } else if (CVantrelDoc::affiancaFinestreAllAvvio) {
-        cornice->ShowWindow(SW_SHOWMAXIMIZED);
-        cornice->UpdateWindow();
-        cornice->MDITile(MDITILE_VERTICAL);
-    } else {
-        if (!cornice->RipristinaPosizione()) cornice->ShowWindow(SW_SHOWMAXIMIZED);
-        cornice->UpdateWindow();
-    }
+    if (ModoFullEdit != 0) cornice->OnPienoVideo();
+    else if (CVantrelDoc::affiancaFinestreAllAvvio) cornice->MDITile(MDITILE_VERTICAL);
     CFinestraAvvio::MostraSplash(cornice);
     return TRUE;
 }

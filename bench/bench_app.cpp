@@ -1,5 +1,6 @@
-// Start-up of the program to its first idle pass with a drawing shown, and its close; the
-// insertion of a parametric figure of 10,000 entities (command 1028) into the drawing shown.
+// Start-up of the program to its first idle pass with a drawing shown, and its close: a start after
+// an earlier one and the first start in a fresh settings folder; the insertion of a parametric
+// figure of 10,000 entities (command 1028) into the drawing shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,32 +19,50 @@
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "platform/core/MemoriaGrande.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CMDIFrameWnd.h"
 
 namespace {
 
 CString g_disegno;
+QString g_casa;
 
+// The program started on the sample to its first idle pass (timed), then closed (not timed).
+bool AvviaFinoAlPrimoIdle(benchmark::State& stato)
+{
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({g_disegno});
+    if (!app->InitInstance()) {
+        stato.SkipWithError("start-up failed");
+        return false;
+    }
+    app->EseguiInattivita();
+    stato.PauseTiming();
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    if (app->m_pMainWnd) app->m_pMainWnd->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+    app.reset();
+    stato.ResumeTiming();
+    return true;
+}
+
+void ImpostaCasa(const QString& cartella)
+{
+    setenv("VANTREL_HOME", cartella.toLocal8Bit().constData(), 1);
+    setenv("XDG_STATE_HOME", (cartella + "/stato").toLocal8Bit().constData(), 1);
+    // The settings store reads its files again from the folder named now.
+    RicaricaRegistro();
+}
+
+// A start after an earlier one: the settings folder holds what the first start wrote.
 void AvvioFinoAlPrimoIdle(benchmark::State& stato)
 {
-    for (auto _ : stato) {
-        auto app = std::make_unique<CVantrelApp>();
-        app->ImpostaArgomenti({g_disegno});
-        if (!app->InitInstance()) {
-            stato.SkipWithError("start-up failed");
-            break;
-        }
-        app->EseguiInattivita();
-        stato.PauseTiming();
-        for (CDocTemplate* t : app->Modelli())
-            for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
-        if (app->m_pMainWnd) app->m_pMainWnd->SendMessage(WM_CLOSE);
-        ElaboraMessaggiInCoda();
-        app->ExitInstance();
-        app.reset();
-        stato.ResumeTiming();
-    }
+    ImpostaCasa(g_casa);
+    for (auto _ : stato)
+        if (!AvviaFinoAlPrimoIdle(stato)) break;
 }
 BENCHMARK(AvvioFinoAlPrimoIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -101,6 +120,24 @@ void InserimentoFiguraParametrica(benchmark::State& stato)
 }
 BENCHMARK(InserimentoFiguraParametrica)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
+// The first start in a fresh settings folder: every default value written, in one burst. Within
+// 1.2 times the start above.
+void PrimoAvvioImpostazioniNuove(benchmark::State& stato)
+{
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        QTemporaryDir nuova;
+        ImpostaCasa(nuova.path());
+        stato.ResumeTiming();
+        const bool ok = AvviaFinoAlPrimoIdle(stato);
+        stato.PauseTiming();
+        ImpostaCasa(g_casa);
+        stato.ResumeTiming();
+        if (!ok) break;
+    }
+}
+BENCHMARK(PrimoAvvioImpostazioniNuove)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +146,7 @@ int main(int argc, char** argv)
     memoria::TieniMemoriaLiberata();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir casa;
+    g_casa = casa.path();
     setenv("VANTREL_HOME", casa.path().toLocal8Bit().constData(), 1);
     setenv("XDG_STATE_HOME", (casa.path() + "/stato").toLocal8Bit().constData(), 1);
     QApplication applicazione(argc, argv);

@@ -34,6 +34,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
+#include "platform/gdi/SostitutoNero.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/CFrameWnd.h"
@@ -51,6 +52,28 @@ bool InserimentoBlocco(CEnte* ente, CPuntoXYZ* punto)
 {
     return ente && ente->Tipo() == ENTE_BLOCCO && ente->PuntoIniziale(*punto);
 }
+
+// Black entities drawn on the screen buffer in the background's contrasting colour while it
+// lives: a DXF's colour 7 is black, invisible on the dark view. Files and prints keep black.
+class NeroVistaContrastato
+{
+public:
+    NeroVistaContrastato(CDC* dc, const CVantrelDoc* doc) : m_dc(dc)
+    {
+        if (dc && doc && !dc->IsPrinting()) m_prima = ImpostaSostitutoNero(dc, NeroSuSfondo(doc->coloriSfondo));
+        else m_dc = nullptr;
+    }
+    ~NeroVistaContrastato()
+    {
+        if (m_dc) ImpostaSostitutoNero(m_dc, m_prima);
+    }
+    NeroVistaContrastato(const NeroVistaContrastato&) = delete;
+    NeroVistaContrastato& operator=(const NeroVistaContrastato&) = delete;
+
+private:
+    CDC* m_dc;
+    COLORREF m_prima = CLR_INVALID;
+};
 
 } // namespace
 
@@ -146,6 +169,9 @@ void CVantrelView::OnDestroy()
 
 void CVantrelView::OnInitialUpdate()
 {
+    // The fit waits for the drawing: a view shown while its file was read (a DXF's options
+    // asked over the program's window) painted an empty document.
+    m_AdattaAlPrimoDisegno = 1;
     CView::OnInitialUpdate();
     if (m_RettangoloBuffer.IsRectEmpty()) CreaBuffer();
     if (!m_Suggerimento.GetSafeHwnd() && m_Suggerimento.Create(this) && m_Suggerimento.AddTool(this, "", nullptr, 0)) {
@@ -192,6 +218,8 @@ void CVantrelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
         SetFocus();
         if (AfxGetMainWnd() && ServiziDellaVista().legaRegolazioneImmagine)
             ServiziDellaVista().legaRegolazioneImmagine(GetDocument());
+        // The layer combo shows the drawing that comes to the front.
+        if (ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(GetDocument());
     }
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
@@ -214,6 +242,7 @@ void CVantrelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     if (!pHint) {
         Invalidate(FALSE);
     } else if (auto* ente = dynamic_cast<CEnte*>(pHint)) {
+        NeroVistaContrastato nero(&m_DCBuffer, GetDocument());
         ente->Disegna(&m_DCBuffer, m_Scala);
     } else if (auto* area = dynamic_cast<CAreaAggiornata*>(pHint)) {
         RidisegnaArea(lHint, area->area);
@@ -251,7 +280,10 @@ void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
     DisegnaLastra(&dc, SpostamentoLivelli(*doc));
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
         ServiziDellaVista().disegnaPassiFilo(*doc, &dc, m_Scala, doc->coloriSfondo.principale);
-    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) doc->livelli[i]->Disegna(&dc, m_Scala, doc->livelloCorrente, 0xFFF);
+    {
+        NeroVistaContrastato nero(&dc, doc);
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) doc->livelli[i]->Disegna(&dc, m_Scala, doc->livelloCorrente, 0xFFF);
+    }
     DisegnaScala(&dc);
     dc.RestoreDC(salvato);
     m_Scala.ImpostaFinestra(client, FALSE);
@@ -378,6 +410,7 @@ void CVantrelView::DisegnaLastra(CDC* dc, double spostamento)
 void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
 {
     CVantrelDoc* doc = GetDocument();
+    NeroVistaContrastato nero(dc, doc);
     for (int passo = 0; passo < 2; ++passo) {
         const int maschera = passo == 0 ? 0x400 : 0xBFF;
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {

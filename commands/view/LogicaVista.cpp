@@ -11,6 +11,7 @@
 #include "document/DialogoIngombri.h"
 #include "geometry/CScala.h"
 #include "geometry/FormatoNumeri.h"
+#include "integration/Sfondo.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
 BarraScala CalcolaBarraScala(double scala)
@@ -154,6 +155,12 @@ double MargineAutoscala(const char* testo)
 {
     const double v = testo ? std::atof(testo) : 0;
     return std::isfinite(v) ? v / 100 : 0;
+}
+
+COLORREF NeroSuSfondo(const ColoriSfondo& sfondo)
+{
+    const COLORREF fondo = sfondo.sfumato ? ColoreSfumato(sfondo.sfondo1, sfondo.sfondo2, 0.5) : sfondo.sfondo0;
+    return ColoreContrasto(fondo);
 }
 
 double SpostamentoLivelli(const CVantrelDoc& doc)

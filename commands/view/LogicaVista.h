@@ -10,6 +10,7 @@
 
 class CScala;
 class CVantrelDoc;
+struct ColoriSfondo;
 
 struct BarraScala
 {
@@ -52,6 +53,9 @@ double MargineAutoscala(const char* testo);
 
 // Minus the sum of the numbers after "[T" in the layer names up to the current layer.
 double SpostamentoLivelli(const CVantrelDoc& doc);
+// The colour black entities take on screen over the view's background (solid, or a gradient
+// judged at its middle): its contrasting colour, black itself on a light background.
+COLORREF NeroSuSfondo(const ColoriSfondo& sfondo);
 // Layers with "[T]" at or below the current layer are drawn displaced.
 bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
 

@@ -1,5 +1,6 @@
 // CDC: creation, handles, objects, state, map modes and clipping; the window DCs.
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/SostitutoNero.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -148,6 +149,18 @@ BOOL CDC::IsPrinting() const { return m_contesto && m_contesto->stampa; }
 void CDC::ImpostaRegistro(std::vector<RecordDC>* registro)
 {
     if (m_contesto) m_contesto->registro = registro;
+}
+
+COLORREF ImpostaSostitutoNero(CDC* dc, COLORREF sostituto)
+{
+    gdi::ContestoDC* c = dc ? dc->Contesto() : nullptr;
+    if (!c) return CLR_INVALID;
+    const COLORREF prima = c->sostitutoNero;
+    // Black mapped to black is no substitution: the fast paths stay open.
+    c->sostitutoNero = sostituto == 0 ? CLR_INVALID : sostituto;
+    // Colours resolved once per state (the pen's colour of the line pass, the painter's pen).
+    c->StatoCambiato();
+    return prima;
 }
 
 // ---- objects ----

@@ -12,6 +12,7 @@
 #include "platform/resources/UnitaDialogo.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/detail/Controlli.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/Pittura.h"
 
@@ -270,6 +271,12 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     CWnd* genitore = m_pParentWnd;
+    // As Windows does: a modal dialog given no owner belongs to the program's visible main window,
+    // so it stays over it and the window takes no input meanwhile.
+    if (!genitore)
+        if (CWnd* principale = AfxGetMainWnd(); principale && principale != this && principale->GetSafeHwnd() &&
+                                                principale->IsWindowVisible())
+            genitore = principale;
     HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
     const bool riabilita = hGenitore && ::IsWindowEnabled(hGenitore);
     if (!CreaDaModello(*modello, genitore, true)) return -1;

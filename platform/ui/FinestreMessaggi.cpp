@@ -20,21 +20,23 @@ struct PulsanteMessaggio
 {
     int risposta;
     QMessageBox::StandardButton standard;
-    const char* testo; // for the buttons Qt has no standard one for
+    const char* testo; // the program's Italian text (Windows-1252), as the system's boxes say it
 };
 
 std::vector<PulsanteMessaggio> PulsantiDelTipo(UINT tipo)
 {
     using B = QMessageBox;
+    const PulsanteMessaggio ok{IDOK, B::Ok, "OK"}, annulla{IDCANCEL, B::Cancel, "Annulla"}, si{IDYES, B::Yes, "&S\xEC"},
+        no{IDNO, B::No, "&No"}, riprova{IDRETRY, B::Retry, "&Riprova"};
     switch (tipo & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, B::Ok, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, B::Abort, nullptr}, {IDRETRY, B::Retry, nullptr}, {IDIGNORE, B::Ignore, nullptr}};
-    case MB_YESNOCANCEL: return {{IDYES, B::Yes, nullptr}, {IDNO, B::No, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
-    case MB_YESNO: return {{IDYES, B::Yes, nullptr}, {IDNO, B::No, nullptr}};
-    case MB_RETRYCANCEL: return {{IDRETRY, B::Retry, nullptr}, {IDCANCEL, B::Cancel, nullptr}};
+    case MB_OKCANCEL: return {ok, annulla};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, B::Abort, "&Interrompi"}, riprova, {IDIGNORE, B::Ignore, "&Ignora"}};
+    case MB_YESNOCANCEL: return {si, no, annulla};
+    case MB_YESNO: return {si, no};
+    case MB_RETRYCANCEL: return {riprova, annulla};
     case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, B::Cancel, nullptr}, {IDTRYAGAIN, B::NoButton, "&Try Again"}, {IDCONTINUE, B::NoButton, "&Continue"}};
-    default: return {{IDOK, B::Ok, nullptr}};
+        return {annulla, {IDTRYAGAIN, B::NoButton, "&Riprova"}, {IDCONTINUE, B::NoButton, "&Continua"}};
+    default: return {ok};
     }
 }
 
@@ -118,7 +120,9 @@ std::unique_ptr<QMessageBox> CreaFinestraMessaggio(const RichiestaMessaggio& r, 
     for (const PulsanteMessaggio& p : pulsanti) {
         QAbstractButton* b = p.standard != QMessageBox::NoButton
                                  ? static_cast<QAbstractButton*>(box->addButton(p.standard))
-                                 : box->addButton(QString::fromLatin1(p.testo), QMessageBox::ActionRole);
+                                 : box->addButton(QString(), QMessageBox::ActionRole);
+        // A standard button keeps its role (its place and Esc); its text is the program's.
+        b->setText(InQString(CString(p.testo)));
         b->setProperty("vantrelRisposta", p.risposta);
         creati.push_back(b);
         // Esc answers Cancel where there is one, OK on a box with only OK; elsewhere it does nothing.

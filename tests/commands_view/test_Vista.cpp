@@ -447,3 +447,58 @@ TEST(Vista, IlDisegnoConITestiTenutiEQuelloDiQt)
     EXPECT_TRUE(dopo.first.save(VANTREL_CARTELLA_BUILD "/vista_testi.png"));
     EXPECT_TRUE(dopo.second.save(VANTREL_CARTELLA_BUILD "/vista_testi_4x.png"));
 }
+
+// A DXF's colour 7 arrives black: on the dark screen it is drawn in the background's contrast
+// (white over the default black-to-blue gradient), by a full paint and by an entity hint alike;
+// the printed page and the entity keep black.
+TEST(Vista, IlNeroSulloSfondoScuroSiVedeEInStampaRestaNero)
+{
+    struct Caso
+    {
+        ColoriSfondo sfondo;
+        COLORREF atteso;
+    };
+    const Caso casi[] = {
+        {ColoriSfondo{}, RGB(255, 255, 255)},
+        {ColoriSfondo{false, RGB(255, 255, 255), 0, 0, 0}, RGB(0, 0, 0)},
+        {ColoriSfondo{false, RGB(0, 0, 200), 0, 0, 0}, RGB(255, 255, 0)},
+        {ColoriSfondo{true, 0, RGB(240, 240, 240), RGB(200, 200, 255), 0}, RGB(0, 0, 0)},
+    };
+    for (const Caso& c : casi) EXPECT_EQ(NeroSuSfondo(c.sfondo), c.atteso) << std::hex << c.sfondo.sfondo0;
+
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    doc->coloriSfondo = ColoriSfondo{};
+    auto* nero = static_cast<CSegmento*>(Aggiungi(doc, new CSegmento(CPuntoXYZ(-300, 0), CPuntoXYZ(300, 0))));
+    nero->colore = RGB(0, 0, 0);
+    nero->spessore = 1;
+    int x = 0, y = 0;
+    v->m_Scala.MondoASchermoIntero(0, 0, &x, &y);
+    auto coloreSulSegmento = [&] { return ImmagineBuffer(*v).pixel(x, y) & 0xFFFFFFu; };
+    v->OnUpdate(nullptr, 0, nero);
+    EXPECT_EQ(coloreSulSegmento(), 0xFFFFFFu);
+    Dipingi(*v);
+    EXPECT_EQ(coloreSulSegmento(), 0xFFFFFFu);
+    // A repaint of the area, then a light background: black stays black.
+    CAreaAggiornata area(CQuadrotto(-100, -100, 100, 100));
+    v->OnUpdate(nullptr, 1, &area);
+    EXPECT_EQ(coloreSulSegmento(), 0xFFFFFFu);
+    doc->coloriSfondo = ColoriSfondo{false, RGB(255, 255, 255), 0, 0, 0};
+    Dipingi(*v);
+    EXPECT_EQ(coloreSulSegmento(), 0u);
+    EXPECT_EQ(nero->colore, RGB(0, 0, 0));
+
+    doc->coloriSfondo = ColoriSfondo{};
+    CDCRegistratore pagina(400, 300, true);
+    pagina.ImpostaStampa(true);
+    v->OnDraw(&pagina);
+    int neri = 0;
+    for (const RecordDC& r : pagina.Record())
+        if (r.tipo == TipoRecordDC::Linea && r.colorePenna == RGB(0, 0, 0) && r.punti.size() == 2 && r.StilePenna() == PS_SOLID) {
+            const QPoint m((r.punti[0].x + r.punti[1].x) / 2, (r.punti[0].y + r.punti[1].y) / 2);
+            neri += (pagina.Immagine()->pixel(m) & 0xFFFFFFu) == 0;
+        }
+    EXPECT_GT(neri, 0);
+}

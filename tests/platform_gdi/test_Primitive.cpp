@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/SostitutoNero.h"
 #include "platform/gdi/detail/Raster.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QGuiApplication(argc, argv); }
@@ -304,4 +305,51 @@ TEST(Linee, IPixelDiUnSegmentoSonoQuelliDellaRegolaDentroEAttraversoIlRitaglio)
         }
         ASSERT_EQ(tracciati, attesi) << x0 << "," << y0 << " " << x1 << "," << y1;
     }
+}
+
+// A view's entities in black on a dark background: every way black reaches the surface (one-pixel
+// pen, wide pen, brush, text, pixel) comes out in the substitute while it is set, and black again
+// after; other colours never change.
+TEST(SostitutoNero, OgniPrimitivaNeraPrendeIlSostitutoEPoiTornaNera)
+{
+    const COLORREF verde = RGB(0, 200, 0);
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(CDC&, COLORREF)> disegna;
+        int x, y; // a pixel the primitive covers
+    };
+    const Caso casi[] = {
+        {"penna sottile", [](CDC& dc, COLORREF c) { CPen p(PS_SOLID, 1, c); CPen* v = dc.SelectObject(&p); dc.MoveTo(2, 10); dc.LineTo(60, 10); dc.SelectObject(v); }, 30, 10},
+        {"penna larga", [](CDC& dc, COLORREF c) { CPen p(PS_SOLID, 5, c); CPen* v = dc.SelectObject(&p); dc.MoveTo(2, 20); dc.LineTo(60, 20); dc.SelectObject(v); }, 30, 20},
+        {"pennello", [](CDC& dc, COLORREF c) { CBrush b(c); dc.FillRect(CRect(10, 30, 40, 40), &b); }, 20, 35},
+        {"rettangolo pieno", [](CDC& dc, COLORREF c) { dc.FillSolidRect(10, 42, 30, 6, c); }, 20, 45},
+        {"pixel", [](CDC& dc, COLORREF c) { dc.SetPixel(50, 50, c); }, 50, 50},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        Tela t;
+        EXPECT_EQ(ImpostaSostitutoNero(&t.dc, RGB(255, 255, 0)), CLR_INVALID);
+        k.disegna(t.dc, RGB(0, 0, 0));
+        EXPECT_EQ(t.dc.GetPixel(k.x, k.y), RGB(255, 255, 0));
+        k.disegna(t.dc, verde);
+        EXPECT_EQ(t.dc.GetPixel(k.x, k.y), verde);
+        EXPECT_EQ(ImpostaSostitutoNero(&t.dc, CLR_INVALID), RGB(255, 255, 0));
+        k.disegna(t.dc, RGB(0, 0, 0));
+        EXPECT_EQ(t.dc.GetPixel(k.x, k.y), RGB(0, 0, 0));
+    }
+    // Text: some of the glyphs' pixels take the substitute, none stays black.
+    Tela t(120, 40);
+    ImpostaSostitutoNero(&t.dc, RGB(255, 0, 255));
+    t.dc.SetBkMode(TRANSPARENT);
+    t.dc.SetTextColor(RGB(0, 0, 0));
+    t.dc.TextOut(4, 4, CString("WWW"));
+    int magenta = 0, neri = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            magenta += t.dc.GetPixel(x, y) == RGB(255, 0, 255);
+            neri += t.dc.GetPixel(x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(magenta, 10);
+    EXPECT_EQ(neri, 0);
 }

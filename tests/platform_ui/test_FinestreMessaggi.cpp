@@ -65,6 +65,33 @@ TEST(FinestreMessaggi, ButtonsDefaultEscAndIconAsTheTypeAsks)
     }
 }
 
+// The buttons speak the program's Italian, and the letter of each answers it as on Windows.
+TEST(FinestreMessaggi, ButtonsSayTheProgramsItalian)
+{
+    struct Caso
+    {
+        UINT tipo;
+        std::set<QString> testi;
+    };
+    const Caso casi[] = {
+        {MB_OK, {"OK"}},
+        {MB_OKCANCEL, {"OK", "Annulla"}},
+        {MB_YESNOCANCEL, {QString::fromUtf8("&Sì"), "&No", "Annulla"}},
+        {MB_YESNO, {QString::fromUtf8("&Sì"), "&No"}},
+        {MB_ABORTRETRYIGNORE, {"&Interrompi", "&Riprova", "&Ignora"}},
+        {MB_RETRYCANCEL, {"&Riprova", "Annulla"}},
+        {MB_CANCELTRYCONTINUE, {"Annulla", "&Riprova", "&Continua"}},
+    };
+    for (const Caso& c : casi) {
+        RichiestaMessaggio r;
+        r.tipo = c.tipo;
+        auto box = CreaFinestraMessaggio(r, nullptr);
+        std::set<QString> testi;
+        for (const QAbstractButton* b : box->buttons()) testi.insert(b->text());
+        EXPECT_EQ(testi, c.testi) << c.tipo;
+    }
+}
+
 TEST(FinestreMessaggi, OwnedByTheWindowAndTextsCarriedFromWindows1252)
 {
     QWidget proprietario;

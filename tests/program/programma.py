@@ -273,6 +273,26 @@ class ProvaProgramma(unittest.TestCase):
             return verdi > 200 and trovate[0]
         return attendi(dipinta, "a painted view in " + nome)
 
+    def combo_livelli_scritto(self, cornice, nome):
+        """The layer combo (the first row's fourth field) shows a layer's name: dark text pixels in it."""
+        x, y, w, h = self.schermo.geometria(cornice)
+        png = self.schermo.schermata(nome)
+        conti = colori_in(self.schermo.pixel(png), (x + 264, y + 4, 80, 16))
+        return sum(n for c, n in conti.items() if max(c) < 100) > 20
+
+    def vista_a_tutto_campo(self, cornice, nome):
+        """The child fills the frame: the lower right of the client is the view, not the empty
+        grey of the MDI area."""
+        x, y, w, h = self.schermo.geometria(cornice)
+        png = self.schermo.schermata(nome)
+        conti = colori_in(self.schermo.pixel(png), (x + w // 2, y + h // 2, w // 2 - 40, h // 2 - 60))
+        grigi = sum(n for c, n in conti.items() if c[0] == c[1] == c[2] and 140 <= c[0] <= 180)
+        return grigi < 100
+
+    def apri_combo_livelli(self, cornice):
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.clic(x + 300, y + 13)
+
     def disegna_linea(self, cornice, dx):
         x, y, w, h = self.area_vista(cornice)
         self.schermo.clic(x + w // 3 + dx, y + h // 3)

@@ -1,5 +1,6 @@
 """SIGTERM with a changed drawing writes its backup; the next start asks in a real window before
-restoring it, and the restored drawing comes back in a maximised, painted child with its menu."""
+restoring it, and the restored drawing comes back in a maximised, painted, active child: its
+layers in the combo, its standard bar (one click on Save saves it)."""
 
 import signal
 import unittest
@@ -25,11 +26,16 @@ class Backup(ProvaProgramma):
         domanda = self.domanda(p)
         self.schermo.schermata("program_backup_domanda")
         self.schermo.attiva(domanda)
-        self.schermo.tasti("y")
+        self.schermo.tasti("s")
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_backup_ripristinato")
+        # Maximised as the first child is, active: the layer combo shows its current layer.
+        attendi(lambda: self.vista_a_tutto_campo(cornice, "program_backup_ripristinato"), "the restored child maximised")
+        attendi(lambda: self.combo_livelli_scritto(cornice, "program_backup_ripristinato"), "the layer combo filled")
         # The restored drawing is the changed one, under the user's name: saving it writes the line.
+        # One click on the standard bar's Save, the first click after the question, is enough.
         self.schermo.attiva(cornice)
-        self.schermo.tasti("ctrl+s")
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.clic(x + 74, y + 80)
         attendi(lambda: len(righe_segmenti(disegno)) == 5, "the restored drawing saved")
 
 

@@ -74,7 +74,7 @@ class Disegno(ProvaProgramma):
         self.schermo.tasti("alt+F4")
         domanda = self.domanda(p)
         self.schermo.attiva(domanda)
-        self.schermo.tasti("y")
+        self.schermo.tasti("s")
         self.assertEqual(self.finito(p), 0, self.registro())
         self.assertEqual(len(righe_segmenti(disegno)), 7)
 

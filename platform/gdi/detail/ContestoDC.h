@@ -88,6 +88,8 @@ public:
     int cartaL = 0, cartaA = 0, margineX = 0, margineY = 0; // printers: paper and printable-area offset, pixels
 
     std::vector<RecordDC>* registro = nullptr;
+    // Black drawn in this colour instead (a view's entities on a dark background); CLR_INVALID: none.
+    COLORREF sostitutoNero = CLR_INVALID;
     CWnd* finestra = nullptr; // the window whose client area a window DC paints
     int indiceStile = 0; // position in the pen's dash pattern along LineTo chains
     // An entity selecting its pen and putting the old one back swaps the two without a lookup.
@@ -138,7 +140,11 @@ public:
     // Plain RGB values inline (every pixel of a repaint asks); palette indices through the table.
     QRgb Colore(COLORREF c) const
     {
-        return (c >> 24) != 0x01 ? qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) : ColoreRgb(c, s.palette.get());
+        const QRgb v = (c >> 24) != 0x01 ? qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) : ColoreRgb(c, s.palette.get());
+        // Black in any form (plain, palette-relative, a palette's entry).
+        if ((v & 0x00FFFFFFu) == 0 && sostitutoNero != CLR_INVALID)
+            return qRgb(GetRValue(sostitutoNero), GetGValue(sostitutoNero), GetBValue(sostitutoNero));
+        return v;
     }
     bool PennaNulla() const;
     bool PennaCosmetica() const;  // drawn by the one-pixel rasteriser

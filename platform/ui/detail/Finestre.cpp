@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -538,6 +540,13 @@ void DistruggiInterno(HWND h, bool radice)
     }
     if (radice && h->widget) {
         QWidget* w = h->widget;
+        // An MDI child's frame leaves its area at once, not when it is deleted later: a child
+        // made meanwhile (a backup restored after the drawings closed) would find it still
+        // current and maximised, and open small, not active, under its buttons.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            sub->hide();
+            if (QMdiArea* area = sub->mdiArea()) area->removeSubWindow(sub);
+        }
         w->hide();
         if (g_profondita > 1)
             w->deleteLater();
