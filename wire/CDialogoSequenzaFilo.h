@@ -2,6 +2,9 @@
 // [EROSIONE] section carries, with the reader and writer of that section.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/core/CObject.h"
 #include "platform/ui/CFrameWnd.h"
 #include "wire/CFiloStep.h"
@@ -76,6 +79,9 @@ public:
     CArrayPassi* EspandiPassi();
     static void RilasciaSequenzaEspansa(CArrayPassi* passi);
     void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
+    // The machinings of the wire job, one per go-to and contour step of the expanded sequence;
+    // false after the warning about a contour step without a machining.
+    bool PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni);
     // Draws the angles with the thickness.
     bool visualizzaAngoli = false;
 
