@@ -1,5 +1,6 @@
 #include "wire/Registra.h"
 
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CAnnullaRipeti.h"
 #include "document/CVantrelDoc.h"
@@ -48,5 +49,8 @@ void RegistraFilo()
         if (CDialogoSequenzaFilo* s = doc ? SequenzaDi(*doc) : nullptr) s->TrasformaPassi(t);
     };
     ServiziStato().controllaDatiFilo = ControllaDatiFilo;
+    OperazioniCatalogo().rifilaRettangolo = [](CVantrelDoc* doc, CPuntoXYZ a, CPuntoXYZ b, CQuadrotto& area, bool interni) {
+        return doc ? doc->RifilaRettangolo(a, b, area, interni) : 0;
+    };
     RegistraComandiFilo();
 }
