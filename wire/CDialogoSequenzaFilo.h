@@ -81,6 +81,9 @@ public:
     void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
     // The machinings of the wire job, one per go-to and contour step of the expanded sequence;
     // false after the warning about a contour step without a machining.
+    // The steps held now copied n times, copy i moved by i times the steps, with their entities
+    // on the wire layer; inside the caller's undo step.
+    void RipetiPassi(int n, double passoX, double passoY);
     bool PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni);
     // Draws the angles with the thickness.
     bool visualizzaAngoli = false;
