@@ -84,6 +84,12 @@ public:
     // The steps held now copied n times, copy i moved by i times the steps, with their entities
     // on the wire layer; inside the caller's undo step.
     void RipetiPassi(int n, double passoX, double passoY);
+    // 33183: the wire job writes the program, then the machine's post-processor runs on it;
+    // false when the job did not end with its files written.
+    bool GeneraFilePostProcessor();
+    // 33184: the contour pairs of the expanded sequence prepared and released; false, after its
+    // message, with no thickness or nothing to show.
+    bool VisualizzazioneDinamica();
     bool PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni);
     // Draws the angles with the thickness.
     bool visualizzaAngoli = false;
