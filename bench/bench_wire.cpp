@@ -105,7 +105,8 @@ void LavoroFilo(benchmark::State& stato)
     const int n = static_cast<int>(stato.range(0));
     for (auto _ : stato) {
         stato.PauseTiming();
-        CVantrelDoc doc;
+        auto documento = std::make_unique<CVantrelDoc>();
+        CVantrelDoc& doc = *documento;
         doc.disegnoModello = false;
         doc.OnNewDocument();
         doc.SetPathName("/tmp/bench_wire_lavoro.qdx", false);
@@ -138,7 +139,8 @@ void LavoroFilo(benchmark::State& stato)
             passo->lavorazione.passate.push_back(std::move(p));
         }
         s.AggiungiPasso(passo);
-        CLavoroFilo lavoro(&doc);
+        auto lavoroFilo = std::make_unique<CLavoroFilo>(&doc);
+        CLavoroFilo& lavoro = *lavoroFilo;
         lavoro.cartellaCLF = "/tmp/";
         lavoro.cartellaTemporanea = "/tmp/";
         lavoro.interrompi = [] { return false; };
@@ -149,6 +151,9 @@ void LavoroFilo(benchmark::State& stato)
                         lavoro.ChiudiFileUscita(true);
         stato.PauseTiming();
         if (!ok) stato.SkipWithError("job failed");
+        lavoroFilo.reset();
+        documento.reset();
+        stato.ResumeTiming();
     }
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
 }
