@@ -206,6 +206,8 @@ protected:
     afx_msg void OnAggiornaModoQuota(CCmdUI* pCmdUI);
     afx_msg void OnComandoBlocchi(UINT id);
     afx_msg void OnAggiornaComandoBlocchi(CCmdUI* pCmdUI);
+    afx_msg void OnComandoFilo(UINT id);
+    afx_msg void OnAggiornaComandoFilo(CCmdUI* pCmdUI);
     afx_msg void OnAggiornaFiglioAttivo(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
     afx_msg void OnCambioLingua();
     afx_msg void OnCambioTesto();

@@ -424,3 +424,70 @@ bool InstradaAlMotore(CGestoreComandi& motore, UINT id)
     motore.AvviaComando(static_cast<int>(id));
     return true;
 }
+
+StatoVoce StatoComandoFilo(const ContestoFilo& c, UINT id)
+{
+    StatoVoce s;
+    if (!c.figlioAttivo || !c.motore || id < 33171 || id > 33186) return s;
+    const CGestoreComandi& m = *c.motore;
+    const bool libero = m.IndicePasso == m.PassoIniziale;
+    const bool corrente = m.Comando == static_cast<int>(id);
+    switch (id) {
+    case 33171:
+    case 33172:
+        s.abilitato = libero;
+        s.spunta = (id == 33171) == m.FiloConico ? 1 : 0;
+        break;
+    case 33173:
+    case 33174:
+    case 33175:
+        s.abilitato = libero && m.FiloConico;
+        s.spunta = corrente ? 1 : 0;
+        break;
+    case 33176:
+        s.abilitato = libero && m.FiloConico;
+        s.spunta = m.Proporzionale ? 1 : 0;
+        break;
+    case 33177:
+    case 33178:
+    case 33181:
+        s.abilitato = libero || (m.Comando == 33066 && m.PassoIniziale - m.IndicePasso == 2);
+        s.spunta = id == 33177 ? !m.VelocitaRapidi : id == 33178 ? m.VelocitaRapidi : m.RitornoAutomatico;
+        break;
+    case 33179:
+    case 33180:
+        s.abilitato = c.sequenza;
+        s.spunta = corrente ? 1 : 0;
+        break;
+    case 33182:
+        s.abilitato = libero;
+        s.spunta = m.StartAutomatico ? 1 : 0;
+        break;
+    case 33183:
+    case 33184: s.abilitato = c.passi; break;
+    case 33185:
+        s.abilitato = c.sequenza;
+        s.spunta = c.finestraVisibile ? 1 : 0;
+        break;
+    default: s.abilitato = true; break;
+    }
+    return s;
+}
+
+bool ApplicaComandoFilo(CGestoreComandi& m, UINT id, bool& riavvia)
+{
+    riavvia = false;
+    switch (id) {
+    case 33171: m.FiloConico = true, riavvia = true; return true;
+    case 33172: m.FiloConico = false, riavvia = true; return true;
+    case 33176: m.Proporzionale = !m.Proporzionale, riavvia = true; return true;
+    case 33177: m.VelocitaRapidi = false; return true;
+    case 33178: m.VelocitaRapidi = true; return true;
+    case 33181:
+        m.RitornoAutomatico = !m.RitornoAutomatico;
+        if (m.RitornoAutomatico) m.VelocitaRapidi = true;
+        return true;
+    case 33182: m.StartAutomatico = !m.StartAutomatico, riavvia = true; return true;
+    default: return false;
+    }
+}

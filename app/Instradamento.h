@@ -123,3 +123,17 @@ CString ValorePredefinito(const char* sezione, const char* chiave);
 
 // True when the id was the engine's (the command started); false leaves it to the frame.
 bool InstradaAlMotore(CGestoreComandi& motore, UINT id);
+
+// The wire range 33171-33186 of the frame: what its items show, and the engine switches they set.
+struct ContestoFilo
+{
+    const CGestoreComandi* motore = nullptr;
+    bool figlioAttivo = false;
+    bool sequenza = false;
+    bool passi = false;
+    bool finestraVisibile = false;
+};
+StatoVoce StatoComandoFilo(const ContestoFilo& c, UINT id);
+// The switches of 33171, 33172, 33176-33178, 33181, 33182: true when the id was one of them;
+// `riavvia` when the engine's command must start again with the new option.
+bool ApplicaComandoFilo(CGestoreComandi& motore, UINT id, bool& riavvia);

@@ -406,6 +406,16 @@ public:
                        int velocita, bool proporzionale, int tempo);
     // A copy step from the points (listed last first) and its end step.
     bool CreaPassoCopia(const CPuntoXYZ* punti, int conta);
+    // A profile step (a taper step with a UV profile) of clones of the picked profile(s) on the
+    // wire layer, with an automatic start before it when asked; inside the caller's undo step.
+    bool CreaPassoProfilo(const CProfilo& xy, const CProfilo* uv, const CPuntoXYZ& clic, const CPuntoXYZ* clicUV,
+                          int velocita, bool startAutomatico, bool evidenza);
+    // Infinite lines and half-lines of the editable layers crossing the rectangle of the two
+    // corners replaced by their segment inside it; the count, the area to repaint grown.
+    int TagliaRetteInterne(const CPuntoXYZ& a, const CPuntoXYZ& b, bool opzione, CQuadrotto& area);
+    // Those lines as above, and segments, arcs, circles and points cut at the rectangle: what lies
+    // outside it goes, or what lies inside it (interni). Inside the caller's undo step.
+    int RifilaRettangolo(const CPuntoXYZ& a, const CPuntoXYZ& b, CQuadrotto& area, bool interni);
     CArrayIngombri ingombri;
     int ingombroCorrente = -1;
     ImpostazioniGriglia griglia;

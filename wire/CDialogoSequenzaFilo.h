@@ -2,6 +2,9 @@
 // [EROSIONE] section carries, with the reader and writer of that section.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/core/CObject.h"
 #include "platform/ui/CFrameWnd.h"
 #include "wire/CFiloStep.h"
@@ -76,6 +79,18 @@ public:
     CArrayPassi* EspandiPassi();
     static void RilasciaSequenzaEspansa(CArrayPassi* passi);
     void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
+    // The machinings of the wire job, one per go-to and contour step of the expanded sequence;
+    // false after the warning about a contour step without a machining.
+    // The steps held now copied n times, copy i moved by i times the steps, with their entities
+    // on the wire layer; inside the caller's undo step.
+    void RipetiPassi(int n, double passoX, double passoY);
+    // 33183: the wire job writes the program, then the machine's post-processor runs on it;
+    // false when the job did not end with its files written.
+    bool GeneraFilePostProcessor();
+    // 33184: the contour pairs of the expanded sequence prepared and released; false, after its
+    // message, with no thickness or nothing to show.
+    bool VisualizzazioneDinamica();
+    bool PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni);
     // Draws the angles with the thickness.
     bool visualizzaAngoli = false;
 

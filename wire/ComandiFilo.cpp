@@ -5,6 +5,12 @@
 #include "commands/catalogue/Comuni.h"
 #include "document/CVantrelDoc.h"
 #include "ui/DescrizioneValore.h"
+#include "platform/core/Hooks.h"
+#include "document/MessaggiDocumento.h"
+#include "ui/DescrizioneFinestra.h"
+#include "geometry/RegoleNumeriche.h"
+#include "integration/Traduzione.h"
+#include "wire/CDialogoSequenzaFilo.h"
 #include "wire/Registra.h"
 
 namespace {
@@ -39,10 +45,165 @@ void EseguiPuntoFilo(CGestoreComandi& g, int comando)
     doc->CreaPuntoFilo(comando, E(g, 0), P(g, 0), enteUV, clicUV, VelocitaComando(g), g.Proporzionale, g.TempoPausa);
     catalogo::Ripeti(g);
 }
+constexpr int PICK_PROFILO_FILO = PASSO_ENTE | PASSO_IN_BLOCCHI | 0x6;
+constexpr UINT IDS_PROFILO_NON_COSTRUIBILE = 61648;
+
+// The chain of a profile: from the first entity to the last (reversing the first when it fails),
+// or the closed one through the entity, started at the point entity nearest the pick.
+bool ProfiloFilo(CGestoreComandi& g, CEnte* primo, const CPuntoXYZ& clic, CEnte* ultimo, bool chiuso, CProfilo& p)
+{
+    CVantrelDoc* doc = g.Documento;
+    const int livello = g.SoloLivelloCorrente && doc->livelloCorrente ? doc->livelloCorrente->numero : -1;
+    const bool colore = g.FiltroColore != 0;
+    if (!primo) return false;
+    bool ok = doc->CostruisciProfilo(primo, &clic, chiuso ? nullptr : ultimo, p, g.DistMin, livello, colore, false, 0,
+                                     false, !chiuso);
+    if (!ok && !chiuso) {
+        primo->Inverti();
+        p.RemoveAll();
+        ok = doc->CostruisciProfilo(primo, &clic, ultimo, p, g.DistMin, livello, colore, false, 0, false, true);
+    }
+    if (!ok || p.GetSize() == 0) return false;
+    p.Ricalcola(0.001);
+    if (chiuso) {
+        CPuntoXYZ vicino = clic;
+        if (CEnte* punto = doc->CercaEnte(vicino, nullptr, ENTE_PUNTO, 0, false, livello, colore, false, 0, 0, -1)) {
+            CPuntoXYZ c;
+            punto->Centro(c);
+            if (std::fabs(p.Distanza(c)) <= g.DistMin) {
+                p.Concatena(&c, 0.001);
+                p.Ricalcola(0.001);
+            }
+        }
+    }
+    return true;
+}
+
+void AvviaProfiloFilo(CGestoreComandi& g)
+{
+    const int picks = g.Comando == 33066 ? 2 : 1;
+    const int contorni = g.FiloConico && g.Comando != 33068 ? 2 : 1;
+    for (int i = 0; i < picks * contorni; ++i) g.AggiungiPasso(PICK_PROFILO_FILO);
+}
+
+void EseguiProfiloFilo(CGestoreComandi& g)
+{
+    using catalogo::E;
+    using catalogo::P;
+    CVantrelDoc* doc = g.Documento;
+    catalogo::Ripeti(g);
+    if (!doc || !doc->CreaSequenzaFilo()) return;
+    const bool chiuso = g.Comando != 33066;
+    const int picks = g.Comando == 33066 ? 2 : 1;
+    const bool conico = g.FiloConico && g.Comando != 33068;
+    CProfilo xy, uv;
+    bool ok = ProfiloFilo(g, E(g, 0), P(g, 0), picks == 2 ? E(g, 1) : nullptr, chiuso, xy);
+    if (ok && conico) ok = ProfiloFilo(g, E(g, picks), P(g, picks), picks == 2 ? E(g, picks + 1) : nullptr, chiuso, uv);
+    if (!ok) {
+        MessaggioDaIdPredefinito(IDS_PROFILO_NON_COSTRUIBILE, "Profilo non costruibile!", MB_OK);
+        return;
+    }
+    if (conico) doc->SelezionaEnti(false, false, false, 0xFFF, false, false, 0, 0);
+    // The return along the profile: reversed clones of its members, appended last first.
+    std::vector<CEnte*> ritorno;
+    auto aggiungiRitorno = [&ritorno](CProfilo& p) {
+        for (INT_PTR i = p.GetSize() - 1; i >= 0; --i)
+            if (CEnte* k = p[i]->Clona()) {
+                k->Inverti();
+                k->Evidenzia(false);
+                ritorno.push_back(k);
+            }
+    };
+    const int velocita = g.VelocitaRapidi ? 1 : 2;
+    const CPuntoXYZ clicUV = conico ? P(g, picks) : P(g, 0);
+    if (g.RitornoAutomatico && !g.VelocitaRapidi) {
+        const INT_PTR prima = static_cast<INT_PTR>(ritorno.size());
+        aggiungiRitorno(xy);
+        for (size_t i = static_cast<size_t>(prima); i < ritorno.size(); ++i) xy.Add(ritorno[i]);
+        if (conico) {
+            const size_t dopo = ritorno.size();
+            aggiungiRitorno(uv);
+            for (size_t i = dopo; i < ritorno.size(); ++i) uv.Add(ritorno[i]);
+        }
+    }
+    doc->CreaPassoProfilo(xy, conico ? &uv : nullptr, P(g, 0), conico ? &clicUV : nullptr, 2, g.StartAutomatico, false);
+    if (g.RitornoAutomatico && g.VelocitaRapidi) {
+        CProfilo xyInverso, uvInverso;
+        aggiungiRitorno(xy);
+        for (CEnte* e : ritorno) xyInverso.Add(e);
+        const size_t n = ritorno.size();
+        if (conico) {
+            aggiungiRitorno(uv);
+            for (size_t i = n; i < ritorno.size(); ++i) uvInverso.Add(ritorno[i]);
+        }
+        doc->CreaPassoProfilo(xyInverso, conico ? &uvInverso : nullptr, P(g, 0), conico ? &clicUV : nullptr, 1, false,
+                              false);
+    }
+    (void)velocita;
+    for (CEnte* e : ritorno) delete e;
+    doc->UpdateAllViews(nullptr, 0);
+}
+
+void ChiudiCopiaFilo(CGestoreComandi& g, CVistaComandi* v)
+{
+    const int dati = g.PassiDati();
+    CVantrelDoc* d = v ? v->GetDocument() : g.Documento;
+    if (g.Comando != 33179 || !d || dati < 1) return;
+    const bool passo = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+    std::vector<CPuntoXYZ> punti;
+    for (int n = 0; n < dati; ++n) punti.push_back(catalogo::P(g, n));
+    g.DisegnaAnteprima(nullptr, true, true);
+    d->CreaPassoCopia(punti.data(), static_cast<int>(punti.size()));
+    catalogo::Ripeti(g);
+    if (passo && d->annulla.IsOpen()) d->annulla.Close();
+}
 } // namespace
+
+static bool RipetiSequenzaFilo(CGestoreComandi& g)
+{
+    CVantrelDoc* doc = g.Documento;
+    CDialogoSequenzaFilo* s = doc ? SequenzaDi(*doc) : nullptr;
+    if (!s) return false;
+    double numero = 1, passoX = 0, passoY = 0;
+    const CString etichette[3] = {TraduciTesto("Numero"), TraduciTesto("Passo (X)"), TraduciTesto("Passo (Y)")};
+    double valori[3] = {numero, passoX, passoY};
+    CDescrizioneFinestra dialogo;
+    if (!dialogo.Chiedi(TraduciTesto("Ripetizioni"), 875, 0, etichette, valori, 3)) return false;
+    const bool passo = !doc->annulla.IsOpen() && doc->annulla.New(doc, nullptr);
+    s->RipetiPassi(Arrotonda(valori[0]), valori[1], valori[2]);
+    if (passo && doc->annulla.IsOpen()) doc->annulla.Close();
+    doc->UpdateAllViews(nullptr, 0);
+    return true;
+}
 
 void RegistraComandiFilo()
 {
+    for (int id : {33066, 33067, 33068}) {
+        ComportamentoComando c;
+        c.avvia = AvviaProfiloFilo;
+        c.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiProfiloFilo(g); };
+        RegistraComando(id, c);
+    }
+    ComportamentoComando copia;
+    copia.avvia = [](CGestoreComandi& g) {
+        for (int i = 0; i < MAX_PASSI - 1; ++i) g.AggiungiPasso(PASSO_PUNTO);
+    };
+    copia.rilascio = [](CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ, bool, bool rilascio) {
+        if (!rilascio) ChiudiCopiaFilo(g, v);
+    };
+    copia.tasto = ChiudiCopiaFilo;
+    copia.esegui = [](CGestoreComandi& g, CVistaComandi* v) { ChiudiCopiaFilo(g, v); };
+    copia.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        const int dati = catalogo::Dati(g, i);
+        if (!disegna) return;
+        for (int n = 0; n < dati; ++n) v->DisegnaCroce(catalogo::P(g, n));
+    };
+    RegistraComando(33179, copia);
+    ComportamentoComando ripeti;
+    ripeti.immediato = true;
+    ripeti.chiediValori = RipetiSequenzaFilo;
+    RegistraComando(33180, ripeti);
+
     for (int id : {33069, 33070, 33071}) {
         ComportamentoComando c;
         c.avvia = PassiPuntoFilo;

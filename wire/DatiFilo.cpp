@@ -114,6 +114,7 @@ void CLavorazioneFilo::Svuota()
 {
     numero = 0;
     nome.Empty();
+    marcaVai = false;
     EliminaProfiloFilo(contornoXY);
     EliminaProfiloFilo(contornoUV);
     for (auto& p : profili1) EliminaProfiloFilo(p);
@@ -147,6 +148,7 @@ CLavorazioneFilo& CLavorazioneFilo::Copia(const CLavorazioneFilo& a)
     copieY = a.copieY;
     passoX = a.passoX;
     passoY = a.passoY;
+    marcaVai = a.marcaVai;
     contornoXY = ClonaProfiloFilo(a.contornoXY);
     contornoUV = ClonaProfiloFilo(a.contornoUV);
     for (const auto& p : a.profili1) profili1.push_back(ClonaProfiloFilo(p));

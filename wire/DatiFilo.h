@@ -99,6 +99,8 @@ public:
     std::unique_ptr<CProfilo> contornoXY, contornoUV;
     std::vector<std::unique_ptr<CProfilo>> profili1, profili2;
     std::vector<std::unique_ptr<CDatiPassata>> passate;
+    // Made by a go-to step of the sequence: the wire only moves to its point.
+    bool marcaVai = false;
 };
 
 // Lines of the three files. A reader answers false when the line holds no record (no quoted

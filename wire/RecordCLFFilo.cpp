@@ -85,7 +85,19 @@ void RecordCLFFilo::InByte(uint8_t* b) const
 
 int ScriviRecordCLFFilo(const RecordCLFFilo& record, CScrittoreBinario& file, int n)
 {
-    if (n < 1 || !file.VaiA(static_cast<uint64_t>(n - 1) * DIMENSIONE_RECORD_CLF_FILO)) return -2;
+    if (n < 1) return -2;
+    const uint64_t posizione = static_cast<uint64_t>(n - 1) * DIMENSIONE_RECORD_CLF_FILO;
+    // Positions skipped before hold records of 224 zero bytes.
+    if (posizione > file.Lunghezza()) {
+        if (!file.VaiA(file.Lunghezza())) return -2;
+        static const uint8_t zeri[DIMENSIONE_RECORD_CLF_FILO] = {};
+        for (uint64_t resto = posizione - file.Lunghezza(); resto > 0;) {
+            const size_t k = resto < sizeof zeri ? static_cast<size_t>(resto) : sizeof zeri;
+            if (!file.Scrivi(zeri, k)) return -2;
+            resto -= k;
+        }
+    }
+    if (!file.VaiA(posizione)) return -2;
     uint8_t byte[DIMENSIONE_RECORD_CLF_FILO];
     record.InByte(byte);
     return file.Scrivi(byte, sizeof byte) ? 0 : -1;

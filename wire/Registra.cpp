@@ -1,5 +1,7 @@
 #include "wire/Registra.h"
 
+#include "commands/CGestoreComandi.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CAnnullaRipeti.h"
 #include "document/CVantrelDoc.h"
@@ -48,5 +50,16 @@ void RegistraFilo()
         if (CDialogoSequenzaFilo* s = doc ? SequenzaDi(*doc) : nullptr) s->TrasformaPassi(t);
     };
     ServiziStato().controllaDatiFilo = ControllaDatiFilo;
+    // The picks of a taper cut look on the lower and upper layers when the sequence uses them.
+    CGestoreComandi::livelliFilo = [](CVantrelDoc* doc, int& inferiore, int& superiore) {
+        CDialogoSequenzaFilo* s = doc ? SequenzaDi(*doc) : nullptr;
+        if (!s || !s->livelliDefiniti) return false;
+        inferiore = s->numeroInferiore;
+        superiore = s->numeroSuperiore;
+        return true;
+    };
+    OperazioniCatalogo().rifilaRettangolo = [](CVantrelDoc* doc, CPuntoXYZ a, CPuntoXYZ b, CQuadrotto& area, bool interni) {
+        return doc ? doc->RifilaRettangolo(a, b, area, interni) : 0;
+    };
     RegistraComandiFilo();
 }

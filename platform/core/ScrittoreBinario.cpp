@@ -113,6 +113,8 @@ uint64_t CScrittoreBinario::Posizione() const
     return m_dati ? m_dati->inizioBuffer + m_dati->buffer.size() : 0;
 }
 
+uint64_t CScrittoreBinario::Lunghezza() const { return m_dati ? m_dati->lunghezza : 0; }
+
 bool CScrittoreBinario::VaiA(uint64_t posizione)
 {
     if (!m_dati || m_fallito) return false;

@@ -32,6 +32,8 @@ public:
     // Moves within what was written (a header rewritten once the records are known); false
     // past the end.
     bool VaiA(uint64_t posizione);
+    // The bytes written so far, wherever the next write goes.
+    uint64_t Lunghezza() const;
     // Replaces the target with what was written; false (and the old file kept) on any failure.
     bool Chiudi();
     // Drops what was written; the target is untouched.

@@ -242,3 +242,52 @@ TEST(TestiCornice, CoordinateEPrompt)
     EXPECT_TRUE(tip.IsEmpty());
     EXPECT_EQ(SuggerimentoTagliato(CString('a', 100)).GetLength(), 79);
 }
+
+TEST(Instradamento, ComandiFilo)
+{
+    CGestoreComandi m;
+    bool riavvia = false;
+    // Switching the automatic return on also selects the rapid speed; off leaves the speed.
+    EXPECT_TRUE(ApplicaComandoFilo(m, 33181, riavvia));
+    EXPECT_TRUE(m.RitornoAutomatico);
+    EXPECT_TRUE(m.VelocitaRapidi);
+    EXPECT_FALSE(riavvia);
+    ApplicaComandoFilo(m, 33181, riavvia);
+    EXPECT_FALSE(m.RitornoAutomatico);
+    EXPECT_TRUE(m.VelocitaRapidi);
+    EXPECT_TRUE(ApplicaComandoFilo(m, 33171, riavvia));
+    EXPECT_TRUE(m.FiloConico);
+    EXPECT_TRUE(riavvia);
+    EXPECT_FALSE(ApplicaComandoFilo(m, 33183, riavvia));
+
+    struct Caso
+    {
+        UINT id;
+        bool sequenza, passi;
+        bool abilitato;
+        int spunta;
+    };
+    // Idle engine, a taper cut chosen.
+    const Caso casi[] = {
+        {33171, false, false, true, 1}, {33172, false, false, true, 0}, {33173, false, false, true, 0},
+        {33176, false, false, true, 0}, {33178, false, false, true, 1}, {33179, false, false, false, 0},
+        {33179, true, false, true, 0},  {33183, true, false, false, -1}, {33183, true, true, true, -1},
+        {33185, false, false, false, 0}, {33186, false, false, true, -1},
+    };
+    m.IndicePasso = m.PassoIniziale;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.id);
+        ContestoFilo k;
+        k.motore = &m;
+        k.figlioAttivo = true;
+        k.sequenza = c.sequenza;
+        k.passi = c.passi;
+        const StatoVoce s = StatoComandoFilo(k, c.id);
+        EXPECT_EQ(s.abilitato, c.abilitato);
+        EXPECT_EQ(s.spunta, c.spunta);
+    }
+    // Without a child window nothing is enabled.
+    ContestoFilo vuoto;
+    vuoto.motore = &m;
+    EXPECT_FALSE(StatoComandoFilo(vuoto, 33186).abilitato);
+}

@@ -48,11 +48,15 @@ TEST(RecordCLFFilo, PosizioniNelFile)
     EXPECT_EQ(ScriviRecordCLFFilo(RecordCLFFilo(), f, 1), 0);
     EXPECT_EQ(ScriviRecordCLFFilo(RecordTagliaFilo(), f, 2), 0);
     EXPECT_EQ(ScriviRecordCLFFilo(RecordInfilaFilo(), f, 3), 0);
-    EXPECT_EQ(ScriviRecordCLFFilo(RecordTagliaFilo(), f, 5), -2);
+    // A position skipped (a pair JAPAX leaves out) holds a record of 224 zero bytes.
+    EXPECT_EQ(ScriviRecordCLFFilo(RecordTagliaFilo(), f, 5), 0);
+    EXPECT_EQ(ScriviRecordCLFFilo(RecordTagliaFilo(), f, 0), -2);
     EXPECT_EQ(ScriviRecordCLFFilo(RecordCLFFilo(9999, "Tappo", {1, 2, 3, 1, 0, 4, 4}, "disegno"), f, 1), 0);
     ASSERT_TRUE(f.Chiudi());
     const std::string dati = LeggiFile(p);
-    ASSERT_EQ(dati.size(), 3u * DIMENSIONE_RECORD_CLF_FILO);
+    ASSERT_EQ(dati.size(), 5u * DIMENSIONE_RECORD_CLF_FILO);
+    EXPECT_EQ(dati.substr(3 * DIMENSIONE_RECORD_CLF_FILO, DIMENSIONE_RECORD_CLF_FILO),
+              std::string(DIMENSIONE_RECORD_CLF_FILO, '\0'));
     const RecordCLFFilo tappo(reinterpret_cast<const uint8_t*>(dati.data()));
     EXPECT_EQ(tappo.codice, 9999);
     EXPECT_EQ(tappo.numeroValori, 7);

@@ -1,0 +1,336 @@
+// The wire job: the golden program, the phases' numbering and splitting, the order of the
+// machinings, the refusals and Escape, four-axis records checked against their geometry.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "LavoroProva.h"
+#include "entities/CCerchio.h"
+#include "platform/ui/VirtualKeys.h"
+#include "support/Messaggi.h"
+
+namespace {
+// A go-to, a square cut with a roughing and four finishing takes repeated on a 2 × 3 grid, a
+// constant-taper circle and a square under a circle (two contours).
+void SequenzaLavoroFilo(DocumentoFilo& d, int strategia)
+{
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    MacchinaFilo(s, 0);
+    s.spessore = 20;
+    s.lunghezzaAttacco = 2;
+    s.strategia = strategia;
+    s.AggiungiPasso(new CFiloStepVai(d.Punto(-10, -10, RUOLO_VAI), nullptr, 1));
+
+    CArrayEnti quadro;
+    QuadratoFilo(d, quadro, 0, 0, 20);
+    auto* cilindrico = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+    CLavorazioneFilo& l = cilindrico->lavorazione;
+    l.nome = "Quadro";
+    l.ripetizioni = 1;
+    l.copieX = 1;
+    l.copieY = 2;
+    l.passoX = 50;
+    l.passoY = 40;
+    l.passate.push_back(PassataFilo("Sgrossa", 1, 0.2, 7, "acqua alta"));
+    for (int i = 0; i < 4; ++i) l.passate.push_back(PassataFilo("Finisce", 3, 0));
+    l.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
+    s.AggiungiPasso(cilindrico);
+
+    CArrayEnti cerchio;
+    CerchioFilo(d, cerchio, 100, 0, 10, 2);
+    auto* cono = new CFiloStepCilindrico(CPuntoXYZ(100, 0, 0), cerchio, 2);
+    cono->lavorazione.nome = "Cono";
+    cono->lavorazione.tipoConicita = 1;
+    cono->lavorazione.angoloConicita = 5;
+    cono->lavorazione.spessore = 10;
+    cono->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0));
+    s.AggiungiPasso(cono);
+
+    CArrayEnti sotto, sopra;
+    QuadratoFilo(d, sotto, 190, -10, 20);
+    CerchioFilo(d, sopra, 200, 0, 8, 4, -3 * 3.14159265358979323846 / 4);
+    auto* conico = new CFiloStepConico(CPuntoXYZ(200, 0, 0), CPuntoXYZ(200, 0, 0), sotto, sopra, 2);
+    conico->lavorazione.nome = "Quadro sotto cerchio";
+    conico->lavorazione.tipoConicita = 2;
+    conico->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0));
+    conico->lavorazione.passate.push_back(PassataFilo("Finisce", 3, 0));
+    s.AggiungiPasso(conico);
+    for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+}
+
+struct LavoroProva
+{
+    explicit LavoroProva(const char* cartella, const char* titolo = "/lavori/pezzo uno.qdx")
+        : lavoro(&d.doc)
+    {
+        d.doc.SetPathName(titolo, false);
+        lavoro.cartellaCLF = CartellaLavoroFilo(cartella);
+        lavoro.cartellaTemporanea = lavoro.cartellaCLF;
+        lavoro.interrompi = [] { return false; };
+    }
+    std::string Programma() const { return LeggiFile(lavoro.percorsoProgramma); }
+    DocumentoFilo d;
+    CLavoroFilo lavoro;
+};
+
+std::string ConfrontaOro(const char* nome, const std::string& scritto)
+{
+    const char* dati = std::getenv("VANTREL_TEST_DATA");
+    if (!dati) return "VANTREL_TEST_DATA unset";
+    const std::string percorso = std::string(dati) + "/wire/" + nome;
+    if (std::getenv("VANTREL_RIGENERA")) ScriviFile(percorso.c_str(), scritto);
+    const std::string atteso = LeggiFile(percorso.c_str());
+    if (atteso.empty()) return "missing " + percorso;
+    return DifferenzeProgrammaFilo(atteso, scritto);
+}
+} // namespace
+
+TEST(LavoroFilo, ProgrammaOro)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("oro");
+    SequenzaLavoroFilo(p.d, 0);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+    EXPECT_TRUE(messaggi.Testi().empty());
+    const std::string dati = p.Programma();
+    EXPECT_EQ(ConfrontaOro("Vishel.clf", dati), "") << DumpProgrammaFilo(dati);
+
+    // The header points at the blocks actually written.
+    const auto r = LeggiProgrammaFilo(dati);
+    ASSERT_GT(r.size(), 10u);
+    const RecordCLFFilo& tappo = r[0];
+    EXPECT_EQ(tappo.codice, 9999);
+    EXPECT_EQ(CampoFilo(tappo.testo), "pezzo_uno");
+    const int G1 = static_cast<int>(tappo.valori[1]), S = static_cast<int>(tappo.valori[2]);
+    const int C1 = static_cast<int>(tappo.valori[5]), E = static_cast<int>(tappo.valori[6]);
+    EXPECT_EQ(tappo.valori[0], 20);
+    EXPECT_EQ(r[G1 - 2].codice, 8);
+    EXPECT_EQ(r[S - 1].codice, 5);
+    EXPECT_EQ(C1, S + 1);
+    EXPECT_EQ(r[C1 - 1].codice, 500);
+    EXPECT_EQ(static_cast<size_t>(E), r.size());
+    EXPECT_EQ(r[E - 1].codice, 503);
+
+    // Copies and repeated takes point at the geometry of the passes they repeat.
+    int copie = 0, origini = 0;
+    for (int i = G1 - 1; i < S; ++i) {
+        if (r[i].codice == 45) ++origini;
+        if (r[i].codice != 47) continue;
+        ++copie;
+        bool trovata = false;
+        for (int k = G1 - 1; k < S; ++k)
+            if (r[k].codice == 44 && r[k].valori[0] == r[i].valori[0] && r[k].valori[1] == r[i].valori[1]) trovata = true;
+        EXPECT_TRUE(trovata) << RigaRecordFilo(i, r[i]);
+        EXPECT_EQ(r[r[i].valori[1] - 1].codice, 8);
+    }
+    // Five copies of the square's five passes, and its first piece's third and fourth takes.
+    EXPECT_EQ(copie, 5 * 5 + 2);
+    EXPECT_EQ(origini, 6 * 5);
+    // One threading point per "Infila Filo", then the end record.
+    int infila = 0;
+    for (const auto& x : r)
+        if (x.codice == 4) ++infila;
+    const std::string punti = SenzaCR(LeggiFile(p.lavoro.percorsoPunti));
+    EXPECT_EQ(p.lavoro.percorsoPunti.Right(27), "pezzo uno-PuntiForatura.Qdx");
+    EXPECT_EQ(punti.rfind("*** MIRKOL v 2.0/1998 ***\n1,", 0), 0u);
+    EXPECT_EQ(punti.substr(punti.size() - 2), "\n0");
+    size_t righe = 0;
+    for (size_t i = punti.find("\n1,"); i != std::string::npos; i = punti.find("\n1,", i + 1)) ++righe;
+    EXPECT_EQ(righe, static_cast<size_t>(infila));
+}
+
+TEST(LavoroFilo, NumeriDellePassate)
+{
+    struct Caso
+    {
+        const char* nome;
+        int direzione;
+        double stub;
+        int lato;
+        std::vector<int> tipi;
+        std::vector<int> numeri;
+        std::vector<CString> nomi;
+    };
+    const Caso casi[] = {
+        {"discorde", 0, 0, 0, {1, 3, 3, 3, 3}, {1, 2, 1, 2, 1}, {}},
+        {"concorde", 1, 0, 0, {1, 3, 3, 3, 3}, {1, 1, 1, 1, 1}, {}},
+        {"riprese matrice", 0, 3, 0, {1, 3}, {1, 3, 2, 4}, {"S", "F", "Ripresa di S", "Ripresa di F"}},
+        {"punzone", 0, 3, 1, {1, 3}, {1, 3, 2}, {"S", "F", "Ripresa di S"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("numeri");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, 0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "L";
+        passo->lavorazione.rinfilaOgniFinitura = c.direzione;
+        passo->lavorazione.lunghezzaStub = c.stub;
+        passo->lavorazione.lato = c.lato;
+        for (int t : c.tipi) passo->lavorazione.passate.push_back(PassataFilo(t == 1 ? "S" : "F", t, 0));
+        s.AggiungiPasso(passo);
+        ASSERT_TRUE(p.lavoro.PreparaElementi());
+        ASSERT_EQ(p.lavoro.CalcolaPassate(), 0);
+        const auto& passate = p.lavoro.lavorazioni[0]->passateLavoro;
+        ASSERT_EQ(passate.size(), c.numeri.size());
+        for (size_t i = 0; i < passate.size(); ++i) {
+            EXPECT_EQ(passate[i]->numero, c.numeri[i]) << i;
+            if (!c.nomi.empty()) {
+                EXPECT_EQ(passate[i]->nome, c.nomi[i]) << i;
+            }
+        }
+    }
+}
+
+TEST(LavoroFilo, PassataManualeEFinituraInCoda)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("coda");
+    SequenzaLavoroFilo(p.d, 4);
+    ASSERT_TRUE(p.lavoro.PreparaElementi());
+    // The go-to, the square split in two, the cone, the two-contour cut split in two.
+    ASSERT_EQ(p.lavoro.lavorazioni.size(), 6u);
+    const auto& l = p.lavoro.lavorazioni;
+    EXPECT_EQ(l[1]->passateLavoro.size(), 1u);
+    EXPECT_EQ(l[2]->passateLavoro.size(), 4u);
+    EXPECT_EQ(l[2]->lunghezzaStub, 0);
+    EXPECT_EQ(l[2]->numero, l[1]->numero + 1);
+    ASSERT_EQ(p.lavoro.CalcolaPassate(), 0);
+    ASSERT_EQ(l[0]->passateLavoro.size(), 1u);
+    EXPECT_EQ(l[0]->passateLavoro[0]->nome, "Lavorazione Manuale 1");
+    EXPECT_EQ(l[0]->passateLavoro[0]->tipo, 0);
+    ASSERT_TRUE(p.lavoro.ApriFileUscita());
+    ASSERT_EQ(p.lavoro.SincronizzaPassate(), 0);
+    p.lavoro.OrdinaLavorazioni();
+    ASSERT_EQ(p.lavoro.ScriviUscita(), 0);
+    ASSERT_TRUE(p.lavoro.ChiudiFileUscita(true));
+    // All roughing first, then all finishing: no roughing header after the first finishing one.
+    const auto r = LeggiProgrammaFilo(p.Programma());
+    bool finitura = false;
+    for (const auto& x : r) {
+        if ((x.codice == 44 || x.codice == 47) && x.valori[2] == 3) finitura = true;
+        if ((x.codice == 44 || x.codice == 47) && x.valori[2] == 1) {
+            EXPECT_FALSE(finitura);
+        }
+    }
+    EXPECT_TRUE(finitura);
+}
+
+TEST(LavoroFilo, OrdinePerPezzo)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("ordine");
+    const double x[] = {10, 1, 5};
+    for (double v : x) {
+        auto e = std::make_unique<CEsecuzioneLavorazione>();
+        e->puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(v, 0, 0));
+        p.lavoro.lavorazioni.push_back(std::move(e));
+    }
+    auto uguale = std::make_unique<CEsecuzioneLavorazione>();
+    uguale->puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 0, 0));
+    p.lavoro.lavorazioni.push_back(std::move(uguale));
+    p.lavoro.sceltaLavorazione = 1;
+    p.lavoro.OrdinaLavorazioni();
+    ASSERT_EQ(p.lavoro.ordinate.size(), 4u);
+    EXPECT_EQ(p.lavoro.ordinate[0], p.lavoro.lavorazioni[1].get());
+    EXPECT_EQ(p.lavoro.ordinate[1], p.lavoro.lavorazioni[2].get());
+    EXPECT_EQ(p.lavoro.ordinate[2], p.lavoro.lavorazioni[3].get());
+    EXPECT_EQ(p.lavoro.ordinate[3], p.lavoro.lavorazioni[0].get());
+    p.lavoro.sceltaLavorazione = 3;
+    p.lavoro.OrdinaLavorazioni();
+    EXPECT_EQ(p.lavoro.ordinate[0], p.lavoro.lavorazioni[0].get());
+}
+
+TEST(LavoroFilo, DivisionePerTolleranza)
+{
+    struct Caso
+    {
+        const char* nome;
+        ElementoGeometrico a, b;
+        size_t pezzi;
+    };
+    const double pi = 3.14159265358979323846;
+    const Caso casi[] = {
+        {"segment 2 with arc 3", ElementoSegmento(0, 0, 2, 0), ElementoArco(0, 0, 3 / pi, 0, pi), 6},
+        {"opposite equal segments", ElementoSegmento(0, 0, 2, 0), ElementoSegmento(5, 1, 3, 1), 1},
+        {"same segments", ElementoSegmento(0, 0, 2, 0), ElementoSegmento(0, 1, 2, 1), 1},
+        // 0.1 and 6.2 rad differ by about 0.18 once brought into [-pi, pi]: divided.
+        {"turned past pi", ElementoSegmento(0, 0, 2 * std::cos(0.1), 2 * std::sin(0.1)),
+         ElementoSegmento(0, 0, 2 * std::cos(6.2), 2 * std::sin(6.2)), 4},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CEsecuzioneLavorazione e;
+        auto ente = [](const ElementoGeometrico& g) -> CEnte* {
+            if (g.tipo == ENTE_ARCO) return new CArco(g.xc, g.yc, 0, g.raggio, g.angolo1, g.angolo2);
+            return new CSegmento(g.x1, g.y1, 0, g.x2, g.y2, 0);
+        };
+        e.lavoroXY = std::make_unique<CProfilo>();
+        e.lavoroUV = std::make_unique<CProfilo>();
+        e.lavoroXY->Add(ente(c.a));
+        e.lavoroUV->Add(ente(c.b));
+        CLavoroFilo::DividiPerTolleranza(e, 0.5);
+        EXPECT_EQ(static_cast<size_t>(e.lavoroXY->GetSize()), c.pezzi);
+        EXPECT_EQ(static_cast<size_t>(e.lavoroUV->GetSize()), c.pezzi);
+    }
+    // A second contour shorter than the first keeps the unpaired member; nothing is read past its end.
+    CEsecuzioneLavorazione e;
+    e.lavoroXY = std::make_unique<CProfilo>();
+    e.lavoroUV = std::make_unique<CProfilo>();
+    e.lavoroXY->Add(new CSegmento(0, 0, 0, 2, 0, 0));
+    e.lavoroXY->Add(new CSegmento(2, 0, 0, 2, 2, 0));
+    e.lavoroUV->Add(new CSegmento(0, 0, 0, 2, 0, 0));
+    CLavoroFilo::DividiPerTolleranza(e, 0.5);
+    EXPECT_EQ(e.lavoroXY->GetSize(), 2);
+    EXPECT_EQ(e.lavoroUV->GetSize(), 1);
+}
+
+TEST(LavoroFilo, RifiutiEdEscape)
+{
+    struct Caso
+    {
+        const char* nome;
+        int passo;
+        bool escape;
+        CString messaggio;
+    };
+    const Caso casi[] = {
+        {"no machining on a contour step", 1, false, "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico"},
+        {"escape", 0, true, "Esc! "},
+        {"no machine", 2, false, "Nessuna macchina presente"},
+        {"no folder", 3, false, "Impossibile aprire il file in scrittura!\n\nVishel.clf"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("rifiuti");
+        std::remove(p.lavoro.cartellaCLF + "Vishel.clf");
+        SequenzaLavoroFilo(p.d, 0);
+        CDialogoSequenzaFilo& s = *SequenzaDi(p.d.doc);
+        if (c.passo == 1) s.passi[1]->lavorazione.nome.Empty();
+        if (c.passo == 2) s.macchina.nome.Empty();
+        if (c.passo == 3) p.lavoro.cartellaCLF.Empty();
+        int chiamate = 0;
+        if (c.escape) p.lavoro.interrompi = [&chiamate] { return ++chiamate > 3; };
+        EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDCANCEL);
+        ASSERT_FALSE(messaggi.Testi().empty());
+        EXPECT_EQ(messaggi.Testi().back(), c.messaggio);
+        EXPECT_TRUE(LeggiFile(CartellaLavoroFilo("rifiuti") + "Vishel.clf").empty());
+    }
+}
+
+TEST(LavoroFilo, EscapeDallaTastiera)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("tastiera");
+    SequenzaLavoroFilo(p.d, 0);
+    p.lavoro.interrompi = [] { return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0; };
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDCANCEL);
+    AzzeraStatoTasti();
+    EXPECT_TRUE(p.Programma().empty());
+}

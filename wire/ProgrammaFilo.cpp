@@ -1,0 +1,50 @@
+// The frame's wire program command and the dynamic display.
+#include <cmath>
+
+#include "document/CVantrelDoc.h"
+#include "document/MessaggiDocumento.h"
+#include "integration/ServiziParametri.h"
+#include "platform/core/Hooks.h"
+#include "wire/CDialogoSequenzaFilo.h"
+#include "wire/LavoroFilo.h"
+#include "wire/PassiContorno.h"
+#include "wire/PostProcessoreFilo.h"
+
+bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
+{
+    if (!documento) return false;
+    CLavoroFilo lavoro(documento);
+    if (lavoro.EseguiLavorazione() != IDOK) return false;
+    // The machine of the table by the sequence's name, else the sequence's own copy.
+    CMacchinaFilo m = macchina;
+    CopiaMacchinaCorrente(macchina.nome, m);
+    // Started in the cutting programs' folder, where it finds "Vishel.clf".
+    EseguiPostProcessoreFilo(m.programma, lavoro.cartellaCLF);
+    return true;
+}
+
+bool CDialogoSequenzaFilo::VisualizzazioneDinamica()
+{
+    if (std::fabs(spessore) < 0.01) {
+        MessaggioDaIdPredefinito(61653, "Spessore nullo.", MB_OK);
+        return false;
+    }
+    CArrayPassi* espansi = EspandiPassi();
+    if (!espansi) return false;
+    ImpostaQuotaUVPassi(*espansi, spessore);
+    int coppie = 0;
+    bool interrotta = false;
+    for (INT_PTR i = 0; i < espansi->GetSize() && !interrotta; ++i) {
+        auto* c = dynamic_cast<CFiloStepContorno*>(espansi->GetAt(i));
+        if (!c) continue;
+        CProfilo* uv = c->ContornoUV();
+        if (uv && uv->GetSize() != c->contorno.GetSize()) interrotta = true;
+        else ++coppie;
+    }
+    RilasciaSequenzaEspansa(espansi);
+    if (interrotta || coppie == 0) {
+        MessaggioDaIdPredefinito(61652, "Impossibile simulare in questo momento.", MB_OK);
+        return false;
+    }
+    return true;
+}
