@@ -1,6 +1,9 @@
 // The DXF converter on a 100,000-entity drawing: DXF to the native file and back, in bytes of DXF
 // per second; beside it ezdxf's own read of the same file (Debian python3-ezdxf), timed by itself.
+// Its own main: the conversions run in a graphical application, as in the program.
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
@@ -171,3 +174,14 @@ void LetturaEzdxf(benchmark::State& state)
 BENCHMARK(LetturaEzdxf)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The conversions measure texts with the fonts, which need the application object.
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication applicazione(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

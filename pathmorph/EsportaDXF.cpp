@@ -1,5 +1,5 @@
 // The native drawing into DXF: the document's reader reads the file, dxflib writes each layer
-// and entity in R12 or 2000 form.
+// and entity in R12 or 2000 form through one buffered writer.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -28,8 +28,17 @@
 #include "text/entity/RecordTesto.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
+#include "pathmorph/detail/ScrittoreDxf.h"
 
 namespace pathmorph {
+
+namespace {
+bool g_scriviConDxflib = false;
+} // namespace
+
+void ImpostaScrittoreDxflib(bool dxflib) { g_scriviConDxflib = dxflib; }
+bool ScriviConDxflib() { return g_scriviConDxflib; }
+
 namespace {
 
 bool FiniscePer(const char* percorso, const char* estensione)
@@ -619,6 +628,8 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     // The drawing's texts could not be measured: the fonts would abort the process.
     if (!GraficaPresente()) return PATHMORPH_SERVE_GRAFICA;
+    // Written beside the target and renamed over it: a failed export leaves the old file.
+    const std::string temporaneo = std::string(destinazione) + ".pathmorph~";
     try {
         // Drawings with blocks or formatted texts hold records their libraries read.
         static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);
@@ -632,11 +643,20 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         if (!doc->OnNewDocument()) return PATHMORPH_INGRESSO_ILLEGGIBILE;
         if (!doc->LeggiDisegno(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
 
-        // Written beside the target and renamed over it: a failed export leaves the old file.
-        const std::string temporaneo = std::string(destinazione) + ".pathmorph~";
         DL_Dxf dxf;
+        // dxflib's entity writers follow the version its own writer is made for, here, which
+        // also tells whether the file can be made.
         std::unique_ptr<DL_WriterA> dw(dxf.out(temporaneo.c_str(), formato));
         if (!dw) return PATHMORPH_USCITA_NON_SCRITTA;
+        ScrittoreDxf* buffer = nullptr;
+        if (!ScriviConDxflib()) {
+            dw = std::make_unique<ScrittoreDxf>(temporaneo.c_str(), formato);
+            buffer = static_cast<ScrittoreDxf*>(dw.get());
+            if (!buffer->Aperto()) {
+                std::remove(temporaneo.c_str());
+                return PATHMORPH_USCITA_NON_SCRITTA;
+            }
+        }
 
         std::vector<CLivello*> livelli;
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
@@ -744,14 +764,16 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         if (scrittore.Scartati() > 0)
             dxf.writeComment(*dw, "Pathmorph: " + std::to_string(scrittore.Scartati()) + " entities not exported");
         dw->dxfEOF();
-        dw->close();
-        const bool scritto = std::rename(temporaneo.c_str(), destinazione) == 0;
+        // A full disk or a failed write is no file written.
+        if (!buffer) dw->close();
+        const bool scritto = (!buffer || buffer->Chiudi()) && std::rename(temporaneo.c_str(), destinazione) == 0;
         if (!scritto) {
             std::remove(temporaneo.c_str());
             return PATHMORPH_USCITA_NON_SCRITTA;
         }
         return PATHMORPH_OK;
     } catch (...) {
+        std::remove(temporaneo.c_str());
         return PATHMORPH_USCITA_NON_SCRITTA;
     }
 }

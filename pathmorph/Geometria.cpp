@@ -67,16 +67,34 @@ int StileDaTratteggio(const double* trattini, int numero)
 
 int AciDaColore(COLORREF colore)
 {
+    // The table's channels as bytes once, and the last colour asked on this thread: an export
+    // asks the same few colours for every entity.
+    struct CanaliAci
+    {
+        BYTE c[256][3];
+    };
+    static const CanaliAci canali = [] {
+        CanaliAci t{};
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) t.c[i][k] = Canale(dxfColors[i][k]);
+        return t;
+    }();
+    thread_local COLORREF ultimoColore = 0;
+    thread_local int ultimoAci = 7;
+    if (colore == ultimoColore) return ultimoAci;
     const int r = GetRValue(colore), g = GetGValue(colore), b = GetBValue(colore);
-    if (r == 0 && g == 0 && b == 0) return 7;
     int migliore = 7;
-    long distanza = -1;
-    for (int i = 1; i <= 255; ++i) {
-        if (i == 7) continue;
-        const long dr = Canale(dxfColors[i][0]) - r, dg = Canale(dxfColors[i][1]) - g, db = Canale(dxfColors[i][2]) - b;
-        const long d = dr * dr + dg * dg + db * db;
-        if (distanza < 0 || d < distanza) distanza = d, migliore = i;
+    if (r != 0 || g != 0 || b != 0) {
+        long distanza = -1;
+        for (int i = 1; i <= 255; ++i) {
+            if (i == 7) continue;
+            const long dr = canali.c[i][0] - r, dg = canali.c[i][1] - g, db = canali.c[i][2] - b;
+            const long d = dr * dr + dg * dg + db * db;
+            if (distanza < 0 || d < distanza) distanza = d, migliore = i;
+        }
     }
+    ultimoColore = colore;
+    ultimoAci = migliore;
     return migliore;
 }
 

@@ -318,11 +318,13 @@ Controllo ControllaFile(const std::string& dati)
                                 r.dopoApertura == std::string::npos;
         sezioneAperta = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
         {
+            // The code and its line end in one append (an append of iterators goes the slow
+            // way of a replace).
             char cifre[24];
-            const auto fatto = std::to_chars(cifre, cifre + sizeof cifre, codice);
-            r.testo.append(cifre, fatto.ptr);
+            char* fatto = std::to_chars(cifre, cifre + sizeof cifre - 1, codice).ptr;
+            *fatto++ = '\n';
+            r.testo.append(cifre, static_cast<std::size_t>(fatto - cifre));
         }
-        r.testo.push_back('\n');
         if (CodiceConteggio(codice)) {
             const std::string v(SpuntaTutto(valore));
             long n = std::strtol(v.c_str(), nullptr, 10);
@@ -335,8 +337,10 @@ Controllo ControllaFile(const std::string& dati)
         } else {
             const std::size_t da = r.testo.size();
             r.testo.append(valore);
-            for (std::size_t i = da; i < r.testo.size(); ++i)
-                if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
+            // Nearly no value holds either: looked for over the view, blanked only where found.
+            if (std::any_of(valore.begin(), valore.end(), [](char c) { return c == '\0' || c == '\r'; }))
+                for (std::size_t i = da; i < r.testo.size(); ++i)
+                    if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
         }
         r.testo.push_back('\n');
         // dxflib keeps a hatch's loops until the next hatch's first loop, so a hatch with none
