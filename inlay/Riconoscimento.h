@@ -1,0 +1,37 @@
+// Recognition of the inlay pieces: the closed regions of a line drawing as pieces, the outer
+// boundaries of its connected groups as contours (CVantrelDoc::TrovaProfiliChiusi).
+#pragma once
+
+#include <functional>
+
+#include "document/CDatiIntarsio.h"
+
+class CProfilo;
+class CVantrelDoc;
+
+// What the options dialog of an interactive recognition hands back.
+struct ParametriRiconoscimento
+{
+    int opzioni = 0;
+    bool aggiornaAmmesso = false;
+    // Chosen "Aggiorna": the materials of the old pieces are carried over.
+    bool aggiorna = false;
+    // The dialog's minimum continuity and maximum change (0: the caller's).
+    double distanzaMinima = 0;
+    double modificaMassima = 0;
+};
+// The options dialog (filled by the dialog): false when cancelled. Empty: the caller's options.
+std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimento();
+
+// The regular-figure classification of an inlay profile with the tolerance: in tile mode on a copy
+// turned by the tile angle (a tile keeps code 4 and the copy's values, its angle less the tile's).
+void ClassificaFiguraIntarsio(CProfilo& profilo, const CDatiIntarsio& dati, double tolleranza);
+void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPiastrella, int colorePiastrella,
+                              double tolleranza);
+
+// The repetition search over the pieces with the options' comparison bits: each piece equal to an
+// earlier model gets it as Modello with the angle; false when stopped (ESC).
+// With 0x80 the islands (contours whose container is the piece) must be equal too. Candidates are
+// taken from the pieces of about the same area only.
+bool CercaRipetizioni(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CProfilo*>& contorni, int opzioni,
+                      double tolleranza, double tolleranzaAngolo);
