@@ -21,6 +21,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/MakeUpDisegno.h"
 
 namespace {
 constexpr int MARCA_LATO_1 = 0x4;
@@ -155,6 +156,7 @@ void TogliRami(GrafoIntarsio& g)
     std::vector<std::vector<int>> incidenti(g.vertici.size());
     std::vector<int> grado(g.vertici.size(), 0);
     for (size_t k = 0; k < g.lati.size(); ++k) {
+        if (g.lati[k].tolto) continue;
         incidenti[static_cast<size_t>(g.lati[k].da)].push_back(static_cast<int>(k));
         incidenti[static_cast<size_t>(g.lati[k].a)].push_back(static_cast<int>(k));
         ++grado[static_cast<size_t>(g.lati[k].da)];
@@ -212,6 +214,26 @@ int ProssimoMezzo(const GrafoIntarsio& g, int h)
     const int n = static_cast<int>(lista.size());
     const int k = g.posizione[static_cast<size_t>(ritorno)];
     return lista[static_cast<size_t>((k - 1 + n) % n)];
+}
+
+// Bridges taken away: an entity with the same region on both sides bounds nothing (a line joining
+// an island to its piece, or two groups). How many.
+int TogliPonti(GrafoIntarsio& g)
+{
+    std::vector<int> faccia(g.lati.size() * 2, -1);
+    int numero = 0, ponti = 0;
+    for (size_t h0 = 0; h0 < faccia.size(); ++h0) {
+        if (g.lati[h0 / 2].tolto || faccia[h0] >= 0) continue;
+        for (int h = static_cast<int>(h0); faccia[static_cast<size_t>(h)] < 0; h = ProssimoMezzo(g, h))
+            faccia[static_cast<size_t>(h)] = numero;
+        ++numero;
+    }
+    for (size_t k = 0; k < g.lati.size(); ++k)
+        if (!g.lati[k].tolto && faccia[2 * k] == faccia[2 * k + 1]) {
+            g.lati[k].tolto = true;
+            ++ponti;
+        }
+    return ponti;
 }
 
 // A profile of clones of the half-edges' entities, each turned the way it is walked.
@@ -273,6 +295,22 @@ CPuntoXYZ SondaContorno(CProfilo& c)
     return p;
 }
 
+// A selection of segments, arcs, circles, blocks or hatches exists.
+bool SelezioneRiconoscibile(CVantrelDoc& doc)
+{
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+        CLivello* l = doc.livelli[i];
+        for (INT_PTR j = 0; l && j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            const int tipo = e ? e->Tipo() : 0;
+            if (e && e->Evidenziato() && (tipo == ENTE_SEGMENTO || tipo == ENTE_ARCO || tipo == ENTE_CERCHIO ||
+                                          tipo == ENTE_BLOCCO || tipo == ENTE_CAMPITURA))
+                return true;
+        }
+    }
+    return false;
+}
+
 void EliminaArrayProfili(CArray<CProfilo*, CProfilo*>& lista)
 {
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
@@ -284,6 +322,27 @@ void EliminaArrayProfili(CArray<CProfilo*, CProfilo*>& lista)
 } // namespace
 
 std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimento() { return DialogoRiconoscimentoHook(); }
+
+int OpzioniRiconoscimentoRegistro(bool selezione)
+{
+    auto v = [](const char* chiave, int predefinito) { return LeggiProfiloIntero("Intarsio", chiave, predefinito); };
+    int o = INTARSIO_NORMALIZZA | INTARSIO_ORDINA;
+    if (v("DistingueColore", 1) == 1) o |= INTARSIO_DISTINGUE_COLORE;
+    if (v("DistingueLivello", 1) == 1) o |= INTARSIO_DISTINGUE_LIVELLO;
+    if (selezione && v("EntiSelezionati", 1)) o |= INTARSIO_ENTI_SELEZIONATI;
+    if (v("PezziSpeculari", 1) == 0) o |= INTARSIO_SPECULARI;
+    if (v("PezziUguali", 1)) o |= INTARSIO_RIPETIZIONI;
+    if (!v("ProfiliAperti", 1)) o |= INTARSIO_PROFILI_APERTI;
+    if (v("PezziInVena", 0) == 1) o |= INTARSIO_IN_VENA;
+    if (v("ControllaLatoMin", 0)) o |= INTARSIO_LATO_MINIMO;
+    if (v("Piastrelle", 0)) o |= INTARSIO_PIASTRELLE;
+    if (v("ColoriAutomatici", 0)) o |= INTARSIO_COLORI_AUTOMATICI;
+    if (v("MaschioFemmina", 0)) o |= INTARSIO_MASCHIO_FEMMINA;
+    if (v("Discontinuita", 0)) o |= INTARSIO_DISCONTINUITA;
+    if (v("EsplodeBlocchi", 0)) o |= INTARSIO_ESPLODE_BLOCCHI;
+    if (v("EsplodeCampiture", 0)) o |= INTARSIO_ESPLODE_CAMPITURE;
+    return o;
+}
 
 void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPiastrella, int colorePiastrella,
                               double tolleranza)
@@ -342,6 +401,7 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     bool riporta = false;
     double modificaMassima = t10;
+    if (interattivo && !DialogoRiconoscimento()) opzioni = OpzioniRiconoscimentoRegistro(SelezioneRiconoscibile(*this));
     if (interattivo && DialogoRiconoscimento()) {
         ParametriRiconoscimento p;
         p.opzioni = opzioni;
@@ -355,7 +415,6 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         }
         if (p.modificaMassima > 0) modificaMassima = p.modificaMassima;
     }
-    (void)modificaMassima;
 
     double latoMinimo = 0;
     if (opzioni & INTARSIO_LATO_MINIMO) {
@@ -394,6 +453,11 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
     } else {
         if (opzioni & INTARSIO_ESPLODE_BLOCCHI) EsplodiBlocchi(nullptr, soloSelezionati, false, true);
         if (opzioni & INTARSIO_ESPLODE_CAMPITURE) EsplodiCampiture(nullptr, false, !soloSelezionati);
+        // The repair on the whole drawing (with a selection it would work on copies: not yet).
+        if ((opzioni & INTARSIO_DISCONTINUITA) && !soloSelezionati) {
+            CMakeUp riparazione(this, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+            riparazione.Esegui(t, modificaMassima, interattivo);
+        }
     }
     if (fermato) {
         chiudiPasso();
@@ -414,8 +478,10 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     GrafoIntarsio g;
     CostruisciGrafo(*this, livello, soloSelezionati, t, g);
-    TogliRami(g);
-    OrdinaUscenti(g);
+    do {
+        TogliRami(g);
+        OrdinaUscenti(g);
+    } while (TogliPonti(g) > 0);
 
     CArray<CProfilo*, CProfilo*> contorni, pezzi;
     auto ferma = [&] {

@@ -23,6 +23,10 @@ struct ParametriRiconoscimento
 // The options dialog (filled by the dialog): false when cancelled. Empty: the caller's options.
 std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimento();
 
+// The options dialog 626 builds from its settings (section "Intarsio"), as it would close without
+// a change: the bits of the rows, checks and the two it always sets.
+int OpzioniRiconoscimentoRegistro(bool selezione);
+
 // The regular-figure classification of an inlay profile with the tolerance: in tile mode on a copy
 // turned by the tile angle (a tile keeps code 4 and the copy's values, its angle less the tile's).
 void ClassificaFiguraIntarsio(CProfilo& profilo, const CDatiIntarsio& dati, double tolleranza);

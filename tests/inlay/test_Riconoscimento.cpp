@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "AmbienteIntarsio.h"
+#include "commands/CGestoreComandi.h"
+#include "commands/RegistroComandi.h"
 #include "document/CDatiSuole.h"
 #include "document/EntiComposti.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -265,4 +267,35 @@ TEST_F(Riconoscimento, RipetizioniENumerazione)
     EXPECT_EQ(d.Pezzi[1]->TestoEtichetta, "2.1");
     EXPECT_EQ(d.Pezzi[2]->TestoEtichetta, "2.2");
     EXPECT_EQ(d.Pezzi[3]->TestoEtichetta, "2.3");
+}
+
+TEST_F(Riconoscimento, ComandiDellIntarsio)
+{
+    for (int id : {33631, 33632, 33633}) {
+        const ComportamentoComando* c = TrovaComando(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_TRUE(c->immediato) << id;
+        EXPECT_TRUE(c->avvia) << id;
+    }
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
+    CGestoreComandi g;
+    g.Documento = &doc;
+    // Create: the pieces are found with the options the registry keeps (islands ordered), then
+    // the workbench would open (none here).
+    TrovaComando(33631)->avvia(g);
+    EXPECT_EQ(doc.datiIntarsio.Parametri & (INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI),
+              INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI);
+    EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 1);
+    EXPECT_TRUE(doc.HaIntarsio());
+    EXPECT_EQ(doc.datiIntarsio.NomeProgetto, doc.datiIntarsio.NomeDisegno);
+    // Delete, answered No then Yes.
+    messaggi.Rispondi(IDNO);
+    TrovaComando(33633)->avvia(g);
+    EXPECT_TRUE(doc.HaIntarsio());
+    messaggi.Rispondi(IDYES);
+    TrovaComando(33633)->avvia(g);
+    EXPECT_FALSE(doc.HaIntarsio());
+    ASSERT_EQ(messaggi.Mostrati().size(), 2u);
 }
