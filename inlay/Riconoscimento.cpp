@@ -562,7 +562,9 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         pezziComponente.push_back({p, -1});
         p->Contenitore = c;
     }
-    for (auto& [p, radice] : pezziComponente) {
+    for (size_t indice = 0; indice < pezziComponente.size(); ++indice) {
+        CProfilo*& p = pezziComponente[indice].first;
+        const int radice = pezziComponente[indice].second;
         if (radice >= 0) {
             auto it = contornoDi.find(radice);
             p->Contenitore = it != contornoDi.end() ? it->second : nullptr;
@@ -579,14 +581,11 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
                                    TraduciTesto("Ho trovato un profilo troppo piccolo").GetString(),
                                    TraduciTesto("Continuo?").GetString());
                     if (AfxMessageBox(domanda, MB_YESNO | MB_ICONSTOP) != IDYES) {
-                        p->EliminaEnti();
-                        delete p;
-                        p = nullptr;
-                        for (auto& [q, r] : pezziComponente)
-                            if (q) {
+                        // The pieces not yet taken into the list go here, the others with it.
+                        for (size_t k = indice; k < pezziComponente.size(); ++k)
+                            if (CProfilo* q = pezziComponente[k].first) {
                                 q->EliminaEnti();
                                 delete q;
-                                q = nullptr;
                             }
                         return ferma();
                     }
@@ -696,6 +695,7 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioni, t10, tolleranzaAngolo)) return ferma();
 
+    if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);
     const CString nome = NomeDelFile(GetPathName());
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         if (pezzi[i]->NomeProfilo.IsEmpty()) pezzi[i]->NomeProfilo = nome;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "document/CDatiIntarsio.h"
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
 
 class CProfilo;
 class CVantrelDoc;
@@ -26,6 +28,13 @@ std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimen
 // The options dialog 626 builds from its settings (section "Intarsio"), as it would close without
 // a change: the bits of the rows, checks and the two it always sets.
 int OpzioniRiconoscimentoRegistro(bool selezione);
+
+// A colour material: the name and the colour's components, "Name<RGB(r,g,b)>".
+CString MaterialeColore(const char* nome, COLORREF colore);
+// Automatic materials from the texts of the drawing: each distinct text (trimmed, upper case) is a
+// material of its own colour (the k-th text the standard colour k + 1), given to the pieces that
+// hold the middle of the text; a piece holding two different texts gets the error material.
+void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi);
 
 // The regular-figure classification of an inlay profile with the tolerance: in tile mode on a copy
 // turned by the tile angle (a tile keeps code 4 and the copy's values, its angle less the tile's).

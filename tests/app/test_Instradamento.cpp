@@ -240,3 +240,19 @@ TEST(TestiCornice, CoordinateEPrompt)
     EXPECT_TRUE(tip.IsEmpty());
     EXPECT_EQ(SuggerimentoTagliato(CString('a', 100)).GetLength(), 79);
 }
+
+TEST(Router, ComandiDellIntarsioSoloConUnIntarsio)
+{
+    CGestoreComandi m;
+    ContestoStato c;
+    c.motore = &m;
+    c.vista = c.disegno = true;
+    EXPECT_TRUE(StatoComando(c, 33631).abilitato);
+    EXPECT_FALSE(StatoComando(c, 33632).abilitato);
+    EXPECT_FALSE(StatoComando(c, 33633).abilitato);
+    c.intarsio = true;
+    EXPECT_TRUE(StatoComando(c, 33632).abilitato);
+    EXPECT_TRUE(StatoComando(c, 33633).abilitato);
+    c.vista = false;
+    EXPECT_FALSE(StatoComando(c, 33632).abilitato);
+}

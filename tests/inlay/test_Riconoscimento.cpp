@@ -7,6 +7,8 @@
 #include "AmbienteIntarsio.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
+#include "entities/CTesto.h"
+#include "inlay/Riconoscimento.h"
 #include "document/CDatiSuole.h"
 #include "document/EntiComposti.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -298,4 +300,80 @@ TEST_F(Riconoscimento, ComandiDellIntarsio)
     TrovaComando(33633)->avvia(g);
     EXPECT_FALSE(doc.HaIntarsio());
     ASSERT_EQ(messaggi.Mostrati().size(), 2u);
+}
+
+TEST_F(Riconoscimento, MaterialiDaiTestiNelleRegioni)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    for (int i = 0; i < 4; ++i) AggiungiRettangolo(doc, 1, 20.0 * i, 0, 20.0 * i + 10, 10);
+    auto scrivi = [&](double x, const char* testo) {
+        auto* t = new CTesto;
+        t->testo = testo;
+        t->ingombro.xmin = x - 1;
+        t->ingombro.xmax = x + 1;
+        t->ingombro.ymin = 4;
+        t->ingombro.ymax = 6;
+        LivelloIntarsio(doc, 1)->enti.Add(t);
+    };
+    // The same word in two regions, another word, and a region holding two words.
+    scrivi(5, " noce ");
+    scrivi(25, "NOCE");
+    scrivi(45, "acero");
+    scrivi(64, "noce");
+    scrivi(66, "acero");
+    ASSERT_EQ(doc.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_COLORI_AUTOMATICI, nullptr, 0.001, 0.0015, false,
+                                     false, false, -1),
+              8);
+    std::vector<CString> materiali(4);
+    for (INT_PTR i = 0; i < doc.datiIntarsio.Pezzi.GetSize(); ++i) {
+        CProfilo* p = doc.datiIntarsio.Pezzi[i];
+        materiali[static_cast<size_t>(p->Ingombro.xmin / 20 + 0.5)] = p->TestoAggiuntivo;
+    }
+    EXPECT_EQ(materiali[0], MaterialeColore("NOCE", TabellaColori16[1]));
+    EXPECT_EQ(materiali[1], materiali[0]);
+    EXPECT_EQ(materiali[2], MaterialeColore("ACERO", TabellaColori16[2]));
+    EXPECT_EQ(materiali[3], "errore<RGB(255,0,0)>");
+}
+
+TEST_F(Riconoscimento, PezzoPiccoloChiestoEAggiornamentoFermatoTieneIlVecchio)
+{
+    ProfiloIntarsio().WriteProfileString("Intarsio", "LatoMinimo", "5");
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
+    AggiungiRettangolo(doc, 1, 20, 0, 30, 10);
+    AggiungiRettangolo(doc, 1, 40, 0, 42, 2);
+    const int opzioni = INTARSIO_ORDINA | INTARSIO_LATO_MINIMO;
+    bool aggiorna = false;
+    DialogoRiconoscimento() = [&](CVantrelDoc&, ParametriRiconoscimento& p) {
+        p.opzioni = opzioni;
+        p.aggiorna = aggiorna && p.aggiornaAmmesso;
+        return true;
+    };
+    // Yes: the small piece is dropped and the recognition goes on.
+    messaggi.Rispondi(IDYES);
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, true, false, -1), 5);
+    EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find("troppo piccolo"), -1);
+    messaggi.Svuota();
+    CProfilo* vecchio = doc.datiIntarsio.Pezzi[0];
+    // An update stopped by No keeps the inlay there was, without asking to delete it.
+    aggiorna = true;
+    messaggi.Rispondi(IDNO);
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, true, false, -1), 0);
+    ASSERT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    EXPECT_EQ(doc.datiIntarsio.Pezzi[0], vecchio);
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    messaggi.Svuota();
+    // A new recognition asks first; stopped by No after Yes, it leaves no inlay.
+    aggiorna = false;
+    messaggi.Rispondi(IDYES);
+    messaggi.Rispondi(IDNO);
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, true, false, -1), 0);
+    EXPECT_TRUE(doc.datiIntarsio.Vuoto());
+    ASSERT_EQ(messaggi.Mostrati().size(), 2u);
+    EXPECT_NE(messaggi.Testi()[0].Find("eliminare l'intarsio"), -1);
+    DialogoRiconoscimento() = nullptr;
 }
