@@ -1,8 +1,10 @@
 // Materials of recognised pieces: the names carried over from the texts written in their regions.
+#include <algorithm>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
 #include "entities/CTesto.h"
+#include "geometry/RegoleNumeriche.h"
 #include "inlay/Riconoscimento.h"
 #include "integration/Traduzione.h"
 #include "profiles/CProfilo.h"
@@ -45,6 +47,32 @@ void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi)
                 if (pezzo->TestoAggiuntivo.IsEmpty()) pezzo->TestoAggiuntivo = materiale;
                 else if (pezzo->TestoAggiuntivo != materiale) pezzo->TestoAggiuntivo = errore;
             }
+        }
+    }
+}
+
+void RiportaMateriali(const CListaProfiliIntarsio& vecchi, CArray<CProfilo*, CProfilo*>& nuovi)
+{
+    for (INT_PTR i = 0; i < vecchi.GetSize(); ++i) {
+        const CProfilo* o = vecchi[i];
+        const CQuadrotto& q = o->Ingombro;
+        double soglia = std::min(q.xmax - q.xmin, q.ymax - q.ymin) / 2;
+        CProfilo* scelto = nullptr;
+        for (INT_PTR k = 0; k < nuovi.GetSize(); ++k) {
+            CProfilo* n = nuovi[k];
+            if (!n->NomeProfilo.IsEmpty() || !n->TestoAggiuntivo.IsEmpty()) continue;
+            const CQuadrotto& r = n->Ingombro;
+            const double somma = Distanza3D(n->Baricentro, o->Baricentro) +
+                                 Distanza3D(CPuntoXYZ(r.xmin, r.ymax, 0), CPuntoXYZ(q.xmin, q.ymax, 0)) +
+                                 Distanza3D(CPuntoXYZ(r.xmax, r.ymin, 0), CPuntoXYZ(q.xmax, q.ymin, 0));
+            if (somma < soglia) {
+                scelto = n;
+                soglia = somma;
+            }
+        }
+        if (scelto) {
+            scelto->NomeProfilo = o->NomeProfilo;
+            scelto->TestoAggiuntivo = o->TestoAggiuntivo;
         }
     }
 }

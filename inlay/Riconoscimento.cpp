@@ -695,7 +695,8 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioni, t10, tolleranzaAngolo)) return ferma();
 
-    if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);
+    if (riporta) RiportaMateriali(d.Pezzi, pezzi);
+    else if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);
     const CString nome = NomeDelFile(GetPathName());
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         if (pezzi[i]->NomeProfilo.IsEmpty()) pezzi[i]->NomeProfilo = nome;

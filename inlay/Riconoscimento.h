@@ -36,6 +36,10 @@ CString MaterialeColore(const char* nome, COLORREF colore);
 // hold the middle of the text; a piece holding two different texts gets the error material.
 void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi);
 
+// "Aggiorna": each old piece gives its name and material to the new piece without either whose
+// centre and corners lie nearest to its own (in sum), below half its smaller side.
+void RiportaMateriali(const CListaProfiliIntarsio& vecchi, CArray<CProfilo*, CProfilo*>& nuovi);
+
 // The regular-figure classification of an inlay profile with the tolerance: in tile mode on a copy
 // turned by the tile angle (a tile keeps code 4 and the copy's values, its angle less the tile's).
 void ClassificaFiguraIntarsio(CProfilo& profilo, const CDatiIntarsio& dati, double tolleranza);

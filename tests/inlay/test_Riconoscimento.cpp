@@ -377,3 +377,34 @@ TEST_F(Riconoscimento, PezzoPiccoloChiestoEAggiornamentoFermatoTieneIlVecchio)
     EXPECT_NE(messaggi.Testi()[0].Find("eliminare l'intarsio"), -1);
     DialogoRiconoscimento() = nullptr;
 }
+
+TEST_F(Riconoscimento, AggiornaRiportaIMateriali)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
+    AggiungiRettangolo(doc, 1, 20, 0, 30, 10);
+    bool aggiorna = false;
+    DialogoRiconoscimento() = [&](CVantrelDoc&, ParametriRiconoscimento& p) {
+        p.opzioni = INTARSIO_ORDINA;
+        p.aggiorna = aggiorna && p.aggiornaAmmesso;
+        return true;
+    };
+    ASSERT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, false, false, -1), 4);
+    for (INT_PTR i = 0; i < doc.datiIntarsio.Pezzi.GetSize(); ++i) {
+        CProfilo* p = doc.datiIntarsio.Pezzi[i];
+        p->TestoAggiuntivo = p->Ingombro.xmin < 15 ? "Noce<RGB(1,2,3)>" : "Acero<RGB(4,5,6)>";
+    }
+    // The right square moved by more than half its side loses its material; the left one keeps it.
+    CLivello* l = LivelloIntarsio(doc, 1);
+    for (INT_PTR i = 4; i < 8; ++i) l->enti[i]->Cancella(true);
+    AggiungiRettangolo(doc, 1, 26, 0, 36, 10);
+    aggiorna = true;
+    ASSERT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, false, false, -1), 4);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    for (INT_PTR i = 0; i < doc.datiIntarsio.Pezzi.GetSize(); ++i) {
+        CProfilo* p = doc.datiIntarsio.Pezzi[i];
+        EXPECT_EQ(p->TestoAggiuntivo, p->Ingombro.xmin < 15 ? "Noce<RGB(1,2,3)>" : "") << i;
+    }
+    DialogoRiconoscimento() = nullptr;
+}
