@@ -693,7 +693,13 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         }
     }
 
-    if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioni, t10, tolleranzaAngolo)) return ferma();
+    // Colours are compared only once the joint colours are final.
+    const int opzioniRicerca =
+        (opzioni & INTARSIO_MASCHIO_FEMMINA) ? opzioni & ~INTARSIO_DISTINGUE_COLORE : opzioni;
+    if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioniRicerca, t10, tolleranzaAngolo))
+        return ferma();
+    if (opzioni & INTARSIO_MASCHIO_FEMMINA)
+        IncastriParquet(pezzi, contorni, opzioni, d.LarghezzaListelli, t10, tolleranzaAngolo);
 
     if (riporta) RiportaMateriali(d.Pezzi, pezzi);
     else if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);

@@ -52,3 +52,15 @@ void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPia
 // taken from the pieces of about the same area only.
 bool CercaRipetizioni(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CProfilo*>& contorni, int opzioni,
                       double tolleranza, double tolleranzaAngolo);
+
+class CEnte;
+// The joint mark m (+1 male, -1 female) on a member and, through the members of the closed pieces
+// that overlap it within t, the opposite mark on theirs (a strip's other long side the same mark):
+// false on a conflict, the conflicting member drawn in style 1.
+bool MarcaIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CEnte* ente, int marca, double t);
+// The parquet step after the repetition search: joint marks from the colours already drawn, the
+// pieces ordered, strips and repetitions marked, the rest male, the marks turned into colours
+// (green male, red female) and, with repetitions, the search again comparing them. False on a
+// joint conflict (the piece named by the error word).
+bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CProfilo*>& contorni, int opzioni,
+                     double larghezzaListelli, double t, double tolleranzaAngolo);
