@@ -6,7 +6,9 @@
 #include "inlay/Riconoscimento.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/MakeUpDisegno.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 constexpr int MARCA_LATO_1 = 0x4;
@@ -401,6 +404,8 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     bool riporta = false;
     double modificaMassima = t10;
+    // An Esc pressed before the run does not stop it.
+    if (interattivo) CDialogoAvanzamento::EscPremuto();
     if (interattivo && !DialogoRiconoscimento()) opzioni = OpzioniRiconoscimentoRegistro(SelezioneRiconoscibile(*this));
     if (interattivo && DialogoRiconoscimento()) {
         ParametriRiconoscimento p;
@@ -484,7 +489,12 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
     } while (TogliPonti(g) > 0);
 
     CArray<CProfilo*, CProfilo*> contorni, pezzi;
+    // Interactive runs show their progress and stop on Esc; the window closes with the run.
+    std::unique_ptr<CDialogoAvanzamento> avanzamento;
+    if (interattivo) avanzamento = std::make_unique<CDialogoAvanzamento>();
+    auto esc = [&] { return avanzamento && CDialogoAvanzamento::EscPremuto(); };
     auto ferma = [&] {
+        if (avanzamento) avanzamento->Chiudi();
         EliminaArrayProfili(contorni);
         EliminaArrayProfili(pezzi);
         chiudiPasso();
@@ -526,8 +536,17 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
     std::unordered_map<int, CProfilo*> contornoDi;
     std::vector<std::pair<CProfilo*, int>> pezziComponente;
     int numeroFaccia = 0;
+    if (avanzamento) avanzamento->ApriConId(static_cast<int>(std::min<size_t>(faccia.size(), INT_MAX)), 62817);
     for (size_t h0 = 0; h0 < faccia.size(); ++h0) {
         if (g.lati[h0 / 2].tolto || faccia[h0] >= 0) continue;
+        if (avanzamento) avanzamento->Avanza(static_cast<int>(std::min<size_t>(h0, INT_MAX)));
+        if (esc()) {
+            for (auto& coppia : pezziComponente) {
+                coppia.first->EliminaEnti();
+                delete coppia.first;
+            }
+            return ferma();
+        }
         std::vector<int> giro;
         int h = static_cast<int>(h0);
         while (faccia[static_cast<size_t>(h)] < 0) {
@@ -669,8 +688,11 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
                          [](const CProfilo* a, const CProfilo* b) { return std::fabs(a->Area) < std::fabs(b->Area); });
         // Pieces by their contour, so that each island looks only at the pieces of larger groups.
         std::unordered_map<const CProfilo*, std::vector<CProfilo*>> pezziDi;
+        if (avanzamento) avanzamento->ApriConId(static_cast<int>(contorni.GetSize()), 62818);
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) pezziDi[pezzi[i]->Contenitore].push_back(pezzi[i]);
         for (INT_PTR i = 0; i < contorni.GetSize(); ++i) {
+            if (avanzamento) avanzamento->Avanza(static_cast<int>(i + 1));
+            if (esc()) return ferma();
             CProfilo* c = contorni[i];
             if (!c->Chiuso || c->GetSize() == 0) continue;
             const CPuntoXYZ sonda = SondaContorno(*c);
@@ -696,7 +718,7 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
     // Colours are compared only once the joint colours are final.
     const int opzioniRicerca =
         (opzioni & INTARSIO_MASCHIO_FEMMINA) ? opzioni & ~INTARSIO_DISTINGUE_COLORE : opzioni;
-    if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioniRicerca, t10, tolleranzaAngolo))
+    if ((opzioni & INTARSIO_RIPETIZIONI) && !CercaRipetizioni(pezzi, contorni, opzioniRicerca, t10, tolleranzaAngolo, avanzamento.get()))
         return ferma();
     if (opzioni & INTARSIO_MASCHIO_FEMMINA)
         IncastriParquet(pezzi, contorni, opzioni, d.LarghezzaListelli, t10, tolleranzaAngolo);
@@ -729,6 +751,7 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         NumeraPezzi(d, false, true);
         SetModifiedFlag(TRUE);
     }
+    if (avanzamento) avanzamento->Chiudi();
     chiudiPasso();
     return trovati;
 }

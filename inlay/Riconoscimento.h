@@ -10,6 +10,7 @@
 
 class CProfilo;
 class CVantrelDoc;
+class CDialogoAvanzamento;
 
 // What the options dialog of an interactive recognition hands back.
 struct ParametriRiconoscimento
@@ -49,9 +50,10 @@ void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPia
 // The repetition search over the pieces with the options' comparison bits: each piece equal to an
 // earlier model gets it as Modello with the angle; false when stopped (ESC).
 // With 0x80 the islands (contours whose container is the piece) must be equal too. Candidates are
-// taken from the pieces of about the same area only.
+// taken from the pieces of about the same area only. With a progress window: 62819 and its progress
+// over the pairs, Esc polled once per piece.
 bool CercaRipetizioni(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CProfilo*>& contorni, int opzioni,
-                      double tolleranza, double tolleranzaAngolo);
+                      double tolleranza, double tolleranzaAngolo, CDialogoAvanzamento* avanzamento = nullptr);
 
 class CEnte;
 // The joint mark m (+1 male, -1 female) on a member and, through the members of the closed pieces

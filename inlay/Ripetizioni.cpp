@@ -6,6 +6,7 @@
 
 #include "inlay/Riconoscimento.h"
 #include "profiles/CProfilo.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 bool StessaFormaIntarsio(CProfilo& x, CProfilo& y, int opzioni, double t, double a, double* angolo)
@@ -29,9 +30,14 @@ bool IsoleUguali(std::vector<CProfilo*>& ix, std::vector<CProfilo*> iy, int opzi
 } // namespace
 
 bool CercaRipetizioni(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CProfilo*>& contorni, int opzioni,
-                      double tolleranza, double tolleranzaAngolo)
+                      double tolleranza, double tolleranzaAngolo, CDialogoAvanzamento* avanzamento)
 {
     const INT_PTR n = pezzi.GetSize();
+    // The pairs, n (n - 1) / 2, scaled to the bar's int range.
+    const double coppie = static_cast<double>(n) * static_cast<double>(n > 0 ? n - 1 : 0) / 2;
+    const double scala = coppie > 1e9 ? 1e9 / coppie : 1;
+    double fatte = 0;
+    if (avanzamento) avanzamento->ApriConId(static_cast<int>(coppie * scala), 62819);
     std::unordered_map<const CProfilo*, std::vector<CProfilo*>> isole;
     if (opzioni & INTARSIO_ORDINA)
         for (INT_PTR i = 0; i < contorni.GetSize(); ++i)
@@ -45,6 +51,11 @@ bool CercaRipetizioni(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPr
     for (size_t k = 0; k < perArea.size(); ++k) posto[static_cast<size_t>(perArea[k])] = k;
     std::vector<CProfilo*> vuote;
     for (INT_PTR xi = 0; xi + 1 < n; ++xi) {
+        if (avanzamento) {
+            fatte += static_cast<double>(n - 1 - xi);
+            avanzamento->Avanza(static_cast<int>(fatte * scala));
+            if (CDialogoAvanzamento::EscPremuto()) return false;
+        }
         CProfilo* x = pezzi[xi];
         if (x->Modello) continue;
         const double ax = area(xi);

@@ -12,6 +12,8 @@
 #include "document/CDatiSuole.h"
 #include "document/EntiComposti.h"
 #include "voronoi/VoronoiDisegno.h"
+#include "platform/core/Hooks.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 class Riconoscimento : public AmbienteIntarsio
@@ -407,4 +409,59 @@ TEST_F(Riconoscimento, AggiornaRiportaIMateriali)
         EXPECT_EQ(p->TestoAggiuntivo, p->Ingombro.xmin < 15 ? "Noce<RGB(1,2,3)>" : "") << i;
     }
     DialogoRiconoscimento() = nullptr;
+}
+
+// Esc: one pressed before the run does not stop it; one pressed once it runs stops it, a new
+// recognition leaving no inlay and an update keeping the old one; the repetition search alone
+// stops on it and otherwise fills its progress.
+TEST_F(Riconoscimento, EscFermaIlRiconoscimento)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
+    AggiungiRettangolo(doc, 1, 20, 0, 30, 10);
+    bool premi = false, aggiorna = false;
+    DialogoRiconoscimento() = [&](CVantrelDoc&, ParametriRiconoscimento& p) {
+        p.opzioni = INTARSIO_ORDINA | INTARSIO_RIPETIZIONI;
+        p.aggiorna = aggiorna && p.aggiornaAmmesso;
+        if (premi) {
+            ImpostaStatoTasto(VK_ESCAPE, true);
+            ImpostaStatoTasto(VK_ESCAPE, false);
+        }
+        return true;
+    };
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, false, false, -1), 4);
+    ASSERT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    CProfilo* vecchio = doc.datiIntarsio.Pezzi[0];
+
+    premi = aggiorna = true;
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, false, false, -1), 0);
+    ASSERT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    EXPECT_EQ(doc.datiIntarsio.Pezzi[0], vecchio);
+
+    aggiorna = false;
+    messaggi.Rispondi(IDYES);
+    EXPECT_EQ(doc.TrovaProfiliChiusi(0, nullptr, 0.001, 0.0015, true, false, false, -1), 0);
+    EXPECT_TRUE(doc.datiIntarsio.Vuoto());
+    DialogoRiconoscimento() = nullptr;
+    AzzeraStatoTasti();
+
+    CArray<CProfilo*, CProfilo*> pezzi, contorni;
+    for (int i = 0; i < 3; ++i) pezzi.Add(ProfiloRettangolo(i * 20, 0, i * 20 + 10, 10));
+    CDialogoAvanzamento avanzamento;
+    ASSERT_TRUE(CercaRipetizioni(pezzi, contorni, INTARSIO_RIPETIZIONI, 0.01, 0.0015, &avanzamento));
+    EXPECT_EQ(avanzamento.Range(), 3);
+    EXPECT_EQ(avanzamento.Posizione(), 3);
+    EXPECT_EQ(pezzi[0]->NumeroCopie, 2);
+    for (int i = 0; i < 3; ++i) pezzi[i]->Modello = nullptr, pezzi[i]->NumeroCopie = 0;
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    EXPECT_FALSE(CercaRipetizioni(pezzi, contorni, INTARSIO_RIPETIZIONI, 0.01, 0.0015, &avanzamento));
+    AzzeraStatoTasti();
+    avanzamento.Chiudi();
+    CListaProfiliIntarsio lista;
+    for (int i = 0; i < 3; ++i) lista.Add(pezzi[i]);
+    EliminaProfiliIntarsio(lista);
 }
