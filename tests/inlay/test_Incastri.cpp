@@ -1,4 +1,5 @@
 // Parquet joints: marks spread through shared edges without recursion, strips and conflicts.
+#include <cmath>
 #include <memory>
 
 #include "AmbienteIntarsio.h"
@@ -102,5 +103,50 @@ TEST_F(IncastriIntarsio, ListelliAffiancati)
                     pezzi[j]->Ingombro.ymin < pezzi[i]->Ingombro.ymax + 0.5) {
                     EXPECT_NE(pezzi[i]->GetAt(LATO_ALTO)->Colore(), pezzi[j]->GetAt(LATO_BASSO)->Colore());
                 }
+    }
+}
+
+namespace {
+// The member of the piece lying along x = x (a vertical side).
+CEnte* LatoVerticale(CArray<CProfilo*, CProfilo*>& pezzi, double x)
+{
+    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
+        for (INT_PTR k = 0; k < pezzi[i]->GetSize(); ++k) {
+            const ElementoGeometrico& g = pezzi[i]->GetAt(k)->geometria;
+            if (std::fabs(g.x1 - x) < 1e-9 && std::fabs(g.x2 - x) < 1e-9) return pezzi[i]->GetAt(k);
+        }
+    return nullptr;
+}
+} // namespace
+
+// A repetition hands its marks on to its model at the offset where the sides match: the sides'
+// lengths are compared within the tolerance, so a copy 0.0005 larger still matches with T = 0.001
+// (the free sides take the opposite of the matched marks, red) and not with T = 0.0001 (male, green).
+TEST_F(IncastriIntarsio, RipetizioniConfrontanoLeLunghezzeEntroLaTolleranza)
+{
+    struct Caso { double t; COLORREF atteso; };
+    for (const Caso& caso : {Caso{0.001, 0x0000FF}, Caso{0.0001, 0x00FF00}}) {
+        SCOPED_TRACE(caso.t);
+        Libera();
+        CProfilo* modello = ProfiloRettangolo(0, 0, 10, 10);
+        CProfilo* copia = ProfiloRettangolo(20, 0, 30.0005, 10.0005);
+        // Bottom, right, top, left: the model's right side and the copy's left side are free.
+        const COLORREF coloriModello[4] = {0x00FF00, 0x000000, 0x00FF00, 0x0000FF};
+        const COLORREF coloriCopia[4] = {0x00FF00, 0x00FF00, 0x0000FF, 0x000000};
+        for (int k = 0; k < 4; ++k) {
+            modello->GetAt(k)->ImpostaColore(coloriModello[k]);
+            copia->GetAt(k)->ImpostaColore(coloriCopia[k]);
+        }
+        modello->Chiuso = copia->Chiuso = true;
+        copia->Modello = modello;
+        modello->NumeroCopie = 1;
+        pezzi.Add(modello);
+        pezzi.Add(copia);
+        CArray<CProfilo*, CProfilo*> contorni;
+        EXPECT_TRUE(IncastriParquet(pezzi, contorni, INTARSIO_MASCHIO_FEMMINA, 0, caso.t, 0.0015));
+        ASSERT_NE(LatoVerticale(pezzi, 10), nullptr);
+        ASSERT_NE(LatoVerticale(pezzi, 20), nullptr);
+        EXPECT_EQ(LatoVerticale(pezzi, 10)->Colore(), caso.atteso);
+        EXPECT_EQ(LatoVerticale(pezzi, 20)->Colore(), caso.atteso);
     }
 }
