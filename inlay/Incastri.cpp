@@ -286,6 +286,35 @@ bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPro
                 errore = true;
             }
     }
+    // 8. Every piece is a strip: its marked sides along the long edges drawn in style 2; a piece
+    // wider than the strips is named by the error word.
+    if (larghezzaListelli > SCARTO_LISTELLO && !errore)
+        for (INT_PTR i = 0; i < n; ++i) {
+            CProfilo* p = pezzi[i];
+            if (!p->Chiuso || p->GetSize() == 0) continue;
+            CProfilo* copia = p->AllineaLatoLungo(nullptr);
+            if (!copia) continue;
+            double basso = 1e300, alto = -1e300;
+            for (INT_PTR k = 0; k < copia->GetSize(); ++k) {
+                basso = std::min(basso, copia->GetAt(k)->geometria.ymin);
+                alto = std::max(alto, copia->GetAt(k)->geometria.ymax);
+            }
+            const double altezza = alto - basso;
+            if (altezza <= larghezzaListelli + t) {
+                const bool pieno = std::fabs(altezza - larghezzaListelli) <= t;
+                for (INT_PTR k = 0; k < copia->GetSize() && k < p->GetSize(); ++k) {
+                    const ElementoGeometrico& g = copia->GetAt(k)->geometria;
+                    if (!p->GetAt(k)->marca || g.tipo != ENTE_SEGMENTO) continue;
+                    const bool sotto = std::fabs(g.y1 - basso) <= t && std::fabs(g.y2 - basso) <= t;
+                    const bool sopra = std::fabs(g.y1 - alto) <= t && std::fabs(g.y2 - alto) <= t;
+                    if (sotto || (pieno && sopra)) p->GetAt(k)->ImpostaStile(2);
+                }
+            } else {
+                p->NomeProfilo = TraduciTesto("ERRORE");
+            }
+            copia->EliminaEnti();
+            delete copia;
+        }
     // 9. The marks become colours.
     for (INT_PTR i = 0; i < n; ++i) {
         CProfilo* p = pezzi[i];

@@ -94,6 +94,10 @@ TEST_F(IncastriIntarsio, ListelliAffiancati)
             EXPECT_TRUE(basso == 0x00FF00 || basso == 0x0000FF);
             EXPECT_TRUE(alto == 0x00FF00 || alto == 0x0000FF);
             EXPECT_EQ(p->GetAt(LATO_DESTRO)->Colore(), 0x00FF00u);
+            // The long sides are the strip's edges, drawn in style 2.
+            EXPECT_EQ(p->GetAt(LATO_BASSO)->Stile(), 2);
+            EXPECT_EQ(p->GetAt(LATO_ALTO)->Stile(), 2);
+            EXPECT_EQ(p->GetAt(LATO_DESTRO)->Stile(), 0);
             for (INT_PTR k = 0; k < p->GetSize(); ++k) EXPECT_EQ(p->GetAt(k)->marca, 0);
         }
         // Shared edges: the top of one strip against the bottom of the next, by height.
@@ -148,5 +152,21 @@ TEST_F(IncastriIntarsio, RipetizioniConfrontanoLeLunghezzeEntroLaTolleranza)
         ASSERT_NE(LatoVerticale(pezzi, 20), nullptr);
         EXPECT_EQ(LatoVerticale(pezzi, 10)->Colore(), caso.atteso);
         EXPECT_EQ(LatoVerticale(pezzi, 20)->Colore(), caso.atteso);
+    }
+}
+
+// A piece wider than the strips is named by the error word; one of the strip width is not.
+TEST_F(IncastriIntarsio, ListelloTroppoLargo)
+{
+    struct Caso { double altezza; bool errore; };
+    for (const Caso& caso : {Caso{1.0, false}, Caso{1.0005, false}, Caso{2.0, true}}) {
+        SCOPED_TRACE(caso.altezza);
+        Libera();
+        CProfilo* p = ProfiloRettangolo(0, 0, 10, caso.altezza);
+        p->Chiuso = true;
+        pezzi.Add(p);
+        CArray<CProfilo*, CProfilo*> contorni;
+        IncastriParquet(pezzi, contorni, INTARSIO_MASCHIO_FEMMINA, 1.0, 0.001, 0.0015);
+        EXPECT_EQ(!pezzi[0]->NomeProfilo.IsEmpty(), caso.errore);
     }
 }

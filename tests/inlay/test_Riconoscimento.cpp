@@ -465,3 +465,34 @@ TEST_F(Riconoscimento, EscFermaIlRiconoscimento)
     for (int i = 0; i < 3; ++i) lista.Add(pezzi[i]);
     EliminaProfiliIntarsio(lista);
 }
+
+// With male/female joints, two strips recognised side by side get opposite colours on their
+// shared edge and on each strip's two long sides.
+TEST_F(Riconoscimento, ParquetDaDueListelli)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 1, 0, 0, 10, 1);
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(10, 1, 0), CPuntoXYZ(10, 2, 0)), 1, false);
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(10, 2, 0), CPuntoXYZ(0, 2, 0)), 1, false);
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(0, 2, 0), CPuntoXYZ(0, 1, 0)), 1, false);
+    doc.datiIntarsio.LarghezzaListelli = 1;
+    ASSERT_EQ(doc.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_MASCHIO_FEMMINA, nullptr, 0.001, 0.0015, false, false,
+                                     false, -1),
+              3);
+    ASSERT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    // The colour of each piece's horizontal sides at the heights 0, 1 and 2.
+    std::vector<std::vector<COLORREF>> colori(3);
+    for (INT_PTR i = 0; i < 2; ++i) {
+        CProfilo* p = doc.datiIntarsio.Pezzi[i];
+        EXPECT_TRUE(p->NomeProfilo.Find("ERRORE") < 0);
+        for (INT_PTR k = 0; k < p->GetSize(); ++k) {
+            const ElementoGeometrico& g = p->GetAt(k)->geometria;
+            if (std::fabs(g.y1 - g.y2) < 1e-9) colori[static_cast<size_t>(std::lround(g.y1))].push_back(p->GetAt(k)->Colore());
+        }
+    }
+    ASSERT_EQ(colori[1].size(), 2u);
+    EXPECT_NE(colori[1][0], colori[1][1]);
+    for (const auto& riga : colori)
+        for (COLORREF c : riga) EXPECT_TRUE(c == 0x00FF00 || c == 0x0000FF) << c;
+}
