@@ -38,6 +38,7 @@
 #include "platform/ui/Stampanti.h"
 #include "text/entity/RecordTesto.h"
 #include "wire/DatiFilo.h"
+#include "inlay/Registra.h"
 #include "wire/Registra.h"
 
 long& ModoFullEdit = CVantrelDoc::modoFullEdit;
@@ -337,6 +338,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraTaglio();
     RegistraOperazioniProfili();
     RegistraFilo();
+    RegistraIntarsio();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

@@ -266,6 +266,7 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
         return abilita(m.Comando >= 32970 && m.Comando <= 32972, m.TipoSpline == i - 32984);
     }
     if (id == 33201 || id == 32933 || id == 33631) return abilita(c.vista);
+    if (id == 33632 || id == 33633) return abilita(c.vista && c.intarsio);
 
     if ((id >= 33072 && id <= 33081) || id == 33110) return c.stileQuota ? abilita(c.vista, attivo) : abilita(false);
     if ((id >= 33512 && id <= 33514) || id == 33532)

@@ -69,6 +69,7 @@ struct ContestoStato
     bool percorso = false;
     int numeroLivello = 0;
     long modoFullEdit = 0;
+    bool intarsio = false; // the active drawing holds an inlay (CVantrelDoc::HaIntarsio)
 };
 struct StatoVoce
 {

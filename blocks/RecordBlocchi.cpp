@@ -757,7 +757,7 @@ CString TestoDi(CEnte* e)
 }
 } // namespace
 
-bool CBlocco::RicostruisciPezzo(double distanzaOffset, const char* nuovoNome, const char* nuovoNomeTipo, bool,
+bool CBlocco::RicostruisciPezzo(double distanzaOffset, const char* nuovoNome, const char* nuovoNomeTipo, bool cercaChiusi,
                                 bool makeUp, double tolleranzaMakeUp, double offsetMinimo, bool avvisa,
                                 int opzioneOffset)
 {
@@ -773,10 +773,30 @@ bool CBlocco::RicostruisciPezzo(double distanzaOffset, const char* nuovoNome, co
 
     CArrayProfili profili;
     const double tolleranza = TOLLERANZA_BLOCCO;
-    temporaneo.OrdinaProfili(profili, false, livello, &tolleranza, false);
+    // The finder's profiles hold clones of their own, the chains the drawing's entities.
+    const bool membriPropri = cercaChiusi && CVantrelDoc::trovaProfiliChiusi;
+    if (membriPropri) {
+        // The regions' outlines (the contours, depth 0, islands included); the pieces repeat them.
+        CArrayProfili trovati;
+        CVantrelDoc::trovaProfiliChiusi(&temporaneo, 0x540, trovati, tolleranza, 0);
+        for (INT_PTR i = 0; i < trovati.GetSize(); ++i) {
+            if (trovati[i]->Profondita == 0) {
+                trovati[i]->Contenitore = nullptr;
+                profili.Add(trovati[i]);
+                continue;
+            }
+            trovati[i]->EliminaEnti();
+            delete trovati[i];
+        }
+    } else {
+        temporaneo.OrdinaProfili(profili, false, livello, &tolleranza, false);
+    }
     AnnidaProfili(profili);
-    auto liberaProfili = [&profili] {
-        for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
+    auto liberaProfili = [&profili, membriPropri] {
+        for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+            if (membriPropri) profili[i]->EliminaEnti();
+            delete profili[i];
+        }
         profili.RemoveAll();
     };
     if (profili.GetSize() == 0) {

@@ -455,7 +455,7 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CVantrelDoc::trovaProfiliChiusi(documento, chiusi, 0.001, 0.0015);
+    CVantrelDoc::trovaProfiliChiusi(documento, 0, chiusi, 0.001, 0.0015);
     struct EliminaChiusi
     {
         CArrayProfili& p;

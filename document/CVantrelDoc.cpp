@@ -21,7 +21,7 @@ END_MESSAGE_MAP()
 
 std::function<bool()> CVantrelDoc::inputInAttesa;
 std::function<void(CVantrelDoc*)> CVantrelDoc::staccaComandi;
-std::function<int(CVantrelDoc*, CArray<CProfilo*, CProfilo*>&, double, double)> CVantrelDoc::trovaProfiliChiusi;
+std::function<int(CVantrelDoc*, int, CArray<CProfilo*, CProfilo*>&, double, double)> CVantrelDoc::trovaProfiliChiusi;
 
 CVantrelDoc::CVantrelDoc()
 {
@@ -76,7 +76,13 @@ void CVantrelDoc::DeleteContents()
     for (CEnte* e : tenuti) delete e;
     livelloCorrente = nullptr;
     livelloAssi = livelloVerifiche = livelloFilo = livelloAttacchi = livelloBlocchi = nullptr;
-    datiIntarsio = CDatiIntarsio();
+    // The pieces are profiles, freed by the inlay's owner.
+    if (EntiComposti().azzeraIntarsio) {
+        EntiComposti().azzeraIntarsio(this);
+    } else {
+        datiIntarsio.ScalaX = datiIntarsio.ScalaY = 1.0;
+        datiIntarsio.AngoloPiastrella = 0;
+    }
     incisioneEseguita = false;
     ingombri.RemoveAll();
     contaSelezionati = 0;
@@ -451,4 +457,14 @@ bool CVantrelDoc::Ripristina()
     AggiornaSelezione(false);
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
+}
+
+void CVantrelDoc::AzzeraFlagEnti(int maschera)
+{
+    for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
+        CLivello* livello = livelli[l];
+        if (!livello || livello->Sospeso()) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i)
+            if (CEnte* e = livello->enti[i]) e->geometria.flag &= ~maschera;
+    }
 }

@@ -232,6 +232,20 @@ public:
     CQuadrotto ingombroSelezione;
     CDatiSuole datiSuole;
     CDatiIntarsio datiIntarsio;
+    // Set by whoever wants the inlay workbench opened on this document once a view has drawn it.
+    bool richiestaIntarsio = false;
+    // The inlay (defined with the inlay): the block cleared; the workbench opened on it; the
+    // "[INTARSIO]" section written (false, nothing written, without pieces) and read (false stops
+    // the reading of the trailing sections).
+    void AzzeraIntarsio();
+    void ApriIntarsio();
+    bool ScriviIntarsio(CScrittoreTesto* file);
+    bool LeggiIntarsio(CLettoreTesto* file, int& contatore);
+    bool HaIntarsio() const { return !datiIntarsio.Vuoto(); }
+    // The closed regions of the drawing as inlay pieces and contours (see inlay/Riconoscimento.h);
+    // contours plus pieces found, 0 when none, cancelled or stopped.
+    int TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* risultati, double tolleranza,
+                           double tolleranzaAngolo, bool chiedi, bool controllaBianchi, bool silenzioso, int livello);
     // The engraving settings, and whether they belong to the drawing (written with it): set when
     // the wizard was finished or the drawing held the section, cleared only by a reload.
     CParametriIncisione parametriIncisione;
@@ -481,6 +495,8 @@ public:
                       const double* tolleranza, bool ordina);
     // Sets the taken-mark of every entity of every layer.
     void MarcaEnti(int valore);
+    // The flag bits of the mask cleared on every entity of the layers that are not suspended.
+    void AzzeraFlagEnti(int maschera);
     // Kept after a chaining: the offset and slab code read and write the tolerance, the closed
     // profile search tells an ESC from a failure by the flag.
     static double TolleranzaCatena;
@@ -798,10 +814,12 @@ public:
     // The part of an infinite line inside the active view as a new segment, or none (no active
     // view, line outside it); set by the layer that owns the views.
     static std::function<CEnte*(CVantrelDoc*, CEnte*)> segmentoDaRetta;
-    // The closed profiles of the drawing joined within the tolerance, of at least the minimum
-    // side, appended to the list (the caller deletes them and their members); how many. Set by
-    // the layer that owns the closed-profile search; unset: the callers find none.
-    static std::function<int(CVantrelDoc*, CArray<CProfilo*, CProfilo*>&, double tolleranza, double latoMinimo)>
+    // The closed-profile search for callers below the inlay: the regions of the drawing found
+    // with the options (TrovaProfiliChiusi's bits), the tolerance and the angle tolerance,
+    // contours then pieces appended to the list (the caller deletes them and their members); how
+    // many. Set by the inlay; unset: the callers find none.
+    static std::function<int(CVantrelDoc*, int opzioni, CArray<CProfilo*, CProfilo*>&, double tolleranza,
+                             double tolleranzaAngolo)>
         trovaProfiliChiusi;
 
 public:
@@ -810,8 +828,8 @@ public:
     // current layer; none when nothing could be hatched.
     class CCampitura* CreaCampitura(CArray<CProfilo*, CProfilo*>* profili, double tolleranza, double distanza,
                                     bool chiudiSuIngombro);
-    // Hatch none: every selected hatch of the editable layers.
-    int EsplodiCampiture(class CCampitura* campitura, bool ridisegna);
+    // Hatch none: every selected hatch of the editable layers, or with tutte every one of them.
+    int EsplodiCampiture(class CCampitura* campitura, bool ridisegna, bool tutte = false);
     bool EsplodiCampitura(CEnte* ente);
     int ParallelaCampiture(CEnte* riferimento, class CCampitura* campitura);
     int OrigineCampiture(CPuntoXYZ punto, class CCampitura* campitura);

@@ -102,7 +102,7 @@ void LeggiSuole(CDatiSuole& s)
     for (int i = 0; i < 2; ++i) LeggiMacchina(i, s.macchine[i]);
 }
 
-void LeggiIntarsio(CDatiIntarsio& d)
+void LeggiFresatureIntarsio(CDatiIntarsio& d)
 {
     const char* z = "Intarsio";
     auto reale = [z](const char* chiave) { return LeggiRealeTesto(z, chiave, ""); };
@@ -187,9 +187,9 @@ void CVantrelDoc::LeggiImpostazioni()
     scritturaProtetta = false;
     valore1108 = 0;
     datiSuole = CDatiSuole();
-    datiIntarsio = CDatiIntarsio();
+    datiIntarsio.ValoriIniziali();
     LeggiSuole(datiSuole);
-    LeggiIntarsio(datiIntarsio);
+    LeggiFresatureIntarsio(datiIntarsio);
     incisioneEseguita = false;
     parametriIncisione = CParametriIncisione();
     LeggiParametriIncisione(parametriIncisione);

@@ -75,6 +75,10 @@ struct ServiziEntiComposti
     // The border strip of the hide block between the two points, which move onto the outline, at
     // the distance inside the outline; a new block not yet in a document, or none.
     std::function<CEnte*(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b, double distanza)> creaBordoPelle;
+
+    // The inlay: its block cleared (pieces and contours freed), for the reset and the destructor.
+    // Empty: only the block's values are reset (no inlay can have made pieces).
+    std::function<void(CVantrelDoc*)> azzeraIntarsio;
 };
 
 ServiziEntiComposti& EntiComposti();

@@ -44,6 +44,13 @@ CString DopoUltimoACapo(const CString& t)
     return p > 0 ? t.Mid(p + 1) : t;
 }
 
+CString NomeDaChiave(const char* chiave)
+{
+    if (!chiave) return CString();
+    const char* fine = std::strchr(chiave, '<');
+    return fine ? CString(chiave, static_cast<int>(fine - chiave)) : CString(chiave);
+}
+
 CString PrimaDelACapo(const CString& t)
 {
     const int p = t.Find('\n');

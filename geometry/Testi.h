@@ -12,6 +12,8 @@ CString& SostituisciCarattere(CString& testo, char c, char d);
 CString& MaiuscoleIniziali(CString& testo);
 CString DopoUltimoACapo(const CString& testo);
 CString PrimaDelACapo(const CString& testo);
+// The name part of a material key ("Name<RGB(r,g,b)>", "Name<texture>"): the text before the first "<".
+CString NomeDaChiave(const char* chiave);
 
 // Takes the next field into token; answers where the next call starts, or nullptr after the last delimiter.
 // With no delimiter left the token is unchanged and the input itself is answered.

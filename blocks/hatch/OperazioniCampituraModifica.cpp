@@ -16,7 +16,7 @@ constexpr double GRADI_PER_RADIANTE_MODIFICA = 57.29577951308232;
 
 // The hatch given, or every selected hatch of the editable layers. Collected before any change:
 // the changes add entities to the layers being walked.
-std::vector<CCampitura*> CampitureDaTrattare(CVantrelDoc& doc, CCampitura* campitura)
+std::vector<CCampitura*> CampitureDaTrattare(CVantrelDoc& doc, CCampitura* campitura, bool tutte = false)
 {
     std::vector<CCampitura*> lista;
     if (campitura) {
@@ -28,7 +28,7 @@ std::vector<CCampitura*> CampitureDaTrattare(CVantrelDoc& doc, CCampitura* campi
         if (!l || !l->Modificabile(doc.livelloCorrente)) continue;
         for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
             CEnte* e = l->enti[j];
-            if (e && e->Tipo() == ENTE_CAMPITURA && e->Evidenziato())
+            if (e && e->Tipo() == ENTE_CAMPITURA && !e->Cancellato() && (tutte || e->Evidenziato()))
                 if (auto* h = dynamic_cast<CCampitura*>(e)) lista.push_back(h);
         }
     }
@@ -100,11 +100,11 @@ bool CVantrelDoc::EsplodiCampitura(CEnte* ente)
     return true;
 }
 
-int CVantrelDoc::EsplodiCampiture(CCampitura* campitura, bool ridisegna)
+int CVantrelDoc::EsplodiCampiture(CCampitura* campitura, bool ridisegna, bool tutte)
 {
     CQuadrotto unione;
     int conta = 0;
-    for (CCampitura* h : CampitureDaTrattare(*this, campitura)) {
+    for (CCampitura* h : CampitureDaTrattare(*this, campitura, tutte)) {
         const CQuadrotto q = h->ingombro;
         if (EsplodiCampitura(h)) {
             unione.Unisci(q);

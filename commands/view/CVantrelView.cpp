@@ -585,6 +585,11 @@ void CVantrelView::OnDraw(CDC* pDC)
         SetScrollRange(SB_VERT, 0, 2000, FALSE);
         SetScrollPos(SB_VERT, static_cast<int>(1000 + 1000 * doc->FrazioneY(centro.y)));
     }
+    // Once, after the drawing is on screen: the request is cleared before the workbench runs.
+    if (!stampa && doc->richiestaIntarsio && ServiziDellaVista().apriIntarsio) {
+        doc->richiestaIntarsio = false;
+        ServiziDellaVista().apriIntarsio(*doc);
+    }
 }
 
 void CVantrelView::MostraScrollBar(bool mostra)

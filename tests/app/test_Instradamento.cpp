@@ -291,3 +291,19 @@ TEST(Instradamento, ComandiFilo)
     vuoto.motore = &m;
     EXPECT_FALSE(StatoComandoFilo(vuoto, 33186).abilitato);
 }
+
+TEST(Router, ComandiDellIntarsioSoloConUnIntarsio)
+{
+    CGestoreComandi m;
+    ContestoStato c;
+    c.motore = &m;
+    c.vista = c.disegno = true;
+    EXPECT_TRUE(StatoComando(c, 33631).abilitato);
+    EXPECT_FALSE(StatoComando(c, 33632).abilitato);
+    EXPECT_FALSE(StatoComando(c, 33633).abilitato);
+    c.intarsio = true;
+    EXPECT_TRUE(StatoComando(c, 33632).abilitato);
+    EXPECT_TRUE(StatoComando(c, 33633).abilitato);
+    c.vista = false;
+    EXPECT_FALSE(StatoComando(c, 33632).abilitato);
+}

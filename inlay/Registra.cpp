@@ -1,0 +1,26 @@
+#include "inlay/Registra.h"
+
+#include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
+#include "document/format/RegistroFormato.h"
+#include "inlay/Intarsio.h"
+#include "voronoi/VoronoiDisegno.h"
+
+void RegistraIntarsio()
+{
+    RegistraSezione(SezioneFile::Intarsio, LeggiSezioneIntarsioFile, ScriviSezioneIntarsioFile);
+    EntiComposti().azzeraIntarsio = [](CVantrelDoc* doc) {
+        if (doc) doc->AzzeraIntarsio();
+    };
+    // One closed-profile search for every caller below: the results go to the caller's list.
+    CVantrelDoc::trovaProfiliChiusi = [](CVantrelDoc* doc, int opzioni, CArrayProfili& uscita, double tolleranza,
+                                         double tolleranzaAngolo) {
+        return doc ? doc->TrovaProfiliChiusi(opzioni, &uscita, tolleranza, tolleranzaAngolo, false, false, true, -1) : 0;
+    };
+    Agganci().trovaProfiliChiusi = [](CVantrelDoc& doc, int opzioni, double tolleranza, double tolleranzaAngolo,
+                                      bool chiedi, bool bianchi, bool silenzioso, int livello, CArrayProfili& uscita) {
+        return doc.TrovaProfiliChiusi(opzioni, &uscita, tolleranza, tolleranzaAngolo, chiedi, bianchi, silenzioso,
+                                      livello);
+    };
+    RegistraComandiIntarsio();
+}
