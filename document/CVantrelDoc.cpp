@@ -81,6 +81,17 @@ void CVantrelDoc::DeleteContents()
     ingombri.RemoveAll();
     contaSelezionati = 0;
     ingombroSelezione.Azzera();
+    AzzeraSfondo(true);
+}
+
+void CVantrelDoc::AzzeraSfondo(bool azzera)
+{
+    if (!azzera) return;
+    sfondo.Immagine.Posizionamento.Azzera();
+    sfondo.DaDispositivo = false;
+    sfondo.Presente = false;
+    sfondo.Immagine.Destroy();
+    sfondo.ImmagineDiritta.Destroy();
 }
 
 void CVantrelDoc::Serialize(CArchive& ar)

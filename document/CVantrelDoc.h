@@ -91,6 +91,14 @@ public:
     // Lifecycle.
     BOOL OnNewDocument() override;
     void DeleteContents() override;
+    // With true the background loses its pictures, its placement and its device binding; the
+    // other settings stay. False does nothing.
+    void AzzeraSfondo(bool azzera);
+    // Loads the background picture named by its path after a drawing was read (the drawing's path,
+    // empty: the document's), looking in the drawing's folder when the path is gone.
+    void CaricaSfondo(const char* percorsoDisegno);
+    // The colour of the background picture under a drawing point (red in the low byte).
+    COLORREF ColoreSfondoInPunto(const CPuntoXYZ& punto);
     // The class library's archive form: extents, then the layers that are not suspended. Loading
     // appends the layers read.
     void Serialize(CArchive& ar) override;
@@ -435,8 +443,9 @@ public:
         // ".WMF", ".KVR") and the hide elaboration ("@SABERLINE").
         std::function<BOOL(CVantrelDoc&, const char* estensione, const char* percorso)> importa;
         std::function<BOOL(CVantrelDoc&, const char* percorso)> elaboraPelle;
-        // Loads the background image of the file read.
-        std::function<void(CVantrelDoc&, const char* percorso)> caricaSfondo;
+        // The image file dialog offered when a background picture is not found: true with the
+        // chosen path (empty: nothing offered).
+        std::function<bool(CString& percorso)> scegliFileImmagine;
     };
     static ServiziApertura& Apertura();
     // Program-wide state the markers set: started by the management program, the full-edit mode,
