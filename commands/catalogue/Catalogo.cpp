@@ -22,4 +22,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiBlocchi();
     catalogo::RegistraComandiCampiture();
     catalogo::RegistraComandiAttributi();
+    catalogo::RegistraComandiLastra();
 }

@@ -41,6 +41,8 @@ void RegistraComandiCurve();
 void RegistraComandiBlocchi();
 void RegistraComandiCampiture();
 void RegistraComandiAttributi();
+// Slab cutting: free cut, defects on layer 1, the stair operations.
+void RegistraComandiLastra();
 
 // The dimension settings of the main frame (33082, 33083, 33087 asking the angle, 33090, and the
 // element selection 33091/33092, which rewrites the pending element steps of a running
