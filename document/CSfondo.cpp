@@ -3,6 +3,9 @@
 #include "integration/ServiziSistema.h"
 #include "platform/registry/ProfiloApplicazione.h"
 
+#include <unordered_set>
+#include <utility>
+
 namespace {
 
 // The "Sfondo" setting of the application, or of the user's registry key when there is none yet.
@@ -38,4 +41,53 @@ void CSfondo::ApplicaChiaveEOpacita()
         Immagine.AlphaCreate();
         Immagine.AlphaSet(AlfaOpacitaSfondo(Opacita));
     }
+}
+
+namespace {
+std::unordered_set<const CObject*>& IstantaneeSfondoVive()
+{
+    static std::unordered_set<const CObject*> vive;
+    return vive;
+}
+} // namespace
+
+CIstantaneaSfondo::CIstantaneaSfondo(const CxImageZev& sorgente, bool soloPosizionamento)
+    : SoloPosizionamento(soloPosizionamento)
+{
+    if (soloPosizionamento)
+        CopiaPosizionamento(sorgente);
+    else
+        CxImageZev::operator=(sorgente);
+    IstantaneeSfondoVive().insert(static_cast<const CObject*>(this));
+}
+
+CIstantaneaSfondo::~CIstantaneaSfondo() { IstantaneeSfondoVive().erase(static_cast<const CObject*>(this)); }
+
+bool CIstantaneaSfondo::Proprio(const CObject* oggetto) { return IstantaneeSfondoVive().count(oggetto) != 0; }
+
+CIstantaneaSfondo* CIstantaneaSfondo::Da(CObject* oggetto)
+{
+    return Proprio(oggetto) ? static_cast<CIstantaneaSfondo*>(oggetto) : nullptr;
+}
+
+void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
+{
+    CxImageZev& immagine = sfondo.Immagine;
+    if (SoloPosizionamento) {
+        std::swap(Posizionamento, immagine.Posizionamento);
+        std::swap(Angolo, immagine.Angolo);
+        for (int i = 0; i < 4; ++i) std::swap(Vertici[i], immagine.Vertici[i]);
+        return;
+    }
+    CxImageZev attuale(immagine);
+    immagine = static_cast<const CxImageZev&>(*this);
+    CxImageZev::operator=(attuale);
+    // The colour key lives in the picture's transparent colour.
+    sfondo.ColoreChiaveAttivo = immagine.GetTransIndex() >= 0;
+    if (sfondo.ColoreChiaveAttivo) {
+        const RGBQUAD c = immagine.GetTransColor();
+        sfondo.ColoreChiave = RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+    if (immagine.IsValid() && !IsValid()) sfondo.Presente = true;
+    if (!immagine.IsValid() && IsValid()) sfondo.Presente = false;
 }

@@ -46,6 +46,24 @@ struct CSfondo
     const CQuadrotto& Rettangolo() const { return Immagine.Posizionamento; }
 };
 
+// A copy of the background picture, or of its placement only, kept by the undo step that
+// recorded it (the journal owns and frees it); undo and redo swap it with the document's picture.
+class CIstantaneaSfondo : public CxImageZev
+{
+public:
+    CIstantaneaSfondo(const CxImageZev& sorgente, bool soloPosizionamento);
+    ~CIstantaneaSfondo() override;
+    CIstantaneaSfondo(const CIstantaneaSfondo&) = delete;
+    CIstantaneaSfondo& operator=(const CIstantaneaSfondo&) = delete;
+    // Whether the object is one of these (known without touching it: a step may hold anything).
+    static bool Proprio(const CObject* oggetto);
+    static CIstantaneaSfondo* Da(CObject* oggetto);
+    // A picture that comes back with pixels is present again; one that comes back empty is not.
+    void Scambia(CSfondo& sfondo);
+
+    const bool SoloPosizionamento;
+};
+
 // The document has a background picture, shown or hidden: present with pixels. What the inlay
 // output asks before it replaces the picture.
 inline bool SfondoPresente(const CSfondo& s) { return s.Presente && s.Immagine.IsValid(); }

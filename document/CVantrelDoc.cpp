@@ -413,6 +413,13 @@ void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* 
                     documento->areaCambiata.Unisci(r);
                 }
         }
+    } else if (CIstantaneaSfondo* istantanea = CIstantaneaSfondo::Da(oggetto)) {
+        // Undo and redo alike: the kept picture and the shown one change places.
+        if (documento) {
+            documento->areaCambiata.Unisci(documento->sfondo.Immagine.Posizionamento);
+            istantanea->Scambia(documento->sfondo);
+            documento->areaCambiata.Unisci(documento->sfondo.Immagine.Posizionamento);
+        }
     } else if (documento && EntiComposti().aggiornaPassoFilo) {
         EntiComposti().aggiornaPassoFilo(documento, oggetto, rimuovi);
     }

@@ -99,6 +99,20 @@ public:
     void CaricaSfondo(const char* percorsoDisegno);
     // The colour of the background picture under a drawing point (red in the low byte).
     COLORREF ColoreSfondoInPunto(const CPuntoXYZ& punto);
+    // Edits of the background picture's pixels (imaging/editing). Each but the transparency pick
+    // keeps the picture as it was in an undo step; fill and colour change go into the step the
+    // command holds open, the others into their own.
+    void RiempiSfondo(const CPuntoXYZ& punto, BYTE tolleranza);
+    void CambiaColoreSfondo(const CPuntoXYZ& punto, BYTE tolleranza);
+    // Inside the picture the colour under the point becomes its transparent colour; outside, the
+    // transparent colour is turned off.
+    void TrasparenzaSfondo(const CPuntoXYZ& punto);
+    void LuminositaContrastoSfondo(int luminosita, int contrasto);
+    void SfondoInGrigi();
+    void SogliaSfondo(BYTE livello);
+    void CompensaColoriSfondo(int guadagnoRosso, int guadagnoVerde, int guadagnoBlu, int offsetRosso, int offsetVerde,
+                              int offsetBlu);
+    void EliminaSfondo();
     // The class library's archive form: extents, then the layers that are not suspended. Loading
     // appends the layers read.
     void Serialize(CArchive& ar) override;
