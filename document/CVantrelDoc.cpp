@@ -90,8 +90,12 @@ void CVantrelDoc::AzzeraSfondo(bool azzera)
     sfondo.Immagine.Posizionamento.Azzera();
     sfondo.DaDispositivo = false;
     sfondo.Presente = false;
-    sfondo.Immagine.Destroy();
-    sfondo.ImmagineDiritta.Destroy();
+    // The angle and corners go too: the next picture's first turn sets up its own master.
+    for (CxImageZev* im : {&sfondo.Immagine, &sfondo.ImmagineDiritta}) {
+        im->Destroy();
+        im->Angolo = 0;
+        for (CPuntoXYZ& v : im->Vertici) v = CPuntoXYZ();
+    }
 }
 
 void CVantrelDoc::Serialize(CArchive& ar)

@@ -113,6 +113,14 @@ public:
     void CompensaColoriSfondo(int guadagnoRosso, int guadagnoVerde, int guadagnoBlu, int offsetRosso, int offsetVerde,
                               int offsetBlu);
     void EliminaSfondo();
+    // Placement of the background picture (imaging/editing), inside the caller's undo step.
+    // Moves and scales the placement and corners; false without a shown picture.
+    bool TrasformaSfondo(Trasformazione t);
+    // Turns about the pivot (radians, counter-clockwise), rendered afresh from the unrotated copy.
+    bool RuotaSfondo(CPuntoXYZ perno, double angolo);
+    // Rectifies from four picks, which come back where they land, each marked on the temporary
+    // layer; false (nothing changed) when the picture refuses the corners.
+    bool ProspettivaSfondo(CPuntoXYZ punti[4], int focale);
     // The class library's archive form: extents, then the layers that are not suspended. Loading
     // appends the layers read.
     void Serialize(CArchive& ar) override;

@@ -105,12 +105,13 @@ TEST(Sfondo, AzzeraSfondoLiberaPixelEPosizioneSoltanto)
     EXPECT_FALSE(s.Immagine.IsValid());
     EXPECT_FALSE(s.ImmagineDiritta.IsValid());
     EXPECT_TRUE(s.Rettangolo().Vuoto());
-    // The rest of the settings and the unrotated copy's corners stay.
+    // The rest of the settings stay; the unrotated copy's corners go, so that the next picture's
+    // first turn sets up its own copy.
     EXPECT_EQ(s.Percorso, "foto.jpg");
     EXPECT_EQ(s.NomeDispositivo, "Camera");
     EXPECT_EQ(s.Opacita, 4);
     EXPECT_TRUE(s.Trasparente);
-    EXPECT_EQ(s.ImmagineDiritta.Vertici[2].x, 7);
+    EXPECT_EQ(s.ImmagineDiritta.Vertici[2].x, 0);
 
     // Deleting the drawing's contents clears it too.
     PosaSfondoNero(doc.sfondo);

@@ -7,6 +7,7 @@
 
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "geometry/Trasformazione.h"
 #include "platform/core/WinBitmap.h"
 
 namespace {
@@ -148,4 +149,110 @@ TEST(ModificaSfondo, EliminaSiAnnullaESenzaRegistroEDefinitiva)
     // Nothing present: nothing happens.
     altro.EliminaSfondo();
     EXPECT_FALSE(altro.annulla.CanUndo());
+}
+
+namespace {
+
+// A 20 x 10 picture on (0, 0)-(20, 10), one unit a pixel.
+void PosaSfondoDaRuotare(CVantrelDoc& doc, long w = 20, long h = 10)
+{
+    doc.AzzeraSfondo(true);
+    CxImageZev& im = doc.sfondo.Immagine;
+    im.Create(w, h, 24);
+    for (long x = 0; x < w; ++x)
+        for (long y = 0; y < h; ++y) im.SetPixelColor(x, y, RGBQuad(static_cast<BYTE>(x * 10), 0, 0));
+    im.Posizionamento.Imposta(0, 0, 20, 10);
+    doc.sfondo.DimensionePixelX = 20.0 / w;
+    doc.sfondo.DimensionePixelY = 10.0 / h;
+    doc.sfondo.Presente = true;
+}
+
+} // namespace
+
+TEST(PosizioneSfondo, TrasformaSpostaPosizionamentoEVerticiUnPasso)
+{
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    PosaSfondoDaRuotare(doc);
+    for (int i = 0; i < 4; ++i) doc.sfondo.Immagine.Vertici[i] = CPuntoXYZ(i, i, 0);
+    doc.annulla.New(&doc, nullptr);
+    ASSERT_TRUE(doc.TrasformaSfondo(TraslazioneTrasformazione(0, 0, 10, 5)));
+    doc.annulla.Close();
+    const CQuadrotto& r = doc.sfondo.Immagine.Posizionamento;
+    EXPECT_DOUBLE_EQ(r.xmin, 10);
+    EXPECT_DOUBLE_EQ(r.ymin, 5);
+    EXPECT_DOUBLE_EQ(r.xmax, 30);
+    EXPECT_DOUBLE_EQ(r.ymax, 15);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Vertici[i].x, i + 10);
+        EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Vertici[i].y, i + 5);
+    }
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 1);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 1);
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Posizionamento.xmin, 0);
+    EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Vertici[3].x, 3);
+    EXPECT_EQ(doc.sfondo.Immagine.GetWidth(), 20u);
+    // Hidden: not moved.
+    doc.sfondo.Visibile = false;
+    EXPECT_FALSE(doc.TrasformaSfondo(TraslazioneTrasformazione(0, 0, 10, 5)));
+}
+
+TEST(PosizioneSfondo, RuotaDalMasterSenzaAccumulare)
+{
+    const double pi = 3.14159265358979323846;
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    PosaSfondoDaRuotare(doc);
+    const CPuntoXYZ perno(0, 0, 0);
+    ASSERT_TRUE(doc.RuotaSfondo(perno, pi / 2));
+    CxImageZev& im = doc.sfondo.Immagine;
+    EXPECT_EQ(im.GetWidth(), 10u);
+    EXPECT_EQ(im.GetHeight(), 20u);
+    EXPECT_NEAR(im.Posizionamento.xmin, -10, 1e-9);
+    EXPECT_NEAR(im.Posizionamento.ymax, 20, 1e-9);
+    ASSERT_TRUE(doc.RuotaSfondo(perno, -pi / 2));
+    // Back at angle 0: the master itself, corners at their first places.
+    EXPECT_EQ(im.GetWidth(), 20u);
+    EXPECT_NEAR(im.Angolo, 0, 1e-12);
+    EXPECT_NEAR(im.Vertici[0].x, 0, 1e-9);
+    EXPECT_NEAR(im.Vertici[0].y, 10, 1e-9);
+    EXPECT_NEAR(im.Vertici[2].x, 20, 1e-9);
+    EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(19, 0, false)), RGB(190, 0, 0));
+    // Tiny turns either way render the master unrotated.
+    ASSERT_TRUE(doc.RuotaSfondo(perno, -0.00005));
+    ASSERT_TRUE(doc.RuotaSfondo(perno, 0.00005));
+    EXPECT_EQ(im.GetWidth(), 20u);
+
+    // A new picture gets its own master: the old one is never rendered again.
+    PosaSfondoDaRuotare(doc, 40, 10);
+    ASSERT_TRUE(doc.RuotaSfondo(perno, 0));
+    // Pixels 0.5 x 1: the master doubles its height to square pixels.
+    EXPECT_EQ(doc.sfondo.ImmagineDiritta.GetWidth(), 40u);
+    EXPECT_EQ(doc.sfondo.ImmagineDiritta.GetHeight(), 20u);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.5);
+    EXPECT_EQ(im.GetWidth(), 40u);
+
+    // Each turn one undo step in the caller's step.
+    doc.annulla.New(&doc, nullptr);
+    ASSERT_TRUE(doc.RuotaSfondo(perno, pi));
+    doc.annulla.Close();
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_NEAR(im.Angolo, 0, 1e-12);
+    EXPECT_NEAR(im.Posizionamento.xmin, 0, 1e-9);
+}
+
+TEST(PosizioneSfondo, ProspettivaRifiutaPosizionamentoVuotoOAngoliCoincidenti)
+{
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    PosaSfondoDaRuotare(doc);
+    CPuntoXYZ uguali[4] = {CPuntoXYZ(5, 5, 0), CPuntoXYZ(5, 5, 0), CPuntoXYZ(5, 5, 0), CPuntoXYZ(5, 5, 0)};
+    EXPECT_FALSE(doc.ProspettivaSfondo(uguali, 22));
+    EXPECT_DOUBLE_EQ(uguali[0].x, 5);
+    EXPECT_EQ(doc.sfondo.Immagine.GetWidth(), 20u);
+    EXPECT_FALSE(doc.IsModified());
+    doc.sfondo.Immagine.Posizionamento.Azzera();
+    CPuntoXYZ quadro[4] = {CPuntoXYZ(2, 8, 0), CPuntoXYZ(2, 2, 0), CPuntoXYZ(18, 2, 0), CPuntoXYZ(18, 8, 0)};
+    EXPECT_FALSE(doc.ProspettivaSfondo(quadro, 22));
 }
