@@ -33,6 +33,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CMenu.h"
+#include "imaging/editing/Registra.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/Stampanti.h"
@@ -339,6 +340,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraOperazioniProfili();
     RegistraFilo();
     RegistraIntarsio();
+    RegistraModificaSfondo();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

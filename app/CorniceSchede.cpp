@@ -86,14 +86,14 @@ void CMainFrame::ImpostaTrasparenzaSfondo(int livello)
     CVantrelDoc* doc = DocumentoAttivo();
     if (!doc || livello < 1 || livello > 10) return;
     CSfondo& s = doc->sfondo;
-    CxImageZev& immagine = s.immagini[0];
+    CxImageZev& immagine = s.Immagine;
     if (livello == 10) {
-        s.trasparenza = false;
-        s.livelloTrasparenza = 10;
+        s.Trasparente = false;
+        s.Opacita = 10;
         immagine.AlphaDelete();
     } else {
-        s.trasparenza = true;
-        s.livelloTrasparenza = static_cast<BYTE>(livello);
+        s.Trasparente = true;
+        s.Opacita = static_cast<BYTE>(livello);
         if (immagine.IsValid()) {
             if (!immagine.AlphaIsValid()) immagine.AlphaCreate();
             immagine.AlphaSet(static_cast<BYTE>(std::floor(livello * 25.5)));

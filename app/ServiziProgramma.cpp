@@ -1,5 +1,6 @@
 #include "app/ServiziProgramma.h"
 
+#include "app/FileImmagine.h"
 #include "app/Instradamento.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
@@ -49,6 +50,8 @@ void RegistraServiziProgramma()
                                                     d.larghezzaInterna, d.altezzaInterna, d.areaEsterna,
                                                     &spessore, d.areaInterna);
     };
+    // A background picture not found beside its drawing is offered for choice.
+    CVantrelDoc::Apertura().scegliFileImmagine = [](CString& percorso) { return ScegliFileImmagine(percorso, false); };
     ServiziStatoDocumento& s = ServiziStato();
     s.statoAcquisizione = [](CVantrelDoc& doc) {
         return StatoAcquisizioneDocumento() ? StatoAcquisizioneDocumento()(doc) : 0;

@@ -158,6 +158,8 @@ public:
     double RaggioImpostato = 0;
     double DiametroImpostato = 0;
     double TolleranzaSegmenti = 0;
+    // The colour tolerance of the background fill and colour change, asked at their start.
+    int TolleranzaColore = 40;
     double AngoloA = 0, AngoloB = 180;
     // The copy settings of the move family: copies instead of moving, how many, copies on new
     // layers, copies with the current attributes.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/CLivello.h"
+#include "document/CSfondo.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
 
@@ -49,6 +50,9 @@ void RilasciaNonDelDisegno(CObArray& lista, bool rilasciaPassiFilo)
     for (INT_PTR i = 0; i < lista.GetSize(); ++i)
         if (CSpostamentoIngombri::Proprio(lista[i])) {
             delete lista[i];
+            lista[i] = nullptr;
+        } else if (CIstantaneaSfondo* istantanea = CIstantaneaSfondo::Da(lista[i])) {
+            delete istantanea;
             lista[i] = nullptr;
         }
     if (!Rilascio() || lista.IsEmpty()) return;

@@ -87,6 +87,21 @@ void CVantrelDoc::DeleteContents()
     ingombri.RemoveAll();
     contaSelezionati = 0;
     ingombroSelezione.Azzera();
+    AzzeraSfondo(true);
+}
+
+void CVantrelDoc::AzzeraSfondo(bool azzera)
+{
+    if (!azzera) return;
+    sfondo.Immagine.Posizionamento.Azzera();
+    sfondo.DaDispositivo = false;
+    sfondo.Presente = false;
+    // The angle and corners go too: the next picture's first turn sets up its own master.
+    for (CxImageZev* im : {&sfondo.Immagine, &sfondo.ImmagineDiritta}) {
+        im->Destroy();
+        im->Angolo = 0;
+        for (CPuntoXYZ& v : im->Vertici) v = CPuntoXYZ();
+    }
 }
 
 void CVantrelDoc::Serialize(CArchive& ar)
@@ -407,6 +422,13 @@ void CVantrelDoc::ApplicaAnnulla(int operazione, CObject* oggetto, CVantrelDoc* 
                     r.Trasla(verso * s->dx, verso * s->dy);
                     documento->areaCambiata.Unisci(r);
                 }
+        }
+    } else if (CIstantaneaSfondo* istantanea = CIstantaneaSfondo::Da(oggetto)) {
+        // Undo and redo alike: the kept picture and the shown one change places.
+        if (documento) {
+            documento->areaCambiata.Unisci(documento->sfondo.Immagine.Posizionamento);
+            istantanea->Scambia(documento->sfondo);
+            documento->areaCambiata.Unisci(documento->sfondo.Immagine.Posizionamento);
         }
     } else if (documento && EntiComposti().aggiornaPassoFilo) {
         EntiComposti().aggiornaPassoFilo(documento, oggetto, rimuovi);

@@ -91,6 +91,36 @@ public:
     // Lifecycle.
     BOOL OnNewDocument() override;
     void DeleteContents() override;
+    // With true the background loses its pictures, its placement and its device binding; the
+    // other settings stay. False does nothing.
+    void AzzeraSfondo(bool azzera);
+    // Loads the background picture named by its path after a drawing was read (the drawing's path,
+    // empty: the document's), looking in the drawing's folder when the path is gone.
+    void CaricaSfondo(const char* percorsoDisegno);
+    // The colour of the background picture under a drawing point (red in the low byte).
+    COLORREF ColoreSfondoInPunto(const CPuntoXYZ& punto);
+    // Edits of the background picture's pixels (imaging/editing). Each but the transparency pick
+    // keeps the picture as it was in an undo step; fill and colour change go into the step the
+    // command holds open, the others into their own.
+    void RiempiSfondo(const CPuntoXYZ& punto, BYTE tolleranza);
+    void CambiaColoreSfondo(const CPuntoXYZ& punto, BYTE tolleranza);
+    // Inside the picture the colour under the point becomes its transparent colour; outside, the
+    // transparent colour is turned off.
+    void TrasparenzaSfondo(const CPuntoXYZ& punto);
+    void LuminositaContrastoSfondo(int luminosita, int contrasto);
+    void SfondoInGrigi();
+    void SogliaSfondo(BYTE livello);
+    void CompensaColoriSfondo(int guadagnoRosso, int guadagnoVerde, int guadagnoBlu, int offsetRosso, int offsetVerde,
+                              int offsetBlu);
+    void EliminaSfondo();
+    // Placement of the background picture (imaging/editing), inside the caller's undo step.
+    // Moves and scales the placement and corners; false without a shown picture.
+    bool TrasformaSfondo(Trasformazione t);
+    // Turns about the pivot (radians, counter-clockwise), rendered afresh from the unrotated copy.
+    bool RuotaSfondo(CPuntoXYZ perno, double angolo);
+    // Rectifies from four picks, which come back where they land, each marked on the temporary
+    // layer; false (nothing changed) when the picture refuses the corners.
+    bool ProspettivaSfondo(CPuntoXYZ punti[4], int focale);
     // The class library's archive form: extents, then the layers that are not suspended. Loading
     // appends the layers read.
     void Serialize(CArchive& ar) override;
@@ -459,8 +489,9 @@ public:
         // ".WMF", ".KVR") and the hide elaboration ("@SABERLINE").
         std::function<BOOL(CVantrelDoc&, const char* estensione, const char* percorso)> importa;
         std::function<BOOL(CVantrelDoc&, const char* percorso)> elaboraPelle;
-        // Loads the background image of the file read.
-        std::function<void(CVantrelDoc&, const char* percorso)> caricaSfondo;
+        // The image file dialog offered when a background picture is not found: true with the
+        // chosen path (empty: nothing offered).
+        std::function<bool(CString& percorso)> scegliFileImmagine;
     };
     static ServiziApertura& Apertura();
     // Program-wide state the markers set: started by the management program, the full-edit mode,

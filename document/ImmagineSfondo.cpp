@@ -8,6 +8,9 @@
 #include "imaging/image/CxImageZev.h"
 #include "imaging/image/DisegnoImmagine.h"
 #include "integration/ServiziSistema.h"
+#include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
 
 bool PixelVisibiliSfondo(const CQuadrotto& r, int larghezza, int altezza, const CQuadrotto& v, int* x0, int* y0,
@@ -32,17 +35,19 @@ bool DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala, int q
     CSfondo& sfondo = doc.sfondo;
     const CQuadrotto& r = sfondo.Rettangolo();
     if (!sfondo.HaImmagine() || r.Vuoto() || !r.Interseca(scala.AreaVisibile(), 0.0002)) return false;
-    CxImageZev& immagine = sfondo.immagini[0];
+    CxImageZev& immagine = sfondo.Immagine;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     scala.MondoASchermoIntero(r.xmin, r.ymax, &x1, &y1);
     scala.MondoASchermoIntero(r.xmax, r.ymin, &x2, &y2);
     ModoDisegnoImmagine modo;
-    if (sfondo.trasparenza || qualita) {
-        if (!sfondo.trasparenza) ImpostaCursoreAttesa(true);
+    if (sfondo.Trasparente || qualita) {
+        if (!sfondo.Trasparente) ImpostaCursoreAttesa(true);
         modo.liscio = qualita != 0;
-        modo.opacita = sfondo.trasparenza ? static_cast<BYTE>(255 - std::min<int>(sfondo.livelloTrasparenza, 10) * 25) : 255;
+        // The picture's alpha channel carries the level; a transparent picture without one (its
+        // pixels replaced since) is drawn at that level once.
+        modo.opacita = sfondo.Trasparente && !immagine.AlphaIsValid() ? AlfaOpacitaSfondo(sfondo.Opacita) : 255;
         DisegnaCxImage(immagine, dc->GetSafeHdc(), x1, y1, x2 - x1, y2 - y1, modo);
-        if (!sfondo.trasparenza) ImpostaCursoreAttesa(false);
+        if (!sfondo.Trasparente) ImpostaCursoreAttesa(false);
         return true;
     }
     const int larghezza = static_cast<int>(immagine.GetWidth()), altezza = static_cast<int>(immagine.GetHeight());
@@ -58,4 +63,65 @@ bool DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala, int q
                       reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
     dc->SetStretchBltMode(stretch);
     return true;
+}
+
+void CVantrelDoc::CaricaSfondo(const char* percorsoDisegno)
+{
+    CSfondo& s = sfondo;
+    if (!fileSfondo || s.Percorso.IsEmpty()) return;
+    const CString disegno = percorsoDisegno && *percorsoDisegno ? CString(percorsoDisegno) : GetPathName();
+    char unita[16] = {}, cartella[4096] = {}, nome[1024] = {}, estensione[256] = {};
+    _splitpath(s.Percorso, unita, cartella, nome, estensione);
+    // A path that is not absolute (no drive, no root) or is gone: the same name in the drawing's folder.
+    const bool assoluto = unita[0] != 0 || cartella[0] == '/' || cartella[0] == '\\';
+    if (!assoluto || _access(s.Percorso, 0) != 0) {
+        char unitaDisegno[16] = {}, cartellaDisegno[4096] = {}, scarto[1024] = {}, scartoEst[256] = {};
+        _splitpath(disegno, unitaDisegno, cartellaDisegno, scarto, scartoEst);
+        CString vicino;
+        vicino.Format("%s%s%s%s", unitaDisegno, cartellaDisegno, nome, estensione);
+        if (_access(vicino, 0) == 0) {
+            s.Percorso = vicino;
+        } else if (!avvisaErroriLettura) {
+            s.Presente = false;
+            return;
+        } else {
+            CString scelto = vicino;
+            if (Apertura().scegliFileImmagine && Apertura().scegliFileImmagine(scelto)) s.Percorso = scelto;
+        }
+    }
+    ImpostaCursoreAttesa(true);
+    const DWORD formato = s.Immagine.Carica(s.Percorso);
+    ImpostaCursoreAttesa(false);
+    if (formato != 0) {
+        CQuadrotto& r = s.Immagine.Posizionamento;
+        r.xmax = r.xmin + s.Immagine.GetWidth() * s.DimensionePixelX;
+        r.ymax = r.ymin + s.Immagine.GetHeight() * s.DimensionePixelY;
+        s.ApplicaChiaveEOpacita();
+        s.TipoFile = static_cast<int>(formato);
+        return;
+    }
+    if (avvisaErroriLettura) {
+        CString testo;
+        testo.Format("%s\n\n%s", TraduciTesto("Impossibile aprire il file").GetString(), s.Percorso.GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+        s.Presente = false;
+    }
+}
+
+COLORREF CVantrelDoc::ColoreSfondoInPunto(const CPuntoXYZ& punto)
+{
+    CxImageZev& im = sfondo.Immagine;
+    const CQuadrotto& r = im.Posizionamento;
+    // An empty placement gives a position outside the picture, whose colour the kit answers.
+    long colonna = -1, riga = -1;
+    if (r.xmax > r.xmin && r.ymax > r.ymin) {
+        const double x = im.GetWidth() * (punto.x - r.xmin) / (r.xmax - r.xmin);
+        const double y = im.GetHeight() * (punto.y - r.ymin) / (r.ymax - r.ymin);
+        if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
+            colonna = static_cast<long>(x);
+            riga = static_cast<long>(y);
+        }
+    }
+    const RGBQUAD c = im.GetPixelColor(colonna, riga, true);
+    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }

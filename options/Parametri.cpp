@@ -334,8 +334,8 @@ void CPaginaSfondo::DopoLettura()
     const int qualita = tipo / 16;
     ImpostaValore(1315, qualita == 0 ? 75 : qualita);
     if (auto* doc = static_cast<CVantrelDoc*>(m_pDocumento)) {
-        ImpostaValore(1101, doc->sfondo.stampato ? 1 : 0);
-        ImpostaValore(1102, doc->sfondo.modificabile ? 1 : 0);
+        ImpostaValore(1101, doc->sfondo.StampaBitmap ? 1 : 0);
+        ImpostaValore(1102, doc->sfondo.ModificaBitmap ? 1 : 0);
     }
 }
 
@@ -343,8 +343,8 @@ bool CPaginaSfondo::PrimaDiScrivere()
 {
     ImpostaValore(ID_TIPO_FILE_SFONDO, ValoreIntero(1137) + 16 * ValoreIntero(1315));
     if (auto* doc = static_cast<CVantrelDoc*>(m_pDocumento)) {
-        doc->sfondo.stampato = ValoreIntero(1101) != 0;
-        doc->sfondo.modificabile = ValoreIntero(1102) != 0;
+        doc->sfondo.StampaBitmap = ValoreIntero(1101) != 0;
+        doc->sfondo.ModificaBitmap = ValoreIntero(1102) != 0;
     }
     return true;
 }

@@ -23,4 +23,5 @@ void RegistraCatalogo()
     catalogo::RegistraComandiCampiture();
     catalogo::RegistraComandiAttributi();
     catalogo::RegistraComandiIncisione();
+    catalogo::RegistraComandiLastra();
 }

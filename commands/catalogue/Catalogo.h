@@ -43,6 +43,8 @@ void RegistraComandiCampiture();
 void RegistraComandiAttributi();
 // The Navigator's engraving commands 33060-33063 and the parallel pocket 33957.
 void RegistraComandiIncisione();
+// Slab cutting: free cut, defects on layer 1, the stair operations.
+void RegistraComandiLastra();
 
 // The dimension settings of the main frame (33082, 33083, 33087 asking the angle, 33090, and the
 // element selection 33091/33092, which rewrites the pending element steps of a running

@@ -263,12 +263,12 @@ void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
     const int salvato = dc.SaveDC();
     dc.IntersectClipRect(&schermo);
     const CSfondo& sfondo = doc->sfondo;
-    const bool coperta = sfondo.HaImmagine() && sfondo.abilitato && sfondo.Rettangolo().ContieneQuadrotto(cresciuta, 0) &&
-                         !sfondo.modificabile && !sfondo.trasparenza;
+    const bool coperta = sfondo.HaImmagine() && sfondo.Rettangolo().ContieneQuadrotto(cresciuta, 0) &&
+                         !sfondo.ModificaBitmap && !sfondo.Trasparente;
     if (hint != 0 && !coperta) RiempiFondo(&dc, client);
     if (DisegnaSfondo(&dc)) {
         // Two picture pixels more each way, so the picture's edge pixels are painted whole.
-        const CxImageZev& im = doc->sfondo.immagini[0];
+        const CxImageZev& im = doc->sfondo.Immagine;
         const CQuadrotto& r = doc->sfondo.Rettangolo();
         CRect piu = schermo;
         piu.InflateRect(2 * static_cast<int>(r.Larghezza() / std::max<double>(1, im.GetWidth()) * m_Scala.Scala()),
@@ -470,7 +470,7 @@ struct CVantrelView::PaginaStampata
         } else {
             box = doc.IngombroTotale(false);
             const CSfondo& f = doc.sfondo;
-            if (f.HaImmagine() && f.abilitato && f.stampato && !f.Rettangolo().Vuoto()) {
+            if (f.HaImmagine() && f.StampaBitmap && !f.Rettangolo().Vuoto()) {
                 if (box.Vuoto()) box = f.Rettangolo();
                 else box.Unisci(f.Rettangolo());
             }
@@ -561,7 +561,7 @@ void CVantrelView::OnDraw(CDC* pDC)
         m_Scala.ImpostaFinestra(clip, FALSE);
     }
     const double d = SpostamentoLivelli(*doc);
-    if (!stampa || doc->sfondo.stampato) DisegnaSfondo(dc);
+    if (!stampa || doc->sfondo.StampaBitmap) DisegnaSfondo(dc);
     if (!stampa || doc->griglia.stampa) DisegnaGriglia(dc, 1);
     DisegnaLastra(dc, d);
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
@@ -1876,8 +1876,9 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
     case E::SpostaOrigine: SpostaOrigine(a.valore); break;
     case E::Autoscala: Autoscala(a.valore); break;
     case E::Sfondo:
-        if (doc && doc->sfondo.HaImmagine()) {
-            doc->sfondo.abilitato = !doc->sfondo.abilitato;
+        // Hidden, not dropped: the next save still keeps the picture.
+        if (doc && SfondoPresente(doc->sfondo)) {
+            doc->sfondo.Visibile = !doc->sfondo.Visibile;
             doc->UpdateAllViews(nullptr, 0);
         }
         break;
@@ -2204,7 +2205,7 @@ void CVantrelView::MarcaLivelliSistema(int maschera, bool)
         Marcatore(doc, nullptr, a.rettangolo.Centro(), 9, &a.rettangolo, a.nome.IsEmpty() ? TraduciTesto("Ingombro") : a.nome);
     }
     const CSfondo& f = doc->sfondo;
-    if (f.HaImmagine() && f.abilitato && !f.trasparenza)
+    if (f.HaImmagine() && !f.Trasparente)
         Marcatore(doc, nullptr, f.Rettangolo().Centro(), 9, &f.Rettangolo(), TraduciTesto("Bitmap"));
     doc->annulla.SetEnabled(registrava);
     doc->UpdateAllViews(nullptr);

@@ -113,7 +113,7 @@ CQuadrotto BoxPrimoAdattamento(CVantrelDoc& doc)
         box = doc.ingombri[doc.ingombroCorrente].rettangolo;
     if (box.Vuoto()) {
         box = doc.IngombroTotale(false);
-        if (doc.sfondo.HaImmagine() && doc.sfondo.abilitato && !doc.sfondo.Rettangolo().Vuoto()) {
+        if (doc.sfondo.HaImmagine() && !doc.sfondo.Rettangolo().Vuoto()) {
             if (box.Vuoto()) box = doc.sfondo.Rettangolo();
             else box.Unisci(doc.sfondo.Rettangolo());
         }
@@ -131,7 +131,7 @@ CQuadrotto BoxAutoscala(CVantrelDoc& doc, int modo)
             l->CalcolaIngombro(q, false, false);
             box.Unisci(q);
         }
-    if (doc.sfondo.HaImmagine() && doc.sfondo.abilitato) box.Unisci(doc.sfondo.Rettangolo());
+    if (doc.sfondo.HaImmagine()) box.Unisci(doc.sfondo.Rettangolo());
     if (box.Vuoto()) {
         if (doc.ingombroCorrente >= 0 && doc.ingombroCorrente < doc.ingombri.GetSize())
             box = doc.ingombri[doc.ingombroCorrente].rettangolo;

@@ -493,7 +493,7 @@ BOOL CVantrelDoc::LeggiNativo(const CString& percorso, bool temporaneo, bool con
         SetModifiedFlag(FALSE);
         ImpostaModificaSistema(false);
     }
-    if (Apertura().caricaSfondo) Apertura().caricaSfondo(*this, percorso);
+    CaricaSfondo(percorso);
     if (aggiornaBlocchi && LeggiProfiloIntero("", "AggiornaBlocchi", 0) != 0 && EntiComposti().aggiornaBlocchi &&
         EntiComposti().aggiornaBlocchi(this))
         SetModifiedFlag(TRUE);

@@ -216,18 +216,18 @@ CString CVantrelDoc::SalvaCopiaConSfondo(const char* percorso, CString* percorso
     const CString percorsoPrima = GetPathName();
     const CString titoloPrima = GetTitle();
     const BOOL modificatoPrima = m_bModified;
-    const CString immaginePrima = sfondo.nomeFile;
+    const CString immaginePrima = sfondo.Percorso;
     noRecenti = 1;
-    if (sfondo.HaImmagine() && sfondo.secondoFlag) {
+    if (sfondo.HaImmagine() && sfondo.DaDispositivo) {
         CString cartella;
-        sfondo.nomeFile = NomeSenzaCartella(destinazione, &cartella) + ".jpg";
-        if (percorsoImmagine) *percorsoImmagine = cartella + sfondo.nomeFile;
+        sfondo.Percorso = NomeSenzaCartella(destinazione, &cartella) + ".jpg";
+        if (percorsoImmagine) *percorsoImmagine = cartella + sfondo.Percorso;
     }
     const BOOL fatto = SalvaSenzaDialogo(destinazione, false);
     m_strPathName = percorsoPrima;
     SetTitle(titoloPrima);
     SetModifiedFlag(modificatoPrima);
-    sfondo.nomeFile = immaginePrima;
+    sfondo.Percorso = immaginePrima;
     noRecenti = 0;
     return fatto ? destinazione : CString();
 }

@@ -45,10 +45,10 @@ void LeggiNomeSfondo(const CString& riga, CSfondo& sfondo)
     const int apre = testo.Find('<', 1);
     const int chiude = apre > 0 ? testo.Find('>', apre + 1) : -1;
     if (apre > 0 && chiude > apre) {
-        sfondo.nome = testo.Mid(apre + 1, chiude - apre - 1);
-        sfondo.nomeFile = testo.Left(apre);
+        sfondo.NomeDispositivo = testo.Mid(apre + 1, chiude - apre - 1);
+        sfondo.Percorso = testo.Left(apre);
     } else {
-        sfondo.nomeFile = testo;
+        sfondo.Percorso = testo;
     }
 }
 
@@ -192,35 +192,35 @@ void LeggiSfondoInFile(CVantrelDoc& doc, CString& riga)
     CampiRecord c(campi, 11);
     auto intero = [&](int i, int predefinito) { return i < c.numero ? c.Intero(i) : predefinito; };
     auto reale = [&](int i, double predefinito) { return i < c.numero ? c.Reale(i) : predefinito; };
-    CxImageZev& im = s.immagini[0];
+    CxImageZev& im = s.Immagine;
     if (virgole == 7) {
         // Older form: enabled, printed, transparency, level, an integer where xmin is kept,
         // then ymin and the pixel size.
-        s.abilitato = intero(0, 0) != 0;
-        s.stampato = intero(1, 0) != 0;
-        s.trasparenza = intero(2, 0) != 0;
-        s.livelloTrasparenza = static_cast<BYTE>(intero(3, 0));
+        s.Presente = intero(0, 0) != 0;
+        s.StampaBitmap = intero(1, 0) != 0;
+        s.Trasparente = intero(2, 0) != 0;
+        s.Opacita = static_cast<BYTE>(intero(3, 0));
         im.Posizionamento.xmin = intero(4, 0);
         im.Posizionamento.ymin = reale(5, 0);
-        s.pixelX = s.pixelY = reale(6, 1);
-        s.secondoFlag = false;
-        s.chiaveColore = false;
+        s.DimensionePixelX = s.DimensionePixelY = reale(6, 1);
+        s.DaDispositivo = false;
+        s.ColoreChiaveAttivo = false;
     } else {
-        s.abilitato = intero(0, 0) != 0;
-        s.secondoFlag = intero(1, 0) != 0;
-        s.stampato = intero(2, 0) != 0;
-        s.trasparenza = intero(3, 0) != 0;
-        s.livelloTrasparenza = static_cast<BYTE>(intero(4, 0));
+        s.Presente = intero(0, 0) != 0;
+        s.DaDispositivo = intero(1, 0) != 0;
+        s.StampaBitmap = intero(2, 0) != 0;
+        s.Trasparente = intero(3, 0) != 0;
+        s.Opacita = static_cast<BYTE>(intero(4, 0));
         im.Posizionamento.xmin = reale(5, 0);
         im.Posizionamento.ymin = reale(6, 0);
-        s.pixelX = reale(7, 1);
-        s.pixelY = virgole == 8 ? s.pixelX : reale(8, s.pixelX);
+        s.DimensionePixelX = reale(7, 1);
+        s.DimensionePixelY = virgole == 8 ? s.DimensionePixelX : reale(8, s.DimensionePixelX);
         if (virgole == 11) {
-            s.chiaveColore = intero(9, 0) != 0;
-            s.coloreChiave = static_cast<COLORREF>(intero(10, 0xFFFFFF));
+            s.ColoreChiaveAttivo = intero(9, 0) != 0;
+            s.ColoreChiave = static_cast<COLORREF>(intero(10, 0xFFFFFF));
         } else {
-            s.chiaveColore = false;
-            s.coloreChiave = 0xFFFFFF;
+            s.ColoreChiaveAttivo = false;
+            s.ColoreChiave = 0xFFFFFF;
         }
     }
     LeggiNomeSfondo(riga, s);
@@ -254,37 +254,25 @@ void LeggiSfondoIncorporato(CVantrelDoc& doc, CLettoreTesto* file, CString& riga
         return;
     }
     CSfondo& s = doc.sfondo;
-    s.abilitato = c.Intero(0) != 0;
-    s.secondoFlag = c.Intero(1) != 0;
-    s.stampato = c.Intero(2) != 0;
-    s.trasparenza = c.Intero(3) != 0;
-    s.livelloTrasparenza = static_cast<BYTE>(c.Intero(4));
-    s.chiaveColore = c.Intero(5) != 0;
-    s.coloreChiave = static_cast<COLORREF>(c.Intero(6));
-    s.modificabile = c.Intero(7) != 0;
-    s.tipoFile = c.Intero(8);
-    s.pixelX = c.Reale(9);
-    s.pixelY = c.Reale(10);
+    s.Presente = c.Intero(0) != 0;
+    s.DaDispositivo = c.Intero(1) != 0;
+    s.StampaBitmap = c.Intero(2) != 0;
+    s.Trasparente = c.Intero(3) != 0;
+    s.Opacita = static_cast<BYTE>(c.Intero(4));
+    s.ColoreChiaveAttivo = c.Intero(5) != 0;
+    s.ColoreChiave = static_cast<COLORREF>(c.Intero(6));
+    s.ModificaBitmap = c.Intero(7) != 0;
+    s.TipoFile = c.Intero(8);
+    s.DimensionePixelX = c.Reale(9);
+    s.DimensionePixelY = c.Reale(10);
     for (int i = 0; i < 4; ++i) {
-        s.immagini[0].Vertici[i].x = c.Reale(11 + 2 * i);
-        s.immagini[0].Vertici[i].y = c.Reale(12 + 2 * i);
+        s.Immagine.Vertici[i].x = c.Reale(11 + 2 * i);
+        s.Immagine.Vertici[i].y = c.Reale(12 + 2 * i);
     }
     LeggiNomeSfondo(riga, s);
-    const int tipo = s.tipoFile & 0xF;
-    for (CxImageZev& im : s.immagini) LeggiImmagineSfondo(doc, file, im, tipo, contatore);
-    CxImageZev& prima = s.immagini[0];
-    if (s.chiaveColore && prima.IsValid()) {
-        RGBQUAD chiave;
-        chiave.rgbRed = GetRValue(s.coloreChiave);
-        chiave.rgbGreen = GetGValue(s.coloreChiave);
-        chiave.rgbBlue = GetBValue(s.coloreChiave);
-        prima.SostituisciColore(chiave, chiave, 10, 255);
-        prima.SetTransColor(chiave);
-    }
-    if (s.trasparenza && prima.IsValid()) {
-        prima.AlphaCreate();
-        prima.AlphaSet(static_cast<BYTE>(static_cast<int>(std::min<int>(s.livelloTrasparenza, 10) * 25.5)));
-    }
+    const int tipo = s.TipoFile & 0xF;
+    for (CxImageZev* im : {&s.Immagine, &s.ImmagineDiritta}) LeggiImmagineSfondo(doc, file, *im, tipo, contatore);
+    s.ApplicaChiaveEOpacita();
     doc.fileSfondo = false;
 }
 
@@ -298,7 +286,7 @@ void LeggiImmagineAnteprima(CVantrelDoc& doc, CLettoreTesto* file, CString& riga
     const int tipo = c.numero < 9 ? 1 : c.Intero(8);
     const int righe = c.Intero(0);
     AggiungiRighe(contatore, righe);
-    CxImageZev& im = doc.sfondo.immagini[0];
+    CxImageZev& im = doc.sfondo.Immagine;
     const bool letta = im.LeggiRecordImmagine(file ? file->File() : nullptr, righe, c.Intero(1), c.Intero(2),
                                               doc.anteprimaGrafica, tipo,
                                               [&doc, file](std::FILE*) { doc.AvanzaLettura(file); });
@@ -307,7 +295,7 @@ void LeggiImmagineAnteprima(CVantrelDoc& doc, CLettoreTesto* file, CString& riga
     im.Posizionamento.ymin = 0;
     im.Posizionamento.xmax = im.GetWidth();
     im.Posizionamento.ymax = im.GetHeight();
-    doc.sfondo.abilitato = true;
+    doc.sfondo.Presente = true;
     doc.fileSfondo = false;
     // A preview shows the stored picture: nothing after it is read.
     if (file && file->File()) std::fseek(file->File(), 0, SEEK_END);
@@ -496,19 +484,19 @@ bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percor
 {
     CSfondo& s = doc.sfondo;
     const int salva = LeggiProfiloIntero("Sfondo", "SalvaBitmap", 1);
-    s.tipoFile = LeggiProfiloIntero("Sfondo", "TipoFile", 1);
-    const int tipo = s.tipoFile & 0xF;
-    int qualita = s.tipoFile >> 4;
+    s.TipoFile = LeggiProfiloIntero("Sfondo", "TipoFile", 1);
+    const int tipo = s.TipoFile & 0xF;
+    int qualita = s.TipoFile >> 4;
     if (qualita < 1) qualita = 90;
     if (salva != 0) {
-        CxImageZev& im = s.immagini[0];
+        CxImageZev& im = s.Immagine;
         f.Scrivi("1202,%i,%i,%i,%i,%i,%i,%i,%i,%i,%.8f,%.8f,%.8f,%.8f,%.8f,%.8f,%.8f,%.8f,%.8f,%.8f,\"%s<%s>\"\n",
-                 s.abilitato, s.secondoFlag, s.stampato, s.trasparenza, s.livelloTrasparenza, s.chiaveColore,
-                 static_cast<int>(s.coloreChiave), s.modificabile, s.tipoFile, s.pixelX, s.pixelY, im.Vertici[0].x,
+                 s.Presente, s.DaDispositivo, s.StampaBitmap, s.Trasparente, s.Opacita, s.ColoreChiaveAttivo,
+                 static_cast<int>(s.ColoreChiave), s.ModificaBitmap, s.TipoFile, s.DimensionePixelX, s.DimensionePixelY, im.Vertici[0].x,
                  im.Vertici[0].y, im.Vertici[1].x, im.Vertici[1].y, im.Vertici[2].x, im.Vertici[2].y,
-                 im.Vertici[3].x, im.Vertici[3].y, s.nomeFile.GetString(), s.nome.GetString());
-        for (CxImageZev& i : s.immagini)
-            if (!i.ScriviRecordImmagine(f, tipo, qualita)) return false;
+                 im.Vertici[3].x, im.Vertici[3].y, s.Percorso.GetString(), s.NomeDispositivo.GetString());
+        for (CxImageZev* i : {&s.Immagine, &s.ImmagineDiritta})
+            if (!i->ScriviRecordImmagine(f, tipo, qualita)) return false;
         return !f.Fallito();
     }
     // The picture goes beside the drawing, named after it.
@@ -520,18 +508,18 @@ bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percor
     if (punto > 0) nome = nome.Left(punto);
     CString estensione;
     const DWORD formato = EstensioneImmagine(tipo, &estensione);
-    s.nomeFile = nome + estensione;
+    s.Percorso = nome + estensione;
     if (doc.fileSfondo) {
-        CxImageZev& im = s.immagini[0];
+        CxImageZev& im = s.Immagine;
         im.SetJpegQuality(static_cast<BYTE>(qualita > 100 ? 100 : qualita));
-        if (s.pixelX > 0) im.SetXDPI(std::lround(25.4 / s.pixelX));
-        if (s.pixelY > 0) im.SetYDPI(std::lround(25.4 / s.pixelY));
-        if (!im.Save(cartella + s.nomeFile, formato)) return false;
+        if (s.DimensionePixelX > 0) im.SetXDPI(std::lround(25.4 / s.DimensionePixelX));
+        if (s.DimensionePixelY > 0) im.SetYDPI(std::lround(25.4 / s.DimensionePixelY));
+        if (!im.Save(cartella + s.Percorso, formato)) return false;
     }
-    CxImageZev& im = s.immagini[0];
-    f.Scrivi("1107,%i,%i,%i,%i,%i,%.8f,%.8f,%.8f,%.8f,%i,%i,\"%s<%s>\"\n", s.abilitato, s.secondoFlag, s.stampato,
-             s.trasparenza, s.livelloTrasparenza, im.Posizionamento.xmin, im.Posizionamento.ymin, s.pixelX, s.pixelY,
-             s.chiaveColore, static_cast<int>(s.coloreChiave), s.nomeFile.GetString(), s.nome.GetString());
+    CxImageZev& im = s.Immagine;
+    f.Scrivi("1107,%i,%i,%i,%i,%i,%.8f,%.8f,%.8f,%.8f,%i,%i,\"%s<%s>\"\n", s.Presente, s.DaDispositivo, s.StampaBitmap,
+             s.Trasparente, s.Opacita, im.Posizionamento.xmin, im.Posizionamento.ymin, s.DimensionePixelX, s.DimensionePixelY,
+             s.ColoreChiaveAttivo, static_cast<int>(s.ColoreChiave), s.Percorso.GetString(), s.NomeDispositivo.GetString());
     return !f.Fallito();
 }
 

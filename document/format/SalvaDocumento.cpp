@@ -147,7 +147,7 @@ BOOL CVantrelDoc::SalvaConNome(const char* percorso)
     SalvaPercorso("Disegni", scelto);
     SetPathName(scelto, noRecenti == 0);
     copiaDiSicurezza = scelto.CompareNoCase(dato) == 0;
-    sfondo.nomeFile.Empty();
+    sfondo.Percorso.Empty();
     percorsoGestionale.Empty();
     return OnSaveDocument(scelto);
 }

@@ -120,7 +120,7 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
         if (conImmagini && !anteprimaRinviata &&
             !ScriviAnteprimaFile(this, &file, completo && !ingombroRinviato ? &anteprimaPrima : nullptr))
             return false;
-        if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
+        if (conImmagini && SfondoPresente(sfondo) && !ScriviRecordSfondo(*this, file, percorso))
             return false;
         if (completo) ScriviRecordImpostazioni(*this, file);
         CQuadrotto disegno, anteprima;
@@ -158,7 +158,7 @@ bool CVantrelDoc::ScriviDisegno(const char* percorso, WORD maschera, bool fileCo
         ScriviRecordIngombroDisegno(*this, file, parallela.disegno);
         ScriviRecordIngombri(*this, file);
         if (conImmagini && !ScriviAnteprimaFile(this, &file, &parallela.anteprima)) return false;
-        if (conImmagini && sfondo.abilitato && sfondo.HaImmagine() && !ScriviRecordSfondo(*this, file, percorso))
+        if (conImmagini && SfondoPresente(sfondo) && !ScriviRecordSfondo(*this, file, percorso))
             return false;
         ScriviRecordImpostazioni(*this, file);
         if (!parallela.Accoda(file)) return false;

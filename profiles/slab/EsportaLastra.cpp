@@ -175,7 +175,7 @@ bool EsportaLastraDFF(CVantrelDoc* doc, const char* percorso, bool tieniIntermed
         const std::string cartella = destinazione.parent_path().empty() ? std::string() : destinazione.parent_path().string() + "/";
         daSpostare.push_back({nomeDff, percorso});
         if (doc->sfondo.HaImmagine()) {
-            CxImageZev copia(doc->sfondo.immagini[0]);
+            CxImageZev copia(doc->sfondo.Immagine);
             const CQuadrotto I = copia.Posizionamento;
             const double W = copia.GetWidth(), H = copia.GetHeight();
             if (I.Larghezza() > 0 && I.Altezza() > 0 &&

@@ -104,14 +104,14 @@ Trasformazione NuovaTrasformazioneLastra(double px, double py, double tx, double
 // picture is cut to the slab and saved beside the copy as a new file.
 void AdattaFotoLastra(CVantrelDoc& doc, const CQuadrotto& r, double offsetX, double offsetY)
 {
-    CxImageZev& img = doc.sfondo.immagini[0];
+    CxImageZev& img = doc.sfondo.Immagine;
     if (!img.IsValid() || img.GetWidth() == 0 || img.GetHeight() == 0) return;
     const double larghezza = img.Posizionamento.Larghezza(), altezza = img.Posizionamento.Altezza();
     const double x0 = r.CentroX() - larghezza / 2 - offsetX, y0 = r.CentroY() - altezza / 2 - offsetY;
     img.Posizionamento = CQuadrotto(x0, y0, x0 + larghezza, y0 + altezza);
     const double W = img.GetWidth(), H = img.GetHeight();
-    doc.sfondo.pixelX = r.Larghezza() / W;
-    doc.sfondo.pixelY = r.Altezza() / H;
+    doc.sfondo.DimensionePixelX = r.Larghezza() / W;
+    doc.sfondo.DimensionePixelY = r.Altezza() / H;
     if (std::fabs(larghezza - r.Larghezza()) <= 1 && std::fabs(altezza - r.Altezza()) <= 1) return;
     if (larghezza <= 0 || altezza <= 0) return;
     const CQuadrotto I = img.Posizionamento;
@@ -122,7 +122,7 @@ void AdattaFotoLastra(CVantrelDoc& doc, const CQuadrotto& r, double offsetX, dou
     CxImageZev tagliata(img);
     if (!tagliata.Crop(sinistra, alto, destra, basso)) return;
     tagliata.Posizionamento = r;
-    const std::string nome = NomeFotoTagliata(std::string(doc.sfondo.nomeFile));
+    const std::string nome = NomeFotoTagliata(std::string(doc.sfondo.Percorso));
     if (nome.empty() || !tagliata.Save(nome.c_str(), CXIMAGE_FORMAT_JPG)) return;
     img = tagliata;
 }
@@ -174,10 +174,12 @@ bool CVantrelDoc::ImportaLastra(const char* percorso, double offsetFotoX, double
         const std::string copia = NomeCopiaFoto(std::string(foto));
         std::error_code ec;
         if (!copia.empty() && fs::copy_file(std::string(foto), copia, fs::copy_options::none, ec)) {
-            sfondo.abilitato = true;
-            sfondo.nomeFile = copia.c_str();
-            CxImageZev& img = sfondo.immagini[0];
-            if (img.Load(copia.c_str())) img.Posizionamento = CQuadrotto(0, 0, img.GetWidth(), img.GetHeight());
+            sfondo.Presente = true;
+            sfondo.DaDispositivo = false;
+            sfondo.Percorso = copia.c_str();
+            sfondo.DimensionePixelX = sfondo.DimensionePixelY = 1;
+            sfondo.Immagine.Posizionamento = CQuadrotto();
+            CaricaSfondo("");
             fotoCaricata = true;
         }
     }

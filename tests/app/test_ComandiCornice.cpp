@@ -1048,8 +1048,9 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     combo.SetCurSel(0);
     f->SendMessage(WM_COMMAND, MAKEWPARAM(33967, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
     EXPECT_EQ(p.app->GetProfileString("WebCam", "Device", ""), CString("cam0"));
-    CxImageZev& sfondo = d->sfondo.immagini[0];
+    CxImageZev& sfondo = d->sfondo.Immagine;
     ASSERT_NE(sfondo.Create(8, 8, 24), nullptr);
+    d->sfondo.Presente = true;
     DispositivoDocumento() = [](const CVantrelDoc&) { return CString("cam0"); };
     f->RiempiComboDispositivi(&combo);
     EXPECT_EQ(combo.GetCurSel(), 0);
@@ -1059,13 +1060,13 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
 
     // Transparency: 5 half, 10 opaque again, 0 nothing.
     f->ImpostaTrasparenzaSfondo(5);
-    EXPECT_TRUE(d->sfondo.trasparenza);
+    EXPECT_TRUE(d->sfondo.Trasparente);
     ASSERT_TRUE(sfondo.AlphaIsValid());
     EXPECT_EQ(sfondo.AlphaGet(3, 3), 127);
     f->ImpostaTrasparenzaSfondo(0);
-    EXPECT_EQ(d->sfondo.livelloTrasparenza, 5);
+    EXPECT_EQ(d->sfondo.Opacita, 5);
     f->ImpostaTrasparenzaSfondo(10);
-    EXPECT_FALSE(d->sfondo.trasparenza);
+    EXPECT_FALSE(d->sfondo.Trasparente);
     EXPECT_FALSE(sfondo.AlphaIsValid());
 
     // The bar's lead-in buttons follow the engine's number of heads.

@@ -202,3 +202,32 @@ TEST(Sovrapposizioni, Legende)
     EXPECT_EQ(dc.Conta(TipoRecordDC::Testo), 0);
     ServiziDellaVista().barraSchedeMostrata = nullptr;
 }
+
+// The key 'B' hides and shows the picture; hidden it is neither drawn nor lost: it stays present
+// for the next save.
+TEST(Sovrapposizioni, TastoBNascondeLImmagineSenzaToglierla)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(400, 300);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    CSfondo& s = doc->sfondo;
+    ASSERT_NE(s.Immagine.Create(4, 4, 24), nullptr);
+    s.Immagine.Posizionamento.Imposta(0, 0, 40, 40);
+    s.Presente = true;
+    StatoTasti stato;
+    const AzioneTasto b = AzioneDelTasto('B', stato);
+    ASSERT_EQ(b.effetto, EffettoTasto::Sfondo);
+    v->EseguiTasto(b);
+    EXPECT_FALSE(s.Visibile);
+    EXPECT_TRUE(s.Presente);
+    EXPECT_FALSE(s.HaImmagine());
+    EXPECT_TRUE(SfondoPresente(s));
+    v->EseguiTasto(b);
+    EXPECT_TRUE(s.Visibile);
+    EXPECT_TRUE(s.HaImmagine());
+    // Without a picture the key does nothing.
+    s.Presente = false;
+    v->EseguiTasto(b);
+    EXPECT_TRUE(s.Visibile);
+}

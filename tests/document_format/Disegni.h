@@ -108,14 +108,14 @@ inline void CreaDisegnoCompleto(CVantrelDoc& d)
     d.coloriSfondo.sfondo0 = 0x102030;
 
     CSfondo& s = d.sfondo;
-    s.abilitato = true;
-    s.stampato = true;
-    s.chiaveColore = false;
-    s.pixelX = 0.5;
-    s.pixelY = 0.25;
-    s.nomeFile = "sfondo.png";
-    s.nome = "Pelle";
-    CxImageZev& im = s.immagini[0];
+    s.Presente = true;
+    s.StampaBitmap = true;
+    s.ColoreChiaveAttivo = false;
+    s.DimensionePixelX = 0.5;
+    s.DimensionePixelY = 0.25;
+    s.Percorso = "sfondo.png";
+    s.NomeDispositivo = "Pelle";
+    CxImageZev& im = s.Immagine;
     im.Create(8, 6, 24);
     for (long x = 0; x < 8; ++x)
         for (long y = 0; y < 6; ++y) {

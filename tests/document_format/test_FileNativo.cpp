@@ -101,8 +101,8 @@ TEST_F(FileNativo, GiroCompletoIdenticoAlByte)
     EXPECT_EQ(b.valore1108, 7);
     EXPECT_FALSE(b.fileSfondo);
     ASSERT_TRUE(b.sfondo.HaImmagine());
-    EXPECT_EQ(b.sfondo.immagini[0].GetWidth(), 8u);
-    EXPECT_EQ(b.sfondo.nome, CString("Pelle"));
+    EXPECT_EQ(b.sfondo.Immagine.GetWidth(), 8u);
+    EXPECT_EQ(b.sfondo.NomeDispositivo, CString("Pelle"));
     EXPECT_EQ(ContaEnti(b, 24), 0);  // its entities are not written
     EXPECT_EQ(ContaEnti(b, 23), -1); // a suspended layer is not written
     EXPECT_EQ(ContaEnti(b, 3), 2);   // the erased point is not written
@@ -133,6 +133,29 @@ TEST_F(FileNativo, GiroCompletoIdenticoAlByte)
     EXPECT_EQ(peso, 2.5);
     ASSERT_TRUE(conVirgola.ScriviDisegno(p3, 0, true));
     EXPECT_EQ(LeggiFile(p3), due);
+}
+
+// The view's key hides the picture; the next save still keeps it with the same records (only
+// the preview, which shows what is visible, differs).
+TEST_F(FileNativo, SfondoNascostoRestaNelFile)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString visibile = PercorsoTest("visibile.qdx"), nascosto = PercorsoTest("nascosto.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(visibile, 0, true));
+    a.sfondo.Visibile = false;
+    EXPECT_FALSE(a.sfondo.HaImmagine());
+    ASSERT_TRUE(a.ScriviDisegno(nascosto, 0, true));
+    const std::string conImmagine = LeggiFile(visibile), senza = LeggiFile(nascosto);
+    EXPECT_EQ(SenzaImmagini(senza), SenzaImmagini(conImmagine));
+    const size_t sfondo = senza.find("\r\n1202,");
+    ASSERT_NE(sfondo, std::string::npos);
+    EXPECT_EQ(senza.substr(sfondo), conImmagine.substr(conImmagine.find("\r\n1202,")));
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(nascosto));
+    EXPECT_TRUE(b.sfondo.Presente);
+    EXPECT_TRUE(b.sfondo.Visibile);
+    EXPECT_EQ(b.sfondo.Immagine.GetWidth(), 8u);
 }
 
 TEST_F(FileNativo, TestoEsattoDeiRecord)
@@ -408,9 +431,9 @@ TEST_F(FileNativo, AnteprimaComeSfondo)
     b.anteprimaGrafica = true;
     ASSERT_TRUE(b.LeggiDisegno(percorso));
     ASSERT_TRUE(b.sfondo.HaImmagine());
-    EXPECT_EQ(b.sfondo.immagini[0].GetWidth(), 373u);
-    EXPECT_EQ(b.sfondo.immagini[0].GetHeight(), 280u);
-    EXPECT_TRUE(b.sfondo.abilitato);
+    EXPECT_EQ(b.sfondo.Immagine.GetWidth(), 373u);
+    EXPECT_EQ(b.sfondo.Immagine.GetHeight(), 280u);
+    EXPECT_TRUE(b.sfondo.Presente);
     // Nothing after the picture is read.
     EXPECT_EQ(b.ingombri.GetSize(), 2);
     EXPECT_EQ(ContaEnti(b, 20), -1);
@@ -423,7 +446,7 @@ TEST_F(FileNativo, IngombroPresoScrivendoDaLoStessoFile)
 {
     CVantrelDoc d;
     CreaDisegnoCompleto(d);
-    d.sfondo.abilitato = false;
+    d.sfondo.Presente = false;
     // More than one write block, and far entities on every kind of layer and an erased one.
     CLivello* l3 = d.TrovaLivello(3);
     for (int i = 0; i < 3000; ++i) l3->Aggiungi(new CSegmento(i, -i, 0, i + 0.5, 7000 - i, 0), true);
@@ -528,7 +551,7 @@ TEST_F(FileNativo, ScritturaConAiutantiUgualeAQuellaInSerie)
 {
     CVantrelDoc d;
     CreaDisegnoCompleto(d);
-    d.sfondo.abilitato = false;
+    d.sfondo.Presente = false;
     for (int i = 0; i < 2500; ++i) {
         CLivello* l = d.livelli[i % d.livelli.GetSize()];
         CEnte* e = nullptr;

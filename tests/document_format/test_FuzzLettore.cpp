@@ -64,10 +64,10 @@ TEST(FuzzLettore, FileMutatiNonRomponoIlLettore)
         CVantrelDoc piccolo;
         piccolo.livelli.Add(new CLivello(1, "Uno", 0, 1, 0, LIVELLO_STANDARD));
         piccolo.livelli[0]->Aggiungi(new CPunto(1, 2), true);
-        piccolo.sfondo.abilitato = true;
-        piccolo.sfondo.immagini[0].Create(3, 2, 24);
+        piccolo.sfondo.Presente = true;
+        piccolo.sfondo.Immagine.Create(3, 2, 24);
         ASSERT_TRUE(piccolo.ScriviDisegno(p, 0, false));
-        piccolo.sfondo.immagini[1].Create(2, 2, 24);
+        piccolo.sfondo.ImmagineDiritta.Create(2, 2, 24);
         ASSERT_TRUE(piccolo.ScriviDisegno(p, 0, false));
         basi.push_back(LeggiFile(p));
         ASSERT_TRUE(d.ScriviDisegno(p, 0, true));

@@ -105,24 +105,24 @@ TEST(RecordDocumento, TabellaDelleRegole)
         {"1103 senza parentesi", "1103,Vantrel 300\n", 0, [](CVantrelDoc& d) { EXPECT_EQ(d.versioneFile, 0); }},
         {"1107 completo", "1107,1,1,0,1,5,10.5,20.5,0.5,0.25,1,255,\"C:\\img\\a.jpg<Pelle>\"\n", 0,
          [](CVantrelDoc& d) {
-             EXPECT_TRUE(d.sfondo.abilitato && d.sfondo.secondoFlag && d.sfondo.trasparenza && d.sfondo.chiaveColore);
-             EXPECT_EQ(d.sfondo.livelloTrasparenza, 5);
-             EXPECT_DOUBLE_EQ(d.sfondo.immagini[0].Posizionamento.ymin, 20.5);
-             EXPECT_DOUBLE_EQ(d.sfondo.pixelY, 0.25);
-             EXPECT_EQ(d.sfondo.coloreChiave, 255u);
-             EXPECT_EQ(d.sfondo.nomeFile, CString("C:\\img\\a.jpg"));
-             EXPECT_EQ(d.sfondo.nome, CString("Pelle"));
+             EXPECT_TRUE(d.sfondo.Presente && d.sfondo.DaDispositivo && d.sfondo.Trasparente && d.sfondo.ColoreChiaveAttivo);
+             EXPECT_EQ(d.sfondo.Opacita, 5);
+             EXPECT_DOUBLE_EQ(d.sfondo.Immagine.Posizionamento.ymin, 20.5);
+             EXPECT_DOUBLE_EQ(d.sfondo.DimensionePixelY, 0.25);
+             EXPECT_EQ(d.sfondo.ColoreChiave, 255u);
+             EXPECT_EQ(d.sfondo.Percorso, CString("C:\\img\\a.jpg"));
+             EXPECT_EQ(d.sfondo.NomeDispositivo, CString("Pelle"));
          }},
         {"1107 otto virgole", "1107,1,0,1,0,0,1,2,0.5,\"a.png\"\n", 0, [](CVantrelDoc& d) {
-             EXPECT_DOUBLE_EQ(d.sfondo.pixelY, 0.5);
-             EXPECT_FALSE(d.sfondo.chiaveColore);
-             EXPECT_EQ(d.sfondo.coloreChiave, 0xFFFFFFu);
-             EXPECT_EQ(d.sfondo.nomeFile, CString("a.png"));
+             EXPECT_DOUBLE_EQ(d.sfondo.DimensionePixelY, 0.5);
+             EXPECT_FALSE(d.sfondo.ColoreChiaveAttivo);
+             EXPECT_EQ(d.sfondo.ColoreChiave, 0xFFFFFFu);
+             EXPECT_EQ(d.sfondo.Percorso, CString("a.png"));
          }},
         {"1107 virgola nel nome", "1107,1,1,0,1,5,10.5,20.5,0.5,0.25,1,255,\"a,b.jpg\"\n", 0, [](CVantrelDoc& d) {
              // The comma inside the name does not change the form.
-             EXPECT_TRUE(d.sfondo.chiaveColore);
-             EXPECT_EQ(d.sfondo.nomeFile, CString("a,b.jpg"));
+             EXPECT_TRUE(d.sfondo.ColoreChiaveAttivo);
+             EXPECT_EQ(d.sfondo.Percorso, CString("a,b.jpg"));
          }},
         {"1108", "1108,0,12\n", 0, [](CVantrelDoc& d) { EXPECT_EQ(d.valore1108, 12); }},
         {"1108 corto", "1108,3\n", 1, nullptr},

@@ -235,7 +235,7 @@ TEST(Salvataggio, LAnteprimaDelFileMostraIlDisegno)
     CVantrelDoc anteprima(false, false, false, false, false, false);
     anteprima.anteprimaGrafica = true;
     ASSERT_TRUE(anteprima.LeggiDisegno(percorso));
-    const CxImageZev& im = anteprima.sfondo.immagini[0];
+    const CxImageZev& im = anteprima.sfondo.Immagine;
     ASSERT_TRUE(im.IsValid());
     EXPECT_EQ(im.GetWidth(), 373u);
     EXPECT_EQ(im.GetHeight(), 280u);

@@ -1,8 +1,11 @@
 // Corrections of a camera picture: perspective, lens, ratio, parallax, shadow, backdrop, colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include "imaging/image/CxImageZev.h"
 #include "support/Messaggi.h"
@@ -248,4 +251,170 @@ TEST(Correzioni, InclinazioneEQuadrilatero)
     EXPECT_TRUE(q.DeformaInQuadrilatero(xs, ys, 100));
     EXPECT_NEAR(q.GetPixelColor(30, 20).rgbRed, 30, 1);
     EXPECT_NEAR(q.GetPixelColor(30, 20).rgbGreen, 20, 1);
+}
+
+namespace {
+
+// The projective map taking the board corners (0, 0), (n, 0), (n, m), (0, m) onto the four
+// picture points, as the eight unknowns of a 3 x 3 matrix with its last entry 1.
+struct OmografiaScacchiera
+{
+    double h[9];
+    OmografiaScacchiera(int n, int m, const double* xs, const double* ys)
+    {
+        const double u[4] = {0, double(n), double(n), 0}, v[4] = {0, 0, double(m), double(m)};
+        double a[8][9] = {};
+        for (int i = 0; i < 4; ++i) {
+            double* r = a[2 * i];
+            r[0] = u[i], r[1] = v[i], r[2] = 1, r[6] = -u[i] * xs[i], r[7] = -v[i] * xs[i], r[8] = xs[i];
+            r = a[2 * i + 1];
+            r[3] = u[i], r[4] = v[i], r[5] = 1, r[6] = -u[i] * ys[i], r[7] = -v[i] * ys[i], r[8] = ys[i];
+        }
+        for (int c = 0; c < 8; ++c) {
+            int p = c;
+            for (int r = c + 1; r < 8; ++r)
+                if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+            for (int k = 0; k < 9; ++k) std::swap(a[c][k], a[p][k]);
+            for (int r = 0; r < 8; ++r) {
+                if (r == c) continue;
+                const double f = a[r][c] / a[c][c];
+                for (int k = c; k < 9; ++k) a[r][k] -= f * a[c][k];
+            }
+        }
+        for (int i = 0; i < 8; ++i) h[i] = a[i][8] / a[i][i];
+        h[8] = 1;
+    }
+    // Picture point to board point: the inverse map through the adjugate.
+    void Inversa(double x, double y, double& u, double& v) const
+    {
+        const double i0 = h[4] * h[8] - h[5] * h[7], i1 = h[2] * h[7] - h[1] * h[8], i2 = h[1] * h[5] - h[2] * h[4];
+        const double i3 = h[5] * h[6] - h[3] * h[8], i4 = h[0] * h[8] - h[2] * h[6], i5 = h[2] * h[3] - h[0] * h[5];
+        const double i6 = h[3] * h[7] - h[4] * h[6], i7 = h[1] * h[6] - h[0] * h[7], i8 = h[0] * h[4] - h[1] * h[3];
+        const double w = i6 * x + i7 * y + i8;
+        u = (i0 * x + i1 * y + i2) / w;
+        v = (i3 * x + i4 * y + i5) / w;
+    }
+};
+
+// A board of n x m squares seen through the map, rendered analytically (4 x 4 samples a pixel,
+// the pixel of index x centred on the coordinate x, as the corrections count):
+// dark squares where u and v have floors of even sum, grey outside the board.
+CxImageZev ScacchieraProiettata(long w, long h, int n, int m, const OmografiaScacchiera& o)
+{
+    CxImageZev im;
+    im.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24);
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) {
+            int somma = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    double u, v;
+                    o.Inversa(x - 0.5 + (sx + 0.5) / 4, y - 0.5 + (sy + 0.5) / 4, u, v);
+                    if (u < 0 || v < 0 || u >= n || v >= m) somma += 128;
+                    else somma += (static_cast<int>(u) + static_cast<int>(v)) % 2 == 0 ? 20 : 235;
+                }
+            const BYTE g = static_cast<BYTE>(somma / 16);
+            im.SetPixelColor(x, y, RGBQUAD{g, g, g, 0});
+        }
+    return im;
+}
+
+// Where the grey level along a row (or column) crosses 127.5 between two positions, to a
+// fraction of a pixel (pixel centres at whole coordinates); -1 when it does not.
+double Attraversamento(const CxImage& im, bool lungoRiga, int fissa, int da, int a)
+{
+    auto livello = [&](int i) {
+        const RGBQUAD c = lungoRiga ? im.GetPixelColor(i, fissa, false) : im.GetPixelColor(fissa, i, false);
+        return double(c.rgbGreen);
+    };
+    for (int i = da; i < a; ++i) {
+        const double p = livello(i) - 127.5, q = livello(i + 1) - 127.5;
+        if ((p < 0) != (q < 0)) return i + p / (p - q);
+    }
+    return -1;
+}
+
+} // namespace
+
+// A chequered board photographed at a slant (two vanishing points, the map known) comes back
+// upright: its corners land on a rectangle and the inner corners of the squares on a regular
+// grid inside it.
+TEST(Correzioni, ScacchieraSottoOmografiaNotaRaddrizzata)
+{
+    const long W = 480, H = 360;
+    const int N = 8, M = 6;
+    struct Caso
+    {
+        double xs[4], ys[4];
+    };
+    const Caso casi[] = {
+        {{60, 420, 380, 110}, {40, 55, 320, 300}},
+        {{40, 440, 350, 150}, {30, 20, 330, 310}},
+        {{90, 400, 430, 60}, {60, 30, 310, 335}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.xs[0]);
+        const OmografiaScacchiera o(N, M, c.xs, c.ys);
+        CxImageZev im = ScacchieraProiettata(W, H, N, M, o);
+        int xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = static_cast<int>(std::lround(c.xs[i]));
+            ys[i] = static_cast<int>(std::lround(c.ys[i]));
+        }
+        if (&c == casi) CxImageZev(im).Save(CString(VANTREL_CARTELLA_BUILD) + "/scacchiera_prima.png", CXIMAGE_FORMAT_PNG);
+        ASSERT_TRUE(im.RaddrizzaProspettiva(xs, ys, 22));
+        // What a person checks: the board upright, its corners marked in red.
+        if (&c == casi) {
+            CxImageZev vista(im);
+            for (int k = 0; k < 4; ++k)
+                for (int d = -3; d <= 3; ++d) {
+                    vista.SetPixelColor(xs[k] + d, ys[k], RGBQUAD{0, 0, 255, 0});
+                    vista.SetPixelColor(xs[k], ys[k] + d, RGBQUAD{0, 0, 255, 0});
+                }
+            vista.Save(CString(VANTREL_CARTELLA_BUILD) + "/scacchiera_raddrizzata.png", CXIMAGE_FORMAT_PNG);
+        }
+        // Slots 0..3 hold board corners (n, 0), (n, m), (0, 0), (0, m).
+        const double x0 = (xs[2] + xs[3]) / 2.0, x1 = (xs[0] + xs[1]) / 2.0;
+        const double y0 = (ys[2] + ys[0]) / 2.0, y1 = (ys[3] + ys[1]) / 2.0;
+        EXPECT_NEAR(xs[2], xs[3], 1);
+        EXPECT_NEAR(xs[0], xs[1], 1);
+        EXPECT_NEAR(ys[2], ys[0], 1);
+        EXPECT_NEAR(ys[3], ys[1], 1);
+        ASSERT_GT(x1 - x0, 4.0 * N);
+        ASSERT_GT(y1 - y0, 4.0 * M);
+        const double passoX = (x1 - x0) / N, passoY = (y1 - y0) / M;
+        // Each inner vertical edge on each row of squares, each inner horizontal edge on each
+        // column, against the regular grid the returned corners span.
+        std::vector<double> dx, dy;
+        for (int j = 0; j < M; ++j) {
+            const int riga = static_cast<int>(y0 + (j + 0.5) * passoY);
+            for (int i = 1; i < N; ++i) {
+                const double atteso = x0 + i * passoX;
+                const double trovato = Attraversamento(im, true, riga, static_cast<int>(atteso - passoX / 2),
+                                                       static_cast<int>(atteso + passoX / 2));
+                ASSERT_GE(trovato, 0) << "riga " << j << " lato " << i;
+                dx.push_back(trovato - atteso);
+            }
+        }
+        for (int i = 0; i < N; ++i) {
+            const int colonna = static_cast<int>(x0 + (i + 0.5) * passoX);
+            for (int j = 1; j < M; ++j) {
+                const double atteso = y0 + j * passoY;
+                const double trovato = Attraversamento(im, false, colonna, static_cast<int>(atteso - passoY / 2),
+                                                       static_cast<int>(atteso + passoY / 2));
+                ASSERT_GE(trovato, 0) << "colonna " << i << " lato " << j;
+                dy.push_back(trovato - atteso);
+            }
+        }
+        // The squares form a regular grid: past one common shift, every inner corner lies within
+        // the nearest-pixel resampling's step of it. The truncated corners the correction hands
+        // back lie up to 2.5 pixels off the picture they describe.
+        for (std::vector<double>* d : {&dx, &dy}) {
+            double media = 0;
+            for (double v : *d) media += v;
+            media /= static_cast<double>(d->size());
+            EXPECT_LE(std::fabs(media), 2.5);
+            for (double v : *d) EXPECT_LE(std::fabs(v - media), 1.25);
+        }
+    }
 }

@@ -422,7 +422,7 @@ TEST_F(Opzioni, SfondoDelDisegnoAttivo)
 {
     // The drawing's own print flag is shown, and applying writes the check to both.
     CVantrelDoc doc;
-    doc.sfondo.stampato = false;
+    doc.sfondo.StampaBitmap = false;
     app.WriteProfileInt("Sfondo", "StampaBitmap", 1);
     app.WriteProfileInt("ParametriWindow", "LastPage", SFONDO); // the first page made
     CParametri foglio;
@@ -437,8 +437,8 @@ TEST_F(Opzioni, SfondoDelDisegnoAttivo)
     EXPECT_EQ(foglio.DoModal(), IDOK);
     EXPECT_EQ(ChiaveIntera("Sfondo", "StampaBitmap"), 0);
     EXPECT_EQ(ChiaveIntera("Sfondo", "ModificaBitmap"), 1);
-    EXPECT_FALSE(doc.sfondo.stampato);
-    EXPECT_TRUE(doc.sfondo.modificabile);
+    EXPECT_FALSE(doc.sfondo.StampaBitmap);
+    EXPECT_TRUE(doc.sfondo.ModificaBitmap);
 }
 
 TEST_F(Opzioni, CarattereDelleVerifiche)

@@ -289,7 +289,7 @@ TEST_F(ImportaLastra, FotoCopiataSenzaSovrascrivereNeCancellare)
         dati.foto = sorgente;
         ASSERT_TRUE(Importa()) << c.foto;
         const std::string copia = std::string(PercorsoTest(c.copia));
-        EXPECT_EQ(std::filesystem::path(std::string(doc.sfondo.nomeFile)).lexically_normal(),
+        EXPECT_EQ(std::filesystem::path(std::string(doc.sfondo.Percorso)).lexically_normal(),
                   std::filesystem::path(copia).lexically_normal())
             << c.foto;
         EXPECT_EQ(LeggiFile(copia.c_str()), "immagine") << c.foto;
@@ -313,7 +313,7 @@ TEST_F(ImportaLastra, FotoAdattataETagliataAllaLastraInUnFileNuovo)
         dati.foto = sorgente;
         ASSERT_TRUE(Importa());
         // Loaded at one unit a pixel, centred on the slab, then cut to the slab's 100 × 100.
-        const CxImageZev& sfondo = doc.sfondo.immagini[0];
+        const CxImageZev& sfondo = doc.sfondo.Immagine;
         ASSERT_TRUE(sfondo.IsValid()) << nome;
         EXPECT_EQ(sfondo.GetWidth(), 100u) << nome;
         EXPECT_EQ(sfondo.GetHeight(), 100u) << nome;

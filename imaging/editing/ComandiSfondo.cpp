@@ -1,0 +1,116 @@
+// The commands that edit the background picture at picked points: fill, colour change,
+// transparency and perspective; each repeats with a new point until another command is chosen.
+#include "commands/CGestoreComandi.h"
+#include "commands/IdComandi.h"
+#include "commands/RegistroComandi.h"
+#include "commands/VistaComandi.h"
+#include "construction/Allineamento.h"
+#include "document/CVantrelDoc.h"
+#include "imaging/editing/Registra.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/CWinApp.h"
+#include "profiles/edit/AgganciModifica.h"
+#include "ui/DescrizioneValore.h"
+
+namespace {
+
+constexpr int FOCALE_PREDEFINITA_SFONDO = 22;
+
+CPuntoXYZ& PuntoComandoSfondo(CGestoreComandi& g, int n) { return g.PuntiPasso[g.PassoIniziale - n]; }
+
+void RipetiComandoSfondo(CGestoreComandi& g) { g.IndicePasso = g.PassoIniziale; }
+
+CVantrelDoc* DocumentoComandoSfondo(CGestoreComandi& g)
+{
+    if (g.Documento) return g.Documento;
+    return g.Vista ? g.Vista->GetDocument() : nullptr;
+}
+
+// The tolerance of fill and colour change: the device's "Tolleranza", asked, written back.
+bool ChiediTolleranzaColoreSfondo(CGestoreComandi& g)
+{
+    CVantrelDoc* d = DocumentoComandoSfondo(g);
+    const CString sezione = "WebCam\\" + (d ? d->sfondo.NomeDispositivo : CString());
+    CWinApp* app = AfxGetApp();
+    int valore = app ? static_cast<int>(app->GetProfileInt(sezione, "Tolleranza", 40)) : g.TolleranzaColore;
+    CDescrizioneValore dialogo;
+    if (!dialogo.ChiediIntero(TraduciTesto("Tolleranza (%)"), static_cast<DWORD>(g.Comando), &valore,
+                              TraduciTesto("Riempimento")))
+        return false;
+    if (app) app->WriteProfileInt(sezione, "Tolleranza", valore);
+    g.TolleranzaColore = valore;
+    return true;
+}
+
+BYTE TolleranzaInByteSfondo(int t) { return static_cast<BYTE>(t < 0 ? 0 : t > 255 ? 255 : t); }
+
+// Fill and colour change: a point outside the picture is refused with a beep.
+ComportamentoComando ComandoColoreSfondo(void (CVantrelDoc::*operazione)(const CPuntoXYZ&, BYTE))
+{
+    ComportamentoComando c;
+    c.chiediValori = ChiediTolleranzaColoreSfondo;
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.esegui = [operazione](CGestoreComandi& g, CVistaComandi*) {
+        const CPuntoXYZ p = PuntoComandoSfondo(g, 0);
+        RipetiComandoSfondo(g);
+        CVantrelDoc* d = g.Documento;
+        if (!d) return;
+        if (!d->sfondo.Immagine.Posizionamento.ContienePunto(p, 0)) {
+            Beep(500, 100);
+            return;
+        }
+        (d->*operazione)(p, TolleranzaInByteSfondo(g.TolleranzaColore));
+    };
+    return c;
+}
+
+void RegistraComandiSfondo()
+{
+    RegistraComando(33945, ComandoColoreSfondo(&CVantrelDoc::RiempiSfondo));
+    RegistraComando(33946, ComandoColoreSfondo(&CVantrelDoc::CambiaColoreSfondo));
+
+    ComportamentoComando c;
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        const CPuntoXYZ p = PuntoComandoSfondo(g, 0);
+        RipetiComandoSfondo(g);
+        if (g.Documento) g.Documento->TrasparenzaSfondo(p);
+    };
+    RegistraComando(33948, c);
+
+    // Perspective: four corners, then the focal value (Cancel changes nothing).
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) {
+        for (int i = 0; i < 4; ++i) g.AggiungiPasso(PASSO_PUNTO_LIBERO);
+    };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        CPuntoXYZ punti[4];
+        for (int i = 0; i < 4; ++i) punti[i] = PuntoComandoSfondo(g, i);
+        RipetiComandoSfondo(g);
+        int focale = FOCALE_PREDEFINITA_SFONDO;
+        CDescrizioneValore dialogo;
+        if (!g.Documento ||
+            !dialogo.ChiediIntero(TraduciTesto("Focale"), static_cast<DWORD>(g.Comando), &focale, TraduciTesto("Prospettiva")))
+            return;
+        g.Documento->ProspettivaSfondo(punti, focale);
+    };
+    RegistraComando(33954, c);
+}
+
+} // namespace
+
+void RegistraModificaSfondo()
+{
+    RegistraComandiSfondo();
+    AgganciModifica().sfondoVisibile = [](CVantrelDoc* d) { return d && d->sfondo.SegueModifiche(); };
+    AgganciModifica().trasformaSfondo = [](CVantrelDoc* d, const Trasformazione& t) {
+        return d && d->TrasformaSfondo(t);
+    };
+    AgganciModifica().ruotaSfondo = [](CVantrelDoc* d, CPuntoXYZ centro, double angolo) {
+        return d && d->RuotaSfondo(centro, angolo);
+    };
+    ServiziAllineamento().ruotaSfondo = [](CVantrelDoc& d, const CPuntoXYZ& centro, double angolo) {
+        d.RuotaSfondo(centro, angolo);
+    };
+}

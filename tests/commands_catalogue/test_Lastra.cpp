@@ -1,0 +1,121 @@
+// Slab cutting: free cuts, defects on layer 1 in the slab-cutting style, the stair question.
+#include <cmath>
+
+#include "SupportoCatalogo.h"
+#include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
+#include "support/Messaggi.h"
+
+namespace {
+
+class Lastra : public ConCatalogo
+{
+protected:
+    // The segment's ends as text, for comparing chains.
+    static std::string Estremi(CEnte* e)
+    {
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        char t[96];
+        std::snprintf(t, sizeof t, "%g,%g-%g,%g", a.x, a.y, b.x, b.y);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(Lastra, TaglioLiberoSegmentoRipetuto)
+{
+    Avvia(33918);
+    const auto prima = Presenti(doc);
+    const int passi = doc->annulla.IndiceAnnulla();
+    Clic(CPuntoXYZ(0, 0));
+    Clic(CPuntoXYZ(10, 5));
+    Clic(CPuntoXYZ(20, 0));
+    Clic(CPuntoXYZ(20, 30));
+    const auto nuovi = Nuovi(prima);
+    ASSERT_EQ(nuovi.size(), 2u);
+    EXPECT_EQ(Estremi(nuovi[0]), "0,0-10,5");
+    EXPECT_EQ(Estremi(nuovi[1]), "20,0-20,30");
+    EXPECT_EQ(G().Comando, 33918);
+    EXPECT_EQ(G().IndicePasso, G().PassoIniziale);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(nuovi[1]->Cancellato());
+    EXPECT_FALSE(nuovi[0]->Cancellato());
+    EXPECT_GE(doc->annulla.IndiceAnnulla(), passi);
+}
+
+TEST_F(Lastra, DifettiSulLivelloUnoConLoStileDelTaglio)
+{
+    CLivello* uno = doc->TrovaLivello(1);
+    ASSERT_NE(uno, nullptr);
+    uno->colore = RGB(1, 2, 3);
+    uno->spessore = 1;
+    uno->stile = 0;
+    CLivello* corrente = doc->livelloCorrente;
+    ASSERT_NE(corrente, uno);
+    struct Caso
+    {
+        int id;
+        std::vector<CPuntoXYZ> clic;
+        int segmenti, cerchi;
+    };
+    const Caso casi[] = {
+        // The linear defect chains: three clicks, two segments.
+        {34017, {CPuntoXYZ(0, 0), CPuntoXYZ(10, 0), CPuntoXYZ(10, 10)}, 2, 0},
+        {34019, {CPuntoXYZ(0, 0), CPuntoXYZ(10, 20)}, 4, 0},
+        {34020, {CPuntoXYZ(5, 5), CPuntoXYZ(40, 5)}, 0, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.id);
+        Avvia(c.id, {"7"});
+        const auto prima = Presenti(doc);
+        for (const CPuntoXYZ& p : c.clic) Clic(p);
+        int segmenti = 0, cerchi = 0;
+        for (CEnte* e : Nuovi(prima)) {
+            EXPECT_EQ(e->numeroLivello, 1);
+            EXPECT_EQ(e->colore, static_cast<COLORREF>(255));
+            if (e->Tipo() == ENTE_SEGMENTO) ++segmenti;
+            if (e->Tipo() == ENTE_CERCHIO) {
+                ++cerchi;
+                EXPECT_DOUBLE_EQ(std::fabs(e->geometria.raggio), 7);
+            }
+        }
+        EXPECT_EQ(segmenti, c.segmenti);
+        EXPECT_EQ(cerchi, c.cerchi);
+        // Layer 1 keeps its own style, the current layer stays.
+        EXPECT_EQ(uno->colore, RGB(1, 2, 3));
+        EXPECT_EQ(doc->livelloCorrente, corrente);
+        EXPECT_EQ(G().Comando, c.id);
+        Avvia(ID_SELEZIONE_SINGOLA);
+    }
+    // The chain: the second segment starts where the first ended.
+    Avvia(34017);
+    const auto prima = Presenti(doc);
+    Clic(CPuntoXYZ(100, 0));
+    Clic(CPuntoXYZ(110, 0));
+    Clic(CPuntoXYZ(110, 10));
+    const auto catena = Nuovi(prima);
+    ASSERT_EQ(catena.size(), 2u);
+    EXPECT_EQ(Estremi(catena[0]), "100,0-110,0");
+    EXPECT_EQ(Estremi(catena[1]), "110,0-110,10");
+}
+
+TEST_F(Lastra, RaggioAnnullatoEScalinata)
+{
+    Avvia(33918);
+    Avvia(34020, {""});
+    EXPECT_EQ(G().Comando, 33918);
+
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    Avvia(33843);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find("scalinata"), -1);
+    // Immediate: the running command stays.
+    EXPECT_EQ(G().Comando, 33918);
+    Avvia(33841);
+    Avvia(33842);
+    EXPECT_EQ(G().Comando, 33918);
+}
