@@ -195,12 +195,13 @@ BOOL CPropertySheet::CreaFoglio(CWnd* pParentWnd, bool modale)
         bool mostra;
     };
     std::vector<Pulsante> pulsanti;
+    // The system's own buttons in the program's language, as the message boxes have them.
     if (wizard)
-        pulsanti = {{ID_WIZBACK, "< &Back", true}, {ID_WIZNEXT, "&Next >", true}, {ID_WIZFINISH, "Finish", false},
-                    {IDCANCEL, "Cancel", true}, {IDHELP, "&Help", (m_psh.dwFlags & PSH_HASHELP) != 0}};
+        pulsanti = {{ID_WIZBACK, "< &Indietro", true}, {ID_WIZNEXT, "&Avanti >", true}, {ID_WIZFINISH, "Fine", false},
+                    {IDCANCEL, "Annulla", true}, {IDHELP, "&Guida", (m_psh.dwFlags & PSH_HASHELP) != 0}};
     else
-        pulsanti = {{IDOK, "OK", true}, {IDCANCEL, "Cancel", true}, {ID_APPLY_NOW, "&Apply", !(m_psh.dwFlags & PSH_NOAPPLYNOW)},
-                    {IDHELP, "&Help", (m_psh.dwFlags & PSH_HASHELP) != 0}};
+        pulsanti = {{IDOK, "OK", true}, {IDCANCEL, "Annulla", true}, {ID_APPLY_NOW, "A&pplica", !(m_psh.dwFlags & PSH_NOAPPLYNOW)},
+                    {IDHELP, "&Guida", (m_psh.dwFlags & PSH_HASHELP) != 0}};
     int x = larghezza - kMargine - kLarghezzaPulsante;
     const int y = altezza - kMargine - kAltezzaPulsante;
     for (auto it = pulsanti.rbegin(); it != pulsanti.rend(); ++it) {
@@ -242,7 +243,12 @@ INT_PTR CPropertySheet::DoModal()
     HWND genitore = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     const bool riabilita = genitore && ::IsWindowEnabled(genitore);
     if (!CreaFoglio(m_pParentWnd, true)) return -1;
-    if (riabilita) ::EnableWindow(genitore, FALSE);
+    // Qt hands the owner's disabled state down to the sheet, a window inside it: enabled again on
+    // its own, or no control of the sheet would take a click.
+    if (riabilita) {
+        ::EnableWindow(genitore, FALSE);
+        if (QWidget* w = Widget(); w && !(GetStyle() & WS_DISABLED)) w->setEnabled(true);
+    }
     ShowWindow(SW_SHOW);
     if (!m_terminato && !AffidaFinestraModale(*this, 0)) {
         QEventLoop ciclo;

@@ -166,3 +166,26 @@ TEST_F(Fogli, PulsantiDellaProceduraGuidata)
     EXPECT_EQ(foglio.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(g_registro, std::vector<CString>{"C:finish"});
 }
+
+TEST_F(Fogli, UnFoglioApertoDaUnDialogoPrendeInput)
+{
+    // The owner takes no input while the sheet runs; the sheet and its buttons do (a sheet opened
+    // from the main window took no click at all, not even Cancel).
+    CDialog esterno(IDD_PROVA);
+    dialoghi.Registra(IDD_PROVA, [&](CWnd& e) {
+        CPaginaProva p1(IDD_PAGINA1, "A");
+        CPropertySheet foglio("Parametri", &e);
+        foglio.AddPage(&p1);
+        dialoghi.RegistraProssimo([&](CWnd& f) {
+            EXPECT_FALSE(e.IsWindowEnabled());
+            EXPECT_TRUE(f.Widget()->isEnabled());
+            ASSERT_NE(f.GetDlgItem(IDCANCEL), nullptr);
+            EXPECT_TRUE(f.GetDlgItem(IDCANCEL)->Widget()->isEnabled());
+            CliccaControllo(f, IDCANCEL);
+        });
+        EXPECT_EQ(foglio.DoModal(), IDCANCEL);
+        EXPECT_TRUE(e.IsWindowEnabled());
+        static_cast<CDialog&>(e).EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(esterno.DoModal(), IDCANCEL);
+}
