@@ -3,7 +3,6 @@
 // Its own main: the conversions run in a graphical application, as in the program.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
@@ -12,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -174,14 +172,3 @@ void LetturaEzdxf(benchmark::State& state)
 BENCHMARK(LetturaEzdxf)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The conversions measure texts with the fonts, which need the application object.
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication applicazione(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

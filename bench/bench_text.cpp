@@ -2,10 +2,8 @@
 // read, and TrueType glyphs converted in outline form.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "geometry/Percorsi.h"
@@ -125,13 +123,3 @@ void BM_Conversione95GlifiContorno(benchmark::State& state)
 }
 BENCHMARK(BM_Conversione95GlifiContorno)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication applicazione(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // steps hold many entities, read and written (compare with bench_document's reader and writer).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -159,12 +158,3 @@ void LavoroFilo(benchmark::State& stato)
 }
 BENCHMARK(LavoroFilo)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,14 +11,10 @@
 
 namespace {
 
-CString RifilaMisure(const CString& riga)
+CString RifilaMisure(CString riga)
 {
-    const char* s = riga.GetString();
-    int inizio = 0, fine = riga.GetLength();
-    auto vuoto = [](char c) { return c == ' ' || c == '\b' || c == '\r' || c == '\n' || c == '\t'; };
-    while (inizio < fine && vuoto(s[inizio])) ++inizio;
-    while (fine > inizio && vuoto(s[fine - 1])) --fine;
-    return riga.Mid(inizio, fine - inizio);
+    riga.Trim(" \b\r\n\t");
+    return riga;
 }
 
 void ErroreFileMisure(std::vector<ErroreMisure>& errori, const char* percorso, int riga, const char* formato,

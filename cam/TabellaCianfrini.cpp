@@ -14,17 +14,6 @@
 
 namespace {
 
-// Blanks, backspaces and line ends off both ends.
-CString RifilaRigaCianfrini(const CString& riga)
-{
-    const char* s = riga.GetString();
-    int inizio = 0, fine = riga.GetLength();
-    auto vuoto = [](char c) { return c == ' ' || c == '\b' || c == '\r' || c == '\n' || c == '\t'; };
-    while (inizio < fine && vuoto(s[inizio])) ++inizio;
-    while (fine > inizio && vuoto(s[fine - 1])) --fine;
-    return riga.Mid(inizio, fine - inizio);
-}
-
 // Up to eight comma-separated reals, as a scan that stops at the first one missing; how many.
 int LeggiNumeriCianfrini(const char* p, double* valori)
 {
@@ -86,7 +75,8 @@ int CTabellaCianfrini::Leggi(const char* percorso)
     RigaCianfrino nuova;
     CString riga;
     while (file.LeggiRiga(riga)) {
-        riga = RifilaRigaCianfrini(riga);
+        // Blanks, backspaces and line ends off both ends.
+        riga.Trim(" \b\r\n\t");
         const int n = riga.GetLength();
         if (n == 0) continue;
         const char* s = riga.GetString();

@@ -129,25 +129,9 @@ void CIncisione::AParametri(CParametriIncisione& p) const
     const int macchina = paginaMacchina.Macchina;
     if (macchine.righe.empty()) {
         // No row: the machine fields stay the record's own.
-        CParametriIncisione r = q;
-        r.Codice = p.Codice;
-        r.Nome = p.Nome;
-        r.PostEXE = p.PostEXE;
-        r.AsseAtipo = p.AsseAtipo;
-        r.AsseAmin = p.AsseAmin;
-        r.AsseAmax = p.AsseAmax;
-        r.AsseAstart = p.AsseAstart;
-        r.AsseA_DisassamentoX = p.AsseA_DisassamentoX;
-        r.AsseA_DisassamentoY = p.AsseA_DisassamentoY;
-        r.AsseA_DisassamentoZ = p.AsseA_DisassamentoZ;
-        r.AsseA_Lunghezza = p.AsseA_Lunghezza;
-        r.AsseCtipo = p.AsseCtipo;
-        r.AsseCmin = p.AsseCmin;
-        r.AsseCmax = p.AsseCmax;
-        r.AsseCstart = p.AsseCstart;
-        r.CSParametri = p.CSParametri;
-        r.CSLunghezza = p.CSLunghezza;
-        p = r;
+        const RigaMacchinaIncisione propria = RigaDaParametri(p);
+        p = q;
+        MacchinaDaRiga(propria, p);
     } else {
         p = q;
         MacchinaDaTabella(macchine, p);

@@ -131,10 +131,8 @@ void AggiungiRigaDocumento(TabellaMacchineIncisione& tabella, const CParametriIn
     tabella.rigaDocumento = static_cast<int>(tabella.righe.size()) - 1;
 }
 
-void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisione& p)
+void MacchinaDaRiga(const RigaMacchinaIncisione& r, CParametriIncisione& p)
 {
-    if (tabella.righe.empty()) return;
-    const RigaMacchinaIncisione& r = tabella.righe.back();
     p.Codice = r.Codice;
     p.Nome = r.Nome;
     p.PostEXE = r.PostEXE;
@@ -152,6 +150,11 @@ void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisi
     p.AsseCstart = r.AsseCstart;
     p.CSParametri = r.CSParametri;
     p.CSLunghezza = r.CSLunghezza;
+}
+
+void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisione& p)
+{
+    if (!tabella.righe.empty()) MacchinaDaRiga(tabella.righe.back(), p);
 }
 
 bool MacchinaOffertaIncisione(const RigaMacchinaIncisione& riga, int modo, int faccia)

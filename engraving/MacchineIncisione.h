@@ -40,6 +40,8 @@ bool LeggiIconf(TabellaMacchineIncisione& tabella);
 
 // The document's own machine appended as the last row (its description empty).
 void AggiungiRigaDocumento(TabellaMacchineIncisione& tabella, const CParametriIncisione& p);
+// The machine fields of the settings taken from a row.
+void MacchinaDaRiga(const RigaMacchinaIncisione& r, CParametriIncisione& p);
 // The machine fields of the settings taken from the document's row (the last).
 void MacchinaDaTabella(const TabellaMacchineIncisione& tabella, CParametriIncisione& p);
 // The row of the settings' own machine fields.

@@ -568,7 +568,7 @@ bool CFiguraParametrica::ValutaFormula(const char* testo, double* valore)
     return ValutaEspressione(t, valore, false, '.');
 }
 
-double CFiguraParametrica::ProssimoNumero()
+CString CFiguraParametrica::ProssimoArgomento(int massimo)
 {
     CString argomento;
     const int virgola = m_espressione.Find(',', m_cursore);
@@ -579,24 +579,13 @@ double CFiguraParametrica::ProssimoNumero()
         argomento = m_espressione.Mid(m_cursore, virgola - m_cursore);
         m_cursore = virgola + 1;
     }
-    if (argomento.GetLength() > MAX_ARGOMENTO_NUMERO) argomento.Truncate(MAX_ARGOMENTO_NUMERO);
-    return LeggiNumeroFigura(argomento);
-}
-
-CString CFiguraParametrica::ProssimoTesto()
-{
-    CString argomento;
-    const int virgola = m_espressione.Find(',', m_cursore);
-    if (virgola < 0) {
-        argomento = m_espressione.Mid(m_cursore);
-        m_cursore = m_espressione.GetLength();
-    } else {
-        argomento = m_espressione.Mid(m_cursore, virgola - m_cursore);
-        m_cursore = virgola + 1;
-    }
-    if (argomento.GetLength() > MAX_ARGOMENTO_TESTO) argomento.Truncate(MAX_ARGOMENTO_TESTO);
+    if (argomento.GetLength() > massimo) argomento.Truncate(massimo);
     return argomento;
 }
+
+double CFiguraParametrica::ProssimoNumero() { return LeggiNumeroFigura(ProssimoArgomento(MAX_ARGOMENTO_NUMERO)); }
+
+CString CFiguraParametrica::ProssimoTesto() { return ProssimoArgomento(MAX_ARGOMENTO_TESTO); }
 
 void CFiguraParametrica::SvuotaDisegno()
 {

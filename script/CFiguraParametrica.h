@@ -84,6 +84,8 @@ public:
     bool SostituisciSimboli();
     bool ValutaFormula(const char* testo, double* risultato);
     bool EseguiComando();
+    // The next comma-separated argument, cut to massimo characters.
+    CString ProssimoArgomento(int massimo);
     double ProssimoNumero();
     CString ProssimoTesto();
     void SvuotaDisegno();

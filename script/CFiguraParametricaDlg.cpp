@@ -196,6 +196,20 @@ static bool ScegliConDialogo(const char* titolo, const char* cartella, const cha
     return dialogo.Esegui(titolo, cartella, filtro, estensione, anteprima, percorso);
 }
 
+// The figure run on opening: the model without dimensions is said, the kept values read.
+bool CFiguraParametricaDlg::ApriModello()
+{
+    if (!EseguiModello()) return false;
+    if (!m_pFigura->modello)
+        MessaggioDaIdPredefinito(61642,
+                                 "Errore in apertura del file per le quote: il costrutto $IMAGE non {e} completo o "
+                                 "specifica un nome di file .QDX inesistente. \nLe quote sulla figura non sono "
+                                 "perci{o} disponibili.",
+                                 MB_ICONEXCLAMATION);
+    m_pFigura->CaricaValori(m_strPercorso);
+    return true;
+}
+
 bool CFiguraParametricaDlg::EseguiModello()
 {
     // The template is read again: its formatted texts show their labels.
@@ -253,14 +267,7 @@ BOOL CFiguraParametricaDlg::ApriFigura(const char* percorso)
         SalvaCartellaParametriche(barra >= 0 ? scelto.Left(barra + 1) : CString());
     }
     m_pFigura->LiberaValoriConservati();
-    if (!EseguiModello()) return FALSE;
-    if (!m_pFigura->modello)
-        MessaggioDaIdPredefinito(61642,
-                                 "Errore in apertura del file per le quote: il costrutto $IMAGE non {e} completo o "
-                                 "specifica un nome di file .QDX inesistente. \nLe quote sulla figura non sono "
-                                 "perci{o} disponibili.",
-                                 MB_ICONEXCLAMATION);
-    m_pFigura->CaricaValori(m_strPercorso);
+    if (!ApriModello()) return FALSE;
     m_bModale = false;
     if (m_hWnd) {
         RiempiLista();
@@ -279,14 +286,7 @@ INT_PTR CFiguraParametricaDlg::Esegui(const char* percorso)
     m_strPercorso = percorso ? percorso : "";
     m_pFigura->LiberaValoriConservati();
     m_strCartellaCombo.Empty();
-    if (!EseguiModello()) return 0;
-    if (!m_pFigura->modello)
-        MessaggioDaIdPredefinito(61642,
-                                 "Errore in apertura del file per le quote: il costrutto $IMAGE non {e} completo o "
-                                 "specifica un nome di file .QDX inesistente. \nLe quote sulla figura non sono "
-                                 "perci{o} disponibili.",
-                                 MB_ICONEXCLAMATION);
-    m_pFigura->CaricaValori(m_strPercorso);
+    if (!ApriModello()) return 0;
     m_bModale = true;
     InitModalIndirect(ModelloFiguraParametrica(), AfxGetMainWnd());
     const INT_PTR esito = DoModal();

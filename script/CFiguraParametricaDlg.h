@@ -80,6 +80,7 @@ protected:
 
 private:
     bool EseguiModello();
+    bool ApriModello();
     bool EseguiDisegno();
     void Chiudi();
     void RidisegnaAnteprima();

@@ -126,6 +126,14 @@ bool AffidaFinestraModale(CWnd& finestra, UINT idModello)
     return false;
 }
 
+bool DisabilitaProprietarioModale(CWnd& finestra, HWND proprietario)
+{
+    if (!proprietario || !::IsWindowEnabled(proprietario)) return false;
+    ::EnableWindow(proprietario, FALSE);
+    if (QWidget* w = finestra.Widget(); w && !(finestra.GetStyle() & WS_DISABLED)) w->setEnabled(true);
+    return true;
+}
+
 void FinestraModaleChiusa(CWnd& finestra, UINT idModello, INT_PTR risultato)
 {
     if (g_gestoreModali.chiudi) g_gestoreModali.chiudi(finestra, idModello, risultato);
@@ -278,14 +286,8 @@ INT_PTR CDialog::DoModal()
                                                 principale->IsWindowVisible())
             genitore = principale;
     HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
-    const bool riabilita = hGenitore && ::IsWindowEnabled(hGenitore);
     if (!CreaDaModello(*modello, genitore, true)) return -1;
-    // The owner takes no input while the dialog runs. Qt hands a disabled state down to child
-    // windows too, so the dialog, a window inside its owner, is enabled again on its own.
-    if (riabilita) {
-        ::EnableWindow(hGenitore, FALSE);
-        if (QWidget* w = Widget(); w && !(GetStyle() & WS_DISABLED)) w->setEnabled(true);
-    }
+    const bool riabilita = DisabilitaProprietarioModale(*this, hGenitore);
     if (!m_terminato && !AffidaFinestraModale(*this, m_nIDTemplate)) {
         QEventLoop ciclo;
         m_ciclo = &ciclo;

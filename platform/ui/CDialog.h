@@ -81,3 +81,7 @@ GestoreFinestreModali ImpostaGestoreFinestreModali(GestoreFinestreModali gestore
 // Used by DoModal of dialogs and sheets; false when the caller must run its own loop.
 bool AffidaFinestraModale(CWnd& finestra, UINT idModello);
 void FinestraModaleChiusa(CWnd& finestra, UINT idModello, INT_PTR risultato);
+// The owner takes no input while a modal window runs (dialogs and sheets alike): disabled, and the
+// window, which Qt would disable with it, enabled again on its own. True when the owner was
+// enabled, so the caller enables it again when the window ends.
+bool DisabilitaProprietarioModale(CWnd& finestra, HWND proprietario);

@@ -241,14 +241,8 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 INT_PTR CPropertySheet::DoModal()
 {
     HWND genitore = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    const bool riabilita = genitore && ::IsWindowEnabled(genitore);
     if (!CreaFoglio(m_pParentWnd, true)) return -1;
-    // Qt hands the owner's disabled state down to the sheet, a window inside it: enabled again on
-    // its own, or no control of the sheet would take a click.
-    if (riabilita) {
-        ::EnableWindow(genitore, FALSE);
-        if (QWidget* w = Widget(); w && !(GetStyle() & WS_DISABLED)) w->setEnabled(true);
-    }
+    const bool riabilita = DisabilitaProprietarioModale(*this, genitore);
     ShowWindow(SW_SHOW);
     if (!m_terminato && !AffidaFinestraModale(*this, 0)) {
         QEventLoop ciclo;
