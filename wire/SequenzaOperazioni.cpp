@@ -31,6 +31,7 @@ void CDialogoSequenzaFilo::OrdinaPassi(bool controllo)
             }
         }
     }
+    if (controllo && albero.m_hWnd) RiempiAlbero();
 }
 
 bool CDialogoSequenzaFilo::InserisciPasso(CFiloStep* passo, CQuadrotto& area)
