@@ -56,6 +56,7 @@ private:
     void Mostra();
     void Riseleziona(int indice);
     int m_precedente = -1;
+    bool m_inSelezione = false;
     int m_contatore = 0;
     // The library as it was when the dialog opened: Cancel puts it back.
     std::vector<std::unique_ptr<CLavorazioneFilo>> m_copia;
