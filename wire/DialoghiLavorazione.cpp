@@ -158,7 +158,8 @@ bool AggiungiPassataDaArchivio(CWnd* genitore, CLavorazioneFilo& l)
     return true;
 }
 
-// "%s %i" with the next counter value that no entry of the list box holds.
+} // namespace
+
 CString NomeNuovoFilo(CWnd& d, int idLista, const CString& base, int& contatore)
 {
     CString nome;
@@ -169,7 +170,6 @@ CString NomeNuovoFilo(CWnd& d, int idLista, const CString& base, int& contatore)
             return nome;
     }
 }
-} // namespace
 
 BEGIN_MESSAGE_MAP(CDialogoModificaLavorazione, CDialogoBase)
     ON_BN_CLICKED(1233, OnModificaPassate)

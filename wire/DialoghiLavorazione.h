@@ -62,5 +62,8 @@ private:
     std::vector<std::unique_ptr<CLavorazioneFilo>> m_copia;
 };
 
+// "%s %i" with the next counter value that no entry of the dialog's list box holds.
+CString NomeNuovoFilo(CWnd& dialogo, int idLista, const CString& base, int& contatore);
+
 // The editor on a copy of the machining; the machining takes the result on OK.
 bool ModificaLavorazioneFilo(CWnd* genitore, CLavorazioneFilo& lavorazione);

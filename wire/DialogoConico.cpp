@@ -450,14 +450,7 @@ void CDialogoMacchineFilo::OnSelezione()
 
 void CDialogoMacchineFilo::OnNuova()
 {
-    const CString base = NomePassoFilo(62729, "Macchina");
-    CString nome;
-    for (;;) {
-        nome.Format("%s %i", base.GetString(), ++m_contatore);
-        if (SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>(nome.GetString())) == LB_ERR)
-            break;
-    }
+    const CString nome = NomeNuovoFilo(*this, IDC_ELENCO_MACCHINE, NomePassoFilo(62729, "Macchina"), m_contatore);
     Tabelle().macchine.push_back(std::make_unique<CMacchinaFilo>(nome));
     const int i = static_cast<int>(SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(nome.GetString())));
     SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_SETCURSEL, static_cast<WPARAM>(i), 0);

@@ -504,7 +504,8 @@ BOOL CDialogoSequenzaFilo::OnCommand(WPARAM wParam, LPARAM lParam)
 void CDialogoSequenzaFilo::Sostituisci(CFiloStep* vecchio, CFiloStep* nuovo, bool scambiaEntita)
 {
     const INT_PTR k = IndicePasso(vecchio);
-    if (!documento || k < 0) {
+    // The new entities need the wire layer: without it they would be freed under the step.
+    if (!documento || k < 0 || (scambiaEntita && !documento->livelloFilo)) {
         if (scambiaEntita) nuovo->EliminaEnti();
         delete nuovo;
         return;
@@ -523,9 +524,22 @@ void CDialogoSequenzaFilo::Sostituisci(CFiloStep* vecchio, CFiloStep* nuovo, boo
         uv.RemoveAll();
         nuovo->RaccogliEnti(xy, &uv);
         for (CArrayEnti* l : {&xy, &uv})
-            for (INT_PTR i = 0; i < l->GetSize(); ++i) doc.AggiungiEnteAlNumero(l->GetAt(i), -2, false);
+            for (INT_PTR i = 0; i < l->GetSize(); ++i) doc.AggiungiEnteAlNumero(l->GetAt(i), doc.livelloFilo->numero, false);
     }
     passi[k] = nuovo;
+    // Sub-steps of a deep copy are its own: the journal keeps each side's, once.
+    CArrayPassi sottoNuovi, sottoVecchi;
+    nuovo->RaccogliSottoPassi(sottoNuovi);
+    vecchio->RaccogliSottoPassi(sottoVecchi);
+    auto contiene = [](const CArrayPassi& a, const CFiloStep* p) {
+        for (INT_PTR i = 0; i < a.GetSize(); ++i)
+            if (a[i] == p) return true;
+        return false;
+    };
+    for (INT_PTR i = 0; i < sottoNuovi.GetSize(); ++i)
+        if (!contiene(sottoVecchi, sottoNuovi[i])) doc.annulla.InsertNew(sottoNuovi[i]);
+    for (INT_PTR i = 0; i < sottoVecchi.GetSize(); ++i)
+        if (!contiene(sottoNuovi, sottoVecchi[i])) doc.annulla.InsertDeleted(sottoVecchi[i]);
     doc.annulla.InsertNew(nuovo);
     doc.annulla.InsertDeleted(vecchio);
     if (passo && doc.annulla.IsOpen()) doc.annulla.Close();

@@ -6,6 +6,10 @@
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 
+#include <QImage>
+
+#include "platform/gdi/CDC.h"
+
 namespace {
 struct FinestraFilo
 {
@@ -123,6 +127,23 @@ TEST(FinestraSequenza, ScambioEVelocitaComePassiAnnullabili)
     EXPECT_EQ(secondo->velocita, velocita);
     ASSERT_TRUE(f.d.doc.Annulla());
     EXPECT_EQ(f.s.passi[1], secondo);
+
+    // The reversed profile is a deep copy: the old members leave the drawing, undo brings them back.
+    f.s.RiempiAlbero();
+    f.Seleziona(1);
+    auto* cilindrico = dynamic_cast<CFiloStepCilindrico*>(secondo);
+    ASSERT_NE(cilindrico, nullptr);
+    CEnte* membro = cilindrico->contorno[0];
+    f.Comando(33190);
+    auto* invertito = dynamic_cast<CFiloStepCilindrico*>(f.s.passi[1]);
+    ASSERT_NE(invertito, nullptr);
+    EXPECT_NE(invertito, secondo);
+    EXPECT_EQ(invertito->lato, -cilindrico->lato);
+    EXPECT_TRUE(membro->Cancellato());
+    for (INT_PTR i = 0; i < invertito->contorno.GetSize(); ++i) EXPECT_FALSE(invertito->contorno[i]->Cancellato());
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi[1], secondo);
+    EXPECT_FALSE(membro->Cancellato());
 }
 
 TEST(FinestraSequenza, CancellazioniDiPassiEBlocchi)
@@ -181,4 +202,35 @@ TEST(FinestraSequenza, RotazioneDelContornoChiuso)
     EXPECT_EQ(cil->contorno[0], vai);
     EXPECT_EQ(cil->contorno[1], secondo);
     s.DestroyWindow();
+}
+
+TEST(FinestraSequenza, PassiDisegnatiConAngoli)
+{
+    // The view beside the window: the taper step with its wire lines and angles, the others.
+    DocumentoFilo d;
+    RiempiSequenza(d);
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    s.visualizzaAngoli = true;
+    QImage figura(520, 300, QImage::Format_RGB32);
+    int colorati = 0;
+    for (bool angoli : {false, true}) {
+        figura.fill(0x808080);
+        CDC dc;
+        ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+        s.visualizzaAngoli = angoli;
+        const CScala scala(60, 220, 12);
+        // The contours as the view draws the wire layer, then the steps' wire over them.
+        const CQuadrotto tutto(-1e6, -1e6, 1e6, 1e6);
+        if (d.doc.livelloFilo) d.doc.livelloFilo->Disegna(&dc, scala, nullptr, 0xFFF, &tutto);
+        s.DisegnaPassi(&dc, scala);
+        dc.DeleteDC();
+        int n = 0;
+        for (int y = 0; y < figura.height(); ++y)
+            for (int x = 0; x < figura.width(); ++x) n += (figura.pixel(x, y) & 0xFFFFFF) != 0x808080;
+        // The angles' labels add to the picture.
+        if (angoli) EXPECT_GT(n, colorati);
+        colorati = n;
+    }
+    EXPECT_GT(colorati, 500);
+    EXPECT_TRUE(figura.save(VANTREL_CARTELLA_BUILD "/filo_passi_vista.png"));
 }
