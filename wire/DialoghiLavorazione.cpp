@@ -138,7 +138,7 @@ void MostraLavorazione(CWnd& d, const CLavorazioneFilo& l)
 // The controls into the machining; a combo without a choice leaves its field.
 void MemorizzaLavorazione(CWnd& d, CLavorazioneFilo& l)
 {
-    d.GetDlgItemText(IDC_NOME_LAVORAZIONE, l.nome);
+    PrendiNomeFilo(d, IDC_NOME_LAVORAZIONE, l.nome);
     if (d.GetDlgItem(IDC_SPESSORE_LAVORAZIONE)) l.spessore = LeggiDoppio(d, IDC_SPESSORE_LAVORAZIONE);
     if (d.GetDlgItem(IDC_INTESTAZIONE_LAVORAZIONE)) l.valoreIntestazione = LeggiDoppio(d, IDC_INTESTAZIONE_LAVORAZIONE);
     l.angoloConicita = LeggiDoppio(d, IDC_ANGOLO_LAVORAZIONE);
@@ -159,6 +159,18 @@ bool AggiungiPassataDaArchivio(CWnd* genitore, CLavorazioneFilo& l)
 }
 
 } // namespace
+
+bool PrendiNomeFilo(CWnd& d, int id, CString& nome)
+{
+    CString testo;
+    d.GetDlgItemText(id, testo);
+    if (!NomeFiloValido(testo)) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return false;
+    }
+    nome = testo;
+    return true;
+}
 
 CString NomeNuovoFilo(CWnd& d, int idLista, const CString& base, int& contatore)
 {

@@ -65,5 +65,9 @@ private:
 // "%s %i" with the next counter value that no entry of the dialog's list box holds.
 CString NomeNuovoFilo(CWnd& dialogo, int idLista, const CString& base, int& contatore);
 
+// The name typed in the control, when it fits a table's quoted field (no double quote, no line
+// end); otherwise the name stays as it was and the user hears it.
+bool PrendiNomeFilo(CWnd& dialogo, int id, CString& nome);
+
 // The editor on a copy of the machining; the machining takes the result on OK.
 bool ModificaLavorazioneFilo(CWnd* genitore, CLavorazioneFilo& lavorazione);

@@ -391,7 +391,7 @@ void CDialogoMacchineFilo::Memorizza(int i)
     auto& macchine = Tabelle().macchine;
     if (i < 0 || i >= static_cast<int>(macchine.size())) return;
     CMacchinaFilo& m = *macchine[static_cast<size_t>(i)];
-    GetDlgItemText(IDC_NOME_MACCHINA, m.nome);
+    PrendiNomeFilo(*this, IDC_NOME_MACCHINA, m.nome);
     GetDlgItemText(IDC_PROGRAMMA_MACCHINA, m.programma);
     bool* opzioni[] = {&m.opzione1, &m.opzione2, &m.opzione3};
     for (int k = 0; k < 3; ++k) *opzioni[k] = IsDlgButtonChecked(SPUNTE_MACCHINA[k]) == BST_CHECKED;

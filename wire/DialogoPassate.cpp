@@ -6,6 +6,7 @@
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/Messaggi.h"
+#include "wire/DialoghiLavorazione.h"
 #include "wire/PassiPunto.h"
 
 #include <cstdlib>
@@ -104,7 +105,7 @@ void CDialogoPassate::Memorizza(int i)
 {
     if (i < 0 || i >= static_cast<int>(m_lavoro.size())) return;
     CDatiPassata& p = *m_lavoro[static_cast<size_t>(i)];
-    GetDlgItemText(IDC_NOME_PASSATA, p.nome);
+    PrendiNomeFilo(*this, IDC_NOME_PASSATA, p.nome);
     GetDlgItemText(IDC_MESSAGGIO_PASSATA, p.messaggio);
     CString t;
     GetDlgItemText(IDC_IMPOSTAZIONE_PASSATA, t);

@@ -340,6 +340,12 @@ BOOL CDialogoSequenzaFilo::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
             if (barra.m_hWnd) barra.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
             *pResult = 0;
             return TRUE;
+        case TVN_BEGINLABELEDIT: {
+            // Only a step's own item carries its name; its contours' items do not.
+            const TVITEM& item = reinterpret_cast<NMTVDISPINFO*>(lParam)->item;
+            *pResult = albero.GetParentItem(item.hItem) ? 1 : 0;
+            return TRUE;
+        }
         case TVN_ENDLABELEDIT: {
             const TVITEM& item = reinterpret_cast<NMTVDISPINFO*>(lParam)->item;
             auto* passo = reinterpret_cast<CFiloStep*>(albero.GetItemData(item.hItem));

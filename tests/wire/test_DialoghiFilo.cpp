@@ -135,6 +135,11 @@ TEST(DialoghiFilo, MacchineNuoveRinominateEAnnullate)
             CliccaControllo(w, 1165);
             EXPECT_EQ(TestoControllo(w, 1219), "Macchina 3");
             ScegliVoce(w, 1000, 0);
+            // A quote would break the table's line: the name stays.
+            ImpostaTestoControllo(w, 1219, "Agie \"X\"");
+            ScegliVoce(w, 1000, 1);
+            ScegliVoce(w, 1000, 0);
+            EXPECT_EQ(TestoControllo(w, 1219), "Macchina 2");
             ImpostaTestoControllo(w, 1219, "Agie");
             ImpostaTestoControllo(w, 1222, "0.05");
             ScegliVoce(w, 1224, 1);
