@@ -27,6 +27,8 @@ bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
 
 bool CDialogoSequenzaFilo::VisualizzazioneDinamica()
 {
+    // Without a thickness the wire parameters are asked first.
+    if (std::fabs(spessore) < 0.01) ParametriFilo();
     if (std::fabs(spessore) < 0.01) {
         MessaggioDaIdPredefinito(61653, "Spessore nullo.", MB_OK);
         return false;

@@ -294,3 +294,34 @@ TEST(DialoghiFilo, LavoroNellaSuaFinestraEdEscape)
         }
     }
 }
+
+TEST(DialoghiFilo, VisualizzazioneChiedeLoSpessore)
+{
+    CartellaTabelleDialoghiFilo();
+    struct Caso
+    {
+        const char* spessore; // typed in the parameters, null: Cancel
+        bool esito;
+        const char* messaggio;
+    };
+    const Caso casi[] = {{nullptr, false, "Spessore nullo."}, {"0.001", false, "Spessore nullo."}, {"8", true, ""}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.spessore ? c.spessore : "Cancel");
+        MessaggiRegistrati messaggi;
+        DocumentoFilo d;
+        CDialogoSequenzaFilo& s = d.Sequenza();
+        CArrayEnti quadro;
+        QuadratoFilo(d, quadro, 0, 0, 10);
+        auto* cil = new CFiloStepCilindrico(CPuntoXYZ(5, 5, 0), quadro, 1);
+        cil->posizione = 0;
+        s.AggiungiPasso(cil);
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(CDialogoConico::IDD, [&c](CWnd& w) {
+            if (c.spessore) ImpostaTestoControllo(w, 1135, c.spessore);
+            CliccaControllo(w, c.spessore ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(s.VisualizzazioneDinamica(), c.esito);
+        EXPECT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(messaggi.Testi().empty() ? CString() : messaggi.Testi().back(), c.messaggio);
+    }
+}
