@@ -230,6 +230,12 @@ void CDialogoSequenzaFilo::RilasciaSequenzaEspansa(CArrayPassi* lista)
     delete lista;
 }
 
+void CDialogoSequenzaFilo::EstensionePassi(CQuadrotto& area) const
+{
+    for (INT_PTR i = 0; i < passi.GetSize(); ++i)
+        if (passi[i]) area.Unisci(passi[i]->ingombro);
+}
+
 void CDialogoSequenzaFilo::ImpostaQuotaUVPassi(CArrayPassi& lista, double quota)
 {
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) lista[i]->ImpostaQuotaUV(quota);

@@ -109,6 +109,13 @@ TEST(Sequenza, EspansioneBlocchi)
     CDialogoSequenzaFilo::RilasciaSequenzaEspansa(espansi);
     // The drawing's own steps did not move.
     EXPECT_NEAR(InizioEnte(dynamic_cast<CFiloStepCilindrico*>(s.passi[2])->contorno[0]).x, 0, 1e-9);
+    // Their extents: the copy points, the start, the contour and the stop.
+    CQuadrotto area;
+    area.Azzera();
+    s.EstensionePassi(area);
+    EXPECT_NEAR(area.xmin, 0, 0.001);
+    EXPECT_NEAR(area.xmax, 300, 0.001);
+    EXPECT_NEAR(area.ymax, 7, 0.001);
 }
 
 TEST(Sequenza, RilascioUnaVolta)
