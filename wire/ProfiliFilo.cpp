@@ -33,7 +33,15 @@ void ClonaContornoFilo(CVantrelDoc& doc, const CProfilo& sorgente, CArrayEnti& d
             k->ImpostaSpessore(doc.livelloFilo->spessore);
             k->ImpostaStile(doc.livelloFilo->stile);
         }
+        // A member marked as run twice (bit 0) is followed by its way back.
+        const bool andataRitorno = (k->geometria.flag & FLAG_AUSILIARIO) != 0;
+        k->geometria.flag &= ~FLAG_AUSILIARIO;
         destinazione.Add(k);
+        if (!andataRitorno) continue;
+        if (CEnte* ritorno = k->Clona()) {
+            ritorno->Inverti();
+            destinazione.Add(ritorno);
+        }
     }
 }
 

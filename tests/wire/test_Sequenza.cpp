@@ -126,7 +126,12 @@ TEST(Sequenza, RilascioUnaVolta)
     oggetti.Add(a);
     CPunto p(1, 1);
     oggetti.Add(&p);
+    // The same step in the records of a later journal step too: deleted once, when both are gone.
+    CObArray dopo;
+    dopo.Add(a);
+    EliminaOggettiUnaVolta(dopo, false);
     EliminaOggettiUnaVolta(oggetti, true);
     EXPECT_EQ(oggetti[0], nullptr);
     EXPECT_EQ(oggetti[2], &p);
+    SvuotaOggettiEliminati();
 }
