@@ -140,6 +140,12 @@ TEST_F(ComandiFilo, ConicoChiusoCatenaXYSubitoESincronizza)
         a.Clic(v, CPuntoXYZ(10, 0));
         EXPECT_EQ(a.G().IndicePasso, 0);
         EXPECT_EQ(EvidenziatiFilo(doc), 4);
+        // A right click takes the XY pick back with its highlight; picked again it is chained again.
+        a.Destro(v);
+        EXPECT_EQ(a.G().IndicePasso, a.G().PassoIniziale);
+        EXPECT_EQ(EvidenziatiFilo(doc), 0);
+        a.Clic(v, CPuntoXYZ(10, 0));
+        EXPECT_EQ(EvidenziatiFilo(doc), 4);
         messaggi.Rispondi(caso.risposta);
         a.Clic(v, CPuntoXYZ(40, 10));
         ASSERT_NE(S(), nullptr);
