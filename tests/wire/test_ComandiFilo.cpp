@@ -261,3 +261,35 @@ TEST_F(ComandiFilo, VaiSuDueEntiDiventaConico)
         EXPECT_EQ(vivi, 2);
     }
 }
+
+// "Profilo(i)" on a taper cut: four picks, the XY pair chained and highlighted after the second;
+// an XY first entity drawn against the profile's direction is turned round and chains.
+TEST_F(ComandiFilo, ConicoApertoQuattroPick)
+{
+    v = a.NuovoDisegno();
+    doc = v->GetDocument();
+    // The XY first entity runs against the profile; it is picked at the end the profile goes on from.
+    doc->AggiungiEnte(new CSegmento(120, 0, 0, 100, 0, 0));
+    doc->AggiungiEnte(new CSegmento(120, 0, 0, 120, 20, 0));
+    doc->AggiungiEnte(new CSegmento(100, 50, 0, 120, 50, 0));
+    doc->AggiungiEnte(new CSegmento(120, 50, 0, 120, 70, 0));
+    MessaggiRegistrati messaggi;
+    a.G().FiloConico = true;
+    a.G().AvviaComando(33066);
+    ASSERT_EQ(a.G().PassoIniziale, 3);
+    a.Clic(v, CPuntoXYZ(119, 0));
+    EXPECT_NEAR(InizioEnte(doc->livelloCorrente->enti[0]).x, 100, 1e-9);
+    a.Clic(v, CPuntoXYZ(120, 15));
+    EXPECT_EQ(a.G().IndicePasso, 1);
+    EXPECT_EQ(EvidenziatiFilo(doc), 2);
+    a.Clic(v, CPuntoXYZ(119, 50));
+    a.Clic(v, CPuntoXYZ(120, 65));
+    ASSERT_NE(S(), nullptr);
+    ASSERT_EQ(S()->passi.GetSize(), 1);
+    auto* conico = dynamic_cast<CFiloStepConico*>(S()->passi[0]);
+    ASSERT_NE(conico, nullptr);
+    EXPECT_EQ(conico->contorno.GetSize(), 2);
+    EXPECT_EQ(conico->contornoUV.GetSize(), 2);
+    EXPECT_TRUE(conico->Concorde());
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
