@@ -77,6 +77,7 @@ TEST(PuntiFilo, PassoProfiloAndataRitornoEStartUnico)
 {
     for (const bool unPasso : {true, false}) {
         SCOPED_TRACE(unPasso);
+        MessaggiRegistrati messaggi;
         DocumentoFilo d;
         d.Sequenza();
         CSegmento a(0, 0, 0, 10, 0, 0), b(10, 0, 0, 10, 10, 0);
@@ -118,5 +119,8 @@ TEST(PuntiFilo, PassoProfiloAndataRitornoEStartUnico)
         for (INT_PTR i = 0; i < tutti.GetSize(); ++i)
             if (tutti[i]->tipo == PASSO_VAI) vai.insert(tutti[i]);
         EXPECT_EQ(vai.size(), 1u);
+        // The start joined the second contour: a sub-step only, its sequence in order.
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) EXPECT_NE(s.passi[i]->tipo, PASSO_VAI);
+        EXPECT_TRUE(messaggi.Testi().empty()) << messaggi.Testi()[0].GetString();
     }
 }
