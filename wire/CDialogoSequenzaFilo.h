@@ -84,6 +84,8 @@ public:
     CArrayPassi* EspandiPassi();
     static void RilasciaSequenzaEspansa(CArrayPassi* passi);
     void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
+    // Grows the rectangle by the extents of every step.
+    void EstensionePassi(CQuadrotto& area) const;
     // The machinings of the wire job, one per go-to and contour step of the expanded sequence;
     // false after the warning about a contour step without a machining.
     // The steps held now copied n times, copy i moved by i times the steps, with their entities
