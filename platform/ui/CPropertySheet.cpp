@@ -240,8 +240,10 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 
 INT_PTR CPropertySheet::DoModal()
 {
-    HWND genitore = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!CreaFoglio(m_pParentWnd, true)) return -1;
+    CWnd* proprietario = ProprietarioModale(m_pParentWnd, this);
+    HWND genitore = proprietario ? proprietario->m_hWnd : nullptr;
+    if (!CreaFoglio(proprietario, true)) return -1;
+    if (!genitore) ModaleSenzaProprietario(*this);
     const bool riabilita = DisabilitaProprietarioModale(*this, genitore);
     ShowWindow(SW_SHOW);
     if (!m_terminato && !AffidaFinestraModale(*this, 0)) {
