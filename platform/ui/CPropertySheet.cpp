@@ -166,9 +166,10 @@ BOOL CPropertySheet::CreaFoglio(CWnd* pParentWnd, bool modale)
     const int altezza = m_areaPagina.bottom + kMargine * 2 + kAltezzaPulsante + (wizard ? 0 : 4);
     CRect r(0, 0, larghezza, altezza);
     if (pParentWnd) {
+        // Centred over its owner, as the system places a sheet.
         CRect g;
         pParentWnd->GetWindowRect(&g);
-        r.OffsetRect(g.left + 20, g.top + 20);
+        r.OffsetRect(std::max(g.left, g.left + (g.Width() - larghezza) / 2), std::max(g.top, g.top + (g.Height() - altezza) / 2));
     }
     m_pParentWnd = pParentWnd;
     if (!CreateEx(WS_EX_CONTROLPARENT, "#32770", m_titolo, WS_POPUP | WS_CAPTION | WS_SYSMENU, r, pParentWnd, 0)) return FALSE;

@@ -571,6 +571,13 @@ QWidget* ClasseFinestra::CreaWidget(HWND h, QWidget* genitore, const CREATESTRUC
         if (cs.dwExStyle & WS_EX_TOPMOST) flag |= Qt::WindowStaysOnTopHint;
         if (cs.dwExStyle & WS_EX_TOOLWINDOW) flag |= Qt::Tool;
         if ((cs.style & WS_POPUP) && !(cs.style & WS_CAPTION)) flag |= Qt::FramelessWindowHint;
+        // A caption shows the boxes its style asks for: a dialog has its close box only.
+        if ((cs.style & WS_CAPTION) == WS_CAPTION && !(cs.dwExStyle & WS_EX_TOOLWINDOW)) {
+            flag |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (cs.style & WS_SYSMENU) flag |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (cs.style & WS_MINIMIZEBOX) flag |= Qt::WindowMinimizeButtonHint;
+            if (cs.style & WS_MAXIMIZEBOX) flag |= Qt::WindowMaximizeButtonHint;
+        }
     }
     auto* w = new FinestraQt(genitore, flag);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
