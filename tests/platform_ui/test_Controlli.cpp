@@ -1,6 +1,7 @@
 // Common controls: list view notifications, tree view, up-down with buddy, tabs, tool tips.
 #include <gtest/gtest.h>
 
+#include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/DataExchange.h"
@@ -290,6 +291,7 @@ public:
 class SchedeConTestoProva : public CTabCtrl
 {
 public:
+    CImageList* icone = nullptr;
     void DrawItem(LPDRAWITEMSTRUCT dis) override
     {
         CDC* dc = CDC::FromHandle(dis->hDC);
@@ -297,6 +299,8 @@ public:
         dc->SetTextColor(RGB(0, 0, 0));
         dc->SetBkMode(TRANSPARENT);
         CRect r(dis->rcItem);
+        if (icone) icone->Draw(dc, 0, CPoint(r.left, r.top), ILD_TRANSPARENT);
+        r.left += 16;
         dc->DrawText("Campiture", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 };
@@ -311,6 +315,15 @@ TEST_F(Controlli, SchedeDisegnateAScalaDue)
     ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_BUTTONS, CRect(0, 0, 300, 40), &d, IDC_SCHEDE + 2));
     s.InsertItem(0, "Campiture");
     s.InsertItem(1, "Campiture");
+    // An icon with transparent corners, drawn by the owner through its image list.
+    CImageList icone;
+    ASSERT_TRUE(icone.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+    QImage rossa(16, 16, QImage::Format_ARGB32);
+    rossa.fill(Qt::transparent);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) rossa.setPixel(x, y, qRgb(255, 0, 0));
+    ASSERT_EQ(icone.AggiungiImmagine(rossa), 0);
+    s.icone = &icone;
     QWidget* w = s.m_hWnd->widget.data();
     QImage img(w->size() * 2, QImage::Format_RGB32);
     img.setDevicePixelRatio(2);
@@ -327,6 +340,10 @@ TEST_F(Controlli, SchedeDisegnateAScalaDue)
             if (a != img.pixel(x + 1, y) || a != img.pixel(x, y + 1) || a != img.pixel(x + 1, y + 1)) ++misti;
         }
     EXPECT_GT(scuri, 10) << "no caption drawn";
+    // The icon (at the inside's corner, 2 pixels in): its red middle, its transparent corners the
+    // white the owner filled.
+    EXPECT_EQ(QColor(img.pixel((r.left + 10) * 2, (r.top + 10) * 2)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(img.pixel((r.left + 3) * 2, (r.top + 3) * 2)), QColor(255, 255, 255));
     EXPECT_GT(misti, 20) << "the caption was enlarged from a small picture";
 }
 
