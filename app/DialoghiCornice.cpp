@@ -3,6 +3,7 @@
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "cam/DialogoCianfrino.h"
+#include "cam/DialogoMacchineSuole.h"
 #include "cam/DialogoTabellaCianfrini.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/view/CVantrelView.h"
@@ -92,6 +93,11 @@ void RegistraDialoghiCornice()
             doc->spessoreMateriale = spessore;
             doc->SetModifiedFlag(TRUE);
         }
+    };
+    // "Parametri macchina": the drawing's two sole machines, saved to the registry on OK.
+    DialogoMacchineSuole() = [](CVantrelDoc& doc, bool modificabile) {
+        CDialogoMacchineSuole dialogo(AfxGetMainWnd());
+        dialogo.Esegui(doc.datiSuole, modificabile);
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {
