@@ -5,6 +5,7 @@
 #include "app/Instradamento.h"
 #include "cam/DialogoCianfrino.h"
 #include "cam/DialogoMacchineSuole.h"
+#include "cam/DialogoScalaturaSuole.h"
 #include "cam/Suola3D.h"
 #include "cam/DialogoTabellaCianfrini.h"
 #include "commands/CGestoreComandi.h"
@@ -136,6 +137,15 @@ void RegistraDialoghiCornice()
         if (!doc) return;
         CSuola3D suola(doc);
         suola.Importa();
+    };
+    // "Scalatura delle suole": the grading dialog; afterwards the drawing redrawn, nothing highlighted.
+    ComandiEsterni()[33636] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc) return;
+        CDialogoScalaturaSuole dialogo(AfxGetMainWnd());
+        dialogo.Esegui(*doc);
+        doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        doc->UpdateAllViews(nullptr);
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {
