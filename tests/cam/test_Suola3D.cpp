@@ -12,6 +12,8 @@
 #include "document/EntiComposti.h"
 #include "cam/Suola3D.h"
 #include "document/CLivello.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CMemFile.h"
 #include "profiles/CProfilo.h"
 #include "support/Livelli.h"
 #include "support/Registro.h"
@@ -159,6 +161,33 @@ TEST_F(Suola3D, GeneraLaSuolaDiProva)
     EXPECT_NEAR(inizio.x, fine.x, 1e-6);
     EXPECT_NEAR(inizio.y, fine.y, 1e-6);
     EXPECT_EQ(inizio.z, 0);
+}
+
+TEST_F(Suola3D, LaMagliaPassaPerLArchivio)
+{
+    SuolaDiProva();
+    CSuola3D suola(&doc);
+    ASSERT_TRUE(suola.Genera());
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        suola.SerializzaTriangoli(ar);
+        ar.Close();
+    }
+    // The count, then 72 bytes a triangle.
+    EXPECT_GE(f.GetLength(), suola.Triangoli().size() * 72);
+    EXPECT_LE(f.GetLength(), suola.Triangoli().size() * 72 + 8);
+    f.SeekToBegin();
+    CSuola3D letta(&doc);
+    {
+        CArchive ar(&f, CArchive::load);
+        letta.SerializzaTriangoli(ar);
+        ar.Close();
+    }
+    ASSERT_EQ(letta.Triangoli().size(), suola.Triangoli().size());
+    for (size_t i = 0; i < letta.Triangoli().size(); ++i)
+        for (int v = 0; v < 3; ++v)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(letta.Triangoli()[i].v[v][c], suola.Triangoli()[i].v[v][c]);
 }
 
 TEST_F(Suola3D, PiantaAllungataSullInsellatura)
