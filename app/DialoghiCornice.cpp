@@ -1,8 +1,12 @@
 #include "app/DialoghiCornice.h"
 
 #include "app/EditLivelli.h"
+#include "app/CVantrelApp.h"
 #include "app/Instradamento.h"
 #include "cam/DialogoCianfrino.h"
+#include "cam/DialogoMacchineSuole.h"
+#include "cam/DialogoScalaturaSuole.h"
+#include "cam/Suola3D.h"
 #include "cam/DialogoTabellaCianfrini.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/view/CVantrelView.h"
@@ -66,6 +70,28 @@ void MostraTempiCostiCornice(CVantrelDoc& doc, const SommeTempiCosti& s)
     d.DoModal();
 }
 
+// The sole model in a new drawing window: the generated layers in place of the new drawing's
+// empty standard ones, its title, layer 8 current, not yet saved.
+void ApriDisegnoSuola(CVantrelDoc& generato)
+{
+    auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+    auto* doc = dynamic_cast<CVantrelDoc*>(app && app->Modello ? app->Modello->OpenDocumentFile(nullptr) : nullptr);
+    if (!doc) return;
+    doc->livelloCorrente = nullptr;
+    for (INT_PTR i = doc->livelli.GetSize() - 1; i >= 0; --i) {
+        CLivello* l = doc->livelli[i];
+        if (l->numero >= 0 && l->enti.GetSize() == 0) {
+            delete l;
+            doc->livelli.RemoveAt(i);
+        }
+    }
+    doc->IntegraDocumento(generato, TUTTI_I_LIVELLI, false);
+    doc->livelloCorrente = doc->TrovaLivello(8);
+    doc->SetTitle(generato.GetTitle());
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(nullptr);
+}
+
 } // namespace
 
 void RegistraDialoghiCornice()
@@ -92,6 +118,34 @@ void RegistraDialoghiCornice()
             doc->spessoreMateriale = spessore;
             doc->SetModifiedFlag(TRUE);
         }
+    };
+    // "Parametri macchina": the drawing's two sole machines, saved to the registry on OK.
+    DialogoMacchineSuole() = [](CVantrelDoc& doc, bool modificabile) {
+        CDialogoMacchineSuole dialogo(AfxGetMainWnd());
+        dialogo.Esegui(doc.datiSuole, modificabile);
+    };
+    // "Suola 3D": the sole model from the active drawing's layers, opened as a new drawing.
+    ComandiEsterni()[34034] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc) return;
+        CSuola3D suola(doc);
+        if (suola.Esegui() && suola.DocumentoGenerato()) ApriDisegnoSuola(*suola.DocumentoGenerato());
+    };
+    // "Importa suola 3D": a sole in space into the active drawing's layers 11, 12 and 10.
+    ComandiEsterni()[34037] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc) return;
+        CSuola3D suola(doc);
+        suola.Importa();
+    };
+    // "Scalatura delle suole": the grading dialog; afterwards the drawing redrawn, nothing highlighted.
+    ComandiEsterni()[33636] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc) return;
+        CDialogoScalaturaSuole dialogo(AfxGetMainWnd());
+        dialogo.Esegui(*doc);
+        doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        doc->UpdateAllViews(nullptr);
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {

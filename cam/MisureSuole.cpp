@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "geometry/ProfiloApplicazione.h"
 #include "integration/ServiziSistema.h"
+#include "integration/Traduzione.h"
+#include "platform/core/Programmi.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/core/LettoreTesto.h"
@@ -101,11 +104,22 @@ bool LeggiFileMisure(const char* percorso, std::vector<StileMisure>& stili, std:
     return true;
 }
 
+namespace {
+// The copy shipped with the program: beside it (build tree) or in the installation's data folder.
+CString FileMisureDistribuito()
+{
+    const CString accanto = PercorsoProgramma() + "VantrelSize.txt";
+    if (FileLeggibile(accanto)) return accanto;
+    const CString installato = PercorsoProgramma() + "../share/vantrel/VantrelSize.txt";
+    return FileLeggibile(installato) ? installato : accanto;
+}
+} // namespace
+
 CString PercorsoFileMisure()
 {
     const CString dati = CartellaDiSistema(CartellaSistema::Dati) + "VantrelSize.txt";
     if (FileLeggibile(dati)) return dati;
-    return PercorsoProgramma() + "VantrelSize.txt";
+    return FileMisureDistribuito();
 }
 
 CString PercorsoFileMisureModificabile()
@@ -116,7 +130,7 @@ CString PercorsoFileMisureModificabile()
     CLettoreTesto origine;
     CScrittoreTesto copia;
     if (!copia.Apri(dati)) return CString();
-    if (origine.Apri(PercorsoProgramma() + "VantrelSize.txt")) {
+    if (origine.Apri(FileMisureDistribuito())) {
         CString riga;
         while (origine.LeggiRiga(riga)) copia.Scrivi("%s\n", riga.GetString());
     }
@@ -149,4 +163,28 @@ void ScalaMembri(std::vector<MembroScalatura>& membri, double g)
             j = m.x2;
         }
     }
+}
+
+bool ModificaFileMisure(CString& messaggio)
+{
+    messaggio.Empty();
+    const CString percorso = PercorsoFileMisureModificabile();
+    if (percorso.IsEmpty()) {
+        messaggio.Format("%s\n%s", TraduciTesto("Impossibile scrivere il file").GetString(),
+                         (CartellaDiSistema(CartellaSistema::Dati) + "VantrelSize.txt").GetString());
+        return false;
+    }
+    // The only reader of this key.
+    const CString editor = LeggiProfiloStringa("Suole", "EditorMisure", "");
+    if (!editor.IsEmpty()) {
+        if (EseguiEAttendi(editor, {percorso}) == -1) {
+            messaggio.Format("%s\n%s", TraduciTesto("Impossibile avviare il programma").GetString(), editor.GetString());
+            return false;
+        }
+        return true;
+    }
+    if (!AvviaProgramma("xdg-open", {percorso}))
+        messaggio.Format("%s\n%s", TraduciTesto("Nessun programma per modificare il file").GetString(),
+                         percorso.GetString());
+    return false;
 }

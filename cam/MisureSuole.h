@@ -36,6 +36,11 @@ CString PercorsoFileMisure();
 // when it cannot be made.
 CString PercorsoFileMisureModificabile();
 
+// Opens the size file for editing: in the editor the setting "Suole"/"EditorMisure" names,
+// waited for (true: read the file again now); without one in the desktop's handler, not waited
+// for. The message of a failure, empty when there is none.
+bool ModificaFileMisure(CString& messaggio);
+
 // The stretch factor G = (F + d - P) / (F - P) of a side profile of width F with fixed length P to
 // a size d longer; false when there is no usable factor (F = P, negative, not a number).
 bool FattoreScalatura(double larghezza, double differenza, double fissa, double& fattore);

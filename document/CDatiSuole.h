@@ -90,5 +90,14 @@ struct CDatiSuole
     MacchinaSuole macchine[2];
 };
 
+// A machine's value by its place in ChiaviOpzioni::ChiaviMacchinaSuole: the double, or null for
+// the text, integer and flag keys.
+double* RealeMacchinaSuole(MacchinaSuole& m, int chiave);
+// Machine 0 or 1 from its section "Suole\Macchina%i", the absent keys at their defaults.
+void LeggiMacchinaSuole(int numero, MacchinaSuole& m);
+// Every key of the machine's section in the table's order (decimals "%f" with a point); nothing
+// without an application object.
+void ScriviMacchinaSuole(int numero, const MacchinaSuole& m);
+
 // The machining kind kept for a "Lavorazione" value of the profile.
 int LavorazioneSuole(int valore);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "document/CVantrelDoc.h"
+#include "document/ChiaviOpzioni.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CRetta.h"
 #include "entities/ImpostazioniEnti.h"
@@ -54,36 +55,6 @@ void LeggiImpostazioniEnti()
     s.fontEtichette->CreateFontIndirect(&lf);
 }
 
-void LeggiMacchina(int i, MacchinaSuole& m)
-{
-    CString sezione;
-    sezione.Format("Suole\\Macchina%i", i);
-    CString codice;
-    codice.Format("CN%i", i + 1);
-    CopiaTestoLimitato(m.codice, LeggiProfiloStringa(sezione, "Codice", codice), sizeof m.codice);
-    m.fileISO = LeggiProfiloStringa(sezione, "FileISO", "prog0.mpf");
-    m.fm = LeggiInteroTesto(sezione, "FM", "3");
-    m.abilitata = LeggiInteroTesto(sezione, "abilitata", i == 0 ? "1" : "0") != 0;
-    m.diametro = LeggiRealeTesto(sezione, "Diametro", "90");
-    m.diametroSfera = LeggiRealeTesto(sezione, "DiametroSfera", "60");
-    m.raggioSfera = LeggiRealeTesto(sezione, "RaggioSfera", "60");
-    static const char* const L[8] = {"134.55030434748", "13", "165", "387", "261", "10.5", "127", "10"};
-    for (int k = 0; k < 8; ++k) {
-        CString chiave;
-        chiave.Format("L%i", k + 1);
-        m.l[k] = LeggiRealeTesto(sezione, chiave, L[k]);
-    }
-    m.minX = LeggiRealeTesto(sezione, "minX", "0");
-    m.maxX = LeggiRealeTesto(sezione, "maxX", "800");
-    m.minY = LeggiRealeTesto(sezione, "minY", "0");
-    m.maxY = LeggiRealeTesto(sezione, "maxY", "200");
-    m.minZ = LeggiRealeTesto(sezione, "minZ", "-200");
-    m.maxZ = LeggiRealeTesto(sezione, "maxZ", "200");
-    m.minV = LeggiRealeTesto(sezione, "minV", "100");
-    m.maxV = LeggiRealeTesto(sezione, "maxV", "7000");
-    m.dmb = LeggiRealeTesto(sezione, "dmb", "0.1");
-}
-
 void LeggiSuole(CDatiSuole& s)
 {
     const char* z = "Suole";
@@ -99,7 +70,7 @@ void LeggiSuole(CDatiSuole& s)
     s.distY = LeggiRealeTesto(z, "DistY", "10");
     s.larghezza = LeggiRealeTesto(z, "Larghezza", "140");
     s.lavorazione = LavorazioneSuole(LeggiProfiloIntero(z, "Lavorazione", 0));
-    for (int i = 0; i < 2; ++i) LeggiMacchina(i, s.macchine[i]);
+    for (int i = 0; i < 2; ++i) LeggiMacchinaSuole(i, s.macchine[i]);
 }
 
 void LeggiFresatureIntarsio(CDatiIntarsio& d)
@@ -164,6 +135,70 @@ WORD FlagLivello(const char* sezione, int visibile, int attivo, int stampa, WORD
     return f;
 }
 } // namespace
+
+double* RealeMacchinaSuole(MacchinaSuole& m, int chiave)
+{
+    switch (chiave) {
+    case 2: return &m.diametro;
+    case 3: return &m.diametroSfera;
+    case 4: return &m.raggioSfera;
+    case 14: return &m.minX;
+    case 15: return &m.maxX;
+    case 16: return &m.minY;
+    case 17: return &m.maxY;
+    case 18: return &m.minZ;
+    case 19: return &m.maxZ;
+    case 20: return &m.minV;
+    case 21: return &m.maxV;
+    case 22: return &m.dmb;
+    default: return chiave >= 6 && chiave <= 13 ? &m.l[chiave - 6] : nullptr;
+    }
+}
+
+namespace {
+CString SezioneMacchinaSuole(int numero)
+{
+    CString sezione;
+    sezione.Format("Suole\\Macchina%i", numero);
+    return sezione;
+}
+} // namespace
+
+void LeggiMacchinaSuole(int numero, MacchinaSuole& m)
+{
+    const CString sezione = SezioneMacchinaSuole(numero);
+    const auto& chiavi = ChiaviOpzioni::ChiaviMacchinaSuole;
+    CString codice;
+    codice.Format("CN%i", numero + 1);
+    CopiaTestoLimitato(m.codice, LeggiProfiloStringa(sezione, chiavi[0].chiave, codice).Left(8), sizeof m.codice);
+    m.fileISO = LeggiProfiloStringa(sezione, chiavi[1].chiave, chiavi[1].assente).Left(255);
+    m.fm = LeggiInteroTesto(sezione, chiavi[5].chiave, chiavi[5].assente);
+    m.abilitata = LeggiInteroTesto(sezione, chiavi[23].chiave, numero == 0 ? "1" : "0") != 0;
+    for (int k = 0; k < ChiaviOpzioni::NUMERO_CHIAVI_MACCHINA_SUOLE; ++k)
+        if (double* v = RealeMacchinaSuole(m, k)) *v = LeggiRealeTesto(sezione, chiavi[k].chiave, chiavi[k].assente);
+}
+
+void ScriviMacchinaSuole(int numero, const MacchinaSuole& m)
+{
+    CProfiloApplicazione* profilo = ProfiloApplicazione();
+    if (!profilo) return;
+    const CString sezione = SezioneMacchinaSuole(numero);
+    MacchinaSuole copia = m;
+    for (int k = 0; k < ChiaviOpzioni::NUMERO_CHIAVI_MACCHINA_SUOLE; ++k) {
+        CString valore;
+        if (const double* v = RealeMacchinaSuole(copia, k))
+            valore = FormattaC("%f", *v).c_str();
+        else if (k == 0)
+            valore = m.codice;
+        else if (k == 1)
+            valore = m.fileISO;
+        else if (k == 5)
+            valore.Format("%i", m.fm);
+        else
+            valore = m.abilitata ? "1" : "0";
+        profilo->WriteProfileString(sezione, ChiaviOpzioni::ChiaviMacchinaSuole[k].chiave, valore);
+    }
+}
 
 int LavorazioneSuole(int valore)
 {

@@ -73,4 +73,22 @@ inline constexpr ChiaveIntera ArchiEllisse{"", "ArchiEllisse", 4};
 inline constexpr ChiaveIntera MaxEntiTracciati{"", "MaxEntiTracciati", 500};
 inline constexpr ChiaveIntera AbilitaPuntiImp{"", "AbilitaPuntiImp", 0};
 
+// Section "Suole\Macchina%i": one sole machine's keys in the order they are written. Two have a
+// value by machine when absent (nullptr here): "Codice" CN1/CN2, "abilitata" 1 for machine 0 and
+// 0 for machine 1.
+struct ChiaveMacchinaSuole
+{
+    const char* chiave;
+    const char* assente;
+};
+inline constexpr int NUMERO_CHIAVI_MACCHINA_SUOLE = 24;
+inline constexpr ChiaveMacchinaSuole ChiaviMacchinaSuole[NUMERO_CHIAVI_MACCHINA_SUOLE] = {
+    {"Codice", nullptr},  {"FileISO", "prog0.mpf"}, {"Diametro", "90"},  {"DiametroSfera", "60"},
+    {"RaggioSfera", "60"}, {"FM", "3"},             {"L1", "134.55030434748"}, {"L2", "13"},
+    {"L3", "165"},        {"L4", "387"},            {"L5", "261"},       {"L6", "10.5"},
+    {"L7", "127"},        {"L8", "10"},             {"minX", "0"},       {"maxX", "800"},
+    {"minY", "0"},        {"maxY", "200"},          {"minZ", "-200"},    {"maxZ", "200"},
+    {"minV", "100"},      {"maxV", "7000"},         {"dmb", "0.1"},      {"abilitata", nullptr},
+};
+
 } // namespace ChiaviOpzioni

@@ -300,7 +300,8 @@ TEST(CVantrelDoc, ImpostazioniDalProfilo)
     doc.OnNewDocument();
     EXPECT_EQ(doc.datiSuole.livelloScalate, 120);
     EXPECT_DOUBLE_EQ(doc.datiSuole.distanzaAttacco, 2.5);
-    EXPECT_STREQ(doc.datiSuole.macchine[0].codice, "MACCHINA-");
+    // A machine code keeps its first 8 characters.
+    EXPECT_STREQ(doc.datiSuole.macchine[0].codice, "MACCHINA");
     EXPECT_DOUBLE_EQ(doc.datiIntarsio.dt[1], 6.5);
     EXPECT_EQ(doc.datiIntarsio.ft[2], 1200);
     EXPECT_EQ(doc.datiIntarsio.fresD, 0);

@@ -1,0 +1,126 @@
+// The sole grading dialog: reference mode and its prompt, a size chosen and graded on OK, Cancel
+// leaving the drawing unmodified; the size file's editor; the shipped size table.
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "SupportoCam.h"
+#include "cam/DialogoScalaturaSuole.h"
+#include "document/CLivello.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Livelli.h"
+#include "support/Registro.h"
+
+namespace {
+
+class DialogoScalatura : public DisegnoCam
+{
+protected:
+    void SetUp() override
+    {
+        DisegnoCam::SetUp();
+        doc.annulla.Close();
+        SvuotaRegistroSoftware();
+        PreparaLivelli(doc, 16);
+        doc.SetTitle("suola.qdx");
+        doc.annulla.New(&doc, nullptr);
+        Segmento(0, 0, 100, 20, 0xFF, 2);
+        Segmento(100, 20, 200, 0, 0xFF, 2);
+        doc.annulla.Close();
+        doc.datiSuole.livelloProfilo = 2;
+        doc.datiSuole.livelloScalate = 100;
+        doc.datiSuole.prodotto = "Mocassino";
+        doc.SetModifiedFlag(FALSE);
+        dati = CartellaTest() + "/dati_scalatura/";
+        QDir().mkpath(QString::fromLocal8Bit(dati.GetString()));
+        ImpostaCartellaSistema(CartellaSistema::Dati, dati);
+        QFile f(QString::fromLocal8Bit((dati + "VantrelSize.txt").GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Uomo]\r\n250,MM,\"38\"\r\n260,MM,\"39\"\r\n0,MM,\"40\"\r\n");
+    }
+    void TearDown() override
+    {
+        ImpostaCartellaSistema(CartellaSistema::Dati, "");
+        SvuotaRegistroSoftware();
+        DisegnoCam::TearDown();
+    }
+    CString dati;
+};
+
+TEST_F(DialogoScalatura, RiferimentoPoiUnaMisura)
+{
+    DialoghiRegistrati dialoghi;
+    std::string avvisoPrima, avvisoDopo;
+    bool okPrima = true, okDopo = false, misura40 = true;
+    int stili = 0;
+    dialoghi.Registra(829, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoScalaturaSuole&>(w);
+        stili = static_cast<int>(w.GetDlgItem(1368)->SendMessage(CB_GETCOUNT));
+        avvisoPrima = d.m_avviso.GetString();
+        okPrima = w.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        misura40 = w.GetDlgItem(1103)->IsWindowEnabled() != FALSE;
+        CliccaControllo(w, 1101); // the reference: 38
+        avvisoDopo = d.m_avviso.GetString();
+        okDopo = w.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        CliccaControllo(w, 1102); // 39 to grade
+        SalvaImmagineFinestra(w, ImmagineCam("scalatura_suole.png"));
+        CliccaControllo(w, IDOK);
+    });
+    CDialogoScalaturaSuole dialogo;
+    ASSERT_EQ(dialogo.Esegui(doc), IDOK);
+    EXPECT_EQ(stili, 1);
+    EXPECT_EQ(avvisoPrima, "Selezionare la misura di riferimento");
+    EXPECT_FALSE(okPrima);
+    EXPECT_FALSE(misura40); // a size of value 0 is never graded
+    EXPECT_EQ(avvisoDopo, "");
+    EXPECT_TRUE(okDopo);
+    EXPECT_EQ(doc.datiSuole.riferimento, 0);
+    EXPECT_EQ(doc.datiSuole.nomeMisura, "Uomo");
+    ASSERT_TRUE(doc.TrovaLivello(102));
+    EXPECT_EQ(doc.TrovaLivello(102)->nome, "Mocassino [39] 210 mm");
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DialogoScalatura, AprireEAnnullareNonModifica)
+{
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(829, [&](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+    CDialogoScalaturaSuole dialogo;
+    EXPECT_EQ(dialogo.Esegui(doc), IDCANCEL);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.TrovaLivello(100));
+    // The computed raw rectangle follows the side profile.
+    EXPECT_DOUBLE_EQ(doc.datiSuole.altezzaGrezzo, 21);
+    EXPECT_EQ(doc.datiSuole.profili->grezzo.GetSize(), 4);
+}
+
+TEST_F(DialogoScalatura, EditorDellaTabella)
+{
+    CString messaggio;
+    // A named editor is waited for: the table is read again.
+    profilo.WriteProfileString("Suole", "EditorMisure", "true");
+    EXPECT_TRUE(ModificaFileMisure(messaggio));
+    EXPECT_TRUE(messaggio.IsEmpty()) << messaggio.GetString();
+    // One that cannot start is told.
+    profilo.WriteProfileString("Suole", "EditorMisure", "/nessun/editor/qui");
+    EXPECT_FALSE(ModificaFileMisure(messaggio));
+    EXPECT_NE(messaggio.Find("/nessun/editor/qui"), -1);
+}
+
+TEST(TabellaMisureDistribuita, SiLeggeSenzaErrori)
+{
+    const char* datiTest = std::getenv("VANTREL_TEST_DATA");
+    ASSERT_TRUE(datiTest);
+    const CString percorso = CString(datiTest) + "/../../app/resources/predefiniti/VantrelSize.txt";
+    std::vector<StileMisure> stili;
+    std::vector<ErroreMisure> errori;
+    ASSERT_TRUE(LeggiFileMisure(percorso, stili, errori));
+    EXPECT_TRUE(errori.empty()) << (errori.empty() ? "" : errori[0].testo.GetString());
+    EXPECT_GE(stili.size(), 3u);
+    for (const StileMisure& s : stili) EXPECT_GT(s.conta, 0) << s.nome.GetString();
+}
+
+} // namespace
