@@ -4,6 +4,7 @@
 #include "app/Instradamento.h"
 #include "cam/DialogoCianfrino.h"
 #include "cam/DialogoTabellaCianfrini.h"
+#include "cam/Tervado.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/view/CVantrelView.h"
 #include "commands/view/Riepiloghi.h"
@@ -92,6 +93,16 @@ void RegistraDialoghiCornice()
             doc->spessoreMateriale = spessore;
             doc->SetModifiedFlag(TRUE);
         }
+    };
+    // The sail path strategy on the active view's drawing.
+    ComandiEsterni()[34004] = [] {
+        auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
+        auto* vista = figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
+        CVantrelDoc* doc = vista ? dynamic_cast<CVantrelDoc*>(vista->GetDocument()) : nullptr;
+        if (!doc) return;
+        CTervado tervado(doc, vista);
+        tervado.Esegui();
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {
