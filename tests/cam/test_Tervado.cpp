@@ -2,14 +2,20 @@
 // runs on drawn sails checked on the lead-in layer and through the cutting program.
 #include <cmath>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "SupportoCam.h"
 #include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
 #include "cam/Tervado.h"
 #include "document/CLivello.h"
 #include "entities/CArco.h"
 #include "geometry/RegoleNumeriche.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/detail/BitmapQt.h"
 #include "integration/ServiziSistema.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Registro.h"
@@ -33,6 +39,22 @@ double TangenteFineProva(CEnte* e)
 double ScartoAngoloProva(double a, double b)
 {
     return std::fabs(std::remainder(a - b, 2 * PI_GRECO));
+}
+
+// The drawing as it looks, saved among the build folder's pictures.
+void SalvaDisegnoVele(CVantrelDoc& doc, const char* nome)
+{
+    const int l = 900, a = 600;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, l, a);
+    CBitmap* vecchia = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, l, a, RGB(0, 0, 0));
+    CRect r(0, 0, l, a);
+    doc.DisegnaTutto(&dc, &r, false, false, false, false);
+    dc.SelectObject(vecchia);
+    EXPECT_TRUE(ImmagineDaBitmap(bitmap).save(QString::fromLocal8Bit(ImmagineCam(nome).GetString())));
 }
 
 struct CasoRaccordo
@@ -250,6 +272,7 @@ TEST_F(Tervado, ContornoMarcatoPoiUnSoloPercorso)
     entrata->PuntoFinale(p0);
     EXPECT_NEAR(std::fabs(p0.x - 550), 510, 1e-6);
     EXPECT_EQ(Intero(u[7], -57), 1);
+    SalvaDisegnoVele(doc, "vele.png");
     // The drawing's own entities are untouched; undo takes the whole run back.
     EXPECT_EQ(Disegnati(), 7);
     EXPECT_TRUE(doc.Annulla());
@@ -276,6 +299,66 @@ TEST_F(Tervado, RaggioNulloRaccordiDiritti)
     profilo.WriteProfileString("Vele", "RaggioRaccordo", "0");
     Esegui();
     for (CEnte* e : Uscite()) EXPECT_EQ(e->Tipo(), ENTE_SEGMENTO);
+}
+
+TEST_F(Tervado, IlCollegamentoCheAttraversaIlPannelloGiraAttorno)
+{
+    // The third line stands upright: the straight way from the end of the first two (at the left)
+    // to its start would cross the panel, so the path follows the offset outline round the corner.
+    for (CEnte* e : {L(2)->enti[0]}) doc.EliminaEnte(e);
+    Polilinea(550, 400, 550, 600, 2);
+    NuovoPasso();
+    doc.annulla.Close();
+    Esegui();
+    const std::vector<CEnte*> u = Uscite();
+    bool angolo = false;
+    for (CEnte* e : u) {
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        angolo = angolo || a.DistanzaPiana(CPuntoXYZ(40, 40)) < 1e-6 || b.DistanzaPiana(CPuntoXYZ(40, 40)) < 1e-6;
+        // No slanted piece across the panel's left side: the straight way is not taken.
+        if (e->colore != CAM_MARCATURA && e->colore != CAM_RAPIDO) {
+            EXPECT_FALSE((a.x - 50) * (b.x - 50) < 0 && std::fabs(a.y - b.y) > 1) << a.x << "," << a.y;
+        }
+    }
+    EXPECT_TRUE(angolo);
+    EXPECT_EQ(u.back()->colore, CAM_USCITA);
+    SalvaDisegnoVele(doc, "vele_aggira.png");
+}
+
+TEST_F(Tervado, LineeDiMarcaturaDaUnaCampitura)
+{
+    L(1)->nome = "8";
+    L(2)->nome = "30";
+    auto* contorno = new CProfilo;
+    contorno->Add(new CSegmento(200, 200, 0, 400, 200, 0));
+    contorno->Add(new CSegmento(400, 200, 0, 400, 400, 0));
+    contorno->Add(new CSegmento(400, 400, 0, 200, 400, 0));
+    contorno->Add(new CSegmento(200, 400, 0, 200, 200, 0));
+    contorno->Ricalcola(0.0002);
+    auto* h = new CCampitura;
+    h->contorni.Add(contorno);
+    h->stileCampitura.tipoCampitura = CAMPITURA_LINEE;
+    h->stileCampitura.angolo1 = 0;
+    h->stileCampitura.distanza1 = 50;
+    h->AnnidaProfili();
+    ASSERT_TRUE(h->Calcola());
+    h->numeroLivello = 1;
+    ASSERT_TRUE(doc.AggiungiEnteNelSuoLivello(h));
+    NuovoPasso();
+    doc.annulla.Close();
+    Esegui();
+    const INT_PTR pezzi = h->riempimento.GetSize();
+    ASSERT_GT(pezzi, 2);
+    // A rapid and the outline's four sides, then the two polylines and every hatch line of the
+    // layer as marking, each after its own rapid.
+    const std::vector<CEnte*> u = Uscite();
+    ASSERT_EQ(static_cast<INT_PTR>(u.size()), 5 + 2 * (2 + pezzi));
+    for (INT_PTR k = 0; k < 2 + pezzi; ++k) {
+        EXPECT_EQ(u[5 + 2 * k]->colore, CAM_RAPIDO);
+        EXPECT_EQ(u[6 + 2 * k]->colore, CAM_MARCATURA);
+    }
 }
 
 TEST_F(Tervado, ProgrammaDiTaglioDelleVele)
