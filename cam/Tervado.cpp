@@ -24,6 +24,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "ui/DescrizioneFinestra.h"
 #include "ui/DialogoAvanzamento.h"
@@ -288,7 +289,15 @@ double SrotolamentoVele(CProfilo& percorso, double angolo)
     return angolo;
 }
 
+std::function<bool()> CTervado::interrompi;
+
 CTervado::CTervado(CVantrelDoc* documento, CVantrelView*) : m_documento(documento) {}
+
+bool CTervado::Interrotto()
+{
+    if (interrompi) return interrompi();
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
 
 CTervado::~CTervado()
 {
@@ -349,12 +358,22 @@ void CTervado::Esegui()
     const bool accendiUno = livelloUno && !(livelloUno->flag & LIVELLO_SELEZIONABILE);
     if (accendiUno) livelloUno->flag |= LIVELLO_SELEZIONABILE;
 
-    // 4. Collection, one progress step per layer.
+    // 4. Collection, one progress step per layer. ESC abandons the run before anything is drawn
+    // (the outline's marking waits for the output with everything else).
+    bool interrotto = false;
+    auto abbandona = [&] {
+        if (accendiUno) livelloUno->flag &= static_cast<WORD>(~LIVELLO_SELEZIONABILE);
+        if (apri) doc->annulla.Close();
+    };
     {
         CDialogoAvanzamento avanzamento;
         avanzamento.Apri(static_cast<int>(scelti.size()), TraduciTesto("Ricerca profili del disegno"));
         int passo = 0;
         for (const auto& [codice, l] : scelti) {
+            if (Interrotto()) {
+                interrotto = true;
+                break;
+            }
             avanzamento.Avanza(++passo);
             RaccogliPolilinee(l->numero, codice);
             RaccogliCampiture(l->numero, codice);
@@ -365,9 +384,14 @@ void CTervado::Esegui()
         }
         avanzamento.Chiudi();
     }
+    if (interrotto) {
+        abbandona();
+        return;
+    }
     if (accendiUno) livelloUno->flag &= static_cast<WORD>(~LIVELLO_SELEZIONABILE);
 
     // 5.-6. The outline: marking, its offset, the path lines extended to it.
+    std::vector<CProfilo*> marcature;
     bool conUno = false;
     for (const auto& s : scelti) conUno = conUno || s.first == 1;
     if (!conUno) m_primo = 0;
@@ -378,7 +402,7 @@ void CTervado::Esegui()
             CProfilo* contorno = m_profili[k];
             if (contorno->CodiceProfilo != 1) continue;
             m_primo = static_cast<int>(k) + 1;
-            if (unoSelezionabile) EmettiMarcatura(*contorno);
+            if (unoSelezionabile) marcature.push_back(contorno);
             if (!contorno->Chiuso) continue;
             CProfilo* offset = contorno->Offset(contorno->Verso * m_extraCorsa, 0, false, false, false);
             if (!offset) continue;
@@ -400,9 +424,9 @@ void CTervado::Esegui()
 
     // 7. Each code's lines chained into its first.
     auto percorso = [&](INT_PTR i) { return m_profili[i] && m_profili[i]->CodiceProfilo > 1000; };
-    for (INT_PTR a = m_primo; a < m_profili.GetSize(); ++a) {
+    for (INT_PTR a = m_primo; a < m_profili.GetSize() && !interrotto; ++a) {
         if (!percorso(a)) continue;
-        for (;;) {
+        while (!(interrotto = Interrotto())) {
             double migliore = 1e300;
             INT_PTR vincitore = -1;
             int tipo = 0;
@@ -422,10 +446,10 @@ void CTervado::Esegui()
         }
     }
     // 8. Every path line into the first one.
-    for (INT_PTR a = m_primo; a < m_profili.GetSize(); ++a) {
+    for (INT_PTR a = m_primo; a < m_profili.GetSize() && !interrotto; ++a) {
         if (!percorso(a)) continue;
-        for (INT_PTR b = a + 1; b < m_profili.GetSize(); ++b) {
-            if (!percorso(b)) continue;
+        for (INT_PTR b = a + 1; b < m_profili.GetSize() && !interrotto; ++b) {
+            if (!percorso(b) || (interrotto = Interrotto())) continue;
             double migliore = 1e300;
             int tipo = 0;
             if (Sonda(*m_profili[a], *m_profili[b], 3, migliore)) tipo = 3;
@@ -433,12 +457,17 @@ void CTervado::Esegui()
             if (tipo) Unisci(static_cast<int>(a), static_cast<int>(b), tipo);
         }
     }
+    if (interrotto) {
+        if (apri) doc->annulla.Close();
+        return;
+    }
     // 9. Unwinding codes.
     double avvolgimento = 0;
     for (INT_PTR i = m_primo; i < m_profili.GetSize(); ++i)
         if (percorso(i)) avvolgimento = SrotolamentoVele(*m_profili[i], avvolgimento);
 
-    // 10. Output.
+    // 10. Output: the outline's marking first.
+    for (CProfilo* contorno : marcature) EmettiMarcatura(*contorno);
     for (INT_PTR i = m_primo; i < m_profili.GetSize(); ++i) {
         if (!m_profili[i] || m_profili[i]->GetSize() == 0) continue;
         if (percorso(i)) EmettiPercorso(*m_profili[i]);

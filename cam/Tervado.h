@@ -3,6 +3,7 @@
 // that avoids crossing the panel, reached by rapids; everything drawn on the lead-in layer.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
@@ -39,7 +40,9 @@ public:
     CTervado(const CTervado&) = delete;
     CTervado& operator=(const CTervado&) = delete;
 
+    // Runs the strategy; ESC (or the hook, when set) abandons it before anything is drawn.
     void Esegui();
+    static std::function<bool()> interrompi;
 
 private:
     void RaccogliPolilinee(int numeroLivello, int codice);
@@ -55,6 +58,7 @@ private:
     void EmettiPercorso(CProfilo& profilo);
     bool AggiungiUscita(CEnte* ente, COLORREF colore, bool conIndice);
     void Unisci(int a, int b, int tipo);
+    bool Interrotto();
 
     CVantrelDoc* m_documento;
     CPuntoXYZ m_posizione;

@@ -294,6 +294,22 @@ TEST_F(Tervado, LivelliFuoriCodiceEModuloAnnullato)
     EXPECT_EQ(profilo.GetProfileString("Vele", "RaggioRaccordo", ""), "70.000000");
 }
 
+TEST_F(Tervado, EscLasciaIlDisegnoComEra)
+{
+    const int passi = doc.annulla.NumeroPassi();
+    // At the first layer, and later while the lines are chained: nothing drawn, no undo step.
+    for (int dopo : {0, 4}) {
+        int chiamate = 0;
+        CTervado::interrompi = [&] { return chiamate++ >= dopo; };
+        Esegui();
+        CTervado::interrompi = nullptr;
+        EXPECT_GT(chiamate, dopo);
+        EXPECT_TRUE(Uscite().empty()) << dopo;
+        EXPECT_EQ(doc.annulla.NumeroPassi(), passi) << dopo;
+        EXPECT_EQ(Disegnati(), 7);
+    }
+}
+
 TEST_F(Tervado, RaggioNulloRaccordiDiritti)
 {
     profilo.WriteProfileString("Vele", "RaggioRaccordo", "0");
