@@ -310,6 +310,46 @@ TEST_F(Tervado, EscLasciaIlDisegnoComEra)
     }
 }
 
+TEST_F(Tervado, IlPiuVicinoVinceSoloSePiuVicinoDi200)
+{
+    // The first line ends at (1060, 250); the line at 600 ends 350 from it and is found first, the
+    // one at 450 ends 200 from it: not more than 200 nearer, so the path goes to 600 first.
+    for (CEnte* e : {L(1)->enti[1], L(2)->enti[0]}) doc.EliminaEnte(e);
+    Polilinea(150, 600, 950, 600, 1);
+    Polilinea(150, 450, 950, 450, 1);
+    NuovoPasso();
+    doc.annulla.Close();
+    Esegui();
+    std::vector<double> righe;
+    for (CEnte* e : Uscite()) {
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        const double y = std::round(a.y * 1000) / 1000;
+        if (e->colore != CAM_MARCATURA && e->colore != CAM_RAPIDO && e->Tipo() == ENTE_SEGMENTO &&
+            std::fabs(a.y - b.y) < 1e-6 && (righe.empty() || righe.back() != y))
+            righe.push_back(y);
+    }
+    EXPECT_EQ(righe, (std::vector<double>{250, 600, 450}));
+}
+
+TEST_F(Tervado, FuoriDalContornoNonSiProlunga)
+{
+    // A path line above the panel keeps its ends: the lead-in arrives at its own start.
+    for (CEnte* e : {L(1)->enti[0], L(1)->enti[1], L(2)->enti[0]}) doc.EliminaEnte(e);
+    Polilinea(150, 800, 950, 800, 1);
+    NuovoPasso();
+    doc.annulla.Close();
+    Esegui();
+    const std::vector<CEnte*> u = Uscite();
+    // A rapid and the outline, a rapid, the lead-in, the path.
+    ASSERT_GE(u.size(), 8u);
+    EXPECT_EQ(u[6]->colore, CAM_ENTRATA);
+    CPuntoXYZ p0;
+    u[6]->PuntoFinale(p0);
+    EXPECT_LT(p0.DistanzaPiana(CPuntoXYZ(150, 800)), 1e-6);
+}
+
 TEST_F(Tervado, RaggioNulloRaccordiDiritti)
 {
     profilo.WriteProfileString("Vele", "RaggioRaccordo", "0");
