@@ -30,11 +30,10 @@ def entrate(percorso):
 
 class Taglio(ProvaProgramma):
 
-    def moduli(self, p):
-        """The forms of the shared input dialogs: windows titled with the program's name alone,
-        smaller than the frame (which has a window of that name too)."""
+    def moduli(self, p, titolo="^Parametri dell'attacco$"):
+        """The lead-in values form: windows of its caption, smaller than the frame."""
         trovati = []
-        for f in self.schermo.finestre("^Vantrel$", p.pid):
+        for f in self.schermo.finestre(titolo, p.pid):
             g = self.schermo.geometria(f)
             if g and g[2] < 900:
                 trovati.append(f)
