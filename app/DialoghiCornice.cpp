@@ -8,6 +8,7 @@
 #include "cam/DialogoScalaturaSuole.h"
 #include "cam/Suola3D.h"
 #include "cam/DialogoTabellaCianfrini.h"
+#include "cam/Tervado.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/view/CVantrelView.h"
 #include "commands/view/Riepiloghi.h"
@@ -146,6 +147,16 @@ void RegistraDialoghiCornice()
         dialogo.Esegui(*doc);
         doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
         doc->UpdateAllViews(nullptr);
+    };
+    // The sail path strategy on the active view's drawing.
+    ComandiEsterni()[34004] = [] {
+        auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
+        auto* vista = figlio ? dynamic_cast<CVantrelView*>(figlio->GetActiveView()) : nullptr;
+        CVantrelDoc* doc = vista ? dynamic_cast<CVantrelDoc*>(vista->GetDocument()) : nullptr;
+        if (!doc) return;
+        CTervado tervado(doc, vista);
+        tervado.Esegui();
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {

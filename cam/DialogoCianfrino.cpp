@@ -11,11 +11,15 @@
 #include "integration/Traduzione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/CStatic.h"
 
 namespace {
 
 constexpr int IDC_CHIAVE_CIANFRINO = 1137, IDC_SEQUENZA_YX = 1138, IDC_SEQUENZA_K = 1139;
 constexpr int IDC_SPESSORE_CIANFRINO = 1093, IDC_ECO_SPESSORE_CIANFRINO = 1094;
+constexpr int IDC_FIGURA_CIANFRINO = 1049;
+// The cut sequences' pictures, shown while their combo has the focus.
+constexpr UINT IDB_SEQUENZA_YX = 971, IDB_SEQUENZA_K = 972;
 
 // A row of radios: the ids, their labels, the bits each sets.
 struct RigaRadioCianfrino
@@ -78,6 +82,7 @@ ModelloDialogo ModelloCianfrino()
     AggiungiVisibile(m, "ComboBox", "", IDC_SEQUENZA_YX, 126, 210, 60, 80, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     AggiungiVisibile(m, "Static", "Sequenza di taglio (K)", -1, 14, 230, 110, 8, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_SEQUENZA_K, 126, 228, 60, 100, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    m.AggiungiControllo("Static", "", IDC_FIGURA_CIANFRINO, 196, 200, 120, 48, WS_CHILD | SS_BITMAP);
     for (int i = 2; i < 4; ++i)
         AggiungiVisibile(m, "Button", kCaselleCianfrino[i].etichetta, kCaselleCianfrino[i].id, 14, 250 + (i - 2) * 14,
                          300, 10, WS_TABSTOP | BS_AUTOCHECKBOX);
@@ -177,10 +182,29 @@ void CDialogoCianfrino::AbilitaRadio()
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(cianfrino);
 }
 
+void CDialogoCianfrino::MostraIllustrazione(UINT idBitmap)
+{
+    auto* figura = static_cast<CStatic*>(GetDlgItem(IDC_FIGURA_CIANFRINO));
+    if (!figura) return;
+    // The static lets go of the old picture before it is freed.
+    figura->SetBitmap(nullptr);
+    m_illustrazione.DeleteObject();
+    if (idBitmap && m_illustrazione.LoadBitmap(idBitmap)) {
+        figura->SetBitmap(m_illustrazione);
+        figura->ShowWindow(SW_SHOW);
+    } else {
+        figura->ShowWindow(SW_HIDE);
+    }
+}
+
 BOOL CDialogoCianfrino::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
     const UINT codice = HIWORD(wParam);
+    if ((id == IDC_SEQUENZA_YX || id == IDC_SEQUENZA_K) && (codice == CBN_SETFOCUS || codice == CBN_KILLFOCUS)) {
+        MostraIllustrazione(codice == CBN_SETFOCUS ? (id == IDC_SEQUENZA_YX ? IDB_SEQUENZA_YX : IDB_SEQUENZA_K) : 0);
+        return TRUE;
+    }
     if (id == IDC_CHIAVE_CIANFRINO && codice == CBN_SELCHANGE) {
         AbilitaRadio();
         return TRUE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
 
@@ -27,5 +28,8 @@ protected:
 
 private:
     void AbilitaRadio();
+    // The picture 1049 shows the bitmap, or hides with 0.
+    void MostraIllustrazione(UINT idBitmap);
     ModelloDialogo m_modelloCianfrino;
+    CBitmap m_illustrazione;
 };

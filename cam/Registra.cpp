@@ -1,6 +1,7 @@
 // The "Attacchi" commands: lead-in values, automatic rapids, the cutting program, undoing leads.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
@@ -12,6 +13,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CEnte.h"
 #include "geometry/ElementoGeometrico.h"
+#include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "profiles/CProfilo.h"
@@ -331,6 +333,17 @@ void RegistraTaglio()
         if (!PezziMicrogiunzione(g, v->GetDocument(), &pezzi)) return;
         v->EvidenziaEnte(pezzi[1], 0);
         v->EvidenziaEnte(pezzi[2], 0);
+        // The other grooves' torches make the same gap at their pitch (those switched on).
+        const ImpostazioniAttacchi& a = g.Attacchi;
+        for (int t = 1; t < a.Multi && t < 31; ++t) {
+            if (!((g.TesteAbilitate >> t) & 1)) continue;
+            const Trasformazione sposta = TraslazioneTrasformazione(0, 0, t * a.PassoX, t * a.PassoY);
+            for (int k = 1; k <= 2; ++k) {
+                std::unique_ptr<CEnte> copia(pezzi[k]->Clona());
+                if (!copia || !copia->Trasforma(sposta)) continue;
+                v->EvidenziaEnte(copia.get(), 0);
+            }
+        }
         for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) delete pezzi[k];
     };
     c.esegui = [](CGestoreComandi& g, CVistaComandi* v) {

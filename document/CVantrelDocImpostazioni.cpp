@@ -77,13 +77,14 @@ void LeggiFresatureIntarsio(CDatiIntarsio& d)
 {
     const char* z = "Intarsio";
     auto reale = [z](const char* chiave) { return LeggiRealeTesto(z, chiave, ""); };
-    auto intero = [z](const char* chiave) { return LeggiInteroTesto(z, chiave, ""); };
+    // Feeds and speeds are reals (an integer text reads the same).
+    auto singolo = [z](const char* chiave) { return static_cast<float>(LeggiRealeTesto(z, chiave, "")); };
     d.fresD = reale("FresD");
     d.fresDX = reale("FresDX");
     d.fresDY = reale("FresDY");
     d.fresDZ = reale("FresDZ");
     d.fresZLavoro = reale("FresZLavoro");
-    d.fresAvanzamento = intero("FresAvanzamento");
+    d.fresAvanzamento = singolo("FresAvanzamento");
     d.fresDistanzaAttacco = reale("FresDistanzaAttacco");
     d.fresLunghezzaLavoro = reale("FresLunghezzaLavoro");
     for (int t = 0; t < 3; ++t) {
@@ -94,8 +95,8 @@ void LeggiFresatureIntarsio(CDatiIntarsio& d)
         st.Format("ST%i", t + 1);
         d.dt[t] = reale(dt);
         d.zt[t] = reale(zt);
-        d.ft[t] = intero(ft);
-        d.st[t] = intero(st);
+        d.ft[t] = singolo(ft);
+        d.st[t] = singolo(st);
     }
     d.distanzaEntrata = reale("DistanzaEntrata");
     d.distanzaUscita = reale("DistanzaUscita");

@@ -33,6 +33,8 @@
 #include "platform/ui/CDocTemplate.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
+#include "ui/ModelliDialoghiCondivisi.h"
+#include "platform/ui/ProvaDialoghi.h"
 
 CString CartellaTest();
 
@@ -251,6 +253,14 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_EQ(messaggi, 1);
     ComandiEsterni().erase(33920);
     ImpostaGestoreMessaggi(prima);
+    // "Percorso automatico" asks the sail path values on the open drawing (cancelled here).
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        cornice->SendMessage(WM_COMMAND, 34004, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].titolo, "Strategie di percorso");
+    }
 
     // The colours bar toggles from its command.
     const bool colori = cornice->Barra(704)->IsWindowVisible();

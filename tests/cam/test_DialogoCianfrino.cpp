@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/CStatic.h"
+
 #include "SupportoCam.h"
 #include "cam/DialogoCianfrino.h"
 #include "document/FlagCianfrino.h"
@@ -51,6 +53,8 @@ TEST_F(DialogoTecnologia, ParolaPredefinitaEChiavi)
     std::string ecoSpessore;
     UINT casella[4] = {};
     UINT radio[6] = {};
+    HBITMAP figuraYX = nullptr, figuraK = nullptr;
+    bool figuraNascosta = false;
     dialoghi.RegistraProssimo([&](CWnd& w) {
         voci = static_cast<int>(w.GetDlgItem(1137)->SendMessage(CB_GETCOUNT));
         radioAttive = w.GetDlgItem(1300)->IsWindowEnabled() != FALSE;
@@ -61,6 +65,16 @@ TEST_F(DialogoTecnologia, ParolaPredefinitaEChiavi)
         ImpostaTestoControllo(w, 1093, "2*(3");
         ecoSpessore = TestoControllo(w, 1094).GetString();
         SalvaImmagineFinestra(w, ImmagineCam("tecnologia_cianfrino.png"));
+        // The cut sequences' pictures while their combos have the focus.
+        auto* figura = static_cast<CStatic*>(w.GetDlgItem(1049));
+        EXPECT_FALSE(figura->IsWindowVisible());
+        w.GetDlgItem(1138)->SetFocus();
+        figuraYX = figura->IsWindowVisible() ? figura->GetBitmap() : nullptr;
+        SalvaImmagineFinestra(w, ImmagineCam("tecnologia_cianfrino_sequenza.png"));
+        w.GetDlgItem(1139)->SetFocus();
+        figuraK = figura->IsWindowVisible() ? figura->GetBitmap() : nullptr;
+        w.GetDlgItem(1093)->SetFocus();
+        figuraNascosta = !figura->IsWindowVisible();
         CliccaControllo(w, IDOK);
     });
     CDialogoCianfrino dialogo;
@@ -75,6 +89,10 @@ TEST_F(DialogoTecnologia, ParolaPredefinitaEChiavi)
     EXPECT_EQ(casella[3], 1u); // "Offset da CAM" ticked
     for (UINT r : radio) EXPECT_EQ(r, 1u);
     EXPECT_EQ(ecoSpessore, "???");
+    EXPECT_NE(figuraYX, nullptr);
+    EXPECT_NE(figuraK, nullptr);
+    EXPECT_NE(figuraYX, figuraK);
+    EXPECT_TRUE(figuraNascosta);
     EXPECT_EQ(flag, 2048);
     EXPECT_EQ(chiave, "");
     EXPECT_EQ(spessore, 10);

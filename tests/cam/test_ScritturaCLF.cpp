@@ -7,6 +7,7 @@
 
 #include "SupportoCam.h"
 #include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
 #include "cam/CodiciLivello.h"
 #include "cam/Sottoprogrammi.h"
@@ -87,6 +88,7 @@ protected:
         CRapidiAutomatici::lanciaPostProcessor = nullptr;
         CRapidiAutomatici::interrompiCLF = nullptr;
         profilo.WriteProfileString("", "SottoprogrammiBlocchi", nullptr);
+        profilo.WriteProfileString("", "SottoprogrammiCampiture", nullptr);
         SvuotaRegistroSoftware();
         DisegnoCam::TearDown();
     }
@@ -108,6 +110,39 @@ protected:
         b->numeroLivello = 0;
         EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
         return b;
+    }
+
+    // A 50 x 50 square at (x, y) filled with whole 8 x 8 squares every 10, as subprograms.
+    CCampitura* CampituraQuadrati(double x, double y)
+    {
+        auto* contorno = new CProfilo;
+        const double v[5][2] = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x, y + 50}, {x, y}};
+        for (int i = 0; i < 4; ++i) contorno->Add(new CSegmento(v[i][0], v[i][1], 0, v[i + 1][0], v[i + 1][1], 0));
+        contorno->Ricalcola(0.0002);
+        auto* h = new CCampitura;
+        h->contorni.Add(contorno);
+        CStileCampitura& s = h->stileCampitura;
+        s.tipoCampitura = CAMPITURA_MOTIVO;
+        s.fileMotivo = "quadri.qdx";
+        s.nomeStile = "Quadri";
+        s.scalaMotivo = 1;
+        s.angoloMotivo = 0;
+        s.origineX = x;
+        s.origineY = y;
+        const double m = 4;
+        s.bloccoMotivo.AggiungiEnte(new CSegmento(-m, -m, 0, m, -m, 0));
+        s.bloccoMotivo.AggiungiEnte(new CSegmento(m, -m, 0, m, m, 0));
+        s.bloccoMotivo.AggiungiEnte(new CSegmento(m, m, 0, -m, m, 0));
+        s.bloccoMotivo.AggiungiEnte(new CSegmento(-m, m, 0, -m, -m, 0));
+        s.bloccoMotivo.Ricalcola();
+        s.spaziaturaX = s.spaziaturaY = 2;
+        s.intera = 1;
+        h->AnnidaProfili();
+        h->conSottoprogrammi = true;
+        EXPECT_TRUE(h->Calcola());
+        h->numeroLivello = 0;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(h));
+        return h;
     }
 
     CString cartella;
@@ -142,6 +177,26 @@ TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)
     // Copies only between neighbours: A, B, A are three subprograms.
     EXPECT_NE(t2.find("32,DATIICONA,A,A,A,0,0,4,0,3"), std::string::npos);
     EXPECT_EQ(t2.find("19,COPY"), std::string::npos);
+}
+
+TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
+{
+    profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
+    TaglioQuadrato(0, 100, 10);
+    CampituraQuadrati(0, 0);
+    CampituraQuadrati(200, 0);
+    ASSERT_TRUE(Esegui());
+    ASSERT_TRUE(Esiste("T2.CLF"));
+    const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+    ConfrontaOro("comando_t2_campiture.clf", t2);
+    ConfrontaOro("comando_qdx2_campiture.clf", LeggiTestoCam(cartella + "QDX2.CLF"));
+    // One assembly of one subprogram placed 16 times, the equal hatch a copy of the assembly.
+    EXPECT_NE(t2.find("50,ASSIEME,1,25,25"), std::string::npos);
+    EXPECT_NE(t2.find("52,COPY ASSIEME,1,225,25"), std::string::npos);
+    EXPECT_EQ(t2.find("50,ASSIEME,2"), std::string::npos);
+    size_t copie = 0;
+    for (size_t p = t2.find("19,COPY,"); p != std::string::npos; p = t2.find("19,COPY,", p + 1)) ++copie;
+    EXPECT_EQ(copie, 15u);
 }
 
 TEST_F(ScritturaCLF, AnnullatoOInterrottoNessunFile)

@@ -245,6 +245,43 @@ TEST_F(ComandiTaglio, MicrogiunzioneSpezzaIlTaglioConUscitaEdEntrata)
     EXPECT_GT(a.suoni.size(), suoni);
 }
 
+TEST_F(ComandiTaglio, AnteprimaMicrogiunzioneConICannelli)
+{
+    TaglioSulLivelloAttacchi();
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDOK); });
+    ImpostazioniAttacchi& at = a.G().Attacchi;
+    at.Larghezza = 2;
+    at.DisUscita = 1.5;
+    at.DisAttacco = 2.5;
+    a.G().AvviaComando(33937);
+    a.Clic(v, CPuntoXYZ(5, 10));
+    ASSERT_EQ(a.G().IndicePasso, 0);
+    auto enti = [&](const CPuntoXYZ& dove) {
+        v->registro.clear();
+        a.Muovi(v, dove);
+        int n = 0;
+        for (const std::string& r : v->registro) n += r.rfind("ente", 0) == 0;
+        return n;
+    };
+    // Each move draws the old picture again (erasing it) and the new one, with the current values.
+    // One torch: its lead-out and lead-in.
+    at.Multi = 0;
+    EXPECT_EQ(enti(CPuntoXYZ(4, 12)), 2 * 2);
+    // Three grooves with the second torch off: the first and the third torch's pieces.
+    at.Multi = 3;
+    at.PassoX = 0;
+    at.PassoY = 20;
+    a.G().TesteAbilitate = 0x3F & ~0x2;
+    EXPECT_EQ(enti(CPuntoXYZ(4.5, 12)), 2 * 4);
+    a.G().TesteAbilitate = 0x3F;
+    EXPECT_EQ(enti(CPuntoXYZ(4, 12)), 2 * 6);
+    // The third torch's pieces lie 40 above the first's.
+    bool spostato = false;
+    for (const std::string& r : v->registro) spostato = spostato || (r.rfind("ente", 0) == 0 && r.find("52") != std::string::npos);
+    EXPECT_TRUE(spostato);
+}
+
 // The lead-in values form of 33393 answered with L1 4, L2 3, S 0.
 void RispondiAttacco33393(DialoghiRegistrati& dialoghi)
 {

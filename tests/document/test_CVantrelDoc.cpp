@@ -284,6 +284,9 @@ TEST(CVantrelDoc, ImpostazioniDalProfilo)
     pr.WriteProfileString("Suole\\Macchina0", "Codice", "MACCHINA-LUNGA");
     pr.WriteProfileString("Intarsio", "DT2", "6.5");
     pr.WriteProfileString("Intarsio", "FT3", "1200");
+    pr.WriteProfileString("Intarsio", "FT1", "1234.5678");
+    pr.WriteProfileString("Intarsio", "ST2", "2500.25");
+    pr.WriteProfileString("Intarsio", "FresAvanzamento", "800.5");
     pr.WriteProfileInt("Assi", "Colore", 12);
     pr.WriteProfileInt("Assi", "Stile", 0);
     pr.WriteProfileInt("Filo", "Colore", 99);  // outside the table: default
@@ -304,6 +307,10 @@ TEST(CVantrelDoc, ImpostazioniDalProfilo)
     EXPECT_STREQ(doc.datiSuole.macchine[0].codice, "MACCHINA");
     EXPECT_DOUBLE_EQ(doc.datiIntarsio.dt[1], 6.5);
     EXPECT_EQ(doc.datiIntarsio.ft[2], 1200);
+    // Feeds and speeds keep their decimals.
+    EXPECT_EQ(doc.datiIntarsio.ft[0], 1234.5678f);
+    EXPECT_EQ(doc.datiIntarsio.st[1], 2500.25f);
+    EXPECT_EQ(doc.datiIntarsio.fresAvanzamento, 800.5f);
     EXPECT_EQ(doc.datiIntarsio.fresD, 0);
     EXPECT_EQ(doc.livelloAssi->colore, TabellaColori16[12]);
     EXPECT_EQ(doc.livelloAssi->stile, 0);

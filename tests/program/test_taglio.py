@@ -1,0 +1,146 @@
+"""The cutting commands as a user reaches them: the "Attacchi" bar shown from Visualizza > Barre, a
+lead-in placed by "Crea attacco" after its values form, a rapid drawn by "Rapidi"; each judged by
+the saved drawing."""
+
+import time
+import unittest
+
+from programma import ProvaProgramma, attendi
+
+# A panel of four sides on one layer.
+PANNELLO = ("*** MIRKOL v 2.0/1998 ***\n"
+            "200,1,43,1,0,14,1\n"
+            "2,0,0,400,0,14,1,1,1\n"
+            "2,400,0,400,250,14,1,1,1\n"
+            "2,400,250,0,250,14,1,1,1\n"
+            "2,0,250,0,0,14,1,1,1\n")
+
+
+def segmenti_attacchi(percorso):
+    """The segment records of the lead-in layer (-5)."""
+    with open(percorso, errors="replace") as f:
+        return [r.strip() for r in f if r.startswith("2,") and r.strip().split(",")[-1] == "-5"]
+
+
+def entrate(percorso):
+    """The lead-in attributes (-15) saved."""
+    with open(percorso, errors="replace") as f:
+        return [r.strip() for r in f if r.startswith("99,-15,")]
+
+
+class Taglio(ProvaProgramma):
+
+    def moduli(self, p, titolo="^Parametri dell'attacco$"):
+        """The lead-in values form: windows of its caption, smaller than the frame."""
+        trovati = []
+        for f in self.schermo.finestre(titolo, p.pid):
+            g = self.schermo.geometria(f)
+            if g and g[2] < 900:
+                trovati.append(f)
+        return trovati
+
+    def modulo(self, p):
+        return attendi(lambda: self.vivo(p) and self.moduli(p), "the form")[0]
+
+    def conferma_modulo(self, p, modulo):
+        """OK, the button in the middle of the form's bottom edge (Return in a value moves to the next)."""
+        gx, gy, gw, gh = self.schermo.geometria(modulo)
+        # The reported top lies a title bar's height (20) below the window's.
+        self.schermo.clic(gx + gw // 2, gy + gh - 41)
+        attendi(lambda: not self.moduli(p), "the form closed")
+
+    def pulsanti_riga(self, png, y, x0=0, x1=None):
+        """Centres of the coloured icons along a bar's row: runs of columns holding saturated pixels."""
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        x1 = x1 or larghezza
+        colonne = []
+        for x in range(x0, x1):
+            colorato = False
+            for yy in range(y - 6, y + 7):
+                i = (yy * larghezza + x) * 3
+                r, g, b = rgb[i], rgb[i + 1], rgb[i + 2]
+                if max(r, g, b) - min(r, g, b) > 80:
+                    colorato = True
+                    break
+            colonne.append(colorato)
+        centri, inizio = [], None
+        for k, c in enumerate(colonne + [False]):
+            if c and inizio is None:
+                inizio = k
+            elif not c and inizio is not None:
+                centri.append(x0 + (inizio + k - 1) // 2)
+                inizio = None
+        # Icons of one button come in pieces: merge runs closer than a button.
+        uniti = []
+        for c in centri:
+            if uniti and c - uniti[-1][-1] < 12:
+                uniti[-1].append(c)
+            else:
+                uniti.append([c])
+        return [(g[0] + g[-1]) // 2 for g in uniti]
+
+    def test_attacco_e_rapido(self):
+        disegno = self.file("pannello.qdx", PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
+        self.schermo.attiva(cornice)
+        x, y, w, h = self.schermo.geometria(cornice)
+        prima = self.schermo.schermata("program_taglio_senza_barra")
+        riga = y + 14
+        senza = self.pulsanti_riga(prima, riga, x + 400)
+
+        # Visualizza > Barre > Attacchi: the bar joins the first row.
+        self.schermo.tasti("alt+v", *["Down"] * 5, "Right", *["Down"] * 14, "Return")
+        def barra():
+            centri = self.pulsanti_riga(self.schermo.schermata("program_taglio_barra"), riga, x + 400)
+            return len(centri) >= len(senza) + 11 and centri
+        centri = attendi(barra, "the Attacchi bar")
+        pulsanti = [c for c in centri if all(abs(c - s) > 6 for s in senza)] or centri
+        crea_attacco, rapidi = pulsanti[2], pulsanti[10]
+
+        # The view's mapping from the panel's outline: its left side is the leftmost green column.
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        conti_colonne = {}
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_taglio_vista"))
+        for yy in range(vy + vh // 3, vy + 2 * vh // 3, 7):
+            for xx in range(vx, vx + vw):
+                i = (yy * larghezza + xx) * 3
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    conti_colonne[xx] = conti_colonne.get(xx, 0) + 1
+                    break
+        self.assertTrue(conti_colonne, "the panel's left side is not on screen")
+        sinistra = max(conti_colonne, key=conti_colonne.get)
+        mezzo_y = vy + vh // 2
+
+        # "Crea attacco" (Ctrl+3): its values form, then a pick on the left side places a lead-in.
+        self.schermo.clic(crea_attacco, riga)
+        modulo = self.modulo(p)
+        self.schermo.schermata("program_taglio_modulo_attacco")
+        self.conferma_modulo(p, modulo)
+        self.schermo.attiva(cornice)
+        self.schermo.clic(sinistra, mezzo_y)
+        self.schermo.schermata("program_taglio_attacco")
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        try:
+            attendi(lambda: entrate(disegno), "a lead-in saved", 30)
+        except AssertionError:
+            with open(disegno, errors="replace") as f:
+                raise AssertionError("no lead-in in the saved drawing:\n" +
+                                     "".join(r for r in f if not r.startswith("120"))[:3000])
+
+        # "Rapidi": two points (the lead-ins live on their layers, so none starts it); the rapid
+        # goes to the lead-in layer.
+        self.schermo.clic(rapidi, riga)
+        time.sleep(0.5)
+        self.schermo.clic(vx + vw // 3, vy + vh // 2)
+        self.schermo.clic(vx + 2 * vw // 3, vy + vh // 2)
+        self.schermo.schermata("program_taglio_rapido")
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        rapido = attendi(lambda: segmenti_attacchi(disegno), "a rapid saved on the lead-in layer")
+        self.assertEqual(len(rapido), 1, rapido)
+
+
+if __name__ == "__main__":
+    unittest.main()
