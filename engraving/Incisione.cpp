@@ -291,15 +291,24 @@ INT_PTR CIncisione::Esegui(CVantrelDoc* doc)
     }
     const INT_PTR risultato = DoModal();
     // Undone on this document only while its step is still the last one.
-    if ((testi > 0 || blocchi > 0) && doc->annulla.IndiceAnnulla() == passo) doc->Annulla();
+    disegnoRipristinato = true;
+    if (testi > 0 || blocchi > 0)
+        disegnoRipristinato = doc->annulla.IndiceAnnulla() == passo && doc->Annulla();
     AParametri(doc->parametriIncisione);
     return risultato;
 }
 
 void CVantrelDoc::EseguiIncisione()
 {
+    const bool modificato = IsModified() != FALSE;
+    const bool eseguita = incisioneEseguita;
+    const CParametriIncisione prima = parametriIncisione;
     CIncisione wizard(AfxGetMainWnd());
     if (wizard.Esegui(this) == ID_WIZFINISH) incisioneEseguita = true;
-    SetModifiedFlag(TRUE);
+    // Modified only when a save would write something else: the section appears or its values
+    // changed, or the texts and blocks stayed converted. The undone clean-up set the flag too.
+    const bool sezioneCambiata =
+        incisioneEseguita != eseguita || (incisioneEseguita && !StessaSezioneIncisione(prima, parametriIncisione));
+    SetModifiedFlag(modificato || sezioneCambiata || !wizard.disegnoRipristinato);
     ScriviParametriIncisione(parametriIncisione);
 }

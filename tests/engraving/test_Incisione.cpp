@@ -7,6 +7,7 @@
 #include "document/CVantrelDoc.h"
 #include "engraving/DialogoPostIncisione.h"
 #include "engraving/Incisione.h"
+#include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -193,6 +194,64 @@ TEST_F(ProceduraIncisione, AnnullaConservaIValori)
     EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1234);
     EXPECT_FALSE(Esiste(cartella + "ZEVFRES.CLF"));
     EXPECT_EQ(wizard.Esegui(nullptr), IDCANCEL);
+}
+
+TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
+{
+    // A cancelled run on a drawing never engraved stores the values (document and registry) but a
+    // save writes the same file; an engraved drawing saves its section, so an edit counts.
+    const struct
+    {
+        bool eseguita, modificatoPrima, blocco;
+        const char* avanzamento; // typed on the machine page; nullptr: nothing typed
+        bool modificato;
+    } casi[] = {
+        {false, false, false, nullptr, false}, {false, false, false, "1234", false},
+        {true, false, false, nullptr, false},  {true, false, false, "1234", true},
+        {true, false, true, nullptr, false},   {false, true, false, nullptr, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.eseguita << c.modificatoPrima << c.blocco << (c.avanzamento ? c.avanzamento : "-"));
+        CVantrelDoc d;
+        d.disegnoModello = false;
+        PreparaLivelli(d, 12);
+        d.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 10), 1, false);
+        if (c.blocco) {
+            auto* b = new CBlocco("Incisione", 0, 0);
+            auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
+            membro->numeroLivello = 1;
+            b->AggiungiEnte(membro);
+            b->Ricalcola();
+            b->numeroLivello = 1;
+            ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+        }
+        d.annulla.Clear();
+        d.parametriIncisione.Avanzamento = 1000;
+        d.incisioneEseguita = c.eseguita;
+        d.SetModifiedFlag(c.modificatoPrima);
+        bool bloccoEsploso = false;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            bloccoEsploso = d.EnteSelezionato(true, ENTE_BLOCCO, false, -1) == nullptr;
+            CliccaControllo(f, ID_WIZNEXT);
+            CliccaControllo(f, ID_WIZNEXT);
+            auto* m = dynamic_cast<CPropertyPage*>(f.GetActivePage());
+            ASSERT_NE(m, nullptr);
+            if (c.avanzamento) ImpostaTestoControllo(*m, 1009, c.avanzamento);
+            CliccaControllo(f, IDCANCEL);
+        });
+        d.EseguiIncisione();
+        EXPECT_EQ(d.IsModified() != FALSE, c.modificato);
+        EXPECT_EQ(d.parametriIncisione.Avanzamento, c.avanzamento ? 1234 : 1000);
+        EXPECT_EQ(d.incisioneEseguita, c.eseguita);
+        if (c.blocco) {
+            EXPECT_TRUE(bloccoEsploso);
+            EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+        }
+        CParametriIncisione registro;
+        LeggiParametriIncisione(registro);
+        EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
+    }
 }
 
 TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)
