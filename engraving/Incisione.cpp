@@ -1,6 +1,7 @@
 // The engraving wizard object and the document's command "Incisione".
 #include "engraving/Incisione.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/CVantrelDoc.h"
@@ -269,8 +270,21 @@ int CIncisione::CalcolaEScrivi(bool ricalcola)
     if (documento) programma.disegno = documento->GetPathName();
     programma.rettangoloTastatura = m_ingresso.rettangoloTastatura;
     programma.tastatura = m_ingresso.tastatura;
+    // A long program shows its progress; ESC stops it and keeps the previous one.
+    CDialogoAvanzamento scrittura;
+    programma.avanzamento = [&](size_t fatti, size_t totale) {
+        if (!scrittura.Aperto()) scrittura.ApriConId(100, IDS_CALCOLO_PERCORSO_INCISIONE);
+        scrittura.Avanza(static_cast<int>(fatti * 100 / std::max<size_t>(totale, 1)));
+        return !CDialogoAvanzamento::EscPremuto();
+    };
     const bool scritto = programma.ScriviCLFIncisione();
+    programma.avanzamento = nullptr;
     programma.par = nullptr;
+    scrittura.Chiudi();
+    if (!scritto && programma.interrotto) {
+        SvuotaTastiera(nullptr);
+        return -2;
+    }
     return scritto ? 1 : -3;
 }
 

@@ -156,7 +156,8 @@ void CPaginaEsecuzione::CambiaPrecisione()
     ImpostaCursoreAttesa(false);
     w->percorso.precisione = valore;
     TestoPrecisione();
-    w->CalcolaEScrivi(false);
+    // The extents shown describe the program written now (left as they were when it was not).
+    if (w->CalcolaEScrivi(false) == 1) MostraRisultati(true);
 }
 
 LRESULT CPaginaEsecuzione::OnWizardBack()

@@ -6,6 +6,7 @@
 #include "entities/CEnte.h"
 #include "engraving/Incisione.h"
 #include "engraving/pages/PagineIncisione.h"
+#include "ui/DialogoAvanzamento.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
@@ -192,7 +193,18 @@ void CPaginaProfilo::Ricalcola()
     s.ProfiloOrario = ProfiloOrario;
     s.PrimoPunto = PrimoPunto;
     if (w) s.NomeFile3D = w->paginaTipo.NomeFile3D;
+    // Reading a ".res" file shows its progress; ESC stops it and the page stays, refusing Next.
+    CDialogoAvanzamento avanzamento;
+    if (!s.NomeFile3D.IsEmpty()) {
+        avanzamento.Apri(100, TraduciTesto("Ricerca profili del disegno"));
+        risultati.avanzamento = [&](int percento) {
+            avanzamento.Avanza(percento);
+            return !CDialogoAvanzamento::EscPremuto();
+        };
+    }
     valido = risultati.CalcolaDisegnoEProfilo(w ? w->documento : nullptr, s);
+    risultati.avanzamento = nullptr;
+    avanzamento.Chiudi();
     const bool punti = risultati.puntiLavoro.size() >= 2;
     for (int id : {IDC_PRO_PUNTO_AVANTI, IDC_PRO_PUNTO_INDIETRO, IDC_PRO_ETICHETTA_PUNTI})
         if (CWnd* c = GetDlgItem(id)) c->ShowWindow(punti ? SW_SHOW : SW_HIDE);

@@ -10,6 +10,7 @@
 #include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -251,6 +252,45 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
         CParametriIncisione registro;
         LeggiParametriIncisione(registro);
         EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
+    }
+}
+
+TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)
+{
+    // A ".res" file of a few thousand polylines: its reading shows the progress window and polls ESC.
+    std::string res;
+    for (int i = 0; i < 3000; ++i) res += std::to_string(i) + " 0 -1 -1002\n" + std::to_string(i) + " 5 -1 -1002\n0 0 0 0\n";
+    const CString file = PercorsoTest("incisione.res");
+    ScriviFile(file, res);
+    // A drawing without entities: the profile chaining, which forgets earlier presses, has no work.
+    CVantrelDoc vuoto;
+    vuoto.disegnoModello = false;
+    PreparaLivelli(vuoto, 12);
+    vuoto.parametriIncisione = doc.parametriIncisione;
+    vuoto.parametriIncisione.NomeFile3D = file;
+    for (bool esc : {true, false}) {
+        SCOPED_TRACE(esc);
+        CIncisione wizard;
+        wizard.cartellaCLF = cartella;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            if (esc) {
+                ImpostaStatoTasto(VK_ESCAPE, true);
+                ImpostaStatoTasto(VK_ESCAPE, false);
+            }
+            CliccaControllo(f, ID_WIZNEXT);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+            CPaginaProfilo& p = wizard.paginaProfilo;
+            EXPECT_EQ(p.valido, !esc);
+            EXPECT_EQ(p.risultati.disegno.size(), esc ? 0u : 3000u);
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            // Stopped: Next is refused with the page's failure, the wizard stays.
+            EXPECT_EQ(f.GetActivePage(), esc ? static_cast<CPropertyPage*>(&p) : &wizard.paginaMacchina);
+            EXPECT_EQ(messaggi.Testi().size(), esc ? 1u : 0u);
+            CliccaControllo(f, IDCANCEL);
+        });
+        EXPECT_EQ(wizard.Esegui(&vuoto), IDCANCEL);
     }
 }
 
