@@ -66,11 +66,11 @@ BOOL CIncisione::OnInitDialog()
     return r;
 }
 
-BOOL CIncisione::OnCommand(WPARAM wParam, LPARAM lParam)
+LRESULT CIncisione::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The wizard is never maximised.
-    if (LOWORD(wParam) == SC_MAXIMIZE_INCISIONE) return TRUE;
-    return CPropertySheet::OnCommand(wParam, lParam);
+    // The wizard is never maximised, though the run page gives it a maximise box.
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE_INCISIONE) return 0;
+    return CPropertySheet::WindowProc(message, wParam, lParam);
 }
 
 bool CIncisione::LeggiIconf() { return ::LeggiIconf(macchine); }

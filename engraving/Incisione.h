@@ -54,6 +54,6 @@ public:
     bool disegnoRipristinato = true;
 
 protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     IngressoIncisione m_ingresso;
 };

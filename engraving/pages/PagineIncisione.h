@@ -41,6 +41,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnPaint();
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void MostraFaccia();
     void SfogliaFile3D();
     CIncisione* Wizard() const;
@@ -161,6 +163,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnPaint();
     void MostraRisultati(bool scritto);
     void TestoPrecisione();
     CIncisione* Wizard() const;

@@ -107,6 +107,7 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(messaggi.Suoni().size(), 1u);
         wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[0].CenterPoint());
         EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 1);
+        SalvaImmagineFinestra(f, "incisione_tipo_avvolta.png");
         CliccaControllo(wizard.paginaTipo, 1297);
         wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[4].CenterPoint());
         EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 5);
@@ -165,6 +166,9 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
         EXPECT_TRUE(VisibileIncisione(f, ID_WIZFINISH));
         SalvaImmagineFinestra(f, "incisione_esecuzione.png");
+        // The maximise box is there, maximising is not.
+        f.SendMessage(WM_SYSCOMMAND, 0xF030, 0);
+        EXPECT_FALSE(f.IsZoomed());
         // Back shows Next again; Next computes and writes again.
         CliccaControllo(f, ID_WIZBACK);
         EXPECT_EQ(f.GetActivePage(), &m);
