@@ -2,6 +2,8 @@
 // the probing, the machine with heights and feeds, and the run that computes and writes the program.
 #pragma once
 
+#include <functional>
+
 #include "app/bars/ComboLivelli.h"
 #include "engraving/DisegnoIncisione.h"
 #include "engraving/MacchineIncisione.h"
@@ -91,6 +93,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
+    // The working points, the direction arrow and the drawing's X range on the profile's picture.
+    void DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::function<CPoint(double, double)>& punto);
     void ApplicaTipoDisegno(int tipo);
     void ApplicaTipoProfilo(int tipo);
     void ApplicaTastatura(int tipo);

@@ -298,6 +298,32 @@ TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)
     }
 }
 
+TEST_F(ProceduraIncisione, AnteprimaDelProfiloInModo1)
+{
+    // The ring on layer 1 along an open profile on layer 4 that starts right of the ring's left
+    // edge: its picture shows the working profile with its arrow, the ring's right edge as a line
+    // and the left one, outside, as a zig-zag.
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(-5, -12, 0), CPuntoXYZ(30, -12, 0)), 4, false);
+    CParametriIncisione& par = doc.parametriIncisione;
+    par.TipoIncisione = 1;
+    par.TipoDisegno = 2;
+    par.LivelloDisegno = 1;
+    par.TipoProfilo = 2;
+    par.LivelloProfilo = 4;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        EXPECT_NE(wizard.paginaProfilo.risultati.profiloLavoro, nullptr);
+        EXPECT_EQ(wizard.paginaProfilo.risultati.idErrore, 62900u); // the ring passes the profile's start
+        SalvaImmagineFinestra(f, "incisione_profilo_modo1.png");
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
+}
+
 TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)
 {
     CDialogoPostIncisione d;
