@@ -187,6 +187,22 @@ void ScriviParametriIncisione(const CParametriIncisione& p)
     }
 }
 
+bool StessaSezioneIncisione(const CParametriIncisione& a, const CParametriIncisione& b)
+{
+    for (const CampoIncisione& c : CAMPI_INCISIONE) {
+        bool uguale = true;
+        switch (c.tipo) {
+        case TipoCampoIncisione::Intero: uguale = a.*c.intero == b.*c.intero; break;
+        case TipoCampoIncisione::Reale: uguale = a.*c.reale == b.*c.reale; break;
+        case TipoCampoIncisione::Booleano: uguale = a.*c.booleano == b.*c.booleano; break;
+        case TipoCampoIncisione::Testo: uguale = a.*c.testo == b.*c.testo; break;
+        case TipoCampoIncisione::Punto: uguale = a.PrimoPunto.x == b.PrimoPunto.x && a.PrimoPunto.y == b.PrimoPunto.y; break;
+        }
+        if (!uguale) return false;
+    }
+    return true;
+}
+
 bool ScriviSezioneIncisione(CScrittoreTesto* file, const CParametriIncisione& p)
 {
     if (!file) return false;

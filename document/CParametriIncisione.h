@@ -76,6 +76,10 @@ struct CParametriIncisione
 void LeggiParametriIncisione(CParametriIncisione& p);
 void ScriviParametriIncisione(const CParametriIncisione& p);
 
+// Whether two records would write the same "[INCISIONE]" section: every saved field equal (the
+// point's Z is not saved).
+bool StessaSezioneIncisione(const CParametriIncisione& a, const CParametriIncisione& b);
+
 // The "[INCISIONE]" section, heading and "[FINE]" included; true.
 bool ScriviSezioneIncisione(CScrittoreTesto* file, const CParametriIncisione& p);
 // The lines after the heading up to "[FINE]", each counted in contatore; true when "[FINE]" was

@@ -9,11 +9,12 @@
 #include "integration/Traduzione.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
+#include "platform/gdi/CPen.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
 constexpr int IDC_VBIT_ANGOLO = 1004, IDC_VBIT_PROFONDITA = 1005, IDC_VBIT_RAGGIO = 1022, IDC_VBIT_LIVELLO = 1075,
-              IDC_VBIT_TANGENTE = 1079, IDC_VBIT_SALVA = 4, IDC_VBIT_RECUPERA = 5;
+              IDC_VBIT_TANGENTE = 1079, IDC_VBIT_SALVA = 4, IDC_VBIT_RECUPERA = 5, IDC_VBIT_FIGURA = 273;
 constexpr UINT IDS_OLTRE_LIMITE_VBIT = 62888;
 const char* const SEZIONE_VBIT = "Incisione";
 
@@ -36,6 +37,7 @@ ModelloDialogo ModelloParametriIncisione()
                      IDC_VBIT_TANGENTE, 12, 105, 133, 34, WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE);
     AggiungiVisibile(m, "Button", "OK", IDOK, 185, 7, 58, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
     AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 185, 25, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Static", "", IDC_VBIT_FIGURA, 185, 45, 58, 60, 0);
     AggiungiVisibile(m, "Button", "Salva", IDC_VBIT_SALVA, 185, 111, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
     AggiungiVisibile(m, "Button", "Recupera", IDC_VBIT_RECUPERA, 185, 129, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
@@ -65,6 +67,10 @@ CString TestoConSeparatore(const CString& testo)
     if (s != '.') t.Replace('.', s);
     return t;
 }
+
+BEGIN_MESSAGE_MAP(CDialogoParametriIncisione, CDialogoBase)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 CDialogoParametriIncisione::CDialogoParametriIncisione(CWnd* pParent) : CDialogoBase(271, pParent)
 {
@@ -136,6 +142,41 @@ void CDialogoParametriIncisione::AggiornaLimite()
     m_riempiendo = true;
     UpdateData(FALSE);
     m_riempiendo = false;
+}
+
+void CDialogoParametriIncisione::OnPaint()
+{
+    CPaintDC dc(this);
+    CWnd* figura = GetDlgItem(IDC_VBIT_FIGURA);
+    if (!figura) return;
+    CRect r;
+    figura->GetWindowRect(&r);
+    ScreenToClient(&r);
+    dc.FillSolidRect(&r, RGB(255, 255, 255));
+    // The bit's shank, its cone down to the tip (angle A), the depth Z below the surface and the
+    // radius R where the cone meets the shank.
+    const int cx = r.left + r.Width() / 2, w = r.Width(), h = r.Height();
+    const int gambo = w / 4, superficie = r.top + h / 2, punta = r.top + h * 85 / 100, spalla = r.top + h * 30 / 100;
+    CPen nero(PS_SOLID, 1, RGB(0, 0, 0)), blu(PS_SOLID, 1, RGB(0, 0, 200)), rosso(PS_SOLID, 1, RGB(200, 0, 0));
+    CPen* vecchia = dc.SelectObject(&nero);
+    dc.MoveTo(cx - gambo, r.top + 2);
+    dc.LineTo(cx - gambo, spalla);
+    dc.LineTo(cx, punta);
+    dc.LineTo(cx + gambo, spalla);
+    dc.LineTo(cx + gambo, r.top + 2);
+    dc.SelectObject(&blu);
+    dc.MoveTo(r.left + 2, superficie);
+    dc.LineTo(r.right - 2, superficie);
+    dc.SelectObject(&rosso);
+    dc.MoveTo(r.right - 8, superficie);
+    dc.LineTo(r.right - 8, punta);
+    dc.MoveTo(cx, spalla);
+    dc.LineTo(cx + gambo, spalla);
+    dc.SelectObject(vecchia);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(cx - 4, punta + 1, "A");
+    dc.TextOut(r.right - 18, (superficie + punta) / 2 - 6, "Z");
+    dc.TextOut(cx + 2, spalla - 14, "R");
 }
 
 BOOL CDialogoParametriIncisione::OnCommand(WPARAM wParam, LPARAM lParam)

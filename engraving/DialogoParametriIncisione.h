@@ -44,10 +44,13 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The picture of the bit with its angle A, depth Z and radius R.
+    afx_msg void OnPaint();
     void PrendiLivello();
     const CLivello* LivelloVoce(int voce) const;
 
     CComboLivelli m_comboLivelli;
     bool m_riempiendo = false;
     ModelloDialogo m_modello;
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 // The engraving wizard object and the document's command "Incisione".
 #include "engraving/Incisione.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/CVantrelDoc.h"
@@ -65,11 +66,11 @@ BOOL CIncisione::OnInitDialog()
     return r;
 }
 
-BOOL CIncisione::OnCommand(WPARAM wParam, LPARAM lParam)
+LRESULT CIncisione::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The wizard is never maximised.
-    if (LOWORD(wParam) == SC_MAXIMIZE_INCISIONE) return TRUE;
-    return CPropertySheet::OnCommand(wParam, lParam);
+    // The wizard is never maximised, though the run page gives it a maximise box.
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE_INCISIONE) return 0;
+    return CPropertySheet::WindowProc(message, wParam, lParam);
 }
 
 bool CIncisione::LeggiIconf() { return ::LeggiIconf(macchine); }
@@ -269,8 +270,21 @@ int CIncisione::CalcolaEScrivi(bool ricalcola)
     if (documento) programma.disegno = documento->GetPathName();
     programma.rettangoloTastatura = m_ingresso.rettangoloTastatura;
     programma.tastatura = m_ingresso.tastatura;
+    // A long program shows its progress; ESC stops it and keeps the previous one.
+    CDialogoAvanzamento scrittura;
+    programma.avanzamento = [&](size_t fatti, size_t totale) {
+        if (!scrittura.Aperto()) scrittura.ApriConId(100, IDS_CALCOLO_PERCORSO_INCISIONE);
+        scrittura.Avanza(static_cast<int>(fatti * 100 / std::max<size_t>(totale, 1)));
+        return !CDialogoAvanzamento::EscPremuto();
+    };
     const bool scritto = programma.ScriviCLFIncisione();
+    programma.avanzamento = nullptr;
     programma.par = nullptr;
+    scrittura.Chiudi();
+    if (!scritto && programma.interrotto) {
+        SvuotaTastiera(nullptr);
+        return -2;
+    }
     return scritto ? 1 : -3;
 }
 
@@ -291,15 +305,24 @@ INT_PTR CIncisione::Esegui(CVantrelDoc* doc)
     }
     const INT_PTR risultato = DoModal();
     // Undone on this document only while its step is still the last one.
-    if ((testi > 0 || blocchi > 0) && doc->annulla.IndiceAnnulla() == passo) doc->Annulla();
+    disegnoRipristinato = true;
+    if (testi > 0 || blocchi > 0)
+        disegnoRipristinato = doc->annulla.IndiceAnnulla() == passo && doc->Annulla();
     AParametri(doc->parametriIncisione);
     return risultato;
 }
 
 void CVantrelDoc::EseguiIncisione()
 {
+    const bool modificato = IsModified() != FALSE;
+    const bool eseguita = incisioneEseguita;
+    const CParametriIncisione prima = parametriIncisione;
     CIncisione wizard(AfxGetMainWnd());
     if (wizard.Esegui(this) == ID_WIZFINISH) incisioneEseguita = true;
-    SetModifiedFlag(TRUE);
+    // Modified only when a save would write something else: the section appears or its values
+    // changed, or the texts and blocks stayed converted. The undone clean-up set the flag too.
+    const bool sezioneCambiata =
+        incisioneEseguita != eseguita || (incisioneEseguita && !StessaSezioneIncisione(prima, parametriIncisione));
+    SetModifiedFlag(modificato || sezioneCambiata || !wizard.disegnoRipristinato);
     ScriviParametriIncisione(parametriIncisione);
 }

@@ -50,8 +50,10 @@ public:
     CString cartellaCLF;
     // The work, retract and approach times shown by MostraTempi (seconds), for the tests.
     int secondiLavoro = 0, secondiTotali = 0;
+    // False when the texts and blocks converted for the run could not be given back by undo.
+    bool disegnoRipristinato = true;
 
 protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     IngressoIncisione m_ingresso;
 };

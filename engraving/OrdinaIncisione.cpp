@@ -1,10 +1,9 @@
 // The order of the cuts: each profile starts at its lowest point, then the nearest profile comes
-// next (found through a grid of the profiles' ends) unless it fits better between two placed ones.
+// next (found through a grid of the profiles' ends) unless it fits better between two placed ones
+// (found block by block along the order, blocks that cannot hold a better place passed over).
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "engraving/PercorsoIncisione.h"
 #include "profiles/GrigliaEstremiLinee.h"
@@ -70,85 +69,132 @@ void PreparaProfiloOrdinato(CProfilo& p)
     p.Ricalcola(0.001);
 }
 
-// The placed profiles in their order: a linked list with order labels, so an insertion costs no
-// shift and two places compare by their labels.
+// The placed profiles in their order, in blocks of consecutive ones. A block keeps the boxes of
+// its profiles' ends and of their successors' starts and its longest gap between the two, so the
+// search for an insertion place passes over every block where no place can win, in the order.
 class SequenzaIncisione
 {
 public:
-    explicit SequenzaIncisione(size_t n) : m_succ(n, n), m_etichetta(n, 0), m_n(n), m_ultimo(n) {}
-    size_t Successivo(size_t i) const { return m_succ[i]; }
-    bool HaSuccessivo(size_t i) const { return m_succ[i] != m_n; }
-    uint64_t Etichetta(size_t i) const { return m_etichetta[i]; }
-    size_t Primo() const { return m_primo; }
-    void Accoda(size_t i)
+    struct Voce
     {
-        if (m_ultimo == m_n) {
-            m_primo = m_ultimo = i;
-            m_etichetta[i] = PASSO;
-            return;
+        size_t profilo;
+        double fx, fy; // its end
+        double sx, sy; // the start of the next one, when there is one
+        bool successivo;
+    };
+    struct Blocco
+    {
+        std::vector<Voce> voci;
+        double fx0 = 0, fy0 = 0, fx1 = -1, fy1 = -1; // the ends' box; empty while x1 < x0
+        double sx0 = 0, sy0 = 0, sx1 = -1, sy1 = -1; // the next starts' box
+        double salto = 0;                            // the longest end to next start
+    };
+
+    SequenzaIncisione(size_t n, size_t lato) : m_blocchi(), m_di(n, nullptr), m_lato(std::max<size_t>(lato, 4)) {}
+    const std::vector<std::unique_ptr<Blocco>>& Blocchi() const { return m_blocchi; }
+    bool Vuota() const { return m_blocchi.empty(); }
+
+    void Accoda(size_t i, const CPuntoXYZ& inizio, const CPuntoXYZ& fine)
+    {
+        if (m_blocchi.empty()) m_blocchi.push_back(std::make_unique<Blocco>());
+        Blocco& ultimo = *m_blocchi.back();
+        if (!ultimo.voci.empty()) {
+            Voce& coda = ultimo.voci.back();
+            Successivo(ultimo, coda, inizio);
         }
-        if (m_etichetta[m_ultimo] > UINT64_MAX - PASSO) Rietichetta();
-        m_etichetta[i] = m_etichetta[m_ultimo] + PASSO;
-        m_succ[m_ultimo] = i;
-        m_ultimo = i;
+        Voce v{i, fine.x, fine.y, 0, 0, false};
+        Estendi(ultimo.fx0, ultimo.fy0, ultimo.fx1, ultimo.fy1, v.fx, v.fy);
+        ultimo.voci.push_back(v);
+        m_di[i] = &ultimo;
+        if (ultimo.voci.size() > 2 * m_lato) Dividi(m_blocchi.size() - 1);
     }
+
     // After c, which has a successor.
-    void InserisciDopo(size_t c, size_t i)
+    void InserisciDopo(size_t c, size_t i, const CPuntoXYZ& inizio, const CPuntoXYZ& fine)
     {
-        if (m_etichetta[m_succ[c]] - m_etichetta[c] < 2) Rietichetta();
-        m_etichetta[i] = m_etichetta[c] + (m_etichetta[m_succ[c]] - m_etichetta[c]) / 2;
-        m_succ[i] = m_succ[c];
-        m_succ[c] = i;
+        Blocco& b = *m_di[c];
+        size_t k = 0;
+        while (b.voci[k].profilo != c) ++k;
+        Voce v{i, fine.x, fine.y, b.voci[k].sx, b.voci[k].sy, true};
+        Successivo(b, b.voci[k], inizio);
+        Estendi(b.fx0, b.fy0, b.fx1, b.fy1, v.fx, v.fy);
+        b.salto = std::max(b.salto, Ipotenusa(v.fx - v.sx, v.fy - v.sy));
+        b.voci.insert(b.voci.begin() + static_cast<std::ptrdiff_t>(k) + 1, v);
+        m_di[i] = &b;
+        if (b.voci.size() > 2 * m_lato) {
+            size_t j = 0;
+            while (m_blocchi[j].get() != &b) ++j;
+            Dividi(j);
+        }
+    }
+
+    std::vector<size_t> Ordine() const
+    {
+        std::vector<size_t> r;
+        for (const auto& b : m_blocchi)
+            for (const Voce& v : b->voci) r.push_back(v.profilo);
+        return r;
     }
 
 private:
-    static constexpr uint64_t PASSO = uint64_t(1) << 32;
-    void Rietichetta()
+    static void Estendi(double& x0, double& y0, double& x1, double& y1, double x, double y)
     {
-        uint64_t e = PASSO;
-        for (size_t k = m_primo; k != m_n; k = m_succ[k], e += PASSO) m_etichetta[k] = e;
-    }
-    std::vector<size_t> m_succ;
-    std::vector<uint64_t> m_etichetta;
-    size_t m_n, m_ultimo, m_primo = 0;
-};
-
-// The ends of the placed profiles that have a successor, in a grid: an insertion place must have
-// its end within the chosen profile's length plus its key of the chosen start or end.
-class GrigliaFiniIncisione
-{
-public:
-    GrigliaFiniIncisione(double x0, double y0, double cella) : m_x0(x0), m_y0(y0), m_cella(cella) {}
-    void Aggiungi(size_t i, const CPuntoXYZ& p)
-    {
-        m_tutti.push_back(i);
-        m_celle[Chiave(Cella(p.x, m_x0), Cella(p.y, m_y0))].push_back(i);
-    }
-    // Every indexed profile whose end may lie within r of p (some farther ones too).
-    template <class F> void Vicini(const CPuntoXYZ& p, double r, F&& f) const
-    {
-        const double lato = 2 * r / m_cella + 1;
-        if (!(lato * lato < static_cast<double>(m_tutti.size()))) {
-            for (size_t i : m_tutti) f(i);
+        if (x1 < x0) {
+            x0 = x1 = x;
+            y0 = y1 = y;
             return;
         }
-        const long long x0 = Cella(p.x - r, m_x0), x1 = Cella(p.x + r, m_x0);
-        const long long y0 = Cella(p.y - r, m_y0), y1 = Cella(p.y + r, m_y0);
-        for (long long x = x0; x <= x1; ++x)
-            for (long long y = y0; y <= y1; ++y) {
-                const auto t = m_celle.find(Chiave(x, y));
-                if (t == m_celle.end()) continue;
-                for (size_t i : t->second) f(i);
-            }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    // The boxes only grow between two splits: an old start left inside only weakens the bound.
+    static void Successivo(Blocco& b, Voce& v, const CPuntoXYZ& inizio)
+    {
+        v.sx = inizio.x;
+        v.sy = inizio.y;
+        v.successivo = true;
+        Estendi(b.sx0, b.sy0, b.sx1, b.sy1, v.sx, v.sy);
+        b.salto = std::max(b.salto, Ipotenusa(v.fx - v.sx, v.fy - v.sy));
+    }
+    static void Ricalcola(Blocco& b)
+    {
+        b.fx1 = b.sx1 = -1;
+        b.fx0 = b.sx0 = 0;
+        b.salto = 0;
+        for (const Voce& v : b.voci) {
+            Estendi(b.fx0, b.fy0, b.fx1, b.fy1, v.fx, v.fy);
+            if (!v.successivo) continue;
+            Estendi(b.sx0, b.sy0, b.sx1, b.sy1, v.sx, v.sy);
+            b.salto = std::max(b.salto, Ipotenusa(v.fx - v.sx, v.fy - v.sy));
+        }
+    }
+    void Dividi(size_t j)
+    {
+        Blocco& b = *m_blocchi[j];
+        auto nuovo = std::make_unique<Blocco>();
+        const auto meta = b.voci.begin() + static_cast<std::ptrdiff_t>(b.voci.size() / 2);
+        nuovo->voci.assign(meta, b.voci.end());
+        b.voci.erase(meta, b.voci.end());
+        for (const Voce& v : nuovo->voci) m_di[v.profilo] = nuovo.get();
+        Ricalcola(b);
+        Ricalcola(*nuovo);
+        m_blocchi.insert(m_blocchi.begin() + static_cast<std::ptrdiff_t>(j) + 1, std::move(nuovo));
     }
 
-private:
-    long long Cella(double v, double origine) const { return static_cast<long long>(std::floor((v - origine) / m_cella)); }
-    static long long Chiave(long long x, long long y) { return x * 73856093LL ^ y * 19349663LL; }
-    double m_x0, m_y0, m_cella;
-    std::unordered_map<long long, std::vector<size_t>> m_celle;
-    std::vector<size_t> m_tutti;
+    std::vector<std::unique_ptr<Blocco>> m_blocchi;
+    std::vector<Blocco*> m_di;
+    size_t m_lato;
 };
+
+// The distance from (x, y) to a box; 0 inside.
+double DistanzaRiquadroIncisione(double x, double y, double x0, double y0, double x1, double y1)
+{
+    const double dx = std::max({x0 - x, x - x1, 0.0});
+    const double dy = std::max({y0 - y, y - y1, 0.0});
+    return Ipotenusa(dx, dy);
+}
 
 } // namespace
 
@@ -197,28 +243,10 @@ void CPercorsoIncisione::OrdinaPercorsiIncisione()
         std::stable_sort(perSinistra.begin(), perSinistra.end(),
                          [&](size_t a, size_t b) { return profili[a]->Ingombro.xmin < profili[b]->Ingombro.xmin; });
     }
-    // The grid of the placed ends: about one profile a cell over the drawing's ends.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const CPuntoXYZ& a = estremi[i].inizio;
-        const CPuntoXYZ& f = estremi[i].fine;
-        if (i == 0) {
-            x0 = x1 = a.x;
-            y0 = y1 = a.y;
-        }
-        x0 = std::min({x0, a.x, f.x});
-        x1 = std::max({x1, a.x, f.x});
-        y0 = std::min({y0, a.y, f.y});
-        y1 = std::max({y1, a.y, f.y});
-    }
-    const double cella = std::max((x1 - x0 + y1 - y0) / std::sqrt(static_cast<double>(std::max<size_t>(n, 1))), 1e-6);
-    GrigliaFiniIncisione fini(x0, y0, cella);
-    SequenzaIncisione sequenza(n);
+    SequenzaIncisione sequenza(n, static_cast<size_t>(std::sqrt(static_cast<double>(n))));
     size_t ultimo = n;
     std::unique_ptr<GrigliaEstremiLinee> griglia;
     size_t restanti = n;
-    std::vector<size_t> candidati;
-    std::vector<char> visto(n, 0);
     for (size_t b = 0; b < n; ++b) {
         const CPuntoXYZ corrente = b == 0 ? riferimento : estremi[ultimo].fine;
         size_t scelto = n;
@@ -246,62 +274,52 @@ void CPercorsoIncisione::OrdinaPercorsiIncisione()
         --restanti;
         const bool fisso = profili[scelto]->CodiceFigura == FIGURA_NON_INVERTIRE;
         const CPuntoXYZ s = estremi[scelto].inizio, e = estremi[scelto].fine;
-        // The places that could take it, in their order: an end of a placed profile farther than
-        // the chosen length plus its key from both chosen ends never passes the test below. The
-        // wide case's key is no distance: every place is looked at.
-        candidati.clear();
-        auto prendi = [&](size_t c) {
-            if (visto[c]) return;
-            visto[c] = 1;
-            candidati.push_back(c);
-        };
-        if (largo || !(migliore >= 0)) {
-            for (size_t c = sequenza.Primo(); b > 0 && sequenza.HaSuccessivo(c); c = sequenza.Successivo(c)) prendi(c);
-        } else {
-            const double raggio = (s.DistanzaPiana(e) + migliore) * (1 + 1e-9) + 1e-9;
-            auto vicino = [&](const CPuntoXYZ& q) {
-                fini.Vicini(q, raggio, [&](size_t c) {
-                    if (estremi[c].fine.DistanzaPiana(q) <= raggio) prendi(c);
-                });
-            };
-            vicino(s);
-            if (!fisso) vicino(e);
-            std::sort(candidati.begin(), candidati.end(),
-                      [&](size_t a, size_t c) { return sequenza.Etichetta(a) < sequenza.Etichetta(c); });
-        }
-        // Between two placed profiles when the detour costs less than going on from the last one.
+        // Between two placed profiles when the detour costs less than going on from the last one:
+        // every place in its order, but a block whose boxes bound each of its costs above the
+        // best is passed over. Before a place is found a gap d is subtracted, its longest bounds it.
         size_t posto = n;
         bool rovescio = false;
-        for (size_t c : candidati) {
-            visto[c] = 0;
-            const CPuntoXYZ& fineC = estremi[c].fine;
-            const CPuntoXYZ& inizioD = estremi[sequenza.Successivo(c)].inizio;
-            const double d = posto == n ? fineC.DistanzaPiana(inizioD) : 0;
-            const double avanti = fineC.DistanzaPiana(s) + e.DistanzaPiana(inizioD);
-            if (2 * avanti < d + migliore) {
-                posto = c;
-                rovescio = false;
-                migliore = avanti;
+        for (const auto& blocco : sequenza.Blocchi()) {
+            const SequenzaIncisione::Blocco& k = *blocco;
+            if (k.sx1 < k.sx0) continue;
+            const double salto = posto == n ? k.salto : 0;
+            const double fs = DistanzaRiquadroIncisione(s.x, s.y, k.fx0, k.fy0, k.fx1, k.fy1);
+            const double se = DistanzaRiquadroIncisione(e.x, e.y, k.sx0, k.sy0, k.sx1, k.sy1);
+            const double limiteAvanti = 2 * (fs + se) - salto;
+            bool passa = limiteAvanti - 1e-9 * (1 + 2 * (fs + se) + salto) < migliore;
+            if (!passa && !fisso) {
+                const double fe = DistanzaRiquadroIncisione(e.x, e.y, k.fx0, k.fy0, k.fx1, k.fy1);
+                const double ss = DistanzaRiquadroIncisione(s.x, s.y, k.sx0, k.sy0, k.sx1, k.sy1);
+                passa = 2 * (fe + ss) - salto - 1e-9 * (1 + 2 * (fe + ss) + salto) < migliore;
             }
-            if (fisso) continue;
-            const double indietro = fineC.DistanzaPiana(e) + s.DistanzaPiana(inizioD);
-            if (2 * indietro < d + migliore) {
-                posto = c;
-                rovescio = true;
-                migliore = indietro;
+            if (!passa) continue;
+            for (const SequenzaIncisione::Voce& v : k.voci) {
+                if (!v.successivo) continue;
+                const double d = posto == n ? Ipotenusa(v.fx - v.sx, v.fy - v.sy) : 0;
+                const double avanti = Ipotenusa(v.fx - s.x, v.fy - s.y) + Ipotenusa(e.x - v.sx, e.y - v.sy);
+                if (2 * avanti < d + migliore) {
+                    posto = v.profilo;
+                    rovescio = false;
+                    migliore = avanti;
+                }
+                if (fisso) continue;
+                const double indietro = Ipotenusa(v.fx - e.x, v.fy - e.y) + Ipotenusa(s.x - v.sx, s.y - v.sy);
+                if (2 * indietro < d + migliore) {
+                    posto = v.profilo;
+                    rovescio = true;
+                    migliore = indietro;
+                }
             }
         }
         if (posto == n) {
             if (!fisso && corrente.DistanzaPiana(s) > corrente.DistanzaPiana(e) + 0.1) inverti(scelto);
-            if (ultimo != n) fini.Aggiungi(ultimo, estremi[ultimo].fine);
-            sequenza.Accoda(scelto);
+            sequenza.Accoda(scelto, estremi[scelto].inizio, estremi[scelto].fine);
             ultimo = scelto;
         } else {
             if (rovescio) inverti(scelto);
-            sequenza.InserisciDopo(posto, scelto);
-            fini.Aggiungi(scelto, estremi[scelto].fine);
+            sequenza.InserisciDopo(posto, scelto, estremi[scelto].inizio, estremi[scelto].fine);
         }
     }
     lista.clear();
-    for (size_t i = n ? sequenza.Primo() : n; i != n; i = sequenza.Successivo(i)) lista.push_back(profili[i]);
+    for (size_t i : sequenza.Ordine()) lista.push_back(profili[i]);
 }

@@ -22,6 +22,7 @@ constexpr double PI_PROGRAMMA = 3.14159265358979323846;
 constexpr double GRADI = 180 / PI_PROGRAMMA;
 constexpr UINT IDS_IMPOSSIBILE_SCRIVERE = 62815;
 constexpr UINT IDS_ASSI_FUORI_LIMITI = 62934;
+constexpr size_t PUNTI_AVANZAMENTO_INCISIONE = 4096;
 
 void MettiI16(unsigned char* p, int16_t v)
 {
@@ -291,6 +292,7 @@ void CProgrammaIncisione::LeggiIngombri(double valori[11]) const
 
 bool CProgrammaIncisione::ScriviCLFIncisione()
 {
+    interrotto = false;
     if (!par || !percorso) return false;
     const CParametriIncisione& p = *par;
     Azzera();
@@ -359,6 +361,12 @@ bool CProgrammaIncisione::ScriviCLFIncisione()
     const bool faccia1 = p.NumeroPiano == 1;
     const int movimentoDisimpegno = p.TipoIncisione == 2 ? MOTO_DISIMPEGNO : MOTO_RAPIDO;
     for (size_t i = 0; i < punti.size(); ++i) {
+        if (avanzamento && i % PUNTI_AVANZAMENTO_INCISIONE == PUNTI_AVANZAMENTO_INCISIONE - 1 &&
+            !avanzamento(i, punti.size())) {
+            f.Annulla();
+            interrotto = true;
+            return false;
+        }
         const PuntoPercorso& q = punti[i];
         const bool ultimo = i + 1 == punti.size();
         const int codice = q.codice;

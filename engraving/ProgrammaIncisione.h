@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "document/CParametriIncisione.h"
 #include "engraving/MacchineIncisione.h"
@@ -33,6 +34,10 @@ public:
     CString disegno;                    // the drawing's path
     CQuadrotto rettangoloTastatura;
     bool tastatura = false;             // the probing switch of the profile page
+    // Asked every few thousand path points with the count written and the total; false stops the
+    // writing silently (interrotto set), the previous files kept.
+    std::function<bool(size_t fatti, size_t totale)> avanzamento;
+    bool interrotto = false;
 
     // Writes ZEVFRES.CLF (and punti.txt): true when written to its end. Any failure leaves the
     // previous files as they were and is shown.

@@ -2,6 +2,7 @@
 // at the V-bit's depth, and the automatic engraving and parallel pocket through the Voronoi engine.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
@@ -9,6 +10,7 @@
 #include "entities/CArco.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -104,6 +106,25 @@ CEnte* ElementoNavigatore(CGestoreComandi& g, const CPuntoXYZ& ultimo)
     case ID_ARCO_TRE_PUNTI_NAV: return new CArco(g.PuntiPasso[2], g.PuntiPasso[1], ultimo, false);
     default: return new CPunto(ultimo);
     }
+}
+
+// The element under construction to the cursor and the tool's footprint at the pending point
+// (its own depth while "Mantiene R" holds, else the current one); the value shows the depth step.
+void AnteprimaNavigatore(CGestoreComandi& g, CVistaComandi* v, int i, bool disegna)
+{
+    g.TestoValore.Format("(%s) R", FormattaNumero(g.PassoNavigatore, true).GetString());
+    g.ValoreCorrente = g.ValoreNavigatore;
+    if (!disegna || !v || i < 0) return;
+    const CPuntoXYZ q = g.PuntiPasso[i];
+    const double raggio = g.MantieniR ? q.z : g.ValoreNavigatore;
+    if (raggio > 0) v->DisegnaCerchioXor(q, raggio);
+    if (i >= g.PassoIniziale) return;
+    if (g.ModoNavigatore == ID_ARCO_TRE_PUNTI_NAV && i > 0) {
+        v->DisegnaLineaXor(g.PuntiPasso[g.PassoIniziale], q, 0);
+        return;
+    }
+    const std::unique_ptr<CEnte> elemento(ElementoNavigatore(g, q));
+    if (elemento) MostraProvvisorio(v, *elemento);
 }
 
 void EseguiNavigatore(CGestoreComandi& g, CVistaComandi*)
@@ -251,6 +272,7 @@ void RegistraComandiIncisione()
         c.avvia = PassiNavigatore;
         c.passoDato = PassoNavigatore;
         c.esegui = EseguiNavigatore;
+        c.anteprima = AnteprimaNavigatore;
         RegistraComando(id, c);
     }
     for (const bool cava : {false, true}) {

@@ -1,6 +1,7 @@
 // The last page of the engraving wizard: becoming active computes the path and writes the
 // program, then shows its extents; Finish is offered half a second later.
 #include "engraving/Incisione.h"
+#include "engraving/pages/FigureIncisione.h"
 #include "engraving/pages/PagineIncisione.h"
 #include "geometry/FormatoNumeri.h"
 #include "integration/ServiziSistema.h"
@@ -60,6 +61,7 @@ void MostraSulFoglio(CPropertySheet* f, int id, bool si)
 
 BEGIN_MESSAGE_MAP(CPaginaEsecuzione, CPaginaBase)
     ON_WM_TIMER()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CPaginaEsecuzione::CPaginaEsecuzione() : CPaginaBase(137)
@@ -123,6 +125,7 @@ BOOL CPaginaEsecuzione::OnSetActive()
     if (r == 1) {
         ImpostaCursoreAttesa(false);
         MostraRisultati(true);
+        Invalidate();
         SetTimer(TIMER_FINE_INCISIONE, 500, nullptr);
         w->ModifyStyle(0, WS_MAXIMIZEBOX_INCISIONE);
         TestoPrecisione();
@@ -132,6 +135,19 @@ BOOL CPaginaEsecuzione::OnSetActive()
     MostraRisultati(false);
     OnWizardBack();
     return FALSE;
+}
+
+void CPaginaEsecuzione::OnPaint()
+{
+    CPaintDC dc(this);
+    // Area 1081: the computed path in the plane.
+    CIncisione* w = Wizard();
+    if (CWnd* area = GetDlgItem(IDC_ESE_AREA); area && w) {
+        CRect r;
+        area->GetWindowRect(&r);
+        ScreenToClient(&r);
+        DisegnaPercorsoIncisione(dc, r, w->percorso.principale);
+    }
 }
 
 void CPaginaEsecuzione::OnTimer(UINT_PTR id)
@@ -156,7 +172,8 @@ void CPaginaEsecuzione::CambiaPrecisione()
     ImpostaCursoreAttesa(false);
     w->percorso.precisione = valore;
     TestoPrecisione();
-    w->CalcolaEScrivi(false);
+    // The extents shown describe the program written now (left as they were when it was not).
+    if (w->CalcolaEScrivi(false) == 1) MostraRisultati(true);
 }
 
 LRESULT CPaginaEsecuzione::OnWizardBack()

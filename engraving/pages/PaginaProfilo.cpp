@@ -1,11 +1,13 @@
 // The second page of the engraving wizard: the drawing to engrave, the working profile, holes,
 // tolerances, offset and the probing grid; every change computes the drawing again.
 #include <cmath>
+#include <functional>
 
 #include "document/CVantrelDoc.h"
 #include "entities/CEnte.h"
 #include "engraving/Incisione.h"
 #include "engraving/pages/PagineIncisione.h"
+#include "ui/DialogoAvanzamento.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
@@ -192,7 +194,18 @@ void CPaginaProfilo::Ricalcola()
     s.ProfiloOrario = ProfiloOrario;
     s.PrimoPunto = PrimoPunto;
     if (w) s.NomeFile3D = w->paginaTipo.NomeFile3D;
+    // Reading a ".res" file shows its progress; ESC stops it and the page stays, refusing Next.
+    CDialogoAvanzamento avanzamento;
+    if (!s.NomeFile3D.IsEmpty()) {
+        avanzamento.Apri(100, TraduciTesto("Ricerca profili del disegno"));
+        risultati.avanzamento = [&](int percento) {
+            avanzamento.Avanza(percento);
+            return !CDialogoAvanzamento::EscPremuto();
+        };
+    }
     valido = risultati.CalcolaDisegnoEProfilo(w ? w->documento : nullptr, s);
+    risultati.avanzamento = nullptr;
+    avanzamento.Chiudi();
     const bool punti = risultati.puntiLavoro.size() >= 2;
     for (int id : {IDC_PRO_PUNTO_AVANTI, IDC_PRO_PUNTO_INDIETRO, IDC_PRO_ETICHETTA_PUNTI})
         if (CWnd* c = GetDlgItem(id)) c->ShowWindow(punti ? SW_SHOW : SW_HIDE);
@@ -368,6 +381,32 @@ LRESULT CPaginaProfilo::OnWizardNext()
 
 void CPaginaProfilo::DisegnaAnteprime() {}
 
+namespace {
+// A direction arrow of the preview: its head at p, pointing along angolo (radians, y up).
+void FrecciaAnteprimaIncisione(CDC& dc, CPoint p, double angolo)
+{
+    const double ax = std::cos(angolo), ay = -std::sin(angolo);
+    const CPoint coda(p.x - static_cast<int>(std::lround(12 * ax)), p.y - static_cast<int>(std::lround(12 * ay)));
+    dc.MoveTo(coda);
+    dc.LineTo(p);
+    for (double d : {2.6, -2.6}) {
+        const double a = std::atan2(ay, ax) + d;
+        dc.MoveTo(p);
+        dc.LineTo(p.x + static_cast<int>(std::lround(6 * std::cos(a))), p.y + static_cast<int>(std::lround(6 * std::sin(a))));
+    }
+}
+
+// The direction of a member at its middle, in the drawing's frame; false when it has none.
+bool MezzoMembroIncisione(CEnte* e, CPuntoXYZ& m, double& angolo)
+{
+    CPuntoXYZ a, b;
+    if (!e || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) return false;
+    if (!(e->HaPuntoMedio() && e->PuntoMedio(m))) m = CPuntoXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, 0);
+    if (!e->AngoloTangenteInPunto(m.x, m.y, angolo)) angolo = std::atan2(b.y - a.y, b.x - a.x);
+    return true;
+}
+} // namespace
+
 void CPaginaProfilo::OnPaint()
 {
     CPaintDC dc(this);
@@ -384,10 +423,13 @@ void CPaginaProfilo::OnPaint()
         const CQuadrotto& q = k == 0 ? risultati.ingombroDisegno : risultati.ingombroLavoro;
         const double larghezza = q.xmax - q.xmin, altezza = q.ymax - q.ymin;
         if (larghezza <= 0 && altezza <= 0) continue;
-        const double scala = std::min((r.Width() - 8) / std::max(larghezza, 1e-9), (r.Height() - 8) / std::max(altezza, 1e-9));
+        // The working profile's picture keeps 7 pixels free round it for its marks.
+        const int margine = k == 0 ? 4 : 7;
+        const double scala = std::min((r.Width() - 2 * margine) / std::max(larghezza, 1e-9),
+                                      (r.Height() - 2 * margine) / std::max(altezza, 1e-9));
         auto punto = [&](double x, double y) {
-            return CPoint(r.left + 4 + static_cast<int>((x - q.xmin) * scala),
-                          r.bottom - 4 - static_cast<int>((y - q.ymin) * scala));
+            return CPoint(r.left + margine + static_cast<int>((x - q.xmin) * scala),
+                          r.bottom - margine - static_cast<int>((y - q.ymin) * scala));
         };
         CPen penna(PS_SOLID, 1, k == 0 ? RGB(255, 255, 0) : RGB(0, 255, 255));
         CPen* vecchia = dc.SelectObject(&penna);
@@ -396,7 +438,16 @@ void CPaginaProfilo::OnPaint()
             if (risultati.profiloLavoro) lista.push_back(risultati.profiloLavoro);
             else lista = risultati.candidati;
         }
-        for (CProfilo* p : lista)
+        for (CProfilo* p : lista) {
+            // A hole is a mark at its centre.
+            if (k == 0 && risultati.EForo(*p)) {
+                const CPoint c = punto((p->Ingombro.xmin + p->Ingombro.xmax) / 2, (p->Ingombro.ymin + p->Ingombro.ymax) / 2);
+                dc.MoveTo(c.x - 3, c.y);
+                dc.LineTo(c.x + 4, c.y);
+                dc.MoveTo(c.x, c.y - 3);
+                dc.LineTo(c.x, c.y + 4);
+                continue;
+            }
             for (INT_PTR i = 0; i < p->GetSize(); ++i) {
                 CEnte* e = p->GetAt(i);
                 CPuntoXYZ a, b;
@@ -416,6 +467,61 @@ void CPaginaProfilo::OnPaint()
                     dc.Rectangle(c.x - 2, c.y - 2, c.x + 3, c.y + 3);
                 }
             }
+        }
+        if (k == 1) DisegnaSegniProfilo(dc, r, punto);
         dc.SelectObject(vecchia);
     }
+}
+
+void CPaginaProfilo::DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::function<CPoint(double, double)>& punto)
+{
+    // The working points, the first one larger.
+    CPen pennaPunti(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* vecchia = dc.SelectObject(&pennaPunti);
+    for (size_t i = 0; i < risultati.puntiLavoro.size(); ++i) {
+        const CPoint c = punto(risultati.puntiLavoro[i].x, risultati.puntiLavoro[i].y);
+        const int l = i == 0 ? 4 : 2;
+        dc.Rectangle(c.x - l, c.y - l, c.x + l + 1, c.y + l + 1);
+    }
+    // The direction: the first member's in mode 1; in mode 2 the member past half the perimeter,
+    // along the profile when the turn and the side agree.
+    CPen pennaVerso(PS_SOLID, 2, RGB(0, 255, 0));
+    dc.SelectObject(&pennaVerso);
+    if (CProfilo* p = risultati.profiloLavoro; p && p->GetSize() > 0) {
+        CEnte* membro = p->GetAt(0);
+        if (modo == 2) {
+            double fatta = 0;
+            for (INT_PTR i = 0; i < p->GetSize(); ++i) {
+                CEnte* e = p->GetAt(i);
+                CPuntoXYZ fine;
+                if (e && e->PuntoFinale(fine)) fatta += e->LunghezzaFinoA(fine);
+                membro = e;
+                if (fatta >= p->Perimetro / 2) break;
+            }
+        }
+        CPuntoXYZ m;
+        double angolo = 0;
+        if (MezzoMembroIncisione(membro, m, angolo)) {
+            if (modo == 2 && ProfiloOrario != ProfiloEsterno) angolo += 3.14159265358979323846;
+            FrecciaAnteprimaIncisione(dc, punto(m.x, m.y), angolo);
+        }
+    }
+    // Mode 1: the drawing's X range on the profile, a zig-zag down the edge when it falls outside.
+    if (modo == 1 && risultati.ingombroDisegno.xmax >= risultati.ingombroDisegno.xmin) {
+        CPen pennaLimiti(PS_SOLID, 1, RGB(255, 128, 0));
+        dc.SelectObject(&pennaLimiti);
+        const int limiti[2] = {punto(risultati.ingombroDisegno.xmin, 0).x, punto(risultati.ingombroDisegno.xmax, 0).x};
+        for (int k = 0; k < 2; ++k) {
+            if (limiti[k] >= r.left && limiti[k] < r.right) {
+                dc.MoveTo(limiti[k], r.top);
+                dc.LineTo(limiti[k], r.bottom);
+                continue;
+            }
+            const int bordo = k == 0 ? r.left : r.right - 1;
+            const int dentro = k == 0 ? 10 : -10;
+            dc.MoveTo(bordo, r.top);
+            for (int y = r.top + 10, lato = 1; y < r.bottom; y += 10, lato = 1 - lato) dc.LineTo(bordo + lato * dentro, y);
+        }
+    }
+    dc.SelectObject(vecchia);
 }

@@ -1,6 +1,7 @@
 // The first page of the engraving wizard: the mode, the face of the work and the ".res" file.
 #include "document/CVantrelDoc.h"
 #include "engraving/Incisione.h"
+#include "engraving/pages/FigureIncisione.h"
 #include "engraving/pages/PagineIncisione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -25,39 +26,28 @@ ModelloDialogo ModelloTipoIncisione()
     AggiungiVisibile(m, "Button", "Piana", IDC_TIPO_MODO0, 14, 16, 60, 10, radio | WS_GROUP);
     AggiungiVisibile(m, "Button", "Su profilo", IDC_TIPO_MODO1, 14, 62, 60, 10, radio);
     AggiungiVisibile(m, "Button", "Avvolta", IDC_TIPO_MODO2, 14, 108, 60, 10, radio);
-    AggiungiVisibile(m, "Button", "Piano", IDC_TIPO_FIGURA0, 14, 28, 96, 30, BS_PUSHBUTTON);
-    AggiungiVisibile(m, "Button", "Profilo", IDC_TIPO_FIGURA1, 14, 74, 96, 30, BS_PUSHBUTTON);
-    AggiungiVisibile(m, "Button", "Avvolgimento", IDC_TIPO_FIGURA2, 14, 120, 96, 30, BS_PUSHBUTTON);
-    AggiungiVisibile(m, "Button", "Faccia", -1, 122, 4, 171, 150, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Piano", IDC_TIPO_FIGURA0, 14, 28, 96, 30, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Profilo", IDC_TIPO_FIGURA1, 14, 74, 96, 30, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Avvolgimento", IDC_TIPO_FIGURA2, 14, 120, 96, 30, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Faccia", -1, 122, 4, 171, 164, BS_GROUPBOX);
     AggiungiVisibile(m, "Button", "Sopra", IDC_TIPO_FACCIA1, 128, 16, 36, 10, radio | WS_GROUP);
     AggiungiVisibile(m, "Button", "Destra", IDC_TIPO_FACCIA1 + 1, 166, 16, 38, 10, radio);
     AggiungiVisibile(m, "Button", "Sinistra", IDC_TIPO_FACCIA1 + 2, 206, 16, 40, 10, radio);
     AggiungiVisibile(m, "Button", "Dietro", IDC_TIPO_FACCIA1 + 3, 128, 28, 36, 10, radio);
     AggiungiVisibile(m, "Button", "Davanti", IDC_TIPO_FACCIA5, 166, 28, 60, 10, radio);
-    AggiungiVisibile(m, "Static", "", IDC_TIPO_IMMAGINE, 128, 42, 160, 108, SS_SUNKEN | SS_NOTIFY);
-    AggiungiVisibile(m, "Static", "Profilo 3D", -1, 7, 162, 60, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_TIPO_FILE, 7, 173, 262, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
-    AggiungiVisibile(m, "Button", "...", IDC_TIPO_SFOGLIA, 273, 173, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Static", "", IDC_TIPO_IMMAGINE, 128, 42, 160, 120, SS_NOTIFY);
+    AggiungiVisibile(m, "Static", "Profilo 3D", -1, 7, 172, 60, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TIPO_FILE, 7, 183, 262, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    AggiungiVisibile(m, "Button", "...", IDC_TIPO_SFOGLIA, 273, 183, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
 }
 
-// The face picture's name: the pictures are the implementer's, a text stands for each.
-const char* NomeFacciaIncisione(int faccia, int modo)
-{
-    switch (faccia) {
-    case 1: return modo == 2 ? "[747] Sopra, avvolta" : "[743] Sopra";
-    case 2: return "[746] Destra";
-    case 3: return "[744] Sinistra";
-    case 4: return "[741] Dietro";
-    case 5: return "[745] Davanti";
-    case 6: return "[748] Laterale";
-    default: return "";
-    }
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPaginaTipoIncisione, CPaginaBase)
     ON_WM_LBUTTONDOWN()
+    ON_WM_PAINT()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CPaginaTipoIncisione::CPaginaTipoIncisione() : CPaginaBase(126)
@@ -115,7 +105,41 @@ void CPaginaTipoIncisione::MostraFaccia()
                       : NumeroPiano == 5 || NumeroPiano == 6 ? IDC_TIPO_FACCIA5
                                                               : 0;
     if (radio) CheckDlgButton(radio, 1);
-    SetDlgItemText(IDC_TIPO_IMMAGINE, NomeFacciaIncisione(NumeroPiano, TipoIncisione));
+    if (CWnd* immagine = GetDlgItem(IDC_TIPO_IMMAGINE)) {
+        CRect r;
+        immagine->GetWindowRect(&r);
+        ScreenToClient(&r);
+        InvalidateRect(&r);
+    }
+}
+
+void CPaginaTipoIncisione::OnPaint()
+{
+    CPaintDC dc(this);
+    // The face picture: the zones are positions on it.
+    if (CWnd* immagine = GetDlgItem(IDC_TIPO_IMMAGINE)) {
+        CRect r;
+        immagine->GetWindowRect(&r);
+        ScreenToClient(&r);
+        DisegnaFacceIncisione(dc, r, r.TopLeft(), NumeroPiano, TipoIncisione);
+    }
+}
+
+void CPaginaTipoIncisione::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    const int figure[3] = {IDC_TIPO_FIGURA0, IDC_TIPO_FIGURA1, IDC_TIPO_FIGURA2};
+    for (int i = 0; i < 3; ++i)
+        if (nIDCtl == figure[i] && lpDrawItemStruct) {
+            CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
+            if (!dc) return;
+            // The picture moved in by two pixels, on yellow for the current mode.
+            CRect r(lpDrawItemStruct->rcItem);
+            dc->FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
+            r.DeflateRect(2, 2);
+            DisegnaFiguraModoIncisione(*dc, r, i, TipoIncisione == i);
+            return;
+        }
+    CPaginaBase::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 void CPaginaTipoIncisione::ScegliModo(int modo)
@@ -133,6 +157,8 @@ void CPaginaTipoIncisione::ScegliModo(int modo)
     for (int id = IDC_TIPO_FACCIA1 + 1; id <= IDC_TIPO_FACCIA1 + 3; ++id)
         if (CWnd* w = GetDlgItem(id)) w->ShowWindow(modo == 2 ? SW_HIDE : SW_SHOW);
     SetDlgItemText(IDC_TIPO_FACCIA5, TraduciTesto(modo == 2 ? "Laterale" : "Davanti"));
+    for (int id : {IDC_TIPO_FIGURA0, IDC_TIPO_FIGURA1, IDC_TIPO_FIGURA2})
+        if (CWnd* w = GetDlgItem(id)) w->Invalidate();
 }
 
 void CPaginaTipoIncisione::ScegliFaccia(int idRadio)

@@ -2,6 +2,8 @@
 // the probing, the machine with heights and feeds, and the run that computes and writes the program.
 #pragma once
 
+#include <functional>
+
 #include "app/bars/ComboLivelli.h"
 #include "engraving/DisegnoIncisione.h"
 #include "engraving/MacchineIncisione.h"
@@ -41,6 +43,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnPaint();
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void MostraFaccia();
     void SfogliaFile3D();
     CIncisione* Wizard() const;
@@ -89,6 +93,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
+    // The working points, the direction arrow and the drawing's X range on the profile's picture.
+    void DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::function<CPoint(double, double)>& punto);
     void ApplicaTipoDisegno(int tipo);
     void ApplicaTipoProfilo(int tipo);
     void ApplicaTastatura(int tipo);
@@ -161,6 +167,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnPaint();
     void MostraRisultati(bool scritto);
     void TestoPrecisione();
     CIncisione* Wizard() const;

@@ -367,3 +367,30 @@ TEST(SezioneIncisione, Mutazioni)
         messaggi.Svuota();
     }
 }
+
+TEST(SezioneIncisione, StessaSezioneSoloSuiCampiSalvati)
+{
+    // Each change a save would write makes the records differ; the point's Z is not saved.
+    const struct
+    {
+        const char* caso;
+        void (*cambia)(CParametriIncisione&);
+        bool stessa;
+    } casi[] = {
+        {"nothing", [](CParametriIncisione&) {}, true},
+        {"point Z", [](CParametriIncisione& p) { p.PrimoPunto.z = 7; }, true},
+        {"point X", [](CParametriIncisione& p) { p.PrimoPunto.x = 7; }, false},
+        {"feed", [](CParametriIncisione& p) { p.Avanzamento = 1234; }, false},
+        {"first field", [](CParametriIncisione& p) { p.TipoIncisione = 2; }, false},
+        {"last field", [](CParametriIncisione& p) { p.CSLunghezza = 0.5; }, false},
+        {"switch", [](CParametriIncisione& p) { p.RefInterno = !p.RefInterno; }, false},
+        {"text", [](CParametriIncisione& p) { p.PostEXE = "post"; }, false},
+        {"3-D file", [](CParametriIncisione& p) { p.NomeFile3D = "a.res"; }, false},
+    };
+    for (const auto& c : casi) {
+        CParametriIncisione a, b;
+        c.cambia(b);
+        EXPECT_EQ(StessaSezioneIncisione(a, b), c.stessa) << c.caso;
+        EXPECT_EQ(StessaSezioneIncisione(b, a), c.stessa) << c.caso;
+    }
+}

@@ -73,6 +73,7 @@ TEST_F(DialogoVBit, LimiteRifiutoELivello)
         }
         w.SetDlgItemText(1004, "60");
         EXPECT_NEAR(TestoInNumero(Testo(w, 1005)), -8.660254, 1e-4);
+        SalvaImmagineFinestra(w, "incisione_vbit.png");
         w.SetDlgItemText(1004, "90");
         w.SetDlgItemText(1005, "-5.002");
         CliccaControllo(w, IDOK);

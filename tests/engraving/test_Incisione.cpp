@@ -7,8 +7,10 @@
 #include "document/CVantrelDoc.h"
 #include "engraving/DialogoPostIncisione.h"
 #include "engraving/Incisione.h"
+#include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -105,6 +107,7 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(messaggi.Suoni().size(), 1u);
         wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[0].CenterPoint());
         EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 1);
+        SalvaImmagineFinestra(f, "incisione_tipo_avvolta.png");
         CliccaControllo(wizard.paginaTipo, 1297);
         wizard.paginaTipo.ClicPagina(wizard.paginaTipo.zone[4].CenterPoint());
         EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 5);
@@ -163,6 +166,9 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
         EXPECT_TRUE(VisibileIncisione(f, ID_WIZFINISH));
         SalvaImmagineFinestra(f, "incisione_esecuzione.png");
+        // The maximise box is there, maximising is not.
+        f.SendMessage(WM_SYSCOMMAND, 0xF030, 0);
+        EXPECT_FALSE(f.IsZoomed());
         // Back shows Next again; Next computes and writes again.
         CliccaControllo(f, ID_WIZBACK);
         EXPECT_EQ(f.GetActivePage(), &m);
@@ -193,6 +199,129 @@ TEST_F(ProceduraIncisione, AnnullaConservaIValori)
     EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1234);
     EXPECT_FALSE(Esiste(cartella + "ZEVFRES.CLF"));
     EXPECT_EQ(wizard.Esegui(nullptr), IDCANCEL);
+}
+
+TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
+{
+    // A cancelled run on a drawing never engraved stores the values (document and registry) but a
+    // save writes the same file; an engraved drawing saves its section, so an edit counts.
+    const struct
+    {
+        bool eseguita, modificatoPrima, blocco;
+        const char* avanzamento; // typed on the machine page; nullptr: nothing typed
+        bool modificato;
+    } casi[] = {
+        {false, false, false, nullptr, false}, {false, false, false, "1234", false},
+        {true, false, false, nullptr, false},  {true, false, false, "1234", true},
+        {true, false, true, nullptr, false},   {false, true, false, nullptr, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.eseguita << c.modificatoPrima << c.blocco << (c.avanzamento ? c.avanzamento : "-"));
+        CVantrelDoc d;
+        d.disegnoModello = false;
+        PreparaLivelli(d, 12);
+        d.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 10), 1, false);
+        if (c.blocco) {
+            auto* b = new CBlocco("Incisione", 0, 0);
+            auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
+            membro->numeroLivello = 1;
+            b->AggiungiEnte(membro);
+            b->Ricalcola();
+            b->numeroLivello = 1;
+            ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+        }
+        d.annulla.Clear();
+        d.parametriIncisione.Avanzamento = 1000;
+        d.incisioneEseguita = c.eseguita;
+        d.SetModifiedFlag(c.modificatoPrima);
+        bool bloccoEsploso = false;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            bloccoEsploso = d.EnteSelezionato(true, ENTE_BLOCCO, false, -1) == nullptr;
+            CliccaControllo(f, ID_WIZNEXT);
+            CliccaControllo(f, ID_WIZNEXT);
+            auto* m = dynamic_cast<CPropertyPage*>(f.GetActivePage());
+            ASSERT_NE(m, nullptr);
+            if (c.avanzamento) ImpostaTestoControllo(*m, 1009, c.avanzamento);
+            CliccaControllo(f, IDCANCEL);
+        });
+        d.EseguiIncisione();
+        EXPECT_EQ(d.IsModified() != FALSE, c.modificato);
+        EXPECT_EQ(d.parametriIncisione.Avanzamento, c.avanzamento ? 1234 : 1000);
+        EXPECT_EQ(d.incisioneEseguita, c.eseguita);
+        if (c.blocco) {
+            EXPECT_TRUE(bloccoEsploso);
+            EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+        }
+        CParametriIncisione registro;
+        LeggiParametriIncisione(registro);
+        EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
+    }
+}
+
+TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)
+{
+    // A ".res" file of a few thousand polylines: its reading shows the progress window and polls ESC.
+    std::string res;
+    for (int i = 0; i < 3000; ++i) res += std::to_string(i) + " 0 -1 -1002\n" + std::to_string(i) + " 5 -1 -1002\n0 0 0 0\n";
+    const CString file = PercorsoTest("incisione.res");
+    ScriviFile(file, res);
+    // A drawing without entities: the profile chaining, which forgets earlier presses, has no work.
+    CVantrelDoc vuoto;
+    vuoto.disegnoModello = false;
+    PreparaLivelli(vuoto, 12);
+    vuoto.parametriIncisione = doc.parametriIncisione;
+    vuoto.parametriIncisione.NomeFile3D = file;
+    for (bool esc : {true, false}) {
+        SCOPED_TRACE(esc);
+        CIncisione wizard;
+        wizard.cartellaCLF = cartella;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            if (esc) {
+                ImpostaStatoTasto(VK_ESCAPE, true);
+                ImpostaStatoTasto(VK_ESCAPE, false);
+            }
+            CliccaControllo(f, ID_WIZNEXT);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+            CPaginaProfilo& p = wizard.paginaProfilo;
+            EXPECT_EQ(p.valido, !esc);
+            EXPECT_EQ(p.risultati.disegno.size(), esc ? 0u : 3000u);
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            // Stopped: Next is refused with the page's failure, the wizard stays.
+            EXPECT_EQ(f.GetActivePage(), esc ? static_cast<CPropertyPage*>(&p) : &wizard.paginaMacchina);
+            EXPECT_EQ(messaggi.Testi().size(), esc ? 1u : 0u);
+            CliccaControllo(f, IDCANCEL);
+        });
+        EXPECT_EQ(wizard.Esegui(&vuoto), IDCANCEL);
+    }
+}
+
+TEST_F(ProceduraIncisione, AnteprimaDelProfiloInModo1)
+{
+    // The ring on layer 1 along an open profile on layer 4 that starts right of the ring's left
+    // edge: its picture shows the working profile with its arrow, the ring's right edge as a line
+    // and the left one, outside, as a zig-zag.
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(-5, -12, 0), CPuntoXYZ(30, -12, 0)), 4, false);
+    CParametriIncisione& par = doc.parametriIncisione;
+    par.TipoIncisione = 1;
+    par.TipoDisegno = 2;
+    par.LivelloDisegno = 1;
+    par.TipoProfilo = 2;
+    par.LivelloProfilo = 4;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        EXPECT_NE(wizard.paginaProfilo.risultati.profiloLavoro, nullptr);
+        EXPECT_EQ(wizard.paginaProfilo.risultati.idErrore, 62900u); // the ring passes the profile's start
+        SalvaImmagineFinestra(f, "incisione_profilo_modo1.png");
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
 }
 
 TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)

@@ -204,13 +204,14 @@ std::vector<CPuntoXYZ> OrdineSemplice(const std::vector<std::pair<CPuntoXYZ, CPu
 
 TEST(OrdinaIncisione, InserimentoIndicizzatoComeIlCicloSemplice)
 {
-    // Strokes of every length, clustered and spread: the indexed places give the plain order.
+    // Strokes of every length, clustered and spread, and enough of them for the placed ones to
+    // fill many blocks: the indexed places give the plain order.
     const struct
     {
         unsigned seme;
         int conta;
         double lato, lunghezza;
-    } casi[] = {{11, 200, 1000, 20}, {12, 300, 100, 60}, {13, 150, 5000, 2000}, {14, 400, 50, 1}};
+    } casi[] = {{11, 200, 1000, 20}, {12, 300, 100, 60}, {13, 150, 5000, 2000}, {14, 400, 50, 1}, {15, 1500, 3000, 40}};
     for (const auto& c : casi) {
         std::mt19937 caso(c.seme);
         std::uniform_real_distribution<double> u(0, 1);

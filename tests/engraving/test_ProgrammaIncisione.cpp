@@ -389,3 +389,38 @@ TEST(ProgrammaIncisione, CartellaMancanteNonScriveNulla)
     EXPECT_FALSE(l.Scrivi());
     EXPECT_EQ(messaggi.Testi().size(), 2u);
 }
+
+TEST(ProgrammaIncisione, EscFermaLaScritturaETieneIlProgrammaPrecedente)
+{
+    MessaggiRegistrati messaggi;
+    Lavoro primo;
+    primo.par.RaggioFori = 2;
+    primo.Aggiungi({new CCerchio(5, 6, 1.5, 2)});
+    ASSERT_TRUE(primo.Scrivi());
+    const std::string prima = primo.File();
+    // A long stroke: its progress is asked every few thousand points; the second answer stops.
+    Lavoro lungo;
+    auto* p = new CProfilo;
+    for (int i = 0; i < 10000; ++i)
+        p->Add(new CSegmento(CPuntoXYZ(i * 0.1, (i % 2) * 0.1, 1), CPuntoXYZ((i + 1) * 0.1, ((i + 1) % 2) * 0.1, 1)));
+    p->Ricalcola(0.001);
+    lungo.profili.emplace_back(p);
+    lungo.in.disegno.push_back(p);
+    std::vector<size_t> chiesti;
+    lungo.programma.avanzamento = [&](size_t fatti, size_t totale) {
+        EXPECT_GT(totale, fatti);
+        chiesti.push_back(fatti);
+        return chiesti.size() < 2;
+    };
+    EXPECT_FALSE(lungo.Scrivi());
+    EXPECT_TRUE(lungo.programma.interrotto);
+    ASSERT_EQ(chiesti.size(), 2u);
+    EXPECT_LT(chiesti[0], chiesti[1]);
+    EXPECT_EQ(lungo.File(), prima);
+    EXPECT_TRUE(messaggi.Testi().empty()); // a stop is no failure to report
+    // Answered yes throughout, it is written and the flag is clear again.
+    lungo.programma.avanzamento = [](size_t, size_t) { return true; };
+    EXPECT_TRUE(lungo.Scrivi());
+    EXPECT_FALSE(lungo.programma.interrotto);
+    EXPECT_NE(lungo.File(), prima);
+}

@@ -173,3 +173,21 @@ TEST_F(ComandiIncisione, AutomaticoSuSegmentiProfonditaDistanzaDalContorno)
         }
     EXPECT_GT(controllati, 4);
 }
+
+TEST_F(ComandiIncisione, AnteprimaDelTrattoEDellImpronta)
+{
+    G().PassoNavigatore = 0.25;
+    Avvia(33060);
+    ASSERT_EQ(G().Comando, 33060);
+    // Before the first point: the footprint at the cursor, radius the current depth.
+    Muovi(CPuntoXYZ(5, 5, 0));
+    EXPECT_EQ(v->schermo.count("cerchio 5.0000 5.0000 5.0000 5.0000 2.0000"), 1u);
+    EXPECT_EQ(G().TestoValore, "(0.25) R");
+    // After it: the segment to the cursor as well; the last pictures are gone.
+    Clic(CPuntoXYZ(0, 0, 0));
+    Muovi(CPuntoXYZ(10, 0, 0));
+    EXPECT_EQ(v->schermo.count("cerchio 5.0000 5.0000 5.0000 5.0000 2.0000"), 0u);
+    EXPECT_EQ(v->schermo.count("cerchio 10.0000 0.0000 10.0000 0.0000 2.0000"), 1u);
+    // The segment from the first point (its depth 2 widening its extents) to the cursor.
+    EXPECT_EQ(v->schermo.count("ente -2.0000 -2.0000 10.0000 2.0000 0.0000"), 1u);
+}
