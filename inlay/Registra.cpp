@@ -3,6 +3,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/format/RegistroFormato.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
 #include "voronoi/VoronoiDisegno.h"
 
@@ -22,5 +23,6 @@ void RegistraIntarsio()
         return doc.TrovaProfiliChiusi(opzioni, &uscita, tolleranza, tolleranzaAngolo, chiedi, bianchi, silenzioso,
                                       livello);
     };
+    RegistraDialogoRiconoscimento();
     RegistraComandiIntarsio();
 }

@@ -18,6 +18,7 @@
 #include "geometry/Percorsi.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
 #include "integration/Traduzione.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -328,23 +329,9 @@ std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimen
 
 int OpzioniRiconoscimentoRegistro(bool selezione)
 {
-    auto v = [](const char* chiave, int predefinito) { return LeggiProfiloIntero("Intarsio", chiave, predefinito); };
-    int o = INTARSIO_NORMALIZZA | INTARSIO_ORDINA;
-    if (v("DistingueColore", 1) == 1) o |= INTARSIO_DISTINGUE_COLORE;
-    if (v("DistingueLivello", 1) == 1) o |= INTARSIO_DISTINGUE_LIVELLO;
-    if (selezione && v("EntiSelezionati", 1)) o |= INTARSIO_ENTI_SELEZIONATI;
-    if (v("PezziSpeculari", 1) == 0) o |= INTARSIO_SPECULARI;
-    if (v("PezziUguali", 1)) o |= INTARSIO_RIPETIZIONI;
-    if (!v("ProfiliAperti", 1)) o |= INTARSIO_PROFILI_APERTI;
-    if (v("PezziInVena", 0) == 1) o |= INTARSIO_IN_VENA;
-    if (v("ControllaLatoMin", 0)) o |= INTARSIO_LATO_MINIMO;
-    if (v("Piastrelle", 0)) o |= INTARSIO_PIASTRELLE;
-    if (v("ColoriAutomatici", 0)) o |= INTARSIO_COLORI_AUTOMATICI;
-    if (v("MaschioFemmina", 0)) o |= INTARSIO_MASCHIO_FEMMINA;
-    if (v("Discontinuita", 0)) o |= INTARSIO_DISCONTINUITA;
-    if (v("EsplodeBlocchi", 0)) o |= INTARSIO_ESPLODE_BLOCCHI;
-    if (v("EsplodeCampiture", 0)) o |= INTARSIO_ESPLODE_CAMPITURE;
-    return o;
+    ImpostazioniRiconoscimento s;
+    s.Leggi();
+    return s.Opzioni(selezione);
 }
 
 void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPiastrella, int colorePiastrella,
@@ -411,9 +398,27 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         ParametriRiconoscimento p;
         p.opzioni = opzioni;
         p.aggiornaAmmesso = d.Pezzi.GetSize() > 0;
+        p.selezioneEsiste = SelezioneRiconoscibile(*this);
+        p.spessore = spessoreMateriale;
+        p.piastrellaX = d.PiastrellaX;
+        p.piastrellaY = d.PiastrellaY;
+        p.profiliPiastrella = d.ProfiliPiastrella;
+        p.livelloDisegno = d.LivelloDisegno;
         if (!DialogoRiconoscimento()(*this, p)) return 0;
         opzioni = p.opzioni;
         riporta = p.aggiorna;
+        if (p.valoriDialogo) {
+            d.ColorePiastrella = p.colorePiastrella;
+            d.OriginePiastrella = p.originePiastrella;
+            d.FugaPiastrella = p.fugaPiastrella;
+            d.BiselloPiastrella = p.biselloPiastrella;
+            spessoreMateriale = p.spessore;
+            d.PiastrellaX = p.piastrellaX;
+            d.PiastrellaY = p.piastrellaY;
+            d.ProfiliPiastrella = p.profiliPiastrella;
+            d.LarghezzaListelli = p.larghezzaListelli;
+            d.LivelloDisegno = p.livelloDisegno;
+        }
         if (p.distanzaMinima > 0) {
             t = p.distanzaMinima;
             t10 = std::min(t * 10, 1.0);

@@ -22,6 +22,20 @@ struct ParametriRiconoscimento
     // The dialog's minimum continuity and maximum change (0: the caller's).
     double distanzaMinima = 0;
     double modificaMassima = 0;
+    // In: a selection the search could take exists.
+    bool selezioneEsiste = false;
+    // In: the document's values; out, when valoriDialogo, those the document takes.
+    bool valoriDialogo = false;
+    int colorePiastrella = 0xFFFF;
+    int originePiastrella = 1;
+    double fugaPiastrella = 0;
+    double biselloPiastrella = 0;
+    double spessore = 0;
+    double piastrellaX = 0;
+    double piastrellaY = 0;
+    double profiliPiastrella = 0;
+    double larghezzaListelli = 0;
+    int livelloDisegno = -1;
 };
 // The options dialog (filled by the dialog): false when cancelled. Empty: the caller's options.
 std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimento();

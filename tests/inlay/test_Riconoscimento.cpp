@@ -8,7 +8,9 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "entities/CTesto.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Riconoscimento.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "document/CDatiSuole.h"
 #include "document/EntiComposti.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -286,9 +288,12 @@ TEST_F(Riconoscimento, ComandiDellIntarsio)
     AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
     CGestoreComandi g;
     g.Documento = &doc;
-    // Create: the pieces are found with the options the registry keeps (islands ordered), then
-    // the workbench would open (none here).
+    // Create: dialog 626 answered "Vai" gives the options the registry keeps (islands ordered),
+    // then the workbench would open (none here).
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_PARAMETRI_INTARSIO, [](CWnd& w) { CliccaControllo(w, IDOK); });
     TrovaComando(33631)->avvia(g);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
     EXPECT_EQ(doc.datiIntarsio.Parametri & (INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI),
               INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI);
     EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 1);
