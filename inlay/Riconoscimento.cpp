@@ -440,6 +440,17 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
             return 0;
         d.Parametri = opzioni;
     }
+    // Tile colours: a silent first pass on the unchanged drawing finds the design's regions.
+    struct ProfiliPrimoPasso
+    {
+        CArray<CProfilo*, CProfilo*> lista;
+        ~ProfiliPrimoPasso() { EliminaArrayProfili(lista); }
+    } primoPasso;
+    constexpr int opzioniPrimoPasso =
+        INTARSIO_PIASTRELLE | INTARSIO_ESPLODE_CAMPITURE | INTARSIO_DISCONTINUITA | INTARSIO_COLORI_AUTOMATICI;
+    if (interattivo && (opzioni & opzioniPrimoPasso) == opzioniPrimoPasso)
+        TrovaProfiliChiusi(opzioni & ~(INTARSIO_COLORI_AUTOMATICI | INTARSIO_ESPLODE_CAMPITURE), &primoPasso.lista, t,
+                           tolleranzaAngolo, false, false, true, livello);
     const bool soloSelezionati = (opzioni & INTARSIO_ENTI_SELEZIONATI) != 0;
 
     // The clean-up is this run's own step, undone at the end.
@@ -729,7 +740,8 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         IncastriParquet(pezzi, contorni, opzioni, d.LarghezzaListelli, t10, tolleranzaAngolo);
 
     if (riporta) RiportaMateriali(d.Pezzi, pezzi);
-    else if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);
+    // Texts fill only the pieces the carry-over left without a material.
+    if ((opzioni & INTARSIO_COLORI_AUTOMATICI) && primoPasso.lista.IsEmpty()) MaterialiDaTesti(*this, pezzi);
     const CString nome = NomeDelFile(GetPathName());
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         if (pezzi[i]->NomeProfilo.IsEmpty()) pezzi[i]->NomeProfilo = nome;
@@ -754,6 +766,11 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         for (INT_PTR i = 0; i < contorni.GetSize(); ++i) d.Contorni.Add(contorni[i]);
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) d.Pezzi.Add(pezzi[i]);
         NumeraPezzi(d, false, true);
+        // The regions hold the label points the numbering placed; the groups follow the colours.
+        if (!primoPasso.lista.IsEmpty()) {
+            MaterialiDaRegioni(pezzi, primoPasso.lista);
+            NumeraPezzi(d, false, true);
+        }
         SetModifiedFlag(TRUE);
     }
     if (avanzamento) avanzamento->Chiudi();

@@ -51,6 +51,13 @@ CString MaterialeColore(const char* nome, COLORREF colore);
 // hold the middle of the text; a piece holding two different texts gets the error material.
 void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi);
 
+// Tile colours from the regions of the design drawing (profiles of depth 1 of a first pass): the
+// k-th region (from 1) has colour index IndiceColoreRegione(k) (13 down, wrapping) and that colour's
+// name, "Colore<k>" from the seventeenth on; a piece takes the last region holding its label point.
+void MaterialiDaRegioni(CArray<CProfilo*, CProfilo*>& pezzi, const CArray<CProfilo*, CProfilo*>& regioni);
+int IndiceColoreRegione(int k);
+CString NomeColoreRegione(int k);
+
 // "Aggiorna": each old piece gives its name and material to the new piece without either whose
 // centre and corners lie nearest to its own (in sum), below half its smaller side.
 void RiportaMateriali(const CListaProfiliIntarsio& vecchi, CArray<CProfilo*, CProfilo*>& nuovi);
