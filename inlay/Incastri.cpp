@@ -136,6 +136,39 @@ bool MarcaIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli
     return MarcaIncastroIndice(indice, larghezzaListelli, ente, marca, t);
 }
 
+void InvertiColoreIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CProfilo* pezzo, CEnte* ente,
+                           double t)
+{
+    const COLORREF vecchio = ente->Colore();
+    const COLORREF nuovo = vecchio == COLORE_FEMMINA ? COLORE_MASCHIO : COLORE_FEMMINA;
+    IndiceIncastri indice(pezzi, t);
+    struct Passo
+    {
+        CProfilo* pezzo;
+        CEnte* ente;
+        COLORREF a, b;
+    };
+    // A work list and a visited set: each edge takes its colour once, however long the floor.
+    std::vector<Passo> daFare{{pezzo, ente, nuovo, vecchio}};
+    std::unordered_set<CEnte*> visti;
+    while (!daFare.empty()) {
+        const Passo s = daFare.back();
+        daFare.pop_back();
+        if (!visti.insert(s.ente).second) continue;
+        s.ente->ImpostaColore(s.a);
+        CEnte *p = nullptr, *q = nullptr;
+        if (s.pezzo && LatiListello(*s.pezzo, larghezzaListelli, p, q) && (s.ente == p || s.ente == q))
+            daFare.push_back({nullptr, s.ente == p ? q : p, s.b, s.a});
+        indice.Vicini(s.ente, [&](CEnte* r, CProfilo* altro) {
+            if (altro == s.pezzo || r == s.ente || !IngombriVicini(r->geometria, s.ente->geometria, t) ||
+                r->Sovrapposizione(s.ente, t) == 0)
+                return true;
+            daFare.push_back({altro, r, s.b, s.a});
+            return true;
+        });
+    }
+}
+
 namespace {
 // Same entity kind, same mark where both are marked, same length within t, from offset s of y.
 bool MembriCombaciano(CProfilo& x, CProfilo& y, INT_PTR s, double t)

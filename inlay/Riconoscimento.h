@@ -81,6 +81,11 @@ class CEnte;
 // that overlap it within t, the opposite mark on theirs (a strip's other long side the same mark):
 // false on a conflict, the conflicting member drawn in style 1.
 bool MarcaIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CEnte* ente, int marca, double t);
+// The workbench's invert: the member's joint colour flipped (red becomes green, any other red) and
+// spread: coinciding members of the other closed pieces take the old colour, a strip's opposite
+// long side the other one, and so on, each member once.
+void InvertiColoreIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CProfilo* pezzo, CEnte* ente,
+                           double t);
 // The parquet step after the repetition search: joint marks from the colours already drawn, the
 // pieces ordered, strips and repetitions marked, the rest male, the marks turned into colours
 // (green male, red female) and, with repetitions, the search again comparing them. False on a
