@@ -5,6 +5,8 @@
 #include "document/format/RegistroFormato.h"
 #include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
+#include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/ui/CWinApp.h"
 #include "voronoi/VoronoiDisegno.h"
 
 void RegistraIntarsio()
@@ -24,5 +26,11 @@ void RegistraIntarsio()
                                       livello);
     };
     RegistraDialogoRiconoscimento();
+    // The workbench on the document's inlay; the document is marked modified when it changed it.
+    BancoIntarsio() = [](CVantrelDoc& doc) {
+        CDialogoIntarsio banco(doc.datiIntarsio, &doc, AfxGetMainWnd());
+        banco.DoModal();
+        return banco.banco.modificato;
+    };
     RegistraComandiIntarsio();
 }

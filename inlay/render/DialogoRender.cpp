@@ -418,12 +418,18 @@ bool CDialogoRender::SalvaImmagine(const CString& percorso)
     else if (estensione == ".PNG") formato = CXIMAGE_FORMAT_PNG;
     if (formato == CXIMAGE_FORMAT_UNKNOWN) return false;
     CxImageZev immagine;
+    if (!CopiaImmagine(immagine)) return false;
+    if (formato == CXIMAGE_FORMAT_GIF) immagine.DecreaseBpp(8, true);
+    return immagine.Save(percorso, formato);
+}
+
+bool CDialogoRender::CopiaImmagine(CxImageZev& immagine)
+{
+    if (!m_pronto) return false;
     m_dcImmagine.SelectObject(m_vecchiaImmagine);
     const bool fatto = immagine.CreateFromHBITMAP(static_cast<HBITMAP>(m_bmpImmagine.GetSafeHandle()));
     m_dcImmagine.SelectObject(&m_bmpImmagine);
-    if (!fatto) return false;
-    if (formato == CXIMAGE_FORMAT_GIF) immagine.DecreaseBpp(8, true);
-    return immagine.Save(percorso, formato);
+    return fatto;
 }
 
 bool CDialogoRender::Stampa(CDC* stampante)

@@ -34,6 +34,8 @@ public:
     CScala* Vista() { return m_pronto ? &m_vista : nullptr; }
     HBITMAP BitmapImmagine() const { return m_pronto ? static_cast<HBITMAP>(m_bmpImmagine.GetSafeHandle()) : nullptr; }
     bool Pronto() const { return m_pronto; }
+    // The picture copied into an image.
+    bool CopiaImmagine(class CxImageZev& immagine);
     CSize Dimensioni() const { return CSize(m_pieno.Width(), m_pieno.Height()); }
 
     bool SelezionaMateriale(const CString& chiave);

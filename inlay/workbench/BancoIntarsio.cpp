@@ -105,7 +105,7 @@ void CBancoIntarsio::AggiungiLivello(CProfilo* contorno, int padre, int livello,
         v.padre = padre;
         v.livello = livello;
         v.spuntata = PezzoEvidenziato(q);
-        v.testo.Format("%s (%i)", q->NomeProfilo.GetString(), q->CodiceProfilo);
+        v.testo.Format("%s (%i)", q->NomeProfilo.GetString(), q->NumeroProfilo);
         voci.push_back(v);
         const int questa = static_cast<int>(voci.size()) - 1;
         for (INT_PTR k = 0; k < dati.Contorni.GetSize(); ++k)

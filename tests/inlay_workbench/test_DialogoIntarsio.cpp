@@ -1,0 +1,115 @@
+// The workbench window driven as the user drives it: one workbench at a time, the settings kept,
+// ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
+#include "inlay/AmbienteIntarsio.h"
+#include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+namespace {
+class BancoFinestra : public AmbienteIntarsio
+{
+protected:
+    void SetUp() override
+    {
+        AmbienteIntarsio::SetUp();
+        ProfiloIntarsio().WriteProfileString("Intarsio", nullptr, nullptr);
+        NuovoDocumentoIntarsio(doc);
+        // Four squares in a row, the second and third repetitions of the first; one with a hole.
+        AggiungiRettangolo(doc, 1, 0, 0, 100, 100);
+        AggiungiRettangolo(doc, 1, 110, 0, 210, 100);
+        AggiungiRettangolo(doc, 1, 220, 0, 320, 100);
+        AggiungiRettangolo(doc, 1, 330, 0, 430, 100);
+        AggiungiRettangolo(doc, 1, 360, 30, 400, 70);
+        ASSERT_GT(doc.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001, 0.0015, false, false,
+                                         false, -1),
+                  0);
+    }
+    CVantrelDoc doc;
+    DialoghiRegistrati dialoghi;
+};
+
+// The area point of a world point.
+CPoint PuntoArea(CDialogoIntarsio& d, double x, double y)
+{
+    int sx = 0, sy = 0;
+    d.vista.MondoASchermoIntero(x, y, &sx, &sy);
+    return CPoint(sx, sy);
+}
+} // namespace
+
+TEST_F(BancoFinestra, ImpostazioniLetteESecondoBancoRifiutato)
+{
+    struct Caso
+    {
+        int contrasto, mouse;
+        int contrastoLetto, modo, precedente;
+    };
+    for (const Caso& c : {Caso{2, 0, 6, MOUSE_SELEZIONA, MOUSE_SELEZIONA}, Caso{12, 1, 12, MOUSE_ZOOM, MOUSE_SELEZIONA},
+                          Caso{5, 9, 5, MOUSE_SELEZIONA, MOUSE_SELEZIONA}, Caso{7, 6, 7, MOUSE_INVERTI, MOUSE_SELEZIONA}}) {
+        ProfiloIntarsio().WriteProfileInt("Intarsio", "Contrasto", c.contrasto);
+        ProfiloIntarsio().WriteProfileInt("Intarsio", "Mouse", c.mouse);
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoIntarsio&>(w);
+            EXPECT_EQ(d.Contrasto, c.contrastoLetto);
+            EXPECT_EQ(d.Mouse, c.modo) << c.mouse;
+            EXPECT_EQ(d.modoPrecedente, c.precedente);
+            // Without the male/female bit "Inverti" is hidden.
+            EXPECT_FALSE(d.GetDlgItem(IDC_INT_INVERTI)->IsWindowVisible());
+            // A second workbench is refused at once.
+            CDialogoIntarsio altro(doc.datiIntarsio, &doc);
+            EXPECT_EQ(altro.DoModal(), IDCANCEL);
+            CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+    }
+    EXPECT_EQ(dialoghi.Aperti().size(), 4u);
+}
+
+TEST_F(BancoFinestra, SpuntaPennelloEAnnulla)
+{
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale0", "Noce<RGB(150,100,50)>");
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale1", "Acero<RGB(240,220,170)>");
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        // The preview is built by the 300 ms timer; here at once.
+        d.SendMessage(WM_TIMER, 3);
+        ASSERT_TRUE(d.renderPronto);
+        // Each square is a group of its own, so a level each: all listed, the hole's piece under its square.
+        ASSERT_EQ(d.banco.voci.size(), 5u);
+        // A click in the first square ticks it and its repetitions.
+        CProfilo* primo = d.banco.PezzoNelPunto(CPuntoXYZ(50, 50, 0));
+        ASSERT_NE(primo, nullptr);
+        // Through the mouse, as the user clicks.
+        const CPoint p = PuntoArea(d, 50, 50);
+        ASSERT_TRUE(ClicMouse(*d.GetDlgItem(IDC_INT_AREA), p));
+        EXPECT_TRUE(CBancoIntarsio::PezzoEvidenziato(primo));
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 3);
+        // Choosing "Noce" gives it to the ticked pieces.
+        ASSERT_TRUE(ScegliVoce(d, IDC_INT_MATERIALI, "Noce"));
+        EXPECT_EQ(primo->TestoAggiuntivo, "Noce<RGB(150,100,50)>");
+        // The brush on the holed square with "Acero".
+        CliccaControllo(d, IDC_INT_PENNELLO);
+        EXPECT_EQ(d.Mouse, MOUSE_PENNELLO);
+        ASSERT_TRUE(ScegliVoce(d, IDC_INT_MATERIALI, "Acero"));
+        const CPoint q = PuntoArea(d, 340, 50);
+        d.GestoSinistro(q, q);
+        CProfilo* forato = d.banco.PezzoNelPunto(CPuntoXYZ(340, 50, 0));
+        ASSERT_NE(forato, nullptr);
+        EXPECT_EQ(forato->TestoAggiuntivo, "Acero<RGB(240,220,170)>");
+        SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/inlay_banco.png");
+        // Undo gives the hole's piece its empty material back.
+        CliccaControllo(d, IDC_INT_UNDO);
+        EXPECT_EQ(forato->TestoAggiuntivo, "");
+        EXPECT_TRUE(d.banco.modificato);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(d.banco.modificato);
+    // The library is written back in the list's order, without the transparent entry.
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale0", ""), "Acero<RGB(240,220,170)>");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale1", ""), "Noce<RGB(150,100,50)>");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale2", "x"), "");
+}
