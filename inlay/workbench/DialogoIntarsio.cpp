@@ -13,6 +13,9 @@
 #include "geometry/ValutaEspressione.h"
 #include "inlay/Intarsio.h"
 #include "inlay/Riconoscimento.h"
+#include "inlay/render/DialogoImpostazioniRender.h"
+#include "platform/core/FileSystem.h"
+#include "platform/gdi/Stampante.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
@@ -153,6 +156,7 @@ CDialogoIntarsio::CDialogoIntarsio(CDatiIntarsio& d, CVantrelDoc* doc, CWnd* pPa
     : CDialogoBase(IDD_INTARSIO, pParent), banco(d, doc), dati(d), documento(doc)
 {
     InitModalIndirect(ModelloBancoIntarsio(), pParent);
+    m_impostazioniRender = std::make_unique<CDialogoImpostazioniRender>(this);
     LeggiImpostazioni();
     m_trasparente = TraduciStringa(62740);
     if (m_trasparente.IsEmpty()) m_trasparente = TraduciTesto("(Trasparente)");
@@ -1090,6 +1094,124 @@ void CDialogoIntarsio::ComandoRender()
     AggiornaAlbero();
     Ridisegna(true);
     AggiornaStati();
+    if (m_superficie.GetDeviceCaps(BITSPIXEL) < 16) {
+        MessaggioDaId(62822, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CQuadrotto spuntati;
+    bool qualcuno = false;
+    for (const VoceAlberoIntarsio& v : banco.voci) {
+        CProfilo* p = banco.Pezzo(v.indice);
+        if (!v.spuntata || !p) continue;
+        if (qualcuno) spuntati.Unisci(p->Ingombro);
+        else spuntati = p->Ingombro;
+        qualcuno = true;
+    }
+    const CQuadrotto& e = banco.ingombroPezzi;
+    const CQuadrotto& visibile = vista.AreaVisibile();
+    CDialogoImpostazioniRender& dlg = *m_impostazioniRender;
+    const CQuadrotto aree[3] = {e, visibile, qualcuno ? spuntati : CQuadrotto()};
+    for (int i = 0; i < 3; ++i) {
+        dlg.aree[i][0] = aree[i].xmax - aree[i].xmin;
+        dlg.aree[i][1] = aree[i].ymax - aree[i].ymin;
+    }
+    dlg.selezione = qualcuno;
+    dlg.nome = dati.NomeProgetto;
+    while (dlg.DoModal() == IDOK) {
+        ImpostazioniRender& s = dlg.s;
+        impostazioniRender = s;
+        const CQuadrotto area = aree[std::clamp(s.dimensioni, 0, 2)];
+        CDC* riferimento = &m_superficie;
+        CDCStampante stampante;
+        if (s.stampa) {
+            CPrintDialog stampa(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, this);
+            if (stampa.DoModal() != IDOK || !stampa.CreaDCStampa(stampante)) return;
+            if (stampante.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) riferimento = &stampante;
+        } else if (!s.schermo) {
+            if (_access(s.percorsoUscita, 0) == 0) {
+                CString domanda;
+                domanda.Format("%s\n\n%s", TraduciStringa(61668).GetString(), s.percorsoUscita.GetString());
+                if (MessageBox(domanda, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+            }
+        }
+        CDialogoRender corsa(this);
+        if (!corsa.Prepara(riferimento, s, area)) return;
+        corsa.ImpostaLibreria(Libreria);
+        const bool disegnaTutti = !(qualcuno && s.esclusione && (s.conMateriale != 1 || s.soloSelezione));
+        const bool etichettaTutti = !qualcuno || (!s.conMateriale && !s.esclusione) || (s.conMateriale == 1 && !s.soloSelezione);
+        if (s.conMateriale) DipingiTuttiIMateriali(corsa, qualcuno && s.soloSelezione == 1);
+        if (s.bordo > 0) {
+            for (const VoceAlberoIntarsio& v : banco.voci) {
+                CProfilo* d = banco.Pezzo(v.indice);
+                if (!d || d->GetSize() == 0 || !(CBancoIntarsio::PezzoEvidenziato(d) || disegnaTutti)) continue;
+                auto bordo = [&](CProfilo* p) {
+                    p->Evidenzia(false);
+                    corsa.DisegnaBordo(p);
+                    if (v.spuntata) p->Evidenzia(true);
+                };
+                bordo(d);
+                for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+                    CProfilo* q = dati.Pezzi[i];
+                    if (q != d && (q->Modello == d || (d->Modello && q->Modello == d->Modello))) bordo(q);
+                }
+            }
+        }
+        if (s.textMarca || s.textMateriale) {
+            const std::vector<CString> m = banco.MaterialiDistinti(true);
+            auto lettere = [&](const CString& k) { return CodiceLettera(IndiceTesto(m, k)); };
+            auto maschera = [&](CProfilo* c) {
+                corsa.MascheraPezzo(c, true);
+                for (INT_PTR i = 0; i < dati.Contorni.GetSize(); ++i)
+                    if (dati.Contorni[i]->Contenitore == c) corsa.MascheraPezzo(dati.Contorni[i], false);
+            };
+            auto accettato = [&](CProfilo* c) {
+                return c->GetSize() > 0 && corsa.PezzoInArea(c->Ingombro) && (CBancoIntarsio::PezzoEvidenziato(c) || etichettaTutti);
+            };
+            if (!(!s.textMarca && s.esclusione && s.textOttimizzato)) {
+                for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+                    CProfilo* c = dati.Pezzi[i];
+                    if (!accettato(c)) continue;
+                    maschera(c);
+                    CString testo;
+                    if (s.textMateriale) testo = s.textNome ? NomeDaChiave(c->TestoAggiuntivo) : lettere(TestoMaterialePezzo(*c));
+                    if (s.textMarca) testo += c->TestoEtichetta;
+                    corsa.ScriviEtichetta(testo);
+                }
+            } else {
+                for (const CString& k : m) {
+                    CProfilo* migliore = nullptr;
+                    double area = -1;
+                    for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+                        CProfilo* c = dati.Pezzi[i];
+                        if (c->TestoAggiuntivo != k || !accettato(c)) continue;
+                        double netta = std::fabs(c->Area);
+                        for (INT_PTR j = 0; j < dati.Contorni.GetSize(); ++j) {
+                            CProfilo* isola = dati.Contorni[j];
+                            if (isola->Contenitore == c && (CBancoIntarsio::PezzoEvidenziato(isola) || etichettaTutti))
+                                netta -= std::fabs(isola->Area);
+                        }
+                        if (netta > area) {
+                            area = netta;
+                            migliore = c;
+                        }
+                    }
+                    if (!migliore) continue;
+                    maschera(migliore);
+                    corsa.ScriviEtichetta(s.textNome ? NomeDaChiave(k) : lettere(k));
+                }
+            }
+        }
+        if (s.schermo) {
+            corsa.DoModal();
+            continue;
+        }
+        if (s.stampa) {
+            if (corsa.Stampa(&stampante)) return;
+            continue;
+        }
+        if (corsa.SalvaImmagine(s.percorsoUscita)) return;
+        MessaggioDaId(62815, MB_OK | MB_ICONSTOP);
+    }
 }
 
 BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -20,6 +20,7 @@
 #include "ui/LayoutControlli.h"
 
 class CVantrelDoc;
+class CDialogoImpostazioniRender;
 
 constexpr UINT IDD_INTARSIO = 440;
 constexpr int IDC_INT_ALBERO = 1201;
@@ -94,6 +95,7 @@ class CDialogoIntarsio : public CDialogoBase
 public:
     CDialogoIntarsio(CDatiIntarsio& dati, CVantrelDoc* documento, CWnd* pParent = nullptr);
     ~CDialogoIntarsio() override;
+    CDialogoImpostazioniRender& ImpostazioniDelRender() { return *m_impostazioniRender; }
 
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
@@ -184,4 +186,5 @@ private:
     bool m_silenzioAlbero = false;
     CCopieScalate m_copie;
     CString m_trasparente;
+    std::unique_ptr<CDialogoImpostazioniRender> m_impostazioniRender;
 };

@@ -1,6 +1,10 @@
 // The workbench window driven as the user drives it: one workbench at a time, the settings kept,
 // ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
+#include <cstdio>
+
+#include "imaging/image/CxImageZev.h"
 #include "inlay/AmbienteIntarsio.h"
+#include "inlay/render/DialogoImpostazioniRender.h"
 #include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/ui/ProvaDialoghi.h"
 
@@ -112,4 +116,51 @@ TEST_F(BancoFinestra, SpuntaPennelloEAnnulla)
     EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale0", ""), "Acero<RGB(240,220,170)>");
     EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale1", ""), "Noce<RGB(150,100,50)>");
     EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale2", "x"), "");
+}
+
+TEST_F(BancoFinestra, RenderSuFileConColoriTextureEEtichette)
+{
+    // A 2 x 2 texture for one piece, colours for the others.
+    CxImageZev t;
+    t.Create(2, 2, 24, CXIMAGE_FORMAT_BMP);
+    t.SetPixelColor(0, 0, RGB(200, 200, 255));
+    t.SetPixelColor(1, 1, RGB(200, 200, 255));
+    t.SetPixelColor(1, 0, RGB(60, 60, 160));
+    t.SetPixelColor(0, 1, RGB(60, 60, 160));
+    const CString texture = CartellaTest() + "/marmo.bmp";
+    ASSERT_TRUE(t.Save(texture, CXIMAGE_FORMAT_BMP));
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+        CProfilo* p = dati.Pezzi[i];
+        const double x = p->Ingombro.xmin;
+        p->TestoAggiuntivo = x < 50 ? "Noce<RGB(150,100,50)>" : x < 150 ? "Acero<RGB(240,220,170)>" : x < 250 ? "Marmo<" + texture + ">" : "Ebano<RGB(40,30,20)>";
+    }
+    NumeraPezzi(dati, true, false);
+    const CString uscita = CString(VANTREL_CARTELLA_BUILD) + "/inlay_render_banco.png";
+    ServiziDelBancoIntarsio().scegliFileImmagine = [&](CString& percorso, bool salva) {
+        EXPECT_TRUE(salva);
+        percorso = uscita;
+        return true;
+    };
+    ProfiloIntarsio().WriteProfileString("Render", nullptr, nullptr);
+    ProfiloIntarsio().WriteProfileInt("Render", "TextMateriale", 1);
+    ProfiloIntarsio().WriteProfileInt("Render", "TextNome", 1);
+    ProfiloIntarsio().WriteProfileInt("Render", "Bordo", 1);
+    ProfiloIntarsio().WriteProfileString("Render", "TextSize", "16");
+    std::remove(uscita);
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        CliccaControllo(w, IDC_INT_RENDER);
+        CliccaControllo(w, IDCANCEL);
+    });
+    dialoghi.Registra(IDD_IMPOSTAZIONI_RENDER, [&](CWnd& w) { CliccaControllo(w, IDC_IR_FILE); });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    ServiziDelBancoIntarsio().scegliFileImmagine = nullptr;
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    CxImageZev letta;
+    ASSERT_NE(letta.Carica(uscita), 0u);
+    EXPECT_EQ(letta.GetWidth(), 802u);
+    // The first square is walnut away from its label.
+    const RGBQUAD c = letta.GetPixelColor(20, static_cast<long>(letta.GetHeight()) / 2);
+    EXPECT_EQ(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue), RGB(150, 100, 50));
 }
