@@ -1,5 +1,6 @@
 #include "inlay/workbench/AiutiUscite.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "entities/CEnte.h"
@@ -97,6 +98,11 @@ CString TestoMaterialePezzo(const CProfilo& pezzo)
         return a < b ? a + " & " + b : b + " & " + a;
     }
     return pezzo.TestoAggiuntivo;
+}
+
+double SpessorePezzo(const CProfilo& pezzo, double spessoreMateriale)
+{
+    return std::fabs(pezzo.Spessore) > 0.0002 ? pezzo.Spessore : spessoreMateriale;
 }
 
 bool RifiutaEntiBianchi(CProfilo& profilo)

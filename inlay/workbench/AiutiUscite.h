@@ -40,6 +40,8 @@ CString CodiceLettera(int n);
 CString LetteraMaterialeReport(const std::vector<CString>& chiavi, const CString& chiave);
 // The piece's material, or "A & B" (smaller first) for a tile pair.
 CString TestoMaterialePezzo(const CProfilo& pezzo);
+// The piece's thickness: its own when above 0.0002 in magnitude, else the material's.
+double SpessorePezzo(const CProfilo& pezzo, double spessoreMateriale);
 // True (and the error shown) when any member is white.
 bool RifiutaEntiBianchi(CProfilo& profilo);
 // The islands of the piece (contours whose container it is): with offset by -5 x the piece's

@@ -71,6 +71,15 @@ TEST_F(AiutiUscite, LettereETestiDeiMateriali)
     i->Modello = k;
     EXPECT_EQ(TestoMaterialePezzo(*i), "M<RGB(2,2,2)> & Z<RGB(1,1,1)>");
     EXPECT_EQ(TestoMaterialePezzo(*k), "Z<RGB(1,1,1)>");
+    // The own thickness counts above 0.0002 and goes with a copy.
+    EXPECT_EQ(SpessorePezzo(*k, 18), 18);
+    k->Spessore = 0.0001;
+    EXPECT_EQ(SpessorePezzo(*k, 18), 18);
+    k->Spessore = -4;
+    CProfilo* copia = k->Clona();
+    EXPECT_EQ(SpessorePezzo(*copia, 18), -4);
+    copia->EliminaEnti();
+    delete copia;
     // One white member among coloured ones is refused.
     EXPECT_FALSE(RifiutaEntiBianchi(*k));
     EXPECT_TRUE(messaggi.Mostrati().empty());
