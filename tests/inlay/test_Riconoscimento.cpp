@@ -289,11 +289,12 @@ TEST_F(Riconoscimento, ComandiDellIntarsio)
     CGestoreComandi g;
     g.Documento = &doc;
     // Create: dialog 626 answered "Vai" gives the options the registry keeps (islands ordered),
-    // then the workbench would open (none here).
+    // then the workbench opens (and is closed).
     DialoghiRegistrati dialoghi;
     dialoghi.Registra(IDD_PARAMETRI_INTARSIO, [](CWnd& w) { CliccaControllo(w, IDOK); });
     TrovaComando(33631)->avvia(g);
-    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[1].idModello, 440u);
     EXPECT_EQ(doc.datiIntarsio.Parametri & (INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI),
               INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI);
     EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 1);
