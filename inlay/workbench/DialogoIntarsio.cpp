@@ -146,6 +146,19 @@ LRESULT CAreaBancoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+LRESULT CCampioneBancoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        if (banco) banco->DipingiCampione(dc, r);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 ServiziIntarsio& ServiziDelBancoIntarsio()
 {
     static ServiziIntarsio s;
@@ -277,6 +290,13 @@ BOOL CDialogoIntarsio::OnInitDialog()
         cornice->DestroyWindow();
     }
     area.CreateEx(WS_EX_CLIENTEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, posto, this, IDC_INT_AREA);
+    if (CWnd* cornice = GetDlgItem(IDC_INT_CAMPIONE)) {
+        cornice->GetWindowRect(&posto);
+        ScreenToClient(&posto);
+        cornice->DestroyWindow();
+    }
+    m_campione.banco = this;
+    m_campione.CreateEx(WS_EX_CLIENTEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, posto, this, IDC_INT_CAMPIONE);
     area.banco = this;
     area.mouse = [this](UINT messaggio, WPARAM w, CPoint p) {
         if (esportazioneInCorso) return;
@@ -694,11 +714,11 @@ void CDialogoIntarsio::AggiornaStati()
 
 void CDialogoIntarsio::Campione()
 {
-    CWnd* c = GetDlgItem(IDC_INT_CAMPIONE);
-    if (!c) return;
-    CClientDC dc(c);
-    CRect r;
-    c->GetClientRect(&r);
+    if (m_campione.m_hWnd) m_campione.Invalidate(FALSE);
+}
+
+void CDialogoIntarsio::DipingiCampione(CDC& dc, const CRect& r)
+{
     if (render.MaterialePennello() == m_trasparente) dc.FillSolidRect(&r, 0);
     else render.CampioneMateriale(&dc, r);
 }

@@ -79,6 +79,16 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// The material swatch: painted by the render window.
+class CCampioneBancoIntarsio : public CWnd
+{
+public:
+    CDialogoIntarsio* banco = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 // What the workbench asks of the program above it.
 struct ServiziIntarsio
 {
@@ -142,6 +152,8 @@ public:
     void ComandoBitmap();
     void ComandoRender();
     CCopieScalate& CopieScalate() { return m_copie; }
+    // The swatch of the brush material painted on the DC.
+    void DipingiCampione(CDC& dc, const CRect& r);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -171,6 +183,7 @@ private:
 
     CTreeCtrl m_albero;
     CAreaBancoIntarsio m_areaFinestra;
+    CCampioneBancoIntarsio m_campione;
     CListBox m_materiali;
     CSliderCtrl m_contrasto;
     CLayoutControlli m_layout;

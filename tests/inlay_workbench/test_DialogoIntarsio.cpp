@@ -164,3 +164,52 @@ TEST_F(BancoFinestra, RenderSuFileConColoriTextureEEtichette)
     const RGBQUAD c = letta.GetPixelColor(20, static_cast<long>(letta.GetHeight()) / 2);
     EXPECT_EQ(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue), RGB(150, 100, 50));
 }
+
+TEST_F(BancoFinestra, AnteprimaBitmapTastiEDividi)
+{
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        // "Bassa": the preview is 1.1 times the fitted view's pixels, plus a pixel of margin a side.
+        const CQuadrotto& e = d.banco.ingombroPezzi;
+        EXPECT_EQ(d.render.Dimensioni().cx, std::lround((e.xmax - e.xmin) * d.vistaAdattata.Scala() * 1.1) + 2);
+        EXPECT_NEAR(d.scalaPixelRender, d.vistaAdattata.Scala() * 1.1, 1e-9);
+        // The bitmap command on a drawing without a background asks nothing.
+        messaggi.Svuota();
+        CliccaControllo(w, IDC_INT_BITMAP);
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+        EXPECT_TRUE(SfondoPresente(doc.sfondo));
+        EXPECT_NEAR(doc.sfondo.DimensionePixelX, (e.xmax - e.xmin) / (doc.sfondo.Immagine.GetWidth() - 1), 1e-9);
+        // A second time it asks; No keeps the picture.
+        const DWORD larghezza = doc.sfondo.Immagine.GetWidth();
+        messaggi.Rispondi(IDNO);
+        CliccaControllo(w, IDC_INT_BITMAP);
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(doc.sfondo.Immagine.GetWidth(), larghezza);
+        // N toggles the labels; ESC clears the selection and leaves the workbench open.
+        const int marca = d.VisualizzaMarca;
+        PremiTasto(w, 'N');
+        EXPECT_NE(d.VisualizzaMarca, marca);
+        d.banco.SelezionaRamo();
+        EXPECT_GT(d.banco.ContaPezziEvidenziati(), 1);
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 0);
+        EXPECT_TRUE(w.IsWindowVisible());
+        // "Dividi" with two ticked pieces asks, and Yes makes them unique.
+        dati.Pezzi[0]->Evidenzia(true);
+        dati.Pezzi[1]->Evidenzia(true);
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(w, IDC_INT_DIVIDI);
+        EXPECT_EQ(dati.Pezzi[0]->NumeroCopie, -1);
+        EXPECT_EQ(d.Mouse, MOUSE_DIVIDI);
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 0);
+        // ESC in a mode whose previous mode is select goes back to select.
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.Mouse, MOUSE_SELEZIONA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    EXPECT_TRUE(d.banco.modificato);
+}
