@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "blocks/hatch/CCampitura.h"
 #include "entities/CEnte.h"
 #include "platform/core/Hooks.h"
 #include "geometry/Trasformazione.h"
@@ -137,4 +138,40 @@ void DisegnaIsolePezzo(CDC* dc, CScala vista, COLORREF colore, CProfilo& pezzo, 
             delete d;
         }
     }
+}
+
+void DisegnaPezzoCampitura(CDC* dc, const CScala& vista, bool tratteggiato, CProfilo& pezzo,
+                           const std::vector<CProfilo*>& isole, const Trasformazione* trasformazione)
+{
+    CCampitura campitura;
+    auto aggiungi = [&](CProfilo* p) {
+        if (!trasformazione) {
+            campitura.contorni.Add(p);
+            return;
+        }
+        CProfilo* copia = p->Clona();
+        copia->Trasforma(*trasformazione);
+        campitura.contorni.Add(copia);
+    };
+    aggiungi(&pezzo);
+    for (CProfilo* isola : isole)
+        if (isola->Contenitore == &pezzo && isola->Chiuso) aggiungi(isola);
+    CStileCampitura& stile = campitura.stileCampitura;
+    if (tratteggiato) {
+        stile.tipoCampitura = CAMPITURA_LINEE;
+        stile.colore1 = RGB(192, 192, 192);
+        stile.angolo1 = 45;
+        const CQuadrotto& f = vista.FinestraMondo();
+        stile.distanza1 = (f.ymax - f.ymin) / 50;
+        campitura.ImpostaColore(RGB(192, 192, 192));
+    } else {
+        stile.tipoCampitura = CAMPITURA_PIENA;
+        stile.colore1 = RGB(96, 96, 96);
+        campitura.ImpostaColore(RGB(96, 96, 96));
+    }
+    campitura.Calcola();
+    campitura.Ricalcola();
+    campitura.Disegna(dc, vista);
+    // The originals belong to the caller.
+    if (!trasformazione) campitura.contorni.RemoveAll();
 }

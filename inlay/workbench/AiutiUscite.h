@@ -44,6 +44,12 @@ CString TestoMaterialePezzo(const CProfilo& pezzo);
 double SpessorePezzo(const CProfilo& pezzo, double spessoreMateriale);
 // True (and the error shown) when any member is white.
 bool RifiutaEntiBianchi(CProfilo& profilo);
+// The piece with its islands (closed ones of isole whose container it is) drawn as a hatch: with
+// tratteggiato grey lines at 45 degrees, a fiftieth of the view's world height apart, else solid
+// dark grey; with a transform, copies are drawn and the originals stay untouched.
+struct Trasformazione;
+void DisegnaPezzoCampitura(CDC* dc, const CScala& vista, bool tratteggiato, CProfilo& pezzo,
+                           const std::vector<CProfilo*>& isole, const Trasformazione* trasformazione = nullptr);
 // The islands of the piece (contours whose container it is): with offset by -5 x the piece's
 // orientation; coloured: thick (3) or in the colour, else their own attributes.
 void DisegnaIsolePezzo(CDC* dc, CScala vista, COLORREF colore, CProfilo& pezzo, const std::vector<CProfilo*>& contorni,

@@ -4,6 +4,8 @@
 
 #include "inlay/AmbienteIntarsio.h"
 #include "inlay/workbench/AiutiUscite.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
 
 namespace {
 class AiutiUscite : public AmbienteIntarsio
@@ -87,6 +89,46 @@ TEST_F(AiutiUscite, LettereETestiDeiMateriali)
     EXPECT_TRUE(RifiutaEntiBianchi(*k));
     EXPECT_EQ(messaggi.Mostrati().size(), 1u);
     for (CProfilo* p : {k, i}) {
+        p->EliminaEnti();
+        delete p;
+    }
+}
+
+TEST_F(AiutiUscite, PezzoComeCampitura)
+{
+    CDC riferimento, dc;
+    riferimento.CreateCompatibleDC(nullptr);
+    dc.CreateCompatibleDC(&riferimento);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&riferimento, 100, 100);
+    CBitmap* vecchia = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+    CScala vista;
+    CQuadrotto q;
+    q.xmin = 0;
+    q.ymin = 0;
+    q.xmax = 10;
+    q.ymax = 10;
+    vista.ImpostaMargine(0);
+    vista.ImpostaEstensione(q);
+    vista.ImpostaFinestra(CRect(0, 0, 100, 100), TRUE);
+    CProfilo* pezzo = ProfiloRettangolo(0, 0, 10, 10);
+    CProfilo* isola = ProfiloRettangolo(4, 4, 6, 6);
+    isola->Contenitore = pezzo;
+    const std::vector<CProfilo*> isole{isola};
+    DisegnaPezzoCampitura(&dc, vista, false, *pezzo, isole);
+    auto pixel = [&](double x, double y) {
+        int sx = 0, sy = 0;
+        vista.MondoASchermoIntero(x, y, &sx, &sy);
+        return dc.GetPixel(sx, sy);
+    };
+    EXPECT_EQ(pixel(2, 2), RGB(96, 96, 96));
+    EXPECT_EQ(pixel(5, 5), RGB(255, 255, 255));
+    // The piece and its island survive the hatch.
+    EXPECT_EQ(pezzo->GetSize(), 4);
+    EXPECT_EQ(isola->GetSize(), 4);
+    dc.SelectObject(vecchia);
+    for (CProfilo* p : {pezzo, isola}) {
         p->EliminaEnti();
         delete p;
     }
