@@ -305,6 +305,8 @@ BOOL CDialogoIntarsio::OnInitDialog()
         case WM_MOUSEMOVE: MuoviMouse(p, static_cast<UINT>(w)); break;
         case WM_LBUTTONUP: RilasciaSinistro(p); break;
         case WM_RBUTTONUP: Annulla(); break;
+        case WM_MBUTTONDOWN: MediaGiu(p); break;
+        case WM_MBUTTONUP: MediaSu(p); break;
         case WM_MOUSEWHEEL: {
             if (!m_area.PtInRect(p)) return;
             const double fattore = GET_WHEEL_DELTA_WPARAM(w) > 0 ? 1.2 : 1 / 1.2;
@@ -894,8 +896,55 @@ void CDialogoIntarsio::PremiSinistro(CPoint p)
     }
 }
 
-void CDialogoIntarsio::MuoviMouse(CPoint p, UINT)
+namespace {
+// The option of panning with the middle button, from the root of the program's settings.
+bool PanCentraleIntarsio()
 {
+    CProfiloApplicazione* p = ProfiloApplicazione();
+    return !p || p->GetProfileInt("", "PanMouseC", 1) != 0;
+}
+} // namespace
+
+void CDialogoIntarsio::MediaGiu(CPoint p)
+{
+    if (PanCentraleIntarsio()) m_ancoraPan = p;
+    m_panCentrale = false;
+}
+
+void CDialogoIntarsio::MediaSu(CPoint p)
+{
+    if (m_panCentrale) {
+        m_panCentrale = false;
+        return;
+    }
+    if (!PanCentraleIntarsio()) return;
+    // The clicked point eased to the centre in 21 steps.
+    const CPoint centro = m_area.CenterPoint();
+    const double dx = centro.x - p.x, dy = centro.y - p.y;
+    double fattoX = 0, fattoY = 0;
+    for (int k = 0; k <= 20; ++k) {
+        const double x = CBancoIntarsio::PassoCentratura(dx, k), y = CBancoIntarsio::PassoCentratura(dy, k);
+        const int sx = static_cast<int>(std::lround(x - fattoX)), sy = static_cast<int>(std::lround(y - fattoY));
+        if (sx || sy) {
+            vista.TraslaSchermo(0, 0, sx, sy);
+            fattoX += sx;
+            fattoY += sy;
+            Ridisegna(true);
+        }
+    }
+}
+
+void CDialogoIntarsio::MuoviMouse(CPoint p, UINT tasti)
+{
+    if ((tasti & MK_MBUTTON) && PanCentraleIntarsio() && m_area.PtInRect(p)) {
+        if (!m_panCentrale && (std::abs(p.x - m_ancoraPan.x) > 3 || std::abs(p.y - m_ancoraPan.y) > 3)) m_panCentrale = true;
+        if (m_panCentrale) {
+            vista.TraslaSchermo(m_ancoraPan.x, m_ancoraPan.y, p.x, p.y);
+            m_ancoraPan = p;
+            Ridisegna(true);
+        }
+        return;
+    }
     m_corrente = p;
     if (!m_area.PtInRect(p)) {
         if (m_inArea && m_trascinando) DisegnaElastico(m_ultimo, Mouse != MOUSE_PAN);

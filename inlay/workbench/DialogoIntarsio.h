@@ -194,6 +194,10 @@ private:
     CPoint m_premuto, m_ultimo, m_corrente;
     bool m_trascinando = false;
     bool m_inArea = false;
+    bool m_panCentrale = false;
+    CPoint m_ancoraPan;
+    void MediaGiu(CPoint p);
+    void MediaSu(CPoint p);
     std::vector<HTREEITEM> m_voci;
     HTREEITEM m_voceCliccata = nullptr;
     bool m_silenzioAlbero = false;

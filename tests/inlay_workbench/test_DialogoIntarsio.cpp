@@ -213,3 +213,19 @@ TEST_F(BancoFinestra, AnteprimaBitmapTastiEDividi)
     d.DoModal();
     EXPECT_TRUE(d.banco.modificato);
 }
+
+TEST_F(BancoFinestra, TastoCentraleCentraIlPunto)
+{
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        const CPoint p = PuntoArea(d, 50, 50);
+        ASSERT_TRUE(ClicMouse(*d.GetDlgItem(IDC_INT_AREA), p, MK_MBUTTON));
+        const CPoint c = PuntoArea(d, 50, 50);
+        EXPECT_NEAR(c.x, d.RettangoloArea().CenterPoint().x, 1);
+        EXPECT_NEAR(c.y, d.RettangoloArea().CenterPoint().y, 1);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+}
