@@ -7,6 +7,7 @@
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
 #include "document/CVantrelDoc.h"
+#include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/ui/CView.h"
 #include "construction/DatiLastra.h"
 #include "document/StatoDocumento.h"
@@ -52,6 +53,10 @@ void RegistraServiziProgramma()
     };
     // A background picture not found beside its drawing is offered for choice.
     CVantrelDoc::Apertura().scegliFileImmagine = [](CString& percorso) { return ScegliFileImmagine(percorso, false); };
+    // The inlay workbench's texture and render files.
+    ServiziDelBancoIntarsio().scegliFileImmagine = [](CString& percorso, bool salva) {
+        return ScegliFileImmagine(percorso, salva);
+    };
     ServiziStatoDocumento& s = ServiziStato();
     s.statoAcquisizione = [](CVantrelDoc& doc) {
         return StatoAcquisizioneDocumento() ? StatoAcquisizioneDocumento()(doc) : 0;

@@ -136,6 +136,39 @@ bool MarcaIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli
     return MarcaIncastroIndice(indice, larghezzaListelli, ente, marca, t);
 }
 
+void InvertiColoreIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CProfilo* pezzo, CEnte* ente,
+                           double t)
+{
+    const COLORREF vecchio = ente->Colore();
+    const COLORREF nuovo = vecchio == COLORE_FEMMINA ? COLORE_MASCHIO : COLORE_FEMMINA;
+    IndiceIncastri indice(pezzi, t);
+    struct Passo
+    {
+        CProfilo* pezzo;
+        CEnte* ente;
+        COLORREF a, b;
+    };
+    // A work list and a visited set: each edge takes its colour once, however long the floor.
+    std::vector<Passo> daFare{{pezzo, ente, nuovo, vecchio}};
+    std::unordered_set<CEnte*> visti;
+    while (!daFare.empty()) {
+        const Passo s = daFare.back();
+        daFare.pop_back();
+        if (!visti.insert(s.ente).second) continue;
+        s.ente->ImpostaColore(s.a);
+        CEnte *p = nullptr, *q = nullptr;
+        if (s.pezzo && LatiListello(*s.pezzo, larghezzaListelli, p, q) && (s.ente == p || s.ente == q))
+            daFare.push_back({nullptr, s.ente == p ? q : p, s.b, s.a});
+        indice.Vicini(s.ente, [&](CEnte* r, CProfilo* altro) {
+            if (altro == s.pezzo || r == s.ente || !IngombriVicini(r->geometria, s.ente->geometria, t) ||
+                r->Sovrapposizione(s.ente, t) == 0)
+                return true;
+            daFare.push_back({altro, r, s.b, s.a});
+            return true;
+        });
+    }
+}
+
 namespace {
 // Same entity kind, same mark where both are marked, same length within t, from offset s of y.
 bool MembriCombaciano(CProfilo& x, CProfilo& y, INT_PTR s, double t)
@@ -187,25 +220,64 @@ bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPro
         }
         p->CodiceProfilo = contati;
     }
-    // 2. Order: more counted members, larger area, then the groups left to right, top down.
-    auto primaJ = [&](INT_PTR i, INT_PTR j) {
-        CProfilo *a = pezzi[i], *b = pezzi[j];
-        if (a->CodiceProfilo != b->CodiceProfilo) return b->CodiceProfilo > a->CodiceProfilo;
-        const double aa = std::fabs(a->Area), ab = std::fabs(b->Area);
-        if (std::fabs(aa - ab) > SCARTO_LISTELLO) return ab > aa;
-        if (i == 0) return false;
-        const CProfilo* p = pezzi[i - 1];
-        auto membro = [&](const CProfilo* q) { return q->Modello == p || (p->Modello && q->Modello == p->Modello); };
-        const bool ma = membro(a), mb = membro(b);
-        if (ma && mb) {
-            if (std::fabs(CentroX(a) - CentroX(b)) >= t) return CentroX(b) < CentroX(a);
-            return CentroY(b) > CentroY(a);
+    // 2. Order: more counted members, larger area, then each group's pieces together, left to
+    // right, top down. A stable sort on the first two keys, then inside each run of equal keys
+    // the next piece is a member of the last placed piece's group when there is one.
+    {
+        std::vector<CProfilo*> ordine(pezzi.GetData(), pezzi.GetData() + n);
+        std::stable_sort(ordine.begin(), ordine.end(), [](const CProfilo* a, const CProfilo* b) {
+            if (a->CodiceProfilo != b->CodiceProfilo) return a->CodiceProfilo > b->CodiceProfilo;
+            const double aa = std::fabs(a->Area), ab = std::fabs(b->Area);
+            return std::fabs(aa - ab) > SCARTO_LISTELLO && aa > ab;
+        });
+        auto stessoBlocco = [](const CProfilo* a, const CProfilo* b) {
+            return a->CodiceProfilo == b->CodiceProfilo && std::fabs(std::fabs(a->Area) - std::fabs(b->Area)) <= SCARTO_LISTELLO;
+        };
+        auto capo = [](const CProfilo* q) { return q->Modello ? q->Modello : q; };
+        INT_PTR posto = 0;
+        for (size_t inizio = 0; inizio < ordine.size();) {
+            size_t fine = inizio + 1;
+            while (fine < ordine.size() && stessoBlocco(ordine[inizio], ordine[fine])) ++fine;
+            // Each group's repetitions in columns (centres within t) left to right, top down.
+            std::unordered_map<const CProfilo*, std::vector<CProfilo*>> membri;
+            for (size_t k = inizio; k < fine; ++k)
+                if (ordine[k]->Modello) membri[ordine[k]->Modello].push_back(ordine[k]);
+            for (auto& voce : membri) {
+                auto& v = voce.second;
+                std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) { return CentroX(a) < CentroX(b); });
+                for (size_t c = 0; c < v.size();) {
+                    size_t d = c + 1;
+                    while (d < v.size() && CentroX(v[d]) - CentroX(v[c]) < t) ++d;
+                    std::stable_sort(v.begin() + static_cast<long>(c), v.begin() + static_cast<long>(d),
+                                     [](const CProfilo* a, const CProfilo* b) { return CentroY(a) > CentroY(b); });
+                    c = d;
+                }
+                std::reverse(v.begin(), v.end()); // taken from the back
+            }
+            std::unordered_set<const CProfilo*> presi;
+            size_t cursore = inizio;
+            CProfilo* precedente = posto > 0 ? pezzi[posto - 1] : nullptr;
+            for (size_t k = inizio; k < fine; ++k) {
+                CProfilo* scelto = nullptr;
+                if (precedente) {
+                    auto it = membri.find(capo(precedente));
+                    while (it != membri.end() && !it->second.empty() && presi.count(it->second.back())) it->second.pop_back();
+                    if (it != membri.end() && !it->second.empty()) {
+                        scelto = it->second.back();
+                        it->second.pop_back();
+                    }
+                }
+                if (!scelto) {
+                    while (presi.count(ordine[cursore])) ++cursore;
+                    scelto = ordine[cursore];
+                }
+                presi.insert(scelto);
+                pezzi[posto++] = scelto;
+                precedente = scelto;
+            }
+            inizio = fine;
         }
-        return mb && !ma;
-    };
-    for (INT_PTR i = 0; i < n; ++i)
-        for (INT_PTR j = i + 1; j < n; ++j)
-            if (primaJ(i, j)) std::swap(pezzi[i], pezzi[j]);
+    }
     // 3. Start member.
     for (INT_PTR i = 0; i < n; ++i) {
         CProfilo* p = pezzi[i];
@@ -239,13 +311,26 @@ bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPro
             if (!b->marca) b->marca = -a->marca;
             if (a->marca != b->marca && (!marca(a, a->marca) || !marca(b, b->marca))) errore = true;
         }
-    // 5. Repetitions hand their marks on to each other while something changes.
+    // 5. Repetitions hand their marks on to each other while something changes. Each piece
+    // looks only at its group (the pieces sharing its head, and those it heads).
+    std::unordered_map<const CProfilo*, std::vector<INT_PTR>> gruppi;
+    for (INT_PTR i = 0; i < n; ++i) gruppi[pezzi[i]->Modello ? pezzi[i]->Modello : pezzi[i]].push_back(i);
     for (bool ancora = !errore; ancora && !errore;) {
         ancora = false;
         for (INT_PTR i = 0; i < n && !errore; ++i) {
             CProfilo* x = pezzi[i];
             if (!x->Chiuso || MembriMarcati(*x) <= 2) continue;
-            for (INT_PTR j = i + 1; j < n && !errore; ++j) {
+            std::vector<INT_PTR> candidati;
+            for (const CProfilo* chiave : {x->Modello ? x->Modello : x, x}) {
+                auto it = gruppi.find(chiave);
+                if (it != gruppi.end()) candidati.insert(candidati.end(), it->second.begin(), it->second.end());
+                if (!x->Modello) break;
+            }
+            std::sort(candidati.begin(), candidati.end());
+            candidati.erase(std::unique(candidati.begin(), candidati.end()), candidati.end());
+            for (INT_PTR j : candidati) {
+                if (errore) break;
+                if (j <= i) continue;
                 CProfilo* y = pezzi[j];
                 const INT_PTR m = x->GetSize();
                 if (!StessoGruppo(x, y) || y->GetSize() != m || MembriMarcati(*y) <= 2) continue;

@@ -76,3 +76,42 @@ void RiportaMateriali(const CListaProfiliIntarsio& vecchi, CArray<CProfilo*, CPr
         }
     }
 }
+
+CString NomeColoreRegione(int k)
+{
+    // The k-th region's colour index counts down from 13; its name is that colour's.
+    static const char* const nomi[16] = {"Nero",  "Blu scuro",    "Verde",  "Verde acqua",  "Bordeaux", "Viola",
+                                         "Verde oliva", "Grigio chiaro", "Grigio", "Blu", "Verde limone", "Azzurro",
+                                         "Rosso", "Fucsia",       "Giallo", "Bianco"};
+    static const UINT id[16] = {61460, 61461, 61462, 61463, 61464, 61465, 61466, 61467,
+                                61468, 61469, 61470, 61471, 61533, 61534, 61535, 61536};
+    if (k > 16) {
+        CString t;
+        t.Format("%s%i", TraduciTesto("Colore").GetString(), k);
+        return t;
+    }
+    const int c = IndiceColoreRegione(k);
+    CString t = TraduciStringa(id[c]);
+    return t.IsEmpty() ? TraduciTesto(nomi[c]) : t;
+}
+
+int IndiceColoreRegione(int k) { return ((14 - k) % 16 + 16) % 16; }
+
+void MaterialiDaRegioni(CArray<CProfilo*, CProfilo*>& pezzi, const CArray<CProfilo*, CProfilo*>& regioni)
+{
+    std::vector<CProfilo*> disegno;
+    for (INT_PTR i = 0; i < regioni.GetSize(); ++i)
+        if (regioni[i]->Profondita == 1 && regioni[i]->Chiuso) disegno.push_back(regioni[i]);
+    std::vector<CString> materiali;
+    for (size_t k = 0; k < disegno.size(); ++k)
+        materiali.push_back(MaterialeColore(NomeColoreRegione(static_cast<int>(k) + 1),
+                                            TabellaColori16[IndiceColoreRegione(static_cast<int>(k) + 1)]));
+    for (INT_PTR p = 0; p < pezzi.GetSize(); ++p) {
+        CProfilo* pezzo = pezzi[p];
+        const CPuntoXYZ& sonda = pezzo->PuntoRiferimento;
+        // A later region holding the point replaces an earlier one's material.
+        for (size_t k = 0; k < disegno.size(); ++k)
+            if (disegno[k]->Ingombro.ContienePunto(sonda, 0.0002) && disegno[k]->ContienePunto(sonda))
+                pezzo->TestoAggiuntivo = materiali[k];
+    }
+}

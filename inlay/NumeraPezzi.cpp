@@ -1,6 +1,7 @@
 // Quantities, order, mark numbers and labels of the inlay pieces.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/Testi.h"
@@ -48,14 +49,6 @@ void PosizionaEtichetta(CProfilo& h, const CListaProfiliIntarsio& contorni)
     if (dentro) return;
     CPuntoXYZ p;
     if (PuntoEtichettaPerErosione(h, isole, p)) h.PuntoRiferimento = p;
-}
-
-// Whether the piece at h comes before the piece at l.
-bool PrimaNumera(CProfilo* h, CProfilo* l, double riga)
-{
-    if (h->TestoAggiuntivo != l->TestoAggiuntivo) return l->TestoAggiuntivo.CompareNoCase(h->TestoAggiuntivo) > 0;
-    if (std::fabs(h->Ingombro.ymax - l->Ingombro.ymax) >= riga) return h->Ingombro.ymax - 0.0002 > l->Ingombro.ymax;
-    return h->Ingombro.xmin + 0.0002 < l->Ingombro.xmin;
 }
 
 int DisegnoPrimoMembro(CProfilo& p)
@@ -167,28 +160,69 @@ void NumeraPezzi(CDatiIntarsio& dati, bool tieniUnici, bool posizionaEtichette)
         tutto.Unisci(pezzi[i]->Ingombro);
         if (!(tieniUnici && pezzi[i]->NumeroCopie == -1)) pezzi[i]->NumeroCopie = 1;
     }
-    // Each piece is counted under one head only.
-    for (INT_PTR i = 0; i < n; ++i) {
-        CProfilo* testa = pezzi[i];
-        if (testa->NumeroCopie != 1) continue;
-        for (INT_PTR j = 0; j < n; ++j) {
-            CProfilo* g = pezzi[j];
-            if (g == testa || g->NumeroCopie != 1 || g->TestoAggiuntivo != testa->TestoAggiuntivo) continue;
-            if (!StessoGruppoNumera(testa, g)) continue;
-            ++testa->NumeroCopie;
-            g->NumeroCopie = 0;
+    // The repetitions of each head, in list order: a head looks only at its own group.
+    auto raggruppa = [&] {
+        std::unordered_map<const CProfilo*, std::vector<INT_PTR>> gruppi;
+        for (INT_PTR j = 0; j < n; ++j)
+            if (pezzi[j]->Modello) gruppi[pezzi[j]->Modello].push_back(j);
+        return gruppi;
+    };
+    auto candidati = [&](const std::unordered_map<const CProfilo*, std::vector<INT_PTR>>& gruppi, CProfilo* testa) {
+        std::vector<INT_PTR> c;
+        for (const CProfilo* chiave : {static_cast<const CProfilo*>(testa), static_cast<const CProfilo*>(testa->Modello)}) {
+            if (!chiave) continue;
+            auto it = gruppi.find(chiave);
+            if (it != gruppi.end()) c.insert(c.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(c.begin(), c.end());
+        c.erase(std::unique(c.begin(), c.end()), c.end());
+        return c;
+    };
+    {
+        // Each piece is counted under one head only.
+        const auto gruppi = raggruppa();
+        for (INT_PTR i = 0; i < n; ++i) {
+            CProfilo* testa = pezzi[i];
+            if (testa->NumeroCopie != 1) continue;
+            for (INT_PTR j : candidati(gruppi, testa)) {
+                CProfilo* g = pezzi[j];
+                if (g == testa || g->NumeroCopie != 1 || g->TestoAggiuntivo != testa->TestoAggiuntivo) continue;
+                if (!StessoGruppoNumera(testa, g)) continue;
+                ++testa->NumeroCopie;
+                g->NumeroCopie = 0;
+            }
         }
     }
     if (!tieniUnici || posizionaEtichette)
         for (INT_PTR i = 0; i < n; ++i) PosizionaEtichetta(*pezzi[i], dati.Contorni);
-    const double riga = (tutto.ymax - tutto.ymin) / 100;
-    for (INT_PTR l = 0; l + 1 < n; ++l)
-        for (INT_PTR h = l + 1; h < n; ++h)
-            if (PrimaNumera(pezzi[h], pezzi[l], riga)) {
-                CProfilo* t = pezzi[l];
-                pezzi[l] = pezzi[h];
-                pezzi[h] = t;
+    // Order: material (case aside), rows from the top (a row holds the tops within a hundredth of
+    // the inlay's height of its highest), left to right.
+    {
+        const double riga = (tutto.ymax - tutto.ymin) / 100;
+        std::vector<CProfilo*> ordine(pezzi.GetData(), pezzi.GetData() + n);
+        std::vector<CProfilo*> perAltezza = ordine;
+        std::stable_sort(perAltezza.begin(), perAltezza.end(),
+                         [](const CProfilo* a, const CProfilo* b) { return a->Ingombro.ymax > b->Ingombro.ymax; });
+        std::unordered_map<const CProfilo*, int> rigaDi;
+        int numeroRiga = 0;
+        double cima = perAltezza.front()->Ingombro.ymax;
+        for (const CProfilo* p : perAltezza) {
+            if (cima - p->Ingombro.ymax >= riga && cima - p->Ingombro.ymax > 0.0002) {
+                ++numeroRiga;
+                cima = p->Ingombro.ymax;
             }
+            rigaDi[p] = numeroRiga;
+        }
+        std::stable_sort(ordine.begin(), ordine.end(), [&](const CProfilo* a, const CProfilo* b) {
+            const int m = a->TestoAggiuntivo.CompareNoCase(b->TestoAggiuntivo);
+            if (m != 0) return m < 0;
+            const int ra = rigaDi[a], rb = rigaDi[b];
+            if (ra != rb) return ra < rb;
+            return a->Ingombro.xmin + 0.0002 < b->Ingombro.xmin;
+        });
+        for (INT_PTR i = 0; i < n; ++i) pezzi[i] = ordine[static_cast<size_t>(i)];
+    }
+    const auto gruppiOrdinati = raggruppa();
     int numero = 0;
     std::vector<bool> coppia(static_cast<size_t>(n), false);
     for (INT_PTR i = 0; i < n; ++i) {
@@ -219,7 +253,7 @@ void NumeraPezzi(CDatiIntarsio& dati, bool tieniUnici, bool posizionaEtichette)
         else p->TestoEtichetta.Format("%i.%i", numero, 1);
         if (p->NumeroCopie < 1) continue;
         int k = 2;
-        for (INT_PTR j = 0; j < n; ++j) {
+        for (INT_PTR j : candidati(gruppiOrdinati, p)) {
             CProfilo* m = pezzi[j];
             if (m == p || m->NumeroCopie != 0 || m->TestoAggiuntivo != p->TestoAggiuntivo) continue;
             if (!StessoGruppoNumera(p, m)) continue;

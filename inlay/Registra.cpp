@@ -3,7 +3,10 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/format/RegistroFormato.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
+#include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/ui/CWinApp.h"
 #include "voronoi/VoronoiDisegno.h"
 
 void RegistraIntarsio()
@@ -21,6 +24,13 @@ void RegistraIntarsio()
                                       bool chiedi, bool bianchi, bool silenzioso, int livello, CArrayProfili& uscita) {
         return doc.TrovaProfiliChiusi(opzioni, &uscita, tolleranza, tolleranzaAngolo, chiedi, bianchi, silenzioso,
                                       livello);
+    };
+    RegistraDialogoRiconoscimento();
+    // The workbench on the document's inlay; the document is marked modified when it changed it.
+    BancoIntarsio() = [](CVantrelDoc& doc) {
+        CDialogoIntarsio banco(doc.datiIntarsio, &doc, AfxGetMainWnd());
+        banco.DoModal();
+        return banco.banco.modificato;
     };
     RegistraComandiIntarsio();
 }

@@ -18,6 +18,7 @@
 #include "geometry/Percorsi.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
 #include "integration/Traduzione.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -328,23 +329,9 @@ std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimen
 
 int OpzioniRiconoscimentoRegistro(bool selezione)
 {
-    auto v = [](const char* chiave, int predefinito) { return LeggiProfiloIntero("Intarsio", chiave, predefinito); };
-    int o = INTARSIO_NORMALIZZA | INTARSIO_ORDINA;
-    if (v("DistingueColore", 1) == 1) o |= INTARSIO_DISTINGUE_COLORE;
-    if (v("DistingueLivello", 1) == 1) o |= INTARSIO_DISTINGUE_LIVELLO;
-    if (selezione && v("EntiSelezionati", 1)) o |= INTARSIO_ENTI_SELEZIONATI;
-    if (v("PezziSpeculari", 1) == 0) o |= INTARSIO_SPECULARI;
-    if (v("PezziUguali", 1)) o |= INTARSIO_RIPETIZIONI;
-    if (!v("ProfiliAperti", 1)) o |= INTARSIO_PROFILI_APERTI;
-    if (v("PezziInVena", 0) == 1) o |= INTARSIO_IN_VENA;
-    if (v("ControllaLatoMin", 0)) o |= INTARSIO_LATO_MINIMO;
-    if (v("Piastrelle", 0)) o |= INTARSIO_PIASTRELLE;
-    if (v("ColoriAutomatici", 0)) o |= INTARSIO_COLORI_AUTOMATICI;
-    if (v("MaschioFemmina", 0)) o |= INTARSIO_MASCHIO_FEMMINA;
-    if (v("Discontinuita", 0)) o |= INTARSIO_DISCONTINUITA;
-    if (v("EsplodeBlocchi", 0)) o |= INTARSIO_ESPLODE_BLOCCHI;
-    if (v("EsplodeCampiture", 0)) o |= INTARSIO_ESPLODE_CAMPITURE;
-    return o;
+    ImpostazioniRiconoscimento s;
+    s.Leggi();
+    return s.Opzioni(selezione);
 }
 
 void ClassificaFiguraIntarsio(CProfilo& profilo, int parametri, double angoloPiastrella, int colorePiastrella,
@@ -411,9 +398,27 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         ParametriRiconoscimento p;
         p.opzioni = opzioni;
         p.aggiornaAmmesso = d.Pezzi.GetSize() > 0;
+        p.selezioneEsiste = SelezioneRiconoscibile(*this);
+        p.spessore = spessoreMateriale;
+        p.piastrellaX = d.PiastrellaX;
+        p.piastrellaY = d.PiastrellaY;
+        p.profiliPiastrella = d.ProfiliPiastrella;
+        p.livelloDisegno = d.LivelloDisegno;
         if (!DialogoRiconoscimento()(*this, p)) return 0;
         opzioni = p.opzioni;
         riporta = p.aggiorna;
+        if (p.valoriDialogo) {
+            d.ColorePiastrella = p.colorePiastrella;
+            d.OriginePiastrella = p.originePiastrella;
+            d.FugaPiastrella = p.fugaPiastrella;
+            d.BiselloPiastrella = p.biselloPiastrella;
+            spessoreMateriale = p.spessore;
+            d.PiastrellaX = p.piastrellaX;
+            d.PiastrellaY = p.piastrellaY;
+            d.ProfiliPiastrella = p.profiliPiastrella;
+            d.LarghezzaListelli = p.larghezzaListelli;
+            d.LivelloDisegno = p.livelloDisegno;
+        }
         if (p.distanzaMinima > 0) {
             t = p.distanzaMinima;
             t10 = std::min(t * 10, 1.0);
@@ -435,6 +440,17 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
             return 0;
         d.Parametri = opzioni;
     }
+    // Tile colours: a silent first pass on the unchanged drawing finds the design's regions.
+    struct ProfiliPrimoPasso
+    {
+        CArray<CProfilo*, CProfilo*> lista;
+        ~ProfiliPrimoPasso() { EliminaArrayProfili(lista); }
+    } primoPasso;
+    constexpr int opzioniPrimoPasso =
+        INTARSIO_PIASTRELLE | INTARSIO_ESPLODE_CAMPITURE | INTARSIO_DISCONTINUITA | INTARSIO_COLORI_AUTOMATICI;
+    if (interattivo && (opzioni & opzioniPrimoPasso) == opzioniPrimoPasso)
+        TrovaProfiliChiusi(opzioni & ~(INTARSIO_COLORI_AUTOMATICI | INTARSIO_ESPLODE_CAMPITURE), &primoPasso.lista, t,
+                           tolleranzaAngolo, false, false, true, livello);
     const bool soloSelezionati = (opzioni & INTARSIO_ENTI_SELEZIONATI) != 0;
 
     // The clean-up is this run's own step, undone at the end.
@@ -724,7 +740,8 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         IncastriParquet(pezzi, contorni, opzioni, d.LarghezzaListelli, t10, tolleranzaAngolo);
 
     if (riporta) RiportaMateriali(d.Pezzi, pezzi);
-    else if (opzioni & INTARSIO_COLORI_AUTOMATICI) MaterialiDaTesti(*this, pezzi);
+    // Texts fill only the pieces the carry-over left without a material.
+    if ((opzioni & INTARSIO_COLORI_AUTOMATICI) && primoPasso.lista.IsEmpty()) MaterialiDaTesti(*this, pezzi);
     const CString nome = NomeDelFile(GetPathName());
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         if (pezzi[i]->NomeProfilo.IsEmpty()) pezzi[i]->NomeProfilo = nome;
@@ -749,6 +766,11 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         for (INT_PTR i = 0; i < contorni.GetSize(); ++i) d.Contorni.Add(contorni[i]);
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) d.Pezzi.Add(pezzi[i]);
         NumeraPezzi(d, false, true);
+        // The regions hold the label points the numbering placed; the groups follow the colours.
+        if (!primoPasso.lista.IsEmpty()) {
+            MaterialiDaRegioni(pezzi, primoPasso.lista);
+            NumeraPezzi(d, false, true);
+        }
         SetModifiedFlag(TRUE);
     }
     if (avanzamento) avanzamento->Chiudi();

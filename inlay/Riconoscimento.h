@@ -22,6 +22,20 @@ struct ParametriRiconoscimento
     // The dialog's minimum continuity and maximum change (0: the caller's).
     double distanzaMinima = 0;
     double modificaMassima = 0;
+    // In: a selection the search could take exists.
+    bool selezioneEsiste = false;
+    // In: the document's values; out, when valoriDialogo, those the document takes.
+    bool valoriDialogo = false;
+    int colorePiastrella = 0xFFFF;
+    int originePiastrella = 1;
+    double fugaPiastrella = 0;
+    double biselloPiastrella = 0;
+    double spessore = 0;
+    double piastrellaX = 0;
+    double piastrellaY = 0;
+    double profiliPiastrella = 0;
+    double larghezzaListelli = 0;
+    int livelloDisegno = -1;
 };
 // The options dialog (filled by the dialog): false when cancelled. Empty: the caller's options.
 std::function<bool(CVantrelDoc&, ParametriRiconoscimento&)>& DialogoRiconoscimento();
@@ -36,6 +50,13 @@ CString MaterialeColore(const char* nome, COLORREF colore);
 // material of its own colour (the k-th text the standard colour k + 1), given to the pieces that
 // hold the middle of the text; a piece holding two different texts gets the error material.
 void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi);
+
+// Tile colours from the regions of the design drawing (profiles of depth 1 of a first pass): the
+// k-th region (from 1) has colour index IndiceColoreRegione(k) (13 down, wrapping) and that colour's
+// name, "Colore<k>" from the seventeenth on; a piece takes the last region holding its label point.
+void MaterialiDaRegioni(CArray<CProfilo*, CProfilo*>& pezzi, const CArray<CProfilo*, CProfilo*>& regioni);
+int IndiceColoreRegione(int k);
+CString NomeColoreRegione(int k);
 
 // "Aggiorna": each old piece gives its name and material to the new piece without either whose
 // centre and corners lie nearest to its own (in sum), below half its smaller side.
@@ -60,6 +81,11 @@ class CEnte;
 // that overlap it within t, the opposite mark on theirs (a strip's other long side the same mark):
 // false on a conflict, the conflicting member drawn in style 1.
 bool MarcaIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CEnte* ente, int marca, double t);
+// The workbench's invert: the member's joint colour flipped (red becomes green, any other red) and
+// spread: coinciding members of the other closed pieces take the old colour, a strip's opposite
+// long side the other one, and so on, each member once.
+void InvertiColoreIncastro(CArray<CProfilo*, CProfilo*>& pezzi, double larghezzaListelli, CProfilo* pezzo, CEnte* ente,
+                           double t);
 // The parquet step after the repetition search: joint marks from the colours already drawn, the
 // pieces ordered, strips and repetitions marked, the rest male, the marks turned into colours
 // (green male, red female) and, with repetitions, the search again comparing them. False on a

@@ -97,6 +97,7 @@ void CProfilo::CopiaCampi(const CProfilo& o)
     CodiceFigura = o.CodiceFigura;
     for (int i = 0; i < 6; ++i) ParametriFigura[i] = o.ParametriFigura[i];
     QuotaZ = o.QuotaZ;
+    Spessore = o.Spessore;
     AngoloIngombroMinimo = o.AngoloIngombroMinimo;
     IngombroAusiliario = o.IngombroAusiliario;
 }

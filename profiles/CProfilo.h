@@ -56,6 +56,8 @@ public:
     int CodiceFigura = 1;
     double ParametriFigura[6] = {};
     double QuotaZ = 0;
+    // The piece's own thickness; 0 = none (the document's material thickness applies).
+    double Spessore = 0;
     double AngoloIngombroMinimo = 0;
     CQuadrotto IngombroAusiliario;
 

@@ -8,7 +8,9 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "entities/CTesto.h"
+#include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Riconoscimento.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "document/CDatiSuole.h"
 #include "document/EntiComposti.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -286,9 +288,13 @@ TEST_F(Riconoscimento, ComandiDellIntarsio)
     AggiungiRettangolo(doc, 1, 0, 0, 10, 10);
     CGestoreComandi g;
     g.Documento = &doc;
-    // Create: the pieces are found with the options the registry keeps (islands ordered), then
-    // the workbench would open (none here).
+    // Create: dialog 626 answered "Vai" gives the options the registry keeps (islands ordered),
+    // then the workbench opens (and is closed).
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_PARAMETRI_INTARSIO, [](CWnd& w) { CliccaControllo(w, IDOK); });
     TrovaComando(33631)->avvia(g);
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    EXPECT_EQ(dialoghi.Aperti()[1].idModello, 440u);
     EXPECT_EQ(doc.datiIntarsio.Parametri & (INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI),
               INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI);
     EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 1);
@@ -495,4 +501,50 @@ TEST_F(Riconoscimento, ParquetDaDueListelli)
     EXPECT_NE(colori[1][0], colori[1][1]);
     for (const auto& riga : colori)
         for (COLORREF c : riga) EXPECT_TRUE(c == 0x00FF00 || c == 0x0000FF) << c;
+}
+
+TEST_F(Riconoscimento, ColoriDalleRegioniDelDisegno)
+{
+    // Seventeen design regions in a row; the pieces' label points lie in regions 1, 2, 16 and 17,
+    // and in an eighteenth region drawn over the first (the later region wins).
+    CArray<CProfilo*, CProfilo*> regioni;
+    for (int k = 0; k < 17; ++k) {
+        CProfilo* r = ProfiloRettangolo(10.0 * k, 0, 10.0 * k + 10, 10);
+        r->Profondita = 1;
+        regioni.Add(r);
+    }
+    CProfilo* contorno = ProfiloRettangolo(0, 0, 170, 10);
+    contorno->Profondita = 0;
+    regioni.Add(contorno);
+    CProfilo* sopra = ProfiloRettangolo(0, 5, 10, 10);
+    sopra->Profondita = 1;
+    regioni.Add(sopra);
+    struct Caso
+    {
+        double x, y;
+        CString atteso;
+    };
+    const Caso casi[] = {
+        {5, 2, MaterialeColore("Fucsia", TabellaColori16[13])},
+        {15, 5, MaterialeColore("Rosso", TabellaColori16[12])},
+        {155, 5, MaterialeColore("Giallo", TabellaColori16[14])},
+        {165, 5, MaterialeColore("Colore17", TabellaColori16[13])},
+        {5, 8, MaterialeColore("Colore18", TabellaColori16[12])},
+        {500, 5, ""},
+    };
+    CArray<CProfilo*, CProfilo*> pezzi;
+    for (const Caso& c : casi) {
+        CProfilo* p = ProfiloRettangolo(c.x - 1, c.y - 1, c.x + 1, c.y + 1);
+        p->PuntoRiferimento = CPuntoXYZ(c.x, c.y, 0);
+        pezzi.Add(p);
+    }
+    MaterialiDaRegioni(pezzi, regioni);
+    for (size_t i = 0; i < std::size(casi); ++i) EXPECT_EQ(pezzi[static_cast<INT_PTR>(i)]->TestoAggiuntivo, casi[i].atteso) << i;
+    EXPECT_EQ(IndiceColoreRegione(14), 0);
+    EXPECT_EQ(IndiceColoreRegione(15), 15);
+    for (auto* lista : {&pezzi, &regioni})
+        for (INT_PTR i = 0; i < lista->GetSize(); ++i) {
+            (*lista)[i]->EliminaEnti();
+            delete (*lista)[i];
+        }
 }

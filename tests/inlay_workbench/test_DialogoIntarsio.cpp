@@ -1,0 +1,231 @@
+// The workbench window driven as the user drives it: one workbench at a time, the settings kept,
+// ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
+#include <cstdio>
+
+#include "imaging/image/CxImageZev.h"
+#include "inlay/AmbienteIntarsio.h"
+#include "inlay/render/DialogoImpostazioniRender.h"
+#include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+namespace {
+class BancoFinestra : public AmbienteIntarsio
+{
+protected:
+    void SetUp() override
+    {
+        AmbienteIntarsio::SetUp();
+        ProfiloIntarsio().WriteProfileString("Intarsio", nullptr, nullptr);
+        NuovoDocumentoIntarsio(doc);
+        // Four squares in a row, the second and third repetitions of the first; one with a hole.
+        AggiungiRettangolo(doc, 1, 0, 0, 100, 100);
+        AggiungiRettangolo(doc, 1, 110, 0, 210, 100);
+        AggiungiRettangolo(doc, 1, 220, 0, 320, 100);
+        AggiungiRettangolo(doc, 1, 330, 0, 430, 100);
+        AggiungiRettangolo(doc, 1, 360, 30, 400, 70);
+        ASSERT_GT(doc.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001, 0.0015, false, false,
+                                         false, -1),
+                  0);
+    }
+    CVantrelDoc doc;
+    DialoghiRegistrati dialoghi;
+};
+
+// The area point of a world point.
+CPoint PuntoArea(CDialogoIntarsio& d, double x, double y)
+{
+    int sx = 0, sy = 0;
+    d.vista.MondoASchermoIntero(x, y, &sx, &sy);
+    return CPoint(sx, sy);
+}
+} // namespace
+
+TEST_F(BancoFinestra, ImpostazioniLetteESecondoBancoRifiutato)
+{
+    struct Caso
+    {
+        int contrasto, mouse;
+        int contrastoLetto, modo, precedente;
+    };
+    for (const Caso& c : {Caso{2, 0, 6, MOUSE_SELEZIONA, MOUSE_SELEZIONA}, Caso{12, 1, 12, MOUSE_ZOOM, MOUSE_SELEZIONA},
+                          Caso{5, 9, 5, MOUSE_SELEZIONA, MOUSE_SELEZIONA}, Caso{7, 6, 7, MOUSE_INVERTI, MOUSE_SELEZIONA}}) {
+        ProfiloIntarsio().WriteProfileInt("Intarsio", "Contrasto", c.contrasto);
+        ProfiloIntarsio().WriteProfileInt("Intarsio", "Mouse", c.mouse);
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoIntarsio&>(w);
+            EXPECT_EQ(d.Contrasto, c.contrastoLetto);
+            EXPECT_EQ(d.Mouse, c.modo) << c.mouse;
+            EXPECT_EQ(d.modoPrecedente, c.precedente);
+            // Without the male/female bit "Inverti" is hidden.
+            EXPECT_FALSE(d.GetDlgItem(IDC_INT_INVERTI)->IsWindowVisible());
+            // A second workbench is refused at once.
+            CDialogoIntarsio altro(doc.datiIntarsio, &doc);
+            EXPECT_EQ(altro.DoModal(), IDCANCEL);
+            CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+    }
+    EXPECT_EQ(dialoghi.Aperti().size(), 4u);
+}
+
+TEST_F(BancoFinestra, SpuntaPennelloEAnnulla)
+{
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale0", "Noce<RGB(150,100,50)>");
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale1", "Acero<RGB(240,220,170)>");
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        // The preview is built by the 300 ms timer; here at once.
+        d.SendMessage(WM_TIMER, 3);
+        ASSERT_TRUE(d.renderPronto);
+        // Each square is a group of its own, so a level each: all listed, the hole's piece under its square.
+        ASSERT_EQ(d.banco.voci.size(), 5u);
+        // A click in the first square ticks it and its repetitions.
+        CProfilo* primo = d.banco.PezzoNelPunto(CPuntoXYZ(50, 50, 0));
+        ASSERT_NE(primo, nullptr);
+        // Through the mouse, as the user clicks.
+        const CPoint p = PuntoArea(d, 50, 50);
+        ASSERT_TRUE(ClicMouse(*d.GetDlgItem(IDC_INT_AREA), p));
+        EXPECT_TRUE(CBancoIntarsio::PezzoEvidenziato(primo));
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 3);
+        // Choosing "Noce" gives it to the ticked pieces.
+        ASSERT_TRUE(ScegliVoce(d, IDC_INT_MATERIALI, "Noce"));
+        EXPECT_EQ(primo->TestoAggiuntivo, "Noce<RGB(150,100,50)>");
+        // The brush on the holed square with "Acero".
+        CliccaControllo(d, IDC_INT_PENNELLO);
+        EXPECT_EQ(d.Mouse, MOUSE_PENNELLO);
+        ASSERT_TRUE(ScegliVoce(d, IDC_INT_MATERIALI, "Acero"));
+        const CPoint q = PuntoArea(d, 340, 50);
+        d.GestoSinistro(q, q);
+        CProfilo* forato = d.banco.PezzoNelPunto(CPuntoXYZ(340, 50, 0));
+        ASSERT_NE(forato, nullptr);
+        EXPECT_EQ(forato->TestoAggiuntivo, "Acero<RGB(240,220,170)>");
+        SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/inlay_banco.png");
+        // Undo gives the hole's piece its empty material back.
+        CliccaControllo(d, IDC_INT_UNDO);
+        EXPECT_EQ(forato->TestoAggiuntivo, "");
+        EXPECT_TRUE(d.banco.modificato);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(d.banco.modificato);
+    // The library is written back in the list's order, without the transparent entry.
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale0", ""), "Acero<RGB(240,220,170)>");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale1", ""), "Noce<RGB(150,100,50)>");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Materiale2", "x"), "");
+}
+
+TEST_F(BancoFinestra, RenderSuFileConColoriTextureEEtichette)
+{
+    // A 2 x 2 texture for one piece, colours for the others.
+    CxImageZev t;
+    t.Create(2, 2, 24, CXIMAGE_FORMAT_BMP);
+    t.SetPixelColor(0, 0, RGB(200, 200, 255));
+    t.SetPixelColor(1, 1, RGB(200, 200, 255));
+    t.SetPixelColor(1, 0, RGB(60, 60, 160));
+    t.SetPixelColor(0, 1, RGB(60, 60, 160));
+    const CString texture = CartellaTest() + "/marmo.bmp";
+    ASSERT_TRUE(t.Save(texture, CXIMAGE_FORMAT_BMP));
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+        CProfilo* p = dati.Pezzi[i];
+        const double x = p->Ingombro.xmin;
+        p->TestoAggiuntivo = x < 50 ? "Noce<RGB(150,100,50)>" : x < 150 ? "Acero<RGB(240,220,170)>" : x < 250 ? "Marmo<" + texture + ">" : "Ebano<RGB(40,30,20)>";
+    }
+    NumeraPezzi(dati, true, false);
+    const CString uscita = CString(VANTREL_CARTELLA_BUILD) + "/inlay_render_banco.png";
+    ServiziDelBancoIntarsio().scegliFileImmagine = [&](CString& percorso, bool salva) {
+        EXPECT_TRUE(salva);
+        percorso = uscita;
+        return true;
+    };
+    ProfiloIntarsio().WriteProfileString("Render", nullptr, nullptr);
+    ProfiloIntarsio().WriteProfileInt("Render", "TextMateriale", 1);
+    ProfiloIntarsio().WriteProfileInt("Render", "TextNome", 1);
+    ProfiloIntarsio().WriteProfileInt("Render", "Bordo", 1);
+    ProfiloIntarsio().WriteProfileString("Render", "TextSize", "16");
+    std::remove(uscita);
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        CliccaControllo(w, IDC_INT_RENDER);
+        CliccaControllo(w, IDCANCEL);
+    });
+    dialoghi.Registra(IDD_IMPOSTAZIONI_RENDER, [&](CWnd& w) { CliccaControllo(w, IDC_IR_FILE); });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    ServiziDelBancoIntarsio().scegliFileImmagine = nullptr;
+    ASSERT_EQ(dialoghi.Aperti().size(), 2u);
+    CxImageZev letta;
+    ASSERT_NE(letta.Carica(uscita), 0u);
+    EXPECT_EQ(letta.GetWidth(), 802u);
+    // The first square is walnut away from its label.
+    const RGBQUAD c = letta.GetPixelColor(20, static_cast<long>(letta.GetHeight()) / 2);
+    EXPECT_EQ(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue), RGB(150, 100, 50));
+}
+
+TEST_F(BancoFinestra, AnteprimaBitmapTastiEDividi)
+{
+    CDatiIntarsio& dati = doc.datiIntarsio;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        // "Bassa": the preview is 1.1 times the fitted view's pixels, plus a pixel of margin a side.
+        const CQuadrotto& e = d.banco.ingombroPezzi;
+        EXPECT_EQ(d.render.Dimensioni().cx, std::lround((e.xmax - e.xmin) * d.vistaAdattata.Scala() * 1.1) + 2);
+        EXPECT_NEAR(d.scalaPixelRender, d.vistaAdattata.Scala() * 1.1, 1e-9);
+        // The bitmap command on a drawing without a background asks nothing.
+        messaggi.Svuota();
+        CliccaControllo(w, IDC_INT_BITMAP);
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+        EXPECT_TRUE(SfondoPresente(doc.sfondo));
+        EXPECT_NEAR(doc.sfondo.DimensionePixelX, (e.xmax - e.xmin) / (doc.sfondo.Immagine.GetWidth() - 1), 1e-9);
+        // A second time it asks; No keeps the picture.
+        const DWORD larghezza = doc.sfondo.Immagine.GetWidth();
+        messaggi.Rispondi(IDNO);
+        CliccaControllo(w, IDC_INT_BITMAP);
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_EQ(doc.sfondo.Immagine.GetWidth(), larghezza);
+        // N toggles the labels; ESC clears the selection and leaves the workbench open.
+        const int marca = d.VisualizzaMarca;
+        PremiTasto(w, 'N');
+        EXPECT_NE(d.VisualizzaMarca, marca);
+        d.banco.SelezionaRamo();
+        EXPECT_GT(d.banco.ContaPezziEvidenziati(), 1);
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 0);
+        EXPECT_TRUE(w.IsWindowVisible());
+        // "Dividi" with two ticked pieces asks, and Yes makes them unique.
+        dati.Pezzi[0]->Evidenzia(true);
+        dati.Pezzi[1]->Evidenzia(true);
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(w, IDC_INT_DIVIDI);
+        EXPECT_EQ(dati.Pezzi[0]->NumeroCopie, -1);
+        EXPECT_EQ(d.Mouse, MOUSE_DIVIDI);
+        EXPECT_EQ(d.banco.ContaPezziEvidenziati(), 0);
+        // ESC in a mode whose previous mode is select goes back to select.
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.Mouse, MOUSE_SELEZIONA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(dati, &doc);
+    d.DoModal();
+    EXPECT_TRUE(d.banco.modificato);
+}
+
+TEST_F(BancoFinestra, TastoCentraleCentraIlPunto)
+{
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        const CPoint p = PuntoArea(d, 50, 50);
+        ASSERT_TRUE(ClicMouse(*d.GetDlgItem(IDC_INT_AREA), p, MK_MBUTTON));
+        const CPoint c = PuntoArea(d, 50, 50);
+        EXPECT_NEAR(c.x, d.RettangoloArea().CenterPoint().x, 1);
+        EXPECT_NEAR(c.y, d.RettangoloArea().CenterPoint().y, 1);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+}
