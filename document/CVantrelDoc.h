@@ -113,6 +113,16 @@ public:
     void CompensaColoriSfondo(int guadagnoRosso, int guadagnoVerde, int guadagnoBlu, int offsetRosso, int offsetVerde,
                               int offsetBlu);
     void EliminaSfondo();
+    // Paints the pen's strokes (segments, and points as dots; the start's z is the pen's radius in
+    // drawing units) in each entity's colour, one undo step.
+    void PennelloSfondo(const CArray<CEnte*, CEnte*>& tratti);
+    // Fills from the borders' seeds (sides: 1 top, 2 bottom, 4 right, 8 left) what is connected to
+    // them; tolerance 0 asks it for the device.
+    void RifilaSfondo(COLORREF colore, int tolleranza, int lati);
+    // Asks the direction, tolerance and strength, then paints the shadow band over.
+    void RimuoviOmbraSfondo();
+    // Asks the threshold, then blends away columns and rows that stand out from their neighbours.
+    void FiltraStrisceSfondo();
     // Placement of the background picture (imaging/editing), inside the caller's undo step.
     // Moves and scales the placement and corners; false without a shown picture.
     bool TrasformaSfondo(Trasformazione t);

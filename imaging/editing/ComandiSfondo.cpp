@@ -5,7 +5,9 @@
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
 #include "construction/Allineamento.h"
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CPunto.h"
 #include "imaging/editing/Registra.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -78,6 +80,29 @@ void RegistraComandiSfondo()
         if (g.Documento) g.Documento->TrasparenzaSfondo(p);
     };
     RegistraComando(33948, c);
+
+    // The pen: the strokes the view collects while the button is held, painted on release; a
+    // click without a drag paints a dot of the current height value.
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) { RipetiComandoSfondo(g); };
+    c.rilascio = [](CGestoreComandi& g, CVistaComandi* vista, CPuntoXYZ punto, bool, bool rilasciato) {
+        if (!rilasciato) return;
+        CVantrelDoc* d = g.Documento ? g.Documento : vista ? vista->GetDocument() : nullptr;
+        if (!d) {
+            g.SvuotaTrascinamento();
+            return;
+        }
+        if (g.ListaTrascinamento.GetSize() == 0) {
+            auto* p = new CPunto(punto.x, punto.y, g.ValoreNavigatore);
+            if (d->livelloCorrente) p->colore = d->livelloCorrente->colore;
+            g.AggiungiATrascinamento(p, false);
+        }
+        d->PennelloSfondo(g.ListaTrascinamento);
+        g.SvuotaTrascinamento();
+        RipetiComandoSfondo(g);
+    };
+    RegistraComando(33947, c);
 
     // Perspective: four corners, then the focal value (Cancel changes nothing).
     c = ComportamentoComando();

@@ -5,6 +5,7 @@
 
 #include "commands_catalogue/SupportoCatalogo.h"
 #include "document/CLivello.h"
+#include "entities/CSegmento.h"
 #include "imaging/editing/Registra.h"
 #include "platform/core/WinBitmap.h"
 #include "platform/ui/CWinApp.h"
@@ -112,4 +113,157 @@ TEST_F(ComandiSfondo, ProspettivaDopoQuattroPuntiEFocale)
     ASSERT_TRUE(doc->Annulla());
     EXPECT_EQ(Pixel(5, 5), RGB(255, 255, 255));
     EXPECT_EQ(Pixel(15, 5), RGB(0, 0, 0));
+}
+
+// The pen paints the strokes the view collected when the button is let go, each as wide as twice
+// the radius its start carries; a click alone paints a dot of the engine's height value; the
+// colour key survives the repaint. One undo step per release.
+TEST_F(ComandiSfondo, PennelloDipingeITrattiAlRilascio)
+{
+    doc->sfondo.ColoreChiave = RGB(255, 255, 255);
+    doc->sfondo.ColoreChiaveAttivo = true;
+    doc->sfondo.Immagine.SetTransIndex(0);
+    doc->sfondo.Immagine.SetTransColor(RGBQuad(255, 255, 255));
+    Avvia(33947);
+    ASSERT_EQ(G().Comando, 33947);
+    const int passi = doc->annulla.IndiceAnnulla();
+    G().ClicSinistro(v, CPuntoXYZ(10, 50));
+    // A stroke of radius 3 across the middle row, green.
+    auto* s = new CSegmento(CPuntoXYZ(10, 50.5, 3), CPuntoXYZ(90, 50.5, 0));
+    s->colore = RGB(0, 255, 0);
+    G().AggiungiATrascinamento(s, false);
+    G().RilascioSinistro(v, CPuntoXYZ(90, 50), false, true);
+    EXPECT_EQ(G().NumeroTrascinati(), 0);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 1);
+    // Rows count from the bottom in the picture; the stroke is 6 pixels wide.
+    for (long y = 48; y <= 52; ++y) EXPECT_EQ(Pixel(50, y), RGB(0, 255, 0)) << y;
+    EXPECT_EQ(Pixel(50, 44), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(50, 56), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(3, 50), RGB(0, 0, 0));
+    EXPECT_TRUE(doc->sfondo.Immagine.IsTransparent());
+    EXPECT_EQ(RGBQuadInColorref(doc->sfondo.Immagine.GetTransColor()), RGB(255, 255, 255));
+    EXPECT_TRUE(doc->IsModified());
+
+    // A click: one dot in the layer's colour, radius the height value.
+    G().ValoreNavigatore = 2;
+    G().ClicSinistro(v, CPuntoXYZ(25, 25));
+    G().RilascioSinistro(v, CPuntoXYZ(25, 25), false, true);
+    EXPECT_EQ(Pixel(25, 24), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(25, 29), RGB(255, 255, 255));
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 2);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Pixel(25, 24), RGB(255, 255, 255));
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Pixel(50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(50, 49), RGB(0, 0, 0));
+}
+
+namespace {
+
+// Light grey all round, a darker square in the middle (levels 60 below the grey).
+void PosaRiquadroSfondo(CVantrelDoc& d, BYTE centro)
+{
+    CxImageZev& im = d.sfondo.Immagine;
+    for (long x = 0; x < 100; ++x)
+        for (long y = 0; y < 100; ++y) {
+            const bool dentro = x >= 40 && x < 60 && y >= 40 && y < 60;
+            const BYTE g = dentro ? centro : 200;
+            im.SetPixelColor(x, y, RGBQuad(g, g, g));
+        }
+}
+
+} // namespace
+
+// Trimming fills what touches the borders; the tolerance is taken as its size, at most 99; 0 asks
+// it for the device, and Cancel there changes nothing.
+TEST_F(ComandiSfondo, RifilaDaiBordiConLaTolleranza)
+{
+    struct Caso
+    {
+        int tolleranza;
+        const char* risposta; // the asked value, when 0
+        bool passo;           // an undo step recorded
+        bool centroRiempito;
+    };
+    const Caso casi[] = {
+        {150, nullptr, true, false}, // 99: the centre, 140 away, stays
+        {-30, nullptr, true, false},
+        {0, "", false, false},
+        {0, "25", true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tolleranza);
+        PosaRiquadroSfondo(*doc, 60);
+        const int passi = doc->annulla.IndiceAnnulla();
+        {
+            DialoghiRegistrati dialoghi;
+            if (c.risposta) RispondiDialoghi(dialoghi, {c.risposta});
+            doc->RifilaSfondo(RGB(255, 0, 0), c.tolleranza, 15);
+        }
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + (c.passo ? 1 : 0));
+        EXPECT_EQ(Pixel(0, 0), c.passo ? RGB(255, 0, 0) : RGB(200, 200, 200));
+        EXPECT_EQ(Pixel(99, 99), c.passo ? RGB(255, 0, 0) : RGB(200, 200, 200));
+        EXPECT_EQ(Pixel(50, 50), c.centroRiempito ? RGB(255, 0, 0) : RGB(60, 60, 60));
+    }
+    EXPECT_EQ(AfxGetApp()->GetProfileInt("WebCam\\ProvaCam", "Tolleranza", 0), 25u);
+    // A centre near enough to the grey goes too.
+    PosaRiquadroSfondo(*doc, 190);
+    doc->RifilaSfondo(RGB(255, 0, 0), 30, 15);
+    EXPECT_EQ(Pixel(50, 50), RGB(255, 0, 0));
+}
+
+// The shadow form: Cancel changes nothing; its defaults (no direction) record a step and change
+// nothing; a step to the right paints the first band met on each row with the row's start colour.
+TEST_F(ComandiSfondo, OmbraDalModulo)
+{
+    PosaRiquadroSfondo(*doc, 60);
+    const int passi = doc->annulla.IndiceAnnulla();
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {""});
+        doc->RimuoviOmbraSfondo();
+    }
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"0|0|45|5"});
+        doc->RimuoviOmbraSfondo();
+    }
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 1);
+    EXPECT_EQ(Pixel(40, 50), RGB(60, 60, 60));
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"1|0|45|5"});
+        doc->RimuoviOmbraSfondo();
+    }
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 2);
+    for (long x = 40; x < 45; ++x) EXPECT_EQ(Pixel(x, 50), RGB(200, 200, 200)) << x;
+    EXPECT_EQ(Pixel(45, 50), RGB(60, 60, 60));
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Pixel(40, 50), RGB(60, 60, 60));
+}
+
+// Stripes: a column that stands out from those two either side takes their mean; the threshold is
+// asked for the device and kept.
+TEST_F(ComandiSfondo, StrisceFiltrate)
+{
+    CxImageZev& im = doc->sfondo.Immagine;
+    for (long x = 0; x < 100; ++x)
+        for (long y = 0; y < 100; ++y) im.SetPixelColor(x, y, x == 50 ? RGBQuad(250, 250, 250) : RGBQuad(100, 100, 100));
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {""});
+        doc->FiltraStrisceSfondo();
+    }
+    EXPECT_EQ(Pixel(50, 10), RGB(250, 250, 250));
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"40"});
+        doc->FiltraStrisceSfondo();
+    }
+    EXPECT_EQ(AfxGetApp()->GetProfileInt("WebCam\\ProvaCam", "SogliaRgb", 0), 40u);
+    EXPECT_EQ(Pixel(50, 10), RGB(100, 100, 100));
+    EXPECT_EQ(Pixel(49, 10), RGB(100, 100, 100));
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Pixel(50, 10), RGB(250, 250, 250));
 }
