@@ -9,6 +9,7 @@
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/editing/Registra.h"
 #include "options/DialoghiColori.h"
 #include "options/EditLivelli.h"
 #include "options/Statistiche.h"
@@ -93,6 +94,8 @@ void RegistraDialoghiCornice()
             doc->SetModifiedFlag(TRUE);
         }
     };
+    // The image toolbar's commands on the active drawing's background picture.
+    RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {
         CDialogoTabellaCianfrini dialogo(AfxGetMainWnd());

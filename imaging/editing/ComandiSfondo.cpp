@@ -139,3 +139,24 @@ void RegistraModificaSfondo()
         d.RuotaSfondo(centro, angolo);
     };
 }
+
+void RegistraComandiImmagine(std::map<UINT, std::function<void()>>& comandi, std::function<CVantrelDoc*()> documento)
+{
+    const auto con = [&](UINT id, std::function<void(CVantrelDoc&)> azione) {
+        comandi[id] = [documento, azione] {
+            if (CVantrelDoc* d = documento ? documento() : nullptr) azione(*d);
+        };
+    };
+    con(33941, [](CVantrelDoc& d) { d.RimuoviOmbraSfondo(); });
+    con(33942, [](CVantrelDoc& d) { d.RifilaSfondo(d.livelloCorrente ? d.livelloCorrente->colore : 0, 0, 15); });
+    con(33943, [](CVantrelDoc& d) { d.SfondoInGrigi(); });
+    con(33949, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(10, 0); });
+    con(33950, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-10, 0); });
+    con(33951, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-999, 0); });
+    con(33953, [](CVantrelDoc& d) {
+        if (AfxMessageBox(TraduciTesto("Cancello definitivamente l'immagine corrente"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        d.EliminaSfondo();
+        d.UpdateAllViews(nullptr, 0);
+    });
+}

@@ -10,6 +10,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CEnte.h"
 #include "geometry/CPenna.h"
+#include "imaging/editing/DialogoLuminosita.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -103,8 +104,15 @@ void CVantrelDoc::TrasparenzaSfondo(const CPuntoXYZ& punto)
 
 void CVantrelDoc::LuminositaContrastoSfondo(int luminosita, int contrasto)
 {
-    // -999 asks the values in the brightness dialog, which calls back with them.
-    if (luminosita == -999) return;
+    // -999 asks the values in the brightness dialog, which calls back with them; not while the
+    // camera shows its live picture.
+    if (luminosita == -999) {
+        if (AcquisizioneAttiva()) return;
+        CDialogoLuminosita dialogo(AfxGetMainWnd());
+        // Its preview is wiped.
+        if (dialogo.Esegui(this) != IDOK) UpdateAllViews(nullptr, 0);
+        return;
+    }
     ModificaConIstantanea(*this, true, [&](CxImageZev& im) {
         if (im.IsValid()) im.Light(luminosita, contrasto);
     });

@@ -2,4 +2,12 @@
 // carry the picture along.
 #pragma once
 
+#include <functional>
+#include <map>
+
+class CVantrelDoc;
+
 void RegistraModificaSfondo();
+// The image toolbar's commands the frame runs at once (shadow, trim, grey, brightness, delete),
+// put into the frame's table of outside commands; documento gives the active drawing or none.
+void RegistraComandiImmagine(std::map<UINT, std::function<void()>>& comandi, std::function<CVantrelDoc*()> documento);

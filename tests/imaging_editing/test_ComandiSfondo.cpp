@@ -3,9 +3,16 @@
 // value asked after the fourth corner.
 #include <QApplication>
 
+#include <functional>
+#include <map>
+
 #include "commands_catalogue/SupportoCatalogo.h"
 #include "document/CLivello.h"
+#include "document/StatoDocumento.h"
 #include "entities/CSegmento.h"
+#include "imaging/editing/DialogoLuminosita.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
 #include "imaging/editing/Registra.h"
 #include "platform/core/WinBitmap.h"
 #include "platform/ui/CWinApp.h"
@@ -266,4 +273,92 @@ TEST_F(ComandiSfondo, StrisceFiltrate)
     EXPECT_EQ(Pixel(49, 10), RGB(100, 100, 100));
     ASSERT_TRUE(doc->Annulla());
     EXPECT_EQ(Pixel(50, 10), RGB(250, 250, 250));
+}
+
+// The brightness dialog: previews leave the picture alone, Cancel changes nothing, OK applies
+// both bars' values in one step; it does not open while the camera shows its live picture.
+TEST_F(ComandiSfondo, DialogoLuminositaAnteprimaEApplica)
+{
+    for (long x = 0; x < 100; ++x)
+        for (long y = 0; y < 100; ++y) doc->sfondo.Immagine.SetPixelColor(x, y, RGBQuad(100, 100, 100));
+    const int passi = doc->annulla.IndiceAnnulla();
+    int posizione = 0;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_LUMINOSITA_SFONDO, [&](CWnd& w) {
+            CWnd* barra = w.GetDlgItem(IDC_BARRA_LUMINOSITA);
+            ASSERT_NE(barra, nullptr);
+            // Two clicks in the page area right of the thumb and one on the left arrow.
+            CRect r;
+            barra->GetClientRect(&r);
+            ClicMouse(*barra, CPoint(r.Width() * 7 / 8, r.Height() / 2));
+            ClicMouse(*barra, CPoint(r.Width() * 7 / 8, r.Height() / 2));
+            ClicMouse(*barra, CPoint(2, r.Height() / 2));
+            posizione = static_cast<CScrollBar*>(barra)->GetScrollPos();
+            EXPECT_EQ(Pixel(10, 10), RGB(100, 100, 100));
+            SalvaImmagineFinestra(w, VANTREL_CARTELLA_BUILD "/dialogo_luminosita.png");
+            CliccaControllo(w, IDCANCEL);
+        });
+        doc->LuminositaContrastoSfondo(-999, 0);
+    }
+    EXPECT_EQ(posizione, 31);
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    EXPECT_EQ(Pixel(10, 10), RGB(100, 100, 100));
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_LUMINOSITA_SFONDO, [&](CWnd& w) {
+            static_cast<CScrollBar*>(w.GetDlgItem(IDC_BARRA_LUMINOSITA))->SetScrollPos(20);
+            static_cast<CScrollBar*>(w.GetDlgItem(IDC_BARRA_CONTRASTO))->SetScrollPos(-5);
+            // The contrast's reset button puts it back to 0.
+            CliccaControllo(w, IDC_AZZERA_CONTRASTO);
+            EXPECT_EQ(static_cast<CScrollBar*>(w.GetDlgItem(IDC_BARRA_CONTRASTO))->GetScrollPos(), 0);
+            CliccaControllo(w, IDOK);
+        });
+        doc->LuminositaContrastoSfondo(-999, 0);
+    }
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 1);
+    EXPECT_EQ(Pixel(10, 10), RGB(120, 120, 120));
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Pixel(10, 10), RGB(100, 100, 100));
+
+    // While the camera runs live nothing opens.
+    ServiziStato().statoAcquisizione = [](CVantrelDoc&) { return 2; };
+    {
+        DialoghiRegistrati dialoghi;
+        doc->LuminositaContrastoSfondo(-999, 0);
+        EXPECT_TRUE(dialoghi.Aperti().empty());
+    }
+    ServiziStato().statoAcquisizione = nullptr;
+}
+
+// The image toolbar's commands the frame runs at once, on the drawing its table is given.
+TEST_F(ComandiSfondo, ComandiDellaBarraImmagine)
+{
+    std::map<UINT, std::function<void()>> comandi;
+    RegistraComandiImmagine(comandi, [this] { return doc; });
+    for (UINT id : {33941u, 33942u, 33943u, 33949u, 33950u, 33951u, 33953u}) EXPECT_TRUE(comandi.count(id)) << id;
+    // Trim in the layer's colour, tolerance asked.
+    PosaRiquadroSfondo(*doc, 60);
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"10"});
+        comandi[33942]();
+    }
+    EXPECT_EQ(Pixel(0, 0), RGB(255, 0, 0));
+    comandi[33949]();
+    EXPECT_EQ(Pixel(50, 50), RGB(70, 70, 70));
+    comandi[33950]();
+    EXPECT_EQ(Pixel(50, 50), RGB(60, 60, 60));
+    // Delete asks first: No keeps the picture, Yes drops it.
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    comandi[33953]();
+    EXPECT_TRUE(SfondoPresente(doc->sfondo));
+    messaggi.Rispondi(IDYES);
+    comandi[33953]();
+    EXPECT_FALSE(SfondoPresente(doc->sfondo));
+    ASSERT_EQ(messaggi.Testi().size(), 2u);
+    EXPECT_STREQ(messaggi.Testi()[0], "Cancello definitivamente l'immagine corrente");
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(SfondoPresente(doc->sfondo));
 }
