@@ -123,6 +123,14 @@ public:
     void RimuoviOmbraSfondo();
     // Asks the threshold, then blends away columns and rows that stand out from their neighbours.
     void FiltraStrisceSfondo();
+    // The slab's edges traced from the background picture: asks threshold, tolerance and minimum
+    // size (section "Trace"), then traces. Lines mode thins dark lines to their centres (open
+    // profiles kept); otherwise the light regions are outlined. Block mode makes each profile a
+    // block "Max" on layer 0, otherwise its segments go to the current layer.
+    void Vettorializza(CView* vista, bool modoLinee, bool modoBlocchi);
+    // The number of profiles added; a picture that cannot be traced is reported.
+    int TracciaBordoLastra(CView* vista, int soglia, double tolleranza, double minimo, bool modoLinee,
+                           bool modoBlocchi);
     // Placement of the background picture (imaging/editing), inside the caller's undo step.
     // Moves and scales the placement and corners; false without a shown picture.
     bool TrasformaSfondo(Trasformazione t);

@@ -3,7 +3,9 @@
 // value asked after the fourth corner.
 #include <QApplication>
 
+#include <array>
 #include <functional>
+#include <vector>
 #include <map>
 
 #include "commands_catalogue/SupportoCatalogo.h"
@@ -361,4 +363,112 @@ TEST_F(ComandiSfondo, ComandiDellaBarraImmagine)
     EXPECT_STREQ(messaggi.Testi()[0], "Cancello definitivamente l'immagine corrente");
     ASSERT_TRUE(doc->Annulla());
     EXPECT_TRUE(SfondoPresente(doc->sfondo));
+}
+
+namespace {
+
+// A dark picture of 200 x 150 pixels on 1 mm pixels with light rectangles (x0, y0, x1, y1 in
+// pixels, ends excluded).
+void PosaLastraSfondo(CVantrelDoc& d, const std::vector<std::array<long, 4>>& chiari, bool lineeScure = false)
+{
+    CxImageZev& im = d.sfondo.Immagine;
+    im.Create(200, 150, 24);
+    const BYTE fondo = lineeScure ? 230 : 20, figura = lineeScure ? 20 : 230;
+    for (long x = 0; x < 200; ++x)
+        for (long y = 0; y < 150; ++y) {
+            bool dentro = false;
+            for (const auto& c : chiari) dentro = dentro || (x >= c[0] && x < c[2] && y >= c[1] && y < c[3]);
+            const BYTE g = dentro ? figura : fondo;
+            im.SetPixelColor(x, y, RGBQuad(g, g, g));
+        }
+    im.Posizionamento.Imposta(0, 0, 200, 150);
+    d.sfondo.Presente = true;
+}
+
+CQuadrotto IngombroNuovi(const std::vector<CEnte*>& nuovi)
+{
+    CQuadrotto q;
+    q.Azzera();
+    for (CEnte* e : nuovi) q.Unisci(e->Estensione(), true);
+    return q;
+}
+
+} // namespace
+
+// The slab's outline: a light region becomes one closed profile around it (grown by the two
+// dilations), simplified to few segments; a region not larger than the minimum is dropped; the
+// lines mode keeps an open centre line; the threshold is clamped and kept.
+TEST_F(ComandiSfondo, BordoLastraDallImmagine)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<std::array<long, 4>> chiari;
+        bool linee;
+        double minimo, tolleranza;
+        int profili;
+        CQuadrotto atteso; // extents of what was added
+        int massimoSegmenti;
+    };
+    const std::vector<Caso> casi = {
+        {"rettangolo", {{40, 30, 160, 110}}, false, 20, 1.0, 1, CQuadrotto(37.5, 27.5, 162.5, 112.5), 12},
+        {"piccolo scartato", {{40, 30, 160, 110}, {10, 10, 26, 21}}, false, 20, 1.0, 1,
+         CQuadrotto(37.5, 27.5, 162.5, 112.5), 12},
+        {"minimo zero", {{40, 30, 160, 110}, {10, 10, 26, 21}}, false, 0, 1.0, 2, CQuadrotto(7.5, 7.5, 162.5, 112.5), 24},
+        {"senza semplificare", {{40, 30, 160, 110}}, false, 20, 0, 1, CQuadrotto(37.5, 27.5, 162.5, 112.5), 100000},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        PosaLastraSfondo(*doc, c.chiari, c.linee);
+        const auto prima = Presenti(doc);
+        const int passi = doc->annulla.IndiceAnnulla();
+        EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, c.tolleranza, c.minimo, c.linee, false), c.profili);
+        const auto nuovi = Nuovi(prima);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + 1);
+        ASSERT_FALSE(nuovi.empty());
+        const CQuadrotto q = IngombroNuovi(nuovi);
+        EXPECT_NEAR(q.xmin, c.atteso.xmin, 1.5);
+        EXPECT_NEAR(q.ymin, c.atteso.ymin, 1.5);
+        EXPECT_NEAR(q.xmax, c.atteso.xmax, 1.5);
+        EXPECT_NEAR(q.ymax, c.atteso.ymax, 1.5);
+        EXPECT_LE(static_cast<int>(nuovi.size()), c.massimoSegmenti);
+        if (c.tolleranza == 0) EXPECT_GT(nuovi.size(), 100u);
+        ASSERT_TRUE(doc->Annulla());
+        EXPECT_EQ(Presenti(doc).size(), prima.size());
+    }
+    // Lines mode: a dark line across a light slab becomes its centre line, open.
+    PosaLastraSfondo(*doc, {{30, 70, 170, 73}}, true);
+    const auto prima = Presenti(doc);
+    EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, true, false), 1);
+    const auto nuovi = Nuovi(prima);
+    ASSERT_FALSE(nuovi.empty());
+    const CQuadrotto q = IngombroNuovi(nuovi);
+    EXPECT_NEAR(q.ymin, 72, 1.5);
+    EXPECT_NEAR(q.ymax, 72, 1.5);
+    EXPECT_GT(q.xmax - q.xmin, 120);
+
+    // Block mode: one block "Max" on layer 0.
+    PosaLastraSfondo(*doc, {{40, 30, 160, 110}});
+    const auto primaBlocchi = Presenti(doc);
+    EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, false, true), 1);
+    const auto blocchi = Nuovi(primaBlocchi);
+    ASSERT_EQ(blocchi.size(), 1u);
+    EXPECT_EQ(blocchi[0]->Tipo(), ENTE_BLOCCO);
+    EXPECT_EQ(blocchi[0]->numeroLivello, 0);
+
+    // The form: a threshold of 300 is kept as 255.
+    {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {"300|1|20"});
+        doc->Vettorializza(nullptr, false, false);
+    }
+    EXPECT_EQ(AfxGetApp()->GetProfileInt("Trace", "Binary", 0), 255u);
+
+    // No picture: said, nothing added.
+    doc->EliminaSfondo();
+    MessaggiRegistrati messaggi;
+    const auto senza = Presenti(doc);
+    EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, false, false), 0);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(Presenti(doc).size(), senza.size());
 }
