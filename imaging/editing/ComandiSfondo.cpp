@@ -1,6 +1,9 @@
 // The commands that edit the background picture at picked points: fill, colour change,
 // transparency and perspective; each repeats with a new point until another command is chosen.
+#include <cmath>
+
 #include "commands/CGestoreComandi.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/IdComandi.h"
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
@@ -9,6 +12,8 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CPunto.h"
 #include "imaging/editing/Registra.h"
+#include "imaging/raster/CTracciatore.h"
+#include "text/dialogs/TracciaBordi.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
@@ -128,6 +133,30 @@ void RegistraComandiSfondo()
 void RegistraModificaSfondo()
 {
     RegistraComandiSfondo();
+    // The character workbench's "Edge" hands its borders to the hide tracer.
+    TracciatoreBordiRegistrato() = [](CZevBitmap& bordi, const RichiestaTracciaBordi& r) {
+        CTracciatore tracciatore;
+        tracciatore.LunghezzaMinimaSegno = r.impostazioni[0];
+        tracciatore.LunghezzaMinimaRamo = r.impostazioni[1];
+        tracciatore.RapportoChiusura = r.impostazioni[2];
+        return tracciatore.Traccia(bordi, r.file, r.limite, r.modo, r.nome);
+    };
+    // The frame the move and turn previews draw: the corners of a turned picture, else its extents.
+    OperazioniCatalogo().corniceSfondo = [](CVantrelDoc* d, CPuntoXYZ* angoli, bool& visibile) {
+        if (!d || !SfondoPresente(d->sfondo)) return false;
+        const CxImageZev& im = d->sfondo.Immagine;
+        const CQuadrotto& r = im.Posizionamento;
+        if (std::fabs(im.Angolo) > 0.0001) {
+            for (int i = 0; i < 4; ++i) angoli[i] = im.Vertici[i];
+        } else {
+            angoli[0] = CPuntoXYZ(r.xmin, r.ymin);
+            angoli[1] = CPuntoXYZ(r.xmax, r.ymin);
+            angoli[2] = CPuntoXYZ(r.xmax, r.ymax);
+            angoli[3] = CPuntoXYZ(r.xmin, r.ymax);
+        }
+        visibile = d->sfondo.Visibile;
+        return true;
+    };
     AgganciModifica().sfondoVisibile = [](CVantrelDoc* d) { return d && d->sfondo.SegueModifiche(); };
     AgganciModifica().trasformaSfondo = [](CVantrelDoc* d, const Trasformazione& t) {
         return d && d->TrasformaSfondo(t);

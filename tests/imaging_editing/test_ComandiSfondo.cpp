@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <vector>
 #include <map>
@@ -14,6 +15,10 @@
 #include "entities/CSegmento.h"
 #include "imaging/editing/DialogoLuminosita.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "imaging/raster/CZevBitmap.h"
+#include "platform/core/LettoreTesto.h"
+#include "text/dialogs/TracciaBordi.h"
 #include "support/Messaggi.h"
 #include "imaging/editing/Registra.h"
 #include "platform/core/WinBitmap.h"
@@ -471,4 +476,42 @@ TEST_F(ComandiSfondo, BordoLastraDallImmagine)
     EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, false, false), 0);
     EXPECT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(Presenti(doc).size(), senza.size());
+}
+
+// The hooks the images fill: the character workbench's tracer writes a closed border as one
+// outline; the move preview's frame is the picture's extents, or its corners once turned.
+TEST_F(ComandiSfondo, TracciatoreECorniceRegistrati)
+{
+    ASSERT_TRUE(TracciatoreBordiRegistrato());
+    CZevBitmap bordi;
+    ASSERT_TRUE(bordi.Crea(60, 60));
+    bordi.DisegnaLinea(10, 10, 50, 10, 255);
+    bordi.DisegnaLinea(50, 10, 50, 50, 255);
+    bordi.DisegnaLinea(50, 50, 10, 50, 255);
+    bordi.DisegnaLinea(10, 50, 10, 10, 255);
+    RichiestaTracciaBordi richiesta;
+    richiesta.file = CartellaTest() + "/bordi.trc";
+    ASSERT_TRUE(TracciatoreBordiRegistrato()(bordi, richiesta));
+    CLettoreTesto lettore;
+    ASSERT_TRUE(lettore.Apri(richiesta.file));
+    CString riga;
+    ASSERT_TRUE(lettore.LeggiRiga(riga));
+    int punti = 0, zero = -1, uno = -1;
+    ASSERT_EQ(std::sscanf(riga, "%i,%i,%i", &punti, &zero, &uno), 3) << riga.GetString();
+    EXPECT_GE(punti, 150);
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(uno, 1);
+
+    CPuntoXYZ angoli[4];
+    bool visibile = false;
+    ASSERT_TRUE(OperazioniCatalogo().corniceSfondo(doc, angoli, visibile));
+    EXPECT_TRUE(visibile);
+    EXPECT_EQ(angoli[2].x, 100);
+    EXPECT_EQ(angoli[2].y, 100);
+    doc->sfondo.Visibile = false;
+    doc->RuotaSfondo(CPuntoXYZ(50, 50), 0.5);
+    ASSERT_TRUE(OperazioniCatalogo().corniceSfondo(doc, angoli, visibile));
+    EXPECT_FALSE(visibile);
+    doc->EliminaSfondo();
+    EXPECT_FALSE(OperazioniCatalogo().corniceSfondo(doc, angoli, visibile));
 }
