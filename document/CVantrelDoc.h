@@ -128,6 +128,11 @@ public:
     // profiles kept); otherwise the light regions are outlined. Block mode makes each profile a
     // block "Max" on layer 0, otherwise its segments go to the current layer.
     void Vettorializza(CView* vista, bool modoLinee, bool modoBlocchi);
+    // The camera picture in the background made a true-scale top view with the device's stored
+    // settings (section "WebCam\<device>"): compensation, backdrop, mirrors, turn, lens,
+    // perspective, ratio, crop, parallax of the thickness, shadow; then placed. CTRL held: the raw
+    // picture at 1 mm a pixel from the origin.
+    void ElaboraImmagineCamera(bool mostraAvanzamento, const CString& dispositivo, double spessore, bool togliOmbra);
     // The number of profiles added; a picture that cannot be traced is reported.
     int TracciaBordoLastra(CView* vista, int soglia, double tolleranza, double minimo, bool modoLinee,
                            bool modoBlocchi);

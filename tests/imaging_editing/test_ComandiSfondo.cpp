@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 #include <map>
@@ -514,4 +516,70 @@ TEST_F(ComandiSfondo, TracciatoreECorniceRegistrati)
     EXPECT_FALSE(visibile);
     doc->EliminaSfondo();
     EXPECT_FALSE(OperazioniCatalogo().corniceSfondo(doc, angoli, visibile));
+}
+
+// The camera picture's settings applied in their order, as a table over the device's stored
+// values: scale and origin place it; mirrors, turns and crops change its pixels; the refused or
+// empty steps leave it as it was.
+TEST_F(ComandiSfondo, ImmagineCameraConLeImpostazioniDelDispositivo)
+{
+    struct Valore
+    {
+        const char* chiave;
+        const char* testo;
+    };
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Valore> valori;
+        long larghezza, altezza;
+        CQuadrotto posizionamento;
+        COLORREF pixelOrigine; // the picture's pixel (0, 0) afterwards
+        int messaggi;
+    };
+    const COLORREF rosso = RGB(255, 0, 0), grigio = RGB(100, 100, 100);
+    const std::vector<Caso> casi = {
+        {"nessun valore", {}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso, 0},
+        {"scala e origine", {{"ScalaX", "0.5"}, {"ScalaY", "2"}, {"OrigineX", "10"}, {"OrigineY", "-4"}}, 40, 20,
+         CQuadrotto(10, -4, 30, 36), rosso, 0},
+        {"specchio X", {{"MirX", "1"}}, 40, 20, CQuadrotto(1, 1, 41, 21), grigio, 0},
+        {"angolo minimo", {{"Angolo", "0.005"}}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso, 0},
+        {"quarto di giro", {{"Angolo", "-90"}}, 20, 40, CQuadrotto(1, 1, 21, 41), grigio, 0},
+        {"taglio predefinito", {{"Trim", "1"}}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso, 0},
+        {"taglio a destra", {{"Trim", "1"}, {"X6", "8192"}}, 20, 20, CQuadrotto(1, 1, 21, 21), grigio, 0},
+        {"punto negativo rifiutato", {{"Trim", "1"}, {"X6", "-8192"}}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso, 0},
+        {"prospettiva sui bordi", {{"Prospettiva", "1"}}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso, 1},
+        {"ombra senza spessore", {{"OmbraLato", "1"}, {"OmbraLunghezza", "5"}}, 40, 20, CQuadrotto(1, 1, 41, 21), rosso,
+         0},
+    };
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CString dispositivo;
+        dispositivo.Format("Camera%i", n++);
+        // The dialogs store the switches and points as integers, the rest as texts.
+        for (const Valore& v : c.valori) {
+            const std::string k = v.chiave;
+            if (k == "MirX" || k == "Trim" || k == "Prospettiva" || k == "OmbraLato" || k[0] == 'X')
+                AfxGetApp()->WriteProfileInt("WebCam\\" + dispositivo, v.chiave, std::atoi(v.testo));
+            else
+                AfxGetApp()->WriteProfileString("WebCam\\" + dispositivo, v.chiave, v.testo);
+        }
+        CxImageZev& im = doc->sfondo.Immagine;
+        im.Create(40, 20, 24);
+        for (long x = 0; x < 40; ++x)
+            for (long y = 0; y < 20; ++y) im.SetPixelColor(x, y, RGBQuad(100, 100, 100));
+        im.SetPixelColor(0, 0, RGBQuad(255, 0, 0));
+        MessaggiRegistrati messaggi;
+        doc->ElaboraImmagineCamera(false, dispositivo, 10, true);
+        EXPECT_EQ(static_cast<long>(im.GetWidth()), c.larghezza);
+        EXPECT_EQ(static_cast<long>(im.GetHeight()), c.altezza);
+        const CQuadrotto& r = im.Posizionamento;
+        EXPECT_NEAR(r.xmin, c.posizionamento.xmin, 1e-9);
+        EXPECT_NEAR(r.ymin, c.posizionamento.ymin, 1e-9);
+        EXPECT_NEAR(r.xmax, c.posizionamento.xmax, 1e-9);
+        EXPECT_NEAR(r.ymax, c.posizionamento.ymax, 1e-9);
+        EXPECT_EQ(Pixel(0, 0), c.pixelOrigine);
+        EXPECT_EQ(static_cast<int>(messaggi.Testi().size()), c.messaggi);
+    }
 }
