@@ -1,5 +1,6 @@
 #include "app/DialoghiCornice.h"
 
+#include "app/CMainFrame.h"
 #include "app/EditLivelli.h"
 #include "app/Instradamento.h"
 #include "cam/DialogoCianfrino.h"
@@ -96,6 +97,16 @@ void RegistraDialoghiCornice()
     };
     // The image toolbar's commands on the active drawing's background picture.
     RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
+    // "Colori": the histogram dialog shown on the active drawing, or hidden.
+    ComandiEsterni()[33944] = [] {
+        auto* cornice = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!cornice) return;
+        if (!cornice->RegolazioneImmagine) {
+            cornice->RegolazioneImmagine = std::make_unique<CDialogoRegolazioneImmagine>();
+            RegistraRegolazioneImmagine(cornice->RegolazioneImmagine.get());
+        }
+        cornice->RegolazioneImmagine->Commuta(DocumentoAttivoCornice());
+    };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {
         CDialogoTabellaCianfrini dialogo(AfxGetMainWnd());
