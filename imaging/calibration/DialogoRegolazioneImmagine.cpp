@@ -7,6 +7,8 @@
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/CPenna.h"
+#include "imaging/editing/DialogoLuminosita.h"
+#include "imaging/editing/Registra.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -102,6 +104,9 @@ void RegistraRegolazioneImmagine(CDialogoRegolazioneImmagine* dialogo)
     g_regolazioneImmagine = dialogo;
     ServiziDellaVista().legaRegolazioneImmagine = [](CVantrelDoc* d) {
         if (g_regolazioneImmagine) g_regolazioneImmagine->ImpostaDocumento(d, false);
+    };
+    RilegaRegolazioneImmagine() = [](CVantrelDoc* d) {
+        if (g_regolazioneImmagine) g_regolazioneImmagine->ImpostaDocumento(d, true);
     };
 }
 
@@ -505,17 +510,5 @@ void CDialogoRegolazioneImmagine::OnSalva()
 
 void CDialogoRegolazioneImmagine::MostraAnteprima(const CxImageZev& immagine)
 {
-    if (!ImmagineValida()) return;
-    POSITION pos = m_pDocumento->GetFirstViewPosition();
-    auto* vista = dynamic_cast<CVantrelView*>(pos ? m_pDocumento->GetNextView(pos) : nullptr);
-    if (!vista || !vista->m_hWnd) return;
-    CxImageZev& attuale = m_pDocumento->sfondo.Immagine;
-    CxImageZev salvata(attuale);
-    attuale = immagine;
-    {
-        CClientDC dc(vista);
-        vista->OnPrepareDC(&dc);
-        vista->DisegnaSfondo(&dc);
-    }
-    attuale = salvata;
+    if (ImmagineValida()) MostraSfondoInAnteprima(*m_pDocumento, immagine);
 }

@@ -129,13 +129,13 @@ void CDialogoLuminosita::Aggiorna(CScrollBar* barra)
     MostraAnteprima(copia);
 }
 
-void CDialogoLuminosita::MostraAnteprima(const CxImageZev& immagine)
+void MostraSfondoInAnteprima(CVantrelDoc& documento, const CxImageZev& immagine)
 {
-    if (!m_pDocumento || !m_pDocumento->sfondo.Immagine.IsValid()) return;
-    POSITION pos = m_pDocumento->GetFirstViewPosition();
-    auto* vista = dynamic_cast<CVantrelView*>(pos ? m_pDocumento->GetNextView(pos) : nullptr);
+    if (!documento.sfondo.Immagine.IsValid()) return;
+    POSITION pos = documento.GetFirstViewPosition();
+    auto* vista = dynamic_cast<CVantrelView*>(pos ? documento.GetNextView(pos) : nullptr);
     if (!vista || !vista->m_hWnd) return;
-    CxImageZev& attuale = m_pDocumento->sfondo.Immagine;
+    CxImageZev& attuale = documento.sfondo.Immagine;
     CxImageZev salvata(attuale);
     attuale = immagine;
     {
@@ -144,6 +144,11 @@ void CDialogoLuminosita::MostraAnteprima(const CxImageZev& immagine)
         vista->DisegnaSfondo(&dc);
     }
     attuale = salvata;
+}
+
+void CDialogoLuminosita::MostraAnteprima(const CxImageZev& immagine)
+{
+    if (m_pDocumento) MostraSfondoInAnteprima(*m_pDocumento, immagine);
 }
 
 void CDialogoLuminosita::OnOK()

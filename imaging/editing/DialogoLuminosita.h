@@ -8,6 +8,10 @@ class CVantrelDoc;
 class CxImageZev;
 class CScrollBar;
 
+// The picture painted as the document's background in its first view, the drawing's entities not
+// over it; the document keeps its own picture. Nothing without a picture of its own or a view.
+void MostraSfondoInAnteprima(CVantrelDoc& documento, const CxImageZev& immagine);
+
 constexpr UINT IDD_LUMINOSITA_SFONDO = 1024;
 constexpr int IDC_BARRA_LUMINOSITA = 1395, IDC_BARRA_CONTRASTO = 1396;
 constexpr int IDC_AZZERA_LUMINOSITA = 1021, IDC_AZZERA_CONTRASTO = 1022;

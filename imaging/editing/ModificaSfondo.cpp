@@ -11,6 +11,7 @@
 #include "entities/CEnte.h"
 #include "geometry/CPenna.h"
 #include "imaging/editing/DialogoLuminosita.h"
+#include "imaging/editing/Registra.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -59,9 +60,16 @@ void ModificaConIstantanea(CVantrelDoc& d, bool passoProprio, const std::functio
     }
     d.SetModifiedFlag(true);
     d.UpdateAllViews(nullptr, 0);
+    if (AfxGetMainWnd() && RilegaRegolazioneImmagine()) RilegaRegolazioneImmagine()(&d);
 }
 
 } // namespace
+
+std::function<void(CVantrelDoc*)>& RilegaRegolazioneImmagine()
+{
+    static std::function<void(CVantrelDoc*)> rilega;
+    return rilega;
+}
 
 void CVantrelDoc::RiempiSfondo(const CPuntoXYZ& punto, BYTE tolleranza)
 {
