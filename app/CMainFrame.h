@@ -12,6 +12,7 @@
 #include "app/bars/BarraSchede.h"
 #include "app/bars/BarraTasti.h"
 #include "commands/CGestoreComandi.h"
+#include "imaging/calibration/DialogoRegolazioneImmagine.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CMDIFrameWnd.h"
@@ -62,6 +63,8 @@ public:
     std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
     // The stroke-font text dialog (modeless) and the two glyph dialogs, kept for the whole run.
     std::unique_ptr<CDialogoTesto> DialogoTesto;
+    // The histogram and colour compensation dialog ("Colori"), made on first use.
+    std::unique_ptr<CDialogoRegolazioneImmagine> RegolazioneImmagine;
     std::unique_ptr<CDialogoScriviCarattere> DialogoScriviCarattere;
     std::unique_ptr<CDialogoLeggiCarattere> DialogoLeggiCarattere;
     // The parametric figure dialog (modeless), made at its first use; its interpreter's drawing is

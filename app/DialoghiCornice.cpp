@@ -1,5 +1,6 @@
 #include "app/DialoghiCornice.h"
 
+#include "app/CMainFrame.h"
 #include "app/EditLivelli.h"
 #include "app/CVantrelApp.h"
 #include "app/Instradamento.h"
@@ -14,6 +15,7 @@
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/editing/Registra.h"
 #include "options/DialoghiColori.h"
 #include "options/EditLivelli.h"
 #include "options/Statistiche.h"
@@ -157,6 +159,18 @@ void RegistraDialoghiCornice()
         if (!doc) return;
         CTervado tervado(doc, vista);
         tervado.Esegui();
+    };
+    // The image toolbar's commands on the active drawing's background picture.
+    RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
+    // "Colori": the histogram dialog shown on the active drawing, or hidden.
+    ComandiEsterni()[33944] = [] {
+        auto* cornice = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!cornice) return;
+        if (!cornice->RegolazioneImmagine) {
+            cornice->RegolazioneImmagine = std::make_unique<CDialogoRegolazioneImmagine>();
+            RegistraRegolazioneImmagine(cornice->RegolazioneImmagine.get());
+        }
+        cornice->RegolazioneImmagine->Commuta(DocumentoAttivoCornice());
     };
     // "Tabella parametri": the bevel table, its file written on OK.
     ComandiEsterni()[33870] = [] {

@@ -113,6 +113,29 @@ public:
     void CompensaColoriSfondo(int guadagnoRosso, int guadagnoVerde, int guadagnoBlu, int offsetRosso, int offsetVerde,
                               int offsetBlu);
     void EliminaSfondo();
+    // Paints the pen's strokes (segments, and points as dots; the start's z is the pen's radius in
+    // drawing units) in each entity's colour, one undo step.
+    void PennelloSfondo(const CArray<CEnte*, CEnte*>& tratti);
+    // Fills from the borders' seeds (sides: 1 top, 2 bottom, 4 right, 8 left) what is connected to
+    // them; tolerance 0 asks it for the device.
+    void RifilaSfondo(COLORREF colore, int tolleranza, int lati);
+    // Asks the direction, tolerance and strength, then paints the shadow band over.
+    void RimuoviOmbraSfondo();
+    // Asks the threshold, then blends away columns and rows that stand out from their neighbours.
+    void FiltraStrisceSfondo();
+    // The slab's edges traced from the background picture: asks threshold, tolerance and minimum
+    // size (section "Trace"), then traces. Lines mode thins dark lines to their centres (open
+    // profiles kept); otherwise the light regions are outlined. Block mode makes each profile a
+    // block "Max" on layer 0, otherwise its segments go to the current layer.
+    void Vettorializza(CView* vista, bool modoLinee, bool modoBlocchi);
+    // The camera picture in the background made a true-scale top view with the device's stored
+    // settings (section "WebCam\<device>"): compensation, backdrop, mirrors, turn, lens,
+    // perspective, ratio, crop, parallax of the thickness, shadow; then placed. CTRL held: the raw
+    // picture at 1 mm a pixel from the origin.
+    void ElaboraImmagineCamera(bool mostraAvanzamento, const CString& dispositivo, double spessore, bool togliOmbra);
+    // The number of profiles added; a picture that cannot be traced is reported.
+    int TracciaBordoLastra(CView* vista, int soglia, double tolleranza, double minimo, bool modoLinee,
+                           bool modoBlocchi);
     // Placement of the background picture (imaging/editing), inside the caller's undo step.
     // Moves and scales the placement and corners; false without a shown picture.
     bool TrasformaSfondo(Trasformazione t);

@@ -12,6 +12,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CRgn.h"
 
 bool PixelVisibiliSfondo(const CQuadrotto& r, int larghezza, int altezza, const CQuadrotto& v, int* x0, int* y0,
                          int* x1, int* y1)
@@ -30,12 +31,52 @@ bool PixelVisibiliSfondo(const CQuadrotto& r, int larghezza, int altezza, const 
     return *x1 > *x0 && *y1 > *y0;
 }
 
+namespace {
+
+// A turned picture fills its extents with the corners it was turned out of: only the quadrilateral
+// of its four corners is drawn. Restores the device context when it goes.
+class RitaglioVerticiSfondo
+{
+public:
+    RitaglioVerticiSfondo(CDC* dc, const CScala& scala, const CxImageZev& immagine) : m_dc(dc)
+    {
+        if (std::fabs(immagine.Angolo) <= 0.0001) return;
+        POINT punti[4];
+        bool validi = false;
+        for (int i = 0; i < 4; ++i) {
+            const CPuntoXYZ& v = immagine.Vertici[i];
+            validi = validi || v.x != 0 || v.y != 0;
+            int x = 0, y = 0;
+            scala.MondoASchermoIntero(v.x, v.y, &x, &y);
+            punti[i] = POINT{x, y};
+        }
+        if (!validi) return;
+        CRgn regione;
+        if (!regione.CreatePolygonRgn(punti, 4, ALTERNATE)) return;
+        m_salvato = dc->SaveDC();
+        dc->SelectClipRgn(&regione, RGN_AND);
+    }
+    ~RitaglioVerticiSfondo()
+    {
+        if (m_salvato) m_dc->RestoreDC(m_salvato);
+    }
+    RitaglioVerticiSfondo(const RitaglioVerticiSfondo&) = delete;
+    RitaglioVerticiSfondo& operator=(const RitaglioVerticiSfondo&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_salvato = 0;
+};
+
+} // namespace
+
 bool DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala, int qualita)
 {
     CSfondo& sfondo = doc.sfondo;
     const CQuadrotto& r = sfondo.Rettangolo();
     if (!sfondo.HaImmagine() || r.Vuoto() || !r.Interseca(scala.AreaVisibile(), 0.0002)) return false;
     CxImageZev& immagine = sfondo.Immagine;
+    const RitaglioVerticiSfondo ritaglio(dc, scala, immagine);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     scala.MondoASchermoIntero(r.xmin, r.ymax, &x1, &y1);
     scala.MondoASchermoIntero(r.xmax, r.ymin, &x2, &y2);

@@ -68,6 +68,10 @@ public:
     void CopiaCampi(const CProfilo& altro);
     void EliminaEnti();
     void Ricalcola(double tolleranza);
+    // In two passes each run of consecutive segments becomes one segment from the run's start to
+    // its end while every inner joint lies within half the tolerance of that chord; the replaced
+    // members are deleted (the profile owns them). True when anything was replaced.
+    bool Semplifica(double tolleranza);
     void Inverti(bool tieniPrimo);
     bool PuntoIniziale(CPuntoXYZ& punto);
     bool PuntoFinale(CPuntoXYZ& punto);

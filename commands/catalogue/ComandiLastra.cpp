@@ -1,5 +1,8 @@
 // Slab cutting: free straight cuts, defects on layer 1 and the stair operations.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
@@ -8,8 +11,11 @@
 #include "construction/Figure.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CView.h"
+#include "profiles/CProfilo.h"
 
 namespace catalogo {
 
@@ -120,6 +126,120 @@ void MostraDifetto(CGestoreComandi& g, CVistaComandi* v, int indice, bool rettan
     }
 }
 
+constexpr int ID_CENTRA_ICONE = 32915;
+constexpr int ID_COPIA_ICONE_INTERNI = 33923;
+// Segments, arcs and circles, inside blocks.
+constexpr int PICK_ICONE = 0x1800E;
+
+// "Sposta pezzi", the segment picked: an arrow from its middle, square to it, towards the cursor's side.
+void AnteprimaSpostaPezzi(CGestoreComandi& g, CVistaComandi* v, int i, bool)
+{
+    CEnte* e = i == 0 ? E(g, 0) : nullptr;
+    if (!e || e->Tipo() != ENTE_SEGMENTO) return;
+    const ElementoGeometrico& s = e->geometria;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, lunghezza = std::hypot(dx, dy);
+    if (lunghezza <= 0) return;
+    const CPuntoXYZ cursore = g.PuntiPasso[0];
+    // The side of the cursor: left of the segment's direction is +1.
+    const int lato = dx * (cursore.y - s.y1) - dy * (cursore.x - s.x1) >= 0 ? 1 : -1;
+    const CQuadrotto area = v->AreaPick(cursore);
+    const double passo = 4 * std::max(area.xmax - area.xmin, area.ymax - area.ymin);
+    const CPuntoXYZ medio((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
+    v->DisegnaFrecciaXor(medio, CPuntoXYZ(medio.x - lato * dy / lunghezza * passo, medio.y + lato * dx / lunghezza * passo));
+    v->EvidenziaEnte(e, 1);
+}
+
+// "Stira taglio", the cut picked: for a segment, from its end away from the pick to the cursor's
+// projection on its line; for an arc a cross at its centre.
+void AnteprimaStiraTaglio(CGestoreComandi& g, CVistaComandi* v, int i, bool)
+{
+    CEnte* e = i == 0 ? E(g, 0) : nullptr;
+    if (!e) return;
+    const ElementoGeometrico& s = e->geometria;
+    if (e->Tipo() == ENTE_ARCO) {
+        v->DisegnaCroce(CPuntoXYZ(s.xc, s.yc));
+        return;
+    }
+    if (e->Tipo() != ENTE_SEGMENTO) return;
+    const CPuntoXYZ pick = P(g, 0), cursore = g.PuntiPasso[0];
+    const CPuntoXYZ a(s.x1, s.y1), b(s.x2, s.y2);
+    const bool muoveFine = pick.DistanzaPiana(b) < pick.DistanzaPiana(a);
+    const CPuntoXYZ fisso = muoveFine ? a : b, altro = muoveFine ? b : a;
+    const double ux = altro.x - fisso.x, uy = altro.y - fisso.y, l2 = ux * ux + uy * uy;
+    if (l2 <= 0) return;
+    const double t = ((cursore.x - fisso.x) * ux + (cursore.y - fisso.y) * uy) / l2;
+    if (t <= 0) return;
+    CSegmento stirato(fisso, CPuntoXYZ(fisso.x + t * ux, fisso.y + t * uy));
+    MostraProvvisorio(v, stirato);
+}
+
+// The copy of the piece under the pick (and of its holes for 33923) into the drag list, placed
+// with "Centra". The blocks are exploded and the crossings split only to chain the piece: both
+// are undone afterwards, so the drawing stays as it was.
+void CopiaIcone(CGestoreComandi& g, CVistaComandi* v)
+{
+    CVantrelDoc* d = g.Documento;
+    const int comando = g.Comando;
+    CPuntoXYZ punto = P(g, 0);
+    const int filtroLivello = g.SoloLivelloCorrente && d->livelloCorrente ? d->livelloCorrente->numero : -1;
+    const int esplosi = d->EsplodiBlocchi(nullptr, false, false, false);
+    if (d->annulla.IsOpen()) d->annulla.Close();
+    ImpostaCursoreAttesa(true);
+    const int divisi = d->DivideIntersezioni(g.DistMin, g.DistMin, false, true, nullptr, nullptr, nullptr, true);
+    ImpostaCursoreAttesa(false);
+    d->annulla.New(d, nullptr);
+    CEnte* e = d->CercaEnte(punto, nullptr, g.FiltroTipi & 0xE, 1, false, filtroLivello, g.FiltroColore != 0, false, 0, 0, -1);
+    CProfilo profilo;
+    bool chiuso = e && d->CostruisciProfilo(e, &punto, nullptr, profilo, g.DistMin, filtroLivello, g.FiltroColore != 0,
+                                            false, 0, false, false);
+    if (chiuso) {
+        profilo.Ricalcola(g.DistMin);
+        chiuso = profilo.Chiuso;
+    }
+    bool avviato = false;
+    if (!chiuso) {
+        Beep(500, 100);
+    } else {
+        g.SvuotaTrascinamento();
+        g.UltimoTesto(d->GetTitle());
+        g.UltimoTesto2(d->GetPathName().IsEmpty() ? d->GetTitle() : d->GetPathName());
+        for (INT_PTR i = 0; i < profilo.GetSize(); ++i)
+            if (CEnte* c = profilo[i] ? profilo[i]->Clona() : nullptr) g.AggiungiATrascinamento(c, true);
+        if (comando == ID_COPIA_ICONE_INTERNI) {
+            CArray<CProfilo*, CProfilo*> interni;
+            FinestraSelezione filtro;
+            filtro.finestra = profilo.Ingombro;
+            d->CopiaIconeConInterni(interni, profilo, g.DistMin, filtro);
+            for (INT_PTR k = 0; k < interni.GetSize(); ++k) {
+                for (INT_PTR i = 0; i < interni[k]->GetSize(); ++i)
+                    if (CEnte* c = (*interni[k])[i] ? (*interni[k])[i]->Clona() : nullptr) g.AggiungiATrascinamento(c, true);
+                // The collected profiles own their copies.
+                interni[k]->EliminaEnti();
+                delete interni[k];
+            }
+        }
+        g.RiavviaComando(true);
+        g.AvviaComando(ID_CENTRA_ICONE);
+        g.ImpostaTrascinamento(1, nullptr);
+        g.PreparaTrascinamento();
+        g.ScegliPuntoRiferimento(0, g.ModoTrascinamento != 0, false);
+        // A right click in "Centra" copies again.
+        g.ComandoPrecedente = comando;
+        avviato = true;
+    }
+    if (!avviato) Ripeti(g);
+    // The chained profile only borrowed the drawing's entities.
+    profilo.RemoveAll();
+    if (d->annulla.IsOpen()) d->annulla.Close();
+    if (esplosi > 0) d->Annulla();
+    if (divisi > 0) d->Annulla();
+    d->RimuoviMarcatori(0xF0000000u);
+    CView* vista = v ? dynamic_cast<CView*>(v->FinestraVista()) : nullptr;
+    for (INT_PTR i = 0; i < g.ListaTrascinamento.GetSize(); ++i)
+        if (CEnte* c = g.ListaTrascinamento[i]->Clona()) d->AggiungiProvvisorio(c, vista);
+    d->annulla.New(d, nullptr);
+}
+
 } // namespace
 
 void RegistraComandiLastra()
@@ -188,6 +308,40 @@ void RegistraComandiLastra()
         MostraProvvisorio(v, cerchio);
     };
     RegistraComando(34020, c);
+
+    // Copies of the pieces, placed with "Centra".
+    for (const int id : {33922, ID_COPIA_ICONE_INTERNI}) {
+        c = ConPassi({PICK_ICONE});
+        c.esegui = CopiaIcone;
+        RegistraComando(id, c);
+    }
+
+    // The cut-sequence commands: the engine holds their steps, the work lies with the machining
+    // side; the last click does nothing and the steps stay given.
+    const auto nulla = [](CGestoreComandi&, CVistaComandi*) {};
+    const std::vector<std::pair<int, std::vector<int>>> passiNulla = {
+        {33871, {PASSO_ENTE}},
+        {33894, {PASSO_ENTE | 0x8002, PASSO_PUNTO_LIBERO}},
+        {33895, {PASSO_PUNTO}},
+        {33898, {0x8806, 0x8806}},
+        {33899, {0x8806}},
+        {33900, {0x8806}},
+        {33901, {0x8006, PASSO_PUNTO}},
+        {33908, {0x8806}},
+    };
+    for (const auto& [id, passi] : passiNulla) {
+        c = ComportamentoComando();
+        c.avvia = [passi = passi](CGestoreComandi& g) {
+            for (int p : passi) g.AggiungiPasso(p);
+        };
+        c.esegui = nulla;
+        if (id == 33894) c.anteprima = AnteprimaSpostaPezzi;
+        if (id == 33901) c.anteprima = AnteprimaStiraTaglio;
+        RegistraComando(id, c);
+    }
+    // 33889 only becomes current: the drag list treats it.
+    c = ComportamentoComando();
+    RegistraComando(33889, c);
 
     // The stair operations, at once.
     ComportamentoComando subito;

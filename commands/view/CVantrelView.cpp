@@ -871,7 +871,8 @@ void CVantrelView::ManoLibera(CPoint punto)
     if (g->Comando == 33947) {
         // The brush: segments of the drag list only, drawn on the window.
         g->DisegnaAnteprima(this, true, false);
-        auto* s = new CSegmento(p1, p2);
+        // The start's z carries the pen's radius.
+        auto* s = new CSegmento(CPuntoXYZ(p1.x, p1.y, g->ValoreNavigatore), p2);
         if (doc->livelloCorrente) s->colore = doc->livelloCorrente->colore;
         g->AggiungiATrascinamento(s, false);
         DisegnaEnteConDirezione(s, 0);

@@ -244,6 +244,9 @@ public:
     void OnTempiCosti();
     void OnUpdateTempiCosti(CCmdUI* pCmdUI);
     CToolTipCtrl& Suggerimento() { return m_Suggerimento; }
+    // The background picture through the view's transform; true when drawn (also the brightness
+    // dialog's preview).
+    bool DisegnaSfondo(CDC* dc);
     CPoint m_UltimoMouse;
     // The cursor the table chose: a cursor resource, or the system arrow or hand.
     int m_Cursore = CURSORE_FRECCIA;
@@ -260,8 +263,6 @@ private:
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);
     // The layers: hatches, then the rest, layer -4 last; "[T]" layers displaced by -offset.
     void DisegnaLivelli(CDC* dc, double spostamento, bool stampaBN);
-    // The background picture through the view's transform; true when drawn.
-    bool DisegnaSfondo(CDC* dc);
     void RiempiFondo(CDC* dc, const CRect& r);
     // A prepared client DC of the window for the feedback members.
     template <class F> void SullaFinestra(int rop, F disegna);

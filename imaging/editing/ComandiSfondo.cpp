@@ -1,12 +1,19 @@
 // The commands that edit the background picture at picked points: fill, colour change,
 // transparency and perspective; each repeats with a new point until another command is chosen.
+#include <cmath>
+
 #include "commands/CGestoreComandi.h"
+#include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/IdComandi.h"
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
 #include "construction/Allineamento.h"
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CPunto.h"
 #include "imaging/editing/Registra.h"
+#include "imaging/raster/CTracciatore.h"
+#include "text/dialogs/TracciaBordi.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
@@ -79,6 +86,29 @@ void RegistraComandiSfondo()
     };
     RegistraComando(33948, c);
 
+    // The pen: the strokes the view collects while the button is held, painted on release; a
+    // click without a drag paints a dot of the current height value.
+    c = ComportamentoComando();
+    c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    c.esegui = [](CGestoreComandi& g, CVistaComandi*) { RipetiComandoSfondo(g); };
+    c.rilascio = [](CGestoreComandi& g, CVistaComandi* vista, CPuntoXYZ punto, bool, bool rilasciato) {
+        if (!rilasciato) return;
+        CVantrelDoc* d = g.Documento ? g.Documento : vista ? vista->GetDocument() : nullptr;
+        if (!d) {
+            g.SvuotaTrascinamento();
+            return;
+        }
+        if (g.ListaTrascinamento.GetSize() == 0) {
+            auto* p = new CPunto(punto.x, punto.y, g.ValoreNavigatore);
+            if (d->livelloCorrente) p->colore = d->livelloCorrente->colore;
+            g.AggiungiATrascinamento(p, false);
+        }
+        d->PennelloSfondo(g.ListaTrascinamento);
+        g.SvuotaTrascinamento();
+        RipetiComandoSfondo(g);
+    };
+    RegistraComando(33947, c);
+
     // Perspective: four corners, then the focal value (Cancel changes nothing).
     c = ComportamentoComando();
     c.avvia = [](CGestoreComandi& g) {
@@ -103,6 +133,30 @@ void RegistraComandiSfondo()
 void RegistraModificaSfondo()
 {
     RegistraComandiSfondo();
+    // The character workbench's "Edge" hands its borders to the hide tracer.
+    TracciatoreBordiRegistrato() = [](CZevBitmap& bordi, const RichiestaTracciaBordi& r) {
+        CTracciatore tracciatore;
+        tracciatore.LunghezzaMinimaSegno = r.impostazioni[0];
+        tracciatore.LunghezzaMinimaRamo = r.impostazioni[1];
+        tracciatore.RapportoChiusura = r.impostazioni[2];
+        return tracciatore.Traccia(bordi, r.file, r.limite, r.modo, r.nome);
+    };
+    // The frame the move and turn previews draw: the corners of a turned picture, else its extents.
+    OperazioniCatalogo().corniceSfondo = [](CVantrelDoc* d, CPuntoXYZ* angoli, bool& visibile) {
+        if (!d || !SfondoPresente(d->sfondo)) return false;
+        const CxImageZev& im = d->sfondo.Immagine;
+        const CQuadrotto& r = im.Posizionamento;
+        if (std::fabs(im.Angolo) > 0.0001) {
+            for (int i = 0; i < 4; ++i) angoli[i] = im.Vertici[i];
+        } else {
+            angoli[0] = CPuntoXYZ(r.xmin, r.ymin);
+            angoli[1] = CPuntoXYZ(r.xmax, r.ymin);
+            angoli[2] = CPuntoXYZ(r.xmax, r.ymax);
+            angoli[3] = CPuntoXYZ(r.xmin, r.ymax);
+        }
+        visibile = d->sfondo.Visibile;
+        return true;
+    };
     AgganciModifica().sfondoVisibile = [](CVantrelDoc* d) { return d && d->sfondo.SegueModifiche(); };
     AgganciModifica().trasformaSfondo = [](CVantrelDoc* d, const Trasformazione& t) {
         return d && d->TrasformaSfondo(t);
@@ -113,4 +167,25 @@ void RegistraModificaSfondo()
     ServiziAllineamento().ruotaSfondo = [](CVantrelDoc& d, const CPuntoXYZ& centro, double angolo) {
         d.RuotaSfondo(centro, angolo);
     };
+}
+
+void RegistraComandiImmagine(std::map<UINT, std::function<void()>>& comandi, std::function<CVantrelDoc*()> documento)
+{
+    const auto con = [&](UINT id, std::function<void(CVantrelDoc&)> azione) {
+        comandi[id] = [documento, azione] {
+            if (CVantrelDoc* d = documento ? documento() : nullptr) azione(*d);
+        };
+    };
+    con(33941, [](CVantrelDoc& d) { d.RimuoviOmbraSfondo(); });
+    con(33942, [](CVantrelDoc& d) { d.RifilaSfondo(d.livelloCorrente ? d.livelloCorrente->colore : 0, 0, 15); });
+    con(33943, [](CVantrelDoc& d) { d.SfondoInGrigi(); });
+    con(33949, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(10, 0); });
+    con(33950, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-10, 0); });
+    con(33951, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-999, 0); });
+    con(33953, [](CVantrelDoc& d) {
+        if (AfxMessageBox(TraduciTesto("Cancello definitivamente l'immagine corrente"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        d.EliminaSfondo();
+        d.UpdateAllViews(nullptr, 0);
+    });
 }

@@ -113,8 +113,9 @@ bool CVantrelDoc::ProspettivaSfondo(CPuntoXYZ punti[4], int focale)
         return false;
     }
     for (int i = 0; i < 4; ++i) {
-        punti[i].x = xs[i] * larghezza / im.GetWidth() + r.xmin;
-        punti[i].y = ys[i] * altezza / im.GetHeight() + r.ymin;
+        // Back to the drawing at the pixel's centre.
+        punti[i].x = (xs[i] + 0.5) * larghezza / im.GetWidth() + r.xmin;
+        punti[i].y = (ys[i] + 0.5) * altezza / im.GetHeight() + r.ymin;
         AggiungiProvvisorio(new CPunto(punti[i]), nullptr);
     }
     RegistraIstantaneaPosizione(*this, istantanea);

@@ -27,6 +27,12 @@ int TroncaCorrezione(double v)
     return static_cast<int>(v);
 }
 
+// The nearest whole value of a real that may lie beyond the int range.
+int ArrotondaCorrezione(double v)
+{
+    return std::isnan(v) ? 0 : TroncaCorrezione(std::floor(v + 0.5));
+}
+
 // (Vx, Vy): where the lines through points 0-1 and 2-3 meet, with the determinant kept off 0.
 void PuntoDiFuga(const double* a, const double* b, double& vx, double& vy)
 {
@@ -78,10 +84,11 @@ bool CxImageZev::RaddrizzaProspettiva(int* xs, int* ys, int focale)
     incontro(0, 1, 2, 3, p1x, p1y);
     incontro(4, 5, 6, 7, p2x, p2y);
     const bool capovolta = p1y < H / 2.0, specchiata = p2x < W / 2.0;
+    // Pixel indices are pixel centres: mirroring takes index x to W - 1 - x.
     double xw[8], yw[8];
     for (int i = 0; i < 8; ++i) {
-        xw[i] = specchiata ? W - px[i] : px[i];
-        yw[i] = capovolta ? H - py[i] : py[i];
+        xw[i] = specchiata ? W - 1 - px[i] : px[i];
+        yw[i] = capovolta ? H - 1 - py[i] : py[i];
     }
     const double cx = double(W / 2), cy = double(H / 2);
     const double f = double(focale) * double(std::max(W, H)) / 36.0;
@@ -119,29 +126,30 @@ bool CxImageZev::RaddrizzaProspettiva(int* xs, int* ys, int focale)
     const int m1 = std::min(TroncaCorrezione(2 * e), static_cast<int>(H - 2));
     for (int j = 0; j < m1; ++j) {
         const double t = ((j - e) * Vy - D * k) / ((j - e) + D);
-        const int sr = TroncaCorrezione(t + cy);
+        // Nearest source pixel: truncation would shift the picture half a pixel off its corners.
+        const int sr = ArrotondaCorrezione(t + cy);
         if (sr < 0 || sr >= H) continue;
         for (long i = 0; i < W; ++i) {
-            const int sc = TroncaCorrezione((i - x0) * (Vy - t) / (Vy - cy) + x0);
+            const int sc = ArrotondaCorrezione((i - x0) * (Vy - t) / (Vy - cy) + x0);
             if (sc >= 0 && sc < W) n.SetPixelColor(i, j, GetPixelColor(sc, sr, true), true);
         }
     }
-    int nx[4], ny[4];
+    // The corners stay real between the stages; only the final ones are rounded.
+    double nx[4], ny[4];
     for (int p = 0; p < 4; ++p) {
         const double jp = (k - cy + yw[p]) * D / (Vy + cy - yw[p]) + e;
         const double tp = ((jp - e) * Vy - D * k) / ((jp - e) + D);
-        const double ip = (xw[p] * (Vy - cy) - (tp - cy) * x0) / (Vy - tp);
-        nx[p] = TroncaCorrezione(ip);
-        ny[p] = TroncaCorrezione(jp);
+        nx[p] = (xw[p] * (Vy - cy) - (tp - cy) * x0) / (Vy - tp);
+        ny[p] = jp;
     }
     const RGBQUAD nero{};
     const int m2 = std::min(TroncaCorrezione(2 * e2), static_cast<int>(W - 2));
     for (int i = 0; i < m2; ++i) {
         const double t2 = ((i - e2) * Wx - D2 * k2) / ((i - e2) + D2);
-        const int sc = TroncaCorrezione(t2 + cx);
+        const int sc = ArrotondaCorrezione(t2 + cx);
         if (sc < 0 || sc >= W) continue;
         for (long j = 0; j < H; ++j) {
-            const int sr = TroncaCorrezione((j - e - Wy) * (Wx - t2) / (Wx - e2) + Wy + e);
+            const int sr = ArrotondaCorrezione((j - e - Wy) * (Wx - t2) / (Wx - e2) + Wy + e);
             SetPixelColor(i, j, sr < 0 || sr >= H ? nero : n.GetPixelColor(sc, sr, true), true);
         }
     }
@@ -149,11 +157,8 @@ bool CxImageZev::RaddrizzaProspettiva(int* xs, int* ys, int focale)
         const double jx = (k2 - cx + nx[p]) * D2 / (Wx + cx - nx[p]) + e2;
         const double t2p = ((jx - e2) * Wx - D2 * k2) / ((jx - e2) + D2);
         const double jy = (ny[p] - Wy - e) * (Wx - e2) / (Wx - t2p) + e + Wy;
-        int X = TroncaCorrezione(jx), Y = TroncaCorrezione(jy);
-        if (specchiata) X = static_cast<int>(W) - X;
-        if (capovolta) Y = static_cast<int>(H) - Y;
-        xs[p] = X;
-        ys[p] = Y;
+        xs[p] = ArrotondaCorrezione(specchiata ? W - 1 - jx : jx);
+        ys[p] = ArrotondaCorrezione(capovolta ? H - 1 - jy : jy);
     }
     if (capovolta) Flip(false, true);
     if (specchiata) Mirror(false, true);

@@ -1,5 +1,6 @@
 // Slab cutting: free cuts, defects on layer 1 in the slab-cutting style, the stair question.
 #include <cmath>
+#include <vector>
 
 #include "SupportoCatalogo.h"
 #include "entities/CCerchio.h"
@@ -118,4 +119,88 @@ TEST_F(Lastra, RaggioAnnullatoEScalinata)
     Avvia(33841);
     Avvia(33842);
     EXPECT_EQ(G().Comando, 33918);
+}
+
+namespace {
+
+void QuadratoLastra(CVantrelDoc* d, double x0, double y0, double lato)
+{
+    const CPuntoXYZ p[4] = {CPuntoXYZ(x0, y0), CPuntoXYZ(x0 + lato, y0), CPuntoXYZ(x0 + lato, y0 + lato),
+                            CPuntoXYZ(x0, y0 + lato)};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(d->AggiungiEnte(new CSegmento(p[i], p[(i + 1) % 4])));
+}
+
+} // namespace
+
+// "Copia Icone": the piece under the pick is copied into the drag list and placed with "Centra"
+// (with its holes for "Copia icone con interni"); the crossings split to chain it are undone, so
+// the drawing keeps its entities; a right click in "Centra" copies again. An open entity beeps.
+TEST_F(Lastra, CopiaIconeNellaListaDiTrascinamento)
+{
+    QuadratoLastra(doc, 0, 0, 100);
+    QuadratoLastra(doc, 40, 40, 20);
+    // A cut across the outline: split to chain the piece, then put back.
+    ASSERT_TRUE(doc->AggiungiEnte(new CSegmento(CPuntoXYZ(-10, 80), CPuntoXYZ(20, 80))));
+    const auto prima = Presenti(doc);
+    struct Caso
+    {
+        int id;
+        int copiati;
+    };
+    for (const Caso c : {Caso{33922, 4}, Caso{33923, 8}}) {
+        SCOPED_TRACE(c.id);
+        Avvia(c.id);
+        ASSERT_EQ(G().Comando, c.id);
+        Clic(CPuntoXYZ(50, 0));
+        EXPECT_EQ(G().Comando, 32915);
+        EXPECT_EQ(G().ComandoPrecedente, c.id);
+        // The outline split at the cut comes as five pieces: 5 sides (+ the hole).
+        EXPECT_EQ(G().NumeroTrascinati(), c.copiati + 1);
+        EXPECT_EQ(Presenti(doc).size(), prima.size());
+        for (CEnte* e : prima) EXPECT_FALSE(e->Cancellato());
+        G().RiavviaComando(true);
+    }
+    // An open cut chains no piece.
+    Avvia(33922);
+    const int beep = Beep();
+    Clic(CPuntoXYZ(-5, 80));
+    EXPECT_EQ(Beep(), beep + 1);
+    EXPECT_EQ(G().Comando, 33922);
+    EXPECT_EQ(Presenti(doc).size(), prima.size());
+}
+
+// The cut-sequence commands hold their steps; the last click does nothing to the drawing and
+// the command stays current.
+TEST_F(Lastra, ComandiDiSequenzaSoloPassi)
+{
+    QuadratoLastra(doc, 0, 0, 100);
+    const auto prima = Presenti(doc);
+    struct Caso
+    {
+        int id;
+        std::vector<CPuntoXYZ> clic;
+    };
+    const Caso casi[] = {
+        {33871, {CPuntoXYZ(50, 0)}},
+        {33894, {CPuntoXYZ(50, 0), CPuntoXYZ(50, 30)}},
+        {33895, {CPuntoXYZ(30, 30)}},
+        {33898, {CPuntoXYZ(50, 0), CPuntoXYZ(100, 50)}},
+        {33899, {CPuntoXYZ(50, 0)}},
+        {33900, {CPuntoXYZ(50, 0)}},
+        {33901, {CPuntoXYZ(90, 0), CPuntoXYZ(130, 5)}},
+        {33908, {CPuntoXYZ(50, 0)}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.id);
+        Avvia(c.id);
+        ASSERT_EQ(G().Comando, c.id);
+        const int passi = G().PassoIniziale + 1;
+        EXPECT_EQ(passi, static_cast<int>(c.clic.size()));
+        const int annulla = doc->annulla.IndiceAnnulla();
+        for (const CPuntoXYZ& p : c.clic) Clic(p);
+        EXPECT_EQ(G().Comando, c.id);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), annulla);
+        EXPECT_EQ(Presenti(doc).size(), prima.size());
+        G().RiavviaComando(true);
+    }
 }

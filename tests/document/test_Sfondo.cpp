@@ -120,6 +120,33 @@ TEST(Sfondo, AzzeraSfondoLiberaPixelEPosizioneSoltanto)
     EXPECT_FALSE(doc.sfondo.Immagine.IsValid());
 }
 
+namespace {
+
+// A white bitmap of w x h pixels in a memory DC and the transform that fits the rectangle on it.
+struct TelaSfondo
+{
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* vecchia = nullptr;
+    CScala scala;
+    TelaSfondo(int w, int h, const CQuadrotto& rettangolo)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, w, h);
+        vecchia = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+        scala.ImpostaMargine(0);
+        scala.ImpostaEstensione(rettangolo);
+        scala.ImpostaFinestra(CRect(0, 0, w, h), TRUE);
+        scala.AggiornaAreaVisibile();
+    }
+    ~TelaSfondo() { dc.SelectObject(vecchia); }
+    TelaSfondo(const TelaSfondo&) = delete;
+    TelaSfondo& operator=(const TelaSfondo&) = delete;
+};
+
+} // namespace
+
 // Black picture over white through the kit at each level: drawn once at trunc(level × 25.5)
 // (the grey is 255 − alpha), opaque at 10; hidden, nothing.
 TEST(Sfondo, LivelliDiOpacitaSuBianco)
@@ -134,17 +161,9 @@ TEST(Sfondo, LivelliDiOpacitaSuBianco)
             s.Immagine.AlphaCreate();
             s.Immagine.AlphaSet(AlfaOpacitaSfondo(livello));
         }
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&dc, 80, 60);
-        CBitmap* vecchia = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 80, 60, RGB(255, 255, 255));
-        CScala scala;
-        scala.ImpostaMargine(0);
-        scala.ImpostaEstensione(s.Rettangolo());
-        scala.ImpostaFinestra(CRect(0, 0, 80, 60), TRUE);
-        scala.AggiornaAreaVisibile();
+        TelaSfondo tela(80, 60, s.Rettangolo());
+        CDC& dc = tela.dc;
+        CScala& scala = tela.scala;
         ASSERT_TRUE(DisegnaImmagineSfondo(doc, &dc, scala, 0)) << livello;
         int cx = 0, cy = 0;
         scala.MondoASchermoIntero(12, 21.5, &cx, &cy);
@@ -157,7 +176,43 @@ TEST(Sfondo, LivelliDiOpacitaSuBianco)
         dc.FillSolidRect(0, 0, 80, 60, RGB(255, 255, 255));
         EXPECT_FALSE(DisegnaImmagineSfondo(doc, &dc, scala, 0));
         EXPECT_EQ(dc.GetPixel(cx, cy), RGB(255, 255, 255));
-        dc.SelectObject(vecchia);
+    }
+}
+
+// A picture turned by 45 degrees is drawn only inside the quadrilateral of its corners: the
+// extents' corners stay as they were, with the plain and the quality drawing alike.
+TEST(Sfondo, RuotataRitagliataAiVertici)
+{
+    for (int qualita : {0, 1}) {
+        CVantrelDoc doc;
+        CSfondo& s = doc.sfondo;
+        s.Immagine.Create(40, 40, 24);
+        for (long x = 0; x < 40; ++x)
+            for (long y = 0; y < 40; ++y) s.Immagine.SetPixelColor(x, y, RGBQuad(0, 0, 0));
+        s.Immagine.Posizionamento.Imposta(0, 0, 40, 40);
+        s.Immagine.Angolo = 0.7853981633974483;
+        // The turned square's corners touch the middles of the extents' sides.
+        s.Immagine.Vertici[0] = CPuntoXYZ(20, 0);
+        s.Immagine.Vertici[1] = CPuntoXYZ(40, 20);
+        s.Immagine.Vertici[2] = CPuntoXYZ(20, 40);
+        s.Immagine.Vertici[3] = CPuntoXYZ(0, 20);
+        s.Presente = true;
+        TelaSfondo tela(80, 80, s.Rettangolo());
+        CDC& dc = tela.dc;
+        const CScala& scala = tela.scala;
+        ASSERT_TRUE(DisegnaImmagineSfondo(doc, &dc, scala, qualita));
+        const auto pixel = [&](double x, double y) {
+            int cx = 0, cy = 0;
+            scala.MondoASchermoIntero(x, y, &cx, &cy);
+            return dc.GetPixel(cx, cy);
+        };
+        EXPECT_EQ(pixel(20, 20), RGB(0, 0, 0)) << qualita;
+        for (const CPuntoXYZ& angolo : {CPuntoXYZ(3, 3), CPuntoXYZ(37, 3), CPuntoXYZ(37, 37), CPuntoXYZ(3, 37)})
+            EXPECT_EQ(pixel(angolo.x, angolo.y), RGB(255, 255, 255)) << qualita << " " << angolo.x << "," << angolo.y;
+        // The clip goes with the drawing.
+        dc.FillSolidRect(0, 0, 80, 80, RGB(255, 255, 255));
+        dc.FillSolidRect(0, 0, 4, 4, RGB(1, 2, 3));
+        EXPECT_EQ(dc.GetPixel(1, 1), RGB(1, 2, 3));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "imaging/image/CxImageZev.h"
@@ -373,19 +374,31 @@ TEST(Correzioni, ScacchieraSottoOmografiaNotaRaddrizzata)
                 }
             vista.Save(CString(VANTREL_CARTELLA_BUILD) + "/scacchiera_raddrizzata.png", CXIMAGE_FORMAT_PNG);
         }
-        // Slots 0..3 hold board corners (n, 0), (n, m), (0, 0), (0, m).
+        // Slots 0..3 hold board corners (n, 0), (n, m), (0, 0), (0, m): an upright rectangle.
+        EXPECT_EQ(xs[2], xs[3]);
+        EXPECT_EQ(xs[0], xs[1]);
+        EXPECT_EQ(ys[2], ys[0]);
+        EXPECT_EQ(ys[3], ys[1]);
         const double x0 = (xs[2] + xs[3]) / 2.0, x1 = (xs[0] + xs[1]) / 2.0;
         const double y0 = (ys[2] + ys[0]) / 2.0, y1 = (ys[3] + ys[1]) / 2.0;
-        EXPECT_NEAR(xs[2], xs[3], 1);
-        EXPECT_NEAR(xs[0], xs[1], 1);
-        EXPECT_NEAR(ys[2], ys[0], 1);
-        EXPECT_NEAR(ys[3], ys[1], 1);
         ASSERT_GT(x1 - x0, 4.0 * N);
         ASSERT_GT(y1 - y0, 4.0 * M);
         const double passoX = (x1 - x0) / N, passoY = (y1 - y0) / M;
-        // Each inner vertical edge on each row of squares, each inner horizontal edge on each
-        // column, against the regular grid the returned corners span.
-        std::vector<double> dx, dy;
+        // Every inner vertical edge met on each row of squares, every inner horizontal edge on
+        // each column: a straight line through them (position against edge number) is the grid
+        // the picture shows, and its ends at edge 0 and edge n are where the board's corners are.
+        struct Retta
+        {
+            double s = 0, si = 0, sii = 0, sv = 0, siv = 0;
+            std::vector<std::pair<int, double>> punti;
+            void Aggiungi(int i, double v)
+            {
+                s += 1, si += i, sii += double(i) * i, sv += v, siv += i * v;
+                punti.emplace_back(i, v);
+            }
+            double Pendenza() const { return (s * siv - si * sv) / (s * sii - si * si); }
+            double A(int i) const { return (sv - Pendenza() * si) / s + Pendenza() * i; }
+        } vx, vy;
         for (int j = 0; j < M; ++j) {
             const int riga = static_cast<int>(y0 + (j + 0.5) * passoY);
             for (int i = 1; i < N; ++i) {
@@ -393,7 +406,7 @@ TEST(Correzioni, ScacchieraSottoOmografiaNotaRaddrizzata)
                 const double trovato = Attraversamento(im, true, riga, static_cast<int>(atteso - passoX / 2),
                                                        static_cast<int>(atteso + passoX / 2));
                 ASSERT_GE(trovato, 0) << "riga " << j << " lato " << i;
-                dx.push_back(trovato - atteso);
+                vx.Aggiungi(i, trovato);
             }
         }
         for (int i = 0; i < N; ++i) {
@@ -403,18 +416,16 @@ TEST(Correzioni, ScacchieraSottoOmografiaNotaRaddrizzata)
                 const double trovato = Attraversamento(im, false, colonna, static_cast<int>(atteso - passoY / 2),
                                                        static_cast<int>(atteso + passoY / 2));
                 ASSERT_GE(trovato, 0) << "colonna " << i << " lato " << j;
-                dy.push_back(trovato - atteso);
+                vy.Aggiungi(j, trovato);
             }
         }
-        // The squares form a regular grid: past one common shift, every inner corner lies within
-        // the nearest-pixel resampling's step of it. The truncated corners the correction hands
-        // back lie up to 2.5 pixels off the picture they describe.
-        for (std::vector<double>* d : {&dx, &dy}) {
-            double media = 0;
-            for (double v : *d) media += v;
-            media /= static_cast<double>(d->size());
-            EXPECT_LE(std::fabs(media), 2.5);
-            for (double v : *d) EXPECT_LE(std::fabs(v - media), 1.25);
-        }
+        // The squares are regular: every edge within the nearest-pixel resampling's step of the line.
+        for (const Retta* r : {&vx, &vy})
+            for (const auto& [i, v] : r->punti) EXPECT_LE(std::fabs(v - r->A(i)), 1.0) << "lato " << i;
+        // The corners handed back lie on the board the picture shows, to the nearest pixel.
+        EXPECT_LE(std::fabs(vx.A(0) - x0), 0.75);
+        EXPECT_LE(std::fabs(vx.A(N) - x1), 0.75);
+        EXPECT_LE(std::fabs(vy.A(0) - y0), 0.75);
+        EXPECT_LE(std::fabs(vy.A(M) - y1), 0.75);
     }
 }

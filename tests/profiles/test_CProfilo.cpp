@@ -462,3 +462,46 @@ TEST_F(CProfiloTest, MarcheEvidenzaLivello)
 }
 
 } // namespace
+
+namespace {
+
+// A profile of segments through the points, owned by the profile.
+void SpezzataProfilo(CProfilo& p, const std::vector<CPuntoXYZ>& punti)
+{
+    for (std::size_t i = 1; i < punti.size(); ++i) p.Add(new CSegmento(punti[i - 1], punti[i]));
+}
+
+} // namespace
+
+// Runs of segments become one chord while every joint stays within half the tolerance; an arc
+// or a joint farther away ends the run.
+TEST_F(CProfiloTest, SemplificaPerCorde)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<CPuntoXYZ> punti;
+        double tolleranza;
+        std::size_t membri;
+    };
+    const std::vector<Caso> casi = {
+        {"scalini entro la meta", {{0, 0}, {1, 0.2}, {2, 0}, {3, 0.2}, {4, 0}}, 1.0, 1},
+        {"scalini oltre la meta", {{0, 0}, {1, 0.6}, {2, 0}, {3, 0.6}, {4, 0}}, 1.0, 4},
+        {"angolo", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 0.1, 2},
+        {"tolleranza zero", {{0, 0}, {1, 0}, {2, 0}}, 0, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CProfilo p;
+        SpezzataProfilo(p, c.punti);
+        p.Semplifica(c.tolleranza);
+        EXPECT_EQ(static_cast<std::size_t>(p.GetSize()), c.membri);
+        CPuntoXYZ a, b;
+        ASSERT_TRUE(p.PuntoIniziale(a));
+        ASSERT_TRUE(p.PuntoFinale(b));
+        EXPECT_EQ(a.x, c.punti.front().x);
+        EXPECT_EQ(b.x, c.punti.back().x);
+        EXPECT_EQ(b.y, c.punti.back().y);
+        p.EliminaEnti();
+    }
+}
