@@ -93,7 +93,7 @@ protected:
     std::vector<CProfilo*> pezzi;
 };
 
-// A green rectangle, a piece half green half red with an arc, a piece with nothing to cut: two
+// A green rectangle, a piece half green half red, a piece with nothing to cut: two
 // files, the third none (an old one removed); the golden is the first program.
 TEST_F(ProgrammiISO, ProgrammaDiRiferimento)
 {
@@ -110,6 +110,11 @@ TEST_F(ProgrammiISO, ProgrammaDiRiferimento)
     (void)misto;
     Pezzo(PezzoColorato({{CPuntoXYZ(0, 0, 0), ISO_NERO}, {CPuntoXYZ(10, 0, 0), ISO_NERO}, {CPuntoXYZ(0, 10, 0), ISO_NERO}}),
           "Nero", 3, 1);
+    // Recognised pieces run clockwise, so that the tools keep outside them.
+    for (CProfilo* p : pezzi) {
+        p->Inverti(false);
+        p->Ricalcola(0.0002);
+    }
     const CString cartella = CartellaProgrammiISO(dati, commesse);
     ::CreateDirectory(cartella, nullptr);
     {
