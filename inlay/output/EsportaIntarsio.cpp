@@ -1,0 +1,193 @@
+// The inlay export's drawings of the pieces.
+#include "inlay/output/EsportaIntarsio.h"
+
+#include <cmath>
+#include <memory>
+
+#include "blocks/ElencoBlocchiRegole.h"
+#include "document/ImpostazioniGriglia.h"
+#include "entities/CEnte.h"
+#include "entities/CSegmento.h"
+#include "geometry/RegoleNumeriche.h"
+#include "inlay/output/UsciteIntarsio.h"
+#include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/FileTemporanei.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/ScrittoreTesto.h"
+#include "profiles/CProfilo.h"
+#include "ui/DialogoAvanzamento.h"
+
+namespace {
+
+constexpr COLORREF BIANCO_ESPORTA = 0xFFFFFF;
+constexpr COLORREF MAGENTA_ESPORTA = 0xFF00FF;
+
+void SegmentoEsporta(CScrittoreTesto& file, double x1, double y1, double x2, double y2, COLORREF colore, int spessore,
+                     int livello)
+{
+    CSegmento s(CPuntoXYZ(x1, y1, 0), CPuntoXYZ(x2, y2, 0));
+    s.ImpostaColore(colore);
+    s.ImpostaStile(0);
+    s.ImpostaSpessore(spessore);
+    s.numeroLivello = livello;
+    s.ScriviRecord(&file, livello, -1);
+}
+
+// The member's record, in strip mode in the marking colour.
+void MembroEsporta(CScrittoreTesto& file, CEnte* e, bool listelli)
+{
+    const COLORREF colore = e->Colore();
+    if (listelli) e->ImpostaColore(Visualizzazione().coloriAttacchi[3]);
+    e->ScriviRecord(&file, e->numeroLivello, -1);
+    if (listelli) e->ImpostaColore(colore);
+}
+
+bool HaIsoleEsporta(const CProfilo& pezzo, const std::vector<CProfilo*>& isole)
+{
+    for (CProfilo* c : isole)
+        if (c && c->Contenitore == &pezzo) return true;
+    return false;
+}
+
+} // namespace
+
+CListaFileTemporanei::~CListaFileTemporanei()
+{
+    for (const CString& f : m_file) ::DeleteFile(f);
+}
+
+bool RifiutaEntiBianchiUscita(CProfilo& profilo)
+{
+    for (INT_PTR i = 0; i < profilo.GetSize(); ++i)
+        if (CEnte* e = profilo[i]; e && e->Colore() == BIANCO_ESPORTA) {
+            AfxMessageBox(TraduciTesto("ERRORE : ho trovato uno o pi\xF9 profili con gli enti bianchi.\n"
+                                       "Il bianco \xE8 usato da Larkwheel per identificare i profili di "
+                                       "marcatura.\n"
+                                       "Non posso proseguire, bisogna cambiare colore ai profili.\n"),
+                          MB_OK | MB_ICONSTOP);
+            return true;
+        }
+    return false;
+}
+
+bool ScriviDisegnoPezzoIntarsio(CScrittoreTesto& file, const CDatiIntarsio& d, CProfilo& pezzo, CProfilo& q,
+                                const Trasformazione& giro, const std::vector<CProfilo*>& isole)
+{
+    const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
+    q.Ricalcola(t);
+    const int livello = q.Livello();
+    file.Scrivi("*** MIRKOL v 2.0/1998 ***\n");
+    const CQuadrotto b = q.Ingombro;
+    const bool intera =
+        (d.Parametri & INTARSIO_PIASTRELLE) && q.GetSize() == 4 &&
+        std::fabs(b.LatoMinore() - std::min(d.PiastrellaX, d.PiastrellaY)) <= d.FugaPiastrella + d.Tolleranza &&
+        std::fabs(b.LatoMaggiore() - std::max(d.PiastrellaX, d.PiastrellaY)) <= d.FugaPiastrella + d.Tolleranza &&
+        !HaIsoleEsporta(pezzo, isole);
+    if (intera) {
+        CQuadrotto r = b;
+        r.Allarga(-d.FugaPiastrella, -d.FugaPiastrella);
+        const COLORREF c = static_cast<COLORREF>(d.ColorePiastrella);
+        SegmentoEsporta(file, r.xmin, r.ymax, r.xmin, r.ymin, c, 1, livello);
+        SegmentoEsporta(file, r.xmin, r.ymin, r.xmax, r.ymin, c, 1, livello);
+        SegmentoEsporta(file, r.xmax, r.ymin, r.xmax, r.ymax, c, 1, livello);
+        SegmentoEsporta(file, r.xmax, r.ymax, r.xmin, r.ymax, c, 1, livello);
+    } else {
+        const bool listelli = (d.Parametri & INTARSIO_MASCHIO_FEMMINA) && d.LarghezzaListelli > TOLLERANZA_GEOMETRICA;
+        if (listelli) {
+            const CQuadrotto x = q.TrapezioDiIngombro(d.Inclinazione);
+            // Bottom edge A to C, top edge B to D.
+            const double a = x.xmin, bb = x.ymin, c = x.xmax, dd = x.ymax;
+            SegmentoEsporta(file, a, b.ymin, c, b.ymin, MAGENTA_ESPORTA, 3, livello);
+            SegmentoEsporta(file, c, b.ymin, dd, b.ymax, MAGENTA_ESPORTA, 3, livello);
+            SegmentoEsporta(file, dd, b.ymax, bb, b.ymax, MAGENTA_ESPORTA, 3, livello);
+            SegmentoEsporta(file, bb, b.ymax, a, b.ymin, MAGENTA_ESPORTA, 3, livello);
+        }
+        for (INT_PTR i = 0; i < q.GetSize(); ++i)
+            if (CEnte* e = q[i]) MembroEsporta(file, e, listelli);
+        for (CProfilo* c : isole) {
+            if (!c || c->Contenitore != &pezzo) continue;
+            for (INT_PTR i = 0; i < c->GetSize(); ++i) {
+                CEnte* m = c->GetAt(i);
+                if (!m) continue;
+                std::unique_ptr<CEnte> copia(m->Clona());
+                if (!copia) continue;
+                copia->Trasforma(giro);
+                MembroEsporta(file, copia.get(), listelli);
+            }
+        }
+    }
+    file.Scrivi("0\n");
+    return !file.Fallito();
+}
+
+CString NomeFileDisegnoPezzo(const CString& etichetta) { return NomeFileSicuro(etichetta) + ".qdx"; }
+
+EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfilo*>& pezzi,
+                                      const std::vector<CProfilo*>& isole, const char* cartella,
+                                      CListaFileTemporanei& temporanei, CDialogoAvanzamento* avanzamento)
+{
+    EsitoEsportaPezzi esito;
+    const CString destinazione = CartellaConSeparatoreUscita(cartella);
+    ::CreateDirectory(destinazione, nullptr);
+    const CString temporanea = CartellaTemporaneaPrivata();
+    const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
+    int gestiti = 0;
+    for (CProfilo* p : pezzi) {
+        if (!p) continue;
+        if (!ElaboraMessaggiUscita() || ChiediAbbandonoUscita()) {
+            esito.fermato = true;
+            break;
+        }
+        CString etichetta;
+        etichetta.Format("%s (%i)", p->NomeProfilo.GetString(), p->NumeroProfilo);
+        Trasformazione giro;
+        InizializzaTrasformazione(&giro);
+        std::unique_ptr<CProfilo, void (*)(CProfilo*)> q(nullptr, [](CProfilo* x) {
+            if (!x) return;
+            x->EliminaEnti();
+            delete x;
+        });
+        if (d.Parametri & INTARSIO_MASCHIO_FEMMINA) {
+            q.reset(p->AllineaLatoLungo(&giro));
+            if (q) p->AngoloModello = -q->ParametriFigura[5];
+        } else {
+            q.reset(p->Clona());
+        }
+        if (!q) continue;
+        q->CopiaCampi(*p);
+        q->Ricalcola(t);
+        if (avanzamento) avanzamento->Avanza(gestiti, etichetta);
+        ++gestiti;
+        if (RifiutaEntiBianchiUscita(*q)) {
+            esito.fermato = true;
+            break;
+        }
+        const CString nome = NomeFileDisegnoPezzo(etichetta);
+        const CString provvisorio = temporanea + nome;
+        temporanei.Aggiungi(provvisorio);
+        bool scritto = false;
+        {
+            CScrittoreTesto file;
+            scritto =
+                file.Apri(provvisorio) && ScriviDisegnoPezzoIntarsio(file, d, *p, *q, giro, isole) && file.Chiudi();
+        }
+        if (!scritto) {
+            MostraScritturaImpossibile(provvisorio, MB_ICONSTOP, false);
+            esito.fermato = true;
+            break;
+        }
+        if (cartella && *cartella) {
+            // Written again in place rather than copied: whole or not at all.
+            CScrittoreTesto file;
+            if (!file.Apri(destinazione + nome) || !ScriviDisegnoPezzoIntarsio(file, d, *p, *q, giro, isole) ||
+                !file.Chiudi()) {
+                MostraScritturaImpossibile(destinazione + nome, MB_ICONSTOP, false);
+                esito.fermato = true;
+                break;
+            }
+        }
+        ++esito.scritti;
+    }
+    return esito;
+}
