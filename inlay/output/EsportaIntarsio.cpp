@@ -4,7 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "blocks/CBlocco.h"
 #include "blocks/ElencoBlocchiRegole.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CEnte.h"
 #include "entities/CSegmento.h"
@@ -15,6 +19,7 @@
 #include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "ui/DialogoAvanzamento.h"
 
@@ -190,4 +195,49 @@ EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfi
         ++esito.scritti;
     }
     return esito;
+}
+
+CLivello* CopiaIntarsioNelDisegno(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi)
+{
+    CWaitCursor attesa;
+    int numero = -1;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+        if (!doc.livelli[i]->Sospeso() && doc.livelli[i]->numero > numero) numero = doc.livelli[i]->numero;
+    numero = numero + 1 < 0 ? 0 : numero + 1;
+    const bool passo = doc.annulla.Abilitato() && !doc.annulla.IsOpen();
+    if (passo) doc.annulla.New(&doc, nullptr);
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+        for (INT_PTR k = 0; k < doc.livelli[i]->enti.GetSize(); ++k)
+            if (CEnte* e = doc.livelli[i]->enti[k]; e && e->Evidenziato()) e->Evidenzia(false);
+
+    auto* livello = new CLivello(numero, TraduciTesto("Intarsio"), 0, 1, 0, 0x8B);
+    for (CProfilo* p : pezzi) {
+        if (!p) continue;
+        auto* b = new CBlocco;
+        for (INT_PTR i = 0; i < p->GetSize(); ++i)
+            if (CEnte* e = p->GetAt(i))
+                if (CEnte* c = e->Clona()) b->AggiungiEnte(c);
+        b->nome = p->NomeProfilo;
+        b->enti.PuntoRiferimento = p->PuntoRiferimento;
+        b->enti.NumeroProfilo = p->NumeroProfilo;
+        b->tipoBlocco = BLOCCO_PEZZO;
+        const int punto = p->TestoEtichetta.Find('.');
+        if (punto > 0) b->ImpostaAttributoIntero(ATTRIBUTO_NUMERO_RIPETIZIONI, atoi(p->TestoEtichetta.Mid(punto + 1)));
+        b->Ricalcola();
+        b->ImpostaInserimento(p->Ingombro.CentroX(), p->Ingombro.CentroY());
+        livello->Aggiungi(b, true);
+        // Selected so that the overlap search below sees these blocks only.
+        b->Evidenzia(true);
+    }
+    doc.livelli.Add(livello);
+    if (doc.annulla.Abilitato()) doc.annulla.InsertNew(livello);
+    doc.EliminaSovrapposizioni(nullptr, false, true, false, TOLLERANZA_GEOMETRICA, false, false);
+    for (INT_PTR k = 0; k < livello->enti.GetSize(); ++k)
+        if (CEnte* e = livello->enti[k]) e->Evidenzia(false);
+    if (passo) doc.annulla.Close();
+    doc.SetModifiedFlag(TRUE);
+    doc.AggiornaSelezione(false);
+    doc.UpdateAllViews(nullptr, 0, static_cast<CObject*>(nullptr));
+    AfxMessageBox(TraduciTesto("Operazione completata"), MB_OK | MB_ICONINFORMATION);
+    return livello;
 }

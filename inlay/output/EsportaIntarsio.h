@@ -9,7 +9,9 @@
 #include "platform/core/CString.h"
 
 class CDialogoAvanzamento;
+class CLivello;
 class CProfilo;
+class CVantrelDoc;
 class CScrittoreTesto;
 
 // Files made for one output's own use, deleted (errors ignored) when the list ends.
@@ -55,3 +57,8 @@ struct EsitoEsportaPezzi
 EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& dati, const std::vector<CProfilo*>& pezzi,
                                       const std::vector<CProfilo*>& isole, const char* cartella,
                                       CListaFileTemporanei& temporanei, CDialogoAvanzamento* avanzamento = nullptr);
+
+// The pieces (all of them, in list order) put back into the drawing as piece blocks on a new layer
+// "Intarsio" above the highest layer in use, in one undo step; overlaps are looked for only among
+// the new blocks, inside that step. "Operazione completata" shown. The new layer.
+CLivello* CopiaIntarsioNelDisegno(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi);

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "SupportoUscite.h"
+#include <algorithm>
+
+#include "blocks/CBlocco.h"
+#include "document/EntiComposti.h"
 #include "document/ImpostazioniGriglia.h"
 #include "inlay/output/EsportaIntarsio.h"
 #include "platform/core/FileSystem.h"
@@ -173,6 +177,58 @@ TEST_F(EsportaIntarsio, FermiDelCiclo)
     ImpostaStatoTasto(VK_ESCAPE, false);
     EXPECT_EQ(esito.scritti, 0);
     EXPECT_TRUE(esito.fermato);
+}
+
+} // namespace
+
+namespace {
+
+// The copy into the drawing: every piece one piece block on a new layer above the highest, the
+// repetition number from the label; the user's own overlapping lines stay; one undo takes it all
+// back.
+TEST_F(EsportaIntarsio, CopiaNelDisegno)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    doc.annulla.SetEnabled(true);
+    AggiungiRettangolo(doc, 3, 0, 0, 10, 10);
+    AggiungiRettangolo(doc, 3, 0, 0, 10, 10);
+    int alto = 0;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) alto = std::max(alto, doc.livelli[i]->numero);
+    CProfilo* a = Pezzo(ProfiloRettangolo(0, 0, 10, 20), "Rosa", 4);
+    a->TestoEtichetta = "4.12";
+    Pezzo(ProfiloRettangolo(20, 0, 30, 20), "Viola", 5);
+
+    auto vivi = [&] {
+        int n = 0;
+        CLivello* l = LivelloIntarsio(doc, 3);
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) n += l->enti[i] && !l->enti[i]->Cancellato();
+        return n;
+    };
+    CLivello* livello = CopiaIntarsioNelDisegno(doc, pezzi);
+    ASSERT_TRUE(livello);
+    EXPECT_EQ(livello->numero, alto + 1);
+    EXPECT_EQ(livello->flag, 0x8B);
+    ASSERT_EQ(livello->enti.GetSize(), 2);
+    auto* b = dynamic_cast<CBlocco*>(livello->enti[0]);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->nome, "Rosa");
+    EXPECT_EQ(b->tipoBlocco, BLOCCO_PEZZO);
+    EXPECT_EQ(b->enti.NumeroProfilo, 4);
+    EXPECT_EQ(b->enti.GetSize(), 4);
+    int ripetizione = 0;
+    EXPECT_GE(b->LeggiAttributoIntero(ATTRIBUTO_NUMERO_RIPETIZIONI, ripetizione), 0);
+    EXPECT_EQ(ripetizione, 12);
+    EXPECT_NEAR(b->Inserimento().x, 5, 1e-9);
+    EXPECT_NEAR(b->Inserimento().y, 10, 1e-9);
+    EXPECT_EQ(vivi(), 8);
+    ASSERT_FALSE(messaggi.Testi().empty());
+    EXPECT_EQ(messaggi.Testi().back(), "Operazione completata");
+
+    EXPECT_TRUE(doc.Annulla());
+    EXPECT_TRUE(livello->Sospeso());
+    EXPECT_EQ(doc.TrovaLivello(alto + 1), nullptr);
+    EXPECT_EQ(vivi(), 8);
 }
 
 } // namespace
