@@ -1,0 +1,53 @@
+// The job order of an inlay and its DFF icons: the ".int" job file and the inlay block appended
+// to a DFF file.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "document/CDatiIntarsio.h"
+#include "platform/core/CString.h"
+
+class CProfilo;
+class CScrittoreTesto;
+
+// A material key's parts for the job: the name ("(Trasparente)" when empty), the key, the text.
+struct MaterialeCommessa
+{
+    CString nome, chiave, testo;
+};
+MaterialeCommessa ScomponiMaterialeCommessa(const CString& materiale);
+
+// Records 1, 2 (each distinct material once, in order), 3 and, with the parquet joints, 5.
+void ScriviTestaCommessa(CScrittoreTesto& file, const CDatiIntarsio& dati, const char* percorsoBitmap,
+                         const std::vector<CString>& materiali);
+// The shape class of record 4: from the copy's figure code and whether the piece has islands.
+int ClasseFormaCommessa(int codiceFigura, bool isole, bool piastrellaIntera);
+// Record 4 of a piece: pezzo the head, copia its working copy, larghezzaBlocco and altezzaBlocco
+// the placed extents of its block, the islands of the piece.
+void ScriviRecordPezzoCommessa(CScrittoreTesto& file, CProfilo& pezzo, CProfilo& copia, double spessore,
+                               double larghezzaBlocco, double altezzaBlocco, const std::vector<CProfilo*>& isole,
+                               bool piastrellaIntera);
+
+// One placement of the appended inlay block.
+struct PosaDffIntarsio
+{
+    double x = 0, y = 0, angoloGradi = 0;
+};
+// The placements of the pieces equal to the head (equali says which), in list order: the centre
+// of each one's extents and its turn from the head in degrees (0 for the head itself).
+std::vector<PosaDffIntarsio> PoseDffIntarsio(CProfilo& testa, const std::vector<CProfilo*>& pezzi,
+                                             const std::function<bool(CProfilo&, CProfilo&)>& uguali);
+
+enum class EsitoBloccoDff
+{
+    NonDff,      // no "DFF6.0" at the start, or too short for the block's field: left alone
+    GiaPresente, // the field at 442 was not 0: no second block (the area still written)
+    Aggiunto,
+    Fallito, // could not be read or written back; the file as it was
+};
+// The inlay block appended (quantity, then three doubles a placement) and its offset written at
+// 442, when that field reads 0; with area, the area written at 474 when the file reaches that far.
+// The file is rewritten whole or not at all.
+EsitoBloccoDff AggiungiBloccoIntarsioDff(const char* percorso, int quantita, const std::vector<PosaDffIntarsio>& pose,
+                                         const double* area);
