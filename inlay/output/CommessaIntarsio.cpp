@@ -1,6 +1,7 @@
 // The ".int" job file and the inlay block of the DFF files.
 #include "inlay/output/CommessaIntarsio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/ElencoBlocchiRegole.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
+#include "integration/Traduzione.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "profiles/CProfilo.h"
@@ -59,6 +62,27 @@ MaterialeCommessa ScomponiMaterialeCommessa(const CString& materiale)
     ScomponiNomeChiaveTesto(materiale, m.testo, m.nome, m.chiave);
     if (m.nome.IsEmpty()) m.nome = TestoDaId(IDS_TRASPARENTE_COMMESSA, "(Trasparente)");
     return m;
+}
+
+CString PercorsoBitmapCommessa(const CDatiIntarsio& d, const char* percorsoDisegno, const char* cartellaTemporanea,
+                               const std::function<bool(const CString&)>& esiste, bool& temporanea)
+{
+    // The extension of the file name only: a dot in a folder name is not one.
+    CString accanto = percorsoDisegno ? percorsoDisegno : "";
+    const int barra = std::max(accanto.ReverseFind('/'), accanto.ReverseFind('\\'));
+    const int punto = accanto.ReverseFind('.');
+    if (punto > barra && punto >= 0) {
+        accanto = accanto.Left(punto + 1) + "bmp";
+        if ((d.Parametri & INTARSIO_TIENI_BITMAP) && esiste && esiste(accanto)) {
+            temporanea = false;
+            return accanto;
+        }
+    }
+    temporanea = true;
+    CString cartella = cartellaTemporanea ? cartellaTemporanea : "";
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    const CString nome = d.NomeProgetto.IsEmpty() ? TraduciTesto("Intarsio") : d.NomeProgetto;
+    return cartella + NomeFileSicuro(nome) + ".bmp";
 }
 
 void ScriviTestaCommessa(CScrittoreTesto& file, const CDatiIntarsio& d, const char* percorsoBitmap,

@@ -18,6 +18,12 @@ struct MaterialeCommessa
 };
 MaterialeCommessa ScomponiMaterialeCommessa(const CString& materiale);
 
+// Where the job bitmap is: with keepBitmap (Parametri 0x1000) and a "<drawing>.bmp" beside the
+// drawing, that file (kept: temporanea false); otherwise a new one in the temporary folder, named
+// by the project ("Intarsio" when it has none), never the user's own bitmap (temporanea true).
+CString PercorsoBitmapCommessa(const CDatiIntarsio& dati, const char* percorsoDisegno, const char* cartellaTemporanea,
+                               const std::function<bool(const CString&)>& esiste, bool& temporanea);
+
 // Records 1, 2 (each distinct material once, in order), 3 and, with the parquet joints, 5.
 void ScriviTestaCommessa(CScrittoreTesto& file, const CDatiIntarsio& dati, const char* percorsoBitmap,
                          const std::vector<CString>& materiali);

@@ -161,6 +161,38 @@ TEST_F(CommessaIntarsio, FileCommessa)
     EXPECT_LT(testo.find("3,1.500000\r\n5,0.200000,45.000000\r\n4,\"1\",1,4,12,\"Rovere\",1,1,"), std::string::npos);
 }
 
+// The job bitmap: the user's own "<drawing>.bmp" is used only with the keep bit and when it
+// exists, and then never drawn over or deleted; otherwise a fresh one in the temporary folder.
+TEST_F(CommessaIntarsio, BitmapDellaCommessa)
+{
+    struct Caso
+    {
+        int parametri;
+        const char* disegno;
+        const char* progetto;
+        bool esiste;
+        const char* atteso;
+        bool temporanea;
+    };
+    const Caso casi[] = {
+        {INTARSIO_TIENI_BITMAP, "/d/pavimento.qdx", "P", true, "/d/pavimento.bmp", false},
+        {INTARSIO_TIENI_BITMAP, "/d/pavimento.qdx", "P", false, "/t/P.bmp", true},
+        {0, "/d/pavimento.qdx", "P", true, "/t/P.bmp", true},
+        {INTARSIO_TIENI_BITMAP, "/d/v1.2/pavimento", "", true, "/t/Intarsio.bmp", true},
+        {0, "", "../su", false, "/t/_su.bmp", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        CDatiIntarsio d;
+        d.Parametri = c.parametri;
+        d.NomeProgetto = c.progetto;
+        bool temporanea = false;
+        const CString p = PercorsoBitmapCommessa(d, c.disegno, "/t", [&](const CString&) { return c.esiste; }, temporanea);
+        EXPECT_EQ(p, c.atteso);
+        EXPECT_EQ(temporanea, c.temporanea);
+    }
+}
+
 TEST_F(CommessaIntarsio, ClassiDiForma)
 {
     struct Caso
