@@ -12,11 +12,15 @@
 #include "blocks/ElencoBlocchiRegole.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
+#include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
+#include "integration/ComponentiEsterni.h"
+#include "integration/ServiziParametri.h"
 #include "geometry/Testi.h"
 #include "integration/Traduzione.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "platform/core/Hooks.h"
 #include "profiles/CProfilo.h"
 
 namespace {
@@ -188,4 +192,34 @@ EsitoBloccoDff AggiungiBloccoIntarsioDff(const char* percorso, int quantita, con
     CScrittoreBinario w;
     if (!w.Apri(percorso) || !w.Scrivi(b.data(), b.size()) || !w.Chiudi()) return EsitoBloccoDff::Fallito;
     return nuovo ? EsitoBloccoDff::Aggiunto : EsitoBloccoDff::GiaPresente;
+}
+
+bool IconaDffPezzo(CProfilo& p, double spessore, const char* disegno, const CString& etichetta, bool primo,
+                   const std::vector<PosaDffIntarsio>& pose, const ServiziIconeDff& servizi)
+{
+    CComponentiEsterni* c = g_pComponentiEsterni;
+    auto scrivi = [&](const char* valore, const char* nome, const char* sottochiave) {
+        if (servizi.scriviRegistro) servizi.scriviRegistro(valore, nome, sottochiave);
+        else if (c) c->ScriviRegistro(valore, nome, sottochiave);
+    };
+    const MaterialeCommessa m = ScomponiMaterialeCommessa(p.TestoAggiuntivo);
+    const CString descrizione = m.nome.Left(30);
+    scrivi(descrizione, "Descrizione", "File2QDX\\1.0");
+    scrivi(m.testo.IsEmpty() ? descrizione : m.testo, "Materiale", "File2QDX");
+    scrivi(FormattaNumero(spessore, true), "Spessore", "File2QDX");
+    const int icona = servizi.generaIcona ? servizi.generaIcona(disegno, primo, true)
+                                          : (c ? c->GeneraIcona(disegno, primo, true) : 0);
+    if (icona == 0) {
+        AfxMessageBox(TraduciTesto(TestoDaId(61656, "impossibile esportare il file")), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    const CString codice = servizi.leggiRegistro ? servizi.leggiRegistro(etichetta, "Codice", "File2QDX\\1.0")
+                                                 : (c ? c->LeggiRegistro(etichetta, "Codice", "File2QDX\\1.0", true, false)
+                                                      : etichetta);
+    CString cartella = servizi.cartellaDff ? servizi.cartellaDff() : PercorsoCartella("DFF", true);
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    // The code comes from the component: one file name inside the folder.
+    const CString file = cartella + NomeFileSicuro(codice.IsEmpty() ? etichetta : codice) + ".dff";
+    AggiungiBloccoIntarsioDff(file, p.NumeroCopie, pose, nullptr);
+    return true;
 }

@@ -57,3 +57,20 @@ enum class EsitoBloccoDff
 // The file is rewritten whole or not at all.
 EsitoBloccoDff AggiungiBloccoIntarsioDff(const char* percorso, int quantita, const std::vector<PosaDffIntarsio>& pose,
                                          const double* area);
+
+// What the DFF icons need from the outside components; empty parts reach the integration object.
+struct ServiziIconeDff
+{
+    std::function<bool(const char* valore, const char* nome, const char* sottochiave)> scriviRegistro;
+    std::function<CString(const char* predefinito, const char* nome, const char* sottochiave)> leggiRegistro;
+    std::function<int(const char* percorso, bool primo, bool secondo)> generaIcona;
+    // The folder of the DFF files, ending with a separator.
+    std::function<CString()> cartellaDff;
+};
+
+// The DFF icon of a piece from its native drawing (already written): its description, material
+// and thickness for the component, the icon made, and the inlay block appended to the icon file
+// named by the code the component stored (one file name inside the DFF folder). False, with
+// "impossibile esportare il file" shown, when the component made no icon.
+bool IconaDffPezzo(CProfilo& pezzo, double spessore, const char* disegno, const CString& etichetta, bool primo,
+                   const std::vector<PosaDffIntarsio>& pose, const ServiziIconeDff& servizi = {});

@@ -8,6 +8,7 @@
 
 #include "SupportoUscite.h"
 #include "inlay/output/CommessaIntarsio.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -191,6 +192,48 @@ TEST_F(CommessaIntarsio, BitmapDellaCommessa)
         EXPECT_EQ(p, c.atteso);
         EXPECT_EQ(temporanea, c.temporanea);
     }
+}
+
+// The DFF icon: the component is told the description (30 characters), material and thickness,
+// makes the icon, and the icon file it names (kept inside the DFF folder) gets the inlay block; a
+// failing component stops with its message.
+TEST_F(CommessaIntarsio, IconaDff)
+{
+    ProfiloCommessa p(ProfiloRettangolo(0, 0, 10, 10));
+    p->TestoAggiuntivo = "Marmo bianco di Carrara statuario extra<RGB(1,2,3)><Carrara>";
+    p->NumeroCopie = 2;
+    std::vector<CString> scritti;
+    std::vector<CString> icone;
+    int risposta = 1;
+    ServiziIconeDff servizi;
+    servizi.scriviRegistro = [&](const char* v, const char* n, const char* k) {
+        scritti.push_back(CString(k) + "|" + n + "=" + v);
+        return true;
+    };
+    servizi.leggiRegistro = [](const char*, const char*, const char*) { return CString("../Icona"); };
+    servizi.generaIcona = [&](const char* percorso, bool primo, bool) {
+        icone.push_back(CString(percorso) + (primo ? " primo" : ""));
+        return risposta;
+    };
+    const CString cartella = CartellaTest() + "/dff/";
+    ::CreateDirectory(cartella, nullptr);
+    servizi.cartellaDff = [&] { return cartella; };
+    ScriviBytesDff(cartella + "_Icona.dff", FileDff(500, true, 0));
+
+    ASSERT_TRUE(IconaDffPezzo(*p, 12.5, "/tmp/p.qdx", "P (1)", true, {{5, 5, 0}}, servizi));
+    EXPECT_EQ(scritti, (std::vector<CString>{"File2QDX\\1.0|Descrizione=Marmo bianco di Carrara statua",
+                                             "File2QDX|Materiale=Carrara", "File2QDX|Spessore=12.5"}));
+    EXPECT_EQ(icone, (std::vector<CString>{"/tmp/p.qdx primo"}));
+    const std::vector<unsigned char> b = BytesDff(cartella + "_Icona.dff");
+    ASSERT_EQ(b.size(), 500u + 4u + 24u);
+    EXPECT_EQ(I32(b, 442), 500);
+    EXPECT_EQ(I32(b, 500), 2);
+
+    risposta = 0;
+    messaggi.Svuota();
+    EXPECT_FALSE(IconaDffPezzo(*p, 12.5, "/tmp/p.qdx", "P (1)", false, {}, servizi));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(BytesDff(cartella + "_Icona.dff").size(), 528u);
 }
 
 TEST_F(CommessaIntarsio, ClassiDiForma)
