@@ -1,5 +1,6 @@
 #include "inlay/output/DialogoSimulazione.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/CScala.h"
@@ -133,6 +134,46 @@ bool CDialogoSimulazione::MostraPercorso(const CDatiIntarsio& d, PercorsoPiastre
         CopiaAnteprima();
     }
     return true;
+}
+
+void CDialogoSimulazione::MostraPezzo(CProfilo& pezzo, double margine)
+{
+    if (!m_bAnteprima) return;
+    CRect r = m_rcAnteprima;
+    r.DeflateRect(2, 2);
+    CQuadrotto estensione = pezzo.Ingombro;
+    estensione.AllargaUniforme(margine);
+    CScala vista;
+    vista.ImpostaEstensione(estensione);
+    vista.ImpostaFinestra(r, TRUE);
+    vista.CalcolaMarcatore(r);
+    m_dcAnteprima.FillSolidRect(&m_rcAnteprima, RGB(0, 0, 0));
+    pezzo.Disegna(&m_dcAnteprima, vista, false);
+    CopiaAnteprima();
+}
+
+EsitoProgrammiISO CDialogoSimulazione::ScriviISOConFinestra(const CDatiIntarsio& d, const std::vector<CProfilo*>& pezzi,
+                                                            CWnd* genitore, const char* cartellaCommesse)
+{
+    if (pezzi.empty()) return EsitoProgrammiISO{};
+    if (AfxMessageBox(TraduciTesto("Lancio simulazione delle lavorazioni selezionate"), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+        return ScriviISOIntarsio(d, pezzi, cartellaCommesse, nullptr);
+    CDialogoSimulazione finestra(genitore);
+    finestra.Apri(d.NomeProgetto, static_cast<int>(pezzi.size()));
+    const double margine = std::max({d.dt[0], d.dt[1], d.dt[2]}) + d.Incastro;
+    VistaProgrammiISO vista;
+    bool primo = true;
+    vista.pezzo = [&](int k, const CString& etichetta, CProfilo& q) {
+        // A second to look at the previous piece.
+        if (!primo) Sleep(1000);
+        primo = false;
+        finestra.Pezzo(k, etichetta);
+        finestra.MostraPezzo(q, margine);
+    };
+    const EsitoProgrammiISO esito = ScriviISOIntarsio(d, pezzi, cartellaCommesse, &vista);
+    finestra.Chiudi();
+    return esito;
 }
 
 void CDialogoSimulazione::Chiudi()

@@ -28,6 +28,8 @@ public:
     // The tile path in the preview: the tile less its joint, the path's profiles drawn or, with
     // the box ticked, their cutting animated. False when the user abandoned an animation.
     bool MostraPercorso(const CDatiIntarsio& dati, PercorsoPiastrella& percorso);
+    // The piece of an ISO program in the preview: fitted with a margin, in its own colours.
+    void MostraPezzo(CProfilo& pezzo, double margine);
     void Chiudi();
 
     // The window's parts as the writers take them.
@@ -40,6 +42,13 @@ protected:
     void OnCancel() override {}
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The ISO programs as the workbench runs them: "Lancio simulazione delle lavorazioni
+    // selezionate" asked first; Yes shows each piece in this window (a second's pause after each),
+    // No writes the same programs without a window. Nothing asked without pieces.
+    static EsitoProgrammiISO ScriviISOConFinestra(const CDatiIntarsio& dati, const std::vector<CProfilo*>& pezzi,
+                                                  CWnd* genitore, const char* cartellaCommesse = nullptr);
 
 private:
     // The preview kept in memory, copied to the area on every paint.

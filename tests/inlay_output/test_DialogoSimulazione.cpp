@@ -63,3 +63,57 @@ TEST_F(DialogoSimulazione, ProgrammaConLaFinestra)
 }
 
 } // namespace
+
+namespace {
+
+// The ISO programs from the workbench: No writes them without a window, Yes through it, the same
+// files either way; the last piece stays in the preview (picture in the build folder).
+TEST_F(DialogoSimulazione, ProgrammiISOConLaDomanda)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Iso";
+    d.dt[0] = 4;
+    d.ft[0] = 1000;
+    d.zSicurezza = 20;
+    CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 30, 0), 0x0000FF},
+                                 {CPuntoXYZ(0, 30, 0), SIM_VERDE}});
+    p->NomeProfilo = "Listello";
+    p->NumeroProfilo = 9;
+    p->NumeroCopie = 2;
+    const CString commesse = CartellaTest() + "/commesse_sim/";
+    ::CreateDirectory(commesse, nullptr);
+    const CString file = commesse + "Iso/00000009.iso";
+
+    messaggi.Rispondi(IDNO);
+    EsitoProgrammiISO esito = CDialogoSimulazione::ScriviISOConFinestra(d, {p}, nullptr, commesse);
+    EXPECT_EQ(esito.scritti, 1);
+    const std::string senza = LeggiFileUscita(file);
+    ASSERT_FALSE(senza.empty());
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Lancio simulazione delle lavorazioni selezionate");
+
+    messaggi.Rispondi(IDYES);
+    esito = CDialogoSimulazione::ScriviISOConFinestra(d, {p}, nullptr, commesse);
+    EXPECT_EQ(esito.scritti, 1);
+    EXPECT_EQ(LeggiFileUscita(file), senza);
+
+    messaggi.Svuota();
+    esito = CDialogoSimulazione::ScriviISOConFinestra(d, {}, nullptr, commesse);
+    EXPECT_EQ(esito.presi, 0);
+    EXPECT_TRUE(messaggi.Testi().empty());
+
+    CDialogoSimulazione finestra;
+    ASSERT_TRUE(finestra.Apri("Iso", 1));
+    finestra.Pezzo(0, "Listello (9)");
+    finestra.MostraPezzo(*p, 4);
+#ifdef VANTREL_CARTELLA_BUILD
+    EXPECT_TRUE(SalvaImmagineFinestra(finestra, VANTREL_CARTELLA_BUILD "/simulazione_iso.png"));
+#endif
+    finestra.Chiudi();
+    p->EliminaEnti();
+    delete p;
+}
+
+} // namespace
