@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "blocks/CBlocco.h"
+#include "cam/PostProcessor.h"
 #include "blocks/ElencoBlocchiRegole.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -14,7 +15,9 @@
 #include "entities/CSegmento.h"
 #include "geometry/RegoleNumeriche.h"
 #include "inlay/output/UsciteIntarsio.h"
+#include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
+#include "inlay/output/ProgrammaPiastrelle.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
@@ -240,4 +243,13 @@ CLivello* CopiaIntarsioNelDisegno(CVantrelDoc& doc, const std::vector<CProfilo*>
     doc.UpdateAllViews(nullptr, 0, static_cast<CObject*>(nullptr));
     AfxMessageBox(TraduciTesto("Operazione completata"), MB_OK | MB_ICONINFORMATION);
     return livello;
+}
+
+bool EsportaPiastrelle(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi, const std::vector<CProfilo*>& isole,
+                       const VistaProgrammaPiastrelle* vista)
+{
+    if (!ScriviCLFIntarsio(doc, pezzi, isole, nullptr, vista)) return false;
+    const CString clf = LeggiPercorsoCLF();
+    if (!clf.IsEmpty() && ::GetFileAttributes(clf + "procqdxw.mac") != INVALID_FILE_ATTRIBUTES) LanciaPostProcessor();
+    return true;
 }

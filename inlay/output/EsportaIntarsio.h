@@ -62,3 +62,10 @@ EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& dati, const std::vector<CPr
 // "Intarsio" above the highest layer in use, in one undo step; overlaps are looked for only among
 // the new blocks, inside that step. "Operazione completata" shown. The new layer.
 CLivello* CopiaIntarsioNelDisegno(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi);
+
+struct VistaProgrammaPiastrelle;
+// The export's tile choice: QDX2.CLF in the cutting programs' folder, then, when it was written
+// and the folder holds the post-processor list "procqdxw.mac", the post-processor run or chosen
+// from it. False when no program was written.
+bool EsportaPiastrelle(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi, const std::vector<CProfilo*>& isole,
+                       const VistaProgrammaPiastrelle* vista = nullptr);

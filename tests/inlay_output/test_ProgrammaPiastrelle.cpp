@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "SupportoUscite.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "inlay/output/ProgrammaPiastrelle.h"
+#include "integration/ServiziSistema.h"
+#include "platform/core/ScrittoreTesto.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "support/Registro.h"
 #include "support/Rs274.h"
 
 namespace {
@@ -240,6 +244,34 @@ TEST_F(ProgrammaPiastrelle, OrdineDeiPezzi)
         p->EliminaEnti();
         delete p;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The export's tile choice: the program in the cutting programs' folder; the post-processor list
+// is taken up only when the folder holds one (its only entry, missing here, is then reported).
+TEST_F(ProgrammaPiastrelle, EsportaConPostProcessor)
+{
+    SvuotaRegistroSoftware();
+    const CString clf = CartellaTest() + "/clf_esporta/";
+    ::CreateDirectory(clf, nullptr);
+    ScriviRegistroStringa(RadiceRegistro(), clf, "PercorsoCLF", "");
+    const std::vector<CProfilo*> pezzi = Posa();
+    messaggi.Svuota();
+    EXPECT_TRUE(EsportaPiastrelle(doc, pezzi, Isole()));
+    EXPECT_TRUE(EsisteFileUscita(clf + NOME_PROGRAMMA_PIASTRELLE));
+    EXPECT_TRUE(messaggi.Testi().empty());
+
+    {
+        CScrittoreTesto lista;
+        ASSERT_TRUE(lista.Apri(clf + "procqdxw.mac") && lista.ScriviTesto("1 MANCANTE.EXE m.cfo [Mancante]\n") &&
+                    lista.Chiudi());
+    }
+    EXPECT_TRUE(EsportaPiastrelle(doc, pezzi, Isole()));
+    EXPECT_FALSE(messaggi.Testi().empty());
+    SvuotaRegistroSoftware();
 }
 
 } // namespace
