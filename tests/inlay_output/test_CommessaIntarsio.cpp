@@ -1,0 +1,252 @@
+// The job order: the ".int" records (golden), the shape classes, and the inlay block of DFF files
+// patched on synthetic files.
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "SupportoUscite.h"
+#include "inlay/output/CommessaIntarsio.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/ScrittoreBinario.h"
+#include "platform/core/ScrittoreTesto.h"
+
+namespace {
+
+std::vector<unsigned char> BytesDff(const CString& percorso)
+{
+    const std::string s = LeggiFileUscita(percorso);
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+void ScriviBytesDff(const CString& percorso, const std::vector<unsigned char>& b)
+{
+    CScrittoreBinario w;
+    ASSERT_TRUE(w.Apri(percorso) && w.Scrivi(b.data(), b.size()) && w.Chiudi());
+}
+
+std::vector<unsigned char> FileDff(size_t dimensione, bool firma, int32_t campo)
+{
+    std::vector<unsigned char> b(dimensione, 0xAB);
+    if (firma && dimensione >= 6) std::memcpy(b.data(), "DFF6.0", 6);
+    if (dimensione >= 446)
+        for (int i = 0; i < 4; ++i) b[442 + i] = static_cast<unsigned char>(static_cast<uint32_t>(campo) >> (8 * i));
+    return b;
+}
+
+int32_t I32(const std::vector<unsigned char>& b, size_t a)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(b[a + i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+double F64(const std::vector<unsigned char>& b, size_t a)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t(b[a + i]) << (8 * i);
+    double d;
+    std::memcpy(&d, &v, 8);
+    return d;
+}
+
+class CommessaIntarsio : public AmbienteIntarsio
+{
+};
+
+// A profile that frees its members with it.
+struct LiberaProfiloCommessa
+{
+    void operator()(CProfilo* p) const
+    {
+        p->EliminaEnti();
+        delete p;
+    }
+};
+using ProfiloCommessa = std::unique_ptr<CProfilo, LiberaProfiloCommessa>;
+
+// The block appended once (quantity and two placements), its offset at 442, the area at 474 of a
+// job DFF; a second run adds nothing; files without the signature, or too short for the field,
+// are left as they were, and the area is never written into the block of a short file.
+TEST_F(CommessaIntarsio, BloccoDff)
+{
+    const CString percorso = CartellaTest() + "/pezzo.dff";
+    const std::vector<PosaDffIntarsio> pose = {{10, 20, 0}, {30, 40, 90}};
+    const double area = 123.5;
+    struct Caso
+    {
+        size_t dimensione;
+        bool firma;
+        int32_t campo;
+        bool conArea;
+        EsitoBloccoDff atteso;
+        size_t dimensioneDopo;
+    };
+    const Caso casi[] = {
+        {600, true, 0, true, EsitoBloccoDff::Aggiunto, 600 + 4 + 48},
+        {600, true, 77, true, EsitoBloccoDff::GiaPresente, 600},
+        {600, true, 77, false, EsitoBloccoDff::GiaPresente, 600},
+        {600, false, 0, true, EsitoBloccoDff::NonDff, 600},
+        {300, true, 0, true, EsitoBloccoDff::NonDff, 300},
+        {450, true, 0, true, EsitoBloccoDff::Aggiunto, 450 + 4 + 48},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.dimensione << " " << c.firma << " " << c.campo);
+        const std::vector<unsigned char> prima = FileDff(c.dimensione, c.firma, c.campo);
+        ScriviBytesDff(percorso, prima);
+        EXPECT_EQ(AggiungiBloccoIntarsioDff(percorso, 3, pose, c.conArea ? &area : nullptr), c.atteso);
+        const std::vector<unsigned char> dopo = BytesDff(percorso);
+        ASSERT_EQ(dopo.size(), c.dimensioneDopo);
+        if (c.atteso == EsitoBloccoDff::NonDff) {
+            EXPECT_EQ(dopo, prima);
+            continue;
+        }
+        EXPECT_EQ(I32(dopo, 442), c.atteso == EsitoBloccoDff::Aggiunto ? int32_t(c.dimensione) : c.campo);
+        if (c.dimensione >= 482) {
+            EXPECT_EQ(F64(dopo, 474), c.conArea ? area : F64(prima, 474));
+        }
+        if (c.atteso == EsitoBloccoDff::Aggiunto) {
+            EXPECT_EQ(I32(dopo, c.dimensione), 3);
+            EXPECT_EQ(F64(dopo, c.dimensione + 4), 10);
+            EXPECT_EQ(F64(dopo, c.dimensione + 36), 40);
+            EXPECT_EQ(F64(dopo, c.dimensione + 44), 90);
+            // Nothing else moved.
+            EXPECT_TRUE(std::equal(prima.begin() + 446, prima.begin() + std::min<size_t>(474, c.dimensione),
+                                   dopo.begin() + 446));
+        }
+    }
+    // Run twice: one block only.
+    ScriviBytesDff(percorso, FileDff(600, true, 0));
+    EXPECT_EQ(AggiungiBloccoIntarsioDff(percorso, 1, pose, nullptr), EsitoBloccoDff::Aggiunto);
+    EXPECT_EQ(AggiungiBloccoIntarsioDff(percorso, 1, pose, nullptr), EsitoBloccoDff::GiaPresente);
+    EXPECT_EQ(BytesDff(percorso).size(), 600u + 52u);
+}
+
+// The job file of two materials and two pieces: record order 1, 2..., 3, 5, 4...; a colour key
+// and a key with a text part; lengths per colour index with the island's.
+TEST_F(CommessaIntarsio, FileCommessa)
+{
+    CDatiIntarsio d;
+    d.Parametri = INTARSIO_MASCHIO_FEMMINA;
+    d.FugaPiastrella = 1.5;
+    d.Incastro = 0.2;
+    ProfiloCommessa a(ProfiloRettangolo(0, 0, 100, 20));
+    a->TestoAggiuntivo = "Rovere<RGB(10,20,30)>";
+    a->NomeProfilo = "Rovere";
+    a->NumeroProfilo = 1;
+    a->NumeroCopie = 4;
+    a->GetAt(0)->ImpostaColore(0x0000FF);
+    ProfiloCommessa isola(ProfiloRettangolo(40, 5, 60, 15));
+    isola->Contenitore = a.get();
+    ProfiloCommessa b(ProfiloRettangolo(0, 0, 50, 50));
+    b->TestoAggiuntivo = "Noce<LIB(legni/noce.bmp)><Noce nazionale>";
+    b->NumeroProfilo = 2;
+    b->NumeroCopie = 1;
+    b->CodiceFigura = 4;
+
+    const CString percorso = CartellaTest() + "/lavoro.int";
+    {
+        CScrittoreTesto f;
+        ASSERT_TRUE(f.Apri(percorso));
+        ScriviTestaCommessa(f, d, "/tmp/lavoro.bmp", {a->TestoAggiuntivo, b->TestoAggiuntivo, a->TestoAggiuntivo, ""});
+        ScriviRecordPezzoCommessa(f, *a, *a, 12, 100, 20, {isola.get()}, false);
+        ScriviRecordPezzoCommessa(f, *b, *b, 8, 50, 50, {isola.get()}, false);
+        ASSERT_TRUE(f.Chiudi());
+    }
+    const std::string testo = LeggiFileUscita(percorso);
+    EXPECT_EQ(testo, GoldenUscita("lavoro.int", testo));
+    EXPECT_NE(testo.find("2,\"Rovere\",\"RGB(10,20,30)\"\r\n"), std::string::npos);
+    EXPECT_NE(testo.find("2,\"Noce\",\"LIB(legni/noce.bmp)<Noce nazionale>\"\r\n"), std::string::npos);
+    EXPECT_NE(testo.find("2,\"(Trasparente)\",\"\"\r\n"), std::string::npos);
+    EXPECT_LT(testo.find("3,1.500000\r\n5,0.200000,45.000000\r\n4,\"1\",1,4,12,\"Rovere\",1,1,"), std::string::npos);
+}
+
+// The job bitmap: the user's own "<drawing>.bmp" is used only with the keep bit and when it
+// exists, and then never drawn over or deleted; otherwise a fresh one in the temporary folder.
+TEST_F(CommessaIntarsio, BitmapDellaCommessa)
+{
+    struct Caso
+    {
+        int parametri;
+        const char* disegno;
+        const char* progetto;
+        bool esiste;
+        const char* atteso;
+        bool temporanea;
+    };
+    const Caso casi[] = {
+        {INTARSIO_TIENI_BITMAP, "/d/pavimento.qdx", "P", true, "/d/pavimento.bmp", false},
+        {INTARSIO_TIENI_BITMAP, "/d/pavimento.qdx", "P", false, "/t/P.bmp", true},
+        {0, "/d/pavimento.qdx", "P", true, "/t/P.bmp", true},
+        {INTARSIO_TIENI_BITMAP, "/d/v1.2/pavimento", "", true, "/t/Intarsio.bmp", true},
+        {0, "", "../su", false, "/t/_su.bmp", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        CDatiIntarsio d;
+        d.Parametri = c.parametri;
+        d.NomeProgetto = c.progetto;
+        bool temporanea = false;
+        const CString p = PercorsoBitmapCommessa(d, c.disegno, "/t", [&](const CString&) { return c.esiste; }, temporanea);
+        EXPECT_EQ(p, c.atteso);
+        EXPECT_EQ(temporanea, c.temporanea);
+    }
+}
+
+// The DFF icon: the component is told the description (30 characters), material and thickness,
+// makes the icon, and the icon file it names (kept inside the DFF folder) gets the inlay block; a
+// failing component stops with its message.
+TEST_F(CommessaIntarsio, IconaDff)
+{
+    ProfiloCommessa p(ProfiloRettangolo(0, 0, 10, 10));
+    p->TestoAggiuntivo = "Marmo bianco di Carrara statuario extra<RGB(1,2,3)><Carrara>";
+    p->NumeroCopie = 2;
+    std::vector<CString> scritti;
+    std::vector<CString> icone;
+    int risposta = 1;
+    ServiziIconeDff servizi;
+    servizi.scriviRegistro = [&](const char* v, const char* n, const char* k) {
+        scritti.push_back(CString(k) + "|" + n + "=" + v);
+        return true;
+    };
+    servizi.leggiRegistro = [](const char*, const char*, const char*) { return CString("../Icona"); };
+    servizi.generaIcona = [&](const char* percorso, bool primo, bool) {
+        icone.push_back(CString(percorso) + (primo ? " primo" : ""));
+        return risposta;
+    };
+    const CString cartella = CartellaTest() + "/dff/";
+    ::CreateDirectory(cartella, nullptr);
+    servizi.cartellaDff = [&] { return cartella; };
+    ScriviBytesDff(cartella + "_Icona.dff", FileDff(500, true, 0));
+
+    ASSERT_TRUE(IconaDffPezzo(*p, 12.5, "/tmp/p.qdx", "P (1)", true, {{5, 5, 0}}, servizi));
+    EXPECT_EQ(scritti, (std::vector<CString>{"File2QDX\\1.0|Descrizione=Marmo bianco di Carrara statua",
+                                             "File2QDX|Materiale=Carrara", "File2QDX|Spessore=12.5"}));
+    EXPECT_EQ(icone, (std::vector<CString>{"/tmp/p.qdx primo"}));
+    const std::vector<unsigned char> b = BytesDff(cartella + "_Icona.dff");
+    ASSERT_EQ(b.size(), 500u + 4u + 24u);
+    EXPECT_EQ(I32(b, 442), 500);
+    EXPECT_EQ(I32(b, 500), 2);
+
+    risposta = 0;
+    messaggi.Svuota();
+    EXPECT_FALSE(IconaDffPezzo(*p, 12.5, "/tmp/p.qdx", "P (1)", false, {}, servizi));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(BytesDff(cartella + "_Icona.dff").size(), 528u);
+}
+
+TEST_F(CommessaIntarsio, ClassiDiForma)
+{
+    struct Caso
+    {
+        int codice;
+        bool isole, intera;
+        int classe;
+    };
+    const Caso casi[] = {{3, true, true, 2}, {3, false, true, 3}, {3, false, false, 0}, {4, false, false, 2},
+                         {7, true, false, 2}, {7, false, false, 4}, {1, true, true, 1}};
+    for (const Caso& c : casi) EXPECT_EQ(ClasseFormaCommessa(c.codice, c.isole, c.intera), c.classe) << c.codice;
+}
+
+} // namespace

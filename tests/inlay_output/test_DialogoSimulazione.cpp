@@ -1,0 +1,119 @@
+// The progress window of the inlay programs: QDX2.CLF written through it (label, bar, preview and
+// the simulation), the same file as without it; a picture of the preview kept in the build folder.
+#include <QApplication>
+
+#include "SupportoUscite.h"
+#include "inlay/output/DialogoSimulazione.h"
+#include "platform/core/FileSystem.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlliComuni.h"
+#include "platform/ui/ProvaDialoghi.h"
+
+namespace {
+
+constexpr COLORREF SIM_TILE = 0x00FFFF;
+constexpr COLORREF SIM_VERDE = 0x00FF00;
+
+class DialogoSimulazione : public AmbienteIntarsio
+{
+};
+
+TEST_F(DialogoSimulazione, ProgrammaConLaFinestra)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    AggiungiRettangolo(doc, 0, 0, 0, 100, 100);
+    CDatiIntarsio& d = doc.datiIntarsio;
+    d.Parametri = INTARSIO_PIASTRELLE;
+    d.ColorePiastrella = static_cast<int>(SIM_TILE);
+    d.PiastrellaX = d.PiastrellaY = 100;
+    d.FugaPiastrella = 2;
+    d.NomeProgetto = "Prova";
+    CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_TILE},
+                                 {CPuntoXYZ(100, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(0, 100, 0), SIM_TILE}});
+    p->NomeProfilo = "Triangolo";
+    p->NumeroProfilo = 4;
+    p->NumeroCopie = 1;
+    d.Pezzi.Add(p);
+    const CString cartella = CartellaTest() + "/sim/";
+    ::CreateDirectory(cartella, nullptr);
+
+    ASSERT_TRUE(ScriviCLFIntarsio(doc, {p}, {}, cartella));
+    ASSERT_NE(LeggiFileUscita(cartella + NOME_PROGRAMMA_PIASTRELLE).find("2,LINE"), std::string::npos);
+    const std::string senza = LeggiFileUscita(cartella + NOME_PROGRAMMA_PIASTRELLE);
+
+    CDialogoSimulazione finestra;
+    ASSERT_TRUE(finestra.Apri(d.NomeProgetto, 1));
+    EXPECT_TRUE(finestra.Simulazione());
+    finestra.CheckDlgButton(IDC_CASELLA_SIMULAZIONE, BST_UNCHECKED);
+    const VistaProgrammaPiastrelle vista = finestra.VistaPiastrelle(d);
+    ASSERT_TRUE(ScriviCLFIntarsio(doc, {p}, {}, cartella, &vista));
+    EXPECT_EQ(LeggiFileUscita(cartella + NOME_PROGRAMMA_PIASTRELLE), senza);
+    CString etichetta;
+    finestra.GetDlgItemText(IDC_ETICHETTA_SIMULAZIONE, etichetta);
+    EXPECT_EQ(etichetta, "Triangolo (4)");
+    CString titolo;
+    finestra.GetWindowText(titolo);
+    EXPECT_EQ(titolo, "Prova");
+#ifdef VANTREL_CARTELLA_BUILD
+    EXPECT_TRUE(SalvaImmagineFinestra(finestra, VANTREL_CARTELLA_BUILD "/simulazione_intarsio.png"));
+#endif
+    finestra.Chiudi();
+}
+
+} // namespace
+
+namespace {
+
+// The ISO programs from the workbench: No writes them without a window, Yes through it, the same
+// files either way; the last piece stays in the preview (picture in the build folder).
+TEST_F(DialogoSimulazione, ProgrammiISOConLaDomanda)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Iso";
+    d.dt[0] = 4;
+    d.ft[0] = 1000;
+    d.zSicurezza = 20;
+    CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 30, 0), 0x0000FF},
+                                 {CPuntoXYZ(0, 30, 0), SIM_VERDE}});
+    p->NomeProfilo = "Listello";
+    p->NumeroProfilo = 9;
+    p->NumeroCopie = 2;
+    const CString commesse = CartellaTest() + "/commesse_sim/";
+    ::CreateDirectory(commesse, nullptr);
+    const CString file = commesse + "Iso/00000009.iso";
+
+    messaggi.Rispondi(IDNO);
+    EsitoProgrammiISO esito = CDialogoSimulazione::ScriviISOConFinestra(d, {p}, nullptr, commesse);
+    EXPECT_EQ(esito.scritti, 1);
+    const std::string senza = LeggiFileUscita(file);
+    ASSERT_FALSE(senza.empty());
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Lancio simulazione delle lavorazioni selezionate");
+
+    messaggi.Rispondi(IDYES);
+    esito = CDialogoSimulazione::ScriviISOConFinestra(d, {p}, nullptr, commesse);
+    EXPECT_EQ(esito.scritti, 1);
+    EXPECT_EQ(LeggiFileUscita(file), senza);
+
+    messaggi.Svuota();
+    esito = CDialogoSimulazione::ScriviISOConFinestra(d, {}, nullptr, commesse);
+    EXPECT_EQ(esito.presi, 0);
+    EXPECT_TRUE(messaggi.Testi().empty());
+
+    CDialogoSimulazione finestra;
+    ASSERT_TRUE(finestra.Apri("Iso", 1));
+    finestra.Pezzo(0, "Listello (9)");
+    finestra.MostraPezzo(*p, 4);
+#ifdef VANTREL_CARTELLA_BUILD
+    EXPECT_TRUE(SalvaImmagineFinestra(finestra, VANTREL_CARTELLA_BUILD "/simulazione_iso.png"));
+#endif
+    finestra.Chiudi();
+    p->EliminaEnti();
+    delete p;
+}
+
+} // namespace
