@@ -275,3 +275,29 @@ TEST(FinestraSequenza, VisualizzaOffsetComePassoAnnullabile)
         EXPECT_FALSE(membro->Cancellato());
     }
 }
+
+TEST(FinestraSequenza, PassoPiuVecchioScartatoNonLiberaIPassiAncoraRegistrati)
+{
+    // Each speed toggle replaces the step by a copy: the copy made in the oldest journal step is
+    // replaced in the next one. Dropping the oldest at the limit must leave it to that next step,
+    // which an undo replays (the sanitizers see a step freed too early).
+    FinestraFilo f;
+    f.Seleziona(1);
+    const int velocita = f.s.passi[1]->velocita;
+    const int giri = CAnnullaRipeti::LIMITE_PASSI + 3;
+    for (int i = 0; i < giri; ++i) {
+        ASSERT_EQ(f.s.PassoSelezionato(), f.s.passi[1]) << i;
+        f.Comando(33189);
+    }
+    ASSERT_LE(f.d.doc.annulla.NumeroPassi(), CAnnullaRipeti::LIMITE_PASSI + 2);
+    int annullati = 0;
+    while (f.d.doc.Annulla()) ++annullati;
+    ASSERT_GT(annullati, CAnnullaRipeti::LIMITE_PASSI - 1);
+    ASSERT_LT(annullati, giri);
+    // Back at the oldest state kept: toggled as often as the steps dropped.
+    EXPECT_EQ(f.s.passi[1]->velocita == velocita, (giri - annullati) % 2 == 0);
+    EXPECT_EQ(f.s.passi[1]->lavorazione.nome, "Pezzo");
+    while (f.d.doc.Ripristina()) {
+    }
+    EXPECT_EQ(f.s.passi[1]->velocita == velocita, giri % 2 == 0);
+}
