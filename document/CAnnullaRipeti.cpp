@@ -83,6 +83,48 @@ CObject* PrimoAggiunto(const CPassoAnnulla* passo)
 {
     return passo->aggiunti.IsEmpty() ? nullptr : passo->aggiunti[0];
 }
+
+// How many records of each journal name each object the journal may release (neither entities
+// nor layers): a step that is dropped releases only what no other step still records, so an
+// object made in the oldest step and replaced in a later one outlives the oldest step.
+using RecordAnnulla = std::unordered_map<const CObject*, int>;
+
+std::unordered_map<const CAnnullaRipeti*, RecordAnnulla>& RecordDeiGiornali()
+{
+    static std::unordered_map<const CAnnullaRipeti*, RecordAnnulla> record;
+    return record;
+}
+
+bool RilasciabileDalGiornale(const CObject* o)
+{
+    return o && !o->IsKindOf(RUNTIME_CLASS(CEnte)) && !o->IsKindOf(RUNTIME_CLASS(CLivello));
+}
+
+void ContaRecord(const CAnnullaRipeti* giornale, const CObject* o)
+{
+    if (RilasciabileDalGiornale(o)) ++RecordDeiGiornali()[giornale][o];
+}
+
+// One record of the object gone: true when it was the last. The object is not touched: an
+// entity may already be freed when its record is taken back.
+bool ScontaRecord(const CAnnullaRipeti* giornale, const CObject* o)
+{
+    auto g = RecordDeiGiornali().find(giornale);
+    if (g == RecordDeiGiornali().end()) return true;
+    auto it = g->second.find(o);
+    if (it == g->second.end()) return true;
+    if (--it->second > 0) return false;
+    g->second.erase(it);
+    return true;
+}
+
+// Before a step is deleted: the objects other steps still record leave its lists.
+void TrattieniRecordCondivisi(const CAnnullaRipeti* giornale, CPassoAnnulla& passo)
+{
+    for (CObArray* lista : {&passo.aggiunti, &passo.cancellati, &passo.sostituiti})
+        for (INT_PTR i = 0; i < lista->GetSize(); ++i)
+            if (!ScontaRecord(giornale, (*lista)[i])) (*lista)[i] = nullptr;
+}
 } // namespace
 
 RilascioOggettiAnnulla ImpostaRilascioOggettiAnnulla(RilascioOggettiAnnulla rilascio)
@@ -120,6 +162,7 @@ void CAnnullaRipeti::EliminaPasso(int indice)
 {
     CPassoAnnulla* p = passi[indice];
     passi.RemoveAt(indice);
+    TrattieniRecordCondivisi(this, *p);
     delete p;
 }
 
@@ -188,8 +231,11 @@ void CAnnullaRipeti::Close()
         if (tolto) {
             // What the change made and dropped again has no record left to release it.
             CObArray senzaTraccia;
+            for (INT_PTR i = 0; i < p->aggiunti.GetSize(); ++i)
+                if (toltoAggiunto[static_cast<size_t>(i)]) ScontaRecord(this, p->aggiunti[i]);
             for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i)
-                if (toltoCancellato[static_cast<size_t>(i)]) senzaTraccia.Add(p->cancellati[i]);
+                if (toltoCancellato[static_cast<size_t>(i)] && ScontaRecord(this, p->cancellati[i]))
+                    senzaTraccia.Add(p->cancellati[i]);
             Compatta(p->aggiunti, toltoAggiunto);
             Compatta(p->cancellati, toltoCancellato);
             RilasciaNonDelDisegno(senzaTraccia, true);
@@ -205,6 +251,8 @@ void CAnnullaRipeti::Close()
                 ++i;
                 continue;
             }
+            ScontaRecord(this, p->aggiunti[k]);
+            ScontaRecord(this, p->cancellati[i]);
             p->aggiunti.RemoveAt(k);
             p->cancellati.RemoveAt(i);
         }
@@ -215,8 +263,13 @@ bool CAnnullaRipeti::Inserisci(CObArray CPassoAnnulla::*lista, CObject* oggetto)
 {
     if (!aperto || !abilitato || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return false;
     try {
+        ContaRecord(this, oggetto);
         (passi[indiceAperto]->*lista).Add(oggetto);
+    } catch (const std::bad_alloc&) {
+        ReportMemory();
+        return false;
     } catch (CMemoryException* e) {
+        ScontaRecord(this, oggetto);
         e->ReportError();
         e->Delete();
         ReportMemory();
@@ -236,6 +289,7 @@ void CAnnullaRipeti::RitiraAggiunti(INT_PTR conservati)
 {
     if (!aperto || indiceAperto < 0 || indiceAperto >= NumeroPassi()) return;
     CPassoAnnulla* passo = passi[indiceAperto];
+    for (INT_PTR i = conservati; i < passo->aggiunti.GetSize(); ++i) ScontaRecord(this, passo->aggiunti[i]);
     if (passo->aggiunti.GetSize() > conservati) passo->aggiunti.SetSize(conservati);
     passoVuoto = passo->Vuoto();
 }
@@ -319,8 +373,12 @@ bool CAnnullaRipeti::Suspend()
 
 void CAnnullaRipeti::Clear()
 {
-    for (int i = NumeroPassi() - 1; i >= 0; --i) delete passi[i];
+    for (int i = NumeroPassi() - 1; i >= 0; --i) {
+        TrattieniRecordCondivisi(this, *passi[i]);
+        delete passi[i];
+    }
     passi.RemoveAll();
+    RecordDeiGiornali().erase(this);
     indiceAnnulla = indiceRipeti = -1;
     aperto = false;
     indiceAperto = -1;

@@ -62,7 +62,8 @@ void EseguiPuntoFilo(CGestoreComandi& g, int comando)
     CEnte* enteUV = nullptr;
     const CPuntoXYZ* clicUV = nullptr;
     CPuntoXYZ uv;
-    if (g.FiloConico || comando == 33175) {
+    // Only a command of two inputs has a second point: the stubs take one, in the taper mode too.
+    if ((g.FiloConico || comando == 33175) && g.PassoIniziale >= 1) {
         enteUV = E(g, 1);
         uv = P(g, 1);
         clicUV = &uv;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "document/MessaggiDocumento.h"
@@ -75,6 +76,34 @@ CEnte* NuovoRiempitivo(const CPuntoXYZ& p, CObArray* cambiati)
     if (cambiati) cambiati->Add(e);
     return e;
 }
+
+// Offset of a contour whose own members carry no mark, so that only the joins the offset adds
+// are marked; the members' marks are given back after.
+CProfilo* OffsetContornoFilo(CProfilo& c, double distanza, bool opzione)
+{
+    std::vector<int> marche(static_cast<size_t>(c.GetSize()));
+    for (INT_PTR i = 0; i < c.GetSize(); ++i) {
+        marche[static_cast<size_t>(i)] = c[i]->marca;
+        c[i]->marca = 0;
+    }
+    CProfilo* r = c.Offset(distanza, 0, opzione, false, false);
+    for (INT_PTR i = 0; i < c.GetSize(); ++i) c[i]->marca = marche[static_cast<size_t>(i)];
+    return r;
+}
+
+// Each point member of the own contour with the next point member of its offset, in order.
+void CoppiePuntiCompensati(const CProfilo& proprio, const CProfilo& offset, std::vector<std::pair<CEnte*, CEnte*>>& coppie)
+{
+    INT_PTR j = 0;
+    for (INT_PTR i = 0; i < proprio.GetSize(); ++i) {
+        if (!EntePunto(proprio.GetAt(i))) continue;
+        while (j < offset.GetSize() && !EntePunto(offset.GetAt(j))) ++j;
+        if (j >= offset.GetSize()) return;
+        coppie.emplace_back(proprio.GetAt(i), offset.GetAt(j++));
+    }
+}
+
+bool RiempitivoFilo(CEnte* e) { return EntePunto(e) && RuoloEnte(e) == RUOLO_STUB; }
 } // namespace
 
 double LunghezzaAlPunto(CEnte* membro, const CPuntoXYZ& p)
@@ -937,4 +966,147 @@ bool CFiloStepConico::Dividi(const CPuntoXYZ* punto, CEnte* xy, CEnte** uv, CObA
     }
     Ricalcola();
     return true;
+}
+
+// Compensated copies.
+
+void CFiloStepContorno::RilegaSottoPassiCompensati(CFiloStepContorno& copia,
+                                                   const std::vector<std::pair<CEnte*, CEnte*>>& coppie)
+{
+    CProfilo* uv = copia.ContornoUV();
+    for (INT_PTR k = 0; k < sottoPassi.GetSize(); ++k) {
+        CFiloStep* s = sottoPassi[k]->Clona(false);
+        if (!s) continue;
+        for (const auto& [vecchio, nuovo] : coppie)
+            if (vecchio && nuovo) s->SostituisciEnte(vecchio, nuovo);
+        // A clone still sharing a point with this step would free it twice.
+        CArrayEnti enti;
+        s->RaccogliEnti(enti, nullptr);
+        bool tutti = enti.GetSize() > 0;
+        for (INT_PTR j = 0; j < enti.GetSize() && tutti; ++j)
+            tutti = IndiceMembro(copia.contorno, enti[j]) >= 0 || (uv && IndiceMembro(*uv, enti[j]) >= 0);
+        if (!tutti) {
+            delete s;
+            continue;
+        }
+        if (auto* p = dynamic_cast<CFiloStepPunto*>(s); p && p->puntoXY) {
+            p->puntoXY->Centro(p->punto);
+            p->Ricalcola();
+        }
+        copia.AggiungiSottoPasso(s);
+        s->ImpostaProprietario(&copia);
+    }
+}
+
+CFiloStep* CFiloStepCilindrico::Compensa(double distanza, bool opzione)
+{
+    std::unique_ptr<CProfilo> o(OffsetContornoFilo(contorno, distanza * lato, opzione));
+    if (!o) return nullptr;
+    o->MarcaEnti(0);
+    auto* c = new CFiloStepCilindrico(0, nome);
+    c->velocita = velocita;
+    // The technology and the name stay with the step shown compensated.
+    c->CopiaBase(*this);
+    c->origine = nullptr;
+    c->lato = lato;
+    c->offset = offset + distanza;
+    for (INT_PTR i = 0; i < o->GetSize(); ++i) c->contorno.Add(o->GetAt(i));
+    o->RemoveAll();
+    std::vector<std::pair<CEnte*, CEnte*>> coppie;
+    CoppiePuntiCompensati(contorno, c->contorno, coppie);
+    RilegaSottoPassiCompensati(*c, coppie);
+    c->Ricalcola();
+    return c;
+}
+
+CFiloStep* CFiloStepConico::Compensa(double distanza, bool opzione)
+{
+    if (!Concorde()) return nullptr;
+    std::unique_ptr<CProfilo> x(OffsetContornoFilo(contorno, distanza * lato, opzione));
+    std::unique_ptr<CProfilo> u(OffsetContornoFilo(contornoUV, distanza * latoUV, opzione));
+    const auto rifiuta = [&] {
+        for (CProfilo* c : {x.get(), u.get()})
+            if (c) c->EliminaEnti();
+        MessaggioDaIdPredefinito(61650, "Impossibile compensare: i profili diventerebbero discordi.",
+                                 MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    };
+    if (!x || !u) return rifiuta();
+    std::vector<std::pair<CEnte*, CEnte*>> coppie;
+    CoppiePuntiCompensati(contorno, *x, coppie);
+    CoppiePuntiCompensati(contornoUV, *u, coppie);
+    const auto elimina = [&](CProfilo& c, INT_PTR i) {
+        CEnte* e = c[i];
+        for (auto& coppia : coppie)
+            if (coppia.second == e) coppia.second = nullptr;
+        c.RemoveAt(i);
+        delete e;
+    };
+    if (opzione) {
+        // The joins one offset adds and the other not are paired with fillers, or take the place
+        // of a filler that an earlier join left.
+        const INT_PTR limite = 4 * (x->GetSize() + u->GetSize()) + 16;
+        INT_PTR giri = 0;
+        for (INT_PTR m = 0; giri++ < limite; ++m) {
+            const bool haX = m < x->GetSize(), haU = m < u->GetSize();
+            if (!haX && !haU) break;
+            CEnte* a = nullptr;
+            CEnte* b = nullptr;
+            bool daPrecedente = false;
+            if (!haX || !haU) {
+                CProfilo& corto = haX ? *u : *x;
+                CProfilo& lungo = haX ? *x : *u;
+                if (x->Chiuso && u->Chiuso && corto.GetSize() == m && lungo.GetSize() == m + 1 && lungo[m]->marca != 0 &&
+                    RiempitivoFilo(lungo[0])) {
+                    elimina(lungo, 0);
+                    CEnte* ultimo = lungo[lungo.GetSize() - 1];
+                    lungo.RemoveAt(lungo.GetSize() - 1);
+                    lungo.InsertAt(0, ultimo);
+                    break;
+                }
+                if (m == 0) break;
+                CEnte* precedente = corto[m - 1];
+                precedente->marca = 0;
+                lungo[m]->marca = 1;
+                daPrecedente = true;
+                a = haX ? lungo[m] : precedente;
+                b = haX ? precedente : lungo[m];
+            } else {
+                a = (*x)[m];
+                b = (*u)[m];
+            }
+            if ((a->marca != 0) == (b->marca != 0)) continue;
+            const bool extraX = a->marca != 0;
+            CProfilo& conExtra = extraX ? *x : *u;
+            CProfilo& altro = extraX ? *u : *x;
+            CEnte* extra = extraX ? a : b;
+            CEnte* compagno = extraX ? b : a;
+            if (m > 0 && RiempitivoFilo(conExtra[m - 1])) {
+                elimina(conExtra, m - 1);
+                --m;
+                continue;
+            }
+            const CPuntoXYZ dove =
+                EntePunto(compagno) ? InizioEnte(compagno) : (daPrecedente ? FineEnte(compagno) : InizioEnte(compagno));
+            altro.InsertAt(m, NuovoRiempitivo(dove, nullptr));
+            extra->marca = 0;
+        }
+    }
+    if (x->GetSize() != u->GetSize()) return rifiuta();
+    x->MarcaEnti(0);
+    u->MarcaEnti(0);
+    auto* c = new CFiloStepConico(0, nome);
+    c->velocita = velocita;
+    c->CopiaBase(*this);
+    c->origine = origine ? origine : this;
+    c->lato = lato;
+    c->latoUV = latoUV;
+    c->offset = offset + distanza;
+    for (INT_PTR i = 0; i < x->GetSize(); ++i) c->contorno.Add(x->GetAt(i));
+    for (INT_PTR i = 0; i < u->GetSize(); ++i) c->contornoUV.Add(u->GetAt(i));
+    x->RemoveAll();
+    u->RemoveAll();
+    RilegaSottoPassiCompensati(*c, coppie);
+    c->Ricalcola();
+    return c;
 }

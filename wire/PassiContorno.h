@@ -3,6 +3,9 @@
 // attached to them as sub-steps, in contour order.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "profiles/CProfilo.h"
 #include "wire/CFiloStep.h"
 
@@ -50,6 +53,9 @@ protected:
     static void InvertiContorno(CProfilo& c);
     // Deep clones: the members are replaced by their clones and the sub-steps re-bound to them.
     void ClonaMembri(CFiloStepContorno& clone, bool profondo);
+    // A compensated copy takes clones of the sub-steps whose every point has its offset copy in
+    // the copy's contours; the pairs are (own point, offset point).
+    void RilegaSottoPassiCompensati(CFiloStepContorno& copia, const std::vector<std::pair<CEnte*, CEnte*>>& coppie);
 };
 
 class CFiloStepCilindrico : public CFiloStepContorno
@@ -66,6 +72,7 @@ public:
     bool InvertiLatoOffset(int quale) override;
     bool InvertiProfilo(int quale) override;
     bool Concorde() override { return true; }
+    CFiloStep* Compensa(double distanza, bool opzione) override;
     void Ricalcola() override;
     bool ScriviStep(CScrittoreTesto& file, int livello, int n) override;
 };
@@ -86,6 +93,7 @@ public:
     bool InvertiLatoOffset(int quale) override;
     bool InvertiProfilo(int quale) override;
     bool Concorde() override { return contorno.GetSize() == contornoUV.GetSize(); }
+    CFiloStep* Compensa(double distanza, bool opzione) override;
     void Ricalcola() override;
     bool ScriviStep(CScrittoreTesto& file, int livello, int n) override;
     void Accoppia(CObArray* cambiati, bool sincronizzati) override;

@@ -231,11 +231,14 @@ TEST(CAnnullaRipeti, IPassiNonRilascianoEntiNeLivelli)
             doc.annulla.InsertReplaced(&istantanea);
             doc.annulla.Close();
         }
+        // The steps dropped at the limit leave the object to the steps that still record it.
+        EXPECT_TRUE(rilasciati.empty());
         doc.annulla.Clear();
-        // Every entity is still there and alive: the journal freed none.
+        // Every entity is still there and alive: the journal freed none. The object goes once,
+        // with its last record.
         EXPECT_EQ(doc.livelli[0]->enti.GetSize(), 105);
         for (CObject* o : rilasciati) EXPECT_EQ(o, &istantanea);
-        EXPECT_EQ(rilasciati.size(), 105u);
+        EXPECT_EQ(rilasciati.size(), 1u);
         rilasciati.clear();
     }
     ImpostaRilascioOggettiAnnulla(vecchio);

@@ -1,6 +1,7 @@
 """A drawing with wire steps opened from the command line: the steps drawn in the view, a line drawn
 and the drawing saved, the line undone and saved again; the wire section comes back each time as it
-was read, once, ended by its end line."""
+was read, once, ended by its end line. A stub placed through Strumenti > Filo on the step's
+contour becomes its sub-step in the saved section."""
 
 import unittest
 
@@ -59,6 +60,44 @@ class Filo(ProvaProgramma):
             self.assertEqual(f.read().count("[EROSIONE]"), 1)
         self.assertEqual(sezione_filo(disegno), SEZIONE_FILO)
         self.assertEqual(len(righe_segmenti(disegno)), 4)
+
+    def test_stub_posato_dal_menu_filo(self):
+        rettangolo = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n")
+        disegno = self.file("stub.qdx", DISEGNO + rettangolo + "0\n\n" + SEZIONE_FILO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"stub\.qdx", "program_filo_stub_avvio")
+        self.schermo.attiva(cornice)
+        # The drawing's own rectangle lies under the step's contour. The go-to point, a cyan
+        # disc, marks its lower left corner: the click goes on the lower edge to its right, where
+        # the stub's automatic snap takes the drawing's edge.
+        png = self.schermo.schermata("program_filo_stub_passo")
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        ciano = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza)):
+                i = 3 * (y * larghezza + x)
+                if rgb[i] < 80 and rgb[i + 1] > 200 and rgb[i + 2] > 200:
+                    ciano.append((x, y))
+        self.assertTrue(ciano, "the go-to point drawn")
+        fondo = max(y for x, y in ciano)
+        disco = [(x, y) for x, y in ciano if y > fondo - 20]
+        punto = (sum(x for x, y in disco) // len(disco) + 100, sum(y for x, y in disco) // len(disco))
+        # Strumenti > Filo by the keyboard: from Crea seven menus to the right, "f" opens the
+        # wire popup. Taglio conico first, then Stub da cursore (the stubs want the taper mode).
+        def menu_filo(giu):
+            self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
+            self.schermo.tasti(*(["Down"] * giu), "Return")
+        menu_filo(0)
+        menu_filo(2)
+        self.schermo.clic(*punto)
+        self.schermo.tasti("Escape")
+        self.salva_e_attendi(disegno, 8)
+        sezione = attendi(lambda: "SubStep=5," in sezione_filo(disegno) and sezione_filo(disegno),
+                          "the stub saved as a sub-step of the cylindrical step")
+        self.assertIn("        SubEnteXY=", sezione)
+        self.assertEqual(sezione.count("Step0=1,"), 1)
 
 
 if __name__ == "__main__":

@@ -293,3 +293,24 @@ TEST_F(ComandiFilo, ConicoApertoQuattroPick)
     EXPECT_TRUE(conico->Concorde());
     EXPECT_TRUE(messaggi.Testi().empty());
 }
+
+TEST_F(ComandiFilo, StubDaCursoreInModoConicoHaUnSoloPunto)
+{
+    // The stubs are enabled in the taper mode only, and ask one point: no second one is read.
+    MessaggiRegistrati messaggi;
+    a.G().AvviaComando(33067);
+    a.Clic(v, CPuntoXYZ(10, 0));
+    ASSERT_NE(S(), nullptr);
+    ASSERT_EQ(S()->passi.GetSize(), 1);
+    a.G().FiloConico = true;
+    a.G().AvviaComando(33173);
+    ASSERT_EQ(a.G().Comando, 33173);
+    a.Clic(v, CPuntoXYZ(20, 7));
+    auto* cilindrico = dynamic_cast<CFiloStepCilindrico*>(S()->passi[0]);
+    ASSERT_NE(cilindrico, nullptr);
+    ASSERT_EQ(cilindrico->sottoPassi.GetSize(), 1);
+    auto* stub = dynamic_cast<CFiloStepStub*>(cilindrico->sottoPassi[0]);
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(stub->puntoUV, nullptr);
+    EXPECT_TRUE(messaggi.Testi().empty());
+}

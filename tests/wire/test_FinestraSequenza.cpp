@@ -234,3 +234,70 @@ TEST(FinestraSequenza, PassiDisegnatiConAngoli)
     EXPECT_GT(colorati, 500);
     EXPECT_TRUE(figura.save(VANTREL_CARTELLA_BUILD "/filo_passi_vista.png"));
 }
+
+TEST(FinestraSequenza, VisualizzaOffsetComePassoAnnullabile)
+{
+    FinestraFilo f;
+    for (INT_PTR k : {INT_PTR{1}, INT_PTR{0}}) {
+        SCOPED_TRACE(k);
+        MessaggiRegistrati messaggi;
+        f.s.RiempiAlbero();
+        f.Seleziona(k);
+        CFiloStep* vecchio = f.s.passi[k];
+        auto* contorno = dynamic_cast<CFiloStepContorno*>(vecchio);
+        ASSERT_NE(contorno, nullptr);
+        CEnte* membro = contorno->contorno[0];
+        ASSERT_TRUE(f.Abilitato(33191));
+        f.Comando(33191);
+        EXPECT_TRUE(messaggi.Testi().empty());
+        auto* copia = dynamic_cast<CFiloStepContorno*>(f.s.passi[k]);
+        ASSERT_NE(copia, nullptr);
+        EXPECT_NE(copia, vecchio);
+        EXPECT_EQ(copia->tipo, vecchio->tipo);
+        EXPECT_TRUE(copia->Compensato());
+        EXPECT_TRUE(copia->Concorde());
+        EXPECT_NEAR(copia->offset, f.s.distanzaOffset, 1e-12);
+        EXPECT_EQ(copia->lavorazione.nome, vecchio->lavorazione.nome);
+        // The point step is the copy's, on the copy's own points.
+        ASSERT_EQ(copia->sottoPassi.GetSize(), 1);
+        EXPECT_NE(copia->sottoPassi[0], contorno->sottoPassi[0]);
+        CArrayEnti enti;
+        copia->sottoPassi[0]->RaccogliEnti(enti, nullptr);
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) EXPECT_FALSE(enti[i]->Cancellato());
+        // The old members leave the drawing; a compensated copy is not offset again.
+        EXPECT_TRUE(membro->Cancellato());
+        for (INT_PTR i = 0; i < copia->contorno.GetSize(); ++i) EXPECT_FALSE(copia->contorno[i]->Cancellato());
+        EXPECT_EQ(f.s.PassoSelezionato(), copia);
+        EXPECT_FALSE(f.Abilitato(33191));
+        EXPECT_FALSE(f.Abilitato(33192));
+        ASSERT_TRUE(f.d.doc.Annulla());
+        EXPECT_EQ(f.s.passi[k], vecchio);
+        EXPECT_FALSE(membro->Cancellato());
+    }
+}
+
+TEST(FinestraSequenza, PassoPiuVecchioScartatoNonLiberaIPassiAncoraRegistrati)
+{
+    // Each speed toggle replaces the step by a copy: the copy made in the oldest journal step is
+    // replaced in the next one. Dropping the oldest at the limit must leave it to that next step,
+    // which an undo replays (the sanitizers see a step freed too early).
+    FinestraFilo f;
+    f.Seleziona(1);
+    const int velocita = f.s.passi[1]->velocita;
+    const int giri = CAnnullaRipeti::LIMITE_PASSI + 3;
+    for (int i = 0; i < giri; ++i) {
+        ASSERT_EQ(f.s.PassoSelezionato(), f.s.passi[1]) << i;
+        f.Comando(33189);
+    }
+    ASSERT_LE(f.d.doc.annulla.NumeroPassi(), CAnnullaRipeti::LIMITE_PASSI + 2);
+    int annullati = 0;
+    while (f.d.doc.Annulla()) ++annullati;
+    ASSERT_GT(annullati, CAnnullaRipeti::LIMITE_PASSI - 1);
+    ASSERT_LT(annullati, giri);
+    // Back at the oldest state kept: toggled as often as the steps dropped.
+    EXPECT_EQ(f.s.passi[1]->velocita == velocita, (giri - annullati) % 2 == 0);
+    EXPECT_EQ(f.s.passi[1]->lavorazione.nome, "Pezzo");
+    while (f.d.doc.Ripristina()) {
+    }
+    EXPECT_EQ(f.s.passi[1]->velocita == velocita, giri % 2 == 0);
+}

@@ -1,6 +1,7 @@
 // The steps: speeds, sub-step order, division of contours by point steps, pairing of taper contours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -278,4 +279,149 @@ TEST(Passi, TrasformaPunto)
     EXPECT_NEAR(stop.punto.x, c.x, 1e-9);
     EXPECT_NEAR(stop.punto.y, c.y, 1e-9);
     stop.EliminaEnti();
+}
+
+namespace {
+// A closed square of four segments, counter-clockwise from (x0, y0).
+void QuadratoFilo(CArrayEnti& enti, double x0, double y0, double lato, double z = 0)
+{
+    const double x[] = {x0, x0 + lato, x0 + lato, x0, x0};
+    const double y[] = {y0, y0, y0 + lato, y0 + lato, y0};
+    for (int i = 0; i < 4; ++i) enti.Add(new CSegmento(x[i], y[i], z, x[i + 1], y[i + 1], z));
+}
+
+// The width of the members' start points.
+double LarghezzaMembriFilo(const CProfilo& c)
+{
+    double a = 1e300, b = -1e300;
+    for (INT_PTR i = 0; i < c.GetSize(); ++i) {
+        const CPuntoXYZ p = InizioEnte(c[i]);
+        a = std::min(a, p.x);
+        b = std::max(b, p.x);
+    }
+    return b - a;
+}
+
+INT_PTR RiempitiviFilo(const CProfilo& c)
+{
+    INT_PTR n = 0;
+    for (INT_PTR i = 0; i < c.GetSize(); ++i) n += EntePunto(c[i]) && RuoloEnte(c[i]) == RUOLO_STUB;
+    return n;
+}
+} // namespace
+
+TEST(Passi, CopieCompensate)
+{
+    // A cylindrical square with a pause: the copy is offset by the distance on the step's side,
+    // the pause re-bound to the offset copy of its point, the step's own objects untouched.
+    MessaggiRegistrati messaggi;
+    CArrayEnti q;
+    QuadratoFilo(q, 0, 0, 10);
+    CFiloStepCilindrico c(CPuntoXYZ(5, -1, 0), q, 2);
+    CPunto* pp = PuntoRuolo(5, 0, RUOLO_PAUSA);
+    CFiloStepPausa pausa(CPuntoXYZ(5, 0, 0), pp, nullptr, 3, 2);
+    Cambiati cambiati;
+    const CPuntoXYZ v(5, 0, 0);
+    ASSERT_TRUE(c.Dividi(&v, pp, nullptr, &cambiati.lista));
+    c.AggiungiSottoPasso(&pausa);
+    pausa.ImpostaProprietario(&c);
+    c.lavorazione.nome = "Finitura";
+    std::unique_ptr<CFiloStep> copia(c.Compensa(1, true));
+    ASSERT_NE(copia, nullptr);
+    auto* k = dynamic_cast<CFiloStepCilindrico*>(copia.get());
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->Compensato());
+    EXPECT_FALSE(c.Compensato());
+    EXPECT_DOUBLE_EQ(k->offset, 1);
+    EXPECT_EQ(k->lato, c.lato);
+    EXPECT_EQ(k->velocita, 2);
+    EXPECT_EQ(k->lavorazione.nome, "Finitura");
+    // The square grew or shrank by 1 on every side.
+    EXPECT_NEAR(std::fabs(LarghezzaMembriFilo(k->contorno) - 10), 2, 1e-6);
+    ASSERT_EQ(k->sottoPassi.GetSize(), 1);
+    auto* kp = dynamic_cast<CFiloStepPausa*>(k->sottoPassi[0]);
+    ASSERT_NE(kp, nullptr);
+    EXPECT_NE(kp, &pausa);
+    EXPECT_EQ(kp->numero, 3);
+    EXPECT_NE(kp->puntoXY, pp);
+    EXPECT_EQ(kp->proprietario, k);
+    EXPECT_EQ(kp->posizione, ~static_cast<int>([&] {
+                  for (INT_PTR i = 0; i < k->contorno.GetSize(); ++i)
+                      if (k->contorno[i] == kp->puntoXY) return i;
+                  return INT_PTR{-100};
+              }()));
+    EXPECT_NEAR(std::fabs(kp->punto.y), 1, 1e-9);
+    EXPECT_EQ(c.sottoPassi[0], &pausa);
+    EXPECT_EQ(pausa.puntoXY, pp);
+    // A second compensation adds to the offset.
+    std::unique_ptr<CFiloStep> doppia(k->Compensa(0.5, true));
+    ASSERT_NE(doppia, nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<CFiloStepCilindrico*>(doppia.get())->offset, 1.5);
+    EXPECT_TRUE(messaggi.Testi().empty());
+    // Each step frees its own: nothing twice (the sanitizers watch).
+    doppia->EliminaEnti();
+    copia->EliminaEnti();
+    c.sottoPassi.RemoveAll();
+    cambiati.LiberaSostituiti();
+    c.EliminaEnti();
+}
+
+TEST(Passi, CopieCompensateConiche)
+{
+    struct Caso
+    {
+        const char* nome;
+        double latoUV; // the XY side is the one that adds corner joins
+        bool opzione;
+    };
+    // Sharp corners, as the wire job offsets: both contours keep their four members.
+    const Caso casi[] = {
+        {"stesso lato", 1, true},
+        {"lati opposti", -1, true},
+        {"lati opposti, senza opzione", -1, false},
+    };
+    for (const Caso& caso : casi) {
+        MessaggiRegistrati messaggi;
+        CArrayEnti xy, uv;
+        QuadratoFilo(xy, 0, 0, 10);
+        QuadratoFilo(uv, 2, 2, 6, -5);
+        CFiloStepConico passo(CPuntoXYZ(), CPuntoXYZ(), xy, uv, 2);
+        // The side that grows a counter-clockwise square.
+        std::unique_ptr<CProfilo> prova(passo.contorno.Offset(1, 0, true, false, false));
+        ASSERT_NE(prova, nullptr);
+        const double fuori = LarghezzaMembriFilo(*prova) > 10 ? 1 : -1;
+        prova->EliminaEnti();
+        passo.lato = fuori;
+        passo.latoUV = fuori * caso.latoUV;
+        std::unique_ptr<CFiloStep> copia(passo.Compensa(0.5, caso.opzione));
+        EXPECT_NE(copia, nullptr) << caso.nome;
+        EXPECT_TRUE(messaggi.Testi().empty()) << caso.nome;
+        if (copia) {
+            auto* k = dynamic_cast<CFiloStepConico*>(copia.get());
+            ASSERT_NE(k, nullptr);
+            EXPECT_TRUE(k->Concorde()) << caso.nome;
+            EXPECT_TRUE(k->Compensato()) << caso.nome;
+            EXPECT_EQ(k->origine, &passo) << caso.nome;
+            EXPECT_EQ(k->latoUV, passo.latoUV) << caso.nome;
+            EXPECT_EQ(k->contorno.GetSize(), 4) << caso.nome;
+            EXPECT_EQ(RiempitiviFilo(k->contornoUV), 0) << caso.nome;
+            EXPECT_NEAR(LarghezzaMembriFilo(k->contorno), 11, 1e-6) << caso.nome;
+            EXPECT_NEAR(LarghezzaMembriFilo(k->contornoUV), caso.latoUV < 0 ? 5 : 7, 1e-6) << caso.nome;
+            // A copy of the copy keeps the first origin.
+            std::unique_ptr<CFiloStep> seconda(k->Compensa(0.1, caso.opzione));
+            if (seconda) {
+                EXPECT_EQ(seconda->origine, &passo) << caso.nome;
+                seconda->EliminaEnti();
+            }
+            copia->EliminaEnti();
+        }
+        passo.EliminaEnti();
+    }
+    // Contours of different counts give no copy.
+    CArrayEnti xy, uv;
+    QuadratoFilo(xy, 0, 0, 10);
+    uv.Add(new CSegmento(0, 0, 0, 10, 0, 0));
+    CFiloStepConico discorde(CPuntoXYZ(), CPuntoXYZ(), xy, uv, 2);
+    EXPECT_EQ(discorde.Compensa(1, true), nullptr);
+    discorde.EliminaEnti();
 }
