@@ -34,9 +34,9 @@ class Disegno(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Informazioni su", p.pid), "About closed by Return")
         self.schermo.attiva(cornice)
 
-        # Strumenti > Navigator > "Incisione...": the engraving wizard, closed by Esc. Alt+F opens
-        # "File" again though "Finestra" shares its letter.
-        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Right", "Up", "Return")
+        # Strumenti > Navigator (above "Filo", the last) > "Incisione...": the engraving wizard,
+        # closed by Esc. Alt+F opens "File" again though "Finestra" shares its letter.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         self.schermo.schermata("program_incisione")
         self.schermo.attiva(procedura)
