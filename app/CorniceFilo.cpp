@@ -50,9 +50,13 @@ void CMainFrame::OnComandoFilo(UINT id)
         if (s) s->VisualizzazioneDinamica();
         break;
     case 33185:
+        if (doc && doc->CreaSequenzaFilo()) SequenzaDi(*doc)->MostraONascondi();
+        break;
     case 33186:
-        // The sequence window and the wire parameters dialog are not here yet: the sequence is made.
-        if (doc && doc->CreaSequenzaFilo()) FunzioneMancante(id);
+        if (doc && doc->CreaSequenzaFilo()) {
+            SequenzaDi(*doc)->ParametriFilo();
+            doc->UpdateAllViews(nullptr, 0);
+        }
         break;
     default: break;
     }
@@ -67,7 +71,9 @@ void CMainFrame::OnAggiornaComandoFilo(CCmdUI* pCmdUI)
     c.figlioAttivo = MDIGetActive() != nullptr;
     c.sequenza = s != nullptr;
     c.passi = s && !s->NessunPasso();
-    c.finestraVisibile = s && s->finestraVisibile;
+    c.finestraVisibile = s && s->m_hWnd && s->IsWindowVisible();
+    // The window's own tool bar follows the frame's idle update.
+    if (pCmdUI->m_nID == 33185 && c.finestraVisibile && s->barra.m_hWnd) s->barra.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     const StatoVoce v = StatoComandoFilo(c, pCmdUI->m_nID);
     pCmdUI->Enable(v.abilitato);
     if (v.spunta >= 0) pCmdUI->SetCheck(v.spunta);

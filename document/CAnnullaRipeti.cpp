@@ -186,8 +186,14 @@ void CAnnullaRipeti::Close()
             tolto = true;
         }
         if (tolto) {
+            // What the change made and dropped again has no record left to release it.
+            CObArray senzaTraccia;
+            for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i)
+                if (toltoCancellato[static_cast<size_t>(i)]) senzaTraccia.Add(p->cancellati[i]);
             Compatta(p->aggiunti, toltoAggiunto);
             Compatta(p->cancellati, toltoCancellato);
+            RilasciaNonDelDisegno(senzaTraccia, true);
+            SvuotaOggettiEliminati();
         }
     } catch (const std::bad_alloc&) {
         // The same matching in place, without memory: left uncompacted, undo would erase and then

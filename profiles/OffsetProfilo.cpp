@@ -257,8 +257,20 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
 
 namespace {
 
-// Grid of member extents, so that the crossings of a long offset are not looked for pair by pair.
-// Boxes only shrink while loops are cut, so the boxes of the start stay a safe superset.
+// The member's box in the plane: its extents grow by its height for the oblique view, which would
+// make every member of a raised ring (a wire's upper contour) meet every other.
+CQuadrotto ScatolaPianaMembro(const CEnte* e)
+{
+    const ElementoGeometrico& g = e->geometria;
+    if (g.z1 == 0 && g.z2 == 0 && g.zc == 0) return e->ingombro;
+    ElementoGeometrico piano = g;
+    piano.z1 = piano.z2 = piano.zc = 0;
+    RicalcolaElemento(&piano);
+    return CQuadrotto(piano.xmin, piano.ymin, piano.xmax, piano.ymax);
+}
+
+// Grid of member extents in the plane, so that the crossings of a long offset are not looked for
+// pair by pair. Boxes only shrink while loops are cut, so the boxes of the start stay a safe superset.
 class GrigliaMembri
 {
 public:
@@ -266,10 +278,12 @@ public:
     {
         const INT_PTR n = r.GetSize();
         CQuadrotto tutto;
+        std::vector<CQuadrotto> scatole(static_cast<size_t>(n));
         for (INT_PTR i = 0; i < n; ++i) {
             CEnte* e = r.GetAt(i);
             rango[e] = i;
-            Unisci(tutto, e->ingombro, i == 0);
+            scatole[static_cast<size_t>(i)] = ScatolaPianaMembro(e);
+            Unisci(tutto, scatole[static_cast<size_t>(i)], i == 0);
         }
         x0 = tutto.xmin;
         y0 = tutto.ymin;
@@ -281,7 +295,7 @@ public:
         for (INT_PTR i = 0; i < n; ++i) {
             CEnte* e = r.GetAt(i);
             int ax, ay, bx, by;
-            Celle(e->ingombro, ax, ay, bx, by);
+            Celle(scatole[static_cast<size_t>(i)], ax, ay, bx, by);
             // A member across many cells is checked against everything instead.
             if (static_cast<double>(bx - ax + 1) * (by - ay + 1) > 64) {
                 grandi.push_back(e);
@@ -300,7 +314,7 @@ public:
         if (it == rango.end()) return;
         const INT_PTR dopo = it->second;
         int ax, ay, bx, by;
-        Celle(L->ingombro, ax, ay, bx, by);
+        Celle(ScatolaPianaMembro(L), ax, ay, bx, by);
         // Each rank looked up once, not in every comparison of the sort.
         ordinati.clear();
         auto prendi = [&](CEnte* e) {

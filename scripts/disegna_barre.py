@@ -72,6 +72,47 @@ def freccia(t, x1, y1, x2, y2, c):
     for d in (2.5, -2.5):
         t.linea(x2, y2, x2 - 3 * math.cos(a + d / 5), y2 - 3 * math.sin(a + d / 5), c)
 
+def filo(t, id):
+    """The wire cutting commands, the sequence window's and the pictures of its tree (-1 - image)."""
+    def vai(c=G): t.quadratino(3, 12, c); freccia(t, 3, 12, 12, 4, c)
+    if id in (33171, -5): t.linea(3, 13, 13, 13, B); t.linea(5, 3, 11, 3, R); t.linea(3, 13, 5, 3, K); t.linea(13, 13, 11, 3, K)
+    elif id in (33172, -4): t.rett(4, 3, 12, 13, B); t.linea(8, 1, 8, 15, K)
+    elif id == 33173: t.rett(2, 4, 14, 12, B); t.croce(8, 8, R, 2)
+    elif id in (33174, -12): t.rett(2, 4, 14, 12, B); t.quadratino(8, 12, R)
+    elif id in (33175, -11): t.linea(2, 13, 14, 13, B); t.linea(4, 3, 12, 3, R); t.linea(8, 3, 8, 13, G)
+    elif id == 33176: t.linea(2, 13, 14, 13, B); t.linea(2, 3, 14, 3, R); t.linea(5, 3, 5, 13, K); t.linea(11, 3, 11, 13, K)
+    elif id == 33177: t.linea(2, 8, 14, 8, B); freccia(t, 6, 8, 10, 8, B)
+    elif id == 33178: t.linea(2, 8, 14, 8, R); freccia(t, 4, 8, 14, 8, R)
+    elif id in (33179, -15): t.rett(2, 2, 9, 9, B); t.rett(7, 7, 14, 14, B)
+    elif id == 33180: [t.rett(1 + 5 * i, 6, 4 + 5 * i, 10, B) for i in range(3)]
+    elif id == 33181: t.arco(8, 8, 5, 30, 330, B); freccia(t, 12, 5, 13, 8, B)
+    elif id == 33182: t.rett(3, 3, 13, 13, B); vai()
+    elif id == 33183: foglio(t); t.linea(5, 6, 10, 6, B); t.linea(5, 9, 10, 9, B)
+    elif id == 33184: t.linea(3, 13, 13, 13, B); t.linea(8, 2, 8, 14, R); freccia(t, 9, 8, 14, 8, K)
+    elif id == 33185: [t.linea(3, y, 13, y, B) for y in (4, 8, 12)]; [t.quadratino(1, y, K) for y in (4, 8, 12)]
+    elif id == 33186: t.cerchio(8, 8, 5, K); t.croce(8, 8, R, 2)
+    elif id == 33187: freccia(t, 8, 13, 8, 3, B)
+    elif id == 33188: freccia(t, 8, 3, 8, 13, B)
+    elif id == 33189: freccia(t, 2, 6, 14, 6, R); freccia(t, 14, 10, 2, 10, B)
+    elif id == 33190: t.arco(8, 8, 5, 0, 300, B); freccia(t, 11, 4, 13, 8, R)
+    elif id == 33191: t.rett(5, 5, 11, 11, B); t.rett(2, 2, 14, 14, R)
+    elif id == 33192: t.rett(4, 4, 12, 12, B); freccia(t, 8, 8, 14, 8, R); freccia(t, 8, 8, 2, 8, R)
+    elif id == 33193: t.rett(3, 3, 13, 13, B); t.linea(2, 2, 14, 14, R); t.linea(14, 2, 2, 14, R)
+    elif id == 33194: [t.linea(3, y, 13, y, B) for y in (4, 8, 12)]; t.linea(2, 2, 14, 14, R); t.linea(14, 2, 2, 14, R)
+    elif id == 33195: t.rett(2, 2, 14, 14, K, W); [t.linea(4, y, 12, y, B) for y in (5, 8, 11)]
+    elif id == 33196: t.rett(2, 2, 10, 10, K, W); t.rett(6, 6, 14, 14, K, W)
+    elif id == 33197: t.rett(3, 4, 13, 14, K, Y); t.rett(6, 2, 10, 6, K, W)
+    elif id == 33198: t.rett(2, 2, 14, 14, K, W); t.linea(2, 14, 14, 2, R)
+    elif id == 33199: t.rett(1, 2, 7, 14, K, W); t.rett(9, 2, 15, 14, K, W); [t.linea(10, y, 14, y, B) for y in (5, 8, 11)]
+    elif id == -1: vai()
+    elif id == -2: t.linea(2, 8, 14, 8, B); t.quadratino(8, 8, Y)
+    elif id == -3: t.linea(2, 8, 14, 8, B); t.quadratino(8, 8, R)
+    elif id == -6: t.linea(2, 12, 14, 12, B); t.linea(2, 5, 14, 5, S)
+    elif id == -7: t.linea(2, 12, 14, 12, S); t.linea(2, 5, 14, 5, R)
+    elif id == -13: t.linea(2, 13, 14, 3, B)
+    elif id == -14: t.arco(8, 12, 6, 0, 180, B)
+    else: t.croce(8, 8, S)
+
 def glifo(t, id, barra, indice):
     """One picture per command: what it makes or does, drawn in the drawing's colours."""
     v = indice
@@ -240,6 +281,8 @@ def glifo(t, id, barra, indice):
     elif id in (34004, 34005):
         [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 12, 4, 4), (4, 4, 8, 12), (8, 12, 12, 4), (12, 4, 15, 12))]
         t.quadratino(1, 12, R) if id == 34004 else t.quadratino(15, 12, R)
+    elif 33171 <= id <= 33199 or -15 <= id <= -1:
+        filo(t, id)
     elif id == 33982:
         t.rett(1, 1, 15, 15, K); t.rett(4, 4, 12, 12, R)
     else:
@@ -280,6 +323,8 @@ BARRE = [
     (988, 989, [33967, 33952, 0, 33945, 33946, 33947, 33948, 33954]),
     (147, 0, [33145, 33146, 33147, 32148]),
     (704, 0, r(33650, 33665) + [33297]),
+    (283, 285, r(33171, 33172) + [0] + r(33173, 33176) + [0] + r(33177, 33178) + [0] + r(33179, 33182) + [0] + r(33183, 33186)),
+    (320, 0, r(33187, 33189) + [0] + r(33190, 33192) + [0] + r(33193, 33194) + [0] + r(33195, 33198) + [0, 33199]),
 ]
 
 def striscia(pulsanti, n):
@@ -321,6 +366,17 @@ def main():
                 for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
         png(os.path.join(cartella, nome), w, n, px)
     rc.append('710 BITMAP "immagini/barre/schede710.png"')
+    # The wire sequence's tree and list pictures, by image index.
+    for n, nome in ((16, 'filo315.png'), (32, 'filo315@2x.png')):
+        w = 15 * n
+        px = [SFONDO] * (w * n)
+        for i in range(15):
+            t = Tela(n)
+            filo(t, -1 - i)
+            for y in range(n):
+                for x in range(n): px[y * w + i * n + x] = t.px[y * n + x]
+        png(os.path.join(cartella, nome), w, n, px)
+    rc.append('315 BITMAP "immagini/barre/filo315.png"')
     # The open dialog's shortcut button: a folder with a star, black as the transparent colour.
     for n, nome in ((16, 'scorciatoie936.png'), (32, 'scorciatoie936@2x.png')):
         t = Tela(n)

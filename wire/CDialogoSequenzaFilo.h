@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/CObject.h"
+#include "app/bars/BarraStrumenti.h"
+#include "platform/ui/CImageList.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CTreeCtrl.h"
+#include "ui/DialogoBase.h"
 #include "wire/CFiloStep.h"
 
 class CVantrelDoc;
@@ -36,9 +39,11 @@ struct RecordSezioneFilo
     }
 };
 
-class CDialogoSequenzaFilo : public CObject
+// The object lives with its document; its tool window exists from the first "show" on.
+class CDialogoSequenzaFilo : public CDialogoBase
 {
 public:
+    static constexpr UINT IDD = 313;
     explicit CDialogoSequenzaFilo(CVantrelDoc* documento);
     // The steps and their sub-steps go; the entities they point at are the drawing's.
     ~CDialogoSequenzaFilo() override;
@@ -79,6 +84,8 @@ public:
     CArrayPassi* EspandiPassi();
     static void RilasciaSequenzaEspansa(CArrayPassi* passi);
     void ImpostaQuotaUVPassi(CArrayPassi& lista, double quota);
+    // Grows the rectangle by the extents of every step.
+    void EstensionePassi(CQuadrotto& area) const;
     // The machinings of the wire job, one per go-to and contour step of the expanded sequence;
     // false after the warning about a contour step without a machining.
     // The steps held now copied n times, copy i moved by i times the steps, with their entities
@@ -122,9 +129,57 @@ public:
     // Whether the window exists: only then is its placement written.
     bool finestraCreata = false;
 
+    // The window (33185): hidden when visible, else made, placed as the file said, shown.
+    void MostraONascondi();
+    // The step of the selected tree item and that item's image (5 XY, 6 UV, else both); null
+    // when nothing is selected.
+    CFiloStep* PassoSelezionato(int* immagine = nullptr) const;
+    // The tree again from the steps, each with its contours, then the details list.
+    void RiempiAlbero();
+    void AggiornaElenco();
+    // The wire parameters dialog on this sequence; true on OK.
+    bool ParametriFilo();
+    // The technology clipboard of 33196/33197.
+    CLavorazioneFilo lavorazioneCopiata;
+    bool dettagliVisibili = false;
+    int larghezzaAlbero = 150;
+    CBarraCursore barra;
+    CTreeCtrl albero;
+    CListCtrl elenco;
+    CImageList immagini;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnOK() override {}
+    void OnCancel() override { ShowWindow(SW_HIDE); }
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnAggiornaComando(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
 private:
     bool Chiedi(CString citato, int contatore);
+    void Disponi();
+    void SelezionaPasso(CFiloStep* passo);
+    // The list's selected member (its entity), -1 without one.
+    int RigaSelezionata() const;
+    bool ComandoAbilitato(UINT id, int* spunta = nullptr);
+    void Sposta(int verso);
+    void RuotaContorno(int verso);
+    void Sostituisci(CFiloStep* vecchio, CFiloStep* nuovo, bool scambiaEntita);
+    void CancellaPasso();
+    void CancellaSequenza();
+    void Evidenzia(CEnte* ente);
+    bool m_trascinaDivisore = false;
 };
+
+// A row of the details list: its text and image by the member's kind.
+int DescriviMembro(int indice, CString& testo, CEnte* membro);
 
 // The document's sequence, or null.
 CDialogoSequenzaFilo* SequenzaDi(CVantrelDoc& documento);

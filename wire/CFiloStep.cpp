@@ -9,13 +9,6 @@ CFiloStep::CFiloStep() = default;
 
 CFiloStep::~CFiloStep() = default;
 
-void CFiloStep::ElencaPunti(CListCtrl& elenco, int filtro)
-{
-    elenco.DeleteColumn(1);
-    elenco.DeleteColumn(0);
-    elenco.DeleteAllItems();
-}
-
 void CFiloStep::CopiaBase(const CFiloStep& da)
 {
     posizione = da.posizione;

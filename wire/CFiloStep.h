@@ -70,7 +70,8 @@ public:
     CFiloStep(const CFiloStep&) = delete;
     CFiloStep& operator=(const CFiloStep&) = delete;
 
-    virtual void AggiungiAlbero(CTreeCtrl& albero) {}
+    // Its tree item (a taper step with its XY and UV items), the item data the step.
+    virtual void AggiungiAlbero(CTreeCtrl& albero);
     // Enters the sequence (appending itself when accoda) and attaches what it can; area grows by
     // what changed, cambiati receives replaced and new objects for undo.
     virtual bool Inserisci(CQuadrotto& area, CArrayPassi& sequenza, CObArray* cambiati, bool accoda) { return false; }
@@ -80,6 +81,7 @@ public:
     virtual CFiloStep* Clona(bool profondo) { return nullptr; }
     virtual bool RimuoviSottoPasso(CFiloStep* passo) { return false; }
     virtual void Trasforma(Trasformazione t) {}
+    // The details list: a row per member of the filter's contour(s) (item image 5 XY, 6 UV).
     virtual void ElencaPunti(CListCtrl& elenco, int filtro);
     virtual void RaccogliSottoPassi(CArrayPassi& lista) {}
     virtual void RaccogliEnti(CArrayEnti& xy, CArrayEnti* uv) {}

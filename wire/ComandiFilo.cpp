@@ -16,6 +16,7 @@
 namespace {
 constexpr int MASCHERA_LINEE_FILO = PASSO_ENTE | 0x6;
 constexpr UINT IDS_TEMPO_PAUSA = 61619;
+constexpr UINT IDS_TEMPO_SECONDI = 61620;
 constexpr UINT IDS_PROGRAMMA_FILO = 128;
 
 // The work speed unless the rapid switch is on.
@@ -26,6 +27,30 @@ void PassiPuntoFilo(CGestoreComandi& g)
 {
     g.AggiungiPasso(PASSO_PUNTO);
     if (g.FiloConico) g.AggiungiPasso(g.Proporzionale ? MASCHERA_LINEE_FILO : PASSO_PUNTO);
+}
+
+// The snap of the last step done again with its entity hidden: a second entity whose snapped
+// point lies within 0.0002 of the first.
+bool SecondoEnteFilo(CGestoreComandi& g, CEnte*& secondo, CPuntoXYZ& punto)
+{
+    const int i = g.IndicePasso;
+    CEnte* primo = i >= 0 ? g.EntiPasso[i] : nullptr;
+    if (!primo) return false;
+    const CPuntoXYZ dato = g.PuntiPasso[i];
+    const bool evidenziato = primo->Evidenziato();
+    primo->Cancella(true);
+    g.PuntiPasso[i] = g.PuntiCursore[i];
+    const bool trovato = g.Aggancia(false);
+    CEnte* altro = trovato ? g.EntiPasso[i] : nullptr;
+    const CPuntoXYZ q = g.PuntiPasso[i];
+    primo->Cancella(false);
+    if (evidenziato) primo->Evidenzia(true);
+    g.PuntiPasso[i] = dato;
+    g.EntiPasso[i] = primo;
+    if (!altro || altro == primo || q.DistanzaPiana(dato) > 0.0002) return false;
+    secondo = altro;
+    punto = q;
+    return true;
 }
 
 void EseguiPuntoFilo(CGestoreComandi& g, int comando)
@@ -41,10 +66,31 @@ void EseguiPuntoFilo(CGestoreComandi& g, int comando)
         enteUV = E(g, 1);
         uv = P(g, 1);
         clicUV = &uv;
+    } else if (comando == 33069 && SecondoEnteFilo(g, enteUV, uv)) {
+        // An XY and a UV entity meet under the click: the command becomes a taper cut.
+        g.FiloConico = true;
+        g.Proporzionale = false;
+        clicUV = &uv;
     }
     doc->CreaPuntoFilo(comando, E(g, 0), P(g, 0), enteUV, clicUV, VelocitaComando(g), g.Proporzionale, g.TempoPausa);
     catalogo::Ripeti(g);
 }
+// While the second point is pending, a rubber line from the first to the cursor; the pause
+// shows its time.
+void AnteprimaPuntoFilo(CGestoreComandi& g, CVistaComandi* v, int indice, bool disegna)
+{
+    if (g.Comando == 33070) catalogo::Etichetta(g, IDS_TEMPO_SECONDI, g.TempoPausa);
+    if (!disegna || indice != 0 || catalogo::Dati(g, indice) != 1) return;
+    v->DisegnaLineaXor(catalogo::P(g, 0), g.PuntiPasso[indice], 0);
+}
+
+// The stub at the cursor and the synchronisation snap automatically.
+void ImpostaAggancioAutomatico(CGestoreComandi& g)
+{
+    g.BasePunto = BP_AUTOMATICO;
+    g.AggiornaTestoStato();
+}
+
 constexpr int PICK_PROFILO_FILO = PASSO_ENTE | PASSO_IN_BLOCCHI | 0x6;
 constexpr UINT IDS_PROFILO_NON_COSTRUIBILE = 61648;
 
@@ -77,6 +123,49 @@ bool ProfiloFilo(CGestoreComandi& g, CEnte* primo, const CPuntoXYZ& clic, CEnte*
         }
     }
     return true;
+}
+
+// The picks of one contour: first and last entity of an open profile, one entity of a closed one.
+int PicksContornoFilo(const CGestoreComandi& g) { return g.Comando == 33066 ? 2 : 1; }
+
+// A step of a profile command was given. On an open profile the first entity of a contour is
+// turned so that its pick lies nearer its end; on a taper cut the XY profile is chained as soon as
+// its picks are complete, so a bad pick is refused before the UV ones are given.
+void PassoProfiloFilo(CGestoreComandi& g)
+{
+    using catalogo::E;
+    using catalogo::P;
+    CVantrelDoc* doc = g.Documento;
+    if (!doc) return;
+    const int dati = g.PassiDati();
+    const int picks = PicksContornoFilo(g);
+    if (g.Comando == 33066 && dati % 2 == 1 && catalogo::DaInvertire(E(g, dati - 1), P(g, dati - 1)))
+        E(g, dati - 1)->Inverti();
+    if (!g.FiloConico || g.Comando == 33068 || dati != picks) return;
+    CProfilo xy;
+    if (!ProfiloFilo(g, E(g, 0), P(g, 0), picks == 2 ? E(g, 1) : nullptr, g.Comando != 33066, xy)) {
+        MessaggioDaIdPredefinito(IDS_PROFILO_NON_COSTRUIBILE, "Profilo non costruibile!", MB_OK);
+        // The pick is taken back.
+        ++g.IndicePasso;
+        g.EntiPasso[g.IndicePasso] = nullptr;
+        return;
+    }
+    xy.Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    doc->UpdateAllViews(nullptr, 0);
+}
+
+// While the last pick of a contour of 33066 is pending, its first entity shows its direction and,
+// by the mark, the side of its pick.
+void EvidenziaProfiloFilo(CGestoreComandi& g, CVistaComandi* v)
+{
+    using catalogo::E;
+    using catalogo::P;
+    if (g.Comando != 33066 || g.IndicePasso < 0) return;
+    const int dati = g.PassiDati();
+    CEnte* primo = dati % 2 == 1 ? E(g, dati - 1) : nullptr;
+    if (!primo) return;
+    v->EvidenziaEnte(primo, primo->DistanzaDaPunto(P(g, dati - 1)) >= 0 ? 1 : 2);
 }
 
 void AvviaProfiloFilo(CGestoreComandi& g)
@@ -181,7 +270,9 @@ void RegistraComandiFilo()
     for (int id : {33066, 33067, 33068}) {
         ComportamentoComando c;
         c.avvia = AvviaProfiloFilo;
+        c.passoDato = [](CGestoreComandi& g, CVistaComandi*) { PassoProfiloFilo(g); };
         c.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiProfiloFilo(g); };
+        c.evidenzia = EvidenziaProfiloFilo;
         RegistraComando(id, c);
     }
     ComportamentoComando copia;
@@ -208,6 +299,7 @@ void RegistraComandiFilo()
         ComportamentoComando c;
         c.avvia = PassiPuntoFilo;
         c.esegui = [id](CGestoreComandi& g, CVistaComandi*) { EseguiPuntoFilo(g, id); };
+        c.anteprima = AnteprimaPuntoFilo;
         if (id == 33070)
             c.chiediValori = [](CGestoreComandi& g) {
                 CDescrizioneValore dialogo;
@@ -220,12 +312,21 @@ void RegistraComandiFilo()
         RegistraComando(id, c);
     }
     ComportamentoComando stub = catalogo::ConPassi({PASSO_PUNTO});
+    stub.avvia = [](CGestoreComandi& g) {
+        ImpostaAggancioAutomatico(g);
+        g.AggiungiPasso(PASSO_PUNTO);
+    };
     stub.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiPuntoFilo(g, 33173); };
     RegistraComando(33173, stub);
     ComportamentoComando stubEnte = catalogo::ConPassi({MASCHERA_LINEE_FILO});
     stubEnte.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiPuntoFilo(g, 33174); };
     RegistraComando(33174, stubEnte);
     ComportamentoComando sincronismo = catalogo::ConPassi({PASSO_PUNTO, PASSO_PUNTO});
+    sincronismo.avvia = [](CGestoreComandi& g) {
+        ImpostaAggancioAutomatico(g);
+        g.AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+    };
+    sincronismo.anteprima = AnteprimaPuntoFilo;
     sincronismo.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiPuntoFilo(g, 33175); };
     RegistraComando(33175, sincronismo);
 }

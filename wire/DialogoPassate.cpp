@@ -6,6 +6,7 @@
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/Messaggi.h"
+#include "wire/DialoghiLavorazione.h"
 #include "wire/PassiPunto.h"
 
 #include <cstdlib>
@@ -104,7 +105,7 @@ void CDialogoPassate::Memorizza(int i)
 {
     if (i < 0 || i >= static_cast<int>(m_lavoro.size())) return;
     CDatiPassata& p = *m_lavoro[static_cast<size_t>(i)];
-    GetDlgItemText(IDC_NOME_PASSATA, p.nome);
+    PrendiNomeFilo(*this, IDC_NOME_PASSATA, p.nome);
     GetDlgItemText(IDC_MESSAGGIO_PASSATA, p.messaggio);
     CString t;
     GetDlgItemText(IDC_IMPOSTAZIONE_PASSATA, t);
@@ -140,10 +141,15 @@ void CDialogoPassate::Mostra()
 
 void CDialogoPassate::OnSelezione()
 {
+    // Replacing a list entry moves the list's selection: those notifications are ours.
+    // A single-choice list loses its choice only to the program: that is no choice of the user.
     const int i = Selezionata();
+    if (m_inSelezione || (i < 0 && m_precedente >= 0)) return;
+    m_inSelezione = true;
     if (m_precedente >= 0 && i != m_precedente) Memorizza(m_precedente);
     if (i >= 0) SendDlgItemMessage(IDC_ELENCO_PASSATE, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
     m_precedente = i;
+    m_inSelezione = false;
     Mostra();
 }
 

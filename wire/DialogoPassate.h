@@ -38,6 +38,7 @@ private:
     bool m_modifica = true;
     ListaPassate m_lavoro;
     int m_precedente = -1;
+    bool m_inSelezione = false;
     int m_sceltaOK = -1;
     int m_contatore = 0;
 };

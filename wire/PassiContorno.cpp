@@ -310,7 +310,9 @@ void CFiloStepContorno::AgganciaLiberi(CQuadrotto& area, CArrayPassi& sequenza, 
                 cambiati->Add(s);
                 cambiati->Add(clone);
             }
-            sequenza[i] = clone;
+            // Attached, the clone is this step's sub-step and no step of the sequence's own.
+            sequenza.RemoveAt(i);
+            --i;
         } else {
             delete clone;
         }

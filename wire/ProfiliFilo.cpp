@@ -5,6 +5,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CPunto.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "wire/CDialogoSequenzaFilo.h"
 #include "wire/CFiloStepCopia.h"
@@ -32,7 +33,15 @@ void ClonaContornoFilo(CVantrelDoc& doc, const CProfilo& sorgente, CArrayEnti& d
             k->ImpostaSpessore(doc.livelloFilo->spessore);
             k->ImpostaStile(doc.livelloFilo->stile);
         }
+        // A member marked as run twice (bit 0) is followed by its way back.
+        const bool andataRitorno = (k->geometria.flag & FLAG_AUSILIARIO) != 0;
+        k->geometria.flag &= ~FLAG_AUSILIARIO;
         destinazione.Add(k);
+        if (!andataRitorno) continue;
+        if (CEnte* ritorno = k->Clona()) {
+            ritorno->Inverti();
+            destinazione.Add(ritorno);
+        }
     }
 }
 
@@ -43,6 +52,13 @@ CPunto* PuntoInizioFilo(CVantrelDoc& doc, const CArrayEnti& enti)
     p->geometria.flag = RUOLO_VAI;
     p->numeroLivello = doc.numeroLivelloFilo;
     return p;
+}
+// Two contours of different member counts: Yes pairs them.
+bool ChiediSincronizzazioneProfili()
+{
+    const CString testo = TraduciTesto("ATTENZIONE: ") + TraduciTesto("I due profili devono contenere lo stesso numero di enti") +
+                          "\n\n" + TraduciTesto("Sincronizzazione profili");
+    return AfxMessageBox(testo, MB_YESNO) == IDYES;
 }
 } // namespace
 
@@ -81,13 +97,17 @@ bool CVantrelDoc::CreaPassoProfilo(const CProfilo& xy, const CProfilo* uv, const
                 if (p) AggiungiEnteNelSuoLivello(p);
         }
     }
-    for (INT_PTR i = 0; i < entiXY.GetSize(); ++i) AggiungiEnteNelSuoLivello(entiXY[i]);
-    for (INT_PTR i = 0; i < entiUV.GetSize(); ++i) AggiungiEnteNelSuoLivello(entiUV[i]);
-    CFiloStep* passo = nullptr;
-    if (uv)
-        passo = new CFiloStepConico(clic, clicUV ? *clicUV : clic, entiXY, entiUV, velocita);
-    else
+    CFiloStepContorno* passo = nullptr;
+    if (uv) {
+        auto* conico = new CFiloStepConico(clic, clicUV ? *clicUV : clic, entiXY, entiUV, velocita);
+        // Pairing splits members before any of them is in the drawing.
+        if (!conico->Concorde() && ChiediSincronizzazioneProfili()) conico->Accoppia(nullptr, true);
+        passo = conico;
+    } else {
         passo = new CFiloStepCilindrico(clic, entiXY, velocita);
+    }
+    for (CProfilo* contorno : {&passo->contorno, passo->ContornoUV()})
+        for (INT_PTR i = 0; contorno && i < contorno->GetSize(); ++i) AggiungiEnteNelSuoLivello(contorno->GetAt(i));
     if (ScegliLavorazionePredefinita(uv ? 2 : 0, lato, passo->lavorazione)) passo->lavorazione.spessore = s.spessore;
     CQuadrotto area;
     s.InserisciPasso(passo, area);

@@ -6,15 +6,17 @@
 #include "integration/ServiziParametri.h"
 #include "platform/core/Hooks.h"
 #include "wire/CDialogoSequenzaFilo.h"
-#include "wire/LavoroFilo.h"
+#include "platform/ui/CWinApp.h"
+#include "wire/DialogoLavorazioneFilo.h"
 #include "wire/PassiContorno.h"
 #include "wire/PostProcessoreFilo.h"
 
 bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
 {
     if (!documento) return false;
-    CLavoroFilo lavoro(documento);
-    if (lavoro.EseguiLavorazione() != IDOK) return false;
+    CDialogoLavorazioneFilo dialogo(documento, AfxGetMainWnd());
+    if (dialogo.DoModal() != IDOK) return false;
+    const CLavoroFilo& lavoro = dialogo.lavoro;
     // The machine of the table by the sequence's name, else the sequence's own copy.
     CMacchinaFilo m = macchina;
     CopiaMacchinaCorrente(macchina.nome, m);
@@ -25,6 +27,8 @@ bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
 
 bool CDialogoSequenzaFilo::VisualizzazioneDinamica()
 {
+    // Without a thickness the wire parameters are asked first.
+    if (std::fabs(spessore) < 0.01) ParametriFilo();
     if (std::fabs(spessore) < 0.01) {
         MessaggioDaIdPredefinito(61653, "Spessore nullo.", MB_OK);
         return false;

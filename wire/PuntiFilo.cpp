@@ -6,6 +6,7 @@
 #include "platform/core/Hooks.h"
 #include "wire/CDialogoSequenzaFilo.h"
 #include "wire/CFiloStepCopia.h"
+#include "wire/PassiContorno.h"
 #include "wire/PassiPunto.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr int ID_FILO_STOP = 33071;
 constexpr int ID_FILO_STUB = 33173;
 constexpr int ID_FILO_STUB_ENTE = 33174;
 constexpr int ID_FILO_SINCRONISMO = 33175;
+constexpr UINT IDS_DIVIDO_START = 61657;
 
 // The point of the entity nearest the click (the click itself without an entity).
 CPuntoXYZ PuntoSuEnteFilo(CEnte* e, const CPuntoXYZ& clic)
@@ -42,6 +44,30 @@ CPunto* PuntoFilo(CVantrelDoc& doc, const CPuntoXYZ& p, int ruolo)
     e->numeroLivello = doc.numeroLivelloFilo;
     return e;
 }
+// A start inside a segment or an arc of the drawing: asked whether the entity is divided there;
+// Yes puts its two pieces in its place. False on Cancel.
+bool DividiAlloStart(CVantrelDoc& doc, CEnte* e, const CPuntoXYZ& p)
+{
+    constexpr double MARGINE_START = 0.0002;
+    if (!e || (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO)) return true;
+    const double l = e->LunghezzaFinoA(p);
+    if (!(l > MARGINE_START) || !(l < e->geometria.lunghezza - MARGINE_START)) return true;
+    const int risposta = MessaggioDaIdPredefinito(IDS_DIVIDO_START, "Divido l'ente in corrispondenza dello start?",
+                                                  MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (risposta == IDCANCEL) return false;
+    if (risposta != IDYES) return true;
+    CEnte* copia = e->Clona();
+    CEnte *a = nullptr, *b = nullptr;
+    // The split consumes the copy; the drawing's entity leaves through the undo step.
+    if (!copia || !SpezzaEnteFilo(copia, l, a, b, nullptr)) {
+        delete copia;
+        return true;
+    }
+    doc.AggiungiEnteNelSuoLivello(a);
+    doc.AggiungiEnteNelSuoLivello(b);
+    doc.EliminaEnte(e);
+    return true;
+}
 } // namespace
 
 bool CVantrelDoc::CreaPuntoFilo(int comando, CEnte* enteXY, const CPuntoXYZ& clicXY, CEnte* enteUV,
@@ -60,14 +86,13 @@ bool CVantrelDoc::CreaPuntoFilo(int comando, CEnte* enteXY, const CPuntoXYZ& cli
     default: AfxMessageBox("FILO: tipo punto inesistente", MB_OK); return false;
     }
     const CPuntoXYZ xy = PuntoSuEnteFilo(enteXY, clicXY);
+    const bool conUV = enteUV || clicUV || comando == ID_FILO_SINCRONISMO;
+    CPuntoXYZ uv = clicUV ? *clicUV : xy;
+    if (enteUV) uv = proporzionale && enteXY ? PuntoProporzionale(enteXY, xy, enteUV) : PuntoSuEnteFilo(enteUV, uv);
+    if (comando == ID_FILO_VAI && !DividiAlloStart(*this, enteXY, xy)) return false;
     CPunto* puntoXY = comando == ID_FILO_STUB_ENTE ? nullptr : PuntoFilo(*this, xy, ruolo);
-    CPunto* puntoUV = nullptr;
-    if (enteUV || clicUV || comando == ID_FILO_SINCRONISMO) {
-        CPuntoXYZ uv = clicUV ? *clicUV : xy;
-        if (enteUV) uv = proporzionale && enteXY ? PuntoProporzionale(enteXY, xy, enteUV) : PuntoSuEnteFilo(enteUV, uv);
-        // The UV point takes the XY point's flags.
-        if (puntoXY) puntoUV = PuntoFilo(*this, uv, ruolo);
-    }
+    // The UV point takes the XY point's flags.
+    CPunto* puntoUV = conUV && puntoXY ? PuntoFilo(*this, uv, ruolo) : nullptr;
     CFiloStep* passo = nullptr;
     switch (comando) {
     case ID_FILO_VAI: passo = new CFiloStepVai(puntoXY, puntoUV, velocita); break;

@@ -13,7 +13,7 @@ std::unordered_set<const CDialogoSequenzaFilo*>& SequenzeVive()
 }
 } // namespace
 
-CDialogoSequenzaFilo::CDialogoSequenzaFilo(CVantrelDoc* doc) : documento(doc)
+CDialogoSequenzaFilo::CDialogoSequenzaFilo(CVantrelDoc* doc) : CDialogoBase(IDD), documento(doc)
 {
     posizioneFinestra.length = sizeof posizioneFinestra;
     SequenzeVive().insert(this);
@@ -22,6 +22,8 @@ CDialogoSequenzaFilo::CDialogoSequenzaFilo(CVantrelDoc* doc) : documento(doc)
 CDialogoSequenzaFilo::~CDialogoSequenzaFilo()
 {
     SequenzeVive().erase(this);
+    // The window goes first: its tree points at the steps.
+    if (m_hWnd) DestroyWindow();
     EliminaPassi();
 }
 

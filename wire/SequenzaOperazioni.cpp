@@ -31,6 +31,7 @@ void CDialogoSequenzaFilo::OrdinaPassi(bool controllo)
             }
         }
     }
+    if (controllo && albero.m_hWnd) RiempiAlbero();
 }
 
 bool CDialogoSequenzaFilo::InserisciPasso(CFiloStep* passo, CQuadrotto& area)
@@ -230,28 +231,41 @@ void CDialogoSequenzaFilo::RilasciaSequenzaEspansa(CArrayPassi* lista)
     delete lista;
 }
 
+void CDialogoSequenzaFilo::EstensionePassi(CQuadrotto& area) const
+{
+    for (INT_PTR i = 0; i < passi.GetSize(); ++i)
+        if (passi[i]) area.Unisci(passi[i]->ingombro);
+}
+
 void CDialogoSequenzaFilo::ImpostaQuotaUVPassi(CArrayPassi& lista, double quota)
 {
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) lista[i]->ImpostaQuotaUV(quota);
 }
 
+namespace {
+// The steps the journal let go of, deleted together once it is done: one step may stand in the
+// records of several journal steps (made in one, replaced in a later one).
+std::unordered_set<CFiloStep*>& PassiDaEliminare()
+{
+    static std::unordered_set<CFiloStep*> passi;
+    return passi;
+}
+} // namespace
+
 void EliminaOggettiUnaVolta(CObArray& oggetti, bool)
 {
     // By ownership, whatever the list: a step a sequence holds stays, any other is the journal's.
-    std::unordered_set<CObject*> eliminati;
     for (INT_PTR i = 0; i < oggetti.GetSize(); ++i) {
-        // A repeat of an object already deleted is not looked at again.
-        if (!oggetti[i] || eliminati.count(oggetti[i])) {
-            oggetti[i] = nullptr;
-            continue;
-        }
         auto* s = dynamic_cast<CFiloStep*>(oggetti[i]);
         if (!s) continue;
         oggetti[i] = nullptr;
-        if (PassoInUnaSequenza(s)) continue;
-        eliminati.insert(s);
-        delete s;
+        if (!PassoInUnaSequenza(s)) PassiDaEliminare().insert(s);
     }
 }
 
-void SvuotaOggettiEliminati() {}
+void SvuotaOggettiEliminati()
+{
+    std::unordered_set<CFiloStep*> passi;
+    passi.swap(PassiDaEliminare());
+    for (CFiloStep* s : passi) delete s;
+}

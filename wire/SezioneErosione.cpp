@@ -108,6 +108,10 @@ bool CDialogoSequenzaFilo::ScriviSezione(CScrittoreTesto& file)
 void CDialogoSequenzaFilo::ScriviPosizioneFinestra(CScrittoreTesto& file)
 {
     if (!finestraCreata) return;
+    if (m_hWnd) {
+        ::GetWindowPlacement(m_hWnd, &posizioneFinestra);
+        finestraVisibile = IsWindowVisible() != FALSE;
+    }
     const WINDOWPLACEMENT& p = posizioneFinestra;
     file.Scrivi("Window=%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i\n", static_cast<int>(p.flags), static_cast<int>(p.showCmd),
                 static_cast<int>(p.ptMinPosition.x), static_cast<int>(p.ptMinPosition.y),

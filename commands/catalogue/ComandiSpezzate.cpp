@@ -32,15 +32,6 @@ void ElaboraTratto(CVantrelDoc* d, CArrayEnti& segmenti, int flag)
     }
 }
 
-// Whether the pick lies nearer the entity's start than its end: then its end must become the
-// picked end.
-bool DaInvertire(CEnte* e, CPuntoXYZ scelto)
-{
-    CPuntoXYZ inizio, fine;
-    if (!e || !e->PuntoIniziale(inizio) || !e->PuntoFinale(fine)) return false;
-    return inizio.DistanzaPiana(scelto) < fine.DistanzaPiana(scelto);
-}
-
 // The entity as the join sees it: a reversed copy when the pick asks for it (owned by the holder).
 CEnte* Orientato(CEnte* e, CPuntoXYZ scelto, std::unique_ptr<CEnte>& copia)
 {

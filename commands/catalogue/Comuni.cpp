@@ -65,6 +65,13 @@ void MostraProvvisorio(CVistaComandi* v, CEnte& ente)
     if (v && ente.Tipo() != 0) v->EvidenziaEnte(&ente, 0);
 }
 
+bool DaInvertire(CEnte* e, CPuntoXYZ scelto)
+{
+    CPuntoXYZ inizio, fine;
+    if (!e || !e->PuntoIniziale(inizio) || !e->PuntoFinale(fine)) return false;
+    return inizio.DistanzaPiana(scelto) < fine.DistanzaPiana(scelto);
+}
+
 void Rifiuta(CGestoreComandi& g)
 {
     Beep(500, 100);

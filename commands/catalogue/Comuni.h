@@ -49,6 +49,10 @@ void Etichetta(CGestoreComandi& g, UINT idTesto, double valore);
 // A temporary entity drawn inverted when its geometry is valid; drawn twice it is gone.
 void MostraProvvisorio(CVistaComandi* v, CEnte& ente);
 
+// Whether the pick lies nearer the entity's start than its end: then its end must become the
+// picked end.
+bool DaInvertire(CEnte* e, CPuntoXYZ scelto);
+
 // The refusal: Beep(500, 100), the last step asked again.
 void Rifiuta(CGestoreComandi& g);
 // After an execution the command asks its steps again.

@@ -26,8 +26,9 @@ ModelloDialogo ModelloFormInformazioniSu(const CString& titolo)
     AggiungiDaTwips(m, "EDIT", "", ID_LBLDISCLAIMER, 240, 2280, 7020, 1920,
                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER);
     AggiungiDaTwips(m, "STATIC", "", ID_LINE1_SECONDA, 120, 4320, 7260, 30, SS_ETCHEDHORZ);
-    AggiungiDaTwips(m, "BUTTON", "&System Info...", ID_CMDSYSINFO, 4080, 4560, 1560, 495, BS_PUSHBUTTON | WS_TABSTOP);
+    // OK first in the tab order: it has the focus, so Enter closes the window.
     AggiungiDaTwips(m, "BUTTON", "OK", ID_CMDOK, 5760, 4560, 1500, 495, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "&System Info...", ID_CMDSYSINFO, 4080, 4560, 1560, 495, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
 

@@ -123,8 +123,11 @@ BOOL CDC::CreaSuDispositivo(QPaintDevice* dispositivo)
     if (m_contesto || !dispositivo) return FALSE;
     auto c = std::make_shared<ContestoDC>(TipoContesto::Dispositivo);
     c->dispositivo = dispositivo;
-    c->larghezza = dispositivo->width();
-    c->altezza = dispositivo->height();
+    // Drawn through Qt, in the device's own units: a scaled picture counts its logical pixels.
+    const bool figura = dispositivo->devType() == QInternal::Image || dispositivo->devType() == QInternal::Pixmap;
+    const qreal scala = figura && dispositivo->devicePixelRatioF() > 0 ? dispositivo->devicePixelRatioF() : 1.0;
+    c->larghezza = static_cast<int>(dispositivo->width() / scala);
+    c->altezza = static_cast<int>(dispositivo->height() / scala);
     c->dpiX = dispositivo->logicalDpiX() > 0 ? dispositivo->logicalDpiX() : 96;
     c->dpiY = dispositivo->logicalDpiY() > 0 ? dispositivo->logicalDpiY() : 96;
     RegistraDC(c);

@@ -134,6 +134,21 @@ bool DisabilitaProprietarioModale(CWnd& finestra, HWND proprietario)
     return true;
 }
 
+CWnd* ProprietarioModale(CWnd* dato, const CWnd* finestra)
+{
+    if (dato) return dato;
+    CWnd* principale = AfxGetMainWnd();
+    if (principale && principale != finestra && principale->GetSafeHwnd() && principale->IsWindowVisible())
+        return principale;
+    return nullptr;
+}
+
+void ModaleSenzaProprietario(CWnd& finestra)
+{
+    if (QWidget* w = finestra.Widget(); w && w->isWindow() && !w->isVisible())
+        w->setWindowModality(Qt::ApplicationModal);
+}
+
 void FinestraModaleChiusa(CWnd& finestra, UINT idModello, INT_PTR risultato)
 {
     if (g_gestoreModali.chiudi) g_gestoreModali.chiudi(finestra, idModello, risultato);
@@ -219,6 +234,7 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
                           dimensione.cy, genitore, nullptr, nullptr);
     if (!h) return FALSE;
     Dati<StatoDialogo>(h).base = base;
+    if (modale && !figlio && !genitore) ModaleSenzaProprietario(*this);
     if (QWidget* w = WidgetDi(h)) {
         w->setFont(font);
         w->setFixedSize(dimensione.cx, dimensione.cy);
@@ -278,13 +294,9 @@ INT_PTR CDialog::DoModal()
         AfxMessageBox(t, MB_ICONSTOP);
         return -1;
     }
-    CWnd* genitore = m_pParentWnd;
-    // As Windows does: a modal dialog given no owner belongs to the program's visible main window,
-    // so it stays over it and the window takes no input meanwhile.
-    if (!genitore)
-        if (CWnd* principale = AfxGetMainWnd(); principale && principale != this && principale->GetSafeHwnd() &&
-                                                principale->IsWindowVisible())
-            genitore = principale;
+    // A modal dialog given no owner belongs to the program's visible main window, so it stays
+    // over it and the window takes no input meanwhile.
+    CWnd* genitore = ProprietarioModale(m_pParentWnd, this);
     HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
     if (!CreaDaModello(*modello, genitore, true)) return -1;
     const bool riabilita = DisabilitaProprietarioModale(*this, hGenitore);

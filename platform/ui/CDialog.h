@@ -85,3 +85,8 @@ void FinestraModaleChiusa(CWnd& finestra, UINT idModello, INT_PTR risultato);
 // window, which Qt would disable with it, enabled again on its own. True when the owner was
 // enabled, so the caller enables it again when the window ends.
 bool DisabilitaProprietarioModale(CWnd& finestra, HWND proprietario);
+// The owner of a modal window given none: the program's visible main window, as Windows does.
+CWnd* ProprietarioModale(CWnd* dato, const CWnd* finestra);
+// A modal window with no owner in this module (a component's window over the program's) blocks
+// every other window of the process instead; called before the window first shows.
+void ModaleSenzaProprietario(CWnd& finestra);

@@ -108,6 +108,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_DROPFILES()
+    ON_WM_SETFOCUS()
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupWm)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
@@ -204,6 +205,19 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (IsMDIChild()) return FALSE; // the main frame goes on to the application
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// The keyboard goes on to the active view (of the active child in a multi-document frame): a
+// frame given the focus, by a command or after a menu, leaves the keys to the drawing.
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    CFrameWnd* attiva = GetActiveFrame();
+    CView* v = attiva ? attiva->GetActiveView() : nullptr;
+    if (v && v->m_hWnd != m_hWnd && ::IsWindow(v->m_hWnd) && v->IsWindowVisible()) {
+        v->SetFocus();
+        return;
+    }
+    CWnd::OnSetFocus(pOldWnd);
 }
 
 CView* CFrameWnd::GetActiveView() const

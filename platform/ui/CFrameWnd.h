@@ -115,6 +115,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnInitMenuPopupWm(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUIMessage(WPARAM, LPARAM);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QShortcutEvent>
 #include <QWidgetAction>
 
 #include "platform/core/detail/QtTesto.h"
@@ -217,8 +218,38 @@ void RiempiMenuQt(QMenu* menu, HMENU h, HWND proprietario, bool perScelta)
     }
 }
 
+namespace {
+
+// Two menus of the bar with one mnemonic ("&File", "&Finestra"): Alt and the letter opens the
+// first of them each time, as the system's menu bar does; Qt would take turns between them.
+class MnemonicoPrimoDellaBarra : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* barra = qobject_cast<QMenuBar*>(o);
+        if (!barra || e->type() != QEvent::Shortcut) return false;
+        auto* se = static_cast<QShortcutEvent*>(e);
+        if (!se->isAmbiguous() || barra->activeAction()) return false;
+        for (QAction* a : barra->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || QKeySequence::mnemonic(a->text()) != se->key()) continue;
+            barra->setActiveAction(a);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void RiempiBarraMenuQt(QMenuBar* barra, HMENU h, HWND proprietario)
 {
+    if (!barra->property("vantrelMnemonici").toBool()) {
+        barra->setProperty("vantrelMnemonici", true);
+        barra->installEventFilter(new MnemonicoPrimoDellaBarra(barra));
+    }
     barra->clear();
     if (!MenuValido(h)) return;
     for (const VoceMenuVivo& v : h->voci) {

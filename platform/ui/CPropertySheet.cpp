@@ -166,9 +166,10 @@ BOOL CPropertySheet::CreaFoglio(CWnd* pParentWnd, bool modale)
     const int altezza = m_areaPagina.bottom + kMargine * 2 + kAltezzaPulsante + (wizard ? 0 : 4);
     CRect r(0, 0, larghezza, altezza);
     if (pParentWnd) {
+        // Centred over its owner, as the system places a sheet.
         CRect g;
         pParentWnd->GetWindowRect(&g);
-        r.OffsetRect(g.left + 20, g.top + 20);
+        r.OffsetRect(std::max(g.left, g.left + (g.Width() - larghezza) / 2), std::max(g.top, g.top + (g.Height() - altezza) / 2));
     }
     m_pParentWnd = pParentWnd;
     if (!CreateEx(WS_EX_CONTROLPARENT, "#32770", m_titolo, WS_POPUP | WS_CAPTION | WS_SYSMENU, r, pParentWnd, 0)) return FALSE;
@@ -240,8 +241,10 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 
 INT_PTR CPropertySheet::DoModal()
 {
-    HWND genitore = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!CreaFoglio(m_pParentWnd, true)) return -1;
+    CWnd* proprietario = ProprietarioModale(m_pParentWnd, this);
+    HWND genitore = proprietario ? proprietario->m_hWnd : nullptr;
+    if (!CreaFoglio(proprietario, true)) return -1;
+    if (!genitore) ModaleSenzaProprietario(*this);
     const bool riabilita = DisabilitaProprietarioModale(*this, genitore);
     ShowWindow(SW_SHOW);
     if (!m_terminato && !AffidaFinestraModale(*this, 0)) {

@@ -120,4 +120,15 @@ TEST_F(InformazioniFinestra, ApertaDaPercorso)
     EXPECT_EQ(dialoghi.Aperti().size(), 1u);
 }
 
+TEST_F(InformazioniFinestra, InvioChiudeConOk)
+{
+    // Enter as the window opens closes it through OK, not through the focused System Info.
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_FORM_INFORMAZIONISU, [&](CWnd& w) { PremiTasto(w, VK_RETURN); });
+    EXPECT_EQ(m_p->Percorso("INFORMAZIONISU,Vantrel,1"), "");
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    EXPECT_TRUE(m_messaggi.Testi().empty());
+}
+
 } // namespace

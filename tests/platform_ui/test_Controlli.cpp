@@ -1,6 +1,7 @@
 // Common controls: list view notifications, tree view, up-down with buddy, tabs, tool tips.
 #include <gtest/gtest.h>
 
+#include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/DataExchange.h"
@@ -286,7 +287,65 @@ public:
     }
 };
 
+// Captions as the program's tabbed bar draws them: text in the DC's font.
+class SchedeConTestoProva : public CTabCtrl
+{
+public:
+    CImageList* icone = nullptr;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem, RGB(255, 255, 255));
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkMode(TRANSPARENT);
+        CRect r(dis->rcItem);
+        if (icone) icone->Draw(dc, 0, CPoint(r.left, r.top), ILD_TRANSPARENT);
+        r.left += 16;
+        dc->DrawText("Campiture", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+};
+
 } // namespace
+
+// On a screen scaled by 2 the owner draws at the screen's pixels: the captions' edges fall inside
+// 2x2 blocks, where a picture drawn small and enlarged has every block of one colour.
+TEST_F(Controlli, SchedeDisegnateAScalaDue)
+{
+    SchedeConTestoProva s;
+    ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_BUTTONS, CRect(0, 0, 300, 40), &d, IDC_SCHEDE + 2));
+    s.InsertItem(0, "Campiture");
+    s.InsertItem(1, "Campiture");
+    // An icon with transparent corners, drawn by the owner through its image list.
+    CImageList icone;
+    ASSERT_TRUE(icone.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+    QImage rossa(16, 16, QImage::Format_ARGB32);
+    rossa.fill(Qt::transparent);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) rossa.setPixel(x, y, qRgb(255, 0, 0));
+    ASSERT_EQ(icone.AggiungiImmagine(rossa), 0);
+    s.icone = &icone;
+    QWidget* w = s.m_hWnd->widget.data();
+    QImage img(w->size() * 2, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::white);
+    w->render(&img);
+    img.save(VANTREL_CARTELLA_BUILD "/schede_disegnate_scala_due.png");
+    CRect r;
+    ASSERT_TRUE(s.GetItemRect(0, &r));
+    int scuri = 0, misti = 0;
+    for (int y = r.top * 2; y + 1 < r.bottom * 2; y += 2)
+        for (int x = r.left * 2; x + 1 < r.right * 2; x += 2) {
+            const QRgb a = img.pixel(x, y);
+            if (qGray(a) < 128) ++scuri;
+            if (a != img.pixel(x + 1, y) || a != img.pixel(x, y + 1) || a != img.pixel(x + 1, y + 1)) ++misti;
+        }
+    EXPECT_GT(scuri, 10) << "no caption drawn";
+    // The icon (at the inside's corner, 2 pixels in): its red middle, its transparent corners the
+    // white the owner filled.
+    EXPECT_EQ(QColor(img.pixel((r.left + 10) * 2, (r.top + 10) * 2)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(img.pixel((r.left + 3) * 2, (r.top + 3) * 2)), QColor(255, 255, 255));
+    EXPECT_GT(misti, 20) << "the caption was enlarged from a small picture";
+}
 
 // Owner-drawn tabs wrap into rows, each tab drawn by its owner inside the frame the control
 // draws; a click picks a tab unless the owner refuses; with the tab look the selected tab's row

@@ -298,6 +298,11 @@ TEST_F(Dialoghi, ModelloInMemoriaEModeless)
     CDialog modeless;
     ASSERT_TRUE(modeless.CreateIndirect(m));
     EXPECT_TRUE(modeless.GetStyle() & WS_POPUP);
+    // The caption's boxes as the style gives them: no minimise or maximise box on a dialog.
+    const Qt::WindowFlags flag = modeless.Widget()->windowFlags();
+    EXPECT_FALSE(flag & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flag & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flag & Qt::WindowTitleHint);
     CString t;
     modeless.GetWindowText(t);
     EXPECT_EQ(t, "In memoria");

@@ -235,6 +235,38 @@ TEST(Offset, LoopCuttingFromEveryStart)
     }
 }
 
+TEST(Offset, LoopCuttingOfARaisedProfileAsOnThePlane)
+{
+    // A raised contour (a wire's upper one) has extents grown by its height: the crossings are
+    // still looked for in the plane, closed and open alike.
+    for (bool chiuso : {true, false}) {
+        ProfiloPosseduto piano(ConIntaglio());
+        ProfiloPosseduto alto(ConIntaglio());
+        if (!chiuso) {
+            for (CProfilo* p : {piano.p, alto.p}) {
+                delete p->GetAt(p->GetSize() - 1);
+                p->RemoveAt(p->GetSize() - 1);
+                p->Ricalcola(0.0002);
+            }
+        }
+        for (INT_PTR i = 0; i < alto->GetSize(); ++i) {
+            CEnte* e = alto->GetAt(i);
+            e->geometria.z1 = e->geometria.z2 = -30;
+            e->Ricalcola();
+        }
+        alto->Ricalcola(0.0002);
+        ProfiloPosseduto a(piano->Offset(-1, 0, true, false, false));
+        ProfiloPosseduto b(alto->Offset(-1, 0, true, false, false));
+        ASSERT_NE(a.p, nullptr) << chiuso;
+        ASSERT_NE(b.p, nullptr) << chiuso;
+        a->Ricalcola(0.0002);
+        b->Ricalcola(0.0002);
+        EXPECT_EQ(a->GetSize(), b->GetSize()) << chiuso;
+        EXPECT_NEAR(a->Perimetro, b->Perimetro, 1e-9) << chiuso;
+        if (chiuso) EXPECT_NEAR(b->Area, 22 * 12, 1e-6);
+    }
+}
+
 TEST(Offset, LoopCuttingKeepsTheBodyOfASimpleProfile)
 {
     // Joints and the closing corner are no loops: nothing may be cut away.

@@ -30,9 +30,9 @@ def attendi(condizione, descrizione, limite=None):
 
 
 class Schermo:
-    """Xvfb and openbox on a free display, both ended on close."""
+    """Xvfb and openbox on a free display, both ended on close; without a window manager when asked."""
 
-    def __init__(self, larghezza=1280, altezza=1024):
+    def __init__(self, larghezza=1280, altezza=1024, gestore=True):
         self.processi = []
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -53,6 +53,8 @@ class Schermo:
         self.display = ":" + numero.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
+        if not gestore:
+            return
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         self.processi.append(wm)
@@ -68,7 +70,8 @@ class Schermo:
 
     def finestre(self, nome, pid=None):
         """The visible windows whose title matches the regular expression."""
-        comando = ["xdotool", "search", "--onlyvisible"]
+        # Every condition must hold: xdotool's default takes a window that meets any one.
+        comando = ["xdotool", "search", "--all", "--onlyvisible"]
         if pid:
             comando += ["--pid", str(pid)]
         comando += ["--name", nome]
@@ -229,10 +232,12 @@ class ProvaProgramma(unittest.TestCase):
         with open(self.log.name, errors="replace") as f:
             return f.read()[-3000:]
 
+    def modale(self, finestra):
+        return "_NET_WM_STATE_MODAL" in self.schermo.uscita(["xprop", "-id", str(finestra), "_NET_WM_STATE"])
+
     def domande(self, p):
         """The program's message boxes: modal windows titled with its name alone."""
-        return [f for f in self.schermo.finestre("^Vantrel$", p.pid)
-                if "_NET_WM_STATE_MODAL" in self.schermo.uscita(["xprop", "-id", str(f), "_NET_WM_STATE"])]
+        return [f for f in self.schermo.finestre("^Vantrel$", p.pid) if self.modale(f)]
 
     def domanda(self, p):
         return attendi(lambda: self.vivo(p) and self.domande(p), "message box")[0]

@@ -1,11 +1,12 @@
 """SIGTERM with a changed drawing writes its backup; the next start asks in a real window before
 restoring it, and the restored drawing comes back in a maximised, painted, active child: its
-layers in the combo, its standard bar (one click on Save saves it)."""
+layers in the combo, its standard bar (one click on Save saves it). On a bare X server of
+1153x600 (no window manager) the frame fills the screen, its status bar in sight."""
 
 import signal
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, Schermo, attendi, colori_in, righe_segmenti
 
 
 class Backup(ProvaProgramma):
@@ -37,6 +38,19 @@ class Backup(ProvaProgramma):
         x, y, w, h = self.schermo.geometria(cornice)
         self.schermo.clic(x + 74, y + 80)
         attendi(lambda: len(righe_segmenti(disegno)) == 5, "the restored drawing saved")
+
+    def test_schermo_piccolo_senza_gestore_di_finestre(self):
+        self.schermo.chiudi()
+        self.schermo = Schermo(1153, 600, gestore=False)
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_senza_gestore")
+        attendi(lambda: self.schermo.geometria(cornice) == (0, 0, 1153, 600), "the frame filling the screen")
+        # The status bar's last rows are the bar's grey, not the bare screen's black.
+        png = self.schermo.schermata("program_senza_gestore")
+        conti = colori_in(self.schermo.pixel(png), (0, 590, 700, 10))
+        chiari = sum(n for c, n in conti.items() if min(c) > 180)
+        self.assertGreater(chiari, 3000, "no status bar at the bottom of the screen")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, righe_segmenti
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
 
 
 class Disegno(ProvaProgramma):
@@ -25,12 +25,40 @@ class Disegno(ProvaProgramma):
 
         # ? > Informazioni su: the menu bar's last menu, left of the first.
         self.schermo.tasti("alt+f", "Left", "Return")
-        informazioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Informazioni su", p.pid), "About")
+        informazioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Informazioni su", p.pid), "About")[0]
         self.schermo.schermata("program_informazioni")
-        self.schermo.attiva(informazioni[0])
-        # OK closes it; the drawing steps below need the frame's keys again.
+        # The parameters component's window is modal over the program's, and Enter is its OK.
+        self.assertTrue(self.modale(informazioni), "About not modal")
+        self.schermo.attiva(informazioni)
         self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Informazioni su", p.pid), "About closed by Return")
         self.schermo.attiva(cornice)
+
+        # Strumenti > Navigator > "Incisione...": the engraving wizard, closed by Esc. Alt+F opens
+        # "File" again though "Finestra" shares its letter.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        self.schermo.schermata("program_incisione")
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard closed by Esc")
+        self.schermo.attiva(cornice)
+
+        # F3 right after a command chosen in the menu reaches the view: the snap bar shows "Fine
+        # ente" pressed; F2 gives "Cursore" back.
+        x, y, w, h = self.schermo.geometria(cornice)
+        barra = (x, y + 150, 34, 300)
+
+        def aggancio(nome):
+            time.sleep(0.8)
+            return colori_in(self.schermo.pixel(self.schermo.schermata(nome)), barra)
+        self.schermo.tasti("alt+c", "Down", "Right", "Return")
+        cursore = aggancio("program_aggancio_cursore")
+        self.schermo.tasti("F3")
+        self.assertNotEqual(aggancio("program_aggancio_f3"), cursore, "F3 did not press the end-point snap")
+        self.schermo.tasti("F2")
+        self.assertEqual(aggancio("program_aggancio_f2"), cursore, "F2 did not give the cursor snap back")
+        self.schermo.tasti("Escape")
 
         # A line by the menu: Crea > Linee > Due punti, from the keyboard; Esc ends the command.
         self.linea_da_menu(cornice, 0)

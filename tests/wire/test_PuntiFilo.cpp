@@ -1,6 +1,8 @@
 // The document's placing of point steps and copy blocks.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "SequenzaProva.h"
 #include "support/Messaggi.h"
 
@@ -66,4 +68,59 @@ TEST(PuntiFilo, BloccoDiCopia)
     EXPECT_NEAR(InizioEnte(copia->enti[2]).x, 1, 1e-12);
     EXPECT_FALSE(dynamic_cast<CFiloStepCopia*>(s.passi[1])->inizio);
     EXPECT_EQ(copia->enti[0]->geometria.flag, RUOLO_COPIA);
+}
+
+// A picked member marked as run twice goes and comes back; a second automatic start at the same
+// place is not added, the first one joins the second contour: in one undo step or in two, the
+// replaced start is released once (the sanitizer watches).
+TEST(PuntiFilo, PassoProfiloAndataRitornoEStartUnico)
+{
+    for (const bool unPasso : {true, false}) {
+        SCOPED_TRACE(unPasso);
+        MessaggiRegistrati messaggi;
+        DocumentoFilo d;
+        d.Sequenza();
+        CSegmento a(0, 0, 0, 10, 0, 0), b(10, 0, 0, 10, 10, 0);
+        b.geometria.flag |= FLAG_AUSILIARIO;
+        CProfilo p;
+        p.Add(&a);
+        p.Add(&b);
+        p.Ricalcola(0.001);
+        if (unPasso) ASSERT_TRUE(d.doc.annulla.New(&d.doc, &d.doc));
+        for (int volta = 0; volta < 2; ++volta) {
+            if (!unPasso) ASSERT_TRUE(d.doc.annulla.New(&d.doc, &d.doc));
+            ASSERT_TRUE(d.doc.CreaPassoProfilo(p, nullptr, CPuntoXYZ(5, 5, 0), nullptr, 2, true, false));
+            if (!unPasso) d.doc.annulla.Close();
+        }
+        if (unPasso) d.doc.annulla.Close();
+        p.RemoveAll();
+        CDialogoSequenzaFilo& s = *SequenzaDi(d.doc);
+        int profili = 0;
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) {
+            auto* c = dynamic_cast<CFiloStepCilindrico*>(s.passi[i]);
+            if (!c) continue;
+            ++profili;
+            // The members without the start's point: there and back along the marked one.
+            std::vector<CEnte*> linee;
+            for (INT_PTR k = 0; k < c->contorno.GetSize(); ++k)
+                if (!EntePunto(c->contorno[k])) linee.push_back(c->contorno[k]);
+            ASSERT_EQ(linee.size(), 3u);
+            EXPECT_NEAR(InizioEnte(linee[2]).y, 10, 1e-9);
+            EXPECT_NEAR(FineEnte(linee[2]).y, 0, 1e-9);
+            for (CEnte* e : linee) EXPECT_EQ(e->geometria.flag & FLAG_AUSILIARIO, 0);
+        }
+        EXPECT_EQ(profili, 2);
+        std::set<CFiloStep*> vai;
+        CArrayPassi tutti;
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) {
+            tutti.Add(s.passi[i]);
+            s.passi[i]->RaccogliSottoPassi(tutti);
+        }
+        for (INT_PTR i = 0; i < tutti.GetSize(); ++i)
+            if (tutti[i]->tipo == PASSO_VAI) vai.insert(tutti[i]);
+        EXPECT_EQ(vai.size(), 1u);
+        // The start joined the second contour: a sub-step only, its sequence in order.
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) EXPECT_NE(s.passi[i]->tipo, PASSO_VAI);
+        EXPECT_TRUE(messaggi.Testi().empty()) << messaggi.Testi()[0].GetString();
+    }
 }

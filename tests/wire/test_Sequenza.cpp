@@ -109,6 +109,13 @@ TEST(Sequenza, EspansioneBlocchi)
     CDialogoSequenzaFilo::RilasciaSequenzaEspansa(espansi);
     // The drawing's own steps did not move.
     EXPECT_NEAR(InizioEnte(dynamic_cast<CFiloStepCilindrico*>(s.passi[2])->contorno[0]).x, 0, 1e-9);
+    // Their extents: the copy points, the start, the contour and the stop.
+    CQuadrotto area;
+    area.Azzera();
+    s.EstensionePassi(area);
+    EXPECT_NEAR(area.xmin, 0, 0.001);
+    EXPECT_NEAR(area.xmax, 300, 0.001);
+    EXPECT_NEAR(area.ymax, 7, 0.001);
 }
 
 TEST(Sequenza, RilascioUnaVolta)
@@ -119,7 +126,12 @@ TEST(Sequenza, RilascioUnaVolta)
     oggetti.Add(a);
     CPunto p(1, 1);
     oggetti.Add(&p);
+    // The same step in the records of a later journal step too: deleted once, when both are gone.
+    CObArray dopo;
+    dopo.Add(a);
+    EliminaOggettiUnaVolta(dopo, false);
     EliminaOggettiUnaVolta(oggetti, true);
     EXPECT_EQ(oggetti[0], nullptr);
     EXPECT_EQ(oggetti[2], &p);
+    SvuotaOggettiEliminati();
 }

@@ -22,6 +22,7 @@
 #include <mutex>
 
 #include <QDropEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -570,6 +571,13 @@ QWidget* ClasseFinestra::CreaWidget(HWND h, QWidget* genitore, const CREATESTRUC
         if (cs.dwExStyle & WS_EX_TOPMOST) flag |= Qt::WindowStaysOnTopHint;
         if (cs.dwExStyle & WS_EX_TOOLWINDOW) flag |= Qt::Tool;
         if ((cs.style & WS_POPUP) && !(cs.style & WS_CAPTION)) flag |= Qt::FramelessWindowHint;
+        // A caption shows the boxes its style asks for: a dialog has its close box only.
+        if ((cs.style & WS_CAPTION) == WS_CAPTION && !(cs.dwExStyle & WS_EX_TOOLWINDOW)) {
+            flag |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (cs.style & WS_SYSMENU) flag |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (cs.style & WS_MINIMIZEBOX) flag |= Qt::WindowMinimizeButtonHint;
+            if (cs.style & WS_MAXIMIZEBOX) flag |= Qt::WindowMaximizeButtonHint;
+        }
     }
     auto* w = new FinestraQt(genitore, flag);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -935,6 +943,22 @@ BOOL IsWindowVisible(HWND h)
     return FALSE;
 }
 
+namespace {
+
+// With no window manager (a bare X server) nobody makes a maximised window fill the screen:
+// once the manager had time to, a window still undecorated and smaller than the screen is set to
+// the screen's free area.
+void RiempiSchermoSenzaGestore(QWidget* w)
+{
+    QTimer::singleShot(400, w, [w] {
+        if (!w->isVisible() || !w->isMaximized() || !w->screen()) return;
+        const QRect area = w->screen()->availableGeometry();
+        if (w->frameGeometry() == w->geometry() && w->geometry() != area) w->setGeometry(area);
+    });
+}
+
+} // namespace
+
 BOOL ShowWindow(HWND h, int cmd)
 {
     if (!Valida(h) || !h->widget) return FALSE;
@@ -951,7 +975,10 @@ BOOL ShowWindow(HWND h, int cmd)
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE: h->widget->showMinimized(); break;
-    case SW_MAXIMIZE: h->widget->showMaximized(); break;
+    case SW_MAXIMIZE:
+        h->widget->showMaximized();
+        if (h->widget->isWindow()) RiempiSchermoSenzaGestore(h->widget);
+        break;
     case SW_RESTORE: h->widget->showNormal(); break;
     default: h->widget->show(); break;
     }

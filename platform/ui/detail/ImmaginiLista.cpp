@@ -164,6 +164,7 @@ HWND AvvolgiWidget(QWidget* w, const char* classe, HWND genitore, int id)
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/detail/BitmapQt.h"
+#include "platform/gdi/detail/ContestoDC.h"
 
 #include <QPainter>
 
@@ -233,6 +234,22 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
     // Transparent drawing leaves the destination where the mask is; with a background colour the
     // masked pixels take that colour.
     const bool trasparente = (nStyle & ILD_TRANSPARENT) || m_sfondo == CLR_NONE;
+    // A device drawn through Qt (a picture at a scaled screen's pixels) cannot be read back for the
+    // mask: the picture goes on with its transparency, the double-size one where the device has the pixels.
+    gdi::ContestoDC* c = pDC->Contesto();
+    if (trasparente && c && !c->immagine && !c->dib && c->dispositivo) {
+        if (!c->PuoDisegnare()) return TRUE;
+        POINT d = pt;
+        pDC->LPtoDP(&d);
+        const QImage doppia = Immagine2x(nImage);
+        const bool fine = !doppia.isNull() && c->dispositivo->devicePixelRatioF() > 1.0;
+        QPainter* p = c->Pittore(R2_COPYPEN);
+        if (!p) return FALSE;
+        const QRect dove(d.x, d.y, m_cx, m_cy);
+        p->drawImage(dove, fine ? doppia : immagine);
+        c->Segna(dove);
+        return TRUE;
+    }
     if (trasparente) return DisegnaTrasparente(pDC, pt.x, pt.y, immagine);
     const COLORREF sfondo = m_sfondo == CLR_DEFAULT ? RGB(255, 255, 255) : m_sfondo;
     QImage composta(m_cx, m_cy, QImage::Format_RGB32);

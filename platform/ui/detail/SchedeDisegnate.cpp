@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
@@ -158,13 +159,19 @@ protected:
         if (!Valida(m_h)) return;
         const StatoSchedeDisegnate& s = StatoDisposto(m_h);
         const bool pulsanti = PulsantiSchede(m_h);
-        QImage img(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter finale(this);
+        // On a screen scaled up the picture has the screen's pixels: captions are drawn as text
+        // there, not enlarged from a small picture.
+        const QPaintDevice* schermo = finale.paintEngine() ? finale.paintEngine()->paintDevice() : nullptr;
+        const qreal scala = std::max(devicePixelRatioF(), schermo ? schermo->devicePixelRatioF() : 1.0);
+        QImage img(size().expandedTo(QSize(1, 1)) * scala, QImage::Format_RGB32);
+        img.setDevicePixelRatio(scala);
         img.fill(ColoreSistemaSchede(COLOR_BTNFACE));
         const QColor chiaro = ColoreSistemaSchede(COLOR_BTNHIGHLIGHT), scuro = ColoreSistemaSchede(COLOR_BTNSHADOW);
         const int fondoSchede = s.righe * PassoRigheSchede(m_h);
         // The owner draws the inside of each tab on the control's picture.
         CDC dc;
-        if (dc.CreaSuImmagine(&img)) {
+        if (scala == 1.0 ? dc.CreaSuImmagine(&img) : dc.CreaSuDispositivo(&img)) {
             for (size_t i = 0; i < s.schede.size(); ++i) {
                 if (!Valida(m_h) || !Valida(m_h->genitore)) break;
                 const SchedaDisegnata& t = s.schede[i];
@@ -213,7 +220,6 @@ protected:
             }
         }
         p.end();
-        QPainter finale(this);
         finale.drawImage(0, 0, img);
     }
 

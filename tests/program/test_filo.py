@@ -1,0 +1,65 @@
+"""A drawing with wire steps opened from the command line: the steps drawn in the view, a line drawn
+and the drawing saved, the line undone and saved again; the wire section comes back each time as it
+was read, once, ended by its end line."""
+
+import unittest
+
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
+
+# A cylindrical step round a rectangle inside the drawing's outline, started by a go-to point; the
+# wire section as the program writes it.
+SEZIONE_FILO = ("[EROSIONE]\n"
+                "Layer=0,\n"
+                "Data=30,0,0,0\n"
+                "Generali=0,0,2,0,\"\"\n"
+                "Step0=1,1,0,1,Cilindrico\n"
+                "    EnteXY0=2,100,50,300,50,16,1,1,-2\n"
+                "    EnteXY1=2,300,50,300,200,16,1,1,-2\n"
+                "    EnteXY2=2,300,200,100,200,16,1,1,-2\n"
+                "    EnteXY3=2,100,200,100,50,16,1,1,-2\n"
+                "Step1=2,0,Vai\n"
+                "    EnteXY=10,100,50,0,16777218,0,-2\n"
+                "Step2=-1\n"
+                "[FINE]\n")
+
+
+def sezione_filo(percorso):
+    """The text from the wire section's header to its end line, line ends as LF."""
+    with open(percorso, newline="", errors="replace") as f:
+        testo = f.read().replace("\r\n", "\n")
+    inizio = testo.find("[EROSIONE]")
+    if inizio < 0:
+        return ""
+    fine = testo.find("[FINE]\n", inizio)
+    return testo[inizio:fine + len("[FINE]\n")] if fine >= 0 else testo[inizio:]
+
+
+class Filo(ProvaProgramma):
+
+    def test_passi_filo_disegnati_e_risalvati(self):
+        disegno = self.file("filo.qdx", DISEGNO + "0\n\n" + SEZIONE_FILO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"filo\.qdx", "program_filo_avvio")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the wire section read without a question")
+        # The steps are drawn: the view holds more colours than the drawing's lines and background.
+        png = self.schermo.schermata("program_filo_passi")
+        conti = colori_in(self.schermo.pixel(png), self.area_vista(cornice, tutta=True))
+        magenta_giallo = sum(n for c, n in conti.items()
+                             if (c[0] > 200 and c[2] > 200 and c[1] < 80) or (c[0] > 200 and c[1] > 200 and c[2] < 80))
+        self.assertGreater(magenta_giallo, 50, "wire steps drawn in their variant's colour")
+
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        self.salva_e_attendi(disegno, 5)
+        self.assertEqual(sezione_filo(disegno), SEZIONE_FILO)
+        # Undo of the line and a second save: the section is still written once.
+        self.schermo.tasti("ctrl+z")
+        self.salva_e_attendi(disegno, 4)
+        with open(disegno, errors="replace") as f:
+            self.assertEqual(f.read().count("[EROSIONE]"), 1)
+        self.assertEqual(sezione_filo(disegno), SEZIONE_FILO)
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+
+
+if __name__ == "__main__":
+    unittest.main()

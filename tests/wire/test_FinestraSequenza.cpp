@@ -1,0 +1,236 @@
+// The wire sequence window driven as the user does: its tree and details, the tool bar's
+// enabling, swaps and deletions as undo steps; a picture of it.
+#include <gtest/gtest.h>
+
+#include "SequenzaProva.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
+
+#include <QImage>
+
+#include "platform/gdi/CDC.h"
+
+namespace {
+struct FinestraFilo
+{
+    FinestraFilo()
+    {
+        RiempiSequenza(d);
+        s.prossimaPosizione = static_cast<int>(s.passi.GetSize());
+        s.MostraONascondi();
+    }
+    ~FinestraFilo()
+    {
+        if (s.m_hWnd) s.DestroyWindow();
+    }
+    void Seleziona(INT_PTR indice) { s.albero.SelectItem(s.passi[indice]->elemento); }
+    bool Abilitato(UINT id)
+    {
+        s.barra.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+        return s.barra.IsButtonEnabled(static_cast<int>(id)) != FALSE;
+    }
+    void Comando(UINT id) { s.SendMessage(WM_COMMAND, id, 0); }
+    DocumentoFilo d;
+    CDialogoSequenzaFilo& s = d.Sequenza();
+};
+} // namespace
+
+TEST(FinestraSequenza, AlberoDettagliEImmagine)
+{
+    FinestraFilo f;
+    ASSERT_TRUE(f.s.m_hWnd);
+    EXPECT_TRUE(f.s.IsWindowVisible());
+    // A step an item; the taper step also its two contours.
+    EXPECT_EQ(f.s.albero.GetCount(), static_cast<UINT>(f.s.passi.GetSize() + 2));
+    f.Seleziona(0);
+    int immagine = -1;
+    EXPECT_EQ(f.s.PassoSelezionato(&immagine), f.s.passi[0]);
+    f.Comando(33199);
+    EXPECT_TRUE(f.s.dettagliVisibili);
+    EXPECT_TRUE(f.s.elenco.IsWindowVisible());
+    // Both contours of the taper step: three members each.
+    ASSERT_EQ(f.s.elenco.GetItemCount(), 6);
+    EXPECT_EQ(f.s.elenco.GetItemText(0, 0), "0) 10.000 ; 0.000");
+    EXPECT_EQ(f.s.elenco.GetItemText(1, 0), "1) 10.000 ; 0.000");
+    EXPECT_EQ(f.s.elenco.GetItemText(2, 0), "2) 10.000 ; 10.000 ; R5.000");
+    // The UV item lists only the upper contour.
+    f.s.albero.SelectItem(f.s.albero.GetNextSiblingItem(f.s.albero.GetChildItem(f.s.passi[0]->elemento)));
+    EXPECT_EQ(f.s.elenco.GetItemCount(), 3);
+    f.s.SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+    f.Seleziona(0);
+    EXPECT_TRUE(SalvaImmagineFinestra(f.s, VANTREL_CARTELLA_BUILD "/filo_sequenza.png"));
+    // The command shows and hides.
+    f.s.MostraONascondi();
+    EXPECT_FALSE(f.s.IsWindowVisible());
+}
+
+TEST(FinestraSequenza, AbilitazioniDellaBarra)
+{
+    FinestraFilo f;
+    const INT_PTR ultimo = f.s.passi.GetSize() - 1;
+    const struct
+    {
+        INT_PTR passo;
+        UINT comando;
+        bool abilitato;
+    } casi[] = {
+        {0, 33187, true},   {0, 33188, false}, // the first moves forward only
+        {0, 33189, true},   {0, 33190, true},  {0, 33193, true}, {0, 33195, true},
+        {0, 33196, false},  // no machining name
+        {1, 33196, true},   {1, 33198, true},  {1, 33197, false}, // nothing copied yet
+        {3, 33190, false},  {3, 33195, false}, // a stop
+        {ultimo, 33187, false}, {ultimo, 33188, false}, // a copy-end right after its copy-start
+        {ultimo - 1, 33187, false}, // a copy-start before its copy-end
+        {0, 33194, true},   {0, 33199, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.passo << " " << c.comando);
+        f.Seleziona(c.passo);
+        EXPECT_EQ(f.Abilitato(c.comando), c.abilitato);
+    }
+    // Copy and paste of the technology.
+    f.Seleziona(1);
+    f.Comando(33196);
+    f.Seleziona(0);
+    EXPECT_TRUE(f.Abilitato(33197));
+    f.Comando(33197);
+    EXPECT_EQ(f.s.passi[0]->lavorazione.nome, "Pezzo");
+    EXPECT_EQ(f.s.passi[0]->lavorazione.passate.size(), 1u);
+    f.Comando(33198);
+    EXPECT_TRUE(f.s.passi[0]->lavorazione.nome.IsEmpty());
+}
+
+TEST(FinestraSequenza, ScambioEVelocitaComePassiAnnullabili)
+{
+    FinestraFilo f;
+    CFiloStep* primo = f.s.passi[0];
+    CFiloStep* secondo = f.s.passi[1];
+    f.Seleziona(0);
+    f.Comando(33187);
+    const INT_PTR n = f.s.passi.GetSize();
+    ASSERT_GE(n, 2);
+    // Copies in each other's place; the selection follows the moved step.
+    EXPECT_EQ(f.s.passi[1]->nome, primo->nome);
+    EXPECT_EQ(f.s.passi[0]->lavorazione.nome, "Pezzo");
+    EXPECT_EQ(f.s.PassoSelezionato(), f.s.passi[1]);
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi[0], primo);
+    EXPECT_EQ(f.s.passi[1], secondo);
+
+    // The speed of the cylindrical step, as a replacing copy.
+    f.s.RiempiAlbero();
+    f.Seleziona(1);
+    const int velocita = secondo->velocita;
+    f.Comando(33189);
+    EXPECT_NE(f.s.passi[1], secondo);
+    EXPECT_NE(f.s.passi[1]->velocita, velocita);
+    EXPECT_EQ(secondo->velocita, velocita);
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi[1], secondo);
+
+    // The reversed profile is a deep copy: the old members leave the drawing, undo brings them back.
+    f.s.RiempiAlbero();
+    f.Seleziona(1);
+    auto* cilindrico = dynamic_cast<CFiloStepCilindrico*>(secondo);
+    ASSERT_NE(cilindrico, nullptr);
+    CEnte* membro = cilindrico->contorno[0];
+    f.Comando(33190);
+    auto* invertito = dynamic_cast<CFiloStepCilindrico*>(f.s.passi[1]);
+    ASSERT_NE(invertito, nullptr);
+    EXPECT_NE(invertito, secondo);
+    EXPECT_EQ(invertito->lato, -cilindrico->lato);
+    EXPECT_TRUE(membro->Cancellato());
+    for (INT_PTR i = 0; i < invertito->contorno.GetSize(); ++i) EXPECT_FALSE(invertito->contorno[i]->Cancellato());
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi[1], secondo);
+    EXPECT_FALSE(membro->Cancellato());
+}
+
+TEST(FinestraSequenza, CancellazioniDiPassiEBlocchi)
+{
+    FinestraFilo f;
+    MessaggiRegistrati messaggi;
+    const INT_PTR n = f.s.passi.GetSize();
+    // The copy-end takes its copy-start with it; the step before takes the selection.
+    f.Seleziona(n - 1);
+    f.Comando(33193);
+    ASSERT_EQ(f.s.passi.GetSize(), n - 2);
+    EXPECT_EQ(f.s.PassoSelezionato(), f.s.passi[n - 3]);
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi.GetSize(), n);
+
+    // The whole sequence, after the question; No keeps it.
+    messaggi.Rispondi(IDNO);
+    f.Comando(33194);
+    EXPECT_EQ(f.s.passi.GetSize(), n);
+    messaggi.Rispondi(IDYES);
+    f.Comando(33194);
+    EXPECT_EQ(f.s.passi.GetSize(), 0);
+    EXPECT_EQ(f.s.albero.GetCount(), 0u);
+    ASSERT_TRUE(f.d.doc.Annulla());
+    EXPECT_EQ(f.s.passi.GetSize(), n);
+}
+
+TEST(FinestraSequenza, RotazioneDelContornoChiuso)
+{
+    DocumentoFilo d;
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    CArrayEnti c;
+    CPunto* vai = d.Punto(0, 0, RUOLO_VAI);
+    c.Add(vai);
+    const double q[][4] = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
+    for (const auto& v : q) c.Add(d.Ente(new CSegmento(v[0], v[1], 0, v[2], v[3], 0)));
+    auto* cil = new CFiloStepCilindrico(CPuntoXYZ(5, 5, 0), c, 1);
+    cil->posizione = 0;
+    s.AggiungiPasso(cil);
+    s.MostraONascondi();
+    s.albero.SelectItem(cil->elemento);
+    s.SendMessage(WM_COMMAND, 33199, 0);
+    CEnte* secondo = cil->contorno[1];
+    for (int k = 0; k < 4; ++k) {
+        s.elenco.SetFocus();
+        s.elenco.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        s.SendMessage(WM_COMMAND, 33187, 0);
+        if (k == 0) {
+            // The go-to point follows the new first member.
+            CPuntoXYZ p;
+            vai->Centro(p);
+            EXPECT_NEAR(p.x, 10, 1e-9);
+            EXPECT_NEAR(p.y, 0, 1e-9);
+        }
+    }
+    EXPECT_EQ(cil->contorno[0], vai);
+    EXPECT_EQ(cil->contorno[1], secondo);
+    s.DestroyWindow();
+}
+
+TEST(FinestraSequenza, PassiDisegnatiConAngoli)
+{
+    // The view beside the window: the taper step with its wire lines and angles, the others.
+    DocumentoFilo d;
+    RiempiSequenza(d);
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    s.visualizzaAngoli = true;
+    QImage figura(520, 300, QImage::Format_RGB32);
+    int colorati = 0;
+    for (bool angoli : {false, true}) {
+        figura.fill(0x808080);
+        CDC dc;
+        ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+        s.visualizzaAngoli = angoli;
+        const CScala scala(60, 220, 12);
+        // The contours as the view draws the wire layer, then the steps' wire over them.
+        const CQuadrotto tutto(-1e6, -1e6, 1e6, 1e6);
+        if (d.doc.livelloFilo) d.doc.livelloFilo->Disegna(&dc, scala, nullptr, 0xFFF, &tutto);
+        s.DisegnaPassi(&dc, scala);
+        dc.DeleteDC();
+        int n = 0;
+        for (int y = 0; y < figura.height(); ++y)
+            for (int x = 0; x < figura.width(); ++x) n += (figura.pixel(x, y) & 0xFFFFFF) != 0x808080;
+        // The angles' labels add to the picture.
+        if (angoli) EXPECT_GT(n, colorati);
+        colorati = n;
+    }
+    EXPECT_GT(colorati, 500);
+    EXPECT_TRUE(figura.save(VANTREL_CARTELLA_BUILD "/filo_passi_vista.png"));
+}
