@@ -1,6 +1,6 @@
 """The cutting commands as a user reaches them: the "Attacchi" bar shown from Visualizza > Barre, a
 lead-in placed by "Crea attacco" after its values form, a rapid drawn by "Rapidi"; each judged by
-the saved drawing."""
+the saved drawing. The sail path strategy from the tabbed bar's "Pazza" tab."""
 
 import time
 import unittest
@@ -140,6 +140,26 @@ class Taglio(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         rapido = attendi(lambda: segmenti_attacchi(disegno), "a rapid saved on the lead-in layer")
         self.assertEqual(len(rapido), 1, rapido)
+
+    def test_strategie_dalla_scheda_pazza(self):
+        """The tabbed bar's "Pazza" tab (the second row's first) and its first button, "Strategie di
+        percorso": the button's command reaches the frame, which asks its values; Esc leaves them."""
+        disegno = self.file("pannello.qdx", PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_pazza_avvio")
+        self.schermo.attiva(cornice)
+        x, y, w, h = self.schermo.geometria(cornice)
+        # The reported top is the menu's bottom: the tabs' second row 70 below, the buttons 102.
+        self.schermo.clic(x + 255, y + 70)
+        time.sleep(1)
+        self.schermo.schermata("program_taglio_scheda_pazza")
+        self.schermo.clic(x + 250, y + 102)
+        modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Strategie di percorso$"), "the path strategy form")[0]
+        self.schermo.schermata("program_taglio_strategie")
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.moduli(p, "^Strategie di percorso$"), "the form closed")
+        self.vivo(p)
 
 
 if __name__ == "__main__":
