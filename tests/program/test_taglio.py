@@ -1,6 +1,7 @@
 """The cutting commands as a user reaches them: the "Attacchi" bar shown from Visualizza > Barre, a
 lead-in placed by "Crea attacco" after its values form, a rapid drawn by "Rapidi"; each judged by
-the saved drawing. The sail path strategy from the tabbed bar's "Pazza" tab."""
+the saved drawing. The sail path strategy from the tabbed bar's "Pazza" tab, the micro-joint from
+Crea > Attacchi."""
 
 import time
 import unittest
@@ -143,7 +144,8 @@ class Taglio(ProvaProgramma):
 
     def test_strategie_dalla_scheda_pazza(self):
         """The tabbed bar's "Pazza" tab (the second row's first) and its first button, "Strategie di
-        percorso": the button's command reaches the frame, which asks its values; Esc leaves them."""
+        percorso": the button's command reaches the frame, which asks its values; Esc leaves them.
+        Then "Microgiunzione" from the menu asks its values."""
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_pazza_avvio")
@@ -159,6 +161,15 @@ class Taglio(ProvaProgramma):
         self.schermo.attiva(modulo)
         self.schermo.tasti("Escape")
         attendi(lambda: not self.moduli(p, "^Strategie di percorso$"), "the form closed")
+
+        # Crea > Attacchi (the menu's last entry) > "Microgiunzione" (its seventh): the micro-joint values form.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c", "Up", "Right", *["Down"] * 6, "Return")
+        modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Microgiunzioni$"), "the micro-joint form")[0]
+        self.schermo.schermata("program_taglio_microgiunzione")
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.moduli(p, "^Microgiunzioni$"), "the micro-joint form closed")
         self.vivo(p)
 
 
