@@ -91,7 +91,12 @@ class Taglio(ProvaProgramma):
         senza = self.pulsanti_riga(prima, riga, x + 400)
 
         # Visualizza > Barre > Attacchi: the bar joins the first row.
-        self.schermo.tasti("alt+v", *["Down"] * 5, "Right", *["Down"] * 14, "Return")
+        # Each menu given time to open under load: a key before it goes to the menu bar.
+        self.schermo.tasti("alt+v")
+        time.sleep(1)
+        self.schermo.tasti(*["Down"] * 5, "Right")
+        time.sleep(1)
+        self.schermo.tasti(*["Down"] * 14, "Return")
         def barra():
             centri = self.pulsanti_riga(self.schermo.schermata("program_taglio_barra"), riga, x + 400)
             return len(centri) >= len(senza) + 11 and centri
@@ -164,7 +169,11 @@ class Taglio(ProvaProgramma):
 
         # Crea > Attacchi (the menu's last entry) > "Microgiunzione" (its seventh): the micro-joint values form.
         self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+c", "Up", "Right", *["Down"] * 6, "Return")
+        self.schermo.tasti("alt+c")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Right")
+        time.sleep(1)
+        self.schermo.tasti(*["Down"] * 6, "Return")
         modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Microgiunzioni$"), "the micro-joint form")[0]
         self.schermo.schermata("program_taglio_microgiunzione")
         self.schermo.attiva(modulo)
