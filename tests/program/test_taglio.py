@@ -84,6 +84,8 @@ class Taglio(ProvaProgramma):
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         prima = self.schermo.schermata("program_taglio_senza_barra")
@@ -94,7 +96,8 @@ class Taglio(ProvaProgramma):
         # Each menu given time to open under load: a key before it goes to the menu bar.
         self.schermo.tasti("alt+v")
         time.sleep(1)
-        self.schermo.tasti(*["Down"] * 5, "Right")
+        # Opened by its key after a wait, the menu has no item highlighted: the sixth is "Barre".
+        self.schermo.tasti(*["Down"] * 6, "Right")
         time.sleep(1)
         self.schermo.tasti(*["Down"] * 14, "Return")
         def barra():
@@ -154,6 +157,8 @@ class Taglio(ProvaProgramma):
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_pazza_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         # The reported top is the menu's bottom: the tabs' second row 70 below, the buttons 102.
