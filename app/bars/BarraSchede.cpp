@@ -171,6 +171,9 @@ int CBarraSchede::Crea(CFrameWnd* cornice, UINT idControllo, UINT idTitolo, int 
     m_schede.SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_suggerimenti.m_hWnd));
     if (!m_barra.CreateEx(&m_schede, TBSTYLE_FLAT, 0x50002000, CRect(0, 0, 0, 0), 0xE800)) return 0;
     m_barra.SetBarStyle(m_barra.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    // Its parent is the tab control, which routes no commands: the buttons and the embedded
+    // controls tell the frame.
+    m_barra.SetOwner(cornice);
     if (!CaricaSchede()) return 0;
     for (CFont* f : {&m_fontPiccolo, &m_fontGrande})
         f->CreateFont(f == &m_fontPiccolo ? 10 : 20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -397,7 +397,12 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     return prima;
 }
 
-CWnd* CWnd::GetOwner() const { return Valida(m_hWnd) ? FromHandle(m_hWnd->genitore) : nullptr; }
+CWnd* CWnd::GetOwner() const
+{
+    if (!Valida(m_hWnd)) return nullptr;
+    const HWND p = m_hWnd->proprietario;
+    return FromHandle(p && Valida(p, m_hWnd->numeroProprietario) ? p : m_hWnd->genitore);
+}
 
 CWnd* CWnd::GetTopLevelParent() const
 {

@@ -50,10 +50,16 @@ class CorniceSchede : public CFrameWnd
 {
 public:
     std::vector<UINT> comandi;
+    // Controls' notifications: id and code.
+    std::vector<std::pair<UINT, UINT>> notifiche;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         if (HIWORD(wParam) == 0 && LOWORD(wParam) >= 32000) {
             comandi.push_back(LOWORD(wParam));
+            return TRUE;
+        }
+        if (HIWORD(wParam) != 0 && lParam) {
+            notifiche.emplace_back(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         }
         return CFrameWnd::OnCommand(wParam, lParam);
@@ -173,6 +179,30 @@ TEST_F(BarraSchede, ATabStartsTheArcCommandUsedLastInIt)
     ElaboraMessaggiInCoda();
     EXPECT_EQ(cornice.comandi.back(), 32920u);
     EXPECT_EQ(cornice.comandi.size(), 4u);
+}
+
+TEST_F(BarraSchede, ButtonsAndEmbeddedControlsTellTheFrame)
+{
+    CBarraSchede barra;
+    ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
+    cornice.ShowWindow(SW_SHOW);
+    barra.ShowWindow(SW_SHOW);
+    barra.MoveWindow(0, 0, 1024, 68);
+    // A click on a button of the tab shown: its command reaches the frame, whatever the bar's parent.
+    ASSERT_TRUE(barra.SelezionaToolbar(184));
+    ElaboraMessaggiInCoda();
+    cornice.comandi.clear();
+    ASSERT_TRUE(barra.Barra().CliccaPulsante(32920));
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(cornice.comandi, std::vector<UINT>{32920});
+    // The hatch style combo's choice too.
+    ASSERT_TRUE(barra.SelezionaToolbar(483));
+    CWnd* combo = barra.TrovaControllo(ID_COMBO_STILI_CAMPITURE);
+    ASSERT_NE(combo, nullptr);
+    barra.Barra().SendMessage(WM_COMMAND, MAKEWPARAM(ID_COMBO_STILI_CAMPITURE, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(combo->m_hWnd));
+    EXPECT_EQ(cornice.notifiche,
+              (std::vector<std::pair<UINT, UINT>>{{ID_COMBO_STILI_CAMPITURE, static_cast<UINT>(CBN_SELCHANGE)}}));
 }
 
 TEST_F(BarraSchede, ConfigurationRefusesNoFamilyThenTakesTheDefaults)

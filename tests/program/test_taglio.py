@@ -1,6 +1,7 @@
 """The cutting commands as a user reaches them: the "Attacchi" bar shown from Visualizza > Barre, a
 lead-in placed by "Crea attacco" after its values form, a rapid drawn by "Rapidi"; each judged by
-the saved drawing."""
+the saved drawing. The sail path strategy from the tabbed bar's "Pazza" tab, the micro-joint from
+Crea > Attacchi."""
 
 import time
 import unittest
@@ -83,6 +84,8 @@ class Taglio(ProvaProgramma):
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         prima = self.schermo.schermata("program_taglio_senza_barra")
@@ -90,7 +93,13 @@ class Taglio(ProvaProgramma):
         senza = self.pulsanti_riga(prima, riga, x + 400)
 
         # Visualizza > Barre > Attacchi: the bar joins the first row.
-        self.schermo.tasti("alt+v", *["Down"] * 5, "Right", *["Down"] * 14, "Return")
+        # Each menu given time to open under load: a key before it goes to the menu bar.
+        self.schermo.tasti("alt+v")
+        time.sleep(1)
+        # Opened by its key after a wait, the menu has no item highlighted: the sixth is "Barre".
+        self.schermo.tasti(*["Down"] * 6, "Right")
+        time.sleep(1)
+        self.schermo.tasti(*["Down"] * 14, "Return")
         def barra():
             centri = self.pulsanti_riga(self.schermo.schermata("program_taglio_barra"), riga, x + 400)
             return len(centri) >= len(senza) + 11 and centri
@@ -140,6 +149,42 @@ class Taglio(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         rapido = attendi(lambda: segmenti_attacchi(disegno), "a rapid saved on the lead-in layer")
         self.assertEqual(len(rapido), 1, rapido)
+
+    def test_strategie_dalla_scheda_pazza(self):
+        """The tabbed bar's "Pazza" tab (the second row's first) and its first button, "Strategie di
+        percorso": the button's command reaches the frame, which asks its values; Esc leaves them.
+        Then "Microgiunzione" from the menu asks its values."""
+        disegno = self.file("pannello.qdx", PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_pazza_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        x, y, w, h = self.schermo.geometria(cornice)
+        # The reported top is the menu's bottom: the tabs' second row 70 below, the buttons 102.
+        self.schermo.clic(x + 255, y + 70)
+        time.sleep(1)
+        self.schermo.schermata("program_taglio_scheda_pazza")
+        self.schermo.clic(x + 250, y + 102)
+        modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Strategie di percorso$"), "the path strategy form")[0]
+        self.schermo.schermata("program_taglio_strategie")
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.moduli(p, "^Strategie di percorso$"), "the form closed")
+
+        # Crea > Attacchi (the menu's last entry) > "Microgiunzione" (its seventh): the micro-joint values form.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Right")
+        time.sleep(1)
+        self.schermo.tasti(*["Down"] * 6, "Return")
+        modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Microgiunzioni$"), "the micro-joint form")[0]
+        self.schermo.schermata("program_taglio_microgiunzione")
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.moduli(p, "^Microgiunzioni$"), "the micro-joint form closed")
+        self.vivo(p)
 
 
 if __name__ == "__main__":
