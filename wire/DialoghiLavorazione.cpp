@@ -183,6 +183,19 @@ CString NomeNuovoFilo(CWnd& d, int idLista, const CString& base, int& contatore)
     }
 }
 
+bool SeguiSceltaFilo(CWnd& d, int idLista, int& precedente, bool& inSelezione,
+                     const std::function<void(int)>& memorizza)
+{
+    const int i = static_cast<int>(d.SendDlgItemMessage(idLista, LB_GETCURSEL, 0, 0));
+    if (inSelezione || (i < 0 && precedente >= 0)) return false;
+    inSelezione = true;
+    if (precedente >= 0 && i != precedente) memorizza(precedente);
+    if (i >= 0) d.SendDlgItemMessage(idLista, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    precedente = i;
+    inSelezione = false;
+    return true;
+}
+
 BEGIN_MESSAGE_MAP(CDialogoModificaLavorazione, CDialogoBase)
     ON_BN_CLICKED(1233, OnModificaPassate)
     ON_BN_CLICKED(1212, OnAggiungiPassata)
@@ -320,16 +333,7 @@ void CDialogoArchivioLavorazioni::Mostra()
 
 void CDialogoArchivioLavorazioni::OnSelezione()
 {
-    // Replacing a list entry moves the list's selection: those notifications are ours.
-    // A single-choice list loses its choice only to the program: that is no choice of the user.
-    const int i = Selezionata();
-    if (m_inSelezione || (i < 0 && m_precedente >= 0)) return;
-    m_inSelezione = true;
-    if (m_precedente >= 0 && i != m_precedente) Memorizza(m_precedente);
-    if (i >= 0) SendDlgItemMessage(IDC_ARCHIVIO_LAVORAZIONI, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    m_precedente = i;
-    m_inSelezione = false;
-    Mostra();
+    if (SeguiSceltaFilo(*this, IDC_ARCHIVIO_LAVORAZIONI, m_precedente, m_inSelezione, [this](int k) { Memorizza(k); })) Mostra();
 }
 
 void CDialogoArchivioLavorazioni::Riseleziona(int i)

@@ -2,6 +2,8 @@
 // "VishelL.dat", to edit or to choose from). Both show the same fields and reach the pass list.
 #pragma once
 
+#include <functional>
+
 #include "ui/DialogoBase.h"
 #include "wire/DatiFilo.h"
 
@@ -64,6 +66,13 @@ private:
 
 // "%s %i" with the next counter value that no entry of the dialog's list box holds.
 CString NomeNuovoFilo(CWnd& dialogo, int idLista, const CString& base, int& contatore);
+
+// Follows the list box's choice: the previous entry's fields are stored (memorizza) and the new
+// entry becomes the previous one. Replacing a list entry moves the list's selection: those
+// notifications are ours; a single-choice list loses its choice only to the program, which is no
+// choice of the user. False when the notification is one of those, and nothing is to be shown.
+bool SeguiSceltaFilo(CWnd& dialogo, int idLista, int& precedente, bool& inSelezione,
+                     const std::function<void(int)>& memorizza);
 
 // The name typed in the control, when it fits a table's quoted field (no double quote, no line
 // end); otherwise the name stays as it was and the user hears it.

@@ -436,16 +436,7 @@ void CDialogoMacchineFilo::Mostra()
 
 void CDialogoMacchineFilo::OnSelezione()
 {
-    // Replacing a list entry moves the list's selection: those notifications are ours.
-    // A single-choice list loses its choice only to the program: that is no choice of the user.
-    const int i = Selezionata();
-    if (m_inSelezione || (i < 0 && m_precedente >= 0)) return;
-    m_inSelezione = true;
-    if (m_precedente >= 0 && i != m_precedente) Memorizza(m_precedente);
-    if (i >= 0) SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    m_precedente = i;
-    m_inSelezione = false;
-    Mostra();
+    if (SeguiSceltaFilo(*this, IDC_ELENCO_MACCHINE, m_precedente, m_inSelezione, [this](int k) { Memorizza(k); })) Mostra();
 }
 
 void CDialogoMacchineFilo::OnNuova()

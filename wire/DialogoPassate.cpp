@@ -141,29 +141,12 @@ void CDialogoPassate::Mostra()
 
 void CDialogoPassate::OnSelezione()
 {
-    // Replacing a list entry moves the list's selection: those notifications are ours.
-    // A single-choice list loses its choice only to the program: that is no choice of the user.
-    const int i = Selezionata();
-    if (m_inSelezione || (i < 0 && m_precedente >= 0)) return;
-    m_inSelezione = true;
-    if (m_precedente >= 0 && i != m_precedente) Memorizza(m_precedente);
-    if (i >= 0) SendDlgItemMessage(IDC_ELENCO_PASSATE, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    m_precedente = i;
-    m_inSelezione = false;
-    Mostra();
+    if (SeguiSceltaFilo(*this, IDC_ELENCO_PASSATE, m_precedente, m_inSelezione, [this](int k) { Memorizza(k); })) Mostra();
 }
 
 void CDialogoPassate::OnNuova()
 {
-    const CString base = NomePassoFilo(62732, "Passata");
-    CString nome;
-    for (;;) {
-        nome.Format("%s %i", base.GetString(), ++m_contatore);
-        bool esiste = false;
-        for (const auto& p : m_lavoro)
-            if (p->nome == nome) esiste = true;
-        if (!esiste) break;
-    }
+    const CString nome = NomeNuovoFilo(*this, IDC_ELENCO_PASSATE, NomePassoFilo(62732, "Passata"), m_contatore);
     auto p = std::make_unique<CDatiPassata>();
     p->nome = nome;
     p->tipo = 1;

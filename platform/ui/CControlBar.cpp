@@ -95,14 +95,6 @@ BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void CControlBar::SetOwner(CWnd* pOwnerWnd)
-{
-    if (!ui::Valida(m_hWnd)) return;
-    const HWND p = pOwnerWnd && ui::Valida(pOwnerWnd->m_hWnd) ? pOwnerWnd->m_hWnd : nullptr;
-    m_hWnd->proprietario = p;
-    m_hWnd->numeroProprietario = p ? p->numero : 0;
-}
-
 void CControlBar::PostNcDestroy()
 {
     if (m_pDockSite) m_pDockSite->RimuoviBarra(this);

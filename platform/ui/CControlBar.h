@@ -39,9 +39,6 @@ public:
 
     // Commands of the bar's controls nobody here handles go on to the frame.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // The window told of the bar's commands when it is not docked in a frame: a bar inside
-    // another window (a tool bar in a tab control) names the frame; none: back to its parent.
-    void SetOwner(CWnd* pOwnerWnd);
 
     BOOL m_bAutoDelete = FALSE;
     DWORD m_dwDockStyle = 0;

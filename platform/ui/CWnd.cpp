@@ -404,6 +404,14 @@ CWnd* CWnd::GetOwner() const
     return FromHandle(p && Valida(p, m_hWnd->numeroProprietario) ? p : m_hWnd->genitore);
 }
 
+void CWnd::SetOwner(CWnd* pOwnerWnd)
+{
+    if (!Valida(m_hWnd)) return;
+    const HWND p = pOwnerWnd && Valida(pOwnerWnd->m_hWnd) ? pOwnerWnd->m_hWnd : nullptr;
+    m_hWnd->proprietario = p;
+    m_hWnd->numeroProprietario = p ? p->numero : 0;
+}
+
 CWnd* CWnd::GetTopLevelParent() const
 {
     HWND h = m_hWnd;

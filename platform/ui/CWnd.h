@@ -136,6 +136,9 @@ public:
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
+    // The window told of this one's commands when it is not the parent (a tool bar inside a tab
+    // control names the frame); none: back to the parent.
+    void SetOwner(CWnd* pOwnerWnd);
     CWnd* GetTopLevelParent() const;
     CWnd* GetParentOwner() const { return GetTopLevelParent(); }
     CWnd* GetWindow(UINT nCmd) const;

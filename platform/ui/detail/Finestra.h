@@ -43,7 +43,7 @@ struct HWND__
     DWORD stile = 0;
     DWORD stileEsteso = 0;
     HWND genitore = nullptr;             // parent for children, owner for pop-ups
-    HWND proprietario = nullptr;         // a child's owner when not its parent (CControlBar::SetOwner)
+    HWND proprietario = nullptr;         // a child's owner when not its parent (CWnd::SetOwner)
     uint64_t numeroProprietario = 0;     // that owner's number: a freed owner is no owner
     std::vector<HWND> figli;             // in creation (tab) order
     std::map<UINT_PTR, QTimer*> timer;
