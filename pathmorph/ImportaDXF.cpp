@@ -40,6 +40,7 @@
 #include "dimensions/CQuota.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "platform/core/Parallelo.h"
 #include "platform/core/RegistriVettoriali.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -54,6 +55,7 @@
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
 #include "pathmorph/detail/Lettura.h"
+#include "pathmorph/detail/LetturaDxflib.h"
 #include "platform/core/Utf8.h"
 
 namespace pathmorph {
@@ -2204,11 +2206,10 @@ void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<E
     std::string testo;
     testo.reserve(c.premessa.size() + (a - da) + 24);
     testo.append(c.premessa).append(c.testo, da, a - da).append("0\nENDSEC\n0\nEOF\n");
-    std::istringstream flusso(std::move(testo));
     Registratore registratore(eventi, c.commentiPremessa);
     DxfAzzerato lettore;
     registratore.ImpostaDxf(lettore.dxf);
-    lettore.dxf->in(flusso, &registratore);
+    LeggiConDxflib(*lettore.dxf, std::move(testo), &registratore);
 }
 
 // A large entities section is read by dxflib in pieces on several threads, each piece's calls
@@ -2216,18 +2217,17 @@ void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<E
 // there; the rest of the file is read here. False: the file is not read this way.
 bool LeggiAPezzi(const Controllo& c, DL_Dxf& dxf, Lettore& lettore)
 {
-    const unsigned disponibili = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned fili = g_filiLettura > 0 ? static_cast<unsigned>(g_filiLettura) : std::min(disponibili, 8u);
+    // The processors this process may use: pinned to one core, the file is read in one go (the
+    // pieces' calls, kept and made again, cost more than they save there).
+    const unsigned fili = g_filiLettura > 0 ? static_cast<unsigned>(g_filiLettura)
+                                            : static_cast<unsigned>(std::clamp(parallelo::FiliMassimi(), 1, 8));
     const std::size_t perPezzo = g_entiPerPezzo > 0 ? static_cast<std::size_t>(g_entiPerPezzo) : 2000;
     if (c.inizi.empty() || fili < 2 || (g_entiPerPezzo <= 0 && c.inizi.size() < 4 * perPezzo)) return false;
     std::vector<std::pair<std::size_t, std::size_t>> pezzi;
     for (std::size_t i = 0; i < c.inizi.size(); i += perPezzo)
         pezzi.emplace_back(c.inizi[i], i + perPezzo < c.inizi.size() ? c.inizi[i + perPezzo] : c.chiusura);
     ++g_lettureAPezzi;
-    {
-        std::istringstream flusso(c.testo.substr(0, c.dopoApertura));
-        dxf.in(flusso, &lettore);
-    }
+    LeggiConDxflib(dxf, c.testo.substr(0, c.dopoApertura), &lettore);
     const std::size_t n = pezzi.size();
     std::vector<std::vector<EventoDXF>> eventi(n);
     std::vector<char> pronti(n, 0);
@@ -2306,10 +2306,7 @@ bool LeggiAPezzi(const Controllo& c, DL_Dxf& dxf, Lettore& lettore)
         }
         cambiato.notify_all();
     }
-    if (!lettore.Fermato()) {
-        std::istringstream flusso(c.testo.substr(c.chiusura));
-        dxf.in(flusso, &lettore);
-    }
+    if (!lettore.Fermato()) LeggiConDxflib(dxf, c.testo.substr(c.chiusura), &lettore);
     return true;
 }
 
@@ -2367,10 +2364,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         {
             DxfAzzerato dxf;
             lettore->ImpostaDxf(dxf.dxf);
-            if (!LeggiAPezzi(controllo, *dxf.dxf, *lettore)) {
-                std::istringstream flusso(std::move(controllo.testo));
-                dxf.dxf->in(flusso, lettore.get());
-            }
+            if (!LeggiAPezzi(controllo, *dxf.dxf, *lettore)) LeggiConDxflib(*dxf.dxf, std::move(controllo.testo), lettore.get());
         }
         if (!lettore->Fermato()) lettore->Completa();
         if (lettore->Fermato()) {
@@ -2392,3 +2386,4 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         return PATHMORPH_FILE_CORROTTO;
     }
 }
+
