@@ -49,6 +49,7 @@
 #include "entities/CSegmento.h"
 #include "entities/CTesto.h"
 #include "text/entity/CTestoDWG.h"
+#include "text/entity/GlifiTesto.h"
 #include "text/entity/RecordTesto.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
@@ -2360,6 +2361,17 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         dati.clear();
         dati.shrink_to_fit();
 
+        // Every text of the drawing is made with the fonts of one folder: its setting is read
+        // once, not once a text (the reading was a fifth of a text's making).
+        struct CartellaFontImportazione
+        {
+            const CString prima = CartellaFontImpostata();
+            CartellaFontImportazione()
+            {
+                if (prima.IsEmpty()) ImpostaCartellaFont(LeggiPercorsoFont());
+            }
+            ~CartellaFontImportazione() { ImpostaCartellaFont(prima); }
+        } cartellaFont;
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
         {
             DxfAzzerato dxf;

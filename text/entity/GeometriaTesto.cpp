@@ -274,6 +274,8 @@ CString& CartellaFontImposta()
 
 void ImpostaCartellaFont(const char* cartella) { CartellaFontImposta() = cartella ? cartella : ""; }
 
+CString CartellaFontImpostata() { return CartellaFontImposta(); }
+
 void DimenticaGlifi()
 {
     for (CCarattereTesto& s : ListaStili()) s.indiceGlifo = -1;

@@ -49,5 +49,7 @@ bool GiraPezzoGlifo(CEnte* e, double teta, int segno);
 CString LeggiPercorsoFont();
 // A folder that stands for the setting (tools and tests); empty gives the setting back.
 void ImpostaCartellaFont(const char* cartella);
+// The folder set so; empty while the setting counts.
+CString CartellaFontImpostata();
 // The file of the folder named so without regard to case; empty when there is none.
 CString TrovaFileFont(const char* cartella, const char* nome);
