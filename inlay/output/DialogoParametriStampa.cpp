@@ -4,6 +4,7 @@
 
 #include "document/MessaggiDocumento.h"
 #include "integration/Traduzione.h"
+#include "inlay/output/UsciteIntarsio.h"
 #include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/gdi/Appunti.h"
 #include "platform/gdi/Stampante.h"
@@ -357,6 +358,10 @@ void StampaReportIntarsio(CDialogoIntarsio& banco)
     CDialogoAvanzamento avanzamento(&banco);
     avanzamento.ApriConId(dlg.pezziDaStampare, IDS_STAMPA_INTARSIO_IN_CORSO);
     report.Prepara(o);
-    StampaPagineReport(dc, report, dati.NomeProgetto, [&](int n) { avanzamento.Avanza(n); });
+    // Between cells the window's messages are handled and Esc asks whether to stop.
+    StampaPagineReport(dc, report, dati.NomeProgetto, [&](int n) {
+        avanzamento.Avanza(n);
+        return ElaboraMessaggiUscita() && !ChiediAbbandonoUscita();
+    });
     avanzamento.Chiudi();
 }

@@ -426,10 +426,9 @@ void CampituraAnteprimaPiastrella(CDC& dc, const CScala& vista, CProfilo* base, 
         stile.colore1 = pieno;
         campitura.ImpostaColore(pieno);
     }
-    if (campitura.Calcola()) {
-        campitura.Ricalcola();
-        campitura.Disegna(&dc, vista);
-    }
+    campitura.Calcola();
+    campitura.Ricalcola();
+    campitura.Disegna(&dc, vista);
     campitura.contorni.RemoveAll();
 }
 

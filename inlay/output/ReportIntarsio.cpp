@@ -623,12 +623,9 @@ struct PaginaReport
     CRect DisegnaPiastrella(CProfilo& p, const CRect& area, CQuadrotto& ingombro)
     {
         const CDatiIntarsio& d = report.Dati();
+        // The path is built from the piece itself so that its islands are found.
         PercorsoPiastrella percorso;
-        CProfilo* copia = p.Clona();
-        if (!copia) return CRect();
-        copia->CopiaCampi(p);
-        copia->Modello = p.Modello;
-        CostruisciPercorsoPiastrella(d, *copia, report.Isole(&p), percorso);
+        CostruisciPercorsoPiastrella(d, p, report.Isole(&p), percorso);
         CScala vista;
         CRect r = area;
         DisegnaAnteprimaPiastrella(dc, d, percorso, r, vista, o.biancoNero, false, nullptr, CString(), 0);
@@ -636,7 +633,6 @@ struct PaginaReport
             if (o.biancoNero) q->DisegnaColorato(&dc, vista, RGB(0, 0, 0));
             else q->Disegna(&dc, vista, true);
         }
-        EliminaCopiaReport(copia);
         ingombro = percorso.copia ? percorso.copia->Ingombro : p.Ingombro;
         int x1, y1, x2, y2;
         vista.MondoASchermoIntero(ingombro.xmin, ingombro.ymax, &x1, &y1);
@@ -850,7 +846,7 @@ struct PaginaReport
 } // namespace
 
 bool StampaPagineReport(CDC& dc, CReportIntarsio& report, const CString& nomeDisegno,
-                        const std::function<void(int)>& avanza)
+                        const std::function<bool(int)>& avanza)
 {
     const OpzioniReport& o = report.Opzioni();
     PaginaReport pagina(dc, report);
@@ -874,13 +870,17 @@ bool StampaPagineReport(CDC& dc, CReportIntarsio& report, const CString& nomeDis
     int cella = 0;
     // The previous material starts empty: pieces without one get no header.
     CString materialePrecedente;
+    bool fermato = false;
     while (indice < lista.size() && !pagina.errore) {
         CProfilo& p = *lista[indice];
         const int r = (cella % perPagina) / o.colonne, c = cella % o.colonne;
         const int x0 = static_cast<int>(m.left + c * m.cw + m.kx), y0 = static_cast<int>(m.top + 2 * m.w + r * m.ch + m.ky);
         const CRect rect(x0, y0, static_cast<int>(x0 + m.cw - m.kx), static_cast<int>(y0 + m.ch - m.ky));
         if (o.profili && cella % perPagina == 0 && !pagina.Inizia()) break;
-        if (avanza) avanza(static_cast<int>(indice) + 1);
+        if (avanza && !avanza(static_cast<int>(indice) + 1)) {
+            fermato = true;
+            break;
+        }
         const CString testo = TestoMaterialePezzo(p);
         if (o.ordinaMateriale && testo != materialePrecedente) {
             if (o.profili) pagina.CellaIntestazione(rect, report.RigaMateriale(p));
@@ -896,7 +896,7 @@ bool StampaPagineReport(CDC& dc, CReportIntarsio& report, const CString& nomeDis
     pagina.Termina();
     // A failed piece page ends the piece pages; the materials page is still attempted.
     pagina.errore = false;
-    if (o.materiali) pagina.PaginaMateriali();
+    if (o.materiali && !fermato) pagina.PaginaMateriali();
     dc.EndDoc();
-    return true;
+    return !fermato;
 }

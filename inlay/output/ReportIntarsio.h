@@ -139,6 +139,7 @@ int PagineReport(int pezzi, int materiali, const OpzioniReport& o);
 bool AvvisoAdattamentoReport(int mmX, int mmY, int righe, int colonne);
 
 // The report on the printer DC: document started, pages, materials page, document ended. avanza:
-// the piece's number before its cell. The messages of the Part shown; false when nothing printed.
+// the piece's number before its cell, false to stop (the document is ended where it is). The
+// printer's failures shown; false when the document could not be started or was stopped.
 bool StampaPagineReport(CDC& dc, CReportIntarsio& report, const CString& nomeDisegno,
-                        const std::function<void(int)>& avanza = {});
+                        const std::function<bool(int)>& avanza = {});

@@ -15,6 +15,7 @@
 #include "inlay/workbench/AiutiUscite.h"
 #include "inlay/workbench/BancoIntarsio.h"
 #include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/gdi/Stampante.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(ReportIntarsio, ValoriRigheETotali)
     OpzioniReport o;
     o.orienta = false;
     r.Prepara(o);
-    ASSERT_EQ(r.Lista().size(), 3u);
+    ASSERT_EQ(Nomi(r), (std::vector<CString>{"Forato", "Striscia", "Q"}));
     struct Atteso
     {
         const char* titolo;
@@ -313,4 +314,69 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
     }
     // The choices are kept.
     EXPECT_EQ(ProfiloIntarsio().GetProfileString("IntarsioStampa", "Righe", ""), "1");
+}
+
+TEST_F(ReportIntarsio, PiastrelleNelPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    // A tile cut along its diagonal into a pair of materials, and half a tile with a round island.
+    CVantrelDoc posa;
+    NuovoDocumentoIntarsio(posa);
+    CDatiIntarsio& d = posa.datiIntarsio;
+    d.Parametri = INTARSIO_PIASTRELLE | INTARSIO_RIPETIZIONI;
+    constexpr COLORREF tile = 0x00FFFF;
+    d.ColorePiastrella = static_cast<int>(tile);
+    d.PiastrellaX = d.PiastrellaY = 100;
+    d.FugaPiastrella = 2;
+    d.BiselloPiastrella = 1;
+    d.OriginePiastrella = 3;
+    auto pezzo = [&](CProfilo* p, const char* nome, int marca, int quantita, const char* materiale) {
+        p->NomeProfilo = nome;
+        p->NumeroProfilo = marca;
+        p->NumeroCopie = quantita;
+        p->TestoAggiuntivo = materiale;
+        p->PuntoRiferimento = CPuntoXYZ(p->Ingombro.CentroX(), p->Ingombro.CentroY(), 0);
+        d.Pezzi.Add(p);
+        return p;
+    };
+    CProfilo* sotto = pezzo(PezzoColorato({{CPuntoXYZ(0, 0, 0), tile}, {CPuntoXYZ(100, 0, 0), 0x00FF00}, {CPuntoXYZ(0, 100, 0), tile}}),
+                            "Sotto", 1, 1, "Marmo<RGB(1,2,3)>");
+    CProfilo* sopra = pezzo(PezzoColorato({{CPuntoXYZ(100, 0, 0), tile}, {CPuntoXYZ(100, 100, 0), tile}, {CPuntoXYZ(0, 100, 0), 0x00FF00}}),
+                            "Sopra", 2, 0, "Ardesia<RGB(9,9,9)>");
+    // The pair: the listed piece names its partner, which is not listed itself.
+    sotto->Modello = sopra;
+    CProfilo* meta = pezzo(PezzoColorato({{CPuntoXYZ(100, 0, 0), tile}, {CPuntoXYZ(150, 0, 0), 0x00FF00},
+                                          {CPuntoXYZ(150, 100, 0), tile}, {CPuntoXYZ(100, 100, 0), tile}}),
+                           "Meta", 3, 2, "Marmo<RGB(1,2,3)>");
+    auto* isola = new CProfilo;
+    isola->Add(new CCerchio(CPuntoXYZ(125, 50, 0), 10));
+    isola->Ricalcola(0.0002);
+    isola->Contenitore = meta;
+    d.Contorni.Add(isola);
+    CBancoIntarsio b(d, &posa);
+    for (int i = 0; i < d.Pezzi.GetSize(); ++i) {
+        VoceAlberoIntarsio v;
+        v.indice = i;
+        b.voci.push_back(v);
+    }
+    CCopieScalate c;
+    c.Crea(d);
+    CReportIntarsio r(d, b, c);
+    OpzioniReport o;
+    o.righe = 4;
+    o.biancoNero = false;
+    o.soloPiastrelle = true;
+    r.Prepara(o);
+    ASSERT_EQ(r.Lista().size(), 2u);
+    EXPECT_EQ(r.RigaMateriale(*r.Lista()[0]), "A) Ardesia\nB) Marmo");
+    const CString pdf = CartellaTest() + "/piastrelle.pdf";
+    CDCStampante dc;
+    ASSERT_TRUE(dc.CreaPdf(pdf, 210, 297, 150));
+    int pezzi = 0;
+    ASSERT_TRUE(StampaPagineReport(dc, r, "Posa", [&](int) { return ++pezzi > 0; }));
+    dc.DeleteDC();
+    EXPECT_EQ(PagineDelPdf(pdf), 2);
+    const ValoriPezzoReport v = r.Valori(*r.Lista()[1]);
+    EXPECT_EQ(v.forma, "Piastrella");
+    ASSERT_FALSE(PrimaPaginaDelPdf(pdf, "inlay_report_piastrelle").isNull());
 }
