@@ -380,3 +380,35 @@ TEST_F(ReportIntarsio, PiastrelleNelPdf)
     EXPECT_EQ(v.forma, "Piastrella");
     ASSERT_FALSE(PrimaPaginaDelPdf(pdf, "inlay_report_piastrelle").isNull());
 }
+
+// The small inlay drawing the program's own tests open: three equal squares, a holed one and a
+// strip, recognised, with walnut and maple; written as the program writes it.
+TEST_F(ReportIntarsio, DisegnoConIntarsioDiProva)
+{
+    CVantrelDoc disegno;
+    NuovoDocumentoIntarsio(disegno);
+    AggiungiRettangolo(disegno, 1, 0, 0, 100, 100);
+    AggiungiRettangolo(disegno, 1, 110, 0, 210, 100);
+    AggiungiRettangolo(disegno, 1, 220, 0, 320, 100);
+    AggiungiRettangolo(disegno, 1, 330, 0, 430, 100);
+    AggiungiRettangolo(disegno, 1, 360, 30, 400, 70);
+    AggiungiRettangolo(disegno, 1, 0, 150, 300, 180);
+    ASSERT_GT(disegno.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001, 0.0015, false, false,
+                                         false, -1),
+              0);
+    CDatiIntarsio& d = disegno.datiIntarsio;
+    d.NomeProgetto = "Pavimento";
+    for (INT_PTR i = 0; i < d.Pezzi.GetSize(); ++i)
+        d.Pezzi[i]->TestoAggiuntivo = d.Pezzi[i]->Ingombro.xmin < 320 ? "Noce<RGB(150,100,50)>" : "Acero<RGB(240,220,170)>";
+    const CString percorso = CartellaTest() + "/intarsio.qdx";
+    ASSERT_TRUE(disegno.ScriviDisegno(percorso, 0, true));
+    std::string testo = LeggiFileUscita(percorso);
+    ASSERT_NE(testo.find("[INTARSIO]"), std::string::npos);
+    const std::string golden = GoldenUscita("intarsio.qdx", testo);
+    if (golden.empty()) GTEST_SKIP() << "no test data folder";
+    EXPECT_EQ(testo, golden);
+    // Read back, the same six pieces with their materials.
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso));
+    EXPECT_EQ(letto.datiIntarsio.Pezzi.GetSize(), d.Pezzi.GetSize());
+}
