@@ -358,6 +358,14 @@ void StampaReportIntarsio(CDialogoIntarsio& banco)
     CDialogoAvanzamento avanzamento(&banco);
     avanzamento.ApriConId(dlg.pezziDaStampare, IDS_STAMPA_INTARSIO_IN_CORSO);
     report.Prepara(o);
+    if (o.quotaAutomatica) {
+        // The whole drawing and no title block: those choices are hidden.
+        CDialogoQuotaturaAutomatica quotatura(&banco);
+        quotatura.m_bNascondiApplica = TRUE;
+        quotatura.m_bNascondiCartiglio = TRUE;
+        if (quotatura.DoModal() != IDOK) return;
+        report.ImpostaQuotatura(quotatura);
+    }
     // Between cells the window's messages are handled and Esc asks whether to stop.
     StampaPagineReport(dc, report, dati.NomeProgetto, [&](int n) {
         avanzamento.Avanza(n);

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "blocks/hatch/CCampitura.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
 #include "geometry/CPenna.h"
@@ -593,12 +595,16 @@ struct PaginaReport
         if (!disegnato) return CRect();
         disegnato->Evidenzia(false);
         ingombro = disegnato->Ingombro;
-        vista.ImpostaEstensione(ingombro);
-        vista.ImpostaFinestra(area, TRUE);
-        vista.CalcolaMarcatore(area);
-        vista.ImpostaFattorePenna(m.e);
-        if (o.biancoNero) disegnato->DisegnaColorato(&dc, vista, RGB(0, 0, 0));
-        else disegnato->Disegna(&dc, vista, false);
+        if (o.quotaAutomatica && orientato && report.Quotatura()) {
+            QuotaAutomatica(*disegnato, area, vista);
+        } else {
+            vista.ImpostaEstensione(ingombro);
+            vista.ImpostaFinestra(area, TRUE);
+            vista.CalcolaMarcatore(area);
+            vista.ImpostaFattorePenna(m.e);
+            if (o.biancoNero) disegnato->DisegnaColorato(&dc, vista, RGB(0, 0, 0));
+            else disegnato->Disegna(&dc, vista, false);
+        }
         vista.ImpostaFattorePenna(std::max(1, m.e / 2));
         for (CProfilo* isola : report.Isole(&p)) {
             CProfilo* c = isola->Clona();
@@ -617,6 +623,42 @@ struct PaginaReport
         EliminaCopiaReport(disegnato);
         (void)v;
         return CRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    }
+
+    // The turned piece dimensioned in a document of its own, fitted to what the dimensioning made.
+    void QuotaAutomatica(CProfilo& girato, const CRect& area, CScala& vista)
+    {
+        CVantrelDoc temporaneo;
+        temporaneo.disegnoModello = false;
+        temporaneo.OnNewDocument();
+        // The first system layer (the lead-ins and rapids) stays hidden.
+        for (INT_PTR i = 0; i < temporaneo.livelli.GetSize(); ++i) {
+            CLivello* l = temporaneo.livelli[i];
+            if (l && l->numero < 0) {
+                l->flag &= static_cast<WORD>(~LIVELLO_VISIBILE);
+                break;
+            }
+        }
+        CProfilo* copia = girato.Clona();
+        if (copia) {
+            for (INT_PTR i = 0; i < copia->GetSize(); ++i)
+                if (CEnte* e = copia->GetAt(i)) {
+                    e->marca = 0;
+                    temporaneo.AggiungiEnte(e);
+                }
+            copia->RemoveAll();
+            delete copia;
+        }
+        OpzioniQuotatura q = *report.Quotatura();
+        q.Applica = 0;
+        q.CheckCartiglio = 0;
+        temporaneo.QuotaturaAutomatica(q, false, 0.0002);
+        vista.ImpostaEstensione(temporaneo.IngombroTotale(false));
+        vista.ImpostaFinestra(area, TRUE);
+        vista.CalcolaMarcatore(area);
+        vista.ImpostaFattorePenna(m.e);
+        if (o.biancoNero) temporaneo.DisegnaLivelliConColore(&dc, vista, RGB(0, 0, 0));
+        else temporaneo.DisegnaLivelli(&dc, vista);
     }
 
     // A tile piece through its cutting path, with its dimension arrows at the origin corner.

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "dimensions/OpzioniQuotatura.h"
 #include "document/CDatiIntarsio.h"
 #include "geometry/CQuadrotto.h"
 #include "platform/core/CString.h"
@@ -96,6 +98,9 @@ public:
     double TotaleLorda(int i) const { return m_lorda[static_cast<size_t>(i)]; }
     bool SenzaMateriale() const { return m_senzaMateriale; }
     const OpzioniReport& Opzioni() const { return m_opzioni; }
+    // The automatic dimensioning's choices (none: turned pieces are drawn without dimensions).
+    void ImpostaQuotatura(const OpzioniQuotatura& q) { m_quotatura = q; }
+    const std::optional<OpzioniQuotatura>& Quotatura() const { return m_quotatura; }
     const CDatiIntarsio& Dati() const { return m_dati; }
 
 private:
@@ -109,6 +114,7 @@ private:
     std::vector<CString> m_materiali;
     std::vector<double> m_lunghezza, m_netta, m_lorda;
     bool m_senzaMateriale = false;
+    std::optional<OpzioniQuotatura> m_quotatura;
     std::map<const CProfilo*, std::vector<CProfilo*>> m_isole;
 };
 

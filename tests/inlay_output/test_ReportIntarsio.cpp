@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "SupportoUscite.h"
+#include "inlay/Intarsio.h"
 #include "inlay/output/DialogoParametriStampa.h"
 #include "inlay/output/ReportIntarsio.h"
 #include "inlay/workbench/AiutiUscite.h"
@@ -268,8 +269,10 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
     {
         bool profili, materiali;
         const char* righe;
+        bool automatica;
     };
-    for (const Caso& c : {Caso{true, true, "6"}, Caso{false, true, "6"}, Caso{true, false, "1"}}) {
+    for (const Caso& c : {Caso{true, true, "6", false}, Caso{false, true, "6", false}, Caso{true, false, "1", false},
+                          Caso{true, false, "6", true}}) {
         const CString pdf = CartellaTest() + "/report.pdf";
         QFile::remove(QString::fromLocal8Bit(pdf.GetString()));
         int attese = -1;
@@ -292,17 +295,25 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
             if (s.IsDlgButtonChecked(IDC_PS_MATERIALI) != (c.materiali ? BST_CHECKED : BST_UNCHECKED))
                 CliccaControllo(s, IDC_PS_MATERIALI);
             ImpostaTestoControllo(s, IDC_PS_RIGHE, c.righe);
+            CliccaControllo(s, c.automatica ? IDC_PS_QUOTA_AUTOMATICA : IDC_PS_QUOTA_SEMPLICE);
             // Unticking the pieces disables the grid.
             EXPECT_EQ(s.GetDlgItem(IDC_PS_RIGHE)->IsWindowEnabled() != FALSE, c.profili);
             attese = PagineReport(s.pezziDaStampare, s.materiali, s.Opzioni());
             CliccaControllo(s, IDOK);
         });
+        // The automatic dimensioning's options, its whole-drawing and title-block choices hidden.
+        bool quotatura = false;
+        dialoghi.Registra(IDD_QUOTATURA_AUTOMATICA, [&](CWnd& w) {
+            quotatura = true;
+            CliccaControllo(w, IDOK);
+        });
         CDialogoIntarsio banco(d, &disegno);
         banco.DoModal();
+        EXPECT_EQ(quotatura, c.automatica);
         ASSERT_GT(attese, 0);
         EXPECT_EQ(PagineDelPdf(pdf), attese) << c.profili << c.materiali;
-        if (c.profili && c.materiali) {
-            const QImage pagina = PrimaPaginaDelPdf(pdf, "inlay_report");
+        if (c.profili && (c.materiali || c.automatica)) {
+            const QImage pagina = PrimaPaginaDelPdf(pdf, c.automatica ? "inlay_report_quote" : "inlay_report");
             ASSERT_FALSE(pagina.isNull());
             // Something black was printed on the white page.
             int neri = 0;
@@ -313,7 +324,8 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
         }
     }
     // The choices are kept.
-    EXPECT_EQ(ProfiloIntarsio().GetProfileString("IntarsioStampa", "Righe", ""), "1");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileString("IntarsioStampa", "Righe", ""), "6");
+    EXPECT_EQ(ProfiloIntarsio().GetProfileInt("IntarsioStampa", "QuotaAutomatica", 0), 1u);
 }
 
 TEST_F(ReportIntarsio, PiastrelleNelPdf)
@@ -400,6 +412,8 @@ TEST_F(ReportIntarsio, DisegnoConIntarsioDiProva)
     d.NomeProgetto = "Pavimento";
     for (INT_PTR i = 0; i < d.Pezzi.GetSize(); ++i)
         d.Pezzi[i]->TestoAggiuntivo = d.Pezzi[i]->Ingombro.xmin < 320 ? "Noce<RGB(150,100,50)>" : "Acero<RGB(240,220,170)>";
+    // Numbered again after the materials, as the workbench does.
+    NumeraPezzi(d, true, true);
     const CString percorso = CartellaTest() + "/intarsio.qdx";
     ASSERT_TRUE(disegno.ScriviDisegno(percorso, 0, true));
     std::string testo = LeggiFileUscita(percorso);
@@ -411,4 +425,9 @@ TEST_F(ReportIntarsio, DisegnoConIntarsioDiProva)
     CVantrelDoc letto;
     ASSERT_TRUE(letto.LeggiDisegno(percorso));
     EXPECT_EQ(letto.datiIntarsio.Pezzi.GetSize(), d.Pezzi.GetSize());
+    // Written again, the inlay section is the same.
+    const CString ancora = CartellaTest() + "/intarsio_ancora.qdx";
+    ASSERT_TRUE(letto.ScriviDisegno(ancora, 0, true));
+    const std::string secondo = LeggiFileUscita(ancora);
+    EXPECT_EQ(secondo.substr(secondo.find("[INTARSIO]")), testo.substr(testo.find("[INTARSIO]")));
 }
