@@ -28,38 +28,38 @@ ModelloDialogo ModelloParametriStampaIntarsio()
     const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
     const DWORD edit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
     AggiungiVisibile(m, "Button", "Opzioni di stampa", IDC_STATIC, 7, 4, 170, 112, BS_GROUPBOX);
-    AggiungiVisibile(m, "Button", "Stampa l'elenco dei materiali", IDC_PS_MATERIALI, 13, 15, 160, 10, check);
-    AggiungiVisibile(m, "Button", "Calcola le aree (lordo/netto)", IDC_PS_AREE, 13, 27, 160, 10, check);
-    AggiungiVisibile(m, "Button", "Stampa l'elenco dei profili", IDC_PS_PROFILI, 13, 39, 160, 10, check);
-    AggiungiVisibile(m, "Button", "Orienta i profili sul quadrotto minimo", IDC_PS_ORIENTA, 13, 51, 160, 10, check);
-    AggiungiVisibile(m, "Button", "N\xB0 Marca", IDC_PS_MARCA, 13, 63, 160, 10, check);
-    AggiungiVisibile(m, "Button", "Bianco e nero", IDC_PS_BIANCO_NERO, 13, 75, 160, 10, check);
-    m.AggiungiControllo("Button", "Stampa solo le piastrelle", IDC_PS_PIASTRELLE, 13, 87, 160, 10, check);
-    m.AggiungiControllo("Button", "Stampa solo i profili selezionati", IDC_PS_SPUNTATI, 13, 99, 160, 10, check);
+    AggiungiVisibile(m, "Button", "Stampa l'elenco dei materiali", IDC_PSI_MATERIALI, 13, 15, 160, 10, check);
+    AggiungiVisibile(m, "Button", "Calcola le aree (lordo/netto)", IDC_PSI_AREE, 13, 27, 160, 10, check);
+    AggiungiVisibile(m, "Button", "Stampa l'elenco dei profili", IDC_PSI_PROFILI, 13, 39, 160, 10, check);
+    AggiungiVisibile(m, "Button", "Orienta i profili sul quadrotto minimo", IDC_PSI_ORIENTA, 13, 51, 160, 10, check);
+    AggiungiVisibile(m, "Button", "N\xB0 Marca", IDC_PSI_MARCA, 13, 63, 160, 10, check);
+    AggiungiVisibile(m, "Button", "Bianco e nero", IDC_PSI_BIANCO_NERO, 13, 75, 160, 10, check);
+    m.AggiungiControllo("Button", "Stampa solo le piastrelle", IDC_PSI_PIASTRELLE, 13, 87, 160, 10, check);
+    m.AggiungiControllo("Button", "Stampa solo i profili selezionati", IDC_PSI_SPUNTATI, 13, 99, 160, 10, check);
     AggiungiVisibile(m, "Button", "Celle", IDC_STATIC, 183, 4, 60, 44, BS_GROUPBOX);
     AggiungiVisibile(m, "Static", "Righe", IDC_STATIC, 189, 16, 25, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_PS_RIGHE, 215, 14, 22, 12, edit | ES_NUMBER);
+    AggiungiVisibile(m, "Edit", "", IDC_PSI_RIGHE, 215, 14, 22, 12, edit | ES_NUMBER);
     AggiungiVisibile(m, "Static", "Colonne", IDC_STATIC, 189, 31, 25, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_PS_COLONNE, 215, 29, 22, 12, edit | ES_NUMBER);
+    AggiungiVisibile(m, "Edit", "", IDC_PSI_COLONNE, 215, 29, 22, 12, edit | ES_NUMBER);
     AggiungiVisibile(m, "Button", "Pagine da stampare", IDC_STATIC, 183, 52, 60, 24, BS_GROUPBOX);
-    AggiungiVisibile(m, "Static", "", IDC_PS_PAGINE, 189, 63, 50, 8, SS_CENTER);
+    AggiungiVisibile(m, "Static", "", IDC_PSI_PAGINE, 189, 63, 50, 8, SS_CENTER);
     AggiungiVisibile(m, "Button", "Dimensioni Testo", IDC_STATIC, 183, 80, 60, 36, BS_GROUPBOX);
-    AggiungiVisibile(m, "ComboBox", "", IDC_PS_TESTO, 189, 93, 50, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "ComboBox", "", IDC_PSI_TESTO, 189, 93, 50, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Ordinamento profili", IDC_STATIC, 7, 120, 115, 36, BS_GROUPBOX);
-    AggiungiVisibile(m, "Button", "N\xB0 Marca", IDC_PS_ORDINA_MARCA, 13, 131, 100, 10,
+    AggiungiVisibile(m, "Button", "N\xB0 Marca", IDC_PSI_ORDINA_MARCA, 13, 131, 100, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Materiale", IDC_PS_ORDINA_MATERIALE, 13, 143, 100, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Materiale", IDC_PSI_ORDINA_MATERIALE, 13, 143, 100, 10, BS_AUTORADIOBUTTON);
     AggiungiVisibile(m, "Button", "Quotatura profili", IDC_STATIC, 128, 120, 115, 36, BS_GROUPBOX);
-    AggiungiVisibile(m, "Button", "Semplice", IDC_PS_QUOTA_SEMPLICE, 134, 131, 100, 10,
+    AggiungiVisibile(m, "Button", "Semplice", IDC_PSI_QUOTA_SEMPLICE, 134, 131, 100, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Automatica", IDC_PS_QUOTA_AUTOMATICA, 134, 143, 100, 10, BS_AUTORADIOBUTTON);
-    m.AggiungiControllo("Static", "", IDC_PS_ICONA_AVVISO, 7, 162, 20, 20, SS_ICON);
+    AggiungiVisibile(m, "Button", "Automatica", IDC_PSI_QUOTA_AUTOMATICA, 134, 143, 100, 10, BS_AUTORADIOBUTTON);
+    m.AggiungiControllo("Static", "", IDC_PSI_ICONA_AVVISO, 7, 162, 20, 20, SS_ICON);
     m.AggiungiControllo("Static",
                       "Con le impostazioni di stampa correnti alcune informazioni potrebbero none essere visibili. "
                       "Premere il tasto Pagina per verificare l'anteprima.",
-                      IDC_PS_AVVISO, 30, 160, 213, 26, 0);
-    AggiungiVisibile(m, "Button", "", IDC_PS_STAMPANTE, 7, 190, 236, 14, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Pagina", IDC_PS_PAGINA, 7, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+                      IDC_PSI_AVVISO, 30, 160, 213, 26, 0);
+    AggiungiVisibile(m, "Button", "", IDC_PSI_STAMPANTE, 7, 190, 236, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Pagina", IDC_PSI_PAGINA, 7, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Stampa", IDOK, 138, 208, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 193, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
@@ -126,7 +126,7 @@ BOOL CDialogoParametriStampa::CreaDCStampa(CDCStampante& dc) { return m_stampant
 BOOL CDialogoParametriStampa::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PS_TESTO))) {
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PSI_TESTO))) {
         CString voci = TestoDaId(IDS_STAMPA_INTARSIO_DIMENSIONI, "Caratteri piccoli\nCaratteri medi\nCaratteri grandi");
         int inizio = 0;
         for (;;) {
@@ -150,12 +150,12 @@ BOOL CDialogoParametriStampa::OnInitDialog()
         Righe = p->GetProfileString(SEZIONE_STAMPA_INTARSIO, "Righe", "6");
         Colonne = p->GetProfileString(SEZIONE_STAMPA_INTARSIO, "Colonne", "2");
     }
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PS_TESTO))) combo->SetCurSel(Testo);
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PSI_TESTO))) combo->SetCurSel(Testo);
     if (nessunOrientamento) {
-        if (CWnd* c = GetDlgItem(IDC_PS_ORIENTA)) c->EnableWindow(FALSE);
+        if (CWnd* c = GetDlgItem(IDC_PSI_ORIENTA)) c->EnableWindow(FALSE);
         Orienta = 0;
     }
-    SetDlgItemText(IDC_PS_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
     // Margins: the page setup's, replaced by the kept ones.
     CPageSetupDialog pagina;
     margini = pagina.m_psd.rtMargin;
@@ -163,9 +163,9 @@ BOOL CDialogoParametriStampa::OnInitDialog()
     margini.right = InteroStampaIntarsio("Mr", margini.right);
     margini.top = InteroStampaIntarsio("Mt", margini.top);
     margini.bottom = InteroStampaIntarsio("Mb", margini.bottom);
-    if (CWnd* c = GetDlgItem(IDC_PS_SPUNTATI)) c->ShowWindow(consentiSpuntati ? SW_SHOW : SW_HIDE);
+    if (CWnd* c = GetDlgItem(IDC_PSI_SPUNTATI)) c->ShowWindow(consentiSpuntati ? SW_SHOW : SW_HIDE);
     if (!consentiSpuntati) Spuntati = 0;
-    if (CWnd* c = GetDlgItem(IDC_PS_PIASTRELLE)) c->ShowWindow(consentiPiastrelle ? SW_SHOW : SW_HIDE);
+    if (CWnd* c = GetDlgItem(IDC_PSI_PIASTRELLE)) c->ShowWindow(consentiPiastrelle ? SW_SHOW : SW_HIDE);
     if (!consentiPiastrelle) Piastrelle = 0;
     ScriviControlli();
     ClicProfili();
@@ -178,37 +178,37 @@ BOOL CDialogoParametriStampa::OnInitDialog()
 
 void CDialogoParametriStampa::ScriviControlli()
 {
-    CheckDlgButton(IDC_PS_MATERIALI, Materiali);
-    CheckDlgButton(IDC_PS_AREE, Aree);
-    CheckDlgButton(IDC_PS_PROFILI, Profili);
-    CheckDlgButton(IDC_PS_ORIENTA, Orienta);
-    CheckDlgButton(IDC_PS_MARCA, Marca);
-    CheckDlgButton(IDC_PS_PIASTRELLE, Piastrelle);
-    CheckDlgButton(IDC_PS_SPUNTATI, Spuntati);
-    CheckDlgButton(IDC_PS_BIANCO_NERO, BiancoNero);
-    CheckDlgButton(IDC_PS_ORDINA_MARCA, OrdinaMateriale ? 0 : 1);
-    CheckDlgButton(IDC_PS_ORDINA_MATERIALE, OrdinaMateriale ? 1 : 0);
-    CheckDlgButton(IDC_PS_QUOTA_SEMPLICE, QuotaAutomatica ? 0 : 1);
-    CheckDlgButton(IDC_PS_QUOTA_AUTOMATICA, QuotaAutomatica ? 1 : 0);
-    SetDlgItemText(IDC_PS_RIGHE, Righe);
-    SetDlgItemText(IDC_PS_COLONNE, Colonne);
+    CheckDlgButton(IDC_PSI_MATERIALI, Materiali);
+    CheckDlgButton(IDC_PSI_AREE, Aree);
+    CheckDlgButton(IDC_PSI_PROFILI, Profili);
+    CheckDlgButton(IDC_PSI_ORIENTA, Orienta);
+    CheckDlgButton(IDC_PSI_MARCA, Marca);
+    CheckDlgButton(IDC_PSI_PIASTRELLE, Piastrelle);
+    CheckDlgButton(IDC_PSI_SPUNTATI, Spuntati);
+    CheckDlgButton(IDC_PSI_BIANCO_NERO, BiancoNero);
+    CheckDlgButton(IDC_PSI_ORDINA_MARCA, OrdinaMateriale ? 0 : 1);
+    CheckDlgButton(IDC_PSI_ORDINA_MATERIALE, OrdinaMateriale ? 1 : 0);
+    CheckDlgButton(IDC_PSI_QUOTA_SEMPLICE, QuotaAutomatica ? 0 : 1);
+    CheckDlgButton(IDC_PSI_QUOTA_AUTOMATICA, QuotaAutomatica ? 1 : 0);
+    SetDlgItemText(IDC_PSI_RIGHE, Righe);
+    SetDlgItemText(IDC_PSI_COLONNE, Colonne);
 }
 
 void CDialogoParametriStampa::LeggiControlli()
 {
-    Materiali = IsDlgButtonChecked(IDC_PS_MATERIALI) == BST_CHECKED;
-    Aree = IsDlgButtonChecked(IDC_PS_AREE) == BST_CHECKED;
-    Profili = IsDlgButtonChecked(IDC_PS_PROFILI) == BST_CHECKED;
-    Orienta = IsDlgButtonChecked(IDC_PS_ORIENTA) == BST_CHECKED;
-    Marca = IsDlgButtonChecked(IDC_PS_MARCA) == BST_CHECKED;
-    Piastrelle = IsDlgButtonChecked(IDC_PS_PIASTRELLE) == BST_CHECKED;
-    Spuntati = IsDlgButtonChecked(IDC_PS_SPUNTATI) == BST_CHECKED;
-    BiancoNero = IsDlgButtonChecked(IDC_PS_BIANCO_NERO) == BST_CHECKED;
-    OrdinaMateriale = IsDlgButtonChecked(IDC_PS_ORDINA_MATERIALE) == BST_CHECKED;
-    QuotaAutomatica = IsDlgButtonChecked(IDC_PS_QUOTA_AUTOMATICA) == BST_CHECKED;
-    GetDlgItemText(IDC_PS_RIGHE, Righe);
-    GetDlgItemText(IDC_PS_COLONNE, Colonne);
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PS_TESTO))) Testo = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
+    Materiali = IsDlgButtonChecked(IDC_PSI_MATERIALI) == BST_CHECKED;
+    Aree = IsDlgButtonChecked(IDC_PSI_AREE) == BST_CHECKED;
+    Profili = IsDlgButtonChecked(IDC_PSI_PROFILI) == BST_CHECKED;
+    Orienta = IsDlgButtonChecked(IDC_PSI_ORIENTA) == BST_CHECKED;
+    Marca = IsDlgButtonChecked(IDC_PSI_MARCA) == BST_CHECKED;
+    Piastrelle = IsDlgButtonChecked(IDC_PSI_PIASTRELLE) == BST_CHECKED;
+    Spuntati = IsDlgButtonChecked(IDC_PSI_SPUNTATI) == BST_CHECKED;
+    BiancoNero = IsDlgButtonChecked(IDC_PSI_BIANCO_NERO) == BST_CHECKED;
+    OrdinaMateriale = IsDlgButtonChecked(IDC_PSI_ORDINA_MATERIALE) == BST_CHECKED;
+    QuotaAutomatica = IsDlgButtonChecked(IDC_PSI_QUOTA_AUTOMATICA) == BST_CHECKED;
+    GetDlgItemText(IDC_PSI_RIGHE, Righe);
+    GetDlgItemText(IDC_PSI_COLONNE, Colonne);
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PSI_TESTO))) Testo = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
 }
 
 void CDialogoParametriStampa::Aggiorna()
@@ -216,22 +216,22 @@ void CDialogoParametriStampa::Aggiorna()
     const int righe = std::atoi(Righe), colonne = std::atoi(Colonne);
     const bool abilita = righe > 0 && colonne > 0 && (Materiali || Profili);
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(abilita);
-    SetDlgItemText(IDC_PS_PAGINE, TestoPagineReport(pezziDaStampare, materiali, Opzioni()));
+    SetDlgItemText(IDC_PSI_PAGINE, TestoPagineReport(pezziDaStampare, materiali, Opzioni()));
 }
 
 void CDialogoParametriStampa::ClicProfili()
 {
     LeggiControlli();
     Aggiorna();
-    for (int id : {IDC_PS_RIGHE, IDC_PS_COLONNE, IDC_PS_ORDINA_MARCA, IDC_PS_ORDINA_MATERIALE, IDC_PS_QUOTA_SEMPLICE,
-                   IDC_PS_QUOTA_AUTOMATICA, IDC_PS_AREE, IDC_PS_SPUNTATI, IDC_PS_MARCA, IDC_PS_PIASTRELLE})
+    for (int id : {IDC_PSI_RIGHE, IDC_PSI_COLONNE, IDC_PSI_ORDINA_MARCA, IDC_PSI_ORDINA_MATERIALE, IDC_PSI_QUOTA_SEMPLICE,
+                   IDC_PSI_QUOTA_AUTOMATICA, IDC_PSI_AREE, IDC_PSI_SPUNTATI, IDC_PSI_MARCA, IDC_PSI_PIASTRELLE})
         if (CWnd* c = GetDlgItem(id)) c->EnableWindow(Profili ? TRUE : FALSE);
-    if (CWnd* c = GetDlgItem(IDC_PS_ORIENTA)) c->EnableWindow(Profili && !nessunOrientamento);
+    if (CWnd* c = GetDlgItem(IDC_PSI_ORIENTA)) c->EnableWindow(Profili && !nessunOrientamento);
 }
 
 bool CDialogoParametriStampa::AvvisoMostrato() const
 {
-    const CWnd* c = GetDlgItem(IDC_PS_AVVISO);
+    const CWnd* c = GetDlgItem(IDC_PSI_AVVISO);
     return c && c->IsWindowVisible();
 }
 
@@ -246,7 +246,7 @@ void CDialogoParametriStampa::ControllaAdattamento()
     dc.DeleteDC();
     const int righe = std::atoi(Righe), colonne = std::atoi(Colonne);
     const bool avviso = AvvisoAdattamentoReport(larghezza, altezza, righe, colonne);
-    for (int id : {IDC_PS_AVVISO, IDC_PS_ICONA_AVVISO})
+    for (int id : {IDC_PSI_AVVISO, IDC_PSI_ICONA_AVVISO})
         if (CWnd* c = GetDlgItem(id)) c->ShowWindow(avviso ? SW_SHOW : SW_HIDE);
 }
 
@@ -254,7 +254,7 @@ void CDialogoParametriStampa::ScegliStampante()
 {
     if (m_stampante.DoModal() != IDOK) return;
     StampanteCambiata() = true;
-    SetDlgItemText(IDC_PS_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
     ControllaAdattamento();
 }
 
@@ -279,33 +279,33 @@ BOOL CDialogoParametriStampa::OnCommand(WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam), codice = HIWORD(wParam);
     if (!m_inizializzato) return CDialogoBase::OnCommand(wParam, lParam);
     switch (id) {
-    case IDC_PS_MATERIALI:
+    case IDC_PSI_MATERIALI:
         LeggiControlli();
         Aggiorna();
         return TRUE;
-    case IDC_PS_PROFILI: ClicProfili(); return TRUE;
-    case IDC_PS_RIGHE:
-    case IDC_PS_COLONNE:
+    case IDC_PSI_PROFILI: ClicProfili(); return TRUE;
+    case IDC_PSI_RIGHE:
+    case IDC_PSI_COLONNE:
         if (codice != EN_CHANGE) break;
         LeggiControlli();
         Aggiorna();
         ControllaAdattamento();
         return TRUE;
-    case IDC_PS_ORDINA_MARCA:
-    case IDC_PS_ORDINA_MATERIALE:
-        CheckDlgButton(IDC_PS_ORDINA_MARCA, id == IDC_PS_ORDINA_MARCA);
-        CheckDlgButton(IDC_PS_ORDINA_MATERIALE, id == IDC_PS_ORDINA_MATERIALE);
-        OrdinaMateriale = id == IDC_PS_ORDINA_MATERIALE;
+    case IDC_PSI_ORDINA_MARCA:
+    case IDC_PSI_ORDINA_MATERIALE:
+        CheckDlgButton(IDC_PSI_ORDINA_MARCA, id == IDC_PSI_ORDINA_MARCA);
+        CheckDlgButton(IDC_PSI_ORDINA_MATERIALE, id == IDC_PSI_ORDINA_MATERIALE);
+        OrdinaMateriale = id == IDC_PSI_ORDINA_MATERIALE;
         Aggiorna();
         return TRUE;
-    case IDC_PS_QUOTA_SEMPLICE:
-    case IDC_PS_QUOTA_AUTOMATICA:
-        CheckDlgButton(IDC_PS_QUOTA_SEMPLICE, id == IDC_PS_QUOTA_SEMPLICE);
-        CheckDlgButton(IDC_PS_QUOTA_AUTOMATICA, id == IDC_PS_QUOTA_AUTOMATICA);
-        QuotaAutomatica = id == IDC_PS_QUOTA_AUTOMATICA;
+    case IDC_PSI_QUOTA_SEMPLICE:
+    case IDC_PSI_QUOTA_AUTOMATICA:
+        CheckDlgButton(IDC_PSI_QUOTA_SEMPLICE, id == IDC_PSI_QUOTA_SEMPLICE);
+        CheckDlgButton(IDC_PSI_QUOTA_AUTOMATICA, id == IDC_PSI_QUOTA_AUTOMATICA);
+        QuotaAutomatica = id == IDC_PSI_QUOTA_AUTOMATICA;
         return TRUE;
-    case IDC_PS_STAMPANTE: ScegliStampante(); return TRUE;
-    case IDC_PS_PAGINA: ImpostaPagina(); return TRUE;
+    case IDC_PSI_STAMPANTE: ScegliStampante(); return TRUE;
+    case IDC_PSI_PAGINA: ImpostaPagina(); return TRUE;
     default: break;
     }
     return CDialogoBase::OnCommand(wParam, lParam);

@@ -11,26 +11,26 @@ class CDCStampante;
 class CDialogoIntarsio;
 
 constexpr UINT IDD_PARAMETRI_STAMPA_INTARSIO = 682;
-constexpr int IDC_PS_TESTO = 1137;
-constexpr int IDC_PS_MATERIALI = 1101;
-constexpr int IDC_PS_AREE = 1102;
-constexpr int IDC_PS_PROFILI = 1103;
-constexpr int IDC_PS_ORIENTA = 1104;
-constexpr int IDC_PS_SPUNTATI = 1105;
-constexpr int IDC_PS_MARCA = 1106;
-constexpr int IDC_PS_PIASTRELLE = 1107;
-constexpr int IDC_PS_BIANCO_NERO = 1108;
-constexpr int IDC_PS_RIGHE = 1031;
-constexpr int IDC_PS_COLONNE = 1032;
-constexpr int IDC_PS_ORDINA_MARCA = 1297;
-constexpr int IDC_PS_ORDINA_MATERIALE = 1298;
-constexpr int IDC_PS_QUOTA_SEMPLICE = 1299;
-constexpr int IDC_PS_QUOTA_AUTOMATICA = 1300;
-constexpr int IDC_PS_STAMPANTE = 1322;
-constexpr int IDC_PS_PAGINA = 3;
-constexpr int IDC_PS_PAGINE = 1288;
-constexpr int IDC_PS_AVVISO = 1328;
-constexpr int IDC_PS_ICONA_AVVISO = 1329;
+constexpr int IDC_PSI_TESTO = 1137;
+constexpr int IDC_PSI_MATERIALI = 1101;
+constexpr int IDC_PSI_AREE = 1102;
+constexpr int IDC_PSI_PROFILI = 1103;
+constexpr int IDC_PSI_ORIENTA = 1104;
+constexpr int IDC_PSI_SPUNTATI = 1105;
+constexpr int IDC_PSI_MARCA = 1106;
+constexpr int IDC_PSI_PIASTRELLE = 1107;
+constexpr int IDC_PSI_BIANCO_NERO = 1108;
+constexpr int IDC_PSI_RIGHE = 1031;
+constexpr int IDC_PSI_COLONNE = 1032;
+constexpr int IDC_PSI_ORDINA_MARCA = 1297;
+constexpr int IDC_PSI_ORDINA_MATERIALE = 1298;
+constexpr int IDC_PSI_QUOTA_SEMPLICE = 1299;
+constexpr int IDC_PSI_QUOTA_AUTOMATICA = 1300;
+constexpr int IDC_PSI_STAMPANTE = 1322;
+constexpr int IDC_PSI_PAGINA = 3;
+constexpr int IDC_PSI_PAGINE = 1288;
+constexpr int IDC_PSI_AVVISO = 1328;
+constexpr int IDC_PSI_ICONA_AVVISO = 1329;
 
 class CDialogoParametriStampa : public CDialogoBase
 {

@@ -289,15 +289,15 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
         });
         dialoghi.Registra(IDD_PARAMETRI_STAMPA_INTARSIO, [&](CWnd& w) {
             auto& s = static_cast<CDialogoParametriStampa&>(w);
-            EXPECT_EQ(TestoControllo(s, IDC_PS_STAMPANTE), "PDF");
-            if (s.IsDlgButtonChecked(IDC_PS_PROFILI) != (c.profili ? BST_CHECKED : BST_UNCHECKED))
-                CliccaControllo(s, IDC_PS_PROFILI);
-            if (s.IsDlgButtonChecked(IDC_PS_MATERIALI) != (c.materiali ? BST_CHECKED : BST_UNCHECKED))
-                CliccaControllo(s, IDC_PS_MATERIALI);
-            ImpostaTestoControllo(s, IDC_PS_RIGHE, c.righe);
-            CliccaControllo(s, c.automatica ? IDC_PS_QUOTA_AUTOMATICA : IDC_PS_QUOTA_SEMPLICE);
+            EXPECT_EQ(TestoControllo(s, IDC_PSI_STAMPANTE), "PDF");
+            if (s.IsDlgButtonChecked(IDC_PSI_PROFILI) != (c.profili ? BST_CHECKED : BST_UNCHECKED))
+                CliccaControllo(s, IDC_PSI_PROFILI);
+            if (s.IsDlgButtonChecked(IDC_PSI_MATERIALI) != (c.materiali ? BST_CHECKED : BST_UNCHECKED))
+                CliccaControllo(s, IDC_PSI_MATERIALI);
+            ImpostaTestoControllo(s, IDC_PSI_RIGHE, c.righe);
+            CliccaControllo(s, c.automatica ? IDC_PSI_QUOTA_AUTOMATICA : IDC_PSI_QUOTA_SEMPLICE);
             // Unticking the pieces disables the grid.
-            EXPECT_EQ(s.GetDlgItem(IDC_PS_RIGHE)->IsWindowEnabled() != FALSE, c.profili);
+            EXPECT_EQ(s.GetDlgItem(IDC_PSI_RIGHE)->IsWindowEnabled() != FALSE, c.profili);
             attese = PagineReport(s.pezziDaStampare, s.materiali, s.Opzioni());
             CliccaControllo(s, IDOK);
         });
@@ -388,6 +388,16 @@ TEST_F(ReportIntarsio, PiastrelleNelPdf)
     ASSERT_TRUE(StampaPagineReport(dc, r, "Posa", [&](int) { return ++pezzi > 0; }));
     dc.DeleteDC();
     EXPECT_EQ(PagineDelPdf(pdf), 2);
+    // Stopped (Esc and Yes) at the first cell: the page begun is ended, no materials page.
+    {
+        const CString fermato = CartellaTest() + "/piastrelle_fermato.pdf";
+        CDCStampante dc2;
+        ASSERT_TRUE(dc2.CreaPdf(fermato, 210, 297, 150));
+        r.Prepara(o);
+        EXPECT_FALSE(StampaPagineReport(dc2, r, "Posa", [](int) { return false; }));
+        dc2.DeleteDC();
+        EXPECT_EQ(PagineDelPdf(fermato), 1);
+    }
     const ValoriPezzoReport v = r.Valori(*r.Lista()[1]);
     EXPECT_EQ(v.forma, "Piastrella");
     ASSERT_FALSE(PrimaPaginaDelPdf(pdf, "inlay_report_piastrelle").isNull());
