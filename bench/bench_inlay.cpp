@@ -9,6 +9,9 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
 #include "inlay/Registra.h"
+#include "inlay/output/ReportIntarsio.h"
+#include "inlay/workbench/AiutiUscite.h"
+#include "inlay/workbench/BancoIntarsio.h"
 #include "platform/core/MemoriaGrande.h"
 
 namespace
@@ -57,4 +60,52 @@ void BM_RiconoscimentoPavimento(benchmark::State& stato)
     }
 }
 BENCHMARK(BM_RiconoscimentoPavimento)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The recognised floor, made once per size.
+CVantrelDoc& PavimentoRiconosciuto(int n)
+{
+    static std::unique_ptr<CVantrelDoc> doc;
+    static int fatto = -1;
+    if (fatto != n) {
+        RegistraIntarsio();
+        doc = std::make_unique<CVantrelDoc>();
+        doc->disegnoModello = false;
+        doc->OnNewDocument();
+        PavimentoIntarsio(*doc, n, 10);
+        doc->TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001, 0.0015, false, false, true, -1);
+        fatto = n;
+    }
+    return *doc;
+}
+
+// The workbench's tree of the floor's pieces.
+void BM_AlberoBancoPavimento(benchmark::State& stato)
+{
+    CVantrelDoc& doc = PavimentoRiconosciuto(static_cast<int>(stato.range(0)));
+    for (auto _ : stato) {
+        CBancoIntarsio banco(doc.datiIntarsio, &doc);
+        banco.RiempiAlbero();
+        stato.counters["voci"] = static_cast<double>(banco.voci.size());
+    }
+}
+BENCHMARK(BM_AlberoBancoPavimento)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The report's scaled copies, its print list, page count and every cell's values and totals.
+void BM_ListaReportPavimento(benchmark::State& stato)
+{
+    CVantrelDoc& doc = PavimentoRiconosciuto(static_cast<int>(stato.range(0)));
+    CBancoIntarsio banco(doc.datiIntarsio, &doc);
+    banco.RiempiAlbero();
+    for (auto _ : stato) {
+        CCopieScalate copie;
+        copie.Crea(doc.datiIntarsio);
+        CReportIntarsio report(doc.datiIntarsio, banco, copie);
+        const int pezzi = report.PezziDaStampare();
+        OpzioniReport o;
+        report.Prepara(o);
+        for (CProfilo* p : report.Lista()) report.AggiungiTotali(*p, report.Valori(*p));
+        stato.counters["pezzi"] = pezzi;
+    }
+}
+BENCHMARK(BM_ListaReportPavimento)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

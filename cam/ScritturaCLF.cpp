@@ -21,6 +21,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
+#include "profiles/RecordTaglio.h"
 #include "platform/core/CString.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"

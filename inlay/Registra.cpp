@@ -5,6 +5,7 @@
 #include "document/format/RegistroFormato.h"
 #include "inlay/DialogoParametriIntarsio.h"
 #include "inlay/Intarsio.h"
+#include "inlay/output/DialogoParametriStampa.h"
 #include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/ui/CWinApp.h"
 #include "voronoi/VoronoiDisegno.h"
@@ -32,5 +33,7 @@ void RegistraIntarsio()
         banco.DoModal();
         return banco.banco.modificato;
     };
+    // The workbench's report.
+    ServiziDelBancoIntarsio().report = StampaReportIntarsio;
     RegistraComandiIntarsio();
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "blocks/hatch/CCampitura.h"
+#include "entities/CSegmento.h"
 #include "geometry/CScala.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -93,63 +96,158 @@ bool CDialogoSimulazione::Simulazione() const
     return m_hWnd && IsDlgButtonChecked(IDC_CASELLA_SIMULAZIONE) == BST_CHECKED;
 }
 
-bool CDialogoSimulazione::MostraPercorso(const CDatiIntarsio& d, PercorsoPiastrella& percorso)
+bool CDialogoSimulazione::AnimaProfilo(CProfilo& p, int passi)
 {
-    CWnd* area = m_hWnd ? GetDlgItem(IDC_ANTEPRIMA_SIMULAZIONE) : nullptr;
-    if (!area || !m_bAnteprima) return true;
-    const bool simula = Simulazione();
+    CWnd* area = GetDlgItem(IDC_ANTEPRIMA_SIMULAZIONE);
+    if (!area) return true;
     CRect r = m_rcAnteprima;
     r.DeflateRect(2, 2);
-    CScala vista;
-    vista.ImpostaEstensione(percorso.tile);
-    vista.ImpostaFinestra(r, TRUE);
-    vista.CalcolaMarcatore(r);
-    CDC& dc = m_dcAnteprima;
-    dc.FillSolidRect(&m_rcAnteprima, RGB(0, 0, 0));
-    // The tile less its joint, in the tile colour.
-    CPen penna(PS_SOLID, 1, static_cast<COLORREF>(d.ColorePiastrella));
-    CPen* prima = dc.SelectObject(&penna);
-    const CQuadrotto& t = (d.Parametri & INTARSIO_PIASTRELLE) ? percorso.tileFuga : percorso.tile;
-    int x1, y1, x2, y2;
-    vista.MondoASchermoIntero(t.xmin, t.ymin, &x1, &y1);
-    vista.MondoASchermoIntero(t.xmax, t.ymax, &x2, &y2);
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y1);
-    dc.LineTo(x2, y2);
-    dc.LineTo(x1, y2);
-    dc.LineTo(x1, y1);
-    dc.SelectObject(prima);
-    if (percorso.copia) percorso.copia->DisegnaColorato(&dc, vista, RGB(96, 96, 96));
-    CopiaAnteprima();
-    for (CProfilo* p : percorso.profili) {
-        while (simula) {
+    for (;;) {
+        {
             CClientDC schermo(area);
             schermo.IntersectClipRect(&r);
-            if (p->SimulaLavorazione(&schermo, vista, -10, false)) break;
-            if (AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
-                return false;
-            CopiaAnteprima();
+            if (p.SimulaLavorazione(&schermo, m_vista, passi, false)) return true;
         }
-        p->Disegna(&dc, vista, true);
+        // Interrupted: OK abandons, Cancel plays the same cut again.
+        if (AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+            return false;
         CopiaAnteprima();
+    }
+}
+
+bool CDialogoSimulazione::MostraPercorso(const CDatiIntarsio& d, PercorsoPiastrella& percorso)
+{
+    if (!m_hWnd || !m_bAnteprima) return true;
+    const bool simula = Simulazione();
+    CDC& dc = m_dcAnteprima;
+    dc.FillSolidRect(&m_rcAnteprima, RGB(0, 0, 0));
+    DisegnaAnteprimaPiastrella(dc, d, percorso, m_rcAnteprima, m_vista, false, simula);
+    CopiaAnteprima();
+    CPuntoXYZ fine(0, 0, 0);
+    for (CProfilo* p : percorso.profili) {
+        if (simula) {
+            if (!AnimaProfilo(*p, -10)) return false;
+            // Two halves of a long cut meet: the meeting point is marked.
+            CPuntoXYZ e;
+            if (p->PuntoFinale(e)) {
+                if (std::fabs(e.x - fine.x) <= 0.0001 && std::fabs(e.y - fine.y) <= 0.0001) {
+                    int x, y;
+                    m_vista.MondoASchermoIntero(e.x, e.y, &x, &y);
+                    const int modo = dc.SetROP2(R2_NOT);
+                    dc.Ellipse(x - 3, y - 3, x + 4, y + 4);
+                    dc.SetROP2(modo);
+                }
+                fine = e;
+            }
+        }
+        p->Disegna(&dc, m_vista, true);
+        CopiaAnteprima();
+    }
+    if (simula) {
+        // The piece (and its partner) hatched in the tile colour over the finished cuts.
+        for (CProfilo* base : {percorso.copia, percorso.partner}) {
+            if (!base) continue;
+            CCampitura campitura;
+            campitura.contorni.Add(base);
+            for (CProfilo* q : percorso.profili)
+                if (q->Chiuso) campitura.contorni.Add(q);
+            CStileCampitura& stile = campitura.stileCampitura;
+            const COLORREF colore = (d.Parametri & INTARSIO_PIASTRELLE) ? static_cast<COLORREF>(d.ColorePiastrella)
+                                                                        : RGB(255, 255, 255);
+            stile.tipoCampitura = CAMPITURA_LINEE;
+            stile.colore1 = colore;
+            stile.angolo1 = base == percorso.copia ? 45 : -45;
+            const double passo = std::min(d.PiastrellaX, d.PiastrellaY) / 50;
+            stile.distanza1 = passo > 0 ? passo : std::max(base->Ingombro.Larghezza(), 1.0) / 50;
+            campitura.ImpostaColore(colore);
+            if (campitura.Calcola()) {
+                campitura.Ricalcola();
+                campitura.Disegna(&dc, m_vista);
+            }
+            campitura.contorni.RemoveAll();
+        }
+        CopiaAnteprima();
+        Sleep(1000);
     }
     return true;
 }
 
-void CDialogoSimulazione::MostraPezzo(CProfilo& pezzo, double margine)
+void CDialogoSimulazione::MostraPezzo(CProfilo& pezzo, double margine, double sovramateriale)
 {
     if (!m_bAnteprima) return;
     CRect r = m_rcAnteprima;
-    r.DeflateRect(2, 2);
+    r.DeflateRect(-2, -2);
     CQuadrotto estensione = pezzo.Ingombro;
     estensione.AllargaUniforme(margine);
-    CScala vista;
-    vista.ImpostaEstensione(estensione);
-    vista.ImpostaFinestra(r, TRUE);
-    vista.CalcolaMarcatore(r);
+    m_vista = CScala();
+    m_vista.ImpostaEstensione(estensione);
+    m_vista.ImpostaFinestra(r, TRUE);
+    m_vista.CalcolaMarcatore(r);
+    m_latoAnteprima = std::max(estensione.Larghezza(), estensione.Altezza());
+    m_tagliPrecedenti = false;
     m_dcAnteprima.FillSolidRect(&m_rcAnteprima, RGB(0, 0, 0));
-    pezzo.Disegna(&m_dcAnteprima, vista, false);
+    m_dcAnteprima.SetBkMode(TRANSPARENT);
+    if (std::fabs(m_vista.Scala() * sovramateriale) > 1) {
+        if (CProfilo* o = pezzo.Offset(sovramateriale, 0, false, false, false)) {
+            o->Evidenzia(false);
+            for (INT_PTR i = 0; i < o->GetSize(); ++i)
+                if (CEnte* e = o->GetAt(i)) {
+                    e->ImpostaSpessore(1);
+                    e->ImpostaStile(2);
+                    e->ImpostaColore(RGB(128, 128, 0));
+                }
+            o->Disegna(&m_dcAnteprima, m_vista, false);
+            o->EliminaEnti();
+            delete o;
+        }
+    }
+    // Drawn plain: its highlight comes back afterwards.
+    const bool evidenziato = pezzo.GetSize() > 0 && pezzo[0] && pezzo[0]->Evidenziato();
+    pezzo.Evidenzia(false);
+    pezzo.Disegna(&m_dcAnteprima, m_vista, false);
+    if (evidenziato) pezzo.Evidenzia(true);
     CopiaAnteprima();
+}
+
+bool CDialogoSimulazione::MostraTaglio(CProfilo& taglio)
+{
+    if (!m_hWnd || !m_bAnteprima || taglio.GetSize() == 0) return true;
+    CPuntoXYZ inizio, fine;
+    if (!taglio.PuntoIniziale(inizio) || !taglio.PuntoFinale(fine)) return true;
+    CProfilo mostrato;
+    std::unique_ptr<CSegmento> rapido;
+    if (m_tagliPrecedenti) {
+        rapido = std::make_unique<CSegmento>(m_fineTaglio, inizio);
+        rapido->ImpostaColore(0x00FFFF); // yellow
+        rapido->ImpostaStile(0);
+        rapido->ImpostaSpessore(1);
+        mostrato.Add(rapido.get());
+    }
+    std::vector<int> stili, spessori;
+    for (INT_PTR i = 0; i < taglio.GetSize(); ++i) {
+        CEnte* e = taglio.GetAt(i);
+        stili.push_back(e->Stile());
+        spessori.push_back(e->Spessore());
+        e->ImpostaStile(0);
+        e->ImpostaSpessore(1);
+        mostrato.Add(e);
+    }
+    mostrato.Ricalcola(0.0002);
+    bool continua = true;
+    if (Simulazione() && m_latoAnteprima > 0) {
+        const int passi = static_cast<int>(std::lround(mostrato.Perimetro / m_latoAnteprima * 200));
+        continua = AnimaProfilo(mostrato, std::max(passi, 1));
+    }
+    mostrato.Disegna(&m_dcAnteprima, m_vista, false);
+    CopiaAnteprima();
+    mostrato.RemoveAll();
+    for (INT_PTR i = 0; i < taglio.GetSize(); ++i) {
+        taglio.GetAt(i)->ImpostaStile(stili[static_cast<size_t>(i)]);
+        taglio.GetAt(i)->ImpostaSpessore(spessori[static_cast<size_t>(i)]);
+    }
+    m_fineTaglio = fine;
+    m_tagliPrecedenti = true;
+    return continua;
 }
 
 EsitoProgrammiISO CDialogoSimulazione::ScriviISOConFinestra(const CDatiIntarsio& d, const std::vector<CProfilo*>& pezzi,
@@ -169,8 +267,9 @@ EsitoProgrammiISO CDialogoSimulazione::ScriviISOConFinestra(const CDatiIntarsio&
         if (!primo) Sleep(1000);
         primo = false;
         finestra.Pezzo(k, etichetta);
-        finestra.MostraPezzo(q, margine);
+        finestra.MostraPezzo(q, margine, d.sovramateriale);
     };
+    vista.taglio = [&](CProfilo& t) { return finestra.MostraTaglio(t); };
     const EsitoProgrammiISO esito = ScriviISOIntarsio(d, pezzi, cartellaCommesse, &vista);
     finestra.Chiudi();
     return esito;

@@ -6,6 +6,8 @@
 #include "inlay/output/ProgrammiISO.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
+#include "geometry/CPuntoXYZ.h"
+#include "geometry/CScala.h"
 #include "ui/DialogoBase.h"
 
 constexpr UINT IDD_SIMULAZIONE_INTARSIO = 885;
@@ -28,8 +30,12 @@ public:
     // The tile path in the preview: the tile less its joint, the path's profiles drawn or, with
     // the box ticked, their cutting animated. False when the user abandoned an animation.
     bool MostraPercorso(const CDatiIntarsio& dati, PercorsoPiastrella& percorso);
-    // The piece of an ISO program in the preview: fitted with a margin, in its own colours.
-    void MostraPezzo(CProfilo& pezzo, double margine);
+    // The piece of an ISO program in the preview: fitted with a margin, in its own colours, with
+    // its extra-material contour (dashed, 0x008080) when it is more than a pixel away.
+    void MostraPezzo(CProfilo& pezzo, double margine, double sovramateriale = 0);
+    // One cut of the piece: a yellow rapid from the previous cut's end, then the cut drawn or, with
+    // the box ticked, its animation. False when the user abandoned an animation.
+    bool MostraTaglio(CProfilo& taglio);
     void Chiudi();
 
     // The window's parts as the writers take them.
@@ -58,4 +64,11 @@ private:
     CBitmap* m_pBitmapPrecedente = nullptr;
     bool m_bAnteprima = false;
     CRect m_rcAnteprima;
+    // The view of the piece shown and where its last cut ended.
+    CScala m_vista;
+    double m_latoAnteprima = 0;
+    bool m_tagliPrecedenti = false;
+    CPuntoXYZ m_fineTaglio;
+    // Animates the profile on the preview area; false when abandoned (OK to the question).
+    bool AnimaProfilo(CProfilo& p, int passi);
 };

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "blocks/hatch/CCampitura.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
+#include "geometry/CPenna.h"
+#include "geometry/CScala.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
 #include "geometry/Trasformazione.h"
@@ -16,6 +19,9 @@
 #include "inlay/output/UsciteIntarsio.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
+#include "platform/gdi/CPen.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "profiles/CProfilo.h"
 #include "profiles/RecordTaglio.h"
@@ -394,4 +400,145 @@ bool ScriviCLFIntarsio(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi, co
         return false;
     }
     return true;
+}
+
+// ---- Preview ----
+
+namespace {
+
+// The contours hatched over the piece: the caller keeps them.
+void CampituraAnteprimaPiastrella(CDC& dc, const CScala& vista, CProfilo* base, const std::vector<CProfilo*>& chiusi,
+                                  bool grigio, COLORREF pieno, double angolo, double passo)
+{
+    if (!base) return;
+    CCampitura campitura;
+    campitura.contorni.Add(base);
+    for (CProfilo* q : chiusi) campitura.contorni.Add(q);
+    CStileCampitura& stile = campitura.stileCampitura;
+    if (grigio) {
+        stile.tipoCampitura = CAMPITURA_LINEE;
+        stile.colore1 = RGB(192, 192, 192);
+        stile.angolo1 = angolo;
+        stile.distanza1 = passo > 0 ? passo : 1;
+        campitura.ImpostaColore(RGB(192, 192, 192));
+    } else {
+        stile.tipoCampitura = CAMPITURA_PIENA;
+        stile.colore1 = pieno;
+        campitura.ImpostaColore(pieno);
+    }
+    campitura.Calcola();
+    campitura.Ricalcola();
+    campitura.Disegna(&dc, vista);
+    campitura.contorni.RemoveAll();
+}
+
+void RettangoloAnteprimaPiastrella(CDC& dc, const CScala& vista, const CQuadrotto& q)
+{
+    int x1, y1, x2, y2;
+    vista.MondoASchermoIntero(q.xmin, q.ymin, &x1, &y1);
+    vista.MondoASchermoIntero(q.xmax, q.ymax, &x2, &y2);
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y1);
+    dc.LineTo(x2, y2);
+    dc.LineTo(x1, y2);
+    dc.LineTo(x1, y1);
+}
+
+void EtichettaAnteprimaPiastrella(CDC& dc, const CScala& vista, const CProfilo& p, CFont* font, const CString& testo,
+                                  int altezza)
+{
+    if (!font || testo.IsEmpty()) return;
+    CFont* prima = dc.SelectObject(font);
+    const UINT allineamento = dc.SetTextAlign(TA_CENTER | TA_TOP);
+    const int sfondo = dc.SetBkMode(TRANSPARENT);
+    int x, y;
+    vista.MondoASchermoIntero(p.PuntoRiferimento.x, p.PuntoRiferimento.y, &x, &y);
+    dc.TextOut(x, y - altezza / 2, testo);
+    dc.SetBkMode(sfondo);
+    dc.SetTextAlign(allineamento);
+    dc.SelectObject(prima);
+}
+
+} // namespace
+
+void EtichetteAnteprimaPiastrella(const CString& etichette, int marca, int marcaPartner, CString& prima, CString& seconda)
+{
+    const int chiusa = etichette.Find(')');
+    prima.Format("%s%i", (chiusa >= 0 ? etichette.Left(chiusa) : etichette).GetString(), marca);
+    CString riga = etichette;
+    riga.Replace('\n', ' ');
+    const int seconda1 = chiusa >= 0 ? riga.Find(')', chiusa + 1) : -1;
+    CString lettere = seconda1 >= 2 ? riga.Mid(seconda1 - 2, 2) : (seconda1 > 0 ? riga.Left(seconda1) : CString());
+    lettere.TrimLeft();
+    seconda.Format("%s%i", lettere.GetString(), marcaPartner);
+}
+
+void DisegnaAnteprimaPiastrella(CDC& dc, const CDatiIntarsio& d, const PercorsoPiastrella& percorso, const RECT& rect,
+                                CScala& vista, bool grigio, bool simula, CFont* font, const CString& etichette,
+                                int altezza)
+{
+    const bool piastrelle = (d.Parametri & INTARSIO_PIASTRELLE) != 0;
+    CRect r(rect);
+    r.DeflateRect(2, 2);
+    dc.SaveDC();
+    dc.IntersectClipRect(&r);
+    if (simula && !grigio) dc.FillSolidRect(&r, RGB(0, 0, 0));
+    vista.ImpostaEstensione(percorso.tile);
+    vista.ImpostaFinestra(r, TRUE);
+    vista.CalcolaMarcatore(r);
+    if (simula) {
+        int x, y;
+        vista.MondoASchermoIntero(0, 0, &x, &y);
+        const int m = std::max(vista.Marcatore(), 2);
+        CPen bianca(PS_SOLID, 1, RGB(255, 255, 255));
+        CPen* prima = dc.SelectObject(&bianca);
+        dc.MoveTo(x - m, y);
+        dc.LineTo(x + m + 1, y);
+        dc.MoveTo(x, y - m);
+        dc.LineTo(x, y + m + 1);
+        dc.SelectObject(prima);
+    }
+    const int sfondo = dc.SetBkMode(TRANSPARENT);
+    if (piastrelle) {
+        const COLORREF colore = grigio ? RGB(128, 128, 128) : static_cast<COLORREF>(d.ColorePiastrella);
+        CPen piena(PS_SOLID, 1, colore);
+        CPen* prima = dc.SelectObject(&piena);
+        RettangoloAnteprimaPiastrella(dc, vista, percorso.tileFuga);
+        if (d.BiselloPiastrella > d.Tolleranza) {
+            CPen tratteggio;
+            tratteggio.Attach(CreaPennaStile(2, std::max(vista.Marcatore(), 1), colore));
+            dc.SelectObject(&tratteggio);
+            RettangoloAnteprimaPiastrella(dc, vista, percorso.tileBisello);
+            dc.SelectObject(&piena);
+        }
+        dc.SelectObject(prima);
+    } else {
+        CPen penna(PS_SOLID, 1, grigio ? RGB(192, 192, 192) : RGB(255, 255, 255));
+        CPen* prima = dc.SelectObject(&penna);
+        RettangoloAnteprimaPiastrella(dc, vista, percorso.tile);
+        dc.SelectObject(prima);
+    }
+    std::vector<CProfilo*> chiusi;
+    for (CProfilo* q : percorso.profili)
+        if (q->Chiuso) chiusi.push_back(q);
+    const double passo = std::min(d.PiastrellaX, d.PiastrellaY) / 30;
+    CampituraAnteprimaPiastrella(dc, vista, percorso.copia, chiusi, grigio, RGB(96, 96, 96), 45, passo);
+    CString etichetta1, etichetta2;
+    if (percorso.copia)
+        EtichetteAnteprimaPiastrella(etichette, percorso.copia->NumeroProfilo,
+                                     percorso.partner ? percorso.partner->NumeroProfilo : 0, etichetta1, etichetta2);
+    const int spessore = 2 * std::max(vista.Marcatore(), 1);
+    if (!simula && percorso.partner && percorso.copia) {
+        percorso.copia->DisegnaColoreSpessore(&dc, vista, RGB(0, 0, 0), spessore);
+        EtichettaAnteprimaPiastrella(dc, vista, *percorso.copia, font, etichetta1, altezza);
+    }
+    if (percorso.partner) {
+        CampituraAnteprimaPiastrella(dc, vista, percorso.partner, chiusi, grigio, RGB(128, 128, 128), -45, passo);
+        if (!simula) {
+            percorso.partner->DisegnaColoreSpessore(&dc, vista, RGB(0, 0, 0), spessore);
+            EtichettaAnteprimaPiastrella(dc, vista, *percorso.partner, font, etichetta2, altezza);
+        }
+    }
+    dc.SetBkMode(sfondo);
+    dc.RestoreDC(-1);
 }

@@ -7,10 +7,15 @@
 
 #include "document/CDatiIntarsio.h"
 #include "geometry/CQuadrotto.h"
+#include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 
+class CDC;
+class CFont;
 class CProfilo;
+class CScala;
 class CScrittoreTesto;
+
 class CVantrelDoc;
 
 // A piece of a tile layout: one of its members has exactly the tile colour (the tile's own edges).
@@ -41,6 +46,19 @@ struct PercorsoPiastrella
 // of isole whose container is the piece) cut before it.
 void CostruisciPercorsoPiastrella(const CDatiIntarsio& dati, CProfilo& pezzo, const std::vector<CProfilo*>& isole,
                                   PercorsoPiastrella& percorso);
+
+// The preview under a path's cuts: the tile less its joint (the bevel outline dashed) or the
+// piece's extents, the hatch of the piece with its closed cuts (solid, or grey lines at 45
+// degrees), and a tile pair's partner hatched the other way, both outlined with their labels
+// (not simulating). The view is fitted to the tile inside rect shrunk by 2; simulating, the area
+// is black (not grey) and the origin marked. etichette: "A) ...\nB) ..." whose letters go before
+// the mark numbers; font and altezza: the labels' font and height (none: no labels).
+void DisegnaAnteprimaPiastrella(CDC& dc, const CDatiIntarsio& dati, const PercorsoPiastrella& percorso,
+                                const RECT& rect, CScala& vista, bool grigio, bool simula, CFont* font = nullptr,
+                                const CString& etichette = CString(), int altezza = 0);
+// The labels of the piece and of its partner from the label text (the letters before the marks).
+void EtichetteAnteprimaPiastrella(const CString& etichette, int marca, int marcaPartner, CString& prima,
+                                  CString& seconda);
 
 // The piece's records: its material, then the path once per copy (a unique piece, quantity -1 or
 // 0, once), each copy one icon. Nothing for an empty path. valoriColore: the document's values per

@@ -55,7 +55,15 @@ CEnte* SegmentoAttaccoISO(const CPuntoXYZ& a, const CPuntoXYZ& b, double z, CEnt
     return s;
 }
 
-void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo)
+// The cut handed to the preview; once it answers false (abandoned) no further cut is shown.
+void MostraTaglioISO(const TaglioISO* mostra, CProfilo& taglio)
+{
+    if (mostra && *mostra && !mostra->abbandonato) {
+        if (!(*mostra)(taglio)) const_cast<TaglioISO*>(mostra)->abbandonato = true;
+    }
+}
+
+void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo, const TaglioISO* mostra)
 {
     CEnte* m = corsa.UltimoEnte();
     if (!m) return;
@@ -78,9 +86,14 @@ void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo)
     // The milled element runs back along the run: its own turn, not the member's.
     MotoElementoISO(testo, c.get(), d.fresDX, d.fresDY, d.fresAvanzamento, " ");
     testo += "M48\n";
+    CProfilo taglio;
+    taglio.Add(c.get());
+    taglio.Ricalcola(d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA);
+    MostraTaglioISO(mostra, taglio);
+    taglio.RemoveAll();
 }
 
-void PassataContornoISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo)
+void PassataContornoISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo, const TaglioISO* mostra)
 {
     const int k = UtensileMembroISO(corsa.PrimoEnte());
     if (k < 1) return;
@@ -124,6 +137,8 @@ void PassataContornoISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo)
     testo += righe;
     for (INT_PTR i = 0; i < p->GetSize(); ++i)
         if (CEnte* e = p->GetAt(i)) MotoElementoISO(testo, e, 0, 0, d.ft[k - 1], "");
+    p->Ricalcola(d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA);
+    MostraTaglioISO(mostra, *p);
 }
 
 void EliminaCorseISO(std::vector<CProfilo*>& corse)
@@ -193,7 +208,7 @@ CString CartellaProgrammiISO(const CDatiIntarsio& d, const char* cartellaCommess
     return base + NomeFileSicuro(d.NomeProgetto) + "/";
 }
 
-CString TestoProgrammaISO(const CDatiIntarsio& d, CProfilo& q)
+CString TestoProgrammaISO(const CDatiIntarsio& d, CProfilo& q, const TaglioISO* mostra)
 {
     const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
     std::vector<CProfilo*> corse = CorseTaglioISO(q, t);
@@ -207,10 +222,10 @@ CString TestoProgrammaISO(const CDatiIntarsio& d, CProfilo& q)
                  quantita);
     if (std::fabs(d.fresD) > TOLLERANZA_GEOMETRICA && d.fresLunghezzaLavoro > TOLLERANZA_GEOMETRICA)
         for (CProfilo* c : corse)
-            if (c->Perimetro > 1) PassataFresaISO(d, *c, testo);
+            if (c->Perimetro > 1) PassataFresaISO(d, *c, testo, mostra);
     testo += "M45\n";
     for (CProfilo* c : corse)
-        if (c->Perimetro > 1) PassataContornoISO(d, *c, testo);
+        if (c->Perimetro > 1) PassataContornoISO(d, *c, testo, mostra);
     CString fine;
     fine.Format("G0Z%.3f\nM46\nM03\nM02\n", d.zSicurezza);
     testo += fine;
@@ -250,7 +265,10 @@ EsitoProgrammiISO ScriviISOIntarsio(const CDatiIntarsio& d, const std::vector<CP
         if (vista && vista->pezzo) vista->pezzo(static_cast<int>(k), etichetta, *q);
         const CString percorso = cartella + NomeFileISO(q->NumeroProfilo);
         ::DeleteFile(percorso);
-        const CString testo = TestoProgrammaISO(d, *q);
+        TaglioISO taglio;
+        if (vista && vista->taglio) taglio = vista->taglio;
+        const CString testo = TestoProgrammaISO(d, *q, &taglio);
+        if (taglio.abbandonato) esito.abbandonato = true;
         if (testo.IsEmpty()) continue;
         CScrittoreTesto file;
         if (!file.Apri(percorso) || !file.ScriviTesto(testo) || !file.Chiudi()) {
@@ -259,6 +277,8 @@ EsitoProgrammiISO ScriviISOIntarsio(const CDatiIntarsio& d, const std::vector<CP
             break;
         }
         ++esito.scritti;
+        // Abandoned during a cut: this program is complete, no further piece.
+        if (esito.abbandonato) break;
     }
     if (vista && vista->chiudi) vista->chiudi();
     return esito;

@@ -23,9 +23,17 @@ std::vector<CProfilo*> CorseTaglioISO(CProfilo& profilo, double tolleranza);
 CString NomeFileISO(int marca);
 // The folder of the programs: the jobs' folder and the project name as one path component.
 CString CartellaProgrammiISO(const CDatiIntarsio& dati, const char* cartellaCommesse = nullptr);
+// A cut shown as it is written (the first pass's milled element, a contour with its leads): false
+// when the user abandoned, after which no further cut is shown and the program is still completed.
+struct TaglioISO : std::function<bool(CProfilo&)>
+{
+    using std::function<bool(CProfilo&)>::function;
+    using std::function<bool(CProfilo&)>::operator=;
+    bool abbandonato = false;
+};
 // The program text of one piece (already turned and moved to its machine position); empty when
 // it has no cut run.
-CString TestoProgrammaISO(const CDatiIntarsio& dati, CProfilo& pezzo);
+CString TestoProgrammaISO(const CDatiIntarsio& dati, CProfilo& pezzo, const TaglioISO* mostra = nullptr);
 
 // What a window shows while the programs are written; every part optional.
 struct VistaProgrammiISO
@@ -33,6 +41,8 @@ struct VistaProgrammiISO
     std::function<void(int)> inizia;
     // Before piece k, with its label and its turned copy.
     std::function<void(int, const CString&, CProfilo&)> pezzo;
+    // Each cut of the piece in its program's order; false: abandoned.
+    std::function<bool(CProfilo&)> taglio;
     // After piece k.
     std::function<void()> chiudi;
 };

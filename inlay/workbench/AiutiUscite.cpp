@@ -19,6 +19,7 @@ void CCopieScalate::Svuota()
         }
         lista->clear();
     }
+    m_ripetuti.clear();
 }
 
 void CCopieScalate::Crea(const CDatiIntarsio& dati)
@@ -48,15 +49,21 @@ void CCopieScalate::Crea(const CDatiIntarsio& dati)
             rimappa(c->Modello);
             rimappa(c->Contenitore);
         }
+    for (CProfilo* r : pezzi) {
+        if (r->NumeroCopie <= 1) continue;
+        m_ripetuti[r].push_back(r);
+        if (r->Modello) m_ripetuti[r->Modello].push_back(r);
+    }
 }
 
 CProfilo* CCopieScalate::Rappresentante(CProfilo* pezzo) const
 {
-    if (!pezzo) return pezzo;
-    for (CProfilo* r : pezzi) {
-        if (r == pezzo || r->NumeroCopie <= 1 || r->TestoAggiuntivo != pezzo->TestoAggiuntivo) continue;
-        if (r == pezzo->Modello || (r->Modello && r->Modello == pezzo->Modello)) return r;
-    }
+    // The first repeated piece that is the piece's model or shares it, in the same material.
+    if (!pezzo || !pezzo->Modello) return pezzo;
+    auto it = m_ripetuti.find(pezzo->Modello);
+    if (it == m_ripetuti.end()) return pezzo;
+    for (CProfilo* r : it->second)
+        if (r != pezzo && r->TestoAggiuntivo == pezzo->TestoAggiuntivo) return r;
     return pezzo;
 }
 

@@ -3,6 +3,7 @@
 // piece drawn, and the refusal of white entities.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "document/CDatiIntarsio.h"
@@ -30,6 +31,11 @@ public:
 
     std::vector<CProfilo*> pezzi;
     std::vector<CProfilo*> isole;
+
+private:
+    // The repeated pieces (more than one copy) under their own address and their model's, in
+    // order: a representative is found without a scan.
+    std::unordered_map<const CProfilo*, std::vector<CProfilo*>> m_ripetuti;
 };
 
 // -1 when absent.

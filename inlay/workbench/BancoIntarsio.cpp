@@ -39,7 +39,12 @@ bool CBancoIntarsio::PezziEquivalenti(CProfilo* p, CProfilo* q, bool testMateria
     if (!(q == p->Modello || p == q->Modello || (p->Modello && p->Modello == q->Modello))) return false;
     if (profondo) {
         // Both ways: a piece with islands the other lacks is not its equal.
-        const std::vector<CProfilo*> dentroP = PezziInterniBanco(dati, p), dentroQ = PezziInterniBanco(dati, q);
+        auto interni = [&](const CProfilo* x) {
+            if (!m_indici) return PezziInterniBanco(dati, x);
+            auto it = m_indici->interni.find(x);
+            return it != m_indici->interni.end() ? it->second : std::vector<CProfilo*>();
+        };
+        const std::vector<CProfilo*> dentroP = interni(p), dentroQ = interni(q);
         if (dentroP.size() != dentroQ.size()) return false;
         auto coperti = [&](const std::vector<CProfilo*>& a, const std::vector<CProfilo*>& b) {
             for (CProfilo* x : a)
@@ -80,25 +85,48 @@ void CBancoIntarsio::RiempiAlbero()
     voceSelezionata = -1;
     ingombroValido = false;
     const bool abilitato = (dati.Parametri & INTARSIO_RIPETIZIONI) != 0;
-    for (INT_PTR i = 0; i < dati.Contorni.GetSize(); ++i)
-        if (!dati.Contorni[i]->Contenitore) AggiungiLivello(dati.Contorni[i], -1, 0, abilitato);
+    // Each level and each deep comparison would scan every piece and contour: one pass instead.
+    IndiciAlbero indici;
+    for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+        CProfilo* q = dati.Pezzi[i];
+        indici.pezzi[q->Contenitore].push_back(i);
+        if (q->Contenitore && q->Contenitore->Contenitore) indici.interni[q->Contenitore->Contenitore].push_back(q);
+    }
+    for (INT_PTR k = 0; k < dati.Contorni.GetSize(); ++k)
+        indici.contorni[dati.Contorni[k]->Contenitore].push_back(dati.Contorni[k]);
+    m_indici = &indici;
+    for (CProfilo* c : indici.contorni[nullptr]) AggiungiLivello(c, -1, 0, abilitato);
+    m_indici = nullptr;
 }
 
 void CBancoIntarsio::AggiungiLivello(CProfilo* contorno, int padre, int livello, bool abilitato)
 {
     if (contorno->Modello) return;
-    std::vector<CProfilo*> accettati;
-    for (INT_PTR i = 0; i < dati.Pezzi.GetSize(); ++i) {
+    // The accepted pieces under their own address and their model's: an equal one is among the
+    // candidates that share a model link with the piece.
+    std::unordered_map<const CProfilo*, std::vector<CProfilo*>> accettati;
+    auto uguale = [&](CProfilo* q) {
+        for (const CProfilo* chiave : {static_cast<const CProfilo*>(q), static_cast<const CProfilo*>(q->Modello)}) {
+            if (!chiave) continue;
+            auto it = accettati.find(chiave);
+            if (it == accettati.end()) continue;
+            for (CProfilo* a : it->second)
+                if (PezziEquivalenti(a, q, true, true)) return true;
+        }
+        return false;
+    };
+    static const std::vector<INT_PTR> nessuno;
+    auto trovati = m_indici->pezzi.find(contorno);
+    for (INT_PTR i : trovati != m_indici->pezzi.end() ? trovati->second : nessuno) {
         CProfilo* q = dati.Pezzi[i];
-        if (q->Contenitore != contorno || !q->Chiuso) continue;
+        if (!q->Chiuso) continue;
         if (ingombroValido) ingombroPezzi.Unisci(q->Ingombro);
         else ingombroPezzi = q->Ingombro;
         ingombroValido = true;
         if (abilitato) {
-            if (std::any_of(accettati.begin(), accettati.end(),
-                            [&](CProfilo* a) { return PezziEquivalenti(a, q, true, true); }))
-                continue;
-            accettati.push_back(q);
+            if (uguale(q)) continue;
+            accettati[q].push_back(q);
+            if (q->Modello) accettati[q->Modello].push_back(q);
         }
         VoceAlberoIntarsio v;
         v.indice = static_cast<int>(i);
@@ -108,8 +136,11 @@ void CBancoIntarsio::AggiungiLivello(CProfilo* contorno, int padre, int livello,
         v.testo.Format("%s (%i)", q->NomeProfilo.GetString(), q->NumeroProfilo);
         voci.push_back(v);
         const int questa = static_cast<int>(voci.size()) - 1;
-        for (INT_PTR k = 0; k < dati.Contorni.GetSize(); ++k)
-            if (dati.Contorni[k]->Contenitore == q) AggiungiLivello(dati.Contorni[k], questa, livello + 1, abilitato);
+        auto isole = m_indici->contorni.find(q);
+        if (isole == m_indici->contorni.end()) continue;
+        // A copy: the recursion may add keys to the map.
+        const std::vector<CProfilo*> sotto = isole->second;
+        for (CProfilo* c : sotto) AggiungiLivello(c, questa, livello + 1, abilitato);
     }
 }
 

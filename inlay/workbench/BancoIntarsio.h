@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "document/CDatiIntarsio.h"
@@ -132,6 +133,15 @@ public:
 
 private:
     void AggiungiLivello(CProfilo* contorno, int padre, int livello, bool abilitato);
+    // While the tree is filled: the pieces inside each piece's islands, the pieces (by index) and
+    // the contours under each container, found once.
+    struct IndiciAlbero
+    {
+        std::unordered_map<const CProfilo*, std::vector<CProfilo*>> interni;
+        std::unordered_map<const CProfilo*, std::vector<INT_PTR>> pezzi;
+        std::unordered_map<const CProfilo*, std::vector<CProfilo*>> contorni;
+    };
+    IndiciAlbero* m_indici = nullptr;
     void Rinumera();
     struct RecordAnnulla
     {

@@ -117,3 +117,121 @@ TEST_F(DialogoSimulazione, ProgrammiISOConLaDomanda)
 }
 
 } // namespace
+
+namespace {
+
+// Each cut is shown as it is written (milled ends first, then the contours); abandoning at the
+// first stops the previews and the pieces after it, while the program being written is completed.
+TEST_F(DialogoSimulazione, TagliMostratiEAbbandono)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Tagli";
+    d.dt[0] = d.dt[2] = 4;
+    d.ft[0] = d.ft[2] = 1000;
+    d.zSicurezza = 20;
+    d.fresD = 6;
+    d.fresLunghezzaLavoro = 10;
+    d.sovramateriale = 2;
+    d.distanzaEntrata = d.distanzaUscita = 5;
+    d.angoloAttacco = 45;
+    auto listello = [](int marca) {
+        CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_VERDE},
+                                     {CPuntoXYZ(80, 0, 0), SIM_VERDE},
+                                     {CPuntoXYZ(80, 30, 0), 0x0000FF},
+                                     {CPuntoXYZ(0, 30, 0), SIM_VERDE}});
+        p->NomeProfilo = "Listello";
+        p->NumeroProfilo = marca;
+        p->NumeroCopie = 1;
+        return p;
+    };
+    CProfilo* a = listello(1);
+    CProfilo* b = listello(2);
+    const CString commesse = CartellaTest() + "/commesse_tagli/";
+    ::CreateDirectory(commesse, nullptr);
+    struct Caso
+    {
+        bool ferma;
+        int tagli, scritti;
+        bool abbandonato;
+    };
+    // Two runs (green, red): two milled ends and two contours a piece.
+    for (const Caso& c : {Caso{false, 8, 2, false}, Caso{true, 1, 1, true}}) {
+        VistaProgrammiISO vista;
+        int tagli = 0;
+        vista.taglio = [&](CProfilo& t) {
+            EXPECT_GT(t.GetSize(), 0);
+            ++tagli;
+            return !c.ferma;
+        };
+        const EsitoProgrammiISO esito = ScriviISOIntarsio(d, {a, b}, commesse, &vista);
+        EXPECT_EQ(tagli, c.tagli);
+        EXPECT_EQ(esito.scritti, c.scritti);
+        EXPECT_EQ(esito.abbandonato, c.abbandonato);
+        const std::string testo = LeggiFileUscita(commesse + "Tagli/00000001.iso");
+        EXPECT_NE(testo.find("M02"), std::string::npos);
+    }
+
+    // The preview of the last piece: extra material dashed, yellow rapids between the cuts.
+    CDialogoSimulazione finestra;
+    ASSERT_TRUE(finestra.Apri("Tagli", 1));
+    finestra.CheckDlgButton(IDC_CASELLA_SIMULAZIONE, BST_UNCHECKED);
+    VistaProgrammiISO vista;
+    vista.pezzo = [&](int k, const CString& etichetta, CProfilo& q) {
+        finestra.Pezzo(k, etichetta);
+        finestra.MostraPezzo(q, 8, d.sovramateriale);
+    };
+    vista.taglio = [&](CProfilo& t) { return finestra.MostraTaglio(t); };
+    EXPECT_EQ(ScriviISOIntarsio(d, {a}, commesse, &vista).scritti, 1);
+#ifdef VANTREL_CARTELLA_BUILD
+    EXPECT_TRUE(SalvaImmagineFinestra(finestra, VANTREL_CARTELLA_BUILD "/simulazione_iso_tagli.png"));
+#endif
+    finestra.Chiudi();
+    for (CProfilo* p : {a, b}) {
+        p->EliminaEnti();
+        delete p;
+    }
+}
+
+// The tile preview: the tile less its joint, the bevel dashed, the piece hatched and its partner
+// hatched the other way, both outlined.
+TEST_F(DialogoSimulazione, AnteprimaPiastrellaConPartner)
+{
+    CDatiIntarsio d;
+    d.Parametri = INTARSIO_PIASTRELLE;
+    d.ColorePiastrella = static_cast<int>(SIM_TILE);
+    d.PiastrellaX = d.PiastrellaY = 100;
+    d.FugaPiastrella = 4;
+    d.BiselloPiastrella = 3;
+    CProfilo* sotto = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_TILE}, {CPuntoXYZ(100, 0, 0), SIM_VERDE}, {CPuntoXYZ(0, 100, 0), SIM_TILE}});
+    CProfilo* sopra = PezzoColorato({{CPuntoXYZ(100, 0, 0), SIM_TILE}, {CPuntoXYZ(100, 100, 0), SIM_TILE}, {CPuntoXYZ(0, 100, 0), SIM_VERDE}});
+    sotto->TestoAggiuntivo = "Marmo";
+    sopra->TestoAggiuntivo = "Ardesia";
+    sopra->NumeroCopie = 0;
+    sotto->NumeroCopie = 1;
+    sotto->Modello = sopra;
+    PercorsoPiastrella percorso;
+    CostruisciPercorsoPiastrella(d, *sotto, {}, percorso);
+    ASSERT_NE(percorso.partner, nullptr);
+    CDialogoSimulazione finestra;
+    ASSERT_TRUE(finestra.Apri("Posa", 1));
+    finestra.CheckDlgButton(IDC_CASELLA_SIMULAZIONE, BST_UNCHECKED);
+    EXPECT_TRUE(finestra.MostraPercorso(d, percorso));
+#ifdef VANTREL_CARTELLA_BUILD
+    EXPECT_TRUE(SalvaImmagineFinestra(finestra, VANTREL_CARTELLA_BUILD "/simulazione_piastrella_partner.png"));
+#endif
+    finestra.Chiudi();
+    for (CProfilo* p : {sotto, sopra}) {
+        p->EliminaEnti();
+        delete p;
+    }
+
+    CString prima, seconda;
+    EtichetteAnteprimaPiastrella("A) Ardesia\nB) Marmo", 7, 8, prima, seconda);
+    EXPECT_EQ(prima, "A7");
+    EXPECT_EQ(seconda, "B8");
+    EtichetteAnteprimaPiastrella("", 7, 8, prima, seconda);
+    EXPECT_EQ(prima, "7");
+    EXPECT_EQ(seconda, "8");
+}
+
+} // namespace
