@@ -751,6 +751,20 @@ void CMainFrame::DisponiBarrePredefinite()
     RecalcLayout();
 }
 
+void CMainFrame::RigaPropriaSeStretta(CControlBar* barra)
+{
+    if (!barra || (barra->GetBarStyle() & CBRS_FLOATING) || !(barra->GetBarStyle() & CBRS_ALIGN_TOP)) return;
+    // The row's room is known once the frame has laid the bars out.
+    ElaboraMessaggiInCoda();
+    CRect r;
+    barra->GetWindowRect(&r);
+    if (r.Width() >= barra->CalcFixedLayout(FALSE, TRUE).cx) return;
+    // Squeezed: some buttons would hide behind the row's chevron. A rectangle in no row starts one.
+    const CRect sotto(0, 0x3FFFFFFF, 1, 0x3FFFFFFF);
+    DockControlBar(barra, AFX_IDW_DOCKBAR_TOP, &sotto);
+    RecalcLayout();
+}
+
 void CMainFrame::AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata)
 {
     // Docked on the same side right after the other: the row it was just put in. (Before the
@@ -1405,7 +1419,11 @@ void CMainFrame::OnMostraBarra(UINT id)
 {
     for (const DescrizioneBarra& d : BarreCornice())
         if (d.comando == id && d.risorsa != 704) {
-            if (CBarraStrumenti* b = Barra(d.risorsa)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+            if (CBarraStrumenti* b = Barra(d.risorsa)) {
+                const bool mostra = !b->IsWindowVisible();
+                ShowControlBar(b, mostra, FALSE);
+                if (mostra) RigaPropriaSeStretta(b);
+            }
             if (id == 32950) AggiornaPulsantiAttacchi();
             return;
         }

@@ -107,6 +107,8 @@ public:
     void SalvaStatoBarre(const char* nome);
     void DisponiBarrePredefinite();
     // Docks a bar beside one already docked, on that one's side.
+    // A top bar just shown that its row squeezes (buttons behind the chevron) moves to a row of its own.
+    void RigaPropriaSeStretta(CControlBar* barra);
     void AgganciaAccanto(CControlBar* nuova, CControlBar* agganciata);
     // Every tool bar but Livelli and Colori from its small or large resource.
     void CaricaIconePiccole(bool caricaLayout);

@@ -75,11 +75,11 @@ void MostraTempiCostiCornice(CVantrelDoc& doc, const SommeTempiCosti& s)
 
 // The sole model in a new drawing window: the generated layers in place of the new drawing's
 // empty standard ones, its title, layer 8 current, not yet saved.
-void ApriDisegnoSuola(CVantrelDoc& generato)
+bool ApriDisegnoSuola(CVantrelDoc& generato)
 {
     auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
     auto* doc = dynamic_cast<CVantrelDoc*>(app && app->Modello ? app->Modello->OpenDocumentFile(nullptr) : nullptr);
-    if (!doc) return;
+    if (!doc) return false;
     doc->livelloCorrente = nullptr;
     for (INT_PTR i = doc->livelli.GetSize() - 1; i >= 0; --i) {
         CLivello* l = doc->livelli[i];
@@ -93,6 +93,7 @@ void ApriDisegnoSuola(CVantrelDoc& generato)
     doc->SetTitle(generato.GetTitle());
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(nullptr);
+    return true;
 }
 
 } // namespace
@@ -132,7 +133,11 @@ void RegistraDialoghiCornice()
         CVantrelDoc* doc = DocumentoAttivoCornice();
         if (!doc) return;
         CSuola3D suola(doc);
-        if (suola.Esegui() && suola.DocumentoGenerato()) ApriDisegnoSuola(*suola.DocumentoGenerato());
+        if (!suola.Esegui() || !suola.DocumentoGenerato()) return;
+        // The sole in space opens as a new drawing; where none can open, it goes to the export.
+        if (!ApriDisegnoSuola(*suola.DocumentoGenerato())) suola.Esporta();
+        // The side-wall mesh lives only in the generator: offered as an STL file before it goes.
+        suola.EsportaMaglia();
     };
     // "Importa suola 3D": a sole in space into the active drawing's layers 11, 12 and 10.
     ComandiEsterni()[34037] = [] {

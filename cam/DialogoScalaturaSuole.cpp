@@ -59,7 +59,7 @@ ModelloDialogo ModelloScalatura()
     AggiungiVisibile(m, "Edit", "", IDC_SCAL_LIVELLO, 252, 55, 40, 12, STILE_EDIT_SCALATURA | ES_NUMBER);
     AggiungiVisibile(m, "Static", "", IDC_SCAL_LARGHEZZA, 300, 57, 120, 8, 0);
     AggiungiVisibile(m, "Button", "", IDC_SCAL_ANTEPRIMA, 200, 70, 222, 90, BS_GROUPBOX);
-    AggiungiVisibile(m, "Static", "Stile", IDC_SCAL_ETICHETTA, 7, 112, 30, 8, 0);
+    AggiungiVisibile(m, "Static", "Stile", IDC_SCAL_ETICHETTA, 7, 110, 30, 12, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_SCAL_STILI, 40, 110, 150, 120, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     for (int i = 0; i < 24; ++i)
         AggiungiVisibile(m, "Button", "", IDC_SCAL_PRIMA_MISURA + i, 7 + (i % 12) * 35, 168 + (i / 12) * 20, 33, 16,
@@ -72,7 +72,7 @@ ModelloDialogo ModelloScalatura()
     AggiungiVisibile(m, "Button", "Cancella scalature", IDC_SCAL_CANCELLA, 222, 212, 90, 14, WS_TABSTOP | BS_PUSHBUTTON);
     AggiungiVisibile(m, "Button", "Modifica tabella misure", IDC_SCAL_MODIFICAFILE, 317, 212, 105, 14,
                      WS_TABSTOP | BS_PUSHBUTTON);
-    AggiungiVisibile(m, "Static", "", IDC_SCAL_AVVISO, 7, 238, 415, 10, 0);
+    AggiungiVisibile(m, "Static", "", IDC_SCAL_AVVISO, 7, 236, 415, 14, 0);
     AggiungiVisibile(m, "Button", "OK", IDOK, 313, 279, 52, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
     AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 370, 279, 52, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
@@ -107,6 +107,7 @@ void UnisciIngombroSuola(const CArrayEnti& membri, CQuadrotto& q, bool& vuoto)
 BEGIN_MESSAGE_MAP(CDialogoScalaturaSuole, CDialogoBase)
 ON_WM_PAINT()
 ON_WM_TIMER()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CDialogoScalaturaSuole::CDialogoScalaturaSuole(CWnd* pParent) : CDialogoBase(829, pParent)
@@ -158,6 +159,14 @@ BOOL CDialogoScalaturaSuole::OnInitDialog()
     TraduciDialogo(this);
     CDatiSuole& s = m_documento->datiSuole;
     SetWindowText(m_documento->GetTitle());
+    m_fontNormale.CreateFont(20, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    m_fontGrassetto.CreateFont(20, 0, 0, 0, 700, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    for (int i = 0; i < NUMERO_SCALATE; ++i)
+        if (CWnd* b = GetDlgItem(IDC_SCAL_PRIMA_MISURA + i)) b->SetFont(&m_fontNormale);
+    for (int id : {IDC_SCAL_STILI, IDC_SCAL_ETICHETTA})
+        if (CWnd* c = GetDlgItem(id)) c->SetFont(&m_fontNormale);
+    for (int id : {IDC_SCAL_NOMERIF, IDC_SCAL_AVVISO})
+        if (CWnd* c = GetDlgItem(id)) c->SetFont(&m_fontGrassetto);
     m_comboLato.SubclassDlgItem(IDC_SCAL_LATO, this);
     m_comboSopra.SubclassDlgItem(IDC_SCAL_SOPRA, this);
     m_comboGrezzo.SubclassDlgItem(IDC_SCAL_GREZZO, this);
@@ -301,10 +310,17 @@ void CDialogoScalaturaSuole::ImpostaModoRiferimento(bool attivo)
 void CDialogoScalaturaSuole::AggiornaAvviso()
 {
     const CDatiSuole& s = m_documento->datiSuole;
-    if (m_modoRiferimento) m_avviso = "Selezionare la misura di riferimento";
-    else if (s.profili->profilo.GetSize() == 0) m_avviso = "Selezionare il livello del profilo";
-    else if (s.profiloGrezzo && s.profili->grezzo.GetSize() == 0) m_avviso = "Selezionare il livello del grezzo";
-    else m_avviso.Empty();
+    m_coloreAvviso = RGB(0, 128, 0);
+    if (m_modoRiferimento) {
+        m_avviso = "Selezionare la misura di riferimento";
+        m_coloreAvviso = RGB(0, 0, 255);
+    } else if (s.profili->profilo.GetSize() == 0) {
+        m_avviso = "Selezionare il livello del profilo";
+    } else if (s.profiloGrezzo && s.profili->grezzo.GetSize() == 0) {
+        m_avviso = "Selezionare il livello del grezzo";
+    } else {
+        m_avviso.Empty();
+    }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(m_avviso.IsEmpty());
     CWnd* avviso = GetDlgItem(IDC_SCAL_AVVISO);
     if (m_avviso.IsEmpty()) {
@@ -324,6 +340,21 @@ void CDialogoScalaturaSuole::OnTimer(UINT_PTR evento)
     if (evento != kTimerAvviso || m_avviso.IsEmpty()) return;
     m_avvisoVisibile = !m_avvisoVisibile;
     GetDlgItem(IDC_SCAL_AVVISO)->ShowWindow(m_avvisoVisibile ? SW_SHOW : SW_HIDE);
+}
+
+HBRUSH CDialogoScalaturaSuole::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH pennello = CDialogoBase::OnCtlColor(pDC, pWnd, nCtlColor);
+    const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    if (pDC && (id == IDC_SCAL_AVVISO || id == IDC_SCAL_NOMERIF)) {
+        pDC->SetTextColor(id == IDC_SCAL_AVVISO ? m_coloreAvviso : RGB(0, 0, 255));
+        if (!pennello) {
+            // A brush makes the colour count; transparent, the dialog's own background stays.
+            pDC->SetBkMode(TRANSPARENT);
+            pennello = ::GetSysColorBrush(COLOR_BTNFACE);
+        }
+    }
+    return pennello;
 }
 
 void CDialogoScalaturaSuole::OnPaint()
@@ -466,7 +497,9 @@ void CDialogoScalaturaSuole::OnOK()
     s.scalaGrezzo = IsDlgButtonChecked(IDC_SCAL_SCALAGREZZO) == BST_CHECKED;
     CLivello* lato = LivelloCombo(m_comboLato);
     CLivello* grezzo = LivelloCombo(m_comboGrezzo);
-    if (ScalaSuole(*m_documento, StileScelto(), lato, grezzo) != EsitoScalatura::Fatta) return;
+    const EsitoScalatura esito = ScalaSuole(*m_documento, StileScelto(), lato, grezzo);
+    if (esito == EsitoScalatura::Interrotta) Invalidate();
+    if (esito != EsitoScalatura::Fatta) return;
     KillTimer(kTimerAvviso);
     CDialogoBase::OnOK();
 }

@@ -6,6 +6,7 @@
 
 #include "app/bars/ComboLivelli.h"
 #include "cam/MisureSuole.h"
+#include "platform/gdi/CFont.h"
 #include "platform/resources/ModelliRisorse.h"
 #include "ui/DialogoBase.h"
 
@@ -23,8 +24,9 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // The prompt shown now (empty when none) and whether reference mode is on.
+    // The prompt shown now (empty when none), its colour, and whether reference mode is on.
     CString m_avviso;
+    COLORREF m_coloreAvviso = RGB(0, 0, 255);
     bool m_modoRiferimento = false;
 
 protected:
@@ -32,6 +34,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR evento);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -52,4 +55,6 @@ private:
     bool m_inizializzato = false;
     bool m_avvisoVisibile = true;
     ModelloDialogo m_modelloScalatura;
+    // The sizes, styles and label in the normal font; the reference's name and the prompt in bold.
+    CFont m_fontNormale, m_fontGrassetto;
 };

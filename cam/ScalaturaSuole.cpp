@@ -1,7 +1,10 @@
 // The sole grading on a drawing.
 #include "cam/ScalaturaSuole.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 
@@ -133,7 +137,36 @@ void PreparaProfiloSuola(CArrayEnti& membri, double tolleranza, double passo, bo
     CopiaMembriSuola(v.p, membri);
 }
 
+// Clones of a soles data profile taken before a run changes it, put back when the run is given up.
+class ArrayEntiScalatura
+{
+public:
+    explicit ArrayEntiScalatura(const CArrayEnti& membri)
+    {
+        for (INT_PTR i = 0; i < membri.GetSize(); ++i)
+            if (CEnte* c = membri[i]->Clona()) m_copie.Add(c);
+    }
+    ~ArrayEntiScalatura() { EliminaTuttiEnti(m_copie); }
+    ArrayEntiScalatura(const ArrayEntiScalatura&) = delete;
+    ArrayEntiScalatura& operator=(const ArrayEntiScalatura&) = delete;
+    void Rimetti(CArrayEnti& membri)
+    {
+        EliminaTuttiEnti(membri);
+        for (INT_PTR i = 0; i < m_copie.GetSize(); ++i) membri.Add(m_copie[i]);
+        m_copie.RemoveAll();
+    }
+
+private:
+    CArrayEnti m_copie;
+};
+
 } // namespace
+
+std::function<bool()>& InterruzioneScalatura()
+{
+    static std::function<bool()> interrompi;
+    return interrompi;
+}
 
 bool PrendiProfiloSuola(CVantrelDoc& doc, ProfiloSuola tipo, int livello, CString& messaggio)
 {
@@ -241,6 +274,8 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
     if (!livelloGrezzo) livelloGrezzo = livelloLato;
     const int riferimento = s.riferimento >= 0 && s.riferimento < NUMERO_SCALATE ? s.riferimento : 0;
 
+    // What an abandoned run puts back: the soles data's profiles as they were before preparing.
+    ArrayEntiScalatura primaLato(s.profili->profilo), primaSopra(s.profili->profiloY), primaGrezzo(s.profili->grezzo);
     // The profiles in the form the grading maps: from left to right, in segments.
     PreparaProfiloSuola(s.profili->profilo, s.tolleranza, 5.0, true);
     if (s.livelloProfiloY >= 0) PreparaProfiloSuola(s.profili->profiloY, s.tolleranza, 5.0, true);
@@ -263,6 +298,9 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
         daFare[i] = (s.scalate[i].selezionata || i == riferimento) && stile->valori[i] > 0;
         if (!daFare[i]) continue;
         if (!FattoreScalatura(F, stile->valori[i] - stile->valori[riferimento], P, fattori[i])) {
+            primaLato.Rimetti(s.profili->profilo);
+            primaSopra.Rimetti(s.profili->profiloY);
+            primaGrezzo.Rimetti(s.profili->grezzo);
             ErroreScalatura("ERROR: Fixed part too long; cannot resize!");
             return EsitoScalatura::Rifiutata;
         }
@@ -274,28 +312,51 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
     }
     if (esistenti && AfxMessageBox(TraduciTesto("ATTENZIONE!\nAlcune scalature esistenti verranno cancellate.\n"
                                                 "Procedo ugualmente?"),
-                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+                                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        primaLato.Rimetti(s.profili->profilo);
+        primaSopra.Rimetti(s.profili->profiloY);
+        primaGrezzo.Rimetti(s.profili->grezzo);
         return EsitoScalatura::Rifiutata;
-
-    if (CProfiloApplicazione* profilo = ProfiloApplicazione()) {
-        CString t;
-        t.Format("%i", s.livelloScalate);
-        profilo->WriteProfileString("Suole", "LivelloScalate", t);
-        t.Format("%i", s.livelloGrezzo);
-        profilo->WriteProfileString("Suole", "LivelloGrezzo", t);
-        profilo->WriteProfileString("Suole", "DistanzaAttacco", FormattaC("%f", s.distanzaAttacco).c_str());
     }
 
     CWaitCursor attesa;
-    doc.annulla.New(&doc, nullptr);
+    int conta = 0;
+    for (bool f : daFare) conta += f ? 1 : 0;
+    CDialogoAvanzamento avanzamento;
+    avanzamento.Apri(conta, TraduciTesto("Scalatura delle suole"));
+    const std::function<bool()>& interrompi = InterruzioneScalatura();
+    std::array<RigaScalata, NUMERO_SCALATE> righePrima;
+    std::copy(std::begin(s.scalate), std::end(s.scalate), righePrima.begin());
+    CLivello* correntePrima = doc.livelloCorrente;
+    const BOOL modificatoPrima = doc.IsModified();
+    const bool apri = !doc.annulla.IsOpen() && doc.annulla.New(&doc, nullptr);
     s.scalate[riferimento].selezionata = true;
     int n = s.livelloScalate - 1;
+    int fatte = 0;
     for (int i = 0; i < NUMERO_SCALATE; ++i) {
         RigaScalata& r = s.scalate[i];
         if (!daFare[i]) {
             r.livelloLato = r.livelloGrezzo = -1;
             continue;
         }
+        if (interrompi ? interrompi() : CDialogoAvanzamento::EscPremuto()) {
+            // Everything this run added or deleted goes back, and its step leaves the journal.
+            if (apri) {
+                doc.annulla.Close();
+                doc.Annulla();
+                doc.annulla.New(&doc, nullptr);
+                doc.annulla.Close();
+            }
+            std::copy(righePrima.begin(), righePrima.end(), std::begin(s.scalate));
+            doc.livelloCorrente = correntePrima;
+            primaLato.Rimetti(s.profili->profilo);
+            primaSopra.Rimetti(s.profili->profiloY);
+            primaGrezzo.Rimetti(s.profili->grezzo);
+            doc.SetModifiedFlag(modificatoPrima);
+            avanzamento.Chiudi();
+            return EsitoScalatura::Interrotta;
+        }
+        avanzamento.Avanza(++fatte, stile->nomi[i]);
         const double d = stile->valori[i] - stile->valori[riferimento];
         const double g = fattori[i];
         CString nome;
@@ -324,7 +385,17 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
         }
     }
     for (int k = n + 1; k < s.livelloScalate + kNumeriScalature; ++k) EliminaLivelloScalatura(doc, k, livelloLato);
-    doc.annulla.Close();
+    if (apri) doc.annulla.Close();
+    avanzamento.Chiudi();
+    // The settings only for a run that was done.
+    if (CProfiloApplicazione* profilo = ProfiloApplicazione()) {
+        CString t;
+        t.Format("%i", s.livelloScalate);
+        profilo->WriteProfileString("Suole", "LivelloScalate", t);
+        t.Format("%i", s.livelloGrezzo);
+        profilo->WriteProfileString("Suole", "LivelloGrezzo", t);
+        profilo->WriteProfileString("Suole", "DistanzaAttacco", FormattaC("%f", s.distanzaAttacco).c_str());
+    }
     doc.SetModifiedFlag(TRUE);
     return EsitoScalatura::Fatta;
 }

@@ -3,6 +3,8 @@
 // of the grading layers.
 #pragma once
 
+#include <functional>
+
 #include "cam/MisureSuole.h"
 #include "platform/core/CString.h"
 
@@ -30,13 +32,18 @@ enum class EsitoScalatura
 {
     Fatta,     // layers made; the dialog ends
     Rifiutata, // a message was shown; the dialog stays open, nothing changed
+    Interrotta, // ESC during the run: drawing, soles data, journal and settings as they were
     Niente     // no style or no side layer: nothing happens
 };
 
 // The grading of the document's selected sizes of the style (steps of the OK button): two layers
 // per size from LivelloScalate, copied from the side profile's and the raw outline's layers, the
-// other numbers of the 48 deleted, all in one undo step.
+// other numbers of the 48 deleted, all in one undo step. A progress window counts the sizes;
+// ESC between sizes abandons the run whole.
 EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* livelloLato, CLivello* livelloGrezzo);
+
+// The ESC poll of a grading run; empty: the progress window's Esc (tests replace it).
+std::function<bool()>& InterruzioneScalatura();
 
 // Deletes the grading layers LivelloScalate … LivelloScalate + 47 after asking (one undo step);
 // the size selections cleared but the reference. False when declined.

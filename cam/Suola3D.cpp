@@ -13,10 +13,12 @@
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/ScrittoreTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
+#include "ui/filedialogs/DialogoFile.h"
 
 std::function<bool(double&, double&)> CSuola3D::chiediTolleranze;
 
@@ -180,6 +182,45 @@ void CSuola3D::Esporta()
     if (!generato) return;
     CWaitCursor attesa;
     generato->EsportaDisegno();
+}
+
+bool CSuola3D::ScriviMagliaSTL(const char* percorso) const
+{
+    CScrittoreTesto f;
+    if (!f.Apri(percorso)) return false;
+    CString nome = TitoloGenerato(sorgente ? sorgente->GetTitle() : CString());
+    // The solid's name is one word of printable characters.
+    for (int i = 0; i < nome.GetLength(); ++i)
+        if (static_cast<unsigned char>(nome[i]) <= ' ' || static_cast<unsigned char>(nome[i]) > '~') nome.SetAt(i, '_');
+    if (nome.IsEmpty()) nome = "suola_3D";
+    f.Scrivi("solid %s\n", nome.GetString());
+    for (const Triangolo3D& t : triangoli) {
+        const double u[3] = {t.v[1][0] - t.v[0][0], t.v[1][1] - t.v[0][1], t.v[1][2] - t.v[0][2]};
+        const double w[3] = {t.v[2][0] - t.v[0][0], t.v[2][1] - t.v[0][1], t.v[2][2] - t.v[0][2]};
+        double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& c : n) c = l > 0 ? c / l : 0;
+        f.Scrivi("  facet normal %.9g %.9g %.9g\n    outer loop\n", n[0], n[1], n[2]);
+        for (const auto& v : t.v) f.Scrivi("      vertex %.9g %.9g %.9g\n", v[0], v[1], v[2]);
+        f.Scrivi("    endloop\n  endfacet\n");
+    }
+    f.Scrivi("endsolid %s\n", nome.GetString());
+    return f.Chiudi();
+}
+
+bool CSuola3D::EsportaMaglia()
+{
+    if (triangoli.empty()) return false;
+    const CString nome = TitoloGenerato(sorgente ? sorgente->GetTitle() : CString()) + ".stl";
+    CDialogoFile dialogo(FALSE, "stl", nome, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "STL (*.stl)|*.stl||", nullptr);
+    const CString titolo = TraduciTesto("Salva la superficie laterale della suola");
+    dialogo.m_ofn.lpstrTitle = titolo.GetString();
+    if (dialogo.DoModal() != IDOK) return false;
+    const CString percorso = dialogo.GetPathName();
+    CWaitCursor attesa;
+    if (ScriviMagliaSTL(percorso)) return true;
+    AfxMessageBox(TraduciStringa(62815) + "\n" + percorso, MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 bool CSuola3D::ProfiloDaLivello(CProfilo** profilo, CLivello* livello, bool chiuso)

@@ -37,6 +37,12 @@ public:
     bool Esegui() { return Genera(); }
     // Hands the generated drawing to the drawing export.
     void Esporta();
+    // The side-wall mesh as an ASCII STL file, each triangle a facet with the normal of its
+    // vertices' order; false when the file could not be written (the old one kept).
+    bool ScriviMagliaSTL(const char* percorso) const;
+    // Asks where to keep the mesh (a save dialog for "*.stl") and writes it; a failed write is
+    // told. False without triangles, when cancelled or when the write failed.
+    bool EsportaMaglia();
     // The one profile of the layer, closed or open as asked (a deep copy for the caller).
     bool ProfiloDaLivello(CProfilo** profilo, CLivello* livello, bool chiuso);
     // Length along the section from its start to the height of the point.

@@ -262,6 +262,16 @@ def glifo(t, id, barra, indice):
         for j in range(n): t.punto(4 + (j % 3) * 4, 5 + (j // 3) * 6, B)
     elif id == 33853:
         t.rett(2, 4, 14, 12, S, (220, 220, 220)); t.linea(2, 14, 14, 2, R)
+    elif id == 33869:
+        # Bevel technology: the slab's bevelled edge and a set-square of its angle.
+        t.rett(2, 6, 14, 13, S, (220, 220, 220)); t.linea(10, 6, 14, 10, R)
+        t.linea(2, 1, 2, 5, B); t.linea(2, 5, 7, 5, B); t.linea(2, 1, 7, 5, B)
+    elif id == 33870:
+        # Bevel table: rows and columns, a bevelled corner on the first row.
+        t.rett(1, 2, 15, 14, K, W)
+        for yy in (5, 8, 11): t.linea(1, yy, 15, yy, S)
+        t.linea(6, 2, 6, 14, S); t.linea(11, 2, 11, 14, S)
+        t.linea(2, 4, 4, 3, R); t.linea(7, 4, 10, 3, B); t.linea(12, 4, 14, 3, B)
     elif id in (33867, 33868):
         t.linea(1, 12, 15, 12, K)
         if id == 33867: t.arco(8, 8, 4, 0, 360, R)
@@ -317,7 +327,7 @@ BARRE = [
     (511, 513, r(33403, 33406)),
     (1034, 1036, [34004, 34005, 0, 33982]),
     (898, 905, r(33854, 33866)),
-    (365, 367, r(33391, 33401) + [0] + r(33732, 33737) + [0, 33853] + r(33854, 33866) + [0, 33867, 33868]),
+    (365, 367, r(33391, 33401) + [0] + r(33732, 33737) + [0, 33853] + r(33854, 33866) + [0, 33867, 33868, 0, 33869, 33870, 34004]),
     (1049, 1048, r(34017, 34020) + [0, 34021, 34022]),
     (1052, 1050, [57601, 57603, 0, 34021, 34022]),
     (988, 989, [33967, 33952, 0, 33945, 33946, 33947, 33948, 33954]),
@@ -478,6 +488,17 @@ NOMI = {
     33405: ('Testo su un riquadro', 'Testo riquadro'), 33406: ('Testo lungo un ente', 'Testo su ente'),
     34004: ('Percorso automatico', 'Percorso'), 34005: ('Percorso automatico inverso', 'Percorso inverso'),
     33982: ('Offset bordo interno', 'Offset bordo interno'),
+    33391: ('Crea un attacco a gradino e arco: entrata, uscita, sovrapposizione e percentuale', 'Attacco a gradino e arco'),
+    33392: ('Crea un attacco ad arco: entrata, uscita, sovrapposizione e ampiezza', 'Attacco ad arco'),
+    33393: ('Crea un attacco diritto: entrata, uscita e sovrapposizione', 'Attacco diritto'),
+    33394: ('Valori dell\'attacco ad angolo o a laccio: entrata, uscita e angolo', 'Attacco ad angolo o a laccio'),
+    33397: ('Rapidi automatici su tutti i livelli', 'Rapidi automatici'),
+    33398: ('Rapidi automatici sul livello corrente', 'Rapidi automatici livello corrente'),
+    33399: ('Scrive il programma di taglio CLF', 'Scrive il CLF'), 33400: ('Simulazione del taglio', 'Simulazione'),
+    33401: ('Disegna un rapido tra due punti', 'Rapidi'),
+    33867: ('Laccio circolare', 'Laccio circolare'), 33868: ('Laccio triangolare', 'Laccio triangolare'),
+    33869: ('Parametri tecnologici per il cianfrino', 'Parametri cianfrino'),
+    33870: ('Tabella parametri del cianfrino', 'Tabella parametri'),
     33854: ('Cianfrino (V)', 'Cianfrino (V)'), 33855: ('Cianfrino (V)', 'Cianfrino (V)'), 33856: ('Cianfrino (V)', 'Cianfrino (V)'), 33857: ('Cianfrino (V)', 'Cianfrino (V)'), 33858: ('Cianfrino (Y)', 'Cianfrino (Y)'),
     33859: ('Cianfrino (Y)', 'Cianfrino (Y)'), 33860: ('Cianfrino (X)', 'Cianfrino (X)'), 33861: ('Cianfrino (X)', 'Cianfrino (X)'), 33862: ('Cianfrino (X)', 'Cianfrino (X)'), 33863: ('Cianfrino (K)', 'Cianfrino (K)'), 33864: ('Cianfrino (K)', 'Cianfrino (K)'), 33865: ('Cianfrino (K)', 'Cianfrino (K)'), 33866: ('Cianfrino evolutivo (V)', 'Cianfrino evolutivo (V)'),
     62804: 'Recupero il documento \'%1\'', 62805: 'Impossibile aprire il file \'%1\'',

@@ -19,6 +19,8 @@
 #include "app/TestiCornice.h"
 #include "app/FileImmagine.h"
 #include "app/CartellaFont.h"
+#include "cam/Suola3D.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CTesto.h"
 #include "../integration_outside/DispatchFinto.h"
@@ -1299,10 +1301,20 @@ TEST(ComandiCornice, BarraAttacchi)
     CMainFrame* f = p.Cornice();
     CBarraStrumenti* attacchi = f->Barra(365);
     ASSERT_NE(attacchi, nullptr);
+    f->MoveWindow(0, 0, 1280, 800);
+    ElaboraMessaggiInCoda();
     const bool prima = attacchi->IsWindowVisible() != FALSE;
     f->GestoreComandi.NumeroTeste = 2;
     f->SendMessage(WM_COMMAND, 32950, 0);
     EXPECT_NE(attacchi->IsWindowVisible() != FALSE, prima);
+    // Shown, every button is on screen: a row too full for it gives it a row of its own.
+    if (attacchi->IsWindowVisible()) {
+        ElaboraMessaggiInCoda();
+        CRect r;
+        attacchi->GetWindowRect(&r);
+        EXPECT_GE(r.Width(), attacchi->CalcFixedLayout(FALSE, TRUE).cx);
+        for (UINT id : {33869u, 33870u, 34004u}) EXPECT_GE(attacchi->CommandToIndex(id), 0) << id;
+    }
     EXPECT_FALSE(attacchi->GetToolBarCtrl().IsButtonHidden(33733));
     EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33734));
     EXPECT_TRUE(attacchi->GetToolBarCtrl().IsButtonHidden(33737));
@@ -1479,4 +1491,97 @@ TEST(TestiCornice, ImportaTrueTypeConfermato)
     EXPECT_TRUE(font.LeggiCarattere('B', nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(font.LeggiCarattere('D', nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(p.messaggi.empty());
+}
+
+// The sole commands from the running frame: "Suola 3D" opens the generated sole as a new drawing
+// and offers its side-wall mesh (cancelled here: no file); "Importa suola 3D" asks for its file
+// (cancelled: the drawing as it was); "Scalatura delle suole" opens its dialog, and afterwards
+// nothing stays highlighted.
+TEST(ComandiCornice, ComandiDelleSuole)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    d->SetTitle("suola.qdx");
+    auto linea = [&](double x1, double y1, double x2, double y2, int n, int stile = 0) {
+        if (!d->TrovaLivello(n)) d->livelli.Add(new CLivello(n, "", 0x00FF00, 1, 0, LIVELLO_STANDARD));
+        auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+        s->numeroLivello = n;
+        s->stile = stile;
+        EXPECT_TRUE(d->AggiungiEnteNelSuoLivello(s));
+        return s;
+    };
+    // A sole 200 by 80 seated at 30 over a support at 10, its edge 40 high, a washer 5 wide.
+    const double pianta[4][2] = {{0, -40}, {200, -40}, {200, 40}, {0, 40}};
+    for (int i = 0; i < 4; ++i) linea(pianta[i][0], pianta[i][1], pianta[(i + 1) % 4][0], pianta[(i + 1) % 4][1], 10);
+    linea(0, 30, 200, 30, 11);
+    linea(-20, 10, 220, 10, 12);
+    linea(-10, 0, -2, 0, 13);
+    linea(-2, 0, 0, 40, 13);
+    linea(0, 40, -10, 40, 13);
+    linea(-10, 40, -10, 0, 13, 1);
+    const double rondella[4][2] = {{-5, 0}, {0, 0}, {0, 5}, {-5, 5}};
+    for (int i = 0; i < 4; ++i)
+        linea(rondella[i][0], rondella[i][1], rondella[(i + 1) % 4][0], rondella[(i + 1) % 4][1], 14);
+    auto documenti = [&] {
+        int n = 0;
+        for (CDocTemplate* t : p.app->Modelli())
+            for (POSITION q = t->GetFirstDocPosition(); q; t->GetNextDoc(q)) ++n;
+        return n;
+    };
+    const int prima = documenti();
+    CSuola3D::chiediTolleranze = [](double& profilo, double& sezioni) {
+        profilo = 10;
+        sezioni = 20;
+        return true;
+    };
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        f->SendMessage(WM_COMMAND, 34034, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Salva la superficie laterale della suola"));
+    }
+    CSuola3D::chiediTolleranze = nullptr;
+    EXPECT_EQ(documenti(), prima + 1);
+    CVantrelDoc* generato = p.Attivo();
+    ASSERT_NE(generato, nullptr);
+    ASSERT_NE(generato, d);
+    EXPECT_EQ(generato->GetTitle(), CString("suola_3D"));
+    EXPECT_TRUE(generato->IsModified());
+    ASSERT_TRUE(generato->livelloCorrente);
+    EXPECT_EQ(generato->livelloCorrente->numero, 8);
+    EXPECT_TRUE(p.messaggi.empty()) << (p.messaggi.empty() ? "" : p.messaggi[0].GetString());
+    generato->SetModifiedFlag(FALSE);
+    f->MDIGetActive()->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(p.Attivo(), d);
+
+    // The import's file choice cancelled: nothing changes.
+    d->SetModifiedFlag(FALSE);
+    const INT_PTR livelli = d->livelli.GetSize();
+    int scelte = 0;
+    CVantrelDoc::scegliFileIntegra = [&](CString&) {
+        ++scelte;
+        return false;
+    };
+    f->SendMessage(WM_COMMAND, 34037, 0);
+    CVantrelDoc::scegliFileIntegra = nullptr;
+    EXPECT_EQ(scelte, 1);
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_EQ(d->livelli.GetSize(), livelli);
+
+    // The grading dialog, cancelled; a highlighted entity is plain afterwards.
+    CEnte* evidenziato = linea(300, 0, 310, 0, 2);
+    evidenziato->Evidenzia(true);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(829, [](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        f->SendMessage(WM_COMMAND, 33636, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
+    }
+    EXPECT_FALSE(evidenziato->Evidenziato());
 }

@@ -9,6 +9,9 @@
 
 #include "SupportoCam.h"
 #include "cam/DialogoScalaturaSuole.h"
+#include "cam/ScalaturaSuole.h"
+#include "platform/gdi/CFont.h"
+#include "platform/ui/CComboBox.h"
 #include "document/CLivello.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Livelli.h"
@@ -95,6 +98,65 @@ TEST_F(DialogoScalatura, AprireEAnnullareNonModifica)
     // The computed raw rectangle follows the side profile.
     EXPECT_DOUBLE_EQ(doc.datiSuole.altezzaGrezzo, 21);
     EXPECT_EQ(doc.datiSuole.profili->grezzo.GetSize(), 4);
+}
+
+// The weight of the control's font (0 without one).
+int PesoFontScalatura(CWnd& w, int id)
+{
+    CFont* f = w.GetDlgItem(id) ? w.GetDlgItem(id)->GetFont() : nullptr;
+    LOGFONT lf = {};
+    return f && f->GetLogFont(&lf) ? static_cast<int>(lf.lfWeight) : 0;
+}
+
+// The sizes and styles in the normal font, the reference's name and the prompt in bold; the
+// prompt blue for the reference, green for a missing profile. ESC during the grading leaves the
+// dialog open and the drawing as it was; the next OK grades.
+TEST_F(DialogoScalatura, FontColoriEdEsc)
+{
+    DialoghiRegistrati dialoghi;
+    COLORREF coloreRiferimento = 0, coloreProfilo = 0;
+    int pesoMisura = 0, pesoStili = 0, pesoAvviso = 0, pesoNome = 0;
+    bool apertoDopoEsc = false, livelloDopoEsc = true;
+    int chiamate = 0;
+    dialoghi.Registra(829, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoScalaturaSuole&>(w);
+        pesoMisura = PesoFontScalatura(w, 1101);
+        pesoStili = PesoFontScalatura(w, 1368);
+        pesoAvviso = PesoFontScalatura(w, 1342);
+        pesoNome = PesoFontScalatura(w, 1033);
+        coloreRiferimento = d.m_coloreAvviso;
+        SalvaImmagineFinestra(w, ImmagineCam("scalatura_suole_riferimento.png"));
+        CliccaControllo(w, 1101);
+        CliccaControllo(w, 1102);
+        // No side layer: the green prompt.
+        auto* lato = static_cast<CComboBox*>(w.GetDlgItem(1367));
+        const int prima = lato->GetCurSel();
+        lato->SetCurSel(0);
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(1367, CBN_SELCHANGE), reinterpret_cast<LPARAM>(lato->GetSafeHwnd()));
+        coloreProfilo = d.m_coloreAvviso;
+        lato->SetCurSel(prima);
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(1367, CBN_SELCHANGE), reinterpret_cast<LPARAM>(lato->GetSafeHwnd()));
+        InterruzioneScalatura() = [&] { return ++chiamate == 1; };
+        CliccaControllo(w, IDOK);
+        apertoDopoEsc = w.IsWindowVisible() != FALSE;
+        livelloDopoEsc = doc.TrovaLivello(100) != nullptr;
+        CliccaControllo(w, IDOK);
+    });
+    CDialogoScalaturaSuole dialogo;
+    const int esito = dialogo.Esegui(doc);
+    InterruzioneScalatura() = nullptr;
+    EXPECT_EQ(esito, IDOK);
+    EXPECT_EQ(pesoMisura, 400);
+    EXPECT_EQ(pesoStili, 400);
+    EXPECT_EQ(pesoAvviso, 700);
+    EXPECT_EQ(pesoNome, 700);
+    EXPECT_EQ(coloreRiferimento, RGB(0, 0, 255));
+    EXPECT_EQ(coloreProfilo, RGB(0, 128, 0));
+    EXPECT_TRUE(apertoDopoEsc);
+    EXPECT_FALSE(livelloDopoEsc);
+    EXPECT_EQ(chiamate, 3);
+    ASSERT_TRUE(doc.TrovaLivello(102));
+    EXPECT_EQ(doc.TrovaLivello(102)->nome, "Mocassino [39] 210 mm");
 }
 
 TEST_F(DialogoScalatura, EditorDellaTabella)

@@ -154,6 +154,43 @@ TEST_F(Scalatura, LivelliDelleMisureEQuelliTolti)
     EXPECT_TRUE(doc.TrovaLivello(110));
 }
 
+// ESC between two sizes gives the run up whole: layers, the user's layer among the grading's
+// numbers, the soles data, the journal and the settings as they were; a later run still works.
+TEST_F(Scalatura, EscLasciaTuttoComEra)
+{
+    Lato({{0, 0, 100, 20, 1}, {100, 20, 200, 0, 1}});
+    Prendi(ProfiloSuola::Lato, 2);
+    doc.livelli.Add(new CLivello(101, "Utente", 0, 1, 0, LIVELLO_STANDARD));
+    for (int i : {1, 3, 5}) doc.datiSuole.scalate[i].selezionata = true;
+    const INT_PTR livelli = doc.livelli.GetSize(), membri = doc.datiSuole.profili->profilo.GetSize();
+    const int passi = doc.annulla.NumeroPassi(), indice = doc.annulla.IndiceAnnulla();
+    doc.SetModifiedFlag(FALSE);
+    int chiamate = 0;
+    InterruzioneScalatura() = [&] { return ++chiamate == 3; };
+    messaggi.Rispondi(IDYES);
+    EXPECT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(2), doc.TrovaLivello(2)), EsitoScalatura::Interrotta);
+    InterruzioneScalatura() = nullptr;
+    EXPECT_EQ(chiamate, 3);
+    int vivi = 0;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) vivi += doc.livelli[i]->Sospeso() ? 0 : 1;
+    EXPECT_EQ(vivi, livelli);
+    EXPECT_FALSE(doc.TrovaLivello(100));
+    ASSERT_TRUE(doc.TrovaLivello(101));
+    EXPECT_EQ(doc.TrovaLivello(101)->nome, "Utente");
+    EXPECT_EQ(doc.datiSuole.profili->profilo.GetSize(), membri);
+    for (const RigaScalata& r : doc.datiSuole.scalate) EXPECT_EQ(r.livelloLato, -1);
+    EXPECT_FALSE(doc.datiSuole.scalate[0].selezionata);
+    EXPECT_EQ(doc.annulla.NumeroPassi(), passi);
+    EXPECT_EQ(doc.annulla.IndiceAnnulla(), indice);
+    EXPECT_FALSE(doc.annulla.CanRedo());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(profilo.GetProfileString("Suole", "LivelloScalate", ""), "");
+    // Not interrupted, the same run grades every size.
+    ASSERT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(2), doc.TrovaLivello(2)), EsitoScalatura::Fatta);
+    for (int n = 100; n <= 107; ++n) EXPECT_TRUE(doc.TrovaLivello(n)) << n;
+    EXPECT_EQ(doc.TrovaLivello(101)->nome, "Mocassino [38]");
+}
+
 TEST_F(Scalatura, Rifiuti)
 {
     struct Caso

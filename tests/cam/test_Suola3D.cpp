@@ -1,8 +1,11 @@
 // The shoe-sole 3D generator and import on drawn soles: the generated drawing's layers, sections,
 // tool path and mesh, the developed support, the single profile of a layer, the refused inputs,
 // and a sole in space read back into the flat layers.
+#include <QFile>
+
 #include <array>
 #include <cmath>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,9 @@
 #include "document/CLivello.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
+#include "platform/ui/DialoghiComuni.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "ui/filedialogs/DialogoFile.h"
 #include "profiles/CProfilo.h"
 #include "support/Livelli.h"
 #include "support/Registro.h"
@@ -188,6 +194,67 @@ TEST_F(Suola3D, LaMagliaPassaPerLArchivio)
     for (size_t i = 0; i < letta.Triangoli().size(); ++i)
         for (int v = 0; v < 3; ++v)
             for (int c = 0; c < 3; ++c) ASSERT_EQ(letta.Triangoli()[i].v[v][c], suola.Triangoli()[i].v[v][c]);
+}
+
+// The mesh as an STL file: one facet per triangle with its vertices as generated and a unit
+// normal; the save dialog chooses the file, Cancel writes nothing, an unwritable place fails.
+TEST_F(Suola3D, LaMagliaInUnFileSTL)
+{
+    SuolaDiProva();
+    CSuola3D suola(&doc);
+    ASSERT_TRUE(suola.Genera());
+    ASSERT_FALSE(suola.Triangoli().empty());
+    const CString percorso = CartellaTest() + "/suola_3D.stl";
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            auto& d = dynamic_cast<CDialogoFile&>(w);
+            EXPECT_EQ(CString(d.m_ofn.lpstrFile ? d.m_ofn.lpstrFile : ""), CString("suola_3D.stl"));
+            d.ScegliFile(percorso);
+            EXPECT_TRUE(d.Conferma());
+        });
+        ASSERT_TRUE(suola.EsportaMaglia());
+    }
+    std::istringstream testo(LeggiTestoCam(percorso));
+    std::string riga, parola;
+    std::getline(testo, riga);
+    EXPECT_EQ(riga, "solid suola_3D");
+    size_t faccia = 0;
+    int vertice = 0;
+    while (std::getline(testo, riga)) {
+        std::istringstream r(riga);
+        r >> parola;
+        if (parola == "facet") {
+            double n[3];
+            r >> parola >> n[0] >> n[1] >> n[2];
+            EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1, 1e-6) << faccia;
+            vertice = 0;
+        } else if (parola == "vertex") {
+            ASSERT_LT(faccia, suola.Triangoli().size());
+            for (int c = 0; c < 3; ++c) {
+                double v = 0;
+                r >> v;
+                EXPECT_NEAR(v, suola.Triangoli()[faccia].v[vertice][c], 1e-6) << faccia;
+            }
+            ++vertice;
+        } else if (parola == "endfacet") {
+            EXPECT_EQ(vertice, 3);
+            ++faccia;
+        } else if (parola == "endsolid") {
+            break;
+        }
+    }
+    EXPECT_EQ(faccia, suola.Triangoli().size());
+    // Cancelled: nothing written.
+    QFile::remove(QString::fromLocal8Bit(percorso.GetString()));
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+        EXPECT_FALSE(suola.EsportaMaglia());
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(percorso.GetString())));
+    // A folder that does not exist.
+    EXPECT_FALSE(suola.ScriviMagliaSTL(CartellaTest() + "/manca/suola.stl"));
 }
 
 TEST_F(Suola3D, PiantaAllungataSullInsellatura)

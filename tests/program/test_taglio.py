@@ -80,19 +80,13 @@ class Taglio(ProvaProgramma):
                 uniti.append([c])
         return [(g[0] + g[-1]) // 2 for g in uniti]
 
-    def test_attacco_e_rapido(self):
-        disegno = self.file("pannello.qdx", PANNELLO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+    def mostra_barra_attacchi(self, cornice, nome):
+        """Visualizza > Barre > Attacchi; gives back the row (y) the bar's icons sit on and their
+        centres: the first toolbar row when the bar fits there, else a row of its own."""
         x, y, w, h = self.schermo.geometria(cornice)
-        prima = self.schermo.schermata("program_taglio_senza_barra")
-        riga = y + 14
-        senza = self.pulsanti_riga(prima, riga, x + 400)
-
-        # Visualizza > Barre > Attacchi: the bar joins the first row.
+        righe = range(y + 8, y + 260, 4)
+        prima = self.schermo.schermata(nome + "_senza_barra")
+        senza = {r: self.pulsanti_riga(prima, r, x) for r in righe}
         # Each menu given time to open under load: a key before it goes to the menu bar.
         self.schermo.tasti("alt+v")
         time.sleep(1)
@@ -100,11 +94,37 @@ class Taglio(ProvaProgramma):
         self.schermo.tasti(*["Down"] * 6, "Right")
         time.sleep(1)
         self.schermo.tasti(*["Down"] * 14, "Return")
+
+        def cerca():
+            png = self.schermo.schermata(nome + "_barra")
+            migliore = None
+            for r in righe:
+                centri = self.pulsanti_riga(png, r, x)
+                nuovi = [c for c in centri if all(abs(c - s) > 6 for s in senza[r])]
+                if len(nuovi) >= 11 and (not migliore or len(nuovi) > len(migliore[1])):
+                    migliore = (r, nuovi)
+            return migliore
+        # A bar squeezed in its row moves to a row of its own just after it shows: the place
+        # counts once two looks a second apart agree.
+        ultima = [None]
+
         def barra():
-            centri = self.pulsanti_riga(self.schermo.schermata("program_taglio_barra"), riga, x + 400)
-            return len(centri) >= len(senza) + 11 and centri
-        centri = attendi(barra, "the Attacchi bar")
-        pulsanti = [c for c in centri if all(abs(c - s) > 6 for s in senza)] or centri
+            trovata = cerca()
+            ferma = trovata and ultima[0] and abs(trovata[0] - ultima[0][0]) <= 8 and trovata[1] == ultima[0][1]
+            ultima[0] = trovata
+            if not ferma:
+                time.sleep(1)
+            return trovata if ferma else None
+        return attendi(barra, "the Attacchi bar")
+
+    def test_attacco_e_rapido(self):
+        disegno = self.file("pannello.qdx", PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_taglio")
         crea_attacco, rapidi = pulsanti[2], pulsanti[10]
 
         # The view's mapping from the panel's outline: its left side is the leftmost green column.

@@ -1,0 +1,103 @@
+"""The bevel and path buttons at the end of the "Attacchi" bar as a user reaches them: the bar shown
+from Visualizza > Barre still holds its row, its last three buttons open the bevel technology
+dialog, the bevel table and the sail path form; the lead-in menu tells its four lead-ins apart."""
+
+import time
+import unittest
+
+import test_taglio
+from programma import ProvaProgramma, attendi
+
+
+class BarraAttacchi(ProvaProgramma):
+
+    def pulsanti_riga(self, png, y, x0=0, x1=None):
+        return test_taglio.Taglio.pulsanti_riga(self, png, y, x0, x1)
+
+    def finestre_titolo(self, p, titolo):
+        return test_taglio.Taglio.moduli(self, p, titolo)
+
+    def apri_e_chiudi(self, p, cornice, x, y, titolo, nome, minima=0):
+        """Clicks the button, waits for the window of that caption, saves it and closes it by Esc;
+        gives back the window's geometry."""
+        self.schermo.attiva(cornice)
+        self.schermo.clic(x, y)
+        finestra = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, titolo), nome)[0]
+        time.sleep(0.5)
+        geometria = self.schermo.geometria(finestra)
+        if minima and geometria[2] < minima:
+            # A message first (the bevel table's file missing beside the program): OK, then the dialog.
+            self.schermo.schermata("program_m1_" + nome + "_avviso")
+            self.schermo.attiva(finestra)
+            self.schermo.tasti("Return")
+
+            def grande():
+                for f in self.finestre_titolo(p, titolo):
+                    g = self.schermo.geometria(f)
+                    if g and g[2] >= minima:
+                        return f, g
+                return None
+            finestra, geometria = attendi(lambda: self.vivo(p) and grande(), nome + " after the message")
+        self.schermo.schermata("program_m1_" + nome)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.finestre_titolo(p, titolo), nome + " closed")
+        return geometria
+
+    def test_pulsanti_cianfrino_e_percorso(self):
+        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_m1_avvio")
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        x, y, w, h = self.schermo.geometria(cornice)
+        # Visualizza > Barre > Attacchi: every button on screen, none behind a chevron.
+        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_m1")
+        # The lead-in commands, at least one head, the bevels, the two loops and the three new ones.
+        self.assertGreaterEqual(len(pulsanti), 11 + 1 + 14 + 2 + 3, pulsanti)
+        self.assertLess(pulsanti[-1], x + w - 4, pulsanti)
+        cianfrino, tabella, percorso = pulsanti[-3:]
+        self.assertTrue(cianfrino < tabella < percorso)
+
+        # "Parametri tecnologici per il cianfrino" (dialog 925) and "Tabella parametri" (924): both
+        # captioned "Cianfrino" as the bevel kinds' small value forms are, but far larger, the
+        # table the wider.
+        tecnologia = self.apri_e_chiudi(p, cornice, cianfrino, riga, "^Cianfrino$", "tecnologia_cianfrino", 400)
+        tabella_g = self.apri_e_chiudi(p, cornice, tabella, riga, "^Cianfrino$", "tabella_cianfrini", 400)
+        self.assertGreater(tabella_g[2], tecnologia[2])
+        # "Percorso automatico": the sail path form.
+        self.apri_e_chiudi(p, cornice, percorso, riga, "^Strategie di percorso$", "percorso_automatico")
+        self.vivo(p)
+
+    def test_menu_attacchi(self):
+        """Crea > Attacchi: the second entry ("Crea attacco ad arco") asks four values (with the
+        amplitude), the third ("Crea attacco diritto") three: its form is the shorter."""
+        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_m1_menu_avvio")
+        time.sleep(3)
+        altezze = []
+        for voce in (2, 3):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("alt+c")
+            time.sleep(1)
+            # "Attacchi" is the menu's last entry; its submenu opens with the first entry highlighted.
+            self.schermo.tasti("Up", "Right")
+            time.sleep(1)
+            self.schermo.schermata("program_m1_menu_attacchi")
+            self.schermo.tasti(*["Down"] * (voce - 1), "Return")
+            modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"),
+                             "the lead-in form")[0]
+            time.sleep(0.5)
+            altezze.append(self.schermo.geometria(modulo)[3])
+            self.schermo.schermata("program_m1_modulo_attacco_%d" % voce)
+            self.schermo.attiva(modulo)
+            self.schermo.tasti("Escape")
+            attendi(lambda: not self.finestre_titolo(p, "^Parametri dell'attacco$"), "the lead-in form closed")
+        self.assertGreater(altezze[0], altezze[1])
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
