@@ -256,6 +256,17 @@ void CDialogoConfigurazioneWebCam::MostraValori()
     MostraControlli();
 }
 
+void CDialogoConfigurazioneWebCam::MostraScale()
+{
+    if (!GetSafeHwnd()) return;
+    UpdateData(TRUE);
+    m_testi[0] = TestoValoreWebCam(ScalaX);
+    m_testi[2] = TestoValoreWebCam(ScalaY);
+    m_testi[1].Empty();
+    m_testi[3].Empty();
+    MostraControlli();
+}
+
 void CDialogoConfigurazioneWebCam::OnAbilita()
 {
     UpdateData(TRUE);

@@ -31,6 +31,8 @@ public:
     int PosizioneCorrente() const { return m_corrente; }
     void SalvaDispositivo();
     void CaricaDispositivo();
+    // The scales the calibration computed shown in the scale formulas (their values emptied).
+    void MostraScale();
 
 protected:
     BOOL OnInitDialog() override;
