@@ -3,6 +3,7 @@
 
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
+#include "document/ImmagineSfondo.h"
 #include "imaging/acquisition/CAcquisizione.h"
 #include "imaging/acquisition/CScannerTwain.h"
 #include "imaging/acquisition/DialogoConfigurazioneWebCam.h"
@@ -202,6 +203,11 @@ void RegistraComandiAcquisizione(std::map<UINT, std::function<void()>>& comandi,
         doc->AcquisisciSfondo();
         doc->FermaAcquisizione();
         if (RilegaDopoAcquisizione()) RilegaDopoAcquisizione()(doc);
+    };
+    // The running camera's frame shown in the background's place.
+    FotogrammaDalVivo() = [](CVantrelDoc& doc) -> const CxImageZev* {
+        CAcquisizione* acq = doc.sfondo.Acquisizione.get();
+        return acq && acq->StatoGrafo() != 0 ? acq->Immagine() : nullptr;
     };
     comandi[33939] = [documento, vista] {
         if (CVantrelDoc* doc = documento()) doc->ConfiguraDispositivo(vista());

@@ -88,6 +88,18 @@ bool RispostaCatturaPositiva(const CString& primaRiga)
     return primaRiga.IsEmpty() || primaRiga.Left(2).CompareNoCase("ok") == 0;
 }
 
+bool LeggiRispostaCattura(const CString& percorso, CString& errore)
+{
+    errore.Empty();
+    CLettoreTesto lettore;
+    CString riga;
+    if (!lettore.Apri(percorso) || !lettore.LeggiRiga(riga)) return true;
+    riga.TrimRight("\r\n");
+    if (RispostaCatturaPositiva(riga)) return true;
+    errore = riga.Left(1023);
+    return false;
+}
+
 CString PercorsoProgrammaCattura(const CString& cartellaProgramma)
 {
     CString cartella = cartellaProgramma.IsEmpty() ? PercorsoProgramma() : cartellaProgramma;
@@ -170,14 +182,7 @@ bool AcquisisciDaProgrammaCattura(const ImpostazioniCattura& imp, CxImageZev& im
     // The program gets a few seconds to quit on its own; ESC or the limit stops it.
     if (!processo.Terminato() && !processo.Attendi(5000, [&] { return !interrotto(); })) processo.Ferma();
 
-    if (EsisteFileCattura(out)) {
-        CLettoreTesto lettore;
-        CString riga;
-        if (lettore.Apri(out) && lettore.LeggiRiga(riga)) {
-            riga.TrimRight("\r\n");
-            if (!RispostaCatturaPositiva(riga)) AfxMessageBox(riga.Left(1023), MB_ICONHAND);
-        }
-    }
+    if (CString errore; !LeggiRispostaCattura(out, errore)) AfxMessageBox(errore, MB_ICONHAND);
     bool fatto = false;
     if (EsisteFileCattura(bmp)) {
         avanzamento.Avanza(3, TraduciTesto("Lettura..."));

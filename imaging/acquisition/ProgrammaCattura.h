@@ -29,6 +29,10 @@ CString RigaUscitaCattura();
 // The answer's first line: empty or beginning with "ok" (any case) is success, else the error text.
 bool RispostaCatturaPositiva(const CString& primaRiga);
 
+// The answer file read: false with the error text (its first line, at most 1023 characters) when
+// that line says no; true when it says "ok", is empty, or there is no file.
+bool LeggiRispostaCattura(const CString& percorso, CString& errore);
+
 struct OpzioniCattura
 {
     CString cartellaProgramma; // where "ZevCap" lies; empty: the program's folder

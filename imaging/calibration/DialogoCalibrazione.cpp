@@ -129,10 +129,32 @@ CDialogoCalibrazioneEstesa::CDialogoCalibrazioneEstesa(CWnd* pParent) : CDialogo
 BOOL CDialogoCalibrazioneEstesa::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
+    m_prima = std::make_unique<Valori>(Valori{Piano1, CX1, CY1, Piano2, CX2, CY2, OmbraLato, OmbraTolleranza,
+                                              OmbraLunghezza, OmbraSpessore, FilePar});
     TraduciDialogo(this);
     MostraFile();
     MostraLati();
     return TRUE;
+}
+
+void CDialogoCalibrazioneEstesa::OnCancel()
+{
+    // "Annulla" gives back the values the dialog opened with.
+    if (m_prima) {
+        const Valori& v = *m_prima;
+        Piano1 = v.piano1;
+        CX1 = v.cx1;
+        CY1 = v.cy1;
+        Piano2 = v.piano2;
+        CX2 = v.cx2;
+        CY2 = v.cy2;
+        OmbraLato = v.lato;
+        OmbraTolleranza = v.tolleranza;
+        OmbraLunghezza = v.lunghezza;
+        OmbraSpessore = v.spessore;
+        FilePar = v.file;
+    }
+    CDialogoBase::OnCancel();
 }
 
 void CDialogoCalibrazioneEstesa::MostraFile()
@@ -344,6 +366,9 @@ void CDialogoCalibrazione::LeggiValori()
 
 void CDialogoCalibrazione::OnOK()
 {
+    // Processed once more with the texts as they stand, so the scales saved are theirs.
+    KillTimer(TIMER_CALIBRAZIONE);
+    if (m_preso) Elabora();
     LeggiValori();
     KillTimer(TIMER_CALIBRAZIONE);
     g_calibrazioneAperta = nullptr;

@@ -3,6 +3,8 @@
 // points dragged on it, the rectangle's real size giving the scale.
 #pragma once
 
+#include <memory>
+
 #include "imaging/image/CxImageZev.h"
 #include "ui/DialogoBase.h"
 
@@ -51,6 +53,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnCancel() override;
     afx_msg void OnInclinazioneX();
     afx_msg void OnInclinazioneY();
     afx_msg void OnOmbra(UINT id);
@@ -62,6 +65,15 @@ private:
     void ChiediInclinazione(const char* titolo, double& piano, double& cx, double& cy);
     void MostraLati();
     void MostraFile();
+
+    struct Valori
+    {
+        double piano1, cx1, cy1, piano2, cx2, cy2;
+        int lato;
+        double tolleranza, lunghezza, spessore;
+        CString file;
+    };
+    std::unique_ptr<Valori> m_prima;
 };
 
 class CDialogoCalibrazione : public CDialogoBase

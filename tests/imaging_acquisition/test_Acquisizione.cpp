@@ -4,6 +4,7 @@
 
 #include "SupportoAcquisizione.h"
 #include "document/CVantrelDoc.h"
+#include "document/ImmagineSfondo.h"
 #include "imaging/acquisition/DialogoConfigurazioneWebCam.h"
 #include "imaging/acquisition/DialogoZevCapture.h"
 #include "imaging/acquisition/Registra.h"
@@ -161,6 +162,11 @@ TEST_F(ConAcquisizione, ComandiDellaCamera)
     EXPECT_DOUBLE_EQ(q.xmax, 320);
     EXPECT_DOUBLE_EQ(q.ymax, 247);
     EXPECT_EQ(rilegati, 1);
+    // The view shows the running camera's frame in the placement.
+    ASSERT_TRUE(FotogrammaDalVivo());
+    const CxImageZev* dalVivo = FotogrammaDalVivo()(*doc);
+    ASSERT_NE(dalVivo, nullptr);
+    EXPECT_EQ(RGBQuadInColorref(dalVivo->GetPixelColor(2, 2, false)), RGB(255, 0, 0));
     // Again: stopped. Paused: resumed without asking.
     (*comandi)[33846]();
     EXPECT_EQ(StatoAcquisizione(*doc), 0);
@@ -179,8 +185,10 @@ TEST_F(ConAcquisizione, ComandiDellaCamera)
     EXPECT_EQ(PixelSfondo(*doc), RGB(255, 0, 0));
     EXPECT_EQ(doc->sfondo.Immagine.GetWidth(), 640u);
     EXPECT_DOUBLE_EQ(doc->sfondo.Immagine.Posizionamento.xmax - doc->sfondo.Immagine.Posizionamento.xmin, 160);
-    // A second "Foto" with the camera closed has no frame: nothing changes.
+    // A second "Foto" with the camera closed has no frame: nothing changes; no live frame either.
     EXPECT_FALSE(doc->AcquisisciSfondo());
+    EXPECT_EQ(FotogrammaDalVivo()(*doc), nullptr);
+    FotogrammaDalVivo() = nullptr;
     RilegaDopoAcquisizione() = nullptr;
 }
 

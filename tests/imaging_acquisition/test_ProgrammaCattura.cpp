@@ -7,6 +7,7 @@
 #include "SupportoAcquisizione.h"
 #include "imaging/acquisition/ProgrammaCattura.h"
 #include "platform/ui/CWinApp.h"
+#include "support/Mutazioni.h"
 
 namespace {
 
@@ -131,4 +132,41 @@ TEST_F(ProgrammaCattura, LaCatturaDallAcquisizioneELeImpostazioni)
     ASSERT_NE(acq.Immagine(), nullptr);
     EXPECT_EQ(acq.LarghezzaImmagine(), 40);
     EXPECT_EQ(LeggiFileCattura(scambio + "ZevCap.ricevuto").substr(0, 28), "grab,700,500,0,0,0,0,0,0,9,\"");
+}
+
+TEST(RispostaCattura, FileMutati)
+{
+    // Answers as programs leave them, mutated: the reader never fails, and its verdict is the
+    // first line's.
+    const std::string basi[] = {"ok\n", "OK\r\nfoto salvata\n", "Luce insufficiente\nriprova\n", "",
+                                std::string(1500, 'x') + "\n"};
+    RegoleMutazione regole;
+    regole.pezzi = {"\n", "\r", "ok", "OK", "\xff\xfe", "o", " "};
+    regole.massimoMutazioni = 6;
+    std::mt19937 caso(SemeFuzz(1219));
+    const CString percorso = CartellaTest() + "ZevCap.out";
+    int negative = 0;
+    for (int giro = 0; giro < GiriFuzz(600); ++giro) {
+        const std::string testo = MutaTesto(basi[giro % 5], caso, regole);
+        std::ofstream(percorso.GetString(), std::ios::binary).write(testo.data(), static_cast<std::streamsize>(testo.size()));
+        CString errore;
+        const bool positiva = LeggiRispostaCattura(percorso, errore);
+        std::string prima = testo.substr(0, testo.find('\n'));
+        while (!prima.empty() && prima.back() == '\r') prima.pop_back();
+        const bool attesa = prima.size() < 2 ? prima.empty()
+                                             : (std::tolower(static_cast<unsigned char>(prima[0])) == 'o' &&
+                                                std::tolower(static_cast<unsigned char>(prima[1])) == 'k');
+        if (prima.find('\0') == std::string::npos && prima.find('\r') == std::string::npos) {
+            EXPECT_EQ(positiva, attesa) << giro;
+        }
+        EXPECT_LE(errore.GetLength(), 1023);
+        if (positiva) {
+            EXPECT_TRUE(errore.IsEmpty());
+        }
+        if (!positiva) ++negative;
+    }
+    EXPECT_GT(negative, 0);
+    // No file: nothing to say.
+    CString errore;
+    EXPECT_TRUE(LeggiRispostaCattura(CartellaTest() + "manca.out", errore));
 }

@@ -183,6 +183,16 @@ TEST(DialogoCalibrazioneEstesa, LatoOmbraECompensazione)
         CliccaControllo(w, IDOK);
     });
     d.DoModal();
+    EXPECT_TRUE(d.FilePar.IsEmpty());
+    // "Annulla" gives the opening values back.
+    d.FilePar = "/cartella/Ombra.par";
+    dialoghi.Registra(IDD_CALIBRAZIONE_ESTESA, [&](CWnd& w) {
+        CliccaControllo(w, IDC_EST_TOGLI);
+        EXPECT_TRUE(d.FilePar.IsEmpty());
+        CliccaControllo(w, IDCANCEL);
+    });
+    d.DoModal();
+    EXPECT_EQ(d.FilePar, "/cartella/Ombra.par");
     // Another side: the form asked; 40.6 becomes 41. Cancelled: the previous side stays.
     d.OmbraLato = 1;
     dialoghi.RegistraProssimo([](CWnd& w) { w.SendMessage(WM_COMMAND, IDCANCEL); });
