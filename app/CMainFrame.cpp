@@ -1,4 +1,5 @@
 #include "app/CMainFrame.h"
+#include "imaging/acquisition/CScannerTwain.h"
 #include "platform/ui/PompaMessaggi.h"
 
 #include <sys/stat.h>
@@ -920,6 +921,7 @@ void CMainFrame::OnClose()
     KillTimer(TIMER_FILE);
     KillTimer(TIMER_SVEGLIA);
     KillTimer(TIMER_SEGNALI);
+    ScannerCornice().Rilascia();
     if (GetMenu()) {
         SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
         if (!SchermoIntero) SalvaPosizione();
@@ -1556,5 +1558,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         pMsg->hwnd == PulsanteRipetizioni.m_hWnd)
         SetFocus();
     if (CFinestraAvvio::FiltroMessaggi(pMsg)) return TRUE;
+    // ESC while a page is being scanned cancels it.
+    if (ScannerCornice().ElaboraMessaggio(pMsg)) return TRUE;
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }

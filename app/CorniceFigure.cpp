@@ -9,6 +9,7 @@
 #include "commands/view/CVantrelView.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/acquisition/Registra.h"
 #include "platform/ui/CWinApp.h"
 #include "script/CFiguraParametricaDlg.h"
 
@@ -123,7 +124,7 @@ void CMainFrame::FotogrammaPronto()
 {
     CVantrelDoc* doc = DocumentoAttivo();
     if (!doc) return;
-    if (CalibrazioneAperta) {
+    if (CalibrazioneAperta || ConfigurazioneAcquisizioneAperta()) {
         if (FotogrammaCalibrazione()) FotogrammaCalibrazione()();
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/EditLivelli.h"
 #include "app/CVantrelApp.h"
 #include "app/Instradamento.h"
+#include "app/ServiziProgramma.h"
 #include "cam/DialogoCianfrino.h"
 #include "cam/DialogoMacchineSuole.h"
 #include "cam/DialogoScalaturaSuole.h"
@@ -15,6 +16,8 @@
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/acquisition/Registra.h"
+#include "imaging/calibration/DialogoCalibrazione.h"
 #include "imaging/editing/Registra.h"
 #include "options/DialoghiColori.h"
 #include "options/EditLivelli.h"
@@ -167,6 +170,24 @@ void RegistraDialoghiCornice()
     };
     // The image toolbar's commands on the active drawing's background picture.
     RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
+    // The camera commands and the acquisition's services of the frame.
+    RegistraComandiAcquisizione(ComandiEsterni(), DocumentoAttivoCornice, [] {
+        auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
+        return figlio ? static_cast<CWnd*>(figlio->GetActiveView()) : nullptr;
+    });
+    RilegaDopoAcquisizione() = [](CVantrelDoc* doc) {
+        if (RilegaRegolazioneImmagine()) RilegaRegolazioneImmagine()(doc);
+    };
+    ElencoDispositivi() = [] { return DispositiviDisponibili(DocumentoAttivoCornice()); };
+    DispositivoDocumento() = [](const CVantrelDoc& doc) {
+        return doc.sfondo.DaDispositivo ? doc.sfondo.NomeDispositivo : CString();
+    };
+    FermaAcquisizioneDocumento() = [](CVantrelDoc& doc) { doc.FermaAcquisizione(); };
+    StatoAcquisizioneDocumento() = [](CVantrelDoc& doc) { return StatoAcquisizione(doc); };
+    AcquisisciSfondoDocumento() = [](CVantrelDoc& doc) { return doc.AcquisisciSfondo(); };
+    RegistraCalibrazioneDispositivo();
+    FotogrammaCalibrazione() = FotogrammaAllaCalibrazione;
     // "Colori": the histogram dialog shown on the active drawing, or hidden.
     ComandiEsterni()[33944] = [] {
         auto* cornice = dynamic_cast<CMainFrame*>(AfxGetMainWnd());

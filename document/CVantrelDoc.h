@@ -133,6 +133,17 @@ public:
     // perspective, ratio, crop, parallax of the thickness, shadow; then placed. CTRL held: the raw
     // picture at 1 mm a pixel from the origin.
     void ElaboraImmagineCamera(bool mostraAvanzamento, const CString& dispositivo, double spessore, bool togliOmbra);
+    // The camera commands (imaging/acquisition). Starts the chosen device under the drawing (the
+    // paused camera resumes): true when a picture source was started; false when none was chosen
+    // or the grab failed (the background then unchanged).
+    bool ElencoDispositivi(CWnd* vista);
+    // A running or paused camera closed.
+    void FermaAcquisizione();
+    // The chosen device's own settings.
+    void ConfiguraDispositivo(CWnd* vista);
+    // The device's current picture made the background, rectified with its settings; false when
+    // the device has none.
+    bool AcquisisciSfondo();
     // The number of profiles added; a picture that cannot be traced is reported.
     int TracciaBordoLastra(CView* vista, int soglia, double tolleranza, double minimo, bool modoLinee,
                            bool modoBlocchi);

@@ -70,10 +70,28 @@ private:
 
 } // namespace
 
+std::function<const CxImageZev*(CVantrelDoc&)>& FotogrammaDalVivo()
+{
+    static std::function<const CxImageZev*(CVantrelDoc&)> fotogramma;
+    return fotogramma;
+}
+
 bool DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala, int qualita)
 {
     CSfondo& sfondo = doc.sfondo;
     const CQuadrotto& r = sfondo.Rettangolo();
+    if (!sfondo.Presente && sfondo.DaDispositivo && sfondo.Visibile && FotogrammaDalVivo() && !r.Vuoto() &&
+        r.Interseca(scala.AreaVisibile(), 0.0002)) {
+        const CxImageZev* dalVivo = FotogrammaDalVivo()(doc);
+        if (!dalVivo || !dalVivo->IsValid()) return false;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        scala.MondoASchermoIntero(r.xmin, r.ymax, &x1, &y1);
+        scala.MondoASchermoIntero(r.xmax, r.ymin, &x2, &y2);
+        ModoDisegnoImmagine modo;
+        modo.liscio = qualita != 0;
+        DisegnaCxImage(*dalVivo, dc->GetSafeHdc(), x1, y1, x2 - x1, y2 - y1, modo);
+        return true;
+    }
     if (!sfondo.HaImmagine() || r.Vuoto() || !r.Interseca(scala.AreaVisibile(), 0.0002)) return false;
     CxImageZev& immagine = sfondo.Immagine;
     const RitaglioVerticiSfondo ritaglio(dc, scala, immagine);

@@ -2,9 +2,12 @@
 // the picture commands.
 #pragma once
 
+#include <functional>
+
 #include "geometry/CQuadrotto.h"
 
 class CDC;
+class CxImageZev;
 class CScala;
 class CVantrelDoc;
 
@@ -17,4 +20,9 @@ bool PixelVisibiliSfondo(const CQuadrotto& rettangolo, int larghezza, int altezz
 // Draws the background picture when it meets the transform's visible area: transparent pictures
 // and quality drawing through the imaging kit, otherwise the visible pixels copied straight from
 // the picture's rows. True when drawn.
+// A background bound to its running device without a picture of its own shows the device's
+// current frame in the placement.
 bool DisegnaImmagineSfondo(CVantrelDoc& doc, CDC* dc, const CScala& scala, int qualita);
+
+// The device's current frame of a drawing (filled by the acquisition; empty or null: none).
+std::function<const CxImageZev*(CVantrelDoc&)>& FotogrammaDalVivo();

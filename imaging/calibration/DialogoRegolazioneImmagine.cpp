@@ -23,6 +23,7 @@
 
 BEGIN_MESSAGE_MAP(CDialogoRegolazioneImmagine, CDialogoBase)
     ON_WM_DESTROY()
+    ON_WM_CTLCOLOR()
     ON_WM_HSCROLL()
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
@@ -97,6 +98,8 @@ CDialogoRegolazioneImmagine::~CDialogoRegolazioneImmagine()
     if (g_regolazioneImmagine == this) g_regolazioneImmagine = nullptr;
     if (m_hWnd) DestroyWindow();
     if (m_disegno) ::DeleteObject(m_disegno);
+    for (HBRUSH b : m_pennelliRighe)
+        if (b) ::DeleteObject(b);
 }
 
 void RegistraRegolazioneImmagine(CDialogoRegolazioneImmagine* dialogo)
@@ -384,9 +387,54 @@ int CDialogoRegolazioneImmagine::LivelloDalPunto(CPoint punto) const
     return std::min(255, static_cast<int>((punto.x - r.left) / (r.Width() / 256.0) + 0.5));
 }
 
+COLORREF CDialogoRegolazioneImmagine::ColoreRiga(int idControllo)
+{
+    static constexpr COLORREF COLORI[3] = {RGB(255, 200, 200), RGB(200, 255, 200), RGB(200, 200, 255)};
+    static constexpr int RIGHE[3][4] = {{1338, 1342, 1035, 1389}, {1339, 1033, 1036, 1390}, {1031, 1034, 1037, 1391}};
+    for (int r = 0; r < 3; ++r) {
+        for (int id : RIGHE[r])
+            if (id == idControllo) return COLORI[r];
+        if (idControllo == IDC_ISTO_BARRE[3 + r]) return COLORI[r];
+    }
+    return CLR_INVALID;
+}
+
+HBRUSH CDialogoRegolazioneImmagine::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH pennello = CDialogoBase::OnCtlColor(pDC, pWnd, nCtlColor);
+    const COLORREF colore = pWnd ? ColoreRiga(pWnd->GetDlgCtrlID()) : CLR_INVALID;
+    if (colore == CLR_INVALID || !pDC) return pennello;
+    const int riga = colore == RGB(255, 200, 200) ? 0 : colore == RGB(200, 255, 200) ? 1 : 2;
+    if (!m_pennelliRighe[riga]) m_pennelliRighe[riga] = ::CreateSolidBrush(colore);
+    pDC->SetBkColor(colore);
+    return m_pennelliRighe[riga];
+}
+
+void CDialogoRegolazioneImmagine::DisegnaCursoreLivello(int livello)
+{
+    CWnd* area = GetDlgItem(IDC_AREA_ISTOGRAMMA);
+    const CRect r = AreaIstogramma();
+    if (!area || r.Width() <= 0) return;
+    CClientDC dc(area);
+    const int rop = dc.SetROP2(R2_XORPEN);
+    HGDIOBJ penna = dc.SelectObject(::GetStockObject(WHITE_PEN));
+    const auto linea = [&](int l) {
+        const int x = 1 + static_cast<int>(l * (r.Width() / 256.0));
+        dc.MoveTo(x, 1);
+        dc.LineTo(x, 1 + r.Height());
+    };
+    // The line drawn before is drawn again, which takes it away.
+    if (m_lineaCursore >= 0) linea(m_lineaCursore);
+    m_lineaCursore = livello >= 0 && livello <= 255 ? livello : -1;
+    if (m_lineaCursore >= 0) linea(m_lineaCursore);
+    dc.SelectObject(penna);
+    dc.SetROP2(rop);
+}
+
 void CDialogoRegolazioneImmagine::OnMouseMove(UINT nFlags, CPoint point)
 {
     const int livello = LivelloDalPunto(point);
+    DisegnaCursoreLivello(livello);
     CString t[4];
     if (livello >= 0) {
         t[0].Format("%i", livello);

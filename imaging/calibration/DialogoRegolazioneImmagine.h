@@ -44,11 +44,17 @@ public:
     const CompensazioneColonne& Compensazione() const { return m_compensazione; }
     int Media(int canale) const { return m_medie[canale]; }
     int Soglia() const { return m_soglia; }
+    // The level line over the histogram (-1: none), drawn in XOR so that drawing it again erases it.
+    int LineaCursore() const { return m_lineaCursore; }
+    void DisegnaCursoreLivello(int livello);
+    // The colour of a row's controls (red, green, blue rows), CLR_INVALID for the others.
+    static COLORREF ColoreRiga(int idControllo);
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnDestroy();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -84,6 +90,8 @@ private:
     int m_soglia = 128;
     bool m_disponibile = false;
     HBITMAP m_disegno = nullptr;
+    int m_lineaCursore = -1;
+    HBRUSH m_pennelliRighe[3] = {};
 };
 
 // The dialog the frame owns, given the drawing to bind: the view's activation rebinds it.

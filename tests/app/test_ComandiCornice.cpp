@@ -1036,8 +1036,18 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     EXPECT_EQ(d->ingombroCorrente, 1);
     EXPECT_TRUE(d->IsModified());
 
-    // Devices: none without the acquisition part; the remembered one chosen; a drawing acquiring
-    // into its background keeps the list disabled.
+    // Devices: the acquisition part's list (no camera here: the scanner and the file entries);
+    // none without it; the remembered one chosen; a drawing acquiring into its background keeps
+    // the list disabled.
+    const auto elencoAcquisizione = ElencoDispositivi();
+    const auto dispositivoAcquisizione = DispositivoDocumento();
+    f->RiempiComboDispositivi(&combo);
+    ASSERT_GE(combo.GetCount(), 2);
+    CString voce;
+    combo.GetLBText(0, voce);
+    EXPECT_EQ(voce, "Twain");
+    ElencoDispositivi() = nullptr;
+    DispositivoDocumento() = nullptr;
     f->RiempiComboDispositivi(&combo);
     EXPECT_EQ(combo.GetCount(), 0);
     EXPECT_FALSE(combo.IsWindowEnabled());
@@ -1057,8 +1067,8 @@ TEST(ComandiCornice, IngombriDispositiviETrasparenza)
     f->RiempiComboDispositivi(&combo);
     EXPECT_EQ(combo.GetCurSel(), 0);
     EXPECT_FALSE(combo.IsWindowEnabled());
-    ElencoDispositivi() = nullptr;
-    DispositivoDocumento() = nullptr;
+    ElencoDispositivi() = elencoAcquisizione;
+    DispositivoDocumento() = dispositivoAcquisizione;
 
     // Transparency: 5 half, 10 opaque again, 0 nothing.
     f->ImpostaTrasparenzaSfondo(5);

@@ -97,3 +97,30 @@ TEST(DialogoRegolazioneImmagine, AllineaApplicaBinarizzaESalva)
     EXPECT_FALSE(dialogo.IsWindowVisible());
     EXPECT_EQ(dialogo.Documento(), nullptr);
 }
+
+TEST(DialogoRegolazioneImmagine, RigheColorateELineaDelLivello)
+{
+    // Each channel's labels and bars in its colour; other controls keep the dialog's.
+    const std::pair<int, COLORREF> righe[] = {{1338, RGB(255, 200, 200)}, {1392, RGB(255, 200, 200)},
+                                              {1036, RGB(200, 255, 200)}, {1390, RGB(200, 255, 200)},
+                                              {1034, RGB(200, 200, 255)}, {1394, RGB(200, 200, 255)},
+                                              {IDC_ISTO_LOG, CLR_INVALID}};
+    for (const auto& [id, colore] : righe) EXPECT_EQ(CDialogoRegolazioneImmagine::ColoreRiga(id), colore) << id;
+    CWinApp app{"ProvaRigheIstogramma"};
+    CVantrelDoc doc;
+    PosaSfondoIstogramma(doc);
+    CDialogoRegolazioneImmagine dialogo;
+    dialogo.Commuta(&doc);
+    ASSERT_NE(dialogo.m_hWnd, nullptr);
+    CRect area;
+    dialogo.GetDlgItem(IDC_AREA_ISTOGRAMMA)->GetWindowRect(&area);
+    dialogo.ScreenToClient(&area);
+    // Over the histogram the level line follows the pointer; outside it goes.
+    const CPoint mezzo(area.left + area.Width() / 2, area.top + area.Height() / 2);
+    MuoviMouse(dialogo, mezzo);
+    EXPECT_EQ(dialogo.LineaCursore(), dialogo.LivelloDalPunto(mezzo));
+    EXPECT_GE(dialogo.LineaCursore(), 120);
+    MuoviMouse(dialogo, CPoint(area.left - 5, area.top - 5));
+    EXPECT_EQ(dialogo.LineaCursore(), -1);
+    SalvaImmagineFinestra(dialogo, VANTREL_CARTELLA_BUILD "/istogramma_righe.png");
+}
