@@ -521,9 +521,9 @@ TEST(Finestre, StatoCambiatoDalGestoreDiventaComandoDiSistema)
     EXPECT_EQ(f.w.comandi, std::vector<WPARAM>{SC_RESTORE_PROVA});
     EXPECT_FALSE(f.w.IsZoomed());
     f.w.DestroyWindow();
-    // A dialog has no minimise or maximise box (though a window manager may draw them): it
-    // hears nothing and stays normal.
-    for (Qt::WindowState stato : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+    // A dialog has no maximise box (though a window manager may draw one): it hears nothing and
+    // stays normal.
+    for (Qt::WindowState stato : {Qt::WindowMaximized}) {
         CFinestraComandiSistema d;
         ASSERT_TRUE(d.CreateEx(0, "VantrelProva", "Dialogo", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                                CRect(40, 50, 240, 150), nullptr, 0));

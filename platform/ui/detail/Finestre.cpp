@@ -309,7 +309,8 @@ bool EcoStatoChiesto(const QWidget* w, Qt::WindowStates stato)
 
 // The window manager maximised, minimised or restored a top-level window (its title bar's
 // boxes): the window hears it as WM_SYSCOMMAND, and a window that refuses it goes back. Some
-// window managers draw both boxes whatever the hints say: a window without the box refuses at once.
+// window managers draw the maximise box whatever the hints say: a window without it refuses at
+// once. Minimising stays theirs: they take the owner and its owned windows down and up together.
 void CambioStatoDalGestore(HWND h, QWidget* w, Qt::WindowStates prima)
 {
     const Qt::WindowStates ora = w->windowState();
@@ -320,7 +321,6 @@ void CambioStatoDalGestore(HWND h, QWidget* w, Qt::WindowStates prima)
         casella = WS_MAXIMIZEBOX;
     } else if ((ora & Qt::WindowMinimized) && !(prima & Qt::WindowMinimized)) {
         comando = SC_MINIMIZE_FINESTRA;
-        casella = WS_MINIMIZEBOX;
     } else if (!(ora & (Qt::WindowMaximized | Qt::WindowMinimized)) && (prima & (Qt::WindowMaximized | Qt::WindowMinimized))) {
         comando = SC_RESTORE_FINESTRA;
     }
