@@ -2,6 +2,8 @@
 // the probing grid, the machine checks, Finish writing the program and Cancel keeping the values.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <sys/stat.h>
 
 #include "document/CVantrelDoc.h"
@@ -153,6 +155,19 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_NE(messaggi.Testi()[0].Find("(10 x 10 = 100)"), -1) << messaggi.Testi()[0];
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
+        {
+            // Mode 0: the profile picture marks the drawing's X range (orange lines at its ends).
+            CRect r;
+            p.GetDlgItem(1050)->GetWindowRect(&r);
+            f.ScreenToClient(&r);
+            const QImage immagine("incisione_profilo.png");
+            ASSERT_FALSE(immagine.isNull());
+            int arancio = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    if (immagine.valid(x, y) && immagine.pixel(x, y) == qRgb(255, 128, 0)) ++arancio;
+            EXPECT_GE(arancio, 2 * (r.Height() - 2)) << "no X range marks in mode 0";
+        }
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
         CPaginaMacchina& m = wizard.paginaMacchina;
