@@ -56,6 +56,10 @@ class Incisione(ProvaProgramma):
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
         prima = self.schermo.geometria(procedura)
+        # The mode pictures: the chosen mode's on yellow.
+        png = self.schermo.schermata("program_m3_procedura")
+        conti = colori_in(self.schermo.pixel(png), prima)
+        self.assertGreater(conti.get(bytes((255, 255, 0)), 0), 3000, "no chosen mode picture on yellow")
         # The title bar's maximise box and a double click on the title: the wizard is never maximised.
         self.clic_barra_titolo(procedura, 26)
         self.clic_barra_titolo(procedura, 120, doppio=True)
@@ -65,6 +69,17 @@ class Incisione(ProvaProgramma):
         self.schermo.attiva(procedura)
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard closed by Esc")
+        self.schermo.attiva(cornice)
+
+        # Strumenti > Navigator > Parametri incisione... (fifth from the bottom): the V-bit dialog
+        # with its icon, closed by Esc.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Up", "Up", "Up", "Up", "Return")
+        vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_m3_vbit")
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
 
 
 if __name__ == "__main__":
