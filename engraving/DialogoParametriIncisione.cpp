@@ -14,7 +14,9 @@
 
 namespace {
 constexpr int IDC_VBIT_ANGOLO = 1004, IDC_VBIT_PROFONDITA = 1005, IDC_VBIT_RAGGIO = 1022, IDC_VBIT_LIVELLO = 1075,
-              IDC_VBIT_TANGENTE = 1079, IDC_VBIT_SALVA = 4, IDC_VBIT_RECUPERA = 5, IDC_VBIT_FIGURA = 273;
+              IDC_VBIT_TANGENTE = 1079, IDC_VBIT_SALVA = 4, IDC_VBIT_RECUPERA = 5, IDC_VBIT_FIGURA = 273,
+              IDC_VBIT_ICONA = 276;
+constexpr UINT IDI_VBIT = 276;
 constexpr UINT IDS_OLTRE_LIMITE_VBIT = 62888;
 const char* const SEZIONE_VBIT = "Incisione";
 
@@ -38,6 +40,9 @@ ModelloDialogo ModelloParametriIncisione()
     AggiungiVisibile(m, "Button", "OK", IDOK, 185, 7, 58, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
     AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 185, 25, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
     AggiungiVisibile(m, "Static", "", IDC_VBIT_FIGURA, 185, 45, 58, 60, 0);
+    ModelloControllo& icona = AggiungiVisibile(m, "Static", "", IDC_VBIT_ICONA, 160, 7, 20, 20, SS_ICON);
+    icona.testoPerId = true;
+    icona.idTesto = IDI_VBIT;
     AggiungiVisibile(m, "Button", "Salva", IDC_VBIT_SALVA, 185, 111, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
     AggiungiVisibile(m, "Button", "Recupera", IDC_VBIT_RECUPERA, 185, 129, 58, 14, WS_TABSTOP | BS_PUSHBUTTON);
     return m;

@@ -468,17 +468,31 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             curva->Ricostruisci();
             const INT_PTR prima = elenco.GetSize();
             curva->CediPezzi(elenco);
+            // The fitted arcs pass through the samples, which lie on the bisector, but join
+            // between them a little off it: there the two sites are not equally far. The depth
+            // is the distance to the nearer, the tool's inscribed radius at that place (the
+            // farther one alone put it up to the fit's error too deep, near reflex corners).
+            const int nSiti = static_cast<int>(siti.GetSize());
+            std::vector<ElementoGeometrico> vicini;
+            for (int s : {r.sitoA, r.sitoB})
+                if (s >= 0 && s < nSiti) vicini.push_back(siti[s]->geometria);
+            if (vicini.empty() && r.latoA >= 0) vicini.push_back(siti[r.latoA]->geometria);
+            auto profondita = [&](double x, double y) {
+                double z = -1;
+                for (const ElementoGeometrico& g : vicini) {
+                    ElementoGeometrico v1, v2;
+                    const double dz = std::fabs(DistanzaElementi(ElementoPunto(x, y), g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+                    if (z < 0 || dz < z) z = dz;
+                }
+                return z;
+            };
             for (INT_PTR q = prima; q < elenco.GetSize(); ++q) {
                 CEnte* e = elenco[q];
                 if (!conZ || !e) continue;
                 if (ramo) e->geometria.flag |= 1;
-                if (r.latoA < 0) continue;
-                const ElementoGeometrico lato = siti[r.latoA]->geometria;
-                ElementoGeometrico v1, v2;
-                const double z1 = std::fabs(DistanzaElementi(ElementoPunto(e->geometria.x1, e->geometria.y1), lato, &v1,
-                                                             &v2, 0, TOLLERANZA_GEOMETRICA));
-                const double z2 = std::fabs(DistanzaElementi(ElementoPunto(e->geometria.x2, e->geometria.y2), lato, &v1,
-                                                             &v2, 0, TOLLERANZA_GEOMETRICA));
+                if (vicini.empty()) continue;
+                const double z1 = profondita(e->geometria.x1, e->geometria.y1);
+                const double z2 = profondita(e->geometria.x2, e->geometria.y2);
                 e->geometria.z1 = z1;
                 e->geometria.z2 = z2;
                 e->Ricalcola();

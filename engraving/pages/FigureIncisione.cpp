@@ -46,68 +46,6 @@ void FrecciaFigura(CDC& dc, int x0, int y0, int x1, int y1, COLORREF colore, int
 }
 } // namespace
 
-void DisegnaFiguraModoIncisione(CDC& dc, const CRect& r, int modo, bool scelto)
-{
-    const COLORREF fondo = scelto ? GIALLO_FIGURE : NERO_FIGURE;
-    const COLORREF linea = scelto ? NERO_FIGURE : RGB(255, 255, 255);
-    const COLORREF solco = scelto ? RGB(200, 0, 0) : RGB(0, 255, 255);
-    dc.FillSolidRect(&r, fondo);
-    const int w = r.Width(), h = r.Height();
-    auto X = [&](double f) { return r.left + static_cast<int>(std::lround(f * w)); };
-    auto Y = [&](double f) { return r.top + static_cast<int>(std::lround(f * h)); };
-    CPen pennaLinea(PS_SOLID, 1, linea), pennaSolco(PS_SOLID, 2, solco);
-    CPen* vecchia = dc.SelectObject(&pennaLinea);
-    if (modo == 0) {
-        // A plate in perspective, a zig-zag groove on its top.
-        PoligonoFigura(dc, {CPoint(X(0.1), Y(0.75)), CPoint(X(0.7), Y(0.75)), CPoint(X(0.9), Y(0.3)), CPoint(X(0.3), Y(0.3))},
-                       fondo, linea);
-        LineaFigura(dc, X(0.1), Y(0.75), X(0.1), Y(0.85));
-        LineaFigura(dc, X(0.7), Y(0.75), X(0.7), Y(0.85));
-        LineaFigura(dc, X(0.1), Y(0.85), X(0.7), Y(0.85));
-        LineaFigura(dc, X(0.7), Y(0.85), X(0.9), Y(0.4));
-        LineaFigura(dc, X(0.9), Y(0.3), X(0.9), Y(0.4));
-        dc.SelectObject(&pennaSolco);
-        dc.MoveTo(X(0.28), Y(0.62));
-        dc.LineTo(X(0.4), Y(0.42));
-        dc.LineTo(X(0.5), Y(0.62));
-        dc.LineTo(X(0.62), Y(0.42));
-        dc.LineTo(X(0.72), Y(0.62));
-    } else if (modo == 1) {
-        // A curved section extruded along Y, the groove following it.
-        for (int k = 0; k < 2; ++k) {
-            const double dx = k * 0.2, dy = -k * 0.3;
-            dc.MoveTo(X(0.08 + dx), Y(0.85 + dy));
-            for (int i = 0; i <= 20; ++i) {
-                const double t = i / 20.0;
-                dc.LineTo(X(0.08 + dx + 0.6 * t), Y(0.85 + dy - 0.35 * std::sin(t * 3.14159265)));
-            }
-        }
-        LineaFigura(dc, X(0.08), Y(0.85), X(0.28), Y(0.55));
-        LineaFigura(dc, X(0.68), Y(0.85), X(0.88), Y(0.55));
-        dc.SelectObject(&pennaSolco);
-        dc.MoveTo(X(0.18), Y(0.7 - 0.35 * std::sin(0.0)));
-        for (int i = 0; i <= 20; ++i) {
-            const double t = i / 20.0;
-            dc.LineTo(X(0.18 + 0.6 * t), Y(0.7 - 0.35 * std::sin(t * 3.14159265)));
-        }
-    } else {
-        // A cylinder along X with a groove wrapped round it.
-        CBrush vuoto(fondo);
-        CBrush* vecchio = dc.SelectObject(&vuoto);
-        dc.Ellipse(X(0.72), Y(0.2), X(0.88), Y(0.8));
-        dc.SelectObject(vecchio);
-        dc.Arc(X(0.08), Y(0.2), X(0.24), Y(0.8), X(0.16), Y(0.8), X(0.16), Y(0.2));
-        LineaFigura(dc, X(0.16), Y(0.2), X(0.8), Y(0.2));
-        LineaFigura(dc, X(0.16), Y(0.8), X(0.8), Y(0.8));
-        dc.SelectObject(&pennaSolco);
-        dc.MoveTo(X(0.3), Y(0.2));
-        dc.LineTo(X(0.42), Y(0.8));
-        dc.MoveTo(X(0.46), Y(0.2));
-        dc.LineTo(X(0.58), Y(0.8));
-    }
-    dc.SelectObject(vecchia);
-}
-
 void DisegnaFacceIncisione(CDC& dc, const CRect& r, CPoint o, int faccia, int modo)
 {
     dc.FillSolidRect(&r, RGB(255, 255, 255));

@@ -1,5 +1,5 @@
-// The pictures of the engraving wizard's pages, drawn rather than loaded: the three engraving
-// modes, the faces of the work, and the computed path.
+// The pictures of the engraving wizard's pages, drawn rather than loaded: the faces of the work
+// and the computed path.
 #pragma once
 
 #include <vector>
@@ -7,9 +7,6 @@
 #include "engraving/PercorsoIncisione.h"
 #include "platform/gdi/CDC.h"
 
-// Mode 0 (a plate with its groove), 1 (a groove along a curved section), 2 (wrapped round a
-// cylinder) filling r; the chosen mode on yellow, the others on black.
-void DisegnaFiguraModoIncisione(CDC& dc, const CRect& r, int modo, bool scelto);
 // The work seen from above and in front with an arrow in each face's zone (the zones of the
 // mode page, relative to origine); the face chosen in yellow. Mode 2 shows a cylinder.
 void DisegnaFacceIncisione(CDC& dc, const CRect& r, CPoint origine, int faccia, int modo);

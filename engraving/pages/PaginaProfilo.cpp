@@ -413,14 +413,14 @@ void CPaginaProfilo::OnPaint()
     // The previews: the drawing's extents as a frame of its profiles' boxes on dark red.
     const int anteprime[2] = {IDC_PRO_ANTEPRIMA_DISEGNO, IDC_PRO_ANTEPRIMA_PROFILO};
     for (int k = 0; k < 2; ++k) {
-        if (k == 1 && modo == 0) continue;
         CWnd* w = GetDlgItem(anteprime[k]);
         if (!w) continue;
         CRect r;
         w->GetWindowRect(&r);
         ScreenToClient(&r);
         dc.FillSolidRect(&r, RGB(128, 0, 0));
-        const CQuadrotto& q = k == 0 ? risultati.ingombroDisegno : risultati.ingombroLavoro;
+        // Mode 0 has no working profile: its picture shows the drawing's extents with their X marks.
+        const CQuadrotto& q = k == 0 || modo == 0 ? risultati.ingombroDisegno : risultati.ingombroLavoro;
         const double larghezza = q.xmax - q.xmin, altezza = q.ymax - q.ymin;
         if (larghezza <= 0 && altezza <= 0) continue;
         // The working profile's picture keeps 7 pixels free round it for its marks.
@@ -506,8 +506,8 @@ void CPaginaProfilo::DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::fun
             FrecciaAnteprimaIncisione(dc, punto(m.x, m.y), angolo);
         }
     }
-    // Mode 1: the drawing's X range on the profile, a zig-zag down the edge when it falls outside.
-    if (modo == 1 && risultati.ingombroDisegno.xmax >= risultati.ingombroDisegno.xmin) {
+    // Modes 0 and 1: the drawing's X range on the profile, a zig-zag down the edge when it falls outside.
+    if (modo != 2 && risultati.ingombroDisegno.xmax >= risultati.ingombroDisegno.xmin) {
         CPen pennaLimiti(PS_SOLID, 1, RGB(255, 128, 0));
         dc.SelectObject(&pennaLimiti);
         const int limiti[2] = {punto(risultati.ingombroDisegno.xmin, 0).x, punto(risultati.ingombroDisegno.xmax, 0).x};

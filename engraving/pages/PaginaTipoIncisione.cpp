@@ -1,10 +1,13 @@
 // The first page of the engraving wizard: the mode, the face of the work and the ".res" file.
+#include <algorithm>
+
 #include "document/CVantrelDoc.h"
 #include "engraving/Incisione.h"
 #include "engraving/pages/FigureIncisione.h"
 #include "engraving/pages/PagineIncisione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/DataExchange.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
@@ -17,18 +20,20 @@ constexpr int IDC_TIPO_IMMAGINE = 1050, IDC_TIPO_FILE = 1086, IDC_TIPO_SFOGLIA =
 constexpr int TIPI_DISEGNO_INCISIONE = 1 | 2 | 4 | 8 | 32 | 512 | 1024;
 constexpr int TIPI_SENZA_BLOCCHI_INCISIONE = 1 | 2 | 4 | 8 | 32;
 constexpr UINT IDS_APRI_INCISIONE = 62718;
+constexpr UINT BITMAP_MODI_INCISIONE[3] = {726, 724, 725};
+constexpr int LARGHEZZA_MODO_INCISIONE = 165, ALTEZZA_MODO_INCISIONE = 110;
 
 ModelloDialogo ModelloTipoIncisione()
 {
     ModelloDialogo m = CreaModelloDialogo(126, "Tipo di incisione", 350, 230, WS_CHILD | DS_CONTROL);
     const DWORD radio = WS_TABSTOP | BS_AUTORADIOBUTTON;
-    AggiungiVisibile(m, "Button", "Tipo di incisione", -1, 7, 4, 110, 150, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Tipo di incisione", -1, 7, 4, 110, 194, BS_GROUPBOX);
     AggiungiVisibile(m, "Button", "Piana", IDC_TIPO_MODO0, 14, 16, 60, 10, radio | WS_GROUP);
-    AggiungiVisibile(m, "Button", "Su profilo", IDC_TIPO_MODO1, 14, 62, 60, 10, radio);
-    AggiungiVisibile(m, "Button", "Avvolta", IDC_TIPO_MODO2, 14, 108, 60, 10, radio);
-    AggiungiVisibile(m, "Button", "Piano", IDC_TIPO_FIGURA0, 14, 28, 96, 30, BS_OWNERDRAW);
-    AggiungiVisibile(m, "Button", "Profilo", IDC_TIPO_FIGURA1, 14, 74, 96, 30, BS_OWNERDRAW);
-    AggiungiVisibile(m, "Button", "Avvolgimento", IDC_TIPO_FIGURA2, 14, 120, 96, 30, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Su profilo", IDC_TIPO_MODO1, 14, 76, 60, 10, radio);
+    AggiungiVisibile(m, "Button", "Avvolta", IDC_TIPO_MODO2, 14, 136, 60, 10, radio);
+    AggiungiVisibile(m, "Button", "Piano", IDC_TIPO_FIGURA0, 14, 28, 96, 44, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Profilo", IDC_TIPO_FIGURA1, 14, 88, 96, 44, BS_OWNERDRAW);
+    AggiungiVisibile(m, "Button", "Avvolgimento", IDC_TIPO_FIGURA2, 14, 148, 96, 44, BS_OWNERDRAW);
     AggiungiVisibile(m, "Button", "Faccia", -1, 122, 4, 171, 164, BS_GROUPBOX);
     AggiungiVisibile(m, "Button", "Sopra", IDC_TIPO_FACCIA1, 128, 16, 36, 10, radio | WS_GROUP);
     AggiungiVisibile(m, "Button", "Destra", IDC_TIPO_FACCIA1 + 1, 166, 16, 38, 10, radio);
@@ -36,9 +41,9 @@ ModelloDialogo ModelloTipoIncisione()
     AggiungiVisibile(m, "Button", "Dietro", IDC_TIPO_FACCIA1 + 3, 128, 28, 36, 10, radio);
     AggiungiVisibile(m, "Button", "Davanti", IDC_TIPO_FACCIA5, 166, 28, 60, 10, radio);
     AggiungiVisibile(m, "Static", "", IDC_TIPO_IMMAGINE, 128, 42, 160, 120, SS_NOTIFY);
-    AggiungiVisibile(m, "Static", "Profilo 3D", -1, 7, 172, 60, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_TIPO_FILE, 7, 183, 262, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
-    AggiungiVisibile(m, "Button", "...", IDC_TIPO_SFOGLIA, 273, 183, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Static", "Profilo 3D", -1, 7, 203, 60, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TIPO_FILE, 7, 213, 262, 13, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    AggiungiVisibile(m, "Button", "...", IDC_TIPO_SFOGLIA, 273, 213, 20, 13, WS_TABSTOP | BS_PUSHBUTTON);
     return m;
 }
 
@@ -67,6 +72,12 @@ void CPaginaTipoIncisione::DoDataExchange(CDataExchange* pDX)
 BOOL CPaginaTipoIncisione::OnInitDialog()
 {
     CPaginaBase::OnInitDialog();
+    immaginiModi.DeleteImageList();
+    immaginiModi.Create(LARGHEZZA_MODO_INCISIONE, ALTEZZA_MODO_INCISIONE, ILC_COLOR8 | ILC_MASK, 3, 3);
+    for (UINT id : BITMAP_MODI_INCISIONE) {
+        CBitmap b;
+        if (b.LoadBitmap(id)) immaginiModi.Add(&b, RGB(255, 0, 0));
+    }
     // The zones are positions on the picture.
     if (CWnd* immagine = GetDlgItem(IDC_TIPO_IMMAGINE)) {
         CRect r;
@@ -132,11 +143,27 @@ void CPaginaTipoIncisione::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStr
         if (nIDCtl == figure[i] && lpDrawItemStruct) {
             CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
             if (!dc) return;
-            // The picture moved in by two pixels, on yellow for the current mode.
+            // The picture moved in by two pixels, on yellow for the current mode, fitted to the
+            // button: drawn at its size, then scaled.
             CRect r(lpDrawItemStruct->rcItem);
             dc->FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
             r.DeflateRect(2, 2);
-            DisegnaFiguraModoIncisione(*dc, r, i, TipoIncisione == i);
+            CDC memoria;
+            CBitmap immagine;
+            if (i >= immaginiModi.GetImageCount() || !memoria.CreateCompatibleDC(dc) ||
+                !immagine.CreateCompatibleBitmap(dc, LARGHEZZA_MODO_INCISIONE, ALTEZZA_MODO_INCISIONE))
+                return;
+            CBitmap* vecchia = memoria.SelectObject(&immagine);
+            immaginiModi.SetBkColor(TipoIncisione == i ? RGB(255, 255, 0) : RGB(0, 0, 0));
+            immaginiModi.Draw(&memoria, i, CPoint(0, 0), ILD_NORMAL);
+            // The picture keeps its proportions in the button.
+            const double scala = std::min(r.Width() / double(LARGHEZZA_MODO_INCISIONE), r.Height() / double(ALTEZZA_MODO_INCISIONE));
+            const int w = static_cast<int>(LARGHEZZA_MODO_INCISIONE * scala), h = static_cast<int>(ALTEZZA_MODO_INCISIONE * scala);
+            dc->FillSolidRect(&r, TipoIncisione == i ? RGB(255, 255, 0) : RGB(0, 0, 0));
+            dc->SetStretchBltMode(HALFTONE);
+            dc->StretchBlt(r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2, w, h, &memoria, 0, 0,
+                           LARGHEZZA_MODO_INCISIONE, ALTEZZA_MODO_INCISIONE, SRCCOPY);
+            memoria.SelectObject(vecchia);
             return;
         }
     CPaginaBase::OnDrawItem(nIDCtl, lpDrawItemStruct);

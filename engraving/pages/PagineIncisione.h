@@ -8,6 +8,7 @@
 #include "engraving/DisegnoIncisione.h"
 #include "engraving/MacchineIncisione.h"
 #include "platform/resources/ModelliRisorse.h"
+#include "platform/ui/CImageList.h"
 #include "ui/DialogoBase.h"
 
 class CIncisione;
@@ -37,6 +38,8 @@ public:
     void ClicPagina(CPoint punto);
     // The face zones on the picture, in client coordinates after the initialisation.
     CRect zone[5];
+    // The mode pictures (bitmaps 726, 724, 725), made at the initialisation.
+    CImageList immaginiModi;
     // Whether the document holds something Next can work on (with blocks and hatches or without).
     bool DisegnoUtilizzabile(bool conBlocchi) const;
 

@@ -74,6 +74,9 @@ TEST_F(DialogoVBit, LimiteRifiutoELivello)
         w.SetDlgItemText(1004, "60");
         EXPECT_NEAR(TestoInNumero(Testo(w, 1005)), -8.660254, 1e-4);
         SalvaImmagineFinestra(w, "incisione_vbit.png");
+        // Icon 276 beside the numbers.
+        ASSERT_NE(w.GetDlgItem(276), nullptr);
+        EXPECT_NE(w.GetDlgItem(276)->SendMessage(STM_GETICON), 0);
         w.SetDlgItemText(1004, "90");
         w.SetDlgItemText(1005, "-5.002");
         CliccaControllo(w, IDOK);

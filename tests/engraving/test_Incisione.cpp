@@ -2,6 +2,8 @@
 // the probing grid, the machine checks, Finish writing the program and Cancel keeping the values.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <sys/stat.h>
 
 #include "document/CVantrelDoc.h"
@@ -93,6 +95,12 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(f.GetActivePage(), &wizard.paginaTipo);
         EXPECT_FALSE(AbilitatoIncisione(f, ID_WIZBACK));
         EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        // The mode pictures: bitmaps 726, 724, 725 in a list of 165 x 110.
+        int cx = 0, cy = 0;
+        EXPECT_EQ(wizard.paginaTipo.immaginiModi.GetImageCount(), 3);
+        EXPECT_TRUE(wizard.paginaTipo.immaginiModi.GetIconSize(cx, cy));
+        EXPECT_EQ(cx, 165);
+        EXPECT_EQ(cy, 110);
         // Mode 2 turns face 3 into 6 and hides faces 2-4; mode 0 turns 6 into 5.
         CliccaControllo(wizard.paginaTipo, 1357);
         EXPECT_EQ(wizard.paginaTipo.NumeroPiano, 3);
@@ -126,8 +134,15 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         // 10 x 10 probe points refuse Next; 10 x 9 pass.
         ImpostaTestoControllo(p, 1105, "20");
         EXPECT_EQ(TestoControllo(p, 1104), "ERROR"); // the width itself is refused
+        // Unreadable: 1105 keeps the step it had, 1097 zeroes its own.
+        ImpostaTestoControllo(p, 1105, "4");
+        ImpostaTestoControllo(p, 1097, "3");
         ImpostaTestoControllo(p, 1105, "x(");
         EXPECT_EQ(TestoControllo(p, 1104), "???");
+        EXPECT_EQ(p.PassoX, 4);
+        ImpostaTestoControllo(p, 1097, "x(");
+        EXPECT_EQ(TestoControllo(p, 1098), "???");
+        EXPECT_EQ(p.PassoY, 0);
         ImpostaTestoControllo(p, 1105, "10");
         ImpostaTestoControllo(p, 1097, "10");
         EXPECT_EQ(TestoControllo(p, 1104), "10");
@@ -140,6 +155,19 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_NE(messaggi.Testi()[0].Find("(10 x 10 = 100)"), -1) << messaggi.Testi()[0];
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
+        {
+            // Mode 0: the profile picture marks the drawing's X range (orange lines at its ends).
+            CRect r;
+            p.GetDlgItem(1050)->GetWindowRect(&r);
+            f.ScreenToClient(&r);
+            const QImage immagine("incisione_profilo.png");
+            ASSERT_FALSE(immagine.isNull());
+            int arancio = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    if (immagine.valid(x, y) && immagine.pixel(x, y) == qRgb(255, 128, 0)) ++arancio;
+            EXPECT_GE(arancio, 2 * (r.Height() - 2)) << "no X range marks in mode 0";
+        }
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
         CPaginaMacchina& m = wizard.paginaMacchina;

@@ -150,8 +150,7 @@ TEST_F(ComandiIncisione, AutomaticoSullAnelloEProfonditaComeBoost)
 
 TEST_F(ComandiIncisione, AutomaticoSuSegmentiProfonditaDistanzaDalContorno)
 {
-    // A convex outline of segments: every traced z is the distance to the outline. (Near a
-    // reflex corner the engine's parabolic pieces end off the bisector: see the report.)
+    // A convex outline of segments: every traced z is the distance to the outline.
     const double esterno[][2] = {{0, 0}, {60, 0}, {70, 20}, {40, 40}, {0, 30}};
     LineaBg anello;
     for (int i = 0; i < 5; ++i) {
@@ -190,4 +189,44 @@ TEST_F(ComandiIncisione, AnteprimaDelTrattoEDellImpronta)
     EXPECT_EQ(v->schermo.count("cerchio 10.0000 0.0000 10.0000 0.0000 2.0000"), 1u);
     // The segment from the first point (its depth 2 widening its extents) to the cursor.
     EXPECT_EQ(v->schermo.count("ente -2.0000 -2.0000 10.0000 2.0000 0.0000"), 1u);
+}
+
+// Outlines with a reflex corner: the axis there is a parabola, fitted by arcs that join between
+// its samples a little off it; every traced z is still the distance to the outline (the depth was
+// the distance to the farther site before, up to 0.008 too deep at a radius of 2.5).
+TEST_F(ComandiIncisione, AutomaticoConSpigoloRientranteProfonditaDistanzaDalContorno)
+{
+    // Side by side: a channel 20 high, then one 5 high (the parabola's apex at a radius of 2.5).
+    const double alti[] = {20, 5};
+    size_t giaIncisi = 0;
+    for (int k = 0; k < 2; ++k) {
+        const double alto = alti[k], x0 = 100.0 * k;
+        SCOPED_TRACE(alto);
+        const double esterno[][2] = {{x0, 0}, {x0 + 60, 0}, {x0 + 60, 40}, {x0 + 30, 40}, {x0 + 30, alto}, {x0, alto}};
+        const int n = 6;
+        LineaBg anello;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            Aggiungi(new CSegmento(CPuntoXYZ(esterno[i][0], esterno[i][1], 0), CPuntoXYZ(esterno[j][0], esterno[j][1], 0)))
+                ->numeroLivello = 0;
+            bg::append(anello, PuntoBg(esterno[i][0], esterno[i][1]));
+        }
+        bg::append(anello, PuntoBg(esterno[0][0], esterno[0][1]));
+        Avvia(33063, {"50|90"});
+        Clic(CPuntoXYZ(x0 + 30, 0, 0));
+        int curvi = 0, controllati = 0;
+        const auto incisi = Incisi();
+        ASSERT_GT(incisi.size(), giaIncisi);
+        for (size_t q = giaIncisi; q < incisi.size(); ++q) {
+            CEnte* e = incisi[q];
+            if (e->Tipo() == ENTE_ARCO) ++curvi;
+            for (const CPuntoXYZ& p : {Inizio(e), Fine(e)}) {
+                EXPECT_NEAR(p.z, bg::distance(PuntoBg(p.x, p.y), anello), 2e-4) << p.x << " " << p.y;
+                ++controllati;
+            }
+        }
+        EXPECT_GT(curvi, 2); // the parabola's arcs
+        EXPECT_GT(controllati, 10);
+        giaIncisi = incisi.size();
+    }
 }

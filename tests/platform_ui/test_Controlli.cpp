@@ -1,6 +1,7 @@
 // Common controls: list view notifications, tree view, up-down with buddy, tabs, tool tips.
 #include <gtest/gtest.h>
 
+#include "platform/ui/CButton.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTreeCtrl.h"
@@ -523,4 +524,34 @@ TEST_F(Controlli, SuggerimentiConRichiamo)
     tt.Activate(FALSE);
     tt.RelayEvent(&m);
     EXPECT_EQ(tt.TestoMostrato(), "");
+}
+
+// A check box or radio button of style BS_MULTILINE wraps its text at words to its width, and
+// again when it is made wider; its window text stays whole.
+TEST_F(Controlli, CaselleSuPiuRighe)
+{
+    const char* testo = "Abilita il posizionamento dell'incisione tangente a considerare anche gli enti sullo stesso "
+                        "livello del profilo di incisione.";
+    d.ShowWindow(SW_SHOW);
+    for (DWORD tipo : {DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTORADIOBUTTON)}) {
+        SCOPED_TRACE(tipo);
+        CButton b;
+        ASSERT_TRUE(b.Create(testo, WS_CHILD | WS_VISIBLE | tipo | BS_MULTILINE, CRect(0, 0, 200, 60), &d, 900));
+        auto* q = qobject_cast<QAbstractButton*>(b.Widget());
+        ASSERT_NE(q, nullptr);
+        const int righe = static_cast<int>(q->text().count('\n')) + 1;
+        EXPECT_GE(righe, 3) << q->text().toStdString();
+        for (const QString& riga : q->text().split('\n'))
+            EXPECT_LE(q->fontMetrics().horizontalAdvance(riga), 200) << riga.toStdString();
+        CString intero;
+        b.GetWindowText(intero);
+        EXPECT_EQ(intero, testo);
+        b.MoveWindow(0, 0, 900, 60);
+        EXPECT_LT(static_cast<int>(q->text().count('\n')) + 1, righe);
+        b.DestroyWindow();
+    }
+    // Without the style the text stays on one line.
+    CButton una;
+    ASSERT_TRUE(una.Create(testo, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 200, 60), &d, 901));
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(una.Widget())->text().contains('\n'));
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -456,4 +457,82 @@ TEST(Finestre, WidgetCancellatoDopoNonChiudeLaFinestraNuova)
     EXPECT_TRUE(IsWindow(nuova.m_hWnd));
     EXPECT_NE(nuova.m_hWnd, nullptr);
     nuova.DestroyWindow();
+}
+
+namespace {
+
+constexpr WPARAM SC_MAXIMIZE_PROVA = 0xF030, SC_RESTORE_PROVA = 0xF120;
+
+// Tells the system commands it hears; refuses the ones it is told to.
+class CFinestraComandiSistema : public CWnd
+{
+public:
+    std::vector<WPARAM> comandi;
+    WPARAM rifiutato = 0;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SYSCOMMAND) {
+            comandi.push_back(wParam & 0xFFF0);
+            if ((wParam & 0xFFF0) == rifiutato) return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The title bar's boxes act through the window manager, which changes the window's state: the
+// window hears it as WM_SYSCOMMAND, and one that refuses it goes back to normal.
+TEST(Finestre, StatoCambiatoDalGestoreDiventaComandoDiSistema)
+{
+    struct Caso
+    {
+        WPARAM rifiutato;
+        bool massimizzata;
+    };
+    for (const Caso& c : {Caso{0, true}, Caso{SC_MAXIMIZE_PROVA, false}}) {
+        SCOPED_TRACE(c.rifiutato);
+        Finestra<CFinestraComandiSistema> f;
+        f.w.rifiutato = c.rifiutato;
+        QWindow* finestra = f.w.Widget()->windowHandle();
+        ASSERT_NE(finestra, nullptr);
+        // As the window manager does: the state changes first, the program hears of it after.
+        finestra->setWindowStates(Qt::WindowMaximized);
+        Attendi([&] { return !f.w.comandi.empty(); });
+        Attendi([&] { return f.w.IsZoomed() == c.massimizzata && finestra->windowStates() == (c.massimizzata ? Qt::WindowMaximized : Qt::WindowNoState); });
+        EXPECT_EQ(f.w.comandi, std::vector<WPARAM>{SC_MAXIMIZE_PROVA});
+        EXPECT_EQ(f.w.IsZoomed() != FALSE, c.massimizzata);
+        // Maximised by the program itself: no command is heard.
+        f.w.comandi.clear();
+        f.w.ShowWindow(SW_MAXIMIZE);
+        f.w.ShowWindow(SW_RESTORE);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.w.comandi.empty());
+        f.w.DestroyWindow();
+    }
+    // Restored from the title bar after a maximise the window took.
+    Finestra<CFinestraComandiSistema> f;
+    f.w.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE_PROVA, 0);
+    EXPECT_TRUE(f.w.IsZoomed());
+    f.w.comandi.clear();
+    f.w.Widget()->windowHandle()->setWindowStates(Qt::WindowNoState);
+    Attendi([&] { return !f.w.comandi.empty(); });
+    EXPECT_EQ(f.w.comandi, std::vector<WPARAM>{SC_RESTORE_PROVA});
+    EXPECT_FALSE(f.w.IsZoomed());
+    f.w.DestroyWindow();
+    // A dialog has no maximise box (though a window manager may draw one): it hears nothing and
+    // stays normal.
+    for (Qt::WindowState stato : {Qt::WindowMaximized}) {
+        CFinestraComandiSistema d;
+        ASSERT_TRUE(d.CreateEx(0, "VantrelProva", "Dialogo", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                               CRect(40, 50, 240, 150), nullptr, 0));
+        QWidget* widget = d.Widget();
+        widget->windowHandle()->setWindowStates(stato);
+        Attendi([&] { return widget->windowState() != Qt::WindowNoState; }, 500);
+        Attendi([&] { return !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)); });
+        EXPECT_FALSE(widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) << stato;
+        EXPECT_TRUE(d.comandi.empty());
+        d.DestroyWindow();
+    }
 }

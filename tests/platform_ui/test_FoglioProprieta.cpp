@@ -1,6 +1,9 @@
 // Property sheets: the order of OK, Apply and Cancel over the pages, refusals, and the wizard buttons.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <QToolButton>
+
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DataExchange.h"
@@ -188,4 +191,39 @@ TEST_F(Fogli, UnFoglioApertoDaUnDialogoPrendeInput)
         static_cast<CDialog&>(e).EndDialog(IDCANCEL);
     });
     EXPECT_EQ(esterno.DoModal(), IDCANCEL);
+}
+
+// More tabs than the sheet is wide: every text whole, the arrows only as high as the row and the
+// pane framed under it (a picture in the build folder).
+TEST_F(Fogli, SchedeCheNonStannoInUnaRiga)
+{
+    std::vector<std::unique_ptr<CPaginaProva>> pagine;
+    CPropertySheet foglio("Opzioni");
+    for (const char* titolo : {"Generali", "Tolleranze", "Sfondo", "Salvataggio", "Colori e Livelli", "Griglia",
+                               "Geometria", "Quote", "Stampa"}) {
+        pagine.push_back(std::make_unique<CPaginaProva>(IDD_PAGINA1, titolo));
+        pagine.back()->m_strCaption = titolo;
+        foglio.AddPage(pagine.back().get());
+    }
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        auto* barra = qobject_cast<QTabBar*>(f.GetTabControl()->Widget());
+        ASSERT_NE(barra, nullptr);
+        EXPECT_EQ(barra->count(), 9);
+        EXPECT_EQ(barra->elideMode(), Qt::ElideNone);
+        const int riga = barra->tabRect(0).height();
+        EXPECT_GT(barra->height(), 3 * riga);
+        int frecce = 0;
+        for (QToolButton* b : barra->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!b->isVisible()) continue;
+            ++frecce;
+            EXPECT_LE(b->geometry().bottom(), riga) << b->geometry().height();
+        }
+        EXPECT_EQ(frecce, 2); // the tabs do not fit: the arrows are there
+        for (int i = 0; i < barra->count(); ++i)
+            EXPECT_GE(barra->tabRect(i).width(), barra->fontMetrics().horizontalAdvance(barra->tabText(i))) << i;
+        f.Widget()->grab().save(VANTREL_CARTELLA_BUILD "/foglio_molte_schede.png");
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(foglio.DoModal(), IDCANCEL);
 }

@@ -1,6 +1,7 @@
 // The classes of the basic controls: Edit, Button, Static, ComboBox, ListBox, ScrollBar.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -329,6 +331,54 @@ bool Casella(HWND h)
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
 }
 
+// A check box or radio button of style BS_MULTILINE: its text wrapped at words to its width, again
+// at every change of size (the window's own text stays whole).
+template <class Base>
+class PulsanteMultilinea : public Base
+{
+public:
+    explicit PulsanteMultilinea(QWidget* genitore) : Base(genitore) {}
+
+    void ImpostaTestoIntero(const QString& testo)
+    {
+        m_testo = testo;
+        Avvolgi();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        Base::resizeEvent(e);
+        Avvolgi();
+    }
+
+private:
+    void Avvolgi()
+    {
+        const QStyle::PixelMetric indicatore =
+            std::is_same_v<Base, QRadioButton> ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth;
+        const QStyle::PixelMetric spazio =
+            std::is_same_v<Base, QRadioButton> ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing;
+        const int larghezza = this->width() - this->style()->pixelMetric(indicatore, nullptr, this) -
+                              this->style()->pixelMetric(spazio, nullptr, this) - 4;
+        const QFontMetrics fm(this->font());
+        QString uscita, riga;
+        for (const QString& parola : m_testo.split(' ', Qt::SkipEmptyParts)) {
+            const QString prova = riga.isEmpty() ? parola : riga + ' ' + parola;
+            if (!riga.isEmpty() && larghezza > 0 && fm.horizontalAdvance(QString(prova).remove('&')) > larghezza) {
+                uscita += riga + '\n';
+                riga = parola;
+            } else {
+                riga = prova;
+            }
+        }
+        uscita += riga;
+        if (uscita != this->text()) Base::setText(uscita);
+    }
+
+    QString m_testo;
+};
+
 class ClassePulsante : public ClasseFinestra
 {
 public:
@@ -345,12 +395,13 @@ public:
             return g;
         }
         const bool apparePulsante = (cs.style & BS_PUSHLIKE) != 0;
+        const bool multilinea = (cs.style & BS_MULTILINE) != 0;
         if ((tipo == BS_CHECKBOX || tipo == BS_AUTOCHECKBOX || tipo == BS_3STATE || tipo == BS_AUTO3STATE) && !apparePulsante) {
-            auto* c = new QCheckBox(genitore);
+            auto* c = multilinea ? new PulsanteMultilinea<QCheckBox>(genitore) : new QCheckBox(genitore);
             c->setTristate(tipo == BS_3STATE || tipo == BS_AUTO3STATE);
             b = c;
         } else if ((tipo == BS_RADIOBUTTON || tipo == BS_AUTORADIOBUTTON) && !apparePulsante) {
-            b = new QRadioButton(genitore);
+            b = multilinea ? new PulsanteMultilinea<QRadioButton>(genitore) : new QRadioButton(genitore);
         } else if (tipo == BS_OWNERDRAW) {
             b = static_cast<QAbstractButton*>(CreaPulsanteDisegnato(h, genitore));
         } else {
@@ -370,7 +421,10 @@ public:
 
     void ImpostaTesto(HWND h, const CString& testo) override
     {
-        if (auto* b = qobject_cast<QAbstractButton*>(WidgetDi(h))) b->setText(InQString(testo));
+        QWidget* w = WidgetDi(h);
+        if (auto* c = dynamic_cast<PulsanteMultilinea<QCheckBox>*>(w)) c->ImpostaTestoIntero(InQString(testo));
+        else if (auto* r = dynamic_cast<PulsanteMultilinea<QRadioButton>*>(w)) r->ImpostaTestoIntero(InQString(testo));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(InQString(testo));
         if (auto* g = qobject_cast<QGroupBox*>(WidgetDi(h))) g->setTitle(InQString(SenzaPrefissi(testo)));
     }
 

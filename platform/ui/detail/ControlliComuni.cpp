@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
@@ -325,6 +328,50 @@ struct StatoSchede
     std::vector<int> immagini;
 };
 
+// A Win32 tab control is the row of tabs and the pane under it: the bar draws the pane's frame
+// and keeps its scroll arrows to the row (Qt stretches them down the whole control). Texts are
+// never cut: tabs that do not fit are reached by the arrows.
+class BarraSchedeQt : public QTabBar
+{
+public:
+    explicit BarraSchedeQt(QWidget* genitore) : QTabBar(genitore)
+    {
+        setExpanding(false);
+        setDrawBase(false);
+        setElideMode(Qt::ElideNone);
+        setUsesScrollButtons(true);
+        for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) b->installEventFilter(this);
+    }
+
+    int AltezzaRiga() const { return QTabBar::sizeHint().height(); }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Resize || evento->type() == QEvent::Move) {
+            auto* b = static_cast<QToolButton*>(oggetto);
+            const int alto = AltezzaRiga();
+            if (b->height() > alto) b->setGeometry(b->x(), 0, b->width(), alto);
+        }
+        return QTabBar::eventFilter(oggetto, evento);
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        const int riga = AltezzaRiga();
+        if (height() > riga + 2) {
+            QPainter p(this);
+            QStyleOptionTabWidgetFrame cornice;
+            cornice.initFrom(this);
+            cornice.rect = QRect(0, riga - 1, width(), height() - riga + 1);
+            cornice.shape = shape();
+            cornice.tabBarSize = QSize(width(), riga);
+            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &cornice, &p, this);
+        }
+        QTabBar::paintEvent(e);
+    }
+};
+
 class ClasseSchede : public ClasseFinestra
 {
 public:
@@ -332,9 +379,7 @@ public:
     {
         if (cs.style & TCS_OWNERDRAWFIXED) return CreaSchedeDisegnate(h, genitore);
         Dati<StatoSchede>(h);
-        auto* t = new QTabBar(genitore);
-        t->setExpanding(false);
-        t->setDrawBase(true);
+        auto* t = new BarraSchedeQt(genitore);
         QObject::connect(t, &QTabBar::tabBarClicked, [h](int i) { Clic(h, i); });
         return t;
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/detail/Finestra.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
@@ -266,6 +268,80 @@ void ApplicaMinMax(HWND h, QWidget* w)
         w->setMaximumSize(nuovoMassimo);
 }
 
+// WM_SYSCOMMAND's commands (the low four bits are the system's own).
+constexpr WPARAM SC_MINIMIZE_FINESTRA = 0xF020, SC_MAXIMIZE_FINESTRA = 0xF030, SC_CLOSE_FINESTRA = 0xF060,
+                 SC_RESTORE_FINESTRA = 0xF120;
+
+// WM_SYSCOMMAND's default procedure runs once more: a handler that answers without it refused.
+int g_comandiSistemaEseguiti = 0;
+
+// The states the program itself gave its windows lately: the window system tells them back
+// (spontaneously, and after a quick maximise and restore out of date), which is no user's act.
+struct StatoChiesto
+{
+    Qt::WindowStates stato;
+    std::chrono::steady_clock::time_point quando;
+};
+std::unordered_map<const QWidget*, std::vector<StatoChiesto>> g_statiChiesti;
+
+std::vector<StatoChiesto>& StatiChiesti(const QWidget* w)
+{
+    const auto ora = std::chrono::steady_clock::now();
+    for (auto it = g_statiChiesti.begin(); it != g_statiChiesti.end();) {
+        auto& v = it->second;
+        v.erase(std::remove_if(v.begin(), v.end(), [&](const StatoChiesto& c) { return ora - c.quando > std::chrono::seconds(1); }),
+                v.end());
+        it = v.empty() && it->first != w ? g_statiChiesti.erase(it) : std::next(it);
+    }
+    return g_statiChiesti[w];
+}
+
+// True for the program's own change told back: it and those asked before it are forgotten.
+bool EcoStatoChiesto(const QWidget* w, Qt::WindowStates stato)
+{
+    auto& v = StatiChiesti(w);
+    const auto uguale = [&](const StatoChiesto& c) { return (c.stato & ~Qt::WindowActive) == (stato & ~Qt::WindowActive); };
+    const auto it = std::find_if(v.begin(), v.end(), uguale);
+    if (it == v.end()) return false;
+    v.erase(v.begin(), std::next(it));
+    return true;
+}
+
+// The window manager maximised, minimised or restored a top-level window (its title bar's
+// boxes): the window hears it as WM_SYSCOMMAND, and a window that refuses it goes back. Some
+// window managers draw the maximise box whatever the hints say: a window without it refuses at
+// once. Minimising stays theirs: they take the owner and its owned windows down and up together.
+void CambioStatoDalGestore(HWND h, QWidget* w, Qt::WindowStates prima)
+{
+    const Qt::WindowStates ora = w->windowState();
+    WPARAM comando = 0;
+    DWORD casella = 0;
+    if ((ora & Qt::WindowMaximized) && !(prima & Qt::WindowMaximized)) {
+        comando = SC_MAXIMIZE_FINESTRA;
+        casella = WS_MAXIMIZEBOX;
+    } else if ((ora & Qt::WindowMinimized) && !(prima & Qt::WindowMinimized)) {
+        comando = SC_MINIMIZE_FINESTRA;
+    } else if (!(ora & (Qt::WindowMaximized | Qt::WindowMinimized)) && (prima & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        comando = SC_RESTORE_FINESTRA;
+    }
+    if (!comando) return;
+    if (!casella || (h->stile & casella)) {
+        const int eseguiti = g_comandiSistemaEseguiti;
+        ::SendMessage(h, WM_SYSCOMMAND, comando, 0);
+        if (g_comandiSistemaEseguiti != eseguiti || !Valida(h) || WidgetDi(h) != w) return;
+    }
+    // Later: Qt is still telling the widget of the change being undone. A window minimised with
+    // its owner (the window manager takes the owned windows along) stays so.
+    QPointer<QWidget> guardia(w);
+    const Qt::WindowStates ripristino = prima & ~Qt::WindowActive;
+    QTimer::singleShot(0, w, [guardia, ripristino] {
+        if (!guardia) return;
+        QWidget* proprietario = guardia->parentWidget() ? guardia->parentWidget()->window() : nullptr;
+        if (guardia->isMinimized() && proprietario && proprietario->isMinimized()) return;
+        guardia->setWindowState(ripristino | (guardia->windowState() & Qt::WindowActive));
+    });
+}
+
 bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
 
 // Win32 gives keys to the focus window. Qt gives them to its focus widget, which may be a wrapper
@@ -327,6 +403,14 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
         return false;
     case QEvent::Show:
         if (oggetto == w && w->isWindow()) ApplicaMinMax(h, w);
+        return false;
+    case QEvent::WindowStateChange:
+        // The program's own changes are not spontaneous; the window system's are, its echoes too.
+        if (oggetto != w || !w->isWindow()) return false;
+        if (!evento->spontaneous())
+            StatiChiesti(w).push_back({w->windowState(), std::chrono::steady_clock::now()});
+        else if (!EcoStatoChiesto(w, w->windowState()))
+            CambioStatoDalGestore(h, w, static_cast<QWindowStateChangeEvent*>(evento)->oldState());
         return false;
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(evento);
@@ -613,6 +697,16 @@ LRESULT ClasseFinestra::Procedura(HWND h, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_GETTEXTLENGTH: return LeggiTesto(h).GetLength();
     case WM_CLOSE: ::DestroyWindow(h); return 0;
+    case WM_SYSCOMMAND:
+        ++g_comandiSistemaEseguiti;
+        switch (wParam & 0xFFF0) {
+        case SC_MAXIMIZE_FINESTRA: ::ShowWindow(h, SW_MAXIMIZE); break;
+        case SC_MINIMIZE_FINESTRA: ::ShowWindow(h, SW_MINIMIZE); break;
+        case SC_RESTORE_FINESTRA: ::ShowWindow(h, SW_RESTORE); break;
+        case SC_CLOSE_FINESTRA: ::SendMessage(h, WM_CLOSE, 0, 0); break;
+        default: break;
+        }
+        return 0;
     case WM_SETICON: {
         if (wParam != ICON_SMALL && wParam != ICON_BIG) return 0;
         HICON prima = h->icone[wParam];
