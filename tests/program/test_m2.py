@@ -1,0 +1,191 @@
+"""Wire machining as a user meets it: the wire program written from Strumenti > Filo with a machine
+whose post-processor is a small script of the test, judged by the cutting program "Vishel.clf" and
+by what the post-processor wrote; the contour steps started from the same menu; the sequence window
+and the machine and machining dialogs changed and saved."""
+
+import os
+import stat
+import struct
+import unittest
+
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi
+
+# A go-to point, then a cylindrical step round the rectangle (100,50)-(300,200) with its machining:
+# one roughing pass, lead-in 5, on the machine "Prova".
+SEZIONE_LAVORAZIONE = ("[EROSIONE]\n"
+                       "Layer=0,\n"
+                       "Data=30,0,0,0\n"
+                       "Generali=0,0,2,0,\"Prova\"\n"
+                       "Step0=2,0,Vai\n"
+                       "    EnteXY=10,80,50,0,16777218,0,-2\n"
+                       "Step1=1,1,0,1,Cilindrico\n"
+                       "    EnteXY0=2,100,50,300,50,16,1,1,-2\n"
+                       "    EnteXY1=2,300,50,300,200,16,1,1,-2\n"
+                       "    EnteXY2=2,300,200,100,200,16,1,1,-2\n"
+                       "    EnteXY3=2,100,200,100,50,16,1,1,-2\n"
+                       "Lavorazione=Segue codice della lavorazione\n"
+                       "\"Pezzo\",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"
+                       "\"Sgrossatura\",0,0,1,acqua\n"
+                       "Step2=-1\n"
+                       "[FINE]\n")
+
+# The post-processor: started with its own path alone, in the cutting programs' folder; it writes
+# how it was started and what it found there.
+POST_PROCESSORE = """#!/usr/bin/env python3
+import os, sys
+with open("Vishel.clf", "rb") as f:
+    dati = f.read()
+with open("uscita-post.txt", "w") as f:
+    f.write("%d\\n%s\\n%s\\n%d\\n" % (len(sys.argv), sys.argv[0], os.getcwd(), len(dati)))
+sys.exit(CODICE)
+"""
+
+RECORD = struct.Struct("<h30sh20d30s")
+
+
+def record_clf(percorso):
+    """The 224-byte records of a wire cutting program as (code, name, values, text)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD.size):
+        codice, nome, n, *resto = RECORD.unpack_from(dati, i)
+        valori, testo = resto[:20], resto[20]
+        uscita.append((codice, nome.rstrip(b" \0").decode("cp1252"), list(valori[:max(0, min(n, 20))]),
+                       testo.rstrip(b" \0").decode("cp1252")))
+    return uscita
+
+
+def registro_utente(valori):
+    """The user settings file with the given values under the program's key."""
+    righe = ["VANTREL REGISTRY 1", "", "[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]"]
+    for nome, valore in valori.items():
+        righe.append('"%s"="%s"' % (nome, valore.replace("\\", "\\\\").replace('"', '\\"')))
+    return "\n".join(righe) + "\n"
+
+
+class FiloMacchina(ProvaProgramma):
+
+    def prepara_filo(self, sezione, codice=0):
+        """The settings with a cutting programs' folder and a data folder holding the machine
+        table, whose one machine runs the test's post-processor; a drawing with the section."""
+        casa = os.path.join(self.cartella, "casa")
+        self.clf = os.path.join(self.cartella, "clf")
+        dati = os.path.join(self.cartella, "db")
+        for c in (casa, self.clf, dati):
+            os.makedirs(c, exist_ok=True)
+        self.post = self.file("post.py", POST_PROCESSORE.replace("CODICE", str(codice)))
+        os.chmod(self.post, os.stat(self.post).st_mode | stat.S_IXUSR)
+        with open(os.path.join(dati, "VishelM.dat"), "w", newline="") as f:
+            f.write('"Prova",0,0,0,0,0,0,1,0.05,0.1,"%s"\n' % self.post)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoDBTornex": dati}))
+        return self.file("pezzo.qdx", DISEGNO + "0\n\n" + sezione)
+
+    def menu_filo(self, su):
+        """Strumenti > Filo by the keyboard, then the item su places above the first (the menu wraps)."""
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
+        self.schermo.tasti(*(["Up"] * su), "Return")
+
+    def genera_programma(self, codice, nome):
+        """The drawing opened, "Generazione file post-processor..." (fourth from the end of the
+        wire popup) chosen and the CLF tolerance reminder answered Yes; the post-processor's output."""
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE, codice)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
+                             "the CLF tolerance reminder")[0]
+        self.schermo.schermata(nome + "_tolleranza")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        return p, uscita
+
+    def test_post_processore_con_errore(self):
+        # An exit code other than 0 is reported; the program it was given stays.
+        p, uscita = self.genera_programma(3, "program_m2_errore")
+        avviso = self.domanda(p)
+        self.schermo.schermata("program_m2_errore_codice")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the report closed")
+        self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
+
+    def test_programma_filo_e_post_processore(self):
+        p, uscita = self.genera_programma(0, "program_m2")
+        self.schermo.schermata("program_m2_dopo_post")
+        with open(uscita) as f:
+            argomenti, argv0, cartella, dimensione = f.read().split("\n")[:4]
+        programma = os.path.join(self.clf, "Vishel.clf")
+        self.assertEqual(argomenti, "1", "the post-processor gets no argument")
+        self.assertEqual(argv0, self.post)
+        self.assertEqual(os.path.realpath(cartella), os.path.realpath(self.clf))
+        self.assertEqual(int(dimensione), os.path.getsize(programma), "the whole program was there when it ran")
+        record = record_clf(programma)
+        # A readable dump beside the screenshots.
+        os.makedirs(ARTEFATTI, exist_ok=True)
+        with open(os.path.join(ARTEFATTI, "program_m2_vishel.txt"), "w") as f:
+            f.write("".join("%s\n" % (r,) for r in record))
+        dump = "\n".join(map(str, record))
+        # The header names the drawing; the rapid goes to the go-to point, the lead from there to
+        # the contour, whose four cuts run round the rectangle exactly (pass value 0, no taper).
+        self.assertEqual((record[0][0], record[0][1], record[0][3]), (9999, "Tappo", "pezzo"), dump)
+        self.assertIn((3, "Goto RAPIDO", [80.0, 50.0], ""), record, dump)
+        self.assertIn((29, "Attacco", [80.0, 50.0, 100.0, 50.0, 0.0], ""), record, dump)
+        tagli = [r[2][:4] for r in record if r[1] == "LineXY"]
+        self.assertEqual(tagli, [[100.0, 50.0, 300.0, 50.0], [300.0, 50.0, 300.0, 200.0],
+                                 [300.0, 200.0, 100.0, 200.0], [100.0, 200.0, 100.0, 50.0]], dump)
+        self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
+        self.assertTrue(self.nessuna_domanda(p, 1), "no error after the post-processor")
+
+    def punto_disegno(self, cornice, nome, x, y):
+        """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
+        found in a screenshot of the view."""
+        png = self.schermo.schermata(nome)
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for py in range(max(vy, 0), min(vy + vh, altezza)):
+            for px in range(max(vx, 0), min(vx + vw, larghezza)):
+                i = 3 * (py * larghezza + px)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((px, py))
+        self.assertTrue(verdi, "the drawing's lines seen")
+        x0, x1 = min(v[0] for v in verdi), max(v[0] for v in verdi)
+        y0, y1 = min(v[1] for v in verdi), max(v[1] for v in verdi)
+        return (round(x0 + (x1 - x0) * x / 400.0), round(y1 - (y1 - y0) * y / 250.0))
+
+    def test_profilo_chiuso_dal_menu_filo(self):
+        rettangolo = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n")
+        disegno = self.file("profilo.qdx", DISEGNO + rettangolo)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"profilo\.qdx", "program_m2_profilo_avvio")
+        self.schermo.attiva(cornice)
+        punto = self.punto_disegno(cornice, "program_m2_profilo_prima", 200, 50)
+        # Taglio cilindrico, then "Profilo chiuso" below the modes; one pick on the lower edge.
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Down", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*punto)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_m2_profilo_dopo")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the profile chained without a question")
+        self.schermo.tasti("ctrl+s")
+
+        def sezione():
+            with open(disegno, errors="replace") as f:
+                testo = f.read()
+            return "[EROSIONE]" in testo and testo[testo.find("[EROSIONE]"):]
+        testo = attendi(sezione, "the wire section saved")
+        # One cylindrical step round the four edges.
+        self.assertIn("Step0=1,", testo)
+        self.assertEqual(sum(1 for r in testo.splitlines() if r.strip().startswith("EnteXY")), 4, testo)
+        self.assertIn("Step1=-1\n[FINE]\n", testo)
+
+
+if __name__ == "__main__":
+    unittest.main()
