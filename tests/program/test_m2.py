@@ -4,8 +4,10 @@ by what the post-processor wrote; the contour steps started from the same menu; 
 and the machine and machining dialogs changed and saved."""
 
 import os
+import re
 import stat
 import struct
+import time
 import unittest
 
 from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi
@@ -65,7 +67,8 @@ def registro_utente(valori):
     return "\n".join(righe) + "\n"
 
 
-class FiloMacchina(ProvaProgramma):
+class FiloProva(ProvaProgramma):
+    """Settings with a cutting programs' folder and a machine table, and the wire popup."""
 
     def prepara_filo(self, sezione, codice=0):
         """The settings with a cutting programs' folder and a data folder holding the machine
@@ -87,6 +90,9 @@ class FiloMacchina(ProvaProgramma):
         """Strumenti > Filo by the keyboard, then the item su places above the first (the menu wraps)."""
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
         self.schermo.tasti(*(["Up"] * su), "Return")
+
+
+class FiloMacchina(FiloProva):
 
     def genera_programma(self, codice, nome):
         """The drawing opened, "Generazione file post-processor..." (fourth from the end of the
@@ -185,6 +191,172 @@ class FiloMacchina(ProvaProgramma):
         self.assertIn("Step0=1,", testo)
         self.assertEqual(sum(1 for r in testo.splitlines() if r.strip().startswith("EnteXY")), 4, testo)
         self.assertIn("Step1=-1\n[FINE]\n", testo)
+
+
+
+
+class FiloFinestre(FiloProva):
+    """The sequence window and the wire dialogs, driven by keys and by clicks placed from their
+    templates' dialog units."""
+
+    def finestra(self, p, nome):
+        return attendi(lambda: self.vivo(p) and self.schermo.finestre(nome, p.pid), nome)[0]
+
+    def geometria(self, finestra):
+        """The client area's place on the screen as xwininfo gives it (xdotool counts the window
+        manager's frame in twice), once it holds still."""
+        def leggi():
+            testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+            valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+            if len(valori) < 4:
+                return None
+            return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        precedente = [None]
+
+        def ferma():
+            g = leggi()
+            fermo = g is not None and g == precedente[0]
+            precedente[0] = g
+            if not fermo:
+                time.sleep(0.3)
+            return fermo and g
+        return attendi(ferma, "the window in place", 30)
+
+    def clic_dialogo(self, finestra, dimensioni, x, y):
+        """A click at (x, y) of a dialog's template, whose size is dimensioni in the same units."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        self.schermo.clic(gx + round(x * gw / dimensioni[0]), gy + round(y * gh / dimensioni[1]))
+
+    def scrivi_campo(self, finestra, dimensioni, x, y, testo):
+        self.clic_dialogo(finestra, dimensioni, x, y)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(testo)
+
+    def pulsanti_barra(self, finestra, nome):
+        """The x of each button of the window's tool bar (its top row), found in a screenshot as
+        the wide runs of columns that differ from the bar's own colour."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        righe = range(gy + 4, min(gy + 20, altezza))
+        conti = {}
+        for y in righe:
+            for x in range(gx, min(gx + gw, larghezza)):
+                i = 3 * (y * larghezza + x)
+                conti[rgb[i:i + 3]] = conti.get(rgb[i:i + 3], 0) + 1
+        fondo = max(conti, key=conti.get)
+        colonne = []
+        for x in range(gx, min(gx + gw, larghezza)):
+            colonne.append(any(sum(abs(rgb[3 * (y * larghezza + x) + c] - fondo[c]) for c in range(3)) > 60
+                               for y in righe))
+        pulsanti, inizio, ultima, vuote = [], None, 0, 0
+        for k, segnata in enumerate(colonne + [False] * 6):
+            if segnata:
+                if inizio is None:
+                    inizio = k
+                ultima, vuote = k, 0
+            elif inizio is not None:
+                vuote += 1
+                if vuote > 4:
+                    # The separators are thin lines.
+                    if ultima - inizio >= 2:
+                        pulsanti.append(gx + (inizio + ultima) // 2)
+                    inizio = None
+        return pulsanti
+
+    def prima_riga_albero(self, finestra, nome):
+        """The middle of the first item's text in the window's tree: the first dark row below the
+        tool bar, in the band where the item texts stand."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        righe = []
+        for y in range(gy + 26, min(gy + gh, altezza)):
+            if any(max(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) < 100
+                   for x in range(gx + 40, min(gx + 100, larghezza))):
+                righe.append(y)
+            elif righe:
+                break
+        self.assertTrue(righe, "an item in the tree")
+        return gx + 50, (righe[0] + righe[-1]) // 2
+
+    def test_parametri_e_macchine_salvati(self):
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_parametri_avvio")
+        self.schermo.attiva(cornice)
+        # "Parametri filo...", the last item: the thickness becomes 45.
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        self.scrivi_campo(parametri, (300, 232), 110, 48, "45")
+        # Its "Macchine" button: the machine's chord tolerance becomes 0.025, saved at OK.
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        # Nothing is chosen at opening: the machine is clicked in the list first.
+        self.clic_dialogo(macchine, (300, 200), 40, 12)
+        self.scrivi_campo(macchine, (300, 200), 206, 122, "0.025")
+        self.schermo.schermata("program_m2_macchine")
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        tabella = os.path.join(self.cartella, "db", "VishelM.dat")
+
+        def macchina():
+            with open(tabella, errors="replace") as f:
+                return f.read()
+        attendi(lambda: self.vivo(p) and ",1,0.025,0.1," in macchina(), "the machine table saved")
+        self.assertEqual(macchina(), '"Prova",0,0,0,0,0,0,1,0.025,0.1,"%s"\n' % self.post)
+        self.schermo.schermata("program_m2_parametri")
+        self.clic_dialogo(parametri, (300, 232), 208, 217)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: "Data=45,0,0,0\n" in sezione_salvata(disegno), "the thickness saved")
+
+    def test_finestra_sequenza_rinomina_e_lavorazione(self):
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_sequenza_avvio")
+        self.schermo.attiva(cornice)
+        # "Visualizza sequenza": the window titled with the drawing's path.
+        self.menu_filo(2)
+        finestra = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(r"pezzo\.qdx", p.pid)
+                                                     if self.schermo.titolo(f) == disegno], "the sequence window")[0]
+        self.schermo.attiva(finestra)
+        # The first step renamed in the tree as in any tree: a click on the chosen item opens its
+        # name for editing.
+        riga = self.prima_riga_albero(finestra, "program_m2_sequenza_albero")
+        self.schermo.clic(*riga)
+        time.sleep(1)
+        self.schermo.clic(*riga)
+        time.sleep(1)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("Partenza")
+        self.schermo.schermata("program_m2_sequenza_nome")
+        self.schermo.tasti("Return")
+        # The contour step's machining opened from the window's tool bar (ninth button): its
+        # stub length becomes 2.5.
+        self.schermo.tasti("Down")
+        pulsanti = self.pulsanti_barra(finestra, "program_m2_sequenza")
+        self.assertEqual(len(pulsanti), 13, pulsanti)
+        self.schermo.clic(pulsanti[8], self.geometria(finestra)[1] + 12)
+        lavorazione = self.finestra(p, "^Lavorazione$")
+        self.schermo.attiva(lavorazione)
+        self.scrivi_campo(lavorazione, (267, 210), 99, 163, "2.5")
+        self.schermo.schermata("program_m2_lavorazione")
+        self.clic_dialogo(lavorazione, (267, 210), 182, 197)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        sezione = attendi(lambda: "Partenza" in sezione_salvata(disegno) and sezione_salvata(disegno), "the name saved")
+        self.assertIn("Step0=2,0,Partenza\n", sezione)
+        self.assertIn('\n"Pezzo",0,5,2.5,0,', sezione)
+        # The window's place is kept with the drawing.
+        self.assertIn("\nWindow=", sezione)
+
+
+def sezione_salvata(percorso):
+    with open(percorso, errors="replace") as f:
+        testo = f.read()
+    return testo[testo.find("[EROSIONE]"):] if "[EROSIONE]" in testo else ""
 
 
 if __name__ == "__main__":
