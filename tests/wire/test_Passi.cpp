@@ -507,3 +507,62 @@ TEST(Passi, CopieCompensateConPezziDiRaccordoSuUnContorno)
         passo.EliminaEnti();
     }
 }
+
+TEST(Passi, CopieCompensateConMembroPersoSuUnContorno)
+{
+    // Two squares with a chamfer at the upper left corner, offset inwards by 1: the small chamfer
+    // (0.5) is closed over and its member dropped, the large one (3) stays. The contour that lost
+    // it takes a filler at the corner, so that the chamfer pairs with the filler and each edge
+    // with its own partner; without pairing the copy is refused.
+    for (const bool piccoloInXY : {true, false}) {
+        for (const bool opzione : {true, false}) {
+            MessaggiRegistrati messaggi;
+            const double zp = piccoloInXY ? 0 : -5, zg = piccoloInXY ? -5 : 0;
+            CArrayEnti piccolo, grande;
+            const double p[][2] = {{0, 0}, {10, 0}, {10, 10}, {0.5, 10}, {0, 9.5}};
+            const double g[][2] = {{0, 0}, {10, 0}, {10, 10}, {3, 10}, {0, 7}};
+            for (int i = 0; i < 5; ++i) {
+                piccolo.Add(new CSegmento(p[i][0], p[i][1], zp, p[(i + 1) % 5][0], p[(i + 1) % 5][1], zp));
+                grande.Add(new CSegmento(g[i][0], g[i][1], zg, g[(i + 1) % 5][0], g[(i + 1) % 5][1], zg));
+            }
+            CFiloStepConico passo(CPuntoXYZ(), CPuntoXYZ(), piccoloInXY ? piccolo : grande,
+                                  piccoloInXY ? grande : piccolo, 2);
+            std::unique_ptr<CProfilo> prova(passo.contorno.Offset(1, 0, true, false, false));
+            ASSERT_NE(prova, nullptr);
+            const double dentro = LarghezzaMembriFilo(*prova) > 10 ? -1 : 1;
+            prova->EliminaEnti();
+            passo.lato = passo.latoUV = dentro;
+            std::unique_ptr<CFiloStep> copia(passo.Compensa(1, opzione));
+            if (!opzione) {
+                EXPECT_EQ(copia, nullptr);
+                EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+                passo.EliminaEnti();
+                continue;
+            }
+            ASSERT_NE(copia, nullptr) << piccoloInXY;
+            EXPECT_TRUE(messaggi.Testi().empty());
+            auto* k = dynamic_cast<CFiloStepConico*>(copia.get());
+            ASSERT_NE(k, nullptr);
+            const CProfilo& conFiller = piccoloInXY ? k->contorno : k->contornoUV;
+            const CProfilo& intero = piccoloInXY ? k->contornoUV : k->contorno;
+            ASSERT_EQ(conFiller.GetSize(), 5) << piccoloInXY;
+            ASSERT_EQ(intero.GetSize(), 5) << piccoloInXY;
+            EXPECT_EQ(RiempitiviFilo(conFiller), 1) << piccoloInXY;
+            EXPECT_EQ(RiempitiviFilo(intero), 0) << piccoloInXY;
+            // Pairs: member by member, each XY edge beside the UV edge it came with; the filler at
+            // the inner corner (1, 9) beside the chamfer.
+            ASSERT_TRUE(EntePunto(conFiller[3])) << piccoloInXY;
+            EXPECT_LT(InizioEnte(conFiller[3]).DistanzaPiana(CPuntoXYZ(1, 9, 0)), 1e-9) << piccoloInXY;
+            EXPECT_LT(InizioEnte(intero[3]).DistanzaPiana(CPuntoXYZ(2 + std::sqrt(2.0), 9, 0)), 1e-9)
+                << piccoloInXY;
+            for (INT_PTR i : {INT_PTR{0}, INT_PTR{1}, INT_PTR{2}, INT_PTR{4}}) {
+                const CPuntoXYZ a = InizioEnte(conFiller[i]), b = FineEnte(conFiller[i]);
+                const CPuntoXYZ c = InizioEnte(intero[i]), d = FineEnte(intero[i]);
+                // Parallel edges: the same direction.
+                EXPECT_NEAR(std::atan2(b.y - a.y, b.x - a.x), std::atan2(d.y - c.y, d.x - c.x), 1e-9) << i;
+            }
+            copia->EliminaEnti();
+            passo.EliminaEnti();
+        }
+    }
+}
