@@ -94,10 +94,10 @@ class FiloProva(ProvaProgramma):
 
 class FiloMacchina(FiloProva):
 
-    def genera_programma(self, codice, nome):
+    def avvia_programma(self, sezione, codice, nome):
         """The drawing opened, "Generazione file post-processor..." (fourth from the end of the
-        wire popup) chosen and the CLF tolerance reminder answered Yes; the post-processor's output."""
-        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE, codice)
+        wire popup) chosen and the CLF tolerance reminder answered Yes."""
+        disegno = self.prepara_filo(sezione, codice)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
         self.schermo.attiva(cornice)
@@ -107,9 +107,29 @@ class FiloMacchina(FiloProva):
         self.schermo.schermata(nome + "_tolleranza")
         self.schermo.attiva(promemoria)
         self.schermo.tasti("Return")
+        return p
+
+    def genera_programma(self, codice, nome):
+        """The wire program written and the post-processor's output."""
+        p = self.avvia_programma(SEZIONE_LAVORAZIONE, codice, nome)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         return p, uscita
+
+    def test_passo_senza_lavorazione_rifiutato(self):
+        # A contour step without a machining refuses the job: a message, no program, no
+        # post-processor.
+        inizio = SEZIONE_LAVORAZIONE.index("Lavorazione=")
+        fine = SEZIONE_LAVORAZIONE.index("Step2=")
+        p = self.avvia_programma(SEZIONE_LAVORAZIONE[:inizio] + SEZIONE_LAVORAZIONE[fine:], 0, "program_m2_senza")
+        avviso = self.domanda(p)
+        self.schermo.schermata("program_m2_senza_lavorazione")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertEqual(os.listdir(self.clf), [])
 
     def test_post_processore_con_errore(self):
         # An exit code other than 0 is reported; the program it was given stays.
