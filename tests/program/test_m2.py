@@ -214,6 +214,38 @@ class FiloMacchina(FiloProva):
 
 
 
+    def test_profilo_chiuso_conico_dal_menu_filo(self):
+        # Taglio conico: the outer rectangle picked for XY, the inner one for UV, one taper step.
+        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"conico\.qdx", "program_m2_conico_avvio")
+        self.schermo.attiva(cornice)
+        fuori = self.punto_disegno(cornice, "program_m2_conico_prima", 200, 50)
+        dentro = self.punto_disegno(cornice, "program_m2_conico_prima", 200, 80)
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*fuori)
+        # The XY contour is chained and highlighted at once, before the UV pick.
+        self.schermo.schermata("program_m2_conico_xy")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the XY contour chained")
+        self.schermo.clic(*dentro)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_m2_conico_dopo")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the UV contour chained")
+        self.schermo.tasti("ctrl+s")
+        testo = attendi(lambda: sezione_salvata(disegno), "the wire section saved")
+        righe = [r.strip() for r in testo.splitlines()]
+        self.assertTrue(righe[[r.split("=")[0] for r in righe].index("Step0")].startswith("Step0=0,"), testo)
+        self.assertEqual(sum(1 for r in righe if r.startswith("EnteXY")), 4, testo)
+        self.assertEqual(sum(1 for r in righe if r.startswith("EnteUV")), 4, testo)
+        # The XY members are the outer rectangle's, the UV ones the inner's.
+        self.assertTrue(all(",50," in r or ",300," in r or ",100," in r for r in righe if r.startswith("EnteXY")), testo)
+        self.assertTrue(all(",80," in r or ",250," in r or ",150," in r for r in righe if r.startswith("EnteUV")), testo)
+
 
 class FiloFinestre(FiloProva):
     """The sequence window and the wire dialogs, driven by keys and by clicks placed from their
