@@ -363,6 +363,49 @@ class FiloFinestre(FiloProva):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: "Data=45,0,0,0\n" in sezione_salvata(disegno), "the thickness saved")
 
+    def test_macchina_nuova_scelta_e_programma(self):
+        # No machine table yet: the user makes "Macchina 1" with the post-processor's path in
+        # Parametri filo > Macchine, chooses it in the dialog's machine list, and writes the program.
+        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
+        disegno = self.prepara_filo(sezione)
+        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_nuova_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        # "Nuova", then the post-processor's path.
+        self.clic_dialogo(macchine, (300, 200), 28, 179)
+        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
+        self.schermo.schermata("program_m2_nuova_macchina")
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        tabella = os.path.join(self.cartella, "db", "VishelM.dat")
+        attendi(lambda: self.vivo(p) and os.path.exists(tabella), "the machine table written")
+        with open(tabella, errors="replace") as f:
+            self.assertEqual(f.read(), '"Macchina 1",0,0,0,0,0,0,0,0,0,"%s"\n' % self.post)
+        # The machine list of the parameters: its first entry, then OK.
+        self.clic_dialogo(parametri, (300, 232), 130, 30)
+        self.schermo.tasti("Home", "Return")
+        self.schermo.schermata("program_m2_nuova_scelta")
+        self.clic_dialogo(parametri, (300, 232), 208, 217)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = self.finestra(p, "^Attenzione$")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
+        # The drawing now names its machine.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
+
     def test_finestra_sequenza_rinomina_e_lavorazione(self):
         disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
         p = self.avvia(disegno)
