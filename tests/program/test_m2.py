@@ -406,16 +406,62 @@ class FiloFinestre(FiloProva):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
 
-    def test_finestra_sequenza_rinomina_e_lavorazione(self):
-        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_sequenza_avvio")
+    def apri_sequenza(self, p, cornice, disegno):
+        """"Visualizza sequenza": the window titled with the drawing's path."""
         self.schermo.attiva(cornice)
-        # "Visualizza sequenza": the window titled with the drawing's path.
         self.menu_filo(2)
         finestra = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(r"pezzo\.qdx", p.pid)
                                                      if self.schermo.titolo(f) == disegno], "the sequence window")[0]
         self.schermo.attiva(finestra)
+        return finestra
+
+    def test_lavorazione_data_al_passo_e_programma(self):
+        # The contour step has no machining: the user names one in the step's machining editor,
+        # adds the roughing pass of the technologies table, and the program is written.
+        inizio = SEZIONE_LAVORAZIONE.index("Lavorazione=")
+        fine = SEZIONE_LAVORAZIONE.index("Step2=")
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE[:inizio] + SEZIONE_LAVORAZIONE[fine:])
+        with open(os.path.join(self.cartella, "db", "VishelP.dat"), "w", newline="") as f:
+            f.write('"Sgrossatura",0,0,1,acqua\n')
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_passata_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
+        riga = self.prima_riga_albero(finestra, "program_m2_passata_albero")
+        self.schermo.clic(*riga)
+        self.schermo.tasti("Down")
+        pulsanti = self.pulsanti_barra(finestra, "program_m2_passata_barra")
+        self.assertEqual(len(pulsanti), 13, pulsanti)
+        self.schermo.clic(pulsanti[8], self.geometria(finestra)[1] + 12)
+        lavorazione = self.finestra(p, "^Lavorazione$")
+        self.schermo.attiva(lavorazione)
+        self.scrivi_campo(lavorazione, (267, 210), 129, 13, "Pezzo")
+        # "Aggiungi": the technologies to choose from; the first, OK.
+        self.clic_dialogo(lavorazione, (267, 210), 239, 135)
+        passate = self.finestra(p, "^Passate$")
+        self.schermo.attiva(passate)
+        self.clic_dialogo(passate, (260, 150), 50, 12)
+        self.schermo.schermata("program_m2_passata_scelta")
+        self.clic_dialogo(passate, (260, 150), 174, 136)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Passate$", p.pid), "the passes closed")
+        self.schermo.schermata("program_m2_passata_lavorazione")
+        self.clic_dialogo(lavorazione, (267, 210), 182, 197)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = self.finestra(p, "^Attenzione$")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        record = record_clf(os.path.join(self.clf, "Vishel.clf"))
+        self.assertIn((44, "Sgrossatura"), [(r[0], r[1]) for r in record])
+        self.assertIn("Pezzo", [r[3] for r in record])
+
+    def test_finestra_sequenza_rinomina_e_lavorazione(self):
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_sequenza_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
         # The first step renamed in the tree as in any tree: a click on the chosen item opens its
         # name for editing.
         riga = self.prima_riga_albero(finestra, "program_m2_sequenza_albero")
