@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "document/MessaggiDocumento.h"
@@ -78,13 +79,16 @@ CEnte* NuovoRiempitivo(const CPuntoXYZ& p, CObArray* cambiati)
 }
 
 // Offset of a contour whose own members carry no mark, so that only the joins the offset adds
-// are marked; the members' marks are given back after.
-CProfilo* OffsetContornoFilo(CProfilo& c, double distanza, bool opzione)
+// are marked (1); the members' marks are given back after. With origini, member i is offset with
+// mark i + 2, which its offset copies keep: where each offset member comes from.
+constexpr int PRIMA_ORIGINE_FILO = 2;
+
+CProfilo* OffsetContornoFilo(CProfilo& c, double distanza, bool opzione, bool origini = false)
 {
     std::vector<int> marche(static_cast<size_t>(c.GetSize()));
     for (INT_PTR i = 0; i < c.GetSize(); ++i) {
         marche[static_cast<size_t>(i)] = c[i]->marca;
-        c[i]->marca = 0;
+        c[i]->marca = origini ? static_cast<int>(i) + PRIMA_ORIGINE_FILO : 0;
     }
     CProfilo* r = c.Offset(distanza, 0, opzione, false, false);
     for (INT_PTR i = 0; i < c.GetSize(); ++i) c[i]->marca = marche[static_cast<size_t>(i)];
@@ -104,6 +108,44 @@ void CoppiePuntiCompensati(const CProfilo& proprio, const CProfilo& offset, std:
 }
 
 bool RiempitivoFilo(CEnte* e) { return EntePunto(e) && RuoloEnte(e) == RUOLO_STUB; }
+
+// A member the offset dropped from one contour (a short one it closed over) and kept in the other
+// is answered by a filler at its place, so that the members after it stay paired with their
+// partners; the marks of origin are then cleared, the joins keep theirs.
+void RiempiMembriPersi(CProfilo& x, CProfilo& u)
+{
+    const auto origine = [](const CEnte* e) { return e->marca >= PRIMA_ORIGINE_FILO ? e->marca - PRIMA_ORIGINE_FILO : -1; };
+    const auto origini = [&](const CProfilo& c) {
+        std::unordered_set<int> o;
+        for (INT_PTR i = 0; i < c.GetSize(); ++i)
+            if (origine(c[i]) >= 0) o.insert(origine(c[i]));
+        return o;
+    };
+    const std::unordered_set<int> ox = origini(x), ou = origini(u);
+    for (int lato = 0; lato < 2; ++lato) {
+        CProfilo& senza = lato == 0 ? x : u;
+        const CProfilo& con = lato == 0 ? u : x;
+        const std::unordered_set<int>& presenti = lato == 0 ? ox : ou;
+        std::vector<int> persi;
+        for (INT_PTR i = 0; i < con.GetSize(); ++i)
+            if (const int k = origine(con[i]); k >= 0 && !presenti.count(k)) persi.push_back(k);
+        // From the last, so that each place is found among members not yet moved.
+        for (auto it = persi.rbegin(); it != persi.rend(); ++it) {
+            // After every member from before it, and the joins that follow them.
+            INT_PTR dove = 0;
+            for (INT_PTR i = 0; i < senza.GetSize(); ++i) {
+                const int k = origine(senza[i]);
+                if (k >= 0 && k > *it) break;
+                dove = i + 1;
+            }
+            const CPuntoXYZ p = dove > 0 ? FineEnte(senza[dove - 1]) : senza.GetSize() ? InizioEnte(senza[0]) : CPuntoXYZ();
+            senza.InsertAt(dove, NuovoRiempitivo(p, nullptr));
+        }
+    }
+    for (CProfilo* c : {&x, &u})
+        for (INT_PTR i = 0; i < c->GetSize(); ++i)
+            if ((*c)[i]->marca >= PRIMA_ORIGINE_FILO) (*c)[i]->marca = 0;
+}
 } // namespace
 
 double LunghezzaAlPunto(CEnte* membro, const CPuntoXYZ& p)
@@ -1022,8 +1064,8 @@ CFiloStep* CFiloStepCilindrico::Compensa(double distanza, bool opzione)
 CFiloStep* CFiloStepConico::Compensa(double distanza, bool opzione)
 {
     if (!Concorde()) return nullptr;
-    std::unique_ptr<CProfilo> x(OffsetContornoFilo(contorno, distanza * lato, opzione));
-    std::unique_ptr<CProfilo> u(OffsetContornoFilo(contornoUV, distanza * latoUV, opzione));
+    std::unique_ptr<CProfilo> x(OffsetContornoFilo(contorno, distanza * lato, opzione, opzione));
+    std::unique_ptr<CProfilo> u(OffsetContornoFilo(contornoUV, distanza * latoUV, opzione, opzione));
     const auto rifiuta = [&] {
         for (CProfilo* c : {x.get(), u.get()})
             if (c) c->EliminaEnti();
@@ -1043,6 +1085,7 @@ CFiloStep* CFiloStepConico::Compensa(double distanza, bool opzione)
         delete e;
     };
     if (opzione) {
+        RiempiMembriPersi(*x, *u);
         // The joins one offset adds and the other not are paired with fillers, or take the place
         // of a filler that an earlier join left.
         const INT_PTR limite = 4 * (x->GetSize() + u->GetSize()) + 16;

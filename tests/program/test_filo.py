@@ -85,12 +85,13 @@ class Filo(ProvaProgramma):
         disco = [(x, y) for x, y in ciano if y > fondo - 20]
         punto = (sum(x for x, y in disco) // len(disco) + 100, sum(y for x, y in disco) // len(disco))
         # Strumenti > Filo by the keyboard: from Crea seven menus to the right, "f" opens the
-        # wire popup. Taglio conico first, then Stub da cursore (the stubs want the taper mode).
+        # wire popup. Taglio conico first, then Stub da cursore below the two modes, the three
+        # profile commands and the three point steps (the stubs want the taper mode).
         def menu_filo(giu):
             self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
             self.schermo.tasti(*(["Down"] * giu), "Return")
         menu_filo(0)
-        menu_filo(2)
+        menu_filo(8)
         self.schermo.clic(*punto)
         self.schermo.tasti("Escape")
         self.salva_e_attendi(disegno, 8)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "entities/CArco.h"
 #include "entities/CPunto.h"
@@ -424,4 +425,144 @@ TEST(Passi, CopieCompensateConiche)
     CFiloStepConico discorde(CPuntoXYZ(), CPuntoXYZ(), xy, uv, 2);
     EXPECT_EQ(discorde.Compensa(1, true), nullptr);
     discorde.EliminaEnti();
+}
+
+namespace {
+// A square of side 10 from the origin, counter-clockwise, whose upper left corner is cut by a
+// concave quarter circle of radius r round the corner.
+void QuadratoIncavatoFilo(CArrayEnti& enti, double r, double z)
+{
+    constexpr double pi = 3.14159265358979323846;
+    enti.Add(new CSegmento(0, 0, z, 10, 0, z));
+    enti.Add(new CSegmento(10, 0, z, 10, 10, z));
+    enti.Add(new CSegmento(10, 10, z, r, 10, z));
+    enti.Add(new CArco(0, 10, z, -r, 1.5 * pi, 2 * pi));
+    enti.Add(new CSegmento(0, 10 - r, z, 0, 0, z));
+}
+} // namespace
+
+TEST(Passi, CopieCompensateConPezziDiRaccordoSuUnContorno)
+{
+    // Offset outwards by 1.5, the small hollow (radius 2) shrinks to 0.5 and no longer meets its
+    // neighbours: the offset adds a corner arc on each side of it. The large one (radius 5) still
+    // meets them. Only that contour gains pieces, which the other contour answers with fillers;
+    // without pairing the counts differ and the copy is refused with its message.
+    struct Caso
+    {
+        const char* nome;
+        bool piccoloInXY; // the small hollow is on the XY contour
+        bool opzione;
+    };
+    const Caso casi[] = {
+        {"XY, accoppiati", true, true},
+        {"UV, accoppiati", false, true},
+        {"XY, senza opzione", true, false},
+        {"UV, senza opzione", false, false},
+    };
+    for (const Caso& caso : casi) {
+        MessaggiRegistrati messaggi;
+        CArrayEnti xy, uv;
+        QuadratoIncavatoFilo(xy, caso.piccoloInXY ? 2 : 5, 0);
+        QuadratoIncavatoFilo(uv, caso.piccoloInXY ? 5 : 2, -5);
+        CFiloStepConico passo(CPuntoXYZ(), CPuntoXYZ(), xy, uv, 2);
+        ASSERT_TRUE(passo.Concorde()) << caso.nome;
+        std::unique_ptr<CProfilo> prova(passo.contorno.Offset(1, 0, true, false, false));
+        ASSERT_NE(prova, nullptr);
+        const double fuori = LarghezzaMembriFilo(*prova) > 10 ? 1 : -1;
+        prova->EliminaEnti();
+        passo.lato = passo.latoUV = fuori;
+        std::unique_ptr<CFiloStep> copia(passo.Compensa(1.5, caso.opzione));
+        if (!caso.opzione) {
+            EXPECT_EQ(copia, nullptr) << caso.nome;
+            ASSERT_EQ(messaggi.Mostrati().size(), 1u) << caso.nome;
+            EXPECT_EQ(messaggi.Testi()[0], "Impossibile compensare: i profili diventerebbero discordi.") << caso.nome;
+            passo.EliminaEnti();
+            continue;
+        }
+        ASSERT_NE(copia, nullptr) << caso.nome;
+        EXPECT_TRUE(messaggi.Testi().empty()) << caso.nome;
+        auto* k = dynamic_cast<CFiloStepConico*>(copia.get());
+        ASSERT_NE(k, nullptr);
+        EXPECT_TRUE(k->Concorde()) << caso.nome;
+        EXPECT_EQ(k->origine, &passo) << caso.nome;
+        const CProfilo& conPezzi = caso.piccoloInXY ? k->contorno : k->contornoUV;
+        const CProfilo& conRiempitivi = caso.piccoloInXY ? k->contornoUV : k->contorno;
+        ASSERT_EQ(conPezzi.GetSize(), 7) << caso.nome;
+        ASSERT_EQ(conRiempitivi.GetSize(), 7) << caso.nome;
+        EXPECT_EQ(RiempitiviFilo(conPezzi), 0) << caso.nome;
+        EXPECT_EQ(RiempitiviFilo(conRiempitivi), 2) << caso.nome;
+        // Each filler faces a corner arc of radius 1.5 and stands where its own contour turns (in
+        // the plane: an offset arc comes at height 0): the first at the end of the member before
+        // it, the second at the start of the one after.
+        for (INT_PTR r : {INT_PTR{3}, INT_PTR{5}}) {
+            ASSERT_TRUE(EntePunto(conRiempitivi[r])) << caso.nome << " " << r;
+            EXPECT_EQ(conPezzi[r]->geometria.tipo, ENTE_ARCO) << caso.nome << " " << r;
+            EXPECT_NEAR(std::fabs(conPezzi[r]->geometria.raggio), 1.5, 1e-9) << caso.nome << " " << r;
+        }
+        EXPECT_LT(InizioEnte(conRiempitivi[3]).DistanzaPiana(FineEnte(conRiempitivi[2])), 1e-9) << caso.nome;
+        EXPECT_LT(InizioEnte(conRiempitivi[5]).DistanzaPiana(InizioEnte(conRiempitivi[6])), 1e-9) << caso.nome;
+        for (const CProfilo* c : {&k->contorno, &k->contornoUV})
+            for (INT_PTR i = 0; i < c->GetSize(); ++i) EXPECT_EQ((*c)[i]->marca, 0) << caso.nome;
+        copia->EliminaEnti();
+        passo.EliminaEnti();
+    }
+}
+
+TEST(Passi, CopieCompensateConMembroPersoSuUnContorno)
+{
+    // Two squares with a chamfer at the upper left corner, offset inwards by 1: the small chamfer
+    // (0.5) is closed over and its member dropped, the large one (3) stays. The contour that lost
+    // it takes a filler at the corner, so that the chamfer pairs with the filler and each edge
+    // with its own partner; without pairing the copy is refused.
+    for (const bool piccoloInXY : {true, false}) {
+        for (const bool opzione : {true, false}) {
+            MessaggiRegistrati messaggi;
+            const double zp = piccoloInXY ? 0 : -5, zg = piccoloInXY ? -5 : 0;
+            CArrayEnti piccolo, grande;
+            const double p[][2] = {{0, 0}, {10, 0}, {10, 10}, {0.5, 10}, {0, 9.5}};
+            const double g[][2] = {{0, 0}, {10, 0}, {10, 10}, {3, 10}, {0, 7}};
+            for (int i = 0; i < 5; ++i) {
+                piccolo.Add(new CSegmento(p[i][0], p[i][1], zp, p[(i + 1) % 5][0], p[(i + 1) % 5][1], zp));
+                grande.Add(new CSegmento(g[i][0], g[i][1], zg, g[(i + 1) % 5][0], g[(i + 1) % 5][1], zg));
+            }
+            CFiloStepConico passo(CPuntoXYZ(), CPuntoXYZ(), piccoloInXY ? piccolo : grande,
+                                  piccoloInXY ? grande : piccolo, 2);
+            std::unique_ptr<CProfilo> prova(passo.contorno.Offset(1, 0, true, false, false));
+            ASSERT_NE(prova, nullptr);
+            const double dentro = LarghezzaMembriFilo(*prova) > 10 ? -1 : 1;
+            prova->EliminaEnti();
+            passo.lato = passo.latoUV = dentro;
+            std::unique_ptr<CFiloStep> copia(passo.Compensa(1, opzione));
+            if (!opzione) {
+                EXPECT_EQ(copia, nullptr);
+                EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+                passo.EliminaEnti();
+                continue;
+            }
+            ASSERT_NE(copia, nullptr) << piccoloInXY;
+            EXPECT_TRUE(messaggi.Testi().empty());
+            auto* k = dynamic_cast<CFiloStepConico*>(copia.get());
+            ASSERT_NE(k, nullptr);
+            const CProfilo& conFiller = piccoloInXY ? k->contorno : k->contornoUV;
+            const CProfilo& intero = piccoloInXY ? k->contornoUV : k->contorno;
+            ASSERT_EQ(conFiller.GetSize(), 5) << piccoloInXY;
+            ASSERT_EQ(intero.GetSize(), 5) << piccoloInXY;
+            EXPECT_EQ(RiempitiviFilo(conFiller), 1) << piccoloInXY;
+            EXPECT_EQ(RiempitiviFilo(intero), 0) << piccoloInXY;
+            // Pairs: member by member, each XY edge beside the UV edge it came with; the filler at
+            // the inner corner (1, 9) beside the chamfer.
+            ASSERT_TRUE(EntePunto(conFiller[3])) << piccoloInXY;
+            EXPECT_LT(InizioEnte(conFiller[3]).DistanzaPiana(CPuntoXYZ(1, 9, 0)), 1e-9) << piccoloInXY;
+            EXPECT_LT(InizioEnte(intero[3]).DistanzaPiana(CPuntoXYZ(2 + std::sqrt(2.0), 9, 0)), 1e-9)
+                << piccoloInXY;
+            for (INT_PTR i : {INT_PTR{0}, INT_PTR{1}, INT_PTR{2}, INT_PTR{4}}) {
+                const CPuntoXYZ a = InizioEnte(conFiller[i]), b = FineEnte(conFiller[i]);
+                const CPuntoXYZ c = InizioEnte(intero[i]), d = FineEnte(intero[i]);
+                // Parallel edges: the same direction.
+                EXPECT_NEAR(std::atan2(b.y - a.y, b.x - a.x), std::atan2(d.y - c.y, d.x - c.x), 1e-9) << i;
+            }
+            copia->EliminaEnti();
+            passo.EliminaEnti();
+        }
+    }
 }

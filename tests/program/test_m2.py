@@ -1,0 +1,504 @@
+"""Wire machining as a user meets it: the wire program written from Strumenti > Filo with a machine
+whose post-processor is a small script of the test, judged by the cutting program "Vishel.clf" and
+by what the post-processor wrote; the contour steps started from the same menu; the sequence window
+and the machine and machining dialogs changed and saved."""
+
+import os
+import re
+import stat
+import struct
+import time
+import unittest
+
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi
+
+# A go-to point, then a cylindrical step round the rectangle (100,50)-(300,200) with its machining:
+# one roughing pass, lead-in 5, on the machine "Prova".
+SEZIONE_LAVORAZIONE = ("[EROSIONE]\n"
+                       "Layer=0,\n"
+                       "Data=30,0,0,0\n"
+                       "Generali=0,0,2,0,\"Prova\"\n"
+                       "Step0=2,0,Vai\n"
+                       "    EnteXY=10,80,50,0,16777218,0,-2\n"
+                       "Step1=1,1,0,1,Cilindrico\n"
+                       "    EnteXY0=2,100,50,300,50,16,1,1,-2\n"
+                       "    EnteXY1=2,300,50,300,200,16,1,1,-2\n"
+                       "    EnteXY2=2,300,200,100,200,16,1,1,-2\n"
+                       "    EnteXY3=2,100,200,100,50,16,1,1,-2\n"
+                       "Lavorazione=Segue codice della lavorazione\n"
+                       "\"Pezzo\",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"
+                       "\"Sgrossatura\",0,0,1,acqua\n"
+                       "Step2=-1\n"
+                       "[FINE]\n")
+
+# The post-processor: started with its own path alone, in the cutting programs' folder; it writes
+# how it was started and what it found there.
+POST_PROCESSORE = """#!/usr/bin/env python3
+import os, sys
+with open("Vishel.clf", "rb") as f:
+    dati = f.read()
+with open("uscita-post.txt", "w") as f:
+    f.write("%d\\n%s\\n%s\\n%d\\n" % (len(sys.argv), sys.argv[0], os.getcwd(), len(dati)))
+sys.exit(CODICE)
+"""
+
+RECORD = struct.Struct("<h30sh20d30s")
+
+
+def record_clf(percorso):
+    """The 224-byte records of a wire cutting program as (code, name, values, text)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD.size):
+        codice, nome, n, *resto = RECORD.unpack_from(dati, i)
+        valori, testo = resto[:20], resto[20]
+        uscita.append((codice, nome.rstrip(b" \0").decode("cp1252"), list(valori[:max(0, min(n, 20))]),
+                       testo.rstrip(b" \0").decode("cp1252")))
+    return uscita
+
+
+def registro_utente(valori):
+    """The user settings file with the given values under the program's key."""
+    righe = ["VANTREL REGISTRY 1", "", "[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]"]
+    for nome, valore in valori.items():
+        righe.append('"%s"="%s"' % (nome, valore.replace("\\", "\\\\").replace('"', '\\"')))
+    return "\n".join(righe) + "\n"
+
+
+class FiloProva(ProvaProgramma):
+    """Settings with a cutting programs' folder and a machine table, and the wire popup."""
+
+    def prepara_filo(self, sezione, codice=0):
+        """The settings with a cutting programs' folder and a data folder holding the machine
+        table, whose one machine runs the test's post-processor; a drawing with the section."""
+        casa = os.path.join(self.cartella, "casa")
+        self.clf = os.path.join(self.cartella, "clf")
+        dati = os.path.join(self.cartella, "db")
+        for c in (casa, self.clf, dati):
+            os.makedirs(c, exist_ok=True)
+        self.post = self.file("post.py", POST_PROCESSORE.replace("CODICE", str(codice)))
+        os.chmod(self.post, os.stat(self.post).st_mode | stat.S_IXUSR)
+        with open(os.path.join(dati, "VishelM.dat"), "w", newline="") as f:
+            f.write('"Prova",0,0,0,0,0,0,1,0.05,0.1,"%s"\n' % self.post)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoDBTornex": dati}))
+        return self.file("pezzo.qdx", DISEGNO + "0\n\n" + sezione)
+
+    def menu_filo(self, su):
+        """Strumenti > Filo by the keyboard, then the item su places above the first (the menu wraps)."""
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
+        self.schermo.tasti(*(["Up"] * su), "Return")
+
+
+class FiloMacchina(FiloProva):
+
+    def avvia_programma(self, sezione, codice, nome):
+        """The drawing opened, "Generazione file post-processor..." (fourth from the end of the
+        wire popup) chosen and the CLF tolerance reminder answered Yes."""
+        disegno = self.prepara_filo(sezione, codice)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
+                             "the CLF tolerance reminder")[0]
+        self.schermo.schermata(nome + "_tolleranza")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        return p
+
+    def genera_programma(self, codice, nome):
+        """The wire program written and the post-processor's output."""
+        p = self.avvia_programma(SEZIONE_LAVORAZIONE, codice, nome)
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        return p, uscita
+
+    def test_passo_senza_lavorazione_rifiutato(self):
+        # A contour step without a machining refuses the job: a message, no program, no
+        # post-processor.
+        inizio = SEZIONE_LAVORAZIONE.index("Lavorazione=")
+        fine = SEZIONE_LAVORAZIONE.index("Step2=")
+        p = self.avvia_programma(SEZIONE_LAVORAZIONE[:inizio] + SEZIONE_LAVORAZIONE[fine:], 0, "program_m2_senza")
+        avviso = self.domanda(p)
+        self.schermo.schermata("program_m2_senza_lavorazione")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertEqual(os.listdir(self.clf), [])
+
+    def test_post_processore_con_errore(self):
+        # An exit code other than 0 is reported; the program it was given stays.
+        p, uscita = self.genera_programma(3, "program_m2_errore")
+        avviso = self.domanda(p)
+        self.schermo.schermata("program_m2_errore_codice")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the report closed")
+        self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
+
+    def test_programma_filo_e_post_processore(self):
+        p, uscita = self.genera_programma(0, "program_m2")
+        self.schermo.schermata("program_m2_dopo_post")
+        with open(uscita) as f:
+            argomenti, argv0, cartella, dimensione = f.read().split("\n")[:4]
+        programma = os.path.join(self.clf, "Vishel.clf")
+        self.assertEqual(argomenti, "1", "the post-processor gets no argument")
+        self.assertEqual(argv0, self.post)
+        self.assertEqual(os.path.realpath(cartella), os.path.realpath(self.clf))
+        self.assertEqual(int(dimensione), os.path.getsize(programma), "the whole program was there when it ran")
+        record = record_clf(programma)
+        # A readable dump beside the screenshots.
+        os.makedirs(ARTEFATTI, exist_ok=True)
+        with open(os.path.join(ARTEFATTI, "program_m2_vishel.txt"), "w") as f:
+            f.write("".join("%s\n" % (r,) for r in record))
+        dump = "\n".join(map(str, record))
+        # The header names the drawing; the rapid goes to the go-to point, the lead from there to
+        # the contour, whose four cuts run round the rectangle exactly (pass value 0, no taper).
+        self.assertEqual((record[0][0], record[0][1], record[0][3]), (9999, "Tappo", "pezzo"), dump)
+        self.assertIn((3, "Goto RAPIDO", [80.0, 50.0], ""), record, dump)
+        self.assertIn((29, "Attacco", [80.0, 50.0, 100.0, 50.0, 0.0], ""), record, dump)
+        tagli = [r[2][:4] for r in record if r[1] == "LineXY"]
+        self.assertEqual(tagli, [[100.0, 50.0, 300.0, 50.0], [300.0, 50.0, 300.0, 200.0],
+                                 [300.0, 200.0, 100.0, 200.0], [100.0, 200.0, 100.0, 50.0]], dump)
+        self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
+        self.assertTrue(self.nessuna_domanda(p, 1), "no error after the post-processor")
+
+    def punto_disegno(self, cornice, nome, x, y):
+        """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
+        found in a screenshot of the view."""
+        png = self.schermo.schermata(nome)
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for py in range(max(vy, 0), min(vy + vh, altezza)):
+            for px in range(max(vx, 0), min(vx + vw, larghezza)):
+                i = 3 * (py * larghezza + px)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((px, py))
+        self.assertTrue(verdi, "the drawing's lines seen")
+        x0, x1 = min(v[0] for v in verdi), max(v[0] for v in verdi)
+        y0, y1 = min(v[1] for v in verdi), max(v[1] for v in verdi)
+        return (round(x0 + (x1 - x0) * x / 400.0), round(y1 - (y1 - y0) * y / 250.0))
+
+    def test_profilo_chiuso_dal_menu_filo(self):
+        rettangolo = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n")
+        disegno = self.file("profilo.qdx", DISEGNO + rettangolo)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"profilo\.qdx", "program_m2_profilo_avvio")
+        self.schermo.attiva(cornice)
+        punto = self.punto_disegno(cornice, "program_m2_profilo_prima", 200, 50)
+        # Taglio cilindrico, then "Profilo chiuso" below the modes; one pick on the lower edge.
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Down", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*punto)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_m2_profilo_dopo")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the profile chained without a question")
+        self.schermo.tasti("ctrl+s")
+
+        def sezione():
+            with open(disegno, errors="replace") as f:
+                testo = f.read()
+            return "[EROSIONE]" in testo and testo[testo.find("[EROSIONE]"):]
+        testo = attendi(sezione, "the wire section saved")
+        # One cylindrical step round the four edges.
+        self.assertIn("Step0=1,", testo)
+        self.assertEqual(sum(1 for r in testo.splitlines() if r.strip().startswith("EnteXY")), 4, testo)
+        self.assertIn("Step1=-1\n[FINE]\n", testo)
+
+
+
+    def test_profilo_chiuso_conico_dal_menu_filo(self):
+        # Taglio conico: the outer rectangle picked for XY, the inner one for UV, one taper step.
+        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"conico\.qdx", "program_m2_conico_avvio")
+        self.schermo.attiva(cornice)
+        fuori = self.punto_disegno(cornice, "program_m2_conico_prima", 200, 50)
+        dentro = self.punto_disegno(cornice, "program_m2_conico_prima", 200, 80)
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*fuori)
+        # The XY contour is chained and highlighted at once, before the UV pick.
+        self.schermo.schermata("program_m2_conico_xy")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the XY contour chained")
+        self.schermo.clic(*dentro)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_m2_conico_dopo")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the UV contour chained")
+        self.schermo.tasti("ctrl+s")
+        testo = attendi(lambda: sezione_salvata(disegno), "the wire section saved")
+        righe = [r.strip() for r in testo.splitlines()]
+        self.assertTrue(righe[[r.split("=")[0] for r in righe].index("Step0")].startswith("Step0=0,"), testo)
+        self.assertEqual(sum(1 for r in righe if r.startswith("EnteXY")), 4, testo)
+        self.assertEqual(sum(1 for r in righe if r.startswith("EnteUV")), 4, testo)
+        # The XY members are the outer rectangle's, the UV ones the inner's.
+        self.assertTrue(all(",50," in r or ",300," in r or ",100," in r for r in righe if r.startswith("EnteXY")), testo)
+        self.assertTrue(all(",80," in r or ",250," in r or ",150," in r for r in righe if r.startswith("EnteUV")), testo)
+
+
+class FiloFinestre(FiloProva):
+    """The sequence window and the wire dialogs, driven by keys and by clicks placed from their
+    templates' dialog units."""
+
+    def finestra(self, p, nome):
+        return attendi(lambda: self.vivo(p) and self.schermo.finestre(nome, p.pid), nome)[0]
+
+    def geometria(self, finestra):
+        """The client area's place on the screen as xwininfo gives it (xdotool counts the window
+        manager's frame in twice), once it holds still."""
+        def leggi():
+            testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+            valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+            if len(valori) < 4:
+                return None
+            return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        precedente = [None]
+
+        def ferma():
+            g = leggi()
+            fermo = g is not None and g == precedente[0]
+            precedente[0] = g
+            if not fermo:
+                time.sleep(0.3)
+            return fermo and g
+        return attendi(ferma, "the window in place", 30)
+
+    def clic_dialogo(self, finestra, dimensioni, x, y):
+        """A click at (x, y) of a dialog's template, whose size is dimensioni in the same units."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        self.schermo.clic(gx + round(x * gw / dimensioni[0]), gy + round(y * gh / dimensioni[1]))
+
+    def scrivi_campo(self, finestra, dimensioni, x, y, testo):
+        self.clic_dialogo(finestra, dimensioni, x, y)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(testo)
+
+    def pulsanti_barra(self, finestra, nome):
+        """The x of each button of the window's tool bar (its top row), found in a screenshot as
+        the wide runs of columns that differ from the bar's own colour."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        righe = range(gy + 4, min(gy + 20, altezza))
+        conti = {}
+        for y in righe:
+            for x in range(gx, min(gx + gw, larghezza)):
+                i = 3 * (y * larghezza + x)
+                conti[rgb[i:i + 3]] = conti.get(rgb[i:i + 3], 0) + 1
+        fondo = max(conti, key=conti.get)
+        colonne = []
+        for x in range(gx, min(gx + gw, larghezza)):
+            colonne.append(any(sum(abs(rgb[3 * (y * larghezza + x) + c] - fondo[c]) for c in range(3)) > 60
+                               for y in righe))
+        pulsanti, inizio, ultima, vuote = [], None, 0, 0
+        for k, segnata in enumerate(colonne + [False] * 6):
+            if segnata:
+                if inizio is None:
+                    inizio = k
+                ultima, vuote = k, 0
+            elif inizio is not None:
+                vuote += 1
+                if vuote > 4:
+                    # The separators are thin lines.
+                    if ultima - inizio >= 2:
+                        pulsanti.append(gx + (inizio + ultima) // 2)
+                    inizio = None
+        return pulsanti
+
+    def prima_riga_albero(self, finestra, nome):
+        """The middle of the first item's text in the window's tree: the first dark row below the
+        tool bar, in the band where the item texts stand."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        righe = []
+        for y in range(gy + 26, min(gy + gh, altezza)):
+            if any(max(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) < 100
+                   for x in range(gx + 40, min(gx + 100, larghezza))):
+                righe.append(y)
+            elif righe:
+                break
+        self.assertTrue(righe, "an item in the tree")
+        return gx + 50, (righe[0] + righe[-1]) // 2
+
+    def test_parametri_e_macchine_salvati(self):
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_parametri_avvio")
+        self.schermo.attiva(cornice)
+        # "Parametri filo...", the last item: the thickness becomes 45.
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        self.scrivi_campo(parametri, (300, 232), 110, 48, "45")
+        # Its "Macchine" button: the machine's chord tolerance becomes 0.025, saved at OK.
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        # Nothing is chosen at opening: the machine is clicked in the list first.
+        self.clic_dialogo(macchine, (300, 200), 40, 12)
+        self.scrivi_campo(macchine, (300, 200), 206, 122, "0.025")
+        self.schermo.schermata("program_m2_macchine")
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        tabella = os.path.join(self.cartella, "db", "VishelM.dat")
+
+        def macchina():
+            with open(tabella, errors="replace") as f:
+                return f.read()
+        attendi(lambda: self.vivo(p) and ",1,0.025,0.1," in macchina(), "the machine table saved")
+        self.assertEqual(macchina(), '"Prova",0,0,0,0,0,0,1,0.025,0.1,"%s"\n' % self.post)
+        self.schermo.schermata("program_m2_parametri")
+        self.clic_dialogo(parametri, (300, 232), 208, 217)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: "Data=45,0,0,0\n" in sezione_salvata(disegno), "the thickness saved")
+
+    def test_macchina_nuova_scelta_e_programma(self):
+        # No machine table yet: the user makes "Macchina 1" with the post-processor's path in
+        # Parametri filo > Macchine, chooses it in the dialog's machine list, and writes the program.
+        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
+        disegno = self.prepara_filo(sezione)
+        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_nuova_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        # "Nuova", then the post-processor's path.
+        self.clic_dialogo(macchine, (300, 200), 28, 179)
+        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
+        self.schermo.schermata("program_m2_nuova_macchina")
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        tabella = os.path.join(self.cartella, "db", "VishelM.dat")
+        attendi(lambda: self.vivo(p) and os.path.exists(tabella), "the machine table written")
+        with open(tabella, errors="replace") as f:
+            self.assertEqual(f.read(), '"Macchina 1",0,0,0,0,0,0,0,0,0,"%s"\n' % self.post)
+        # The machine list of the parameters: its first entry, then OK.
+        self.clic_dialogo(parametri, (300, 232), 130, 30)
+        self.schermo.tasti("Home", "Return")
+        self.schermo.schermata("program_m2_nuova_scelta")
+        self.clic_dialogo(parametri, (300, 232), 208, 217)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = self.finestra(p, "^Attenzione$")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
+        # The drawing now names its machine.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
+
+    def apri_sequenza(self, p, cornice, disegno):
+        """"Visualizza sequenza": the window titled with the drawing's path."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(2)
+        finestra = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(r"pezzo\.qdx", p.pid)
+                                                     if self.schermo.titolo(f) == disegno], "the sequence window")[0]
+        self.schermo.attiva(finestra)
+        return finestra
+
+    def test_lavorazione_data_al_passo_e_programma(self):
+        # The contour step has no machining: the user names one in the step's machining editor,
+        # adds the roughing pass of the technologies table, and the program is written.
+        inizio = SEZIONE_LAVORAZIONE.index("Lavorazione=")
+        fine = SEZIONE_LAVORAZIONE.index("Step2=")
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE[:inizio] + SEZIONE_LAVORAZIONE[fine:])
+        with open(os.path.join(self.cartella, "db", "VishelP.dat"), "w", newline="") as f:
+            f.write('"Sgrossatura",0,0,1,acqua\n')
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_passata_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
+        riga = self.prima_riga_albero(finestra, "program_m2_passata_albero")
+        self.schermo.clic(*riga)
+        self.schermo.tasti("Down")
+        pulsanti = self.pulsanti_barra(finestra, "program_m2_passata_barra")
+        self.assertEqual(len(pulsanti), 13, pulsanti)
+        self.schermo.clic(pulsanti[8], self.geometria(finestra)[1] + 12)
+        lavorazione = self.finestra(p, "^Lavorazione$")
+        self.schermo.attiva(lavorazione)
+        self.scrivi_campo(lavorazione, (267, 210), 129, 13, "Pezzo")
+        # "Aggiungi": the technologies to choose from; the first, OK.
+        self.clic_dialogo(lavorazione, (267, 210), 239, 135)
+        passate = self.finestra(p, "^Passate$")
+        self.schermo.attiva(passate)
+        self.clic_dialogo(passate, (260, 150), 50, 12)
+        self.schermo.schermata("program_m2_passata_scelta")
+        self.clic_dialogo(passate, (260, 150), 174, 136)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Passate$", p.pid), "the passes closed")
+        self.schermo.schermata("program_m2_passata_lavorazione")
+        self.clic_dialogo(lavorazione, (267, 210), 182, 197)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = self.finestra(p, "^Attenzione$")
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        record = record_clf(os.path.join(self.clf, "Vishel.clf"))
+        self.assertIn((44, "Sgrossatura"), [(r[0], r[1]) for r in record])
+        self.assertIn("Pezzo", [r[3] for r in record])
+
+    def test_finestra_sequenza_rinomina_e_lavorazione(self):
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_sequenza_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
+        # The first step renamed in the tree as in any tree: a click on the chosen item opens its
+        # name for editing.
+        riga = self.prima_riga_albero(finestra, "program_m2_sequenza_albero")
+        self.schermo.clic(*riga)
+        time.sleep(1)
+        self.schermo.clic(*riga)
+        time.sleep(1)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("Partenza")
+        self.schermo.schermata("program_m2_sequenza_nome")
+        self.schermo.tasti("Return")
+        # The contour step's machining opened from the window's tool bar (ninth button): its
+        # stub length becomes 2.5.
+        self.schermo.tasti("Down")
+        pulsanti = self.pulsanti_barra(finestra, "program_m2_sequenza")
+        self.assertEqual(len(pulsanti), 13, pulsanti)
+        self.schermo.clic(pulsanti[8], self.geometria(finestra)[1] + 12)
+        lavorazione = self.finestra(p, "^Lavorazione$")
+        self.schermo.attiva(lavorazione)
+        self.scrivi_campo(lavorazione, (267, 210), 99, 163, "2.5")
+        self.schermo.schermata("program_m2_lavorazione")
+        self.clic_dialogo(lavorazione, (267, 210), 182, 197)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        sezione = attendi(lambda: "Partenza" in sezione_salvata(disegno) and sezione_salvata(disegno), "the name saved")
+        self.assertIn("Step0=2,0,Partenza\n", sezione)
+        self.assertIn('\n"Pezzo",0,5,2.5,0,', sezione)
+        # The window's place is kept with the drawing.
+        self.assertIn("\nWindow=", sezione)
+
+
+def sezione_salvata(percorso):
+    with open(percorso, errors="replace") as f:
+        testo = f.read()
+    return testo[testo.find("[EROSIONE]"):] if "[EROSIONE]" in testo else ""
+
+
+if __name__ == "__main__":
+    unittest.main()
