@@ -1113,14 +1113,19 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case 33679: SalvaDistinta(); return TRUE;
     case 57604:
+    case 57603:
+        // A hide drawing is handed back to the vision product first; saving it as a drawing
+        // follows only when that did not happen.
+        if (CVantrelDoc* doc = DocumentoAttivo(); doc && doc->SalvaPuntiPelle(false)) return TRUE;
+        if (w == 57603) {
+            if (CVantrelDoc* doc = DocumentoAttivo(); doc && CString(doc->GetPathName()).IsEmpty()) {
+                doc->SalvaConNome("");
+                return TRUE;
+            }
+            break;
+        }
         if (CVantrelDoc* doc = DocumentoAttivo()) doc->SalvaConNome(doc->GetPathName());
         return TRUE;
-    case 57603:
-        if (CVantrelDoc* doc = DocumentoAttivo(); doc && CString(doc->GetPathName()).IsEmpty()) {
-            doc->SalvaConNome("");
-            return TRUE;
-        }
-        break;
     case 33809: ProprietaFile(); return TRUE;
     case 57601:
     case 33763: ApriDisegno(static_cast<UINT>(w)); return TRUE;
