@@ -31,6 +31,22 @@ ComportamentoComando ComandoImmediatoPelle(void (*azione)(CVantrelDoc&))
     return c;
 }
 
+struct LineaCopiata
+{
+    CArrayEnti enti;
+    explicit LineaCopiata(const CArrayEnti& linea)
+    {
+        for (INT_PTR i = 0; i < linea.GetSize(); ++i)
+            if (CEnte* e = linea[i] ? linea[i]->Clona() : nullptr) enti.Add(e);
+    }
+    ~LineaCopiata()
+    {
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
+    }
+    LineaCopiata(const LineaCopiata&) = delete;
+    LineaCopiata& operator=(const LineaCopiata&) = delete;
+};
+
 } // namespace
 
 void RicalcolaPelle(CVantrelDoc& d)
@@ -55,11 +71,14 @@ void RegistraPelle()
     CVantrelDoc::Apertura().elaboraPelle = [](CVantrelDoc& d, const char*) -> BOOL { return d.ElaboraPelle(); };
     // The lines drawn on a hide: on layer 0 they edit the outline, elsewhere they mark defects
     // (flag 1 a freehand stroke, whose drawn step is undone first; 0 a polyline).
+    // The operations clip and delete line elements: they get copies, the engine frees its own.
     OperazioniCatalogo().elaboraTrattoLivelloZero = [](CVantrelDoc* d, CArrayEnti& linea, int flag) {
-        if (d) d->ModificaContornoPelle(linea, flag == 1);
+        LineaCopiata copia(linea);
+        if (d) d->ModificaContornoPelle(copia.enti, flag == 1);
     };
     OperazioniCatalogo().elaboraTrattoPelle = [](CVantrelDoc* d, CArrayEnti& linea, int flag, int) {
-        if (d) d->SegnaDifetto(linea, flag == 1, false);
+        LineaCopiata copia(linea);
+        if (d) d->SegnaDifetto(copia.enti, flag == 1, false);
     };
     RegistraComando(33782, ComandoImmediatoPelle(RicalcolaPelle));
     RegistraComando(33789, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ArchiviaPelle(); }));

@@ -170,14 +170,19 @@ void LimitaLineaAlBlocco(CArrayEnti& linea, CEnte* blocco, CVantrelDoc::IncrociL
         double s2 = 0;
         for (INT_PTR e = i + 1; e < linea.GetSize(); ++e) s2 += linea[e]->geometria.lunghezza;
         const bool inizio = s1 < s2;
+        // A line element that meets the outline with its own end is dropped whole rather than
+        // kept unmoved (a move onto its other end is refused): the line then starts or ends there.
+        const ElementoGeometrico& gi = linea[i]->geometria;
         if (inizio) {
-            for (int e = 0; e < i; ++e) delete linea[e];
-            linea.RemoveAt(0, i);
+            const int via = ViciniPelle(x.x, x.y, gi.x2, gi.y2) && i + 1 < linea.GetSize() ? i + 1 : i;
+            for (int e = 0; e < via; ++e) delete linea[e];
+            linea.RemoveAt(0, via);
             SpostaEstremoPelle(linea[0], x, 1);
         } else {
-            for (INT_PTR e = i + 1; e < linea.GetSize(); ++e) delete linea[e];
-            linea.SetSize(i + 1);
-            SpostaEstremoPelle(linea[i], x, 2);
+            const int tieni = ViciniPelle(x.x, x.y, gi.x1, gi.y1) && i > 0 ? i : i + 1;
+            for (INT_PTR e = tieni; e < linea.GetSize(); ++e) delete linea[e];
+            linea.SetSize(tieni);
+            SpostaEstremoPelle(linea[tieni - 1], x, 2);
         }
         // The crossed member split at the point; refused when the point is already one of its ends.
         bool inserito = false;
@@ -189,16 +194,18 @@ void LimitaLineaAlBlocco(CArrayEnti& linea, CEnte* blocco, CVantrelDoc::IncrociL
                 delete clone;
             }
         }
+        // The other crossing's member moves up when the half went in at or before it (the member
+        // at k + 1 itself moves too).
         if (inizio) {
+            if (inserito && r.bloccoFine == blocco && k + 1 <= r.membroFine) ++r.membroFine;
             r.bloccoInizio = blocco;
             r.membroInizio = k;
             r.puntoInizio = x;
-            if (inserito && k + 1 < r.membroFine) ++r.membroFine;
         } else {
+            if (inserito && r.bloccoInizio == blocco && k + 1 <= r.membroInizio) ++r.membroInizio;
             r.bloccoFine = blocco;
             r.membroFine = k;
             r.puntoFine = x;
-            if (inserito && k + 1 < r.membroInizio) ++r.membroInizio;
         }
     }
 }
