@@ -194,7 +194,7 @@ TEST_F(ElaboraPelle, IlContornoConfermatoScendeDiTreEPoiMezzoPixel)
     EXPECT_EQ(Attributo(contorni[0], -24), 20000);
     // Handed back, it reads as it came in, three rows lower.
     ASSERT_EQ(doc.SalvaPuntiPelle(false), 1);
-    EXPECT_EQ(Leggi(T + "SLPelle.kvr").substr(0, 16), "1\r\n5  20000  1\r\n");
+    EXPECT_EQ(Leggi(T + "SLPelle.kvr"), "1\r\n5  20000  1\r\n0  -3\r\n200  -3\r\n200  97\r\n0  97\r\n0  -3\r\n0\r\n");
 }
 
 TEST_F(ElaboraPelle, FilePuntiDelContorno)
