@@ -1,7 +1,8 @@
 """A hide drawing opened through the vision product's exchange files ("@SABERLINE") and handed
 back: the program traces nothing it was given confirmed, draws the outline on its magenta layer
 over the photograph, and Save writes "SLPelle.kvr" in the temporary folder, three rows lower than
-the outline it read."""
+the outline it read; closing asks "Confermate questa elaborazione?" (Cancel keeps the program, No
+ends it without the hand-back)."""
 
 import os
 import struct
@@ -65,6 +66,24 @@ class Pelle(ProvaProgramma):
                                 b"1\r\n-1  80  1  1  0\r\n200  150\r\n")
         # The vision product's own outline goes once the hide is confirmed.
         self.assertFalse(os.path.exists(os.path.join(scambio, "SLBordo.kvr")))
+
+        # Closing asks for the confirmation instead of the drawing's save: Cancel keeps all.
+        self.schermo.tasti("alt+F4")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_j1b_conferma")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.domande(p), "the question gone")
+        self.assertIsNone(p.poll())
+        self.assertTrue(os.path.exists(consegnato))
+        # No: the program ends and takes the hand-back away.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+F4")
+        domanda = self.domanda(p)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("n")
+        self.assertEqual(self.finito(p), 0, self.registro())
+        self.assertFalse(os.path.exists(consegnato))
 
 
 if __name__ == "__main__":
