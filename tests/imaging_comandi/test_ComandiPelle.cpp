@@ -4,6 +4,7 @@
 
 #include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
+#include "entities/CSegmento.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands_catalogue/SupportoCatalogo.h"
 #include "document/CLivello.h"
@@ -145,4 +146,66 @@ TEST_F(ComandiPelle, SalvaConsegnaLaPelle)
     doc->SetModifiedFlag(TRUE);
     EXPECT_EQ(doc->SalvaPuntiPelle(false), 1);
     EXPECT_EQ(Leggi(T + "SLPelle.kvr"), "1\r\n5  10000  1\r\n-1  -1\r\n100  -1\r\n100  100\r\n-1  100\r\n-1  -1\r\n0\r\n");
+}
+
+TEST_F(ComandiPelle, CambiaLaQualitaGiraSuiLivelli)
+{
+    // Three picks on a zone of quality 4 with layer 4 current: 5, 2, 3, the layer following.
+    Poligono(*doc, 4, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}, true, {{-21, -1}, {-22, 4}});
+    Corrente(4);
+    Avvia(33787);
+    for (int attesa : {5, 2, 3}) {
+        Clic(CPuntoXYZ(40, 20));
+        std::vector<CEnte*> zone;
+        for (int n : {2, 3, 4, 5})
+            for (CEnte* e : Enti(*doc, n)) zone.push_back(e);
+        ASSERT_EQ(zone.size(), 1u);
+        EXPECT_EQ(Attributo(zone[0], -22), attesa);
+        EXPECT_EQ(zone[0]->numeroLivello, attesa);
+        EXPECT_EQ(doc->livelloCorrente->numero, attesa);
+    }
+    // On another layer the zone takes that layer's quality; each change one step.
+    Avvia(33785);
+    Avvia(33787);
+    Clic(CPuntoXYZ(40, 20));
+    ASSERT_EQ(Enti(*doc, 4).size(), 1u);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Enti(*doc, 3).size(), 1u);
+    EXPECT_TRUE(Enti(*doc, 4).empty());
+}
+
+TEST_F(ComandiPelle, AreeDalTrattoDelMouse)
+{
+    Corrente(2);
+    Avvia(33793);
+    ASSERT_EQ(G().Comando, 33793);
+    v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 290));
+    // As the view does while the button is held: each piece on layer 99 and a copy to the list.
+    CPuntoXYZ da(40, -10);
+    for (int k = 1; k <= 12; ++k) {
+        const CPuntoXYZ a(40, -10 + 10 * k);
+        auto* s = new CSegmento(da, a);
+        doc->AggiungiEnteAlNumero(s, 99, false);
+        G().AggiungiATrascinamento(s->Clona(), true);
+        da = a;
+    }
+    a.Rilascia(v, da);
+    const std::vector<CEnte*> aree = Enti(*doc, 99);
+    ASSERT_EQ(aree.size(), 2u);
+    for (CEnte* e : aree) EXPECT_EQ(e->Tipo(), ENTE_BLOCCO);
+    ASSERT_TRUE(doc->Annulla());
+    // The seed stays: it was never journaled.
+    EXPECT_EQ(Enti(*doc, 99).size(), 1u);
+}
+
+TEST_F(ComandiPelle, SimmetriaRaggruppaLaSpezzata)
+{
+    Avvia(33792);
+    for (CPuntoXYZ p : {CPuntoXYZ(50, -10), CPuntoXYZ(50, 50)}) Clic(p);
+    a.DoppioClic(v, CPuntoXYZ(50, 110));
+    const std::vector<CEnte*> simmetrie = Enti(*doc, 98);
+    ASSERT_EQ(simmetrie.size(), 1u);
+    EXPECT_EQ(Attributo(simmetrie[0], -22), 98);
+    EXPECT_EQ(Attributo(simmetrie[0], -21), 0);
+    EXPECT_EQ(G().Comando, 33792);
 }
