@@ -343,6 +343,9 @@ int CVantrelDoc::ElaboraPelle()
         }
     }
 
+    // Stage 2: the second-quality boundary.
+    ElaboraSecondaQualitaPelle(*this, T);
+
     // Stage 3: the defect signs.
     if (!ElaboraSegniPelle(*this, T, altezzaPelle)) return 0;
 

@@ -21,6 +21,11 @@ constexpr int FLAG_DECORO_PELLE = 0x80;
 bool CampituraPelle(CBlocco& blocco, CProfilo* contorno, bool comeMembro);
 // A slot block of the width from p0 to p1 (arcs as chords of step 0.1), on the layer.
 bool AsolaPelle(CVantrelDoc& doc, CPuntoXYZ p0, CPuntoXYZ p1, double larghezza, int livello);
+// Stage 2, the second-quality boundary of "SLDifetti2aQ.bmp" (nothing without the picture).
+void ElaboraSecondaQualitaPelle(CVantrelDoc& doc, const CString& cartella);
+// Its traced records ("0,Q,K,n,0" then the points; deleted once read): each record's centre, the
+// centres chained into a curve, extended onto the outline and marked on layer "B" by orientation.
+void LeggiSecondaQualitaPelle(CVantrelDoc& doc, const CString& percorso);
 // Stage 3, the defect signs of "SLDifetti.bmp"; false when ESC stopped the elaboration.
 bool ElaboraSegniPelle(CVantrelDoc& doc, const CString& cartella, double altezzaPelle);
 void MostraFileIlleggibilePelle(const CString& percorso);

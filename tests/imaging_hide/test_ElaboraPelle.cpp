@@ -297,6 +297,33 @@ TEST_F(ElaboraPelle, SegniSulLivelloDellaLoroQualita)
     }
 }
 
+TEST_F(ElaboraPelle, ConfineDiSecondaQualita)
+{
+    LivelliPelle(doc);
+    Poligono(doc, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true, {{-20, 1}, {-21, -1}, {-24, 20000}});
+    // The marks' records in no order; one of two points gives no centre.
+    std::string t;
+    for (int x : {100, 20, 160, 60, 140, 40, 80, 120, 180}) t += "0,6,-3,3,0\n" + std::to_string(x - 1) + ",30\n" +
+                                                             std::to_string(x) + ",31\n" + std::to_string(x + 1) + ",29\n";
+    t += "0,6,-3,2,0\n500,500\n501,501\n";
+    Scrivi(T + "2aQ.txt", t);
+    LeggiSecondaQualitaPelle(doc, T + "2aQ.txt");
+    const std::vector<CEnte*> zone = Enti(doc, 2);
+    ASSERT_EQ(zone.size(), 1u);
+    EXPECT_EQ(Attributo(zone[0], -22), 2);
+    EXPECT_EQ(Attributo(zone[0], -21), -1);
+    // The side kept runs with orientation -1; it lies on one side of the boundary at y 30.
+    EXPECT_EQ(VersoPelle(zone[0]), -1);
+    const CQuadrotto q = zone[0]->Estensione();
+    EXPECT_TRUE(std::fabs(q.ymin - 30) < 1 || std::fabs(q.ymax - 30) < 1) << q.ymin << " " << q.ymax;
+    EXPECT_NEAR(q.xmin, 0, 1);
+    EXPECT_NEAR(q.xmax, 200, 1);
+    // The hide is not changed; the current layer is the one before the last again.
+    EXPECT_NEAR(AreaPelle(Enti(doc, 0)[0]), 20000, 1e-6);
+    EXPECT_EQ(doc.livelloCorrente, doc.livelli[doc.livelli.GetSize() - 2]);
+    EXPECT_FALSE(Esiste(T + "2aQ.txt"));
+}
+
 TEST_F(ElaboraPelle, TrattiDirittiDiventanoAsole)
 {
     struct Caso
