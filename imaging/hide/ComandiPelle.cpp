@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT IDS_RICALCOLA_PELLE_MODIFICATA = 62909;
+constexpr UINT IDS_RICALCOLA_PELLE_MODIFICATA = 62990;
 
 CVantrelDoc* DocumentoComandoPelle(CGestoreComandi& g)
 {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "blocks/CBlocco.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "geometry/IntersecaElementi.h"
 #include "imaging/hide/ElaborazionePelle.h"
 #include "imaging/raster/CTracciatore.h"
 #include "platform/core/Hooks.h"
@@ -51,6 +54,264 @@ void AsoleDaTrattoPelle(CVantrelDoc& doc, const std::vector<CPuntoXYZ>& p)
     }
 }
 
+CPuntoXYZ FineMembroPelle(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoFinale(p);
+    return p;
+}
+
+CPuntoXYZ InizioMembroPelle(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoIniziale(p);
+    return p;
+}
+
+CPuntoXYZ MedioMembroPelle(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoMedio(p);
+    return p;
+}
+
+double DistanzaPuntiPelle(const CPuntoXYZ& a, const CPuntoXYZ& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point of a straight member nearest p, and its distance.
+double VicinoSuMembroPelle(CEnte* e, const CPuntoXYZ& p, CPuntoXYZ& vicino)
+{
+    const ElementoGeometrico& g = e->geometria;
+    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.x - g.x1) * dx + (p.y - g.y1) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    vicino = CPuntoXYZ(g.x1 + t * dx, g.y1 + t * dy, 0);
+    return DistanzaPuntiPelle(vicino, p);
+}
+
+struct EstremoSegnoPelle
+{
+    double migliore;
+    CPuntoXYZ punto;
+    CEnte* blocco = nullptr;
+    int membro = -1;
+    bool trovato = false;
+};
+
+// Steps of an open sign near the hide outline: both ends extended; where they reach one outline
+// the sign is closed along it (the side of smaller area) or by a chord when the hits are adjacent.
+void ChiudiSulBordoPelle(CVantrelDoc& doc, CBlocco& b, const std::vector<CEnte*>& contorni, int& Q, int& K)
+{
+    CArrayEnti& m = b.enti;
+    const int u = static_cast<int>(m.GetSize()) - 1;
+    if (u < 0) return;
+    const double lunghezza = LunghezzaMembriPelle(m);
+    double e = doc.TollCloseOnEdge * lunghezza / 100.0;
+    if (e < 80) e = 80;
+    const CPuntoXYZ A = MedioMembroPelle(m[u / 2]), O = InizioMembroPelle(m[0]), P = FineMembroPelle(m[u]);
+    // A sign of one member is extended along itself (not from the drawing's origin).
+    CPuntoXYZ Fo = FineMembroPelle(m[0]), Fe = InizioMembroPelle(m[u]);
+    double cammino = 0;
+    for (int i = 0; cammino < 20 && i < u; ++i) {
+        Fo = FineMembroPelle(m[i]);
+        cammino += m[i]->geometria.lunghezza;
+    }
+    cammino = 0;
+    for (int j = u; cammino < 20 && j > 0; --j) {
+        Fe = InizioMembroPelle(m[j]);
+        cammino += m[j]->geometria.lunghezza;
+    }
+    auto prolunga = [e](const CPuntoXYZ& da, const CPuntoXYZ& verso) {
+        const double a = std::atan2(verso.y - da.y, verso.x - da.x);
+        return CPuntoXYZ(da.x + e * std::cos(a), da.y + e * std::sin(a), 0);
+    };
+    CSegmento inizio(O, prolunga(Fo, O)), fine(P, prolunga(Fe, P));
+    double xo = 0, yo = 0;
+    const bool incrociate =
+        inizio.Tipo() && fine.Tipo() &&
+        IntersecaElementi(&xo, &yo, inizio.geometria, fine.geometria, 1, 0.0002) == INTERSEZIONE_TROVATA;
+    const CPuntoXYZ X(xo, yo, 0);
+    const double dOX = DistanzaPuntiPelle(O, X), dPX = DistanzaPuntiPelle(P, X);
+    EstremoSegnoPelle s{e}, f{e};
+    double dO = e, dA = e, dP = e;
+    for (CEnte* c : contorni) {
+        CArrayEnti& mc = *c->SottoEnti();
+        for (INT_PTR k = 0; k < mc.GetSize(); ++k) {
+            CEnte* membro = mc[k];
+            if (membro->geometria.flag & FLAG_DECORO_PELLE) continue;
+            for (auto [est, estensione, estremo] : {std::tuple{&s, &inizio, O}, std::tuple{&f, &fine, P}}) {
+                double x = 0, y = 0;
+                if (estensione->Tipo() &&
+                    IntersecaElementi(&x, &y, estensione->geometria, membro->geometria, 1, 0.0002) == INTERSEZIONE_TROVATA) {
+                    const CPuntoXYZ U(x, y, 0);
+                    const double d = DistanzaPuntiPelle(estremo, U);
+                    if (d < est->migliore || !est->trovato) *est = {d, U, c, static_cast<int>(k), true};
+                }
+                if (!est->trovato) {
+                    CPuntoXYZ vicino;
+                    const double d = VicinoSuMembroPelle(membro, estremo, vicino);
+                    if (d < est->migliore) *est = {d, vicino, c, static_cast<int>(k), false};
+                }
+            }
+            CPuntoXYZ vicino;
+            dO = std::min(dO, VicinoSuMembroPelle(membro, O, vicino));
+            dA = std::min(dA, VicinoSuMembroPelle(membro, A, vicino));
+            dP = std::min(dP, VicinoSuMembroPelle(membro, P, vicino));
+        }
+    }
+    if (s.blocco && s.blocco == f.blocco && incrociate && (s.migliore > dOX || f.migliore > dPX)) s.blocco = f.blocco = nullptr;
+    if (s.trovato != f.trovato && DistanzaPuntiPelle(s.punto, f.punto) < DistanzaPuntiPelle(O, P)) {
+        s.blocco = f.blocco = nullptr;
+        s.trovato = f.trovato = false;
+    }
+    if (!s.blocco || s.blocco != f.blocco || !(s.trovato || f.trovato)) return;
+    if (doc.TollEdge > dO && doc.TollEdge > dP && doc.TollEdge > dA) Q = 5;
+    auto collega = [](const CPuntoXYZ& a, const CPuntoXYZ& z) -> CEnte* {
+        auto* seg = new CSegmento(a, z);
+        if (seg->Tipo()) return seg;
+        delete seg;
+        return nullptr;
+    };
+    if (CEnte* c = collega(s.punto, O)) m.InsertAt(0, c);
+    if (CEnte* c = collega(P, f.punto)) b.AggiungiEnte(c);
+    CArrayEnti& mc = *s.blocco->SottoEnti();
+    const int n = static_cast<int>(mc.GetSize());
+    if (std::abs(s.membro - f.membro) <= 1) {
+        if (CEnte* c = collega(f.punto, s.punto)) b.AggiungiEnte(c);
+        K = -1;
+    } else {
+        double avanti = 0, totale = 0;
+        for (int i = 0; i < n; ++i) totale += mc[i]->geometria.lunghezza;
+        for (int i = s.membro;; i = (i + 1) % n) {
+            avanti += mc[i]->geometria.lunghezza;
+            if (i == f.membro) break;
+        }
+        if (4 * lunghezza > std::min(avanti, totale - avanti)) {
+            K = -1;
+            std::unique_ptr<CBlocco> secondo(static_cast<CBlocco*>(b.Clona()));
+            auto chiudiLungo = [&](CBlocco& cand, int passo) {
+                CPuntoXYZ ultimo = FineMembroPelle(cand.enti[cand.enti.GetSize() - 1]);
+                if (passo < 0) {
+                    for (int i = f.membro - 2;; --i) {
+                        if (i < 0) i = n - 1;
+                        if (i == s.membro) break;
+                        const CPuntoXYZ q = MedioMembroPelle(mc[i]);
+                        if (CEnte* c = collega(ultimo, q)) cand.AggiungiEnte(c);
+                        ultimo = q;
+                    }
+                } else {
+                    for (int i = f.membro + 1;; ++i) {
+                        if (i >= n) i = 0;
+                        const CPuntoXYZ q = MedioMembroPelle(mc[i]);
+                        if (CEnte* c = collega(ultimo, q)) cand.AggiungiEnte(c);
+                        ultimo = q;
+                        if (i == s.membro) break;
+                    }
+                }
+                if (CEnte* c = collega(ultimo, InizioMembroPelle(cand.enti[0]))) cand.AggiungiEnte(c);
+                cand.Ricalcola();
+            };
+            chiudiLungo(b, -1);
+            chiudiLungo(*secondo, +1);
+            // The smaller side is the sign; on equal areas the first.
+            if (AreaPelle(secondo.get()) < AreaPelle(&b)) {
+                b.SvuotaEnti();
+                for (INT_PTR i = 0; i < secondo->enti.GetSize(); ++i) b.AggiungiEnte(secondo->enti[i]);
+                secondo->enti.RemoveAll();
+            }
+        }
+    }
+    if (Q == 2 && doc.TollEdge > f.migliore && doc.TollEdge > s.migliore) Q = 5;
+}
+
+// Two chord-closed signs side by side, their ends near each other, bound a region between them:
+// when it is larger than both together they become one hatched block of the higher quality.
+void UnisciSegniChiusiPelle(CVantrelDoc& doc)
+{
+    struct Candidato
+    {
+        CEnte* blocco;
+        double area;
+    };
+    std::vector<Candidato> c;
+    for (CEnte* e = doc.EnteSelezionatoCursore(2, true, ENTE_BLOCCO, false, -1); e; e = doc.EnteSelezionatoCursore(2, false, 0, false, 0)) {
+        double area = 0;
+        if (e->LeggiAttributoReale(-24, area) >= 0 && e->SottoEnti() && e->SottoEnti()->GetSize() >= 2) c.push_back({e, area});
+    }
+    auto ultimoReale = [](CEnte* b) {
+        CArrayEnti& m = *b->SottoEnti();
+        INT_PTR r = m.GetSize() - 1;
+        while (r > 1 && (m[r]->geometria.flag & FLAG_DECORO_PELLE)) --r;
+        return static_cast<int>(r);
+    };
+    for (size_t i = 0; i < c.size(); ++i) {
+        for (size_t j = i + 1; j < c.size(); ++j) {
+            CArrayEnti &mi = *c[i].blocco->SottoEnti(), &mj = *c[j].blocco->SottoEnti();
+            const int ri = ultimoReale(c[i].blocco), rj = ultimoReale(c[j].blocco);
+            const CPuntoXYZ Li = InizioMembroPelle(mi[0]), Lj = InizioMembroPelle(mj[0]);
+            const CPuntoXYZ Mi = InizioMembroPelle(mi[ri]), Mj = InizioMembroPelle(mj[rj]);
+            const double d1 = DistanzaPuntiPelle(Li, Lj), d2 = DistanzaPuntiPelle(Li, Mj);
+            const double d3 = DistanzaPuntiPelle(Mi, Lj), d4 = DistanzaPuntiPelle(Mi, Mj);
+            const double li = mi[ri]->geometria.lunghezza, lj = mj[rj]->geometria.lunghezza;
+            auto* p = new CProfilo;
+            auto copia = [&](CArrayEnti& m, int fino, bool invertiti) {
+                for (int k = invertiti ? fino - 1 : 0; invertiti ? k >= 0 : k < fino; k += invertiti ? -1 : 1)
+                    if (CEnte* e = m[k]->Clona()) {
+                        if (invertiti) e->Inverti();
+                        p->Add(e);
+                    }
+            };
+            if (d1 < d2 && d4 < d3) {
+                if (std::max(d1, d4) < li && std::max(d1, d4) < lj) {
+                    copia(mi, ri, false);
+                    p->Add(new CSegmento(Mi, Mj));
+                    copia(mj, rj, true);
+                    p->Add(new CSegmento(Lj, Li));
+                }
+            } else if (d2 < d1 && d3 < d4) {
+                if (std::max(d2, d3) < li && std::max(d2, d3) < lj) {
+                    copia(mi, ri, false);
+                    p->Add(new CSegmento(Mi, Lj));
+                    copia(mj, rj, false);
+                    p->Add(new CSegmento(Mj, Li));
+                }
+            }
+            bool unita = false;
+            if (p->GetSize() > 0) {
+                p->Ricalcola(CHIUSURA_SEGNO_PELLE);
+                unita = p->Chiuso && p->Area > c[i].area + c[j].area;
+            }
+            if (!unita) {
+                p->EliminaEnti();
+                delete p;
+                continue;
+            }
+            int qi = 0, qj = 0;
+            c[i].blocco->LeggiAttributoIntero(-22, qi);
+            c[j].blocco->LeggiAttributoIntero(-22, qj);
+            int q = std::max(qi, qj);
+            if (q == 2) q = 5;
+            auto* unito = new CBlocco;
+            std::unique_ptr<CProfilo> copiaContorno(p->Clona());
+            for (INT_PTR k = 0; k < p->GetSize(); ++k) unito->AggiungiEnte((*p)[k]);
+            p->RemoveAll();
+            delete p;
+            CampituraPelle(*unito, copiaContorno.release(), false);
+            unito->Ricalcola();
+            unito->ImpostaAttributoIntero(-21, -1);
+            unito->ImpostaAttributoIntero(-22, q);
+            if (CLivello* l = doc.TrovaLivello(q)) unito->ImpostaColore(l->colore);
+            doc.AggiungiEnteAlLivello(unito, q);
+            doc.EliminaEnte(c[j].blocco);
+            doc.EliminaEnte(c[i].blocco);
+            c.erase(c.begin() + static_cast<std::ptrdiff_t>(j));
+            c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
+            // The search goes on with the candidate now at this position.
+            j = i;
+            if (i >= c.size()) break;
+        }
+    }
+}
+
 } // namespace
 
 bool ElaboraSegniPelle(CVantrelDoc& doc, const CString& T, double altezzaPelle)
@@ -77,6 +338,10 @@ bool LeggiSegniPelle(CVantrelDoc& doc, const CString& testo, double altezzaPelle
         MostraFileIlleggibilePelle(testo);
         return true;
     }
+    std::vector<CEnte*> contorniPelle;
+    for (CEnte* c = doc.EnteSelezionatoCursore(2, true, ENTE_BLOCCO, false, 0); c;
+         c = doc.EnteSelezionatoCursore(2, false, 0, false, 0))
+        contorniPelle.push_back(c);
     struct stat st{};
     const long dimensione = ::stat(testo, &st) == 0 ? static_cast<long>(st.st_size) : 0;
     const bool prima = doc.annulla.Suspend();
@@ -135,6 +400,9 @@ bool LeggiSegniPelle(CVantrelDoc& doc, const CString& testo, double altezzaPelle
         CArrayEnti& m = b->enti;
         // A long open sign that reaches no outline: closed by its chord when its ends are near.
         if (K == SEGNO_APERTO && LunghezzaMembriPelle(m) > doc.TollOnEdge && Q != 6) {
+            ChiudiSulBordoPelle(doc, *b, contorniPelle, Q, K);
+        }
+        if (K == SEGNO_APERTO && LunghezzaMembriPelle(m) > doc.TollOnEdge && Q != 6) {
             if (m.GetSize() <= 3) {
                 Q = 4;
                 K = SEGNO_ASOLE;
@@ -189,6 +457,7 @@ bool LeggiSegniPelle(CVantrelDoc& doc, const CString& testo, double altezzaPelle
         }
     }
     std::fclose(f);
+    UnisciSegniChiusiPelle(doc);
     doc.annulla.SetEnabled(prima);
     ::unlink(testo);
     return true;

@@ -130,13 +130,18 @@ TEST_F(ComandiPelle, ManoLiberaSullaPelleEUnaMarcaSullaQualita)
         a.Rilascia(v, da);
         const std::vector<CEnte*> enti = Enti(*doc, c.livelloRisultato);
         ASSERT_EQ(static_cast<int>(enti.size()), c.entiRisultato) << c.livello;
-        if (c.livello == 0) EXPECT_EQ(Attributo(enti[0], -24), 9950);
-        else EXPECT_EQ(Attributo(enti[0], -22), 3);
+        if (c.livello == 0) {
+            EXPECT_EQ(Attributo(enti[0], -24), 9950);
+        } else {
+            EXPECT_EQ(Attributo(enti[0], -22), 3);
+        }
         // The stroke's own segments are gone again; one undo takes the change back.
         for (CEnte* e : Enti(*doc, c.livello)) EXPECT_EQ(e->Tipo(), ENTE_BLOCCO);
         ASSERT_TRUE(doc->Annulla());
         EXPECT_EQ(Attributo(Enti(*doc, 0)[0], -24), 10000);
-        if (c.livello != 0) EXPECT_TRUE(Enti(*doc, c.livello).empty());
+        if (c.livello != 0) {
+            EXPECT_TRUE(Enti(*doc, c.livello).empty());
+        }
     }
 }
 

@@ -292,7 +292,9 @@ TEST_F(ElaboraPelle, SegniSulLivelloDellaLoroQualita)
             }
         EXPECT_EQ(decori > 0, c.campito) << c.nome;
         EXPECT_EQ(angoloGiusto, decori) << c.nome;
-        if (c.livello == 6) EXPECT_EQ(doc.livelloCorrente->numero, 6);
+        if (c.livello == 6) {
+            EXPECT_EQ(doc.livelloCorrente->numero, 6);
+        }
         EXPECT_FALSE(Esiste(T + "segni.txt"));
     }
 }
@@ -322,6 +324,74 @@ TEST_F(ElaboraPelle, ConfineDiSecondaQualita)
     EXPECT_NEAR(AreaPelle(Enti(doc, 0)[0]), 20000, 1e-6);
     EXPECT_EQ(doc.livelloCorrente, doc.livelli[doc.livelli.GetSize() - 2]);
     EXPECT_FALSE(Esiste(T + "2aQ.txt"));
+}
+
+TEST_F(ElaboraPelle, SegniApertiChiusiSulBordo)
+{
+    struct Caso
+    {
+        const char* nome;
+        int pezziLato; // the hide's bottom in pieces of this length
+    };
+    // A U drawn up from near the bottom: its ends extended reach the bottom. On one member the
+    // chord along it closes the sign; on members far apart the shorter way along the outline.
+    const Caso casi[] = {{"stesso membro", 200}, {"membri lontani", 10}};
+    for (const Caso& c : casi) {
+        LivelliPelle(doc);
+        auto* pelle = new CBlocco("Pelle", CPuntoXYZ(100, 50));
+        for (int x = 0; x < 200; x += c.pezziLato) pelle->AggiungiEnte(new CSegmento(CPuntoXYZ(x, 0), CPuntoXYZ(x + c.pezziLato, 0)));
+        pelle->AggiungiEnte(new CSegmento(CPuntoXYZ(200, 0), CPuntoXYZ(200, 100)));
+        pelle->AggiungiEnte(new CSegmento(CPuntoXYZ(200, 100), CPuntoXYZ(0, 100)));
+        pelle->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 100), CPuntoXYZ(0, 0)));
+        pelle->Ricalcola();
+        pelle->ImpostaAttributoIntero(-20, 1);
+        ASSERT_TRUE(doc.AggiungiEnteAlNumero(pelle, 0, false));
+        Scrivi(T + "segni.txt", SegnoPixel(3, -2, {{50, 5}, {50, 40}, {90, 40}, {90, 5}}));
+        ASSERT_TRUE(LeggiSegniPelle(doc, T + "segni.txt", 100)) << c.nome;
+        const std::vector<CEnte*> segni = Enti(doc, 3);
+        ASSERT_EQ(segni.size(), 1u) << c.nome;
+        EXPECT_EQ(Attributo(segni[0], -21), -1) << c.nome;
+        EXPECT_EQ(Attributo(segni[0], -22), 3) << c.nome;
+        CProfilo p;
+        ProfiloDiBlocco(segni[0], p);
+        EXPECT_TRUE(p.Chiuso) << c.nome;
+        EXPECT_NEAR(p.Ingombro.ymin, 0, 0.01) << c.nome;
+        EXPECT_NEAR(p.Ingombro.xmin, 50.5, 0.5) << c.nome;
+        EXPECT_NEAR(p.Ingombro.xmax, 90.5, 0.5) << c.nome;
+        EXPECT_NEAR(p.Area, 40 * 40.5, 60) << c.nome;
+        p.RemoveAll();
+    }
+}
+
+TEST_F(ElaboraPelle, DueSegniAffiancatiDiventanoUno)
+{
+    struct Caso
+    {
+        int q1, q2, unita;
+    };
+    // Two narrow loops closed by their chords, ends facing across a gap smaller than the chords:
+    // the region they bound together is larger than both, one hatched block of the higher
+    // quality (quality B becomes fifth).
+    const Caso casi[] = {{2, 3, 3}, {2, 2, 5}, {4, 3, 4}};
+    for (const Caso& c : casi) {
+        LivelliPelle(doc);
+        Scrivi(T + "segni.txt", SegnoPixel(c.q1, -2, {{0, 0}, {0, -100}, {5, -105}, {10, -100}, {10, 0}}) +
+                                    SegnoPixel(c.q2, -2, {{0, 5}, {0, 105}, {5, 110}, {10, 105}, {10, 5}}));
+        ASSERT_TRUE(LeggiSegniPelle(doc, T + "segni.txt", 100));
+        std::vector<CEnte*> segni;
+        for (int n : {2, 3, 4, 5, 6})
+            for (CEnte* e : Enti(doc, n)) segni.push_back(e);
+        ASSERT_EQ(segni.size(), 1u) << c.q1 << c.q2;
+        EXPECT_EQ(segni[0]->numeroLivello, c.unita);
+        EXPECT_EQ(Attributo(segni[0], -22), c.unita);
+        EXPECT_EQ(Attributo(segni[0], -21), -1);
+        CProfilo p;
+        ProfiloDiBlocco(segni[0], p);
+        EXPECT_TRUE(p.Chiuso);
+        EXPECT_NEAR(p.Area, 2050, 80);
+        EXPECT_LT(p.GetSize(), segni[0]->SottoEnti()->GetSize());
+        p.RemoveAll();
+    }
 }
 
 TEST_F(ElaboraPelle, TrattiDirittiDiventanoAsole)

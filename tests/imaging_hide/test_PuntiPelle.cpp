@@ -156,8 +156,12 @@ TEST_F(PuntiPelle, ChiusuraConDomanda)
         ASSERT_EQ(messaggi.Testi().size(), 1u);
         EXPECT_EQ(messaggi.Testi()[0], "Confermate questa elaborazione?");
         EXPECT_EQ(Esiste(T + "SLPelle.kvr"), c.file);
-        if (c.risposta == IDCANCEL) EXPECT_EQ(Leggi(T + "SLPelle.kvr"), "vecchio");
-        if (c.risposta == IDYES) EXPECT_NE(Leggi(T + "SLPelle.kvr"), "vecchio");
+        if (c.risposta == IDCANCEL) {
+            EXPECT_EQ(Leggi(T + "SLPelle.kvr"), "vecchio");
+        }
+        if (c.risposta == IDYES) {
+            EXPECT_NE(Leggi(T + "SLPelle.kvr"), "vecchio");
+        }
     }
     // Not a hide drawing: nothing handed back.
     doc.documentoPelle = false;
@@ -301,7 +305,9 @@ TEST(TolleranzePelle, IlDialogoScriveDocumentoEProfilo)
             messaggi.Rispondi(IDYES);
             CliccaControllo(d, IDC_PREDEFINITO_PELLE);
             mostrato = TestoControllo(d, 1003);
-            if (!messaggi.Testi().empty()) EXPECT_EQ(messaggi.Testi()[0], "Ripristino tutti i valori predefiniti per \"SABERLINE\"?");
+            if (!messaggi.Testi().empty()) {
+                EXPECT_EQ(messaggi.Testi()[0], "Ripristino tutti i valori predefiniti per \"SABERLINE\"?");
+            }
             CliccaControllo(d, IDCANCEL);
         });
         doc.ModificaTolleranzePelle();
