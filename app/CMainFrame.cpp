@@ -1103,6 +1103,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     // A control's notification that carries a command id is not a command.
     if (HIWORD(wParam) > 1 && (NelRouter(id) || (id >= 34004 && id <= 34005))) return TRUE;
     const WPARAM w = wParam == 57604 + 0x10000 ? 57604 : wParam;
+    // Save and Save as (menu, button or key) hand a hide drawing back to the vision product
+    // first; saving it as a drawing follows only when that did not happen.
+    if ((LOWORD(wParam) == 57603 || LOWORD(wParam) == 57604) && HIWORD(wParam) <= 1)
+        if (CVantrelDoc* doc = DocumentoAttivo(); doc && doc->SalvaPuntiPelle(false)) return TRUE;
     switch (w) {
     case 1025: PuntoDigitizer(); return TRUE;
     case 62726: {

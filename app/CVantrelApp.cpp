@@ -34,6 +34,7 @@
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CMenu.h"
 #include "imaging/editing/Registra.h"
+#include "imaging/hide/Registra.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/Stampanti.h"
@@ -341,6 +342,7 @@ BOOL CVantrelApp::InitInstance()
     RegistraFilo();
     RegistraIntarsio();
     RegistraModificaSfondo();
+    RegistraPelle();
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

@@ -21,7 +21,13 @@ std::function<int(CVantrelDoc&)>& StatoAcquisizioneDocumento()
 
 ServiziPelle& TracciaturaPelle()
 {
-    static ServiziPelle pelle;
+    static ServiziPelle pelle = [] {
+        ServiziPelle s;
+        // A drawing the hide elaboration built is handed back on save and close.
+        s.attiva = [](CVantrelDoc& doc) { return doc.documentoPelle; };
+        s.salvaPunti = [](CVantrelDoc& doc, bool chiedi) { return doc.SalvaPuntiPelle(chiedi) != 0; };
+        return s;
+    }();
     return pelle;
 }
 

@@ -1,9 +1,11 @@
 // The leather-hide operations on the document: the border strip along a hide outline and the
 // symmetry group. The block and profile work is done by the blocks through EntiComposti().
+#include <cstdlib>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "platform/ui/CWinApp.h"
 
 namespace {
 
@@ -14,7 +16,48 @@ constexpr int LIVELLO_SIMMETRIE = 98;
 constexpr int ATTRIBUTO_OGGETTO_PELLE = -21;
 constexpr int ATTRIBUTO_LIVELLO_PELLE = -22;
 
+constexpr const char* SEZIONE_TOLLERANZE_PELLE = "Saberline2";
+
 } // namespace
+
+const CVantrelDoc::TolleranzaPelle* CVantrelDoc::TolleranzePelle()
+{
+    static const TolleranzaPelle tabella[NUMERO_TOLLERANZE_PELLE] = {
+        {"TollEdge", 10, &CVantrelDoc::TollEdge, false},
+        {"TollLinkPelle", 2, &CVantrelDoc::TollLinkPelle, false},
+        {"TollLinkGlifo", 10, &CVantrelDoc::TollLinkGlifo, false},
+        {"TollOnEdge", 20, &CVantrelDoc::TollOnEdge, false},
+        {"TollCloseOnEdge", 20, &CVantrelDoc::TollCloseOnEdge, false},
+        {"HideMinArea", 250, &CVantrelDoc::HideMinArea, false},
+        {"HideMinSize", 50, &CVantrelDoc::HideMinSize, false},
+        {"MinSignLength", 110, &CVantrelDoc::MinSignLength, false},
+        {"MinBranchLength", 8, &CVantrelDoc::MinBranchLength, false},
+        {"ClosedRatio", 20, &CVantrelDoc::ClosedRatio, false},
+        {"EdgeFromHide", 10, &CVantrelDoc::EdgeFromHide, false},
+        {"QualitaB", 1, &CVantrelDoc::QualitaB, true},
+        {"QualitaC", 1, &CVantrelDoc::QualitaC, true},
+        {"QualitaD", 1, &CVantrelDoc::QualitaD, true},
+    };
+    return tabella;
+}
+
+void CVantrelDoc::LeggiTolleranzePelle()
+{
+    const TolleranzaPelle* t = TolleranzePelle();
+    for (int i = 0; i < NUMERO_TOLLERANZE_PELLE; ++i) this->*t[i].membro = t[i].predefinito;
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (int i = 0; i < NUMERO_TOLLERANZE_PELLE; ++i) {
+        if (t[i].intero) {
+            this->*t[i].membro = static_cast<int32_t>(app->GetProfileInt(SEZIONE_TOLLERANZE_PELLE, t[i].chiave, t[i].predefinito));
+        } else {
+            CString predefinito;
+            predefinito.Format("%i", t[i].predefinito);
+            // Text that does not start with a number reads as 0, as the program always did.
+            this->*t[i].membro = std::atoi(app->GetProfileString(SEZIONE_TOLLERANZE_PELLE, t[i].chiave, predefinito));
+        }
+    }
+}
 
 void CVantrelDoc::CreaBordoPelle(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b)
 {

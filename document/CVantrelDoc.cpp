@@ -45,6 +45,7 @@ CVantrelDoc::CVantrelDoc(bool leggiModello, bool avvisaErrori, bool conStato, bo
 void CVantrelDoc::Inizializza()
 {
     LeggiImpostazioni();
+    LeggiTolleranzePelle();
 }
 
 CVantrelDoc::~CVantrelDoc()

@@ -2,6 +2,7 @@
 // entity API through which every change goes, picking, selection and editing of the selection.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -938,9 +939,65 @@ private:
     BOOL SalvaSenzaDialogo(const char* percorso, bool copiaBak);
 
 public:
-    // Hide border and symmetry group
+    // Leather hide
+    // The fourteen hide recognition tolerances, in the order of their keys in the profile section
+    // "Saberline2" (the dialog, the archive's "Tolleranze.txt" and the profile use this order).
+    int32_t TollEdge = 10;
+    int32_t TollLinkPelle = 2;
+    int32_t TollLinkGlifo = 10;
+    int32_t TollOnEdge = 20;
+    int32_t TollCloseOnEdge = 20;
+    int32_t HideMinArea = 250;
+    int32_t HideMinSize = 50;
+    int32_t MinSignLength = 110;
+    int32_t MinBranchLength = 8;
+    int32_t ClosedRatio = 20;
     // Distance of a hide border from the hide outline.
-    double EdgeFromHide = 10;
+    int32_t EdgeFromHide = 10;
+    int32_t QualitaB = 1;
+    int32_t QualitaC = 1;
+    int32_t QualitaD = 1;
+    struct TolleranzaPelle
+    {
+        const char* chiave;
+        int32_t predefinito;
+        int32_t CVantrelDoc::*membro;
+        bool intero; // stored as an integer (the quality flags), else as text
+    };
+    static constexpr int NUMERO_TOLLERANZE_PELLE = 14;
+    static const TolleranzaPelle* TolleranzePelle();
+    // The defaults, then the profile's values when the application exists.
+    void LeggiTolleranzePelle();
+    // The command "Tolleranze": dialog 881, on OK into the document and the profile.
+    void ModificaTolleranzePelle();
+    // Set by the hide elaboration once it built the hide: saving and closing hand it back.
+    bool documentoPelle = false;
+    // The hide elaboration of the exchange files in the temporary folder: 1 done, 0 stopped.
+    int ElaboraPelle();
+    // Writes the confirmed hide as "SLPelle.kvr" (asking first when chiedi): 1 handed back or
+    // closed without it, 0 not (no hide, Cancel, a failed write).
+    int SalvaPuntiPelle(bool chiedi);
+    // "Brutta ripresa": the exchange files and the tolerances into a new "Hide%i.zip".
+    void ArchiviaPelle();
+    // The three line operations of a hide document; the line's elements stay the caller's.
+    int ModificaContornoPelle(CArrayEnti& linea, bool annullaPrima);
+    int SegnaDifetto(CArrayEnti& linea, bool annullaPrima, bool perOrientamento);
+    int DividiAreaPelle(CArrayEnti& linea);
+    // Where a line crosses the outlines of one layer: start and end block, member and point.
+    struct IncrociLinea
+    {
+        CEnte* bloccoInizio = nullptr;
+        CEnte* bloccoFine = nullptr;
+        int membroInizio = -1;
+        int membroFine = -1;
+        CPuntoXYZ puntoInizio, puntoFine;
+    };
+    // The innermost loop of a line that crosses itself: its first and last element, or false.
+    bool CercaAnelloLinea(CArrayEnti& linea, int& primo, int& ultimo);
+    // Clips the line where it crosses the blocks of the layer, splitting the crossed members.
+    void LimitaLineaAiContorni(CArrayEnti& linea, int numeroLivello, IncrociLinea& incroci, bool soloPrimoBlocco = false);
+    // The two closed sides of the block cut by the clipped line (new blocks, the caller's).
+    void CostruisciLati(const CArrayEnti& linea, const IncrociLinea& incroci, CEnte*& latoA, CEnte*& latoB);
     // A border block on layer 5 along the hide outline from A to B (both moved onto the outline),
     // inside the caller's undo step.
     void CreaBordoPelle(CEnte* pelle, CPuntoXYZ& a, CPuntoXYZ& b);

@@ -156,6 +156,13 @@ CString CartellaConSeparatore(const char* nome)
 }
 } // namespace
 
+CString LeggiPercorsoTemporaneo()
+{
+    CString cartella = CartellaDiSistema(CartellaSistema::Temporanea);
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    return cartella;
+}
+
 CString LeggiPercorsoCLF() { return CartellaConSeparatore("CLF"); }
 CString LeggiPercorsoPostProc() { return CartellaConSeparatore("PostProc"); }
 

@@ -19,6 +19,9 @@ CString CartellaDBTornex();
 // each ending with a separator; empty when not declared, so that no output lands in whatever the
 // working directory happens to be.
 CString LeggiPercorsoCLF();
+// The temporary folder, ending with a separator: where the outside programs leave their exchange
+// files (the hide's "SL" files among them).
+CString LeggiPercorsoTemporaneo();
 CString LeggiPercorsoPostProc();
 
 // The application's registry key made of a root: "Software\" (any case, the first eight

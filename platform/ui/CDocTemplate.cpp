@@ -105,7 +105,8 @@ BOOL CDocTemplate::SaveAllModified()
     POSITION pos = GetFirstDocPosition();
     while (pos) {
         CDocument* d = GetNextDoc(pos);
-        if (d->IsModified() && !d->SaveModified()) return FALSE;
+        // Each document decides (as the class library's do): a hide drawing asks even unchanged.
+        if (!d->SaveModified()) return FALSE;
     }
     return TRUE;
 }

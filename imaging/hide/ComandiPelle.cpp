@@ -1,0 +1,206 @@
+// The hide toolbar's commands the engine runs at once, and the open of "@SABERLINE" paths.
+#include <vector>
+
+#include "commands/CGestoreComandi.h"
+#include "commands/RegistroComandi.h"
+#include "commands/ServiziCornice.h"
+#include "commands/VistaComandi.h"
+#include "commands/catalogue/Comuni.h"
+#include "commands/catalogue/ServiziCatalogo.h"
+#include "commands/IdComandi.h"
+#include "entities/CSegmento.h"
+#include "commands/view/CVantrelView.h"
+#include "document/CVantrelDoc.h"
+#include "imaging/hide/Registra.h"
+#include "platform/core/Hooks.h"
+
+namespace {
+
+constexpr UINT IDS_RICALCOLA_PELLE_MODIFICATA = 62990;
+
+CVantrelDoc* DocumentoComandoPelle(CGestoreComandi& g)
+{
+    if (g.Documento) return g.Documento;
+    if (g.Vista) return g.Vista->GetDocument();
+    CVistaComandi* v = CorniceComandi().vistaAttiva ? CorniceComandi().vistaAttiva() : nullptr;
+    return v ? v->GetDocument() : nullptr;
+}
+
+ComportamentoComando ComandoImmediatoPelle(void (*azione)(CVantrelDoc&))
+{
+    ComportamentoComando c;
+    c.immediato = true;
+    c.avvia = [azione](CGestoreComandi& g) {
+        if (CVantrelDoc* d = DocumentoComandoPelle(g)) azione(*d);
+    };
+    return c;
+}
+
+struct LineaCopiata
+{
+    CArrayEnti enti;
+    template <class Lista> explicit LineaCopiata(const Lista& linea)
+    {
+        for (INT_PTR i = 0; i < linea.GetSize(); ++i)
+            if (CEnte* e = linea[i] ? linea[i]->Clona() : nullptr) enti.Add(e);
+    }
+    ~LineaCopiata()
+    {
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
+    }
+    LineaCopiata(const LineaCopiata&) = delete;
+    LineaCopiata& operator=(const LineaCopiata&) = delete;
+};
+
+// The hide block picked (a member picked inside it leads to it): the one with both marks attributes.
+CEnte* BloccoPelleScelto(CEnte* e)
+{
+    int v = 0;
+    for (; e; e = e->proprietario)
+        if (e->LeggiAttributoIntero(-21, v) >= 0 && e->LeggiAttributoIntero(-22, v) >= 0) return e;
+    return nullptr;
+}
+
+// "Cambia la qualit\xe0": a zone picked on its own quality's layer goes one quality up (5 wraps
+// to 2) and that layer becomes current; elsewhere it takes the current layer's quality.
+void CambiaQualitaPelle(CVantrelDoc& d, CEnte* scelto)
+{
+    CEnte* blocco = BloccoPelleScelto(scelto);
+    if (!blocco || !d.livelloCorrente) return;
+    int qualita = 0;
+    blocco->LeggiAttributoIntero(-22, qualita);
+    if (d.livelloCorrente->numero == qualita) {
+        ++qualita;
+        if (qualita > 5) qualita = 2;
+        d.ImpostaLivelloCorrente(qualita);
+    } else {
+        qualita = d.livelloCorrente->numero;
+    }
+    // Only the quality layers hold zones: the vision product reads 2 to 5.
+    if (qualita < 2 || qualita > 5) return;
+    CEnte* copia = blocco->Clona();
+    if (!copia) return;
+    copia->ImpostaAttributoIntero(-22, qualita);
+    const int spessore = blocco->spessore;
+    if (!d.AggiungiEnte(copia)) return;
+    copia->ImpostaSpessore(spessore);
+    d.EliminaEnte(blocco);
+    d.UpdateAllViews(nullptr, -1, copia);
+}
+
+// The stroke of "Aree" as the view left it: its segments went onto layer 99 outside any step.
+// They go, and copies come back in a step of their own, which the operation undoes first.
+void TrattoAreePelle(CGestoreComandi& g, CVantrelDoc& d)
+{
+    if (CLivello* aree = d.TrovaLivello(99)) {
+        const bool prima = d.annulla.Suspend();
+        std::vector<CEnte*> sciolti;
+        for (INT_PTR i = 0; i < aree->enti.GetSize(); ++i)
+            if (aree->enti[i]->Tipo() == ENTE_SEGMENTO && !aree->enti[i]->Cancellato()) sciolti.push_back(aree->enti[i]);
+        for (CEnte* e : sciolti) d.EliminaEnte(e);
+        d.annulla.SetEnabled(prima);
+    }
+    LineaCopiata copia(g.ListaTrascinamento);
+    if (copia.enti.GetSize() > 0) {
+        const bool passo = !d.annulla.IsOpen() && d.annulla.New(&d, nullptr);
+        for (INT_PTR i = 0; i < copia.enti.GetSize(); ++i) d.AggiungiEnteAlNumero(copia.enti[i]->Clona(), 99, false);
+        if (passo && d.annulla.IsOpen()) d.annulla.Close();
+        if (d.livelloCorrente && d.livelloCorrente->numero == 0) d.ModificaContornoPelle(copia.enti, true);
+        else d.DividiAreaPelle(copia.enti);
+    }
+    g.SvuotaTrascinamento();
+    d.UpdateAllViews(nullptr, 0);
+}
+
+} // namespace
+
+void RicalcolaPelle(CVantrelDoc& d)
+{
+    // The operator's corrections would go: a modified hide is emptied only when they agree.
+    if (d.documentoPelle && d.IsModified()) {
+        CString domanda;
+        if (!CaricaStringaRisorsa(IDS_RICALCOLA_PELLE_MODIFICATA, domanda) || domanda.IsEmpty())
+            domanda = "Le correzioni della pelle andranno perse. Ricalcolare?";
+        if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    d.DeleteContents();
+    d.ElaboraPelle();
+    d.UpdateAllViews(nullptr, 0);
+    POSITION pos = d.GetFirstViewPosition();
+    while (pos)
+        if (auto* v = dynamic_cast<CVantrelView*>(d.GetNextView(pos))) v->Autoscala(0);
+}
+
+void RegistraPelle()
+{
+    CVantrelDoc::Apertura().elaboraPelle = [](CVantrelDoc& d, const char*) -> BOOL { return d.ElaboraPelle(); };
+    // The lines drawn on a hide: on layer 0 they edit the outline, elsewhere they mark defects
+    // (flag 1 a freehand stroke, whose drawn step is undone first; 0 a polyline).
+    // The operations clip and delete line elements: they get copies, the engine frees its own.
+    OperazioniCatalogo().elaboraTrattoLivelloZero = [](CVantrelDoc* d, CArrayEnti& linea, int flag) {
+        LineaCopiata copia(linea);
+        if (d) d->ModificaContornoPelle(copia.enti, flag == 1);
+    };
+    OperazioniCatalogo().elaboraTrattoPelle = [](CVantrelDoc* d, CArrayEnti& linea, int flag, int) {
+        LineaCopiata copia(linea);
+        if (d) d->SegnaDifetto(copia.enti, flag == 1, false);
+    };
+    ComportamentoComando qualita = catalogo::ConPassi({PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO});
+    qualita.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        CEnte* scelto = catalogo::E(g, 0);
+        catalogo::Ripeti(g);
+        if (g.Documento) CambiaQualitaPelle(*g.Documento, scelto);
+    };
+    RegistraComando(33787, qualita);
+
+    ComportamentoComando aree;
+    aree.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };
+    aree.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        g.SvuotaTrascinamento();
+        catalogo::Ripeti(g);
+    };
+    aree.rilascio = [](CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ, bool, bool rilasciato) {
+        CVantrelDoc* d = g.Documento ? g.Documento : v ? v->GetDocument() : nullptr;
+        if (!rilasciato || !d) return;
+        catalogo::Ripeti(g);
+        TrattoAreePelle(g, *d);
+    };
+    RegistraComando(33793, aree);
+
+    // "Simmetria": the clicked points' polyline in pieces of 10 pixels, grouped on layer 98.
+    ComportamentoComando simmetria;
+    simmetria.avvia = [](CGestoreComandi& g) {
+        for (int i = 0; i < MAX_PASSI; ++i) g.AggiungiPasso(PASSO_PUNTO);
+    };
+    simmetria.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool disegna) {
+        const int dati = catalogo::Dati(g, i);
+        if (!disegna || dati < 1) return;
+        for (int n = 1; n < dati; ++n) v->DisegnaLineaXor(catalogo::P(g, n - 1), catalogo::P(g, n), 0);
+        v->DisegnaLineaXor(catalogo::P(g, dati - 1), g.PuntiPasso[i], 0);
+    };
+    simmetria.rilascio = [](CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ, bool, bool rilasciato) {
+        const int dati = g.PassiDati();
+        if (rilasciato || dati < 1 || !g.Documento || !v) return;
+        g.DisegnaAnteprima(nullptr, true, true);
+        const double passo = 10.0 / v->ScalaVista().Scala();
+        CArrayEnti pezzi;
+        for (int n = 1; n < dati; ++n) {
+            CSegmento lato(catalogo::P(g, n - 1), catalogo::P(g, n));
+            if (lato.Tipo() != 0) lato.DividiInSegmentiPasso(pezzi, passo);
+        }
+        g.Documento->RaggruppaInBlocco(pezzi);
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) delete pezzi[i];
+        catalogo::Ripeti(g);
+    };
+    RegistraComando(33792, simmetria);
+
+    RegistraComando(33782, ComandoImmediatoPelle(RicalcolaPelle));
+    RegistraComando(33789, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ArchiviaPelle(); }));
+    RegistraComando(33795, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ModificaTolleranzePelle(); }));
+    // The layer buttons: the hide outline and the qualities 2 to 5.
+    RegistraComando(33794, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ImpostaLivelloCorrente(0); }));
+    RegistraComando(33783, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ImpostaLivelloCorrente(2); }));
+    RegistraComando(33784, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ImpostaLivelloCorrente(3); }));
+    RegistraComando(33785, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ImpostaLivelloCorrente(4); }));
+    RegistraComando(33786, ComandoImmediatoPelle([](CVantrelDoc& d) { d.ImpostaLivelloCorrente(5); }));
+}
