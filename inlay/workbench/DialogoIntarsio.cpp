@@ -23,6 +23,8 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Cursori.h"
+#include "integration/ServiziSistema.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Icone.h"
 #include "profiles/CProfilo.h"
@@ -656,6 +658,14 @@ void CDialogoIntarsio::ImpostaModo(int modo)
         Ridisegna(true);
         AggiornaStati();
     }
+    AggiornaCursore();
+}
+
+void CDialogoIntarsio::AggiornaCursore()
+{
+    if (!m_inArea) return;
+    const UINT id = CBancoIntarsio::CursoreModo(Mouse, m_panCentrale);
+    ::SetCursor(id ? CaricaCursore(id) : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CDialogoIntarsio::AggiornaStati()
@@ -915,6 +925,7 @@ void CDialogoIntarsio::MediaSu(CPoint p)
 {
     if (m_panCentrale) {
         m_panCentrale = false;
+        AggiornaCursore();
         return;
     }
     if (!PanCentraleIntarsio()) return;
@@ -938,10 +949,12 @@ void CDialogoIntarsio::MuoviMouse(CPoint p, UINT tasti)
 {
     if ((tasti & MK_MBUTTON) && PanCentraleIntarsio() && m_area.PtInRect(p)) {
         if (!m_panCentrale && (std::abs(p.x - m_ancoraPan.x) > 3 || std::abs(p.y - m_ancoraPan.y) > 3)) m_panCentrale = true;
+        m_inArea = true;
         if (m_panCentrale) {
             vista.TraslaSchermo(m_ancoraPan.x, m_ancoraPan.y, p.x, p.y);
             m_ancoraPan = p;
             Ridisegna(true);
+            AggiornaCursore();
         }
         return;
     }
@@ -1474,6 +1487,15 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             KillTimer(kTimerRidimensiona);
             CostruisciSuperficie();
             Ridisegna(true);
+        }
+        break;
+    case WM_SETCURSOR:
+        // Over the drawing area the mode's cursor, elsewhere in the window the arrow.
+        if (LOWORD(lParam) == HTCLIENT) {
+            const bool area = m_areaFinestra.m_hWnd && reinterpret_cast<HWND>(wParam) == m_areaFinestra.m_hWnd;
+            const UINT id = area ? CBancoIntarsio::CursoreModo(Mouse, m_panCentrale) : 0;
+            ::SetCursor(id ? CaricaCursore(id) : ::LoadCursor(nullptr, IDC_ARROW));
+            return TRUE;
         }
         break;
     case WM_GETMINMAXINFO:

@@ -196,6 +196,8 @@ private:
     bool m_inArea = false;
     bool m_panCentrale = false;
     CPoint m_ancoraPan;
+    // The mode's cursor shown again while the mouse is over the area.
+    void AggiornaCursore();
     void MediaGiu(CPoint p);
     void MediaSu(CPoint p);
     std::vector<HTREEITEM> m_voci;

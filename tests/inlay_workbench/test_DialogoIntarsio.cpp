@@ -2,10 +2,15 @@
 // ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
 #include <cstdio>
 
+#include <QBuffer>
+#include <QImage>
+#include <QWidget>
+
 #include "imaging/image/CxImageZev.h"
 #include "inlay/AmbienteIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/resources/Risorse.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 namespace {
@@ -228,4 +233,60 @@ TEST_F(BancoFinestra, TastoCentraleCentraIlPunto)
     });
     CDialogoIntarsio d(doc.datiIntarsio, &doc);
     d.DoModal();
+}
+
+TEST_F(BancoFinestra, CursoreDelModoSoloSopraLArea)
+{
+    // Cursor pictures for zoom (150) and brush (668); the others missing fall back to the arrow.
+    static QByteArray png;
+    png.clear();
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    img.save(&b, "PNG");
+    const TabellaRisorse prima = RisorseProgramma();
+    TabellaRisorse t = prima;
+    for (UINT id : {150u, 668u}) {
+        ImmagineRisorsa r;
+        r.id.numero = id;
+        r.tipo = TipoImmagine::Cursore;
+        r.percorso = "immagini/prova.png";
+        r.dati = std::string_view(png.constData(), static_cast<size_t>(png.size()));
+        t.AggiungiImmagine(r);
+    }
+    ImpostaRisorseProgramma(std::move(t));
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale0", "Noce<RGB(150,100,50)>");
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        CWnd& area = *d.GetDlgItem(IDC_INT_AREA);
+        const CPoint p = PuntoArea(d, 50, 50);
+        struct Caso
+        {
+            int pulsante;
+            int modo;
+            Qt::CursorShape forma;
+        };
+        for (const Caso& c : {Caso{IDC_INT_ZOOM, MOUSE_ZOOM, Qt::BitmapCursor}, Caso{IDC_INT_SELEZIONA, MOUSE_SELEZIONA, Qt::ArrowCursor},
+                              Caso{IDC_INT_PENNELLO, MOUSE_PENNELLO, Qt::BitmapCursor}}) {
+            CliccaControllo(d, c.pulsante);
+            ASSERT_EQ(d.Mouse, c.modo);
+            MuoviMouse(area, p);
+            EXPECT_EQ(area.Widget()->cursor().shape(), c.forma) << c.modo;
+        }
+        // Still over the area, the mode's cursor follows the mode (ESC back to select).
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.Mouse, MOUSE_SELEZIONA);
+        EXPECT_EQ(area.Widget()->cursor().shape(), Qt::ArrowCursor);
+        // Elsewhere in the window, the arrow.
+        CliccaControllo(d, IDC_INT_ZOOM);
+        CWnd& esci = *d.GetDlgItem(IDCANCEL);
+        MuoviMouse(esci, CPoint(3, 3));
+        EXPECT_EQ(esci.Widget()->cursor().shape(), Qt::ArrowCursor);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    ImpostaRisorseProgramma(TabellaRisorse(prima));
 }
