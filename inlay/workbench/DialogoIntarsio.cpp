@@ -13,6 +13,7 @@
 #include "geometry/ValutaEspressione.h"
 #include "inlay/Intarsio.h"
 #include "inlay/Riconoscimento.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
 #include "platform/gdi/Stampante.h"
@@ -1426,9 +1427,7 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_INT_REPORT:
         if (ServiziDelBancoIntarsio().report) ServiziDelBancoIntarsio().report(*this);
         return TRUE;
-    case IDC_INT_ESPORTA:
-        if (ServiziDelBancoIntarsio().esporta) ServiziDelBancoIntarsio().esporta(*this);
-        return TRUE;
+    case IDC_INT_ESPORTA: EsportaIntarsio(*this); return TRUE;
     case IDC_INT_RENDER: ComandoRender(); return TRUE;
     default: break;
     }

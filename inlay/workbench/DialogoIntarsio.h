@@ -94,9 +94,8 @@ struct ServiziIntarsio
 {
     // The program's image file dialog (salva: for saving); false when cancelled.
     std::function<bool(CString& percorso, bool salva)> scegliFileImmagine;
-    // The outputs the next session builds (report, export); empty: their buttons do nothing.
+    // The outputs the next session builds (the report); empty: its button does nothing.
     std::function<void(class CDialogoIntarsio&)> report;
-    std::function<void(class CDialogoIntarsio&)> esporta;
 };
 ServiziIntarsio& ServiziDelBancoIntarsio();
 

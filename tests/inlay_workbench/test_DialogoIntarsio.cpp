@@ -8,7 +8,11 @@
 
 #include "imaging/image/CxImageZev.h"
 #include "inlay/AmbienteIntarsio.h"
+#include "inlay/output/DialogoParametriExport.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
+#include "platform/core/FileSystem.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -289,4 +293,54 @@ TEST_F(BancoFinestra, CursoreDelModoSoloSopraLArea)
     CDialogoIntarsio d(doc.datiIntarsio, &doc);
     d.DoModal();
     ImpostaRisorseProgramma(TabellaRisorse(prima));
+}
+
+// "Esporta": the options dialog offers what the inlay allows; the drawings go into the chosen
+// folder, equal pieces once; "Riporta l'intarsio nel documento corrente" puts every piece back
+// into the drawing on a new layer; "Esci" does nothing.
+TEST_F(BancoFinestra, EsportaDisegniEDocumento)
+{
+    const CString cartella = CartellaTest() + "/esporta_banco";
+    size_t teste = 0, voci = 0;
+    const INT_PTR livelli = doc.livelli.GetSize();
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) {
+            // No components, no tiles, no parquet: only the drawings and the copy; nothing ticked.
+            for (const auto& [id, abilitato] : std::vector<std::pair<int, bool>>{
+                     {IDC_PE_DISEGNI, true}, {IDC_PE_DFF, false}, {IDC_PE_COMMESSA, false}, {IDC_PE_PARQUET, false},
+                     {IDC_PE_DOCUMENTO, true}, {IDC_PE_PIASTRELLE, false}, {IDC_PE_SOLO_SELEZIONATI, false}})
+                EXPECT_EQ(e.GetDlgItem(id)->IsWindowEnabled() != FALSE, abilitato) << id;
+            CliccaControllo(e, IDC_PE_DISEGNI);
+        });
+        dialoghi.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) {
+            static_cast<CDialogoCartella&>(c).ScegliCartella(cartella);
+            static_cast<CDialog&>(c).EndDialog(IDOK);
+        });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        voci = d.banco.voci.size();
+        teste = TesteDaEsportare(d, false).size();
+        EXPECT_FALSE(d.esportazioneInCorso);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) { CliccaControllo(e, IDC_PE_DOCUMENTO); });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) { CliccaControllo(e, IDCANCEL); });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    // The three repetitions of the first square give one drawing.
+    EXPECT_EQ(voci, 5u);
+    EXPECT_EQ(teste, 3u);
+    int disegni = 0;
+    WIN32_FIND_DATA trovato{};
+    HANDLE h = FindFirstFile(cartella + "/*.qdx", &trovato);
+    for (bool altro = h != INVALID_HANDLE_VALUE; altro; altro = FindNextFile(h, &trovato) != FALSE) ++disegni;
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    EXPECT_EQ(disegni, 3);
+    ASSERT_EQ(doc.livelli.GetSize(), livelli + 1);
+    EXPECT_EQ(doc.livelli[livelli]->nome, "Intarsio");
+    EXPECT_EQ(doc.livelli[livelli]->enti.GetSize(), doc.datiIntarsio.Pezzi.GetSize());
+    EXPECT_EQ(messaggi.Testi().back(), "Operazione completata");
 }
