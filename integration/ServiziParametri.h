@@ -20,6 +20,9 @@ CString CartellaDBTornex();
 // working directory happens to be.
 CString LeggiPercorsoCLF();
 CString LeggiPercorsoPostProc();
+// The folder of the DFF files (logical folder "DFF", the program folder when not declared),
+// ending with a separator: the inlay's icons and the start-up probe of the application.
+CString LeggiPercorsoDFF();
 
 // The application's registry key made of a root: "Software\" (any case, the first eight
 // letters) and the character after it dropped, other roots unchanged.

@@ -221,8 +221,7 @@ bool IconaDffPezzo(CProfilo& p, double spessore, const char* disegno, const CStr
     const CString codice = servizi.leggiRegistro ? servizi.leggiRegistro(etichetta, "Codice", "File2QDX\\1.0")
                                                  : (c ? c->LeggiRegistro(etichetta, "Codice", "File2QDX\\1.0", true, false)
                                                       : etichetta);
-    CString cartella = servizi.cartellaDff ? servizi.cartellaDff() : PercorsoCartella("DFF", true);
-    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    const CString cartella = CartellaConSeparatoreUscita(servizi.cartellaDff ? servizi.cartellaDff() : LeggiPercorsoDFF());
     // The code comes from the component: one file name inside the folder.
     const CString file = cartella + NomeFileSicuro(codice.IsEmpty() ? etichetta : codice) + ".dff";
     AggiungiBloccoIntarsioDff(file, p.NumeroCopie, pose, nullptr);
