@@ -26,6 +26,10 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Cursori.h"
 #include "integration/ServiziSistema.h"
+#include "integration/ComponentiEsterni.h"
+#include "document/MessaggiDocumento.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Icone.h"
 #include "profiles/CProfilo.h"
@@ -325,6 +329,18 @@ BOOL CDialogoIntarsio::OnInitDialog()
         default: break;
         }
     };
+    // Whether the system shows windows' contents while dragging them.
+    trascinamentoPieno = false;
+    HKEY desktop = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &desktop) == ERROR_SUCCESS) {
+        char valore[16] = {};
+        DWORD lunghezza = sizeof valore - 1;
+        if (RegQueryValueEx(desktop, "DragFullWindows", nullptr, nullptr, reinterpret_cast<LPBYTE>(valore), &lunghezza) ==
+            ERROR_SUCCESS)
+            trascinamentoPieno = valore[0] == '1';
+        RegCloseKey(desktop);
+    }
+    m_tipoDimensione = SIZE_RESTORED;
     m_layout.Inizializza(this);
     for (int id : {IDC_INT_ESPORTA, IDCANCEL, IDC_INT_RENDER, IDC_INT_REPORT}) m_layout.AggiungiControllo(id, 3);
     m_layout.AggiungiControllo(IDC_INT_AREA, 12);
@@ -379,9 +395,19 @@ BOOL CDialogoIntarsio::OnInitDialog()
         banco.SelezionaVoce(0);
         m_albero.SelectItem(VoceAlbero(0));
     }
+    CRect client;
+    GetClientRect(&client);
+    PosizionaGrip(client.Width(), client.Height(), IsZoomed() ? SIZE_MAXIMIZED : IsIconic() ? SIZE_MINIMIZED : SIZE_RESTORED);
     Ridisegna(true);
     TraduciDialogo(this);
     return TRUE;
+}
+
+void CDialogoIntarsio::PosizionaGrip(int cx, int cy, UINT tipo)
+{
+    const int w = GetSystemMetrics(SM_CXHSCROLL), h = GetSystemMetrics(SM_CYVSCROLL);
+    rettangoloGrip = CRect(cx - w, cy - h, cx, cy);
+    gripVisibile = tipo != SIZE_MAXIMIZED && tipo != SIZE_MINIMIZED;
 }
 
 HTREEITEM CDialogoIntarsio::VoceAlbero(int voce) const
@@ -822,6 +848,29 @@ void CDialogoIntarsio::AggiungiFile()
     CString chiave;
     chiave.Format("%s<%s>", nome.GetString(), percorso.GetString());
     AggiungiVoceMateriale(nome, chiave, true);
+}
+
+void CDialogoIntarsio::ScegliLibreria()
+{
+    CDialogoCartella d(TestoDaId(62844, "Seleziona la cartella della libreria"), Libreria, this);
+    if (d.DoModal() != IDOK || d.GetPath().IsEmpty()) return;
+    CString cartella = d.GetPath();
+    if (cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    if (cartella.CompareNoCase(Libreria) == 0) return;
+    if (MessaggioDaId(62843, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    Libreria = cartella;
+    if (CProfiloApplicazione* p = ProfiloBanco()) p->WriteProfileString(kSezioneBanco, "Libreria", Libreria);
+    CostruisciAnteprima(Definizione);
+    DipingiTuttiIMateriali(render, false);
+    Ridisegna(true);
+}
+
+void CDialogoIntarsio::MaterialeDatabase()
+{
+    if (!g_pComponentiEsterni) return;
+    CString codice, descrizione, file;
+    if (!g_pComponentiEsterni->SceltaMateriale(&codice, &descrizione, &file) || codice.IsEmpty()) return;
+    AggiungiVoceMateriale(descrizione, ComponiNomeChiave(file, codice, descrizione), true);
 }
 
 void CDialogoIntarsio::CancellaMateriale()
@@ -1378,6 +1427,8 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
             AggiornaStati();
         }
         return TRUE;
+    case IDC_INT_PERCORSO: ScegliLibreria(); return TRUE;
+    case IDC_INT_MATERIALE_DB: MaterialeDatabase(); return TRUE;
     case IDC_INT_AGGIUNGI_COLORE: AggiungiColore(); return TRUE;
     case IDC_INT_AGGIUNGI_FILE: AggiungiFile(); return TRUE;
     case IDC_INT_CANCELLA_MATERIALE: CancellaMateriale(); return TRUE;
@@ -1451,6 +1502,11 @@ BOOL CDialogoIntarsio::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             *pResult = 0;
             return TRUE;
         }
+        if (nm->code == TVN_ENDLABELEDIT) {
+            voceEtichettaModificata = reinterpret_cast<const NMTVDISPINFO*>(lParam)->item.hItem;
+            *pResult = 0;
+            return TRUE;
+        }
         if (nm->code == NM_CLICK) {
             // The control has inverted the clicked check box already: the item whose check
             // differs from the workbench's tick is the one clicked.
@@ -1486,6 +1542,9 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             KillTimer(kTimerRidimensiona);
             CostruisciSuperficie();
             Ridisegna(true);
+            // Back from maximised: the whole window, the grip's corner included.
+            if (m_tipoDimensione == SIZE_RESTORED && m_tipoPrecedente == SIZE_MAXIMIZED) Invalidate();
+            m_tipoPrecedente = m_tipoDimensione;
         }
         break;
     case WM_SETCURSOR:
@@ -1497,6 +1556,15 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
+    case WM_PAINT: {
+        const LRESULT r = CDialogoBase::WindowProc(message, wParam, lParam);
+        if (gripVisibile) {
+            CClientDC dc(this);
+            CRect grip = rettangoloGrip;
+            dc.DrawFrameControl(&grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        }
+        return r;
+    }
     case WM_GETMINMAXINFO:
         if (IsWindowVisible()) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -1506,7 +1574,18 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: {
         const LRESULT r = CDialogoBase::WindowProc(message, wParam, lParam);
         if (m_layout.NumeroControlli() > 0) m_layout.Ridimensiona(TRUE);
-        if (IsWindowVisible() && superficiePronta && wParam != SIZE_MINIMIZED) SetTimer(kTimerRidimensiona, 500, nullptr);
+        if (!IsWindowVisible()) return r;
+        PosizionaGrip(LOWORD(lParam), HIWORD(lParam), static_cast<UINT>(wParam));
+        m_tipoDimensione = static_cast<UINT>(wParam);
+        if (!superficiePronta || wParam == SIZE_MINIMIZED) return r;
+        if (trascinamentoPieno) {
+            // Only the last of a run of size messages rebuilds.
+            SetTimer(kTimerRidimensiona, 500, nullptr);
+        } else {
+            CostruisciSuperficie();
+            Ridisegna(true);
+            Invalidate();
+        }
         return r;
     }
     case WM_HSCROLL:

@@ -12,6 +12,9 @@
 #include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "inlay/workbench/DialogoIntarsio.h"
 #include "platform/resources/Risorse.h"
@@ -343,4 +346,86 @@ TEST_F(BancoFinestra, EsportaDisegniEDocumento)
     EXPECT_EQ(doc.livelli[livelli]->nome, "Intarsio");
     EXPECT_EQ(doc.livelli[livelli]->enti.GetSize(), doc.datiIntarsio.Pezzi.GetSize());
     EXPECT_EQ(messaggi.Testi().back(), "Operazione completata");
+}
+
+// Resizing: with full-window dragging (the user's "DragFullWindows") the surface is rebuilt once,
+// 500 ms after the last size; without it at once. The size grip sits in the lower right corner.
+TEST_F(BancoFinestra, RidimensionaConESenzaTrascinamentoPieno)
+{
+    for (const char* pieno : {"1", "0"}) {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\Desktop", &h), ERROR_SUCCESS);
+        RegSetValueEx(h, "DragFullWindows", 0, REG_SZ, reinterpret_cast<const BYTE*>(pieno), 2);
+        RegCloseKey(h);
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoIntarsio&>(w);
+            EXPECT_EQ(d.trascinamentoPieno, pieno[0] == '1');
+            CRect prima = d.RettangoloArea(), finestra;
+            w.GetWindowRect(&finestra);
+            ImpostaRettangoloFinestra(&w, CRect(finestra.left, finestra.top, finestra.left + 1100, finestra.top + 800));
+            if (d.trascinamentoPieno) {
+                EXPECT_EQ(d.RettangoloArea(), prima);
+                d.SendMessage(WM_TIMER, 1);
+            }
+            CRect area;
+            d.GetDlgItem(IDC_INT_AREA)->GetClientRect(&area);
+            EXPECT_GT(area.Width(), prima.Width());
+            EXPECT_EQ(d.RettangoloArea(), area);
+            CRect client;
+            w.GetClientRect(&client);
+            EXPECT_TRUE(d.gripVisibile);
+            EXPECT_EQ(d.rettangoloGrip, CRect(client.right - GetSystemMetrics(SM_CXHSCROLL),
+                                              client.bottom - GetSystemMetrics(SM_CYVSCROLL), client.right, client.bottom));
+            // The end of a label's editing is only kept.
+            NMTVDISPINFO info{};
+            info.hdr.idFrom = IDC_INT_ALBERO;
+            info.hdr.code = TVN_ENDLABELEDIT;
+            info.item.hItem = d.VoceAlbero(0);
+            d.SendMessage(WM_NOTIFY, IDC_INT_ALBERO, reinterpret_cast<LPARAM>(&info));
+            EXPECT_EQ(d.voceEtichettaModificata, d.VoceAlbero(0));
+            if (pieno[0] == '0') SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/inlay_banco_grande.png");
+            CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+    }
+}
+
+// "Percorso": a new folder is asked about; Yes keeps it in the settings, No and the same folder
+// change nothing.
+TEST_F(BancoFinestra, CartellaDellaLibreria)
+{
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Libreria", "/libreria/vecchia/");
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        struct Caso
+        {
+            const char* scelta;
+            int risposta;
+            const char* libreria;
+            size_t domande;
+        };
+        for (const Caso& c : {Caso{"/libreria/nuova", IDNO, "/libreria/vecchia/", 1}, Caso{"/libreria/nuova", IDYES, "/libreria/nuova/", 1},
+                              Caso{"/LIBRERIA/NUOVA/", IDYES, "/libreria/nuova/", 0}}) {
+            messaggi.Svuota();
+            dialoghi.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& f) {
+                EXPECT_EQ(static_cast<CDialogoCartella&>(f).GetPath(), d.Libreria);
+                static_cast<CDialogoCartella&>(f).ScegliCartella(c.scelta);
+                static_cast<CDialog&>(f).EndDialog(IDOK);
+            });
+            messaggi.Rispondi(c.risposta);
+            CliccaControllo(d, IDC_INT_PERCORSO);
+            EXPECT_EQ(d.Libreria, c.libreria) << c.scelta;
+            EXPECT_EQ(messaggi.Mostrati().size(), c.domande) << c.scelta;
+        }
+        EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Libreria", ""), "/libreria/nuova/");
+        // Without the components object "Materiale" adds nothing.
+        messaggi.Svuota();
+        CliccaControllo(d, IDC_INT_MATERIALE_DB);
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
 }
