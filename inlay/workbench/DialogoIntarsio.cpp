@@ -16,6 +16,7 @@
 #include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
+#include "platform/gdi/DevMode.h"
 #include "platform/gdi/Stampante.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Sfondo.h"
@@ -1259,6 +1260,18 @@ void CDialogoIntarsio::ComandoRender()
             CPrintDialog stampa(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, this);
             if (stampa.DoModal() != IDOK || !stampa.CreaDCStampa(stampante)) return;
             if (stampante.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) riferimento = &stampante;
+            // A page turned the other way from the area: the printer may be turned to it.
+            const bool paginaOrizzontale = stampante.GetDeviceCaps(VERTRES) < stampante.GetDeviceCaps(HORZRES);
+            const double w = area.xmax - area.xmin, h = area.ymax - area.ymin;
+            if ((paginaOrizzontale && h > w) || (!paginaOrizzontale && w > h)) {
+                if (MessaggioDaId(62840, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    DEVMODE modo{};
+                    if (const DEVMODE* dm = stampa.GetDevMode()) modo = *dm;
+                    modo.dmFields |= DM_ORIENTATION;
+                    modo.dmOrientation = paginaOrizzontale ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+                    stampante.ResetDC(&modo);
+                }
+            }
         } else if (!s.schermo) {
             if (_access(s.percorsoUscita, 0) == 0) {
                 CString domanda;

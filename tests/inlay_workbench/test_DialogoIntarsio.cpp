@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "imaging/image/CxImageZev.h"
@@ -42,6 +45,8 @@ protected:
     CVantrelDoc doc;
     DialoghiRegistrati dialoghi;
 };
+
+bool EsisteFileUscitaBanco(const CString& percorso) { return GetFileAttributes(percorso) != INVALID_FILE_ATTRIBUTES; }
 
 // The area point of a world point.
 CPoint PuntoArea(CDialogoIntarsio& d, double x, double y)
@@ -428,4 +433,40 @@ TEST_F(BancoFinestra, CartellaDellaLibreria)
     });
     CDialogoIntarsio d(doc.datiIntarsio, &doc);
     d.DoModal();
+}
+
+// The render printed: the print dialog's printer (a PDF here), the question when the area lies
+// the other way from the page, Yes turning the printer; the job prints one page.
+TEST_F(BancoFinestra, RenderStampatoConLOrientamentoChiesto)
+{
+    const CString pdf = CartellaTest() + "/render_stampa.pdf";
+    std::remove(pdf);
+    ProfiloIntarsio().WriteProfileString("Render", nullptr, nullptr);
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        static_cast<CDialogoIntarsio&>(w).SendMessage(WM_TIMER, 3);
+        messaggi.Svuota();
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(w, IDC_INT_RENDER);
+        CliccaControllo(w, IDCANCEL);
+    });
+    dialoghi.Registra(IDD_IMPOSTAZIONI_RENDER, [&](CWnd& w) { CliccaControllo(w, IDC_IR_STAMPA); });
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        static_cast<CPrintDialog&>(w).StampaSuPdf(pdf);
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    // The four squares in a row are wider than tall, the page upright: asked once.
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    ASSERT_TRUE(EsisteFileUscitaBanco(pdf));
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    QProcess p;
+    p.start(pdfinfo, {QString::fromLocal8Bit(pdf.GetString())});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString uscita = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(uscita.contains(QRegularExpression("Pages:\\s+1\\b"))) << uscita.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(uscita);
+    ASSERT_TRUE(m.hasMatch()) << uscita.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << uscita.toStdString();
 }
