@@ -16,6 +16,7 @@
 #include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
+#include "platform/gdi/Appunti.h"
 #include "platform/gdi/DevMode.h"
 #include "platform/gdi/Stampante.h"
 #include "integration/ServiziParametri.h"
@@ -1258,6 +1259,16 @@ void CDialogoIntarsio::ComandoRender()
         CDCStampante stampante;
         if (s.stampa) {
             CPrintDialog stampa(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, this);
+            // The settings' blocks the dialog leaves are ours to free.
+            struct BlocchiStampaBanco
+            {
+                PRINTDLG& pd;
+                ~BlocchiStampaBanco()
+                {
+                    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+                    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+                }
+            } blocchi{stampa.m_pd};
             if (stampa.DoModal() != IDOK || !stampa.CreaDCStampa(stampante)) return;
             if (stampante.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) riferimento = &stampante;
             // A page turned the other way from the area: the printer may be turned to it.
