@@ -320,6 +320,7 @@ TEST_F(BancoFinestra, EsportaDisegniEDocumento)
                      {IDC_PE_DISEGNI, true}, {IDC_PE_DFF, false}, {IDC_PE_COMMESSA, false}, {IDC_PE_PARQUET, false},
                      {IDC_PE_DOCUMENTO, true}, {IDC_PE_PIASTRELLE, false}, {IDC_PE_SOLO_SELEZIONATI, false}})
                 EXPECT_EQ(e.GetDlgItem(id)->IsWindowEnabled() != FALSE, abilitato) << id;
+            SalvaImmagineFinestra(e, CString(VANTREL_CARTELLA_BUILD) + "/inlay_parametri_export.png");
             CliccaControllo(e, IDC_PE_DISEGNI);
         });
         dialoghi.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) {
