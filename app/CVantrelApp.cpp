@@ -369,7 +369,7 @@ BOOL CVantrelApp::InitInstance()
     // The write probe of the DFF folder, with a fresh unique file.
     DatabaseGestionePresente = CartellaDFFScrivibile = false;
     {
-        CartellaDFFScrivibile = ProvaScritturaCartella(PercorsoCartella("DFF", false));
+        CartellaDFFScrivibile = ProvaScritturaCartella(LeggiPercorsoDFF());
         if (CartellaDFFScrivibile) {
             CString db = CartellaDBTornex();
             if (!db.IsEmpty() && db.Right(1) != "/") db += "/";

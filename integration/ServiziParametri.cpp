@@ -166,6 +166,14 @@ CString LeggiPercorsoTemporaneo()
 CString LeggiPercorsoCLF() { return CartellaConSeparatore("CLF"); }
 CString LeggiPercorsoPostProc() { return CartellaConSeparatore("PostProc"); }
 
+CString LeggiPercorsoDFF()
+{
+    CString cartella = PercorsoCartella("DFF", true);
+    cartella.Trim();
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    return cartella;
+}
+
 CString ChiaveApplicazioneDaRadice(const char* radice)
 {
     const CString r = Testo(radice);

@@ -23,6 +23,9 @@ CString LeggiPercorsoCLF();
 // files (the hide's "SL" files among them).
 CString LeggiPercorsoTemporaneo();
 CString LeggiPercorsoPostProc();
+// The folder of the DFF files (logical folder "DFF", the program folder when not declared),
+// ending with a separator: the inlay's icons and the start-up probe of the application.
+CString LeggiPercorsoDFF();
 
 // The application's registry key made of a root: "Software\" (any case, the first eight
 // letters) and the character after it dropped, other roots unchanged.

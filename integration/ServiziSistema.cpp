@@ -9,6 +9,7 @@
 #include "platform/core/InfoFile.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Cursori.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Icone.h"
@@ -281,8 +282,8 @@ void ImpostaCursoreAttesa(bool attivo)
 
 HCURSOR CaricaCursore(UINT id)
 {
-    return static_cast<HCURSOR>(
-        LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (HCURSOR c = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id))) return c;
+    return LoadCursor(nullptr, IDC_ARROW);
 }
 
 HICON CaricaIcona16(UINT id)

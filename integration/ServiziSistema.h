@@ -46,7 +46,7 @@ int VersioneSistemaDa(bool nt, DWORD maggiore, DWORD minore);
 // Switches the application's wait cursor on and off; repeated calls do not nest.
 void ImpostaCursoreAttesa(bool attivo);
 
-// Resources of the program: the cursor (the arrow, null, when missing) and the icons at
+// Resources of the program: the cursor (the system arrow when missing) and the icons at
 // 16 x 16 and 32 x 32 (null when missing).
 HCURSOR CaricaCursore(UINT id);
 HICON CaricaIcona16(UINT id);

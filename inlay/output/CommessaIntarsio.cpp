@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/CBlocco.h"
 #include "blocks/ElencoBlocchiRegole.h"
 #include "document/MessaggiDocumento.h"
 #include "entities/CEnte.h"
@@ -18,6 +19,10 @@
 #include "integration/ServiziParametri.h"
 #include "geometry/Testi.h"
 #include "integration/Traduzione.h"
+#include "inlay/output/EsportaIntarsio.h"
+#include "inlay/output/UsciteIntarsio.h"
+#include "platform/core/FileSystem.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/core/Hooks.h"
@@ -216,10 +221,92 @@ bool IconaDffPezzo(CProfilo& p, double spessore, const char* disegno, const CStr
     const CString codice = servizi.leggiRegistro ? servizi.leggiRegistro(etichetta, "Codice", "File2QDX\\1.0")
                                                  : (c ? c->LeggiRegistro(etichetta, "Codice", "File2QDX\\1.0", true, false)
                                                       : etichetta);
-    CString cartella = servizi.cartellaDff ? servizi.cartellaDff() : PercorsoCartella("DFF", true);
-    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    const CString cartella = CartellaConSeparatoreUscita(servizi.cartellaDff ? servizi.cartellaDff() : LeggiPercorsoDFF());
     // The code comes from the component: one file name inside the folder.
     const CString file = cartella + NomeFileSicuro(codice.IsEmpty() ? etichetta : codice) + ".dff";
     AggiungiBloccoIntarsioDff(file, p.NumeroCopie, pose, nullptr);
     return true;
+}
+
+CCommessaIntarsio::CCommessaIntarsio(CDatiIntarsio& dati, CListaFileTemporanei& temporanei, const char* cartella)
+    : m_dati(dati), m_temporanei(temporanei), m_cartella(CartellaConSeparatoreUscita(cartella))
+{
+}
+
+CCommessaIntarsio::~CCommessaIntarsio() = default;
+
+bool CCommessaIntarsio::FileAperto() const { return m_file != nullptr; }
+
+void CCommessaIntarsio::Inizia(const char* percorsoBitmap, const std::vector<CString>& materiali)
+{
+    const CString nome = m_dati.NomeProgetto.IsEmpty() ? TraduciTesto("Intarsio") : m_dati.NomeProgetto;
+    m_percorsoInt = m_cartella + NomeFileSicuro(nome) + ".int";
+    m_temporanei.Aggiungi(m_percorsoInt);
+    auto file = std::make_unique<CScrittoreTesto>();
+    if (!file->Apri(m_percorsoInt)) {
+        MostraScritturaImpossibile(m_percorsoInt, MB_ICONSTOP, false);
+        return;
+    }
+    ScriviTestaCommessa(*file, m_dati, percorsoBitmap, materiali);
+    m_file = std::move(file);
+}
+
+void CCommessaIntarsio::Pezzo(PezzoEsportato& pezzo, double spessore, const std::vector<PosaDffIntarsio>& pose,
+                              const std::vector<CProfilo*>& isole)
+{
+    CProfilo& p = pezzo.pezzo;
+    CBlocco& b = pezzo.blocco;
+    CString dff;
+    dff.Format("%s%i.DFF", m_cartella.GetString(), p.NumeroProfilo);
+    // The block centred on the origin, inserted there.
+    b.Ricalcola();
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, b.ingombro.CentroX(), b.ingombro.CentroY());
+    ImpostaDestinazioneTrasformazione(&t, 0, 0);
+    b.TrasformaBlocco(t, false);
+    b.ImpostaInserimento(0, 0);
+    b.CalcolaIngombroInserito();
+    // The component's own scratch database, left over by an earlier export.
+    const CString mdb = m_cartella + "Temporary.MDB";
+    for (int i = 0; i < 20 && ::GetFileAttributes(mdb) != INVALID_FILE_ATTRIBUTES; ++i) ::DeleteFile(mdb);
+    auto esporta = [&] { return esportaDff ? esportaDff(b, dff) : b.EsportaDff(dff); };
+    while (esporta() == 0) {
+        CString domanda;
+        domanda.Format(TraduciTesto("File DFF non generato\n\"%s\"\nRiprovare?").GetString(), dff.GetString());
+        if (AfxMessageBox(domanda, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) break;
+    }
+    if (::GetFileAttributes(dff) != INVALID_FILE_ATTRIBUTES) {
+        m_temporanei.Aggiungi(dff);
+        std::unique_ptr<CProfilo, void (*)(CProfilo*)> area(p.Clona(), [](CProfilo* x) {
+            if (!x) return;
+            x->EliminaEnti();
+            delete x;
+        });
+        double a = std::fabs(p.Area);
+        if (area) {
+            area->Ricalcola(0.001);
+            a = std::fabs(area->Area);
+        }
+        AggiungiBloccoIntarsioDff(dff, p.NumeroCopie, pose, &a);
+    }
+    if (m_file) {
+        const CQuadrotto& posto = b.enti.IngombroAusiliario;
+        ScriviRecordPezzoCommessa(*m_file, p, pezzo.copia, spessore, posto.Larghezza(), posto.Altezza(), isole,
+                                  pezzo.intera);
+    }
+}
+
+CString CCommessaIntarsio::Fine(bool fermato)
+{
+    if (!m_file) return CString();
+    const bool scritto = m_file->Chiudi();
+    m_file.reset();
+    if (fermato || !scritto) {
+        if (!scritto) MostraScritturaImpossibile(m_percorsoInt, MB_ICONSTOP, false);
+        AfxMessageBox(TraduciTesto("Intarsio non esportato"), MB_OK | MB_ICONEXCLAMATION);
+        return CString();
+    }
+    if (aggiornaAssiemi) return aggiornaAssiemi(m_percorsoInt);
+    return g_pComponentiEsterni ? g_pComponentiEsterni->AggiornaAssiemi(m_percorsoInt) : CString();
 }

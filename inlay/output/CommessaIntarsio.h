@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/CDatiIntarsio.h"
@@ -74,3 +75,43 @@ struct ServiziIconeDff
 // "impossibile esportare il file" shown, when the component made no icon.
 bool IconaDffPezzo(CProfilo& pezzo, double spessore, const char* disegno, const CString& etichetta, bool primo,
                    const std::vector<PosaDffIntarsio>& pose, const ServiziIconeDff& servizi = {});
+
+class CBlocco;
+class CListaFileTemporanei;
+struct PezzoEsportato;
+
+// The job order of one export: the head of the ".int" file (record 1 naming the job bitmap), a
+// job DFF and a record 4 for each piece, and at the end the hand-over to the management component
+// when no piece was stopped. Its files go into the export's temporary list.
+class CCommessaIntarsio
+{
+public:
+    CCommessaIntarsio(CDatiIntarsio& dati, CListaFileTemporanei& temporanei, const char* cartellaTemporanea);
+    ~CCommessaIntarsio();
+    CCommessaIntarsio(const CCommessaIntarsio&) = delete;
+    CCommessaIntarsio& operator=(const CCommessaIntarsio&) = delete;
+
+    // Opens "<temporary folder><project>.int" and writes its head; when it cannot be opened the
+    // failure is shown and the job goes on without its file (no records 4, no hand-over).
+    void Inizia(const char* percorsoBitmap, const std::vector<CString>& materiali);
+    // The piece's job DFF ("<temporary folder><mark>.DFF" from its block, centred on the origin,
+    // "Riprovare?" while the export fails) with the inlay block and the area, then its record 4.
+    void Pezzo(PezzoEsportato& pezzo, double spessore, const std::vector<PosaDffIntarsio>& pose,
+               const std::vector<CProfilo*>& isole);
+    // Closes the file; when the loop ran to its end, the job name the component gave back (empty:
+    // none); a stopped loop shows "Intarsio non esportato" and hands nothing over.
+    CString Fine(bool fermato);
+    bool FileAperto() const;
+
+    // The block's DFF through the component (CBlocco::EsportaDff unless set); non-zero when made.
+    std::function<int(CBlocco&, const char*)> esportaDff;
+    // The job handed over (CComponentiEsterni::AggiornaAssiemi unless set): the job's name.
+    std::function<CString(const char*)> aggiornaAssiemi;
+
+private:
+    CDatiIntarsio& m_dati;
+    CListaFileTemporanei& m_temporanei;
+    CString m_cartella;
+    CString m_percorsoInt;
+    std::unique_ptr<CScrittoreTesto> m_file;
+};

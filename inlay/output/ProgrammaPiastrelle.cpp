@@ -369,6 +369,7 @@ bool ScriviCLFIntarsio(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi, co
     file.Scrivi("8,FEED,1000\n");
 
     bool abbandono = false, fallito = false;
+    DimenticaEscUscita();
     for (size_t k = 0; k < lista.size() && !abbandono && !fallito; ++k) {
         CProfilo& pezzo = *lista[k];
         if (!ElaboraMessaggiUscita() || ChiediAbbandonoUscita()) {

@@ -243,6 +243,7 @@ EsitoProgrammiISO ScriviISOIntarsio(const CDatiIntarsio& d, const std::vector<CP
     const CString cartella = CartellaProgrammiISO(d, cartellaCommesse);
     ::CreateDirectory(cartella, nullptr);
     if (vista && vista->inizia) vista->inizia(esito.presi);
+    DimenticaEscUscita();
     for (size_t k = 0; k < pezzi.size(); ++k) {
         if (!ElaboraMessaggiUscita() || ChiediAbbandonoUscita()) {
             esito.abbandonato = true;

@@ -4,6 +4,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/PompaMessaggi.h"
+#include "platform/ui/VirtualKeys.h"
 #include "ui/DialogoAvanzamento.h"
 
 namespace {
@@ -34,4 +35,10 @@ bool ChiediAbbandonoUscita()
 {
     if (!CDialogoAvanzamento::EscPremuto()) return false;
     return AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void DimenticaEscUscita()
+{
+    // Reading the key clears its "pressed since" bit; a key still held keeps counting.
+    if (!(::GetKeyState(VK_ESCAPE) & 0x8000)) ::GetAsyncKeyState(VK_ESCAPE);
 }

@@ -15,3 +15,6 @@ void MostraScritturaImpossibile(const char* percorso, UINT icona, bool dueRighe)
 bool ElaboraMessaggiUscita();
 // Esc pressed and Yes to "Annulla l'operazione in corso".
 bool ChiediAbbandonoUscita();
+// Forgets an Esc pressed and released before a run (to leave a workbench mode): no request to
+// stop it. An Esc still held counts.
+void DimenticaEscUscita();

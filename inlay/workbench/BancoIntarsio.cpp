@@ -318,6 +318,20 @@ bool CBancoIntarsio::SelezionaRettangolo(const CQuadrotto& r)
     return cambiato;
 }
 
+unsigned CBancoIntarsio::CursoreModo(int modo, bool panCentrale)
+{
+    if (panCentrale) return 680;
+    switch (modo) {
+    case MOUSE_PAN: return 152;
+    case MOUSE_ZOOM: return 150;
+    case MOUSE_PENNELLO: return 668;
+    case MOUSE_DIVIDI: return 689;
+    case MOUSE_UNISCI: return 691;
+    case MOUSE_INVERTI: return 0;
+    default: return 177;
+    }
+}
+
 double CBancoIntarsio::PassoCentratura(double d, int k)
 {
     const double t = k / 20.0;

@@ -96,6 +96,9 @@ public:
     bool SelezionaRettangolo(const CQuadrotto& rettangolo);
     // The displacement of the k-th of 21 steps (t = k / 20) of the eased centring over d.
     static double PassoCentratura(double d, int k);
+    // The cursor resource over the area for a mode (0: the system arrow); 680 while the middle
+    // button pans.
+    static unsigned CursoreModo(int modo, bool panCentrale);
 
     // --- Quantities: split and join.
     int ContaPezziEvidenziati() const;

@@ -13,8 +13,11 @@
 #include "geometry/ValutaEspressione.h"
 #include "inlay/Intarsio.h"
 #include "inlay/Riconoscimento.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
+#include "platform/gdi/Appunti.h"
+#include "platform/gdi/DevMode.h"
 #include "platform/gdi/Stampante.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Sfondo.h"
@@ -23,6 +26,12 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Cursori.h"
+#include "integration/ServiziSistema.h"
+#include "integration/ComponentiEsterni.h"
+#include "document/MessaggiDocumento.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Icone.h"
 #include "profiles/CProfilo.h"
@@ -322,6 +331,18 @@ BOOL CDialogoIntarsio::OnInitDialog()
         default: break;
         }
     };
+    // Whether the system shows windows' contents while dragging them.
+    trascinamentoPieno = false;
+    HKEY desktop = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &desktop) == ERROR_SUCCESS) {
+        char valore[16] = {};
+        DWORD lunghezza = sizeof valore - 1;
+        if (RegQueryValueEx(desktop, "DragFullWindows", nullptr, nullptr, reinterpret_cast<LPBYTE>(valore), &lunghezza) ==
+            ERROR_SUCCESS)
+            trascinamentoPieno = valore[0] == '1';
+        RegCloseKey(desktop);
+    }
+    m_tipoDimensione = SIZE_RESTORED;
     m_layout.Inizializza(this);
     for (int id : {IDC_INT_ESPORTA, IDCANCEL, IDC_INT_RENDER, IDC_INT_REPORT}) m_layout.AggiungiControllo(id, 3);
     m_layout.AggiungiControllo(IDC_INT_AREA, 12);
@@ -376,9 +397,19 @@ BOOL CDialogoIntarsio::OnInitDialog()
         banco.SelezionaVoce(0);
         m_albero.SelectItem(VoceAlbero(0));
     }
+    CRect client;
+    GetClientRect(&client);
+    PosizionaGrip(client.Width(), client.Height(), IsZoomed() ? SIZE_MAXIMIZED : IsIconic() ? SIZE_MINIMIZED : SIZE_RESTORED);
     Ridisegna(true);
     TraduciDialogo(this);
     return TRUE;
+}
+
+void CDialogoIntarsio::PosizionaGrip(int cx, int cy, UINT tipo)
+{
+    const int w = GetSystemMetrics(SM_CXHSCROLL), h = GetSystemMetrics(SM_CYVSCROLL);
+    rettangoloGrip = CRect(cx - w, cy - h, cx, cy);
+    gripVisibile = tipo != SIZE_MAXIMIZED && tipo != SIZE_MINIMIZED;
 }
 
 HTREEITEM CDialogoIntarsio::VoceAlbero(int voce) const
@@ -656,6 +687,14 @@ void CDialogoIntarsio::ImpostaModo(int modo)
         Ridisegna(true);
         AggiornaStati();
     }
+    AggiornaCursore();
+}
+
+void CDialogoIntarsio::AggiornaCursore()
+{
+    if (!m_inArea) return;
+    const UINT id = CBancoIntarsio::CursoreModo(Mouse, m_panCentrale);
+    ::SetCursor(id ? CaricaCursore(id) : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CDialogoIntarsio::AggiornaStati()
@@ -813,6 +852,29 @@ void CDialogoIntarsio::AggiungiFile()
     AggiungiVoceMateriale(nome, chiave, true);
 }
 
+void CDialogoIntarsio::ScegliLibreria()
+{
+    CDialogoCartella d(TestoDaId(62844, "Seleziona la cartella della libreria"), Libreria, this);
+    if (d.DoModal() != IDOK || d.GetPath().IsEmpty()) return;
+    CString cartella = d.GetPath();
+    if (cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    if (cartella.CompareNoCase(Libreria) == 0) return;
+    if (MessaggioDaId(62843, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    Libreria = cartella;
+    if (CProfiloApplicazione* p = ProfiloBanco()) p->WriteProfileString(kSezioneBanco, "Libreria", Libreria);
+    CostruisciAnteprima(Definizione);
+    DipingiTuttiIMateriali(render, false);
+    Ridisegna(true);
+}
+
+void CDialogoIntarsio::MaterialeDatabase()
+{
+    if (!g_pComponentiEsterni) return;
+    CString codice, descrizione, file;
+    if (!g_pComponentiEsterni->SceltaMateriale(&codice, &descrizione, &file) || codice.IsEmpty()) return;
+    AggiungiVoceMateriale(descrizione, ComponiNomeChiave(file, codice, descrizione), true);
+}
+
 void CDialogoIntarsio::CancellaMateriale()
 {
     const int i = m_materiali.GetCurSel();
@@ -915,6 +977,7 @@ void CDialogoIntarsio::MediaSu(CPoint p)
 {
     if (m_panCentrale) {
         m_panCentrale = false;
+        AggiornaCursore();
         return;
     }
     if (!PanCentraleIntarsio()) return;
@@ -938,10 +1001,12 @@ void CDialogoIntarsio::MuoviMouse(CPoint p, UINT tasti)
 {
     if ((tasti & MK_MBUTTON) && PanCentraleIntarsio() && m_area.PtInRect(p)) {
         if (!m_panCentrale && (std::abs(p.x - m_ancoraPan.x) > 3 || std::abs(p.y - m_ancoraPan.y) > 3)) m_panCentrale = true;
+        m_inArea = true;
         if (m_panCentrale) {
             vista.TraslaSchermo(m_ancoraPan.x, m_ancoraPan.y, p.x, p.y);
             m_ancoraPan = p;
             Ridisegna(true);
+            AggiornaCursore();
         }
         return;
     }
@@ -1194,8 +1259,30 @@ void CDialogoIntarsio::ComandoRender()
         CDCStampante stampante;
         if (s.stampa) {
             CPrintDialog stampa(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, this);
+            // The settings' blocks the dialog leaves are ours to free.
+            struct BlocchiStampaBanco
+            {
+                PRINTDLG& pd;
+                ~BlocchiStampaBanco()
+                {
+                    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+                    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+                }
+            } blocchi{stampa.m_pd};
             if (stampa.DoModal() != IDOK || !stampa.CreaDCStampa(stampante)) return;
             if (stampante.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) riferimento = &stampante;
+            // A page turned the other way from the area: the printer may be turned to it.
+            const bool paginaOrizzontale = stampante.GetDeviceCaps(VERTRES) < stampante.GetDeviceCaps(HORZRES);
+            const double w = area.xmax - area.xmin, h = area.ymax - area.ymin;
+            if ((paginaOrizzontale && h > w) || (!paginaOrizzontale && w > h)) {
+                if (MessaggioDaId(62840, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    DEVMODE modo{};
+                    if (const DEVMODE* dm = stampa.GetDevMode()) modo = *dm;
+                    modo.dmFields |= DM_ORIENTATION;
+                    modo.dmOrientation = paginaOrizzontale ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+                    stampante.ResetDC(&modo);
+                }
+            }
         } else if (!s.schermo) {
             if (_access(s.percorsoUscita, 0) == 0) {
                 CString domanda;
@@ -1364,6 +1451,8 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
             AggiornaStati();
         }
         return TRUE;
+    case IDC_INT_PERCORSO: ScegliLibreria(); return TRUE;
+    case IDC_INT_MATERIALE_DB: MaterialeDatabase(); return TRUE;
     case IDC_INT_AGGIUNGI_COLORE: AggiungiColore(); return TRUE;
     case IDC_INT_AGGIUNGI_FILE: AggiungiFile(); return TRUE;
     case IDC_INT_CANCELLA_MATERIALE: CancellaMateriale(); return TRUE;
@@ -1413,9 +1502,7 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_INT_REPORT:
         if (ServiziDelBancoIntarsio().report) ServiziDelBancoIntarsio().report(*this);
         return TRUE;
-    case IDC_INT_ESPORTA:
-        if (ServiziDelBancoIntarsio().esporta) ServiziDelBancoIntarsio().esporta(*this);
-        return TRUE;
+    case IDC_INT_ESPORTA: EsportaIntarsio(*this); return TRUE;
     case IDC_INT_RENDER: ComandoRender(); return TRUE;
     default: break;
     }
@@ -1436,6 +1523,11 @@ BOOL CDialogoIntarsio::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 Ridisegna(true);
                 AggiornaStati();
             }
+            *pResult = 0;
+            return TRUE;
+        }
+        if (nm->code == TVN_ENDLABELEDIT) {
+            voceEtichettaModificata = reinterpret_cast<const NMTVDISPINFO*>(lParam)->item.hItem;
             *pResult = 0;
             return TRUE;
         }
@@ -1474,8 +1566,29 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             KillTimer(kTimerRidimensiona);
             CostruisciSuperficie();
             Ridisegna(true);
+            // Back from maximised: the whole window, the grip's corner included.
+            if (m_tipoDimensione == SIZE_RESTORED && m_tipoPrecedente == SIZE_MAXIMIZED) Invalidate();
+            m_tipoPrecedente = m_tipoDimensione;
         }
         break;
+    case WM_SETCURSOR:
+        // Over the drawing area the mode's cursor, elsewhere in the window the arrow.
+        if (LOWORD(lParam) == HTCLIENT) {
+            const bool area = m_areaFinestra.m_hWnd && reinterpret_cast<HWND>(wParam) == m_areaFinestra.m_hWnd;
+            const UINT id = area ? CBancoIntarsio::CursoreModo(Mouse, m_panCentrale) : 0;
+            ::SetCursor(id ? CaricaCursore(id) : ::LoadCursor(nullptr, IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_PAINT: {
+        const LRESULT r = CDialogoBase::WindowProc(message, wParam, lParam);
+        if (gripVisibile) {
+            CClientDC dc(this);
+            CRect grip = rettangoloGrip;
+            dc.DrawFrameControl(&grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        }
+        return r;
+    }
     case WM_GETMINMAXINFO:
         if (IsWindowVisible()) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -1485,7 +1598,18 @@ LRESULT CDialogoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: {
         const LRESULT r = CDialogoBase::WindowProc(message, wParam, lParam);
         if (m_layout.NumeroControlli() > 0) m_layout.Ridimensiona(TRUE);
-        if (IsWindowVisible() && superficiePronta && wParam != SIZE_MINIMIZED) SetTimer(kTimerRidimensiona, 500, nullptr);
+        if (!IsWindowVisible()) return r;
+        PosizionaGrip(LOWORD(lParam), HIWORD(lParam), static_cast<UINT>(wParam));
+        m_tipoDimensione = static_cast<UINT>(wParam);
+        if (!superficiePronta || wParam == SIZE_MINIMIZED) return r;
+        if (trascinamentoPieno) {
+            // Only the last of a run of size messages rebuilds.
+            SetTimer(kTimerRidimensiona, 500, nullptr);
+        } else {
+            CostruisciSuperficie();
+            Ridisegna(true);
+            Invalidate();
+        }
         return r;
     }
     case WM_HSCROLL:

@@ -94,9 +94,8 @@ struct ServiziIntarsio
 {
     // The program's image file dialog (salva: for saving); false when cancelled.
     std::function<bool(CString& percorso, bool salva)> scegliFileImmagine;
-    // The outputs the next session builds (report, export); empty: their buttons do nothing.
+    // The outputs the next session builds (the report); empty: its button does nothing.
     std::function<void(class CDialogoIntarsio&)> report;
-    std::function<void(class CDialogoIntarsio&)> esporta;
 };
 ServiziIntarsio& ServiziDelBancoIntarsio();
 
@@ -154,6 +153,17 @@ public:
     CCopieScalate& CopieScalate() { return m_copie; }
     // The swatch of the brush material painted on the DC.
     void DipingiCampione(CDC& dc, const CRect& r);
+    // "Percorso": the texture library's folder chosen, confirmed and the preview repainted.
+    void ScegliLibreria();
+    // "Materiale": a material of the management component added and selected.
+    void MaterialeDatabase();
+    // The system shows windows' contents while they are dragged: rebuilds wait for the last size.
+    bool trascinamentoPieno = false;
+    // The size grip in the lower right corner, shown unless maximised or minimised.
+    CRect rettangoloGrip;
+    bool gripVisibile = false;
+    // The item whose label editing ended (the tree allows none; kept as the notification gives it).
+    HTREEITEM voceEtichettaModificata = nullptr;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -196,6 +206,10 @@ private:
     bool m_inArea = false;
     bool m_panCentrale = false;
     CPoint m_ancoraPan;
+    // The mode's cursor shown again while the mouse is over the area.
+    void AggiornaCursore();
+    void PosizionaGrip(int cx, int cy, UINT tipo);
+    UINT m_tipoDimensione = SIZE_RESTORED, m_tipoPrecedente = SIZE_RESTORED;
     void MediaGiu(CPoint p);
     void MediaSu(CPoint p);
     std::vector<HTREEITEM> m_voci;

@@ -66,6 +66,14 @@ BOOL CDCStampante::CreaSuStampante(QPrinter* stampante)
     return TRUE;
 }
 
+BOOL CDCStampante::ResetDC(const DEVMODE* dm)
+{
+    if (!m_stampante || !dm) return FALSE;
+    ApplicaDevMode(*m_stampante, *dm);
+    Collega(ContestoStampante(m_stampante), true);
+    return TRUE;
+}
+
 BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData)
 {
     if (m_contesto) return FALSE;

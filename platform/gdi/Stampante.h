@@ -18,6 +18,9 @@ public:
     // A printer the print dialog prepared; the caller keeps it alive while the DC lives.
     BOOL CreaSuStampante(QPrinter* stampante);
     QPrinter* Stampante() const { return m_stampante; }
+    // The settings of the record put on the printer (orientation, paper, copies) and the context
+    // made again for them, before the job starts; FALSE without a printer.
+    BOOL ResetDC(const struct DEVMODE* dm);
 
 private:
     std::unique_ptr<QPrinter> m_propria;

@@ -1,5 +1,7 @@
 #include "platform/ui/CWinApp.h"
 
+#include "platform/ui/Cursori.h"
+
 #include "platform/core/Programmi.h"
 #include "platform/ui/PompaMessaggi.h"
 
@@ -476,6 +478,11 @@ void CWinApp::DoWaitCursor(int nCode)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
 }
+
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }
+HCURSOR CWinApp::LoadCursor(LPCSTR lpszResourceName) const { return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName); }
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadOEMCursor(UINT nIDCursor) const { return ::LoadCursor(nullptr, MAKEINTRESOURCE(nIDCursor)); }
 
 void CWinApp::BeginWaitCursor() { DoWaitCursor(1); }
 void CWinApp::EndWaitCursor() { DoWaitCursor(-1); }

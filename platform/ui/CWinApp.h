@@ -71,6 +71,12 @@ public:
     void RestoreWaitCursor();
     void DoWaitCursor(int nCode);
     int LivelloAttesa() const { return m_nWaitCursorCount; }
+    // Cursors: the program's cursor resources, and the system's shapes (IDC_*; LoadOEMCursor takes
+    // the same numbers).
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadCursor(LPCSTR lpszResourceName) const;
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
+    HCURSOR LoadOEMCursor(UINT nIDCursor) const;
 
     // Help: the help file with the system's viewer.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);

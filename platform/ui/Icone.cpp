@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QCursor>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
@@ -30,6 +31,7 @@ struct HICON__
     bool condivisa = false;   // from LoadIcon or LR_SHARED: DestroyIcon leaves it
     bool icona = true;
     DWORD puntoX = 0, puntoY = 0;
+    int forma = -1;           // a system cursor: its Qt::CursorShape, with no picture
 };
 
 namespace {
@@ -85,23 +87,53 @@ QImage LeggiImmagine(QIODevice& dispositivo, int larghezza)
     return scelta;
 }
 
-QImage ImmagineRisorsaDa(TipoImmagine tipo, LPCSTR nome, int larghezza)
+// The bytes of an image resource: embedded, or read from its file.
+QByteArray ByteRisorsa(TipoImmagine tipo, LPCSTR nome)
 {
-    if (!nome) return QImage();
+    if (!nome) return QByteArray();
     const TabellaRisorse& t = RisorseProgramma();
     const ImmagineRisorsa* r = IS_INTRESOURCE(nome) ? t.TrovaImmagine(tipo, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(nome)))
                                                     : t.TrovaImmagine(tipo, nome);
-    if (!r) return QImage();
-    if (!r->dati.empty()) {
-        QByteArray byte = QByteArray::fromRawData(r->dati.data(), static_cast<qsizetype>(r->dati.size()));
-        QBuffer b(&byte);
-        if (!b.open(QIODevice::ReadOnly)) return QImage();
-        return LeggiImmagine(b, larghezza);
-    }
-    if (r->percorsoDisco.IsEmpty()) return QImage();
+    if (!r) return QByteArray();
+    if (!r->dati.empty()) return QByteArray(r->dati.data(), static_cast<qsizetype>(r->dati.size()));
+    if (r->percorsoDisco.IsEmpty()) return QByteArray();
     QFile f(InQString(r->percorsoDisco));
-    if (!f.open(QIODevice::ReadOnly)) return QImage();
-    return LeggiImmagine(f, larghezza);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+QImage ImmagineRisorsaDa(TipoImmagine tipo, LPCSTR nome, int larghezza)
+{
+    QByteArray byte = ByteRisorsa(tipo, nome);
+    if (byte.isEmpty()) return QImage();
+    QBuffer b(&byte);
+    if (!b.open(QIODevice::ReadOnly)) return QImage();
+    return LeggiImmagine(b, larghezza);
+}
+
+// The hot spot of a cursor file (".cur": an icon directory of type 2) for the entry nearest the
+// width, as the picture was chosen, with that entry's size; false for other files (pictures).
+bool PuntoCaldoCursore(const QByteArray& f, int larghezza, QPoint& punto, QSize& dimensione)
+{
+    auto u8 = [&](int a) { return static_cast<int>(static_cast<unsigned char>(f[a])); };
+    auto u16 = [&](int a) { return u8(a) | (u8(a + 1) << 8); };
+    if (f.size() < 6 || u16(0) != 0 || u16(2) != 2) return false;
+    const int n = u16(4);
+    int scelta = -1, scartoScelto = 0;
+    for (int i = 0; i < n && 6 + 16 * (i + 1) <= f.size(); ++i) {
+        const int w = u8(6 + 16 * i) ? u8(6 + 16 * i) : 256;
+        const int scarto = larghezza > 0 ? std::abs(w - larghezza) : 0;
+        if (scelta < 0 || scarto < scartoScelto) {
+            scelta = i;
+            scartoScelto = scarto;
+        }
+        if (larghezza <= 0) break;
+    }
+    if (scelta < 0) return false;
+    const int e = 6 + 16 * scelta;
+    dimensione = QSize(u8(e) ? u8(e) : 256, u8(e + 1) ? u8(e + 1) : 256);
+    punto = QPoint(u16(e + 4), u16(e + 6));
+    return true;
 }
 
 // The resource's picture of twice the width asked, when the resource holds one at least that large
@@ -245,6 +277,51 @@ void InstallaCaricatoreBitmap()
 
 bool IconaValida(HICON hIcon) { return hIcon && Vive().count(hIcon) != 0; }
 
+HCURSOR CursoreDiSistema(LPCSTR nome)
+{
+    if (!IS_INTRESOURCE(nome)) return nullptr;
+    Qt::CursorShape forma;
+    switch (reinterpret_cast<ULONG_PTR>(nome)) {
+    case 32512: forma = Qt::ArrowCursor; break;
+    case 32513: forma = Qt::IBeamCursor; break;
+    case 32514: forma = Qt::WaitCursor; break;
+    case 32515: forma = Qt::CrossCursor; break;
+    case 32516: forma = Qt::UpArrowCursor; break;
+    case 32640: // IDC_SIZE, IDC_ICON: old names of the four-way arrow and the arrow
+    case 32646: forma = Qt::SizeAllCursor; break;
+    case 32641: forma = Qt::ArrowCursor; break;
+    case 32642: forma = Qt::SizeFDiagCursor; break;
+    case 32643: forma = Qt::SizeBDiagCursor; break;
+    case 32644: forma = Qt::SizeHorCursor; break;
+    case 32645: forma = Qt::SizeVerCursor; break;
+    case 32648: forma = Qt::ForbiddenCursor; break;
+    case 32649: forma = Qt::PointingHandCursor; break;
+    case 32650: forma = Qt::BusyCursor; break;
+    case 32651: forma = Qt::WhatsThisCursor; break;
+    default: return nullptr;
+    }
+    // One shared handle a shape, alive as long as the program.
+    static auto* condivisi = new std::map<int, HCURSOR>;
+    HCURSOR& h = (*condivisi)[static_cast<int>(reinterpret_cast<ULONG_PTR>(nome))];
+    if (!h) {
+        h = new HICON__;
+        h->condivisa = true;
+        h->icona = false;
+        h->forma = static_cast<int>(forma);
+        Vive().insert(h);
+    }
+    return h;
+}
+
+QCursor CursoreQt(HCURSOR hCursor)
+{
+    if (!hCursor) return QCursor(Qt::BlankCursor);
+    if (!IconaValida(hCursor)) return QCursor(Qt::ArrowCursor);
+    if (hCursor->forma >= 0) return QCursor(static_cast<Qt::CursorShape>(hCursor->forma));
+    if (hCursor->immagine.isNull()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(hCursor->immagine), static_cast<int>(hCursor->puntoX), static_cast<int>(hCursor->puntoY));
+}
+
 HICON CreaIconaDaImmagine(const QImage& immagine) { return NuovaIcona(immagine, false); }
 
 QImage ImmagineDaIcona(HICON hIcon) { return IconaValida(hIcon) ? hIcon->immagine : QImage(); }
@@ -291,6 +368,7 @@ HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT f
         if (img.isNull() && !hInst) img = IconaDiSistema(name);
     }
     if (img.isNull()) return nullptr;
+    const QSize originale = img.size();
     if (cx > 0 || cy > 0) img = Dimensiona(img, cx > 0 ? cx : img.width(), cy > 0 ? cy : img.height());
     if (type == IMAGE_BITMAP) {
         QImage b = img.convertToFormat(QImage::Format_RGB32);
@@ -301,6 +379,21 @@ HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT f
                                                                    : NuovaIcona(img, false);
     if (h) {
         h->icona = type != IMAGE_CURSOR;
+        if (type == IMAGE_CURSOR) {
+            QByteArray byte;
+            if (!(fuLoad & LR_LOADFROMFILE)) byte = ByteRisorsa(TipoImmagine::Cursore, name);
+            else if (!IS_INTRESOURCE(name)) {
+                QFile f(InQString(CString(name)));
+                if (f.open(QIODevice::ReadOnly)) byte = f.readAll();
+            }
+            QPoint punto;
+            QSize dimensione;
+            // The file's hot spot, moved with the picture when it was resized.
+            if (PuntoCaldoCursore(byte, cx, punto, dimensione) && dimensione.width() > 0 && dimensione.height() > 0) {
+                h->puntoX = static_cast<DWORD>(punto.x() * img.width() / std::max(originale.width(), 1));
+                h->puntoY = static_cast<DWORD>(punto.y() * img.height() / std::max(originale.height(), 1));
+            }
+        }
         if (!(fuLoad & LR_LOADFROMFILE))
             h->doppia = Binarizza(DoppiaDaRisorsa(type == IMAGE_CURSOR ? TipoImmagine::Cursore : TipoImmagine::Icona, name,
                                                   img.width(), img.height()));

@@ -56,7 +56,9 @@ int GetSystemMetrics(int nIndex)
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN: return RettangoloDesktop().Height();
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 17;
     case SM_CYCAPTION: return 23;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "SupportoUscite.h"
+#include "blocks/CBlocco.h"
 #include "inlay/output/CommessaIntarsio.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -250,3 +252,119 @@ TEST_F(CommessaIntarsio, ClassiDiForma)
 }
 
 } // namespace
+
+// The job of one export: the piece's drawing fills its block ("Prof1" with the members, "Prof2"
+// the island), the component's scratch database is cleared, a failed DFF is retried on Yes, the
+// DFF gets the block and the area, the record 4 follows; at the end the job goes to the component
+// only when nothing stopped, and every file of the job goes with the temporary list.
+TEST_F(CommessaIntarsio, LavoroDaUnEsportazione)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Lavoro";
+    d.Tolleranza = 0.001;
+    ProfiloCommessa p(ProfiloRettangolo(100, 100, 200, 150));
+    p->TestoAggiuntivo = "Acero<RGB(240,220,170)>";
+    p->NumeroProfilo = 3;
+    p->NumeroCopie = 2;
+    ProfiloCommessa isola(ProfiloRettangolo(140, 110, 160, 140));
+    isola->Contenitore = p.get();
+    ProfiloCommessa q(p->Clona());
+    const CString cartella = CartellaTest() + "/lavoro/";
+    ::CreateDirectory(cartella, nullptr);
+    const CString mdb = cartella + "Temporary.MDB", dff = cartella + "3.DFF";
+    {
+        CScrittoreTesto f;
+        ASSERT_TRUE(f.Apri(mdb) && f.Chiudi());
+    }
+    CString intPath;
+    {
+        CListaFileTemporanei temporanei;
+        CBlocco blocco;
+        Trasformazione identita;
+        InizializzaTrasformazione(&identita);
+        {
+            CScrittoreTesto f;
+            ASSERT_TRUE(f.Apri(cartella + "pezzo.qdx") &&
+                        ScriviDisegnoPezzoIntarsio(f, d, *p, *q, identita, {isola.get()}, &blocco) && f.Chiudi());
+        }
+        ASSERT_EQ(blocco.enti.GetSize(), 2);
+        auto* prof1 = dynamic_cast<CBlocco*>(blocco.enti[0]);
+        auto* prof2 = dynamic_cast<CBlocco*>(blocco.enti[1]);
+        ASSERT_TRUE(prof1 && prof2);
+        EXPECT_EQ(prof1->nome, "Prof1");
+        EXPECT_EQ(prof2->nome, "Prof2");
+        EXPECT_TRUE(prof1->Pezzo() && prof2->Pezzo());
+        EXPECT_EQ(prof1->enti.GetSize(), 4);
+        EXPECT_EQ(prof1->enti.Profondita, 0);
+        EXPECT_EQ(prof2->enti.Profondita, 1);
+
+        CCommessaIntarsio lavoro(d, temporanei, cartella);
+        int tentativi = 0;
+        bool mdbPresente = true;
+        lavoro.esportaDff = [&](CBlocco& b, const char* percorso) {
+            mdbPresente = EsisteFileUscita(mdb);
+            // Centred on the origin before it goes out.
+            EXPECT_NEAR(b.ingombro.CentroX(), 0, 1e-9);
+            EXPECT_NEAR(b.ingombro.CentroY(), 0, 1e-9);
+            if (++tentativi == 1) return 0;
+            ScriviBytesDff(percorso, FileDff(500, true, 0));
+            return 1;
+        };
+        CString consegnato;
+        lavoro.aggiornaAssiemi = [&](const char* percorso) {
+            consegnato = percorso;
+            return CString("C-0042");
+        };
+        lavoro.Inizia("/tmp/lavoro.bmp", {p->TestoAggiuntivo});
+        ASSERT_TRUE(lavoro.FileAperto());
+        messaggi.Rispondi(IDYES);
+        PezzoEsportato e{*p, *q, blocco, cartella + "pezzo.qdx", "Acero (3)", false, true};
+        lavoro.Pezzo(e, 18, {{150, 125, 0}, {400, 125, 90}}, {isola.get()});
+        EXPECT_FALSE(mdbPresente);
+        EXPECT_EQ(tentativi, 2);
+        ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("Riprovare?"), -1);
+        EXPECT_NE(messaggi.Testi()[0].Find(dff), -1);
+        const std::vector<unsigned char> b = BytesDff(dff);
+        ASSERT_EQ(b.size(), 500u + 4 + 2 * 24);
+        EXPECT_EQ(I32(b, 442), 500);
+        EXPECT_EQ(I32(b, 500), 2);
+        // The piece's own area, its islands not taken off.
+        EXPECT_NEAR(F64(b, 474), 100 * 50, 1e-6);
+        intPath = cartella + "Lavoro.int";
+        EXPECT_EQ(lavoro.Fine(false), "C-0042");
+        EXPECT_EQ(consegnato, intPath);
+        const std::string testo = LeggiFileUscita(intPath);
+        EXPECT_EQ(testo.rfind("1,/tmp/lavoro.bmp\r\n2,\"Acero\",\"RGB(240,220,170)\"\r\n3,", 0), 0u) << testo;
+        EXPECT_NE(testo.find("\r\n4,\"3\",3,2,18,\"Acero\",1,"), std::string::npos) << testo;
+        EXPECT_TRUE(EsisteFileUscita(dff));
+    }
+    // The temporary list took the job file and the DFF with it.
+    EXPECT_FALSE(EsisteFileUscita(intPath));
+    EXPECT_FALSE(EsisteFileUscita(dff));
+
+    // No to "Riprovare?" leaves the piece without its DFF but with its record; a stopped loop
+    // hands nothing over.
+    messaggi.Svuota();
+    {
+        CListaFileTemporanei temporanei;
+        CBlocco blocco;
+        CCommessaIntarsio lavoro(d, temporanei, cartella);
+        lavoro.esportaDff = [](CBlocco&, const char*) { return 0; };
+        bool chiesto = false;
+        lavoro.aggiornaAssiemi = [&](const char*) {
+            chiesto = true;
+            return CString("X");
+        };
+        lavoro.Inizia("b.bmp", {});
+        messaggi.Rispondi(IDNO);
+        PezzoEsportato e{*p, *q, blocco, cartella + "pezzo.qdx", "Acero (3)", false, true};
+        lavoro.Pezzo(e, 18, {}, {});
+        EXPECT_FALSE(EsisteFileUscita(dff));
+        EXPECT_EQ(lavoro.Fine(true), "");
+        EXPECT_NE(LeggiFileUscita(intPath).find("4,\"3\""), std::string::npos);
+        EXPECT_FALSE(chiesto);
+        ASSERT_EQ(messaggi.Testi().size(), 2u);
+        EXPECT_EQ(messaggi.Testi()[1], "Intarsio non esportato");
+    }
+}

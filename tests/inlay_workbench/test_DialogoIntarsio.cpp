@@ -2,10 +2,25 @@
 // ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
 #include <cstdio>
 
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QWidget>
+
 #include "imaging/image/CxImageZev.h"
 #include "inlay/AmbienteIntarsio.h"
+#include "inlay/output/DialogoParametriExport.h"
+#include "inlay/output/EsportaIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
+#include "platform/core/FileSystem.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/MetricheSistema.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/resources/Risorse.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 namespace {
@@ -30,6 +45,8 @@ protected:
     CVantrelDoc doc;
     DialoghiRegistrati dialoghi;
 };
+
+bool EsisteFileUscitaBanco(const CString& percorso) { return GetFileAttributes(percorso) != INVALID_FILE_ATTRIBUTES; }
 
 // The area point of a world point.
 CPoint PuntoArea(CDialogoIntarsio& d, double x, double y)
@@ -228,4 +245,229 @@ TEST_F(BancoFinestra, TastoCentraleCentraIlPunto)
     });
     CDialogoIntarsio d(doc.datiIntarsio, &doc);
     d.DoModal();
+}
+
+TEST_F(BancoFinestra, CursoreDelModoSoloSopraLArea)
+{
+    // Cursor pictures for zoom (150) and brush (668); the others missing fall back to the arrow.
+    static QByteArray png;
+    png.clear();
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    img.save(&b, "PNG");
+    const TabellaRisorse prima = RisorseProgramma();
+    TabellaRisorse t = prima;
+    for (UINT id : {150u, 668u}) {
+        ImmagineRisorsa r;
+        r.id.numero = id;
+        r.tipo = TipoImmagine::Cursore;
+        r.percorso = "immagini/prova.png";
+        r.dati = std::string_view(png.constData(), static_cast<size_t>(png.size()));
+        t.AggiungiImmagine(r);
+    }
+    ImpostaRisorseProgramma(std::move(t));
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Materiale0", "Noce<RGB(150,100,50)>");
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        CWnd& area = *d.GetDlgItem(IDC_INT_AREA);
+        const CPoint p = PuntoArea(d, 50, 50);
+        struct Caso
+        {
+            int pulsante;
+            int modo;
+            Qt::CursorShape forma;
+        };
+        for (const Caso& c : {Caso{IDC_INT_ZOOM, MOUSE_ZOOM, Qt::BitmapCursor}, Caso{IDC_INT_SELEZIONA, MOUSE_SELEZIONA, Qt::ArrowCursor},
+                              Caso{IDC_INT_PENNELLO, MOUSE_PENNELLO, Qt::BitmapCursor}}) {
+            CliccaControllo(d, c.pulsante);
+            ASSERT_EQ(d.Mouse, c.modo);
+            MuoviMouse(area, p);
+            EXPECT_EQ(area.Widget()->cursor().shape(), c.forma) << c.modo;
+        }
+        // Still over the area, the mode's cursor follows the mode (ESC back to select).
+        PremiTasto(w, VK_ESCAPE);
+        EXPECT_EQ(d.Mouse, MOUSE_SELEZIONA);
+        EXPECT_EQ(area.Widget()->cursor().shape(), Qt::ArrowCursor);
+        // Elsewhere in the window, the arrow.
+        CliccaControllo(d, IDC_INT_ZOOM);
+        CWnd& esci = *d.GetDlgItem(IDCANCEL);
+        MuoviMouse(esci, CPoint(3, 3));
+        EXPECT_EQ(esci.Widget()->cursor().shape(), Qt::ArrowCursor);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    ImpostaRisorseProgramma(TabellaRisorse(prima));
+}
+
+// "Esporta": the options dialog offers what the inlay allows; the drawings go into the chosen
+// folder, equal pieces once; "Riporta l'intarsio nel documento corrente" puts every piece back
+// into the drawing on a new layer; "Esci" does nothing.
+TEST_F(BancoFinestra, EsportaDisegniEDocumento)
+{
+    const CString cartella = CartellaTest() + "/esporta_banco";
+    size_t teste = 0, voci = 0;
+    const INT_PTR livelli = doc.livelli.GetSize();
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) {
+            // No components, no tiles, no parquet: only the drawings and the copy; nothing ticked.
+            for (const auto& [id, abilitato] : std::vector<std::pair<int, bool>>{
+                     {IDC_PE_DISEGNI, true}, {IDC_PE_DFF, false}, {IDC_PE_COMMESSA, false}, {IDC_PE_PARQUET, false},
+                     {IDC_PE_DOCUMENTO, true}, {IDC_PE_PIASTRELLE, false}, {IDC_PE_SOLO_SELEZIONATI, false}})
+                EXPECT_EQ(e.GetDlgItem(id)->IsWindowEnabled() != FALSE, abilitato) << id;
+            SalvaImmagineFinestra(e, CString(VANTREL_CARTELLA_BUILD) + "/inlay_parametri_export.png");
+            CliccaControllo(e, IDC_PE_DISEGNI);
+        });
+        dialoghi.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& c) {
+            static_cast<CDialogoCartella&>(c).ScegliCartella(cartella);
+            static_cast<CDialog&>(c).EndDialog(IDOK);
+        });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        voci = d.banco.voci.size();
+        teste = TesteDaEsportare(d, false).size();
+        EXPECT_FALSE(d.esportazioneInCorso);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) { CliccaControllo(e, IDC_PE_DOCUMENTO); });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) { CliccaControllo(e, IDCANCEL); });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    // The three repetitions of the first square give one drawing.
+    EXPECT_EQ(voci, 5u);
+    EXPECT_EQ(teste, 3u);
+    int disegni = 0;
+    WIN32_FIND_DATA trovato{};
+    HANDLE h = FindFirstFile(cartella + "/*.qdx", &trovato);
+    for (bool altro = h != INVALID_HANDLE_VALUE; altro; altro = FindNextFile(h, &trovato) != FALSE) ++disegni;
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    EXPECT_EQ(disegni, 3);
+    ASSERT_EQ(doc.livelli.GetSize(), livelli + 1);
+    EXPECT_EQ(doc.livelli[livelli]->nome, "Intarsio");
+    EXPECT_EQ(doc.livelli[livelli]->enti.GetSize(), doc.datiIntarsio.Pezzi.GetSize());
+    EXPECT_EQ(messaggi.Testi().back(), "Operazione completata");
+}
+
+// Resizing: with full-window dragging (the user's "DragFullWindows") the surface is rebuilt once,
+// 500 ms after the last size; without it at once. The size grip sits in the lower right corner.
+TEST_F(BancoFinestra, RidimensionaConESenzaTrascinamentoPieno)
+{
+    for (const char* pieno : {"1", "0"}) {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\Desktop", &h), ERROR_SUCCESS);
+        RegSetValueEx(h, "DragFullWindows", 0, REG_SZ, reinterpret_cast<const BYTE*>(pieno), 2);
+        RegCloseKey(h);
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoIntarsio&>(w);
+            EXPECT_EQ(d.trascinamentoPieno, pieno[0] == '1');
+            CRect prima = d.RettangoloArea(), finestra;
+            w.GetWindowRect(&finestra);
+            ImpostaRettangoloFinestra(&w, CRect(finestra.left, finestra.top, finestra.left + 1100, finestra.top + 800));
+            if (d.trascinamentoPieno) {
+                EXPECT_EQ(d.RettangoloArea(), prima);
+                d.SendMessage(WM_TIMER, 1);
+            }
+            CRect area;
+            d.GetDlgItem(IDC_INT_AREA)->GetClientRect(&area);
+            EXPECT_GT(area.Width(), prima.Width());
+            EXPECT_EQ(d.RettangoloArea(), area);
+            CRect client;
+            w.GetClientRect(&client);
+            EXPECT_TRUE(d.gripVisibile);
+            EXPECT_EQ(d.rettangoloGrip, CRect(client.right - GetSystemMetrics(SM_CXHSCROLL),
+                                              client.bottom - GetSystemMetrics(SM_CYVSCROLL), client.right, client.bottom));
+            // The end of a label's editing is only kept.
+            NMTVDISPINFO info{};
+            info.hdr.idFrom = IDC_INT_ALBERO;
+            info.hdr.code = TVN_ENDLABELEDIT;
+            info.item.hItem = d.VoceAlbero(0);
+            d.SendMessage(WM_NOTIFY, IDC_INT_ALBERO, reinterpret_cast<LPARAM>(&info));
+            EXPECT_EQ(d.voceEtichettaModificata, d.VoceAlbero(0));
+            if (pieno[0] == '0') SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/inlay_banco_grande.png");
+            CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+    }
+}
+
+// "Percorso": a new folder is asked about; Yes keeps it in the settings, No and the same folder
+// change nothing.
+TEST_F(BancoFinestra, CartellaDellaLibreria)
+{
+    ProfiloIntarsio().WriteProfileString("Intarsio", "Libreria", "/libreria/vecchia/");
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        struct Caso
+        {
+            const char* scelta;
+            int risposta;
+            const char* libreria;
+            size_t domande;
+        };
+        for (const Caso& c : {Caso{"/libreria/nuova", IDNO, "/libreria/vecchia/", 1}, Caso{"/libreria/nuova", IDYES, "/libreria/nuova/", 1},
+                              Caso{"/LIBRERIA/NUOVA/", IDYES, "/libreria/nuova/", 0}}) {
+            messaggi.Svuota();
+            dialoghi.Registra(IDD_DIALOGO_CARTELLA, [&](CWnd& f) {
+                EXPECT_EQ(static_cast<CDialogoCartella&>(f).GetPath(), d.Libreria);
+                static_cast<CDialogoCartella&>(f).ScegliCartella(c.scelta);
+                static_cast<CDialog&>(f).EndDialog(IDOK);
+            });
+            messaggi.Rispondi(c.risposta);
+            CliccaControllo(d, IDC_INT_PERCORSO);
+            EXPECT_EQ(d.Libreria, c.libreria) << c.scelta;
+            EXPECT_EQ(messaggi.Mostrati().size(), c.domande) << c.scelta;
+        }
+        EXPECT_EQ(ProfiloIntarsio().GetProfileString("Intarsio", "Libreria", ""), "/libreria/nuova/");
+        // Without the components object "Materiale" adds nothing.
+        messaggi.Svuota();
+        CliccaControllo(d, IDC_INT_MATERIALE_DB);
+        EXPECT_TRUE(messaggi.Mostrati().empty());
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+}
+
+// The render printed: the print dialog's printer (a PDF here), the question when the area lies
+// the other way from the page, Yes turning the printer; the job prints one page.
+TEST_F(BancoFinestra, RenderStampatoConLOrientamentoChiesto)
+{
+    const CString pdf = CartellaTest() + "/render_stampa.pdf";
+    std::remove(pdf);
+    ProfiloIntarsio().WriteProfileString("Render", nullptr, nullptr);
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        static_cast<CDialogoIntarsio&>(w).SendMessage(WM_TIMER, 3);
+        messaggi.Svuota();
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(w, IDC_INT_RENDER);
+        CliccaControllo(w, IDCANCEL);
+    });
+    dialoghi.Registra(IDD_IMPOSTAZIONI_RENDER, [&](CWnd& w) { CliccaControllo(w, IDC_IR_STAMPA); });
+    dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& w) {
+        static_cast<CPrintDialog&>(w).StampaSuPdf(pdf);
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    // The four squares in a row are wider than tall, the page upright: asked once.
+    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    ASSERT_TRUE(EsisteFileUscitaBanco(pdf));
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+    QProcess p;
+    p.start(pdfinfo, {QString::fromLocal8Bit(pdf.GetString())});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString uscita = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(uscita.contains(QRegularExpression("Pages:\\s+1\\b"))) << uscita.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(uscita);
+    ASSERT_TRUE(m.hasMatch()) << uscita.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << uscita.toStdString();
 }

@@ -138,6 +138,10 @@ TEST_F(AmbienteComponenti, PercorsoCartellaSenzaOggettoDalRegistro)
     ScriviRegistroStringa("SOFTWARE\\FENDRA", "/utente/post/", "PercorsoPostProc", "");
     EXPECT_EQ(LeggiPercorsoCLF(), "/utente/clf/");
     EXPECT_EQ(LeggiPercorsoPostProc(), "/utente/post/");
+    // The DFF files' folder: the program folder when not declared, always with a separator.
+    EXPECT_EQ(LeggiPercorsoDFF(), cartella);
+    ScriviRegistroStringa("SOFTWARE\\FENDRA", "/utente/dff", "PercorsoDFF", "");
+    EXPECT_EQ(LeggiPercorsoDFF(), "/utente/dff/");
 }
 
 TEST(ChiaveApplicazione, NoveCaratteriTolti)

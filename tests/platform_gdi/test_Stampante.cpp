@@ -151,3 +151,22 @@ TEST(Stampante, IlPdfDiCreateDCHaLaCartaChiesta)
     // A3 across: 420 x 297 mm in points.
     EXPECT_TRUE(uscita.contains(QRegularExpression("Page size:\\s+119[01](\\.\\d+)? x 84[12](\\.\\d+)?"))) << uscita.toStdString();
 }
+
+// ResetDC before the job: the record's orientation turns the page, and the context follows it.
+TEST(Stampante, ResetDCGiraLaPagina)
+{
+    CDCStampante dc;
+    ASSERT_TRUE(dc.CreaPdf(CartellaTest() + "gira.pdf", 210, 297, 100));
+    EXPECT_LT(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    DEVMODE dm{};
+    dm.dmFields = DM_ORIENTATION;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_TRUE(dc.ResetDC(&dm));
+    EXPECT_GT(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    EXPECT_NEAR(dc.GetDeviceCaps(HORZSIZE), 297, 1);
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    ASSERT_TRUE(dc.ResetDC(&dm));
+    EXPECT_LT(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    CDCStampante vuoto;
+    EXPECT_FALSE(vuoto.ResetDC(&dm));
+}

@@ -27,6 +27,7 @@
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Cursori.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "platform/ui/detail/Finestra.h"
 #include "platform/ui/Stampanti.h"
@@ -782,6 +783,16 @@ TEST_F(Applicazione, CursoreDiAttesaAnnidatoTornaAlNormale)
     app->EndWaitCursor();
     EXPECT_EQ(app->LivelloAttesa(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Applicazione, CursoriDelProgrammaEDelSistema)
+{
+    // The system's shapes by their IDC_* or OEM numbers; a resource the program lacks gives none.
+    EXPECT_EQ(app->LoadStandardCursor(IDC_HAND), LoadCursor(nullptr, IDC_HAND));
+    EXPECT_EQ(app->LoadOEMCursor(32515), LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_NE(app->LoadStandardCursor(IDC_HAND), app->LoadStandardCursor(IDC_CROSS));
+    EXPECT_EQ(app->LoadCursor(4321u), nullptr);
+    EXPECT_EQ(app->LoadCursor("NESSUNO"), nullptr);
 }
 
 TEST_F(Applicazione, CicloDeiMessaggiConInattivitaEUscita)

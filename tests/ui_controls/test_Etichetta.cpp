@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 
 #include <vector>
 
 #include "platform/gdi/CDC.h"
 #include "platform/ui/ApriCollegamento.h"
+#include "platform/ui/Cursori.h"
+#include "platform/ui/ProvaDialoghi.h"
 #include "ui/controls/Etichetta.h"
 #include "ui/controls/TestoRuotato.h"
 #include "platform/gdi/detail/BitmapQt.h"
@@ -213,6 +216,21 @@ TEST(CEtichetta, HoverHighlightAndItsReturn)
     d.etichetta.ImpostaSuggerimento(TRUE).ImpostaTestoSuggerimento("Aiuto");
     d.etichetta.SendMessage(WM_MOUSEHOVER);
     EXPECT_EQ(d.etichetta.ColoreTestoCorrente(), evidenziato);
+}
+
+TEST(CEtichetta, ItsCursorOverTheLabelOnly)
+{
+    Dialogo d(SS_LEFT);
+    QWidget* w = d.etichetta.Widget();
+    ASSERT_NE(w, nullptr);
+    MuoviMouse(d.etichetta, CPoint(5, 5));
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor));
+    d.etichetta.ImpostaCursore(LoadCursor(nullptr, IDC_HAND));
+    MuoviMouse(d.etichetta, CPoint(6, 5));
+    EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor);
+    d.etichetta.ImpostaCursore(nullptr);
+    MuoviMouse(d.etichetta, CPoint(7, 5));
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor));
 }
 
 TEST(CEtichetta, BitmapLargerThanTheLabelShowsItsCentre)

@@ -1,5 +1,7 @@
 #include "ui/controls/Etichetta.h"
 
+#include "platform/ui/Cursori.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -441,8 +443,10 @@ LRESULT CEtichetta::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_bCollegamento) ApriCollegamento(m_testo);
         break;
     case WM_SETCURSOR:
-        // The platform keeps the cursor per widget; the label only says it chose one.
-        if (m_hCursore) return TRUE;
+        if (m_hCursore) {
+            ::SetCursor(m_hCursore);
+            return TRUE;
+        }
         break;
     case WM_ENABLE: {
         SetRedraw(FALSE);

@@ -122,6 +122,11 @@ HWND CreaFinestra(CWnd* oggetto, DWORD exStyle, LPCSTR className, LPCSTR windowN
                   int cx, int cy, HWND parent, HMENU menu, LPVOID param);
 HWND Cattura();
 void ImpostaCattura(HWND h);
+// The window the last mouse move went to, or none.
+HWND SottoMouse();
+// WM_SETCURSOR for a mouse move over the window; ricevente is the widget that got the move. The
+// same move handed on to the parent (Qt's propagation) asks nobody again.
+void ChiediCursore(HWND h, QWidget* ricevente, const class QMouseEvent& mossa);
 UINT_PTR AvviaTimer(HWND h, UINT_PTR id, UINT ms);
 BOOL FermaTimer(HWND h, UINT_PTR id);
 

@@ -389,8 +389,7 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
                            : me->button() == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON;
             ImpostaStatoTasto(vk, evento->type() != QEvent::MouseButtonRelease);
         }
-        if (evento->type() == QEvent::MouseMove)
-            ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, static_cast<WORD>(WM_MOUSEMOVE)));
+        if (evento->type() == QEvent::MouseMove) ChiediCursore(h, qobject_cast<QWidget*>(oggetto), *me);
         if (!Valida(h)) return true;
         // Double clicks reach only windows of classes that ask for them (CS_DBLCLKS): every class here.
         MSG m{h, msg, FlagMouse(me->buttons(), me->modifiers()), PuntoLParam(p.x(), p.y()), GetTickCount(),
@@ -1150,6 +1149,7 @@ void DragFinish(HDROP h)
 namespace ui {
 
 HWND Cattura() { return Valida(g_cattura) ? g_cattura : nullptr; }
+HWND SottoMouse() { return Valida(g_sottoMouse) ? g_sottoMouse : nullptr; }
 void ImpostaCattura(HWND h)
 {
     g_cattura = Valida(h) ? h : nullptr;

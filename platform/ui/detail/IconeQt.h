@@ -1,6 +1,7 @@
 // The Qt side of icons, for the platform's own files only.
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 
@@ -17,3 +18,8 @@ QIcon IconaFinestraQt(HICON piccola, HICON grande);
 // Draws a picture with transparency into a DC through the drawing layer: the mask (SRCAND) then
 // the colours (SRCPAINT), so only the opaque pixels change.
 BOOL DisegnaTrasparente(CDC* pDC, int x, int y, const QImage& immagine);
+// A system cursor (an IDC_* value) as a shared handle; null for any other name.
+HCURSOR CursoreDiSistema(LPCSTR nome);
+// The Qt cursor of a handle: a system cursor's shape, or the picture with its hot spot; the blank
+// cursor for null, the arrow for an unknown handle.
+QCursor CursoreQt(HCURSOR hCursor);
