@@ -137,6 +137,36 @@ void MotoreIntero(benchmark::State& stato, bool archi)
 }
 
 void BM_Voronoi_Segmenti(benchmark::State& s) { MotoreIntero(s, false); }
+
+// The diagram alone, as Boost.Polygon's construct_voronoi makes it: the sites' contacts and the
+// propagation, without tracing the axis into entities (BM_Voronoi_Segmenti's last step).
+void BM_Voronoi_SegmentiDiagramma(benchmark::State& stato)
+{
+    const std::vector<Lato> lati = Forma(static_cast<int>(stato.range(0)), false);
+    Cronometro cronometro;
+    for (auto _ : stato) {
+        std::vector<CEnte*> enti = Enti(lati);
+        CProfilo profilo;
+        for (CEnte* e : enti) profilo.Add(e);
+        cronometro.Avvia();
+        bool ok;
+        int record;
+        {
+            CVoronoi v;
+            ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
+            record = v.ultima + 1;
+            v.siti.RemoveAll();
+        }
+        cronometro.Ferma(stato);
+        stato.counters["records"] = record;
+        for (CEnte* e : enti) delete e;
+        if (!ok) {
+            stato.SkipWithError("engine failed");
+            break;
+        }
+    }
+    stato.counters["sides"] = static_cast<double>(lati.size());
+}
 void BM_Voronoi_SegmentiArchi(benchmark::State& s) { MotoreIntero(s, true); }
 
 void BM_Boost_Segmenti(benchmark::State& stato)
@@ -293,6 +323,7 @@ void BM_OffsetProfiloDopoPittura(benchmark::State& s) { OffsetProfilo(s, true); 
 } // namespace
 
 BENCHMARK(BM_Voronoi_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voronoi_SegmentiDiagramma)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Segmenti)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Voronoi_SegmentiArchi)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetGruppo)->Arg(6)->Arg(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
