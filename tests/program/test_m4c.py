@@ -1,5 +1,6 @@
 """The inlay reached by the menu: Strumenti > Intarsio > "Crea intarsio" on a line drawing of closed
-regions asks its parameters, shows the workbench and, closed, leaves an inlay that is saved;
+regions asks its parameters, shows the workbench (its report button opens the printer setup and the
+print parameters, both cancelled) and, closed by "Esci", leaves an inlay that is saved;
 "Elimina intarsio" answered Yes and a save leave the file without the inlay section."""
 
 import os
@@ -77,6 +78,26 @@ class IntarsioDaMenu(ProvaProgramma):
         self.schermo.schermata("program_m4c_banco")
         x, y, w, h = self.schermo.geometria(banco)
         self.assertGreater(w, 400, "the workbench is a large window")
+        # "Report", the first of the four buttons at the lower right: the print parameters, cancelled.
+        self.schermo.attiva(banco)
+        self.schermo.clic(x + w - 54, y + h - 118)
+        # The dialog opens the printer setup at once: a modal window over the workbench, cancelled.
+        def impostazione():
+            return [f for f in self.finestre_di(p, ".", 900) if f not in (banco, cornice) and self.modale(f)]
+        setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_m4c_report_stampante")
+        self.schermo.attiva(setup)
+        self.schermo.tasti("Escape")
+        stampa = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri di stampa$"), "the report's dialog")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_m4c_report")
+        self.schermo.attiva(stampa)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.finestre_di(p, "^Parametri di stampa$"), "the report's dialog closed")
+        self.assertTrue(self.finestre_di(p, "^regioni$"), "the workbench stays open")
+        self.assertTrue(self.nessuna_domanda(p, 1), "a cancelled report asks nothing")
+
         # Esc only ends the workbench's mouse action: "Esci", the last button at the lower right, closes it.
         self.schermo.attiva(banco)
         self.schermo.clic(x + w - 54, y + h - 42)
