@@ -1,6 +1,6 @@
 """A drawing holding an inlay opened from the command line: it is read without a question and
 painted; a line drawn and the drawing saved keep the inlay section as it was read. (The inlay
-workbench's command has no menu entry or button, so it cannot be reached by keys here.)"""
+commands reached by the menu are tested in test_m4c.py.)"""
 
 import difflib
 import os
