@@ -9,6 +9,7 @@
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/ScrittoreTesto.h"
 
@@ -65,8 +66,13 @@ int CTabellaCianfrini::Leggi(const char* percorso)
     nessuno.intensita.Format("(%s)", TraduciTesto("Nessuno").GetString());
     righe.push_back(nessuno);
 
+    // No file yet (a fresh install): an empty table, which the editor's OK then creates.
+    if (!PercorsoEsiste(percorso)) {
+        OrdinaTabellaCianfrini();
+        return Conta();
+    }
     CLettoreTesto file;
-    if (!file.Apri(percorso)) {
+    if (EUnaCartella(percorso) || !file.Apri(percorso)) {
         CString testo;
         testo.Format("%s\n\n%s", TraduciTesto("Impossibile aprire il file").GetString(), percorso);
         MessageBox(nullptr, testo, TraduciTesto("Cianfrino"), MB_OK | MB_ICONINFORMATION);

@@ -20,7 +20,8 @@ public:
 
     // Loads "chamfer.txt" from the DBTornex folder; the row count (row 0 included).
     int LeggiTabellaCianfrini(int nonUsato = 0);
-    // Loads the file at the path; the row count. A missing file shows its message and leaves row 0.
+    // Loads the file at the path; the row count. A missing file gives row 0 alone
+    // quietly; a file there that cannot be read shows its message.
     // Rows past the capacity are dropped with one message.
     int Leggi(const char* percorso);
     // Rows 1 on, ascending by the three texts, then thickness and angle within 0.0002.

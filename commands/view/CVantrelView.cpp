@@ -1846,6 +1846,7 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
         }
         break;
     case E::ComandoPrecedente:
+    case E::Comando:
         if (g) g->AvviaComando(a.valore);
         break;
     case E::TastoMotore:

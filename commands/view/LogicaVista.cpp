@@ -304,6 +304,8 @@ AzioneTasto AzioneDelTasto(UINT tasto, const StatoTasti& s)
         return A(E::Aggancio, modi[tasto - 114]);
     }
     switch (tasto) {
+    // Backspace: "Annulla" of the lead-ins, in the view only, so edit boxes keep their own.
+    case 8: return A(E::Comando, 33729);
     case 9:
         if (s.layout && centra) return A(E::RiferimentoSuccessivo, verso, 0, 0, true);
         if (attacco) return A(E::ProfiloSuccessivo, verso);

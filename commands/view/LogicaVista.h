@@ -106,6 +106,7 @@ enum class EffettoTasto
     AvvisoCaps,
     Esc,
     ComandoPrecedente,
+    Comando,                 // valore: the command id, started as its menu item starts it
     TastoMotore,
     ChiediValori,
     PosizioneAttacco,        // valore: +1 forward, -1 back

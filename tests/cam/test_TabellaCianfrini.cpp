@@ -1,4 +1,5 @@
 // The bevel table file: reading rules, order, keys, writing back, a bounded table, mutated files.
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -94,8 +95,13 @@ TEST(TabellaCianfrini, FileMancanteERigheOltreIlLimite)
 {
     MessaggiRegistrati messaggi;
     CTabellaCianfrini t;
+    // Not there yet: row 0 alone, no message; there but unreadable (a folder): the message.
     EXPECT_EQ(t.Leggi(CartellaTest() + "/manca.txt"), 1);
-    EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    const CString cartella = CartellaTest() + "/cartella.txt";
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(cartella.GetString())));
+    EXPECT_EQ(t.Leggi(cartella), 1);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
     std::string testo;
     for (int i = 0; i < 1100; ++i) testo += "\"M\",\"T\"\n\"I\"," + std::to_string(i) + ",1,0,0,0,0,0,0\n";
     const CString percorso = CartellaTest() + "/grande.txt";

@@ -85,6 +85,10 @@ TEST(Tasti, TabellaDeiTasti)
         {27, selezione, {E::Esc}},
         {32, Stato(32910), {E::ComandoPrecedente, 32886}},
         {32, selezione, {}},
+        // Backspace undoes the last lead-in group whatever runs, the placement included.
+        {8, selezione, {E::Comando, 33729}},
+        {8, attacco, {E::Comando, 33729}},
+        {8, Stato(32915, true, true, true, true), {E::Comando, 33729}},
         {35, selezione, {E::TastoMotore, 0, 0, 0, true}},
         {'E', selezione, {E::TastoMotore, 0, 0, 0, true}},
         {45, selezione, {E::ChiediValori, 0, 0, 0, true}},
@@ -165,6 +169,7 @@ TEST(Tasti, PuntiDiSpostaOrigine)
 
 #include "AmbienteVista.h"
 #include "commands/CGestoreComandi.h"
+#include "commands/RegistroComandi.h"
 #include "entities/CSegmento.h"
 #include "geometry/Trasformazione.h"
 #include "platform/core/Hooks.h"
@@ -447,4 +452,21 @@ TEST_F(TastiSullaVista, ManoLiberaEAree)
     EXPECT_EQ(conta(1), primi + 6);
     EXPECT_EQ(GetCapture(), nullptr);
     motore.SvuotaTrascinamento();
+}
+
+TEST_F(TastiSullaVista, BackspaceAnnullaGliAttacchiSenzaToccareIlComando)
+{
+    // A stand-in for "Annulla" of the lead-ins: it acts at once and leaves the running command.
+    int annullati = 0;
+    ComportamentoComando c;
+    c.avvia = [&annullati](CGestoreComandi&) { ++annullati; };
+    c.immediato = true;
+    RegistraComando(33729, c);
+    motore.AvviaComando(32910);
+    ASSERT_EQ(motore.Comando, 32910);
+    Premi(VK_BACK);
+    Premi(VK_BACK);
+    EXPECT_EQ(annullati, 2);
+    EXPECT_EQ(motore.Comando, 32910);
+    TogliComando(33729);
 }

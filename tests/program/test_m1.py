@@ -14,31 +14,24 @@ class BarraAttacchi(ProvaProgramma):
     def pulsanti_riga(self, png, y, x0=0, x1=None):
         return test_taglio.Taglio.pulsanti_riga(self, png, y, x0, x1)
 
+    def moduli(self, p, titolo="^Parametri dell'attacco$"):
+        return test_taglio.Taglio.moduli(self, p, titolo)
+
     def finestre_titolo(self, p, titolo):
         return test_taglio.Taglio.moduli(self, p, titolo)
 
     def apri_e_chiudi(self, p, cornice, x, y, titolo, nome, minima=0):
         """Clicks the button, waits for the window of that caption, saves it and closes it by Esc;
-        gives back the window's geometry."""
+        gives back the window's geometry. With a least width the first window must be the dialog
+        itself: no message before it (the bevel table's file not yet beside the program)."""
         self.schermo.attiva(cornice)
         self.schermo.clic(x, y)
         finestra = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, titolo), nome)[0]
         time.sleep(0.5)
         geometria = self.schermo.geometria(finestra)
-        if minima and geometria[2] < minima:
-            # A message first (the bevel table's file missing beside the program): OK, then the dialog.
-            self.schermo.schermata("program_m1_" + nome + "_avviso")
-            self.schermo.attiva(finestra)
-            self.schermo.tasti("Return")
-
-            def grande():
-                for f in self.finestre_titolo(p, titolo):
-                    g = self.schermo.geometria(f)
-                    if g and g[2] >= minima:
-                        return f, g
-                return None
-            finestra, geometria = attendi(lambda: self.vivo(p) and grande(), nome + " after the message")
         self.schermo.schermata("program_m1_" + nome)
+        if minima:
+            self.assertGreaterEqual(geometria[2], minima, nome + ": a message came before the dialog")
         self.schermo.attiva(finestra)
         self.schermo.tasti("Escape")
         attendi(lambda: not self.finestre_titolo(p, titolo), nome + " closed")
@@ -98,6 +91,36 @@ class BarraAttacchi(ProvaProgramma):
         self.assertGreater(altezze[0], altezze[1])
         self.vivo(p)
 
+    def test_backspace_annulla_attacco(self):
+        """Backspace in the drawing is "Annulla" of the lead-ins: it takes away the last group on the
+        lead-in layer, here a rapid drawn by "Rapidi" (which goes to that layer), as the saved
+        drawing shows; the panel stays."""
+        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_m1_bs_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_m1_bs")
+        rapidi = pulsanti[10]
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        self.schermo.clic(rapidi, riga)
+        time.sleep(0.5)
+        self.schermo.clic(vx + vw // 3, vy + vh // 2)
+        self.schermo.clic(vx + 2 * vw // 3, vy + vh // 2)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: test_taglio.segmenti_attacchi(disegno), "a rapid saved on the lead-in layer", 30)
+        self.schermo.schermata("program_m1_bs_rapido")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("BackSpace")
+        time.sleep(0.5)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: not test_taglio.segmenti_attacchi(disegno), "the rapid gone from the saved drawing", 30)
+        self.schermo.schermata("program_m1_bs_annullato")
+        with open(disegno, errors="replace") as f:
+            lati = [r for r in f if r.startswith("2,") and r.strip().split(",")[-1] == "1"]
+        self.assertEqual(len(lati), 4, lati)
+        self.vivo(p)
 
 if __name__ == "__main__":
     unittest.main()
