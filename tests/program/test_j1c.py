@@ -1,7 +1,8 @@
 """The image toolbar reached as a user reaches it: Visualizza > Barre > Immagine shows it, its device
 list chooses the scanner (stored, so the camera button asks no device), the camera button opens the
 device's configuration once and, after OK, the scanner's page (SANE's own test backend, configured
-in the test's folder) becomes the drawing's background picture, seen in the view."""
+in the test's folder) becomes the drawing's background picture, seen in the view and saved with
+the drawing."""
 
 import os
 import time
@@ -19,6 +20,11 @@ def pixel_in(pixel, x, y):
     larghezza, _, rgb = pixel
     i = (y * larghezza + x) * 3
     return tuple(rgb[i:i + 3])
+
+
+def righe_file(percorso):
+    with open(percorso, errors="replace") as f:
+        return f.read().splitlines()
 
 
 class BarraImmagine(ProvaProgramma):
@@ -89,6 +95,14 @@ class BarraImmagine(ProvaProgramma):
         self.assertTrue(colori)
         self.assertFalse(self.domande(p), "no message box after the scan")
         self.assertFalse(self.schermo.finestre("^Elenco risorse$", p.pid), "no device asked: the list chose it")
+
+        # Saved, the drawing carries the page: its picture record and its background record.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        righe = attendi(lambda: [r for r in righe_file(disegno) if r.startswith(("1201,", "1202,"))],
+                        "the background saved", 30)
+        self.assertTrue(any(r.startswith("1202,") for r in righe), "the background's own record")
+        self.assertTrue(any(r.startswith("1201,") and len(r) > 1000 for r in righe), "the picture's data")
 
         # A second start asks nothing more: the frame size is kept for the device.
         self.schermo.clic(x, y)
