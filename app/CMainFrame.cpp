@@ -77,7 +77,7 @@ const std::vector<DescrizioneBarra>& BarreCornice()
         {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
         {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
         {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0},
-        {268, 270, 0, 32957, 0}, {283, 285, 0, 32958, 0}};
+        {268, 270, 0, 32957, 0}, {283, 285, 0, 32958, 0}, {987, 989, 0, 32939, 0}};
     return barre;
 }
 
@@ -259,6 +259,7 @@ bool CMainFrame::CreaBarre()
     // The lead-in bar's caption is a text of its own, not one of the string table.
     if (CBarraStrumenti* b = Barra(365)) b->SetWindowText(TraduciTesto("Attacchi"));
     if (CBarraStrumenti* b = Barra(268)) b->SetWindowText(TraduciTesto("Navigator"));
+    if (CBarraStrumenti* b = Barra(987)) b->SetWindowText(TraduciTesto("Immagine"));
     if (ModoFullEdit == 1) {
         ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
         ShowControlBar(Barra(132), FALSE, FALSE);
@@ -283,7 +284,8 @@ void CMainFrame::CreaControlliIncorporati()
     };
     const Posto posti[] = {{180, 33026, 0, 0, &PulsanteRipetizioni},
                            {286, 33110, 180, 240, &ComboStiliQuote},
-                           {483, 33532, 180, 240, &ComboStiliCampiture}};
+                           {483, 33532, 180, 240, &ComboStiliCampiture},
+                           {987, 33967, 180, 240, &ComboDispositivi}};
     for (const Posto& p : posti) {
         CBarraStrumenti* b = Barra(p.barra);
         const int indice = b ? b->CommandToIndex(p.pulsante) : -1;
@@ -306,6 +308,9 @@ void CMainFrame::CreaControlliIncorporati()
     }
     RiempiComboStiliQuote(&ComboStiliQuote);
     RiempiComboStiliCampiture(&ComboStiliCampiture);
+    // The transparency slider lives in the tabbed bar only: here its place would be a dead button.
+    if (CBarraStrumenti* b = Barra(987)) b->GetToolBarCtrl().HideButton(33952, TRUE);
+    RiempiComboDispositivi(&ComboDispositivi);
 }
 
 void CMainFrame::RiempiComboStiliCampiture(CComboBox* combo)
@@ -1429,6 +1434,8 @@ void CMainFrame::OnMostraBarra(UINT id)
                 const bool mostra = !b->IsWindowVisible();
                 ShowControlBar(b, mostra, FALSE);
                 if (mostra) RigaPropriaSeStretta(b);
+                // The devices may have changed since the bar was made.
+                if (mostra && id == 32939) RiempiComboDispositivi(&ComboDispositivi);
             }
             if (id == 32950) AggiornaPulsantiAttacchi();
             return;

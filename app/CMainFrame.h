@@ -73,6 +73,7 @@ public:
     CFiguraParametricaDlg& DialogoFiguraParametrica();
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
+    CComboBox ComboDispositivi;
     CComboBox ComboStiliCampiture;
     bool SchermoIntero = false;
     bool TraduciMessaggi = true;

@@ -288,6 +288,26 @@ def glifo(t, id, barra, indice):
     elif id in (33945, 33946, 33947, 33948, 33954):
         t.rett(2, 3, 14, 13, K, (170, 200, 230)); t.linea(3, 12, 7, 7, G); t.linea(7, 7, 13, 12, G)
         t.quadratino(4 + (id - 33945) * 2, 5, R)
+    elif id in (33846, 33851, 33939, 33940):
+        # A camera: filming (red light), a photo (flash), its settings (tool), its parameters (scale).
+        t.rett(2, 5, 12, 12, K, S); t.cerchio(7, 8, 2, B); t.linea(12, 7, 15, 5, K); t.linea(12, 10, 15, 12, K)
+        if id == 33846: t.quadratino(4, 3, R)
+        elif id == 33851: t.linea(9, 1, 7, 4, Y); t.linea(7, 4, 10, 4, Y); t.linea(10, 4, 8, 7, Y)
+        elif id == 33939: t.linea(11, 12, 15, 15, R); t.cerchio(10, 11, 1.5, R)
+        else: t.linea(2, 14, 14, 14, R); [t.linea(x, 13, x, 15, R) for x in (2, 6, 10, 14)]
+    elif id in (33941, 33942, 33943, 33944, 33949, 33950, 33951, 33953):
+        # The picture: its shadow, its trimmed border, grey, the colours, brighter, darker, the dialog, gone.
+        grigio = id == 33943
+        t.rett(2, 3, 14, 13, K, (200, 200, 200) if grigio else (170, 200, 230))
+        t.linea(3, 12, 7, 7, S if grigio else G); t.linea(7, 7, 13, 12, S if grigio else G)
+        if id == 33941: t.rett(3, 4, 6, 12, S, S)
+        elif id == 33942: t.rett(4, 5, 12, 11, R)
+        elif id == 33944: [t.quadratino(4 + 4 * k, 5, c) for k, c in enumerate((R, G, B))]
+        elif id in (33949, 33950, 33951):
+            t.cerchio(11, 6, 2, Y if id != 33950 else S)
+            if id == 33949: t.linea(8, 6, 14, 6, Y); t.linea(11, 3, 11, 9, Y)
+            elif id == 33951: t.linea(9, 5, 13, 5, K); t.linea(9, 7, 13, 7, K)
+        else: t.linea(2, 2, 14, 14, R); t.linea(14, 2, 2, 14, R)
     elif id in (34004, 34005):
         [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 12, 4, 4), (4, 4, 8, 12), (8, 12, 12, 4), (12, 4, 15, 12))]
         t.quadratino(1, 12, R) if id == 34004 else t.quadratino(15, 12, R)
@@ -330,7 +350,9 @@ BARRE = [
     (365, 367, r(33391, 33401) + [0] + r(33732, 33737) + [0, 33853] + r(33854, 33866) + [0, 33867, 33868, 0, 33869, 33870, 34004]),
     (1049, 1048, r(34017, 34020) + [0, 34021, 34022]),
     (1052, 1050, [57601, 57603, 0, 34021, 34022]),
-    (988, 989, [33967, 33952, 0, 33945, 33946, 33947, 33948, 33954]),
+    # The image toolbar: device list, transparency, camera, picks on the picture, picture edits.
+    (987, 989, [33967, 33952, 0, 33846, 33851, 33939, 33940, 33944, 0, 33945, 33946, 33947, 33948, 33954, 0,
+                33941, 33942, 33943, 0, 33949, 33950, 33951, 0, 33953]),
     (147, 0, [33145, 33146, 33147, 32148]),
     (704, 0, r(33650, 33665) + [33297]),
     (283, 285, r(33171, 33172) + [0] + r(33173, 33176) + [0] + r(33177, 33178) + [0] + r(33179, 33182) + [0] + r(33183, 33186)),
@@ -525,6 +547,25 @@ NOMI = {
     62745: 'Stili campiture', 61688: 'Stili Quote', 33523: ('Stili delle campiture', 'Stili'),
     33109: ('Stili delle quote', 'Stili'),
     62942: 'Introdurre password', 62943: 'Attenzione',
+    33846: ('Avvia o ferma la ripresa della telecamera sotto il disegno', 'Ripresa Telecamera'),
+    33851: ('Prende il fotogramma corrente come immagine di sfondo', 'Foto'),
+    33939: ('Impostazioni del dispositivo di acquisizione', 'Configurazione'),
+    33940: ('Parametri della telecamera: scala e origine dell\'immagine', 'Parametri'),
+    33941: ('Toglie l\'ombra dall\'immagine di sfondo', 'Ombra'),
+    33942: ('Toglie i contorni dell\'immagine di sfondo', 'Trim'),
+    33943: ('Converte l\'immagine di sfondo in grigi', 'Grigio'),
+    33944: ('Regolazione dei colori dell\'immagine di sfondo', 'Colori'),
+    33945: ('Riempie una zona dell\'immagine di sfondo', 'Riempimento'),
+    33946: ('Cambia un colore dell\'immagine di sfondo', 'Cambia colore'),
+    33947: ('Dipinge sull\'immagine di sfondo', 'Pennello'),
+    33948: ('Rende trasparente un colore dell\'immagine di sfondo', 'Trasparenza'),
+    33949: ('Aumenta la luminosit{a} dell\'immagine di sfondo', 'Luminosit{a}'),
+    33950: ('Diminuisce la luminosit{a} dell\'immagine di sfondo', 'Luminosit{a}'),
+    33951: ('Luminosit{a} e contrasto dell\'immagine di sfondo', 'Luminosit{a}'),
+    33952: ('Trasparenza dell\'immagine di sfondo', 'Trasparenza'),
+    33953: ('Cancella l\'immagine di sfondo', 'Elimina immagine'),
+    33954: ('Raddrizza in prospettiva l\'immagine di sfondo', 'Prospettiva'),
+    33967: ('Dispositivo di acquisizione', 'Elenco dispositivi'),
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }
 

@@ -144,6 +144,7 @@ void CBarraStrumenti::PosizionaControllo()
     case 180: case 257: pulsante = ID_PULSANTE_RIPETIZIONI; break;
     case 286: case 289: pulsante = ID_PULSANTE_STILI_QUOTE; discesa = 240; break;
     case 483: case 485: pulsante = ID_PULSANTE_STILI_CAMPITURE; discesa = 240; break;
+    case 987: case 989: pulsante = 33967; discesa = 240; break;
     default: return;
     }
     const int indice = CommandToIndex(pulsante);

@@ -47,8 +47,8 @@ public:
     const CString& NomeRegistrato(int i) const { return m_nomi[static_cast<size_t>(i)]; }
     const CString& Didascalia() const { return m_didascalia; }
 
-    // The control placed over one button (180/257: 33026, 286/289: 33110, 483/485: 33532); the
-    // frame assigns it.
+    // The control placed over one button (180/257: 33026, 286/289: 33110, 483/485: 33532,
+    // 987/989: 33967); the frame assigns it.
     CWnd* controllo = nullptr;
     void PosizionaControllo();
 

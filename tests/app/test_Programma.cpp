@@ -207,6 +207,23 @@ TEST(Programma, CorniceConBarreRoutingEStato)
         EXPECT_GT(b->GetCount(), 0) << d.risorsa;
     }
     EXPECT_FALSE(cornice->Barra(128)->Personalizzabile());
+    // The image toolbar: hidden until 32939, its device list over 33967, the slider's place (which
+    // lives in the tabbed bar only) hidden; a confirmed device is the one the camera uses.
+    CBarraStrumenti* immagine = cornice->Barra(987);
+    ASSERT_NE(immagine, nullptr);
+    EXPECT_FALSE(immagine->IsWindowVisible());
+    EXPECT_EQ(immagine->controllo, &cornice->ComboDispositivi);
+    EXPECT_TRUE(immagine->GetToolBarCtrl().IsButtonHidden(33952));
+    cornice->SendMessage(WM_COMMAND, 32939, 0);
+    EXPECT_TRUE(immagine->IsWindowVisible());
+    const int fileImmagine = cornice->ComboDispositivi.FindStringExact(-1, "File Image");
+    ASSERT_GE(fileImmagine, 0);
+    cornice->ComboDispositivi.SetCurSel(fileImmagine);
+    cornice->SendMessage(WM_COMMAND, MAKEWPARAM(33967, CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(cornice->ComboDispositivi.GetSafeHwnd()));
+    EXPECT_EQ(app->GetProfileString("WebCam", "Device", ""), CString("File Image"));
+    cornice->SendMessage(WM_COMMAND, 32939, 0);
+    EXPECT_FALSE(immagine->IsWindowVisible());
     ASSERT_NE(cornice->BarraLivelli, nullptr);
     // First start: the default layout saved under three names.
     EXPECT_EQ(app->GetProfileInt("ToolBar", "Default", 0), 115u);
