@@ -448,6 +448,8 @@ bool CPercorsoIncisione::MemorizzaPuntoPercorso(bool secondoBuffer, bool traccia
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // Begun once for both buffers: begun afresh at the second buffer's first point, they would
+    // lose the engraving walked before it in a single pass (and keep it with more passes).
     if (!m_estensioniIniziate) {
         xmin = xmax = punto.x;
         ymin = ymax = punto.y;

@@ -282,11 +282,8 @@ void CProgrammaIncisione::LeggiIngombri(double valori[11]) const
         valori[2 * i] = minimi[i];
         valori[2 * i + 1] = massimi[i];
     }
-    if (macchina.AsseAmin > macchina.AsseAmax) {
-        const double a0 = valori[6];
-        valori[6] = -valori[7];
-        valori[7] = -a0;
-    }
+    // As written: the wizard negates A for a reversed range (negated here too, it came back
+    // un-negated and swapped).
     valori[10] = percorso ? percorso->raggioMassimoV : 0;
 }
 

@@ -373,119 +373,171 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 MettiInLista(uscita, elenco, ramo);
             }
         } else {
-            const double s = r.distanzaFine - r.distanzaInizio;
-            const int divisioni = s < 0.01 ? 10000 : s < 0.1 ? 1000 : s < 1.0 ? 100 : 10;
-            double passo = s / divisioni;
-            punti.clear();
-            punti.emplace_back(r.inizio[0], r.inizio[1], 0);
-            // The record's current and previous points as AggiornaElemento would leave them,
-            // written back once after the samples.
-            double corrente[3], precedente[3];
-            std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
-            std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
-            // Runs of samples that surely stay within the unit of the last point kept are passed
-            // over: none of them is kept, only the last two places are (the record's points).
-            const bool aBlocchi = !ricercaCompleta;
-            int provaBlocco = 0;
-            // Samples a run may pass over: 64 at first, doubled after each run passed over.
-            int lunghezzaBlocco = CAMPIONI_BLOCCO;
-            for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
-                if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) break;
-                if (aBlocchi && provaBlocco-- <= 0) {
-                    // The times the loop would take, by the same sums.
-                    double tPenultimo = t, tUltimo = t;
-                    int k = 1;
-                    int passi;
-                    if (detail::TempiCampionamento(t, passo, r.distanzaFine - 1e-7, lunghezzaBlocco - 1, &passi,
-                                                   &tPenultimo, &tUltimo)) {
-                        k = passi + 1;
-                    } else {
-                        for (; k < lunghezzaBlocco; ++k) {
-                            const double tn = tUltimo + passo;
-                            if (!(tn < r.distanzaFine - 1e-7)) break;
-                            tPenultimo = tUltimo;
-                            tUltimo = tn;
-                        }
-                    }
-                    double bx0, bx1, by0, by1;
-                    const CPuntoXYZ& u = punti.back();
-                    if (k >= 2 && ScatolaVerticeTracciamento(r, t, tUltimo, &bx0, &bx1, &by0, &by1)) {
-                        const double ex = std::max(std::fabs(bx0 - u.x), std::fabs(bx1 - u.x));
-                        const double ey = std::max(std::fabs(by0 - u.y), std::fabs(by1 - u.y));
-                        double xp, yp, dp, xu, yu, du;
-                        if (ex * ex + ey * ey < 0.98 && detail::PosizioneBisettrice(r, tPenultimo, &xp, &yp, &dp) &&
-                            detail::PosizioneBisettrice(r, tUltimo, &xu, &yu, &du)) {
-                            precedente[0] = xp;
-                            precedente[1] = yp;
-                            precedente[2] = dp;
-                            corrente[0] = xu;
-                            corrente[1] = yu;
-                            corrente[2] = du;
-                            t = tUltimo;
-                            lunghezzaBlocco = std::min(2 * lunghezzaBlocco, CAMPIONI_BLOCCO_MASSIMI);
-                            continue;
-                        }
-                    }
-                    // Not sure here: a few samples one by one before the next try.
-                    provaBlocco = 16;
-                    lunghezzaBlocco = CAMPIONI_BLOCCO;
-                }
-                double x, y, dd;
-                if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
-                std::memcpy(precedente, corrente, sizeof corrente);
-                corrente[0] = x;
-                corrente[1] = y;
-                corrente[2] = dd;
-                const CPuntoXYZ& u = punti.back();
-                const double dx = x - u.x, dy = y - u.y;
-                if (SottoDistanzaTracciamento(dx, dy, 1.0)) continue;
-                if (!SottoDistanzaTracciamento(dx, dy, 10000.0) && std::hypot(dx, dy) > 10000.0) {
-                    t -= passo;
-                    passo /= 2;
-                    continue;
-                }
-                punti.emplace_back(x, y, 0);
-            }
-            std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
-            std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
-            punti.emplace_back(r.fine[0], r.fine[1], 0);
-            // One curve for every bisector, made for its chain only (the samples keep no angles):
-            // nodes given from the last as the constructor takes them.
-            if (!curva) {
-                curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
-                curva->angoliTabulati = false;
-                curva->soloCatena = true;
-            }
-            // Fresh nodes (as AggiungiNodo makes them), their places written in place.
-            const INT_PTR nNodi = static_cast<INT_PTR>(punti.size());
-            curva->nodi.SetSize(0);
-            curva->nodi.SetSize(nNodi);
-            NodoCurva* nodo = curva->nodi.GetData();
-            for (INT_PTR q = 0; q < nNodi; ++q) {
-                nodo[q].x = punti[static_cast<size_t>(nNodi - 1 - q)].x;
-                nodo[q].y = punti[static_cast<size_t>(nNodi - 1 - q)].y;
-            }
-            curva->Ricostruisci();
-            const INT_PTR prima = elenco.GetSize();
-            curva->CediPezzi(elenco);
-            // The fitted arcs pass through the samples, which lie on the bisector, but join
-            // between them a little off it: there the two sites are not equally far. The depth
-            // is the distance to the nearer, the tool's inscribed radius at that place (the
-            // farther one alone put it up to the fit's error too deep, near reflex corners).
+            // The sites, for the depths and for the check of the joins below.
             const int nSiti = static_cast<int>(siti.GetSize());
             std::vector<ElementoGeometrico> vicini;
-            for (int s : {r.sitoA, r.sitoB})
-                if (s >= 0 && s < nSiti) vicini.push_back(siti[s]->geometria);
+            for (int sito : {r.sitoA, r.sitoB})
+                if (sito >= 0 && sito < nSiti) vicini.push_back(siti[sito]->geometria);
             if (vicini.empty() && r.latoA >= 0) vicini.push_back(siti[r.latoA]->geometria);
+            auto distanza = [&](const ElementoGeometrico& g, double x, double y) {
+                ElementoGeometrico v1, v2;
+                return std::fabs(DistanzaElementi(ElementoPunto(x, y), g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+            };
             auto profondita = [&](double x, double y) {
                 double z = -1;
                 for (const ElementoGeometrico& g : vicini) {
-                    ElementoGeometrico v1, v2;
-                    const double dz = std::fabs(DistanzaElementi(ElementoPunto(x, y), g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+                    const double dz = distanza(g, x, y);
                     if (z < 0 || dz < z) z = dz;
                 }
                 return z;
             };
+            // How far the worst join of the pieces from prima on lies off the axis: the two
+            // sites' distances differ there.
+            auto scartoGiunzioni = [&](INT_PTR prima) {
+                double scarto = 0;
+                if (vicini.size() < 2) return scarto;
+                for (INT_PTR q = prima; q < elenco.GetSize(); ++q)
+                    if (const CEnte* e = elenco[q])
+                        for (int k = 0; k < 2; ++k) {
+                            const double x = k ? e->geometria.x2 : e->geometria.x1;
+                            const double y = k ? e->geometria.y2 : e->geometria.y1;
+                            scarto = std::max(scarto, std::fabs(distanza(vicini[0], x, y) - distanza(vicini[1], x, y)));
+                        }
+                return scarto;
+            };
+            // Samples kept 1 apart, one farther than 10000 sought again at half the step. Where
+            // the curve turns fast, the arcs fitted through them join off the axis (near a reflex
+            // corner the distance grows slowly and the samples of a step fall far apart): with
+            // the z flag the record is sampled again, twice as finely each time and never farther
+            // apart than twice the spacing, until the joins lie on it.
+            const INT_PTR primaUscita = elenco.GetSize();
+            double spaziatura = 1.0, salto = 10000.0;
+            bool ritorno = false;
+            for (int tentativo = 0;; ++tentativo) {
+                const double s = r.distanzaFine - r.distanzaInizio;
+                const int divisioni = s < 0.01 ? 10000 : s < 0.1 ? 1000 : s < 1.0 ? 100 : 10;
+                double passo = s / divisioni;
+                punti.clear();
+                bool pieno = false;
+                punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+                // The record's current and previous points as AggiornaElemento would leave them,
+                // written back once after the samples.
+                double corrente[3], precedente[3];
+                std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
+                std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
+                // Runs of samples that surely stay within the unit of the last point kept are passed
+                // over: none of them is kept, only the last two places are (the record's points).
+                const bool aBlocchi = !ricercaCompleta;
+                int provaBlocco = 0;
+                // Samples a run may pass over: 64 at first, doubled after each run passed over.
+                int lunghezzaBlocco = CAMPIONI_BLOCCO;
+                for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
+                    if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) {
+                        pieno = true;
+                        break;
+                    }
+                    if (aBlocchi && provaBlocco-- <= 0) {
+                        // The times the loop would take, by the same sums.
+                        double tPenultimo = t, tUltimo = t;
+                        int k = 1;
+                        int passi;
+                        if (detail::TempiCampionamento(t, passo, r.distanzaFine - 1e-7, lunghezzaBlocco - 1, &passi,
+                                                       &tPenultimo, &tUltimo)) {
+                            k = passi + 1;
+                        } else {
+                            for (; k < lunghezzaBlocco; ++k) {
+                                const double tn = tUltimo + passo;
+                                if (!(tn < r.distanzaFine - 1e-7)) break;
+                                tPenultimo = tUltimo;
+                                tUltimo = tn;
+                            }
+                        }
+                        double bx0, bx1, by0, by1;
+                        const CPuntoXYZ& u = punti.back();
+                        if (k >= 2 && ScatolaVerticeTracciamento(r, t, tUltimo, &bx0, &bx1, &by0, &by1)) {
+                            const double ex = std::max(std::fabs(bx0 - u.x), std::fabs(bx1 - u.x));
+                            const double ey = std::max(std::fabs(by0 - u.y), std::fabs(by1 - u.y));
+                            double xp, yp, dp, xu, yu, du;
+                            if (ex * ex + ey * ey < 0.98 * spaziatura * spaziatura &&
+                                detail::PosizioneBisettrice(r, tPenultimo, &xp, &yp, &dp) &&
+                                detail::PosizioneBisettrice(r, tUltimo, &xu, &yu, &du)) {
+                                precedente[0] = xp;
+                                precedente[1] = yp;
+                                precedente[2] = dp;
+                                corrente[0] = xu;
+                                corrente[1] = yu;
+                                corrente[2] = du;
+                                t = tUltimo;
+                                lunghezzaBlocco = std::min(2 * lunghezzaBlocco, CAMPIONI_BLOCCO_MASSIMI);
+                                continue;
+                            }
+                        }
+                        // Not sure here: a few samples one by one before the next try.
+                        provaBlocco = 16;
+                        lunghezzaBlocco = CAMPIONI_BLOCCO;
+                    }
+                    double x, y, dd;
+                    if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
+                    std::memcpy(precedente, corrente, sizeof corrente);
+                    corrente[0] = x;
+                    corrente[1] = y;
+                    corrente[2] = dd;
+                    const CPuntoXYZ& u = punti.back();
+                    const double dx = x - u.x, dy = y - u.y;
+                    if (SottoDistanzaTracciamento(dx, dy, spaziatura)) continue;
+                    if (!SottoDistanzaTracciamento(dx, dy, salto) && std::hypot(dx, dy) > salto) {
+                        t -= passo;
+                        passo /= 2;
+                        continue;
+                    }
+                    punti.emplace_back(x, y, 0);
+                }
+                std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
+                std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
+                punti.emplace_back(r.fine[0], r.fine[1], 0);
+                // One curve for every bisector, made for its chain only (the samples keep no angles):
+                // nodes given from the last as the constructor takes them.
+                if (!curva) {
+                    curva = std::make_unique<CCurva>(nullptr, 0, 1, false, VORONOI_TOLLERANZA, 1.0, 5, false);
+                    curva->angoliTabulati = false;
+                    curva->soloCatena = true;
+                }
+                // Fresh nodes (as AggiungiNodo makes them), their places written in place.
+                const INT_PTR nNodi = static_cast<INT_PTR>(punti.size());
+                curva->nodi.SetSize(0);
+                curva->nodi.SetSize(nNodi);
+                NodoCurva* nodo = curva->nodi.GetData();
+                for (INT_PTR q = 0; q < nNodi; ++q) {
+                    nodo[q].x = punti[static_cast<size_t>(nNodi - 1 - q)].x;
+                    nodo[q].y = punti[static_cast<size_t>(nNodi - 1 - q)].y;
+                }
+                curva->Ricostruisci();
+                const INT_PTR prima = elenco.GetSize();
+                curva->CediPezzi(elenco);
+                auto scarta = [&]() {
+                    for (INT_PTR q = elenco.GetSize() - 1; q >= prima; --q) {
+                        delete elenco[q];
+                        elenco.RemoveAt(q);
+                    }
+                };
+                // A finer sampling that no longer fits in the table: the one before it again.
+                if (pieno && tentativo > 0 && !ritorno) {
+                    scarta();
+                    spaziatura *= 2;
+                    salto = tentativo > 1 ? 2 * spaziatura : 10000.0;
+                    ritorno = true;
+                    continue;
+                }
+                // Kept when the joins lie on the axis, or after a few halvings.
+                if (!conZ || ritorno || tentativo >= 6 || scartoGiunzioni(prima) <= TOLLERANZA_GEOMETRICA) break;
+                scarta();
+                spaziatura /= 2;
+                salto = 2 * spaziatura;
+            }
+            const INT_PTR prima = primaUscita;
+            // The fitted arcs pass through the samples, which lie on the bisector, and join
+            // between them on it or within the check's tolerance: the depth is the distance to
+            // the nearer site, the tool's inscribed radius at that place.
             for (INT_PTR q = prima; q < elenco.GetSize(); ++q) {
                 CEnte* e = elenco[q];
                 if (!conZ || !e) continue;

@@ -259,3 +259,30 @@ TEST(PercorsoIncisione, SezioneDelModo1)
     EXPECT_NEAR(c.z, 2 + 5 - 1, 1e-5);
     EXPECT_EQ(percorso.TrovaSegmentoSotto(200), 0); // the copy is emptied after the computation
 }
+
+// The extents hold the main buffer's points and the second list's, with one pass as with
+// several (begun afresh at the second buffer's first point they lost the engraving itself when
+// the second list follows it in a single pass); Z only from the main buffer.
+TEST(PercorsoIncisione, EstensioniDiEntrambiIBuffer)
+{
+    for (int passate : {1, 2}) {
+        SCOPED_TRACE(passate);
+        ProfiliProva disegno, secondi;
+        disegno.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(100, 0, 1))});
+        secondi.Aggiungi({new CSegmento(CPuntoXYZ(-20, 50, 7), CPuntoXYZ(10, 60, 7))});
+        CParametriIncisione p = ParametriBase();
+        p.Passate = passate;
+        IngressoIncisione in;
+        in.disegno = disegno.Lista();
+        in.secondi = secondi.Lista();
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        EXPECT_FALSE(percorso.secondo.empty());
+        EXPECT_DOUBLE_EQ(percorso.xmin, -20);
+        EXPECT_DOUBLE_EQ(percorso.xmax, 100);
+        EXPECT_DOUBLE_EQ(percorso.ymin, 0);
+        EXPECT_DOUBLE_EQ(percorso.ymax, 60);
+        EXPECT_NEAR(percorso.zmin, -1, 1e-6);
+        EXPECT_NEAR(percorso.zmax, passate == 1 ? -1 : -0.5, 1e-6);
+    }
+}

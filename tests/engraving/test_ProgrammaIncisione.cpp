@@ -424,3 +424,93 @@ TEST(ProgrammaIncisione, EscFermaLaScritturaETieneIlProgrammaPrecedente)
     EXPECT_FALSE(lungo.programma.interrotto);
     EXPECT_NE(lungo.File(), prima);
 }
+
+// A hole on every face, with and without the angle head: the head margin shifts the extents'
+// box by face; a reversed A range negates both A values; the head's offsets move every point.
+TEST(ProgrammaIncisione, ForoPerFacciaMargineTestaEOffsetDellaTesta)
+{
+    auto scrivi = [](int faccia, bool aggregato, auto&& ritocca) {
+        Lavoro l;
+        l.par.RaggioFori = 2;
+        l.par.NumeroPiano = faccia;
+        l.par.Aggregato = aggregato;
+        ritocca(l.par);
+        l.Aggiungi({new CCerchio(5, 6, 1.5, 2)});
+        EXPECT_TRUE(l.Scrivi());
+        return Decodifica(l.File());
+    };
+    const auto niente = [](CParametriIncisione&) {};
+    const struct
+    {
+        int faccia;
+        bool aggregato;
+        double dx0, dy0, dx1, dy1; // the box's shift against the extents, in head margins
+    } casi[] = {
+        {1, false, 0, 0, 0, 0},  {1, true, 0, 0, 0, 0},   {2, false, 1, 0, 1, 0}, {2, true, 1, 0, 1, 0},
+        {3, false, -1, 0, -1, 0}, {4, false, 0, 1, 0, 1}, {5, true, 0, -1, 0, -1}, {6, false, -1, -1, 1, 1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.faccia * 10 + c.aggregato);
+        const auto r = scrivi(c.faccia, c.aggregato, niente);
+        ASSERT_FALSE(r.empty());
+        const auto& ingombri = r.back();
+        ASSERT_EQ(ingombri.codice, 80);
+        ASSERT_EQ(ingombri.conta, 10);
+        const double b = c.faccia > 1 && c.aggregato ? 195 : 327;
+        EXPECT_DOUBLE_EQ(ingombri.v[7] - ingombri.v[1], c.dx0 * b);
+        EXPECT_DOUBLE_EQ(ingombri.v[8] - ingombri.v[2], c.dy0 * b);
+        EXPECT_DOUBLE_EQ(ingombri.v[9] - ingombri.v[4], c.dx1 * b);
+        EXPECT_DOUBLE_EQ(ingombri.v[10] - ingombri.v[5], c.dy1 * b);
+        // The head's own record: 10 for the angle head, 9 for the V-bit.
+        bool trovato = false;
+        for (const auto& x : r)
+            if (x.codice == 888) {
+                trovato = true;
+                EXPECT_EQ(x.etichetta, c.faccia > 1 && c.aggregato ? "Aggregato" : "Utensile bulino");
+                EXPECT_EQ(x.v[1], c.faccia > 1 && c.aggregato ? 10 : 9);
+            }
+        EXPECT_TRUE(trovato);
+    }
+    // Face 2 tilts A to 90 degrees; with AsseAmin above AsseAmax both A values are negated.
+    for (bool rovescio : {false, true}) {
+        SCOPED_TRACE(rovescio);
+        const auto r = scrivi(2, false, [&](CParametriIncisione& p) {
+            p.AsseAmin = rovescio ? 10 : -10;
+            p.AsseAmax = rovescio ? -10 : 10;
+        });
+        ASSERT_GT(r.size(), 15u);
+        EXPECT_EQ(r[10].etichetta, "POSIZIONAMENTO RAPIDO");
+        EXPECT_NEAR(r[10].v[10], (rovescio ? -1 : 1) * M_PI / 2, 1e-12);
+        EXPECT_EQ(r[15].etichetta, "LAVORO");
+        EXPECT_NEAR(r[15].v[11], (rovescio ? -1 : 1) * M_PI / 2, 1e-12);
+        EXPECT_NEAR(r[15].v[10], (rovescio ? -1 : 1) * M_PI / 2, 1e-12);
+    }
+    // The writer's A extents stay as computed (the wizard negates them once for the run page).
+    {
+        Lavoro l;
+        l.par.RaggioFori = 2;
+        l.par.NumeroPiano = 2;
+        l.par.AsseAmin = 10;
+        l.par.AsseAmax = -10;
+        l.Aggiungi({new CCerchio(5, 6, 1.5, 2)});
+        ASSERT_TRUE(l.Scrivi());
+        double valori[11];
+        l.programma.LeggiIngombri(valori);
+        EXPECT_DOUBLE_EQ(valori[6], 90);
+        EXPECT_DOUBLE_EQ(valori[7], 90);
+    }
+    // Face 1, A and C 0: the tip goes to the head's reference point, X − DZ, Y + DY, Z + L + DX.
+    const auto base = scrivi(1, false, niente);
+    const auto spostato = scrivi(1, false, [](CParametriIncisione& p) {
+        p.LunghezzaUtensile = 30;
+        p.AsseA_Lunghezza = 5;
+        p.AsseA_DisassamentoX = 2;
+        p.AsseA_DisassamentoY = 3;
+        p.AsseA_DisassamentoZ = 4;
+    });
+    ASSERT_EQ(base.size(), spostato.size());
+    ASSERT_EQ(spostato[15].etichetta, "LAVORO");
+    EXPECT_NEAR(spostato[15].v[4] - base[15].v[4], -4, 1e-9);
+    EXPECT_NEAR(spostato[15].v[5] - base[15].v[5], 3, 1e-9);
+    EXPECT_NEAR(spostato[15].v[6] - base[15].v[6], 35 + 2, 1e-9);
+}

@@ -230,3 +230,50 @@ TEST_F(ComandiIncisione, AutomaticoConSpigoloRientranteProfonditaDistanzaDalCont
         giaIncisi = incisi.size();
     }
 }
+
+// The same reflex corners: the fitted arcs join on the axis, where the corner and the outline
+// across are equally far (between samples kept 1 apart the joins fell up to 0.004 off it).
+TEST_F(ComandiIncisione, AutomaticoConSpigoloRientranteGiunzioniSullAsse)
+{
+    const double alti[] = {20, 5, 1};
+    size_t giaIncisi = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double alto = alti[k], x0 = 100.0 * k;
+        SCOPED_TRACE(alto);
+        const double esterno[][2] = {{x0, 0}, {x0 + 60, 0}, {x0 + 60, 40}, {x0 + 30, 40}, {x0 + 30, alto}, {x0, alto}};
+        const int n = 6, spigolo = 4;
+        std::vector<LineaBg> lati;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            Aggiungi(new CSegmento(CPuntoXYZ(esterno[i][0], esterno[i][1], 0), CPuntoXYZ(esterno[j][0], esterno[j][1], 0)))
+                ->numeroLivello = 0;
+            lati.push_back(LineaBg{PuntoBg(esterno[i][0], esterno[i][1]), PuntoBg(esterno[j][0], esterno[j][1])});
+        }
+        Avvia(33063, {"50|90"});
+        Clic(CPuntoXYZ(x0 + 30, 0, 0));
+        const PuntoBg angolo(esterno[spigolo][0], esterno[spigolo][1]);
+        int vicinoAllAngolo = 0;
+        const auto incisi = Incisi();
+        ASSERT_GT(incisi.size(), giaIncisi);
+        for (size_t q = giaIncisi; q < incisi.size(); ++q)
+            for (const CPuntoXYZ& p : {Inizio(incisi[q]), Fine(incisi[q])}) {
+                const PuntoBg pb(p.x, p.y);
+                const double daAngolo = bg::distance(pb, angolo);
+                // The sides not meeting at the corner: the nearest of them is the other site.
+                double daAltri = 1e300, daTutti = 1e300;
+                for (int i = 0; i < n; ++i) {
+                    const double di = bg::distance(pb, lati[static_cast<size_t>(i)]);
+                    daTutti = std::min(daTutti, di);
+                    if (i != spigolo && i != spigolo - 1) daAltri = std::min(daAltri, di);
+                }
+                // The corner alone nearest among the sides' lines: inside its wedge, off the
+                // lines normal to its sides (those records are straight).
+                const double daLati = std::max(std::fabs(p.x - angolo.x()), std::fabs(p.y - angolo.y()));
+                if (daAngolo > daTutti + 1e-3 || daLati > daAngolo - 1e-3) continue;
+                ++vicinoAllAngolo;
+                EXPECT_NEAR(daAltri, daAngolo, 4e-4) << p.x << " " << p.y;
+            }
+        EXPECT_GT(vicinoAllAngolo, 3);
+        giaIncisi = incisi.size();
+    }
+}
