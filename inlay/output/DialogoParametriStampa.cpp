@@ -21,6 +21,12 @@ constexpr UINT IDS_STAMPA_INTARSIO_FOGLIO = 62829;
 constexpr UINT IDS_STAMPA_INTARSIO_IN_CORSO = 62836;
 constexpr UINT IDS_STAMPA_INTARSIO_NESSUNA = 62827;
 
+// The printer button never blank: with no printer it says so.
+CString PulsanteStampanteIntarsio(const CString& nome)
+{
+    return nome.IsEmpty() ? TestoDaId(IDS_STAMPA_INTARSIO_NESSUNA, "Nessuna stampante!") : nome;
+}
+
 } // namespace
 
 ModelloDialogo ModelloParametriStampaIntarsio()
@@ -159,7 +165,7 @@ BOOL CDialogoParametriStampa::OnInitDialog()
         if (CWnd* c = GetDlgItem(IDC_PSI_ORIENTA)) c->EnableWindow(FALSE);
         Orienta = 0;
     }
-    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
     // Margins: the page setup's, replaced by the kept ones.
     CPageSetupDialog pagina;
     margini = pagina.m_psd.rtMargin;
@@ -258,7 +264,7 @@ void CDialogoParametriStampa::ScegliStampante()
 {
     if (m_stampante.DoModal() != IDOK) return;
     StampanteCambiata() = true;
-    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
     ControllaAdattamento();
 }
 
