@@ -21,9 +21,17 @@ constexpr UINT IDS_STAMPA_INTARSIO_FOGLIO = 62829;
 constexpr UINT IDS_STAMPA_INTARSIO_IN_CORSO = 62836;
 constexpr UINT IDS_STAMPA_INTARSIO_NESSUNA = 62827;
 
+// The printer button never blank: with no printer it says so.
+CString PulsanteStampanteIntarsio(const CString& nome)
+{
+    return nome.IsEmpty() ? TestoDaId(IDS_STAMPA_INTARSIO_NESSUNA, "Nessuna stampante!") : nome;
+}
+
+} // namespace
+
 ModelloDialogo ModelloParametriStampaIntarsio()
 {
-    ModelloDialogo m = CreaModelloDialogo(IDD_PARAMETRI_STAMPA_INTARSIO, "Parametri di stampa", 250, 226,
+    ModelloDialogo m = CreaModelloDialogo(IDD_PARAMETRI_STAMPA_INTARSIO, "Parametri di stampa", 300, 226,
                                           STILE_DIALOGO_MODALE);
     const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
     const DWORD edit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
@@ -36,34 +44,36 @@ ModelloDialogo ModelloParametriStampaIntarsio()
     AggiungiVisibile(m, "Button", "Bianco e nero", IDC_PSI_BIANCO_NERO, 13, 75, 160, 10, check);
     m.AggiungiControllo("Button", "Stampa solo le piastrelle", IDC_PSI_PIASTRELLE, 13, 87, 160, 10, check);
     m.AggiungiControllo("Button", "Stampa solo i profili selezionati", IDC_PSI_SPUNTATI, 13, 99, 160, 10, check);
-    AggiungiVisibile(m, "Button", "Celle", IDC_STATIC, 183, 4, 60, 44, BS_GROUPBOX);
-    AggiungiVisibile(m, "Static", "Righe", IDC_STATIC, 189, 16, 25, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_PSI_RIGHE, 215, 14, 22, 12, edit | ES_NUMBER);
-    AggiungiVisibile(m, "Static", "Colonne", IDC_STATIC, 189, 31, 25, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_PSI_COLONNE, 215, 29, 22, 12, edit | ES_NUMBER);
-    AggiungiVisibile(m, "Button", "Pagine da stampare", IDC_STATIC, 183, 52, 60, 24, BS_GROUPBOX);
-    AggiungiVisibile(m, "Static", "", IDC_PSI_PAGINE, 189, 63, 50, 8, SS_CENTER);
-    AggiungiVisibile(m, "Button", "Dimensioni Testo", IDC_STATIC, 183, 80, 60, 36, BS_GROUPBOX);
-    AggiungiVisibile(m, "ComboBox", "", IDC_PSI_TESTO, 189, 93, 50, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Ordinamento profili", IDC_STATIC, 7, 120, 115, 36, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Celle", IDC_STATIC, 183, 4, 110, 44, BS_GROUPBOX);
+    AggiungiVisibile(m, "Static", "Righe", IDC_STATIC, 189, 16, 40, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_PSI_RIGHE, 235, 14, 40, 12, edit | ES_NUMBER);
+    AggiungiVisibile(m, "Static", "Colonne", IDC_STATIC, 189, 31, 40, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_PSI_COLONNE, 235, 29, 40, 12, edit | ES_NUMBER);
+    AggiungiVisibile(m, "Button", "Pagine da stampare", IDC_STATIC, 183, 52, 110, 24, BS_GROUPBOX);
+    AggiungiVisibile(m, "Static", "", IDC_PSI_PAGINE, 189, 63, 98, 8, SS_CENTER);
+    AggiungiVisibile(m, "Button", "Dimensioni Testo", IDC_STATIC, 183, 80, 110, 36, BS_GROUPBOX);
+    AggiungiVisibile(m, "ComboBox", "", IDC_PSI_TESTO, 189, 93, 98, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Ordinamento profili", IDC_STATIC, 7, 120, 140, 36, BS_GROUPBOX);
     AggiungiVisibile(m, "Button", "N\xB0 Marca", IDC_PSI_ORDINA_MARCA, 13, 131, 100, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Materiale", IDC_PSI_ORDINA_MATERIALE, 13, 143, 100, 10, BS_AUTORADIOBUTTON);
-    AggiungiVisibile(m, "Button", "Quotatura profili", IDC_STATIC, 128, 120, 115, 36, BS_GROUPBOX);
-    AggiungiVisibile(m, "Button", "Semplice", IDC_PSI_QUOTA_SEMPLICE, 134, 131, 100, 10,
+    AggiungiVisibile(m, "Button", "Quotatura profili", IDC_STATIC, 153, 120, 140, 36, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "Semplice", IDC_PSI_QUOTA_SEMPLICE, 159, 131, 100, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Automatica", IDC_PSI_QUOTA_AUTOMATICA, 134, 143, 100, 10, BS_AUTORADIOBUTTON);
+    AggiungiVisibile(m, "Button", "Automatica", IDC_PSI_QUOTA_AUTOMATICA, 159, 143, 100, 10, BS_AUTORADIOBUTTON);
     m.AggiungiControllo("Static", "", IDC_PSI_ICONA_AVVISO, 7, 162, 20, 20, SS_ICON);
     m.AggiungiControllo("Static",
                       "Con le impostazioni di stampa correnti alcune informazioni potrebbero none essere visibili. "
                       "Premere il tasto Pagina per verificare l'anteprima.",
-                      IDC_PSI_AVVISO, 30, 160, 213, 26, 0);
-    AggiungiVisibile(m, "Button", "", IDC_PSI_STAMPANTE, 7, 190, 236, 14, BS_PUSHBUTTON | WS_TABSTOP);
+                      IDC_PSI_AVVISO, 30, 160, 263, 26, 0);
+    AggiungiVisibile(m, "Button", "", IDC_PSI_STAMPANTE, 7, 190, 286, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Pagina", IDC_PSI_PAGINA, 7, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Stampa", IDOK, 138, 208, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 193, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Stampa", IDOK, 188, 208, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Annulla", IDCANCEL, 243, 208, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
+
+namespace {
 
 int InteroStampaIntarsio(const char* chiave, int predefinito)
 {
@@ -155,7 +165,7 @@ BOOL CDialogoParametriStampa::OnInitDialog()
         if (CWnd* c = GetDlgItem(IDC_PSI_ORIENTA)) c->EnableWindow(FALSE);
         Orienta = 0;
     }
-    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
     // Margins: the page setup's, replaced by the kept ones.
     CPageSetupDialog pagina;
     margini = pagina.m_psd.rtMargin;
@@ -254,7 +264,7 @@ void CDialogoParametriStampa::ScegliStampante()
 {
     if (m_stampante.DoModal() != IDOK) return;
     StampanteCambiata() = true;
-    SetDlgItemText(IDC_PSI_STAMPANTE, m_stampante.GetDeviceName());
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
     ControllaAdattamento();
 }
 

@@ -32,6 +32,10 @@ constexpr int IDC_PSI_PAGINE = 1288;
 constexpr int IDC_PSI_AVVISO = 1328;
 constexpr int IDC_PSI_ICONA_AVVISO = 1329;
 
+// The dialog's template, in dialog units.
+struct ModelloDialogo;
+ModelloDialogo ModelloParametriStampaIntarsio();
+
 class CDialogoParametriStampa : public CDialogoBase
 {
 public:

@@ -224,9 +224,11 @@ INT_PTR CPrintDialog::EseguiQt()
     QPrinter* p = Stampante();
     if (m_soloImpostazione) {
         QPageSetupDialog d(p, GenitoreQt(m_pGenitore));
+        d.setWindowTitle(InQString(m_titoloFinestra));
         return d.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     }
     QPrintDialog d(p, GenitoreQt(m_pGenitore));
+    d.setWindowTitle(InQString(m_titoloFinestra));
     d.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
     d.setFromTo(m_pd.nFromPage, m_pd.nToPage);
     if (d.exec() != QDialog::Accepted) return IDCANCEL;
@@ -264,6 +266,7 @@ INT_PTR CPageSetupDialog::EseguiQt()
     QPrinter p(QPrinter::HighResolution);
     p.setPageSize(QPageSize(QSizeF(m_psd.ptPaperSize.x / 100.0, m_psd.ptPaperSize.y / 100.0), QPageSize::Millimeter));
     QPageSetupDialog d(&p, GenitoreQt(m_pGenitore));
+    d.setWindowTitle(InQString(m_titoloFinestra));
     if (d.exec() != QDialog::Accepted) return IDCANCEL;
     const QSizeF mm = p.pageLayout().fullRect(QPageLayout::Millimeter).size();
     m_psd.ptPaperSize = POINT{static_cast<LONG>(mm.width() * 100), static_cast<LONG>(mm.height() * 100)};

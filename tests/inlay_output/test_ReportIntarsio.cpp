@@ -441,3 +441,33 @@ TEST_F(ReportIntarsio, DisegnoConIntarsioDiProva)
     const std::string secondo = LeggiFileUscita(ancora);
     EXPECT_EQ(secondo.substr(secondo.find("[INTARSIO]")), testo.substr(testo.find("[INTARSIO]")));
 }
+
+// Every caption of the print parameters fits its control: an average character is four dialog
+// units across (a little more for proportional fonts whose capitals are wide), a group box's title
+// starts past its frame, a combo keeps room for its arrow; no control leaves the dialog.
+TEST(ParametriStampaIntarsio, TestiEntranoNeiControlli)
+{
+    const ModelloDialogo m = ModelloParametriStampaIntarsio();
+    const auto larghezzaTesto = [](const CString& t) { return (t.GetLength() * 9 + 1) / 2; };
+    int controllati = 0;
+    for (const ModelloControllo& c : m.controlli) {
+        SCOPED_TRACE(static_cast<const char*>(c.testo));
+        EXPECT_LE(c.x + c.cx, m.cx);
+        EXPECT_LE(c.y + c.cy, m.cy);
+        const DWORD tipo = c.stile & 0x0F;
+        if (c.classe == "Button" && tipo == BS_GROUPBOX) {
+            EXPECT_LE(larghezzaTesto(c.testo) + 8, c.cx);
+            ++controllati;
+        } else if (c.classe == "Static" && !c.testo.IsEmpty() && c.cy <= 10) {
+            EXPECT_LE(larghezzaTesto(c.testo), c.cx);
+            ++controllati;
+        } else if (c.classe == "ComboBox") {
+            for (const char* voce : {"Caratteri piccoli", "Caratteri medi", "Caratteri grandi"})
+                EXPECT_LE(larghezzaTesto(voce) + 14, c.cx) << voce;
+            ++controllati;
+        } else if (c.id == IDC_PSI_PAGINE) {
+            EXPECT_LE(larghezzaTesto("99 + 99"), c.cx);
+        }
+    }
+    EXPECT_GE(controllati, 8);
+}

@@ -87,11 +87,14 @@ class IntarsioDaMenu(ProvaProgramma):
         setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
         time.sleep(1)
         self.schermo.schermata("program_m4c_report_stampante")
+        self.assertEqual(self.schermo.titolo(setup), "Imposta stampante", "the printer setup speaks Italian")
         self.schermo.attiva(setup)
         self.schermo.tasti("Escape")
         stampa = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri di stampa$"), "the report's dialog")[0]
         time.sleep(1)
         self.schermo.schermata("program_m4c_report")
+        # Wide enough for its captions ("Pagine da stampare", the text size's choices) to show whole.
+        self.assertGreater(self.schermo.geometria(stampa)[2], 420, "the print parameters are wide enough")
         self.schermo.attiva(stampa)
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and not self.finestre_di(p, "^Parametri di stampa$"), "the report's dialog closed")
