@@ -487,3 +487,25 @@ TEST_F(TastiSullaVista, LaVistaMostraIlCursoreDelComando)
     for (int id : {167, 687, 688})
         EXPECT_NE(CaricaCursore(static_cast<UINT>(id)), freccia) << id;
 }
+
+// Pan and zoom drags show their own cursors while the mouse moves.
+TEST_F(TastiSullaVista, TrascinamentiMostranoIlLoroCursore)
+{
+    const struct
+    {
+        UINT tasti;
+        int dy;
+        UINT risorsa;
+    } casi[] = {
+        {MK_RBUTTON | MK_SHIFT, 30, 680},
+        {MK_RBUTTON | MK_CONTROL, -30, 150},
+        {MK_RBUTTON | MK_CONTROL, 30, 151},
+    };
+    for (const auto& c : casi) {
+        v->SendMessage(WM_RBUTTONDOWN, c.tasti, MAKELPARAM(200, 150));
+        SetCursor(nullptr);
+        v->SendMessage(WM_MOUSEMOVE, c.tasti, MAKELPARAM(200, 150 + c.dy));
+        EXPECT_EQ(GetCursor(), CaricaCursore(c.risorsa)) << c.risorsa;
+        EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << c.risorsa;
+    }
+}
