@@ -26,10 +26,43 @@ def freccia(x, y): return poligono(x + 0.5, y + 0.5, FRECCIA)
 
 def forme(id):
     """The filled pixels (white, outlined in black), the coloured ones, and the hot spot."""
-    if id == 150:    # zoom: a lens with a plus
-        pieno = lambda x, y: 4.5 <= math.hypot(x - 11, y - 11) <= 8 or segmento(x, y, 17, 17, 27, 27) <= 2.2
-        colore = lambda x, y: (0, 0, 170) if (abs(x - 11) <= 3 and y == 11) or (abs(y - 11) <= 3 and x == 11) else None
+    if id in (150, 151):    # zoom in and out: a lens with a plus or a minus
+        segno = lambda x, y: (abs(x - 11) <= 3 and abs(y - 11) <= 1) or (id == 150 and abs(y - 11) <= 3 and abs(x - 11) <= 1)
+        pieno = lambda x, y: 4.5 <= math.hypot(x - 11, y - 11) <= 8 or segmento(x, y, 17, 17, 27, 27) <= 2.2 or segno(x, y)
+        colore = lambda x, y: (0, 0, 170) if segno(x, y) else None
         return pieno, colore, (11, 11)
+    if id == 155:    # centre the view: a target with four ticks pointing in
+        def pieno(x, y):
+            r = math.hypot(x - 15, y - 15)
+            return 7 <= r <= 10 or r <= 2 or (abs(x - 15) <= 1 and (y <= 6 or y >= 24)) or (abs(y - 15) <= 1 and (x <= 6 or x >= 24))
+        colore = lambda x, y: (200, 0, 0) if math.hypot(x - 15, y - 15) <= 1 else None
+        return pieno, colore, (15, 15)
+    if id in (166, 167, 682, 683, 684, 685, 686, 687):
+        # Snap modes: a cross-hair with the mode's sign at the lower right.
+        def croce(x, y):
+            return (abs(x - 10) <= 1 and 0 <= y <= 20 and abs(y - 10) > 2) or (abs(y - 10) <= 1 and 0 <= x <= 20 and abs(x - 10) > 2)
+        segni = {
+            166: lambda x, y: segmento(x, y, 18, 18, 29, 29) <= 1.5 or segmento(x, y, 18, 29, 29, 18) <= 1.5,
+            167: lambda x, y: segmento(x, y, 18, 18, 29, 29) <= 1.5 or segmento(x, y, 18, 29, 22, 25) <= 1.5,
+            682: lambda x, y: segmento(x, y, 16, 29, 25, 20) <= 1.5 or (23 <= x <= 29 and 16 <= y <= 22),
+            683: lambda x, y: segmento(x, y, 15, 29, 30, 29) <= 1.2 or poligono(x + 0.5, y + 0.5, [(22.5, 18), (17, 27), (28, 27)]),
+            684: lambda x, y: 4 <= math.hypot(x - 23.5, y - 23.5) <= 6.5 or math.hypot(x - 23.5, y - 23.5) <= 1.6,
+            685: lambda x, y: segmento(x, y, 15, 29, 30, 29) <= 1.2 or (abs(x - 22.5) <= 1.5 and 18 <= y <= 28),
+            686: lambda x, y: segmento(x, y, 17, 30, 23, 17) <= 1.4 or segmento(x, y, 23, 17, 29, 30) <= 1.4 or (20 <= x <= 26 and abs(y - 25.5) <= 1),
+            687: lambda x, y: abs(x - 23.5) + abs(y - 23.5) <= 6.5,
+        }
+        segno = segni[id]
+        pieno = lambda x, y: croce(x, y) or segno(x, y)
+        colori = {166: (200, 0, 0), 167: (200, 120, 0), 682: (0, 0, 170), 683: (0, 130, 0), 684: (170, 0, 170),
+                  685: (0, 130, 130), 686: (0, 0, 170), 687: (200, 0, 0)}
+        colore = lambda x, y: colori[id] if segno(x, y) and x >= 14 and y >= 14 else None
+        return pieno, colore, (10, 10)
+    if id == 688:    # fill: a tipped bucket pouring a drop at the hot spot
+        secchio = [(9, 6), (22, 14), (16, 26), (3, 18)]
+        pieno = lambda x, y: poligono(x + 0.5, y + 0.5, secchio) or segmento(x, y, 9, 6, 14, 1) <= 1.2 or \
+            math.hypot(x - 26, y - 25) <= 3 or segmento(x, y, 22, 14, 26, 22) <= 1.5
+        colore = lambda x, y: (0, 90, 200) if math.hypot(x - 26, y - 25) <= 2 or segmento(x, y, 22, 14, 26, 22) <= 0.5 else None
+        return pieno, colore, (26, 27)
     if id == 152:    # pan: a four-way arrow
         def pieno(x, y):
             asse = (abs(x - 15.5) <= 1.5 and 4 <= y <= 27) or (abs(y - 15.5) <= 1.5 and 4 <= x <= 27)
@@ -92,6 +125,6 @@ def cursore(id):
     return struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', N, N, 0, 0, caldo[0], caldo[1], len(dati), 22) + dati
 
 if __name__ == '__main__':
-    for id in (150, 152, 177, 668, 680, 681, 689, 691):
+    for id in (150, 151, 152, 155, 166, 167, 177, 668, 680, 681, 682, 683, 684, 685, 686, 687, 688, 689, 691):
         with open(os.path.join(CARTELLA, 'cursore_%d.cur' % id), 'wb') as f:
             f.write(cursore(id))

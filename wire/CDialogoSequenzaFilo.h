@@ -159,6 +159,7 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnAggiornaComando(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
@@ -175,6 +176,8 @@ private:
     void CancellaPasso();
     void CancellaSequenza();
     void Evidenzia(CEnte* ente);
+    // The client point lies on the splitter between the tree and the details list.
+    bool SulDivisore(CPoint punto);
     bool m_trascinaDivisore = false;
 };
 

@@ -13,6 +13,8 @@
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Cursori.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/Messaggi.h"
 #include "wire/CDialogoSequenzaFilo.h"
 #include "wire/CFiloStepCopia.h"
@@ -150,6 +152,7 @@ BEGIN_MESSAGE_MAP(CDialogoSequenzaFilo, CDialogoBase)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
+    ON_WM_SETCURSOR()
     ON_UPDATE_COMMAND_UI_RANGE(33187, 33199, OnAggiornaComando)
 END_MESSAGE_MAP()
 
@@ -242,19 +245,37 @@ void CDialogoSequenzaFilo::OnSize(UINT nType, int cx, int cy)
     Disponi();
 }
 
+bool CDialogoSequenzaFilo::SulDivisore(CPoint punto)
+{
+    if (!dettagliVisibili || !albero.m_hWnd) return false;
+    CRect r;
+    albero.GetWindowRect(&r);
+    ScreenToClient(&r);
+    return punto.x >= r.right && punto.x < r.right + DIVISORE_SEQUENZA_FILO && punto.y >= r.top;
+}
+
 void CDialogoSequenzaFilo::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    CRect r;
-    if (dettagliVisibili && albero.m_hWnd) {
-        albero.GetWindowRect(&r);
-        ScreenToClient(&r);
-        if (point.x >= r.right && point.x < r.right + DIVISORE_SEQUENZA_FILO && point.y >= r.top) {
-            m_trascinaDivisore = true;
-            SetCapture();
-            return;
-        }
+    if (SulDivisore(point)) {
+        m_trascinaDivisore = true;
+        SetCapture();
+        return;
     }
     CDialogoBase::OnLButtonDown(nFlags, point);
+}
+
+BOOL CDialogoSequenzaFilo::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (pWnd == this && nHitTest == HTCLIENT) {
+        CPoint punto;
+        ::GetCursorPos(&punto);
+        ScreenToClient(&punto);
+        if (m_trascinaDivisore || SulDivisore(punto)) {
+            ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            return TRUE;
+        }
+    }
+    return CDialogoBase::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CDialogoSequenzaFilo::OnMouseMove(UINT nFlags, CPoint point)

@@ -39,6 +39,7 @@
 #include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
+#include "platform/ui/Cursori.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneValore.h"
@@ -836,6 +837,7 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
         m_Scala.TraslaSchermo(m_PuntoPremuto.x, m_PuntoPremuto.y, punto.x, punto.y);
         m_PuntoPremuto = punto;
         Invalidate();
+        MostraCursore(680);
     } else if ((flags & MK_RBUTTON) && (flags & MK_CONTROL)) {
         const int dy = m_PuntoPremuto.y - punto.y;
         if (!m_Trascinamento && std::abs(dy) <= 3) return;
@@ -846,6 +848,7 @@ void CVantrelView::OnMouseMove(UINT flags, CPoint punto)
         if (std::abs(dy) < h && dy != 0) {
             ZoomSuPunto(dy > 0 ? h / (h - dy) : (h + dy) / h, m_PuntoPremuto);
             m_Trascinamento = true;
+            MostraCursore(dy > 0 ? 150 : 151);
         }
         Invalidate();
     } else {
@@ -1080,6 +1083,14 @@ void CVantrelView::ImpostaCursore()
         stato.sullImmagine = doc && doc->sfondo.HaImmagine() && doc->sfondo.Rettangolo().ContienePunto(g->PuntoCursore, 0);
     }
     m_Cursore = CursoreDelComando(stato);
+    MostraCursore(m_Cursore);
+}
+
+void CVantrelView::MostraCursore(int cursore)
+{
+    if (cursore == CURSORE_FRECCIA) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    else if (cursore == CURSORE_MANO) SetCursor(LoadCursor(nullptr, IDC_HAND));
+    else SetCursor(CaricaCursore(static_cast<UINT>(cursore)));
 }
 
 BOOL CVantrelView::OnSetCursor(CWnd*, UINT, UINT)

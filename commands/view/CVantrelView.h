@@ -77,6 +77,8 @@ public:
     void DisegnaTestoXor(const char* testo, CPuntoXYZ punto) override;
     void EvidenziaEnte(CEnte* ente, int modo) override;
     void ImpostaCursore() override;
+    // Shows a cursor of the cursor table (a resource id, or the system arrow or hand).
+    void MostraCursore(int cursore);
     void AggiungiMarcatore(CPuntoXYZ punto) override;
     // Check markers: the entities of the shown area whose size lies in the range (with Shift
     // selected instead), and the end points (kind 8 with the centres and corners, else 1).

@@ -470,3 +470,64 @@ TEST_F(TastiSullaVista, BackspaceAnnullaGliAttacchiSenzaToccareIlComando)
     EXPECT_EQ(motore.Comando, 32910);
     TogliComando(33729);
 }
+
+#include "integration/ServiziSistema.h"
+#include "platform/ui/Cursori.h"
+
+// The view answers the platform's cursor question with the cursor of the current command, drawn
+// among the program's resources (a missing picture would fall back to the arrow).
+TEST_F(TastiSullaVista, LaVistaMostraIlCursoreDelComando)
+{
+    const HCURSOR freccia = LoadCursor(nullptr, IDC_ARROW);
+    struct Caso
+    {
+        int comando;
+        int aggancio;   // with a snapped-point step
+        int risorsa;    // 0: the arrow, -1: the hand
+    };
+    const Caso casi[] = {
+        {0, 0, 0},          {32840, 0, 150},     {32841, 0, 151},     {32843, 0, 152},     {32846, 0, 155},
+        {32886, 0, 177},    {32873, 0, -1},      {32910, 0, 0},       {32857, 32825, 682}, {32857, 32826, 683},
+        {32857, 32827, 684}, {32857, 32828, 166}, {32857, 32829, 685}, {32857, 32830, 686},
+    };
+    for (const Caso& c : casi) {
+        motore.ImpostaComando(c.comando);
+        motore.BasePunto = c.aggancio;
+        if (c.aggancio) motore.AggiungiPasso(PASSO_PUNTO);
+        SetCursor(nullptr);
+        EXPECT_TRUE(v->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(v->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+        HCURSOR atteso = c.risorsa == 0    ? freccia
+                         : c.risorsa == -1 ? LoadCursor(nullptr, IDC_HAND)
+                                           : LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(c.risorsa));
+        ASSERT_NE(atteso, nullptr) << c.risorsa;
+        if (c.risorsa > 0) {
+            EXPECT_NE(atteso, freccia) << c.risorsa;
+        }
+        EXPECT_EQ(GetCursor(), atteso) << c.comando << " " << c.aggancio;
+    }
+    // The intersection's open state and automatic snapping's own mark.
+    for (int id : {167, 687, 688})
+        EXPECT_NE(CaricaCursore(static_cast<UINT>(id)), freccia) << id;
+}
+
+// Pan and zoom drags show their own cursors while the mouse moves.
+TEST_F(TastiSullaVista, TrascinamentiMostranoIlLoroCursore)
+{
+    const struct
+    {
+        UINT tasti;
+        int dy;
+        UINT risorsa;
+    } casi[] = {
+        {MK_RBUTTON | MK_SHIFT, 30, 680},
+        {MK_RBUTTON | MK_CONTROL, -30, 150},
+        {MK_RBUTTON | MK_CONTROL, 30, 151},
+    };
+    for (const auto& c : casi) {
+        v->SendMessage(WM_RBUTTONDOWN, c.tasti, MAKELPARAM(200, 150));
+        SetCursor(nullptr);
+        v->SendMessage(WM_MOUSEMOVE, c.tasti, MAKELPARAM(200, 150 + c.dy));
+        EXPECT_EQ(GetCursor(), CaricaCursore(c.risorsa)) << c.risorsa;
+        EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << c.risorsa;
+    }
+}

@@ -301,3 +301,57 @@ TEST(FinestraSequenza, PassoPiuVecchioScartatoNonLiberaIPassiAncoraRegistrati)
     }
     EXPECT_EQ(f.s.passi[1]->velocita == velocita, giri % 2 == 0);
 }
+
+#include "platform/ui/Cursori.h"
+#include "platform/ui/MetricheSistema.h"
+
+// Over the splitter between the tree and the details the cursor is the west-east sizing one, and
+// stays so while the splitter is dragged; elsewhere the window does not answer.
+TEST(FinestraSequenza, CursoreDiDimensioneSulDivisore)
+{
+    FinestraFilo f;
+    f.s.SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+    f.Comando(33199);
+    ASSERT_TRUE(f.s.dettagliVisibili);
+    CRect r;
+    f.s.albero.GetWindowRect(&r);
+    f.s.ScreenToClient(&r);
+    CPoint mouse;
+    const FornitoreCursore prima = ImpostaFornitoreCursore([&] {
+        CPoint p = mouse;
+        f.s.ClientToScreen(&p);
+        return p;
+    });
+    const HCURSOR dimensione = LoadCursor(nullptr, IDC_SIZEWE);
+    auto chiedi = [&](CPoint p) {
+        mouse = p;
+        SetCursor(nullptr);
+        return f.s.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(f.s.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    const struct
+    {
+        CPoint punto;
+        bool divisore;
+    } casi[] = {
+        {CPoint(r.right, r.CenterPoint().y), true},
+        {CPoint(r.right + 3, r.top + 2), true},
+        {CPoint(r.right + 4, r.CenterPoint().y), false},
+        {CPoint(r.right - 1, r.CenterPoint().y), false},
+    };
+    for (const auto& c : casi) {
+        const LRESULT risposta = chiedi(c.punto);
+        EXPECT_EQ(risposta != 0, c.divisore) << c.punto.x;
+        EXPECT_EQ(GetCursor() == dimensione, c.divisore) << c.punto.x;
+    }
+    // Dragged: the sizing cursor follows away from the splitter, and the tree takes the new width.
+    f.s.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right + 1, r.CenterPoint().y));
+    EXPECT_TRUE(chiedi(CPoint(r.right + 60, r.CenterPoint().y)));
+    EXPECT_EQ(GetCursor(), dimensione);
+    f.s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.right + 60, r.CenterPoint().y));
+    CRect dopo;
+    f.s.albero.GetWindowRect(&dopo);
+    f.s.ScreenToClient(&dopo);
+    EXPECT_EQ(dopo.right, r.right + 60);
+    EXPECT_FALSE(chiedi(CPoint(r.right + 1, r.CenterPoint().y)));
+    ImpostaFornitoreCursore(prima);
+}
