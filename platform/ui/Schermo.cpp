@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QEvent>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/gdi/CBitmap.h"
@@ -64,9 +67,14 @@ QMargins MarginiCorniceSchermo(const QWidget* w)
     if (w->isVisible() && w->frameGeometry() != w->geometry()) return margini(w);
     if ((w->windowFlags() & Qt::FramelessWindowHint) || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return {};
-    for (const QWidget* f : QApplication::topLevelWidgets())
-        if (f != w && f->isVisible() && f->frameGeometry() != f->geometry()) return margini(f);
-    return {};
+    // A maximised window may have lost its side borders: a normal one first.
+    const QWidget* massimizzata = nullptr;
+    for (const QWidget* f : QApplication::topLevelWidgets()) {
+        if (f == w || !f->isVisible() || f->frameGeometry() == f->geometry()) continue;
+        if (!f->isMaximized() && !f->isFullScreen()) return margini(f);
+        if (!massimizzata) massimizzata = f;
+    }
+    return massimizzata ? margini(massimizzata) : QMargins();
 }
 
 QScreen* SchermoPiuVicino(const QRect& r)
@@ -86,6 +94,40 @@ QScreen* SchermoPiuVicino(const QRect& r)
     return migliore;
 }
 
+// Once shown and framed, a window whose real frame turned out larger than the one foreseen is
+// moved back onto the screen (the manager gives the frame only after mapping the window).
+class CorrettoreCorniceSchermo : public QObject
+{
+public:
+    explicit CorrettoreCorniceSchermo(QWidget* w) : QObject(w), m_finestra(w) { w->installEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_finestra && e->type() == QEvent::Show)
+            for (int ritardo : {60, 300, 900})
+                QTimer::singleShot(ritardo, this, [this] { Correggi(); });
+        return false;
+    }
+
+private:
+    void Correggi()
+    {
+        QWidget* w = m_finestra;
+        if (!w->isVisible() || w->isMaximized() || w->isMinimized() || w->isFullScreen()) return;
+        const QRect cornice = w->frameGeometry();
+        if (cornice == w->geometry()) return;
+        QScreen* s = SchermoPiuVicino(cornice);
+        if (!s) return;
+        const QRect a = s->availableGeometry();
+        const RECT dentro = RettangoloDentroArea(
+            RECT{cornice.left(), cornice.top(), cornice.left() + cornice.width(), cornice.top() + cornice.height()},
+            RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        if (dentro.left != cornice.left() || dentro.top != cornice.top()) w->move(dentro.left, dentro.top);
+    }
+
+    QWidget* m_finestra;
+};
+
 // The window at a rectangle, kept on screen.
 void PiazzaSulloSchermo(CWnd& finestra, const RECT& rettangolo, bool angoloCornice)
 {
@@ -103,6 +145,10 @@ void PiazzaSulloSchermo(CWnd& finestra, const RECT& rettangolo, bool angoloCorni
                 RECT{cornice.left(), cornice.top(), cornice.left() + cornice.width(), cornice.top() + cornice.height()},
                 RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
             g.moveTopLeft(QPoint(dentro.left + m.left(), dentro.top + m.top()));
+        }
+        if (!w->property("vantrelCorniceSorvegliata").toBool()) {
+            w->setProperty("vantrelCorniceSorvegliata", true);
+            new CorrettoreCorniceSchermo(w);
         }
     }
     w->setGeometry(g);
