@@ -15,6 +15,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/detail/Pittura.h"
+#include "platform/ui/Schermo.h"
 
 using namespace ui;
 
@@ -224,15 +225,19 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
     HWND genitore = pParentWnd ? pParentWnd->m_hWnd : nullptr;
     if (figlio && !genitore) return FALSE;
     int x = PixelOrizzontali(modello.x, base), y = PixelVerticali(modello.y, base);
-    if (!figlio && genitore) {
-        CRect r;
-        pParentWnd->GetWindowRect(&r);
-        x += r.left;
-        y += r.top;
+    // A popup's template position counts from the owner's client area (from the screen with
+    // DS_ABSALIGN) and places the dialog's frame corner.
+    if (!figlio && genitore && !(modello.stile & DS_ABSALIGN)) {
+        CPoint origine(0, 0);
+        pParentWnd->ClientToScreen(&origine);
+        x += origine.x;
+        y += origine.y;
     }
     HWND h = CreaFinestra(this, modello.stileEsteso, "#32770", modello.titolo, stile, x, y, dimensione.cx,
                           dimensione.cy, genitore, nullptr, nullptr);
     if (!h) return FALSE;
+    // Its whole frame, title bar included, on the screen's free area, so it can be dragged.
+    if (!figlio) PiazzaCorniceSulloSchermo(*this, x, y);
     Dati<StatoDialogo>(h).base = base;
     if (modale && !figlio && !genitore) ModaleSenzaProprietario(*this);
     if (QWidget* w = WidgetDi(h)) {

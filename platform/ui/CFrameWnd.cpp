@@ -20,6 +20,7 @@
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/detail/Cornici.h"
+#include "platform/ui/Schermo.h"
 
 using namespace ui;
 
@@ -89,7 +90,12 @@ BOOL SetWindowPlacement(HWND h, const WINDOWPLACEMENT* wp)
     const int cx = std::clamp<int>(r.right - r.left, 50, 20000), cy = std::clamp<int>(r.bottom - r.top, 50, 20000);
     const int x = std::clamp<int>(r.left, -20000, 20000), y = std::clamp<int>(r.top, -20000, 20000);
     if (w->isMaximized() || w->isMinimized()) w->showNormal();
-    w->setGeometry(x, y, cx, cy);
+    // A top-level window keeps all its frame on the screen's free area (the placement may come
+    // from another screen layout).
+    if (w->isWindow() && h->oggetto)
+        PiazzaClientSulloSchermo(*h->oggetto, RECT{x, y, x + cx, y + cy});
+    else
+        w->setGeometry(x, y, cx, cy);
     switch (wp->showCmd) {
     case SW_HIDE: ::ShowWindow(h, SW_HIDE); break;
     case SW_SHOWMINIMIZED:

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/Schermo.h"
 #include "support/Messaggi.h"
 #include "ScriptProva.h"
 
@@ -307,6 +311,88 @@ TEST_F(Dialoghi, ModelloInMemoriaEModeless)
     modeless.GetWindowText(t);
     EXPECT_EQ(t, "In memoria");
     EXPECT_TRUE(modeless.DestroyWindow());
+}
+
+TEST(SchermoDialoghi, RettangoloDentroArea)
+{
+    const RECT area{0, 0, 800, 600};
+    struct Caso {
+        RECT finestra, atteso;
+    } casi[] = {
+        {{10, 20, 110, 120}, {10, 20, 110, 120}},       // inside: kept
+        {{10, -25, 110, 75}, {10, 0, 110, 100}},        // title bar above the screen
+        {{-40, 30, 60, 130}, {0, 30, 100, 130}},        // off the left edge
+        {{750, 550, 850, 650}, {700, 500, 800, 600}},   // off the right and bottom edges
+        {{-10, -10, 900, 700}, {0, 0, 910, 710}},       // larger than the area: corner on the area's
+        {{5000, 5000, 5100, 5100}, {700, 500, 800, 600}},
+    };
+    for (const Caso& c : casi) {
+        const RECT r = RettangoloDentroArea(c.finestra, area);
+        EXPECT_EQ(CRect(r), CRect(c.atteso)) << c.finestra.left << "," << c.finestra.top;
+    }
+}
+
+// A popup's template position counts from its owner's client area, DS_ABSALIGN from the screen;
+// a stored placement off the screen comes back onto it.
+TEST(SchermoDialoghi, PosizioneDeiPopupEPiazzamento)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ModelloDialogo m;
+    m.stile = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_ABSALIGN;
+    m.x = 40;
+    m.y = 30;
+    m.cx = 60;
+    m.cy = 30;
+    CDialog proprietario;
+    ASSERT_TRUE(proprietario.CreateIndirect(m));
+    CRect rp;
+    proprietario.GetWindowRect(&rp);
+    ASSERT_GT(rp.left, area.left());
+    ASSERT_GT(rp.top, area.top());
+    CPoint origine(0, 0);
+    proprietario.ClientToScreen(&origine);
+
+    m.stile = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    m.x = 0;
+    m.y = 0;
+    CDialog figlio;
+    ASSERT_TRUE(figlio.CreateIndirect(m, &proprietario));
+    CPoint angolo(0, 0);
+    figlio.ClientToScreen(&angolo);
+    EXPECT_EQ(angolo, origine);
+
+    // Template position at the owner's corner (the owner at the screen's corner): all of it stays on.
+    m.stile = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_ABSALIGN;
+    m.x = -200;
+    m.y = -200;
+    CDialog fuori;
+    ASSERT_TRUE(fuori.CreateIndirect(m));
+    CRect rf;
+    fuori.GetWindowRect(&rf);
+    EXPECT_GE(rf.left, area.left());
+    EXPECT_GE(rf.top, area.top());
+
+    // A placement read from a file made on a larger screen.
+    const struct {
+        RECT normale;
+    } piazzamenti[] = {{{10, -300, 110, -250}}, {{area.right() + 500, 20, area.right() + 620, 90}},
+                       {{-900, area.bottom() + 400, -800, area.bottom() + 460}}};
+    for (const auto& p : piazzamenti) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        wp.showCmd = SW_HIDE;
+        wp.rcNormalPosition = p.normale;
+        ASSERT_TRUE(::SetWindowPlacement(figlio.m_hWnd, &wp));
+        CRect r;
+        figlio.GetWindowRect(&r);
+        EXPECT_GE(r.left, area.left());
+        EXPECT_GE(r.top, area.top());
+        EXPECT_LE(r.right, area.left() + area.width());
+        EXPECT_LE(r.bottom, area.top() + area.height());
+    }
+    EXPECT_TRUE(figlio.DestroyWindow());
+    EXPECT_TRUE(fuori.DestroyWindow());
+    EXPECT_TRUE(proprietario.DestroyWindow());
 }
 
 TEST_F(Dialoghi, ImmagineDelDialogo)
