@@ -41,6 +41,23 @@ std::vector<CRect> RettangoliSchermi()
 
 CRect RettangoloDesktop() { return RettangoliSchermi().front(); }
 
+std::vector<CRect> AreeLibereSchermi()
+{
+    if (Fornitore()) {
+        std::vector<CRect> s = Fornitore()();
+        if (!s.empty()) return s;
+    }
+    std::vector<CRect> s;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QScreen* primario = QGuiApplication::primaryScreen();
+        if (primario) s.push_back(DaQRect(primario->availableGeometry()));
+        for (QScreen* schermo : QGuiApplication::screens())
+            if (schermo && schermo != primario) s.push_back(DaQRect(schermo->availableGeometry()));
+    }
+    if (s.empty()) return RettangoliSchermi();
+    return s;
+}
+
 FornitoreSchermi ImpostaFornitoreSchermi(FornitoreSchermi fornitore)
 {
     FornitoreSchermi prima = std::move(Fornitore());

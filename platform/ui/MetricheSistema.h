@@ -22,6 +22,8 @@ int GetSystemMetrics(int nIndex);
 std::vector<CRect> RettangoliSchermi();
 // The primary screen's rectangle.
 CRect RettangoloDesktop();
+// The screens' free areas (without panels), in the same order; the tests' screens as they are.
+std::vector<CRect> AreeLibereSchermi();
 
 // Where the screens come from instead of the system's (tests); answers the previous source.
 using FornitoreSchermi = std::function<std::vector<CRect>()>;

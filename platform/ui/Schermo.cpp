@@ -16,6 +16,7 @@
 
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/gdi/detail/BitmapQt.h"
 
 HBITMAP CopiaSchermo(const RECT& rettangolo)
@@ -77,18 +78,19 @@ QMargins MarginiCorniceSchermo(const QWidget* w)
     return massimizzata ? margini(massimizzata) : QMargins();
 }
 
-QScreen* SchermoPiuVicino(const QRect& r)
+// The free area of the screen nearest to a rectangle (the tests' screens when they set some).
+RECT AreaLiberaPiuVicina(const QRect& r)
 {
-    QScreen* migliore = QGuiApplication::primaryScreen();
+    const std::vector<CRect> aree = AreeLibereSchermi();
+    RECT migliore = aree.front();
     long long distanza = -1;
     const QPoint c = r.center();
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        const long long dx = c.x() < g.left() ? g.left() - c.x() : c.x() > g.right() ? c.x() - g.right() : 0;
-        const long long dy = c.y() < g.top() ? g.top() - c.y() : c.y() > g.bottom() ? c.y() - g.bottom() : 0;
+    for (const CRect& g : aree) {
+        const long long dx = c.x() < g.left ? g.left - c.x() : c.x() >= g.right ? c.x() - g.right + 1 : 0;
+        const long long dy = c.y() < g.top ? g.top - c.y() : c.y() >= g.bottom ? c.y() - g.bottom + 1 : 0;
         if (distanza < 0 || dx * dx + dy * dy < distanza) {
             distanza = dx * dx + dy * dy;
-            migliore = s;
+            migliore = g;
         }
     }
     return migliore;
@@ -116,12 +118,9 @@ private:
         if (!w->isVisible() || w->isMaximized() || w->isMinimized() || w->isFullScreen()) return;
         const QRect cornice = w->frameGeometry();
         if (cornice == w->geometry()) return;
-        QScreen* s = SchermoPiuVicino(cornice);
-        if (!s) return;
-        const QRect a = s->availableGeometry();
         const RECT dentro = RettangoloDentroArea(
             RECT{cornice.left(), cornice.top(), cornice.left() + cornice.width(), cornice.top() + cornice.height()},
-            RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+            AreaLiberaPiuVicina(cornice));
         if (dentro.left != cornice.left() || dentro.top != cornice.top()) w->move(dentro.left, dentro.top);
     }
 
@@ -139,13 +138,10 @@ void PiazzaSulloSchermo(CWnd& finestra, const RECT& rettangolo, bool angoloCorni
         const QMargins m = MarginiCorniceSchermo(w);
         if (angoloCornice) g.translate(m.left(), m.top());
         const QRect cornice = g.marginsAdded(m);
-        if (QScreen* s = SchermoPiuVicino(cornice)) {
-            const QRect a = s->availableGeometry();
-            const RECT dentro = RettangoloDentroArea(
-                RECT{cornice.left(), cornice.top(), cornice.left() + cornice.width(), cornice.top() + cornice.height()},
-                RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
-            g.moveTopLeft(QPoint(dentro.left + m.left(), dentro.top + m.top()));
-        }
+        const RECT dentro = RettangoloDentroArea(
+            RECT{cornice.left(), cornice.top(), cornice.left() + cornice.width(), cornice.top() + cornice.height()},
+            AreaLiberaPiuVicina(cornice));
+        g.moveTopLeft(QPoint(dentro.left + m.left(), dentro.top + m.top()));
         if (!w->property("vantrelCorniceSorvegliata").toBool()) {
             w->setProperty("vantrelCorniceSorvegliata", true);
             new CorrettoreCorniceSchermo(w);
