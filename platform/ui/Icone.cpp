@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -32,6 +33,9 @@ struct HICON__
     bool icona = true;
     DWORD puntoX = 0, puntoY = 0;
     int forma = -1;           // a system cursor: its Qt::CursorShape, with no picture
+    // Made once: the view sets its cursor on every mouse move, and a new picture each time would
+    // make the window system build a new cursor each time.
+    std::optional<QCursor> cursoreQt;
 };
 
 namespace {
@@ -319,7 +323,10 @@ QCursor CursoreQt(HCURSOR hCursor)
     if (!IconaValida(hCursor)) return QCursor(Qt::ArrowCursor);
     if (hCursor->forma >= 0) return QCursor(static_cast<Qt::CursorShape>(hCursor->forma));
     if (hCursor->immagine.isNull()) return QCursor(Qt::ArrowCursor);
-    return QCursor(QPixmap::fromImage(hCursor->immagine), static_cast<int>(hCursor->puntoX), static_cast<int>(hCursor->puntoY));
+    if (!hCursor->cursoreQt)
+        hCursor->cursoreQt.emplace(QPixmap::fromImage(hCursor->immagine), static_cast<int>(hCursor->puntoX),
+                                   static_cast<int>(hCursor->puntoY));
+    return *hCursor->cursoreQt;
 }
 
 HICON CreaIconaDaImmagine(const QImage& immagine) { return NuovaIcona(immagine, false); }
