@@ -251,7 +251,7 @@ bool CDialogoTabellaCianfrini::Salva()
             return false;
         }
     }
-    const CString file = percorso.IsEmpty() ? CTabellaCianfrini::Percorso() : percorso;
+    const CString file = percorso.IsEmpty() ? CTabellaCianfrini::PercorsoDaScrivere() : percorso;
     if (!tabella.Scrivi(file)) {
         CString testo;
         testo.Format("%s\n\n%s", TraduciTesto("Impossibile scrivere il file").GetString(), file.GetString());

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/Percorsi.h"
 #include "geometry/Testi.h"
+#include "integration/ServiziSistema.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/InfoFile.h"
 #include "platform/core/LettoreTesto.h"
@@ -49,11 +52,35 @@ int ConfrontaRigheTabella(const RigaCianfrino& a, const RigaCianfrino& b)
 
 } // namespace
 
+namespace {
+// Unset, the "DBTornex" folder is the program's own, which is not the user's to change: the data
+// folder holds the table then.
+bool CartellaPredefinitaCianfrini(const CString& cartella)
+{
+    return NormalizzaPercorso(cartella) == NormalizzaPercorso(PercorsoProgramma());
+}
+} // namespace
+
+CString CTabellaCianfrini::PercorsoDaScrivere()
+{
+    const CString cartella = CartellaDBTornex();
+    if (CartellaPredefinitaCianfrini(cartella)) return CartellaDiSistema(CartellaSistema::Dati) + "chamfer.txt";
+    CString p;
+    p.Format("%schamfer.txt", cartella.GetString());
+    return p;
+}
+
 CString CTabellaCianfrini::Percorso()
 {
-    CString p;
-    p.Format("%schamfer.txt", CartellaDBTornex().GetString());
-    return p;
+    const CString scritto = PercorsoDaScrivere();
+    const CString cartella = CartellaDBTornex();
+    // A table standing beside the program is still read until one is saved in the data folder.
+    if (CartellaPredefinitaCianfrini(cartella) && !PercorsoEsiste(scritto)) {
+        CString accanto;
+        accanto.Format("%schamfer.txt", cartella.GetString());
+        if (PercorsoEsiste(accanto)) return accanto;
+    }
+    return scritto;
 }
 
 int CTabellaCianfrini::LeggiTabellaCianfrini(int) { return Leggi(Percorso()); }
@@ -160,6 +187,10 @@ bool CTabellaCianfrini::Scrivi(const char* percorso) const
         const RigaCianfrino& r = righe[i];
         if (!TestoAmmesso(r.materiale) || !TestoAmmesso(r.intensita) || !TestoAmmesso(r.tipo)) return false;
     }
+    // A data folder not made yet is made now; what cannot be made fails below.
+    const CString destinazione(percorso);
+    const int barra = std::max(destinazione.ReverseFind('/'), destinazione.ReverseFind('\\'));
+    if (barra > 0) CreaCartelle(destinazione.Left(barra));
     CScrittoreTesto file;
     if (!file.Apri(percorso)) return false;
     for (size_t i = 1; i < righe.size(); ++i) {

@@ -30,7 +30,9 @@ public:
     // Writes rows 1 on; false (old file kept) when it cannot be written or a text holds a double
     // quote (which the file cannot carry).
     bool Scrivi(const char* percorso) const;
+    // Where the table is read from, and where OK writes it.
     static CString Percorso();
+    static CString PercorsoDaScrivere();
     // Whether a text can stand in the file (no double quote, no line end).
     static bool TestoAmmesso(const CString& testo);
 

@@ -393,6 +393,20 @@ BOOL CreateDirectory(LPCSTR lpPathName, LPVOID)
     return TRUE;
 }
 
+bool CreaCartelle(LPCSTR percorso)
+{
+    const std::string nativo = percorsi::Nativo(percorso);
+    if (nativo.empty()) return false;
+    struct stat st;
+    for (size_t fine = nativo.find('/', 1);; fine = nativo.find('/', fine + 1)) {
+        const std::string parte = nativo.substr(0, fine);
+        if (!parte.empty() && ::stat(parte.c_str(), &st) != 0 && ::mkdir(parte.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (fine == std::string::npos) break;
+    }
+    return ::stat(nativo.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 BOOL RemoveDirectory(LPCSTR lpPathName)
 {
     const std::string nativo = percorsi::Nativo(lpPathName);

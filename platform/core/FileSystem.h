@@ -63,6 +63,8 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID lpSecurityAttributes);
 BOOL RemoveDirectory(LPCSTR lpPathName);
+// The folder with any missing parents; true when a folder stands there afterwards.
+bool CreaCartelle(LPCSTR percorso);
 
 // Searches of one folder with a name pattern (* and ?, without regard to case).
 HANDLE FindFirstFile(LPCSTR lpFileName, WIN32_FIND_DATA* lpFindFileData);

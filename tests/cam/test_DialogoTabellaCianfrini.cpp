@@ -104,4 +104,40 @@ TEST_F(DialogoCianfrini, VirgoletteRifiutateEAnnullaChiedeDiSalvare)
     EXPECT_EQ(LeggiTestoCam(percorso), prima);
 }
 
+TEST_F(DialogoCianfrini, OKFaLaCartellaDeiDatiEAvvisaSoloSeNonSiPuoScrivere)
+{
+    const CString prima = CartellaDiSistema(CartellaSistema::Dati);
+    struct Caso {
+        const char* cartella;
+        bool scritto;
+    };
+    QFile ostacolo(QString::fromLocal8Bit((CartellaTest() + "/ostacolo").GetString()));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    // A data folder not made yet is made; one under a file cannot be: the message, the dialog open.
+    for (const Caso& caso : {Caso{"/dati_dialogo/nuovi", true}, Caso{"/ostacolo/dati", false}}) {
+        SCOPED_TRACE(caso.cartella);
+        ImpostaCartellaSistema(CartellaSistema::Dati, CartellaTest() + caso.cartella);
+        const size_t messaggiPrima = messaggi.Mostrati().size();
+        CDialogoTabellaCianfrini dialogo;
+        DialoghiRegistrati dialoghi;
+        bool apertoDopoOK = false;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            ImpostaTestoControllo(w, 1135, "Rame");
+            CliccaControllo(w, 1165);
+            CliccaControllo(w, IDOK);
+            apertoDopoOK = w.IsWindowVisible() != FALSE;
+            if (apertoDopoOK) CliccaControllo(w, IDCANCEL);
+        });
+        messaggi.Rispondi(IDOK);
+        messaggi.Rispondi(IDNO);
+        dialogo.DoModal();
+        const CString file = CartellaTest() + caso.cartella + "/chamfer.txt";
+        EXPECT_EQ(QFile::exists(QString::fromLocal8Bit(file.GetString())), caso.scritto);
+        EXPECT_EQ(apertoDopoOK, !caso.scritto);
+        EXPECT_EQ(messaggi.Mostrati().size() > messaggiPrima, !caso.scritto);
+    }
+    ImpostaCartellaSistema(CartellaSistema::Dati, prima);
+}
+
 } // namespace

@@ -111,6 +111,34 @@ TEST(TabellaCianfrini, FileMancanteERigheOltreIlLimite)
     EXPECT_EQ(messaggi.Mostrati().size(), 2u);
 }
 
+TEST(TabellaCianfrini, LaCartellaDeiDatiFattaQuandoManca)
+{
+    // With no "DBTornex" folder set, the table lives in the data folder, made on the first save.
+    const CString prima = CartellaDiSistema(CartellaSistema::Dati);
+    ImpostaCartellaSistema(CartellaSistema::Dati, CartellaTest() + "/dati_nuovi/sotto");
+    const CString atteso = CartellaTest() + "/dati_nuovi/sotto/chamfer.txt";
+    EXPECT_EQ(CTabellaCianfrini::PercorsoDaScrivere(), atteso);
+    EXPECT_EQ(CTabellaCianfrini::Percorso(), atteso);
+    MessaggiRegistrati messaggi;
+    CTabellaCianfrini t;
+    EXPECT_EQ(t.LeggiTabellaCianfrini(0), 1); // nothing yet: an empty table, no message
+    RigaCianfrino r;
+    r.materiale = "Ferro";
+    r.intensita = "130A";
+    r.tipo = "Dritto";
+    r.spessore = 10;
+    t.righe.push_back(r);
+    EXPECT_TRUE(t.Scrivi(CTabellaCianfrini::PercorsoDaScrivere()));
+    CTabellaCianfrini letta;
+    EXPECT_EQ(letta.LeggiTabellaCianfrini(0), 2);
+    // A file standing where the folder should be: it truly cannot be written.
+    ScriviFileCianfrini(CartellaTest() + "/un_file", "x");
+    ImpostaCartellaSistema(CartellaSistema::Dati, CartellaTest() + "/un_file/dati");
+    EXPECT_FALSE(t.Scrivi(CTabellaCianfrini::PercorsoDaScrivere()));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    ImpostaCartellaSistema(CartellaSistema::Dati, prima);
+}
+
 TEST(TabellaCianfrini, FileMutatiLettiSenzaDanni)
 {
     const std::string base = "\"Ferro\",\"Dritto\"\n\"130A\",10,30,1,2,0.5,0.6,3,4\n\"Inox\",\"Smusso\"\n"

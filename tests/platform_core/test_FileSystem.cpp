@@ -255,3 +255,16 @@ TEST(FileSystem, SplitAndMakePaths)
     EXPECT_EQ(allocato[0], '/');
     std::free(allocato);
 }
+
+TEST(FileSystem, CreaCartelleMakesTheMissingParents)
+{
+    const CString base = CartellaTest() + "creacartelle/";
+    EXPECT_TRUE(CreaCartelle(base + "a/b/c/"));
+    EXPECT_EQ(GetFileAttributes(base + "a/b/c"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(CreaCartelle(base + "a\\b")); // already there, in Windows form
+    // A file standing in the way: nothing is made.
+    std::ofstream(std::string(base + "file")) << "x";
+    EXPECT_FALSE(CreaCartelle(base + "file"));
+    EXPECT_FALSE(CreaCartelle(base + "file/sotto"));
+    EXPECT_FALSE(CreaCartelle(""));
+}
