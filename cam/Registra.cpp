@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
@@ -40,6 +41,65 @@ void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
     }
     if (apri) d->annulla.Close();
     d->UpdateAllViews(nullptr);
+}
+
+// The last lead-in group that a lead-in command made on a drawing layer: its lead-in entities (the
+// first carries the count, -15) and, right after them, its lead-out ones (the first carries the
+// count, -16). Only those entities are taken away, never the contour; 0 when the layer has none.
+int AnnullaAttacchiLivello(CVantrelDoc& d, CLivello* livello)
+{
+    if (!livello || livello == d.livelloAttacchi) return 0;
+    CArrayEnti& enti = livello->enti;
+    std::vector<INT_PTR> vivi;
+    vivi.reserve(static_cast<size_t>(enti.GetSize()));
+    INT_PTR marca = -1;
+    int entrata = 0;
+    for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+        if (enti[i]->Cancellato()) continue;
+        int valore = 0;
+        if (enti[i]->LeggiAttributoIntero(-15, valore) >= 0 && valore > 0) {
+            marca = static_cast<INT_PTR>(vivi.size());
+            entrata = valore;
+        }
+        vivi.push_back(i);
+    }
+    if (marca < 0) return 0;
+    const auto n = static_cast<INT_PTR>(vivi.size());
+    INT_PTR fine = std::min(n, marca + entrata);
+    int uscita = 0;
+    if (fine < n && enti[vivi[static_cast<size_t>(fine)]]->LeggiAttributoIntero(-16, uscita) >= 0 && uscita > 0)
+        fine = std::min(n, fine + uscita);
+    const bool apri = !d.annulla.IsOpen() && d.annulla.New(&d, nullptr);
+    CQuadrotto area;
+    for (INT_PTR k = marca; k < fine; ++k) {
+        CEnte* e = enti[vivi[static_cast<size_t>(k)]];
+        if (k == marca) area = e->Estensione();
+        else area.Unisci(e->Estensione());
+        d.EliminaEnte(e);
+    }
+    if (apri) d.annulla.Close();
+    d.UpdateAllViews(nullptr, 1, area);
+    return static_cast<int>(fine - marca);
+}
+
+// "Annulla" (33729): the lead-in layer's last group as its own operation does; lead-ins made
+// with the lead-in layer flag off lie on the drawing's current layer, so that layer is looked at
+// first then, and also when the lead-in layer holds nothing to take away.
+void AnnullaAttacchiTaglio(CGestoreComandi& g)
+{
+    CVantrelDoc* d = DocumentoTaglio(g);
+    if (!d) return;
+    if (!g.LivelloAttacchi && AnnullaAttacchiLivello(*d, d->livelloCorrente) > 0) return;
+    auto vivi = [d] {
+        int n = 0;
+        if (d->livelloAttacchi)
+            for (INT_PTR i = 0; i < d->livelloAttacchi->enti.GetSize(); ++i)
+                n += d->livelloAttacchi->enti[i]->Cancellato() ? 0 : 1;
+        return n;
+    };
+    const int prima = vivi();
+    d->AnnullaAttacchi(true);
+    if (g.LivelloAttacchi && vivi() == prima) AnnullaAttacchiLivello(*d, d->livelloCorrente);
 }
 
 // The lead-in values form of 33391-33394; false when cancelled.
@@ -279,9 +339,7 @@ void RegistraTaglio()
     RegistraComando(33399, c);
 
     c = ComportamentoComando();
-    c.avvia = [](CGestoreComandi& g) {
-        if (CVantrelDoc* d = DocumentoTaglio(g)) d->AnnullaAttacchi(true);
-    };
+    c.avvia = AnnullaAttacchiTaglio;
     c.immediato = true;
     RegistraComando(33729, c);
 

@@ -134,6 +134,30 @@ TEST_F(ComandiTaglio, ValoriDegliAttacchi)
     EXPECT_EQ(a.G().Comando, 33391);
 }
 
+TEST_F(ComandiTaglio, EtichetteDeiModuliDegliAttacchi)
+{
+    // Every label of the four forms comes from the string table: none is left blank.
+    struct Caso {
+        int comando;
+        const char* quarta;
+    };
+    for (const Caso& caso : {Caso{33391, "%"}, Caso{33392, "E - Ampiezza"}}) {
+        SCOPED_TRACE(caso.comando);
+        DialoghiRegistrati dialoghi;
+        CString titolo, prima, quarta;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            w.GetWindowText(titolo);
+            w.GetDlgItemText(kRigheDescrizioneFinestra[0].gruppo, prima);
+            w.GetDlgItemText(kRigheDescrizioneFinestra[3].gruppo, quarta);
+            CliccaControllo(w, IDCANCEL);
+        });
+        a.G().AvviaComando(caso.comando);
+        EXPECT_STREQ(titolo, "Parametri dell'attacco");
+        EXPECT_STREQ(prima, "L1 - Lunghezza dell'entrata");
+        EXPECT_STREQ(quarta, caso.quarta);
+    }
+}
+
 TEST_F(ComandiTaglio, MulticannelliArrotondatiELimitati)
 {
     DialoghiRegistrati dialoghi;
@@ -364,6 +388,56 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
     CRapidiAutomatici r;
     EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
     EXPECT_EQ(r.profili.GetSize(), 2);
+}
+
+TEST_F(ComandiTaglio, AnnullaTogliePureGliAttacchiSulLivelloCorrente)
+{
+    // The square 0..10 on the current layer, the lead-in layer holding one cut of its own.
+    Segmento(0, 0, 10, 0, CMD_TAGLIO);
+    Segmento(10, 0, 10, 10, CMD_TAGLIO);
+    Segmento(10, 10, 0, 10, CMD_TAGLIO);
+    Segmento(0, 10, 0, 0, CMD_TAGLIO);
+    TaglioSulLivelloAttacchi();
+    CLivello* tecnologia = doc->livelloAttacchi;
+    ASSERT_EQ(doc->livelloCorrente->numero, 0);
+    struct Caso {
+        bool livelloAttacchi;
+        int viviTecnologiaDopoPrimo;
+    };
+    // Flag off: the lead-in just made goes first. Flag on: the lead-in layer's cut goes first.
+    for (const Caso& caso : {Caso{false, 7}, Caso{true, 0}}) {
+        SCOPED_TRACE(caso.livelloAttacchi);
+        a.G().LivelloAttacchi = caso.livelloAttacchi;
+        DialoghiRegistrati dialoghi;
+        RispondiAttacco33393(dialoghi);
+        a.G().AvviaComando(33393);
+        a.G().LatoAttacco = -1;
+        a.Clic(v, CPuntoXYZ(5, 0));
+        ASSERT_EQ(Colorati(doc, CMD_ENTRATA), 2); // one on layer 0, one on the lead-in layer
+        Segmento(50, 50, 60, 50, CMD_RAPIDO + 1); // ordinary geometry drawn afterwards
+        const int dopo = Colorati(doc, CMD_RAPIDO + 1);
+        a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
+        a.G().AvviaComando(33729);
+        EXPECT_EQ(Vivi(tecnologia), caso.viviTecnologiaDopoPrimo);
+        a.G().AvviaComando(33729);
+        // Both groups gone; the contour (the bottom side now in two) and the later segment stay.
+        EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 0);
+        EXPECT_EQ(Colorati(doc, CMD_USCITA), 0);
+        EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 5);
+        EXPECT_EQ(Colorati(doc, CMD_RAPIDO + 1), dopo);
+        EXPECT_EQ(Vivi(tecnologia), 0);
+        // Nothing left: a further Annulla changes nothing; undo gives the last group back.
+        a.G().AvviaComando(33729);
+        EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 5);
+        EXPECT_TRUE(doc->Annulla());
+        EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+        // Back to the drawing as it started for the next case.
+        while (doc->Annulla()) {
+        }
+        ASSERT_EQ(Colorati(doc, CMD_TAGLIO), 4 + 5);
+        ASSERT_EQ(Vivi(tecnologia), 7);
+    }
+    a.G().LivelloAttacchi = true;
 }
 
 } // namespace
