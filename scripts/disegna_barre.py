@@ -581,6 +581,8 @@ NOMI = {
     33953: ('Cancella l\'immagine di sfondo', 'Elimina immagine'),
     33954: ('Raddrizza in prospettiva l\'immagine di sfondo', 'Prospettiva'),
     33967: ('Dispositivo di acquisizione', 'Elenco dispositivi'),
+    33635: ('Parametri macchina', 'Parametri'), 33636: ('Scalatura delle suole', 'Scalatura'),
+    34034: ('Suola 3D', 'Suola 3D'), 34037: ('Importa suola 3D', 'Importa suola 3D'),
     62941: 'Il livello per le scalature deve essere maggiore di quello del profilo da scalare...',
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }

@@ -1,6 +1,7 @@
 """The bevel and path buttons at the end of the "Attacchi" bar as a user reaches them: the bar shown
 from Visualizza > Barre still holds its row, its last three buttons open the bevel technology
-dialog, the bevel table and the sail path form; the lead-in menu tells its four lead-ins apart."""
+dialog, the bevel table and the sail path form; the lead-in menu tells its four lead-ins apart;
+the sole commands open their dialogs from the inlay menu."""
 
 import time
 import unittest
@@ -120,6 +121,61 @@ class BarraAttacchi(ProvaProgramma):
         with open(disegno, errors="replace") as f:
             lati = [r for r in f if r.startswith("2,") and r.strip().split(",")[-1] == "1"]
         self.assertEqual(len(lati), 4, lati)
+        self.vivo(p)
+
+    def menu_suole(self, cornice, su):
+        """Strumenti (seven menus right of Crea) > Intarsio (third from the end) > the entry `su`
+        rows up from its first, round to the submenu's end: 1 "Scalatura delle suole...",
+        2 "Parametri macchina..."."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c", *(["Right"] * 7))
+        time.sleep(0.5)
+        self.schermo.tasti("Up", "Up", "Up", "Right")
+        time.sleep(0.5)
+        self.schermo.schermata("program_m1_menu_intarsio")
+        self.schermo.tasti(*(["Up"] * su), "Return")
+
+    def test_menu_suole(self):
+        """The sole commands sit at the end of Strumenti > Intarsio: "Parametri macchina..." asks
+        the access code, then shows the machines (dialog 859); "Scalatura delle suole..." shows the
+        grading (dialog 829), titled with the drawing's name."""
+        disegno = self.file("suola.qdx", test_taglio.PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"suola\.qdx", "program_m1_suole_avvio")
+        time.sleep(3)
+        fx, fy, fw, fh = self.schermo.geometria(cornice)
+
+        self.menu_suole(cornice, 2)
+        codice = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Attenzione$"), "the access code")[0]
+        time.sleep(0.5)
+        self.schermo.schermata("program_m1_codice")
+        self.schermo.attiva(codice)
+        self.schermo.tasti("x", "Return")  # a wrong code: the tool values alone can be edited
+        macchine = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri macchina$"), "dialog 859")[0]
+        time.sleep(0.5)
+        self.schermo.schermata("program_m1_macchine_suole")
+        self.assertGreater(self.schermo.geometria(macchine)[2], 300)
+        self.schermo.attiva(macchine)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.finestre_titolo(p, "^Parametri macchina$"), "dialog 859 closed")
+
+        self.menu_suole(cornice, 1)
+
+        def scalatura():
+            trovate = []
+            for f in self.finestre_titolo(p, "^suola(\\.qdx)?$"):
+                g = self.schermo.geometria(f)
+                if g and g[2] < fw - 50:
+                    trovate.append(f)
+            return trovate
+
+        finestra = attendi(lambda: self.vivo(p) and scalatura(), "dialog 829")[0]
+        time.sleep(0.5)
+        self.schermo.schermata("program_m1_scalatura_suole")
+        self.assertGreater(self.schermo.geometria(finestra)[2], 300)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not scalatura(), "dialog 829 closed")
         self.vivo(p)
 
 if __name__ == "__main__":
