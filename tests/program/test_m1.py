@@ -123,6 +123,50 @@ class BarraAttacchi(ProvaProgramma):
         self.assertEqual(len(lati), 4, lati)
         self.vivo(p)
 
+    def test_backspace_annulla_attacco_sul_livello(self):
+        """A lead-in placed by "Crea attacco diritto" (Ctrl+3) lies on the drawing's layer, not on
+        the lead-in layer; Backspace takes it back all the same (lead-in and lead-out records gone
+        from the saved drawing), the panel's sides stay."""
+        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_m1_bsl_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        # The panel's left side: the leftmost green column across the view's middle third.
+        conti = {}
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m1_bsl_vista"))
+        for yy in range(vy + vh // 3, vy + 2 * vh // 3, 7):
+            for xx in range(vx, vx + vw):
+                i = (yy * larghezza + xx) * 3
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    conti[xx] = conti.get(xx, 0) + 1
+                    break
+        self.assertTrue(conti, "the panel's left side is not on screen")
+        sinistra = max(conti, key=conti.get)
+        self.schermo.tasti("ctrl+3")
+        modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"), "the form")[0]
+        test_taglio.Taglio.conferma_modulo(self, p, modulo)
+        self.schermo.attiva(cornice)
+        self.schermo.clic(sinistra, vy + vh // 2)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: test_taglio.entrate(disegno), "a lead-in saved", 30)
+        self.assertFalse(test_taglio.segmenti_attacchi(disegno), "the lead-in went to the lead-in layer")
+        self.schermo.schermata("program_m1_bsl_attacco")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("BackSpace")
+        time.sleep(0.5)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: not test_taglio.entrate(disegno), "the lead-in gone from the saved drawing", 30)
+        self.schermo.schermata("program_m1_bsl_annullato")
+        with open(disegno, errors="replace") as f:
+            testo = f.read()
+        self.assertNotIn("99,-16,", testo)
+        lati = [r for r in testo.splitlines() if r.startswith("2,") and r.split(",")[-1] == "1"]
+        self.assertGreaterEqual(len(lati), 4, lati)
+        self.vivo(p)
+
     def menu_suole(self, cornice, su):
         """Strumenti (seven menus right of Crea) > Intarsio (third from the end) > the entry `su`
         rows up from its first, round to the submenu's end: 1 "Scalatura delle suole...",
