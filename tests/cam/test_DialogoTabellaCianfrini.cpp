@@ -104,6 +104,35 @@ TEST_F(DialogoCianfrini, VirgoletteRifiutateEAnnullaChiedeDiSalvare)
     EXPECT_EQ(LeggiTestoCam(percorso), prima);
 }
 
+TEST_F(DialogoCianfrini, EliminaDopoConfermaESelezionaLaPrima)
+{
+    CDialogoTabellaCianfrini dialogo;
+    dialogo.percorso = percorso;
+    DialoghiRegistrati dialoghi;
+    int righeNo = 0, righeSi = 0, selezionata = -1;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto* lista = dynamic_cast<CListCtrl*>(w.GetDlgItem(1000));
+        ASSERT_NE(lista, nullptr);
+        // Sorted: Ferro 8, Ferro 10, Inox. The last row goes: No keeps it, Yes deletes it.
+        Seleziona(w, 2);
+        CliccaControllo(w, 1167);
+        righeNo = Righe(w);
+        CliccaControllo(w, 1167);
+        righeSi = Righe(w);
+        selezionata = lista->GetNextItem(-1, LVNI_SELECTED);
+        CliccaControllo(w, IDOK);
+    });
+    messaggi.Rispondi(IDNO);
+    messaggi.Rispondi(IDYES);
+    EXPECT_EQ(dialogo.DoModal(), IDOK);
+    EXPECT_EQ(righeNo, 3);
+    EXPECT_EQ(righeSi, 2);
+    EXPECT_EQ(selezionata, 0); // no row after the deleted last one: the first
+    CTabellaCianfrini t;
+    ASSERT_EQ(t.Leggi(percorso), 3);
+    for (const RigaCianfrino& r : t.righe) EXPECT_NE(r.materiale, "Inox");
+}
+
 TEST_F(DialogoCianfrini, OKFaLaCartellaDeiDatiEAvvisaSoloSeNonSiPuoScrivere)
 {
     const CString prima = CartellaDiSistema(CartellaSistema::Dati);
