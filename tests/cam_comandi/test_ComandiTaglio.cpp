@@ -134,6 +134,52 @@ TEST_F(ComandiTaglio, ValoriDegliAttacchi)
     EXPECT_EQ(a.G().Comando, 33391);
 }
 
+TEST_F(ComandiTaglio, LimitiDeiValoriDegliAttacchi)
+{
+    struct Caso {
+        int comando;
+        bool livelloAttacchi;
+        const char* valori[4];
+        double entrata, uscita, sovra, quarta; // quarta: amplitude (33392) or percentage (33391)
+    };
+    const double m = a.G().DistMin;
+    const Caso casi[] = {
+        {33392, true, {"5", "6", "1", "200"}, 5, 6, 1, 180},
+        {33392, true, {"5", "6", "1", "-10"}, 5, 6, 1, 0},
+        {33391, true, {"5", "6", "1", "-3"}, 5, 6, 1, 0},
+        // Lead-in layer flag off: lengths below the least distance get their least values.
+        {33391, false, {"0", "-0.0000001", "0", "50"}, 4 * m, 4 * m, 2 * m, 50},
+        {33393, false, {"7", "0", "-1", nullptr}, 7, 4 * m, 2 * m, -1},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.comando);
+        a.G().LivelloAttacchi = caso.livelloAttacchi;
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            for (int i = 0; i < 4 && caso.valori[i]; ++i)
+                ImpostaTestoControllo(w, kRigheDescrizioneFinestra[i].formula, caso.valori[i]);
+            CliccaControllo(w, IDOK);
+        });
+        a.G().AvviaComando(caso.comando);
+        const ImpostazioniAttacchi& v = a.G().Attacchi;
+        EXPECT_DOUBLE_EQ(v.Entrata, caso.entrata);
+        EXPECT_DOUBLE_EQ(v.Uscita, caso.uscita);
+        EXPECT_DOUBLE_EQ(v.Sovra, caso.sovra);
+        if (caso.comando == 33392) EXPECT_DOUBLE_EQ(v.Angolo4, caso.quarta);
+        if (caso.comando == 33391) EXPECT_DOUBLE_EQ(v.Percentuale, caso.quarta);
+        a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
+    }
+    a.G().LivelloAttacchi = true;
+    // "Multicannelli" below 0 stores 0.
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([](CWnd& w) {
+        ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "-1");
+        CliccaControllo(w, IDOK);
+    });
+    a.G().AvviaComando(33731);
+    EXPECT_EQ(a.G().Attacchi.Multi, 0);
+}
+
 TEST_F(ComandiTaglio, EtichetteDeiModuliDegliAttacchi)
 {
     // Every label of the four forms comes from the string table: none is left blank.
