@@ -196,6 +196,23 @@ struct StatoEnteConteggi
     }
 };
 
+// The line ends of the text, counted in blocks of at most 255 bytes with a byte-wide count each
+// (the compiler turns a block into byte compares; a wider count unpacks every byte).
+std::size_t ContaFineRiga(const std::string& testo)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(testo.data());
+    std::size_t resto = testo.size(), n = 0;
+    while (resto > 0) {
+        const std::size_t blocco = std::min<std::size_t>(resto, 255);
+        unsigned char nelBlocco = 0;
+        for (std::size_t i = 0; i < blocco; ++i) nelBlocco += p[i] == '\n';
+        n += nelBlocco;
+        p += blocco;
+        resto -= blocco;
+    }
+    return n;
+}
+
 // The file as pairs of lines: a group code and its value. Codes must be numbers; counts that
 // no file of this size could hold are cut down, over-long values shortened, NULs blanked.
 Controllo ControllaFile(const std::string& dati)
@@ -213,7 +230,7 @@ Controllo ControllaFile(const std::string& dati)
         r.esito = PATHMORPH_FORMATO_SBAGLIATO;
         return r;
     }
-    const std::size_t righe = 1 + static_cast<std::size_t>(std::count(dati.begin(), dati.end(), '\n'));
+    const std::size_t righe = 1 + ContaFineRiga(dati);
     const long limiteConteggio = static_cast<long>(righe);
     r.testo.reserve(dati.size() + dati.size() / 8 + 16);
 
@@ -224,15 +241,20 @@ Controllo ControllaFile(const std::string& dati)
     std::string versione, commenti;
     long coppie = 0;
     std::string_view codiceLetto;
+    const char* const base = dati.data();
+    const std::size_t totale = dati.size();
     auto prossimaRiga = [&](std::string_view& riga) {
-        if (pos >= dati.size()) return false;
-        std::size_t fine = dati.find('\n', pos);
-        if (fine == std::string::npos) fine = dati.size();
-        riga = std::string_view(dati).substr(pos, fine - pos);
+        if (pos >= totale) return false;
+        const void* a = std::memchr(base + pos, '\n', totale - pos);
+        const std::size_t fine = a ? static_cast<std::size_t>(static_cast<const char*>(a) - base) : totale;
+        riga = std::string_view(base + pos, fine - pos);
         pos = fine + 1;
         return true;
     };
     std::string_view rigaCodice, rigaValore;
+    // A pair as it is added: the code, a count or the value (at most kLunghezzaMassimaValore),
+    // two line ends.
+    char coppia[24 + 24 + kLunghezzaMassimaValore + 2];
     while (prossimaRiga(rigaCodice)) {
         rigaCodice = SpuntaTutto(rigaCodice);
         if (rigaCodice.empty() && pos >= dati.size()) break;
@@ -314,38 +336,33 @@ Controllo ControllaFile(const std::string& dati)
                 stato = StatoEnteConteggi{};
                 stato.tipo = Uguale(v, "LWPOLYLINE") ? 1 : Uguale(v, "SPLINE") ? 2 : Uguale(v, "LEADER") ? 3 : Uguale(v, "HATCH") ? 4 : 0;
             }
-        } else if (inEntita && stato.tipo != 0 && !stato.Segue(codice, SpuntaTutto(valore))) {
+        } else if (inEntita && stato.tipo != 0 && !stato.Segue(codice, valore)) {
             indivisibile = true;
         }
         const bool nomeEntita = sezioneAperta && codice == 2 && Uguale(SpuntaTutto(valore), "ENTITIES") &&
                                 r.dopoApertura == std::string::npos;
         sezioneAperta = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
         {
-            // The code and its line end in one append (an append of iterators goes the slow
-            // way of a replace).
-            char cifre[24];
-            char* fatto = std::to_chars(cifre, cifre + sizeof cifre - 1, codice).ptr;
+            // The pair is composed here and added in one append: the code, its value and their
+            // line ends.
+            char* fatto = std::to_chars(coppia, coppia + 24, codice).ptr;
             *fatto++ = '\n';
-            r.testo.append(cifre, static_cast<std::size_t>(fatto - cifre));
+            if (CodiceConteggio(codice)) {
+                const std::string v(SpuntaTutto(valore));
+                long n = std::strtol(v.c_str(), nullptr, 10);
+                if (n < 0) n = 0;
+                if (n > limiteConteggio) n = limiteConteggio;
+                fatto = std::to_chars(fatto, fatto + 24, n).ptr;
+            } else if (CodiceReale(codice) && Vuoto(valore)) {
+                // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.
+                *fatto++ = '0';
+            } else {
+                // Copied in one pass with NULs and carriage returns blanked (values are short).
+                for (const char c : valore) *fatto++ = c == '\0' || c == '\r' ? ' ' : c;
+            }
+            *fatto++ = '\n';
+            r.testo.append(coppia, static_cast<std::size_t>(fatto - coppia));
         }
-        if (CodiceConteggio(codice)) {
-            const std::string v(SpuntaTutto(valore));
-            long n = std::strtol(v.c_str(), nullptr, 10);
-            if (n < 0) n = 0;
-            if (n > limiteConteggio) n = limiteConteggio;
-            r.testo.append(std::to_string(n));
-        } else if (CodiceReale(codice) && Vuoto(valore)) {
-            // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.
-            r.testo.push_back('0');
-        } else {
-            const std::size_t da = r.testo.size();
-            r.testo.append(valore);
-            // Nearly no value holds either: looked for over the view, blanked only where found.
-            if (std::any_of(valore.begin(), valore.end(), [](char c) { return c == '\0' || c == '\r'; }))
-                for (std::size_t i = da; i < r.testo.size(); ++i)
-                    if (r.testo[i] == '\0' || r.testo[i] == '\r') r.testo[i] = ' ';
-        }
-        r.testo.push_back('\n');
         // dxflib keeps a hatch's loops until the next hatch's first loop, so a hatch with none
         // took the last one's. A boundary flag of 0 first clears them and adds no loop.
         if (codice == 0 && Uguale(SpuntaTutto(valore), "HATCH")) r.testo.append("92\n0\n");

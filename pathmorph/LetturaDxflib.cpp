@@ -7,15 +7,23 @@
 // - DL_Dxf::getRealValue: dxflib reads each real through a string stream of its own (a copy of
 //   the value, a locale, a facet search, then strtod). Plain decimals are read with from_chars,
 //   which gives the value strtod gives; every other value still goes through dxflib's toReal.
+// - DL_Dxf::handleLWPolylineData, addLine, addArc, addCircle: dxflib reads most of their reals
+//   through its inline toReal, out of reach of the replacement above; the same steps are taken
+//   here with the reals read as above. Anything else a polyline's data holds goes to dxflib's own.
 // Nothing in this file may call DL_Dxf::getRealValue (the compiler would emit a second definition
 // under the same name).
 #include "pathmorph/detail/LetturaDxflib.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <iterator>
+#include <map>
 #include <streambuf>
 
 #include <dl_dxf.h>
@@ -48,14 +56,22 @@ private:
     std::string m_testo;
 };
 
+// Set by the tests: the handlers below hand every call to dxflib's own.
+thread_local bool t_gestoriOriginali = false;
+
+// dxflib's own definition of a function replaced here (the next one past this program's).
+template<typename F>
+F OriginaleDxflib(const char* nome)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome));
+}
+
 // The text being read on this thread: its lines are taken from it.
 thread_local TestoDxflib* t_testoDxflib = nullptr;
 
-// The line as dxflib strips it: up to its first NUL, line ends (and blanks and tabs, if asked)
-// dropped at the end, blanks and tabs (if asked) at the start.
-void SpuntaRigaDxflib(const char*& p, std::size_t& n, bool spazi)
+// The stripping of SpuntaRigaDxflib below, for a line already cut at its first NUL.
+void SpuntaFineRigaDxflib(const char*& p, std::size_t& n, bool spazi)
 {
-    if (const void* nul = std::memchr(p, '\0', n)) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
     while (n > 0) {
         const char c = p[n - 1];
         if (c == '\n' || c == '\r' || (spazi && (c == ' ' || c == '\t')))
@@ -67,23 +83,54 @@ void SpuntaRigaDxflib(const char*& p, std::size_t& n, bool spazi)
         while (n > 0 && (*p == ' ' || *p == '\t')) ++p, --n;
 }
 
+// The line as dxflib strips it: up to its first NUL, line ends (and blanks and tabs, if asked)
+// dropped at the end, blanks and tabs (if asked) at the start.
+void SpuntaRigaDxflib(const char*& p, std::size_t& n, bool spazi)
+{
+    if (const void* nul = std::memchr(p, '\0', n)) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    SpuntaFineRigaDxflib(p, n, spazi);
+}
+
 // The decimals nearly every file holds: an optional minus, digits, and a point followed by
-// digits, short enough that no value overflows or underflows.
+// digits, short enough that no value overflows or underflows. Where the digits make an integer
+// below 2^53 and there are at most 22 decimals, the value is that integer divided by a power of
+// ten, both exact, in one correctly rounded division: the value strtod gives. Longer ones are
+// read by from_chars.
 bool RealeSempliceDxf(const std::string& testo, double& valore)
 {
+    static constexpr double kPotenze10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kLimiteEsatto = std::uint64_t(1) << 53;
     const std::size_t n = testo.size();
     if (n == 0 || n > 64) return false;
     const char* const inizio = testo.data();
     const char* const fine = inizio + n;
-    const char* c = inizio + (*inizio == '-' ? 1 : 0);
+    const bool negativo = *inizio == '-';
+    const char* c = inizio + (negativo ? 1 : 0);
     const char* const cifre = c;
-    while (c < fine && static_cast<unsigned>(*c - '0') < 10u) ++c;
+    std::uint64_t intero = 0;
+    bool esatto = true;
+    auto cifra = [&](unsigned d) {
+        if (!esatto) return;
+        intero = intero * 10 + d;
+        if (intero >= kLimiteEsatto) esatto = false;
+    };
+    unsigned d;
+    while (c < fine && (d = static_cast<unsigned>(*c - '0')) < 10u) cifra(d), ++c;
     if (c == cifre) return false;
+    std::size_t decimali = 0;
     if (c < fine) {
         if (*c != '.') return false;
-        const char* const decimali = ++c;
-        while (c < fine && static_cast<unsigned>(*c - '0') < 10u) ++c;
-        if (c == decimali || c != fine) return false;
+        const char* const primo = ++c;
+        while (c < fine && (d = static_cast<unsigned>(*c - '0')) < 10u) cifra(d), ++c;
+        if (c == primo || c != fine) return false;
+        decimali = static_cast<std::size_t>(c - primo);
+    }
+    if (esatto && decimali < std::size(kPotenze10)) {
+        const double v = static_cast<double>(intero) / kPotenze10[decimali];
+        valore = negativo ? -v : v;
+        return true;
     }
     const auto [dove, errore] = std::from_chars(inizio, fine, valore);
     return errore == std::errc() && dove == fine;
@@ -104,6 +151,8 @@ void LeggiConDxflib(DL_Dxf& dxf, std::string testo, DL_CreationInterface* lettor
     dxf.in(flusso, lettore);
 }
 
+void GestoriDxflibOriginali(bool originali) { t_gestoriOriginali = originali; }
+
 bool RigheLetteQui() { return g_righeLetteQui.load(std::memory_order_relaxed); }
 bool RealiLettiQui() { return g_realiLettiQui.load(std::memory_order_relaxed); }
 
@@ -122,14 +171,22 @@ bool DL_Dxf::getStrippedLine(std::string& s, unsigned int size, std::istream& st
     if (testo && stream.rdbuf() == testo && stream.rdstate() == std::ios_base::goodbit && size > 1) {
         // A line that ends within the text and within the size dxflib reads (it would fail
         // past it): taken as it stands, the stream past its line end.
+        // Lines are short: one pass over the bytes finds the line end and the first NUL.
         const char* p = testo->Corrente();
         const std::size_t resto = static_cast<std::size_t>(testo->Fine() - p);
-        const std::size_t massimo = std::min<std::size_t>(resto, size - 2);
-        if (const void* fine = std::memchr(p, '\n', massimo)) {
-            std::size_t n = static_cast<std::size_t>(static_cast<const char*>(fine) - p);
-            testo->Avanza(n + 1);
-            SpuntaRigaDxflib(p, n, stripSpace);
-            s.assign(p, n);
+        const char* const limite = p + std::min<std::size_t>(resto, size - 2);
+        const char* fine = p;
+        const char* nul = nullptr;
+        for (; fine < limite && *fine != '\n'; ++fine)
+            if (*fine == '\0' && !nul) nul = fine;
+        if (fine < limite) {
+            testo->Avanza(static_cast<std::size_t>(fine - p) + 1);
+            std::size_t n = static_cast<std::size_t>((nul ? nul : fine) - p);
+            SpuntaFineRigaDxflib(p, n, stripSpace);
+            // Emptied and appended to: the same text as an assign, by a shorter way (the line
+            // never lies in the string).
+            s.clear();
+            s.append(p, n);
             return true;
         }
     }
@@ -155,4 +212,74 @@ double RealeDxflibPathmorph(DL_Dxf* dxf, int codice, double predefinito)
     double reale;
     if (RealeSempliceDxf(valore, reale)) return reale;
     return dxf->toReal(valore);
+}
+
+namespace {
+
+// A value's real as dxflib's toReal reads it.
+double RealeValoreDxflib(DL_Dxf* dxf, const std::string& valore)
+{
+    double reale;
+    if (pathmorph::RealeSempliceDxf(valore, reale)) return reale;
+    return dxf->toReal(valore);
+}
+
+// The real of a code the entity holds, or the default, as dxflib's getRealValue gives it.
+double RealeCodiceDxflib(DL_Dxf* dxf, const std::map<int, std::string>& valori, int codice, double predefinito)
+{
+    const auto trovato = valori.find(codice);
+    return trovato == valori.end() ? predefinito : RealeValoreDxflib(dxf, trovato->second);
+}
+
+using GestoreDxflibPathmorph = void (*)(DL_Dxf*, DL_CreationInterface*);
+
+} // namespace
+
+bool DL_Dxf::handleLWPolylineData(DL_CreationInterface* lettore)
+{
+    using Originale = bool (*)(DL_Dxf*, DL_CreationInterface*);
+    static const Originale originale =
+        pathmorph::OriginaleDxflib<Originale>("_ZN6DL_Dxf20handleLWPolylineDataEP20DL_CreationInterface");
+    double reale;
+    if (!pathmorph::t_gestoriOriginali && (groupCode == 10 || groupCode == 20 || groupCode == 30 || groupCode == 42) &&
+        pathmorph::RealeSempliceDxf(groupValue, reale)) {
+        // A vertex's coordinate or bulge: a 10 starts the next vertex while the count allows.
+        if (vertexIndex < maxVertices - 1 && groupCode == 10) ++vertexIndex;
+        if (vertexIndex >= 0 && vertexIndex < maxVertices)
+            vertices[4 * vertexIndex + (groupCode == 42 ? 3 : static_cast<int>(groupCode) / 10 - 1)] = reale;
+        return true;
+    }
+    return originale(this, lettore);
+}
+
+void DL_Dxf::addLine(DL_CreationInterface* lettore)
+{
+    static const GestoreDxflibPathmorph originale =
+        pathmorph::OriginaleDxflib<GestoreDxflibPathmorph>("_ZN6DL_Dxf7addLineEP20DL_CreationInterface");
+    if (pathmorph::t_gestoriOriginali) return originale(this, lettore);
+    const DL_LineData d(RealeCodiceDxflib(this, values, 10, 0.0), RealeCodiceDxflib(this, values, 20, 0.0),
+                        RealeCodiceDxflib(this, values, 30, 0.0), RealeCodiceDxflib(this, values, 11, 0.0),
+                        RealeCodiceDxflib(this, values, 21, 0.0), RealeCodiceDxflib(this, values, 31, 0.0));
+    lettore->addLine(d);
+}
+
+void DL_Dxf::addArc(DL_CreationInterface* lettore)
+{
+    static const GestoreDxflibPathmorph originale =
+        pathmorph::OriginaleDxflib<GestoreDxflibPathmorph>("_ZN6DL_Dxf6addArcEP20DL_CreationInterface");
+    if (pathmorph::t_gestoriOriginali) return originale(this, lettore);
+    const DL_ArcData d(RealeCodiceDxflib(this, values, 10, 0.0), RealeCodiceDxflib(this, values, 20, 0.0),
+                       RealeCodiceDxflib(this, values, 30, 0.0), RealeCodiceDxflib(this, values, 40, 0.0),
+                       RealeCodiceDxflib(this, values, 50, 0.0), RealeCodiceDxflib(this, values, 51, 0.0));
+    lettore->addArc(d);
+}
+
+void DL_Dxf::addCircle(DL_CreationInterface* lettore)
+{
+    static const GestoreDxflibPathmorph originale =
+        pathmorph::OriginaleDxflib<GestoreDxflibPathmorph>("_ZN6DL_Dxf9addCircleEP20DL_CreationInterface");
+    if (pathmorph::t_gestoriOriginali) return originale(this, lettore);
+    const DL_CircleData d(RealeCodiceDxflib(this, values, 10, 0.0), RealeCodiceDxflib(this, values, 20, 0.0),
+                          RealeCodiceDxflib(this, values, 30, 0.0), RealeCodiceDxflib(this, values, 40, 0.0));
+    lettore->addCircle(d);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/ui/detail/Finestra.h"
 #include "platform/ui/detail/IconeQt.h"
+#include "platform/resources/Risorse.h"
 
 namespace {
 

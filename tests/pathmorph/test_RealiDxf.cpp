@@ -147,3 +147,95 @@ TEST(RigheDxf, TestoLettoComeUnFlusso)
 }
 
 } // namespace
+
+namespace {
+
+// Every line, arc, circle and polyline dxflib hands over, its reals as bits.
+class GeometrieLetteDxf final : public DL_CreationAdapter
+{
+public:
+    void addLine(const DL_LineData& d) override { Aggiungi('L', {d.x1, d.y1, d.z1, d.x2, d.y2, d.z2}); }
+    void addArc(const DL_ArcData& d) override { Aggiungi('A', {d.cx, d.cy, d.cz, d.radius, d.angle1, d.angle2}); }
+    void addCircle(const DL_CircleData& d) override { Aggiungi('C', {d.cx, d.cy, d.cz, d.radius}); }
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        Aggiungi('P', {static_cast<double>(d.number), static_cast<double>(d.flags), d.elevation});
+    }
+    void addVertex(const DL_VertexData& d) override { Aggiungi('V', {d.x, d.y, d.z, d.bulge}); }
+    std::vector<std::pair<char, std::vector<std::uint64_t>>> lette;
+
+private:
+    void Aggiungi(char tipo, std::initializer_list<double> valori)
+    {
+        std::vector<std::uint64_t> bit;
+        for (double v : valori) {
+            std::uint64_t b;
+            std::memcpy(&b, &v, sizeof b);
+            bit.push_back(b);
+        }
+        lette.emplace_back(tipo, std::move(bit));
+    }
+};
+
+} // namespace
+
+// The handlers that read reals of their own give what dxflib's give, for every spelling, for
+// codes left out and for polylines whose vertices do not match their count.
+TEST(GestoriDxf, LineeArchiCerchiPolilineeComeLiLeggeDxflib)
+{
+    for (const char* nome : {"_ZN6DL_Dxf20handleLWPolylineDataEP20DL_CreationInterface",
+                             "_ZN6DL_Dxf7addLineEP20DL_CreationInterface", "_ZN6DL_Dxf6addArcEP20DL_CreationInterface",
+                             "_ZN6DL_Dxf9addCircleEP20DL_CreationInterface"}) {
+        void* proprio = dlsym(RTLD_DEFAULT, nome);
+        void* originale = dlsym(RTLD_NEXT, nome);
+        ASSERT_NE(originale, nullptr) << nome;
+        EXPECT_NE(proprio, originale) << nome;
+    }
+    const std::vector<std::string> grafie = SpellingsRealiDxf();
+    std::string file = "0\nSECTION\n2\nENTITIES\n";
+    for (std::size_t i = 0; i < grafie.size(); i += 4) {
+        const std::string& a = grafie[i];
+        const std::string& b = grafie[(i + 1) % grafie.size()];
+        const std::string& c = grafie[(i + 2) % grafie.size()];
+        file += "0\nLINE\n8\n0\n10\n" + a + "\n20\n" + b + "\n30\n" + c + "\n11\n" + c + "\n21\n" + a + "\n31\n" + b + "\n";
+        file += "0\nARC\n8\n0\n10\n" + b + "\n20\n" + c + "\n30\n" + a + "\n40\n" + a + "\n50\n" + b + "\n51\n" + c + "\n";
+        file += "0\nCIRCLE\n8\n0\n10\n" + c + "\n20\n" + a + "\n30\n" + b + "\n40\n" + b + "\n";
+        file += "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n" + a + "\n20\n" + b + "\n42\n" + c + "\n10\n" + b + "\n20\n" +
+                c + "\n10\n" + c + "\n20\n" + a + "\n42\n" + a + "\n";
+    }
+    // Codes left out take the defaults.
+    file += "0\nLINE\n8\n0\n0\nLINE\n8\n0\n11\n5\n0\nARC\n8\n0\n0\nARC\n8\n0\n10\n1\n0\nCIRCLE\n8\n0\n0\nCIRCLE\n8\n0\n40\n2\n";
+    // Polylines off their counts: more vertices than counted, fewer, a bulge or a y before any x,
+    // a count of 0, a negative one, none at all (dxflib keeps the last polyline's list).
+    const char* const polilinee[] = {
+        "90\n2\n10\n1\n20\n2\n10\n3\n20\n4\n10\n5\n20\n6\n42\n0.5\n",
+        "90\n4\n10\n1\n20\n2\n",
+        "90\n2\n42\n0.25\n20\n7\n30\n8\n10\n1\n20\n2\n",
+        "90\n0\n10\n1\n20\n2\n42\n1\n",
+        "90\n-3\n10\n1\n20\n2\n",
+        "10\n9\n20\n8\n42\n-1\n",
+        "90\n1\n10\n1,5\n20\n 2\n42\n3e1\n30\n-.5\n",
+    };
+    for (const char* p : polilinee) file += std::string("0\nLWPOLYLINE\n8\n0\n") + p;
+    file += "0\nENDSEC\n0\nEOF\n";
+
+    GeometrieLetteDxf proprie, originali;
+    {
+        DL_Dxf dxf;
+        std::istringstream flusso(file);
+        dxf.in(flusso, &proprie);
+    }
+    {
+        pathmorph::GestoriDxflibOriginali(true);
+        DL_Dxf dxf;
+        std::istringstream flusso(file);
+        dxf.in(flusso, &originali);
+        pathmorph::GestoriDxflibOriginali(false);
+    }
+    ASSERT_GT(proprie.lette.size(), grafie.size());
+    ASSERT_EQ(proprie.lette.size(), originali.lette.size());
+    for (std::size_t i = 0; i < proprie.lette.size(); ++i) {
+        EXPECT_EQ(proprie.lette[i].first, originali.lette[i].first) << i;
+        EXPECT_EQ(proprie.lette[i].second, originali.lette[i].second) << i << ' ' << proprie.lette[i].first;
+    }
+}

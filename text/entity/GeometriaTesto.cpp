@@ -579,15 +579,28 @@ struct FaciaTesto
     CDC dc;
     CFont font;
     bool pronto = false;
-    bool Prepara(const CCarattereTesto& c, const char* faccia)
+    // The face selected now: asked again (the characters of one text), it is kept.
+    CString faccia;
+    int peso = 0;
+    bool corsivo = false, sottolineato = false;
+    bool Prepara(const CCarattereTesto& c, const char* nome)
     {
+        const int pesoChiesto = c.grassetto ? 700 : 400;
+        if (pronto && faccia == nome && peso == pesoChiesto && corsivo == c.corsivo && sottolineato == c.sottolineato)
+            return true;
+        pronto = false;
         if (!dc.GetSafeHdc() && !dc.CreateCompatibleDC(nullptr)) return false;
         dc.SelectStockObject(SYSTEM_FONT);
         font.DeleteObject();
-        if (!font.CreateFont(-96, 0, 0, 0, c.grassetto ? 700 : 400, c.corsivo ? 1 : 0, c.sottolineato ? 1 : 0, 0,
-                             DEFAULT_CHARSET, 0, 0, 0, 0, faccia))
+        if (!font.CreateFont(-96, 0, 0, 0, pesoChiesto, c.corsivo ? 1 : 0, c.sottolineato ? 1 : 0, 0,
+                             DEFAULT_CHARSET, 0, 0, 0, 0, nome))
             return false;
         dc.SelectObject(&font);
+        faccia = nome;
+        peso = pesoChiesto;
+        corsivo = c.corsivo;
+        sottolineato = c.sottolineato;
+        pronto = true;
         return true;
     }
 };
@@ -602,7 +615,8 @@ void CTestoDWG::GeneraGeometria()
     PulisciRegistriVettoriali();
     const TieniFontTesto fontTenuti;
     std::unique_ptr<FaciaTesto> faccia;
-    const CString cartella = LeggiPercorsoFont();
+    // The font folder is read only where 3-D fonts are looked for in it.
+    const CString cartella = preferisci3D ? LeggiPercorsoFont() : CString();
     double misura = 0, scala = 0;
     int ultimoMisurato = -1;
     std::vector<double> altezzeSenzaGlifo(caratteri.size(), 0.0);
