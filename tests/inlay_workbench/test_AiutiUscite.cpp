@@ -56,8 +56,8 @@ TEST_F(AiutiUscite, LettereETestiDeiMateriali)
         int n;
         const char* codice;
     };
-    for (const Caso& c : {Caso{-1, ""}, Caso{0, "A"}, Caso{25, "Z"}, Caso{26, "AA"}, Caso{27, "AB"}, Caso{51, "AZ"},
-                          Caso{52, "BA"}, Caso{701, "ZZ"}, Caso{702, "AAA"}})
+    for (const Caso& c : {Caso{-1, ""}, Caso{0, "A"}, Caso{25, "Z"}, Caso{26, "BA"}, Caso{27, "BB"}, Caso{51, "BZ"},
+                          Caso{52, "CA"}, Caso{675, "ZZ"}, Caso{676, "BAA"}})
         EXPECT_EQ(CodiceLettera(c.n), c.codice) << c.n;
     const std::vector<CString> chiavi = {"A1", "A1 & B2", "B2"};
     EXPECT_EQ(LetteraMaterialeReport(chiavi, "B2"), "B");
