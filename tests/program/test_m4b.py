@@ -13,7 +13,7 @@ import subprocess
 import time
 import unittest
 
-from programma import PROGRAMMA, ProvaProgramma, attendi
+from programma import PROGRAMMA, ProvaProgramma, attendi, registro_utente
 
 # The squares of a floor recognised as an inlay: a holed maple square (1) with its maple island
 # (2), a walnut strip (3) and three equal walnut squares (4, and 5 and 6 repeating it).
@@ -54,13 +54,6 @@ PAVIMENTO = ("*** MIRKOL v 2.0/1998 ***\n200,1,139,1,0,8388608,Livello_1\n" +
 # material, centres of the placements, area.
 TESTE = [("Striscia (3)", 3, 1, "Noce", [(150, 165)], 9000), ("Quadro (4)", 4, 3, "Noce", [(50, 50), (160, 50), (270, 50)], 10000),
          ("Forato (1)", 1, 1, "Acero", [(380, 50)], 10000), ("Isola (2)", 2, 1, "Acero", [(380, 50)], 1600)]
-
-
-def registro_utente(valori):
-    righe = ["VANTREL REGISTRY 1", "", "[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]"]
-    for nome, valore in valori.items():
-        righe.append('"%s"="%s"' % (nome, valore.replace("\\", "\\\\").replace('"', '\\"')))
-    return "\n".join(righe) + "\n"
 
 
 def blocco_intarsio(dati):
