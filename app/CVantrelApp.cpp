@@ -23,6 +23,7 @@
 #include "geometry/ClassificazionePunti.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
+#include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "options/Registra.h"
 #include "app/DialoghiCornice.h"
@@ -276,6 +277,9 @@ void CVantrelApp::ImpostaPercorsoGuida()
 BOOL CVantrelApp::InitInstance()
 {
     scrittureRinviate = std::make_unique<CGruppoScrittureRegistro>();
+    // The program's own folder, where the outside components, the block types and the size
+    // tables are looked for (unset, they were looked for in the working folder).
+    ImpostaPercorsoProgramma();
     RegistraComponentiProgramma();
     FinestraInoltroTasti = nullptr;
     TastoDigitizer = 0;

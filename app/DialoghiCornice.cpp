@@ -106,6 +106,8 @@ void RegistraDialoghiCornice()
     DialogoEditLivelli() = EseguiEditLivelli;
     ServiziDellaVista().mostraStatistiche = MostraStatisticheCornice;
     ServiziDellaVista().mostraTempiCosti = MostraTempiCostiCornice;
+    // A drawing that asks for its inlay window gets it once the view has drawn it.
+    ServiziDellaVista().apriIntarsio = [](CVantrelDoc& doc) { doc.ApriIntarsio(); };
     ComandiEsterni()[62831] = [] {
         if (CVantrelDoc* doc = DocumentoAttivoCornice()) doc->ModificaValoriColori();
     };

@@ -217,7 +217,8 @@ bool CDialogoSimulazione::MostraTaglio(CProfilo& taglio)
     CProfilo mostrato;
     std::unique_ptr<CSegmento> rapido;
     if (m_tagliPrecedenti) {
-        rapido = std::make_unique<CSegmento>(m_fineTaglio, inizio);
+        // A rapid travels above the work: no tool width.
+        rapido = std::make_unique<CSegmento>(m_fineTaglio.x, m_fineTaglio.y, 0.0, inizio.x, inizio.y, 0.0);
         rapido->ImpostaColore(0x00FFFF); // yellow
         rapido->ImpostaStile(0);
         rapido->ImpostaSpessore(1);

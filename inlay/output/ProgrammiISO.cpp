@@ -88,6 +88,8 @@ void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo, co
     testo += "M48\n";
     CProfilo taglio;
     taglio.Add(c.get());
+    // The preview draws the tool's width from the height.
+    taglio.ImpostaZ(r);
     taglio.Ricalcola(d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA);
     MostraTaglioISO(mostra, taglio);
     taglio.RemoveAll();
@@ -137,6 +139,7 @@ void PassataContornoISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo,
     testo += righe;
     for (INT_PTR i = 0; i < p->GetSize(); ++i)
         if (CEnte* e = p->GetAt(i)) MotoElementoISO(testo, e, 0, 0, d.ft[k - 1], "");
+    p->ImpostaZ(r);
     p->Ricalcola(d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA);
     MostraTaglioISO(mostra, *p);
 }

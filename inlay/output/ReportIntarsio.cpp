@@ -629,26 +629,7 @@ struct PaginaReport
     void QuotaAutomatica(CProfilo& girato, const CRect& area, CScala& vista)
     {
         CVantrelDoc temporaneo;
-        temporaneo.disegnoModello = false;
-        temporaneo.OnNewDocument();
-        // The first system layer (the lead-ins and rapids) stays hidden.
-        for (INT_PTR i = 0; i < temporaneo.livelli.GetSize(); ++i) {
-            CLivello* l = temporaneo.livelli[i];
-            if (l && l->numero < 0) {
-                l->flag &= static_cast<WORD>(~LIVELLO_VISIBILE);
-                break;
-            }
-        }
-        CProfilo* copia = girato.Clona();
-        if (copia) {
-            for (INT_PTR i = 0; i < copia->GetSize(); ++i)
-                if (CEnte* e = copia->GetAt(i)) {
-                    e->marca = 0;
-                    temporaneo.AggiungiEnte(e);
-                }
-            copia->RemoveAll();
-            delete copia;
-        }
+        PreparaDocumentoQuotaturaReport(temporaneo, girato);
         OpzioniQuotatura q = *report.Quotatura();
         q.Applica = 0;
         q.CheckCartiglio = 0;
@@ -886,6 +867,30 @@ struct PaginaReport
 };
 
 } // namespace
+
+void PreparaDocumentoQuotaturaReport(CVantrelDoc& temporaneo, CProfilo& girato)
+{
+    temporaneo.disegnoModello = false;
+    temporaneo.OnNewDocument();
+    temporaneo.annulla.Suspend();
+    // The first system layer (the lead-ins and rapids) stays hidden.
+    for (INT_PTR i = 0; i < temporaneo.livelli.GetSize(); ++i) {
+        CLivello* l = temporaneo.livelli[i];
+        if (l && l->numero < 0) {
+            l->flag &= static_cast<WORD>(~LIVELLO_VISIBILE);
+            break;
+        }
+    }
+    CProfilo* copia = girato.Clona();
+    if (!copia) return;
+    for (INT_PTR i = 0; i < copia->GetSize(); ++i)
+        if (CEnte* e = copia->GetAt(i)) {
+            e->marca = 0;
+            temporaneo.AggiungiEnte(e);
+        }
+    copia->RemoveAll();
+    delete copia;
+}
 
 bool StampaPagineReport(CDC& dc, CReportIntarsio& report, const CString& nomeDisegno,
                         const std::function<bool(int)>& avanza)

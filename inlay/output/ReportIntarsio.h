@@ -144,6 +144,11 @@ int PagineReport(int pezzi, int materiali, const OpzioniReport& o);
 // The fit warning: cells (integer millimetres) less than twice as wide as high.
 bool AvvisoAdattamentoReport(int mmX, int mmY, int righe, int colonne);
 
+// The document a turned piece is dimensioned in: new, its undo journal off (nothing of the run is
+// kept), its first system layer hidden, the piece's members (chaining marks cleared) on its
+// current layer.
+void PreparaDocumentoQuotaturaReport(CVantrelDoc& temporaneo, CProfilo& girato);
+
 // The report on the printer DC: document started, pages, materials page, document ended. avanza:
 // the piece's number before its cell, false to stop (the document is ended where it is). The
 // printer's failures shown; false when the document could not be started or was stopped.

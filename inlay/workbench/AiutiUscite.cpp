@@ -78,11 +78,12 @@ CString CodiceLettera(int n)
 {
     CString s;
     if (n < 0) return s;
-    // Bijective base 26: after Z comes AA.
-    for (long long k = static_cast<long long>(n) + 1; k > 0; k = (k - 1) / 26) {
-        const char c = static_cast<char>('A' + (k - 1) % 26);
-        s.Insert(0, c);
-    }
+    // Base 26 with A as zero: one letter to Z, then BA (26) to ZZ (675), then BAA; never a
+    // character past Z.
+    do {
+        s.Insert(0, static_cast<char>('A' + n % 26));
+        n /= 26;
+    } while (n > 0);
     return s;
 }
 

@@ -40,7 +40,8 @@ private:
 
 // -1 when absent.
 int IndiceTesto(const std::vector<CString>& testi, const CString& testo);
-// "A".."Z", then "AA".."AZ", "BA"... as spreadsheet columns: one scheme for every count.
+// "A".."Z" (0 to 25), then two letters "BA" (26), "BB" ... "ZZ" (675), then three: the report's
+// cells and its materials page use this one scheme.
 CString CodiceLettera(int n);
 // The letter of the key among the keys without "&"; empty when absent.
 CString LetteraMaterialeReport(const std::vector<CString>& chiavi, const CString& chiave);

@@ -46,6 +46,42 @@ const char* const kSezioneBanco = "Intarsio";
 std::atomic<bool> g_bancoAperto{false};
 constexpr UINT_PTR kTimerRidimensiona = 1, kTimerCasella = 2, kTimerAnteprima = 3;
 
+} // namespace
+
+const std::vector<PulsanteBancoIntarsio>& PulsantiGrandiBanco()
+{
+    // The top row, in its order: the modes (a radio group), then fit, zoom keys, picture, scale.
+    static const std::vector<PulsanteBancoIntarsio> v = {
+        {IDC_INT_SELEZIONA, 650, "Seleziona profilo"}, {IDC_INT_ZOOM, 648, "Zoom avanti"},
+        {IDC_INT_PAN, 649, "Pan"},                     {IDC_INT_PENNELLO, 665, "Pennello"},
+        {IDC_INT_DIVIDI, 1042, "Dividi"},              {IDC_INT_UNISCI, 1041, "Unisci"},
+        {IDC_INT_INVERTI, 1043, "Inverti"},            {IDC_INT_ADATTA, 651, "Autoscala"},
+        {IDC_INT_TASTI_ZOOM, 679, "Attiva i comandi dello zoom da tastiera."},
+        {IDC_INT_BITMAP, 1048, "Bitmap"},              {IDC_INT_SCALA, 1047, "Scala"}};
+    return v;
+}
+
+const std::vector<PulsanteBancoIntarsio>& PulsantiPiccoliBanco()
+{
+    // The column between the lists and the drawing area, top to bottom.
+    static const std::vector<PulsanteBancoIntarsio> v = {
+        {IDC_INT_ANNULLA_SELEZIONE, 655, "Annulla la selezione"},
+        {IDC_INT_LIVELLO, 656, "Seleziona tutto il livello"},
+        {IDC_INT_RAMO, 657, "Seleziona tutto il ramo"},
+        {IDC_INT_STESSO_MATERIALE, 658, "Seleziona gli elementi con lo stesso materiale"},
+        {IDC_INT_CANCELLA_RENDER, 675, "Cancella tutto il render"},
+        {IDC_INT_PERCORSO, 699, "Percorso"},
+        {IDC_INT_SPESSORE, 816, "Spessore"},
+        {IDC_INT_MATERIALE_DB, 902, "Materiale"},
+        {IDC_INT_AGGIUNGI_COLORE, 661, "Aggiunge un colore"},
+        {IDC_INT_AGGIUNGI_FILE, 523, "Aggiunge un file"},
+        {IDC_INT_CANCELLA_MATERIALE, 522, "Cancella un materiale"},
+        {IDC_INT_UNDO, 509, "Undo"}};
+    return v;
+}
+
+namespace {
+
 ModelloDialogo ModelloBancoIntarsio()
 {
     ModelloDialogo m = CreaModelloDialogo(IDD_INTARSIO, "Intarsio", 522, 342,
@@ -61,33 +97,22 @@ ModelloDialogo ModelloBancoIntarsio()
                      LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Tutti", IDC_INT_TUTTI, 7, 322, 40, 10, BS_AUTORADIOBUTTON | WS_GROUP);
     AggiungiVisibile(m, "Button", "Usati", IDC_INT_USATI, 50, 322, 40, 10, BS_AUTORADIOBUTTON);
-    struct Piccolo
-    {
-        int id;
-        const char* testo;
-    };
-    const Piccolo colonna[] = {{IDC_INT_ANNULLA_SELEZIONE, "0"}, {IDC_INT_LIVELLO, "L"},  {IDC_INT_RAMO, "R"},
-                               {IDC_INT_STESSO_MATERIALE, "M"},  {IDC_INT_CANCELLA_RENDER, "C"}, {IDC_INT_PERCORSO, "P"},
-                               {IDC_INT_SPESSORE, "S"},          {IDC_INT_MATERIALE_DB, "D"}, {IDC_INT_AGGIUNGI_COLORE, "+"},
-                               {IDC_INT_AGGIUNGI_FILE, "F"},     {IDC_INT_CANCELLA_MATERIALE, "-"}, {IDC_INT_UNDO, "U"}};
+    // Picture buttons: their captions are their tips, their icons are set on opening.
     int y = 7;
-    for (const Piccolo& p : colonna) {
-        AggiungiVisibile(m, "Button", p.testo, p.id, 171, y, 16, 15, pulsante);
+    for (const PulsanteBancoIntarsio& p : PulsantiPiccoliBanco()) {
+        AggiungiVisibile(m, "Button", p.testo, p.id, 171, y, 16, 15, pulsante | BS_ICON);
         y += (p.id == IDC_INT_STESSO_MATERIALE) ? 100 : 17;
     }
-    const Piccolo riga[] = {{IDC_INT_SELEZIONA, "Sel"}, {IDC_INT_ZOOM, "Zoom"},      {IDC_INT_PAN, "Pan"},
-                            {IDC_INT_PENNELLO, "Pen"},  {IDC_INT_DIVIDI, "Dividi"}, {IDC_INT_UNISCI, "Unisci"},
-                            {IDC_INT_INVERTI, "Inverti"}};
     int x = 190;
-    for (const Piccolo& p : riga) {
-        AggiungiVisibile(m, "Button", p.testo, p.id, x, 5, 28, 22,
-                         BS_AUTORADIOBUTTON | BS_PUSHLIKE | (p.id == IDC_INT_SELEZIONA ? WS_GROUP : 0));
+    for (const PulsanteBancoIntarsio& p : PulsantiGrandiBanco()) {
+        DWORD stile = pulsante | BS_ICON;
+        if (p.id == IDC_INT_TASTI_ZOOM) stile = BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON;
+        else if (p.id == IDC_INT_ADATTA) stile |= WS_GROUP;
+        else if (p.id != IDC_INT_BITMAP && p.id != IDC_INT_SCALA)
+            stile = BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_ICON | (p.id == IDC_INT_SELEZIONA ? WS_GROUP : 0);
+        AggiungiVisibile(m, "Button", p.testo, p.id, x, 5, 28, 22, stile);
         x += 30;
     }
-    AggiungiVisibile(m, "Button", "Adatta", IDC_INT_ADATTA, x, 5, 28, 22, pulsante | WS_GROUP);
-    AggiungiVisibile(m, "Button", "Tasti", IDC_INT_TASTI_ZOOM, x + 30, 5, 28, 22, BS_AUTOCHECKBOX | BS_PUSHLIKE);
-    AggiungiVisibile(m, "Button", "Bitmap", IDC_INT_BITMAP, x + 60, 5, 28, 22, pulsante);
-    AggiungiVisibile(m, "Button", "Scala", IDC_INT_SCALA, x + 90, 5, 28, 22, pulsante);
     AggiungiVisibile(m, "Static", "", IDC_INT_AREA, 190, 30, 325, 237, SS_BLACKFRAME | SS_NOTIFY);
     AggiungiVisibile(m, "Static", "", IDC_INT_CAMPIONE, 189, 271, 75, 64, SS_BLACKFRAME);
     AggiungiVisibile(m, "Button", "Anteprima", 1050, 270, 268, 184, 70, BS_GROUPBOX);
@@ -354,20 +379,22 @@ BOOL CDialogoIntarsio::OnInitDialog()
         m_layout.AggiungiControllo(id, 2);
     RipristinaPosizioneFinestra(this, "IntarsioWindow", FALSE);
     if (CWnd* inverti = GetDlgItem(IDC_INT_INVERTI)) inverti->ShowWindow(dati.Parametri & INTARSIO_MASCHIO_FEMMINA ? SW_SHOW : SW_HIDE);
-    if (m_ToolTip.m_hWnd || m_ToolTip.Create(this)) {
-        const std::pair<int, const char*> suggerimenti[] = {
-            {IDC_INT_SELEZIONA, "Seleziona profilo"}, {IDC_INT_PENNELLO, "Pennello"}, {IDC_INT_ZOOM, "Zoom avanti"},
-            {IDC_INT_PAN, "Pan"}, {IDC_INT_ADATTA, "Autoscala"}, {IDC_INT_TASTI_ZOOM, "Attiva i comandi dello zoom da tastiera."},
-            {IDC_INT_DIVIDI, "Dividi"}, {IDC_INT_UNISCI, "Unisci"}, {IDC_INT_INVERTI, "Inverti"}, {IDC_INT_BITMAP, "Bitmap"},
-            {IDC_INT_SCALA, "Scala"}, {IDC_INT_ANNULLA_SELEZIONE, "Annulla la selezione"},
-            {IDC_INT_LIVELLO, "Seleziona tutto il livello"}, {IDC_INT_RAMO, "Seleziona tutto il ramo"},
-            {IDC_INT_STESSO_MATERIALE, "Seleziona gli elementi con lo stesso materiale"},
-            {IDC_INT_CANCELLA_RENDER, "Cancella tutto il render"}, {IDC_INT_PERCORSO, "Percorso"},
-            {IDC_INT_SPESSORE, "Spessore"}, {IDC_INT_MATERIALE_DB, "Materiale"}, {IDC_INT_AGGIUNGI_COLORE, "Aggiunge un colore"},
-            {IDC_INT_AGGIUNGI_FILE, "Aggiunge un file"}, {IDC_INT_CANCELLA_MATERIALE, "Cancella un materiale"},
-            {IDC_INT_UNDO, "Undo"}};
-        for (const auto& s : suggerimenti)
-            if (CWnd* w = GetDlgItem(s.first)) m_ToolTip.AddTool(w, TraduciTesto(s.second));
+    // Application icons on the top row, 16 x 16 ones in the column; each caption, translated, is
+    // its button's tip.
+    const bool suggerimenti = m_ToolTip.m_hWnd || m_ToolTip.Create(this);
+    for (const auto* elenco : {&PulsantiGrandiBanco(), &PulsantiPiccoliBanco()}) {
+        const bool grandi = elenco == &PulsantiGrandiBanco();
+        for (const PulsanteBancoIntarsio& p : *elenco) {
+            auto* b = static_cast<CButton*>(GetDlgItem(p.id));
+            if (!b) continue;
+            HICON icona = grandi ? ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(p.icona))
+                                 : static_cast<HICON>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(p.icona),
+                                                                  IMAGE_ICON, 16, 16, LR_SHARED));
+            if (icona) b->SetIcon(icona);
+            if (suggerimenti) m_ToolTip.AddTool(b, TraduciTesto(p.testo));
+        }
+    }
+    if (suggerimenti) {
         m_ToolTip.SetDelayTime(300);
         m_ToolTip.Activate(TRUE);
     }

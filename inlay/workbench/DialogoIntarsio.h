@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/CScala.h"
 #include "inlay/render/DialogoRender.h"
@@ -65,6 +66,17 @@ constexpr int IDC_INT_CONTRASTO = 1155;
 constexpr int IDC_INT_REPORT = 1022;
 constexpr int IDC_INT_ESPORTA = 4;
 constexpr int IDC_INT_RENDER = 33251;
+
+// A picture button of the workbench: its control, its icon resource and its caption (its tip).
+struct PulsanteBancoIntarsio
+{
+    int id;
+    UINT icona;
+    const char* testo;
+};
+// The top row's buttons (32 x 32 icons) and the column's (16 x 16), in their order.
+const std::vector<PulsanteBancoIntarsio>& PulsantiGrandiBanco();
+const std::vector<PulsanteBancoIntarsio>& PulsantiPiccoliBanco();
 
 class CDialogoIntarsio;
 

@@ -26,6 +26,7 @@
 #include "../integration_outside/DispatchFinto.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
+#include "profiles/CProfilo.h"
 #include "profiles/Simulazione.h"
 #include "text/dialogs/DialogoImportaTTF.h"
 #include "text/fonts/CFileFont.h"
@@ -659,6 +660,36 @@ TEST(ComandiCornice, StiliDalleLibrerie)
     EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
     EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
     EXPECT_EQ(dialoghi.Aperti()[1].titolo, CString("Stili Quote"));
+}
+
+// A drawing asking for its inlay window gets the workbench once, after its view has drawn it; the
+// request is cleared first.
+TEST(ComandiCornice, RichiestaDellIntarsioAperta)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    auto* pezzo = new CProfilo;
+    pezzo->Add(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
+    pezzo->Add(new CSegmento(CPuntoXYZ(100, 0), CPuntoXYZ(100, 100)));
+    pezzo->Add(new CSegmento(CPuntoXYZ(100, 100), CPuntoXYZ(0, 0)));
+    pezzo->Ricalcola(0.0002);
+    d->datiIntarsio.Pezzi.Add(pezzo);
+    d->richiestaIntarsio = true;
+    DialoghiRegistrati dialoghi; // the workbench ends as cancelled
+    POSITION pos = d->GetFirstViewPosition();
+    CView* vista = d->GetNextView(pos);
+    ASSERT_NE(vista, nullptr);
+    vista->Invalidate();
+    vista->UpdateWindow();
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].idModello, 440u);
+    EXPECT_FALSE(d->richiestaIntarsio);
+    vista->Invalidate();
+    vista->UpdateWindow();
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(dialoghi.Aperti().size(), 1u);
 }
 
 // Each options command opens its dialog from the running frame; Cancel leaves the drawing, the

@@ -2,6 +2,8 @@
 // the simulation), the same file as without it; a picture of the preview kept in the build folder.
 #include <QApplication>
 
+#include <set>
+
 #include "SupportoUscite.h"
 #include "inlay/output/DialogoSimulazione.h"
 #include "platform/core/FileSystem.h"
@@ -126,7 +128,8 @@ TEST_F(DialogoSimulazione, TagliMostratiEAbbandono)
 {
     CDatiIntarsio d;
     d.NomeProgetto = "Tagli";
-    d.dt[0] = d.dt[2] = 4;
+    d.dt[0] = 4;
+    d.dt[2] = 8;
     d.ft[0] = d.ft[2] = 1000;
     d.zSicurezza = 20;
     d.fresD = 6;
@@ -158,13 +161,25 @@ TEST_F(DialogoSimulazione, TagliMostratiEAbbandono)
     for (const Caso& c : {Caso{false, 8, 2, false}, Caso{true, 1, 1, true}}) {
         VistaProgrammiISO vista;
         int tagli = 0;
+        // Every cut stands at its tool's radius (the preview draws the width from it): the milled
+        // ends at FresD / 2, the contours at their tool's.
+        std::multiset<double> quote;
         vista.taglio = [&](CProfilo& t) {
             EXPECT_GT(t.GetSize(), 0);
             ++tagli;
+            const double z = t.GetSize() > 0 ? t[0]->geometria.z1 : -1;
+            for (INT_PTR i = 0; i < t.GetSize(); ++i) {
+                EXPECT_DOUBLE_EQ(t[i]->geometria.z1, z) << tagli;
+                EXPECT_DOUBLE_EQ(t[i]->geometria.z2, z) << tagli;
+            }
+            quote.insert(z);
             return !c.ferma;
         };
         const EsitoProgrammiISO esito = ScriviISOIntarsio(d, {a, b}, commesse, &vista);
         EXPECT_EQ(tagli, c.tagli);
+        if (!c.ferma) {
+            EXPECT_EQ(quote, (std::multiset<double>{2, 2, 3, 3, 3, 3, 4, 4}));
+        }
         EXPECT_EQ(esito.scritti, c.scritti);
         EXPECT_EQ(esito.abbandonato, c.abbandonato);
         const std::string testo = LeggiFileUscita(commesse + "Tagli/00000001.iso");

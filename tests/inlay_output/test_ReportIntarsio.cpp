@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "SupportoUscite.h"
+#include "dimensions/OpzioniQuotatura.h"
+#include "document/CLivello.h"
 #include "inlay/Intarsio.h"
 #include "inlay/output/DialogoParametriStampa.h"
 #include "inlay/output/ReportIntarsio.h"
@@ -307,9 +309,13 @@ TEST_F(ReportIntarsio, DalBancoAlPdf)
             quotatura = true;
             CliccaControllo(w, IDOK);
         });
+        // The user's journal is left as it was (the dimensioning has a document of its own).
+        const int passi = disegno.annulla.NumeroPassi(), indice = disegno.annulla.IndiceAnnulla();
         CDialogoIntarsio banco(d, &disegno);
         banco.DoModal();
         EXPECT_EQ(quotatura, c.automatica);
+        EXPECT_EQ(disegno.annulla.NumeroPassi(), passi);
+        EXPECT_EQ(disegno.annulla.IndiceAnnulla(), indice);
         ASSERT_GT(attese, 0);
         EXPECT_EQ(PagineDelPdf(pdf), attese) << c.profili << c.materiali;
         if (c.profili && (c.materiali || c.automatica)) {
@@ -401,6 +407,47 @@ TEST_F(ReportIntarsio, PiastrelleNelPdf)
     const ValoriPezzoReport v = r.Valori(*r.Lista()[1]);
     EXPECT_EQ(v.forma, "Piastrella");
     ASSERT_FALSE(PrimaPaginaDelPdf(pdf, "inlay_report_piastrelle").isNull());
+}
+
+// A turned piece is dimensioned in a document of its own whose journal keeps nothing of the run;
+// the lead-in layer hidden, the piece's members on the current layer with their marks cleared.
+TEST_F(ReportIntarsio, QuotaturaInDocumentoTemporaneo)
+{
+    std::unique_ptr<CProfilo> girato(ProfiloRettangolo(0, 0, 120, 40));
+    for (INT_PTR i = 0; i < girato->GetSize(); ++i) girato->GetAt(i)->marca = 0xC;
+    CVantrelDoc temporaneo;
+    PreparaDocumentoQuotaturaReport(temporaneo, *girato);
+    EXPECT_FALSE(temporaneo.annulla.Abilitato());
+    auto enti = [&](bool marcati) {
+        INT_PTR n = 0;
+        for (INT_PTR i = 0; i < temporaneo.livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < temporaneo.livelli[i]->enti.GetSize(); ++j)
+                if (!marcati || temporaneo.livelli[i]->enti[j]->marca != 0) ++n;
+        return n;
+    };
+    CVantrelDoc vuoto;
+    vuoto.disegnoModello = false;
+    vuoto.OnNewDocument();
+    INT_PTR propri = 0;
+    for (INT_PTR i = 0; i < vuoto.livelli.GetSize(); ++i) propri += vuoto.livelli[i]->enti.GetSize();
+    EXPECT_EQ(enti(false), propri + 4);
+    EXPECT_EQ(enti(true), 0);
+    const CLivello* sistema = nullptr;
+    for (INT_PTR i = 0; i < temporaneo.livelli.GetSize() && !sistema; ++i)
+        if (temporaneo.livelli[i]->numero < 0) sistema = temporaneo.livelli[i];
+    ASSERT_NE(sistema, nullptr);
+    EXPECT_EQ(sistema->flag & LIVELLO_VISIBILE, 0);
+    // The original's members stay its own.
+    EXPECT_EQ(girato->GetSize(), 4);
+    EXPECT_EQ(girato->GetAt(0)->marca, 0xC);
+    // A step opened around the dimensioning (as a command would) records nothing.
+    temporaneo.annulla.New(&temporaneo, nullptr);
+    temporaneo.QuotaturaAutomatica(OpzioniQuotatura{}, false, 0.0002);
+    temporaneo.annulla.Close();
+    EXPECT_GT(enti(false), propri + 4);
+    EXPECT_EQ(temporaneo.annulla.NumeroPassi(), 0);
+    EXPECT_FALSE(temporaneo.annulla.CanUndo());
+    girato->EliminaEnti();
 }
 
 // The small inlay drawing the program's own tests open: three equal squares, a holed one and a

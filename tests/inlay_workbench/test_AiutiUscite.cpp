@@ -1,5 +1,6 @@
 // The outputs' helpers: scaled copies with their links, letter codes, material texts, white
 // entities refused.
+#include <algorithm>
 #include <vector>
 
 #include "inlay/AmbienteIntarsio.h"
@@ -56,8 +57,8 @@ TEST_F(AiutiUscite, LettereETestiDeiMateriali)
         int n;
         const char* codice;
     };
-    for (const Caso& c : {Caso{-1, ""}, Caso{0, "A"}, Caso{25, "Z"}, Caso{26, "AA"}, Caso{27, "AB"}, Caso{51, "AZ"},
-                          Caso{52, "BA"}, Caso{701, "ZZ"}, Caso{702, "AAA"}})
+    for (const Caso& c : {Caso{-1, ""}, Caso{0, "A"}, Caso{25, "Z"}, Caso{26, "BA"}, Caso{27, "BB"}, Caso{51, "BZ"},
+                          Caso{52, "CA"}, Caso{675, "ZZ"}, Caso{676, "BAA"}})
         EXPECT_EQ(CodiceLettera(c.n), c.codice) << c.n;
     const std::vector<CString> chiavi = {"A1", "A1 & B2", "B2"};
     EXPECT_EQ(LetteraMaterialeReport(chiavi, "B2"), "B");
@@ -129,6 +130,54 @@ TEST_F(AiutiUscite, PezzoComeCampitura)
     EXPECT_EQ(isola->GetSize(), 4);
     dc.SelectObject(vecchia);
     for (CProfilo* p : {pezzo, isola}) {
+        p->EliminaEnti();
+        delete p;
+    }
+}
+
+// A piece's islands drawn in the given colour, offset by 5 towards the piece's side (the sign
+// follows the piece's orientation, not the island's); a piece without islands draws nothing.
+TEST_F(AiutiUscite, IsoleDelPezzoConLOffset)
+{
+    CDC riferimento, dc;
+    riferimento.CreateCompatibleDC(nullptr);
+    dc.CreateCompatibleDC(&riferimento);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&riferimento, 100, 100);
+    CBitmap* vecchia = dc.SelectObject(&bitmap);
+    CScala vista;
+    CQuadrotto q;
+    q.xmin = q.ymin = 0;
+    q.xmax = q.ymax = 100;
+    vista.ImpostaMargine(0);
+    vista.ImpostaEstensione(q);
+    vista.ImpostaFinestra(CRect(0, 0, 100, 100), TRUE);
+    CProfilo* pezzo = ProfiloRettangolo(0, 0, 100, 100);
+    CProfilo* altro = ProfiloRettangolo(0, 0, 100, 100);
+    CProfilo* isola = ProfiloRettangolo(30, 30, 70, 70);
+    isola->Contenitore = pezzo;
+    const std::vector<CProfilo*> isole{isola};
+    // The half-width of the red square drawn on the row through the centre (0 when none).
+    auto metaLato = [&](CProfilo& p, bool offset) {
+        dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+        DisegnaIsolePezzo(&dc, vista, RGB(255, 0, 0), p, isole, true, false, offset);
+        int sx = 0, sy = 0;
+        vista.MondoASchermoIntero(50, 50, &sx, &sy);
+        for (int x = 0; x < sx; ++x)
+            if (dc.GetPixel(x, sy) == RGB(255, 0, 0)) return sx - x;
+        return 0;
+    };
+    EXPECT_EQ(metaLato(*altro, true), 0);
+    EXPECT_NEAR(metaLato(*pezzo, false), 20, 1);
+    const int primo = metaLato(*pezzo, true);
+    pezzo->Verso = -pezzo->Verso;
+    const int secondo = metaLato(*pezzo, true);
+    EXPECT_NEAR(std::min(primo, secondo), 15, 1);
+    EXPECT_NEAR(std::max(primo, secondo), 25, 1);
+    // The island keeps its own members.
+    EXPECT_EQ(isola->GetSize(), 4);
+    dc.SelectObject(vecchia);
+    for (CProfilo* p : {pezzo, altro, isola}) {
         p->EliminaEnti();
         delete p;
     }

@@ -2,6 +2,7 @@
 // ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
@@ -20,7 +21,9 @@
 #include "platform/ui/MetricheSistema.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "inlay/workbench/DialogoIntarsio.h"
+#include "platform/resources/LettoreRisorse.h"
 #include "platform/resources/Risorse.h"
+#include "platform/ui/ImmaginiBitmap.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 namespace {
@@ -296,6 +299,57 @@ TEST_F(BancoFinestra, CursoreDelModoSoloSopraLArea)
         CWnd& esci = *d.GetDlgItem(IDCANCEL);
         MuoviMouse(esci, CPoint(3, 3));
         EXPECT_EQ(esci.Widget()->cursor().shape(), Qt::ArrowCursor);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    ImpostaRisorseProgramma(TabellaRisorse(prima));
+}
+
+// With the program's own resources every picture button of the workbench shows its icon alone
+// (32 x 32 on the top row, 16 x 16 in the column), its caption kept as its text and tip; the
+// export options' buttons have theirs. Pictures of both windows kept in the build folder.
+TEST_F(BancoFinestra, PulsantiConLeIcone)
+{
+    TabellaRisorse programma;
+    ErroreRisorse errore;
+    ASSERT_TRUE(LeggiFileRisorse(VANTREL_CARTELLA_SORGENTI "/app/resources/Vantrel.rc", programma, &errore))
+        << errore.messaggio.GetString();
+    const TabellaRisorse prima = RisorseProgramma();
+    ImpostaRisorseProgramma(std::move(programma));
+    // Each of the export options' icons, at 16 x 16 with its double size.
+    for (UINT id : {129u, 1045u, 808u, 1020u, 643u, 962u}) {
+        auto icona = static_cast<HICON>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+        ASSERT_NE(icona, nullptr) << id;
+        EXPECT_EQ(DimensioniIcona(icona), CSize(16, 16)) << id;
+        ::DestroyIcon(icona);
+    }
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        for (const auto* elenco : {&PulsantiGrandiBanco(), &PulsantiPiccoliBanco()}) {
+            const int lato = elenco == &PulsantiGrandiBanco() ? 32 : 16;
+            for (const PulsanteBancoIntarsio& p : *elenco) {
+                CWnd* b = d.GetDlgItem(p.id);
+                ASSERT_NE(b, nullptr) << p.id;
+                auto icona = reinterpret_cast<HICON>(b->SendMessage(BM_GETIMAGE, IMAGE_ICON));
+                ASSERT_NE(icona, nullptr) << p.testo;
+                EXPECT_EQ(DimensioniIcona(icona), CSize(lato, lato)) << p.testo;
+                auto* q = qobject_cast<QAbstractButton*>(b->Widget());
+                ASSERT_NE(q, nullptr);
+                EXPECT_TRUE(q->text().isEmpty()) << p.testo;
+                EXPECT_FALSE(q->icon().isNull()) << p.testo;
+                CString testo;
+                b->GetWindowText(testo);
+                EXPECT_EQ(testo, p.testo);
+            }
+        }
+        SalvaImmagineFinestra(w, CString(VANTREL_CARTELLA_BUILD) + "/inlay_banco_icone.png");
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) {
+            SalvaImmagineFinestra(e, CString(VANTREL_CARTELLA_BUILD) + "/inlay_parametri_export_icone.png");
+            CliccaControllo(e, IDCANCEL);
+        });
+        CliccaControllo(d, IDC_INT_ESPORTA);
         CliccaControllo(w, IDCANCEL);
     });
     CDialogoIntarsio d(doc.datiIntarsio, &doc);

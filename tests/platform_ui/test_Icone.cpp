@@ -221,15 +221,33 @@ TEST(Icone, MostrateDaStaticiEPulsanti)
     EXPECT_EQ(l->size(), QSize(32, 32));
     EXPECT_EQ(QColor(l->pixmap().toImage().pixel(16, 16)), QColor(200, 0, 0));
 
+    // An icon button shows its picture alone while it has one; its text stays the window's.
     CButton b;
-    ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(50, 4, 90, 40), &genitore, 11));
-    EXPECT_EQ(b.SetIcon(icona), nullptr);
-    EXPECT_EQ(b.GetIcon(), icona);
+    ASSERT_TRUE(b.Create("Zoom", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(50, 4, 90, 40), &genitore, 11));
     auto* p = qobject_cast<QPushButton*>(b.Widget());
     ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->text(), "Zoom");
+    EXPECT_EQ(b.SetIcon(icona), nullptr);
+    EXPECT_EQ(b.GetIcon(), icona);
     EXPECT_FALSE(p->icon().isNull());
+    EXPECT_TRUE(p->text().isEmpty());
+    b.SetWindowText("Pan");
+    EXPECT_TRUE(p->text().isEmpty());
+    CString testo;
+    b.GetWindowText(testo);
+    EXPECT_EQ(testo, "Pan");
     EXPECT_EQ(b.SetIcon(nullptr), icona);
     EXPECT_TRUE(p->icon().isNull());
+    EXPECT_EQ(p->text(), "Pan");
+    // A push-like check box of the same kind; a plain push button keeps its text beside the picture.
+    CButton spunta, testuale;
+    ASSERT_TRUE(spunta.Create("Tasti", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON,
+                              CRect(100, 4, 140, 40), &genitore, 12));
+    ASSERT_TRUE(testuale.Create("Esci", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(150, 4, 190, 40), &genitore, 13));
+    spunta.SetIcon(icona);
+    testuale.SetIcon(icona);
+    EXPECT_TRUE(qobject_cast<QPushButton*>(spunta.Widget())->text().isEmpty());
+    EXPECT_EQ(qobject_cast<QPushButton*>(testuale.Widget())->text(), "Esci");
     genitore.DestroyWindow();
 }
 

@@ -141,6 +141,15 @@ def colori_in(pixel, rettangolo):
     return conti
 
 
+def registro_utente(valori):
+    """The user settings file ("HKEY_CURRENT_USER.reg" in the settings folder) with the given
+    values under the program's key."""
+    righe = ["VANTREL REGISTRY 1", "", "[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]"]
+    for nome, valore in valori.items():
+        righe.append('"%s"="%s"' % (nome, valore.replace("\\", "\\\\").replace('"', '\\"')))
+    return "\n".join(righe) + "\n"
+
+
 def righe_segmenti(percorso):
     """The segment records of a drawing file."""
     with open(percorso, errors="replace") as f:

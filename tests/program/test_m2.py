@@ -10,7 +10,7 @@ import struct
 import time
 import unittest
 
-from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, registro_utente
 
 # A go-to point, then a cylindrical step round the rectangle (100,50)-(300,200) with its machining:
 # one roughing pass, lead-in 5, on the machine "Prova".
@@ -57,14 +57,6 @@ def record_clf(percorso):
         uscita.append((codice, nome.rstrip(b" \0").decode("cp1252"), list(valori[:max(0, min(n, 20))]),
                        testo.rstrip(b" \0").decode("cp1252")))
     return uscita
-
-
-def registro_utente(valori):
-    """The user settings file with the given values under the program's key."""
-    righe = ["VANTREL REGISTRY 1", "", "[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]"]
-    for nome, valore in valori.items():
-        righe.append('"%s"="%s"' % (nome, valore.replace("\\", "\\\\").replace('"', '\\"')))
-    return "\n".join(righe) + "\n"
 
 
 class FiloProva(ProvaProgramma):

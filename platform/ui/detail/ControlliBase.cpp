@@ -419,9 +419,24 @@ public:
 
     CWnd* CreaOggetto() override { return new CButton; }
 
+    // A picture button (BS_ICON, BS_BITMAP) shows its picture alone once it has one; its text
+    // stays the window's text.
+    static bool SoloImmagine(HWND h)
+    {
+        if (!(h->stile & (BS_ICON | BS_BITMAP))) return false;
+        const StatoPulsante& s = Dati<StatoPulsante>(h);
+        return (h->stile & BS_ICON) ? s.icona != nullptr : s.immagine != nullptr;
+    }
+
     void ImpostaTesto(HWND h, const CString& testo) override
     {
         QWidget* w = WidgetDi(h);
+        if (SoloImmagine(h)) {
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
+                b->setText(QString());
+                return;
+            }
+        }
         if (auto* c = dynamic_cast<PulsanteMultilinea<QCheckBox>*>(w)) c->ImpostaTestoIntero(InQString(testo));
         else if (auto* r = dynamic_cast<PulsanteMultilinea<QRadioButton>*>(w)) r->ImpostaTestoIntero(InQString(testo));
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(InQString(testo));
@@ -508,6 +523,7 @@ public:
             HANDLE prima = dove;
             dove = reinterpret_cast<HANDLE>(lParam);
             MostraImmagine(h, dove, static_cast<UINT>(wParam));
+            if (h->stile & (BS_ICON | BS_BITMAP)) ImpostaTesto(h, h->testo);
             return reinterpret_cast<LRESULT>(prima);
         }
         case BM_GETIMAGE: return reinterpret_cast<LRESULT>(wParam == IMAGE_ICON ? s.icona : s.immagine);

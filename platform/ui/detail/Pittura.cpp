@@ -310,7 +310,16 @@ void MostraImmagine(HWND h, HANDLE immagine, UINT tipo)
             ((tipo != IMAGE_BITMAP && tipoStatico == SS_ICON) || (tipo == IMAGE_BITMAP && tipoStatico == SS_BITMAP)))
             l->resize(img.size());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+        QIcon icona;
+        if (!img.isNull()) {
+            icona.addPixmap(QPixmap::fromImage(img));
+            // The icon's double-size picture, for dense screens.
+            if (tipo != IMAGE_BITMAP) {
+                const QImage doppia = ImmagineDoppiaIcona(static_cast<HICON>(immagine));
+                if (!doppia.isNull()) icona.addPixmap(QPixmap::fromImage(doppia));
+            }
+        }
+        b->setIcon(icona);
         if (!img.isNull()) b->setIconSize(img.size());
     }
 }
