@@ -42,6 +42,9 @@ with open("uscita-post.txt", "w") as f:
 sys.exit(CODICE)
 """
 
+# Contour steps enough for the wire job to last seconds: time for a real key to reach it.
+PASSI_LUNGHI = 3000
+
 RECORD = struct.Struct("<h30sh20d30s")
 
 
@@ -167,6 +170,58 @@ class FiloMacchina(FiloProva):
                                  [300.0, 200.0, 100.0, 200.0], [100.0, 200.0, 100.0, 50.0]], dump)
         self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
         self.assertTrue(self.nessuna_domanda(p, 1), "no error after the post-processor")
+
+    def test_esc_interrompe_il_lavoro(self):
+        # A sequence long enough for the job to last: a real Escape while it runs stops it with
+        # "Esc! ", the program written before stays as it was and the post-processor never runs.
+        passi = ["Step0=2,0,Vai\n    EnteXY=10,80,50,0,16777218,0,-2\n"]
+        lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
+        for i in range(PASSI_LUNGHI):
+            x, y = 5 + 12 * (i % 32), 5 + 12 * (i // 32)
+            angoli = [(x, y), (x + 8, y), (x + 8, y + 8), (x, y + 8)]
+            passi.append("Step%d=1,1,0,1,C%d\n" % (i + 1, i + 1) + "".join(
+                "    EnteXY%d=2,%g,%g,%g,%g,16,1,1,-2\n" % (k, *angoli[k], *angoli[(k + 1) % 4]) for k in range(4))
+                + lavorazione)
+        sezione = (SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")] + "".join(passi)
+                   + "Step%d=-1\n[FINE]\n" % (PASSI_LUNGHI + 1))
+        disegno = self.prepara_filo(sezione)
+        precedente = os.path.join(self.clf, "Vishel.clf")
+        with open(precedente, "wb") as f:
+            f.write(b"programma precedente")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_esc_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
+        inizio = time.monotonic()
+        self.schermo.esegui("xdotool", "key", "Escape")
+        self.schermo.schermata("program_m2_esc_lavoro")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        avviso = attendi(lambda: self.vivo(p) and not os.path.exists(uscita) and self.domande(p),
+                         "the job stopped before its end")[0]
+        self.schermo.schermata("program_m2_esc_avviso")
+        fermato = time.monotonic() - inizio
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        self.assertEqual(sorted(os.listdir(self.clf)), ["Vishel.clf"])
+        with open(precedente, "rb") as f:
+            self.assertEqual(f.read(), b"programma precedente")
+        # Left alone, the same job runs to its end, later than the Escape stopped it.
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
+        inizio = time.monotonic()
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        self.assertLess(fermato, time.monotonic() - inizio)
+        self.assertGreater(len(record_clf(precedente)), 4 * PASSI_LUNGHI)
 
     def punto_disegno(self, cornice, nome, x, y):
         """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
