@@ -52,6 +52,14 @@ double ScartoAngolo(double a, double b)
 
 bool Invalido(const CEnte* e) { return e->geometria.tipo == 0; }
 
+// A join arc from the height of its start to that of its end, as the members it joins lie.
+void ImpostaQuoteGiunto(CArco& arco, double zInizio, double zFine)
+{
+    arco.geometria.z1 = zInizio;
+    arco.geometria.z2 = zFine;
+    arco.Ricalcola();
+}
+
 // A segment whose ends a collapse brought together, its recorded length not yet recomputed.
 bool SenzaLunghezza(const CEnte* e)
 {
@@ -213,7 +221,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
             delete C1;
             // C stays whole and the bridge meets its start: a collapse would take that start away.
             C->geometria.flag &= ~FLAG_COLLASSO;
-            CEnte* s = new CSegmento(E.x, E.y, 0, S.x, S.y, 0);
+            CEnte* s = new CSegmento(E.x, E.y, E.z, S.x, S.y, S.z);
             s->CopiaAttributi(P);
             return s;
         }
@@ -245,8 +253,9 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
         C->Ricalcola();
         return nullptr;
     }
-    CArco* arco = distanza < 0 ? new CArco(x0, y0, 0, R, alfa, beta) : new CArco(x0, y0, 0, -R, beta, alfa);
-    arco->Ricalcola();
+    CArco* arco = distanza < 0 ? new CArco(x0, y0, O.z, R, alfa, beta) : new CArco(x0, y0, O.z, -R, beta, alfa);
+    // At the heights of the members it joins (a wire's upper contour lies below the plane).
+    ImpostaQuoteGiunto(*arco, O.z, Q.z);
     if (arco->geometria.tipo != ENTE_ARCO) {
         delete arco;
         return nullptr;
@@ -1293,8 +1302,9 @@ bool CProfilo::RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpi
                 if (::ProiettaPunto(&p1, prec->geometria, false) == POSIZIONE_DENTRO &&
                     ::ProiettaPunto(&p2, corr->geometria, false) == POSIZIONE_DENTRO) {
                     const double d1 = DirezioneOffset(cx, cy, p1.xc, p1.yc), d2 = DirezioneOffset(cx, cy, p2.xc, p2.yc);
-                    CArco* arco = d > 0 ? new CArco(cx, cy, 0, d, d1, d2) : new CArco(cx, cy, 0, d, d2, d1);
-                    arco->Ricalcola();
+                    const double z = prec->geometria.z2;
+                    CArco* arco = d > 0 ? new CArco(cx, cy, z, d, d1, d2) : new CArco(cx, cy, z, d, d2, d1);
+                    ImpostaQuoteGiunto(*arco, z, corr->geometria.z1);
                     ElementoGeometrico gp = prec->geometria, gc = corr->geometria;
                     ImpostaFineElemento(gp, p1.xc, p1.yc);
                     ImpostaInizioElemento(gc, p2.xc, p2.yc);

@@ -178,7 +178,16 @@ private:
     void Evidenzia(CEnte* ente);
     // The client point lies on the splitter between the tree and the details list.
     bool SulDivisore(CPoint punto);
+    // A splitter position kept inside the client area, the list's room at least 0.
+    int PosizioneDivisore(int x) const;
+    // The dragged splitter's inverted line at x, over the panes; drawn again it goes.
+    void InvertiLineaDivisore(int x);
+    void FineTrascinamentoDivisore();
+    afx_msg LRESULT OnCatturaPersa(WPARAM, LPARAM);
     bool m_trascinaDivisore = false;
+    // Where the line is drawn (-1 none) and how far right of the splitter's edge it was taken.
+    int m_lineaDivisore = -1;
+    int m_presaDivisore = 0;
 };
 
 // A row of the details list: its text and image by the member's kind.

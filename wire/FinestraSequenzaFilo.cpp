@@ -14,6 +14,7 @@
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Cursori.h"
+#include "platform/ui/DCSopraFigli.h"
 #include "platform/ui/MetricheSistema.h"
 #include "platform/ui/Messaggi.h"
 #include "wire/CDialogoSequenzaFilo.h"
@@ -153,6 +154,7 @@ BEGIN_MESSAGE_MAP(CDialogoSequenzaFilo, CDialogoBase)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_SETCURSOR()
+    ON_MESSAGE(WM_CAPTURECHANGED, OnCatturaPersa)
     ON_UPDATE_COMMAND_UI_RANGE(33187, 33199, OnAggiornaComando)
 END_MESSAGE_MAP()
 
@@ -254,10 +256,37 @@ bool CDialogoSequenzaFilo::SulDivisore(CPoint punto)
     return punto.x >= r.right && punto.x < r.right + DIVISORE_SEQUENZA_FILO && punto.y >= r.top;
 }
 
+int CDialogoSequenzaFilo::PosizioneDivisore(int x) const
+{
+    CRect client;
+    GetClientRect(&client);
+    return std::clamp(x, 0, std::max(0, client.Width() - DIVISORE_SEQUENZA_FILO));
+}
+
+void CDialogoSequenzaFilo::InvertiLineaDivisore(int x)
+{
+    if (x < 0 || !albero.m_hWnd) return;
+    CRect r;
+    albero.GetWindowRect(&r);
+    ScreenToClient(&r);
+    CRect client;
+    GetClientRect(&client);
+    // Over the tree and the list too: the line shows wherever it is dragged.
+    CDCSopraFigli dc(this);
+    const CRect linea(x, r.top, x + DIVISORE_SEQUENZA_FILO, client.bottom);
+    dc.InvertRect(&linea);
+}
+
 void CDialogoSequenzaFilo::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (SulDivisore(point)) {
+        CRect r;
+        albero.GetWindowRect(&r);
+        ScreenToClient(&r);
         m_trascinaDivisore = true;
+        m_presaDivisore = static_cast<int>(point.x - r.right);
+        m_lineaDivisore = static_cast<int>(r.right);
+        InvertiLineaDivisore(m_lineaDivisore);
         SetCapture();
         return;
     }
@@ -281,9 +310,13 @@ BOOL CDialogoSequenzaFilo::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 void CDialogoSequenzaFilo::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_trascinaDivisore) {
-        // The tree follows the splitter while it is dragged.
-        larghezzaAlbero = std::max(0, static_cast<int>(point.x));
-        Disponi();
+        // Only the inverted line follows the mouse; the panes keep their size until the release.
+        const int x = PosizioneDivisore(static_cast<int>(point.x) - m_presaDivisore);
+        if (x != m_lineaDivisore) {
+            InvertiLineaDivisore(m_lineaDivisore);
+            m_lineaDivisore = x;
+            InvertiLineaDivisore(m_lineaDivisore);
+        }
         return;
     }
     CDialogoBase::OnMouseMove(nFlags, point);
@@ -292,13 +325,27 @@ void CDialogoSequenzaFilo::OnMouseMove(UINT nFlags, CPoint point)
 void CDialogoSequenzaFilo::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_trascinaDivisore) {
-        m_trascinaDivisore = false;
-        ReleaseCapture();
-        larghezzaAlbero = std::max(0, static_cast<int>(point.x));
+        FineTrascinamentoDivisore();
+        larghezzaAlbero = PosizioneDivisore(static_cast<int>(point.x) - m_presaDivisore);
         Disponi();
         return;
     }
     CDialogoBase::OnLButtonUp(nFlags, point);
+}
+
+void CDialogoSequenzaFilo::FineTrascinamentoDivisore()
+{
+    m_trascinaDivisore = false;
+    InvertiLineaDivisore(m_lineaDivisore);
+    m_lineaDivisore = -1;
+    if (GetCapture() == this) ReleaseCapture();
+}
+
+LRESULT CDialogoSequenzaFilo::OnCatturaPersa(WPARAM, LPARAM)
+{
+    // Another window took the mouse: the line goes, the panes stay as they were.
+    if (m_trascinaDivisore) FineTrascinamentoDivisore();
+    return 0;
 }
 
 void CDialogoSequenzaFilo::RiempiAlbero()

@@ -1,5 +1,5 @@
-// The drawing trimmed by a rectangle given by two corners: infinite lines and half-lines become
-// their segment inside it; segments, arcs and circles lose what lies outside it (or inside it).
+// The drawing trimmed by a rectangle given by two corners: every element loses what lies outside it
+// (or inside it); an infinite line or half-line kept inside becomes its segment there.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
+#include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
 
@@ -71,7 +72,6 @@ std::vector<double> AngoliSuiLati(const RettangoloRifila& r, double cx, double c
 
 int CVantrelDoc::TagliaRetteInterne(const CPuntoXYZ& a, const CPuntoXYZ& b, bool opzione, CQuadrotto& area)
 {
-    (void)opzione;
     const RettangoloRifila r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     int conta = 0;
     for (INT_PTR l = 0; l < livelli.GetSize(); ++l) {
@@ -84,13 +84,28 @@ int CVantrelDoc::TagliaRetteInterne(const CPuntoXYZ& a, const CPuntoXYZ& b, bool
             const ElementoGeometrico& g = e->geometria;
             const double dx = g.xc, dy = -g.yc;
             double t0 = e->Tipo() == ENTE_SEMIRETTA ? 0 : -1e300, t1 = 1e300;
+            const double inizio = t0;
             if (!TagliaLineaRifila(r, g.x1, g.y1, dx, dy, t0, t1)) continue;
-            auto* pezzo = new CSegmento(g.x1 + t0 * dx, g.y1 + t0 * dy, 0, g.x1 + t1 * dx, g.y1 + t1 * dy, 0);
-            pezzo->CopiaAttributi(e);
-            pezzo->numeroLivello = e->numeroLivello;
+            std::vector<CEnte*> pezzi;
+            if (!opzione) {
+                pezzi.push_back(new CSegmento(g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1, g.x1 + t1 * dx, g.y1 + t1 * dy, g.z1));
+            } else {
+                // The inside goes: what lies beyond the rectangle on each side stays, a half-line
+                // where the line runs on without end.
+                const double theta = std::atan2(dy, dx);
+                if (e->Tipo() == ENTE_RETTA)
+                    pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1), theta + PI_RIFILA));
+                else if (t0 - inizio > 1e-9)
+                    pezzi.push_back(new CSegmento(g.x1, g.y1, g.z1, g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1));
+                pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t1 * dx, g.y1 + t1 * dy, g.z1), theta));
+            }
             area.Unisci(e->Estensione(), true);
+            for (CEnte* pezzo : pezzi) {
+                pezzo->CopiaAttributi(e);
+                pezzo->numeroLivello = e->numeroLivello;
+                AggiungiEnteNelSuoLivello(pezzo);
+            }
             EliminaEnte(e);
-            AggiungiEnteNelSuoLivello(pezzo);
             ++conta;
         }
     }

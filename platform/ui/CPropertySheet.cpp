@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/ui/ControlliComuni.h"
+#include "platform/ui/Schermo.h"
 #include "platform/ui/detail/Controlli.h"
 
 using namespace ui;
@@ -174,6 +175,9 @@ BOOL CPropertySheet::CreaFoglio(CWnd* pParentWnd, bool modale)
     m_pParentWnd = pParentWnd;
     if (!CreateEx(WS_EX_CONTROLPARENT, "#32770", m_titolo, WS_POPUP | WS_CAPTION | WS_SYSMENU, r, pParentWnd, 0)) return FALSE;
     if (QWidget* w = Widget()) w->setFixedSize(larghezza, altezza);
+    // The frame corner at the centred place, the whole frame kept on the screen's free area, as
+    // the dialogs are placed.
+    PiazzaCorniceSulloSchermo(*this, r.left, r.top);
     if (!wizard) {
         CTabCtrl* schede = new CTabCtrl;
         schede->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP,

@@ -7,6 +7,7 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/MetricheSistema.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 #include "ScriptProva.h"
@@ -226,4 +227,60 @@ TEST_F(Fogli, SchedeCheNonStannoInUnaRiga)
         CliccaControllo(f, IDCANCEL);
     });
     EXPECT_EQ(foglio.DoModal(), IDCANCEL);
+}
+
+// A sheet is centred over its owner with its whole frame on the screen's free area, also when the
+// owner lies partly off the screen (the sheet's title bar above the screen could not be dragged).
+TEST_F(Fogli, FoglioCentratoSulProprietarioEDentroLoSchermo)
+{
+    const CRect area(0, 0, 1600, 1200);
+    const FornitoreSchermi prima = ImpostaFornitoreSchermi([area] { return std::vector<CRect>{area}; });
+    ModelloDialogo m;
+    m.stile = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_ABSALIGN;
+    m.cx = 500;
+    m.cy = 350;
+    const struct Caso {
+        int x, y;      // the owner's corner (pixels)
+        bool centrato; // the owner lies wholly on the screen
+    } casi[] = {{200, 150, true}, {-700, -500, false}, {1400, 1100, false}};
+    for (const Caso& c : casi) {
+        CDialog proprietario;
+        ASSERT_TRUE(proprietario.CreateIndirect(m));
+        // The owner goes where the case puts it, on the screen or not.
+        proprietario.Widget()->move(c.x, c.y);
+        // Shown, it tells the frame the window manager puts round the sheet not shown yet.
+        proprietario.ShowWindow(SW_SHOWNA);
+        CRect rp;
+        proprietario.GetWindowRect(&rp);
+        for (const bool modale : {false, true}) {
+            CPaginaProva p1(IDD_PAGINA1, "A");
+            CPropertySheet foglio("Parametri", &proprietario);
+            foglio.AddPage(&p1);
+            CRect rf;
+            const auto controlla = [&](CWnd& f) {
+                f.GetWindowRect(&rf);
+                EXPECT_GE(rf.left, area.left) << c.x << (modale ? " modal" : "");
+                EXPECT_GE(rf.top, area.top) << c.x;
+                EXPECT_LE(rf.right, area.right) << c.x;
+                EXPECT_LE(rf.bottom, area.bottom) << c.x;
+                if (c.centrato) {
+                    EXPECT_NEAR(rf.CenterPoint().x, rp.CenterPoint().x, 8) << c.x;
+                    EXPECT_NEAR(rf.CenterPoint().y, rp.CenterPoint().y, 30) << c.x;
+                }
+            };
+            if (modale) {
+                dialoghi.RegistraProssimo([&](CWnd& f) {
+                    controlla(f);
+                    CliccaControllo(f, IDCANCEL);
+                });
+                EXPECT_EQ(foglio.DoModal(), IDCANCEL);
+            } else {
+                ASSERT_TRUE(foglio.Create(&proprietario));
+                controlla(foglio);
+                EXPECT_TRUE(foglio.DestroyWindow());
+            }
+        }
+        EXPECT_TRUE(proprietario.DestroyWindow());
+    }
+    ImpostaFornitoreSchermi(prima);
 }

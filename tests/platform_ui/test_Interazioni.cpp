@@ -255,3 +255,82 @@ TEST(Interazioni, LimitiDiDimensioneDaGetMinMaxInfo)
     EXPECT_GE(w->height(), 120);
     g.DestroyWindow();
 }
+
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "platform/resources/ModelloInCodice.h"
+#include "ScriptProva.h"
+
+namespace {
+
+class CCorniceTasti : public CFrameWnd
+{
+public:
+    int comandi = 0;
+
+protected:
+    afx_msg void OnF2() { ++comandi; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCorniceTasti, CFrameWnd)
+    ON_COMMAND(40002, OnF2)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// F2 in a tree whose labels can be edited renames its selected item, also when the frame owning
+// the tool window gives F2 a command; without an editable tree or a selection F2 stays the frame's.
+TEST(Interazioni, F2RinominaNellAlberoPrimaDegliAcceleratori)
+{
+    CaricaScriptProva();
+    auto* cornice = new CCorniceTasti; // deletes itself when destroyed
+    ASSERT_TRUE(cornice->Create(nullptr, "Prova", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    cornice->m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_TASTI_PROVA));
+    ASSERT_NE(cornice->m_hAccelTable, nullptr);
+    ModelloDialogo m = CreaModelloDialogo(300, "Attrezzi", 160, 120, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    AggiungiVisibile(m, "SysTreeView32", "", 50, 0, 0, 160, 50, WS_BORDER | WS_TABSTOP | TVS_EDITLABELS);
+    AggiungiVisibile(m, "SysTreeView32", "", 51, 0, 52, 160, 40, WS_BORDER | WS_TABSTOP);
+    AggiungiVisibile(m, "Edit", "", 52, 0, 95, 100, 14, WS_BORDER | WS_TABSTOP);
+    CDialog attrezzi;
+    ASSERT_TRUE(attrezzi.CreateIndirect(m, cornice));
+    auto* modificabile = static_cast<CTreeCtrl*>(attrezzi.GetDlgItem(50));
+    auto* fisso = static_cast<CTreeCtrl*>(attrezzi.GetDlgItem(51));
+    ASSERT_TRUE(modificabile && fisso);
+    HTREEITEM voce = modificabile->InsertItem("Passo 1");
+    modificabile->InsertItem("Passo 2");
+    fisso->InsertItem("Fisso");
+    const auto inModifica = [](CWnd* w) {
+        auto* qt = qobject_cast<QTreeWidget*>(w->Widget());
+        return qt && qt->currentIndex().isValid() && qt->indexWidget(qt->currentIndex()) != nullptr;
+    };
+    const struct
+    {
+        int controllo;
+        bool seleziona;
+        bool rinomina; // else the frame's command
+    } casi[] = {{50, false, false}, {50, true, true}, {51, true, false}, {52, false, false}};
+    for (const auto& c : casi) {
+        CWnd* w = attrezzi.GetDlgItem(c.controllo);
+        if (c.seleziona && c.controllo == 50) modificabile->SelectItem(voce);
+        if (c.seleziona && c.controllo == 51) fisso->SelectItem(fisso->GetRootItem());
+        w->SetFocus();
+        const int prima = cornice->comandi;
+        PremiTasto(*w, VK_F2);
+        Elabora();
+        EXPECT_EQ(inModifica(w), c.rinomina) << c.controllo;
+        EXPECT_EQ(cornice->comandi - prima, c.rinomina ? 0 : 1) << c.controllo;
+        if (inModifica(w)) {
+            QLineEdit* e = w->Widget()->findChild<QLineEdit*>();
+            ASSERT_NE(e, nullptr);
+            e->setText("Sgrossatura");
+            QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &invio);
+            Elabora();
+            EXPECT_FALSE(inModifica(w));
+        }
+    }
+    attrezzi.DestroyWindow();
+    cornice->DestroyWindow();
+}

@@ -275,3 +275,33 @@ TEST(Pittura, ListaImmaginiConMaschera)
     lista.DeleteImageList();
     EXPECT_EQ(CImageList::FromHandle(h), nullptr);
 }
+
+#include "platform/ui/DCSopraFigli.h"
+
+// A DC over a window's children inverts what the window and its children show where it draws,
+// and drawing the same again gives the window back as it was.
+TEST(Pittura, DCSopraIFigliInverteEPoiRende)
+{
+    CTela t;
+    ASSERT_TRUE(t.CreateEx(0, "Tela", "Tela", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 80), nullptr, 0));
+    ASSERT_TRUE(::CreateWindowEx(0, "Edit", "figlio", WS_CHILD | WS_VISIBLE | WS_BORDER, 40, 10, 60, 30, t.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(5)), nullptr, nullptr));
+    t.UpdateWindow();
+    const QImage prima = t.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const CRect striscia(30, 0, 50, 80); // over the window and the child
+    {
+        CDCSopraFigli dc(&t);
+        dc.InvertRect(&striscia);
+    }
+    const QImage invertita = t.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint p : {QPoint(35, 60), QPoint(45, 20), QPoint(49, 79), QPoint(30, 0)})
+        EXPECT_EQ(invertita.pixel(p) & 0xFFFFFF, ~prima.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(29, 60), QPoint(50, 20), QPoint(60, 20)})
+        EXPECT_EQ(invertita.pixel(p), prima.pixel(p)) << p.x() << "," << p.y();
+    {
+        CDCSopraFigli dc(&t);
+        dc.InvertRect(&striscia);
+    }
+    EXPECT_EQ(t.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32), prima);
+    t.DestroyWindow();
+}

@@ -413,3 +413,40 @@ TEST(Offset, EmptyAndHollowProfiles)
     EXPECT_EQ(q->GetAt(0)->Tipo(), ENTE_PUNTO);
     EXPECT_NE(q->GetAt(0), punti->GetAt(0));
 }
+
+// The joins an offset or a rounding adds lie at the height of the contour they join (a wire's
+// upper contour lies below the plane): every member of the result keeps the contour's height.
+TEST(Offset, GiuntiAllaQuotaDelProfilo)
+{
+    for (const double z : {0.0, -12.0, 7.5}) {
+        for (const bool orario : {false, true}) {
+            ProfiloPosseduto q(Quadrato(10, orario));
+            for (INT_PTR i = 0; i < q->GetSize(); ++i) {
+                q->GetAt(i)->geometria.z1 = q->GetAt(i)->geometria.z2 = z;
+                q->GetAt(i)->Ricalcola();
+            }
+            q->Ricalcola(0.0002);
+            // Outwards with arcs at the corners.
+            ProfiloPosseduto r(q->Offset(orario ? 1 : -1, 1, false, false, false));
+            ASSERT_NE(r.p, nullptr);
+            EXPECT_EQ(ContaTipo(*r, ENTE_ARCO), 4) << z;
+            ProfiloPosseduto arrotondato(Quadrato(10, orario));
+            for (INT_PTR i = 0; i < arrotondato->GetSize(); ++i) {
+                arrotondato->GetAt(i)->geometria.z1 = arrotondato->GetAt(i)->geometria.z2 = z;
+                arrotondato->GetAt(i)->Ricalcola();
+            }
+            arrotondato->Ricalcola(0.0002);
+            EXPECT_TRUE(arrotondato->RaccordaSpigoli(1, 0.1, false, false));
+            for (CProfilo* p : {r.p, arrotondato.p}) {
+                EXPECT_EQ(ContaTipo(*p, ENTE_ARCO), 4) << z;
+                for (INT_PTR i = 0; i < p->GetSize(); ++i) {
+                    CPuntoXYZ a, b;
+                    p->GetAt(i)->PuntoIniziale(a);
+                    p->GetAt(i)->PuntoFinale(b);
+                    EXPECT_EQ(a.z, z) << i << " " << p->GetAt(i)->geometria.tipo;
+                    EXPECT_EQ(b.z, z) << i << " " << p->GetAt(i)->geometria.tipo;
+                }
+            }
+        }
+    }
+}

@@ -42,6 +42,9 @@ with open("uscita-post.txt", "w") as f:
 sys.exit(CODICE)
 """
 
+# Contour steps enough for the wire job to last seconds: time for a real key to reach it.
+PASSI_LUNGHI = 3000
+
 RECORD = struct.Struct("<h30sh20d30s")
 
 
@@ -159,6 +162,58 @@ class FiloMacchina(FiloProva):
                                  [300.0, 200.0, 100.0, 200.0], [100.0, 200.0, 100.0, 50.0]], dump)
         self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
         self.assertTrue(self.nessuna_domanda(p, 1), "no error after the post-processor")
+
+    def test_esc_interrompe_il_lavoro(self):
+        # A sequence long enough for the job to last: a real Escape while it runs stops it with
+        # "Esc! ", the program written before stays as it was and the post-processor never runs.
+        passi = ["Step0=2,0,Vai\n    EnteXY=10,80,50,0,16777218,0,-2\n"]
+        lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
+        for i in range(PASSI_LUNGHI):
+            x, y = 5 + 12 * (i % 32), 5 + 12 * (i // 32)
+            angoli = [(x, y), (x + 8, y), (x + 8, y + 8), (x, y + 8)]
+            passi.append("Step%d=1,1,0,1,C%d\n" % (i + 1, i + 1) + "".join(
+                "    EnteXY%d=2,%g,%g,%g,%g,16,1,1,-2\n" % (k, *angoli[k], *angoli[(k + 1) % 4]) for k in range(4))
+                + lavorazione)
+        sezione = (SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")] + "".join(passi)
+                   + "Step%d=-1\n[FINE]\n" % (PASSI_LUNGHI + 1))
+        disegno = self.prepara_filo(sezione)
+        precedente = os.path.join(self.clf, "Vishel.clf")
+        with open(precedente, "wb") as f:
+            f.write(b"programma precedente")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_esc_avvio")
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
+        inizio = time.monotonic()
+        self.schermo.esegui("xdotool", "key", "Escape")
+        self.schermo.schermata("program_m2_esc_lavoro")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        avviso = attendi(lambda: self.vivo(p) and not os.path.exists(uscita) and self.domande(p),
+                         "the job stopped before its end")[0]
+        self.schermo.schermata("program_m2_esc_avviso")
+        fermato = time.monotonic() - inizio
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        self.assertEqual(sorted(os.listdir(self.clf)), ["Vishel.clf"])
+        with open(precedente, "rb") as f:
+            self.assertEqual(f.read(), b"programma precedente")
+        # Left alone, the same job runs to its end, later than the Escape stopped it.
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
+        inizio = time.monotonic()
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        self.assertLess(fermato, time.monotonic() - inizio)
+        self.assertGreater(len(record_clf(precedente)), 4 * PASSI_LUNGHI)
 
     def punto_disegno(self, cornice, nome, x, y):
         """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
@@ -484,6 +539,86 @@ class FiloFinestre(FiloProva):
         self.assertIn('\n"Pezzo",0,5,2.5,0,', sezione)
         # The window's place is kept with the drawing.
         self.assertIn("\nWindow=", sezione)
+
+    def test_f2_rinomina_nella_sequenza(self):
+        # F2 in the tree renames the chosen step, though the frame gives F2 a command of its own.
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_f2_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
+        riga = self.prima_riga_albero(finestra, "program_m2_f2_albero")
+        self.schermo.clic(*riga)
+        self.schermo.tasti("Down", "F2")
+        time.sleep(0.5)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("Contorno")
+        self.schermo.schermata("program_m2_f2_nome")
+        self.schermo.tasti("Return")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        sezione = attendi(lambda: "Contorno" in sezione_salvata(disegno) and sezione_salvata(disegno), "the name saved")
+        self.assertIn("Step0=2,0,Vai\n", sezione)
+        self.assertIn("Step1=1,1,0,1,Contorno\n", sezione)
+
+    def riga_colonne(self, png, x0, x1, y):
+        """Each column's colour on one row of a screenshot, from x0 to x1."""
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        return [tuple(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) for x in range(x0, x1)]
+
+    def divisore(self, colori, x0):
+        """The splitter on a row across the tree and the list: the middle run of columns that are
+        not the panes' white, as (first, last) screen x."""
+        corse, inizio = [], None
+        for k, c in enumerate(colori + [(255, 255, 255)]):
+            if min(c) < 245 and inizio is None:
+                inizio = k
+            elif min(c) >= 245 and inizio is not None:
+                corse.append((x0 + inizio, x0 + k - 1))
+                inizio = None
+        centro = x0 + len(colori) // 2
+        return min(corse, key=lambda r: abs((r[0] + r[1]) / 2 - centro)) if corse else None
+
+    def test_divisore_della_sequenza(self):
+        # With the details shown, the splitter dragged: an inverted line follows the mouse over the
+        # tree while the panes stay; on release the tree ends where the line was.
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_divisore_avvio")
+        finestra = self.apri_sequenza(p, cornice, disegno)
+        pulsanti = self.pulsanti_barra(finestra, "program_m2_divisore_barra")
+        self.assertEqual(len(pulsanti), 13, pulsanti)
+        gx, gy, gw, gh = self.geometria(finestra)
+        self.schermo.clic(pulsanti[12], gy + 12)
+        time.sleep(1)
+        y = gy + gh - 25
+        prima = self.divisore(self.riga_colonne(self.schermo.schermata("program_m2_divisore_prima"), gx + 10,
+                                                 gx + gw - 10, y), gx + 10)
+        self.assertIsNotNone(prima, "the splitter between the panes")
+        self.assertLess(prima[1] - prima[0], 12, prima)
+        presa = (prima[0] + prima[1]) // 2
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(presa), str(y))
+        time.sleep(0.3)
+        self.schermo.esegui("xdotool", "mousedown", "1")
+        for passo in range(1, 11):
+            self.schermo.esegui("xdotool", "mousemove", "--sync", str(presa - 8 * passo), str(y))
+            time.sleep(0.05)
+        time.sleep(0.5)
+        trascinato = self.schermo.schermata("program_m2_divisore_trascinato")
+        colori = self.riga_colonne(trascinato, gx + 10, prima[0], y)
+        neri = [gx + 10 + k for k, c in enumerate(colori) if max(c) < 60]
+        # A 4-pixel line, 80 pixels left of where the splitter was; the splitter still there.
+        self.assertEqual(len(neri), 4, neri)
+        self.assertEqual(neri[-1] - neri[0], 3, neri)
+        self.assertLessEqual(abs(neri[0] - (prima[0] - 80)), 4, (neri, prima))
+        self.assertEqual(self.divisore(self.riga_colonne(trascinato, gx + 10, gx + gw - 10, y), gx + 10), prima)
+        self.schermo.esegui("xdotool", "mouseup", "1")
+        time.sleep(1)
+        dopo = self.schermo.schermata("program_m2_divisore_dopo")
+        colori = self.riga_colonne(dopo, gx + 10, gx + gw - 10, y)
+        self.assertEqual([c for c in colori if max(c) < 60], [], "no line left")
+        spostato = self.divisore(colori, gx + 10)
+        self.assertLessEqual(abs(spostato[0] - (prima[0] - 80)), 1, (spostato, prima))
+        self.assertLessEqual(abs(spostato[1] - (prima[1] - 80)), 1, (spostato, prima))
 
 
 def sezione_salvata(percorso):

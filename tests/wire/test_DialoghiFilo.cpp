@@ -303,18 +303,30 @@ TEST(DialoghiFilo, VisualizzazioneChiedeLoSpessore)
         const char* spessore; // typed in the parameters, null: Cancel
         bool esito;
         const char* messaggio;
+        bool soloVai = false; // the sequence holds go-to steps only: no contour to show
     };
-    const Caso casi[] = {{nullptr, false, "Spessore nullo."}, {"0.001", false, "Spessore nullo."}, {"8", true, ""}};
+    const Caso casi[] = {{nullptr, false, "Spessore nullo."},
+                         {"0.001", false, "Spessore nullo."},
+                         {"8", true, ""},
+                         {"8", false, "Impossibile simulare in questo momento.", true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.spessore ? c.spessore : "Cancel");
         MessaggiRegistrati messaggi;
         DocumentoFilo d;
         CDialogoSequenzaFilo& s = d.Sequenza();
-        CArrayEnti quadro;
-        QuadratoFilo(d, quadro, 0, 0, 10);
-        auto* cil = new CFiloStepCilindrico(CPuntoXYZ(5, 5, 0), quadro, 1);
-        cil->posizione = 0;
-        s.AggiungiPasso(cil);
+        if (c.soloVai) {
+            for (int i = 0; i < 2; ++i) {
+                auto* vai = new CFiloStepVai(d.Punto(5 * i, 0, RUOLO_VAI), nullptr, 1);
+                vai->posizione = i;
+                s.AggiungiPasso(vai);
+            }
+        } else {
+            CArrayEnti quadro;
+            QuadratoFilo(d, quadro, 0, 0, 10);
+            auto* cil = new CFiloStepCilindrico(CPuntoXYZ(5, 5, 0), quadro, 1);
+            cil->posizione = 0;
+            s.AggiungiPasso(cil);
+        }
         DialoghiRegistrati dialoghi;
         dialoghi.Registra(CDialogoConico::IDD, [&c](CWnd& w) {
             if (c.spessore) ImpostaTestoControllo(w, 1135, c.spessore);

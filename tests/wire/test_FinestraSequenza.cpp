@@ -347,11 +347,93 @@ TEST(FinestraSequenza, CursoreDiDimensioneSulDivisore)
     f.s.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right + 1, r.CenterPoint().y));
     EXPECT_TRUE(chiedi(CPoint(r.right + 60, r.CenterPoint().y)));
     EXPECT_EQ(GetCursor(), dimensione);
-    f.s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.right + 60, r.CenterPoint().y));
+    f.s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.right + 61, r.CenterPoint().y));
     CRect dopo;
     f.s.albero.GetWindowRect(&dopo);
     f.s.ScreenToClient(&dopo);
     EXPECT_EQ(dopo.right, r.right + 60);
     EXPECT_FALSE(chiedi(CPoint(r.right + 1, r.CenterPoint().y)));
     ImpostaFornitoreCursore(prima);
+}
+
+#include <QWidget>
+
+namespace {
+QImage ImmagineSequenzaFilo(CWnd& w) { return w.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+// The pixel shows the inverse of what it showed before.
+bool InvertitoFilo(const QImage& prima, const QImage& ora, int x, int y)
+{
+    return (ora.pixel(x, y) & 0xFFFFFF) == (~prima.pixel(x, y) & 0xFFFFFF);
+}
+} // namespace
+
+// Dragging the splitter draws an inverted 4-pixel line over the tree and the list, kept inside the
+// window; the panes keep their size until the release, and a drag whose mouse another window
+// takes leaves them as they were.
+TEST(FinestraSequenza, DivisoreTrascinatoConLineaInvertita)
+{
+    FinestraFilo f;
+    f.s.SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+    f.Comando(33199);
+    ASSERT_TRUE(f.s.dettagliVisibili);
+    CRect client, r;
+    f.s.GetClientRect(&client);
+    f.s.albero.GetWindowRect(&r);
+    f.s.ScreenToClient(&r);
+    const auto albero = [&] {
+        CRect a;
+        f.s.albero.GetWindowRect(&a);
+        f.s.ScreenToClient(&a);
+        return a;
+    };
+    const int y = r.top + 30;
+    const QImage prima = ImmagineSequenzaFilo(f.s);
+    const auto muovi = [&](UINT messaggio, int x) { f.s.SendMessage(messaggio, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), y)); };
+    // Taken 2 pixels right of the splitter's edge: the line starts at that edge.
+    muovi(WM_LBUTTONDOWN, r.right + 2);
+    const struct
+    {
+        int mouse, linea; // the mouse's x, where the line's left edge goes
+    } casi[] = {
+        {r.right + 2, r.right},
+        {r.right - 78, r.right - 80},                                                 // over the tree
+        {r.right + 52, r.right + 50},                                                 // over the list
+        {-300, 0},                                                                    // kept in the window
+        {client.right + 500, client.right - 4},
+        {r.right - 38, r.right - 40},
+    };
+    for (const auto& c : casi) {
+        muovi(WM_MOUSEMOVE, c.mouse);
+        const QImage ora = ImmagineSequenzaFilo(f.s);
+        for (int dx = 0; dx < 4; ++dx) EXPECT_TRUE(InvertitoFilo(prima, ora, c.linea + dx, y)) << c.mouse << " " << dx;
+        if (c.linea > 0) EXPECT_FALSE(InvertitoFilo(prima, ora, c.linea - 1, y)) << c.mouse;
+        if (c.linea + 4 < client.right) EXPECT_FALSE(InvertitoFilo(prima, ora, c.linea + 4, y)) << c.mouse;
+        EXPECT_EQ(albero(), r) << c.mouse; // the panes wait for the release
+        if (c.mouse == r.right - 78) ImmagineSequenzaFilo(f.s).save(VANTREL_CARTELLA_BUILD "/filo_divisore_trascinato.png");
+    }
+    muovi(WM_LBUTTONUP, r.right - 38);
+    EXPECT_EQ(albero().right, r.right - 40);
+    EXPECT_EQ(albero().left, r.left);
+    CRect elenco;
+    f.s.elenco.GetWindowRect(&elenco);
+    f.s.ScreenToClient(&elenco);
+    EXPECT_EQ(elenco.left, r.right - 40 + 4);
+    EXPECT_EQ(elenco.right, client.right);
+    // No line is left: the window shows as a fresh picture of it does after repainting.
+    const QImage rilasciato = ImmagineSequenzaFilo(f.s);
+    f.s.Invalidate();
+    f.s.albero.Invalidate();
+    f.s.elenco.Invalidate();
+    EXPECT_EQ(rilasciato, ImmagineSequenzaFilo(f.s));
+
+    // The mouse taken away mid-drag: the line goes, the width stays.
+    const QImage primaDellaPresa = ImmagineSequenzaFilo(f.s);
+    muovi(WM_LBUTTONDOWN, r.right - 40 + 1);
+    muovi(WM_MOUSEMOVE, r.right + 31);
+    EXPECT_TRUE(InvertitoFilo(primaDellaPresa, ImmagineSequenzaFilo(f.s), r.right + 30, y));
+    ReleaseCapture();
+    EXPECT_EQ(ImmagineSequenzaFilo(f.s), primaDellaPresa);
+    muovi(WM_MOUSEMOVE, r.right + 61);
+    muovi(WM_LBUTTONUP, r.right + 61);
+    EXPECT_EQ(albero().right, r.right - 40);
 }

@@ -76,6 +76,9 @@ public:
     virtual CString LeggiTesto(HWND h);
     // What the dialog manager needs to know: DLGC_* bits.
     virtual UINT CodiceDialogo(HWND h) { return 0; }
+    // A key the control handles itself before any window's accelerators see it (a tree's F2
+    // that renames the selected item).
+    virtual bool TastoProprio(HWND, const MSG&) { return false; }
 };
 
 // The class of that name (case-insensitive); the generic one when none is registered.

@@ -845,7 +845,8 @@ bool ElaboraInput(MSG& msg)
         ImpostaStatoTasto(static_cast<int>(msg.wParam), true);
     else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
         ImpostaStatoTasto(static_cast<int>(msg.wParam), false);
-    for (HWND h = msg.hwnd; Valida(h); h = h->genitore) {
+    const bool proprio = Valida(msg.hwnd) && msg.hwnd->classe && msg.hwnd->classe->TastoProprio(msg.hwnd, msg);
+    for (HWND h = msg.hwnd; !proprio && Valida(h); h = h->genitore) {
         CWnd* w = h->oggetto;
         if (w && w->PreTranslateMessage(&msg)) return true;
         if (h == g_principale) break;

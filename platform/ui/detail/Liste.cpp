@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "platform/core/Hooks.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/detail/FontQt.h"
@@ -741,6 +742,16 @@ private:
 class ClasseAlbero : public ClasseFinestra
 {
 public:
+    // F2 renames the selected item of a tree whose labels can be edited, also where the frame's
+    // accelerators give F2 a command.
+    bool TastoProprio(HWND h, const MSG& msg) override
+    {
+        if (msg.message != WM_KEYDOWN || msg.wParam != VK_F2 || !(h->stile & TVS_EDITLABELS)) return false;
+        if ((GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
+            return false;
+        auto* t = qobject_cast<QTreeWidget*>(WidgetDi(h));
+        return t && t->currentItem() && !Dati<StatoAlbero>(h).inModifica;
+    }
     QWidget* CreaWidget(HWND h, QWidget* genitore, const CREATESTRUCT& cs) override
     {
         Dati<StatoAlbero>(h);
