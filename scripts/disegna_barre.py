@@ -584,6 +584,7 @@ NOMI = {
     33635: ('Parametri macchina', 'Parametri'), 33636: ('Scalatura delle suole', 'Scalatura'),
     34034: ('Suola 3D', 'Suola 3D'), 34037: ('Importa suola 3D', 'Importa suola 3D'),
     62941: 'Il livello per le scalature deve essere maggiore di quello del profilo da scalare...',
+    32906: ('Taglia tutti gli elementi INTERNI ad un rettangolo dato', 'Taglia Interni'),
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }
 
