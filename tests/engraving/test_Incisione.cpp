@@ -12,13 +12,16 @@
 #include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "integration/ServiziSistema.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
+#include "ui/filedialogs/ZevOpenDialog.h"
 
 namespace {
 bool AbilitatoIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
@@ -285,6 +288,71 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
         LeggiParametriIncisione(registro);
         EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
     }
+}
+
+// The ".res" browse: the open dialog with the drawings' preview, titled "Apri", in the chosen
+// file's folder or else the drawings' folder; cancelled, the file is forgotten and Next follows
+// the drawing (the ring counts).
+TEST_F(ProceduraIncisione, SfogliaIlFile3DConAnteprimaDallaCartellaGiusta)
+{
+    const CString altrove = CartellaTest() + "/res_incisione";
+    ::mkdir(altrove.GetString(), 0755);
+    const CString disegni = CartellaTest() + "/disegni_incisione";
+    ::mkdir(disegni.GetString(), 0755);
+    ScriviRegistroStringa(RadiceRegistro(), disegni + "/", "PercorsoDisegni", "");
+    doc.parametriIncisione.NomeFile3D = altrove + "/pezzo.res";
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    std::vector<CString> cartelle;
+    auto guarda = [&](CWnd& w) {
+        auto& d = dynamic_cast<CZevOpenDialog&>(w);
+        EXPECT_EQ(d.m_strTitolo, CString("Apri"));
+        EXPECT_EQ(d.m_pAnteprima, &CVantrelDoc::AnteprimaFile);
+        EXPECT_NE(d.m_strFiltro.Find("*.res"), -1);
+        cartelle.push_back(d.m_strCartella);
+        d.EndDialog(IDCANCEL);
+    };
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        dialoghi.Registra(IDD_DIALOGO_FILE, guarda);
+        CliccaControllo(wizard.paginaTipo, 1084);
+        EXPECT_TRUE(wizard.paginaTipo.NomeFile3D.IsEmpty());
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        dialoghi.Registra(IDD_DIALOGO_FILE, guarda);
+        CliccaControllo(wizard.paginaTipo, 1084);
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
+    ASSERT_EQ(cartelle.size(), 2u);
+    EXPECT_NE(cartelle[0].Find("/res_incisione/"), -1) << cartelle[0].GetString();
+    EXPECT_NE(cartelle[1].Find("/disegni_incisione/"), -1) << cartelle[1].GetString();
+    EXPECT_TRUE(doc.parametriIncisione.NomeFile3D.IsEmpty());
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDisegni", "");
+}
+
+// The machine page shows the axis limits and starts with the angles' decimals, the A axis's
+// offsets and length with the lengths' decimals.
+TEST_F(ProceduraIncisione, AssiDellaMacchinaConIDecimaliDegliAngoli)
+{
+    app.WriteProfileInt("", "NumDecimaliAngoli", 1);
+    app.WriteProfileInt("", "NumDecimali", 3);
+    CParametriIncisione& par = doc.parametriIncisione;
+    par.AsseAmax = 12.31;
+    par.AsseCstart = 7.26;
+    par.AsseA_DisassamentoX = 1.23456;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1006), CString("12.3"));
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1014), CString("7.3"));
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1017), CString("1.235"));
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
 }
 
 TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)
