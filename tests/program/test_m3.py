@@ -2,10 +2,35 @@
 that the window manager draws on every window, and a double click on the title, leave the wizard
 as it is; the Options tabs keep their scroll arrows to the row of tabs."""
 
+import os
+import struct
 import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+
+# The 292-byte records of the engraving program: code, count, label, 21 values, three texts.
+RECORD_INCISIONE = struct.Struct("<hh30s21d30s30s30s")
+
+
+def record_incisione(percorso):
+    """The records of ZEVFRES.CLF as (code, label, values used)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD_INCISIONE.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD_INCISIONE.size):
+        codice, conta, etichetta, *resto = RECORD_INCISIONE.unpack_from(dati, i)
+        valori = resto[:21]
+        uscita.append((codice, etichetta.split(b"\0")[0].rstrip(b" ").decode("cp1252"),
+                       list(valori[1:1 + max(0, min(conta, 20))])))
+    return uscita
+
+
+def registro_cartella_clf(cartella):
+    """The user settings file naming the cutting programs' folder."""
+    return ("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]\n"
+            '"PercorsoCLF"="%s"\n' % cartella.replace("\\", "\\\\"))
 
 
 class Incisione(ProvaProgramma):
@@ -80,6 +105,60 @@ class Incisione(ProvaProgramma):
         self.schermo.attiva(vbit)
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
+
+
+    def test_procedura_fino_a_fine_scrive_il_programma_e_la_sezione(self):
+        """The wizard gone through with Return on its four pages: the run page writes ZEVFRES.CLF
+        in the cutting programs' folder over the drawing's rectangle, Finish closes it, and the
+        saved drawing carries the "[INCISIONE]" section."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        disegno = self.file("incidere.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"incidere\.qdx", "program_m3_incidere")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        time.sleep(2)
+        # Mode, drawing and machine pages: Next each (the drawing's own machine is chosen).
+        for pagina in ("tipo", "profilo", "macchina"):
+            self.schermo.attiva(procedura)
+            self.schermo.tasti("Return")
+            time.sleep(2)
+            self.schermo.schermata("program_m3_pagina_dopo_" + pagina)
+        programma = os.path.join(clf, "ZEVFRES.CLF")
+        attendi(lambda: self.vivo(p) and os.path.exists(programma), "ZEVFRES.CLF written")
+        time.sleep(2)
+        self.schermo.schermata("program_m3_esecuzione")
+        record = record_incisione(programma)
+        self.assertEqual(record[0][0], 9999)
+        # The directory counts the records; the extents are the rectangle's.
+        self.assertEqual(record[0][2][12:14], [len(record), len(record)])
+        info = [r for r in record if r[1] == "INFO GENERALI"][0]
+        self.assertEqual(info[2][:4], [0, 0, 400, 250])
+        self.assertGreaterEqual(sum(1 for r in record if r[1] == "LAVORO"), 4)
+        # Two cuts: the rectangle's sides lie on two layers, chained layer by layer.
+        self.assertEqual(sum(1 for r in record if r[1] == "PRIMO ENTE"), 2)
+        # Finish (shown half a second after the result) by Return.
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard finished")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+
+        def sezione():
+            with open(disegno, errors="replace") as f:
+                testo = f.read()
+            return "[INCISIONE]" in testo and testo
+        testo = attendi(lambda: self.vivo(p) and sezione(), "the engraving section saved")
+        self.assertIn("TipoIncisione = 0\n", testo)
+        self.assertIn("NumeroPiano = 1\n", testo)
+        self.assertTrue(testo.rstrip().endswith("[FINE]"))
 
 
 if __name__ == "__main__":
