@@ -39,6 +39,11 @@ protected:
     ProceduraIncisione()
     {
         app.SetRegistryKey("Fendra");
+        // The compound entities' pen solid orange (the X range marks of the profile picture).
+        app.WriteProfileInt("Composti", "Colore1", RGB(255, 128, 0));
+        app.WriteProfileInt("Composti", "Colore2", RGB(255, 128, 0));
+        app.WriteProfileInt("Composti", "Stile", 0);
+        app.WriteProfileInt("Composti", "Spessore", 1);
         doc.disegnoModello = false;
         PreparaLivelli(doc, 12);
         // A ring: radii 10 and 6.
@@ -159,17 +164,25 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
         {
-            // Mode 0: the profile picture marks the drawing's X range (orange lines at its ends).
-            CRect r;
-            p.GetDlgItem(1050)->GetWindowRect(&r);
-            f.ScreenToClient(&r);
-            const QImage immagine("incisione_profilo.png");
-            ASSERT_FALSE(immagine.isNull());
-            int arancio = 0;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x)
-                    if (immagine.valid(x, y) && immagine.pixel(x, y) == qRgb(255, 128, 0)) ++arancio;
-            EXPECT_GE(arancio, 2 * (r.Height() - 2)) << "no X range marks in mode 0";
+            // Mode 0: the profile picture marks the drawing's X range with the compound entities'
+            // pen (set orange and solid here) at its ends; the drawing's picture shows the ring in
+            // its own colour.
+            auto conta = [&](int id, QRgb colore) {
+                CRect r;
+                p.GetDlgItem(id)->GetWindowRect(&r);
+                f.ScreenToClient(&r);
+                const QImage immagine("incisione_profilo.png");
+                int n = 0;
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        if (immagine.valid(x, y) && immagine.pixel(x, y) == colore) ++n;
+                return std::pair{n, static_cast<int>(r.Height())};
+            };
+            const auto [arancio, alto] = conta(1050, qRgb(255, 128, 0));
+            EXPECT_GE(arancio, 2 * (alto - 2)) << "no X range marks in mode 0";
+            const COLORREF anello = doc.TrovaLivello(1)->enti[0]->Colore();
+            EXPECT_GT(conta(1049, qRgb(GetRValue(anello), GetGValue(anello), GetBValue(anello))).first, 40)
+                << "the ring not in its colour";
         }
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
