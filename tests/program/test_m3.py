@@ -7,7 +7,7 @@ import struct
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
 
 # The 292-byte records of the engraving program: code, count, label, 21 values, three texts.
 RECORD_INCISIONE = struct.Struct("<hh30s21d30s30s30s")
@@ -159,6 +159,57 @@ class Incisione(ProvaProgramma):
         self.assertIn("TipoIncisione = 0\n", testo)
         self.assertIn("NumeroPiano = 1\n", testo)
         self.assertTrue(testo.rstrip().endswith("[FINE]"))
+
+
+    def test_automatico_sul_profilo_incide_con_le_profondita(self):
+        """Strumenti > Navigator > Automatico, the form of radius and angle taken as offered (1 and
+        90), a click on the rectangle: its engraving path is added; the saved drawing holds the
+        pieces as segments with depths, the loop at depth 1 inside the rectangle."""
+        disegno = self.file("automatico.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"automatico\.qdx", "program_m3_automatico_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # The rectangle's lower side, green (layer "Uno"): the lowest green row of the view.
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_automatico_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza), 4):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        self.assertTrue(verdi, "the rectangle drawn")
+        fondo = max(y for x, y in verdi)
+        riga = [x for x, y in verdi if y == fondo]
+        lato = (riga[len(riga) // 2], fondo)
+        # Navigator's fourth item; the form (radius 1, angle 90) taken as offered; then a pick on
+        # the outline.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Down", "Down", "Down", "Return")
+        time.sleep(3)
+        self.schermo.schermata("program_m3_automatico_form")
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        self.schermo.clic(*lato)
+        time.sleep(3)
+        self.schermo.schermata("program_m3_automatico")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape", "ctrl+s")
+
+        def profondi():
+            righe = []
+            for r in righe_segmenti(disegno):
+                campi = r.split(",")
+                if len(campi) == 11 and (abs(float(campi[5])) > 1e-4 or abs(float(campi[6])) > 1e-4):
+                    righe.append([float(c) for c in campi[1:7]])
+            return len(righe) >= 4 and righe
+        pezzi = attendi(lambda: self.vivo(p) and profondi(), "engraving pieces with depths saved")
+        anello = [q for q in pezzi if abs(q[4] - 1) < 1e-3 and abs(q[5] - 1) < 1e-3]
+        self.assertGreaterEqual(len(anello), 4, "no loop at depth 1")
+        for x1, y1, x2, y2, z1, z2 in anello:
+            for x, y in ((x1, y1), (x2, y2)):
+                # One from the nearest side of the rectangle (0, 0)-(400, 250).
+                self.assertAlmostEqual(min(x, 400 - x, y, 250 - y), 1, places=3)
 
 
 if __name__ == "__main__":
