@@ -21,6 +21,8 @@
 #include "support/File.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
+#include "options/TempiCosti.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 
 namespace {
@@ -225,6 +227,55 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
     EXPECT_EQ(wizard.Esegui(&doc), ID_WIZFINISH);
     EXPECT_EQ(doc.parametriIncisione.PassoY, 9);
     EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1000);
+}
+
+// The run page's buttons: the precision asked again while 0.09999 or less (0.05), 0.1 taken and
+// the program written again; the times from the written lengths (work length / feed x 60).
+TEST_F(ProceduraIncisione, PrecisioneETempiDellaPaginaDiEsecuzione)
+{
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    int domande = 0;
+    auto rispondi = [&](const char* valore) {
+        return [&, valore](CWnd& w) {
+            ++domande;
+            ImpostaTestoControllo(w, IDC_FORMULA, valore);
+            CliccaControllo(w, IDOK);
+        };
+    };
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        for (int i = 0; i < 3; ++i) CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        CPaginaEsecuzione& e = wizard.paginaEsecuzione;
+        EXPECT_EQ(TestoControllo(e, 1111).Find("Precisione: "), 0);
+        std::remove((cartella + "ZEVFRES.CLF").GetString());
+        dialoghi.RegistraProssimo(rispondi("0.05"));
+        dialoghi.RegistraProssimo(rispondi("0.1"));
+        CliccaControllo(e, 1111);
+        EXPECT_EQ(domande, 2);
+        EXPECT_DOUBLE_EQ(wizard.percorso.precisione, 0.1);
+        EXPECT_EQ(TestoControllo(e, 1111), CString("Precisione: 0.100"));
+        EXPECT_TRUE(Esiste(cartella + "ZEVFRES.CLF"));
+        // Cancelled: nothing changes.
+        dialoghi.RegistraProssimo([&](CWnd& d) { CliccaControllo(d, IDCANCEL); });
+        CliccaControllo(e, 1111);
+        EXPECT_DOUBLE_EQ(wizard.percorso.precisione, 0.1);
+        double lavoro = -1;
+        int secondi = -1;
+        dialoghi.Registra(872, [&](CWnd& d) {
+            auto& t = dynamic_cast<CTempiCosti&>(d);
+            lavoro = t.m_lunghezze.lavoro;
+            secondi = t.m_lunghezze.secondiLavoro;
+            CliccaControllo(d, IDCANCEL);
+        });
+        CliccaControllo(e, 1312);
+        EXPECT_GT(lavoro, 2 * 3.14159 * 6);
+        EXPECT_EQ(secondi, static_cast<int>(std::lround(lavoro / doc.parametriIncisione.Avanzamento * 60)));
+        EXPECT_EQ(wizard.secondiLavoro, secondi);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
 }
 
 TEST_F(ProceduraIncisione, AnnullaConservaIValori)
