@@ -278,6 +278,51 @@ TEST_F(ProceduraIncisione, PrecisioneETempiDellaPaginaDiEsecuzione)
     wizard.Esegui(&doc);
 }
 
+// A machine of the table ("iconf.mac" in the management folder) with an angle head, on face 3:
+// its fields read-only (typing is undone with the message), the spindle question asked when the
+// sense is not 2, No keeping the page, Yes going on.
+TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
+{
+    const CString dati = CartellaTest() + "/dati_incisione";
+    ::mkdir(dati.GetString(), 0755);
+    ScriviFile(dati + "/iconf.mac", "7,\"Prova\",\"\",\"Testa\",1,-90,90,0,1,0,360,0,0,0,0,0,1\n");
+    ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
+    doc.parametriIncisione.SensoRotazione = 1;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        ASSERT_EQ(wizard.macchine.righe.size(), 2u);
+        CliccaControllo(wizard.paginaTipo, 1357);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        CPaginaMacchina& m = wizard.paginaMacchina;
+        ASSERT_EQ(f.GetActivePage(), &m);
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Prova"));
+        EXPECT_EQ(m.Macchina, 0);
+        EXPECT_FALSE(m.modificabile);
+        EXPECT_EQ(TestoControllo(m, 1340), CString("Non si possono modificare i parametri di una macchina predefinita."));
+        EXPECT_FALSE(VisibileIncisione(m, 1084));
+        EXPECT_TRUE(VisibileIncisione(m, 1376)); // the angle head's box
+        messaggi.Svuota();
+        ImpostaTestoControllo(m, 1322, "Altra");
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Prova"));
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+        messaggi.Svuota();
+        messaggi.Rispondi(IDNO);
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &m);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("senso di rotazione del mandrino"), -1) << messaggi.Testi()[0];
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
+}
+
 TEST_F(ProceduraIncisione, AnnullaConservaIValori)
 {
     CIncisione wizard;
