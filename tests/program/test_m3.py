@@ -97,14 +97,41 @@ class Incisione(ProvaProgramma):
         self.schermo.attiva(cornice)
 
         # Strumenti > Navigator > Parametri incisione... (fifth from the bottom): the V-bit dialog
-        # with its icon, closed by Esc.
+        # with its icon.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Up", "Up", "Up", "Up", "Return")
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
         time.sleep(1)
         self.schermo.schermata("program_m3_vbit")
         self.schermo.attiva(vbit)
-        self.schermo.tasti("Escape")
+        # Angle 90 and radius 5 (the depth follows: -5), then a depth of -10 and the drawing's
+        # first layer (the engraving layer 10 is not in it: OK waits for a layer). OK refuses the
+        # depth with a message and keeps the dialog; -5 is taken.
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Tab", "Tab", "ctrl+a")
+        self.schermo.scrivi("5")
+        # (xdotool takes a text starting with "-" for an option: the sign is a key of its own.)
+        self.schermo.tasti("shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi("10")
+        self.schermo.tasti("Home", "minus")
+        self.schermo.tasti("Tab", "Tab", "alt+Down")
+        time.sleep(1)
+        self.schermo.tasti("Down", "Return")
+        time.sleep(1)
+        self.schermo.schermata("program_m3_vbit_valori")
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        self.schermo.schermata("program_m3_vbit_troppo_profondo")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed on a refused depth")
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("shift+Tab", "shift+Tab", "shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi("5")
+        self.schermo.tasti("Home", "minus", "Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "a message for a depth within the bit")
 
 
     def test_procedura_fino_a_fine_scrive_il_programma_e_la_sezione(self):
