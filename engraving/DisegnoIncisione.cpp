@@ -167,6 +167,22 @@ CEnte* CDisegnoIncisione::Proprio(CEnte* e)
     return e;
 }
 
+bool CDisegnoIncisione::CreaProfiloRettilineo()
+{
+    const CQuadrotto& q = ingombroDisegno;
+    if (!(q.xmax >= q.xmin) || !(q.ymax >= q.ymin) || disegno.empty()) return false;
+    const double margine = std::max(q.xmax - q.xmin, q.ymax - q.ymin) / 10;
+    CEnte* s = Proprio(new CSegmento(CPuntoXYZ(q.xmin - margine, 0, 0), CPuntoXYZ(q.xmax + margine, 0, 0)));
+    s->ImpostaColore(static_cast<COLORREF>(LeggiProfiloIntero("Composti", "Colore2", 255)));
+    auto* p = new CProfilo;
+    p->Add(s);
+    p->Ricalcola(TOLLERANZA_PROFILI_INCISIONE);
+    candidati.push_back(p);
+    profiloLavoro = p;
+    ingombroLavoro = p->Ingombro;
+    return true;
+}
+
 bool CDisegnoIncisione::EForo(const CProfilo& p) const
 {
     if (p.GetSize() != 1 || !p.GetAt(0)) return false;

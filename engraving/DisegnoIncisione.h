@@ -60,6 +60,10 @@ public:
     CPuntoXYZ RuotaPunti(bool avanti);
     bool LavoraSoloFori() const { return scelta.SoloFori && foriTrovati; }
     bool EForo(const CProfilo& p) const;
+    // The working profile made a straight segment on the X axis over the drawing's X range
+    // widened by a tenth of its larger side, in the compound entities' second colour; false with
+    // no drawing. Nothing calls it: the wizard takes the working profile from the drawing.
+    bool CreaProfiloRettilineo();
     // The input of the path computation (the profiles stay this object's).
     IngressoIncisione Ingresso(double offsetPiano, bool tastatura);
 

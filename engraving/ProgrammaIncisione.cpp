@@ -206,9 +206,12 @@ bool CProgrammaIncisione::CalcolaAssiRotativi(int faccia, const RigaMacchinaInci
     bool invertito = false;
     const int modo = par ? par->TipoIncisione : 0;
     if (modo != 2) {
-        // Face 6 has no head position of its own: it is machined as face 1.
-        static const double A[7] = {0, 0, 90, 90, 90, 90, 0};
-        static const double C[7] = {0, 0, 180, 0, 270, 90, 0};
+        // Face 6 (the side face of a wrap) takes the head position mode 2 gives it with the
+        // tool standing as these modes keep it (angle 90): A 90, C 90 + 180. As face 1 it asked
+        // the head for a vertical tool on a face the machine page admits only with a tilting
+        // axis or an angle head.
+        static const double A[7] = {0, 0, 90, 90, 90, 90, 90};
+        static const double C[7] = {0, 0, 180, 0, 270, 90, 270};
         const int f = faccia >= 1 && faccia <= 6 ? faccia : 1;
         a = A[f] + m.AsseAstart;
         c = PortaIn360(C[f] + m.AsseCstart);

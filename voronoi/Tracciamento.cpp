@@ -407,9 +407,9 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             };
             // Samples kept 1 apart, one farther than 10000 sought again at half the step. Where
             // the curve turns fast, the arcs fitted through them join off the axis (near a reflex
-            // corner the distance grows slowly and the samples of a step fall far apart): with
-            // the z flag the record is sampled again, twice as finely each time and never farther
-            // apart than twice the spacing, until the joins lie on it.
+            // corner the distance grows slowly and the samples of a step fall far apart): the
+            // record is sampled again, twice as finely each time and never farther apart than twice
+            // the spacing, until the joins lie on it (flat traces and traces with depths alike).
             const INT_PTR primaUscita = elenco.GetSize();
             double spaziatura = 1.0, salto = 10000.0;
             bool ritorno = false;
@@ -529,7 +529,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                     continue;
                 }
                 // Kept when the joins lie on the axis, or after a few halvings.
-                if (!conZ || ritorno || tentativo >= 6 || scartoGiunzioni(prima) <= TOLLERANZA_GEOMETRICA) break;
+                if (ritorno || tentativo >= 6 || scartoGiunzioni(prima) <= TOLLERANZA_GEOMETRICA) break;
                 scarta();
                 spaziatura /= 2;
                 salto = 2 * spaziatura;

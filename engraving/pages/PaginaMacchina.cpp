@@ -286,7 +286,7 @@ void CPaginaMacchina::MostraRiga()
                 {IDC_MAC_DISY, riga.AsseA_DisassamentoY, false},
                 {IDC_MAC_DISZ, riga.AsseA_DisassamentoZ, false},
                 {IDC_MAC_ALUNG, riga.AsseA_Lunghezza, false}};
-    for (const auto& a : assi) SetDlgItemText(a.id, FormattaNumero(a.v, true));
+    for (const auto& a : assi) SetDlgItemText(a.id, a.angolo ? FormattaAngolo(a.v, false) : FormattaNumero(a.v, true));
     CheckDlgButton(IDC_MAC_A_PIU, riga.AsseAtipo > 0);
     CheckDlgButton(IDC_MAC_A_MENO, riga.AsseAtipo < 0);
     CheckDlgButton(IDC_MAC_C_UNO, riga.AsseCtipo == 1);

@@ -8,9 +8,11 @@
 #include "engraving/Incisione.h"
 #include "engraving/pages/PagineIncisione.h"
 #include "ui/DialogoAvanzamento.h"
+#include "geometry/CPenna.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/ValutaEspressione.h"
+#include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
@@ -418,11 +420,15 @@ void CPaginaProfilo::OnPaint()
         CRect r;
         w->GetWindowRect(&r);
         ScreenToClient(&r);
-        dc.FillSolidRect(&r, RGB(128, 0, 0));
         // Mode 0 has no working profile: its picture shows the drawing's extents with their X marks.
         const CQuadrotto& q = k == 0 || modo == 0 ? risultati.ingombroDisegno : risultati.ingombroLavoro;
         const double larghezza = q.xmax - q.xmin, altezza = q.ymax - q.ymin;
-        if (larghezza <= 0 && altezza <= 0) continue;
+        // Nothing drawn: dark red; else the drawing's background under the profiles.
+        if (larghezza <= 0 && altezza <= 0) {
+            dc.FillSolidRect(&r, RGB(128, 0, 0));
+            continue;
+        }
+        DisegnaSfondo(&dc, r, TRUE);
         // The working profile's picture keeps 7 pixels free round it for its marks.
         const int margine = k == 0 ? 4 : 7;
         const double scala = std::min((r.Width() - 2 * margine) / std::max(larghezza, 1e-9),
@@ -431,8 +437,21 @@ void CPaginaProfilo::OnPaint()
             return CPoint(r.left + margine + static_cast<int>((x - q.xmin) * scala),
                           r.bottom - margine - static_cast<int>((y - q.ymin) * scala));
         };
-        CPen penna(PS_SOLID, 1, k == 0 ? RGB(255, 255, 0) : RGB(0, 255, 255));
-        CPen* vecchia = dc.SelectObject(&penna);
+        // Each member in its own colour, a pen made when the colour changes.
+        CPen penna;
+        COLORREF colorePenna = 0;
+        CPen* vecchia = nullptr;
+        auto coloreMembro = [&](CEnte* e) {
+            const COLORREF c = e->Colore();
+            if (penna.GetSafeHandle() && c == colorePenna) return;
+            CPen nuova(PS_SOLID, 1, c);
+            CPen* prima = dc.SelectObject(&nuova);
+            if (!vecchia) vecchia = prima;
+            penna.DeleteObject();
+            penna.CreatePen(PS_SOLID, 1, c);
+            dc.SelectObject(&penna);
+            colorePenna = c;
+        };
         std::vector<CProfilo*> lista = k == 0 ? risultati.disegno : std::vector<CProfilo*>{};
         if (k == 1) {
             if (risultati.profiloLavoro) lista.push_back(risultati.profiloLavoro);
@@ -441,6 +460,7 @@ void CPaginaProfilo::OnPaint()
         for (CProfilo* p : lista) {
             // A hole is a mark at its centre.
             if (k == 0 && risultati.EForo(*p)) {
+                coloreMembro(p->GetAt(0));
                 const CPoint c = punto((p->Ingombro.xmin + p->Ingombro.xmax) / 2, (p->Ingombro.ymin + p->Ingombro.ymax) / 2);
                 dc.MoveTo(c.x - 3, c.y);
                 dc.LineTo(c.x + 4, c.y);
@@ -452,6 +472,7 @@ void CPaginaProfilo::OnPaint()
                 CEnte* e = p->GetAt(i);
                 CPuntoXYZ a, b;
                 if (!e) continue;
+                coloreMembro(e);
                 CPuntoXYZ m;
                 if (e->Tipo() == ENTE_CERCHIO) {
                     const CPoint c = punto(e->geometria.xc, e->geometria.yc);
@@ -468,26 +489,26 @@ void CPaginaProfilo::OnPaint()
                 }
             }
         }
+        if (vecchia) dc.SelectObject(vecchia);
         if (k == 1) DisegnaSegniProfilo(dc, r, punto);
-        dc.SelectObject(vecchia);
     }
 }
 
 void CPaginaProfilo::DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::function<CPoint(double, double)>& punto)
 {
-    // The working points, the first one larger.
-    CPen pennaPunti(PS_SOLID, 1, RGB(255, 255, 255));
+    // The working points in the main drawing colour, the first one larger.
+    CPen pennaPunti(PS_SOLID, 1, ColorePrincipale());
     CPen* vecchia = dc.SelectObject(&pennaPunti);
     for (size_t i = 0; i < risultati.puntiLavoro.size(); ++i) {
         const CPoint c = punto(risultati.puntiLavoro[i].x, risultati.puntiLavoro[i].y);
         const int l = i == 0 ? 4 : 2;
         dc.Rectangle(c.x - l, c.y - l, c.x + l + 1, c.y + l + 1);
     }
-    // The direction: the first member's in mode 1; in mode 2 the member past half the perimeter,
-    // along the profile when the turn and the side agree.
-    CPen pennaVerso(PS_SOLID, 2, RGB(0, 255, 0));
-    dc.SelectObject(&pennaVerso);
+    dc.SelectObject(vecchia);
+    // The direction, with the check pen: the first member's in mode 1; in mode 2 the member past
+    // half the perimeter, along the profile when the turn and the side agree.
     if (CProfilo* p = risultati.profiloLavoro; p && p->GetSize() > 0) {
+        CPenna pennaVerso(&dc, PENNA_VERIFICHE);
         CEnte* membro = p->GetAt(0);
         if (modo == 2) {
             double fatta = 0;
@@ -506,10 +527,10 @@ void CPaginaProfilo::DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::fun
             FrecciaAnteprimaIncisione(dc, punto(m.x, m.y), angolo);
         }
     }
-    // Modes 0 and 1: the drawing's X range on the profile, a zig-zag down the edge when it falls outside.
+    // Modes 0 and 1, with the compound entities' pen: the drawing's X range on the profile, a
+    // zig-zag down the edge when it falls outside.
     if (modo != 2 && risultati.ingombroDisegno.xmax >= risultati.ingombroDisegno.xmin) {
-        CPen pennaLimiti(PS_SOLID, 1, RGB(255, 128, 0));
-        dc.SelectObject(&pennaLimiti);
+        CPenna pennaLimiti(&dc, PENNA_COMPOSTI);
         const int limiti[2] = {punto(risultati.ingombroDisegno.xmin, 0).x, punto(risultati.ingombroDisegno.xmax, 0).x};
         for (int k = 0; k < 2; ++k) {
             if (limiti[k] >= r.left && limiti[k] < r.right) {
@@ -523,5 +544,4 @@ void CPaginaProfilo::DisegnaSegniProfilo(CDC& dc, const CRect& r, const std::fun
             for (int y = r.top + 10, lato = 1; y < r.bottom; y += 10, lato = 1 - lato) dc.LineTo(bordo + lato * dentro, y);
         }
     }
-    dc.SelectObject(vecchia);
 }

@@ -5,6 +5,7 @@
 #include "engraving/Incisione.h"
 #include "engraving/pages/FigureIncisione.h"
 #include "engraving/pages/PagineIncisione.h"
+#include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CBitmap.h"
@@ -227,12 +228,13 @@ void CPaginaTipoIncisione::SfogliaFile3D()
 {
     CString filtro;
     filtro.Format("%s (.res)|*.res||", TraduciTesto("Profilo 3D").GetString());
+    // The open dialog with the drawings' preview, from the file chosen or the drawings' folder.
     CZevOpenDialog d(TRUE, "res", NomeFile3D, OFN_HIDEREADONLY, filtro, this);
-    const CString titolo = TraduciStringa(IDS_APRI_INCISIONE);
-    d.m_ofn.lpstrTitle = titolo;
+    CString scelto = NomeFile3D;
+    const CString iniziale = NomeFile3D.IsEmpty() ? LeggiPercorso("Disegni") : NomeFile3D;
     CPropertySheet* f = Foglio();
-    if (d.DoModal() == IDOK) {
-        NomeFile3D = d.GetPathName();
+    if (d.Esegui(TraduciStringa(IDS_APRI_INCISIONE), iniziale, filtro, "res", &CVantrelDoc::AnteprimaFile, scelto)) {
+        NomeFile3D = scelto;
         UpdateData(FALSE);
         if (f) f->SetWizardButtons(PSWIZB_NEXT);
         return;

@@ -10,6 +10,7 @@
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "platform/registry/ProfiloApplicazione.h"
 #include "support/File.h"
 #include "support/Livelli.h"
 #include "support/Mutazioni.h"
@@ -69,6 +70,39 @@ TEST_F(DisegnoIncisione, Modo0TuttoSelezioneELivello)
     }
     // Every layer's flags are as before the chaining.
     for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) EXPECT_EQ(doc.livelli[l]->flag, LIVELLO_STANDARD);
+}
+
+// The straight working profile: on the X axis over the drawing's X range widened by a tenth of
+// its larger side (60 wide, 10 high: 6 each way), in the compound entities' second colour; none
+// without a drawing.
+TEST_F(DisegnoIncisione, ProfiloRettilineoSullAsseX)
+{
+    CProfiloApplicazione app("Vantrel");
+    app.SetRegistryKey("Fendra");
+    app.WriteProfileInt("Composti", "Colore2", 0x123456);
+    {
+        CDisegnoIncisione vuoto;
+        EXPECT_FALSE(vuoto.CreaProfiloRettilineo());
+        EXPECT_EQ(vuoto.profiloLavoro, nullptr);
+    }
+    Quadrato(0, 0, 10, 1);
+    Quadrato(20, 0, 10, 2);
+    Aggiungi(new CCerchio(50, 5, 0, 1), 2);
+    Aggiungi(new CPunto(60, 5), 3);
+    CDisegnoIncisione d;
+    ASSERT_TRUE(d.CalcolaDisegnoEProfilo(&doc, SceltaDisegnoIncisione{}));
+    ASSERT_TRUE(d.CreaProfiloRettilineo());
+    ASSERT_NE(d.profiloLavoro, nullptr);
+    ASSERT_EQ(d.profiloLavoro->GetSize(), 1);
+    const CEnte* s = d.profiloLavoro->GetAt(0);
+    ASSERT_EQ(s->Tipo(), ENTE_SEGMENTO);
+    EXPECT_NEAR(s->geometria.x1, -6, 1e-3);
+    EXPECT_NEAR(s->geometria.x2, 66, 1e-3);
+    for (double v : {s->geometria.y1, s->geometria.y2, s->geometria.z1, s->geometria.z2}) EXPECT_EQ(v, 0);
+    EXPECT_EQ(s->colore, static_cast<COLORREF>(0x123456));
+    EXPECT_NEAR(d.ingombroLavoro.xmin, -6, 1e-3);
+    EXPECT_NEAR(d.ingombroLavoro.xmax, 66, 1e-3);
+    EXPECT_NEAR(d.ingombroLavoro.ymax, 0, 1e-9);
 }
 
 TEST_F(DisegnoIncisione, ForiSoloForiEOrdine)

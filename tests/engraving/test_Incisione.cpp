@@ -12,13 +12,18 @@
 #include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
+#include "integration/ServiziSistema.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
+#include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
+#include "options/TempiCosti.h"
+#include "ui/ModelliDialoghiCondivisi.h"
+#include "ui/filedialogs/ZevOpenDialog.h"
 
 namespace {
 bool AbilitatoIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
@@ -36,6 +41,11 @@ protected:
     ProceduraIncisione()
     {
         app.SetRegistryKey("Fendra");
+        // The compound entities' pen solid orange (the X range marks of the profile picture).
+        app.WriteProfileInt("Composti", "Colore1", RGB(255, 128, 0));
+        app.WriteProfileInt("Composti", "Colore2", RGB(255, 128, 0));
+        app.WriteProfileInt("Composti", "Stile", 0);
+        app.WriteProfileInt("Composti", "Spessore", 1);
         doc.disegnoModello = false;
         PreparaLivelli(doc, 12);
         // A ring: radii 10 and 6.
@@ -156,17 +166,25 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
         {
-            // Mode 0: the profile picture marks the drawing's X range (orange lines at its ends).
-            CRect r;
-            p.GetDlgItem(1050)->GetWindowRect(&r);
-            f.ScreenToClient(&r);
-            const QImage immagine("incisione_profilo.png");
-            ASSERT_FALSE(immagine.isNull());
-            int arancio = 0;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x)
-                    if (immagine.valid(x, y) && immagine.pixel(x, y) == qRgb(255, 128, 0)) ++arancio;
-            EXPECT_GE(arancio, 2 * (r.Height() - 2)) << "no X range marks in mode 0";
+            // Mode 0: the profile picture marks the drawing's X range with the compound entities'
+            // pen (set orange and solid here) at its ends; the drawing's picture shows the ring in
+            // its own colour.
+            auto conta = [&](int id, QRgb colore) {
+                CRect r;
+                p.GetDlgItem(id)->GetWindowRect(&r);
+                f.ScreenToClient(&r);
+                const QImage immagine("incisione_profilo.png");
+                int n = 0;
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        if (immagine.valid(x, y) && immagine.pixel(x, y) == colore) ++n;
+                return std::pair{n, static_cast<int>(r.Height())};
+            };
+            const auto [arancio, alto] = conta(1050, qRgb(255, 128, 0));
+            EXPECT_GE(arancio, 2 * (alto - 2)) << "no X range marks in mode 0";
+            const COLORREF anello = doc.TrovaLivello(1)->enti[0]->Colore();
+            EXPECT_GT(conta(1049, qRgb(GetRValue(anello), GetGValue(anello), GetBValue(anello))).first, 40)
+                << "the ring not in its colour";
         }
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
@@ -209,6 +227,100 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
     EXPECT_EQ(wizard.Esegui(&doc), ID_WIZFINISH);
     EXPECT_EQ(doc.parametriIncisione.PassoY, 9);
     EXPECT_EQ(doc.parametriIncisione.Avanzamento, 1000);
+}
+
+// The run page's buttons: the precision asked again while 0.09999 or less (0.05), 0.1 taken and
+// the program written again; the times from the written lengths (work length / feed x 60).
+TEST_F(ProceduraIncisione, PrecisioneETempiDellaPaginaDiEsecuzione)
+{
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    int domande = 0;
+    auto rispondi = [&](const char* valore) {
+        return [&, valore](CWnd& w) {
+            ++domande;
+            ImpostaTestoControllo(w, IDC_FORMULA, valore);
+            CliccaControllo(w, IDOK);
+        };
+    };
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        for (int i = 0; i < 3; ++i) CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        CPaginaEsecuzione& e = wizard.paginaEsecuzione;
+        EXPECT_EQ(TestoControllo(e, 1111).Find("Precisione: "), 0);
+        std::remove((cartella + "ZEVFRES.CLF").GetString());
+        dialoghi.RegistraProssimo(rispondi("0.05"));
+        dialoghi.RegistraProssimo(rispondi("0.1"));
+        CliccaControllo(e, 1111);
+        EXPECT_EQ(domande, 2);
+        EXPECT_DOUBLE_EQ(wizard.percorso.precisione, 0.1);
+        EXPECT_EQ(TestoControllo(e, 1111), CString("Precisione: 0.100"));
+        EXPECT_TRUE(Esiste(cartella + "ZEVFRES.CLF"));
+        // Cancelled: nothing changes.
+        dialoghi.RegistraProssimo([&](CWnd& d) { CliccaControllo(d, IDCANCEL); });
+        CliccaControllo(e, 1111);
+        EXPECT_DOUBLE_EQ(wizard.percorso.precisione, 0.1);
+        double lavoro = -1;
+        int secondi = -1;
+        dialoghi.Registra(872, [&](CWnd& d) {
+            auto& t = dynamic_cast<CTempiCosti&>(d);
+            lavoro = t.m_lunghezze.lavoro;
+            secondi = t.m_lunghezze.secondiLavoro;
+            CliccaControllo(d, IDCANCEL);
+        });
+        CliccaControllo(e, 1312);
+        EXPECT_GT(lavoro, 2 * 3.14159 * 6);
+        EXPECT_EQ(secondi, static_cast<int>(std::lround(lavoro / doc.parametriIncisione.Avanzamento * 60)));
+        EXPECT_EQ(wizard.secondiLavoro, secondi);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
+}
+
+// A machine of the table ("iconf.mac" in the management folder) with an angle head, on face 3:
+// its fields read-only (typing is undone with the message), the spindle question asked when the
+// sense is not 2, No keeping the page, Yes going on.
+TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
+{
+    const CString dati = CartellaTest() + "/dati_incisione";
+    ::mkdir(dati.GetString(), 0755);
+    ScriviFile(dati + "/iconf.mac", "7,\"Prova\",\"\",\"Testa\",1,-90,90,0,1,0,360,0,0,0,0,0,1\n");
+    ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
+    doc.parametriIncisione.SensoRotazione = 1;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        ASSERT_EQ(wizard.macchine.righe.size(), 2u);
+        CliccaControllo(wizard.paginaTipo, 1357);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        CPaginaMacchina& m = wizard.paginaMacchina;
+        ASSERT_EQ(f.GetActivePage(), &m);
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Prova"));
+        EXPECT_EQ(m.Macchina, 0);
+        EXPECT_FALSE(m.modificabile);
+        EXPECT_EQ(TestoControllo(m, 1340), CString("Non si possono modificare i parametri di una macchina predefinita."));
+        EXPECT_FALSE(VisibileIncisione(m, 1084));
+        EXPECT_TRUE(VisibileIncisione(m, 1376)); // the angle head's box
+        messaggi.Svuota();
+        ImpostaTestoControllo(m, 1322, "Altra");
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Prova"));
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+        messaggi.Svuota();
+        messaggi.Rispondi(IDNO);
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &m);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("senso di rotazione del mandrino"), -1) << messaggi.Testi()[0];
+        messaggi.Rispondi(IDYES);
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
 }
 
 TEST_F(ProceduraIncisione, AnnullaConservaIValori)
@@ -285,6 +397,71 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
         LeggiParametriIncisione(registro);
         EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
     }
+}
+
+// The ".res" browse: the open dialog with the drawings' preview, titled "Apri", in the chosen
+// file's folder or else the drawings' folder; cancelled, the file is forgotten and Next follows
+// the drawing (the ring counts).
+TEST_F(ProceduraIncisione, SfogliaIlFile3DConAnteprimaDallaCartellaGiusta)
+{
+    const CString altrove = CartellaTest() + "/res_incisione";
+    ::mkdir(altrove.GetString(), 0755);
+    const CString disegni = CartellaTest() + "/disegni_incisione";
+    ::mkdir(disegni.GetString(), 0755);
+    ScriviRegistroStringa(RadiceRegistro(), disegni + "/", "PercorsoDisegni", "");
+    doc.parametriIncisione.NomeFile3D = altrove + "/pezzo.res";
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    std::vector<CString> cartelle;
+    auto guarda = [&](CWnd& w) {
+        auto& d = dynamic_cast<CZevOpenDialog&>(w);
+        EXPECT_EQ(d.m_strTitolo, CString("Apri"));
+        EXPECT_EQ(d.m_pAnteprima, &CVantrelDoc::AnteprimaFile);
+        EXPECT_NE(d.m_strFiltro.Find("*.res"), -1);
+        cartelle.push_back(d.m_strCartella);
+        d.EndDialog(IDCANCEL);
+    };
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        dialoghi.Registra(IDD_DIALOGO_FILE, guarda);
+        CliccaControllo(wizard.paginaTipo, 1084);
+        EXPECT_TRUE(wizard.paginaTipo.NomeFile3D.IsEmpty());
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        dialoghi.Registra(IDD_DIALOGO_FILE, guarda);
+        CliccaControllo(wizard.paginaTipo, 1084);
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
+    ASSERT_EQ(cartelle.size(), 2u);
+    EXPECT_NE(cartelle[0].Find("/res_incisione/"), -1) << cartelle[0].GetString();
+    EXPECT_NE(cartelle[1].Find("/disegni_incisione/"), -1) << cartelle[1].GetString();
+    EXPECT_TRUE(doc.parametriIncisione.NomeFile3D.IsEmpty());
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDisegni", "");
+}
+
+// The machine page shows the axis limits and starts with the angles' decimals, the A axis's
+// offsets and length with the lengths' decimals.
+TEST_F(ProceduraIncisione, AssiDellaMacchinaConIDecimaliDegliAngoli)
+{
+    app.WriteProfileInt("", "NumDecimaliAngoli", 1);
+    app.WriteProfileInt("", "NumDecimali", 3);
+    CParametriIncisione& par = doc.parametriIncisione;
+    par.AsseAmax = 12.31;
+    par.AsseCstart = 7.26;
+    par.AsseA_DisassamentoX = 1.23456;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1006), CString("12.3"));
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1014), CString("7.3"));
+        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1017), CString("1.235"));
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
 }
 
 TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)

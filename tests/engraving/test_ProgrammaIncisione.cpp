@@ -20,6 +20,13 @@
 #include "support/Messaggi.h"
 
 namespace {
+// An angle in degrees brought into [0, 360), to compare C values of different turns.
+double PortaIn360Prova(double gradi)
+{
+    const double r = std::fmod(gradi, 360.0);
+    return r < 0 ? r + 360 : r;
+}
+
 struct RecordDecodificato
 {
     int codice = 0, conta = 0;
@@ -255,30 +262,38 @@ TEST(ProgrammaIncisione, AssiRotativiPerFacciaEModo)
     CProgrammaIncisione p;
     p.par = &par;
     RigaMacchinaIncisione m;
+    // Face 6 in modes 0 and 1 is where mode 2 puts it with the tool standing (angle 90): the
+    // head horizontal, as on face 4, never face 1's vertical tool. Without and with starts (C
+    // kept in [0, 360)); mode 2 only on its own faces 1 and 6, at the standing angle.
     const struct
     {
-        int faccia;
-        double a, c;
-    } facce[] = {{1, 0, 0}, {2, 90, 180}, {3, 90, 0}, {4, 90, 270}, {5, 90, 90}, {6, 0, 0}};
-    for (int modo : {0, 1})
-        for (const auto& f : facce) {
-            par.TipoIncisione = modo;
-            double a = 0, c = 0;
-            bool fuori = true;
-            EXPECT_FALSE(p.CalcolaAssiRotativi(f.faccia, m, 1.0, a, c, fuori));
-            EXPECT_FALSE(fuori);
-            EXPECT_EQ(a, f.a) << modo << " " << f.faccia;
-            EXPECT_EQ(c, f.c) << modo << " " << f.faccia;
-        }
-    // Starts shift them; C stays in [0, 360).
+        int modo, faccia;
+        double aStart, cStart, a, c;
+    } casi[] = {
+        {0, 1, 0, 0, 0, 0},      {0, 2, 0, 0, 90, 180},   {0, 3, 0, 0, 90, 0},     {0, 4, 0, 0, 90, 270},
+        {0, 5, 0, 0, 90, 90},    {0, 6, 0, 0, 90, 270},   {1, 1, 0, 0, 0, 0},      {1, 2, 0, 0, 90, 180},
+        {1, 3, 0, 0, 90, 0},     {1, 4, 0, 0, 90, 270},   {1, 5, 0, 0, 90, 90},    {1, 6, 0, 0, 90, 270},
+        {2, 1, 0, 0, 0, 0},      {2, 6, 0, 0, 90, 270},   {0, 2, 5, 200, 95, 20},  {0, 6, 5, 200, 95, 110},
+        {1, 6, 5, -30, 95, 240}, {2, 6, 5, 200, 95, 110}, {2, 6, 5, -30, 95, 240}, {0, 1, 5, 200, 5, 200},
+    };
+    for (const auto& k : casi) {
+        par.TipoIncisione = k.modo;
+        m.AsseAstart = k.aStart;
+        m.AsseCstart = k.cStart;
+        p.segnoA = 1;
+        p.cPrecedenteAssi = 0;
+        double a = 0, c = 0;
+        bool fuori = true;
+        EXPECT_FALSE(p.CalcolaAssiRotativi(k.faccia, m, M_PI / 2, a, c, fuori));
+        EXPECT_FALSE(fuori);
+        EXPECT_NEAR(a, k.a, 1e-9) << "mode " << k.modo << " face " << k.faccia << " starts " << k.aStart << " " << k.cStart;
+        EXPECT_NEAR(PortaIn360Prova(c), k.c, 1e-9)
+            << "mode " << k.modo << " face " << k.faccia << " starts " << k.aStart << " " << k.cStart;
+    }
     m.AsseAstart = 5;
     m.AsseCstart = 200;
-    par.TipoIncisione = 0;
     double a = 0, c = 0;
     bool fuori = false;
-    p.CalcolaAssiRotativi(2, m, 0, a, c, fuori);
-    EXPECT_EQ(a, 95);
-    EXPECT_EQ(c, 20);
 
     // Mode 2 on face 1: A follows the tool angle, reversed at the limit.
     par.TipoIncisione = 2;

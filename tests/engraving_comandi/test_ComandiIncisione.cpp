@@ -3,6 +3,7 @@
 // and its limit; the automatic engraving whose every depth is the distance to the outline,
 // checked against Boost.Geometry.
 #include <cmath>
+#include <set>
 
 // Boost.Geometry still includes a header Boost marks as deprecated.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -171,6 +172,37 @@ TEST_F(ComandiIncisione, AutomaticoSuSegmentiProfonditaDistanzaDalContorno)
             ++controllati;
         }
     EXPECT_GT(controllati, 4);
+}
+
+// "Cava parallela" asks the radius alone and pockets the picked outline by parallel passes: a
+// 20 x 20 square with radius 2 gives the squares 2, 4, 6 and 8 inside it (its centre is 10 deep),
+// one undo step.
+TEST_F(ComandiIncisione, CavaParallelaPassateADistanzeMultiple)
+{
+    const double v[][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    LineaBg anello;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        Aggiungi(new CSegmento(CPuntoXYZ(v[i][0], v[i][1], 0), CPuntoXYZ(v[j][0], v[j][1], 0)))->numeroLivello = 0;
+        bg::append(anello, PuntoBg(v[i][0], v[i][1]));
+    }
+    bg::append(anello, PuntoBg(v[0][0], v[0][1]));
+    Avvia(33957, {"2"});
+    ASSERT_EQ(G().Comando, 33957);
+    Clic(CPuntoXYZ(10, 0, 0));
+    const auto incisi = Incisi();
+    ASSERT_FALSE(incisi.empty());
+    std::set<int> passate;
+    for (CEnte* e : incisi)
+        for (const CPuntoXYZ& p : {Inizio(e), Fine(e)}) {
+            const double d = bg::distance(PuntoBg(p.x, p.y), anello);
+            const int k = static_cast<int>(std::lround(d / 2));
+            EXPECT_NEAR(d, 2.0 * k, 1e-3) << p.x << " " << p.y;
+            passate.insert(k);
+        }
+    EXPECT_EQ(passate, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Incisi().empty());
 }
 
 TEST_F(ComandiIncisione, AnteprimaDelTrattoEDellImpronta)

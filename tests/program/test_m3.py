@@ -2,10 +2,35 @@
 that the window manager draws on every window, and a double click on the title, leave the wizard
 as it is; the Options tabs keep their scroll arrows to the row of tabs."""
 
+import os
+import struct
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
+
+# The 292-byte records of the engraving program: code, count, label, 21 values, three texts.
+RECORD_INCISIONE = struct.Struct("<hh30s21d30s30s30s")
+
+
+def record_incisione(percorso):
+    """The records of ZEVFRES.CLF as (code, label, values used)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD_INCISIONE.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD_INCISIONE.size):
+        codice, conta, etichetta, *resto = RECORD_INCISIONE.unpack_from(dati, i)
+        valori = resto[:21]
+        uscita.append((codice, etichetta.split(b"\0")[0].rstrip(b" ").decode("cp1252"),
+                       list(valori[1:1 + max(0, min(conta, 20))])))
+    return uscita
+
+
+def registro_cartella_clf(cartella):
+    """The user settings file naming the cutting programs' folder."""
+    return ("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]\n"
+            '"PercorsoCLF"="%s"\n' % cartella.replace("\\", "\\\\"))
 
 
 class Incisione(ProvaProgramma):
@@ -72,14 +97,146 @@ class Incisione(ProvaProgramma):
         self.schermo.attiva(cornice)
 
         # Strumenti > Navigator > Parametri incisione... (fifth from the bottom): the V-bit dialog
-        # with its icon, closed by Esc.
+        # with its icon.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Up", "Up", "Up", "Up", "Return")
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
         time.sleep(1)
         self.schermo.schermata("program_m3_vbit")
         self.schermo.attiva(vbit)
-        self.schermo.tasti("Escape")
+        # Angle 90 and radius 5 (the depth follows: -5), then a depth of -10 and the drawing's
+        # first layer (the engraving layer 10 is not in it: OK waits for a layer). OK refuses the
+        # depth with a message and keeps the dialog; -5 is taken.
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Tab", "Tab", "ctrl+a")
+        self.schermo.scrivi("5")
+        # (xdotool takes a text starting with "-" for an option: the sign is a key of its own.)
+        self.schermo.tasti("shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi("10")
+        self.schermo.tasti("Home", "minus")
+        self.schermo.tasti("Tab", "Tab", "alt+Down")
+        time.sleep(1)
+        self.schermo.tasti("Down", "Return")
+        time.sleep(1)
+        self.schermo.schermata("program_m3_vbit_valori")
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        self.schermo.schermata("program_m3_vbit_troppo_profondo")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed on a refused depth")
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("shift+Tab", "shift+Tab", "shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi("5")
+        self.schermo.tasti("Home", "minus", "Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "a message for a depth within the bit")
+
+
+    def test_procedura_fino_a_fine_scrive_il_programma_e_la_sezione(self):
+        """The wizard gone through with Return on its four pages: the run page writes ZEVFRES.CLF
+        in the cutting programs' folder over the drawing's rectangle, Finish closes it, and the
+        saved drawing carries the "[INCISIONE]" section."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        disegno = self.file("incidere.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"incidere\.qdx", "program_m3_incidere")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        time.sleep(2)
+        # Mode, drawing and machine pages: Next each (the drawing's own machine is chosen).
+        for pagina in ("tipo", "profilo", "macchina"):
+            self.schermo.attiva(procedura)
+            self.schermo.tasti("Return")
+            time.sleep(2)
+            self.schermo.schermata("program_m3_pagina_dopo_" + pagina)
+        programma = os.path.join(clf, "ZEVFRES.CLF")
+        attendi(lambda: self.vivo(p) and os.path.exists(programma), "ZEVFRES.CLF written")
+        time.sleep(2)
+        self.schermo.schermata("program_m3_esecuzione")
+        record = record_incisione(programma)
+        self.assertEqual(record[0][0], 9999)
+        # The directory counts the records; the extents are the rectangle's.
+        self.assertEqual(record[0][2][12:14], [len(record), len(record)])
+        info = [r for r in record if r[1] == "INFO GENERALI"][0]
+        self.assertEqual(info[2][:4], [0, 0, 400, 250])
+        self.assertGreaterEqual(sum(1 for r in record if r[1] == "LAVORO"), 4)
+        # Two cuts: the rectangle's sides lie on two layers, chained layer by layer.
+        self.assertEqual(sum(1 for r in record if r[1] == "PRIMO ENTE"), 2)
+        # Finish (shown half a second after the result) by Return.
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard finished")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+
+        def sezione():
+            with open(disegno, errors="replace") as f:
+                testo = f.read()
+            return "[INCISIONE]" in testo and testo
+        testo = attendi(lambda: self.vivo(p) and sezione(), "the engraving section saved")
+        self.assertIn("TipoIncisione = 0\n", testo)
+        self.assertIn("NumeroPiano = 1\n", testo)
+        self.assertTrue(testo.rstrip().endswith("[FINE]"))
+
+
+    def test_automatico_sul_profilo_incide_con_le_profondita(self):
+        """Strumenti > Navigator > Automatico, the form of radius and angle taken as offered (1 and
+        90), a click on the rectangle: its engraving path is added; the saved drawing holds the
+        pieces as segments with depths, the loop at depth 1 inside the rectangle."""
+        disegno = self.file("automatico.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"automatico\.qdx", "program_m3_automatico_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # The rectangle's lower side, green (layer "Uno"): the lowest green row of the view.
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_automatico_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza), 4):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        self.assertTrue(verdi, "the rectangle drawn")
+        fondo = max(y for x, y in verdi)
+        riga = [x for x, y in verdi if y == fondo]
+        lato = (riga[len(riga) // 2], fondo)
+        # Navigator's fourth item; the form (radius 1, angle 90) taken as offered; then a pick on
+        # the outline.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Down", "Down", "Down", "Return")
+        time.sleep(3)
+        self.schermo.schermata("program_m3_automatico_form")
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        self.schermo.clic(*lato)
+        time.sleep(3)
+        self.schermo.schermata("program_m3_automatico")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape", "ctrl+s")
+
+        def profondi():
+            righe = []
+            for r in righe_segmenti(disegno):
+                campi = r.split(",")
+                if len(campi) == 11 and (abs(float(campi[5])) > 1e-4 or abs(float(campi[6])) > 1e-4):
+                    righe.append([float(c) for c in campi[1:7]])
+            return len(righe) >= 4 and righe
+        pezzi = attendi(lambda: self.vivo(p) and profondi(), "engraving pieces with depths saved")
+        anello = [q for q in pezzi if abs(q[4] - 1) < 1e-3 and abs(q[5] - 1) < 1e-3]
+        self.assertGreaterEqual(len(anello), 4, "no loop at depth 1")
+        for x1, y1, x2, y2, z1, z2 in anello:
+            for x, y in ((x1, y1), (x2, y2)):
+                # One from the nearest side of the rectangle (0, 0)-(400, 250).
+                self.assertAlmostEqual(min(x, 400 - x, y, 250 - y), 1, places=3)
 
 
 if __name__ == "__main__":

@@ -302,6 +302,54 @@ static std::vector<std::array<double, 4>> LatiComeIlMotore(const Contorni& c)
     return lati;
 }
 
+// The flat centre-line (the font's) near a reflex corner: the arcs fitted through its samples
+// join on the axis, where the corner and the nearest side not meeting it are equally far (at
+// samples kept 1 apart the joins fell up to 0.1 off it, as the V-bit's trace did).
+TEST(AsseCentrale, SpigoloRientranteGiunzioniSullAsse)
+{
+    for (const double alto : {20.0, 5.0, 1.0}) {
+        SCOPED_TRACE(alto);
+        const std::vector<Vertice> forma = {{0, 0}, {60, 0}, {60, 40}, {30, 40}, {30, alto}, {0, alto}};
+        Contorni c;
+        c.Aggiungi(forma, true);
+        CVoronoi v;
+        ASSERT_TRUE(v.Costruisci(c.profilo, nullptr));
+        ASSERT_TRUE(v.Propaga(nullptr));
+        CArrayEnti asse;
+        ASSERT_GT(v.TracciaOffset(0, 99999, asse, false), 0);
+        const double ax = 30, ay = alto;
+        auto lato = [&](size_t i, double x, double y) {
+            const Vertice &a = forma[i], &b = forma[(i + 1) % forma.size()];
+            CSegmento s(a.x, a.y, 0, b.x, b.y, 0);
+            return DistanzaEnte(&s, x, y);
+        };
+        int vicinoAllAngolo = 0, curvi = 0;
+        for (INT_PTR q = 0; q < asse.GetSize(); ++q) {
+            const ElementoGeometrico& g = asse[q]->geometria;
+            if (asse[q]->Tipo() == ENTE_ARCO) ++curvi;
+            for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
+                EXPECT_EQ(g.z1, 0);
+                const double daAngolo = std::hypot(x - ax, y - ay);
+                double daTutti = 1e300, daAltri = 1e300;
+                for (size_t i = 0; i < forma.size(); ++i) {
+                    const double di = lato(i, x, y);
+                    daTutti = std::min(daTutti, di);
+                    if (i != 3 && i != 4) daAltri = std::min(daAltri, di);
+                }
+                // Only where the corner alone is nearest among the sides' lines: inside its
+                // wedge, off the lines normal to its sides (those records are straight).
+                const double daLati = std::max(std::fabs(x - ax), std::fabs(y - ay));
+                if (daAngolo > daTutti + 1e-3 || daLati > daAngolo - 1e-3) continue;
+                ++vicinoAllAngolo;
+                EXPECT_NEAR(daAltri, daAngolo, 4e-4) << x << " " << y;
+            }
+        }
+        EXPECT_GT(curvi, 2);
+        EXPECT_GT(vicinoAllAngolo, 3);
+        EliminaTuttiEnti(asse);
+    }
+}
+
 TEST_P(Casuali, VerticiDiBoostSulNostroAsse)
 {
     const Caso caso = GetParam();
