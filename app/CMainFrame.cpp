@@ -308,8 +308,25 @@ void CMainFrame::CreaControlliIncorporati()
     }
     RiempiComboStiliQuote(&ComboStiliQuote);
     RiempiComboStiliCampiture(&ComboStiliCampiture);
-    // The transparency slider lives in the tabbed bar only: here its place would be a dead button.
-    if (CBarraStrumenti* b = Barra(987)) b->GetToolBarCtrl().HideButton(33952, TRUE);
+    // The transparency slider over 33952 of the image toolbar, as the tabbed bar's device family
+    // would place it: that family is in none of the tabbed bar's lists.
+    if (CBarraStrumenti* b = Barra(987)) {
+        const int indice = b->CommandToIndex(33952);
+        if (indice >= 0) {
+            CRect r;
+            b->GetItemRect(indice, &r);
+            b->SetButtonInfo(indice, 33952, TBBS_SEPARATOR, r.Width() + 120);
+            b->GetItemRect(indice, &r);
+            if (CursoreTrasparenza.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, r, b, 33952)) {
+                CursoreTrasparenza.SetRange(1, 10);
+                CursoreTrasparenza.SetPos(10);
+                b->OspitaControllo(indice, &CursoreTrasparenza);
+                b->scorrimento = [this](int id) {
+                    if (id == 33952) ImpostaTrasparenzaSfondo(CursoreTrasparenza.GetPos());
+                };
+            }
+        }
+    }
     RiempiComboDispositivi(&ComboDispositivi);
 }
 

@@ -74,6 +74,8 @@ public:
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
     CComboBox ComboDispositivi;
+    // The background's transparency on the image toolbar (1 to 10, 10 opaque).
+    CSliderCtrl CursoreTrasparenza;
     CComboBox ComboStiliCampiture;
     bool SchermoIntero = false;
     bool TraduciMessaggi = true;
