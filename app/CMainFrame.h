@@ -119,6 +119,8 @@ public:
     void MostraBarraTasti(bool mostra);
     void MostraBarraSchede(bool mostra);
     bool BarraSchedeVisibile() const;
+    // The hide toolbar, shown when a hide drawing is made.
+    void MostraBarraPelle();
     // The tool bar ids of the tabbed bar's current tab (0 without one) and selection by tool bar id.
     int ToolbarSchedaCorrente();
     int SecondoIdSchedaCorrente();

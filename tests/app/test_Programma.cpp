@@ -239,6 +239,18 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_EQ(app->GetProfileString("WebCam", "Device", ""), CString("File Image"));
     cornice->SendMessage(WM_COMMAND, 32939, 0);
     EXPECT_FALSE(immagine->IsWindowVisible());
+    // The hide toolbar: hidden until a hide drawing is made or 32959 asks for it; its layer buttons
+    // among the line tools and edits.
+    CBarraStrumenti* pelle = cornice->Barra(870);
+    ASSERT_NE(pelle, nullptr);
+    EXPECT_FALSE(pelle->IsWindowVisible());
+    EXPECT_EQ(pelle->GetCount(), 25);
+    for (UINT id : {57603u, 33782u, 33787u, 33790u, 33791u, 33793u, 33794u, 33783u, 33786u, 33789u, 33795u, 57665u})
+        EXPECT_GE(pelle->CommandToIndex(id), 0) << id;
+    cornice->MostraBarraPelle();
+    EXPECT_TRUE(pelle->IsWindowVisible());
+    cornice->SendMessage(WM_COMMAND, 32959, 0);
+    EXPECT_FALSE(pelle->IsWindowVisible());
     ASSERT_NE(cornice->BarraLivelli, nullptr);
     // First start: the default layout saved under three names.
     EXPECT_EQ(app->GetProfileInt("ToolBar", "Default", 0), 115u);
