@@ -109,11 +109,16 @@ void DirezioneAreaPelle(CGestoreComandi& g, CVantrelDoc& d, CEnte* scelto)
     CEnte* blocco = BloccoPelleScelto(scelto);
     int oggetto = 0;
     if (!blocco || blocco->LeggiAttributoIntero(-21, oggetto) < 0 || oggetto == 0) return;
+    // The elaboration gives its marks an integer -23: read as the direction, replaced by the real.
     double direzione = 0;
-    if (blocco->LeggiAttributoReale(-23, direzione) < 0) direzione = 0;
+    int intera = 0;
+    if (blocco->LeggiAttributoReale(-23, direzione) < 0)
+        direzione = blocco->LeggiAttributoIntero(-23, intera) >= 0 ? intera : 0;
     if (!catalogo::ChiediReale(g, catalogo::IDS_ANGOLO, direzione)) return;
     CEnte* copia = blocco->Clona();
     if (!copia) return;
+    double prima = 0;
+    if (copia->LeggiAttributoReale(-23, prima) < 0) copia->RimuoviAttributo(-23);
     copia->ImpostaAttributoReale(-23, direzione, "Direzione");
     if (auto* b = dynamic_cast<CBlocco*>(copia))
         for (INT_PTR i = 0; i < b->enti.GetSize(); ++i) {

@@ -288,7 +288,7 @@ TEST_F(ComandiPelle, AreaDiDirezioneGiraLeFrecce)
     riferimento->Ricalcola();
     riferimento->ImpostaAttributoIntero(-21, 1);
     riferimento->ImpostaAttributoIntero(-22, 80);
-    riferimento->ImpostaAttributoReale(-23, 0);
+    riferimento->ImpostaAttributoIntero(-23, 0); // as the elaboration makes it
     doc->AggiungiEnteAlLivello(riferimento, 1);
     Poligono(*doc, 5, {{5, 5}, {95, 5}, {95, 10}, {5, 10}}, true, {{-21, 0}, {-22, 5}});
     doc->annulla.Clear();
@@ -336,7 +336,7 @@ TEST_F(ComandiPelle, AreaDiDirezioneGiraLeFrecce)
     }
     // Each direction one step: the mark's 45 goes, then the zone's arrows.
     ASSERT_TRUE(doc->Annulla());
-    EXPECT_DOUBLE_EQ(Reale(Enti(*doc, 1)[0], -23), 0);
+    EXPECT_EQ(Attributo(Enti(*doc, 1)[0], -23), 0);
     ASSERT_TRUE(doc->Annulla());
     CCampitura* h = CampituraDi(Enti(*doc, 2)[0]);
     ASSERT_NE(h, nullptr);
