@@ -364,6 +364,14 @@ TEST_F(ComandiPelle, CreaBordoParteSoloDaUnContornoScelto)
     Avvia(33791);
     ASSERT_EQ(G().Comando, 33791);
     EXPECT_EQ(G().PassiDati(), 1);
+    // ESC after a point goes back to the pick; the outline picked again asks the points.
+    Clic(CPuntoXYZ(103, 50));
+    EXPECT_EQ(G().PassiDati(), 2);
+    G().Esc();
+    EXPECT_EQ(G().Comando, 33791);
+    EXPECT_EQ(G().PassiDati(), 0);
+    Clic(CPuntoXYZ(100, 30));
+    EXPECT_EQ(G().PassiDati(), 1);
     Clic(CPuntoXYZ(103, 50));
     // The projections of the first point and of the cursor on the outline are crossed.
     Muovi(CPuntoXYZ(-4, 70));
