@@ -77,7 +77,8 @@ const std::vector<DescrizioneBarra>& BarreCornice()
         {131, 261, 62872, 32945, 0}, {211, 263, 62874, 32946, 0},  {205, 260, 62873, 32948, 0},
         {231, 266, 62877, 32951, 0}, {286, 289, 61617, 32940, 0},  {361, 363, 61692, 32949, 0},
         {483, 485, 62738, 32941, 0}, {365, 367, 0, 32950, 0},
-        {268, 270, 0, 32957, 0}, {283, 285, 0, 32958, 0}, {987, 989, 0, 32939, 0}};
+        {268, 270, 0, 32957, 0}, {283, 285, 0, 32958, 0}, {987, 989, 0, 32939, 0},
+        {870, 871, 0, 32959, 0}};
     return barre;
 }
 
@@ -260,6 +261,7 @@ bool CMainFrame::CreaBarre()
     if (CBarraStrumenti* b = Barra(365)) b->SetWindowText(TraduciTesto("Attacchi"));
     if (CBarraStrumenti* b = Barra(268)) b->SetWindowText(TraduciTesto("Navigator"));
     if (CBarraStrumenti* b = Barra(987)) b->SetWindowText(TraduciTesto("Immagine"));
+    if (CBarraStrumenti* b = Barra(870)) b->SetWindowText(TraduciTesto("Pelle"));
     if (ModoFullEdit == 1) {
         ShowControlBar(BarraLivelli.get(), FALSE, FALSE);
         ShowControlBar(Barra(132), FALSE, FALSE);
@@ -308,8 +310,25 @@ void CMainFrame::CreaControlliIncorporati()
     }
     RiempiComboStiliQuote(&ComboStiliQuote);
     RiempiComboStiliCampiture(&ComboStiliCampiture);
-    // The transparency slider lives in the tabbed bar only: here its place would be a dead button.
-    if (CBarraStrumenti* b = Barra(987)) b->GetToolBarCtrl().HideButton(33952, TRUE);
+    // The transparency slider over 33952 of the image toolbar, as the tabbed bar's device family
+    // would place it: that family is in none of the tabbed bar's lists.
+    if (CBarraStrumenti* b = Barra(987)) {
+        const int indice = b->CommandToIndex(33952);
+        if (indice >= 0) {
+            CRect r;
+            b->GetItemRect(indice, &r);
+            b->SetButtonInfo(indice, 33952, TBBS_SEPARATOR, r.Width() + 120);
+            b->GetItemRect(indice, &r);
+            if (CursoreTrasparenza.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, r, b, 33952)) {
+                CursoreTrasparenza.SetRange(1, 10);
+                CursoreTrasparenza.SetPos(10);
+                b->OspitaControllo(indice, &CursoreTrasparenza);
+                b->scorrimento = [this](int id) {
+                    if (id == 33952) ImpostaTrasparenzaSfondo(CursoreTrasparenza.GetPos());
+                };
+            }
+        }
+    }
     RiempiComboDispositivi(&ComboDispositivi);
 }
 
@@ -895,6 +914,14 @@ void CMainFrame::MostraBarraSchede(bool mostra)
     if (!BarraSchede.GetSafeHwnd()) return;
     ShowControlBar(&BarraSchede, mostra, FALSE);
     RecalcLayout();
+}
+
+void CMainFrame::MostraBarraPelle()
+{
+    CBarraStrumenti* b = Barra(870);
+    if (!b || b->IsWindowVisible()) return;
+    ShowControlBar(b, TRUE, FALSE);
+    RigaPropriaSeStretta(b);
 }
 
 bool CMainFrame::BarraSchedeVisibile() const { return BarraSchede.GetSafeHwnd() && (BarraSchede.GetStyle() & WS_VISIBLE); }

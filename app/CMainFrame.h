@@ -74,6 +74,8 @@ public:
     CButton PulsanteRipetizioni;
     CComboBox ComboStiliQuote;
     CComboBox ComboDispositivi;
+    // The background's transparency on the image toolbar (1 to 10, 10 opaque).
+    CSliderCtrl CursoreTrasparenza;
     CComboBox ComboStiliCampiture;
     bool SchermoIntero = false;
     bool TraduciMessaggi = true;
@@ -117,6 +119,8 @@ public:
     void MostraBarraTasti(bool mostra);
     void MostraBarraSchede(bool mostra);
     bool BarraSchedeVisibile() const;
+    // The hide toolbar, shown when a hide drawing is made.
+    void MostraBarraPelle();
     // The tool bar ids of the tabbed bar's current tab (0 without one) and selection by tool bar id.
     int ToolbarSchedaCorrente();
     int SecondoIdSchedaCorrente();

@@ -347,6 +347,14 @@ BOOL CVantrelApp::InitInstance()
     RegistraIntarsio();
     RegistraModificaSfondo();
     RegistraPelle();
+    // A hide drawing brings the hide toolbar with it.
+    if (auto elabora = CVantrelDoc::Apertura().elaboraPelle)
+        CVantrelDoc::Apertura().elaboraPelle = [this, elabora](CVantrelDoc& d, const char* percorso) -> BOOL {
+            const BOOL fatto = elabora(d, percorso);
+            if (fatto)
+                if (auto* c = dynamic_cast<CMainFrame*>(m_pMainWnd)) c->MostraBarraPelle();
+            return fatto;
+        };
 
     Modello = new CMultiDocTemplate(129, RUNTIME_CLASS(CVantrelDoc), RUNTIME_CLASS(CChildFrame),
                                     RUNTIME_CLASS(CVantrelView));

@@ -188,7 +188,7 @@ CGestoreComandi& CGestoreComandi::AvviaComando(int id)
             else if (id == ID_PAN) AggiungiPasso(PASSO_PUNTO_LIBERO).AggiungiPasso(PASSO_PUNTO_LIBERO);
             else AggiungiPasso(PASSO_PUNTO_LIBERO);
             if (Vista) Vista->ImpostaCursore();
-        } else if ((id >= 33783 && id <= 33786) || id == 33791 || id == 33794 || (c && c->immediato)) {
+        } else if ((id >= 33783 && id <= 33786) || id == 33794 || (c && c->immediato)) {
             // They act on the document at once and leave the running command alone.
             if (c && c->avvia) c->avvia(*this);
             return *this;

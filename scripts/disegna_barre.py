@@ -74,6 +74,26 @@ def freccia(t, x1, y1, x2, y2, c):
     for d in (2.5, -2.5):
         t.linea(x2, y2, x2 - 3 * math.cos(a + d / 5), y2 - 3 * math.sin(a + d / 5), c)
 
+def pelle(t, id):
+    """The hide toolbar: a hide's outline in the layers' colours, and what each tool does to it."""
+    M = (255, 0, 255)
+    def sagoma(c=M):
+        [t.linea(a, b, cc, d, c) for a, b, cc, d in ((3, 3, 8, 2), (8, 2, 13, 3), (13, 3, 14, 8), (14, 8, 13, 13),
+                                                     (13, 13, 8, 14), (8, 14, 3, 13), (3, 13, 2, 8), (2, 8, 3, 3))]
+    colori = {33783: (255, 255, 0), 33784: (0, 255, 0), 33785: (0, 0, 255), 33786: (255, 0, 0)}
+    if id == 33782: sagoma(); t.arco(8, 8, 3, 30, 330, B); freccia(t, 10.6, 6.5, 10.6, 4, B)
+    elif id in colori: t.rett(3, 3, 13, 13, K, colori[id])
+    elif id == 33787: sagoma(); t.rett(5, 5, 8, 8, K, (255, 255, 0)); t.rett(8, 8, 11, 11, K, (0, 255, 0))
+    elif id == 33789: t.rett(2, 5, 14, 14, K, (230, 210, 160)); t.rett(1, 3, 15, 5, K, (200, 170, 110)); t.linea(6, 8, 10, 8, K)
+    elif id == 33790: sagoma(); freccia(t, 4, 12, 12, 4, W if t.n > 16 else K); freccia(t, 4, 12, 12, 4, K)
+    elif id == 33791: sagoma(); [t.linea(a, b, c, d, R) for a, b, c, d in ((5, 4, 8, 4), (8, 4, 11, 5), (11, 5, 12, 8))]
+    elif id == 33792: sagoma(); [t.linea(8, y, 8, y + 1, (0, 128, 128)) for y in range(1, 15, 3)]
+    elif id == 33793: sagoma(); t.linea(2, 8, 14, 8, (128, 0, 128)); t.linea(8, 2, 8, 14, (128, 0, 128))
+    elif id == 33794: sagoma(); sagoma(M); t.rett(6, 6, 10, 10, M)
+    elif id == 33795: t.rett(1, 6, 15, 10, K, Y); [t.linea(x, 6, x, 8, K) for x in (3, 5, 7, 9, 11, 13)]
+    elif id == 33569: t.linea(3, 3, 13, 13, R); t.linea(13, 3, 3, 13, R); t.linea(4, 3, 13, 12, R)
+    elif id == 57665: t.rett(3, 2, 10, 14, K, (200, 170, 110)); freccia(t, 8, 8, 15, 8, R)
+
 def filo(t, id):
     """The wire cutting commands, the sequence window's and the pictures of its tree (-1 - image)."""
     def vai(c=G): t.quadratino(3, 12, c); freccia(t, 3, 12, 12, 4, c)
@@ -317,6 +337,10 @@ def glifo(t, id, barra, indice):
         filo(t, id)
     elif id == 33982:
         t.rett(1, 1, 15, 15, K); t.rett(4, 4, 12, 12, R)
+    elif id == 33788:
+        [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 13, 5, 4), (5, 4, 10, 11), (10, 11, 15, 2))]
+    elif 33782 <= id <= 33795 or id in (33569, 57665):
+        pelle(t, id)
     else:
         t.rett(3, 3, 12, 12, S); t.croce(8, 8, B)
 
@@ -355,6 +379,10 @@ BARRE = [
     # The image toolbar: device list, transparency, camera, picks on the picture, picture edits.
     (987, 989, [33967, 33952, 0, 33846, 33851, 33939, 33940, 33944, 0, 33945, 33946, 33947, 33948, 33954, 0,
                 33941, 33942, 33943, 0, 33949, 33950, 33951, 0, 33953]),
+    # The hide toolbar: hand back and trace again, the line tools, the edits, the layers, archive,
+    # tolerances, exit.
+    (870, 871, [57603, 33782, 0, 33788, 32873, 33787, 33790, 33792, 33793, 33791, 0, 33569, 57643, 57644, 0,
+                33794, 33783, 33784, 33785, 33786, 0, 33789, 33795, 0, 57665]),
     (147, 0, [33145, 33146, 33147, 32148]),
     (704, 0, r(33650, 33665) + [33297]),
 ]
@@ -585,6 +613,18 @@ NOMI = {
     34034: ('Suola 3D', 'Suola 3D'), 34037: ('Importa suola 3D', 'Importa suola 3D'),
     62941: 'Il livello per le scalature deve essere maggiore di quello del profilo da scalare...',
     32906: ('Taglia tutti gli elementi INTERNI ad un rettangolo dato', 'Taglia Interni'),
+    33782: ('Ricalcola la pelle dalle immagini di Saberline', 'Ricalcola'),
+    33787: ('Cambia la qualit{a} di una zona della pelle', 'Cambia la qualit{a}'),
+    33788: ('Linea spezzata passante per punti', 'Spezzata'),
+    33789: ('Archivia la pelle', 'Brutta ripresa'),
+    33790: ('Direzione di un\'area della pelle', 'Area di direzione'),
+    33791: ('Crea un bordo sul profilo della pelle', 'Crea bordo'),
+    33792: ('Crea una linea di simmetria', 'Simmetria'),
+    33793: ('Divide la pelle in aree', 'Aree'),
+    33794: ('Modifica il profilo della pelle', 'Pelle'),
+    33795: ('Tolleranze di riconoscimento della pelle', 'Tolleranze'),
+    33569: ('Elimina gli enti selezionati', 'Elimina'),
+    57665: ('Esce dal programma', 'Esci'),
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }
 

@@ -6,6 +6,7 @@
 #include "integration/Traduzione.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/ControlliComuni.h"
 
 IMPLEMENT_DYNAMIC(CBarraStrumenti, CToolBar)
 
@@ -179,6 +180,7 @@ void CBarraStrumenti::OnRipristino(NMHDR*, LRESULT* risultato)
 
 void CBarraStrumenti::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
+    if (scorrimento && pScrollBar) scorrimento(pScrollBar->GetDlgCtrlID());
     InoltraMessaggio(GetParent());
     CToolBar::OnHScroll(nSBCode, nPos, pScrollBar);
 }

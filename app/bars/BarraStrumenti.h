@@ -5,6 +5,7 @@
 // other windows: CBarraCursore (a dialog's) and CBarraScheda (the tabbed bar's).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/CBitmap.h"
@@ -51,6 +52,8 @@ public:
     // 987/989: 33967); the frame assigns it.
     CWnd* controllo = nullptr;
     void PosizionaControllo();
+    // A control of the bar moved (a slider): its control id; the frame answers.
+    std::function<void(int id)> scorrimento;
 
     // The bar whose customise dialog is open, none outside it.
     static CBarraStrumenti* personalizzata;

@@ -5,6 +5,9 @@
 #include "commands/RegistroComandi.h"
 #include "commands/ServiziCornice.h"
 #include "commands/VistaComandi.h"
+#include "blocks/CBlocco.h"
+#include "blocks/hatch/CCampitura.h"
+#include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/IdComandi.h"
@@ -12,6 +15,7 @@
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "imaging/hide/Registra.h"
+#include "integration/ServiziParametri.h"
 #include "platform/core/Hooks.h"
 
 namespace {
@@ -88,6 +92,72 @@ void CambiaQualitaPelle(CVantrelDoc& d, CEnte* scelto)
     d.UpdateAllViews(nullptr, -1, copia);
 }
 
+// The arrow pattern of the direction areas, in the images folder.
+CString FileFrecciaPelle()
+{
+    CString cartella = CartellaImmagini();
+    if (!cartella.IsEmpty() && cartella[cartella.GetLength() - 1] != '/' && cartella[cartella.GetLength() - 1] != '\\')
+        cartella += "/";
+    return cartella + "Freccia Stretta.qdx";
+}
+
+// "Area di direzione": the picked area (or direction mark) keeps the asked direction as real -23
+// "Direzione", and its hatch turns into arrows that point that way. A copy takes the block's
+// place, so that one undo brings the old direction back.
+void DirezioneAreaPelle(CGestoreComandi& g, CVantrelDoc& d, CEnte* scelto)
+{
+    CEnte* blocco = BloccoPelleScelto(scelto);
+    int oggetto = 0;
+    if (!blocco || blocco->LeggiAttributoIntero(-21, oggetto) < 0 || oggetto == 0) return;
+    // The elaboration gives its marks an integer -23: read as the direction, replaced by the real.
+    double direzione = 0;
+    int intera = 0;
+    if (blocco->LeggiAttributoReale(-23, direzione) < 0)
+        direzione = blocco->LeggiAttributoIntero(-23, intera) >= 0 ? intera : 0;
+    if (!catalogo::ChiediReale(g, catalogo::IDS_ANGOLO, direzione)) return;
+    CEnte* copia = blocco->Clona();
+    if (!copia) return;
+    double prima = 0;
+    if (copia->LeggiAttributoReale(-23, prima) < 0) copia->RimuoviAttributo(-23);
+    copia->ImpostaAttributoReale(-23, direzione, "Direzione");
+    if (auto* b = dynamic_cast<CBlocco*>(copia))
+        for (INT_PTR i = 0; i < b->enti.GetSize(); ++i) {
+            auto* c = b->enti[i]->Tipo() == ENTE_CAMPITURA ? dynamic_cast<CCampitura*>(b->enti[i]) : nullptr;
+            if (!c) continue;
+            CStileCampitura& s = c->stileCampitura;
+            s.tipoCampitura = CAMPITURA_MOTIVO;
+            s.CaricaBlocco(FileFrecciaPelle());
+            s.scalaMotivo = 30;
+            s.angoloMotivo = direzione + 180;
+            s.spaziaturaX = 10;
+            s.spaziaturaY = 10;
+            c->Calcola();
+            c->ImpostaColore(RGB(255, 255, 255));
+            break;
+        }
+    CQuadrotto area = blocco->Estensione();
+    if (!d.AggiungiEnteNelSuoLivello(copia)) return;
+    d.EliminaEnte(blocco);
+    area.Unisci(copia->Estensione());
+    d.UpdateAllViews(nullptr, 1, area);
+}
+
+// The block of the hide outline or of a hole that the pick reached: the one carrying -20.
+CEnte* BloccoBordoPelle(CEnte* e)
+{
+    int v = 0;
+    for (; e; e = e->proprietario)
+        if (e->Tipo() == ENTE_BLOCCO && e->LeggiAttributoIntero(-20, v) >= 0) return e;
+    return nullptr;
+}
+
+// Where "Crea bordo" would take the point: onto the nearest member of the outline's chain.
+bool ProiezioneBordoPelle(CEnte* e, CPuntoXYZ& p)
+{
+    auto* b = dynamic_cast<CBlocco*>(BloccoBordoPelle(e));
+    return b && b->enti.GetSize() > 0 && b->enti.Proietta(&p, nullptr, nullptr) >= 0;
+}
+
 // The stroke of "Aree" as the view left it: its segments went onto layer 99 outside any step.
 // They go, and copies come back in a step of their own, which the operation undoes first.
 void TrattoAreePelle(CGestoreComandi& g, CVantrelDoc& d)
@@ -152,6 +222,61 @@ void RegistraPelle()
         if (g.Documento) CambiaQualitaPelle(*g.Documento, scelto);
     };
     RegistraComando(33787, qualita);
+
+    ComportamentoComando direzione = catalogo::ConPassi({PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO});
+    direzione.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        CEnte* scelto = catalogo::E(g, 0);
+        catalogo::Ripeti(g);
+        if (g.Documento) DirezioneAreaPelle(g, *g.Documento, scelto);
+    };
+    RegistraComando(33790, direzione);
+
+    // "Crea bordo" starts only from a selected outline block, which answers its pick: the two
+    // points are asked at once. Then it asks an outline again.
+    ComportamentoComando bordo;
+    bordo.chiediValori = [](CGestoreComandi& g) {
+        CVantrelDoc* d = DocumentoComandoPelle(g);
+        CEnte* e = d ? d->EnteSelezionato(true, ENTE_BLOCCO, true, -1) : nullptr;
+        int v = 0;
+        return e && e->LeggiAttributoIntero(-20, v) >= 0;
+    };
+    bordo.avvia = [](CGestoreComandi& g) {
+        g.AggiungiPasso(PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO).AggiungiPasso(PASSO_PUNTO).AggiungiPasso(PASSO_PUNTO);
+        CVantrelDoc* d = DocumentoComandoPelle(g);
+        CEnte* e = d ? d->EnteSelezionato(true, ENTE_BLOCCO, true, -1) : nullptr;
+        if (!e) return;
+        g.Documento = d;
+        g.EntiPasso[g.PassoIniziale] = e;
+        g.PuntiPasso[g.PassoIniziale] = CPuntoXYZ(e->geometria.xc, e->geometria.yc);
+        --g.IndicePasso;
+    };
+    bordo.passoDato = [](CGestoreComandi& g, CVistaComandi*) {
+        // Only an outline or a hole has a border: another block is asked again.
+        if (g.IndicePasso == g.PassoIniziale - 1 && !BloccoBordoPelle(catalogo::E(g, 0))) {
+            Beep(500, 100);
+            g.IndicePasso = g.PassoIniziale;
+        }
+    };
+    bordo.esegui = [](CGestoreComandi& g, CVistaComandi*) {
+        CEnte* pelle = BloccoBordoPelle(catalogo::E(g, 0));
+        CPuntoXYZ a = catalogo::P(g, 1), b = catalogo::P(g, 2);
+        catalogo::Ripeti(g);
+        if (g.Documento && pelle) g.Documento->CreaBordoPelle(pelle, a, b);
+    };
+    bordo.evidenzia = [](CGestoreComandi& g, CVistaComandi* v) {
+        if (g.IndicePasso >= 0 && g.IndicePasso < g.PassoIniziale)
+            if (CEnte* e = BloccoBordoPelle(catalogo::E(g, 0))) v->EvidenziaEnte(e, 0);
+    };
+    bordo.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int i, bool) {
+        const int dati = catalogo::Dati(g, i);
+        if (dati < 1) return;
+        CEnte* pelle = catalogo::E(g, 0);
+        CPuntoXYZ q = g.PuntiPasso[i];
+        if (ProiezioneBordoPelle(pelle, q)) v->DisegnaCroce(q);
+        CPuntoXYZ primo = catalogo::P(g, 1);
+        if (dati == 2 && ProiezioneBordoPelle(pelle, primo)) v->DisegnaCroce(primo);
+    };
+    RegistraComando(33791, bordo);
 
     ComportamentoComando aree;
     aree.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_PUNTO_LIBERO); };

@@ -11,6 +11,7 @@
 #include "platform/ui/CWinApp.h"
 
 BEGIN_MESSAGE_MAP(CDialogoTolleranzePelle, CDialogoBase)
+    ON_WM_CREATE()
     ON_BN_CLICKED(IDC_PREDEFINITO_PELLE, OnPredefinito)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
@@ -66,6 +67,14 @@ CDialogoTolleranzePelle::CDialogoTolleranzePelle(CWnd* pParent) : CDialogoBase(I
     InitModalIndirect(ModelloTolleranzePelle(), pParent);
 }
 
+int CDialogoTolleranzePelle::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialogoBase::OnCreate(lpCreateStruct) == -1) return -1;
+    m_grassetto.CreateFont(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+                           CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+    return 0;
+}
+
 void CDialogoTolleranzePelle::Riempi()
 {
     for (int i = 0; i < 11; ++i) {
@@ -110,7 +119,17 @@ HBRUSH CDialogoTolleranzePelle::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     HBRUSH pennello = CDialogoBase::OnCtlColor(pDC, pWnd, nCtlColor);
     if (pDC && pWnd)
         for (int i = 0; i < 3; ++i)
-            if (pWnd->GetDlgCtrlID() == CASELLE_QUALITA_PELLE[i]) pDC->SetTextColor(COLORI_QUALITA_PELLE[i]);
+            if (pWnd->GetDlgCtrlID() == CASELLE_QUALITA_PELLE[i]) {
+                pDC->SetTextColor(COLORI_QUALITA_PELLE[i]);
+                if (m_grassetto.GetSafeHandle()) pDC->SelectObject(&m_grassetto);
+                // The colour counts only with a brush, which the base gives for none: the
+                // dialog's own face, left unpainted.
+                if (!pennello) {
+                    if (!m_fondo.GetSafeHandle()) m_fondo.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+                    pDC->SetBkMode(TRANSPARENT);
+                    pennello = static_cast<HBRUSH>(m_fondo.GetSafeHandle());
+                }
+            }
     return pennello;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/gdi/CBrush.h"
+#include "platform/gdi/CFont.h"
 #include "ui/DialogoBase.h"
 
 constexpr UINT IDD_TOLLERANZE_PELLE = 881;
@@ -18,6 +20,7 @@ public:
     int32_t predefiniti[14] = {};
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnPredefinito();
@@ -26,4 +29,7 @@ protected:
 
 private:
     void Riempi();
+    // The quality boxes' letters, in their colours.
+    CFont m_grassetto;
+    CBrush m_fondo;
 };

@@ -207,15 +207,30 @@ TEST(Programma, CorniceConBarreRoutingEStato)
         EXPECT_GT(b->GetCount(), 0) << d.risorsa;
     }
     EXPECT_FALSE(cornice->Barra(128)->Personalizzabile());
-    // The image toolbar: hidden until 32939, its device list over 33967, the slider's place (which
-    // lives in the tabbed bar only) hidden; a confirmed device is the one the camera uses.
+    // The image toolbar: hidden until 32939, its device list over 33967, the transparency slider
+    // over 33952; a confirmed device is the one the camera uses.
     CBarraStrumenti* immagine = cornice->Barra(987);
     ASSERT_NE(immagine, nullptr);
     EXPECT_FALSE(immagine->IsWindowVisible());
     EXPECT_EQ(immagine->controllo, &cornice->ComboDispositivi);
-    EXPECT_TRUE(immagine->GetToolBarCtrl().IsButtonHidden(33952));
+    ASSERT_TRUE(cornice->CursoreTrasparenza.GetSafeHwnd());
+    EXPECT_EQ(cornice->CursoreTrasparenza.GetParent(), immagine);
+    EXPECT_EQ(cornice->CursoreTrasparenza.GetRangeMin(), 1);
+    EXPECT_EQ(cornice->CursoreTrasparenza.GetRangeMax(), 10);
+    EXPECT_EQ(cornice->CursoreTrasparenza.GetPos(), 10);
     cornice->SendMessage(WM_COMMAND, 32939, 0);
     EXPECT_TRUE(immagine->IsWindowVisible());
+    // Moved to 4 the slider makes the active drawing's background transparent at that level.
+    CMDIChildWnd* figlioAttivo = cornice->MDIGetActive();
+    if (CVantrelDoc* attivo = figlioAttivo ? dynamic_cast<CVantrelDoc*>(figlioAttivo->GetActiveDocument()) : nullptr) {
+        cornice->CursoreTrasparenza.SetPos(4);
+        immagine->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 4),
+                              reinterpret_cast<LPARAM>(cornice->CursoreTrasparenza.GetSafeHwnd()));
+        EXPECT_TRUE(attivo->sfondo.Trasparente);
+        EXPECT_EQ(attivo->sfondo.Opacita, 4);
+    } else {
+        ADD_FAILURE() << "no active drawing";
+    }
     const int fileImmagine = cornice->ComboDispositivi.FindStringExact(-1, "File Image");
     ASSERT_GE(fileImmagine, 0);
     cornice->ComboDispositivi.SetCurSel(fileImmagine);
@@ -224,6 +239,18 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_EQ(app->GetProfileString("WebCam", "Device", ""), CString("File Image"));
     cornice->SendMessage(WM_COMMAND, 32939, 0);
     EXPECT_FALSE(immagine->IsWindowVisible());
+    // The hide toolbar: hidden until a hide drawing is made or 32959 asks for it; its layer buttons
+    // among the line tools and edits.
+    CBarraStrumenti* pelle = cornice->Barra(870);
+    ASSERT_NE(pelle, nullptr);
+    EXPECT_FALSE(pelle->IsWindowVisible());
+    EXPECT_EQ(pelle->GetCount(), 25);
+    for (UINT id : {57603u, 33782u, 33787u, 33790u, 33791u, 33793u, 33794u, 33783u, 33786u, 33789u, 33795u, 57665u})
+        EXPECT_GE(pelle->CommandToIndex(id), 0) << id;
+    cornice->MostraBarraPelle();
+    EXPECT_TRUE(pelle->IsWindowVisible());
+    cornice->SendMessage(WM_COMMAND, 32959, 0);
+    EXPECT_FALSE(pelle->IsWindowVisible());
     ASSERT_NE(cornice->BarraLivelli, nullptr);
     // First start: the default layout saved under three names.
     EXPECT_EQ(app->GetProfileInt("ToolBar", "Default", 0), 115u);

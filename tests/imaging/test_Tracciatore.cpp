@@ -9,6 +9,7 @@
 #include "Disegni.h"
 #include "PelleSintetica.h"
 #include "imaging/raster/CTracciatore.h"
+#include "platform/gdi/DCRegistratore.h"
 #include "support/Messaggi.h"
 
 namespace {
@@ -340,5 +341,61 @@ TEST(Tracciatore, PelleComePotrace)
         EXPECT_EQ(nostri.size(), 13u) << "the hide and its twelve holes";
         EXPECT_EQ(loro.size(), 13u);
         EXPECT_LE(PelleSintetica::Hausdorff(nostri, loro), 1.5);
+    }
+}
+
+TEST(Tracciatore, LAnteprimaMostraLaBitmapELeCatene)
+{
+    // The preview as large as the bitmap: one device pixel a pixel, row y at H - y (so row 0 falls
+    // just below the preview and is clipped).
+    constexpr int W = 200, H = 130;
+    struct Caso
+    {
+        const char* nome;
+        bool semplice;
+        int bitmapDisegnate; // whole pictures of the bitmap drawn
+        int pixelCatene;     // chain pixels in the chain colours
+    };
+    const Caso casi[] = {{"simple tracing: before and after the cleaning, and at the end", true, 3, 0},
+                         {"full tracing: the chains, then the bitmap", false, 1, 150}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CZevBitmap b(W, H);
+        if (c.semplice) {
+            b.DisegnaLinea(10, 20, 159, 20, 255);
+            b.DisegnaLinea(159, 20, 159, 100, 255);
+            b.DisegnaLinea(159, 100, 10, 100, 255);
+            b.DisegnaLinea(10, 100, 10, 20, 255);
+        } else {
+            b.DisegnaLinea(10, 20, 159, 20, 255);
+        }
+        CDCRegistratore dc(W, H);
+        CTracciatore t;
+        t.Anteprima = &dc;
+        t.LarghezzaAnteprima = W;
+        t.AltezzaAnteprima = H;
+        const CString uscita = CartellaTest() + "anteprima.txt";
+        ASSERT_TRUE(c.semplice ? t.Traccia(b, uscita, 10000, 2, "TraceHide") : t.TracciaProfili(b, uscita, 10000, 6, "TraceSign"));
+        const auto pixel = dc.DiTipo(TipoRecordDC::Pixel);
+        int catene = 0, verdi = 0;
+        for (size_t i = 0; i < pixel.size(); ++i) {
+            const RecordDC* r = pixel[i];
+            if (r->colore == RGB(255, 128, 0)) {
+                ++catene;
+                EXPECT_EQ(r->punti[0].y, H - 20);
+                // Drawn before the last picture of the bitmap.
+                EXPECT_LT(i, pixel.size() - static_cast<size_t>(W * (H - 1)));
+            } else if (GetRValue(r->colore) == 0 && GetBValue(r->colore) == 0) {
+                ++verdi;
+            }
+        }
+        EXPECT_EQ(catene, c.pixelCatene);
+        EXPECT_EQ(verdi, c.bitmapDisegnate * W * (H - 1));
+        // The bitmap's line, as it was before the tracing consumed it, shows in the first picture.
+        if (c.semplice) {
+            const RecordDC* primo = pixel[static_cast<size_t>((20 - 1) * W + 50)];
+            EXPECT_EQ(primo->punti[0], CPoint(50, H - 20));
+            EXPECT_EQ(primo->colore, RGB(0, 255, 0));
+        }
     }
 }

@@ -2,8 +2,14 @@
 // before it empties corrections, "Tolleranze", "Brutta ripresa", and the lines handed to the hide.
 #include <QApplication>
 
+#include <filesystem>
+
 #include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
+#include "blocks/hatch/CCampitura.h"
+#include "integration/ServiziSistema.h"
+#include "platform/registry/Registry.h"
+#include "support/File.h"
 #include "entities/CSegmento.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands_catalogue/SupportoCatalogo.h"
@@ -38,6 +44,11 @@ protected:
         doc->SetModifiedFlag(FALSE);
     }
     void Corrente(int numero) { doc->livelloCorrente = doc->TrovaLivello(numero); }
+    void Seleziona(CEnte* e)
+    {
+        e->Evidenzia(true);
+        ++doc->contaSelezionati;
+    }
     CString T;
 };
 
@@ -213,4 +224,185 @@ TEST_F(ComandiPelle, SimmetriaRaggruppaLaSpezzata)
     EXPECT_EQ(Attributo(simmetrie[0], -22), 98);
     EXPECT_EQ(Attributo(simmetrie[0], -21), 0);
     EXPECT_EQ(G().Comando, 33792);
+}
+
+namespace {
+
+// The arrow pattern of the direction areas in an images folder of the test's own.
+void FrecciaNelleImmagini()
+{
+    const CString cartella = CartellaTest() + "/immagini_pelle/";
+    std::filesystem::create_directories(cartella.GetString());
+    HKEY chiave = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, RadiceRegistro(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &chiave, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueEx(chiave, "PercorsoImmagini", 0, REG_SZ, reinterpret_cast<const BYTE*>(cartella.GetString()),
+                      static_cast<DWORD>(cartella.GetLength() + 1));
+        RegCloseKey(chiave);
+    }
+    CVantrelDoc freccia;
+    freccia.disegnoModello = false;
+    freccia.OnNewDocument();
+    CLivello* livello = nullptr;
+    for (INT_PTR i = 0; i < freccia.livelli.GetSize() && !livello; ++i)
+        if (freccia.livelli[i]->numero >= 0) livello = freccia.livelli[i];
+    ASSERT_NE(livello, nullptr);
+    livello->Aggiungi(new CSegmento(0, 0, 0, 4, 0, 0), true);
+    livello->Aggiungi(new CSegmento(4, 0, 0, 3, 0.5, 0), true);
+    livello->Aggiungi(new CSegmento(4, 0, 0, 3, -0.5, 0), true);
+    ASSERT_TRUE(freccia.ScriviDisegno(cartella + "Freccia Stretta.qdx", 0, true));
+}
+
+double Reale(CEnte* e, int id)
+{
+    double v = -999;
+    e->LeggiAttributoReale(id, v);
+    return v;
+}
+
+CCampitura* CampituraDi(CEnte* e)
+{
+    auto* b = dynamic_cast<CBlocco*>(e);
+    for (INT_PTR i = 0; b && i < b->enti.GetSize(); ++i)
+        if (auto* c = dynamic_cast<CCampitura*>(b->enti[i])) return c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ComandiPelle, AreaDiDirezioneGiraLeFrecce)
+{
+    FrecciaNelleImmagini();
+    // A closed mark on layer 2 (hatched), a direction mark of the elaboration, a border strip.
+    Corrente(2);
+    CArrayEnti anello;
+    const CPuntoXYZ v[] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+    for (int i = 0; i < 4; ++i) anello.Add(new CSegmento(v[i], v[(i + 1) % 4]));
+    doc->SegnaDifetto(anello, false, false);
+    for (INT_PTR i = 0; i < anello.GetSize(); ++i) delete anello[i];
+    ASSERT_EQ(Enti(*doc, 2).size(), 1u);
+    ASSERT_NE(CampituraDi(Enti(*doc, 2)[0]), nullptr);
+    auto* riferimento = new CBlocco("Riferimento", CPuntoXYZ(80, 80));
+    riferimento->AggiungiEnte(new CPunto(80, 80));
+    riferimento->AggiungiEnte(new CCerchio(CPuntoXYZ(80, 80), 1.0));
+    riferimento->Ricalcola();
+    riferimento->ImpostaAttributoIntero(-21, 1);
+    riferimento->ImpostaAttributoIntero(-22, 80);
+    riferimento->ImpostaAttributoIntero(-23, 0); // as the elaboration makes it
+    doc->AggiungiEnteAlLivello(riferimento, 1);
+    Poligono(*doc, 5, {{5, 5}, {95, 5}, {95, 10}, {5, 10}}, true, {{-21, 0}, {-22, 5}});
+    doc->annulla.Clear();
+
+    struct Caso
+    {
+        int livello;
+        CPuntoXYZ clic;
+        std::string risposta;
+        double direzione; // -999: the dialog is not shown
+    };
+    const Caso casi[] = {
+        {2, {40, 20}, "90", 90},   // the zone's arrows point at 90: the pattern turns by 270
+        {1, {81, 80}, "45", 45},   // a direction mark has no hatch: only its direction
+        {1, {81, 80}, "", 45},     // cancelled: unchanged
+        {5, {50, 5}, "30", -999},  // -21 = 0: not a direction area, nothing asked
+    };
+    Avvia(33790);
+    for (const Caso& c : casi) {
+        DialoghiRegistrati dialoghi;
+        RispondiDialoghi(dialoghi, {c.risposta});
+        Clic(c.clic);
+        EXPECT_EQ(G().Comando, 33790);
+        ASSERT_EQ(Enti(*doc, c.livello).size(), 1u) << c.livello;
+        CEnte* area = Enti(*doc, c.livello)[0];
+        if (c.direzione == -999) {
+            double d = 0;
+            EXPECT_LT(area->LeggiAttributoReale(-23, d), 0);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(Reale(area, -23), c.direzione) << c.livello;
+        EXPECT_EQ(area->NomeAttributo(-23), "Direzione");
+        EXPECT_EQ(area->numeroLivello, c.livello);
+        if (CCampitura* h = CampituraDi(area)) {
+            const CStileCampitura& s = h->stileCampitura;
+            EXPECT_EQ(s.tipoCampitura, CAMPITURA_MOTIVO);
+            EXPECT_DOUBLE_EQ(s.angoloMotivo, 270);
+            EXPECT_DOUBLE_EQ(s.scalaMotivo, 30);
+            EXPECT_DOUBLE_EQ(s.spaziaturaX, 10);
+            EXPECT_DOUBLE_EQ(s.spaziaturaY, 10);
+            EXPECT_EQ(s.bloccoMotivo.enti.GetSize(), 3);
+            EXPECT_GT(h->riempimento.GetSize(), 0);
+            EXPECT_EQ(h->colore, RGB(255, 255, 255));
+        }
+    }
+    // Each direction one step: the mark's 45 goes, then the zone's arrows.
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Attributo(Enti(*doc, 1)[0], -23), 0);
+    ASSERT_TRUE(doc->Annulla());
+    CCampitura* h = CampituraDi(Enti(*doc, 2)[0]);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->stileCampitura.tipoCampitura, CAMPITURA_LINEE);
+    double d = 0;
+    EXPECT_LT(Enti(*doc, 2)[0]->LeggiAttributoReale(-23, d), 0);
+}
+
+TEST_F(ComandiPelle, CreaBordoParteSoloDaUnContornoScelto)
+{
+    CEnte* pelle = Enti(*doc, 0)[0];
+    CBlocco* zona = Poligono(*doc, 2, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}, true, {{-21, -1}, {-22, 2}});
+    Avvia(32872);
+    // Nothing selected, then a selected block that is no outline: the running command stays.
+    Avvia(33791);
+    EXPECT_EQ(G().Comando, 32872);
+    Seleziona(zona);
+    Avvia(33791);
+    EXPECT_EQ(G().Comando, 32872);
+    zona->Evidenzia(false);
+    doc->contaSelezionati = 0;
+
+    // The selected outline answers the pick: the two points at once, over the top.
+    Seleziona(pelle);
+    Avvia(33791);
+    ASSERT_EQ(G().Comando, 33791);
+    EXPECT_EQ(G().PassiDati(), 1);
+    // ESC after a point goes back to the pick; the outline picked again asks the points.
+    Clic(CPuntoXYZ(103, 50));
+    EXPECT_EQ(G().PassiDati(), 2);
+    G().Esc();
+    EXPECT_EQ(G().Comando, 33791);
+    EXPECT_EQ(G().PassiDati(), 0);
+    Clic(CPuntoXYZ(100, 30));
+    EXPECT_EQ(G().PassiDati(), 1);
+    Clic(CPuntoXYZ(103, 50));
+    // The projections of the first point and of the cursor on the outline are crossed.
+    Muovi(CPuntoXYZ(-4, 70));
+    EXPECT_EQ(v->schermo.count("croce 100.0000 50.0000 100.0000 50.0000 0.0000"), 1u);
+    EXPECT_EQ(v->schermo.count("croce 0.0000 70.0000 0.0000 70.0000 0.0000"), 1u);
+    Clic(CPuntoXYZ(-2, 50));
+    std::vector<CEnte*> bordi = Enti(*doc, 5);
+    ASSERT_EQ(bordi.size(), 1u);
+    EXPECT_EQ(Attributo(bordi[0], -21), 0);
+    EXPECT_EQ(Attributo(bordi[0], -22), 5);
+    const CQuadrotto q = bordi[0]->Estensione();
+    EXPECT_NEAR(q.ymin, 50, 1e-6);
+    EXPECT_NEAR(q.ymax, 90, 1e-6);
+    // Then a pick again: a zone is refused with a beep, the outline taken; the other way round
+    // the run goes along the bottom.
+    EXPECT_EQ(G().PassiDati(), 0);
+    const int beep = Beep();
+    Clic(CPuntoXYZ(40, 20));
+    EXPECT_EQ(Beep(), beep + 1);
+    EXPECT_EQ(G().PassiDati(), 0);
+    Clic(CPuntoXYZ(50, 0));
+    EXPECT_EQ(G().PassiDati(), 1);
+    Clic(CPuntoXYZ(-2, 50));
+    Clic(CPuntoXYZ(103, 50));
+    bordi = Enti(*doc, 5);
+    ASSERT_EQ(bordi.size(), 2u);
+    EXPECT_NEAR(bordi[1]->Estensione().ymin, 10, 1e-6);
+    EXPECT_NEAR(bordi[1]->Estensione().ymax, 50, 1e-6);
+    // Each border one step.
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_EQ(Enti(*doc, 5).size(), 1u);
+    ASSERT_TRUE(doc->Annulla());
+    EXPECT_TRUE(Enti(*doc, 5).empty());
 }

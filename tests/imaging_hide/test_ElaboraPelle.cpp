@@ -455,3 +455,59 @@ TEST_F(ElaboraPelle, FileDiScambioMutati)
         d.ElaboraPelle();
     }
 }
+
+TEST_F(ElaboraPelle, EscDuranteLaLetturaChiedeSeInterrompere)
+{
+    struct Caso
+    {
+        const char* fase;
+        bool contornoConfermato; // with "SLBordo.kvr" the outline is not read point by point: the signs ask
+        int risposta;
+    };
+    const Caso casi[] = {
+        {"contorno", false, IDYES}, {"contorno", false, IDNO}, {"segni", true, IDYES}, {"segni", true, IDNO}};
+    for (const Caso& c : casi) {
+        T = CartellaPelle();
+        if (c.contornoConfermato)
+            Scrivi(T + "SLBordo.kvr", "1\n" + RettangoloKvr(50, 50, 350, 250) + "0\n");
+        else
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{50, 50, 349, 249, 1}});
+        BitmapPelle(T + "SLDifetti.bmp", 400, 300, {{100, 100, 160, 160, 1}});
+        CVantrelDoc d;
+        int domande = 0;
+        std::vector<CString> altri;
+        GestoreMessaggi prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio& r) {
+            if (r.testo != "Interruzione forzata?") {
+                altri.push_back(r.testo);
+                return IDOK;
+            }
+            ++domande;
+            EXPECT_EQ(r.tipo & 0xF, static_cast<UINT>(MB_YESNO));
+            // The operator lets the key go while the question is up.
+            ImpostaStatoTasto(VK_ESCAPE, false);
+            return c.risposta;
+        });
+        // Held down from before the run: the first point or sign read sees it.
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        const int risultato = d.ElaboraPelle();
+        ImpostaStatoTasto(VK_ESCAPE, false);
+        ImpostaGestoreMessaggi(prima);
+        for (const CString& t : altri) ADD_FAILURE() << c.fase << ": " << t;
+        EXPECT_EQ(domande, 1) << c.fase;
+        size_t segni = 0;
+        for (int n : {2, 3, 4, 5, 6}) segni += Enti(d, n).size();
+        if (c.risposta == IDYES) {
+            // Stopped: no hide flag; what was read stays.
+            EXPECT_EQ(risultato, 0) << c.fase;
+            EXPECT_FALSE(d.documentoPelle) << c.fase;
+            EXPECT_EQ(Enti(d, 0).size(), c.contornoConfermato ? 1u : 0u) << c.fase;
+            EXPECT_EQ(segni, 0u) << c.fase;
+        } else {
+            // Answered No: the reading goes on to the end.
+            EXPECT_EQ(risultato, 1) << c.fase;
+            EXPECT_TRUE(d.documentoPelle) << c.fase;
+            EXPECT_EQ(Enti(d, 0).size(), 1u) << c.fase;
+            EXPECT_GE(segni, 1u) << c.fase;
+        }
+    }
+}

@@ -317,6 +317,8 @@ TEST(TolleranzePelle, IlDialogoScriveDocumentoEProfilo)
     {
         DialoghiRegistrati dialoghi;
         dialoghi.Registra(IDD_TOLLERANZE_PELLE, [](CWnd& d) {
+            // Looked at: the letters B, C, D bold in their colours.
+            SalvaImmagineFinestra(d, VANTREL_CARTELLA_BUILD "/tolleranze_pelle.png");
             ImpostaTestoControllo(d, 1003, "33");
             ImpostaTestoControllo(d, 1013, "x");
             CliccaControllo(d, 1102);

@@ -22,6 +22,7 @@
 #include "platform/ui/ProvaDialoghi.h"
 #include "ScriptProva.h"
 #include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/FontQt.h"
 
 namespace {
 
@@ -177,6 +178,8 @@ class CColoriFigli : public CWnd
 {
 public:
     CBrush m_giallo;
+    // When created, selected for the children's text.
+    CFont m_font;
     int richieste = 0;
     std::vector<CString> file;
     CPoint punto;
@@ -189,6 +192,7 @@ protected:
         EXPECT_NE(pWnd, nullptr);
         if (!m_giallo.GetSafeHandle()) m_giallo.CreateSolidBrush(RGB(255, 255, 0));
         pDC->SetTextColor(RGB(200, 0, 0));
+        if (m_font.GetSafeHandle()) pDC->SelectObject(&m_font);
         return static_cast<HBRUSH>(m_giallo.GetSafeHandle());
     }
     afx_msg void OnDropFiles(HDROP h)
@@ -243,6 +247,21 @@ TEST(Pittura, ColoriChiestiAlGenitoreEFileTrascinati)
     QCoreApplication::sendEvent(g.Widget(), &lascia);
     EXPECT_EQ(g.file, (std::vector<CString>{"/tmp/uno.qdx", "/tmp/due.dxf"}));
     EXPECT_EQ(g.punto, CPoint(30, 40));
+    g.DestroyWindow();
+}
+
+TEST(Pittura, FontSceltoDalGenitoreNelTestoDelControllo)
+{
+    CColoriFigli g;
+    ASSERT_TRUE(g.m_font.CreateFont(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+                                    CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif"));
+    ASSERT_TRUE(g.CreateEx(0, "Genitore", "G", WS_POPUP | WS_VISIBLE, CRect(0, 0, 160, 80), nullptr, 0));
+    CStatic etichetta;
+    ASSERT_TRUE(etichetta.Create("B", WS_CHILD | WS_VISIBLE, CRect(5, 5, 105, 35), &g, 50));
+    (void)etichetta.Widget()->grab();
+    EXPECT_GE(g.richieste, 1);
+    EXPECT_TRUE(etichetta.Widget()->font().bold());
+    EXPECT_EQ(etichetta.Widget()->font(), ui::FontQtDa(static_cast<HFONT>(g.m_font.GetSafeHandle())));
     g.DestroyWindow();
 }
 

@@ -25,7 +25,171 @@ def bmp_grigi(percorso, larghezza, altezza, valore):
         f.write(dati)
 
 
+def pixel_in(pixel, x, y):
+    larghezza, _, rgb = pixel
+    i = (y * larghezza + x) * 3
+    return tuple(rgb[i:i + 3])
+
+
+def scambio_pelle(prova):
+    """The temporary folder of the vision product's exchange files: a confirmed outline (a 200 by
+    100 rectangle), the grey photograph, no signs, one direction mark in the middle."""
+    runtime = os.path.join(prova.cartella, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    os.chmod(runtime, 0o700)
+    scambio = os.path.join(runtime, "Vantrel")
+    os.makedirs(scambio, mode=0o700)
+    with open(os.path.join(scambio, "SLBordo.kvr"), "w") as f:
+        f.write("1\n5  20000  1\n100  100\n300  100\n300  200\n100  200\n100  100\n0\n")
+    bmp_grigi(os.path.join(scambio, "SLPelle.bmp"), 400, 300, 90)
+    bmp_grigi(os.path.join(scambio, "SLDifetti.bmp"), 400, 300, 0)
+    with open(os.path.join(scambio, "SLDirezioni.txt"), "w") as f:
+        f.write("1\n200 150\n")
+    prova.schermo.env["XDG_RUNTIME_DIR"] = runtime
+    return scambio
+
+
 class Pelle(ProvaProgramma):
+
+    def magenta(self, cornice, nome):
+        """The hide outline's magenta pixels in the view: their bounding box (x0, y0, x1, y1)."""
+        pixel = self.schermo.pixel(self.schermo.schermata(nome))
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        xs, ys = [], []
+        for yy in range(y, y + h):
+            for xx in range(x, x + w):
+                c = pixel_in(pixel, xx, yy)
+                if c[0] > 200 and c[2] > 200 and c[1] < 80:
+                    xs.append(xx)
+                    ys.append(yy)
+        return len(xs) > 100 and (min(xs), min(ys), max(xs), max(ys))
+
+    def barra_pelle(self, nome):
+        """The hide toolbar's layer buttons: the first pixel of the yellow, green, blue and red
+        squares of one row; None while the bar is not shown."""
+        pixel = self.schermo.pixel(self.schermo.schermata(nome))
+        larghezza, altezza, _ = pixel
+        for y in range(0, min(altezza, 400)):
+            for x in range(larghezza - 100):
+                if pixel_in(pixel, x, y) != (255, 255, 0) or pixel_in(pixel, x - 1, y) == (255, 255, 0):
+                    continue
+                colori = [(0, 255, 0), (0, 0, 255), (255, 0, 0)]
+                trovati = [x]
+                for c in colori:
+                    dopo = next((xx for xx in range(trovati[-1] + 8, trovati[-1] + 50) if pixel_in(pixel, xx, y) == c), None)
+                    if dopo is None:
+                        break
+                    trovati.append(dopo)
+                if len(trovati) == 4:
+                    return trovati, y
+        return None
+
+    def impostazioni_con(self, testo):
+        """The program's settings files (under its home) that hold the text."""
+        trovati = []
+        for radice, _, nomi in os.walk(os.path.join(self.cartella, "casa")):
+            for nome in nomi:
+                try:
+                    with open(os.path.join(radice, nome), "rb") as f:
+                        if testo.encode() in f.read():
+                            trovati.append(os.path.join(radice, nome))
+                except OSError:
+                    pass
+        return trovati
+
+    def test_barra_della_pelle(self):
+        """The hide toolbar comes with the hide: "Tolleranze" stores the edited tolerance, "Area di
+        direzione" gives the direction mark its angle, "Crea bordo" (with the outline selected;
+        ESC back to the pick) builds the fifth-quality border; Save hands all of it back."""
+        scambio = scambio_pelle(self)
+        p = self.avvia("@SABERLINE")
+        cornice = self.cornice(p, "SABERLINE")
+        self.schermo.attiva(cornice)
+        attendi(lambda: self.magenta(cornice, "program_j1b_barra"), "the hide outline drawn in magenta")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        (giallo, verde, blu, rosso), riga = attendi(lambda: self.barra_pelle("program_j1b_barra"),
+                                                    "the hide toolbar shown", 20)
+        passo = verde - giallo
+        # The ruler of "Tolleranze" after the separator that follows the red square: the separator's width.
+        pixel = self.schermo.pixel(self.schermo.schermata("program_j1b_barra"))
+        righello = next(x for x in range(rosso, rosso + 4 * passo) if pixel_in(pixel, x, riga + 5) == (230, 190, 0))
+        # The square's first inner pixel is 4 from its button's picture, the ruler's 2.
+        separatore = (righello - 2) - (rosso - 4) - 2 * passo
+        def pulsante(posti, separatori):
+            return giallo - 4 + 8 - posti * passo - separatori * separatore, riga
+
+        # "Tolleranze": dialog 881; the first value (TollEdge) edited, OK stores it.
+        self.schermo.clic(righello + 4, riga)
+        dialogo = attendi(lambda: self.schermo.finestre("^Tolleranze$", p.pid), "dialog Tolleranze", 20)[0]
+        time.sleep(1)
+        self.schermo.schermata("program_j1b_tolleranze")
+        self.schermo.attiva(dialogo)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("37")
+        self.schermo.tasti("Return")
+        attendi(lambda: not self.schermo.finestre("^Tolleranze$", p.pid), "dialog Tolleranze closed")
+        attendi(lambda: self.impostazioni_con("TollEdge"), "the tolerances stored in the settings")
+        with open(self.impostazioni_con("TollEdge")[0], "rb") as f:
+            self.assertIn(b"37", f.read())
+
+        # "Area di direzione" on the direction mark in the middle of the outline: 90 degrees.
+        x0, y0, x1, y1 = self.magenta(cornice, "program_j1b_pelle_vista")
+        larghezza, altezza = x1 - x0, y1 - y0
+        def schermo(px, py):
+            """A drawing point of the hide (outline 100.5..300.5 by 97.5..197.5) on the screen."""
+            return (round(x0 + (px - 100.5) / 200 * larghezza), round(y1 - (py - 97.5) / 100 * altezza))
+        self.schermo.attiva(cornice)
+        self.schermo.clic(*pulsante(8, 2))
+        self.schermo.clic(*schermo(201, 150))
+        valore = attendi(lambda: self.schermo.finestre("^Vantrel$", p.pid), "the angle asked", 20)[0]
+        self.schermo.schermata("program_j1b_angolo")
+        self.schermo.attiva(valore)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Return")
+        attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the angle taken")
+
+        # "Crea bordo": refused without a selected outline (nothing starts), then with the outline
+        # selected it asks its two points; ESC after the first goes back to the pick.
+        self.schermo.attiva(cornice)
+        # A click on nothing gives the view the keys back; ESC ends "Area di direzione".
+        self.schermo.clic(*schermo(60, 60))
+        self.schermo.tasti("Escape", "Escape")
+        self.schermo.clic(*pulsante(5, 2))
+        time.sleep(0.5)
+        self.schermo.clic(x1, (y0 + y1) // 2)
+        time.sleep(0.5)
+        self.schermo.schermata("program_j1b_scelta")
+        self.schermo.clic(*pulsante(5, 2))
+        time.sleep(0.5)
+        self.schermo.schermata("program_j1b_crea_bordo")
+        self.schermo.clic(*schermo(310, 150))
+        time.sleep(0.5)
+        self.schermo.schermata("program_j1b_primo_punto")
+        self.schermo.tasti("Escape")
+        self.schermo.clic(x1, (y0 + y1) // 2)
+        self.schermo.clic(*schermo(310, 150))
+        self.schermo.clic(*schermo(90, 150))
+        def bordo():
+            conti = colori_in(self.schermo.pixel(self.schermo.schermata("program_j1b_bordo")),
+                              (x0 + 3, y0 + 3, larghezza - 6, altezza - 6))
+            return sum(n for c, n in conti.items() if c[0] > 200 and c[1] < 60 and c[2] < 60) > 100
+        attendi(bordo, "the red border of the fifth quality inside the outline", 20)
+        self.schermo.tasti("Escape", "Escape")
+
+        # Save hands back the outline, the mark's direction and the border.
+        consegnato = os.path.join(scambio, "SLPelle.kvr")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: os.path.exists(consegnato), "SLPelle.kvr handed back")
+        with open(consegnato, "rb") as f:
+            righe = f.read().split(b"\r\n")
+        self.assertEqual(righe[:8], [b"1", b"5  20000  1", b"100  97", b"300  97", b"300  197", b"100  197",
+                                     b"100  97", b"2"])
+        testate = [r for r in righe[8:] if len(r.split()) == 5]
+        self.assertIn(b"90  80  1  1  0", testate)
+        self.assertTrue(any(r.startswith(b"-1  4  0  ") for r in testate), righe)
+        self.vivo(p)
 
     def test_pelle_da_saberline_consegnata_col_salva(self):
         runtime = os.path.join(self.cartella, "runtime")

@@ -74,8 +74,9 @@ class BarraImmagine(ProvaProgramma):
         telecamera = attendi(lambda: self.pulsante_telecamera("program_j1c_barra"), "the image toolbar", 20)
         x, y = telecamera
 
-        # The device list left of the camera button: the scanner chosen there.
-        self.schermo.clic(x - 100, y)
+        # The device list left of the transparency slider, which is left of the camera button: the
+        # scanner chosen there.
+        self.schermo.clic(x - 230, y)
         time.sleep(1)
         self.schermo.schermata("program_j1c_elenco")
         self.schermo.tasti("Return")

@@ -243,6 +243,7 @@ void InstallaPittura()
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/Icone.h"
 #include "platform/gdi/detail/BitmapQt.h"
+#include "platform/ui/detail/FontQt.h"
 #include "platform/ui/detail/IconeQt.h"
 
 namespace ui {
@@ -268,9 +269,16 @@ void ChiediColori(HWND h, QWidget* w)
     const QPalette naturale = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
     const QColor testo = naturale.color(QPalette::WindowText);
     dc.SetTextColor(RGB(testo.red(), testo.green(), testo.blue()));
+    const CFont* fontPrima = dc.GetCurrentFont();
+    const HGDIOBJ primo = fontPrima ? fontPrima->GetSafeHandle() : nullptr;
     const HBRUSH pennello = reinterpret_cast<HBRUSH>(
         ::SendMessage(h->genitore, messaggio, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(h)));
     if (!Valida(h)) return;
+    // A font the parent selected is the one the control's text is drawn in.
+    if (const CFont* f = dc.GetCurrentFont(); f && f->GetSafeHandle() && f->GetSafeHandle() != primo) {
+        const QFont scelto = FontQtDa(static_cast<HFONT>(f->GetSafeHandle()));
+        if (w->font() != scelto) w->setFont(scelto);
+    }
     // Only an answer that names a brush changes the control's colours, as the default colours stay.
     QPalette p = w->palette();
     if (pennello) {
