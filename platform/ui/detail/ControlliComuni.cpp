@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QAbstractItemModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QProgressBar>
