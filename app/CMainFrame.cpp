@@ -160,6 +160,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(32812, 33982, OnAggiornaComando)
     ON_COMMAND_RANGE(34017, 34038, OnComando)
     ON_UPDATE_COMMAND_UI_RANGE(34017, 34038, OnAggiornaComando)
+    // Tracing the background picture: the slab's edge and the picture's lines.
+    ON_COMMAND_RANGE(34061, 34062, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(34061, 34062, OnAggiornaComando)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()

@@ -176,6 +176,15 @@ void RegistraDialoghiCornice()
         CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
         return figlio ? static_cast<CWnd*>(figlio->GetActiveView()) : nullptr;
     });
+    // "Parametri": after OK the device lists show the device the dialog stored.
+    ComandiEsterni()[33940] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc || !ParametriCamera(*doc)) return;
+        auto* cornice = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!cornice) return;
+        cornice->RiempiComboDispositivi(&cornice->ComboDispositivi);
+        cornice->RiempiComboDispositivi(dynamic_cast<CComboBox*>(cornice->BarraSchede.TrovaControllo(33967)));
+    };
     RilegaDopoAcquisizione() = [](CVantrelDoc* doc) {
         if (RilegaRegolazioneImmagine()) RilegaRegolazioneImmagine()(doc);
     };

@@ -361,3 +361,90 @@ TEST_F(ConAcquisizione, DialogoZevCaptureControllaGliIntervalli)
     // A camera name without an open camera has no settings window.
     EXPECT_FALSE(acq.Configura(nullptr, "CamA"));
 }
+
+// "Parametri" (33940): dialog 891 on the picture's device with its scale and origin; OK with a new
+// scale and origin scales the picture about its origin and moves it there, in one undo step;
+// Cancel, another device or the same values leave it; without a picture nothing moves.
+TEST_F(ConAcquisizione, ParametriDellaCameraSpostanoEScalanoLImmagine)
+{
+    auto comandi = std::make_unique<std::map<UINT, std::function<void()>>>();
+    RegistraComandiAcquisizione(*comandi, [this] { return doc; }, [this] { return static_cast<CWnd*>(v); });
+    ASSERT_TRUE(comandi->count(33940));
+    const auto posa = [&] {
+        CxImageZev& im = doc->sfondo.Immagine;
+        im.Create(100, 50, 24);
+        im.Posizionamento.Imposta(10, 20, 60, 45);
+        doc->sfondo.DimensionePixelX = doc->sfondo.DimensionePixelY = 0.5;
+        doc->sfondo.NomeDispositivo = "CamA";
+        doc->sfondo.DaDispositivo = true;
+        doc->sfondo.Presente = true;
+        doc->sfondo.Visibile = true;
+    };
+    struct Caso
+    {
+        const char* nome;
+        const char* scala;  // typed in scale X and Y, nullptr: kept
+        const char* origine; // typed in origin X, nullptr: kept
+        const char* altro;  // device chosen instead
+        bool annulla;
+        CQuadrotto atteso;
+        int passi;
+    };
+    const Caso casi[] = {
+        {"scala e origine", "0.25", "100", nullptr, false, CQuadrotto(100, 20, 125, 32.5), 1},
+        {"solo origine", nullptr, "0", nullptr, false, CQuadrotto(0, 20, 50, 45), 1},
+        {"stessi valori", nullptr, nullptr, nullptr, false, CQuadrotto(10, 20, 60, 45), 0},
+        {"annullato", "0.25", "100", nullptr, true, CQuadrotto(10, 20, 60, 45), 0},
+        {"altro dispositivo", "0.25", "100", "File Image", false, CQuadrotto(10, 20, 60, 45), 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        posa();
+        const int passi = doc->annulla.IndiceAnnulla();
+        DialoghiRegistrati dialoghi;
+        int aperti = 0;
+        dialoghi.Registra(IDD_CONFIGURAZIONE_WEBCAM, [&](CWnd& w) {
+            ++aperti;
+            // Opened on the picture's own device with its values.
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[0]), "0.5");
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[4]), "10");
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[6]), "20");
+            if (c.altro) ASSERT_TRUE(ScegliVoce(w, IDC_WEBCAM_DISPOSITIVO, c.altro));
+            if (c.scala) {
+                ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[0], c.scala);
+                ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[2], c.scala);
+            }
+            if (c.origine) ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[4], c.origine);
+            CliccaControllo(w, c.annulla ? IDCANCEL : IDOK);
+        });
+        (*comandi)[33940]();
+        EXPECT_EQ(aperti, 1);
+        const CQuadrotto& q = doc->sfondo.Immagine.Posizionamento;
+        EXPECT_NEAR(q.xmin, c.atteso.xmin, 1e-9);
+        EXPECT_NEAR(q.ymin, c.atteso.ymin, 1e-9);
+        EXPECT_NEAR(q.xmax, c.atteso.xmax, 1e-9);
+        EXPECT_NEAR(q.ymax, c.atteso.ymax, 1e-9);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + c.passi);
+        if (c.passi) {
+            if (c.scala) EXPECT_DOUBLE_EQ(doc->sfondo.DimensionePixelX, 0.25);
+            ASSERT_TRUE(doc->Annulla());
+            EXPECT_DOUBLE_EQ(doc->sfondo.Immagine.Posizionamento.xmin, 10);
+            EXPECT_DOUBLE_EQ(doc->sfondo.Immagine.Posizionamento.xmax, 60);
+        }
+    }
+    // No picture: the dialog opens on the stored device; OK moves nothing.
+    doc->EliminaSfondo();
+    Scrivi("WebCam", "Device", "File Image");
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_CONFIGURAZIONE_WEBCAM, [&](CWnd& w) {
+        CString scelto;
+        auto* combo = static_cast<CComboBox*>(w.GetDlgItem(IDC_WEBCAM_DISPOSITIVO));
+        combo->GetLBText(combo->GetCurSel(), scelto);
+        EXPECT_EQ(scelto, "File Image");
+        CliccaControllo(w, IDOK);
+    });
+    const int passi = doc->annulla.IndiceAnnulla();
+    (*comandi)[33940]();
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    EXPECT_FALSE(doc->sfondo.HaImmagine());
+}
