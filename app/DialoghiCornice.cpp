@@ -16,6 +16,7 @@
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/acquisition/Camere.h"
 #include "imaging/acquisition/Registra.h"
 #include "imaging/calibration/DialogoCalibrazione.h"
 #include "imaging/editing/Registra.h"
@@ -170,6 +171,8 @@ void RegistraDialoghiCornice()
     };
     // The image toolbar's commands on the active drawing's background picture.
     RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
+    // The system's cameras, unless another list was set (tests).
+    if (!EnumeratoreCamere()) EnumeratoreCamere() = EnumeratoreCamereSistema();
     // The camera commands and the acquisition's services of the frame.
     RegistraComandiAcquisizione(ComandiEsterni(), DocumentoAttivoCornice, [] {
         auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

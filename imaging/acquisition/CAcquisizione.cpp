@@ -116,7 +116,8 @@ int CAcquisizione::Acquisisci(int posizione, CWnd* /*finestra*/, int larghezza, 
         const HWND genitore = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
         Twain->Rilascia();
         if (!Twain->Inizializza(genitore)) return -1;
-        if (!Twain->SorgenteScelta()) Twain->SelezionaSorgente();
+        // The source chosen in the device's settings (33939) is taken without asking again.
+        if (!Twain->SorgenteScelta()) Twain->SorgentePredefinita();
         if (!Twain->SorgenteScelta()) return -1;
         return Twain->Acquisisci(1) ? 1 : -1;
     }
@@ -189,6 +190,11 @@ bool CAcquisizione::Configura(CWnd* genitore, const CString& nome)
             ScriviImpostazioniCattura(Cattura);
             return true;
         }
+    }
+    if (nome == VOCE_TWAIN && Twain) {
+        const HWND finestra = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+        if (!Twain->Inizializza(finestra)) return false;
+        return Twain->SelezionaSorgente();
     }
     return m_camera && m_camera->Proprieta(genitore);
 }

@@ -10,6 +10,7 @@
 #include "imaging/acquisition/Registra.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
@@ -447,4 +448,53 @@ TEST_F(ConAcquisizione, ParametriDellaCameraSpostanoEScalanoLImmagine)
     (*comandi)[33940]();
     EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
     EXPECT_FALSE(doc->sfondo.HaImmagine());
+}
+
+// The system's cameras through Qt Multimedia where none is attached: none listed, none opened by
+// any name, the device list only the fixed entries.
+TEST_F(ConAcquisizione, TelecamereDiSistemaSenzaTelecamere)
+{
+    const auto sistema = EnumeratoreCamereSistema();
+    ASSERT_TRUE(sistema);
+    EXPECT_TRUE(sistema->Camere().empty());
+    EXPECT_EQ(sistema->Apri("CamA", 640, 480), nullptr);
+    EnumeratoreCamere() = sistema;
+    CAcquisizione acq;
+    EXPECT_EQ(Elenco(acq, true), (std::vector<CString>{"Twain", "File Image"}));
+    EXPECT_LT(acq.IndiceDispositivo("CamA"), 0);
+    EXPECT_FALSE(acq.Configura(nullptr, "CamA"));
+}
+
+// A camera's settings in the value form: labels with their ranges, values clamped on OK, 0 keeps
+// an automatic setting whose range starts above it, Cancel changes nothing.
+TEST_F(ConAcquisizione, ImpostazioniDellaCameraNelModulo)
+{
+    std::vector<ImpostazioneCamera> v = {{0, "Compensazione esposizione (EV)", -4, 4, 0},
+                                         {1, "Tempo di esposizione (s)", 0.001, 1, 0},
+                                         {4, "Zoom", 1, 8, 1}};
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            EXPECT_STREQ(TestoControllo(w, kRigheDescrizioneFinestra[0].gruppo), "Compensazione esposizione (EV) (-4\xf7" "4)");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "9");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "2.5");
+            CliccaControllo(w, IDOK);
+        });
+        ASSERT_TRUE(ModificaImpostazioniCamera("CamA", v));
+    }
+    EXPECT_DOUBLE_EQ(v[0].valore, 4);
+    EXPECT_DOUBLE_EQ(v[1].valore, 0);
+    EXPECT_DOUBLE_EQ(v[2].valore, 2.5);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "7");
+            CliccaControllo(w, IDCANCEL);
+        });
+        EXPECT_FALSE(ModificaImpostazioniCamera("CamA", v));
+    }
+    EXPECT_DOUBLE_EQ(v[2].valore, 2.5);
+    std::vector<ImpostazioneCamera> nessuna;
+    EXPECT_FALSE(ModificaImpostazioniCamera("CamA", nessuna));
 }
