@@ -11,6 +11,7 @@
 #include "integration/Traduzione.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 
@@ -140,11 +141,17 @@ int CAcquisizione::Acquisisci(int posizione, CWnd* /*finestra*/, int larghezza, 
     }
     const auto& enumeratore = EnumeratoreCamere();
     if (!enumeratore) return -1;
+    // The camera may take a while to open: the progress shows it, closed on every way out.
+    CDialogoAvanzamento avanzamento;
+    avanzamento.Apri(8, TraduciTesto("Inizializzazione..."));
     std::unique_ptr<CCamera> camera = enumeratore->Apri(m_nomi[static_cast<size_t>(posizione)], larghezza, altezza);
+    avanzamento.Avanza(3);
     if (!camera) return -1;
     m_larghezza = camera->Larghezza();
     m_altezza = camera->Altezza();
+    avanzamento.Avanza(6);
     if (!camera->Avvia()) return -1;
+    avanzamento.Avanza(8);
     m_camera = std::move(camera);
     m_stato = 2;
     return 1;
@@ -203,8 +210,12 @@ void CAcquisizione::Chiudi()
 {
     RilasciaImmagine();
     if (m_camera) {
+        CDialogoAvanzamento avanzamento;
+        avanzamento.Apri(6, TraduciTesto("Chiusura..."));
         m_camera->Ferma();
+        avanzamento.Avanza(3);
         m_camera.reset();
+        avanzamento.Avanza(6);
     }
     m_stato = 0;
 }

@@ -16,6 +16,7 @@
 #include "document/StatoDocumento.h"
 #include "entities/CSegmento.h"
 #include "imaging/editing/DialogoLuminosita.h"
+#include "platform/core/Hooks.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "imaging/raster/CZevBitmap.h"
@@ -605,6 +606,9 @@ TEST_F(ComandiSfondo, TracciamentoDalleBarre)
         ASSERT_TRUE(comandi.count(c.id));
         PosaLastraSfondo(*doc, c.figure, c.lineeScure);
         const auto prima = Presenti(doc);
+        // An ESC pressed and released before (closing another dialog) does not stop the tracing.
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
         {
             DialoghiRegistrati dialoghi;
             RispondiDialoghi(dialoghi, {"128|1|20"});
