@@ -327,6 +327,7 @@ CDialogoCalibrazione* g_calibrazioneAperta = nullptr;
 BEGIN_MESSAGE_MAP(CDialogoCalibrazione, CDialogoBase)
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
     ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
@@ -367,6 +368,7 @@ CRect CDialogoCalibrazione::Area(int id) const
 
 BOOL CDialogoCalibrazione::OnInitDialog()
 {
+    GetWindowRect(&m_apertura);
     CDialogoBase::OnInitDialog();
     if (HICON icona = CaricaIcona16(898)) SetIcon(icona, FALSE);
     TraduciDialogo(this);
@@ -423,6 +425,14 @@ void CDialogoCalibrazione::OnSize(UINT tipo, int cx, int cy)
     m_mirinoVisibile = false;
     AdattaRettangolo(static_cast<int>(m_elaborata.GetWidth()), static_cast<int>(m_elaborata.GetHeight()));
     Invalidate(FALSE);
+}
+
+void CDialogoCalibrazione::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    if (info && IsWindowVisible() && m_apertura.Width() > 0) {
+        info->ptMinTrackSize.x = m_apertura.Width();
+        info->ptMinTrackSize.y = m_apertura.Height();
+    }
 }
 
 void CDialogoCalibrazione::OnDestroy()

@@ -122,6 +122,7 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT tipo, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnDestroy();
     afx_msg void OnMouseMove(UINT flags, CPoint punto);
     afx_msg void OnLButtonUp(UINT flags, CPoint punto);
@@ -149,6 +150,7 @@ private:
     // Drawn by inversion: drawn again where it is, it goes; null hides it.
     void DisegnaMirino(const CPoint* punto);
     CLayoutControlli m_layout;
+    CRect m_apertura; // the window at opening: never made smaller
     CRect m_presaCella;
     bool m_presaVisibile = false;
     CPoint m_mirino;

@@ -287,7 +287,12 @@ TEST(DialogoCalibrazione, DimensioniMirinoEPosizione)
         EXPECT_FALSE(d.MirinoVisibile());
         MuoviMouse(w, CPoint(2, 2));
         EXPECT_FALSE(d.MirinoVisibile());
-        // Left smaller than it came.
+        // The user cannot make it smaller than it opened (its frame aside).
+        MINMAXINFO minimo{};
+        w.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&minimo));
+        EXPECT_NEAR(minimo.ptMinTrackSize.x, finestra.Width(), 8);
+        EXPECT_NEAR(minimo.ptMinTrackSize.y, finestra.Height(), 8);
+        // Left smaller than it came (a placement is restored as saved).
         w.MoveWindow(40, 30, finestra.Width() - 150, finestra.Height() - 40);
         Pompa();
         w.GetWindowRect(&posto);
