@@ -61,7 +61,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 namespace {
 
 constexpr UINT ID_PANNELLO_VALORE = 33006, ID_PANNELLO_COORDINATE = 33023, ID_PANNELLO_NUM = 59138;
-constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4, TIMER_SEGNALI = 5;
+constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4, TIMER_SEGNALI = 5,
+                   TIMER_DAL_VIVO = 6;
 const UINT kPannelliStato[] = {ID_SEPARATOR, ID_PANNELLO_VALORE, ID_PANNELLO_COORDINATE, ID_PANNELLO_NUM};
 
 } // namespace
@@ -161,6 +162,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(32812, 33982, OnAggiornaComando)
     ON_COMMAND_RANGE(34017, 34038, OnComando)
     ON_UPDATE_COMMAND_UI_RANGE(34017, 34038, OnAggiornaComando)
+    // Tracing the background picture: the slab's edge and the picture's lines.
+    ON_COMMAND_RANGE(34061, 34062, OnComando)
+    ON_UPDATE_COMMAND_UI_RANGE(34061, 34062, OnAggiornaComando)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -220,6 +224,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     SetTimer(TIMER_UNICO, 1000);
     SetTimer(TIMER_FILE, 1000);
     SetTimer(TIMER_SEGNALI, 250);
+    SetTimer(TIMER_DAL_VIVO, 100);
     CollegaServizi();
     return 0;
 }
@@ -953,6 +958,7 @@ void CMainFrame::OnClose()
     KillTimer(TIMER_FILE);
     KillTimer(TIMER_SVEGLIA);
     KillTimer(TIMER_SEGNALI);
+    KillTimer(TIMER_DAL_VIVO);
     ScannerCornice().Rilascia();
     if (GetMenu()) {
         SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");
@@ -1526,6 +1532,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         }
         break;
     case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
+    case TIMER_DAL_VIVO: RinfrescaDalVivo(); break;
     case TIMER_SEGNALI:
         // Inside long work the request waits for the work to end: it is not lost, nor run nested.
         if (PompaInCorso()) break;

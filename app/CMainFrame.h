@@ -160,6 +160,8 @@ public:
     void OnSceltaDispositivo(const CString& scelto);
     void ImpostaTrasparenzaSfondo(int livello);
     void FermaAcquisizioni();
+    // The views of drawings whose camera runs live repainted (the frame's timer, ten times a second).
+    void RinfrescaDalVivo();
     void AggiornaPulsantiAttacchi();
     // A style chosen in the tabbed bar's combos (or the embedded ones).
     void ScegliStileCampitura(const CString& nome);

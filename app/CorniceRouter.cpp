@@ -319,6 +319,7 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     c.percorso = doc && !CString(doc->GetPathName()).IsEmpty();
     c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
     c.intarsio = doc && doc->HaIntarsio();
+    c.acquisizioneAttiva = doc && (id == 33846 || id == 33851) && doc->AcquisizioneAttiva();
     c.modoFullEdit = ModoFullEdit;
     if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
         if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {

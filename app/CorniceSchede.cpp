@@ -111,6 +111,18 @@ void CMainFrame::FermaAcquisizioni()
             if (auto* d = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p))) FermaAcquisizioneDocumento()(*d);
 }
 
+void CMainFrame::RinfrescaDalVivo()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    // Each drawing whose camera runs live repaints its views with the newest frame.
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;)
+            if (auto* d = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p)); d && d->AcquisizioneAttiva())
+                for (POSITION v = d->GetFirstViewPosition(); v;)
+                    if (CView* vista = d->GetNextView(v)) vista->Invalidate(FALSE);
+}
+
 void CMainFrame::AggiornaPulsantiAttacchi()
 {
     const int n = GestoreComandi.NumeroTeste;

@@ -16,6 +16,7 @@
 #include "commands/view/Riepiloghi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "imaging/acquisition/Camere.h"
 #include "imaging/acquisition/Registra.h"
 #include "imaging/calibration/DialogoCalibrazione.h"
 #include "imaging/editing/Registra.h"
@@ -172,12 +173,23 @@ void RegistraDialoghiCornice()
     };
     // The image toolbar's commands on the active drawing's background picture.
     RegistraComandiImmagine(ComandiEsterni(), DocumentoAttivoCornice);
+    // The system's cameras, unless another list was set (tests).
+    if (!EnumeratoreCamere()) EnumeratoreCamere() = EnumeratoreCamereSistema();
     // The camera commands and the acquisition's services of the frame.
     RegistraComandiAcquisizione(ComandiEsterni(), DocumentoAttivoCornice, [] {
         auto* cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
         CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
         return figlio ? static_cast<CWnd*>(figlio->GetActiveView()) : nullptr;
     });
+    // "Parametri": after OK the device lists show the device the dialog stored.
+    ComandiEsterni()[33940] = [] {
+        CVantrelDoc* doc = DocumentoAttivoCornice();
+        if (!doc || !ParametriCamera(*doc)) return;
+        auto* cornice = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!cornice) return;
+        cornice->RiempiComboDispositivi(&cornice->ComboDispositivi);
+        cornice->RiempiComboDispositivi(dynamic_cast<CComboBox*>(cornice->BarraSchede.TrovaControllo(33967)));
+    };
     RilegaDopoAcquisizione() = [](CVantrelDoc* doc) {
         if (RilegaRegolazioneImmagine()) RilegaRegolazioneImmagine()(doc);
     };

@@ -22,7 +22,7 @@ constexpr IntervalloId kRangeRouter[] = {
     {33066, 33071}, {33072, 33081}, {33100, 33108}, {33200, 33201}, {33295, 33297}, {33304, 33305},
     {33391, 33401}, {33403, 33406}, {33506, 33506}, {33512, 33522}, {33534, 33535}, {33567, 33567},
     {33631, 33636}, {33650, 33665}, {33727, 33727}, {33729, 33740}, {33755, 33755}, {33778, 33795},
-    {33841, 33982}, {34017, 34020}, {34021, 34038}};
+    {33841, 33982}, {34017, 34020}, {34021, 34038}, {34061, 34062}};
 
 constexpr IntervalloId kImpostazioni[] = {
     {32824, 32838}, {32874, 32878}, {32880, 32885}, {32887, 32888}, {32891, 32892}, {32918, 32918},
@@ -39,7 +39,7 @@ constexpr IntervalloId kDisegno[] = {{32933, 32933}, {33295, 33296}, {33650, 336
 constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33869, 33870},
                                       {33920, 33920}, {33927, 33929}, {33936, 33936},
                                       {33939, 33944}, {33949, 33951}, {33953, 33953},
-                                      {34034, 34034}, {34037, 34037}};
+                                      {34034, 34034}, {34037, 34037}, {34061, 34062}};
 constexpr UINT kNulla[] = {33634, 33847, 34025};
 
 template <size_t N>
@@ -289,8 +289,11 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
         if (kIdLivelli[k] == id) return abilita(c.disegno, c.disegno && c.numeroLivello == kNumeri[k]);
 
     if (id == 33911 || (id >= 33924 && id <= 33926) || (id >= 33941 && id <= 33943) || (id >= 33949 && id <= 33951) ||
-        id == 33953)
+        id == 33953 || id == 34061 || id == 34062)
         return abilita(c.immagine);
+    // The camera: its button ticked while the drawing's picture runs live, the photo only then.
+    if (id == 33846) return c.disegno ? abilita(true, c.acquisizioneAttiva) : abilita(false);
+    if (id == 33851) return abilita(c.acquisizioneAttiva);
     if ((id >= 33945 && id <= 33948) || id == 33954) return abilita(c.immagine, c.disegno && c.immagine && attivo);
     if (id == 33938) return c.vista ? abilita(true, c.scrollBar) : abilita(false);
 

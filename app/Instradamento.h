@@ -70,6 +70,7 @@ struct ContestoStato
     int numeroLivello = 0;
     long modoFullEdit = 0;
     bool intarsio = false; // the active drawing holds an inlay (CVantrelDoc::HaIntarsio)
+    bool acquisizioneAttiva = false; // the active drawing's camera runs live
 };
 struct StatoVoce
 {

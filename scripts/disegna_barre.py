@@ -330,6 +330,11 @@ def glifo(t, id, barra, indice):
             if id == 33949: t.linea(8, 6, 14, 6, Y); t.linea(11, 3, 11, 9, Y)
             elif id == 33951: t.linea(9, 5, 13, 5, K); t.linea(9, 7, 13, 7, K)
         else: t.linea(2, 2, 14, 14, R); t.linea(14, 2, 2, 14, R)
+    elif id in (34061, 34062):
+        # Tracing the picture: the slab's outline in red, or the lines' centre lines in blue.
+        t.rett(2, 3, 14, 13, K, (200, 200, 200))
+        if id == 34061: [t.linea(a, b, c, d, R) for a, b, c, d in ((4, 5, 12, 6), (12, 6, 11, 11), (11, 11, 5, 12), (5, 12, 4, 5))]
+        else: t.linea(4, 11, 8, 5, B); t.linea(8, 5, 12, 10, B)
     elif id in (34004, 34005):
         [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 12, 4, 4), (4, 4, 8, 12), (8, 12, 12, 4), (12, 4, 15, 12))]
         t.quadratino(1, 12, R) if id == 34004 else t.quadratino(15, 12, R)
@@ -378,7 +383,7 @@ BARRE = [
     (1052, 1050, [57601, 57603, 0, 34021, 34022]),
     # The image toolbar: device list, transparency, camera, picks on the picture, picture edits.
     (987, 989, [33967, 33952, 0, 33846, 33851, 33939, 33940, 33944, 0, 33945, 33946, 33947, 33948, 33954, 0,
-                33941, 33942, 33943, 0, 33949, 33950, 33951, 0, 33953]),
+                33941, 33942, 33943, 0, 33949, 33950, 33951, 0, 33953, 0, 34061, 34062]),
     # The hide toolbar: hand back and trace again, the line tools, the edits, the layers, archive,
     # tolerances, exit.
     (870, 871, [57603, 33782, 0, 33788, 32873, 33787, 33790, 33792, 33793, 33791, 0, 33569, 57643, 57644, 0,
@@ -625,6 +630,8 @@ NOMI = {
     33795: ('Tolleranze di riconoscimento della pelle', 'Tolleranze'),
     33569: ('Elimina gli enti selezionati', 'Elimina'),
     57665: ('Esce dal programma', 'Esci'),
+    34061: ('Traccia il bordo della lastra dall\'immagine di sfondo', 'Bordo lastra'),
+    34062: ('Traccia le linee dell\'immagine di sfondo', 'Linee dall\'immagine'),
     32947: 'Ripetizioni', 62814: 'Seleziona raggio:', 62928: 'Raggio minimo', 62929: 'Raggio massimo',
 }
 

@@ -11,6 +11,7 @@
 #include "integration/Traduzione.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
+#include "ui/DialogoAvanzamento.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ int CAcquisizione::Acquisisci(int posizione, CWnd* /*finestra*/, int larghezza, 
         const HWND genitore = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
         Twain->Rilascia();
         if (!Twain->Inizializza(genitore)) return -1;
-        if (!Twain->SorgenteScelta()) Twain->SelezionaSorgente();
+        // The source chosen in the device's settings (33939) is taken without asking again.
+        if (!Twain->SorgenteScelta()) Twain->SorgentePredefinita();
         if (!Twain->SorgenteScelta()) return -1;
         return Twain->Acquisisci(1) ? 1 : -1;
     }
@@ -139,11 +141,17 @@ int CAcquisizione::Acquisisci(int posizione, CWnd* /*finestra*/, int larghezza, 
     }
     const auto& enumeratore = EnumeratoreCamere();
     if (!enumeratore) return -1;
+    // The camera may take a while to open: the progress shows it, closed on every way out.
+    CDialogoAvanzamento avanzamento;
+    avanzamento.Apri(8, TraduciTesto("Inizializzazione..."));
     std::unique_ptr<CCamera> camera = enumeratore->Apri(m_nomi[static_cast<size_t>(posizione)], larghezza, altezza);
+    avanzamento.Avanza(3);
     if (!camera) return -1;
     m_larghezza = camera->Larghezza();
     m_altezza = camera->Altezza();
+    avanzamento.Avanza(6);
     if (!camera->Avvia()) return -1;
+    avanzamento.Avanza(8);
     m_camera = std::move(camera);
     m_stato = 2;
     return 1;
@@ -190,6 +198,11 @@ bool CAcquisizione::Configura(CWnd* genitore, const CString& nome)
             return true;
         }
     }
+    if (nome == VOCE_TWAIN && Twain) {
+        const HWND finestra = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+        if (!Twain->Inizializza(finestra)) return false;
+        return Twain->SelezionaSorgente();
+    }
     return m_camera && m_camera->Proprieta(genitore);
 }
 
@@ -197,8 +210,12 @@ void CAcquisizione::Chiudi()
 {
     RilasciaImmagine();
     if (m_camera) {
+        CDialogoAvanzamento avanzamento;
+        avanzamento.Apri(6, TraduciTesto("Chiusura..."));
         m_camera->Ferma();
+        avanzamento.Avanza(3);
         m_camera.reset();
+        avanzamento.Avanza(6);
     }
     m_stato = 0;
 }

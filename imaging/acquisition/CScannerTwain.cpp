@@ -1,11 +1,14 @@
 #include "imaging/acquisition/CScannerTwain.h"
 
 #include <sane/sane.h>
+#include <sane/saneopts.h>
 
 #include <chrono>
 #include <cstring>
 
 #include "imaging/image/CxImageZev.h"
+#include "integration/Traduzione.h"
+#include "ui/ListaPulsanti.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Messaggi.h"
@@ -34,6 +37,22 @@ BYTE CampioneSane(const unsigned char* riga, int indice, int profondita)
     std::uint16_t v = 0;
     std::memcpy(&v, riga + 2 * indice, 2);
     return static_cast<BYTE>(v >> 8);
+}
+
+// The device's "source" option set to the chosen value; a value it no longer offers is left.
+void ImpostaOrigineSane(SANE_Handle h, const CString& origine)
+{
+    SANE_Int conta = 0;
+    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &conta, nullptr) != SANE_STATUS_GOOD) return;
+    for (SANE_Int i = 1; i < conta; ++i) {
+        const SANE_Option_Descriptor* o = sane_get_option_descriptor(h, i);
+        if (!o || !o->name || std::strcmp(o->name, SANE_NAME_SCAN_SOURCE) != 0 || o->type != SANE_TYPE_STRING) continue;
+        if (o->size <= 0) return;
+        std::vector<char> valore(static_cast<size_t>(o->size), '\0');
+        std::strncpy(valore.data(), origine.GetString(), valore.size() - 1);
+        sane_control_option(h, i, SANE_ACTION_SET_VALUE, valore.data(), nullptr);
+        return;
+    }
 }
 
 } // namespace
@@ -121,16 +140,70 @@ std::vector<CString> CTwain::Sorgenti()
 bool CTwain::SorgentePredefinita()
 {
     const std::vector<CString> sorgenti = Sorgenti();
-    CString preferita;
-    if (CWinApp* app = AfxGetApp()) preferita = app->GetProfileString("WebCam\\Twain", "Sorgente", "");
+    CString preferita, origine;
+    if (CWinApp* app = AfxGetApp()) {
+        preferita = app->GetProfileString("WebCam\\Twain", "Sorgente", "");
+        origine = app->GetProfileString("WebCam\\Twain", "Origine", "");
+    }
     m_sorgente.Empty();
+    m_origine.Empty();
     for (const CString& s : sorgenti)
-        if (s == preferita) m_sorgente = s;
+        if (s == preferita) {
+            m_sorgente = s;
+            m_origine = origine;
+        }
     if (m_sorgente.IsEmpty() && !sorgenti.empty()) m_sorgente = sorgenti.front();
     return !m_sorgente.IsEmpty();
 }
 
-bool CTwain::SelezionaSorgente() { return SorgentePredefinita(); }
+std::vector<CString> CTwain::Origini(const CString& sorgente)
+{
+    std::vector<CString> valori;
+    if (!m_caricato || m_inCorso.load()) return valori;
+    SANE_Handle h = nullptr;
+    if (sane_open(sorgente.GetString(), &h) != SANE_STATUS_GOOD) return valori;
+    SANE_Int conta = 0;
+    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &conta, nullptr) == SANE_STATUS_GOOD)
+        for (SANE_Int i = 1; i < conta; ++i) {
+            const SANE_Option_Descriptor* o = sane_get_option_descriptor(h, i);
+            if (!o || !o->name || std::strcmp(o->name, SANE_NAME_SCAN_SOURCE) != 0) continue;
+            if (o->type == SANE_TYPE_STRING && o->constraint_type == SANE_CONSTRAINT_STRING_LIST && SANE_OPTION_IS_ACTIVE(o->cap))
+                for (const SANE_String_Const* v = o->constraint.string_list; v && *v; ++v) valori.emplace_back(*v);
+            break;
+        }
+    sane_close(h);
+    return valori;
+}
+
+bool CTwain::SelezionaSorgente()
+{
+    // A default first: it stays chosen when the window is cancelled.
+    SorgentePredefinita();
+    struct Voce
+    {
+        CString sorgente, origine;
+    };
+    std::vector<Voce> voci;
+    for (const CString& s : Sorgenti()) {
+        const std::vector<CString> origini = Origini(s);
+        if (origini.empty()) voci.push_back({s, CString()});
+        for (const CString& o : origini) voci.push_back({s, o});
+    }
+    if (voci.empty()) return false;
+    CListaPulsanti lista(AfxGetMainWnd());
+    for (const Voce& v : voci) lista.AggiungiPulsante(v.origine.IsEmpty() ? v.sorgente : v.sorgente + " - " + v.origine, 0);
+    lista.m_strTitolo = TraduciTesto("Seleziona sorgente");
+    lista.m_strPreselezionato = m_origine.IsEmpty() ? m_sorgente : m_sorgente + " - " + m_origine;
+    if (lista.DoModal() != IDOK || lista.m_nScelto < 0 || lista.m_nScelto >= static_cast<int>(voci.size())) return false;
+    const Voce& scelta = voci[static_cast<size_t>(lista.m_nScelto)];
+    m_sorgente = scelta.sorgente;
+    m_origine = scelta.origine;
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileString("WebCam\\Twain", "Sorgente", m_sorgente);
+        app->WriteProfileString("WebCam\\Twain", "Origine", m_origine);
+    }
+    return true;
+}
 
 bool CTwain::Acquisisci(int numero)
 {
@@ -138,7 +211,7 @@ bool CTwain::Acquisisci(int numero)
     Unisci();
     m_annullato = false;
     m_inCorso = true;
-    m_lavoro = std::thread(&CTwain::Lavora, this, m_sorgente, numero < 1 ? 1 : numero);
+    m_lavoro = std::thread(&CTwain::Lavora, this, m_sorgente, m_origine, numero < 1 ? 1 : numero);
     return true;
 }
 
@@ -182,7 +255,7 @@ CString CTwain::UltimoErrore() const
     return codice == 0 ? CString() : CString(sane_strstatus(static_cast<SANE_Status>(codice)));
 }
 
-void CTwain::Lavora(CString sorgente, int numero)
+void CTwain::Lavora(CString sorgente, CString origine, int numero)
 {
     SANE_Handle h = nullptr;
     SANE_Status s = sane_open(sorgente.GetString(), &h);
@@ -191,6 +264,7 @@ void CTwain::Lavora(CString sorgente, int numero)
         m_inCorso = false;
         return;
     }
+    if (!origine.IsEmpty()) ImpostaOrigineSane(h, origine);
     {
         std::lock_guard<std::mutex> l(m_maniglia);
         m_dispositivo = h;

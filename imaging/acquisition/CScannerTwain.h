@@ -33,9 +33,15 @@ public:
     // The sources there are (SANE device names).
     std::vector<CString> Sorgenti();
     // The default source: the one stored under "WebCam\Twain" "Sorgente" when it is listed, else
-    // the first listed. No selection window: the source is chosen in the device settings.
+    // the first listed; with it the stored "Origine" (the device's "source" option: flatbed,
+    // feeder...). Grabs take it without asking.
     bool SorgentePredefinita();
+    // The selection window: every device with each value of its "source" option, the stored one
+    // preselected; the choice is stored. Cancelled: false, the default source stays chosen.
     virtual bool SelezionaSorgente();
+    // The values of a device's "source" option (empty when it has none or cannot be opened).
+    std::vector<CString> Origini(const CString& sorgente);
+    const CString& Origine() const { return m_origine; }
     // Starts reading numero pages (at least one) from the chosen source; false when no source is
     // chosen, it cannot be opened or a scan already runs.
     bool Acquisisci(int numero);
@@ -62,12 +68,13 @@ protected:
     HWND Genitore() const { return m_genitore; }
 
 private:
-    void Lavora(CString sorgente, int numero);
+    void Lavora(CString sorgente, CString origine, int numero);
     void Unisci();
 
     HWND m_genitore = nullptr;
     bool m_caricato = false;
     CString m_sorgente;
+    CString m_origine;
     std::thread m_lavoro;
     std::atomic<bool> m_inCorso{false};
     std::atomic<bool> m_annullato{false};

@@ -44,8 +44,22 @@ public:
     virtual std::unique_ptr<CCamera> Apri(const CString& nome, int larghezza, int altezza) = 0;
 };
 
-// The cameras of the system; null lists none (no camera backend is built here).
+// The cameras the acquisition lists; null lists none. The program sets the system's
+// (EnumeratoreCamereSistema), tests set their own.
 std::shared_ptr<CEnumeratoreCamere>& EnumeratoreCamere();
+// The system's cameras through the platform's multimedia layer; none listed without a camera.
+std::shared_ptr<CEnumeratoreCamere> EnumeratoreCamereSistema();
+
+// A camera's changeable settings shown in the value form (the camera's own settings window): each
+// with its label and range; on OK the values typed, clamped into their ranges. False on Cancel,
+// with no settings, or with more than the form holds (the first six are shown then).
+struct ImpostazioneCamera
+{
+    int tipo;
+    CString etichetta;
+    double minimo, massimo, valore;
+};
+bool ModificaImpostazioniCamera(const CString& titolo, std::vector<ImpostazioneCamera>& impostazioni);
 
 // Cameras whose frames are picture files: each named camera gives its file, scaled to the asked
 // size when it offers it. For tests and for demonstrations without a camera.

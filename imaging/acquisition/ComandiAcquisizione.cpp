@@ -1,9 +1,11 @@
 // The camera commands of the drawing: start, stop, photo, the device's settings and dialog 891.
+#include <cmath>
 #include <cstdlib>
 
 #include "commands/view/CVantrelView.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImmagineSfondo.h"
+#include "geometry/Trasformazione.h"
 #include "imaging/acquisition/CAcquisizione.h"
 #include "imaging/acquisition/CScannerTwain.h"
 #include "imaging/acquisition/DialogoConfigurazioneWebCam.h"
@@ -184,6 +186,47 @@ bool CVantrelDoc::AcquisisciSfondo()
     return true;
 }
 
+bool ParametriCamera(CVantrelDoc& doc)
+{
+    // Without a picture the dialog opens on the stored device, and nothing is moved afterwards.
+    const bool conImmagine = doc.sfondo.HaImmagine();
+    const CString dispositivo = conImmagine ? doc.sfondo.NomeDispositivo : CString();
+    const double pixelX = doc.sfondo.DimensionePixelX, pixelY = doc.sfondo.DimensionePixelY;
+    const CQuadrotto posto = doc.sfondo.Immagine.Posizionamento;
+    CDialogoConfigurazioneWebCam dialogo(AfxGetMainWnd());
+    dialogo.NomeDispositivo = dispositivo;
+    if (conImmagine) {
+        dialogo.ScalaX = pixelX;
+        dialogo.ScalaY = pixelY;
+        dialogo.OrigineX = posto.xmin;
+        dialogo.OrigineY = posto.ymin;
+    }
+    dialogo.Acquisizione = &AcquisizioneDocumento(doc);
+    dialogo.Acquisizione->Twain = &ScannerCornice();
+    dialogo.Salva = true;
+    ConfigurazioneAcquisizioneAperta() = true;
+    const INT_PTR esito = dialogo.DoModal();
+    ConfigurazioneAcquisizioneAperta() = false;
+    if (esito != IDOK) return false;
+    if (!conImmagine || dispositivo.IsEmpty() || dialogo.NomeDispositivo != dispositivo) return true;
+    // A scale that did not evaluate leaves the picture as it is.
+    if (!(dialogo.ScalaX > 0) || !(dialogo.ScalaY > 0) || !(pixelX > 0) || !(pixelY > 0)) return true;
+    const double rx = dialogo.ScalaX / pixelX, ry = dialogo.ScalaY / pixelY;
+    if (std::fabs(rx - 1) <= 0.0001 && std::fabs(ry - 1) <= 0.0001 && std::fabs(dialogo.OrigineX - posto.xmin) <= 0.00001 &&
+        std::fabs(dialogo.OrigineY - posto.ymin) <= 0.00001)
+        return true;
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaPernoTrasformazione(&t, posto.xmin, posto.ymin);
+    ImpostaScalaTrasformazione(&t, rx, ry);
+    ImpostaDestinazioneTrasformazione(&t, dialogo.OrigineX, dialogo.OrigineY);
+    const bool apri = doc.annulla.Abilitato() && !doc.annulla.IsOpen();
+    if (apri) doc.annulla.New(&doc, nullptr);
+    doc.TrasformaSfondo(t);
+    if (apri) doc.annulla.Close();
+    return true;
+}
+
 void RegistraComandiAcquisizione(std::map<UINT, std::function<void()>>& comandi, std::function<CVantrelDoc*()> documento,
                                  std::function<CWnd*()> vista)
 {
@@ -208,6 +251,9 @@ void RegistraComandiAcquisizione(std::map<UINT, std::function<void()>>& comandi,
     FotogrammaDalVivo() = [](CVantrelDoc& doc) -> const CxImageZev* {
         CAcquisizione* acq = doc.sfondo.Acquisizione.get();
         return acq && acq->StatoGrafo() != 0 ? acq->Immagine() : nullptr;
+    };
+    comandi[33940] = [documento] {
+        if (CVantrelDoc* doc = documento()) ParametriCamera(*doc);
     };
     comandi[33939] = [documento, vista] {
         if (CVantrelDoc* doc = documento()) doc->ConfiguraDispositivo(vista());

@@ -23,6 +23,10 @@ std::vector<CString> DispositiviDisponibili(CVantrelDoc* documento);
 // configuration dialog 891; documento gives the active drawing, vista its active view.
 void RegistraComandiAcquisizione(std::map<UINT, std::function<void()>>& comandi, std::function<CVantrelDoc*()> documento,
                                  std::function<CWnd*()> vista);
+// "Parametri" (33940): dialog 891 on the background picture's device, scales and origin; OK on that
+// device with a new scale or origin scales the picture about its origin and moves it to the new
+// one, in one undo step. True when the dialog ended with OK (the device lists may have changed).
+bool ParametriCamera(CVantrelDoc& documento);
 // After a camera command the histogram dialog follows the drawing again (filled by its owner).
 std::function<void(CVantrelDoc*)>& RilegaDopoAcquisizione();
 // Set while dialog 891 runs: a scanned picture goes to its calibration (read by the frame).

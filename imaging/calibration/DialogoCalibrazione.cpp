@@ -21,7 +21,10 @@
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/MetricheSistema.h"
 #include "ui/DescrizioneFinestra.h"
+#include "ui/finestre/PosizioneFinestra.h"
 #include "ui/DialogoAvanzamento.h"
 
 // ---- Points and scale ----
@@ -96,8 +99,8 @@ ModelloDialogo ModelloCalibrazioneEstesa()
     AggiungiVisibile(m, "Button", "X", IDC_EST_TOGLI, 184, 7, 20, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "...", IDC_EST_SCEGLI, 208, 7, 20, 14, BS_PUSHBUTTON | WS_TABSTOP);
     AggiungiVisibile(m, "Static", "Spessore", 1339, 7, 34, 60, 8, SS_LEFT);
-    AggiungiVisibile(m, "Button", "Orizzontale", IDC_EST_INCLINAZIONE_X, 70, 30, 76, 16, BS_PUSHBUTTON | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Verticale", IDC_EST_INCLINAZIONE_Y, 152, 30, 76, 16, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Orizzontale", IDC_EST_INCLINAZIONE_X, 70, 30, 76, 16, BS_OWNERDRAW | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "Verticale", IDC_EST_INCLINAZIONE_Y, 152, 30, 76, 16, BS_OWNERDRAW | WS_TABSTOP);
     AggiungiVisibile(m, "Static", "Ombra", 1031, 7, 60, 60, 8, SS_LEFT);
     const int lati[4] = {IDC_EST_NORD, IDC_EST_SUD, IDC_EST_EST, IDC_EST_OVEST};
     const char* nomi[4] = {"Nord", "Sud", "Est", "Ovest"};
@@ -133,6 +136,7 @@ BOOL CDialogoCalibrazioneEstesa::OnInitDialog()
                                               OmbraLunghezza, OmbraSpessore, FilePar});
     TraduciDialogo(this);
     MostraFile();
+    MostraInclinazioni();
     MostraLati();
     return TRUE;
 }
@@ -182,9 +186,44 @@ void CDialogoCalibrazioneEstesa::ChiediInclinazione(const char* titolo, double& 
     }
 }
 
-void CDialogoCalibrazioneEstesa::OnInclinazioneX() { ChiediInclinazione("Inclinazione (X)", Piano1, CX1, CY1); }
+void CDialogoCalibrazioneEstesa::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogoBase::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_EST_INCLINAZIONE_X, m_inclinazioneX);
+    DDX_Control(pDX, IDC_EST_INCLINAZIONE_Y, m_inclinazioneY);
+}
 
-void CDialogoCalibrazioneEstesa::OnInclinazioneY() { ChiediInclinazione("Inclinazione (Y)", Piano2, CX2, CY2); }
+bool CDialogoCalibrazioneEstesa::InclinazioneImpostata(double piano) { return std::fabs(piano) > 0.01; }
+
+COLORREF CDialogoCalibrazioneEstesa::ColoreInclinazione(int id) const
+{
+    return (id == IDC_EST_INCLINAZIONE_X ? m_inclinazioneX : m_inclinazioneY).ColoreSfondo();
+}
+
+void CDialogoCalibrazioneEstesa::MostraInclinazioni()
+{
+    if (!GetSafeHwnd()) return;
+    const auto mostra = [](CPulsanteImmagine& p, double piano) {
+        if (!p.GetSafeHwnd()) return;
+        if (InclinazioneImpostata(piano)) p.ImpostaColoreSfondo(VERDE_INCLINAZIONE);
+        else p.RipristinaColoreSfondo();
+        p.Invalidate();
+    };
+    mostra(m_inclinazioneX, Piano1);
+    mostra(m_inclinazioneY, Piano2);
+}
+
+void CDialogoCalibrazioneEstesa::OnInclinazioneX()
+{
+    ChiediInclinazione("Inclinazione (X)", Piano1, CX1, CY1);
+    MostraInclinazioni();
+}
+
+void CDialogoCalibrazioneEstesa::OnInclinazioneY()
+{
+    ChiediInclinazione("Inclinazione (Y)", Piano2, CX2, CY2);
+    MostraInclinazioni();
+}
 
 void CDialogoCalibrazioneEstesa::OnOmbra(UINT id)
 {
@@ -287,6 +326,9 @@ CDialogoCalibrazione* g_calibrazioneAperta = nullptr;
 
 BEGIN_MESSAGE_MAP(CDialogoCalibrazione, CDialogoBase)
     ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_TIMER()
@@ -326,6 +368,7 @@ CRect CDialogoCalibrazione::Area(int id) const
 
 BOOL CDialogoCalibrazione::OnInitDialog()
 {
+    GetWindowRect(&m_apertura);
     CDialogoBase::OnInitDialog();
     if (HICON icona = CaricaIcona16(898)) SetIcon(icona, FALSE);
     TraduciDialogo(this);
@@ -346,7 +389,82 @@ BOOL CDialogoCalibrazione::OnInitDialog()
     KillTimer(TIMER_CALIBRAZIONE);
     m_timer = false;
     g_calibrazioneAperta = this;
+    // The start buttons follow the bottom edge, OK and Annulla the bottom right corner, the
+    // processed picture grows with the dialog; the placement of the last time comes back.
+    m_layout.Inizializza(this);
+    for (int id : {IDC_CAL_AVVIO, IDC_CAL_PARAMETRI, IDC_CAL_FERMA}) m_layout.AggiungiControllo(id, LAYOUT_BASSO);
+    for (int id : {IDOK, IDCANCEL}) m_layout.AggiungiControllo(id, LAYOUT_DESTRA | LAYOUT_BASSO);
+    m_layout.AggiungiControllo(IDC_CAL_ELABORATA, LAYOUT_LARGHEZZA | LAYOUT_ALTEZZA);
+    RipristinaPosizioneFinestra(this, "CameraPar", FALSE);
+    CalcolaPresa();
+    m_presaVisibile = !IsZoomed() && !IsIconic();
     return TRUE;
+}
+
+void CDialogoCalibrazione::CalcolaPresa()
+{
+    CRect c;
+    GetClientRect(&c);
+    m_presaCella = CRect(c.right - ::GetSystemMetrics(SM_CXHSCROLL), c.bottom - ::GetSystemMetrics(SM_CYVSCROLL), c.right,
+                         c.bottom);
+}
+
+void CDialogoCalibrazione::OnSize(UINT tipo, int cx, int cy)
+{
+    CDialogoBase::OnSize(tipo, cx, cy);
+    m_layout.Ridimensiona(TRUE);
+    InvalidateRect(m_presaCella, TRUE);
+    if (IsWindowVisible()) {
+        m_presaVisibile = tipo != SIZE_MAXIMIZED && tipo != SIZE_MINIMIZED;
+        if (m_presaVisibile) {
+            CalcolaPresa();
+            InvalidateRect(m_presaCella, TRUE);
+        }
+    }
+    // The picture is fitted again to the processed area's new size; the crosshair is gone.
+    m_mirinoVisibile = false;
+    AdattaRettangolo(static_cast<int>(m_elaborata.GetWidth()), static_cast<int>(m_elaborata.GetHeight()));
+    Invalidate(FALSE);
+}
+
+void CDialogoCalibrazione::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    if (info && IsWindowVisible() && m_apertura.Width() > 0) {
+        info->ptMinTrackSize.x = m_apertura.Width();
+        info->ptMinTrackSize.y = m_apertura.Height();
+    }
+}
+
+void CDialogoCalibrazione::OnDestroy()
+{
+    CDialogoBase::OnDestroy();
+    SalvaPosizioneFinestra(this, "CameraPar");
+}
+
+void CDialogoCalibrazione::DisegnaMirino(const CPoint* punto)
+{
+    if (!GetSafeHwnd()) return;
+    const CRect area = Area(IDC_CAL_ELABORATA);
+    CClientDC dc(this);
+    const int rop = dc.SetROP2(R2_NOT);
+    HGDIOBJ penna = dc.SelectObject(::GetStockObject(WHITE_PEN));
+    HGDIOBJ pennello = dc.SelectObject(::GetStockObject(WHITE_BRUSH));
+    const auto croce = [&](CPoint p) {
+        dc.MoveTo(p.x, area.top);
+        dc.LineTo(p.x, area.bottom);
+        dc.MoveTo(area.left, p.y);
+        dc.LineTo(area.right, p.y);
+    };
+    if (m_mirinoVisibile) croce(m_mirino);
+    m_mirinoVisibile = false;
+    if (punto) {
+        m_mirino = *punto;
+        croce(m_mirino);
+        m_mirinoVisibile = true;
+    }
+    dc.SelectObject(pennello);
+    dc.SelectObject(penna);
+    dc.SetROP2(rop);
 }
 
 void CDialogoCalibrazione::AbilitaProspettiva()
@@ -496,6 +614,12 @@ void CDialogoCalibrazione::Elabora()
 void CDialogoCalibrazione::OnPaint()
 {
     CPaintDC dc(this);
+    if (m_presaVisibile) {
+        CRect presa = m_presaCella;
+        dc.DrawFrameControl(&presa, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    }
+    // The picture painted over the crosshair takes it away.
+    m_mirinoVisibile = false;
     const CRect originale = Area(IDC_CAL_ORIGINALE), elaborata = Area(IDC_CAL_ELABORATA);
     if (m_preso) {
         DisegnaImmagineAdattata(&dc, &m_presa, originale);
@@ -590,6 +714,9 @@ void CDialogoCalibrazione::OnMouseMove(UINT flags, CPoint punto)
         }
     }
     if (prima != m_selezionato) InvalidateRect(area, FALSE);
+    // Over the picture, away from every point, the crosshair follows the pointer.
+    if (!inCorsa && area.PtInRect(punto) && m_selezionato < 0) DisegnaMirino(&punto);
+    else DisegnaMirino(nullptr);
 }
 
 void CDialogoCalibrazione::OnLButtonUp(UINT, CPoint)

@@ -7,6 +7,8 @@
 
 #include "imaging/image/CxImageZev.h"
 #include "ui/DialogoBase.h"
+#include "ui/LayoutControlli.h"
+#include "ui/controls/PulsanteImmagine.h"
 
 class CAcquisizione;
 
@@ -50,9 +52,13 @@ public:
     CString FilePar;
     // The shadow side 1-4 chosen (the form asked), or switched off when it is the current one.
     void ScegliLatoOmbra(int lato);
+    // An inclination button is light green while its table inclination is set (above 0.01).
+    static bool InclinazioneImpostata(double piano);
+    COLORREF ColoreInclinazione(int id) const;
 
 protected:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnCancel() override;
     afx_msg void OnInclinazioneX();
     afx_msg void OnInclinazioneY();
@@ -63,7 +69,9 @@ protected:
 
 private:
     void ChiediInclinazione(const char* titolo, double& piano, double& cx, double& cy);
+    void MostraInclinazioni();
     void MostraLati();
+    CPulsanteImmagine m_inclinazioneX, m_inclinazioneY;
     void MostraFile();
 
     struct Valori
@@ -100,6 +108,12 @@ public:
     int Selezionato() const { return m_selezionato; }
     // Where a fraction of the processed picture lies in the window, and back.
     CPoint PuntoFinestra(int x, int y) const;
+    // The size grip's cell (bottom right of the client area) and whether it shows.
+    const CRect& Presa() const { return m_presaCella; }
+    bool PresaVisibile() const { return m_presaVisibile; }
+    // The crosshair over the processed picture: where it is, whether it shows.
+    bool MirinoVisibile() const { return m_mirinoVisibile; }
+    CPoint Mirino() const { return m_mirino; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -107,6 +121,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnPaint();
+    afx_msg void OnSize(UINT tipo, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnDestroy();
     afx_msg void OnMouseMove(UINT flags, CPoint punto);
     afx_msg void OnLButtonUp(UINT flags, CPoint punto);
     afx_msg void OnTimer(UINT_PTR id);
@@ -129,6 +146,15 @@ private:
     int XSchermo(int f) const;
     int YSchermo(int f) const;
     void AbilitaProspettiva();
+    void CalcolaPresa();
+    // Drawn by inversion: drawn again where it is, it goes; null hides it.
+    void DisegnaMirino(const CPoint* punto);
+    CLayoutControlli m_layout;
+    CRect m_apertura; // the window at opening: never made smaller
+    CRect m_presaCella;
+    bool m_presaVisibile = false;
+    CPoint m_mirino;
+    bool m_mirinoVisibile = false;
 
     CxImageZev m_presa;
     CxImageZev m_elaborata;

@@ -182,6 +182,10 @@ void RegistraComandiImmagine(std::map<UINT, std::function<void()>>& comandi, std
     con(33949, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(10, 0); });
     con(33950, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-10, 0); });
     con(33951, [](CVantrelDoc& d) { d.LuminositaContrastoSfondo(-999, 0); });
+    // Tracing the picture into profiles: the slab's edge as a block on layer 0, or the picture's
+    // dark lines as centre lines on the current layer.
+    con(34061, [](CVantrelDoc& d) { d.Vettorializza(nullptr, false, true); });
+    con(34062, [](CVantrelDoc& d) { d.Vettorializza(nullptr, true, false); });
     con(33953, [](CVantrelDoc& d) {
         if (AfxMessageBox(TraduciTesto("Cancello definitivamente l'immagine corrente"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;

@@ -76,6 +76,8 @@ int CVantrelDoc::TracciaBordoLastra(CView*, int soglia, double tolleranza, doubl
     const double unione = std::sqrt(pw * pw + ph * ph) + 0.1;
     soglia = std::clamp(soglia, 0, 255);
 
+    // An ESC pressed before (closing a dialog) is not this tracing's: only a press from now on stops it.
+    GetAsyncKeyState(VK_ESCAPE);
     CDialogoAvanzamento avanzamento;
     avanzamento.Apri(5, TraduciTesto("Tracciamento dei profili"));
     const auto interrotto = [&] { return CDialogoAvanzamento::EscPremuto(); };

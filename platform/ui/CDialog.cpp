@@ -242,7 +242,9 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
     if (modale && !figlio && !genitore) ModaleSenzaProprietario(*this);
     if (QWidget* w = WidgetDi(h)) {
         w->setFont(font);
-        w->setFixedSize(dimensione.cx, dimensione.cy);
+        // A sizing border lets the user resize the dialog; any other keeps the template's size.
+        if (stile & WS_THICKFRAME) w->resize(dimensione.cx, dimensione.cy);
+        else w->setFixedSize(dimensione.cx, dimensione.cy);
         if (!modello.titolo.IsEmpty()) w->setWindowTitle(InQString(modello.titolo));
     }
 

@@ -1437,9 +1437,20 @@ TEST(ComandiCornice, AcquisizioneEPelleDelDocumento)
         stato = 0;
     };
     EXPECT_TRUE(d->AcquisizioneAttiva());
-    p.Cornice()->SendMessage(WM_COMMAND, 33940, 0);
+    {
+        // Then its configuration dialog 891 on the drawing (cancelled here).
+        DialoghiRegistrati dialoghi;
+        int configurazioni = 0;
+        dialoghi.Registra(891, [&](CWnd& w) {
+            ++configurazioni;
+            EXPECT_EQ(fermate, 1);
+            CliccaControllo(w, IDCANCEL);
+        });
+        p.Cornice()->SendMessage(WM_COMMAND, 33940, 0);
+        EXPECT_EQ(configurazioni, 1);
+    }
     EXPECT_EQ(fermate, 1);
-    EXPECT_EQ(p.messaggi.size(), 1u);
+    EXPECT_TRUE(p.messaggi.empty());
     EXPECT_FALSE(d->AcquisizioneAttiva());
 
     // While the hide tracer runs, the closing question is its own: it saves its traced points.

@@ -45,8 +45,9 @@ TEST(Router, OgniIdHaUnaSolaAzione)
         ++nelRouter;
         if (ClassificaComando(id) == AzioneComando::Motore) motore.insert(id);
     }
-    // 33845 sits in the ranges but an earlier entry of the frame answers it.
-    EXPECT_EQ(nelRouter, 467 + 1);
+    // 33845 sits in the ranges but an earlier entry of the frame answers it; 34061 and 34062 trace
+    // the background picture.
+    EXPECT_EQ(nelRouter, 467 + 1 + 2);
     // The listed defaults, 32857 through its own branch, and the key-hint cells (the bar's) go to the engine class.
     std::set<UINT> atteso = predefiniti;
     atteso.insert(32857);
@@ -63,7 +64,8 @@ TEST(Router, OgniIdHaUnaSolaAzione)
         {33650, AzioneComando::Disegno},      {33962, AzioneComando::Disegno},      {32839, AzioneComando::Cornice},
         {33297, AzioneComando::Cornice},      {34021, AzioneComando::FullEdit},     {33920, AzioneComando::Mancante},
         {33635, AzioneComando::Cornice},      {33869, AzioneComando::Mancante},     {33936, AzioneComando::Mancante},
-        {33853, AzioneComando::Disegno},      {33940, AzioneComando::Mancante}};
+        {33853, AzioneComando::Disegno},      {33940, AzioneComando::Mancante},     {34061, AzioneComando::Mancante},
+        {34062, AzioneComando::Mancante}};
     for (auto [id, azione] : righe) EXPECT_EQ(ClassificaComando(id), azione) << id;
     // 34004/34005 have their own handler.
     EXPECT_FALSE(NelRouter(34004));
@@ -209,6 +211,35 @@ TEST(Router, StatoDelleVoci)
     EXPECT_TRUE(StatoComando(c, 34022).abilitato);
     c.modoFullEdit = 0;
     EXPECT_FALSE(StatoComando(c, 34022).abilitato);
+}
+
+// The camera buttons and the tracing of the picture: "Foto" only while the camera runs live, the
+// camera button ticked then; tracing only with a picture.
+TEST(Router, StatoTelecameraETracciamento)
+{
+    struct Caso
+    {
+        bool disegno, immagine, vivo;
+        UINT id;
+        bool abilitato;
+        int spunta;
+    };
+    const Caso casi[] = {
+        {false, false, false, 33846, false, -1}, {true, false, false, 33846, true, 0},
+        {true, false, true, 33846, true, 1},     {true, true, false, 33851, false, -1},
+        {true, false, true, 33851, true, -1},    {true, false, false, 34061, false, -1},
+        {true, true, false, 34061, true, -1},    {true, true, false, 34062, true, -1},
+        {false, false, false, 34062, false, -1},
+    };
+    for (const Caso& k : casi) {
+        ContestoStato c;
+        c.disegno = c.vista = k.disegno;
+        c.immagine = k.immagine;
+        c.acquisizioneAttiva = k.vivo;
+        const StatoVoce s = StatoComando(c, k.id);
+        EXPECT_EQ(s.abilitato, k.abilitato) << k.id << " " << k.disegno << k.immagine << k.vivo;
+        EXPECT_EQ(s.spunta, k.spunta) << k.id << " " << k.disegno << k.immagine << k.vivo;
+    }
 }
 
 TEST(TestiCornice, IndirizzoDelFile)

@@ -10,6 +10,7 @@
 #include "imaging/acquisition/Registra.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
@@ -360,4 +361,140 @@ TEST_F(ConAcquisizione, DialogoZevCaptureControllaGliIntervalli)
     EXPECT_EQ(Intero("WebCam\\ZevCapture", "Frequenza", 0), 500);
     // A camera name without an open camera has no settings window.
     EXPECT_FALSE(acq.Configura(nullptr, "CamA"));
+}
+
+// "Parametri" (33940): dialog 891 on the picture's device with its scale and origin; OK with a new
+// scale and origin scales the picture about its origin and moves it there, in one undo step;
+// Cancel, another device or the same values leave it; without a picture nothing moves.
+TEST_F(ConAcquisizione, ParametriDellaCameraSpostanoEScalanoLImmagine)
+{
+    auto comandi = std::make_unique<std::map<UINT, std::function<void()>>>();
+    RegistraComandiAcquisizione(*comandi, [this] { return doc; }, [this] { return static_cast<CWnd*>(v); });
+    ASSERT_TRUE(comandi->count(33940));
+    const auto posa = [&] {
+        CxImageZev& im = doc->sfondo.Immagine;
+        im.Create(100, 50, 24);
+        im.Posizionamento.Imposta(10, 20, 60, 45);
+        doc->sfondo.DimensionePixelX = doc->sfondo.DimensionePixelY = 0.5;
+        doc->sfondo.NomeDispositivo = "CamA";
+        doc->sfondo.DaDispositivo = true;
+        doc->sfondo.Presente = true;
+        doc->sfondo.Visibile = true;
+    };
+    struct Caso
+    {
+        const char* nome;
+        const char* scala;  // typed in scale X and Y, nullptr: kept
+        const char* origine; // typed in origin X, nullptr: kept
+        const char* altro;  // device chosen instead
+        bool annulla;
+        CQuadrotto atteso;
+        int passi;
+    };
+    const Caso casi[] = {
+        {"scala e origine", "0.25", "100", nullptr, false, CQuadrotto(100, 20, 125, 32.5), 1},
+        {"solo origine", nullptr, "0", nullptr, false, CQuadrotto(0, 20, 50, 45), 1},
+        {"stessi valori", nullptr, nullptr, nullptr, false, CQuadrotto(10, 20, 60, 45), 0},
+        {"annullato", "0.25", "100", nullptr, true, CQuadrotto(10, 20, 60, 45), 0},
+        {"altro dispositivo", "0.25", "100", "File Image", false, CQuadrotto(10, 20, 60, 45), 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        posa();
+        const int passi = doc->annulla.IndiceAnnulla();
+        DialoghiRegistrati dialoghi;
+        int aperti = 0;
+        dialoghi.Registra(IDD_CONFIGURAZIONE_WEBCAM, [&](CWnd& w) {
+            ++aperti;
+            // Opened on the picture's own device with its values.
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[0]), "0.5");
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[4]), "10");
+            EXPECT_STREQ(TestoControllo(w, IDC_WEBCAM_TESTI[6]), "20");
+            if (c.altro) ASSERT_TRUE(ScegliVoce(w, IDC_WEBCAM_DISPOSITIVO, c.altro));
+            if (c.scala) {
+                ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[0], c.scala);
+                ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[2], c.scala);
+            }
+            if (c.origine) ImpostaTestoControllo(w, IDC_WEBCAM_TESTI[4], c.origine);
+            CliccaControllo(w, c.annulla ? IDCANCEL : IDOK);
+        });
+        (*comandi)[33940]();
+        EXPECT_EQ(aperti, 1);
+        const CQuadrotto& q = doc->sfondo.Immagine.Posizionamento;
+        EXPECT_NEAR(q.xmin, c.atteso.xmin, 1e-9);
+        EXPECT_NEAR(q.ymin, c.atteso.ymin, 1e-9);
+        EXPECT_NEAR(q.xmax, c.atteso.xmax, 1e-9);
+        EXPECT_NEAR(q.ymax, c.atteso.ymax, 1e-9);
+        EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi + c.passi);
+        if (c.passi) {
+            if (c.scala) EXPECT_DOUBLE_EQ(doc->sfondo.DimensionePixelX, 0.25);
+            ASSERT_TRUE(doc->Annulla());
+            EXPECT_DOUBLE_EQ(doc->sfondo.Immagine.Posizionamento.xmin, 10);
+            EXPECT_DOUBLE_EQ(doc->sfondo.Immagine.Posizionamento.xmax, 60);
+        }
+    }
+    // No picture: the dialog opens on the stored device; OK moves nothing.
+    doc->EliminaSfondo();
+    Scrivi("WebCam", "Device", "File Image");
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_CONFIGURAZIONE_WEBCAM, [&](CWnd& w) {
+        CString scelto;
+        auto* combo = static_cast<CComboBox*>(w.GetDlgItem(IDC_WEBCAM_DISPOSITIVO));
+        combo->GetLBText(combo->GetCurSel(), scelto);
+        EXPECT_EQ(scelto, "File Image");
+        CliccaControllo(w, IDOK);
+    });
+    const int passi = doc->annulla.IndiceAnnulla();
+    (*comandi)[33940]();
+    EXPECT_EQ(doc->annulla.IndiceAnnulla(), passi);
+    EXPECT_FALSE(doc->sfondo.HaImmagine());
+}
+
+// The system's cameras through Qt Multimedia where none is attached: none listed, none opened by
+// any name, the device list only the fixed entries.
+TEST_F(ConAcquisizione, TelecamereDiSistemaSenzaTelecamere)
+{
+    const auto sistema = EnumeratoreCamereSistema();
+    ASSERT_TRUE(sistema);
+    EXPECT_TRUE(sistema->Camere().empty());
+    EXPECT_EQ(sistema->Apri("CamA", 640, 480), nullptr);
+    EnumeratoreCamere() = sistema;
+    CAcquisizione acq;
+    EXPECT_EQ(Elenco(acq, true), (std::vector<CString>{"Twain", "File Image"}));
+    EXPECT_LT(acq.IndiceDispositivo("CamA"), 0);
+    EXPECT_FALSE(acq.Configura(nullptr, "CamA"));
+}
+
+// A camera's settings in the value form: labels with their ranges, values clamped on OK, 0 keeps
+// an automatic setting whose range starts above it, Cancel changes nothing.
+TEST_F(ConAcquisizione, ImpostazioniDellaCameraNelModulo)
+{
+    std::vector<ImpostazioneCamera> v = {{0, "Compensazione esposizione (EV)", -4, 4, 0},
+                                         {1, "Tempo di esposizione (s)", 0.001, 1, 0},
+                                         {4, "Zoom", 1, 8, 1}};
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            EXPECT_STREQ(TestoControllo(w, kRigheDescrizioneFinestra[0].gruppo), "Compensazione esposizione (EV) (-4\xf7" "4)");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "9");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "2.5");
+            CliccaControllo(w, IDOK);
+        });
+        ASSERT_TRUE(ModificaImpostazioniCamera("CamA", v));
+    }
+    EXPECT_DOUBLE_EQ(v[0].valore, 4);
+    EXPECT_DOUBLE_EQ(v[1].valore, 0);
+    EXPECT_DOUBLE_EQ(v[2].valore, 2.5);
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "7");
+            CliccaControllo(w, IDCANCEL);
+        });
+        EXPECT_FALSE(ModificaImpostazioniCamera("CamA", v));
+    }
+    EXPECT_DOUBLE_EQ(v[2].valore, 2.5);
+    std::vector<ImpostazioneCamera> nessuna;
+    EXPECT_FALSE(ModificaImpostazioniCamera("CamA", nessuna));
 }

@@ -10,6 +10,7 @@
 
 #include "SupportoAcquisizione.h"
 #include "imaging/acquisition/CScannerTwain.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 #include "imaging/acquisition/Registra.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Messaggi.h"
@@ -107,7 +108,7 @@ TEST_F(ConAcquisizione, EscAnnullaLaScansioneSenzaImmagine)
     ConfiguraSaneDiProva();
     CScannerTwain scanner;
     ASSERT_TRUE(scanner.Inizializza(nullptr));
-    ASSERT_TRUE(scanner.SelezionaSorgente());
+    ASSERT_TRUE(scanner.SorgentePredefinita());
     ASSERT_TRUE(scanner.Acquisisci(1));
     EXPECT_FALSE(scanner.Acquisisci(1)); // one scan at a time
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -129,6 +130,51 @@ TEST_F(ConAcquisizione, EscAnnullaLaScansioneSenzaImmagine)
     EXPECT_TRUE(scanner.Attendi(10000));
     EXPECT_NE(scanner.UltimoCodice(), 0);
     EXPECT_EQ(scanner.ImmaginiRicevute(), 0);
+}
+
+// The source window of the device's settings: the test device with each value of its "source"
+// option; the choice is stored and a grab reads from it without asking; Cancel keeps the default.
+TEST_F(ConAcquisizione, SelezioneDellaSorgenteDelloScanner)
+{
+    ConfiguraSaneDiProva();
+    CScannerTwain scanner;
+    ASSERT_TRUE(scanner.Inizializza(nullptr));
+    const std::vector<CString> origini = scanner.Origini("test:0");
+    ASSERT_GE(origini.size(), 2u);
+    EXPECT_EQ(origini[0], "Flatbed");
+    EXPECT_TRUE(scanner.Origini("test:9").empty());
+    CAcquisizione acq;
+    acq.Twain = &scanner;
+    {
+        DialoghiRegistrati dialoghi;
+        int aperte = 0;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            ++aperte;
+            EXPECT_STREQ(TestoControllo(w, IDC_PRIMO_PULSANTE), "test:0 - Flatbed");
+            CliccaControllo(w, IDC_PRIMO_PULSANTE + 1);
+        });
+        EXPECT_TRUE(acq.Configura(nullptr, "Twain"));
+        EXPECT_EQ(aperte, 1);
+    }
+    EXPECT_EQ(Testo("WebCam\\Twain", "Sorgente"), "test:0");
+    EXPECT_EQ(Testo("WebCam\\Twain", "Origine"), origini[1]);
+    // The next grab takes the stored source and its feeder, with no window.
+    {
+        DialoghiRegistrati dialoghi;
+        ASSERT_EQ(acq.Acquisisci(acq.IndiceDispositivo("Twain"), nullptr, 0, 0), 1);
+        EXPECT_TRUE(scanner.Attendi(20000));
+    }
+    EXPECT_EQ(scanner.NomeSorgente(), "test:0");
+    EXPECT_EQ(scanner.Origine(), origini[1]);
+    EXPECT_EQ(scanner.ImmaginiRicevute(), 1);
+    // Cancelled: false, the stored source stays the default.
+    {
+        DialoghiRegistrati dialoghi;
+        EXPECT_FALSE(acq.Configura(nullptr, "Twain"));
+    }
+    EXPECT_TRUE(scanner.SorgenteScelta());
+    EXPECT_EQ(Testo("WebCam\\Twain", "Origine"), origini[1]);
+    scanner.Rilascia();
 }
 
 TEST(PaginaSane, FormatiDeiDati)

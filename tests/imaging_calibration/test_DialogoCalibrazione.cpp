@@ -12,6 +12,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
@@ -198,4 +199,116 @@ TEST(DialogoCalibrazioneEstesa, LatoOmbraECompensazione)
     dialoghi.RegistraProssimo([](CWnd& w) { w.SendMessage(WM_COMMAND, IDCANCEL); });
     d.ScegliLatoOmbra(3);
     EXPECT_EQ(d.OmbraLato, 1);
+}
+
+// The inclination buttons are light green while their inclination is set: 0.01 is not, 0.011 is;
+// the form sets and clears it.
+TEST(DialogoCalibrazioneEstesa, PulsantiDiInclinazioneVerdi)
+{
+    CWinApp app{"ProvaInclinazione"};
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    const COLORREF verde = RGB(128, 255, 128), faccia = ::GetSysColor(COLOR_BTNFACE);
+    CDialogoCalibrazioneEstesa d;
+    d.Piano1 = 0.01;
+    d.Piano2 = -0.011;
+    dialoghi.Registra(IDD_CALIBRAZIONE_ESTESA, [&](CWnd& w) {
+        EXPECT_EQ(d.ColoreInclinazione(IDC_EST_INCLINAZIONE_X), faccia);
+        EXPECT_EQ(d.ColoreInclinazione(IDC_EST_INCLINAZIONE_Y), verde);
+        dialoghi.RegistraProssimo([](CWnd& f) {
+            ImpostaTestoControllo(f, kRigheDescrizioneFinestra[0].formula, "0.5");
+            CliccaControllo(f, IDOK);
+        });
+        CliccaControllo(w, IDC_EST_INCLINAZIONE_X);
+        EXPECT_DOUBLE_EQ(d.Piano1, 0.5);
+        EXPECT_EQ(d.ColoreInclinazione(IDC_EST_INCLINAZIONE_X), verde);
+        dialoghi.RegistraProssimo([](CWnd& f) {
+            ImpostaTestoControllo(f, kRigheDescrizioneFinestra[0].formula, "0");
+            CliccaControllo(f, IDOK);
+        });
+        CliccaControllo(w, IDC_EST_INCLINAZIONE_Y);
+        EXPECT_EQ(d.ColoreInclinazione(IDC_EST_INCLINAZIONE_Y), faccia);
+        SalvaImmagineFinestra(w, VANTREL_CARTELLA_BUILD "/calibrazione_estesa.png");
+        CliccaControllo(w, IDOK);
+    });
+    d.DoModal();
+    EXPECT_DOUBLE_EQ(d.Piano2, 0);
+}
+
+// Dialog 926 resized: the start buttons follow the bottom, OK the bottom right, the processed
+// picture grows and the grip sits in the corner; the crosshair follows the pointer over the
+// picture away from the points; the placement comes back the next time ("CameraPar").
+TEST(DialogoCalibrazione, DimensioniMirinoEPosizione)
+{
+    CWinApp app{"ProvaCalibrazioneLayout"};
+    app.SetRegistryKey("Prove");
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    CRect posto;
+    const auto rettangolo = [](CWnd& w, int id) {
+        CRect r;
+        w.GetDlgItem(id)->GetWindowRect(&r);
+        w.ScreenToClient(&r);
+        return r;
+    };
+    dialoghi.Registra(IDD_CALIBRAZIONE, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoCalibrazione&>(w);
+        Pompa();
+        const CRect ok = rettangolo(w, IDOK), avvio = rettangolo(w, IDC_CAL_AVVIO), area = rettangolo(w, IDC_CAL_ELABORATA);
+        const CRect mirror = rettangolo(w, IDC_CAL_MIRROR_X);
+        CRect finestra;
+        w.GetWindowRect(&finestra);
+        CRect c0;
+        w.GetClientRect(&c0);
+        w.MoveWindow(finestra.left, finestra.top, finestra.Width() + 100, finestra.Height() + 60);
+        Pompa();
+        CRect c1;
+        w.GetClientRect(&c1);
+        const CSize delta(c1.Width() - c0.Width(), c1.Height() - c0.Height());
+        ASSERT_GT(delta.cx, 50);
+        EXPECT_EQ(rettangolo(w, IDOK).TopLeft(), ok.TopLeft() + CPoint(delta.cx, delta.cy));
+        EXPECT_EQ(rettangolo(w, IDC_CAL_AVVIO).TopLeft(), avvio.TopLeft() + CPoint(0, delta.cy));
+        EXPECT_EQ(rettangolo(w, IDC_CAL_ELABORATA).Size(), area.Size() + delta);
+        EXPECT_EQ(rettangolo(w, IDC_CAL_MIRROR_X), mirror);
+        CRect c;
+        w.GetClientRect(&c);
+        EXPECT_TRUE(d.PresaVisibile());
+        EXPECT_EQ(d.Presa().BottomRight(), c.BottomRight());
+        // The crosshair: over the picture, away from the points; on a point it goes.
+        const CRect nuova = rettangolo(w, IDC_CAL_ELABORATA);
+        const CPoint libero(nuova.left + nuova.Width() / 3, nuova.top + nuova.Height() / 3);
+        MuoviMouse(w, libero);
+        EXPECT_TRUE(d.MirinoVisibile());
+        EXPECT_EQ(d.Mirino(), libero);
+        SalvaImmagineFinestra(w, VANTREL_CARTELLA_BUILD "/calibrazione_ridimensionata.png");
+        const CPoint angolo = d.PuntoFinestra(d.Punti.x[0], d.Punti.y[0]);
+        MuoviMouse(w, CPoint(angolo.x + 2, angolo.y - 1));
+        EXPECT_EQ(d.Selezionato(), 0);
+        EXPECT_FALSE(d.MirinoVisibile());
+        MuoviMouse(w, CPoint(2, 2));
+        EXPECT_FALSE(d.MirinoVisibile());
+        // The user cannot make it smaller than it opened (its frame aside).
+        MINMAXINFO minimo{};
+        w.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&minimo));
+        EXPECT_NEAR(minimo.ptMinTrackSize.x, finestra.Width(), 8);
+        EXPECT_NEAR(minimo.ptMinTrackSize.y, finestra.Height(), 8);
+        // Left smaller than it came (a placement is restored as saved).
+        w.MoveWindow(40, 30, finestra.Width() - 150, finestra.Height() - 40);
+        Pompa();
+        w.GetWindowRect(&posto);
+        CliccaControllo(w, IDCANCEL);
+    });
+    {
+        CDialogoCalibrazione d;
+        d.DoModal();
+    }
+    // Opened again: as large as it was left.
+    dialoghi.Registra(IDD_CALIBRAZIONE, [&](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        EXPECT_EQ(r.Size(), posto.Size()) << r.Width() << "x" << r.Height() << " " << posto.Width() << "x" << posto.Height();
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoCalibrazione d;
+    d.DoModal();
 }

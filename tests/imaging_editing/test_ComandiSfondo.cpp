@@ -16,6 +16,7 @@
 #include "document/StatoDocumento.h"
 #include "entities/CSegmento.h"
 #include "imaging/editing/DialogoLuminosita.h"
+#include "platform/core/Hooks.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "imaging/raster/CZevBitmap.h"
@@ -581,5 +582,52 @@ TEST_F(ComandiSfondo, ImmagineCameraConLeImpostazioniDelDispositivo)
         EXPECT_NEAR(r.ymax, c.posizionamento.ymax, 1e-9);
         EXPECT_EQ(Pixel(0, 0), c.pixelOrigine);
         EXPECT_EQ(static_cast<int>(messaggi.Testi().size()), c.messaggi);
+    }
+}
+
+// The toolbar's and menu's tracing: 34061 the slab's edge as block "Max" on layer 0, 34062 the
+// picture's dark lines as segments of the current layer; each asks the form first.
+TEST_F(ComandiSfondo, TracciamentoDalleBarre)
+{
+    std::map<UINT, std::function<void()>> comandi;
+    RegistraComandiImmagine(comandi, [this] { return doc; });
+    struct Caso
+    {
+        UINT id;
+        bool lineeScure;
+        std::vector<std::array<long, 4>> figure;
+        int tipo;
+        bool livelloZero;
+    };
+    const Caso casi[] = {{34061, false, {{40, 30, 160, 110}}, ENTE_BLOCCO, true},
+                         {34062, true, {{30, 70, 170, 73}}, ENTE_SEGMENTO, false}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(comandi.count(c.id));
+        PosaLastraSfondo(*doc, c.figure, c.lineeScure);
+        const auto prima = Presenti(doc);
+        // An ESC pressed and released before (closing another dialog) does not stop the tracing.
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
+        {
+            DialoghiRegistrati dialoghi;
+            RispondiDialoghi(dialoghi, {"128|1|20"});
+            comandi[c.id]();
+        }
+        const auto nuovi = Nuovi(prima);
+        ASSERT_FALSE(nuovi.empty());
+        for (CEnte* e : nuovi) {
+            EXPECT_EQ(e->Tipo(), c.tipo);
+            if (c.livelloZero) EXPECT_EQ(e->numeroLivello, 0);
+            else EXPECT_EQ(e->numeroLivello, doc->livelloCorrente->numero);
+        }
+        // Cancel in the form traces nothing.
+        const auto dopo = Presenti(doc);
+        {
+            DialoghiRegistrati dialoghi;
+            RispondiDialoghi(dialoghi, {""});
+            comandi[c.id]();
+        }
+        EXPECT_EQ(Presenti(doc).size(), dopo.size());
     }
 }

@@ -38,16 +38,18 @@ class BarraImmagine(ProvaProgramma):
         self.schermo.env["SANE_CONFIG_DIR"] = cartella
 
     def pulsante_telecamera(self, nome):
-        """The camera button of the shown image toolbar: its red light above the grey camera body,
-        the photo button's yellow flash beside it."""
+        """The camera button of the shown image toolbar: its red light above the grey camera body
+        with its blue lens (the photo button beside it is disabled until the camera runs)."""
         pixel = self.schermo.pixel(self.schermo.schermata(nome))
         larghezza, altezza, _ = pixel
         for y in range(0, min(altezza - 5, 300)):
             for x in range(larghezza):
                 if pixel_in(pixel, x, y) == (200, 0, 0) and any(
                         pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
-                        pixel_in(pixel, x + dx, y + dy) == (230, 190, 0)
-                        for dx in range(10, 40) for dy in range(-4, 8) if 0 <= y + dy < altezza and x + dx < larghezza):
+                        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
+                        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza) and sum(
+                        pixel_in(pixel, x + dx, y + dy) == (90, 90, 90)
+                        for dx in range(-1, 10) for dy in range(3, 10) if 0 <= y + dy < altezza and 0 <= x + dx < larghezza) >= 20:
                     return x + 2, y + 5
         return None
 
