@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "geometry/CPuntoXYZ.h"
 #include "platform/core/MemoriaGrande.h"
 #include "profiles/CProfilo.h"
 #include "voronoi/CVoronoi.h"
@@ -38,6 +42,54 @@ public:
 
 private:
     std::chrono::steady_clock::time_point inizio;
+};
+
+// With VANTREL_IMPRONTA set, a fingerprint of the records and the traced axis (FNV-1a over their
+// bits) becomes a counter, to check that a speed change leaves every output the same; the runs
+// that print it are not for timing.
+const bool improntaChiesta = std::getenv("VANTREL_IMPRONTA") != nullptr;
+
+class ImprontaVoronoi
+{
+public:
+    template <class T>
+    void Aggiungi(const T& v)
+    {
+        unsigned char b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        for (unsigned char c : b) h = (h ^ c) * 16777619u;
+    }
+    template <class T, size_t N>
+    void Aggiungi(const T (&v)[N])
+    {
+        for (const T& x : v) Aggiungi(x);
+    }
+    void Records(const CVoronoi& v)
+    {
+        for (int k = 0; k <= v.ultima; ++k) {
+            const Bisettrice& b = v.bisettrici[k];
+            Aggiungi(b.precedenteB), Aggiungi(b.precedenteA), Aggiungi(b.avanti), Aggiungi(b.indietro);
+            Aggiungi(b.seguente), Aggiungi(b.gruppo), Aggiungi(b.distanzaApice), Aggiungi(b.distanzaTangenza);
+            Aggiungi(b.tipo), Aggiungi(b.inizio), Aggiungi(b.distanzaInizio), Aggiungi(b.fine), Aggiungi(b.distanzaFine);
+            Aggiungi(b.tipoA), Aggiungi(b.sitoA), Aggiungi(b.geometriaA), Aggiungi(b.tipoB), Aggiungi(b.sitoB);
+            Aggiungi(b.geometriaB), Aggiungi(b.coefficienti), Aggiungi(b.latoA), Aggiungi(b.latoB);
+        }
+    }
+    void Enti(CArrayEnti& enti)
+    {
+        for (int i = 0; i < enti.GetSize(); ++i) {
+            CEnte* e = enti[i];
+            CPuntoXYZ p;
+            if (e->PuntoIniziale(p)) Aggiungi(p.x), Aggiungi(p.y);
+            if (e->Centro(p)) Aggiungi(p.x), Aggiungi(p.y);
+            if (e->PuntoFinale(p)) Aggiungi(p.x), Aggiungi(p.y);
+        }
+    }
+    // 32 bits: a counter is a double.
+    double Valore() const { return static_cast<double>(h); }
+
+private:
+    uint32_t h = 2166136261u;
 };
 
 struct Lato
@@ -121,6 +173,12 @@ void MotoreIntero(benchmark::State& stato, bool archi)
             ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
             n = ok ? v.TracciaOffset(0, 99999, asse, false) : -1;
             record = v.ultima + 1;
+            if (improntaChiesta) {
+                ImprontaVoronoi impronta;
+                impronta.Records(v);
+                impronta.Enti(asse);
+                stato.counters["impronta"] = impronta.Valore();
+            }
             // The sites stay the caller's.
             v.siti.RemoveAll();
         }
@@ -155,6 +213,11 @@ void BM_Voronoi_SegmentiDiagramma(benchmark::State& stato)
             CVoronoi v;
             ok = v.Costruisci(profilo, nullptr) && v.Propaga(nullptr);
             record = v.ultima + 1;
+            if (improntaChiesta) {
+                ImprontaVoronoi impronta;
+                impronta.Records(v);
+                stato.counters["impronta"] = impronta.Valore();
+            }
             v.siti.RemoveAll();
         }
         cronometro.Ferma(stato);
