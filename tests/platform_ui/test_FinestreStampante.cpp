@@ -23,6 +23,7 @@
 
 #include "platform/gdi/GdiApi.h"
 #include "platform/gdi/Stampante.h"
+#include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -483,4 +484,53 @@ TEST(FinestreStampante, TestiInItaliano)
         tradotti += e != italiano[i];
     }
     EXPECT_GT(tradotti, 20);
+}
+
+namespace {
+
+// An owner that takes letter keys for itself, as the inlay workbench does.
+class CProprietarioTastiProva : public CDialog
+{
+public:
+    int presi = 0;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == 'A' || pMsg->wParam == 'N')) {
+            ++presi;
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(pMsg);
+    }
+};
+
+} // namespace
+
+// Keys typed into a dialog's edit reach the edit, never its owner's key handling (the printer
+// setup's file name over the workbench lost its "a", "n" and "d").
+TEST(FinestreStampante, TastiDelDialogoNonVannoAlProprietario)
+{
+    ModelloDialogo mp = CreaModelloDialogo(0x7E10, "Proprietario", 200, 100, STILE_DIALOGO_MODALE);
+    CProprietarioTastiProva proprietario;
+    ASSERT_TRUE(proprietario.CreateIndirect(mp, nullptr));
+    ModelloDialogo m = CreaModelloDialogo(0x7E11, "Dialogo", 150, 60, STILE_DIALOGO_MODALE);
+    AggiungiVisibile(m, "Edit", "", 1000, 7, 7, 100, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "OK", IDOK, 7, 30, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    CDialog dialogo;
+    dialogo.InitModalIndirect(m, &proprietario);
+    DialoghiRegistrati dialoghi;
+    CString scritto;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        CWnd* e = w.GetDlgItem(1000);
+        ASSERT_NE(e, nullptr);
+        for (int vk : {'P', 'A', 'N', 'D', 'A'}) PremiTasto(*e, vk);
+        scritto = TestoControllo(w, 1000);
+        CliccaControllo(w, IDOK);
+    });
+    EXPECT_EQ(dialogo.DoModal(), IDOK);
+    EXPECT_EQ(scritto, "panda");
+    EXPECT_EQ(proprietario.presi, 0);
+    // Keys of the owner's own windows still reach it.
+    PremiTasto(proprietario, 'A');
+    EXPECT_EQ(proprietario.presi, 1);
+    proprietario.DestroyWindow();
 }
